@@ -1,0 +1,64 @@
+# Build conventions shared by every module.
+
+add_compile_options(-Wall -Wextra)
+add_link_options(LINKER:--as-needed)
+
+if(ORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ORVANE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# A shared library with a C interface: include/ holds its public headers, the version script lists every
+# exported name, and nothing may stay undefined at link time.
+#   orvane_shared_library(name VERSION_SCRIPT file SOURCES ... [MODULE])
+function(orvane_shared_library name)
+  cmake_parse_arguments(ARG "MODULE" "VERSION_SCRIPT" "SOURCES" ${ARGN})
+  if(ARG_MODULE)
+    add_library(${name} MODULE ${ARG_SOURCES})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+  endif()
+  set_target_properties(${name} PROPERTIES PREFIX "lib")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  if(ARG_VERSION_SCRIPT)
+    set(script ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_VERSION_SCRIPT})
+    target_link_options(${name} PRIVATE LINKER:--version-script=${script} LINKER:--no-undefined)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+    set_property(TARGET ${name} PROPERTY ORVANE_VERSION_SCRIPT ${script})
+  else()
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
+endfunction()
+
+# A GoogleTest executable registered as one CTest test.
+#   orvane_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV ...])
+function(orvane_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE orvane_test_support ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${ARG_ENV}")
+endfunction()
+
+# Compares the dynamic symbol table of a shared library with the names its version script exports.
+#   orvane_export_test(library_target)
+function(orvane_export_test target)
+  get_target_property(script ${target} ORVANE_VERSION_SCRIPT)
+  add_test(NAME ${target}_exports
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:${target}> ${script})
+  set_tests_properties(${target}_exports PROPERTIES LABELS unit)
+endfunction()

@@ -1,0 +1,34 @@
+#pragma once
+
+// Folders and path texts. Folders are returned with a trailing '/', the form the program joins names to.
+// "\" is accepted everywhere as a separator and becomes '/'.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Folder of the running program.
+std::string ModuleFolder();
+// Folder of the shared object that holds the given address (pass the address of a function of that library).
+std::string LibraryFolder(const void* addressInLibrary);
+// $XDG_DATA_HOME or ~/.local/share: the stand-in for the application-data folder.
+std::string AppDataFolder();
+// $XDG_CONFIG_HOME or ~/.config.
+std::string ConfigFolder();
+
+// "\" to '/', runs of separators collapsed (a leading "//" kept as one).
+std::string NormalisePath(std::string_view path);
+
+// A single file-name component from untrusted text (server, device or user): separators, ':' and control
+// characters become '_', the names "." and ".." and leading dots are neutralised, and an empty result
+// becomes "_". Text that is already a safe name comes back unchanged.
+std::string SafeNameComponent(std::string_view text);
+
+// True when path, after normalisation, lies inside folder (lexically; no ".." escapes).
+bool IsInsideFolder(std::string_view folder, std::string_view path);
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool EnsureFolder(const std::string& folder);
+
+}  // namespace platform

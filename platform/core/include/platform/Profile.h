@@ -1,0 +1,37 @@
+#pragma once
+
+// INI profile functions with Windows semantics: section and key names compare without regard to case;
+// a missing file, section or key yields the default; integers parse a leading (optionally signed) decimal
+// number after leading blanks ("  42abc" reads 42, no digits reads 0); a write creates the file (and its
+// folder) and replaces it atomically (temporary file, then rename), so a crash never leaves half a file.
+// Text is stored as given (UTF-8 for the project's own files). Paths may use "\" separators.
+
+#include <string>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+// Copies the value (or the default) into out, truncated to size - 1 bytes and NUL-terminated; returns the
+// number of bytes copied without the NUL. A null key copies the section's key names (each NUL-terminated,
+// a second NUL at the end); a null section copies the section names the same way.
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                              DWORD size, const char* file);
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
+// A null value deletes the key; a null key deletes the section. Returns FALSE when the file cannot be written.
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
+
+namespace platform {
+
+// The same semantics with std::string in and out.
+std::string ProfileGetString(const std::string& file, const std::string& section, const std::string& key,
+                             const std::string& defaultValue = {});
+int ProfileGetInt(const std::string& file, const std::string& section, const std::string& key, int defaultValue);
+bool ProfileWriteString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value);
+bool ProfileWriteInt(const std::string& file, const std::string& section, const std::string& key, int value);
+bool ProfileDeleteKey(const std::string& file, const std::string& section, const std::string& key);
+bool ProfileDeleteSection(const std::string& file, const std::string& section);
+std::vector<std::string> ProfileSectionNames(const std::string& file);
+std::vector<std::string> ProfileKeyNames(const std::string& file, const std::string& section);
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+// Posting and sending window messages from code that has no GUI toolkit. The window layer installs the
+// hooks at start-up; until it does, posting fails and sending returns 0.
+
+#include "platform/WinTypes.h"
+
+// Queues the message for the window's thread. Returns FALSE when the window does not exist (any more), so
+// the caller can free what it meant to hand over.
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window's handler and returns its result; from another thread, blocks until the window's
+// thread has handled it. Returns 0 when the window does not exist.
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL IsWindow(HWND window);
+
+namespace platform {
+
+struct WindowHooks {
+    BOOL (*post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+    LRESULT (*send)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+    BOOL (*isWindow)(HWND) = nullptr;
+};
+
+void InstallWindowHooks(const WindowHooks& hooks);
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+#include "platform/Sync.h"
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace {
+
+// Every waitable object shares one mutex and condition variable. Waits are rare and short-lived here,
+// and one pair makes waiting on several objects at once simple and race-free.
+std::mutex g_waitMutex;
+std::condition_variable g_waitChanged;
+
+enum class Kind { Event, Thread };
+
+struct KernelObject {
+    explicit KernelObject(Kind k) : kind(k) {}
+    virtual ~KernelObject() = default;
+    const Kind kind;
+    bool signalled = false;  // guarded by g_waitMutex
+};
+
+struct EventObject : KernelObject {
+    EventObject(bool manual, bool initial) : KernelObject(Kind::Event), manualReset(manual) { signalled = initial; }
+    const bool manualReset;
+};
+
+struct ThreadObject : KernelObject {
+    ThreadObject() : KernelObject(Kind::Thread) {}
+    std::thread thread;
+    DWORD exitCode = STILL_ACTIVE;  // guarded by g_waitMutex
+    std::atomic<DWORD> id{0};
+};
+
+KernelObject* AsObject(HANDLE h) { return static_cast<KernelObject*>(h); }
+
+// Called with g_waitMutex held: true when the object is signalled, consuming an auto-reset event.
+bool TryAcquire(KernelObject* object) {
+    if (!object->signalled) return false;
+    if (object->kind == Kind::Event && !static_cast<EventObject*>(object)->manualReset) object->signalled = false;
+    return true;
+}
+
+}  // namespace
+
+void InitializeCriticalSection(CRITICAL_SECTION* cs) { cs->mutex = std::make_unique<std::recursive_mutex>(); }
+void DeleteCriticalSection(CRITICAL_SECTION* cs) { cs->mutex.reset(); }
+void EnterCriticalSection(CRITICAL_SECTION* cs) { cs->mutex->lock(); }
+void LeaveCriticalSection(CRITICAL_SECTION* cs) { cs->mutex->unlock(); }
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) { return cs->mutex->try_lock() ? TRUE : FALSE; }
+
+HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, const char*) {
+    return new EventObject(manualReset != FALSE, initialState != FALSE);
+}
+
+BOOL SetEvent(HANDLE event) {
+    if (event == nullptr || AsObject(event)->kind != Kind::Event) return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(g_waitMutex);
+        AsObject(event)->signalled = true;
+    }
+    g_waitChanged.notify_all();
+    return TRUE;
+}
+
+BOOL ResetEvent(HANDLE event) {
+    if (event == nullptr || AsObject(event)->kind != Kind::Event) return FALSE;
+    std::lock_guard<std::mutex> lock(g_waitMutex);
+    AsObject(event)->signalled = false;
+    return TRUE;
+}
+
+HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter, DWORD, DWORD* threadId) {
+    if (start == nullptr) return nullptr;
+    auto* object = new ThreadObject();
+    object->thread = std::thread([object, start, parameter] {
+        object->id = GetCurrentThreadId();
+        object->id.notify_one();
+        const DWORD code = start(parameter);
+        {
+            std::lock_guard<std::mutex> lock(g_waitMutex);
+            object->exitCode = code;
+            object->signalled = true;
+        }
+        g_waitChanged.notify_all();
+    });
+    object->id.wait(0);
+    if (threadId != nullptr) *threadId = object->id;
+    return object;
+}
+
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
+    if (thread == nullptr || AsObject(thread)->kind != Kind::Thread || exitCode == nullptr) return FALSE;
+    std::lock_guard<std::mutex> lock(g_waitMutex);
+    *exitCode = static_cast<ThreadObject*>(thread)->exitCode;
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs) {
+    if (count == 0 || handles == nullptr || waitAll) return WAIT_FAILED;
+    for (DWORD i = 0; i < count; ++i)
+        if (handles[i] == nullptr) return WAIT_FAILED;
+    std::unique_lock<std::mutex> lock(g_waitMutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        for (DWORD i = 0; i < count; ++i)
+            if (TryAcquire(AsObject(handles[i]))) return WAIT_OBJECT_0 + i;
+        if (timeoutMs == INFINITE) {
+            g_waitChanged.wait(lock);
+        } else if (g_waitChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
+            for (DWORD i = 0; i < count; ++i)
+                if (TryAcquire(AsObject(handles[i]))) return WAIT_OBJECT_0 + i;
+            return WAIT_TIMEOUT;
+        }
+    }
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) { return WaitForMultipleObjects(1, &handle, FALSE, timeoutMs); }
+
+BOOL CloseHandle(HANDLE handle) {
+    if (handle == nullptr) return FALSE;
+    KernelObject* object = AsObject(handle);
+    if (object->kind == Kind::Thread) {
+        auto* thread = static_cast<ThreadObject*>(object);
+        if (thread->thread.joinable()) {
+            bool finished;
+            {
+                std::lock_guard<std::mutex> lock(g_waitMutex);
+                finished = thread->signalled;
+            }
+            if (finished || thread->thread.get_id() == std::this_thread::get_id())
+                finished ? thread->thread.join() : thread->thread.detach();
+            else
+                thread->thread.detach();
+        }
+    }
+    delete object;
+    return TRUE;
+}
