@@ -22,7 +22,9 @@ std::string MapLibraryName(const std::string& path) {
     return mapped;
 }
 
-std::string LastLibraryError() { return t_lastError; }
+std::string LastLibraryError() {
+    return t_lastError;
+}
 
 }  // namespace platform
 
@@ -42,4 +44,6 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
     return dlsym(module, name);
 }
 
-BOOL FreeLibrary(HMODULE module) { return module != nullptr && dlclose(module) == 0 ? TRUE : FALSE; }
+BOOL FreeLibrary(HMODULE module) {
+    return module != nullptr && dlclose(module) == 0 ? TRUE : FALSE;
+}

@@ -38,7 +38,9 @@ struct ThreadObject : KernelObject {
     std::atomic<DWORD> id{0};
 };
 
-KernelObject* AsObject(HANDLE h) { return static_cast<KernelObject*>(h); }
+KernelObject* AsObject(HANDLE h) {
+    return static_cast<KernelObject*>(h);
+}
 
 // Called with g_waitMutex held: true when the object is signalled, consuming an auto-reset event.
 bool TryAcquire(KernelObject* object) {
@@ -49,11 +51,21 @@ bool TryAcquire(KernelObject* object) {
 
 }  // namespace
 
-void InitializeCriticalSection(CRITICAL_SECTION* cs) { cs->mutex = std::make_unique<std::recursive_mutex>(); }
-void DeleteCriticalSection(CRITICAL_SECTION* cs) { cs->mutex.reset(); }
-void EnterCriticalSection(CRITICAL_SECTION* cs) { cs->mutex->lock(); }
-void LeaveCriticalSection(CRITICAL_SECTION* cs) { cs->mutex->unlock(); }
-BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) { return cs->mutex->try_lock() ? TRUE : FALSE; }
+void InitializeCriticalSection(CRITICAL_SECTION* cs) {
+    cs->mutex = std::make_unique<std::recursive_mutex>();
+}
+void DeleteCriticalSection(CRITICAL_SECTION* cs) {
+    cs->mutex.reset();
+}
+void EnterCriticalSection(CRITICAL_SECTION* cs) {
+    cs->mutex->lock();
+}
+void LeaveCriticalSection(CRITICAL_SECTION* cs) {
+    cs->mutex->unlock();
+}
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) {
+    return cs->mutex->try_lock() ? TRUE : FALSE;
+}
 
 HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, const char*) {
     return new EventObject(manualReset != FALSE, initialState != FALSE);
@@ -102,7 +114,9 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
     return TRUE;
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(::syscall(SYS_gettid));
+}
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs) {
     if (count == 0 || handles == nullptr || waitAll) return WAIT_FAILED;
@@ -123,7 +137,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     }
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) { return WaitForMultipleObjects(1, &handle, FALSE, timeoutMs); }
+DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
+    return WaitForMultipleObjects(1, &handle, FALSE, timeoutMs);
+}
 
 BOOL CloseHandle(HANDLE handle) {
     if (handle == nullptr) return FALSE;

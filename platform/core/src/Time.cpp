@@ -46,10 +46,18 @@ ULONGLONG GetTickCount64() {
     return RealTicks();
 }
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-void GetLocalTime(SYSTEMTIME* out) { Now(out, true); }
-void GetSystemTime(SYSTEMTIME* out) { Now(out, false); }
+void Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+void GetLocalTime(SYSTEMTIME* out) {
+    Now(out, true);
+}
+void GetSystemTime(SYSTEMTIME* out) {
+    Now(out, false);
+}
 
 namespace platform {
-void SetTickSource(TickSource source) { g_tickSource = source; }
+void SetTickSource(TickSource source) {
+    g_tickSource = source;
+}
 }  // namespace platform

@@ -40,8 +40,8 @@ static DWORD s_exitCode = 7;
 
 TEST(Thread, HandleIsSignalledWithExitCode) {
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, [](void* p) -> DWORD { return *static_cast<DWORD*>(p); },
-                                 &s_exitCode, 0, &id);
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](void* p) -> DWORD { return *static_cast<DWORD*>(p); }, &s_exitCode, 0, &id);
     ASSERT_NE(thread, nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
@@ -57,9 +57,7 @@ TEST(CriticalSection, IsReentrantAndExcludesOtherThreads) {
     EnterCriticalSection(&cs);
     EnterCriticalSection(&cs);  // same thread again: no deadlock
     std::atomic<bool> entered{false};
-    std::thread other([&] {
-        entered = TryEnterCriticalSection(&cs) != FALSE;
-    });
+    std::thread other([&] { entered = TryEnterCriticalSection(&cs) != FALSE; });
     other.join();
     EXPECT_FALSE(entered);
     LeaveCriticalSection(&cs);

@@ -14,8 +14,8 @@
 // Copies the value (or the default) into out, truncated to size - 1 bytes and NUL-terminated; returns the
 // number of bytes copied without the NUL. A null key copies the section's key names (each NUL-terminated,
 // a second NUL at the end); a null section copies the section names the same way.
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out,
-                              DWORD size, const char* file);
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out, DWORD size,
+                              const char* file);
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
 // A null value deletes the key; a null key deletes the section. Returns FALSE when the file cannot be written.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
