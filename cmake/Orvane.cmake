@@ -12,6 +12,11 @@ if(ORVANE_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+if(ORVANE_FUZZ)
+  # Coverage for every object that a fuzz target links; the targets themselves add the fuzzer main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # A shared library with a C interface: include/ holds its public headers, the version script lists every
 # exported name, and nothing may stay undefined at link time.
 #   orvane_shared_library(name VERSION_SCRIPT file SOURCES ... [MODULE])
@@ -61,4 +66,20 @@ function(orvane_export_test target)
   add_test(NAME ${target}_exports
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:${target}> ${script})
   set_tests_properties(${target}_exports PROPERTIES LABELS unit)
+endfunction()
+
+# A libFuzzer target (fuzz preset, clang). Its corpus lives in fuzz/corpus/<name>/; CTest runs it briefly over
+# that corpus (label fuzz); longer runs are by hand: build/fuzz/bin/<name> fuzz/corpus/<name>.
+#   orvane_fuzzer(name SOURCES ... [LIBS ...])
+function(orvane_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ORVANE_FUZZ_SECONDS} -rss_limit_mb=2048
+                                 ${CMAKE_BINARY_DIR}/fuzz-work/${name} ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

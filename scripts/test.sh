@@ -12,4 +12,15 @@ cmake --build --preset asan -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
+# Fuzz targets (clang) run briefly over their corpora; tests labelled tsan run again under ThreadSanitizer.
+if [ $# -eq 0 ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  ctest --preset fuzz
+fi
+if [ $# -eq 0 ] && grep -rqs --include=CMakeLists.txt -E 'LABELS[^)]*tsan' tests; then
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$jobs"
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} ctest --preset tsan -j "$jobs" -L tsan
+fi
 ctest --preset asan -j "$jobs" "$@"
