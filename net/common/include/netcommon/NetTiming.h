@@ -1,0 +1,38 @@
+#pragma once
+
+// The one timing table of the network libraries. The defaults are the shipped intervals; tests install a
+// scaled copy (ScaledNetTiming) so that time-outs and keep-alives run without sleeping through real ones.
+// Values are read through GetNetTiming() at the moment of use.
+
+#include "platform/WinTypes.h"
+
+namespace netcommon {
+
+struct NetTiming {
+    // One-shot requests.
+    DWORD oneShotConnectMs = 10000;
+    DWORD oneShotTcpSendMs = 30000;
+    DWORD oneShotTcpReadMs = 30000;
+    DWORD oneShotUdpSendMs = 100;
+    DWORD oneShotUdpReplyMs = 10000;
+    DWORD connectAnyMs = 5000;
+    // Directory-server login.
+    DWORD loginSendWaitMs = 5000;
+    DWORD loginReplyWaitMs = 5000;
+    DWORD heartbeatMs = 10000;
+    DWORD linkLossMs = 30000;
+    DWORD reloginMs = 10000;
+    DWORD loggedInRecvWaitMs = 1000;
+    DWORD pushAckSendMs = 100;
+    DWORD idlePollMs = 100;
+    // Data connections.
+    DWORD dataSilenceMs = 60000;
+};
+
+NetTiming GetNetTiming();
+void SetNetTiming(const NetTiming& timing);
+void ResetNetTiming();
+// The default table with every interval divided by divisor (at least 1 ms each).
+NetTiming ScaledNetTiming(unsigned divisor);
+
+}  // namespace netcommon

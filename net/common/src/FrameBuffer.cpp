@@ -1,0 +1,88 @@
+#include "netcommon/FrameBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "netcommon/StreamFrame.h"
+#include "netcommon/Wire.h"
+
+namespace netcommon {
+
+namespace {
+// Bytes kept when no marker is found: they may hold the beginning of one.
+constexpr int kKeepWithoutMarker = 7;
+}  // namespace
+
+void CFrameBuffer::Allocate(int size) {
+    CNetAutoLock lock(&m_lock);
+    m_capacity = std::max(size, kFrameBufferMinCapacity);
+    m_data = std::make_unique<uint8_t[]>(static_cast<size_t>(m_capacity));
+    m_fill = 0;
+    m_consumed = 0;
+}
+
+void CFrameBuffer::Reset() {
+    CNetAutoLock lock(&m_lock);
+    m_fill = 0;
+    m_consumed = 0;
+}
+
+int CFrameBuffer::Append(const void* bytes, int n) {
+    CNetAutoLock lock(&m_lock);
+    if (m_data == nullptr || n < 0 || n > m_capacity - m_fill) return 1;
+    if (n > 0) std::memcpy(m_data.get() + m_fill, bytes, static_cast<size_t>(n));
+    m_fill += n;
+    return 0;
+}
+
+std::optional<FrameDesc> CFrameBuffer::NextFrame() {
+    if (m_data == nullptr || m_fill - m_consumed < static_cast<int>(kStreamFrameHeadSize)) return std::nullopt;
+    uint8_t* data = m_data.get();
+    int from = m_consumed;
+    for (;;) {
+        int p = from;
+        while (p + static_cast<int>(kStreamFrameHeadSize) <= m_fill && !CStreamFrame::HasMarker(data + p)) ++p;
+        if (p + static_cast<int>(kStreamFrameHeadSize) > m_fill) {
+            if (m_fill >= kKeepWithoutMarker) {
+                std::memmove(data, data + m_fill - kKeepWithoutMarker, kKeepWithoutMarker);
+                m_fill = kKeepWithoutMarker;
+            }
+            m_consumed = 0;
+            return std::nullopt;
+        }
+        const int length = ReadU16(data + p + 6);
+        const int type = CStreamFrame::TypeOf(data[p + 5]);
+        if (length < static_cast<int>(CStreamFrame::MinLength(type)) || length > m_capacity) {
+            from = p + 1;  // a marker with an impossible length is garbage: resynchronise behind it
+            continue;
+        }
+        if (p + length <= m_fill) {
+            FrameDesc frame;
+            frame.data = data + p;
+            frame.length = static_cast<uint16_t>(length);
+            frame.type = static_cast<int16_t>(type);
+            frame.position = p;
+            return frame;
+        }
+        if (p > 0) {
+            std::memmove(data, data + p, static_cast<size_t>(m_fill - p));
+            m_fill -= p;
+            m_consumed = 0;
+        }
+        return std::nullopt;
+    }
+}
+
+void CFrameBuffer::Consume(const FrameDesc& frame) {
+    m_consumed = frame.position + frame.length;
+}
+
+void CFrameBuffer::Compact() {
+    if (m_consumed > 0 && m_fill > 0) {
+        std::memmove(m_data.get(), m_data.get() + m_consumed, static_cast<size_t>(m_fill - m_consumed));
+        m_fill -= m_consumed;
+        m_consumed = 0;
+    }
+}
+
+}  // namespace netcommon

@@ -1,0 +1,142 @@
+#include "netcommon/NetRequest.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/ThreadWrapper.h"
+#include "netcommon/Wire.h"
+
+namespace netcommon {
+
+namespace {
+
+std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) {
+    std::vector<uint8_t> message(kCtrlHeaderSize + request.bodyLength, 0);
+    CCtrlHeader::Build(message.data(), request.mainType, request.subType,
+                       static_cast<uint32_t>(kCtrlHeaderSize + request.bodyLength),
+                       request.session != nullptr ? request.session : "", sequence);
+    if (request.bodyLength > 0 && request.body != nullptr) {
+        std::memcpy(message.data() + kCtrlHeaderSize, request.body, request.bodyLength);
+    }
+    return message;
+}
+
+void ClearOuts(uint8_t* outResult, std::vector<uint8_t>* outReply) {
+    if (outResult != nullptr) *outResult = 0;
+    if (outReply != nullptr) outReply->clear();
+}
+
+}  // namespace
+
+int NetRequestTcp(const NetRequest& request, uint8_t* outResult, std::vector<uint8_t>* outReply, const char* host,
+                  unsigned short port, int nStopFd) {
+    ClearOuts(outResult, outReply);
+    const NetTiming timing = GetNetTiming();
+    int s = kNoSocket;
+    if (ConnectToHost(&s, host, port, timing.oneShotConnectMs, nStopFd) != 0) return 1;
+    const int result =
+        NetRequestTcpOn(s, request, outResult, outReply, timing.oneShotTcpSendMs, timing.oneShotTcpReadMs, nStopFd);
+    CloseSocket(s);
+    return result;
+}
+
+int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::vector<uint8_t>* outReply,
+                    DWORD nSendTimeoutMs, DWORD nReadTimeoutMs, int nStopFd) {
+    ClearOuts(outResult, outReply);
+    SetSocketRecvBuffer(s, kOneShotBufferBytes);
+    SetSocketSendBuffer(s, kOneShotBufferBytes);
+    const std::vector<uint8_t> message = BuildMessage(request, 0);
+    if (SendAll(s, message.data(), message.size(), nSendTimeoutMs, nStopFd) != static_cast<int>(message.size())) {
+        return 1;
+    }
+
+    std::vector<uint8_t> head;  // the first bytes until a whole header is held
+    std::vector<uint8_t> reply;
+    uint8_t result = 0;
+    size_t replyLength = 0;
+    bool haveHeader = false;
+    uint8_t block[kMaxDatagramBytes];
+    for (;;) {
+        const int n = RecvWithTimeout(s, block, sizeof block, nReadTimeoutMs, nStopFd);
+        if (n <= 0) {
+            ClearOuts(outResult, outReply);
+            return 1;
+        }
+        const uint8_t* bytes = block;
+        size_t count = static_cast<size_t>(n);
+        if (!haveHeader) {
+            // A header split over two reads is gathered before it is judged.
+            const size_t take = std::min(count, kCtrlHeaderSize - head.size());
+            head.insert(head.end(), bytes, bytes + take);
+            bytes += take;
+            count -= take;
+            if (head.size() < kCtrlHeaderSize) continue;
+            if (!CCtrlHeader::IsReply(head, request.mainType, request.replySubType)) return 1;
+            result = head[4];
+            replyLength = ReadU32(&head[8]) - kCtrlHeaderSize;
+            reply.reserve(replyLength);
+            haveHeader = true;
+        }
+        // Only bytes that arrived are stored, and nothing beyond the announced length.
+        const size_t keep = std::min(count, replyLength - reply.size());
+        reply.insert(reply.end(), bytes, bytes + keep);
+        if (reply.size() >= replyLength) break;
+    }
+    if (outResult != nullptr) *outResult = result;
+    if (outReply != nullptr) *outReply = std::move(reply);
+    return 0;
+}
+
+int NetRequestUdp(const NetRequest& request, uint8_t* outResult, std::vector<uint8_t>* outReply, const char* host,
+                  unsigned short port, int nStopFd) {
+    ClearOuts(outResult, outReply);
+    int s = kNoSocket;
+    if (CreateUdpSocket(&s) != 0) return 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ResolveHostIPv4(host, &address.sin_addr);
+    const int result = NetRequestUdpTo(s, request, outResult, outReply, address, nStopFd);
+    CloseSocket(s);
+    return result;
+}
+
+int NetRequestUdpTo(int s, const NetRequest& request, uint8_t* outResult, std::vector<uint8_t>* outReply,
+                    const sockaddr_in& address, int nStopFd) {
+    ClearOuts(outResult, outReply);
+    SetSocketRecvBuffer(s, kOneShotBufferBytes);
+    SetSocketSendBuffer(s, kOneShotBufferBytes);
+    const NetTiming timing = GetNetTiming();
+    const std::vector<uint8_t> message = BuildMessage(request, request.sequence);
+    if (SendToWithTimeout(s, message.data(), message.size(), address, timing.oneShotUdpSendMs, nStopFd) !=
+        static_cast<int>(message.size())) {
+        return 1;
+    }
+    uint8_t datagram[kMaxDatagramBytes];
+    sockaddr_in from{};
+    const int n = RecvFromWithTimeout(s, datagram, sizeof datagram, &from, timing.oneShotUdpReplyMs, nStopFd);
+    if (n <= 0) return 1;
+    // A reply counts only from the address the request went to.
+    if (from.sin_addr.s_addr != address.sin_addr.s_addr || from.sin_port != address.sin_port) return 1;
+    const std::span<const uint8_t> received(datagram, static_cast<size_t>(n));
+    if (!CCtrlHeader::IsReplyDatagram(received, request.mainType, request.replySubType)) return 1;
+    if (outResult != nullptr) *outResult = datagram[4];
+    if (outReply != nullptr) outReply->assign(datagram + kCtrlHeaderSize, datagram + n);
+    return 0;
+}
+
+int ConnectToAny(int* out, const std::vector<std::string>& list, unsigned short port, const CThreadWrapper* worker) {
+    const NetTiming timing = GetNetTiming();
+    const int stopFd = worker != nullptr ? worker->StopFd() : -1;
+    for (const std::string& address : list) {
+        if (worker != nullptr && worker->IsStopSet()) break;
+        if (ConnectToHost(out, address.c_str(), port, timing.connectAnyMs, stopFd) == 0) return 0;
+    }
+    *out = kNoSocket;
+    return 1;
+}
+
+}  // namespace netcommon
