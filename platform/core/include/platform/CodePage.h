@@ -10,7 +10,8 @@
 
 namespace platform {
 
-void SetAnsiCodePage(const std::string& iconvName);  // "GBK", "CP1252", "UTF-8" ...
+// iconv name: "GBK", "CP1252", "UTF-8" ... A name iconv does not know leaves the setting unchanged.
+void SetAnsiCodePage(const std::string& iconvName);
 std::string AnsiCodePage();
 
 std::string AnsiToUtf8(std::string_view ansi);
