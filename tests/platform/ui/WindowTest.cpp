@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageTarget.h"
 
@@ -259,4 +260,19 @@ TEST(Window, MessageBoxMapsButtonsToResults) {
             Qt::QueuedConnection);
         EXPECT_EQ(AfxMessageBox(QStringLiteral("text"), c.type), c.expected) << c.type;
     }
+}
+
+TEST(Window, ControlIdsFindTheirWidgets) {
+    QWidget dialog;
+    auto* direct = new QWidget(&dialog);
+    auto* holder = new QWidget(&dialog);
+    auto* nested = new QWidget(holder);
+    platform::ui::SetDlgCtrlID(direct, 1);
+    platform::ui::SetDlgCtrlID(nested, 2);
+    EXPECT_EQ(platform::ui::GetDlgCtrlID(direct), 1);
+    EXPECT_EQ(platform::ui::GetDlgCtrlID(holder), 0);
+    EXPECT_EQ(platform::ui::GetDlgItem(&dialog, 1), direct);
+    EXPECT_EQ(platform::ui::GetDlgItem(&dialog, 2), nested);
+    EXPECT_EQ(platform::ui::GetDlgItem(&dialog, 3), nullptr);
+    EXPECT_EQ(platform::ui::GetDlgItem(&dialog, 0), nullptr);
 }
