@@ -21,11 +21,13 @@ std::string ConfigFolder();
 std::string NormalisePath(std::string_view path);
 
 // A single file-name component from untrusted text (server, device or user): separators, ':' and control
-// characters become '_', the names "." and ".." and leading dots are neutralised, and an empty result
-// becomes "_". Text that is already a safe name comes back unchanged.
+// characters become '_', leading dots become '_' (so "." and ".." cannot result), a name longer than 255 bytes
+// is cut at a UTF-8 character boundary, and an empty result becomes "_". Text that is already a safe name
+// comes back unchanged.
 std::string SafeNameComponent(std::string_view text);
 
-// True when path, after normalisation, lies inside folder (lexically; no ".." escapes).
+// True when path, after normalisation and lexical removal of "." and "..", lies below folder (the folder
+// itself is not inside). Symbolic links are not followed.
 bool IsInsideFolder(std::string_view folder, std::string_view path);
 
 // Creates the folder and its parents; true when it exists afterwards.

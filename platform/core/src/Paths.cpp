@@ -1,0 +1,157 @@
+#include "platform/Paths.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// A file-name component longer than this cannot be created on Linux file systems.
+constexpr size_t kMaxNameBytes = 255;
+
+std::string FolderOf(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr &&
+        result->pw_dir != nullptr)
+        return result->pw_dir;
+    return "/tmp";
+}
+
+// An XDG base folder: the variable when it holds an absolute path (relative ones are ignored, as the XDG rules
+// say), else the fallback under the home folder.
+std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
+    if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return WithSlash(value);
+    return WithSlash(HomeFolder() + "/" + fallbackUnderHome);
+}
+
+// Components of a normalised path with "." dropped and ".." taking away the component before it (never the
+// root); a leading ".." of a relative path stays.
+std::vector<std::string_view> LexicalComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    const bool absolute = !path.empty() && path.front() == '/';
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(part);
+            }
+            continue;
+        }
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string ModuleFolder() {
+    static const std::string folder = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) return FolderOf(exe.string());
+        return WithSlash(std::filesystem::current_path(ec).string());
+    }();
+    return folder;
+}
+
+std::string LibraryFolder(const void* addressInLibrary) {
+    Dl_info info{};
+    if (addressInLibrary == nullptr || dladdr(addressInLibrary, &info) == 0 || info.dli_fname == nullptr ||
+        info.dli_fname[0] == '\0')
+        return ModuleFolder();
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved) == nullptr) return ModuleFolder();
+    return FolderOf(resolved);
+}
+
+std::string AppDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string ConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string NormalisePath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string SafeNameComponent(std::string_view text) {
+    std::string name;
+    name.reserve(text.size());
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        name += (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) ? '_' : c;
+    }
+    // Leading dots would make "." or "..", or hide the file.
+    for (char& c : name) {
+        if (c != '.') break;
+        c = '_';
+    }
+    if (name.size() > kMaxNameBytes) {
+        size_t cut = kMaxNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
+        name.resize(cut);
+    }
+    if (name.empty()) name = "_";
+    return name;
+}
+
+bool IsInsideFolder(std::string_view folder, std::string_view path) {
+    const std::string normalFolder = NormalisePath(folder);
+    const std::string normalPath = NormalisePath(path);
+    if (normalFolder.empty() || normalPath.empty()) return false;
+    if ((normalFolder.front() == '/') != (normalPath.front() == '/')) return false;
+    const auto base = LexicalComponents(normalFolder);
+    const auto full = LexicalComponents(normalPath);
+    if (full.size() <= base.size()) return false;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (base[i] != full[i]) return false;
+    }
+    // A relative folder that climbs ("../x") cannot be compared lexically.
+    for (std::string_view part : full) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+bool EnsureFolder(const std::string& folder) {
+    const std::string normal = NormalisePath(folder);
+    if (normal.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(normal, ec);
+    return std::filesystem::is_directory(normal, ec);
+}
+
+}  // namespace platform
