@@ -11,9 +11,19 @@
 
 namespace {
 
-QString g_appDirOverride;
-QString g_appDir;
-QString g_baseName;
+// Function-local so that a global object built before this file's globals may already ask for them.
+QString& AppDirOverride() {
+    static QString s;
+    return s;
+}
+QString& CachedAppDir() {
+    static QString s;
+    return s;
+}
+QString& CachedBaseName() {
+    static QString s;
+    return s;
+}
 
 QString WithSlash(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
@@ -33,9 +43,10 @@ QString WithoutSlash(QString path) {
 }  // namespace
 
 QString GetAppDir() {
-    if (!g_appDirOverride.isEmpty()) return g_appDirOverride;
-    if (g_appDir.isEmpty()) g_appDir = WithSlash(QString::fromStdString(platform::ModuleFolder()));
-    return g_appDir;
+    if (!AppDirOverride().isEmpty()) return AppDirOverride();
+    QString& cached = CachedAppDir();
+    if (cached.isEmpty()) cached = WithSlash(QString::fromStdString(platform::ModuleFolder()));
+    return cached;
 }
 
 std::string GetAppDirA() {
@@ -43,7 +54,7 @@ std::string GetAppDirA() {
 }
 
 void SetAppDirForTesting(const QString& folder) {
-    g_appDirOverride = folder.isEmpty() ? QString() : WithSlash(Normalised(folder));
+    AppDirOverride() = folder.isEmpty() ? QString() : WithSlash(Normalised(folder));
 }
 
 QString GetModuleDir(const void* pAddressInModule) {
@@ -52,13 +63,14 @@ QString GetModuleDir(const void* pAddressInModule) {
 }
 
 QString GetModuleBaseName() {
-    if (g_baseName.isEmpty()) {
+    QString& baseName = CachedBaseName();
+    if (baseName.isEmpty()) {
         QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
         QString name = QFileInfo(exe).fileName();
         const qsizetype dot = name.lastIndexOf(u'.');
-        g_baseName = dot > 0 ? name.left(dot) : name;
+        baseName = dot > 0 ? name.left(dot) : name;
     }
-    return g_baseName;
+    return baseName;
 }
 
 QString GetAppDataDir() {

@@ -95,12 +95,15 @@ bool CLogWriter::OpenFileLocked() {
     SYSTEMTIME t1, t2;
     GetLocalTime(&t1);
     GetLocalTime(&t2);
-    const QString name = QString::asprintf(
-        "%s----%s----%4d-%02d-%02d %02d-%02d-%02d----%4d-%02d-%02d %02d-%02d-%02d.log",
-        GetModuleBaseName().toUtf8().constData(), m_moduleName.c_str(), t1.wYear, t1.wMonth, t1.wDay, t1.wHour,
-        t1.wMinute, t1.wSecond, t2.wYear, t2.wMonth, t2.wDay, t2.wHour, t2.wMinute, t2.wSecond);
+    const QString stem = QString::asprintf("%s----%s----%4d-%02d-%02d %02d-%02d-%02d----%4d-%02d-%02d %02d-%02d-%02d",
+                                           GetModuleBaseName().toUtf8().constData(), m_moduleName.c_str(), t1.wYear,
+                                           t1.wMonth, t1.wDay, t1.wHour, t1.wMinute, t1.wSecond, t2.wYear, t2.wMonth,
+                                           t2.wDay, t2.wHour, t2.wMinute, t2.wSecond);
     CreateDirectories(m_logDir);
-    const QString path = m_logDir + name;
+    // A rotation within the same second would name the full file again; a counter keeps the files apart.
+    QString path = m_logDir + stem + QStringLiteral(".log");
+    for (int n = 2; QFileInfo::exists(path) && QFileInfo(path).size() > static_cast<qint64>(kRotateBytes); ++n)
+        path = m_logDir + stem + QStringLiteral(" (%1).log").arg(n);
     const QByteArray native = QFile::encodeName(path);
     m_pFile = std::fopen(native.constData(), "ab");
     if (m_pFile == nullptr) return false;

@@ -1,0 +1,68 @@
+#include "foundation/PluginEntity.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/LogWriter.h"
+#include "platform/DynLib.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr int kMaxPathChars = 259;
+
+// True when the path, with "\" taken as "/" and "." and ".." resolved lexically, lies inside the program
+// folder.
+bool IsInsideProgramFolder(const QString& path) {
+    QString folder = QDir::cleanPath(GetAppDir());
+    if (!folder.endsWith('/')) folder += '/';
+    QString file = path;
+    file.replace('\\', '/');
+    file = QDir::cleanPath(file);
+    return file.startsWith(folder) && file.size() > folder.size();
+}
+
+}  // namespace
+
+CPluginEntity::~CPluginEntity() {
+    // Unload is virtual, but a subclass is already gone here; its own destructor unbinds its names.
+    if (m_hModule != nullptr) FreeLibrary(m_hModule);
+    m_hModule = nullptr;
+}
+
+int CPluginEntity::Load(const QString& path) {
+    Unload();
+    m_path = path.left(kMaxPathChars);
+    if (!IsInsideProgramFolder(m_path)) {
+        if (CLogWriter* pLog = CLogWriter::GetInstance())
+            pLog->Print(2, "[plugin] refused to load %s: not inside the program folder", qUtf8Printable(m_path));
+        return 0;
+    }
+    m_hModule = LoadLibrary(m_path.toUtf8().constData());
+    if (m_hModule == nullptr) return 0;
+    return Bind();
+}
+
+void CPluginEntity::Unload() {
+    if (m_hModule != nullptr) {
+        FreeLibrary(m_hModule);
+        m_hModule = nullptr;
+    }
+    Unbind();
+}
+
+int CPluginEntity::Bind() {
+    return 0;
+}
+
+int CPluginEntity::Unbind() {
+    return 0;
+}
+
+FARPROC CPluginEntity::Lookup(const char* name) const {
+    return GetProcAddress(m_hModule, name);
+}
+
+void CPluginEntity::LogMissing(const char* name) const {
+    if (CLogWriter* pLog = CLogWriter::GetInstance())
+        pLog->Print(2, "[plugin] %s lacks the required entry point %s; unloaded", qUtf8Printable(m_path), name);
+}

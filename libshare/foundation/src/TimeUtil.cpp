@@ -1,0 +1,119 @@
+#include "foundation/TimeUtil.h"
+
+#include <ctime>
+
+#include "platform/Time.h"
+
+namespace {
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian), valid for any year.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+// Milliseconds since 1970 of the calendar time, without any time zone (the file-time arithmetic).
+int64_t CalendarMs(const SYSTEMTIME& t) {
+    const int64_t days = DaysFromCivil(t.wYear, t.wMonth, t.wDay);
+    return ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000 + t.wSecond * 1000LL + t.wMilliseconds;
+}
+
+}  // namespace
+
+CFormatText FormatSystemTime(const SYSTEMTIME& time) {
+    CFormatText text;
+    text.Format("%4d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+                time.wSecond);
+    return text;
+}
+
+int64_t SystemTimeToTime(const SYSTEMTIME& time) {
+    std::tm tm{};
+    tm.tm_year = time.wYear - 1900;
+    tm.tm_mon = time.wMonth - 1;
+    tm.tm_mday = time.wDay;
+    tm.tm_hour = time.wHour;
+    tm.tm_min = time.wMinute;
+    tm.tm_sec = time.wSecond;
+    tm.tm_isdst = 0;
+    const std::time_t t = std::mktime(&tm);
+    return t == static_cast<std::time_t>(-1) ? -1 : static_cast<int64_t>(t);
+}
+
+SYSTEMTIME DecodePackedTime(uint32_t n) {
+    SYSTEMTIME t;
+    t.wYear = static_cast<WORD>((n & 0x3F) + 2000);
+    t.wMonth = static_cast<WORD>((n >> 6) & 0x0F);
+    t.wDay = static_cast<WORD>((n >> 10) & 0x1F);
+    t.wHour = static_cast<WORD>((n >> 15) & 0x1F);
+    t.wMinute = static_cast<WORD>((n >> 20) & 0x3F);
+    t.wSecond = static_cast<WORD>((n >> 26) & 0x3F);
+    return t;
+}
+
+uint32_t EncodePackedTime(const SYSTEMTIME& t) {
+    return (static_cast<uint32_t>(t.wYear - 2000) & 0x3F) | ((t.wMonth & 0x0Fu) << 6) | ((t.wDay & 0x1Fu) << 10) |
+           ((t.wHour & 0x1Fu) << 15) | ((t.wMinute & 0x3Fu) << 20) | ((t.wSecond & 0x3Fu) << 26);
+}
+
+int32_t PackedTimeToTime(const uint32_t* pPacked) {
+    if (pPacked == nullptr) return -1;
+    return static_cast<int32_t>(static_cast<uint32_t>(SystemTimeToTime(DecodePackedTime(*pPacked))));
+}
+
+SYSTEMTIME* AddSecondsToSystemTime(SYSTEMTIME* out, const SYSTEMTIME& in, int64_t nSeconds) {
+    if (out == nullptr) return nullptr;
+    const int64_t ms = CalendarMs(in) + nSeconds * 1000;
+    int64_t days = ms / 86400000;
+    int64_t rest = ms % 86400000;
+    if (rest < 0) {
+        rest += 86400000;
+        --days;
+    }
+    int64_t y;
+    unsigned m, d;
+    CivilFromDays(days, y, m, d);
+    out->wYear = static_cast<WORD>(y);
+    out->wMonth = static_cast<WORD>(m);
+    out->wDay = static_cast<WORD>(d);
+    out->wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday (4)
+    out->wHour = static_cast<WORD>(rest / 3600000);
+    out->wMinute = static_cast<WORD>(rest / 60000 % 60);
+    out->wSecond = static_cast<WORD>(rest / 1000 % 60);
+    out->wMilliseconds = static_cast<WORD>(rest % 1000);
+    return out;
+}
+
+int64_t DiffSystemTimeSeconds(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+    return (CalendarMs(a) - CalendarMs(b)) / 1000;
+}
+
+int CompareSystemTime(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+    const int64_t diff = DiffSystemTimeSeconds(a, b);
+    return diff < 0 ? -1 : (diff > 0 ? 1 : 0);
+}
+
+bool HasTickElapsed(const DWORD* pStartTick, DWORD nMs) {
+    if (pStartTick == nullptr) return true;
+    const DWORD now = GetTickCount();
+    const DWORD start = *pStartTick;
+    const DWORD elapsed = now >= start ? now - start : now - start - 1;
+    return elapsed >= nMs;
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "foundation/AutoLock.h"
+#include "foundation/ThreadBase.h"
+
+namespace {
+
+// True when another thread can take the lock within a generous bound.
+bool OtherThreadCanLock(CMutexLock& lock) {
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        lock.Lock();
+        taken = true;
+        lock.Unlock();
+    });
+    for (int i = 0; i < 2000 && !taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool result = taken;
+    if (!result) lock.Unlock();  // let the other thread finish
+    other.join();
+    return result;
+}
+
+class CountingThread : public CThreadBase {
+public:
+    std::atomic<int> m_nLoops{0};
+    std::atomic<bool> m_bEnded{false};
+
+protected:
+    DWORD Run() override {
+        while (!WaitStop(1)) ++m_nLoops;
+        m_bEnded = true;
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST(AutoLockTest, NullLockGuardsNothing) {
+    CAutoLock guard(nullptr);
+    guard.Release();
+}
+
+TEST(AutoLockTest, ReleaseThenScopeEndUnlocksOnceAndLockIsReentrant) {
+    CMutexLock lock;
+    {
+        CAutoLock outer(&lock);
+        {
+            CAutoLock inner(&lock);  // same thread again
+            inner.Release();
+        }
+        outer.Release();
+    }
+    EXPECT_TRUE(OtherThreadCanLock(lock));
+}
+
+TEST(AutoLockTest, HeldLockBlocksOtherThreads) {
+    CMutexLock lock;
+    std::atomic<bool> taken{false};
+    CAutoLock guard(&lock);
+    std::thread other([&] {
+        lock.Lock();
+        taken = true;
+        lock.Unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken);
+    guard.Release();
+    other.join();
+    EXPECT_TRUE(taken);
+}
+
+TEST(ThreadBaseTest, StartTwiceKeepsFirstThreadAndStopJoins) {
+    CountingThread t;
+    EXPECT_EQ(t.Start(), 1u);
+    const DWORD id = t.GetThreadId();
+    EXPECT_EQ(t.Start(), 0u);
+    EXPECT_EQ(t.GetThreadId(), id);
+    EXPECT_EQ(t.Stop(INFINITE), 1u);
+    EXPECT_TRUE(t.m_bEnded);
+    EXPECT_TRUE(t.IsStopSignalled());  // stays signalled until the next Start
+    EXPECT_EQ(t.Stop(INFINITE), 0u);
+    EXPECT_EQ(t.Start(), 1u);
+    EXPECT_FALSE(t.IsStopSignalled());
+    EXPECT_EQ(t.Stop(INFINITE), 1u);
+}
+
+TEST(ThreadBaseTest, StartRefusedAfterThreadEndedByItselfUntilStop) {
+    std::atomic<int> calls{0};
+    CThreadBase t;
+    auto body = [](void* p) -> DWORD {
+        ++*static_cast<std::atomic<int>*>(p);
+        return 7;
+    };
+    ASSERT_EQ(t.Start(body, &calls), 1u);
+    for (int i = 0; i < 2000 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(t.Start(body, &calls), 0u);
+    EXPECT_EQ(t.Stop(INFINITE), 1u);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ThreadBaseTest, FiniteStopStillJoinsASlowWorker) {
+    struct Slow {
+        std::atomic<bool> ended{false};
+    } slow;
+    CThreadBase t;
+    ASSERT_EQ(t.Start(
+                  [](void* p) -> DWORD {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(150));  // ignores the stop event
+                      static_cast<Slow*>(p)->ended = true;
+                      return 0;
+                  },
+                  &slow),
+              1u);
+    EXPECT_EQ(t.Stop(1), 1u);
+    EXPECT_TRUE(slow.ended);  // never terminated, never left running
+    EXPECT_FALSE(t.IsStarted());
+}
+
+TEST(ThreadBaseTest, BaseRunEndsAtOnce) {
+    CThreadBase t;
+    EXPECT_EQ(t.Start(), 1u);
+    EXPECT_EQ(t.Stop(), 1u);
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "foundation/FormatText.h"
+#include "foundation/StringUtil.h"
+#include "foundation/TimeUtil.h"
+#include "platform/CodePage.h"
+#include "platform/Time.h"
+
+namespace {
+
+SYSTEMTIME Make(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+    SYSTEMTIME t;
+    t.wYear = static_cast<WORD>(y);
+    t.wMonth = static_cast<WORD>(mo);
+    t.wDay = static_cast<WORD>(d);
+    t.wHour = static_cast<WORD>(h);
+    t.wMinute = static_cast<WORD>(mi);
+    t.wSecond = static_cast<WORD>(s);
+    t.wMilliseconds = static_cast<WORD>(ms);
+    return t;
+}
+
+DWORD g_fakeTick = 0;
+DWORD FakeTick() {
+    return g_fakeTick;
+}
+
+}  // namespace
+
+TEST(StringUtilTest, SplitRulesDifferOnTheTrailingPiece) {
+    std::vector<std::string> a;
+    SplitStringA("a,b,", ',', a);
+    EXPECT_EQ(a, (std::vector<std::string>{"a", "b", ""}));
+    SplitStringA("", ',', a);
+    EXPECT_EQ(a, (std::vector<std::string>{""}));
+    EXPECT_EQ(SplitString("1,,2", ',', a), 3);
+
+    QStringList w;
+    SplitStringW("a,b,", ',', w);
+    EXPECT_EQ(w, (QStringList{"a", "b"}));
+    SplitStringW("a,,b", ',', w);
+    EXPECT_EQ(w, (QStringList{"a", "", "b"}));
+    SplitStringW("", ',', w);
+    EXPECT_TRUE(w.isEmpty());
+}
+
+TEST(StringUtilTest, InputChecks) {
+    struct Case {
+        const char* text;
+        bool bPort;
+    };
+    const Case cases[] = {{"0", false},     {"65536", false}, {"80a", false},  {"", false},
+                          {" 8080 ", true}, {"1", true},      {"65535", true}, {"99999999999999999999", false}};
+    for (const Case& c : cases) EXPECT_EQ(CheckPortText(c.text), c.bPort) << c.text;
+    EXPECT_TRUE(IsDigitString(""));
+    EXPECT_FALSE(CheckDigitsText("  "));
+    EXPECT_TRUE(CheckRangeText("5", 5, 5));
+    EXPECT_FALSE(IsDigitString("１２"));  // full-width digits are not digits here
+    EXPECT_TRUE(IsResolvableHost("127.0.0.1"));
+    EXPECT_FALSE(IsResolvableHost("0.0.0.0"));
+    EXPECT_FALSE(CheckHostText("   "));
+}
+
+TEST(StringUtilTest, ConversionsReportUnitsAndRefuseShortBuffers) {
+    platform::SetAnsiCodePage("GBK");
+    char16_t wide[8];
+    EXPECT_EQ(Utf8ToWide("中文", wide, 8), 3);
+    EXPECT_EQ(std::u16string(wide), u"中文");
+    char ansi[8];
+    EXPECT_EQ(WideToAnsi(u"中文", ansi, 8), 5);  // two GBK characters and the NUL
+    EXPECT_EQ(AnsiToQString(ansi), QStringLiteral("中文"));
+    EXPECT_EQ(WideToAnsi(u"中文", ansi, 4), 0);
+    EXPECT_EQ(ansi[0], '\0');
+    EXPECT_EQ(Utf8ToWide(nullptr, wide, 8), 0);
+    EXPECT_EQ(Utf8ToAnsi("ab", ansi, 8), 3);
+    std::string longText(3000, 'x');
+    std::vector<char> big(4000);
+    EXPECT_EQ(Utf8ToAnsi(longText.c_str(), big.data(), 4000), 1024);  // cut at the 1024-unit buffer
+}
+
+TEST(StringUtilTest, NumbersGuidAndFormat) {
+    EXPECT_EQ(Int64ToString(-9007199254740993LL), "-9007199254740993");
+    EXPECT_EQ(Int64ToWString(42), "42");
+    const QString guid = MakeGuidString();
+    EXPECT_EQ(guid.size(), 32);
+    EXPECT_EQ(guid, guid.toUpper());
+    EXPECT_NE(guid, MakeGuidString());
+    CFormatText text;
+    EXPECT_EQ(text.Format("%s-%d", std::string(5000, 'y').c_str(), 7), 5002);
+    EXPECT_EQ(text.Str().size(), 5002u);
+    EXPECT_EQ(text.Format(nullptr), -1);
+    EXPECT_EQ(text.Str().size(), 5002u);
+}
+
+TEST(TimeUtilTest, PackedTimeDecodesToLocalTime) {
+    const uint32_t packed = 0x15E438DA;
+    const SYSTEMTIME t = DecodePackedTime(packed);
+    EXPECT_STREQ(FormatSystemTime(t).GetText(), "2026-03-14 08:30:05");
+    EXPECT_EQ(EncodePackedTime(t), packed);
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 2;
+    tm.tm_mday = 14;
+    tm.tm_hour = 8;
+    tm.tm_min = 30;
+    tm.tm_sec = 5;
+    tm.tm_isdst = 0;
+    EXPECT_EQ(PackedTimeToTime(&packed), static_cast<int32_t>(std::mktime(&tm)));
+}
+
+TEST(TimeUtilTest, SecondArithmeticAndComparison) {
+    EXPECT_EQ(CompareSystemTime(Make(2026, 1, 1, 10, 0, 0, 100), Make(2026, 1, 1, 10, 0, 0, 900)), 0);
+    EXPECT_EQ(CompareSystemTime(Make(2026, 1, 1, 10, 0, 1, 100), Make(2026, 1, 1, 10, 0, 0, 0)), 1);
+    EXPECT_EQ(DiffSystemTimeSeconds(Make(2026, 1, 1, 10, 0, 0, 100), Make(2026, 1, 1, 10, 0, 1, 900)), -1);
+    SYSTEMTIME out;
+    AddSecondsToSystemTime(&out, Make(2024, 2, 28, 23, 59, 30), 31);
+    EXPECT_STREQ(FormatSystemTime(out).GetText(), "2024-02-29 00:00:01");
+    AddSecondsToSystemTime(&out, Make(2026, 1, 1, 0, 0, 0), -1);
+    EXPECT_STREQ(FormatSystemTime(out).GetText(), "2025-12-31 23:59:59");
+    EXPECT_EQ(out.wDayOfWeek, 3);  // a Wednesday
+}
+
+TEST(TimeUtilTest, TickElapsedAcrossTheWrap) {
+    platform::SetTickSource(&FakeTick);
+    struct Case {
+        DWORD start, now, ms;
+        bool elapsed;
+    };
+    const Case cases[] = {
+        {0xFFFFFF00u, 256, 511, true},
+        {0xFFFFFF00u, 256, 512, false},
+        {1000, 1500, 500, true},
+        {1000, 1499, 500, false},
+        {5, 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        g_fakeTick = c.now;
+        EXPECT_EQ(HasTickElapsed(&c.start, c.ms), c.elapsed) << c.start << " " << c.now << " " << c.ms;
+    }
+    platform::SetTickSource(nullptr);
+}

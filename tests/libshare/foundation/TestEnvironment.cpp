@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "foundation/FileUtil.h"
+#include "foundation/LogWriter.h"
+
+namespace {
+
+// Every test of this program runs with the program folder in a fresh temporary folder, so nothing is
+// written beside the real program.
+class FoundationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_dir = std::make_unique<testsupport::TempDir>();
+        SetAppDirForTesting(QString::fromStdString(m_dir->Folder() + "app/"));
+    }
+    void TearDown() override {
+        CLogWriter::ReleaseInstance();
+        SetAppDirForTesting({});
+        m_dir.reset();
+    }
+
+private:
+    std::unique_ptr<testsupport::TempDir> m_dir;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new FoundationEnvironment);
+
+}  // namespace
