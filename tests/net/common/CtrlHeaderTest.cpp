@@ -1,0 +1,95 @@
+#include "netcommon/CtrlHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "netcommon/ServerAddrRecord.h"
+#include "netcommon/Wire.h"
+
+using namespace netcommon;
+
+TEST(CtrlHeaderTest, ShortSessionIsZeroFilled) {
+    std::vector<uint8_t> h(48, 0xCC);
+    CCtrlHeader::Build(h.data(), 1, 5, 48, "abc", 0x1234);
+    EXPECT_EQ(h[0], '#');
+    EXPECT_EQ(h[1], 8);
+    EXPECT_EQ(ReadU16(&h[2]), 0x1234);
+    EXPECT_EQ(h[4], 0);
+    EXPECT_EQ(h[5], 1);
+    EXPECT_EQ(ReadU16(&h[6]), 5);
+    EXPECT_EQ(ReadU32(&h[8]), 48u);
+    EXPECT_EQ(std::string(h.begin() + 12, h.begin() + 15), "abc");
+    for (int i = 15; i <= 44; ++i) EXPECT_EQ(h[i], 0) << i;
+}
+
+TEST(CtrlHeaderTest, LongSessionFillsTheFieldAndStaysTerminated) {
+    std::vector<uint8_t> h(48, 0xCC);
+    const std::string session(39, 'S');
+    CCtrlHeader::Build(h.data(), 2, 7, 100, session.c_str(), 0);
+    for (int i = 12; i < 44; ++i) EXPECT_EQ(h[i], 'S') << i;
+    EXPECT_EQ(h[44], 0);
+    const auto parsed = CCtrlHeader::Parse(h);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->m_session, std::string(32, 'S'));
+}
+
+TEST(CtrlHeaderTest, RecognisersCheckLengths) {
+    std::vector<uint8_t> reply(60, 0);
+    CCtrlHeader::Build(reply.data(), 1, 2, 60, "", 1);
+    EXPECT_TRUE(CCtrlHeader::IsReply(reply, 1, 2));
+    EXPECT_TRUE(CCtrlHeader::IsReplyDatagram(reply, 1, 2));
+    EXPECT_FALSE(CCtrlHeader::IsReply(reply, 1, 3));
+    EXPECT_TRUE(CCtrlHeader::IsPush(reply));
+
+    struct Case {
+        uint32_t total;
+        bool reply;
+        bool datagram;
+    };
+    for (const Case c : {Case{0, false, false}, Case{47, false, false}, Case{48, true, false}, Case{61, true, false},
+                         Case{kMaxReplyLength + 1, false, false}}) {
+        SCOPED_TRACE(c.total);
+        WriteU32(&reply[8], c.total);
+        EXPECT_EQ(CCtrlHeader::IsReply(reply, 1, 2), c.reply);
+        EXPECT_EQ(CCtrlHeader::IsReplyDatagram(reply, 1, 2), c.datagram);
+        EXPECT_FALSE(CCtrlHeader::IsPush(reply));
+    }
+    EXPECT_FALSE(CCtrlHeader::IsReply(std::span<const uint8_t>(reply.data(), 47), 1, 2));
+    reply[1] = 7;
+    WriteU32(&reply[8], 60);
+    EXPECT_FALSE(CCtrlHeader::IsPush(reply));
+}
+
+TEST(ServerAddrRecordTest, CandidateListOrder) {
+    struct Case {
+        ServerAddrRecord record;
+        std::string preferred;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"host-a", "10.0.0.5", "", 1}, "host-a", {"host-a", "10.0.0.5"}},
+        {{"host-a", "10.0.0.5", "", 1}, "other", {"10.0.0.5", "host-a"}},
+        {{"10.0.0.5", "10.0.0.5", "10.0.0.5", 1}, "x", {"10.0.0.5"}},
+        {{"a", "b", "c", 1}, "c", {"c", "b", "a"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> list = {"stale"};
+        BuildServerAddrList(list, c.record, c.preferred);
+        EXPECT_EQ(list, c.expected) << c.preferred;
+    }
+}
+
+TEST(ServerAddrRecordTest, RoundTripWithLongTexts) {
+    ServerAddrRecord r{std::string(200, 'h'), std::string(40, '1'), "10.1.1.1", 6605};
+    uint8_t bytes[kServerAddrRecordSize];
+    r.Write(bytes);
+    EXPECT_EQ(ReadU16(bytes + 194), 6605);
+    const auto back = ServerAddrRecord::Parse(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->first, std::string(127, 'h'));
+    EXPECT_EQ(back->second, std::string(31, '1'));
+    EXPECT_EQ(back->third, "10.1.1.1");
+    EXPECT_EQ(back->port, 6605);
+}
