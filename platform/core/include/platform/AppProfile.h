@@ -10,9 +10,11 @@ namespace platform {
 
 class AppProfile {
 public:
-    // key: the registry key ("orvane"); application: the program's name.
+    // key: the registry key ("orvane"); application: the program's name. Both become safe file-name components;
+    // the configuration folder is taken at this call. An empty key or application turns the profile off.
     static void SetRegistryKey(const std::string& key, const std::string& application);
-    // The file backing the profile; empty before SetRegistryKey.
+    // The file backing the profile; empty before SetRegistryKey. Without a file, reads give the defaults and
+    // writes fail.
     static std::string FilePath();
 
     static std::string GetString(const std::string& section, const std::string& entry,
@@ -20,6 +22,9 @@ public:
     static int GetInt(const std::string& section, const std::string& entry, int defaultValue);
     static bool WriteString(const std::string& section, const std::string& entry, const std::string& value);
     static bool WriteInt(const std::string& section, const std::string& entry, int value);
+    // Removing an entry or a whole section; true also when there was nothing to remove.
+    static bool DeleteEntry(const std::string& section, const std::string& entry);
+    static bool DeleteSection(const std::string& section);
 };
 
 }  // namespace platform
