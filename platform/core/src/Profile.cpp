@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "AtomicFile.h"
 #include "IniDocument.h"
 
 namespace platform {
@@ -137,53 +137,15 @@ std::mutex& WriteMutex() {
     return *mutex;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the bytes beside the target under a temporary name, flushes them, then renames over the target,
-// so the target is at every moment either the old file or the new one.
-bool ReplaceFile(const std::string& path, const std::string& bytes, const IniDocument& document) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(target, ec)) {
-        const fs::path link = fs::read_symlink(target, ec);
-        if (ec) return false;
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::create_directories(folder, ec);
-
-    static std::atomic<unsigned> s_counter{0};
-    const std::string tempName = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(s_counter.fetch_add(1));
-    const fs::path temp = folder / tempName;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+// Replaces the file atomically and keeps the new text in the cache (under the path readers use; their stat()
+// follows a symbolic link to the file written).
+bool ReplaceFile(const std::string& path, const IniDocument& document) {
     struct stat written {};
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!ReplaceFileAtomically(path, document.Serialise(), kKeepMode, &written)) {
+        Cache().Forget(path);
         return false;
     }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    Cache().Forget(path);
-    Cache().Store(target.string(), FileStamp::Of(written), std::make_shared<const IniDocument>(document));
+    Cache().Store(path, FileStamp::Of(written), std::make_shared<const IniDocument>(document));
     return true;
 }
 
@@ -212,7 +174,7 @@ bool EditProfile(const std::string& path, Edit edit, std::string_view section, s
             if (!document.DeleteSection(section)) return true;
             break;
     }
-    return ReplaceFile(path, document.Serialise(), document);
+    return ReplaceFile(path, document);
 }
 
 std::optional<std::string> ReadValue(const std::string& path, std::string_view section, std::string_view key) {
