@@ -1,9 +1,11 @@
 #pragma once
 
 // A protected store for secrets (remembered passwords, device passwords). It uses the desktop keyring
-// through the Secret Service where one answers; otherwise it keeps AES-256-GCM sealed values in
-// "secrets.dat" of the user's configuration folder, whose random key lives in a 0600 file beside it.
-// Secrets never appear in clear in any file.
+// through the Secret Service where one answers on the session bus (asked once, quickly and quietly); otherwise,
+// or when the keyring refuses, it keeps them AES-256-GCM sealed in "secrets.dat" of the folder "orvane" in the
+// user's configuration folder, whose random key lives in the 0600 file "secrets.key" beside it. Secrets never
+// appear in clear in any file. Secrets are bytes (any length, NUL bytes allowed). Safe from any thread; calls
+// may block on the keyring or the disk.
 
 #include <optional>
 #include <string>
@@ -14,10 +16,13 @@ class SecretStore {
 public:
     // name: a stable key such as "login/<server>/<user>". Returns false when nothing could store it.
     static bool Put(const std::string& name, const std::string& secret);
+    // The secret, or nothing when none is stored (or the store cannot be read).
     static std::optional<std::string> Get(const std::string& name);
+    // True when the name is stored nowhere afterwards.
     static bool Erase(const std::string& name);
 
-    // Tests and headless machines: keep the sealed file in this folder and never ask the keyring.
+    // Tests and headless machines: keep the sealed file in this folder (empty: the default folder) and never ask
+    // the keyring.
     static void UseFileStore(const std::string& folder);
 };
 
