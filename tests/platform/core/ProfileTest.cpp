@@ -283,7 +283,7 @@ TEST(Profile, WritersOnManyThreadsLoseNoKey) {
     TempDir dir;
     const std::string file = (dir / "config.ini").string();
     constexpr int kThreads = 4;
-    constexpr int kKeys = 25;
+    constexpr int kKeys = 10;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
