@@ -1,0 +1,199 @@
+#include "DirectoryServer.h"
+
+#include <cstdio>
+
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/Md5.h"
+#include "netcommon/ServerAddrRecord.h"
+#include "netcommon/Wire.h"
+
+namespace platsim {
+
+using namespace netcommon;
+
+namespace {
+constexpr uint8_t kMainLogin = 1;
+constexpr size_t kLoginRequestSize = 468;
+constexpr size_t kAcceptReplySize = 96;
+constexpr size_t kRedirectReplySize = 294;
+
+void SetSessionField(uint8_t* header, const std::string& session) {
+    WriteText(header + 12, 32, session, 32);
+}
+}  // namespace
+
+CDirectoryServer::CDirectoryServer(const CFleet* fleet, CRecorder* recorder)
+    : m_fleet(fleet), m_recorder(recorder), m_dir("dir", recorder), m_user("user", recorder) {}
+
+CDirectoryServer::~CDirectoryServer() {
+    Stop();
+}
+
+bool CDirectoryServer::Start(unsigned short dirPort, unsigned short userPort, const Options& options) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_options = options;
+    }
+    const bool ok =
+        m_dir.Start(dirPort, [this](std::span<const uint8_t> d, const sockaddr_in& f) { OnDatagram(m_dir, d, f); }) &&
+        m_user.Start(userPort, [this](std::span<const uint8_t> d, const sockaddr_in& f) { OnDatagram(m_user, d, f); });
+    if (!ok) Stop();
+    return ok;
+}
+
+void CDirectoryServer::Stop() {
+    m_dir.Stop();
+    m_user.Stop();
+}
+
+void CDirectoryServer::SetScript(Script script) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_script = std::move(script);
+}
+
+void CDirectoryServer::SetSilent(bool dirSilent, bool userSilent) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_dirSilent = dirSilent;
+    m_userSilent = userSilent;
+}
+
+std::vector<uint8_t> CDirectoryServer::BuildPush(uint16_t sub) const {
+    std::vector<uint8_t> push(kCtrlHeaderSize, 0);
+    std::lock_guard<std::mutex> lock(m_lock);
+    CCtrlHeader::Build(push.data(), kMainLogin, sub, kCtrlHeaderSize, nullptr, 0);
+    SetSessionField(push.data(), m_clientSession);
+    return push;
+}
+
+bool CDirectoryServer::SendPush(uint16_t sub) {
+    std::optional<sockaddr_in> client;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_userSilent) return false;
+        client = m_client;
+    }
+    if (!client) return false;
+    return m_user.SendTo(BuildPush(sub), *client);
+}
+
+std::optional<sockaddr_in> CDirectoryServer::ClientAddress() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_client;
+}
+
+std::string CDirectoryServer::ClientSession() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_clientSession;
+}
+
+int CDirectoryServer::LoginCount() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_loginCount;
+}
+
+std::vector<uint8_t> CDirectoryServer::BuildLoginReply(uint8_t result, uint16_t sequence, const std::string& session) {
+    std::vector<uint8_t> reply(kAcceptReplySize, 0);
+    CCtrlHeader::Build(reply.data(), kMainLogin, 2, kAcceptReplySize, nullptr, sequence);
+    reply[4] = result;
+    SetSessionField(reply.data(), session);
+    WriteText(&reply[52], 44, session, 44);
+    return reply;
+}
+
+std::vector<uint8_t> CDirectoryServer::BuildRedirectReply(uint16_t sequence, const std::string& session,
+                                                          const std::string& first, const std::string& second,
+                                                          const std::string& third, uint16_t port, uint16_t version) {
+    std::vector<uint8_t> reply(kRedirectReplySize, 0);
+    CCtrlHeader::Build(reply.data(), kMainLogin, 2, kRedirectReplySize, nullptr, sequence);
+    reply[4] = 8;
+    SetSessionField(reply.data(), session);
+    WriteText(&reply[52], 44, session, 44);
+    ServerAddrRecord{first, second, third, port}.Write(&reply[96]);
+    WriteU16(&reply[292], version);
+    return reply;
+}
+
+std::string CDirectoryServer::NewSession() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_options.fixedSession.empty()) return m_options.fixedSession;
+    char text[40];
+    const unsigned n = ++m_sessionCounter;
+    snprintf(text, sizeof text, "%08X%024u", 0x5E55A000u + n, n * 7919u);
+    return text;
+}
+
+void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
+    Script script;
+    bool silent;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        script = m_script;
+        silent = &listener == &m_dir ? m_dirSilent : m_userSilent;
+    }
+    if (silent) return;
+    if (script) {
+        if (auto replies = script(listener.Name(), datagram)) {
+            for (const auto& reply : *replies) listener.SendTo(reply, from);
+            return;
+        }
+    }
+    const auto header = CCtrlHeader::Parse(datagram);
+    if (!header || header->m_mainType != kMainLogin) return;
+    switch (header->m_subType) {
+        case 1:
+            HandleLogin(listener, datagram, from, header->m_sequence);
+            break;
+        case 3: {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_client.reset();
+            break;
+        }
+        case 5: {
+            std::vector<uint8_t> answer(kCtrlHeaderSize, 0);
+            CCtrlHeader::Build(answer.data(), kMainLogin, 5, kCtrlHeaderSize, nullptr, header->m_sequence);
+            SetSessionField(answer.data(), header->m_session);
+            listener.SendTo(answer, from);
+            break;
+        }
+        default:
+            break;  // acknowledgements of pushes: recorded only
+    }
+}
+
+void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from,
+                                   uint16_t sequence) {
+    if (datagram.size() != kLoginRequestSize) return;
+    Options options;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        options = m_options;
+    }
+    if (&listener == &m_dir && options.redirect) {
+        listener.SendTo(BuildRedirectReply(sequence, NewSession(), options.redirectFirst, options.redirectSecond,
+                                           options.redirectThird, options.redirectPort.value_or(m_user.Port()),
+                                           options.serverVersion),
+                        from);
+        return;
+    }
+    const std::string name = ReadText(&datagram[144], 32);
+    const std::string digest = ReadText(&datagram[176], 256);
+    const User* user = m_fleet != nullptr ? m_fleet->FindUser(name) : nullptr;
+    uint8_t result = 0;
+    if (user == nullptr) {
+        result = 1;
+    } else if (user->result != 0) {
+        result = static_cast<uint8_t>(user->result);
+    } else if (digest != PasswordDigest(user->password)) {
+        result = 2;
+    }
+    const std::string session = result == 0 ? NewSession() : std::string();
+    if (result == 0) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_client = from;
+        m_clientSession = session;
+        ++m_loginCount;
+    }
+    listener.SendTo(BuildLoginReply(result, sequence, session), from);
+}
+
+}  // namespace platsim

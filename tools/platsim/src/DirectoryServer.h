@@ -1,0 +1,96 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Fleet.h"
+#include "Recorder.h"
+#include "UdpListener.h"
+
+namespace platsim {
+
+// The directory server and the user server of the platform over UDP, each on its own port of 127.0.0.1.
+//
+// Login (1/1, 468 bytes): the directory server redirects (result 8 with a ServerAddrRecord naming the user
+// server and the server version) unless redirects are off; the user server (or the directory server without
+// redirect) checks the user against the fleet's user table: unknown user 1, a user's forced result, a wrong
+// password digest 2, else 0 with a new session. Heartbeats (1/5) are answered; logouts (1/3) forget the client;
+// pushes (1/6, 7, 11, 13, 15, 17) go to the logged-in client on demand and their acknowledgements are recorded.
+// Every datagram is recorded before it is handled ("dir" and "user" in the recorder).
+class CDirectoryServer {
+public:
+    // A reply script sees every datagram first: it returns the datagrams to send back instead of the built-in
+    // answer (an empty list drops the datagram), or none to let the server answer as usual.
+    using Script = std::function<std::optional<std::vector<std::vector<uint8_t>>>(const std::string& listener,
+                                                                                  std::span<const uint8_t> datagram)>;
+
+    struct Options {
+        bool redirect = true;
+        uint16_t serverVersion = 2;
+        // Address texts of the redirect record; the port is the user server's unless redirectPort is set.
+        std::string redirectFirst = "localhost";
+        std::string redirectSecond = "127.0.0.1";
+        std::string redirectThird;
+        std::optional<uint16_t> redirectPort;
+        // The session handed out (44 characters at most); empty: a new 32-character session per login.
+        std::string fixedSession;
+    };
+
+    CDirectoryServer(const CFleet* fleet, CRecorder* recorder);
+    ~CDirectoryServer();
+
+    // Binds both ports (0: kernel-chosen) and starts; false when a port cannot be bound.
+    bool Start(unsigned short dirPort, unsigned short userPort, const Options& options);
+    void Stop();
+    unsigned short DirPort() const { return m_dir.Port(); }
+    unsigned short UserPort() const { return m_user.Port(); }
+
+    void SetScript(Script script);
+    // A silent server records what it receives and answers nothing (pushes are not sent either).
+    void SetSilent(bool dirSilent, bool userSilent);
+
+    // Sends push 1/sub with the client's session from the user server to the logged-in client; false when
+    // no client is logged in.
+    bool SendPush(uint16_t sub);
+    // The 48-byte push as SendPush builds it (for tests that send it from elsewhere).
+    std::vector<uint8_t> BuildPush(uint16_t sub) const;
+    std::optional<sockaddr_in> ClientAddress() const;
+    std::string ClientSession() const;
+    int LoginCount() const;
+
+    // The reply datagrams the server builds (for scripts and tests).
+    static std::vector<uint8_t> BuildLoginReply(uint8_t result, uint16_t sequence, const std::string& session);
+    static std::vector<uint8_t> BuildRedirectReply(uint16_t sequence, const std::string& session,
+                                                   const std::string& first, const std::string& second,
+                                                   const std::string& third, uint16_t port, uint16_t version);
+
+private:
+    void OnDatagram(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from);
+    void HandleLogin(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from,
+                     uint16_t sequence);
+    std::string NewSession();
+
+    const CFleet* m_fleet;
+    CRecorder* m_recorder;
+    CUdpListener m_dir;
+    CUdpListener m_user;
+
+    mutable std::mutex m_lock;  // guards everything below
+    Options m_options;
+    Script m_script;
+    bool m_dirSilent = false;
+    bool m_userSilent = false;
+    std::optional<sockaddr_in> m_client;
+    std::string m_clientSession;
+    int m_loginCount = 0;
+    unsigned m_sessionCounter = 0;
+};
+
+}  // namespace platsim

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platsim {
+
+// The fleet and users a simulated platform serves, read from a JSON description:
+// {
+//   "companies": [{"id": 1, "name": "...", "parent": 0}],
+//   "vehicles": [{"idno": "V001", "name": "...", "company": 1,
+//                 "devices": [{"idno": "D001", "type": 16, "channels": ["CH1", "CH2"]}]}],
+//   "users": [{"name": "demo", "password": "demo", "result": 0}]
+// }
+// "result" forces a login result for that user (0 accepts); "parent" 0 is the root; text is UTF-8.
+struct Company {
+    int id = 0;
+    std::string name;
+    int parent = 0;
+};
+
+struct Device {
+    std::string idno;
+    int type = 0;
+    std::vector<std::string> channels;
+};
+
+struct Vehicle {
+    std::string idno;
+    std::string name;
+    int company = 0;
+    std::vector<Device> devices;
+};
+
+struct User {
+    std::string name;
+    std::string password;
+    int result = 0;
+};
+
+class CFleet {
+public:
+    // Parses the description; none (and a reason in error) when it is not valid JSON of this shape.
+    static std::optional<CFleet> FromJson(const std::string& text, std::string* error = nullptr);
+    // Two companies, three vehicles with one or two devices of four channels, users "demo" and "admin".
+    static CFleet Demo();
+    std::string ToJson() const;
+
+    const User* FindUser(const std::string& name) const;
+
+    std::vector<Company> companies;
+    std::vector<Vehicle> vehicles;
+    std::vector<User> users;
+};
+
+}  // namespace platsim

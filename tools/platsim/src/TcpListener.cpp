@@ -1,0 +1,121 @@
+#include "TcpListener.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <vector>
+
+#include "netcommon/NetSocket.h"
+
+namespace platsim {
+
+using namespace netcommon;
+
+CTcpListener::CTcpListener(std::string name, CRecorder* recorder) : m_name(std::move(name)), m_recorder(recorder) {}
+
+CTcpListener::~CTcpListener() {
+    Stop();
+}
+
+bool CTcpListener::Start(unsigned short port, Handler handler) {
+    Stop();
+    m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_socket < 0) return false;
+    SetSocketReuseAddr(m_socket);
+    const sockaddr_in address = LoopbackAddress(port);
+    if (bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(m_socket, 16) != 0) {
+        close(m_socket);
+        m_socket = -1;
+        return false;
+    }
+    m_port = BoundPort(m_socket);
+    m_handler = std::move(handler);
+    m_thread.Start(&CTcpListener::Routine, this);
+    return true;
+}
+
+void CTcpListener::Stop() {
+    m_thread.Stop(INFINITE);
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (const auto& [id, s] : m_connections) close(s);
+    m_connections.clear();
+    if (m_socket >= 0) close(m_socket);
+    m_socket = -1;
+}
+
+bool CTcpListener::Send(int connection, std::span<const uint8_t> bytes) {
+    int s;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto found = m_connections.find(connection);
+        if (found == m_connections.end()) return false;
+        s = found->second;
+    }
+    return SendAll(s, bytes.data(), bytes.size(), 5000) == static_cast<int>(bytes.size());
+}
+
+void CTcpListener::CloseConnection(int connection) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_connections.find(connection);
+    if (found == m_connections.end()) return;
+    shutdown(found->second, SHUT_RDWR);  // the reader sees the end and forgets the connection
+}
+
+int CTcpListener::Routine(void* self) {
+    auto* listener = static_cast<CTcpListener*>(self);
+    std::vector<uint8_t> buffer(65536);
+    while (!listener->m_thread.IsStopSet()) {
+        std::vector<pollfd> fds = {{listener->m_thread.StopFd(), POLLIN, 0}, {listener->m_socket, POLLIN, 0}};
+        std::vector<int> ids = {0, 0};
+        {
+            std::lock_guard<std::mutex> lock(listener->m_lock);
+            for (const auto& [id, s] : listener->m_connections) {
+                fds.push_back({s, POLLIN, 0});
+                ids.push_back(id);
+            }
+        }
+        if (poll(fds.data(), fds.size(), -1) <= 0) continue;
+        if (fds[0].revents != 0) break;
+        if ((fds[1].revents & POLLIN) != 0) {
+            const int s = accept4(listener->m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (s >= 0) {
+                int id;
+                {
+                    std::lock_guard<std::mutex> lock(listener->m_lock);
+                    id = listener->m_nextId++;
+                    listener->m_connections[id] = s;
+                }
+                if (listener->m_handler) listener->m_handler(id, Event::kConnected, {});
+            }
+        }
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (fds[i].revents == 0) continue;
+            const ssize_t n = recv(fds[i].fd, buffer.data(), buffer.size(), 0);
+            if (n > 0) {
+                const std::span<const uint8_t> bytes(buffer.data(), static_cast<size_t>(n));
+                if (listener->m_recorder != nullptr) {
+                    Received r;
+                    r.listener = listener->m_name;
+                    r.bytes.assign(bytes.begin(), bytes.end());
+                    r.stream = true;
+                    r.connection = ids[i];
+                    listener->m_recorder->Add(std::move(r));
+                }
+                if (listener->m_handler) listener->m_handler(ids[i], Event::kData, bytes);
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                {
+                    std::lock_guard<std::mutex> lock(listener->m_lock);
+                    listener->m_connections.erase(ids[i]);
+                }
+                close(fds[i].fd);
+                if (listener->m_handler) listener->m_handler(ids[i], Event::kClosed, {});
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace platsim

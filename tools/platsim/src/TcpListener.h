@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "Recorder.h"
+#include "netcommon/ThreadWrapper.h"
+
+namespace platsim {
+
+// A TCP listener on 127.0.0.1 (port 0: chosen by the kernel). One thread accepts connections and reads them
+// all; every block received is recorded, then handed to the handler on that thread. Connections are named by
+// ids counted from 1.
+class CTcpListener {
+public:
+    enum class Event { kConnected, kData, kClosed };
+    using Handler = std::function<void(int connection, Event event, std::span<const uint8_t> bytes)>;
+
+    CTcpListener(std::string name, CRecorder* recorder);
+    ~CTcpListener();
+    CTcpListener(const CTcpListener&) = delete;
+    CTcpListener& operator=(const CTcpListener&) = delete;
+
+    bool Start(unsigned short port, Handler handler);
+    void Stop();
+    unsigned short Port() const { return m_port; }
+    // Sends all bytes on a connection (blocking up to 5 s); false when it is gone or the peer stopped reading.
+    bool Send(int connection, std::span<const uint8_t> bytes);
+    void CloseConnection(int connection);
+
+private:
+    static int Routine(void* self);
+
+    std::string m_name;
+    CRecorder* m_recorder;
+    Handler m_handler;
+    int m_socket = -1;
+    unsigned short m_port = 0;
+    std::mutex m_lock;                 // guards m_connections
+    std::map<int, int> m_connections;  // id -> socket
+    int m_nextId = 1;
+    netcommon::CThreadWrapper m_thread;
+};
+
+}  // namespace platsim
