@@ -1,0 +1,50 @@
+#pragma once
+
+// The status holder of a vehicle or a device: the last accepted 104-byte status record, a changed flag for
+// the panes and the state code pair. Every status update of the model passes through it.
+//
+// The holder has its own small lock so that a reader on one thread never sees a record half-copied by an
+// update on another (updates come from the loader, the UI thread and the running-state callback thread).
+// It is a leaf lock: nothing else is taken while it is held.
+
+#include <cstdint>
+#include <mutex>
+
+#include "model/ModelRecords.h"
+
+class CDevStatus {
+public:
+    CDevStatus() = default;
+    virtual ~CDevStatus() = default;
+    CDevStatus(const CDevStatus&) = delete;
+    CDevStatus& operator=(const CDevStatus&) = delete;
+
+    // The first update always replaces the record. After that, an update with newerOnly set replaces it
+    // only when its packed time is strictly later than the kept one; without newerOnly it always does.
+    // Returns true when the record was replaced (and the changed flag set).
+    virtual bool Update(const model::VehiStatusRecord& record, bool newerOnly);
+    // A copy of the kept record (104 zero bytes until the first update).
+    virtual model::VehiStatusRecord GetRecord() const;
+    // True when the GPS block after the packed time (record bytes 36..103) is all zero.
+    virtual bool IsEmpty() const;
+    // Not empty, and the packed time has a non-zero year and month.
+    virtual bool HasValidTime() const;
+    virtual bool IsChanged() const;
+    virtual void ClearChanged();
+
+    void GetStatePair(int32_t& code, int32_t& detail) const;
+    // Sets the state code pair (the model itself never changes it; 1 and 0 until set).
+    void SetStatePair(int32_t code, int32_t detail);
+    int32_t GetStateCode() const;
+    bool HasStateCode256() const;
+
+private:
+    bool IsEmptyLocked() const;
+
+    mutable std::mutex m_mutex;  // guards every member below
+    model::VehiStatusRecord m_record;
+    int32_t m_stateCode = 1;
+    int32_t m_stateDetail = 0;
+    bool m_changed = true;
+    bool m_force = true;  // cleared by the first update
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the after-login loader collects from the device-list and status downloads before it hands the fleet
+// to the registries: vehicles by vehicle IDNO, devices by id and by device IDNO, groups by id. Records come
+// as byte spans from the network library and are read with size checks; a short record is refused.
+//
+// Not locked: it is filled on one request thread at a time and read by others only after the hand-over.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+
+class CFleetDownload {
+public:
+    // A DevListVehicle. With a server version other than 2 the vehicle also gets its one derived device.
+    // False when the record is short or its vehicle IDNO is already present (the first one stays).
+    bool AddVehicleRecord(std::span<const uint8_t> record);
+    // A DevListGroup; false when short or the id is already present.
+    bool AddGroupRecord(std::span<const uint8_t> record);
+    // A DevListDevice (server version 2): added to the vehicle named by its vehicle IDNO; false when the
+    // record is short, the vehicle is unknown or the device id is already present.
+    bool AddDeviceRecord(std::span<const uint8_t> record);
+    // A VehiStatusRecord (already converted for the map): updates the device with that IDNO and its
+    // vehicle, newer records only. False when short or the device or vehicle is unknown.
+    bool ApplyStatusRecord(std::span<const uint8_t> record);
+
+    // Device IDNOs in id order, for the status request.
+    std::vector<DeviceIdnoEntry> GetDeviceIdnos() const;
+    // Hands the fleet over: the vehicle registry merges vehicles and groups, then the device registry
+    // merges the devices. The download keeps its own objects.
+    void MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) const;
+    void Clear();
+
+    const VehicleMap& Vehicles() const { return m_vehicles; }
+    const DeviceIdMap& Devices() const { return m_devices; }
+    const DeviceIdnoMap& DevicesByIdno() const { return m_devicesByIdno; }
+    const GroupMap& Groups() const { return m_groups; }
+    // The customer variant replaces the groups with its own.
+    GroupMap& MutableGroups() { return m_groups; }
+
+private:
+    bool AddDevice(const std::shared_ptr<CVehicleBase>& vehicle, const model::DevListDevice& record);
+
+    VehicleMap m_vehicles;
+    DeviceIdMap m_devices;
+    DeviceIdnoMap m_devicesByIdno;
+    GroupMap m_groups;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the fleet model asks of the rest of the program: language texts, feature switches, the lost-time
+// setting and the local clock. The program installs its providers once at start-up; tests install their
+// own. Until a provider is set, texts are empty, every feature switch is clear, the lost time is 72 hours
+// and the clock is the system's local time.
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+#include "model/ModelRecords.h"
+
+namespace model {
+
+struct ModelServices {
+    std::function<QString(int id)> langText;   // language text by id; empty when unknown
+    std::function<bool(int bit)> clientBit;    // feature switch bit n of the customer build
+    std::function<int()> devLostHours;         // setting "DevLostTime" (hours); 0 or less: never lost
+    std::function<int64_t()> localNowSeconds;  // local time now, in the form of LocalTimeToSeconds
+};
+
+// Replaces the providers; empty members fall back to the defaults above. Call before other threads use
+// the model (the providers are read without a lock).
+void SetModelServices(ModelServices services);
+
+QString LangText(int id);
+bool ClientBit(int bit);
+int DevLostHours();
+int64_t LocalNowSeconds();
+
+// Seconds since 1970 of a local calendar time, with daylight saving time marked off; -1 when the date
+// cannot be represented.
+int64_t LocalTimeToSeconds(const PackedTime& time);
+
+}  // namespace model

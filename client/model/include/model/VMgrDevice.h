@@ -1,0 +1,70 @@
+#pragma once
+
+// The registry of every device of the logged-in user, by device id (owning) and by device IDNO (index).
+// One global instance (g_VMgrDevice) is filled by the after-login loader and merged again on every
+// reload; dialogs keep local copies (CopyTo).
+//
+// Devices are handed out as shared references: a device dropped by a later merge stays valid for as long
+// as a holder keeps its reference.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/AutoLock.h"
+#include "foundation/MutexLock.h"
+#include "foundation/StaticObject.h"
+#include "model/ModelRecords.h"
+
+class CDevBase;
+
+using DeviceIdMap = std::map<int32_t, std::shared_ptr<CDevBase>>;                     // device id -> device
+using DeviceIdnoMap = std::map<std::string, std::shared_ptr<CDevBase>, std::less<>>;  // device IDNO -> device
+using DeviceIdnoEntry = std::array<char, 32>;  // NUL-terminated device IDNO, at most 31 characters
+
+// A copy of a device made by the device factory for its type: record (with its number sets), online
+// value and status. The copy shares nothing with the source.
+std::shared_ptr<CDevBase> CloneDevice(const CDevBase& source);
+
+class CVMgrDevice : public CStaticObject<CVMgrDevice> {
+public:
+    CVMgrDevice() = default;
+    ~CVMgrDevice() override;
+
+    // Merges a downloaded device map (cloned; the argument stays the caller's). Later merges delete
+    // devices missing from the download and update known ones in place. An IDNO shared by two devices
+    // keeps the one with the lower id.
+    void Merge(const DeviceIdMap& devices);
+    void MergeFrom(const CVMgrDevice& other);
+    // Fills a local registry with copies (record, online value, user data) by id; its IDNO index refers
+    // to this registry's devices.
+    void CopyTo(CVMgrDevice& target) const;
+    int Clear();
+
+    std::shared_ptr<CDevBase> FindDeviceByIdno(std::string_view devIdno) const;
+    std::shared_ptr<CDevBase> FindDeviceById(int32_t devId) const;
+    // Devices (id order) passing the filter; returns the size of the out map. Online mask 0x1 online,
+    // 0x10 offline; type mask as the vehicle registry's; the state mask must share a bit with the
+    // device's state code.
+    size_t CollectDeviceIds(DeviceIdMap& out, uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask) const;
+    // Every device IDNO in id order.
+    std::vector<DeviceIdnoEntry> GetIdnoArray() const;
+    // Every device's status record by id.
+    void CollectStatus(std::map<int32_t, model::VehiStatusRecord>& out) const;
+    int GetDeviceCount() const;
+    static bool MatchesFilter(const CDevBase& device, uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask);
+
+private:
+    DeviceIdMap CopyIdMap() const;
+
+    mutable CMutexLock m_lock;  // guards the members below
+    DeviceIdnoMap m_idnoMap;
+    DeviceIdMap m_idMap;
+    int m_loadCounter = 0;
+};
+
+extern CVMgrDevice g_VMgrDevice;

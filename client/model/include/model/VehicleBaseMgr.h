@@ -1,0 +1,98 @@
+#pragma once
+
+// The registry of the fleet as the logged-in user sees it: groups by id and vehicles by vehicle IDNO, each
+// vehicle with its own devices. One global instance (g_VehicleBaseMgr) is filled by the after-login loader;
+// dialogs make local copies (CopyTo).
+//
+// Objects are handed out as shared references: a vehicle or group dropped by a later merge stays valid for
+// as long as a holder keeps its reference (it is no longer in the registry).
+//
+// Lock order: the registry lock first, then a vehicle's lock (device lookups, merges), never the reverse.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+#include "foundation/AutoLock.h"
+#include "foundation/MutexLock.h"
+#include "foundation/StaticObject.h"
+#include "model/ModelRecords.h"
+
+class CVehicleBase;
+class CDevBase;
+class CDevGroup;
+
+using VehicleMap = std::map<std::string, std::shared_ptr<CVehicleBase>, std::less<>>;  // vehicle IDNO -> vehicle
+using GroupMap = std::map<int32_t, std::shared_ptr<CDevGroup>>;                        // group id -> group
+using GroupRecordMap = std::map<int32_t, model::DevListGroup>;
+
+class CVehicleBaseMgr : public CStaticObject<CVehicleBaseMgr> {
+public:
+    CVehicleBaseMgr() = default;
+    ~CVehicleBaseMgr() override;
+
+    // Merges a downloaded fleet (see the class comment of the loader); the argument maps stay the caller's
+    // and are cloned. The first merge inserts; later merges also delete vehicles missing from the download
+    // and update the rest. Groups are replaced by the downloaded set on every merge.
+    void Merge(const VehicleMap& vehicles, const GroupMap& groups);
+    // Fills an empty local registry with copies of every vehicle (record and online value) and group.
+    void CopyTo(CVehicleBaseMgr& target) const;
+    int Clear();
+
+    std::shared_ptr<CVehicleBase> FindVehicleByIdno(std::string_view vehicleIdno) const;
+    std::shared_ptr<CVehicleBase> FindVehicleById(int32_t vehicleId) const;
+    std::shared_ptr<CVehicleBase> FindVehicleByName(const QString& displayName) const;
+    // The first vehicle (IDNO order) that has a device with this device IDNO (exact bytes).
+    std::shared_ptr<CVehicleBase> FindVehicleByDevIdno(std::string_view devIdno) const;
+    std::shared_ptr<CVehicleBase> FindVehicleByDevId(int32_t devId) const;
+    std::shared_ptr<CDevBase> GetMainDeviceByIdno(std::string_view vehicleIdno) const;
+    std::shared_ptr<CDevBase> GetMainDevice(int32_t vehicleId) const;
+    std::shared_ptr<CDevGroup> FindGroup(int32_t groupId) const;
+    // Replaces the caller's map with the group map; returns its size.
+    size_t GetGroups(GroupMap& out) const;
+    // The group's record, its ancestors (parent chain; a cycle in the data ends the walk) and its whole
+    // sub-tree. False, outputs untouched, when the group is unknown.
+    bool GetGroupTree(int32_t groupId, model::DevListGroup& group, GroupRecordMap& ancestors,
+                      GroupRecordMap& subTree) const;
+    // Vehicle IDNOs of the vehicles passing the filter; returns the size of the set.
+    size_t CollectVehicles(std::set<std::string>& vehicleIdnos, uint32_t onlineMask, uint32_t typeMask) const;
+    void CollectVehiclesOfGroups(int32_t groupId, const std::set<int32_t>& groupIds,
+                                 std::set<std::string>& vehicleIdnos, uint32_t onlineMask, uint32_t typeMask) const;
+    // Vehicles whose group name, text E, short text, display name, device text or text F contains the text
+    // (without regard to case).
+    void SearchText(const QString& text, VehicleMap& out) const;
+    // The first matching of: A in the short text, B in text F, C in text E or the group name, D in the
+    // device text (case-sensitive); every vehicle when all four are empty.
+    void SearchFields(const QString& a, const QString& b, const QString& c, const QString& d, VehicleMap& out) const;
+    int GetVehicleCount() const;
+    // Totals of vehicles, online ones and lost ones. The disk-fault count stays 0 until the status texts
+    // that decide it are part of the model.
+    void CountVehicles(int& total, int& online, int& lost, int& diskFault) const;
+    // Online mask: 0x1 accepts online vehicles, 0x10 offline ones. Type mask: type 1 needs 0x1, 3 needs
+    // 0x10, 2 needs 0x100, 4 needs 0x1000; other types never pass.
+    static bool MatchesFilter(const CVehicleBase& vehicle, uint32_t onlineMask, uint32_t typeMask);
+
+    // A registry clone of a downloaded vehicle: IDNO key, record, online value, status and clones of its
+    // devices.
+    static std::shared_ptr<CVehicleBase> CloneVehicle(const CVehicleBase& source);
+
+private:
+    QString GroupNameLocked(int32_t groupId) const;
+
+    mutable CMutexLock m_lock;  // guards the members below
+    int m_loadCounter = 0;
+    GroupMap m_groups;
+    VehicleMap m_vehicles;
+};
+
+extern CVehicleBaseMgr g_VehicleBaseMgr;
+
+// Type-mask test shared by both registries.
+namespace model {
+bool TypeMaskAccepts(int32_t devType, uint32_t typeMask);
+}

@@ -1,0 +1,93 @@
+#include "model/FleetDownload.h"
+
+#include <cstring>
+
+#include "model/DevBase.h"
+#include "model/DevGroup.h"
+#include "model/DeriveDeviceRecord.h"
+#include "model/FactoryDevice.h"
+#include "model/FactoryVehicle.h"
+#include "model/SvrVersion.h"
+#include "model/VehicleBase.h"
+
+using namespace model;
+
+bool CFleetDownload::AddVehicleRecord(std::span<const uint8_t> bytes) {
+    const auto record = ParseRecord<DevListVehicle>(bytes);
+    if (!record) return false;
+    const std::string idno(record->Idno());
+    if (m_vehicles.count(idno)) return false;
+    auto vehicle = g_FactoryVehicle.Create(record->DevType());
+    if (!vehicle) return false;
+    vehicle->SetInfo(*record);
+    vehicle->SetIdno(idno);
+    m_vehicles.emplace(idno, vehicle);
+    if (g_SvrVersion.IsNotVersion2()) AddDevice(vehicle, DeriveDeviceRecord(*record));
+    return true;
+}
+
+bool CFleetDownload::AddGroupRecord(std::span<const uint8_t> bytes) {
+    const auto record = ParseRecord<DevListGroup>(bytes);
+    if (!record || m_groups.count(record->Id())) return false;
+    auto group = std::make_shared<CDevGroup>();
+    group->SetInfo(*record);
+    m_groups.emplace(record->Id(), std::move(group));
+    return true;
+}
+
+bool CFleetDownload::AddDeviceRecord(std::span<const uint8_t> bytes) {
+    const auto record = ParseRecord<DevListDevice>(bytes);
+    if (!record) return false;
+    auto vehicle = m_vehicles.find(record->VehicleIdno());
+    if (vehicle == m_vehicles.end()) return false;
+    return AddDevice(vehicle->second, *record);
+}
+
+bool CFleetDownload::AddDevice(const std::shared_ptr<CVehicleBase>& vehicle, const DevListDevice& record) {
+    if (m_devices.count(record.Id())) return false;
+    auto device = g_FactoryDevice.Create(record.DevType());
+    if (!device) return false;
+    device->SetDevInfo(record);
+    vehicle->AddDevice(*device);
+    m_devices.emplace(record.Id(), device);
+    m_devicesByIdno.emplace(std::string(record.Idno()), device);
+    return true;
+}
+
+bool CFleetDownload::ApplyStatusRecord(std::span<const uint8_t> bytes) {
+    const auto record = ParseRecord<VehiStatusRecord>(bytes);
+    if (!record) return false;
+    auto device = m_devicesByIdno.find(record->DevIdno());
+    if (device == m_devicesByIdno.end()) return false;
+    device->second->UpdateStatus(*record, true);
+    const std::string key =
+        g_SvrVersion.IsVersion2() ? device->second->GetVehicleIdno() : std::string(record->DevIdno());
+    auto vehicle = m_vehicles.find(key);
+    if (vehicle == m_vehicles.end()) return false;
+    vehicle->second->UpdateStatus(*record, true);
+    return true;
+}
+
+std::vector<DeviceIdnoEntry> CFleetDownload::GetDeviceIdnos() const {
+    std::vector<DeviceIdnoEntry> entries;
+    entries.reserve(m_devices.size());
+    for (const auto& [id, device] : m_devices) {
+        DeviceIdnoEntry entry{};
+        const std::string idno = device->GetIdno();
+        std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+void CFleetDownload::MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) const {
+    vehicles.Merge(m_vehicles, m_groups);
+    devices.Merge(m_devices);
+}
+
+void CFleetDownload::Clear() {
+    m_devicesByIdno.clear();
+    m_devices.clear();
+    m_vehicles.clear();
+    m_groups.clear();
+}

@@ -1,0 +1,24 @@
+// The model's global objects, defined in one translation unit so that they are built in this order and
+// destroyed in the reverse one (the registries go before the factories they use).
+
+#include "model/DevTreeImages.h"
+#include "model/FactoryDevice.h"
+#include "model/FactoryVehicle.h"
+#include "model/LoginSvrInfo.h"
+#include "model/RecordStore.h"
+#include "model/SvrVersion.h"
+#include "model/UserMapConfig.h"
+#include "model/UserPrivilegeManger.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+
+CFactoryVehicle g_FactoryVehicle;
+CFactoryDevice g_FactoryDevice;
+CSvrVersion g_SvrVersion;
+CLoginSvrInfo g_LoginSvrInfo;
+CVMgrDevice g_VMgrDevice;
+CVehicleBaseMgr g_VehicleBaseMgr;
+CUserPrivilegeManger g_UserPrivilegeManger;
+CDevTreeImages g_DevTreeImages;
+CRecordStore g_RecordStore;
+CUserMapConfig g_UserMapConfig;

@@ -1,0 +1,3 @@
+#include "model/SvrVersion.h"
+
+// The class is complete in its header; the global lives in ModelGlobals.cpp.

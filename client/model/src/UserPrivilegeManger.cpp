@@ -1,0 +1,30 @@
+#include "model/UserPrivilegeManger.h"
+
+#include <QString>
+#include <QStringList>
+
+#include "model/ModelEnv.h"
+#include "model/ModelText.h"
+
+using model::PrivilegeRecord;
+
+void CUserPrivilegeManger::SetPrivileges(const PrivilegeRecord& record) {
+    CAutoLock guard(&m_lock);
+    m_privileges.clear();
+    const int32_t restriction = record.I32(PrivilegeRecord::kRestriction);
+    m_restriction.store(restriction);
+    if (restriction == 0) return;
+    const QString text = model::AnsiText(record.Text(PrivilegeRecord::kIds, PrivilegeRecord::kIdsSize));
+    for (const QString& field : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int id = field.trimmed().toInt(&ok);
+        if (ok && id > 0) m_privileges.insert(id);
+    }
+}
+
+int CUserPrivilegeManger::HasPrivilege(int id) const {
+    if (m_restriction.load() == 0) return 1;
+    if (id == kPrivilegeMapPage && !model::ClientBit(13)) return 1;
+    CAutoLock guard(&m_lock);
+    return m_privileges.count(id) ? 1 : 0;
+}

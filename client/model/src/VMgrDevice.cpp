@@ -1,0 +1,144 @@
+#include "model/VMgrDevice.h"
+
+#include <cstring>
+
+#include "model/DevBase.h"
+#include "model/FactoryDevice.h"
+#include "model/VehicleBaseMgr.h"
+
+using namespace model;
+
+std::shared_ptr<CDevBase> CloneDevice(const CDevBase& source) {
+    std::shared_ptr<CDevBase> clone = g_FactoryDevice.Create(source.GetDevType());
+    if (!clone) return nullptr;
+    clone->SetDevInfo(source.GetDevInfo());
+    clone->SetOnline(source.IsOnline());
+    clone->UpdateStatus(source.GetStatus(), true);
+    return clone;
+}
+
+CVMgrDevice::~CVMgrDevice() {
+    Clear();
+}
+
+void CVMgrDevice::Merge(const DeviceIdMap& devices) {
+    CAutoLock guard(&m_lock);
+    if (m_loadCounter == 0) {
+        for (const auto& [id, device] : devices) {
+            if (!device) continue;
+            if (auto clone = CloneDevice(*device)) m_idMap.emplace(id, std::move(clone));
+        }
+        m_loadCounter = 1;
+    } else {
+        for (auto it = m_idMap.begin(); it != m_idMap.end();) {
+            it = devices.count(it->first) ? std::next(it) : m_idMap.erase(it);
+        }
+        for (const auto& [id, device] : devices) {
+            if (!device) continue;
+            auto found = m_idMap.find(id);
+            if (found == m_idMap.end()) {
+                if (auto clone = CloneDevice(*device)) m_idMap.emplace(id, std::move(clone));
+                continue;
+            }
+            CDevBase& target = *found->second;
+            target.SetDevInfo(device->GetDevInfo());
+            target.UpdateStatus(device->GetStatus(), true);
+            target.SetOnline(device->IsOnline());
+        }
+    }
+    m_idnoMap.clear();
+    for (const auto& [id, device] : m_idMap) m_idnoMap.emplace(device->GetIdno(), device);
+}
+
+DeviceIdMap CVMgrDevice::CopyIdMap() const {
+    CAutoLock guard(&m_lock);
+    return m_idMap;
+}
+
+void CVMgrDevice::MergeFrom(const CVMgrDevice& other) {
+    if (&other == this) return;
+    Merge(other.CopyIdMap());
+}
+
+void CVMgrDevice::CopyTo(CVMgrDevice& target) const {
+    if (&target == this) return;
+    DeviceIdMap ids;
+    DeviceIdnoMap idnos;
+    {
+        CAutoLock guard(&m_lock);
+        for (const auto& [id, device] : m_idMap) {
+            auto copy = g_FactoryDevice.Create(device->GetDevType());
+            if (!copy) continue;
+            copy->SetDevInfo(device->GetDevInfo());
+            copy->SetOnline(device->IsOnline());
+            copy->SetUserData(device->GetUserData());
+            ids.emplace(id, std::move(copy));
+            idnos.emplace(device->GetIdno(), device);
+        }
+    }
+    CAutoLock guard(&target.m_lock);
+    target.m_idMap = std::move(ids);
+    target.m_idnoMap = std::move(idnos);
+}
+
+int CVMgrDevice::Clear() {
+    DeviceIdMap ids;
+    DeviceIdnoMap idnos;
+    {
+        CAutoLock guard(&m_lock);
+        ids.swap(m_idMap);
+        idnos.swap(m_idnoMap);
+    }
+    return 1;
+}
+
+std::shared_ptr<CDevBase> CVMgrDevice::FindDeviceByIdno(std::string_view devIdno) const {
+    CAutoLock guard(&m_lock);
+    auto it = m_idnoMap.find(devIdno);
+    return it == m_idnoMap.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<CDevBase> CVMgrDevice::FindDeviceById(int32_t devId) const {
+    CAutoLock guard(&m_lock);
+    auto it = m_idMap.find(devId);
+    return it == m_idMap.end() ? nullptr : it->second;
+}
+
+bool CVMgrDevice::MatchesFilter(const CDevBase& device, uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask) {
+    const bool online = device.IsOnline() != 0;
+    const bool onlinePass = online ? (onlineMask & 0x1) != 0 : (onlineMask & 0x10) != 0;
+    return onlinePass && TypeMaskAccepts(device.GetDevType(), typeMask) &&
+           (stateMask & static_cast<uint32_t>(device.GetStateCode())) != 0;
+}
+
+size_t CVMgrDevice::CollectDeviceIds(DeviceIdMap& out, uint32_t onlineMask, uint32_t typeMask,
+                                     uint32_t stateMask) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [id, device] : m_idMap) {
+        if (MatchesFilter(*device, onlineMask, typeMask, stateMask)) out.emplace(id, device);
+    }
+    return out.size();
+}
+
+std::vector<DeviceIdnoEntry> CVMgrDevice::GetIdnoArray() const {
+    CAutoLock guard(&m_lock);
+    std::vector<DeviceIdnoEntry> entries;
+    entries.reserve(m_idMap.size());
+    for (const auto& [id, device] : m_idMap) {
+        DeviceIdnoEntry entry{};
+        const std::string idno = device->GetIdno();
+        std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+void CVMgrDevice::CollectStatus(std::map<int32_t, VehiStatusRecord>& out) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [id, device] : m_idMap) out.emplace(id, device->GetStatus());
+}
+
+int CVMgrDevice::GetDeviceCount() const {
+    CAutoLock guard(&m_lock);
+    return static_cast<int>(m_idMap.size());
+}

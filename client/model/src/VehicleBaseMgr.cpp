@@ -1,0 +1,305 @@
+#include "model/VehicleBaseMgr.h"
+
+#include <vector>
+
+#include "model/DevBase.h"
+#include "model/DevGroup.h"
+#include "model/FactoryVehicle.h"
+#include "model/VehicleBase.h"
+
+using namespace model;
+
+namespace model {
+bool TypeMaskAccepts(int32_t devType, uint32_t typeMask) {
+    switch (devType) {
+        case 1:
+            return (typeMask & 0x1) != 0;
+        case 3:
+            return (typeMask & 0x10) != 0;
+        case 2:
+            return (typeMask & 0x100) != 0;
+        case 4:
+            return (typeMask & 0x1000) != 0;
+        default:
+            return false;
+    }
+}
+}  // namespace model
+
+CVehicleBaseMgr::~CVehicleBaseMgr() {
+    Clear();
+}
+
+std::shared_ptr<CVehicleBase> CVehicleBaseMgr::CloneVehicle(const CVehicleBase& source) {
+    std::shared_ptr<CVehicleBase> clone = g_FactoryVehicle.Create(0);
+    if (!clone) return nullptr;
+    clone->SetIdno(source.GetIdno());
+    clone->SetInfo(source.GetInfo());
+    // A vehicle's online state is that of its devices; their clones carry their own online values.
+    clone->UpdateStatus(source.GetStatus(), true);
+    for (const DevicePtr& device : source.CopyDevices()) clone->AddDevice(*device);
+    return clone;
+}
+
+void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) {
+    CAutoLock guard(&m_lock);
+    if (m_loadCounter == 0) {
+        for (const auto& [idno, vehicle] : vehicles) {
+            if (!vehicle) continue;
+            const std::string key = vehicle->GetIdno();
+            if (m_vehicles.count(key)) continue;
+            if (auto clone = CloneVehicle(*vehicle)) m_vehicles.emplace(key, std::move(clone));
+        }
+        m_loadCounter = 1;
+    } else {
+        for (auto it = m_vehicles.begin(); it != m_vehicles.end();) {
+            it = vehicles.count(it->first) ? std::next(it) : m_vehicles.erase(it);
+        }
+        for (const auto& [idno, vehicle] : vehicles) {
+            if (!vehicle) continue;
+            const std::string key = vehicle->GetIdno();
+            auto found = m_vehicles.find(key);
+            if (found == m_vehicles.end()) {
+                if (auto clone = CloneVehicle(*vehicle)) m_vehicles.emplace(key, std::move(clone));
+                continue;
+            }
+            CVehicleBase& target = *found->second;
+            target.SetInfo(vehicle->GetInfo());
+            target.UpdateStatus(vehicle->GetStatus(), true);
+            target.ClearDevices();
+            for (const DevicePtr& device : vehicle->CopyDevices()) target.AddDevice(*device);
+        }
+    }
+    for (const auto& [id, group] : groups) {
+        if (!group) continue;
+        auto found = m_groups.find(id);
+        if (found == m_groups.end()) {
+            auto copy = std::make_shared<CDevGroup>();
+            copy->SetInfo(group->GetInfo());
+            m_groups.emplace(id, std::move(copy));
+        } else {
+            found->second->SetInfo(group->GetInfo());
+        }
+    }
+    for (auto it = m_groups.begin(); it != m_groups.end();) {
+        it = groups.count(it->first) ? std::next(it) : m_groups.erase(it);
+    }
+}
+
+void CVehicleBaseMgr::CopyTo(CVehicleBaseMgr& target) const {
+    if (&target == this) return;
+    VehicleMap vehicles;
+    GroupMap groups;
+    {
+        CAutoLock guard(&m_lock);
+        for (const auto& [idno, vehicle] : m_vehicles) {
+            auto copy = g_FactoryVehicle.Create(0);
+            if (!copy) continue;
+            copy->SetInfo(vehicle->GetInfo());
+            copy->SetIdno(idno);
+            vehicles.emplace(idno, std::move(copy));
+        }
+        for (const auto& [id, group] : m_groups) {
+            auto copy = std::make_shared<CDevGroup>();
+            copy->SetInfo(group->GetInfo());
+            groups.emplace(id, std::move(copy));
+        }
+    }
+    CAutoLock guard(&target.m_lock);
+    target.m_vehicles = std::move(vehicles);
+    target.m_groups = std::move(groups);
+}
+
+int CVehicleBaseMgr::Clear() {
+    VehicleMap vehicles;
+    GroupMap groups;
+    {
+        CAutoLock guard(&m_lock);
+        vehicles.swap(m_vehicles);
+        groups.swap(m_groups);
+    }
+    // The last references go outside the lock.
+    return 1;
+}
+
+std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByIdno(std::string_view vehicleIdno) const {
+    CAutoLock guard(&m_lock);
+    auto it = m_vehicles.find(vehicleIdno);
+    return it == m_vehicles.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleById(int32_t vehicleId) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        if (vehicle->GetId() == vehicleId) return vehicle;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByName(const QString& displayName) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        if (vehicle->GetDisplayName() == displayName) return vehicle;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevIdno(std::string_view devIdno) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        if (vehicle->FindDeviceByIdno(devIdno)) return vehicle;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevId(int32_t devId) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        if (vehicle->FindDeviceById(devId)) return vehicle;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CDevBase> CVehicleBaseMgr::GetMainDeviceByIdno(std::string_view vehicleIdno) const {
+    const auto vehicle = FindVehicleByIdno(vehicleIdno);
+    return vehicle ? vehicle->GetMainDevice() : nullptr;
+}
+
+std::shared_ptr<CDevBase> CVehicleBaseMgr::GetMainDevice(int32_t vehicleId) const {
+    const auto vehicle = FindVehicleById(vehicleId);
+    return vehicle ? vehicle->GetMainDevice() : nullptr;
+}
+
+std::shared_ptr<CDevGroup> CVehicleBaseMgr::FindGroup(int32_t groupId) const {
+    CAutoLock guard(&m_lock);
+    auto it = m_groups.find(groupId);
+    return it == m_groups.end() ? nullptr : it->second;
+}
+
+size_t CVehicleBaseMgr::GetGroups(GroupMap& out) const {
+    CAutoLock guard(&m_lock);
+    out = m_groups;
+    return out.size();
+}
+
+bool CVehicleBaseMgr::GetGroupTree(int32_t groupId, DevListGroup& group, GroupRecordMap& ancestors,
+                                   GroupRecordMap& subTree) const {
+    CAutoLock guard(&m_lock);
+    auto self = m_groups.find(groupId);
+    if (self == m_groups.end()) return false;
+    group = self->second->GetInfo();
+
+    // Ancestors: the parent chain while it stays in the map. Server data may loop; a group seen once (or
+    // the group itself) ends the walk.
+    std::set<int32_t> seen{groupId};
+    for (int32_t id = group.ParentId(); seen.insert(id).second;) {
+        auto it = m_groups.find(id);
+        if (it == m_groups.end()) break;
+        const DevListGroup record = it->second->GetInfo();
+        ancestors.emplace(id, record);
+        id = record.ParentId();
+    }
+
+    // Sub-tree: direct children, then their descendants among the remaining groups, each taken once.
+    std::vector<int32_t> pending;
+    GroupRecordMap remaining;
+    for (const auto& [id, node] : m_groups) {
+        const DevListGroup record = node->GetInfo();
+        if (id == groupId) continue;
+        if (record.ParentId() == groupId) {
+            subTree.emplace(id, record);
+            pending.push_back(id);
+        } else if (!ancestors.count(id)) {
+            remaining.emplace(id, record);
+        }
+    }
+    while (!pending.empty()) {
+        const int32_t parent = pending.back();
+        pending.pop_back();
+        for (auto it = remaining.begin(); it != remaining.end();) {
+            if (it->second.ParentId() == parent) {
+                pending.push_back(it->first);
+                subTree.emplace(it->first, it->second);
+                it = remaining.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return true;
+}
+
+bool CVehicleBaseMgr::MatchesFilter(const CVehicleBase& vehicle, uint32_t onlineMask, uint32_t typeMask) {
+    const bool online = vehicle.IsOnline();
+    const bool onlinePass = online ? (onlineMask & 0x1) != 0 : (onlineMask & 0x10) != 0;
+    return onlinePass && TypeMaskAccepts(vehicle.GetDevType(), typeMask);
+}
+
+size_t CVehicleBaseMgr::CollectVehicles(std::set<std::string>& vehicleIdnos, uint32_t onlineMask,
+                                        uint32_t typeMask) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        if (MatchesFilter(*vehicle, onlineMask, typeMask)) vehicleIdnos.insert(idno);
+    }
+    return vehicleIdnos.size();
+}
+
+void CVehicleBaseMgr::CollectVehiclesOfGroups(int32_t groupId, const std::set<int32_t>& groupIds,
+                                              std::set<std::string>& vehicleIdnos, uint32_t onlineMask,
+                                              uint32_t typeMask) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        const int32_t gid = vehicle->GetGroupId();
+        if ((gid == groupId || groupIds.count(gid)) && MatchesFilter(*vehicle, onlineMask, typeMask))
+            vehicleIdnos.insert(idno);
+    }
+}
+
+QString CVehicleBaseMgr::GroupNameLocked(int32_t groupId) const {
+    auto it = m_groups.find(groupId);
+    return it == m_groups.end() ? QString() : it->second->GetDisplayName();
+}
+
+void CVehicleBaseMgr::SearchText(const QString& text, VehicleMap& out) const {
+    const QString needle = text.toLower();
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        auto has = [&](const QString& hay) { return hay.toLower().contains(needle); };
+        const bool hasGroup = m_groups.count(vehicle->GetGroupId()) != 0;
+        if ((hasGroup && has(GroupNameLocked(vehicle->GetGroupId()))) || has(vehicle->GetTextE()) ||
+            has(vehicle->GetShortText()) || has(vehicle->GetDisplayName()) || has(vehicle->GetDeviceText()) ||
+            has(vehicle->GetTextF())) {
+            out.emplace(idno, vehicle);
+        }
+    }
+}
+
+void CVehicleBaseMgr::SearchFields(const QString& a, const QString& b, const QString& c, const QString& d,
+                                   VehicleMap& out) const {
+    CAutoLock guard(&m_lock);
+    const bool all = a.isEmpty() && b.isEmpty() && c.isEmpty() && d.isEmpty();
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        bool match = all;
+        if (!match && !a.isEmpty()) match = vehicle->GetShortText().contains(a);
+        if (!match && !b.isEmpty()) match = vehicle->GetTextF().contains(b);
+        if (!match && !c.isEmpty())
+            match = vehicle->GetTextE().contains(c) || GroupNameLocked(vehicle->GetGroupId()).contains(c);
+        if (!match && !d.isEmpty()) match = vehicle->GetDeviceText().contains(d);
+        if (match) out.emplace(idno, vehicle);
+    }
+}
+
+int CVehicleBaseMgr::GetVehicleCount() const {
+    CAutoLock guard(&m_lock);
+    return static_cast<int>(m_vehicles.size());
+}
+
+void CVehicleBaseMgr::CountVehicles(int& total, int& online, int& lost, int& diskFault) const {
+    total = online = lost = diskFault = 0;
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        ++total;
+        if (vehicle->IsOnline()) ++online;
+        if (vehicle->IsLost()) ++lost;
+    }
+}

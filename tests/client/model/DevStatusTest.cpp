@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "ModelTestSupport.h"
+#include "model/DevStatus.h"
+
+using namespace model;
+using modeltest::MakeStatus;
+using modeltest::Packed;
+
+TEST(DevStatusTest, NewHolderIsEmptyChangedAndInStateOne) {
+    CDevStatus s;
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_FALSE(s.HasValidTime());
+    EXPECT_TRUE(s.IsChanged());
+    EXPECT_FALSE(s.HasStateCode256());
+    int32_t code = 0, detail = -1;
+    s.GetStatePair(code, detail);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(detail, 0);
+    s.ClearChanged();
+    EXPECT_FALSE(s.IsChanged());
+}
+
+TEST(DevStatusTest, ValidTimeNeedsYearMonthAndANonEmptyGpsBlock) {
+    struct Case {
+        uint32_t time;
+        bool withPosition;
+        bool empty;
+        bool valid;
+    };
+    const Case cases[] = {
+        {65, true, false, true},                    // year 1, month 1, day 0
+        {5, true, false, false},                    // year 5, month 0
+        {Packed(2026, 3, 14), false, true, false},  // time set, rest of the block zero
+    };
+    for (const Case& c : cases) {
+        CDevStatus s;
+        VehiStatusRecord r;
+        if (c.withPosition) {
+            r = MakeStatus("D1", c.time);
+        } else {
+            r.SetU32(status::kGps + gps::kTime, c.time);
+        }
+        s.Update(r, false);
+        EXPECT_EQ(s.IsEmpty(), c.empty) << c.time;
+        EXPECT_EQ(s.HasValidTime(), c.valid) << c.time;
+    }
+}
+
+TEST(DevStatusTest, AfterTheFirstUpdateNewerOnlyKeepsTheLaterRecord) {
+    CDevStatus s;
+    const auto later = MakeStatus("D1", Packed(2026, 3, 14, 10));
+    const auto earlier = MakeStatus("D1", Packed(2026, 3, 14, 9), 1, 2);
+    EXPECT_TRUE(s.Update(later, true));  // the first update is always taken
+    s.ClearChanged();
+    EXPECT_FALSE(s.Update(earlier, true));
+    EXPECT_FALSE(s.Update(later, true));  // equal time is not newer
+    EXPECT_FALSE(s.IsChanged());
+    EXPECT_EQ(s.GetRecord(), later);
+    EXPECT_TRUE(s.Update(earlier, false));  // without newer-only an older record replaces
+    EXPECT_TRUE(s.IsChanged());
+    EXPECT_EQ(s.GetRecord(), earlier);
+}
