@@ -10,15 +10,15 @@ namespace {
 
 constexpr int kMaxPathChars = 259;
 
-// True when the path, with "\" taken as "/" and "." and ".." resolved lexically, lies inside the program
-// folder.
-bool IsInsideProgramFolder(const QString& path) {
+// The path with "\" taken as "/" and "." and ".." resolved lexically; empty when it does not lie inside the
+// program folder. What is checked is what gets loaded.
+QString ProgramFolderPath(const QString& path) {
     QString folder = QDir::cleanPath(GetAppDir());
     if (!folder.endsWith('/')) folder += '/';
     QString file = path;
     file.replace('\\', '/');
     file = QDir::cleanPath(file);
-    return file.startsWith(folder) && file.size() > folder.size();
+    return file.startsWith(folder) && file.size() > folder.size() ? file : QString();
 }
 
 }  // namespace
@@ -32,12 +32,13 @@ CPluginEntity::~CPluginEntity() {
 int CPluginEntity::Load(const QString& path) {
     Unload();
     m_path = path.left(kMaxPathChars);
-    if (!IsInsideProgramFolder(m_path)) {
+    const QString file = ProgramFolderPath(m_path);
+    if (file.isEmpty()) {
         if (CLogWriter* pLog = CLogWriter::GetInstance())
             pLog->Print(2, "[plugin] refused to load %s: not inside the program folder", qUtf8Printable(m_path));
         return 0;
     }
-    m_hModule = LoadLibrary(m_path.toUtf8().constData());
+    m_hModule = LoadLibrary(file.toUtf8().constData());
     if (m_hModule == nullptr) return 0;
     return Bind();
 }
