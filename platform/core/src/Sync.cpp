@@ -31,11 +31,18 @@ struct EventObject : KernelObject {
     const bool manualReset;
 };
 
+// Owned jointly by its handle and by the running thread, so that closing the handle of a thread that still
+// runs (which detaches it) leaves the object alive until the thread has stored its exit code.
 struct ThreadObject : KernelObject {
     ThreadObject() : KernelObject(Kind::Thread) {}
     std::thread thread;
     DWORD exitCode = STILL_ACTIVE;  // guarded by g_waitMutex
     std::atomic<DWORD> id{0};
+    std::atomic<int> owners{2};  // the handle and the thread
+
+    void Release() {
+        if (owners.fetch_sub(1) == 1) delete this;
+    }
 };
 
 KernelObject* AsObject(HANDLE h) {
@@ -101,6 +108,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
             object->signalled = true;
         }
         g_waitChanged.notify_all();
+        object->Release();
     });
     object->id.wait(0);
     if (threadId != nullptr) *threadId = object->id;
@@ -144,20 +152,24 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
 BOOL CloseHandle(HANDLE handle) {
     if (handle == nullptr) return FALSE;
     KernelObject* object = AsObject(handle);
-    if (object->kind == Kind::Thread) {
-        auto* thread = static_cast<ThreadObject*>(object);
-        if (thread->thread.joinable()) {
-            bool finished;
-            {
-                std::lock_guard<std::mutex> lock(g_waitMutex);
-                finished = thread->signalled;
-            }
-            if (finished || thread->thread.get_id() == std::this_thread::get_id())
-                finished ? thread->thread.join() : thread->thread.detach();
-            else
-                thread->thread.detach();
-        }
+    if (object->kind != Kind::Thread) {
+        delete object;
+        return TRUE;
     }
-    delete object;
+    auto* thread = static_cast<ThreadObject*>(object);
+    if (thread->thread.joinable()) {
+        bool finished;
+        {
+            std::lock_guard<std::mutex> lock(g_waitMutex);
+            finished = thread->signalled;
+        }
+        // A finished thread is only leaving its function: join it. A running one (or the thread closing its own
+        // handle) goes on detached and frees the object itself when it ends.
+        if (finished && thread->thread.get_id() != std::this_thread::get_id())
+            thread->thread.join();
+        else
+            thread->thread.detach();
+    }
+    thread->Release();
     return TRUE;
 }

@@ -79,3 +79,26 @@ TEST(Tick, SourceCanBeReplacedForTests) {
     Sleep(5);
     EXPECT_GE(static_cast<DWORD>(GetTickCount() - a), 4u);
 }
+
+TEST(Thread, ClosingTheHandleOfARunningThreadDetachesIt) {
+    struct Shared {
+        HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    } shared;
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* s = static_cast<Shared*>(p);
+            WaitForSingleObject(s->go, 5000);
+            SetEvent(s->done);
+            return 3;  // stored after the handle is gone: must not touch freed memory
+        },
+        &shared, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(CloseHandle(thread));
+    SetEvent(shared.go);
+    EXPECT_EQ(WaitForSingleObject(shared.done, 5000), WAIT_OBJECT_0);
+    Sleep(20);  // lets the thread leave its function while the process still runs under the sanitizer
+    CloseHandle(shared.go);
+    CloseHandle(shared.done);
+}
