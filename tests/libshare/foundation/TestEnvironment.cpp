@@ -3,16 +3,18 @@
 #include "TempDir.h"
 #include "foundation/FileUtil.h"
 #include "foundation/LogWriter.h"
+#include "platform/SecretStore.h"
 
 namespace {
 
 // Every test of this program runs with the program folder in a fresh temporary folder, so nothing is
-// written beside the real program.
+// written beside the real program, and with the secret store's file fallback in that folder.
 class FoundationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         m_dir = std::make_unique<testsupport::TempDir>();
         SetAppDirForTesting(QString::fromStdString(m_dir->Folder() + "app/"));
+        platform::SecretStore::UseFileStore(m_dir->Folder() + "secrets");
     }
     void TearDown() override {
         CLogWriter::ReleaseInstance();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "foundation/StaticObject.h"
+
+// The language list "Lang.ini": the program copy beside the program (languages offered, their names, the
+// OnlyEnglish switch) and the user copy in the data root (the current language and the file names).
+// UI thread only; no lock.
+class CLangMgr : public CStaticObject<CLangMgr> {
+public:
+    // Remembers both paths (dataRoot and appDir with or without a trailing '/'); copies the program copy to
+    // the user copy when the user copy is missing, so a language chosen earlier survives a program update.
+    void Init(const QString& dataRoot, const QString& appDir);
+    // The language file: appDir + "Language/" + the name ("english" when OnlyEnglish is set, else FILE<n>
+    // of the user copy with n = CUR_LANG). The name is remembered for GetPluginLangPath.
+    QString GetLanguageDir();
+    int GetCurLang() const;
+    // Takes effect at the next start.
+    void SetCurLang(int nIndex);
+    // The names offered in the language choice (COUNT entries, default 1, an empty name kept) and the
+    // entry to select (CUR_LANG).
+    void GetLanguageNames(QStringList& names, int& nCurrent) const;
+    // appDir + "Setvane/" + plug-in name + "/" + the remembered language file name.
+    QString GetPluginLangPath(const QString& pluginName) const;
+
+    QString GetUserCopyPath() const { return m_userCopy; }
+    QString GetProgramCopyPath() const { return m_programCopy; }
+
+private:
+    QString m_appDir;
+    QString m_userCopy;
+    QString m_programCopy;
+    QString m_fileName;
+};
+
+extern CLangMgr g_LangMgr;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+
+#include "foundation/MutexLock.h"
+
+// Names a language text id kept in a table or constant, so the check of the shipped language files finds
+// it (ids written at a GetString call are found there directly).
+constexpr uint32_t LangId(uint32_t nId) {
+    return nId;
+}
+
+// The language table: texts by numeric id from section "STRING" of the current language file (UTF-8 INI,
+// key = the id in decimal). A text found once is kept for the rest of the run; a missing or empty text is
+// read from the file again at each request. Safe from any thread.
+class CLanguage {
+public:
+    static constexpr int kMaxTextChars = 258;
+
+    // Created on first use (no file, empty cache). Not locked: the first call happens during start-up.
+    static CLanguage* GetInstance();
+    static void ReleaseInstance();
+
+    // 1 when the table now uses this file (the cache is emptied); 0 when it is the current path already or
+    // the file cannot be read (the current file stays).
+    int SetLangFile(const QString& path);
+    // 1 and the text when found, else 0 and out unchanged.
+    int LoadString(uint32_t nId, QString& out);
+    // The text, or an empty text.
+    QString GetString(uint32_t nId);
+    QString GetLangFile() const;
+
+    // Convenience for call sites: CLanguage::GetInstance()->GetString(id).
+    static QString Text(uint32_t nId) { return GetInstance()->GetString(nId); }
+
+private:
+    // Guarded by m_lock.
+    mutable CMutexLock m_lock;
+    QString m_path;
+    std::map<uint32_t, QString> m_cache;
+};

@@ -1,0 +1,102 @@
+// The shipped language files hold every text id that the program's code asks for. Code names an id either
+// at the call (GetString(12345), CLanguage::Text(12345), LoadString(12345, ...)) or, where ids sit in tables
+// or constants, through LangId(12345); this test finds both forms in the sources.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+#include <set>
+
+namespace {
+
+const QString kSourceDir = QStringLiteral(ORVANE_SOURCE_DIR);
+const char* const kLanguageFiles[] = {"english", "chinese"};
+
+// Ids of section [STRING]; duplicates and lines that are not id=text are reported.
+std::set<uint32_t> ReadIds(const QString& path, QStringList& problems) {
+    std::set<uint32_t> ids;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problems << "cannot read " + path;
+        return ids;
+    }
+    bool bInStrings = false;
+    int nLine = 0;
+    static const QRegularExpression entry(QStringLiteral("^(\\d+)=(.*)$"));
+    while (!file.atEnd()) {
+        ++nLine;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[')) {
+            bInStrings = line.compare(QStringLiteral("[STRING]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!bInStrings) continue;
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch()) {
+            problems << QStringLiteral("%1:%2 is not id=text").arg(path).arg(nLine);
+            continue;
+        }
+        if (!ids.insert(m.captured(1).toUInt()).second)
+            problems << QStringLiteral("%1:%2 repeats id %3").arg(path).arg(nLine).arg(m.captured(1));
+        if (m.captured(2).trimmed().isEmpty())
+            problems << QStringLiteral("%1:%2 has an empty text").arg(path).arg(nLine);
+    }
+    return ids;
+}
+
+// Id -> first source file that asks for it.
+std::map<uint32_t, QString> UsedIds() {
+    static const QRegularExpression use(
+        QStringLiteral("(?:\\bGetString|CLanguage::Text|\\bLoadString|\\bLangId)\\s*\\(\\s*(\\d+)\\s*[,)]"));
+    std::map<uint32_t, QString> used;
+    QDirIterator it(kSourceDir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(kSourceDir.size() + 1);
+        // Tests use ids of their own fixture files; build folders hold copies.
+        if (relative.startsWith(QStringLiteral("tests/")) || relative.startsWith(QStringLiteral("build")) ||
+            relative.startsWith(u'.'))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = use.globalMatch(text); m.hasNext();) used.emplace(m.next().captured(1).toUInt(), relative);
+    }
+    return used;
+}
+
+}  // namespace
+
+TEST(LanguageFilesTest, ShippedFilesHoldEveryIdTheCodeUses) {
+    const std::map<uint32_t, QString> used = UsedIds();
+    for (const char* name : kLanguageFiles) {
+        QStringList problems;
+        const std::set<uint32_t> ids = ReadIds(kSourceDir + "/data/Language/" + name, problems);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        for (const auto& [id, where] : used)
+            EXPECT_TRUE(ids.count(id)) << "data/Language/" << name << " lacks text " << id << " (asked for in "
+                                       << where.toStdString() << ")";
+    }
+}
+
+TEST(LanguageFilesTest, ShippedFilesHoldTheSameIds) {
+    QStringList problems;
+    const std::set<uint32_t> english = ReadIds(kSourceDir + "/data/Language/english", problems);
+    const std::set<uint32_t> chinese = ReadIds(kSourceDir + "/data/Language/chinese", problems);
+    std::set<uint32_t> onlyOne;
+    std::set_symmetric_difference(english.begin(), english.end(), chinese.begin(), chinese.end(),
+                                  std::inserter(onlyOne, onlyOne.end()));
+    for (uint32_t id : onlyOne) ADD_FAILURE() << "text " << id << " is in only one of the language files";
+}
+
+TEST(LanguageFilesTest, ProgramCopyOfTheLanguageListNamesTheShippedFiles) {
+    QFile file(kSourceDir + "/data/Lang.ini");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char* name : kLanguageFiles) EXPECT_TRUE(text.contains(QStringLiteral("=") + name)) << name;
+}
