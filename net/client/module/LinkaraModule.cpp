@@ -1,0 +1,21 @@
+// Load and unload of the shared library: the log writer is created and named at load; at unload the library
+// is ended (a login still running is stopped) and the writer is freed.
+
+#include "linkara/linkara.h"
+#include "netcommon/LogWriter.h"
+#include "netcommon/NetSocket.h"
+
+namespace {
+
+__attribute__((constructor)) void LinkaraLoad() {
+    netcommon::CLogWriter::GetInstance()->SetModuleName("linkara");
+    netcommon::InitWinsock();
+}
+
+__attribute__((destructor)) void LinkaraUnload() {
+    netcommon::CleanupWinsock();
+    LINKARA_UnInitialize();
+    netcommon::CLogWriter::ReleaseInstance();
+}
+
+}  // namespace

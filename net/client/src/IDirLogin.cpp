@@ -1,0 +1,425 @@
+#include "IDirLogin.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "DevChangeNotifier.h"
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/LogWriter.h"
+#include "netcommon/Md5.h"
+#include "netcommon/NetRequest.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/NetUtil.h"
+#include "netcommon/ServerAddrRecord.h"
+#include "netcommon/Wire.h"
+#include "platform/Time.h"
+#include "streamora/streamora.h"
+#include "subcastra/subcastra.h"
+
+namespace linkara {
+
+using namespace netcommon;
+
+namespace {
+
+constexpr uint8_t kMainLogin = 1;
+constexpr uint16_t kSubLogin = 1;
+constexpr uint16_t kSubLoginReply = 2;
+constexpr uint16_t kSubLogout = 3;
+constexpr uint16_t kSubHeartbeat = 5;
+constexpr int kSendsPerAttempt = 3;
+constexpr int kDatagramsPerSend = 3;
+constexpr size_t kSessionChars = kSessionFieldSize - 1;
+
+std::mutex g_instanceLock;
+CIDirLogin* g_instance = nullptr;  // guarded by g_instanceLock
+
+std::string Bounded(const char* text, size_t maxChars) {
+    return text != nullptr ? std::string(text, strnlen(text, maxChars)) : std::string();
+}
+
+bool SameEndpoint(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+// Login-message code of a refusing reply result.
+int RefusalCode(uint8_t result) {
+    switch (result) {
+        case 1:
+            return 3;
+        case 2:
+            return 4;
+        case 4:
+            return 6;
+        case 6:
+            return 9;
+        case 9:
+            return 10;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildDirLoginRequest(const std::string& session, uint16_t sequence, const std::string& account,
+                                          const std::string& user, const std::string& digest, int32_t loginType,
+                                          bool version2) {
+    static_assert(kDirLoginRequestSize == 48 + 64 + 32 + 32 + 256 + 4 + 4 + 28);
+    std::vector<uint8_t> request(kDirLoginRequestSize, 0);
+    CCtrlHeader::Build(request.data(), kMainLogin, kSubLogin, kDirLoginRequestSize, session.c_str(), sequence);
+    WriteText(&request[48], 64, kClientVersionText, 63);
+    WriteText(&request[112], 32, account, 31);
+    WriteText(&request[144], 32, user, 31);
+    WriteText(&request[176], 256, digest, 255);
+    WriteU32(&request[432], static_cast<uint32_t>(loginType));
+    WriteU32(&request[436], version2 ? 1u : 0u);
+    return request;
+}
+
+CIDirLogin* CIDirLogin::GetInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    if (g_instance == nullptr) g_instance = new CIDirLogin();
+    return g_instance;
+}
+
+void CIDirLogin::ReleaseInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CIDirLogin::~CIDirLogin() {
+    Stop();
+}
+
+void CIDirLogin::RegLoginMsg(void* user, LoginMsgCallback callback) {
+    CNetAutoLock lock(&m_callbackLock);
+    m_callbackUser = user;
+    m_callback = callback;
+}
+
+int CIDirLogin::Start(const char* address, unsigned short port, const char* account, const char* user,
+                      const char* password, int loginType) {
+    Stop();
+    m_dirAddress = Bounded(address, 79);
+    m_dirPort = port;
+    m_account = Bounded(account, 127);
+    m_user = Bounded(user, 127);
+    m_digest = PasswordDigest(Bounded(password, 4096));
+    m_loginType = loginType == 0 ? 1 : loginType;
+    if (CreateUdpSocket(&m_socket) != 0) {
+        m_socket = kNoSocket;
+        return 1;
+    }
+    m_loginEnabled = true;
+    m_reloginNow = true;
+    m_thread.Start(&CIDirLogin::ThreadRoutine, this);
+    return 0;
+}
+
+int CIDirLogin::Stop() {
+    m_thread.Stop(INFINITE);  // the stop event ends every wait of the thread, which logs out on its way
+    CloseSocket(m_socket);
+    m_socket = kNoSocket;
+    return 0;
+}
+
+bool CIDirLogin::IsLoggedIn() const {
+    CNetAutoLock lock(&m_stateLock);
+    return m_loggedIn;
+}
+
+std::string CIDirLogin::Session() const {
+    CNetAutoLock lock(&m_stateLock);
+    return m_session;
+}
+
+std::string CIDirLogin::UserServerAddress() const {
+    CNetAutoLock lock(&m_stateLock);
+    return m_userAddress;
+}
+
+unsigned short CIDirLogin::UserServerPort() const {
+    CNetAutoLock lock(&m_stateLock);
+    return m_userPort;
+}
+
+int CIDirLogin::ServerVersion() const {
+    CNetAutoLock lock(&m_stateLock);
+    return m_serverVersion;
+}
+
+void CIDirLogin::SetUserSvrInfo(const char* address, unsigned short port) {
+    CNetAutoLock lock(&m_stateLock);
+    m_userAddress = Bounded(address, 79);
+    m_userPort = port;
+    m_userSockAddr = sockaddr_in{};
+    m_userSockAddr.sin_family = AF_INET;
+    m_userSockAddr.sin_port = htons(port);
+    ResolveHostIPv4(m_userAddress.c_str(), &m_userSockAddr.sin_addr);
+    m_loggedIn = true;
+}
+
+uint16_t CIDirLogin::NextSequence() {
+    CNetAutoLock lock(&m_stateLock);
+    return ++m_sequence;
+}
+
+int CIDirLogin::ThreadRoutine(void* self) {
+    static_cast<CIDirLogin*>(self)->LoginProcess();
+    return 0;
+}
+
+void CIDirLogin::Report(int code) {
+    LoginMsgCallback callback;
+    void* user;
+    {
+        CNetAutoLock lock(&m_callbackLock);
+        callback = m_callback;
+        user = m_callbackUser;
+    }
+    if (callback != nullptr) callback(code, user);
+}
+
+void CIDirLogin::HandOver() {
+    const std::string address = UserServerAddress();
+    const unsigned short port = UserServerPort();
+    const std::string session = Session();
+    STREAMORA_SetDirSvr(address.c_str(), port);
+    STREAMORA_SetSession(session.c_str());
+    SUBCASTRA_SetSession(session.c_str());
+}
+
+void CIDirLogin::SendBareHeader(uint16_t subType, DWORD waitMs) {
+    uint8_t header[kCtrlHeaderSize] = {};
+    sockaddr_in to;
+    {
+        CNetAutoLock lock(&m_stateLock);
+        CCtrlHeader::Build(header, kMainLogin, subType, kCtrlHeaderSize, m_session.c_str(), ++m_sequence);
+        to = m_userSockAddr;
+    }
+    SendToWithTimeout(m_socket, header, sizeof header, to, waitMs);
+}
+
+void CIDirLogin::LoginProcess() {
+    {
+        CNetAutoLock lock(&m_stateLock);
+        m_loggedIn = false;
+    }
+    bool firstAttempt = true;
+    DWORD heartbeatTime = GetTickCount();
+    DWORD receiveTime = heartbeatTime;
+    uint8_t datagram[kMaxDatagramBytes];
+
+    while (!m_thread.IsStopSet()) {
+        const NetTiming timing = GetNetTiming();
+        if (IsLoggedIn()) {
+            if (HasTickElapsed(heartbeatTime, timing.heartbeatMs)) {
+                SendBareHeader(kSubHeartbeat, timing.pushAckSendMs);
+                heartbeatTime = GetTickCount();
+            }
+            sockaddr_in from{};
+            const int n = RecvFromWithTimeout(m_socket, datagram, sizeof datagram, &from, timing.loggedInRecvWaitMs,
+                                              m_thread.StopFd());
+            sockaddr_in userServer;
+            {
+                CNetAutoLock lock(&m_stateLock);
+                userServer = m_userSockAddr;
+            }
+            // Only the user server keeps the login alive; datagrams from anywhere else are ignored.
+            if (n > 0 && SameEndpoint(from, userServer)) {
+                receiveTime = GetTickCount();
+                AnalyRecvData(std::span<const uint8_t>(datagram, static_cast<size_t>(n)), from);
+            }
+            if (IsLoggedIn() && HasTickElapsed(receiveTime, timing.linkLossMs)) {
+                CLogWriter::GetInstance()->Print(2, "CIDirLogin::LoginProcess GPS_LOGIN_DISCNT");
+                {
+                    CNetAutoLock lock(&m_stateLock);
+                    m_loggedIn = false;
+                }
+                Report(LINKARA_LOGIN_DISCONNECT);
+                m_reloginNow = true;
+            }
+        } else if (m_loginEnabled && (m_reloginNow || HasTickElapsed(m_lastAttempt, timing.reloginMs))) {
+            const int code = LoginAttempt();
+            if (m_thread.IsStopSet()) break;
+            if (code == 0) {
+                {
+                    CNetAutoLock lock(&m_stateLock);
+                    m_loggedIn = true;
+                }
+                firstAttempt = false;
+                heartbeatTime = GetTickCount();
+                receiveTime = heartbeatTime;
+                Report(LINKARA_LOGIN_SUCCESS);
+            } else {
+                Report(code);
+                if (firstAttempt) break;  // the caller logs in again with LINKARA_LoginDirSvr
+            }
+            m_lastAttempt = GetTickCount();
+            m_reloginNow = false;
+        } else {
+            m_thread.WaitStop(timing.idlePollMs);
+        }
+    }
+    if (IsLoggedIn()) {
+        const DWORD waitMs = GetNetTiming().pushAckSendMs;
+        SendBareHeader(kSubLogout, waitMs);
+        SendBareHeader(kSubLogout, waitMs);
+    }
+}
+
+int CIDirLogin::LoginAttempt() {
+    int code = LINKARA_LOGIN_FAILED;
+    std::string destination = m_dirAddress;
+    unsigned short port = m_dirPort;
+    m_candidates.clear();
+    m_nextCandidate = 0;
+    uint8_t datagram[kMaxDatagramBytes];
+
+    int sends = 0;
+    while (sends < kSendsPerAttempt) {
+        if (m_thread.IsStopSet()) return code;
+        const NetTiming timing = GetNetTiming();
+        const uint16_t sequence = NextSequence();
+        const std::vector<uint8_t> request =
+            BuildDirLoginRequest(Session(), sequence, m_account, m_user, m_digest, m_loginType, ServerVersion() == 2);
+        ++sends;
+
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        const bool resolved = ResolveHostIPv4(destination.c_str(), &to.sin_addr) == 0;
+        const int sent = resolved ? SendToWithTimeout(m_socket, request.data(), request.size(), to,
+                                                      timing.loginSendWaitMs, m_thread.StopFd())
+                                  : -1;
+        bool redirected = false;
+        if (sent != static_cast<int>(request.size())) {
+            code = LINKARA_LOGIN_FAILED;
+        } else {
+            for (int i = 0; i < kDatagramsPerSend; ++i) {
+                sockaddr_in from{};
+                const int n = RecvFromWithTimeout(m_socket, datagram, sizeof datagram, &from, timing.loginReplyWaitMs,
+                                                  m_thread.StopFd());
+                if (n == kWaitStopped || m_thread.IsStopSet()) return code;
+                if (n <= 0) break;  // time-out: no reply to this send
+                const std::span<const uint8_t> reply(datagram, static_cast<size_t>(n));
+                // A reply counts only from the destination, for this request, with a length that holds its fields.
+                if (!SameEndpoint(from, to) || !CCtrlHeader::IsReplyDatagram(reply, kMainLogin, kSubLoginReply) ||
+                    ReadU16(&datagram[2]) != sequence || reply.size() < kDirLoginAcceptSize) {
+                    continue;
+                }
+                std::string nextDestination;
+                unsigned short nextPort = 0;
+                const int result = HandleReply(reply, destination, from, &nextDestination, &nextPort);
+                if (result >= 0) return result;
+                if (result == -1) {
+                    destination = nextDestination;
+                    port = nextPort;
+                    redirected = true;
+                    break;
+                }
+            }
+        }
+        if (redirected) continue;
+        // No usable reply: after the second send of a destination move on to the next untried candidate.
+        if (sends >= 2 && m_nextCandidate < m_candidates.size()) {
+            destination = m_candidates[m_nextCandidate++];
+            sends = 0;
+        }
+    }
+    return code;
+}
+
+int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& destination, const sockaddr_in& from,
+                            std::string* nextDestination, unsigned short* nextPort) {
+    const uint8_t result = reply[4];
+    // The session text of a reply is 44 bytes; the client keeps 39 characters and a NUL.
+    const std::string session = ReadText(&reply[52], 44).substr(0, kSessionChars);
+    if (result == 0) {
+        {
+            CNetAutoLock lock(&m_stateLock);
+            m_userAddress = destination;
+            m_userPort = ntohs(from.sin_port);
+            m_userSockAddr = from;
+            m_session = session;
+        }
+        HandOver();
+        return 0;
+    }
+    if (result == 8) {
+        if (reply.size() < kDirLoginRedirectSize) return -2;  // cannot be followed: treat as no reply
+        const auto record = ServerAddrRecord::Parse(reply.subspan(96, kServerAddrRecordSize));
+        BuildServerAddrList(m_candidates, *record, m_dirAddress);
+        m_nextCandidate = 1;
+        *nextDestination = m_candidates.front();
+        *nextPort = record->port;
+        CNetAutoLock lock(&m_stateLock);
+        m_session = session;
+        m_serverVersion = ReadU16(&reply[292]);
+        return -1;
+    }
+    if (result == 4) m_loginEnabled = false;
+    return RefusalCode(result);
+}
+
+void CIDirLogin::AnalyRecvData(std::span<const uint8_t> datagram, const sockaddr_in& from) {
+    if (!CCtrlHeader::IsPush(datagram)) return;
+    const auto header = CCtrlHeader::Parse(datagram);
+    if (!header || header->m_mainType != kMainLogin) return;
+    const uint16_t sub = header->m_subType;
+    if (sub == kSubHeartbeat) return;  // the answer to a heartbeat: the receive time is already refreshed
+    // A push must carry the current session.
+    if (header->m_session != Session().substr(0, kHeaderSessionChars)) return;
+
+    int report = -1;
+    uint16_t ackSub = 0;
+    bool loggedOut = false;
+    bool disable = false;
+    switch (sub) {
+        case 6:
+            report = 1, loggedOut = true;
+            break;
+        case 7:
+            report = 7, ackSub = 8, loggedOut = disable = true;
+            break;
+        case 11:
+            report = 8, ackSub = 12, loggedOut = disable = true;
+            break;
+        case 13:
+            ackSub = 14;
+            break;
+        case 15:
+            report = 11, ackSub = 16, loggedOut = disable = true;
+            break;
+        case 17:
+            report = 12, ackSub = 18, loggedOut = disable = true;
+            break;
+        default:
+            DebugTrace("CIDirLogin::AnalyRecvData unkown Packet:%d", sub);
+            return;
+    }
+    if (loggedOut) {
+        CNetAutoLock lock(&m_stateLock);
+        m_loggedIn = false;
+    }
+    if (disable) m_loginEnabled = false;
+    if (sub == 13) {
+        CDevChangeNotifier::GetInstance()->Notify(0);
+    } else if (report >= 0) {
+        Report(report);
+    }
+    if (ackSub != 0) {
+        uint8_t ack[kCtrlHeaderSize];
+        std::memcpy(ack, datagram.data(), kCtrlHeaderSize);
+        WriteU16(ack + 6, ackSub);
+        WriteU32(ack + 8, kCtrlHeaderSize);
+        SendToWithTimeout(m_socket, ack, sizeof ack, from, GetNetTiming().pushAckSendMs);
+    }
+}
+
+}  // namespace linkara
