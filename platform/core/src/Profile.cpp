@@ -294,6 +294,10 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     return platform::CopyText(fallback, out, size);
 }
 
+DWORD GetPrivateProfileSectionNames(char* out, DWORD size, const char* file) {
+    return GetPrivateProfileString(nullptr, nullptr, nullptr, out, size, file);
+}
+
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
     if (section == nullptr || key == nullptr) return static_cast<UINT>(defaultValue);
     return platform::ReadInt(platform::FilePath(file), section, key).value_or(static_cast<UINT>(defaultValue));

@@ -234,6 +234,9 @@ TEST(Profile, SectionAndKeyListsGrowLikeTheWindowsCall) {
     }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(platform::ProfileSectionNames(file), expected);
+    std::vector<char> all(size);
+    EXPECT_EQ(GetPrivateProfileSectionNames(all.data(), size, file.c_str()), result);
+    EXPECT_EQ(std::string(all.data()), "PRODUCT");
 
     EXPECT_EQ(List(file, "module_7.so", 100), (std::vector<std::string>{"VERSION", "FILE_LENGTH"}));
     EXPECT_EQ(platform::ProfileKeyNames(file, "MODULE_7.SO"), (std::vector<std::string>{"VERSION", "FILE_LENGTH"}));

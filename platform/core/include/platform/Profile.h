@@ -11,13 +11,20 @@
 
 #include "platform/WinTypes.h"
 
-// Copies the value (or the default) into out, truncated to size - 1 bytes and NUL-terminated; returns the
-// number of bytes copied without the NUL. A null key copies the section's key names (each NUL-terminated,
-// a second NUL at the end); a null section copies the section names the same way.
+// Copies the value (or the default, less its trailing blanks) into out, truncated to size - 1 bytes and
+// NUL-terminated; returns the number of bytes copied without the NUL. A value in matching single or double
+// quotes is returned without them. A null key copies the section's key names (each NUL-terminated, a second
+// NUL at the end); a null section copies the section names the same way. When a name list does not fit, it is
+// cut, still ends in two NULs, and the result is size - 2.
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out, DWORD size,
                               const char* file);
+// The leading number of the value; the default when the key is missing or its value empty.
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
-// A null value deletes the key; a null key deletes the section. Returns FALSE when the file cannot be written.
+// The section names as GetPrivateProfileString with a null section gives them.
+DWORD GetPrivateProfileSectionNames(char* out, DWORD size, const char* file);
+// A null value deletes the key; a null key deletes the section. Returns FALSE when the file cannot be written
+// or when the texts would change the file's structure (a line break anywhere, ']' in a section name, '=' in a
+// key, a key starting with ';' or '[', an empty name). Deleting what does not exist succeeds.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 
 namespace platform {
