@@ -14,8 +14,16 @@ namespace {
 
 // Every waitable object shares one mutex and condition variable. Waits are rare and short-lived here,
 // and one pair makes waiting on several objects at once simple and race-free.
-std::mutex g_waitMutex;
-std::condition_variable g_waitChanged;
+// Both live until the process ends (never destroyed), since detached threads may still signal while static
+// objects are torn down at exit, and singletons may create events before main.
+std::mutex& WaitMutex() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+std::condition_variable& WaitChanged() {
+    static std::condition_variable* changed = new std::condition_variable;
+    return *changed;
+}
 
 enum class Kind { Event, Thread };
 
@@ -23,7 +31,7 @@ struct KernelObject {
     explicit KernelObject(Kind k) : kind(k) {}
     virtual ~KernelObject() = default;
     const Kind kind;
-    bool signalled = false;  // guarded by g_waitMutex
+    bool signalled = false;  // guarded by WaitMutex()
 };
 
 struct EventObject : KernelObject {
@@ -36,7 +44,7 @@ struct EventObject : KernelObject {
 struct ThreadObject : KernelObject {
     ThreadObject() : KernelObject(Kind::Thread) {}
     std::thread thread;
-    DWORD exitCode = STILL_ACTIVE;  // guarded by g_waitMutex
+    DWORD exitCode = STILL_ACTIVE;  // guarded by WaitMutex()
     std::atomic<DWORD> id{0};
     std::atomic<int> owners{2};  // the handle and the thread
 
@@ -49,7 +57,7 @@ KernelObject* AsObject(HANDLE h) {
     return static_cast<KernelObject*>(h);
 }
 
-// Called with g_waitMutex held: true when the object is signalled, consuming an auto-reset event.
+// Called with WaitMutex() held: true when the object is signalled, consuming an auto-reset event.
 bool TryAcquire(KernelObject* object) {
     if (!object->signalled) return false;
     if (object->kind == Kind::Event && !static_cast<EventObject*>(object)->manualReset) object->signalled = false;
@@ -81,16 +89,16 @@ HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, const char*) {
 BOOL SetEvent(HANDLE event) {
     if (event == nullptr || AsObject(event)->kind != Kind::Event) return FALSE;
     {
-        std::lock_guard<std::mutex> lock(g_waitMutex);
+        std::lock_guard<std::mutex> lock(WaitMutex());
         AsObject(event)->signalled = true;
     }
-    g_waitChanged.notify_all();
+    WaitChanged().notify_all();
     return TRUE;
 }
 
 BOOL ResetEvent(HANDLE event) {
     if (event == nullptr || AsObject(event)->kind != Kind::Event) return FALSE;
-    std::lock_guard<std::mutex> lock(g_waitMutex);
+    std::lock_guard<std::mutex> lock(WaitMutex());
     AsObject(event)->signalled = false;
     return TRUE;
 }
@@ -103,11 +111,11 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
         object->id.notify_one();
         const DWORD code = start(parameter);
         {
-            std::lock_guard<std::mutex> lock(g_waitMutex);
+            std::lock_guard<std::mutex> lock(WaitMutex());
             object->exitCode = code;
             object->signalled = true;
         }
-        g_waitChanged.notify_all();
+        WaitChanged().notify_all();
         object->Release();
     });
     object->id.wait(0);
@@ -117,7 +125,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
     if (thread == nullptr || AsObject(thread)->kind != Kind::Thread || exitCode == nullptr) return FALSE;
-    std::lock_guard<std::mutex> lock(g_waitMutex);
+    std::lock_guard<std::mutex> lock(WaitMutex());
     *exitCode = static_cast<ThreadObject*>(thread)->exitCode;
     return TRUE;
 }
@@ -130,14 +138,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     if (count == 0 || handles == nullptr || waitAll) return WAIT_FAILED;
     for (DWORD i = 0; i < count; ++i)
         if (handles[i] == nullptr) return WAIT_FAILED;
-    std::unique_lock<std::mutex> lock(g_waitMutex);
+    std::unique_lock<std::mutex> lock(WaitMutex());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         for (DWORD i = 0; i < count; ++i)
             if (TryAcquire(AsObject(handles[i]))) return WAIT_OBJECT_0 + i;
         if (timeoutMs == INFINITE) {
-            g_waitChanged.wait(lock);
-        } else if (g_waitChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
+            WaitChanged().wait(lock);
+        } else if (WaitChanged().wait_until(lock, deadline) == std::cv_status::timeout) {
             for (DWORD i = 0; i < count; ++i)
                 if (TryAcquire(AsObject(handles[i]))) return WAIT_OBJECT_0 + i;
             return WAIT_TIMEOUT;
@@ -160,7 +168,7 @@ BOOL CloseHandle(HANDLE handle) {
     if (thread->thread.joinable()) {
         bool finished;
         {
-            std::lock_guard<std::mutex> lock(g_waitMutex);
+            std::lock_guard<std::mutex> lock(WaitMutex());
             finished = thread->signalled;
         }
         // A finished thread is only leaving its function: join it. A running one (or the thread closing its own
