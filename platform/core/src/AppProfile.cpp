@@ -8,8 +8,15 @@
 namespace platform {
 namespace {
 
-std::mutex g_mutex;  // guards g_file
-std::string g_file;
+// Lives until the process ends: singletons write the profile while static objects are torn down at exit.
+struct State {
+    std::mutex mutex;  // guards file
+    std::string file;
+};
+State& Shared() {
+    static State* state = new State;
+    return *state;
+}
 
 }  // namespace
 
@@ -17,13 +24,13 @@ void AppProfile::SetRegistryKey(const std::string& key, const std::string& appli
     std::string file;
     if (!key.empty() && !application.empty())
         file = ConfigFolder() + SafeNameComponent(key) + "/" + SafeNameComponent(application) + ".ini";
-    std::lock_guard lock(g_mutex);
-    g_file = std::move(file);
+    std::lock_guard lock(Shared().mutex);
+    Shared().file = std::move(file);
 }
 
 std::string AppProfile::FilePath() {
-    std::lock_guard lock(g_mutex);
-    return g_file;
+    std::lock_guard lock(Shared().mutex);
+    return Shared().file;
 }
 
 std::string AppProfile::GetString(const std::string& section, const std::string& entry,

@@ -15,23 +15,35 @@ namespace {
 
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr const char* kUtf8 = "UTF-8";
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
 
-std::mutex g_codePageMutex;  // guards g_codePage
-std::string g_codePage = "GBK";
+// The setting lives until the process ends: singletons convert text before main and during exit.
+struct CodePageSetting {
+    std::mutex mutex;  // guards name
+    std::string name = "GBK";
+};
+CodePageSetting& Setting() {
+    static CodePageSetting* setting = new CodePageSetting;
+    return *setting;
+}
 
-// iconv descriptors are not thread-safe and cost a table lookup to open, so each thread keeps its own.
+// iconv descriptors are not thread-safe and cost a table lookup to open, so each thread keeps its own. Text
+// converted after a thread's own table is gone (static destructors at exit) uses a descriptor of its own.
+thread_local bool t_convertersGone = false;
+
 class Converters {
 public:
     ~Converters() {
         for (auto& [names, cd] : m_open) iconv_close(cd);
+        t_convertersGone = true;
     }
     iconv_t Get(const std::string& from, const std::string& to) {
         auto key = std::make_pair(from, to);
         auto found = m_open.find(key);
         if (found == m_open.end()) {
             iconv_t cd = iconv_open(to.c_str(), from.c_str());
-            if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+            if (cd == kNoConverter) return cd;
             found = m_open.emplace(std::move(key), cd).first;
         }
         iconv(found->second, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
@@ -42,10 +54,29 @@ private:
     std::map<std::pair<std::string, std::string>, iconv_t> m_open;
 };
 
-iconv_t Converter(const std::string& from, const std::string& to) {
-    thread_local Converters converters;
-    return converters.Get(from, to);
-}
+class Converter {
+public:
+    Converter(const std::string& from, const std::string& to) {
+        if (t_convertersGone) {
+            m_cd = iconv_open(to.c_str(), from.c_str());
+            m_owned = true;
+        } else {
+            thread_local Converters converters;
+            m_cd = converters.Get(from, to);
+        }
+    }
+    ~Converter() {
+        if (m_owned && m_cd != kNoConverter) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    iconv_t Get() const { return m_cd; }
+
+private:
+    iconv_t m_cd = kNoConverter;
+    bool m_owned = false;
+};
 
 enum class Kind { kAnsi, kUtf8, kUtf16, kUtf32 };
 
@@ -108,8 +139,9 @@ size_t SkipLength(Kind kind, const unsigned char* in, size_t left) {
 std::string Convert(std::string_view input, Kind from, Kind to) {
     if (input.empty()) return {};
     const std::string ansi = AnsiCodePage();
-    iconv_t cd = Converter(IconvName(from, ansi), IconvName(to, ansi));
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input.size(), '?');
+    const Converter converter(IconvName(from, ansi), IconvName(to, ansi));
+    iconv_t cd = converter.Get();
+    if (cd == kNoConverter) return std::string(input.size(), '?');
 
     std::string out(input.size() * 4 + 16, '\0');
     char* in = const_cast<char*>(input.data());  // iconv's signature; the input is not written
@@ -173,8 +205,9 @@ std::string_view AsBytes(std::u16string_view text) {
 size_t AnsiBoundary(std::string_view text, size_t limit) {
     if (limit >= text.size()) return text.size();
     const std::string ansi = AnsiCodePage();
-    iconv_t cd = Converter(ansi, kUtf32);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return limit;
+    const Converter converter(ansi, kUtf32);
+    iconv_t cd = converter.Get();
+    if (cd == kNoConverter) return limit;
     std::string out(limit * 4 + 16, '\0');
     char* in = const_cast<char*>(text.data());
     size_t inLeft = limit;
@@ -196,15 +229,15 @@ size_t AnsiBoundary(std::string_view text, size_t limit) {
 
 void SetAnsiCodePage(const std::string& iconvName) {
     iconv_t cd = iconv_open(kUtf8, iconvName.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // unknown name: keep the current code page
+    if (cd == kNoConverter) return;  // unknown name: keep the current code page
     iconv_close(cd);
-    std::lock_guard lock(g_codePageMutex);
-    g_codePage = iconvName;
+    std::lock_guard lock(Setting().mutex);
+    Setting().name = iconvName;
 }
 
 std::string AnsiCodePage() {
-    std::lock_guard lock(g_codePageMutex);
-    return g_codePage;
+    std::lock_guard lock(Setting().mutex);
+    return Setting().name;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

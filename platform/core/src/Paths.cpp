@@ -69,13 +69,14 @@ std::vector<std::string_view> LexicalComponents(std::string_view path) {
 }  // namespace
 
 std::string ModuleFolder() {
-    static const std::string folder = [] {
+    // Kept until the process ends: log writers of other singletons ask for it during exit.
+    static const std::string* folder = [] {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) return FolderOf(exe.string());
-        return WithSlash(std::filesystem::current_path(ec).string());
+        if (!ec) return new std::string(FolderOf(exe.string()));
+        return new std::string(WithSlash(std::filesystem::current_path(ec).string()));
     }();
-    return folder;
+    return *folder;
 }
 
 std::string LibraryFolder(const void* addressInLibrary) {

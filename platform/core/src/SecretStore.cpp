@@ -9,22 +9,31 @@
 namespace platform {
 namespace {
 
-std::mutex g_mutex;        // guards g_fileFolder and g_fileOnly; held for each whole operation
-std::string g_fileFolder;  // empty: the default folder
-bool g_fileOnly = false;
+// Lives until the process ends: singletons may store secrets while static objects are torn down at exit.
+struct State {
+    std::mutex mutex;        // guards the members below; held for each whole operation
+    std::string fileFolder;  // empty: the default folder
+    bool fileOnly = false;
+};
+
+State& Shared() {
+    static State* state = new State;
+    return *state;
+}
 
 SecretFile FileStore() {
-    return SecretFile(g_fileFolder.empty() ? ConfigFolder() + "orvane/" : g_fileFolder);
+    const std::string& folder = Shared().fileFolder;
+    return SecretFile(folder.empty() ? ConfigFolder() + "orvane/" : folder);
 }
 
 bool UseKeyring() {
-    return !g_fileOnly && SecretKeyring::Available();
+    return !Shared().fileOnly && SecretKeyring::Available();
 }
 
 }  // namespace
 
 bool SecretStore::Put(const std::string& name, const std::string& secret) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Shared().mutex);
     if (UseKeyring() && SecretKeyring::Put(name, secret)) {
         FileStore().Erase(name);  // a copy kept while the keyring was away must not shadow or outlive it
         return true;
@@ -33,7 +42,7 @@ bool SecretStore::Put(const std::string& name, const std::string& secret) {
 }
 
 std::optional<std::string> SecretStore::Get(const std::string& name) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Shared().mutex);
     if (UseKeyring()) {
         if (auto secret = SecretKeyring::Get(name)) return secret;
     }
@@ -41,16 +50,16 @@ std::optional<std::string> SecretStore::Get(const std::string& name) {
 }
 
 bool SecretStore::Erase(const std::string& name) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Shared().mutex);
     bool erased = true;
     if (UseKeyring()) erased = SecretKeyring::Erase(name);
     return FileStore().Erase(name) && erased;
 }
 
 void SecretStore::UseFileStore(const std::string& folder) {
-    std::lock_guard lock(g_mutex);
-    g_fileFolder = folder;
-    g_fileOnly = true;
+    std::lock_guard lock(Shared().mutex);
+    Shared().fileFolder = folder;
+    Shared().fileOnly = true;
 }
 
 }  // namespace platform
