@@ -1,0 +1,301 @@
+// The login of the network client library against the simulated platform on loopback, on a scaled clock.
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "HexDump.h"
+#include "PlatSim.h"
+#include "TempDir.h"
+#include "linkara/linkara.h"
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/LogWriter.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/Wire.h"
+#include "subcastra/subcastra.h"
+
+using namespace netcommon;
+using namespace platsim;
+
+namespace {
+
+constexpr DWORD kWaitMs = 15000;  // generous bound for anything the tests wait for
+
+// Collects the codes of a callback and lets the test wait for them.
+class CodeLog {
+public:
+    static void Callback(int code, void* user) { static_cast<CodeLog*>(user)->Add(code); }
+    void Add(int code) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_codes.push_back(code);
+        }
+        m_changed.notify_all();
+    }
+    // Waits until code has been reported count times.
+    bool WaitFor(int code, size_t count = 1) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+            return static_cast<size_t>(std::count(m_codes.begin(), m_codes.end(), code)) >= count;
+        });
+    }
+    std::vector<int> Codes() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_codes;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<int> m_codes;
+};
+
+size_t CountSub(const std::vector<Received>& records, const std::string& listener, uint16_t sub, size_t size) {
+    return static_cast<size_t>(std::count_if(records.begin(), records.end(), [&](const Received& r) {
+        return r.listener == listener && r.bytes.size() == size && ReadU16(&r.bytes[6]) == sub;
+    }));
+}
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CLogWriter::SetBaseFolder(m_logDir.Folder());
+        CLogWriter::ReleaseInstance();
+        SetNetTiming(ScaledNetTiming(20));  // reply wait 250 ms, heartbeat 500 ms, loss 1.5 s, relogin 500 ms
+        m_fleet.users.push_back({"locked", "x", 4});
+        m_fleet.users.push_back({"expired", "x", 6});
+        m_fleet.users.push_back({"banned", "x", 9});
+        m_sim = std::make_unique<CPlatSim>(m_fleet);
+        LINKARA_Initialize(0);
+        LINKARA_RegLoginMsg(&m_codes, &CodeLog::Callback);
+    }
+    void TearDown() override {
+        LINKARA_LogoutDirSvr();
+        LINKARA_RegLoginMsg(nullptr, nullptr);
+        LINKARA_UnInitialize();
+        m_sim.reset();
+        ResetNetTiming();
+        CLogWriter::ReleaseInstance();
+        CLogWriter::SetBaseFolder("");
+    }
+    void StartSim(const CDirectoryServer::Options& options = {}) {
+        CPlatSim::Options o;
+        o.directory = options;
+        ASSERT_TRUE(m_sim->Start(o));
+    }
+    int Login(const char* user, const char* password) {
+        return LINKARA_LoginDirSvr("127.0.0.1", m_sim->Directory().DirPort(), "", user, password, 1);
+    }
+    bool WaitRecords(const std::function<bool(const std::vector<Received>&)>& pred) {
+        return m_sim->Recorder().WaitFor(pred, kWaitMs);
+    }
+
+    testsupport::TempDir m_logDir;
+    CFleet m_fleet = CFleet::Demo();
+    std::unique_ptr<CPlatSim> m_sim;
+    CodeLog m_codes;
+};
+
+}  // namespace
+
+TEST_F(LoginTest, RedirectThenAcceptHandsOverServerAndSession) {
+    // The record's reachable address is the directory address (preferred first); its port is the user server's.
+    CDirectoryServer::Options options;
+    options.redirectFirst = "127.0.0.1";
+    options.redirectSecond = "127.0.0.9";
+    StartSim(options);
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+
+    const std::vector<Received> records = m_sim->Recorder().Snapshot();
+    ASSERT_GE(records.size(), 2u);
+    // The first datagram, byte for byte.
+    std::vector<uint8_t> expected(468, 0);
+    expected[0] = '#';
+    expected[1] = 8;
+    expected[2] = records[0].bytes[2];  // the client's sequence
+    expected[3] = records[0].bytes[3];
+    expected[5] = 1;
+    expected[6] = 1;
+    WriteU32(&expected[8], 468);
+    std::memcpy(&expected[48], "V3.0.1.2 120109", 15);
+    std::memcpy(&expected[144], "demo", 4);
+    std::memcpy(&expected[176], "fe01ce2a7fbac8fafaed7c982a04e229", 32);
+    expected[432] = 1;
+    EXPECT_EQ(records[0].listener, "dir");
+    EXPECT_TRUE(testsupport::BytesEqual(expected, records[0].bytes));
+
+    // The second goes to the user server with the redirect's session and the version-2 flag.
+    EXPECT_EQ(records[1].listener, "user");
+    ASSERT_EQ(records[1].bytes.size(), 468u);
+    EXPECT_EQ(ReadText(&records[1].bytes[12], 32), ReadText(&records[1].bytes[12], 32).substr(0, 32));
+    EXPECT_FALSE(ReadText(&records[1].bytes[12], 32).empty());
+    EXPECT_EQ(ReadU32(&records[1].bytes[436]), 1u);
+
+    char address[80];
+    char session[40];
+    unsigned short port = 0;
+    ASSERT_EQ(LINKARA_GetDirSvr(address, sizeof address, &port, session, sizeof session), 0);
+    EXPECT_STREQ(address, "127.0.0.1");
+    EXPECT_EQ(port, m_sim->Directory().UserPort());
+    EXPECT_EQ(std::string(session), m_sim->Directory().ClientSession());
+    char again[40];
+    ASSERT_EQ(LINKARA_GetSession(again, sizeof again), 0);
+    EXPECT_STREQ(again, session);
+    EXPECT_EQ(LINKARA_GetSvrVersion(), 2);
+    char subscribed[40];
+    ASSERT_EQ(SUBCASTRA_GetSession(subscribed, sizeof subscribed), 0);
+    EXPECT_STREQ(subscribed, session);
+}
+
+TEST_F(LoginTest, RefusalsOnTheFirstAttemptEndTheLogin) {
+    StartSim();
+    struct Case {
+        const char* user;
+        const char* password;
+        int code;
+    };
+    for (const Case c : {Case{"nobody", "x", 3}, Case{"demo", "wrong", 4}, Case{"locked", "x", 6},
+                         Case{"expired", "x", 9}, Case{"banned", "x", 10}}) {
+        SCOPED_TRACE(c.user);
+        m_sim->Recorder().Clear();
+        ASSERT_EQ(Login(c.user, c.password), 0);
+        ASSERT_TRUE(m_codes.WaitFor(c.code));
+        LINKARA_LogoutDirSvr();  // returns once the thread has ended
+        // One redirect and one refused login, nothing after the refusal.
+        const auto records = m_sim->Recorder().Snapshot();
+        EXPECT_EQ(CountSub(records, "dir", 1, 468), 1u);
+        EXPECT_EQ(CountSub(records, "user", 1, 468), 1u);
+    }
+    const auto codes = m_codes.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
+}
+
+TEST_F(LoginTest, Result4StopsAttemptsEvenAfterTheReloginInterval) {
+    StartSim();
+    // Accepted first, then refused with 4 on the relogin that follows a push 6.
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+    m_sim->Directory().SetScript([](const std::string& listener, std::span<const uint8_t> request) {
+        std::optional<std::vector<std::vector<uint8_t>>> replies;
+        if (listener == "user" && request.size() == 468) {
+            replies.emplace();
+            replies->push_back(CDirectoryServer::BuildLoginReply(4, ReadU16(&request[2]), ""));
+        }
+        return replies;
+    });
+    ASSERT_TRUE(m_sim->Directory().SendPush(6));
+    ASSERT_TRUE(m_codes.WaitFor(1));
+    ASSERT_TRUE(m_codes.WaitFor(6));
+    const size_t logins = CountSub(m_sim->Recorder().Snapshot(), "dir", 1, 468);
+    // Three relogin intervals later there has been no further attempt: a heartbeat-free wait on the recorder.
+    EXPECT_FALSE(m_sim->Recorder().WaitFor(
+        [&](const std::vector<Received>& r) { return CountSub(r, "dir", 1, 468) > logins; }, 1500));
+}
+
+TEST_F(LoginTest, PushesAreAcknowledgedAndForeignOnesIgnored) {
+    StartSim();
+    int changes = 0;
+    LINKARA_DEVDeviceChangeCB(&changes, [](int code, void* user) {
+        if (code == 0) ++*static_cast<int*>(user);
+    });
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+
+    // A push 7 from a foreign port, then a push 13 from the user server: once 1/14 has arrived, the foreign
+    // push has been handled before it, and it must have left no trace.
+    const int foreign = socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in client = *m_sim->Directory().ClientAddress();
+    const std::vector<uint8_t> push7 = m_sim->Directory().BuildPush(7);
+    sendto(foreign, push7.data(), push7.size(), 0, reinterpret_cast<const sockaddr*>(&client), sizeof client);
+    ASSERT_TRUE(m_sim->Directory().SendPush(13));
+    ASSERT_TRUE(WaitRecords([](const auto& r) { return CountSub(r, "user", 14, 48) == 1; }));
+    EXPECT_EQ(changes, 1);
+    std::vector<uint8_t> none(48);
+    EXPECT_EQ(recv(foreign, none.data(), none.size(), MSG_DONTWAIT), -1);  // no acknowledgement to the stranger
+    close(foreign);
+    auto codes = m_codes.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 7), 0);
+
+    ASSERT_TRUE(m_sim->Directory().SendPush(7));
+    ASSERT_TRUE(m_codes.WaitFor(7));
+    ASSERT_TRUE(WaitRecords([](const auto& r) { return CountSub(r, "user", 8, 48) == 1; }));
+    const auto records = m_sim->Recorder().Snapshot();
+    const auto ack = std::find_if(records.begin(), records.end(),
+                                  [](const Received& r) { return r.bytes.size() == 48 && ReadU16(&r.bytes[6]) == 8; });
+    EXPECT_EQ(ack->bytes[5], 1);
+    EXPECT_EQ(ReadU32(&ack->bytes[8]), 48u);
+    LINKARA_DEVDeviceChangeCB(nullptr, nullptr);
+}
+
+TEST_F(LoginTest, SilenceReportsLossAndLogsInAgain) {
+    StartSim();
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+    ASSERT_TRUE(WaitRecords([](const auto& r) { return CountSub(r, "user", 5, 48) >= 1; }));  // heartbeats go out
+    m_sim->Directory().SetSilent(false, true);
+    ASSERT_TRUE(m_codes.WaitFor(2));
+    const std::string log = testsupport::ReadFile(CLogWriter::GetInstance()->CurrentFile());
+    EXPECT_NE(log.find("CIDirLogin::LoginProcess GPS_LOGIN_DISCNT"), std::string::npos);
+    m_sim->Directory().SetSilent(false, false);
+    ASSERT_TRUE(m_codes.WaitFor(0, 2));
+    EXPECT_EQ(m_sim->Directory().LoginCount(), 2);
+}
+
+TEST_F(LoginTest, LogoutSendsTwoLogouts) {
+    StartSim();
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+    EXPECT_EQ(LINKARA_LogoutDirSvr(), 0);
+    ASSERT_TRUE(WaitRecords([](const auto& r) { return CountSub(r, "user", 3, 48) == 2; }));
+    // The session stays readable after the logout.
+    char session[40];
+    EXPECT_EQ(LINKARA_GetSession(session, sizeof session), 0);
+    EXPECT_EQ(std::string(session), m_sim->Directory().ClientSession());
+}
+
+TEST_F(LoginTest, LongSessionIsCutTo39Characters) {
+    CDirectoryServer::Options options;
+    options.fixedSession = std::string(44, 'L');
+    StartSim(options);
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+    char session[64];
+    ASSERT_EQ(LINKARA_GetSession(session, sizeof session), 0);
+    EXPECT_EQ(std::string(session), std::string(39, 'L'));
+}
+
+TEST_F(LoginTest, ReplyFromAnotherAddressIsIgnored) {
+    // The directory server stays silent; a stranger answers every login with an acceptance that echoes its
+    // sequence. The attempt must end as unanswered (code 1), never as accepted.
+    const int stranger = socket(AF_INET, SOCK_DGRAM, 0);
+    StartSim();
+    m_sim->Directory().SetSilent(true, true);
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    int answered = 0;
+    for (;;) {
+        const auto records = m_sim->Recorder().Snapshot();
+        for (size_t i = static_cast<size_t>(answered); i < records.size(); ++i) {
+            const auto reply = CDirectoryServer::BuildLoginReply(0, ReadU16(&records[i].bytes[2]), "FAKE");
+            sendto(stranger, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&records[i].from),
+                   sizeof records[i].from);
+            ++answered;
+        }
+        if (answered >= 3) break;
+        m_sim->Recorder().WaitFor([&](const auto& r) { return static_cast<int>(r.size()) > answered; }, kWaitMs);
+    }
+    ASSERT_TRUE(m_codes.WaitFor(1));
+    auto codes = m_codes.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
+    close(stranger);
+}

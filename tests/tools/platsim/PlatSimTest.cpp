@@ -1,0 +1,78 @@
+#include "PlatSim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/Md5.h"
+#include "netcommon/NetRequest.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/ServerAddrRecord.h"
+#include "netcommon/Wire.h"
+
+using namespace platsim;
+using namespace netcommon;
+
+namespace {
+
+std::vector<uint8_t> LoginBody(const std::string& user, const std::string& password) {
+    std::vector<uint8_t> body(420, 0);
+    WriteText(&body[96], 32, user, 31);
+    WriteText(&body[128], 256, PasswordDigest(password), 255);
+    return body;
+}
+
+int Login(unsigned short port, const std::string& user, const std::string& password, std::vector<uint8_t>* reply) {
+    const std::vector<uint8_t> body = LoginBody(user, password);
+    NetRequest request;
+    request.mainType = 1;
+    request.subType = 1;
+    request.sequence = 3;
+    request.body = body.data();
+    request.bodyLength = static_cast<uint32_t>(body.size());
+    request.replySubType = 2;
+    uint8_t result = 0xFF;
+    if (NetRequestUdp(request, &result, reply, "127.0.0.1", port) != 0) return -1;
+    return result;
+}
+
+}  // namespace
+
+TEST(FleetTest, JsonRoundTripAndErrors) {
+    const CFleet demo = CFleet::Demo();
+    const auto back = CFleet::FromJson(demo.ToJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->vehicles.size(), demo.vehicles.size());
+    EXPECT_EQ(back->vehicles[2].devices[1].channels, demo.vehicles[2].devices[1].channels);
+    ASSERT_NE(back->FindUser("demo"), nullptr);
+    std::string error;
+    EXPECT_FALSE(CFleet::FromJson("{\"vehicles\": [{\"name\": 1}]}", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(CFleet::FromJson("not json"));
+}
+
+TEST(DirectoryServerTest, RedirectsAndJudgesLogins) {
+    CFleet fleet = CFleet::Demo();
+    fleet.users.push_back({"locked", "x", 4});
+    CPlatSim sim(fleet);
+    ASSERT_TRUE(sim.Start({}));
+
+    std::vector<uint8_t> reply;
+    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo", &reply), 8);
+    ASSERT_EQ(reply.size(), 294u - 48);
+    const auto record = ServerAddrRecord::Parse(std::span<const uint8_t>(reply).subspan(48));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->port, sim.Directory().UserPort());
+    EXPECT_EQ(ReadU16(&reply[244]), 2);
+
+    const unsigned short user = sim.Directory().UserPort();
+    EXPECT_EQ(Login(user, "demo", "demo", &reply), 0);
+    EXPECT_EQ(ReadText(&reply[4], 44), sim.Directory().ClientSession());
+    EXPECT_EQ(Login(user, "nobody", "demo", &reply), 1);
+    EXPECT_EQ(Login(user, "demo", "wrong", &reply), 2);
+    EXPECT_EQ(Login(user, "locked", "x", &reply), 4);
+    EXPECT_EQ(sim.Directory().LoginCount(), 1);
+    EXPECT_EQ(sim.Recorder().Snapshot().size(), 5u);
+}
