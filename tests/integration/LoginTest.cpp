@@ -71,7 +71,11 @@ protected:
     void SetUp() override {
         CLogWriter::SetBaseFolder(m_logDir.Folder());
         CLogWriter::ReleaseInstance();
-        SetNetTiming(ScaledNetTiming(20));  // reply wait 250 ms, heartbeat 500 ms, loss 1.5 s, relogin 500 ms
+        // Heartbeat 1 s, loss 3 s, relogin 1 s; a login reply may take 2 s, so that a slow machine never makes
+        // the client send a login twice where a test counts them.
+        NetTiming timing = ScaledNetTiming(10);
+        timing.loginReplyWaitMs = 2000;
+        SetNetTiming(timing);
         m_fleet.users.push_back({"locked", "x", 4});
         m_fleet.users.push_back({"expired", "x", 6});
         m_fleet.users.push_back({"banned", "x", 9});
@@ -200,7 +204,7 @@ TEST_F(LoginTest, Result4StopsAttemptsEvenAfterTheReloginInterval) {
     const size_t logins = CountSub(m_sim->Recorder().Snapshot(), "dir", 1, 468);
     // Three relogin intervals later there has been no further attempt: a heartbeat-free wait on the recorder.
     EXPECT_FALSE(m_sim->Recorder().WaitFor(
-        [&](const std::vector<Received>& r) { return CountSub(r, "dir", 1, 468) > logins; }, 1500));
+        [&](const std::vector<Received>& r) { return CountSub(r, "dir", 1, 468) > logins; }, 3000));
 }
 
 TEST_F(LoginTest, PushesAreAcknowledgedAndForeignOnesIgnored) {
@@ -279,6 +283,9 @@ TEST_F(LoginTest, ReplyFromAnotherAddressIsIgnored) {
     // The directory server stays silent; a stranger answers every login with an acceptance that echoes its
     // sequence. The attempt must end as unanswered (code 1), never as accepted.
     const int stranger = socket(AF_INET, SOCK_DGRAM, 0);
+    NetTiming timing = GetNetTiming();
+    timing.loginReplyWaitMs = 300;  // every reply is ignored here: its wait only paces the test
+    SetNetTiming(timing);
     StartSim();
     m_sim->Directory().SetSilent(true, true);
     ASSERT_EQ(Login("demo", "demo"), 0);
