@@ -1,3 +1,4 @@
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "SecretKeyring.h"
 #include "platform/SecretStore.h"
 
 using platform::SecretStore;
@@ -144,4 +146,10 @@ TEST_F(SecretStoreTest, PutsFromManyThreadsAllSurvive) {
             EXPECT_EQ(SecretStore::Get(name), "pw" + name);
         }
     }
+}
+
+TEST(SecretKeyring, WithoutASessionBusTheProbeAnswersNoAtOnce) {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(platform::SecretKeyring::Available());
 }
