@@ -1,0 +1,131 @@
+#include "RecordFile.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "reelvora/reelvora.h"
+
+namespace reelvora {
+
+CRecordWriter::~CRecordWriter() {
+    Close();
+}
+
+bool CRecordWriter::Open(const char* path) {
+    if (m_file != nullptr || path == nullptr || *path == '\0') return false;
+    m_file = std::fopen(path, "wb");
+    if (m_file == nullptr) return false;
+    uint8_t head[kRecFileHeadBytes];
+    BuildRecFileHead(m_head, head);
+    m_failed = std::fwrite(head, 1, sizeof head, m_file) != sizeof head;
+    return !m_failed;
+}
+
+bool CRecordWriter::SetUserHead(const void* head, int length) {
+    if (m_file == nullptr || m_framesWritten || head == nullptr || length < 0 ||
+        static_cast<uint32_t>(length) > kRecMaxUserHeadBytes || m_head.userHeadBytes != 0)
+        return false;
+    if (std::fwrite(head, 1, static_cast<size_t>(length), m_file) != static_cast<size_t>(length)) {
+        m_failed = true;
+        return false;
+    }
+    m_head.userHeadBytes = static_cast<uint32_t>(length);
+    return true;
+}
+
+bool CRecordWriter::WriteFrame(const void* data, int length, int type, uint32_t stampLow, uint32_t stampHigh,
+                               int channel, int64_t seconds) {
+    if (m_file == nullptr || data == nullptr || length <= 0 || static_cast<uint32_t>(length) > kRecMaxFrameBytes)
+        return false;
+    RecFrameHead frame{type, static_cast<uint32_t>(length), stampLow, stampHigh, seconds};
+    uint8_t head[kRecFrameHeadBytes];
+    BuildRecFrameHead(frame, head);
+    if (std::fwrite(head, 1, sizeof head, m_file) != sizeof head ||
+        std::fwrite(data, 1, static_cast<size_t>(length), m_file) != static_cast<size_t>(length)) {
+        m_failed = true;
+        return false;
+    }
+    if (!m_framesWritten) {
+        m_head.beginSeconds = seconds;
+        m_head.channel = channel;
+    }
+    m_framesWritten = true;
+    m_head.endSeconds = seconds;
+    ++m_head.frameCount;
+    return true;
+}
+
+bool CRecordWriter::Close() {
+    if (m_file == nullptr) return false;
+    uint8_t head[kRecFileHeadBytes];
+    BuildRecFileHead(m_head, head);
+    bool ok =
+        !m_failed && std::fseek(m_file, 0, SEEK_SET) == 0 && std::fwrite(head, 1, sizeof head, m_file) == sizeof head;
+    ok = std::fclose(m_file) == 0 && ok;
+    m_file = nullptr;
+    return ok;
+}
+
+CRecordReader::~CRecordReader() {
+    if (m_file != nullptr) std::fclose(m_file);
+}
+
+bool CRecordReader::Open(const char* path) {
+    if (m_file != nullptr || path == nullptr) return false;
+    m_file = std::fopen(path, "rb");
+    if (m_file == nullptr) return false;
+    uint8_t head[kRecFileHeadBytes];
+    if (std::fread(head, 1, sizeof head, m_file) != sizeof head) return false;
+    auto parsed = ParseRecFileHead(head);
+    if (!parsed) return false;
+    m_head = *parsed;
+    long offset = static_cast<long>(kRecFileHeadBytes + m_head.userHeadBytes);
+    std::fseek(m_file, 0, SEEK_END);
+    const long size = std::ftell(m_file);
+    while (offset + static_cast<long>(kRecFrameHeadBytes) <= size) {
+        uint8_t frameHead[kRecFrameHeadBytes];
+        if (std::fseek(m_file, offset, SEEK_SET) != 0 ||
+            std::fread(frameHead, 1, sizeof frameHead, m_file) != sizeof frameHead)
+            break;
+        auto frame = ParseRecFrameHead(frameHead);
+        const long dataOffset = offset + static_cast<long>(kRecFrameHeadBytes);
+        if (!frame || dataOffset + static_cast<long>(frame->length) > size) break;
+        m_index.push_back(Entry{*frame, dataOffset});
+        offset = dataOffset + static_cast<long>(frame->length);
+    }
+    return true;
+}
+
+bool CRecordReader::ReadFrame(size_t index, std::vector<uint8_t>& data) {
+    if (m_file == nullptr || index >= m_index.size()) return false;
+    const Entry& entry = m_index[index];
+    data.resize(entry.head.length);
+    return std::fseek(m_file, entry.offset, SEEK_SET) == 0 &&
+           std::fread(data.data(), 1, data.size(), m_file) == data.size();
+}
+
+void CRecordReader::FileInfo(uint8_t out[64]) const {
+    std::memset(out, 0, 64);
+    const std::time_t begin = static_cast<std::time_t>(m_head.beginSeconds);
+    std::tm local{};
+    localtime_r(&begin, &local);
+    WriteU16(out + 0, static_cast<uint16_t>(local.tm_year + 1900));
+    WriteU16(out + 2, static_cast<uint16_t>(local.tm_mon + 1));
+    WriteU16(out + 4, static_cast<uint16_t>(local.tm_wday));
+    WriteU16(out + 6, static_cast<uint16_t>(local.tm_mday));
+    WriteU16(out + 8, static_cast<uint16_t>(local.tm_hour));
+    WriteU16(out + 10, static_cast<uint16_t>(local.tm_min));
+    WriteU16(out + 12, static_cast<uint16_t>(local.tm_sec));
+    WriteU32(out + 16, static_cast<uint32_t>(m_index.size()));
+    WriteU32(out + 20, static_cast<uint32_t>(m_head.channel));
+}
+
+std::optional<size_t> CRecordReader::KeyFrameAt(int seconds) const {
+    for (size_t i = 0; i < m_index.size(); ++i) {
+        const auto& head = m_index[i].head;
+        if (head.type == kReelvoraFrameVideoKey && head.seconds - m_head.beginSeconds >= seconds) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace reelvora

@@ -1,0 +1,398 @@
+// Pictures through framix and the real back-end: the quadrant clip is fed as a stream delivers it (head,
+// key frame with its parameter sets, P frames) into play handles drawing on offscreen surfaces.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "TestSurface.h"
+#include "VideoFixture.h"
+#include "framix/framix.h"
+
+namespace {
+
+using testsupport::AccessUnit;
+using testsupport::kQuadrantFrames;
+using testsupport::kQuadrantHeight;
+using testsupport::kQuadrantWidth;
+
+constexpr int kStreamHead = 1;
+constexpr int kStreamKey = 0x63643000;
+constexpr int kStreamOther = 0x63643100;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Width and height from a JPEG's first start-of-frame marker.
+bool JpegSize(const std::vector<uint8_t>& jpeg, int& width, int& height) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            height = (jpeg[i + 5] << 8) | jpeg[i + 6];
+            width = (jpeg[i + 7] << 8) | jpeg[i + 8];
+            return true;
+        }
+    }
+    return false;
+}
+
+// The stream head of the back-end's layout: H.264 352 x 288 at 25 fps with G.711 A-law audio.
+std::vector<uint8_t> StreamHead() {
+    std::vector<uint8_t> head(40, 0);
+    std::memcpy(head.data(), "KVSH", 4);
+    head[4] = 1;
+    head[6] = 1;
+    head[8] = kQuadrantWidth & 0xFF;
+    head[9] = kQuadrantWidth >> 8;
+    head[10] = kQuadrantHeight & 0xFF;
+    head[11] = kQuadrantHeight >> 8;
+    head[12] = 25;
+    head[14] = 1;
+    return head;
+}
+
+struct DisplayRecord {
+    std::mutex lock;
+    int calls = 0;
+    HDC lastDc = nullptr;
+    void* lastUser = nullptr;
+    int picWidth = 0;
+    int picHeight = 0;
+    int drawWidth = 0;
+    int drawHeight = 0;
+};
+
+void OnDisplay(HDC dc, int picWidth, int picHeight, int drawWidth, int drawHeight, int, int, void* user) {
+    auto* record = static_cast<DisplayRecord*>(user);
+    std::lock_guard<std::mutex> guard(record->lock);
+    ++record->calls;
+    record->lastDc = dc;
+    record->lastUser = user;
+    record->picWidth = picWidth;
+    record->picHeight = picHeight;
+    record->drawWidth = drawWidth;
+    record->drawHeight = drawHeight;
+}
+
+class FramixPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The back-end's waits (playback pacing, silent audio device) run twenty times faster.
+        setenv("REELVORA_TIME_SCALE", "0.05", 1);
+        ASSERT_NE(FRAMIX_Initialize(0), nullptr);
+    }
+
+    void SetUp() override {
+        m_units = testsupport::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_cif.h264"));
+        ASSERT_EQ(static_cast<int>(m_units.size()), kQuadrantFrames);
+        ASSERT_TRUE(m_units.front().key);
+    }
+
+    static int Mapped(int streamType) {
+        int type = 0;
+        EXPECT_EQ(FRAMIX_GetFrmType(nullptr, streamType, &type), 0);
+        return type;
+    }
+
+    // Head first, then every access unit with stamps stampStepMs apart.
+    void Feed(DecoderHandle* play, int stampStepMs = 40, int firstStamp = 0) {
+        const auto head = StreamHead();
+        ASSERT_EQ(FRAMIX_InputFrameData(play, head.data(), static_cast<int>(head.size()), Mapped(kStreamHead), 0, 0),
+                  0);
+        for (size_t i = 0; i < m_units.size(); ++i) {
+            const auto& unit = m_units[i];
+            ASSERT_EQ(FRAMIX_InputFrameData(play, unit.bytes.data(), static_cast<int>(unit.bytes.size()),
+                                            Mapped(unit.key ? kStreamKey : kStreamOther),
+                                            firstStamp + static_cast<int>(i) * stampStepMs, 0),
+                      0);
+        }
+    }
+
+    static void ExpectColour(const testsupport::TestSurface& surface, HWND window, int x, int y, int r, int g, int b) {
+        uint8_t bgr[3] = {};
+        ASSERT_TRUE(surface.PixelAt(window, x, y, bgr));
+        constexpr int kTolerance = 40;  // encoder and conversion error on a flat colour
+        EXPECT_NEAR(bgr[2], r, kTolerance) << x << "," << y;
+        EXPECT_NEAR(bgr[1], g, kTolerance) << x << "," << y;
+        EXPECT_NEAR(bgr[0], b, kTolerance) << x << "," << y;
+    }
+
+    testsupport::TestSurface m_surface;
+    std::vector<AccessUnit> m_units;
+    testsupport::TempDir m_temp;
+};
+
+TEST_F(FramixPlay, EveryPictureIsPresentedAtTheCellSizeWithItsDisplayCallback) {
+    const HWND window = m_surface.AddWindow(176, 144);  // a grid cell half the clip's size
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(FRAMIX_GetDecHandle(), &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
+    ASSERT_EQ(FRAMIX_SetStreamMode(play, 2), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DisplayRecord record;
+    ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, &record, &OnDisplay), 0);
+    ASSERT_EQ(FRAMIX_ShowOSDText(play, 0, "CH1", 10, 40, 0, static_cast<int>(RGB(255, 255, 0))), 0);
+    ASSERT_EQ(FRAMIX_ShowOSDText(play, 1, "bottom", 10, 20, 1, 0), 0);
+
+    Feed(play);
+    ASSERT_TRUE(m_surface.WaitPresented(window, kQuadrantFrames));
+
+    {
+        std::lock_guard<std::mutex> guard(record.lock);
+        EXPECT_EQ(record.calls, kQuadrantFrames);
+        EXPECT_EQ(record.lastDc, m_surface.ContextOf(window));
+        EXPECT_EQ(record.lastUser, &record);
+        EXPECT_EQ(record.picWidth, kQuadrantWidth);
+        EXPECT_EQ(record.picHeight, kQuadrantHeight);
+        EXPECT_EQ(record.drawWidth, 176);
+        EXPECT_EQ(record.drawHeight, 144);
+    }
+    EXPECT_EQ(m_surface.Presented(window), kQuadrantFrames);
+
+    ExpectColour(m_surface, window, 44, 36, 255, 0, 0);
+    ExpectColour(m_surface, window, 132, 36, 0, 255, 0);
+    ExpectColour(m_surface, window, 44, 108, 0, 0, 255);
+    ExpectColour(m_surface, window, 132, 108, 255, 255, 255);
+
+    const auto texts = m_surface.TextsOfLastFrame(window);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "CH1");
+    EXPECT_EQ(texts[0].x, 10);
+    EXPECT_EQ(texts[0].y, 40);
+    EXPECT_EQ(texts[0].colour, RGB(255, 255, 0));
+    EXPECT_EQ(texts[1].y, 144 - 20);  // counted from the bottom edge
+
+    int stamp = 0;
+    EXPECT_EQ(FRAMIX_GetPlayStamp(play, &stamp), 0);
+    EXPECT_EQ(stamp, (kQuadrantFrames - 1) * 40);
+
+    const std::string jpeg = m_temp.Path().string() + "/snap.jpg";
+    ASSERT_EQ(FRAMIX_CaptureJPEG(play, jpeg.c_str()), 0);
+    int width = 0, height = 0;
+    ASSERT_TRUE(JpegSize(ReadFile(jpeg), width, height));
+    EXPECT_EQ(width, kQuadrantWidth);
+    EXPECT_EQ(height, kQuadrantHeight);
+
+    const std::string bmp = m_temp.Path().string() + "/snap.bmp";
+    ASSERT_EQ(FRAMIX_CaptureBMP(play, bmp.c_str()), 0);
+    const auto bmpBytes = ReadFile(bmp);
+    ASSERT_GE(bmpBytes.size(), 54u);
+    EXPECT_EQ(Le32(bmpBytes, 18), static_cast<uint32_t>(kQuadrantWidth));
+    EXPECT_EQ(Le32(bmpBytes, 22), static_cast<uint32_t>(kQuadrantHeight));
+
+    EXPECT_EQ(FRAMIX_FlashWnd(play), 0);
+    EXPECT_EQ(m_surface.Repaints(window), 1);
+
+    // Once the callback is removed it runs no more, while pictures are still shown.
+    ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, nullptr, nullptr), 0);
+    Feed(play, 40, kQuadrantFrames * 40);
+    ASSERT_TRUE(m_surface.WaitPresented(window, 2 * kQuadrantFrames));
+    {
+        std::lock_guard<std::mutex> guard(record.lock);
+        EXPECT_EQ(record.calls, kQuadrantFrames);
+    }
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
+TEST_F(FramixPlay, FullStreamBufferGivesMinusSevenUntilReset) {
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 64 * 1024, 0), 0);
+    ASSERT_EQ(FRAMIX_Pause(play, 1), 0);  // nothing consumes the buffer
+
+    int result = 0;
+    int inputs = 0;
+    for (; inputs < 100000 && result == 0; ++inputs) {
+        const auto& unit = m_units[static_cast<size_t>(inputs) % m_units.size()];
+        result = FRAMIX_InputFrameData(play, unit.bytes.data(), static_cast<int>(unit.bytes.size()),
+                                       Mapped(unit.key ? kStreamKey : kStreamOther), inputs * 40, 0);
+    }
+    EXPECT_EQ(result, -7);
+    int remain = -1;
+    ASSERT_EQ(FRAMIX_GetSourceBufferRemain(play, &remain), 0);
+    EXPECT_LT(remain, 16 * 1024);
+    int frames = 0;
+    ASSERT_EQ(FRAMIX_GetVideoFrameNum(play, &frames), 0);
+    EXPECT_EQ(frames, inputs - 1);
+
+    ASSERT_EQ(FRAMIX_ResetStream(play), 0);
+    ASSERT_EQ(FRAMIX_GetSourceBufferRemain(play, &remain), 0);
+    EXPECT_EQ(remain, 64 * 1024);
+    const auto& key = m_units.front();
+    EXPECT_EQ(
+        FRAMIX_InputFrameData(play, key.bytes.data(), static_cast<int>(key.bytes.size()), Mapped(kStreamKey), 0, 0), 0);
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
+TEST_F(FramixPlay, LiveLatencyWindowSkipsPicturesBehindTheMaximum) {
+    const HWND window = m_surface.AddWindow(88, 72);
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
+    ASSERT_EQ(FRAMIX_SetStreamMode(play, 2), 0);
+    ASSERT_EQ(FRAMIX_SetDelayTime(play, 1000, 2000), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    ASSERT_EQ(FRAMIX_Pause(play, 1), 0);
+    Feed(play, 100);  // 7.4 s of pictures waiting, one key frame
+    ASSERT_EQ(FRAMIX_Pause(play, 0), 0);
+
+    // Pictures more than the minimum behind the newest are decoded but not shown.
+    const int expectedShown = 1000 / 100 + 1;
+    ASSERT_TRUE(m_surface.WaitPresented(window, expectedShown));
+    int frames = -1;
+    for (int i = 0; i < 2000 && frames != 0; ++i) {
+        FRAMIX_GetVideoFrameNum(play, &frames);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+    EXPECT_EQ(m_surface.Presented(window), expectedShown);
+}
+
+TEST_F(FramixPlay, KeyFrameToBmpWritesThePictureSize) {
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    const std::string path = m_temp.Path().string() + "/iframe.bmp";
+    const auto& key = m_units.front();
+    ASSERT_EQ(FRAMIX_IFrameToBMP(play, key.bytes.data(), static_cast<int>(key.bytes.size()), path.c_str()), 0);
+    const auto bmp = ReadFile(path);
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(Le32(bmp, 18), static_cast<uint32_t>(kQuadrantWidth));
+    EXPECT_EQ(Le32(bmp, 22), static_cast<uint32_t>(kQuadrantHeight));
+    EXPECT_EQ(bmp.size(), 54u + kQuadrantWidth * 3u * kQuadrantHeight);
+    // Top-left is red: the first stored row is the bottom one, so read the last row.
+    const size_t topLeft = 54 + static_cast<size_t>(kQuadrantHeight - 1) * kQuadrantWidth * 3;
+    EXPECT_GT(bmp[topLeft + 2], 200);
+    EXPECT_LT(bmp[topLeft + 1], 60);
+
+    const uint8_t garbage[64] = {0, 0, 0, 1, 0x65, 1, 2, 3};
+    const std::string bad = m_temp.Path().string() + "/bad.bmp";
+    EXPECT_EQ(FRAMIX_IFrameToBMP(play, garbage, sizeof garbage, bad.c_str()), 1);
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
+struct EndRecord {
+    std::atomic<int> ended{0};
+};
+void OnEnd(void* user) {
+    static_cast<EndRecord*>(user)->ended++;
+}
+
+TEST_F(FramixPlay, RecordFileWrittenReadAndPlayedBack) {
+    const std::string path = m_temp.Path().string() + "/clip.kvid";
+    DecoderHandle* writer = nullptr;
+    ASSERT_EQ(FRAMIX_OpenWriter(nullptr, &writer, path.c_str()), 0);
+    const auto head = StreamHead();
+    ASSERT_EQ(FRAMIX_SetFileHead(writer, head.data(), static_cast<int>(head.size())), 0);
+    const int begin = 1421971509;  // 2015-01-23 00:05:09 UTC
+    for (size_t i = 0; i < m_units.size(); ++i) {
+        const auto& unit = m_units[i];
+        ASSERT_EQ(FRAMIX_WriteFrame(writer, unit.bytes.data(), static_cast<int>(unit.bytes.size()),
+                                    Mapped(unit.key ? kStreamKey : kStreamOther), static_cast<int>(i) * 40, 0, 2,
+                                    begin + static_cast<int>(i) / 25),
+                  0);
+    }
+    ASSERT_EQ(FRAMIX_CloseWriter(writer), 0);
+
+    DecoderHandle* reader = nullptr;
+    ASSERT_EQ(FRAMIX_OpenReader(nullptr, &reader, path.c_str()), 0);
+    RecFileInfo info{};
+    info.nAlarm = 9;
+    ASSERT_EQ(FRAMIX_ReadFileInfo(reader, &info), 0);
+    EXPECT_EQ(info.nChannel, 2);
+    EXPECT_EQ(info.nLastValue, kQuadrantFrames);
+    EXPECT_EQ(info.nAlarm, 9);  // left as it was
+    EXPECT_EQ(info.stBegin.wYear, 2015);
+    int offset = 0;
+    EXPECT_EQ(FRAMIX_ReadTimeOffset(reader, 0, &offset), 0);
+    EXPECT_EQ(offset, 64 + 40);
+    EXPECT_EQ(FRAMIX_ReadTimeOffset(reader, 60, &offset), 1);
+    ASSERT_EQ(FRAMIX_CloseReader(reader), 0);
+
+    const HWND window = m_surface.AddWindow(88, 72);
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    EndRecord end;
+    ASSERT_EQ(FRAMIX_SetEndCallBack(play, &end, &OnEnd), 0);
+    ASSERT_EQ(FRAMIX_OpenFile(play, path.c_str(), 0), 0);
+    ASSERT_EQ(FRAMIX_GetFileInfo(play, &info), 0);
+    EXPECT_EQ(info.nLastValue, kQuadrantFrames);
+    ASSERT_EQ(FRAMIX_SetPlayRate(play, 2), 0);
+    ASSERT_EQ(FRAMIX_Play(play), 0);
+    ASSERT_TRUE(m_surface.WaitPresented(window, kQuadrantFrames));
+    for (int i = 0; i < 2000 && end.ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(end.ended, 1);
+    int seconds = -1;
+    EXPECT_EQ(FRAMIX_GetPlayTime(play, &seconds), 0);
+    EXPECT_EQ(seconds, (kQuadrantFrames - 1) / 25);
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
+struct CaptureRecord {
+    std::atomic<int> blocks{0};
+    std::atomic<int> bytes{0};
+};
+void OnCapture(const void*, int length, void* user) {
+    auto* record = static_cast<CaptureRecord*>(user);
+    record->bytes += length;
+    record->blocks++;
+}
+
+TEST_F(FramixPlay, AudioCaptureEncodeAndPlayWithTheSilentDevice) {
+    CaptureRecord record;
+    DecoderHandle* capture = nullptr;
+    ASSERT_EQ(FRAMIX_OpenAudioCapture(nullptr, &capture, &record, &OnCapture), 0);
+    for (int i = 0; i < 2000 && record.blocks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(FRAMIX_CloseAudioCapture(capture), 0);
+    const int blocks = record.blocks;
+    EXPECT_GE(blocks, 3);
+    EXPECT_EQ(record.bytes, blocks * 640);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(record.blocks, blocks);  // nothing after the close returned
+
+    DecoderHandle* encoder = nullptr;
+    ASSERT_EQ(FRAMIX_OpenAudioEncoder(nullptr, &encoder, 1), 0);
+    uint8_t head[64] = {};
+    int headLength = 0;
+    ASSERT_EQ(FRAMIX_AudioEncoderHead(encoder, head, &headLength), 0);
+    ASSERT_EQ(headLength, 16);
+    EXPECT_EQ(std::memcmp(head, "KVAH", 4), 0);
+    std::vector<int16_t> pcm(320);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(i * 0.2));
+    uint8_t out[2048];
+    int outLength = sizeof out;
+    ASSERT_EQ(FRAMIX_AudioEncoderFrame(encoder, pcm.data(), 640, out, &outLength), 0);
+    EXPECT_EQ(outLength, 320);
+    int small = 10;
+    EXPECT_EQ(FRAMIX_AudioEncoderFrame(encoder, pcm.data(), 640, out, &small), 1);  // does not fit
+    ASSERT_EQ(FRAMIX_CloseAudioEncoder(encoder), 0);
+
+    DecoderHandle* player = nullptr;
+    ASSERT_EQ(FRAMIX_OpenAudioPlayer(nullptr, &player), 0);
+    ASSERT_EQ(FRAMIX_InputAudioHead(player, head, headLength), 0);
+    EXPECT_EQ(FRAMIX_InputAudioHead(player, out, 8), 1);  // not a head
+    ASSERT_EQ(FRAMIX_PlayAudioSound(player, 1), 0);
+    ASSERT_EQ(FRAMIX_SetAudioVolume(player, 50), 0);
+    EXPECT_EQ(FRAMIX_InputAudioData(player, out, outLength, 0, 0), 0);
+    EXPECT_EQ(FRAMIX_ResetAudioPlayer(player), 0);
+    EXPECT_EQ(FRAMIX_CloseAudioPlayer(player), 0);
+}
+
+}  // namespace

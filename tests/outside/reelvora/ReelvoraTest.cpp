@@ -1,0 +1,187 @@
+// The back-end's own pieces: its fixed formats, the audio codecs, the silent devices, record files.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <unistd.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "AudioCodec.h"
+#include "AudioDevice.h"
+#include "Formats.h"
+#include "RecordFile.h"
+#include "TempDir.h"
+#include "Timing.h"
+#include "reelvora/reelvora.h"
+
+namespace reelvora {
+namespace {
+
+std::vector<int16_t> Sine(size_t count, double amplitude) {
+    std::vector<int16_t> pcm(count);
+    for (size_t i = 0; i < count; ++i)
+        pcm[i] = static_cast<int16_t>(amplitude * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 8000.0));
+    return pcm;
+}
+
+double SignalToNoiseDb(const std::vector<int16_t>& reference, const std::vector<int16_t>& decoded, size_t delay) {
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i + delay < decoded.size() && i < reference.size(); ++i) {
+        const double s = reference[i];
+        const double d = decoded[i + delay] - s;
+        signal += s * s;
+        noise += d * d;
+    }
+    return 10.0 * std::log10(signal / std::max(noise, 1.0));
+}
+
+// Each codec's round trip keeps the tone: G.711 within its 8-bit companding error (about 38 dB for a
+// loud tone), the ADPCM codecs within theirs.
+TEST(ReelvoraAudioCodec, PcmRoundTripsWithinTheCodecsError) {
+    struct Case {
+        int codec;
+        double minSnrDb;
+    };
+    for (const Case& c :
+         {Case{kAudioAlaw, 30.0}, Case{kAudioUlaw, 30.0}, Case{kAudioG726, 15.0}, Case{kAudioImaAdpcm, 15.0}}) {
+        CAudioEncoder encoder;
+        ASSERT_TRUE(encoder.Open(c.codec)) << c.codec;
+        const auto pcm = Sine(8000, 12000.0);
+        std::vector<uint8_t> encoded;
+        // Fed in capture-sized blocks; each frame the encoder yields is decoded on its own.
+        std::vector<std::vector<uint8_t>> frames;
+        for (size_t at = 0; at < pcm.size(); at += 320) {
+            std::vector<uint8_t> out;
+            ASSERT_TRUE(
+                encoder.Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(pcm.data() + at), 640), out));
+            if (!out.empty()) frames.push_back(out);
+        }
+        ASSERT_FALSE(frames.empty()) << c.codec;
+        if (c.codec == kAudioAlaw || c.codec == kAudioUlaw) {
+            EXPECT_EQ(frames.front().size(), 320u);
+        }
+        if (c.codec == kAudioImaAdpcm) {
+            EXPECT_EQ(frames.front().size(), 256u);
+        }
+
+        uint8_t head[kAudioHeadBytes];
+        BuildAudioHead(encoder.Head(), head);
+        auto parsed = ParseAudioHead(head);
+        ASSERT_TRUE(parsed.has_value()) << c.codec;
+        CAudioDecoder decoder;
+        ASSERT_TRUE(decoder.Open(*parsed));
+        std::vector<int16_t> decoded;
+        for (const auto& frame : frames) ASSERT_TRUE(decoder.Decode(frame, decoded)) << c.codec;
+        ASSERT_GT(decoded.size(), 4000u) << c.codec;
+        // Skip the first 40 ms: the adaptive codecs start from a zero step.
+        std::vector<int16_t> ref(pcm.begin() + 320, pcm.end());
+        std::vector<int16_t> got(decoded.begin() + 320, decoded.end());
+        EXPECT_GT(SignalToNoiseDb(ref, got, 0), c.minSnrDb) << "codec " << c.codec;
+    }
+}
+
+TEST(ReelvoraFormats, HeadsAreCheckedFieldByField) {
+    uint8_t head[kAudioHeadBytes];
+    BuildAudioHead(*AudioHeadFor(kAudioUlaw), head);
+    EXPECT_TRUE(ParseAudioHead(head).has_value());
+    EXPECT_FALSE(ParseAudioHead(std::span<const uint8_t>(head, 15)).has_value());  // short
+    head[4] = 77;
+    EXPECT_FALSE(ParseAudioHead(head).has_value());  // unknown codec
+    EXPECT_FALSE(AudioHeadFor(0).has_value());
+
+    StreamHead stream;
+    stream.video = VideoCodec::H265;
+    stream.width = 1280;
+    stream.height = 720;
+    stream.audioCodec = kAudioG726;
+    uint8_t bytes[kStreamHeadBytes];
+    BuildStreamHead(stream, bytes);
+    auto parsed = ParseStreamHead(bytes);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->video, VideoCodec::H265);
+    EXPECT_EQ(parsed->width, 1280);
+    EXPECT_EQ(parsed->audioCodec, kAudioG726);
+    EXPECT_EQ(parsed->audioRate, 8000);
+    EXPECT_FALSE(ParseStreamHead(std::span<const uint8_t>(bytes, 39)).has_value());
+
+    const uint8_t avcSps[] = {0, 0, 0, 1, 0x67, 0x42};
+    const uint8_t avcAud[] = {0, 0, 1, 0x09, 0xF0};
+    const uint8_t hevcVps[] = {0, 0, 0, 1, 0x40, 0x01};
+    const uint8_t none[] = {1, 2, 3, 4};
+    EXPECT_EQ(SniffVideoCodec(avcSps), VideoCodec::H264);
+    EXPECT_EQ(SniffVideoCodec(avcAud), VideoCodec::H264);
+    EXPECT_EQ(SniffVideoCodec(hevcVps), VideoCodec::H265);
+    EXPECT_EQ(SniffVideoCodec(none), VideoCodec::None);
+}
+
+TEST(ReelvoraRecordFile, DamagedTailEndsTheIndex) {
+    testsupport::TempDir temp;
+    const std::string path = (temp / "r.kvid").string();
+    {
+        CRecordWriter writer;
+        ASSERT_TRUE(writer.Open(path.c_str()));
+        const uint8_t data[100] = {};
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.WriteFrame(data, sizeof data, kReelvoraFrameVideo, i, 0, 1, 10));
+        EXPECT_FALSE(writer.SetUserHead(data, 4));  // only before the first frame
+        ASSERT_TRUE(writer.Close());
+    }
+    // Cut the last frame in half and claim an absurd length in a fourth head.
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), 64 + 2 * 124 + 60), 0);
+    std::fclose(f);
+    CRecordReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.Index().size(), 2u);
+    EXPECT_EQ(reader.Head().frameCount, 3u);
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(reader.ReadFrame(1, data));
+    EXPECT_EQ(data.size(), 100u);
+    EXPECT_FALSE(reader.ReadFrame(2, data));
+
+    uint8_t bad[kRecFileHeadBytes] = {'K', 'V', 'R', 'F', 1};
+    WriteU32(bad + 8, kRecMaxUserHeadBytes + 1);
+    EXPECT_FALSE(ParseRecFileHead(bad).has_value());
+}
+
+// No sound device here: the silent devices stand in, paced like real ones.
+TEST(ReelvoraAudioDevice, SilentDevicesWhenNoneExists) {
+    SetTimingScale(0.05);
+    {
+        CAudioOutput output;
+        EXPECT_EQ(output.UsesSilentDevice(), !HasOutputDevice());
+        const auto pcm = Sine(kAudioBlockSamples * 3, 1000.0);
+        output.SetVolume(150);
+        EXPECT_EQ(output.Volume(), 100);
+        output.Write(pcm.data(), pcm.size());
+        for (int i = 0; i < 2000 && output.SamplesPlayed() < pcm.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(output.SamplesPlayed(), pcm.size());
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    int blocks = 0;
+    {
+        CAudioInput input([&](const int16_t* samples, size_t count) {
+            EXPECT_EQ(count, static_cast<size_t>(kAudioBlockSamples));
+            if (!HasInputDevice()) {
+                EXPECT_EQ(samples[0], 0);
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            ++blocks;
+            changed.notify_all();
+        });
+        EXPECT_EQ(input.UsesSilentDevice(), !HasInputDevice());
+        std::unique_lock<std::mutex> wait(lock);
+        EXPECT_TRUE(changed.wait_for(wait, std::chrono::seconds(20), [&] { return blocks >= 3; }));
+    }
+    SetTimingScale(1.0);
+}
+
+}  // namespace
+}  // namespace reelvora
