@@ -4,6 +4,7 @@
 
 #include "DevChangeNotifier.h"
 #include "IDirLogin.h"
+#include "IMngCmdMgr.h"
 #include "RetryCount.h"
 #include "linkara/linkara.h"
 #include "netcommon/Md5.h"
@@ -87,4 +88,12 @@ int LINKARA_Md5Encrypt(const char* pszText, char* pszOut, int nSize) {
 int LINKARA_DEVDeviceChangeCB(void* pUser, DeviceChangeCallback pfnCallback) {
     CDevChangeNotifier::GetInstance()->Register(pUser, pfnCallback);
     return 0;
+}
+
+int LINKARA_MCStartWork(void) {
+    return CIMngCmdMgr::GetInstance()->StartWork();
+}
+
+int LINKARA_MCStopWork(void) {
+    return CIMngCmdMgr::GetInstance()->StopWork();
 }

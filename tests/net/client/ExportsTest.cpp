@@ -62,3 +62,12 @@ TEST(LinkaraExportsTest, LoginRequestLayout) {
     EXPECT_EQ(netcommon::ReadU32(&r[436]), 1u);
     for (size_t i = 440; i < 468; ++i) EXPECT_EQ(r[i], 0) << i;
 }
+
+TEST(LinkaraExportsTest, CommandManagerStartsOnce) {
+    EXPECT_EQ(LINKARA_MCStartWork(), 0);
+    EXPECT_EQ(LINKARA_MCStartWork(), 1);
+    EXPECT_EQ(LINKARA_MCStopWork(), 0);  // returns although the thread waits on its socket
+    EXPECT_EQ(LINKARA_MCStopWork(), 0);
+    EXPECT_EQ(LINKARA_MCStartWork(), 0);
+    EXPECT_EQ(LINKARA_MCStopWork(), 0);
+}

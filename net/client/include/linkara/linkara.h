@@ -107,3 +107,16 @@ LINKARA_API int LINKARA_Md5Encrypt(const char* pszText, char* pszOut, int nSize)
  * @return 0
  */
 LINKARA_API int LINKARA_DEVDeviceChangeCB(void* pUser, DeviceChangeCallback pfnCallback);
+
+/**
+ * Starts the command manager: its UDP socket and its worker thread. Call once after LINKARA_Initialize.
+ * @return 0 started; 1 when it already runs or its thread cannot be started
+ */
+LINKARA_API int LINKARA_MCStartWork(void);
+
+/**
+ * Stops the command manager's thread (returns after it has ended) and closes its socket; it can be started
+ * again. Call before LINKARA_UnInitialize.
+ * @return 0
+ */
+LINKARA_API int LINKARA_MCStopWork(void);
