@@ -1,42 +1,191 @@
-#include <cstring>
 #include <mutex>
-#include <string>
 
-#include "platform/Sockets.h"
+#include "IOChannel.h"
+#include "MediaHandle.h"
+#include "MediaManager.h"
+#include "netcommon/LogWriter.h"
+#include "sockvat/sockvat.h"
 #include "streamora/streamora.h"
+#include "workvat/workvat.h"
+#ifdef STREAMORA_WITH_FRAMIX
+#include "framix/framix.h"
+#endif
 
-// The least the login needs: the user-server address and the session, kept for the media channels.
 namespace streamora {
 namespace {
-std::mutex g_serverLock;
-std::string g_serverAddr;  // guarded by g_serverLock
-int g_serverPort = 0;      // guarded by g_serverLock
-std::string g_session;     // guarded by g_serverLock
-bool g_started = false;
+
+constexpr int kSockvatIdleBuffers = 128;
+constexpr int kSockvatMaxConns = 2000;
+constexpr int kPoolThreads = 2;
+
+std::mutex g_lifeLock;    // serialises Initialize and UnInitialize
+bool g_bStarted = false;  // guarded by g_lifeLock
+
+// The library's attach and detach: the log writer gets the module name at load; at unload the library is
+// stopped and the manager (with every connection object left) is deleted.
+class CLibraryEntry {
+public:
+    CLibraryEntry() { netcommon::CLogWriter::GetInstance()->SetModuleName("streamora"); }
+    ~CLibraryEntry() {
+        STREAMORA_UnInitialize();
+        netcommon::CLogWriter::ReleaseInstance();
+        CMediaManager::DestroyInstance();
+    }
+};
+CLibraryEntry g_libraryEntry;
+
+CIOChannel* ChannelFromHandle(STREAMORA_HANDLE hHandle) {
+    return dynamic_cast<CIOChannel*>(HandleFromValue(hHandle));
+}
+
+int CloseHandle(STREAMORA_HANDLE hHandle) {
+    CMediaHandle* pHandle = HandleFromValue(hHandle);
+    if (pHandle == nullptr) return 1;
+    // Every channel stops before it goes, so the pool never runs a freed object.
+    if (auto* pChannel = dynamic_cast<CIOChannel*>(pHandle)) pChannel->StopForClose();
+    delete pHandle;
+    return 0;
+}
+
+int SetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort) {
+    CIOChannel* pChannel = ChannelFromHandle(hHandle);
+    if (pChannel == nullptr) return 1;
+    pChannel->SetRealServer(pszAddr, nPort);
+    return 0;
+}
+
+int SetMsgCallback(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
+    CIOChannel* pChannel = ChannelFromHandle(hHandle);
+    if (pChannel == nullptr) return 1;
+    pChannel->SetMsgCallback(pUser, pfnCallback);
+    return 0;
+}
+
 }  // namespace
 }  // namespace streamora
 
 using namespace streamora;
 
-int STREAMORA_Initialize(int) {
-    g_started = true;
+int STREAMORA_Initialize(int nValue) {
+    std::lock_guard<std::mutex> lock(g_lifeLock);
+    if (g_bStarted) return 0;
+#ifdef STREAMORA_WITH_FRAMIX
+    FRAMIX_Initialize(nValue);
+#endif
+    SOCKVAT_Initialize();
+    SOCKVAT_StartSockvat(kSockvatIdleBuffers, kSockvatMaxConns);
+    WORKVAT_Initialize();
+    WORKVAT_HANDLE hPool = WORKVAT_StartWorkvat(kPoolThreads);
+    g_bStarted = true;
+    CMediaManager* pManager = CMediaManager::GetInstance();
+    if (pManager != nullptr) {
+        pManager->SetPool(hPool);
+        pManager->SetInitValue(nValue);
+        WORKVAT_AddTPThread(hPool, pManager);
+    }
     return 0;
 }
 
 int STREAMORA_UnInitialize(void) {
-    g_started = false;
+    std::lock_guard<std::mutex> lock(g_lifeLock);
+    if (!g_bStarted) return 0;
+#ifdef STREAMORA_WITH_FRAMIX
+    FRAMIX_UnInitialize(nullptr);
+#endif
+    SOCKVAT_StopSockvat();
+    SOCKVAT_UnInitialize();
+    CMediaManager* pManager = CMediaManager::GetInstance();
+    WORKVAT_HANDLE hPool = pManager != nullptr ? pManager->GetPool() : nullptr;
+    if (pManager != nullptr) {
+        WORKVAT_DelTPThread(hPool, pManager);
+        pManager->SetPool(nullptr);
+    }
+    WORKVAT_StopWorkvat(hPool);
+    WORKVAT_UnInitialize();
+    g_bStarted = false;
     return 0;
 }
 
+void* STREAMORA_GetDecHandle(int) {
+#ifdef STREAMORA_WITH_FRAMIX
+    return FRAMIX_GetDecHandle();
+#else
+    return nullptr;
+#endif
+}
+
 int STREAMORA_SetDirSvr(const char* pszAddr, int nPort) {
-    std::lock_guard<std::mutex> lock(g_serverLock);
-    g_serverAddr = pszAddr != nullptr ? std::string(pszAddr, strnlen(pszAddr, 79)) : std::string();
-    g_serverPort = nPort & 0xFFFF;
+    if (CMediaManager* pManager = CMediaManager::GetInstance()) pManager->SetDirSvr(pszAddr, nPort);
     return 0;
 }
 
 int STREAMORA_SetSession(const char* pszSession) {
-    std::lock_guard<std::mutex> lock(g_serverLock);
-    g_session = pszSession != nullptr ? std::string(pszSession, strnlen(pszSession, 39)) : std::string();
+    if (CMediaManager* pManager = CMediaManager::GetInstance()) pManager->SetSession(pszSession);
     return 0;
+}
+
+int STREAMORA_CloseRealPlay(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+int STREAMORA_RACloseRealAudio(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+int STREAMORA_TBCloseTalkback(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+int STREAMORA_BCCloseBroadcast(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+int STREAMORA_SNCloseSnapshot(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+int STREAMORA_SFCloseSearchFile(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+int STREAMORA_DFCloseDownFile(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+int STREAMORA_PBClosePlayback(STREAMORA_HANDLE hHandle) {
+    return CloseHandle(hHandle);
+}
+
+int STREAMORA_SetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {
+    return SetRealServer(hHandle, pszAddr, nPort);
+}
+int STREAMORA_RASetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {
+    return SetRealServer(hHandle, pszAddr, nPort);
+}
+int STREAMORA_TBSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {
+    return SetRealServer(hHandle, pszAddr, nPort);
+}
+int STREAMORA_BCSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {
+    return SetRealServer(hHandle, pszAddr, nPort);
+}
+int STREAMORA_SNSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {
+    return SetRealServer(hHandle, pszAddr, nPort);
+}
+int STREAMORA_PBSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {
+    return SetRealServer(hHandle, pszAddr, nPort);
+}
+int STREAMORA_QTSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {
+    return SetRealServer(hHandle, pszAddr, nPort);
+}
+
+int STREAMORA_SetRealMsgCallBack(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
+    return SetMsgCallback(hHandle, pUser, pfnCallback);
+}
+int STREAMORA_RASetRAudioMsgCallBack(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
+    return SetMsgCallback(hHandle, pUser, pfnCallback);
+}
+int STREAMORA_TBSetTalkbackMsgCallBack(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
+    return SetMsgCallback(hHandle, pUser, pfnCallback);
+}
+int STREAMORA_BCSetBroadcastMsgCallBack(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
+    return SetMsgCallback(hHandle, pUser, pfnCallback);
+}
+int STREAMORA_SNSetSnapMsgCB(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
+    return SetMsgCallback(hHandle, pUser, pfnCallback);
+}
+int STREAMORA_PBSetPlayMsgCallBack(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
+    return SetMsgCallback(hHandle, pUser, pfnCallback);
 }

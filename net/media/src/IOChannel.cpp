@@ -1,0 +1,285 @@
+#include "IOChannel.h"
+
+#include <cstring>
+
+#include "MediaConn.h"
+#include "MediaManager.h"
+#include "MediaWire.h"
+#include "ReqSvrAddr.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/Wire.h"
+
+namespace streamora {
+
+using netcommon::CNetAutoLock;
+
+namespace {
+// Keeps a connection object alive across one Run even when a callback inside it stops the channel.
+class CConnHold {
+public:
+    explicit CConnHold(CNetConn* pConn) : m_pConn(pConn) { m_pConn->AddRef(); }
+    ~CConnHold() { m_pConn->Release(); }
+    CConnHold(const CConnHold&) = delete;
+    CConnHold& operator=(const CConnHold&) = delete;
+
+private:
+    CNetConn* m_pConn;
+};
+}  // namespace
+
+int StatusMessage(uint32_t nStatus) {
+    switch (nStatus) {
+        case 0:
+            return STREAMORA_MSG_OK;
+        case 6:
+            return STREAMORA_MSG_STATUS_6;
+        case 7:
+            return STREAMORA_MSG_STATUS_7;
+        default:
+            return STREAMORA_MSG_STATUS_OTHER;
+    }
+}
+
+CIOChannel::CIOChannel() = default;
+
+CIOChannel::~CIOChannel() {
+    Stop();
+}
+
+void CIOChannel::SetOpenParams(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra) {
+    const std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
+    m_devIdno = idno.substr(0, kDeviceIdMaxChars);
+    m_nChannel = nChannel;
+    m_nStreamType = nStreamType;
+    m_nExtra = nExtra;
+}
+
+void CIOChannel::SetRealServer(const char* pszAddr, int nPort) {
+    CNetAutoLock lock(&m_fixedLock);
+    const std::string addr = pszAddr != nullptr ? pszAddr : "";
+    m_fixedAddr = addr.substr(0, 31);
+    m_nFixedPort = static_cast<unsigned short>(nPort);
+}
+
+bool CIOChannel::GetFixedServer(sockaddr_in* pAddress) {
+    CNetAutoLock lock(&m_fixedLock);
+    if (m_fixedAddr.empty()) return false;
+    std::memset(pAddress, 0, sizeof *pAddress);
+    pAddress->sin_family = AF_INET;
+    pAddress->sin_port = htons(m_nFixedPort);
+    // An address that does not resolve stays 0.0.0.0: the request goes nowhere and times out.
+    netcommon::ResolveHostIPv4(m_fixedAddr.c_str(), &pAddress->sin_addr);
+    return true;
+}
+
+void CIOChannel::SetMsgCallback(void* pUser, MediaMsgCallback pfnCallback) {
+    CNetAutoLock lock(&m_msgLock);
+    m_pMsgUser = pUser;
+    m_pfnMsg = pfnCallback;
+}
+
+void CIOChannel::SetDataCallback(void* pUser, RealDataCallback pfnCallback) {
+    CNetAutoLock lock(&m_dataLock);
+    m_pDataUser = pUser;
+    m_pfnData = pfnCallback;
+}
+
+void CIOChannel::ReportMessage(int nCode) {
+    m_nLastMessage = nCode;
+    m_bMessagePending = true;
+    CNetAutoLock lock(&m_msgLock);
+    if (m_pfnMsg != nullptr) m_pfnMsg(nCode, m_pMsgUser);
+}
+
+int CIOChannel::GetLastMessage(int* pCode) {
+    if (!m_bMessagePending.load()) return 1;
+    if (pCode != nullptr) *pCode = m_nLastMessage.load();
+    m_bMessagePending = false;
+    return 0;
+}
+
+void CIOChannel::DeliverData(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) {
+    CNetAutoLock lock(&m_dataLock);
+    if (m_pfnData != nullptr) m_pfnData(pData, nLength, nFrameType, nStampLow, nStampHigh, m_pDataUser);
+}
+
+int CIOChannel::Start(int nRecvBufferBytes) {
+    CNetAutoLock lock(&m_stateLock);
+    if (m_bStarted.load()) return 1;
+    CMediaManager* pManager = CMediaManager::GetInstance();
+    if (pManager == nullptr || pManager->GetPool() == nullptr) return 1;  // nothing would ever run it
+    m_bMessagePending = false;
+
+    auto* pReqAddr = new CReqSvrAddr();
+    pReqAddr->Attach(this);
+    pManager->AddConn(pReqAddr);
+    CMediaConn* pMediaConn = CreateConnection();
+    pMediaConn->Attach(this);
+    pManager->AddConn(pMediaConn);
+    pMediaConn->AllocBuffer(nRecvBufferBytes);
+    m_pReqAddr = pReqAddr;
+    m_pMediaConn = pMediaConn;
+    m_bServerFinished = false;
+    m_bStopping = false;
+    m_hPool = pManager->GetPool();
+    if (WORKVAT_AddTPThread(m_hPool, this) != 0) {
+        pMediaConn->Detach();
+        pReqAddr->Detach();
+        m_pReqAddr = nullptr;
+        m_pMediaConn = nullptr;
+        m_hPool = nullptr;
+        return 1;
+    }
+    m_bStarted = true;
+    return 0;
+}
+
+int CIOChannel::Stop() {
+    CNetAutoLock lock(&m_stateLock);
+    if (!m_bStarted.load()) return 1;
+    m_bStopping = true;
+    WORKVAT_DelTPThread(m_hPool, this);
+    m_hPool = nullptr;
+    CReqSvrAddr* pReqAddr = m_pReqAddr;
+    CMediaConn* pMediaConn = m_pMediaConn;
+    {
+        // With both owner locks held no callback of either connection is inside the channel, and none enters
+        // it afterwards.
+        CNetAutoLock mediaOwner(&pMediaConn->OwnerLock());
+        CNetAutoLock reqOwner(&pReqAddr->OwnerLock());
+        pMediaConn->Disconnect();
+        pMediaConn->Detach();
+        pReqAddr->Detach();
+        m_pReqAddr = nullptr;
+        m_pMediaConn = nullptr;
+    }
+    m_bStarted = false;
+    return 0;
+}
+
+void CIOChannel::StopForClose() {
+    Stop();
+}
+
+int CIOChannel::GetFlowRate(int* pRate) {
+    if (pRate == nullptr) return 1;
+    CNetAutoLock lock(&m_stateLock);
+    if (!m_bStarted.load() || m_pMediaConn == nullptr) {
+        *pRate = 0;
+        return 1;
+    }
+    *pRate = m_pMediaConn->FlowRate();
+    return 0;
+}
+
+void CIOChannel::Heartbeat() {
+    if (CMediaConn* pMediaConn = m_pMediaConn) pMediaConn->Heartbeat();
+}
+
+void CIOChannel::Restart() {
+    CMediaConn* pMediaConn = m_pMediaConn;
+    CReqSvrAddr* pReqAddr = m_pReqAddr;
+    if (pMediaConn == nullptr || pReqAddr == nullptr) return;
+    pMediaConn->Disconnect();
+    pReqAddr->Reset();
+    pMediaConn->ResetState();
+}
+
+int CIOChannel::Run() {
+    if (m_bStopping.load()) return 1;
+    CReqSvrAddr* pReqAddr = m_pReqAddr;
+    CMediaConn* pMediaConn = m_pMediaConn;
+    if (pReqAddr == nullptr || pMediaConn == nullptr) return 1;
+    CConnHold holdReq(pReqAddr);
+    CConnHold holdMedia(pMediaConn);
+    if (m_bServerFinished.load()) {
+        OnTick();
+        return 1;
+    }
+    if (pMediaConn->IsConnected()) {
+        pMediaConn->UpdateFlowRate();
+        OnTick();
+        return 1;
+    }
+    if (pReqAddr->IsAddrKnown()) {
+        pMediaConn->ConnectStep();
+    } else {
+        pReqAddr->Step();
+    }
+    return 1;
+}
+
+CMediaConn* CIOChannel::CreateConnection() {
+    return new CMediaConn();
+}
+
+int CIOChannel::BuildLiveRecord(uint8_t* pBuffer, size_t nCapacity) const {
+    if (nCapacity < kLiveRecordSize) return 0;
+    std::memset(pBuffer, 0, kLiveRecordSize);
+    netcommon::WriteU32(pBuffer, m_nRequestType);
+    netcommon::WriteText(pBuffer + 4, kDeviceIdField, m_devIdno, kDeviceIdMaxChars);
+    netcommon::WriteU32(pBuffer + 36, static_cast<uint32_t>(m_nChannel));
+    // Only the stream type's low byte travels, sign-extended.
+    netcommon::WriteU32(pBuffer + 40,
+                        static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(m_nStreamType & 0xFF))));
+    return static_cast<int>(kLiveRecordSize);
+}
+
+int CIOChannel::BuildAddressRecord(uint8_t* pBuffer, size_t nCapacity) {
+    return BuildLiveRecord(pBuffer, nCapacity);
+}
+
+int CIOChannel::BuildConnectRecord(uint8_t* pBuffer, size_t nCapacity) {
+    return BuildLiveRecord(pBuffer, nCapacity);
+}
+
+bool CIOChannel::ParseConnectReply(const uint8_t* pData, int nLength, int* pMessage, int* pConsumed) {
+    *pConsumed = static_cast<int>(kConnectReplySize);
+    if (nLength < static_cast<int>(kConnectReplySize)) {
+        *pMessage = STREAMORA_MSG_NO_CONNECTION;
+        return false;
+    }
+    switch (pData[4]) {
+        case 0:
+        case 2:
+            *pMessage = STREAMORA_MSG_CONNECTED;
+            return true;
+        case 3:
+            *pMessage = STREAMORA_MSG_CONNECT_REFUSED_3;
+            return false;
+        case 5:
+            *pMessage = STREAMORA_MSG_CONNECT_REFUSED_5;
+            return false;
+        default:
+            *pMessage = STREAMORA_REAL_MSG_UNKNOW;
+            return false;
+    }
+}
+
+void CIOChannel::OnConnected() {}
+void CIOChannel::OnRecvPack(const uint8_t*, const uint8_t*, int) {}
+void CIOChannel::OnTick() {}
+void CIOChannel::OnDisConn() {}
+
+void CIOChannel::OnAddrReply(const uint8_t* pRecord, uint32_t nCodec) {
+    CMediaManager* pManager = CMediaManager::GetInstance();
+    if (m_pMediaConn != nullptr) {
+        m_pMediaConn->SetAddrRecord(pRecord, pManager != nullptr ? pManager->GetDirSvrAddr() : std::string());
+    }
+    m_nTalkCodec = nCodec;
+}
+
+void CIOChannel::OnFailure() {
+    CMediaConn* pMediaConn = m_pMediaConn;
+    CReqSvrAddr* pReqAddr = m_pReqAddr;
+    if (pMediaConn == nullptr || pReqAddr == nullptr) return;
+    if (m_bReconnect) {
+        pReqAddr->Reset();
+        pMediaConn->ResetState();
+    } else {
+        m_bStopping = true;
+        pMediaConn->Disconnect();
+    }
+}
+
+}  // namespace streamora

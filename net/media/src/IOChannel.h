@@ -1,0 +1,136 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "MediaHandle.h"
+#include "netcommon/NetLock.h"
+#include "streamora/streamora.h"
+#include "workvat/workvat.h"
+
+namespace streamora {
+
+class CMediaConn;
+class CReqSvrAddr;
+
+// The message a status frame's status gives: 0 → 0, 6 → -13, 7 → -15, any other → -6.
+int StatusMessage(uint32_t nStatus);
+
+// Base of every live and file channel: asks where the media server is (CReqSvrAddr), connects to it
+// (CMediaConn, or what CreateConnection gives), sends the connect request and then exchanges stream frames
+// until it is stopped. Run is driven by the thread pool while the channel is started; the connection objects'
+// pool callbacks drive the rest.
+//
+// Lock order: m_stateLock (Start, Stop), then a connection's owner lock (held whenever a connection calls into
+// the channel; Stop holds both connections' owner locks while it lets them go), then one member lock
+// (m_msgLock or m_dataLock; never two). User callbacks run with the connection's owner lock and their own
+// member lock held. Stop may be called from inside the channel's own callbacks; Close (deleting the channel)
+// may not.
+class CIOChannel : public CMediaHandle, public CWorkvatTask {
+public:
+    CIOChannel();
+    // Stops the channel. A derived channel whose Run or callbacks use its own members calls Stop (or its
+    // family's stop) in its own destructor, before those members go.
+    ~CIOChannel() override;
+
+    void SetOpenParams(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra);
+    void SetRealServer(const char* pszAddr, int nPort);
+    void SetMsgCallback(void* pUser, MediaMsgCallback pfnCallback);
+    void SetDataCallback(void* pUser, RealDataCallback pfnCallback);
+    void ReportMessage(int nCode);
+    // 1 when no message is pending; else writes the code, clears the pending flag and returns 0.
+    int GetLastMessage(int* pCode);
+    void DeliverData(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh);
+
+    // 1 when already started (or when the library's pool is not running); else 0.
+    int Start(int nRecvBufferBytes);
+    // 1 when not started; else 0. The connection objects are freed later by the media manager.
+    int Stop();
+    // What the Close exports do before deleting the handle: the family's own stop (the base Stop here).
+    virtual void StopForClose();
+    // 0 and the rate in KB/s while started; 1 and 0 otherwise.
+    int GetFlowRate(int* pRate);
+    void Heartbeat();
+    void Restart();
+
+    int Run() final;
+
+    // What the connection objects call, under their owner lock.
+    virtual int BuildAddressRecord(uint8_t* pBuffer, size_t nCapacity);
+    virtual int BuildConnectRecord(uint8_t* pBuffer, size_t nCapacity);
+    bool ParseConnectReply(const uint8_t* pData, int nLength, int* pMessage, int* pConsumed);
+    virtual void OnConnected();
+    virtual void OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayload, int nPayloadLength);
+    virtual void OnTick();
+    virtual void OnDisConn();
+    void OnAddrReply(const uint8_t* pRecord, uint32_t nCodec);
+    void OnFailure();
+    // The fixed media server, when one was set (its address resolved); false otherwise.
+    bool GetFixedServer(sockaddr_in* pAddress);
+
+    bool IsStopping() const { return m_bStopping.load(); }
+    bool IsStarted() const { return m_bStarted.load(); }
+    uint32_t Kind() const { return m_nKind; }
+    uint32_t ConnectSubType() const { return m_nConnectSubType; }
+    uint32_t TalkCodec() const { return m_nTalkCodec.load(); }
+    const std::string& DevIdno() const { return m_devIdno; }
+    int ChannelNo() const { return m_nChannel; }
+    int StreamType() const { return m_nStreamType; }
+
+protected:
+    // The media connection; the live-video channel gives its RTSP session instead.
+    virtual CMediaConn* CreateConnection();
+    // The current connections (null while stopped); use them under one of their owner locks or from Run.
+    CMediaConn* MediaConn() const { return m_pMediaConn; }
+    CReqSvrAddr* ReqSvrAddr() const { return m_pReqAddr; }
+    // Writes the live request record (type, device id, channel, stream type); returns 48.
+    int BuildLiveRecord(uint8_t* pBuffer, size_t nCapacity) const;
+
+    // Set by each family's constructor.
+    uint32_t m_nKind = 1;
+    uint32_t m_nRequestType = 1;
+    uint32_t m_nConnectSubType = 3;
+    bool m_bReconnect = true;
+    std::atomic<bool> m_bServerFinished{false};
+
+private:
+    // Open-time values, written before Start.
+    std::string m_devIdno;
+    int m_nChannel = 0;
+    int m_nStreamType = 0;
+    int m_nExtra = 0;
+
+    // guarded by m_stateLock
+    netcommon::CNetLock m_stateLock;
+    std::atomic<bool> m_bStarted{false};
+    WORKVAT_HANDLE m_hPool = nullptr;
+
+    // guarded by m_fixedLock (a leaf: read under a connection's owner lock)
+    netcommon::CNetLock m_fixedLock;
+    std::string m_fixedAddr;
+    unsigned short m_nFixedPort = 0;
+
+    std::atomic<bool> m_bStopping{false};
+    std::atomic<uint32_t> m_nTalkCodec{0};
+
+    // changed by Start and Stop only (Stop holds both owner locks while it forgets them)
+    CReqSvrAddr* m_pReqAddr = nullptr;
+    CMediaConn* m_pMediaConn = nullptr;
+
+    // guarded by m_msgLock
+    netcommon::CNetLock m_msgLock;
+    MediaMsgCallback m_pfnMsg = nullptr;
+    void* m_pMsgUser = nullptr;
+    std::atomic<int> m_nLastMessage{0};
+    std::atomic<bool> m_bMessagePending{false};
+
+    // guarded by m_dataLock
+    netcommon::CNetLock m_dataLock;
+    RealDataCallback m_pfnData = nullptr;
+    void* m_pDataUser = nullptr;
+};
+
+}  // namespace streamora
