@@ -3,31 +3,55 @@
 #include <atomic>
 
 namespace {
-// Installed once at start-up before any library thread runs; read without a lock afterwards.
-std::atomic<BOOL (*)(HWND, UINT, WPARAM, LPARAM)> g_post{nullptr};
-std::atomic<LRESULT (*)(HWND, UINT, WPARAM, LPARAM)> g_send{nullptr};
-std::atomic<BOOL (*)(HWND)> g_isWindow{nullptr};
+
+// Tables installed so far stay for the process's life, so a post in flight on another thread never reads a
+// freed table. Installs are rare (start-up, tests).
+struct InstalledHooks {
+    platform::WindowHooks hooks;
+    InstalledHooks* previous = nullptr;
+};
+std::atomic<InstalledHooks*> g_installed{nullptr};
+
+const platform::WindowHooks* CopyOf(const platform::WindowHooks& hooks) {
+    auto* node = new InstalledHooks{hooks, g_installed.load()};
+    while (!g_installed.compare_exchange_weak(node->previous, node)) {
+    }
+    return &node->hooks;
+}
+
+}  // namespace
+
+// The process-wide slot; exported so every copy of this file binds to one variable (see the header).
+extern "C" {
+__attribute__((visibility("default"))) std::atomic<const platform::WindowHooks*> OrvaneWindowHooks{nullptr};
+}
+
+namespace {
+const platform::WindowHooks* Hooks() {
+    return OrvaneWindowHooks.load(std::memory_order_acquire);
+}
 }  // namespace
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto post = g_post.load();
-    return post != nullptr && window != nullptr ? post(window, message, wParam, lParam) : FALSE;
+    const auto* hooks = Hooks();
+    if (hooks == nullptr || hooks->post == nullptr || window == nullptr) return FALSE;
+    return hooks->post(window, message, wParam, lParam);
 }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto send = g_send.load();
-    return send != nullptr && window != nullptr ? send(window, message, wParam, lParam) : 0;
+    const auto* hooks = Hooks();
+    if (hooks == nullptr || hooks->send == nullptr || window == nullptr) return 0;
+    return hooks->send(window, message, wParam, lParam);
 }
 
 BOOL IsWindow(HWND window) {
-    auto isWindow = g_isWindow.load();
-    return isWindow != nullptr && window != nullptr ? isWindow(window) : FALSE;
+    const auto* hooks = Hooks();
+    if (hooks == nullptr || hooks->isWindow == nullptr || window == nullptr) return FALSE;
+    return hooks->isWindow(window);
 }
 
 namespace platform {
 void InstallWindowHooks(const WindowHooks& hooks) {
-    g_post = hooks.post;
-    g_send = hooks.send;
-    g_isWindow = hooks.isWindow;
+    OrvaneWindowHooks.store(CopyOf(hooks), std::memory_order_release);
 }
 }  // namespace platform

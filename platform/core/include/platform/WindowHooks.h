@@ -2,6 +2,12 @@
 
 // Posting and sending window messages from code that has no GUI toolkit. The window layer installs the
 // hooks at start-up; until it does, posting fails and sending returns 0.
+//
+// One hook table serves the whole process even though this file is linked statically into several shared
+// objects: the table lives behind the exported variable OrvaneWindowHooks. A shared object that calls these
+// functions lists that name in its version script, and the program that installs the hooks exports it (by
+// itself when it links such a library, else with -Wl,--export-dynamic-symbol=OrvaneWindowHooks), so that the
+// dynamic linker binds every copy to the same variable. A copy that is not bound posts nothing.
 
 #include "platform/WinTypes.h"
 
