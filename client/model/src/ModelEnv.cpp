@@ -1,8 +1,11 @@
 #include "model/ModelEnv.h"
 
-#include <ctime>
 #include <utility>
 
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
+#include "foundation/TimeUtil.h"
+#include "foundation/VersionsMgr.h"
 #include "platform/Time.h"
 
 namespace model {
@@ -20,17 +23,17 @@ void SetModelServices(ModelServices services) {
 
 QString LangText(int id) {
     const auto& f = Services().langText;
-    return f ? f(id) : QString();
+    return f ? f(id) : CLanguage::Text(static_cast<uint32_t>(id));
 }
 
 bool ClientBit(int bit) {
     const auto& f = Services().clientBit;
-    return f ? f(bit) : false;
+    return f ? f(bit) : g_VersionsMgr.TestClientBit(bit) != 0;
 }
 
 int DevLostHours() {
     const auto& f = Services().devLostHours;
-    return f ? f() : 72;
+    return f ? f() : g_ConfigLumivoINI.GetDevLostTime();
 }
 
 int64_t LocalNowSeconds() {
@@ -38,27 +41,18 @@ int64_t LocalNowSeconds() {
     if (f) return f();
     SYSTEMTIME now;
     GetLocalTime(&now);
-    PackedTime t;
-    t.year = now.wYear;
-    t.month = now.wMonth;
-    t.day = now.wDay;
-    t.hour = now.wHour;
-    t.minute = now.wMinute;
-    t.second = now.wSecond;
-    return LocalTimeToSeconds(t);
+    return SystemTimeToTime(now);
 }
 
 int64_t LocalTimeToSeconds(const PackedTime& time) {
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(time.year) - 1900;
-    tm.tm_mon = static_cast<int>(time.month) - 1;
-    tm.tm_mday = static_cast<int>(time.day);
-    tm.tm_hour = static_cast<int>(time.hour);
-    tm.tm_min = static_cast<int>(time.minute);
-    tm.tm_sec = static_cast<int>(time.second);
-    tm.tm_isdst = 0;
-    const std::time_t t = std::mktime(&tm);
-    return t == static_cast<std::time_t>(-1) ? -1 : static_cast<int64_t>(t);
+    SYSTEMTIME st;
+    st.wYear = static_cast<WORD>(time.year);
+    st.wMonth = static_cast<WORD>(time.month);
+    st.wDay = static_cast<WORD>(time.day);
+    st.wHour = static_cast<WORD>(time.hour);
+    st.wMinute = static_cast<WORD>(time.minute);
+    st.wSecond = static_cast<WORD>(time.second);
+    return SystemTimeToTime(st);
 }
 
 }  // namespace model

@@ -1,6 +1,7 @@
 // The model's global objects, defined in one translation unit so that they are built in this order and
 // destroyed in the reverse one (the registries go before the factories they use).
 
+#include "foundation/ServerWebUrl.h"
 #include "model/DevTreeImages.h"
 #include "model/FactoryDevice.h"
 #include "model/FactoryVehicle.h"
@@ -22,3 +23,12 @@ CUserPrivilegeManger g_UserPrivilegeManger;
 CDevTreeImages g_DevTreeImages;
 CRecordStore g_RecordStore;
 CUserMapConfig g_UserMapConfig;
+
+namespace {
+// The foundation asks the model for the server's web address; the source is installed while the globals
+// are built (the foundation's holder is constant-initialised, so it is ready by then).
+QString CurrentWebUrl() {
+    return g_LoginSvrInfo.GetWebUrl();
+}
+const bool g_webUrlSourceInstalled = (SetServerWebUrlSource(&CurrentWebUrl), true);
+}  // namespace

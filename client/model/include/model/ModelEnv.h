@@ -2,8 +2,8 @@
 
 // What the fleet model asks of the rest of the program: language texts, feature switches, the lost-time
 // setting and the local clock. The program installs its providers once at start-up; tests install their
-// own. Until a provider is set, texts are empty, every feature switch is clear, the lost time is 72 hours
-// and the clock is the system's local time.
+// own. Without a provider the model asks the foundation: the language table, the feature switches of
+// g_VersionsMgr, "DevLostTime" of the client settings and the system's local time.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,7 @@ struct ModelServices {
     std::function<int64_t()> localNowSeconds;  // local time now, in the form of LocalTimeToSeconds
 };
 
-// Replaces the providers; empty members fall back to the defaults above. Call before other threads use
+// Replaces the providers; empty members fall back to the foundation. Call before other threads use
 // the model (the providers are read without a lock).
 void SetModelServices(ModelServices services);
 

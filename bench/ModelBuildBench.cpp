@@ -1,0 +1,169 @@
+// Builds the fleet model from a large device-list download (10,000 vehicles with 20,000 devices, server
+// version 2) and applies 20,000 status updates the way the running-state subscription does: device by
+// device IDNO, then its vehicle by vehicle IDNO. Reports the time of each part and the process's peak
+// resident memory.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "model/DevBase.h"
+#include "model/FleetDownload.h"
+#include "model/LoginSvrInfo.h"
+#include "model/ModelRecords.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+using namespace model;
+
+namespace {
+
+constexpr int kVehicles = 10000;
+constexpr int kDevicesPerVehicle = 2;
+constexpr int kStatusUpdates = 20000;
+
+struct Download {
+    std::vector<DevListGroup> groups;
+    std::vector<DevListVehicle> vehicles;
+    std::vector<DevListDevice> devices;
+    std::vector<VehiStatusRecord> statuses;
+};
+
+std::string VehicleIdno(int i) {
+    return "VH" + std::to_string(100000 + i);
+}
+
+std::string DeviceIdno(int i, int d) {
+    return "DV" + std::to_string(100000 + i) + "-" + std::to_string(d);
+}
+
+const Download& TheDownload() {
+    static const Download download = [] {
+        Download dl;
+        dl.vehicles.reserve(kVehicles);
+        dl.devices.reserve(kVehicles * kDevicesPerVehicle);
+        dl.statuses.reserve(kStatusUpdates);
+        for (int g = 0; g < 100; ++g) {
+            DevListGroup group;
+            group.SetI32(grp::kId, g + 1);
+            group.SetI32(grp::kParentId, g / 10);
+            group.SetText(grp::kName, grp::kNameSize, "Company " + std::to_string(g));
+            dl.groups.push_back(group);
+        }
+        for (int i = 0; i < kVehicles; ++i) {
+            DevListVehicle v;
+            v.SetI32(veh::kId, i + 1);
+            v.SetText(veh::kIdno, veh::kIdnoSize, VehicleIdno(i));
+            v.SetI32(veh::kDevType, 1);
+            v.SetI32(veh::kGroupId, i % 100 + 1);
+            v.SetU8(veh::kChannelCount, 8);
+            for (int c = 0; c < 8; ++c) v.SetText(veh::kChannelNames + 16 * c, 16, "CH" + std::to_string(c + 1));
+            dl.vehicles.push_back(v);
+            for (int d = 0; d < kDevicesPerVehicle; ++d) {
+                DevListDevice dev;
+                dev.SetI32(dev::kId, i * kDevicesPerVehicle + d + 1);
+                dev.SetText(dev::kVehicleIdno, dev::kVehicleIdnoSize, VehicleIdno(i));
+                dev.SetText(dev::kIdno, dev::kIdnoSize, DeviceIdno(i, d));
+                dev.SetI32(dev::kDevType, 1);
+                dev.SetText(dev::kChannelList, dev::kListSize, "1,2,3,4");
+                dev.SetText(dev::kIoList, dev::kListSize, "1,2");
+                dev.SetU8(dev::kMainFlag, d == 0 ? 1 : 0);
+                dev.SetI32(dev::kOnline, i % 2);
+                dl.devices.push_back(dev);
+            }
+        }
+        for (int u = 0; u < kStatusUpdates; ++u) {
+            const int i = (u * 7919) % kVehicles;
+            VehiStatusRecord s;
+            s.SetDevIdno(DeviceIdno(i, u % kDevicesPerVehicle));
+            GpsRecord gps;
+            gps.time =
+                PackedTime{2026, 3, 14, 8, static_cast<uint32_t>(u % 60), static_cast<uint32_t>(u % 59)}.Encode();
+            gps.status1 = 1;
+            gps.longitude = 113000000 + u;
+            gps.latitude = 22000000 + u;
+            s.SetGps(gps);
+            dl.statuses.push_back(s);
+        }
+        return dl;
+    }();
+    return download;
+}
+
+double PeakRssMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+void Setup() {
+    g_SvrVersion.Set(2);
+    g_LoginSvrInfo.SetAppInfo(SvrAppInfo{});
+}
+
+void BM_BuildDownload(benchmark::State& state) {
+    Setup();
+    const Download& dl = TheDownload();
+    for (auto _ : state) {
+        CFleetDownload download;
+        for (const auto& g : dl.groups) download.AddGroupRecord(g.Span());
+        for (const auto& v : dl.vehicles) download.AddVehicleRecord(v.Span());
+        for (const auto& d : dl.devices) download.AddDeviceRecord(d.Span());
+        benchmark::DoNotOptimize(download.Devices().size());
+    }
+    state.counters["vehicles"] = kVehicles;
+    state.counters["devices"] = static_cast<double>(dl.devices.size());
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+BENCHMARK(BM_BuildDownload)->Unit(benchmark::kMillisecond);
+
+void BM_BuildAndMergeModel(benchmark::State& state) {
+    Setup();
+    const Download& dl = TheDownload();
+    for (auto _ : state) {
+        CFleetDownload download;
+        for (const auto& g : dl.groups) download.AddGroupRecord(g.Span());
+        for (const auto& v : dl.vehicles) download.AddVehicleRecord(v.Span());
+        for (const auto& d : dl.devices) download.AddDeviceRecord(d.Span());
+        CVehicleBaseMgr vehicles;
+        CVMgrDevice devices;
+        download.MergeInto(vehicles, devices);
+        benchmark::DoNotOptimize(vehicles.GetVehicleCount() + devices.GetDeviceCount());
+    }
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+BENCHMARK(BM_BuildAndMergeModel)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyStatusUpdates(benchmark::State& state) {
+    Setup();
+    const Download& dl = TheDownload();
+    CFleetDownload download;
+    for (const auto& v : dl.vehicles) download.AddVehicleRecord(v.Span());
+    for (const auto& d : dl.devices) download.AddDeviceRecord(d.Span());
+    CVehicleBaseMgr vehicles;
+    CVMgrDevice devices;
+    download.MergeInto(vehicles, devices);
+    int64_t applied = 0;
+    for (auto _ : state) {
+        for (const auto& s : dl.statuses) {
+            const auto device = devices.FindDeviceByIdno(s.DevIdno());
+            if (!device) continue;
+            device->UpdateStatus(s, false);
+            if (const auto vehicle = vehicles.FindVehicleByIdno(device->GetVehicleIdno())) {
+                applied += vehicle->UpdateStatus(s, false) ? 1 : 0;
+            }
+        }
+    }
+    state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(applied), benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+BENCHMARK(BM_ApplyStatusUpdates)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
