@@ -1,8 +1,9 @@
 #include "foundation/PluginAlarmMgr.h"
 
 #include "foundation/FileUtil.h"
+#include "foundation/LangMgr.h"
 
-CPluginAlarmMgr g_pluginAlarmMgr;
+CPluginAlarmMgr g_PluginAlarmMgr;
 
 CPluginAlarmMgr::~CPluginAlarmMgr() {
     Release();
@@ -13,7 +14,7 @@ CPluginAlarm* CPluginAlarmMgr::Load() {
     m_plugin = std::make_unique<CPluginAlarm>();
     m_plugin->Load(GetAppDir() + QStringLiteral("/sentrova_%1.dll").arg(kPluginType));
     m_plugin->Initialize();
-    m_plugin->SetLangType(m_pfnLang ? m_pfnLang() : 0);
+    m_plugin->SetLangType(m_pfnLang ? m_pfnLang() : g_LangMgr.GetCurLang());
     return m_plugin.get();
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/FileUtil.h"
 
-CPluginHttpEntity g_pluginHttpEntity;
+CPluginHttpEntity g_PluginHttpEntity;
 
 CPluginHttpEntity::~CPluginHttpEntity() {
     Unload();

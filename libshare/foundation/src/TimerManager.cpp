@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "foundation/AutoLock.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "foundation/TimeUtil.h"
 #include "platform/Time.h"
 
-CTimerManager g_timerManager;
+CTimerManager g_TimerManager;
 
 namespace {
 
@@ -83,13 +84,15 @@ void CTimerManager::DoPass() {
         }
     }
 
-    const DWORD nLastInput = m_pfnLastInput != nullptr ? m_pfnLastInput() : 0;
-    const int nVideoSec = m_pfnVideoIdleSec != nullptr ? m_pfnVideoIdleSec() : 0;
+    // Without the application's last-input tick there is nothing to measure idleness against.
+    if (m_pfnLastInput == nullptr) return;
+    const DWORD nLastInput = m_pfnLastInput();
+    const int nVideoSec = m_pfnVideoIdleSec != nullptr ? m_pfnVideoIdleSec() : g_ConfigLumivoINI.GetVideoAutoClose();
     const DWORD nVideoMs = static_cast<DWORD>(nVideoSec) * 1000u;
     if (nVideoMs != 0 && HasTickElapsed(&nLastInput, nVideoMs)) {
         if (m_pfnVideoIdle != nullptr) m_pfnVideoIdle(m_pVideoIdleUser);
     }
-    const int nLogoutSec = m_pfnLogoutIdleSec != nullptr ? m_pfnLogoutIdleSec() : 0;
+    const int nLogoutSec = m_pfnLogoutIdleSec != nullptr ? m_pfnLogoutIdleSec() : g_ConfigLumivoINI.GetTimeLogout();
     const DWORD nLogoutMs = static_cast<DWORD>(nLogoutSec) * 1000u;
     if (nLogoutMs != 0 && nLastInput != 0 && HasTickElapsed(&nLastInput, nLogoutMs)) {
         if (m_pfnLogoutIdle != nullptr) m_pfnLogoutIdle(m_pLogoutIdleUser);

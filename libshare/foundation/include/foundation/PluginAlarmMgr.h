@@ -26,7 +26,7 @@ public:
     // UnInitialize and unload the plug-in and drop the object (also done at exit); the next use loads again.
     void Release();
 
-    // Where the current language index comes from (CLangMgr::GetCurLang in the program); tests set their own.
+    // Where the current language index comes from; null (the default) asks CLangMgr::GetCurLang.
     using LangSource = int (*)();
     void SetLangSource(LangSource pfn) { m_pfnLang = pfn; }
 
@@ -41,4 +41,4 @@ private:
 };
 
 // The one manager of the program, built with the static start-up.
-extern CPluginAlarmMgr g_pluginAlarmMgr;
+extern CPluginAlarmMgr g_PluginAlarmMgr;

@@ -77,4 +77,4 @@ private:
 };
 
 // The one holder of the program, built with the static start-up.
-extern CPluginHttpEntity g_pluginHttpEntity;
+extern CPluginHttpEntity g_PluginHttpEntity;

@@ -45,6 +45,7 @@ public:
     void SetTimerCallback(TimerCallback pfn, void* pUser);
     void SetVideoIdleCallback(IdleCallback pfn, void* pUser);
     void SetLogoutIdleCallback(IdleCallback pfn, void* pUser);
+    // The application's last-input tick; without it the idle checks do not run.
     void SetLastInputSource(LastInputSource pfn) { m_pfnLastInput = pfn; }
     // Defaults: the held idle video close time and "TimeLogout" of the client settings.
     void SetIdleTimeSources(IdleTimeSource pfnVideoSec, IdleTimeSource pfnLogoutSec);
@@ -87,4 +88,4 @@ private:
 };
 
 // The one manager of the program, built with the static start-up.
-extern CTimerManager g_timerManager;
+extern CTimerManager g_TimerManager;
