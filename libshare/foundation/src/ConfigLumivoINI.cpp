@@ -44,6 +44,10 @@ void CConfigLumivoINI::Init(const QString& dataFolder, const QString& appDir) {
     LoadMapSettings();
 }
 
+QString CConfigLumivoINI::AppDir() const {
+    return m_appDir.isEmpty() ? GetAppDir() : m_appDir;
+}
+
 int CConfigLumivoINI::ReadInt(const char* section, const char* key, int nDefault) const {
     return platform::ProfileGetInt(m_configPath.toStdString(), section, key, nDefault);
 }

@@ -187,17 +187,17 @@ bool CConfigLumivoINI::SetAlarmShield(const QString& text) {
 // "UIStyle.ini"
 
 int CConfigLumivoINI::GetUIStyle() const {
-    return ReadFileInt(m_appDir + QStringLiteral("UIStyle.ini"), "CONFIG", "UI_STYLE", 1);
+    return ReadFileInt(AppDir() + QStringLiteral("UIStyle.ini"), "CONFIG", "UI_STYLE", 1);
 }
 void CConfigLumivoINI::SetUIStyle(int n) {
     if (n != 1 && n != 2) n = 1;
-    platform::ProfileWriteInt((m_appDir + QStringLiteral("UIStyle.ini")).toStdString(), "CONFIG", "UI_STYLE", n);
+    platform::ProfileWriteInt((AppDir() + QStringLiteral("UIStyle.ini")).toStdString(), "CONFIG", "UI_STYLE", n);
 }
 
 // "plugin.ini"
 
 QString CConfigLumivoINI::GetPluginIniPath() const {
-    return m_appDir + QStringLiteral("plugin.ini");
+    return AppDir() + QStringLiteral("plugin.ini");
 }
 QString CConfigLumivoINI::MakePluginSection(int n) {
     return QStringLiteral("Plugin_%1").arg(n);
@@ -222,7 +222,7 @@ QString CConfigLumivoINI::GetPluginCaption(int n) const {
 // "MapType.ini", "MapMarker.ini"
 
 QList<MapTypeEntry> CConfigLumivoINI::LoadMapTypes() const {
-    const QString file = m_appDir + QStringLiteral("MapType.ini");
+    const QString file = AppDir() + QStringLiteral("MapType.ini");
     // A broken count must not make the map-type choice endless; no installation has more types than this.
     const int nCount = std::min(ReadFileInt(file, "CONFIG", "COUNT", 1), kMaxMapTypes);
     const std::string key = "Caption_" + std::to_string(g_LangMgr.GetCurLang());
@@ -235,5 +235,5 @@ QList<MapTypeEntry> CConfigLumivoINI::LoadMapTypes() const {
 }
 
 int CConfigLumivoINI::GetMapMarkerEnabled() const {
-    return ReadFileInt(m_appDir + QStringLiteral("MapMarker.ini"), "MARKER", "bMarker", 1);
+    return ReadFileInt(AppDir() + QStringLiteral("MapMarker.ini"), "MARKER", "bMarker", 1);
 }

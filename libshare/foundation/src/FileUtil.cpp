@@ -85,6 +85,15 @@ QString GetTempSubDir(const QString& name) {
     return temp;
 }
 
+QString GetDataRootFolder() {
+    return GetAppDataDir() + QStringLiteral("orvane/");
+}
+
+QString MakeUserDataFolder(const QString& dataRoot, const QString& user, const QString& server) {
+    const std::string name = platform::SafeNameComponent((user + u'_' + server).toStdString());
+    return WithSlash(Normalised(dataRoot)) + QString::fromStdString(name) + u'/';
+}
+
 bool FileExists(const QString& path) {
     return !path.isEmpty() && QFileInfo::exists(Normalised(path));
 }

@@ -4,6 +4,7 @@
 
 #include "TempDir.h"
 #include "foundation/FileUtil.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -91,4 +92,21 @@ TEST(FileUtilTest, AppDirEndsWithSlashAndTempSubDir) {
     EXPECT_TRUE(GetTempSubDir("").endsWith('/'));
     EXPECT_FALSE(GetModuleBaseName().isEmpty());
     EXPECT_FALSE(GetModuleBaseName().contains('/'));
+}
+
+TEST(FileUtilTest, UserDataFolderNeverLeavesTheDataRoot) {
+    const QString root = "/data/orvane/";
+    EXPECT_EQ(MakeUserDataFolder(root, "admin", "10.0.0.1"), "/data/orvane/admin_10.0.0.1/");
+    EXPECT_EQ(MakeUserDataFolder("/data/orvane", QStringLiteral("调度"), "host"),
+              QStringLiteral("/data/orvane/调度_host/"));
+    const char* const hostile[][2] = {{"..", ""},         {"../..", "x"}, {"a/b", "c\\d"}, {"", ".."},
+                                      {"/etc", "passwd"}, {".", "."},     {"a:b", "c\n"}};
+    for (const auto& h : hostile) {
+        const QString folder = MakeUserDataFolder(root, h[0], h[1]);
+        EXPECT_TRUE(platform::IsInsideFolder(root.toStdString(), folder.toStdString())) << folder.toStdString();
+        const QString name = folder.mid(root.size());
+        EXPECT_EQ(name.count('/'), 1) << folder.toStdString();
+        EXPECT_NE(name, "../");
+        EXPECT_NE(name, "./");
+    }
 }

@@ -187,6 +187,9 @@ private:
     void WriteInt(const char* section, const char* key, int n) const;
     void WriteText(const char* section, const char* key, const QString& text) const;
     void MigrateTalkBackPassword() const;
+    // The program folder given to Init, or GetAppDir before Init (the files beside the program are
+    // readable from the start; only "config.ini" needs Init).
+    QString AppDir() const;
 
     QString m_appDir;
     QString m_dataFolder;

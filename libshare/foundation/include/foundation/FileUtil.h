@@ -39,6 +39,13 @@ bool CreateDirectories(const QString& path);
 // True when the folder exists at the end; stops at the first prefix that cannot be created.
 bool CreateNestedFolders(const QString& path);
 
+// The client's data root: the application-data folder followed by "orvane/" (not created here).
+QString GetDataRootFolder();
+// The folder of one login under the data root, with a trailing '/': user and server joined by '_' (user
+// first), made one safe file-name component, so a user or server text holding separators or ".." never
+// leads outside the data root.
+QString MakeUserDataFolder(const QString& dataRoot, const QString& user, const QString& server);
+
 struct FileEntry {
     QString path;
     uint32_t nSizeBytes = 0;
