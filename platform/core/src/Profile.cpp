@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,30 @@ bool ReplaceFile(const std::string& path, const IniDocument& document) {
     return true;
 }
 
+// Writers in other processes, and the copies of this file linked into other shared objects of this process,
+// do not share WriteMutex: an exclusive lock on the file's folder keeps their read-modify-write cycles apart.
+// (The file itself cannot carry the lock, since every write replaces it.)
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& path) {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+        m_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) return;
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 enum class Edit { kSet, kDeleteKey, kDeleteSection };
 
 bool EditProfile(const std::string& path, Edit edit, std::string_view section, std::string_view key,
@@ -158,6 +183,7 @@ bool EditProfile(const std::string& path, Edit edit, std::string_view section, s
     if (edit == Edit::kSet && !IniDocument::IsValidValue(value)) return false;
 
     std::lock_guard lock(WriteMutex());
+    const FolderLock folderLock(path);
     const Loaded loaded = Cache().Load(path);
     if (loaded.status == LoadStatus::kUnreadable) return false;  // never replace a file we could not read
     IniDocument document = loaded.document ? *loaded.document : IniDocument();

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -300,4 +303,23 @@ TEST(Profile, WritersOnManyThreadsLoseNoKey) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(platform::ProfileKeyNames(file, "S").size(), static_cast<size_t>(kThreads * kKeys));
     EXPECT_TRUE(StrayFiles(dir.Path()).empty());
+}
+
+TEST(Profile, WritersInTwoProcessesLoseNoKey) {
+    TempDir dir;
+    const std::string file = (dir / "config.ini").string();
+    constexpr int kKeys = 15;
+    const auto writeKeys = [&](const char* prefix) {
+        bool ok = true;
+        for (int k = 0; k < kKeys; ++k) ok = platform::ProfileWriteInt(file, "S", prefix + std::to_string(k), k) && ok;
+        return ok;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(writeKeys("child") ? 0 : 1);
+    EXPECT_TRUE(writeKeys("parent"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(platform::ProfileKeyNames(file, "S").size(), static_cast<size_t>(2 * kKeys));
 }
