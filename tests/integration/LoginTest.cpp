@@ -306,3 +306,44 @@ TEST_F(LoginTest, ReplyFromAnotherAddressIsIgnored) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
     close(stranger);
 }
+
+TEST_F(LoginTest, OneShotChecks) {
+    StartSim();
+    // The script refuses the second free-preset query with 3 and answers the third with an empty body.
+    int presetQueries = 0;
+    m_sim->Directory().SetScript([&presetQueries](const std::string& listener, std::span<const uint8_t> request) {
+        std::optional<std::vector<std::vector<uint8_t>>> replies;
+        if (listener == "user" && ReadU16(&request[6]) == 48 && ++presetQueries > 1) {
+            std::vector<uint8_t> reply(48, 0);
+            CCtrlHeader::Build(reply.data(), 2, 49, 48, nullptr, ReadU16(&request[2]));
+            reply[4] = presetQueries == 2 ? 3 : 0;
+            replies.emplace().push_back(reply);
+        }
+        return replies;
+    });
+    const unsigned short tcp = m_sim->Directory().UserTcpPort();
+    EXPECT_EQ(LINKARA_CheckLogin("demo", "demo", "127.0.0.1", tcp), 0);
+    EXPECT_EQ(LINKARA_CheckLogin("demo", "bad", "127.0.0.1", tcp), 2);
+    EXPECT_EQ(LINKARA_CheckOnline("demo", "127.0.0.1", tcp), 0);
+    const auto records = m_sim->Recorder().Snapshot();
+    std::vector<uint8_t> stream;
+    for (const Received& r : records) {
+        if (r.listener == "usertcp" && r.connection == 1) stream.insert(stream.end(), r.bytes.begin(), r.bytes.end());
+    }
+    ASSERT_EQ(stream.size(), 468u);
+    EXPECT_EQ(ReadU16(&stream[6]), 19);
+    EXPECT_EQ(ReadText(&stream[48], 100), "V3.0.1.2 120109");
+    EXPECT_EQ(ReadText(&stream[148], 40), "demo");
+    EXPECT_EQ(ReadText(&stream[188], 244), "fe01ce2a7fbac8fafaed7c982a04e229");
+    EXPECT_EQ(ReadU32(&stream[432]), 1u);
+
+    const unsigned short udp = m_sim->Directory().UserPort();
+    int value = -1;
+    EXPECT_EQ(LINKARA_FreePresetGet("D10001", 41, "127.0.0.1", udp, &value), 0);
+    EXPECT_EQ(value, 42);
+    value = -1;
+    EXPECT_EQ(LINKARA_FreePresetGet("D10001", 41, "127.0.0.1", udp, &value), 3);
+    EXPECT_EQ(LINKARA_FreePresetGet("D10001", 41, "127.0.0.1", udp, &value), 1);
+    EXPECT_EQ(value, -1);
+    m_sim->Directory().SetScript(nullptr);
+}

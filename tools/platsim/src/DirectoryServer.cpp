@@ -23,7 +23,11 @@ void SetSessionField(uint8_t* header, const std::string& session) {
 }  // namespace
 
 CDirectoryServer::CDirectoryServer(const CFleet* fleet, CRecorder* recorder)
-    : m_fleet(fleet), m_recorder(recorder), m_dir("dir", recorder), m_user("user", recorder) {}
+    : m_fleet(fleet),
+      m_recorder(recorder),
+      m_dir("dir", recorder),
+      m_user("user", recorder),
+      m_userTcp("usertcp", recorder) {}
 
 CDirectoryServer::~CDirectoryServer() {
     Stop();
@@ -34,9 +38,11 @@ bool CDirectoryServer::Start(unsigned short dirPort, unsigned short userPort, co
         std::lock_guard<std::mutex> lock(m_lock);
         m_options = options;
     }
-    const bool ok =
-        m_dir.Start(dirPort, [this](std::span<const uint8_t> d, const sockaddr_in& f) { OnDatagram(m_dir, d, f); }) &&
-        m_user.Start(userPort, [this](std::span<const uint8_t> d, const sockaddr_in& f) { OnDatagram(m_user, d, f); });
+    const bool ok = m_dir.Start(dirPort, [this](std::span<const uint8_t> d, const sockaddr_in& f) {
+        OnDatagram(m_dir, d, f);
+    }) && m_user.Start(userPort, [this](std::span<const uint8_t> d, const sockaddr_in& f) {
+        OnDatagram(m_user, d, f);
+    }) && m_userTcp.Start(0, [this](int c, CTcpListener::Event e, std::span<const uint8_t> b) { OnTcp(c, e, b); });
     if (!ok) Stop();
     return ok;
 }
@@ -44,6 +50,8 @@ bool CDirectoryServer::Start(unsigned short dirPort, unsigned short userPort, co
 void CDirectoryServer::Stop() {
     m_dir.Stop();
     m_user.Stop();
+    m_userTcp.Stop();
+    m_tcpPending.clear();
 }
 
 void CDirectoryServer::SetScript(Script script) {
@@ -138,7 +146,15 @@ void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_
         }
     }
     const auto header = CCtrlHeader::Parse(datagram);
-    if (!header || header->m_mainType != kMainLogin) return;
+    if (!header) return;
+    if (header->m_mainType == 2 && header->m_subType == 48 && datagram.size() >= kCtrlHeaderSize + 36) {
+        std::vector<uint8_t> answer(kCtrlHeaderSize + 4, 0);
+        CCtrlHeader::Build(answer.data(), 2, 49, static_cast<uint32_t>(answer.size()), nullptr, header->m_sequence);
+        WriteU32(&answer[kCtrlHeaderSize], ReadU32(&datagram[kCtrlHeaderSize + 32]) + 1);
+        listener.SendTo(answer, from);
+        return;
+    }
+    if (header->m_mainType != kMainLogin) return;
     switch (header->m_subType) {
         case 1:
             HandleLogin(listener, datagram, from, header->m_sequence);
@@ -175,17 +191,7 @@ void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8
                         from);
         return;
     }
-    const std::string name = ReadText(&datagram[144], 32);
-    const std::string digest = ReadText(&datagram[176], 256);
-    const User* user = m_fleet != nullptr ? m_fleet->FindUser(name) : nullptr;
-    uint8_t result = 0;
-    if (user == nullptr) {
-        result = 1;
-    } else if (user->result != 0) {
-        result = static_cast<uint8_t>(user->result);
-    } else if (digest != PasswordDigest(user->password)) {
-        result = 2;
-    }
+    const uint8_t result = JudgeUser(ReadText(&datagram[144], 32), ReadText(&datagram[176], 256));
     const std::string session = result == 0 ? NewSession() : std::string();
     if (result == 0) {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -194,6 +200,62 @@ void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8
         ++m_loginCount;
     }
     listener.SendTo(BuildLoginReply(result, sequence, session), from);
+}
+
+}  // namespace platsim
+
+namespace platsim {
+
+uint8_t CDirectoryServer::JudgeUser(const std::string& name, const std::string& digest) const {
+    const User* user = m_fleet != nullptr ? m_fleet->FindUser(name) : nullptr;
+    if (user == nullptr) return 1;
+    if (user->result != 0) return static_cast<uint8_t>(user->result);
+    if (digest != PasswordDigest(user->password)) return 2;
+    return 0;
+}
+
+void CDirectoryServer::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
+    if (event != CTcpListener::Event::kData) {
+        m_tcpPending.erase(connection);
+        return;
+    }
+    std::vector<uint8_t>& pending = m_tcpPending[connection];
+    pending.insert(pending.end(), bytes.begin(), bytes.end());
+    while (pending.size() >= kCtrlHeaderSize) {
+        const auto header = CCtrlHeader::Parse(pending);
+        if (!header || header->m_totalLength < kCtrlHeaderSize || header->m_totalLength > (1u << 20)) {
+            m_userTcp.CloseConnection(connection);  // not our protocol
+            pending.clear();
+            return;
+        }
+        if (pending.size() < header->m_totalLength) return;
+        const std::vector<uint8_t> request(pending.begin(), pending.begin() + header->m_totalLength);
+        pending.erase(pending.begin(), pending.begin() + header->m_totalLength);
+
+        Script script;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            script = m_script;
+        }
+        if (script) {
+            if (auto replies = script("usertcp", request)) {
+                for (const auto& reply : *replies) m_userTcp.Send(connection, reply);
+                continue;
+            }
+        }
+        uint8_t result = 0;
+        if (header->m_mainType == kMainLogin && header->m_subType == 19 && request.size() >= kCtrlHeaderSize + 420) {
+            result = JudgeUser(ReadText(&request[kCtrlHeaderSize + 100], 40),
+                               ReadText(&request[kCtrlHeaderSize + 140], 244));
+        } else if (!(header->m_mainType == kMainLogin && header->m_subType == 21)) {
+            continue;  // nothing else is served over TCP yet
+        }
+        std::vector<uint8_t> reply(kCtrlHeaderSize, 0);
+        CCtrlHeader::Build(reply.data(), kMainLogin, static_cast<uint16_t>(header->m_subType + 1), kCtrlHeaderSize,
+                           nullptr, 0);
+        reply[4] = result;
+        m_userTcp.Send(connection, reply);
+    }
 }
 
 }  // namespace platsim

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include "Fleet.h"
 #include "Recorder.h"
+#include "TcpListener.h"
 #include "UdpListener.h"
 
 namespace platsim {
@@ -23,7 +25,10 @@ namespace platsim {
 // redirect) checks the user against the fleet's user table: unknown user 1, a user's forced result, a wrong
 // password digest 2, else 0 with a new session. Heartbeats (1/5) are answered; logouts (1/3) forget the client;
 // pushes (1/6, 7, 11, 13, 15, 17) go to the logged-in client on demand and their acknowledgements are recorded.
-// Every datagram is recorded before it is handled ("dir" and "user" in the recorder).
+// The user server also listens on TCP ("usertcp", its own kernel-chosen port) for the one-shot checks: login
+// check (1/19 -> 1/20, judged like a login) and online check (1/21 -> 1/22, result 0). Over UDP it answers the
+// free-preset query (2/48 -> 2/49, result 0, body: the asked value + 1).
+// Everything received is recorded before it is handled ("dir", "user" and "usertcp" in the recorder).
 class CDirectoryServer {
 public:
     // A reply script sees every datagram first: it returns the datagrams to send back instead of the built-in
@@ -51,6 +56,7 @@ public:
     void Stop();
     unsigned short DirPort() const { return m_dir.Port(); }
     unsigned short UserPort() const { return m_user.Port(); }
+    unsigned short UserTcpPort() const { return m_userTcp.Port(); }
 
     void SetScript(Script script);
     // A silent server records what it receives and answers nothing (pushes are not sent either).
@@ -76,11 +82,15 @@ private:
     void HandleLogin(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from,
                      uint16_t sequence);
     std::string NewSession();
+    uint8_t JudgeUser(const std::string& name, const std::string& digest) const;
+    void OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes);
 
     const CFleet* m_fleet;
     CRecorder* m_recorder;
     CUdpListener m_dir;
     CUdpListener m_user;
+    CTcpListener m_userTcp;
+    std::map<int, std::vector<uint8_t>> m_tcpPending;  // user TCP thread only: bytes of unfinished requests
 
     mutable std::mutex m_lock;  // guards everything below
     Options m_options;

@@ -120,3 +120,25 @@ LINKARA_API int LINKARA_MCStartWork(void);
  * @return 0
  */
 LINKARA_API int LINKARA_MCStopWork(void);
+
+/**
+ * Checks a user and password at the server over TCP (a one-shot request: 10 s to connect, 30 s per send and
+ * read); the password travels as its MD5 digest.
+ * @return the server's result byte (0 accepted), or 1 when the request failed
+ */
+LINKARA_API int LINKARA_CheckLogin(const char* pszUser, const char* pszPassword, const char* pszAddr,
+                                   unsigned short nPort);
+
+/**
+ * Asks the server over TCP whether the text (39 characters at most) is on line.
+ * @return the server's result byte, or 1 when the request failed
+ */
+LINKARA_API int LINKARA_CheckOnline(const char* pszText, const char* pszAddr, unsigned short nPort);
+
+/**
+ * Asks the server over UDP for a free preset of the device (id 31 characters at most) with the value given;
+ * on result 0 stores the reply's value in *pOut, otherwise leaves it untouched.
+ * @return the server's result byte; 1 when the request failed or an accepting reply carries no value
+ */
+LINKARA_API int LINKARA_FreePresetGet(const char* pszDevIdno, int nValue, const char* pszAddr, unsigned short nPort,
+                                      int* pOut);
