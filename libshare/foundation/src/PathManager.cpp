@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/FileUtil.h"
+#include "foundation/UIDrawRoutines.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
@@ -62,4 +63,16 @@ void CPathManager::LoadPopupColors() {
     m_dwRGBWndPopoBottom[1] = ReadColor("m_dwRGBWndPopoBottom[1]", RGB(180, 180, 180));
     m_nFlatDesign = ReadColor("m_nFlatDesign", RGB(0, 0, 0));
     m_dwRGBDlgPopupBase = ReadColor("m_dwRGBDlgPopupBase", b2 ? RGB(15, 76, 139) : RGB(127, 127, 127));
+}
+
+void CPathManager::DrawPopupTitle(HDC hDC, const RECT& rect, BOOL bBottomStrip) const {
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    const UIDrawRoutines& draw = GetUIDrawRoutines();
+    if (draw.gradientFillRect != nullptr)
+        draw.gradientFillRect(hDC, rect, GetPopupTitleTop(bBottomStrip != 0), GetPopupTitleBottom(bBottomStrip != 0));
+}
+
+void CPathManager::FillPopupBase(HDC hDC, const RECT& rect) const {
+    const UIDrawRoutines& draw = GetUIDrawRoutines();
+    if (draw.fillSolidRect != nullptr) draw.fillSolidRect(hDC, rect, m_dwRGBDlgPopupBase);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <vector>
 
 #include "TempDir.h"
 #include "foundation/PathManager.h"
+#include "foundation/UIDrawRoutines.h"
 #include "foundation/UpgradeManifest.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +70,32 @@ TEST(PathManagerTest, ColourTexts) {
     EXPECT_EQ(mgr.ReadColor("one", 0), RGB(77, 0, 0));
     EXPECT_EQ(mgr.ReadColor("neg", 0), RGB(255, 44, 0));
     EXPECT_EQ(mgr.ReadColor("missing", RGB(1, 2, 3)), RGB(1, 2, 3));
+}
+
+TEST(PathManagerTest, PopupDrawingUsesTheControlsRoutines) {
+    static std::vector<std::array<COLORREF, 2>> s_calls;
+    s_calls.clear();
+    const UIDrawRoutines saved = GetUIDrawRoutines();
+    UIDrawRoutines routines;
+    routines.gradientFillRect = [](HDC, const RECT&, COLORREF top, COLORREF bottom) {
+        s_calls.push_back({top, bottom});
+    };
+    routines.fillSolidRect = [](HDC, const RECT&, COLORREF cr) { s_calls.push_back({cr, cr}); };
+    SetUIDrawRoutines(routines);
+    TempDir dir;
+    CPathManager mgr;
+    mgr.Init(Q(dir.Folder()));
+    mgr.LoadPopupColors();
+    const RECT rect{0, 0, 10, 10};
+    mgr.DrawPopupTitle(nullptr, rect, FALSE);
+    mgr.DrawPopupTitle(nullptr, rect, TRUE);
+    mgr.DrawPopupTitle(nullptr, RECT{5, 5, 5, 20}, FALSE);  // empty: nothing
+    mgr.FillPopupBase(nullptr, rect);
+    SetUIDrawRoutines(saved);
+    const std::vector<std::array<COLORREF, 2>> expected = {{RGB(180, 180, 180), RGB(255, 255, 255)},
+                                                           {RGB(255, 255, 255), RGB(180, 180, 180)},
+                                                           {RGB(127, 127, 127), RGB(127, 127, 127)}};
+    EXPECT_EQ(s_calls, expected);
 }
 
 TEST(UpgradeManifestTest, ProductAndModules) {

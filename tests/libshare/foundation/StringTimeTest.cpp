@@ -94,6 +94,13 @@ TEST(StringUtilTest, NumbersGuidAndFormat) {
     EXPECT_EQ(text.Str().size(), 5002u);
 }
 
+TEST(StringUtilTest, RunProcessStartsWithoutAShell) {
+    EXPECT_TRUE(RunProcess("/bin/true", "true --ignored"));
+    EXPECT_TRUE(RunProcess("", "/bin/true"));
+    EXPECT_FALSE(RunProcess("/nonexistent/program", ""));
+    EXPECT_FALSE(RunProcess("", ""));
+}
+
 TEST(TimeUtilTest, PackedTimeDecodesToLocalTime) {
     const uint32_t packed = 0x15E438DA;
     const SYSTEMTIME t = DecodePackedTime(packed);

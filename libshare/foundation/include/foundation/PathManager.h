@@ -30,6 +30,12 @@ public:
     QString GetLogoFolder() const { return m_logoFolder; }
     int GetStyleNumber() const { return m_nStyle; }
 
+    // Fills the rectangle with the vertical gradient of the popup title bar (bBottomStrip 0) or of the bottom
+    // strip, top colour first, through the drawing routines of the controls; an empty rectangle draws nothing.
+    void DrawPopupTitle(HDC hDC, const RECT& rect, BOOL bBottomStrip) const;
+    // Fills the rectangle with the popup base colour.
+    void FillPopupBase(HDC hDC, const RECT& rect) const;
+
     // Popup colours; the controls draw the title gradient (top, bottom) and the base fill with them.
     COLORREF GetPopupTitleTop(bool bBottomStrip) const {
         return bBottomStrip ? m_dwRGBWndPopoBottom[0] : m_dwRGBWndPopoTitle[0];
