@@ -120,3 +120,31 @@ TEST_F(StoresTest, ObjectPoolGrowsReusesAndTrimsOnlyAfterFiveMinutes) {
     }
     platform::SetTickSource(nullptr);
 }
+
+#include "foundation/ServerWebUrl.h"
+#include "model/ConvertVehicleRecord.h"
+
+TEST_F(StoresTest, FoundationAsksTheModelForTheWebAddress) {
+    g_LoginSvrInfo.Set("192.0.2.1", 6605, "", "u", "");
+    SvrAppInfo app;
+    app.SetI32(app::kWebPort, 81);
+    g_LoginSvrInfo.SetAppInfo(app);
+    EXPECT_EQ(GetServerWebUrl(), "http://192.0.2.1:81/");
+    g_LoginSvrInfo.SetAppInfo(SvrAppInfo{});
+}
+
+TEST_F(StoresTest, VehicleRecordConvertsToAnsiFieldByField) {
+    const std::string zhong = "\xE4\xB8\xAD";  // U+4E2D in UTF-8; D6 D0 in GBK
+    DevListVehicle v = modeltest::MakeVehicle({.idno = "ID" + zhong, .name = std::string(31, 'n'), .devType = 1});
+    v.SetText(veh::kNameExt, veh::kNameExtSize, zhong);
+    v.SetText(veh::kChannelNames, 16, zhong + zhong);
+    v.SetText(veh::kTextG, 16, std::string(10, 'g') + zhong + zhong);  // fills the field, no NUL
+    v.SetU8(kDevListVehicleSize - 1, 0x77);
+    const DevListVehicle a = ConvertVehicleRecordToAnsi(v);
+    EXPECT_EQ(a.Idno(), "ID\xD6\xD0");
+    EXPECT_EQ(a.Text(veh::kName, 32), std::string(31, 'n'));  // the joined name is cut to the field
+    EXPECT_EQ(a.Text(veh::kNameExt, 94), "\xD6\xD0");
+    EXPECT_EQ(a.Text(veh::kChannelNames, 16), "\xD6\xD0\xD6\xD0");
+    EXPECT_EQ(a.Text(veh::kTextG, 16), std::string(10, 'g') + "\xD6\xD0\xD6\xD0");
+    EXPECT_EQ(a.U8(kDevListVehicleSize - 1), 0x77);  // other bytes are kept
+}
