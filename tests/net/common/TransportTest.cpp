@@ -131,6 +131,7 @@ TEST(NetSocketTest, CloseAndWaitsOnStop) {
 TEST(NetSocketTest, SendAllReturnsWhatWentOutBeforeTheTimeout) {
     unsigned short port = 0;
     const int listener = ListenTcp(&port);
+    SetSocketRecvBuffer(listener, 4096);  // inherited by the accepted socket: the peer's window stays small
     int client = kNoSocket;
     ASSERT_EQ(ConnectWithTimeout(&client, LoopbackAddress(port), 2000), 0);
     const int peer = accept(listener, nullptr, nullptr);  // never reads
@@ -139,6 +140,7 @@ TEST(NetSocketTest, SendAllReturnsWhatWentOutBeforeTheTimeout) {
     const int sent = SendAll(client, data.data(), data.size(), 50);
     EXPECT_GT(sent, 0);
     EXPECT_LT(sent, static_cast<int>(data.size()));
+    SetSocketLinger(client, 0, 0);  // the connect's 2 s linger would hold the close for the unsent bytes
     CloseSocket(client);
     close(peer);
     close(listener);
