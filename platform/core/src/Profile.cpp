@@ -156,9 +156,8 @@ bool ReplaceFile(const std::string& path, const IniDocument& document) {
 class FolderLock {
 public:
     explicit FolderLock(const std::string& path) {
+        // A folder that does not exist yet is created by the write itself; until then there is nothing to lock.
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
         m_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0) return;
         while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {

@@ -323,3 +323,11 @@ TEST(Profile, WritersInTwoProcessesLoseNoKey) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(platform::ProfileKeyNames(file, "S").size(), static_cast<size_t>(2 * kKeys));
 }
+
+TEST(Profile, DeletingFromAMissingFileCreatesNothing) {
+    TempDir dir;
+    const std::string file = (dir / "new/config.ini").string();
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", nullptr, file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, file.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+}
