@@ -17,12 +17,23 @@ CLogWriter* g_pInstance = nullptr;
 
 constexpr size_t kModuleNameBytes = 259;
 
-// Cuts a UTF-8 text at a character boundary so that it fits nMax bytes.
+// Cuts a UTF-8 text at a character boundary so that it fits nMax bytes (text[nMax] is a byte of the text).
 size_t Utf8Fit(const char* text, size_t nLength, size_t nMax) {
     if (nLength <= nMax) return nLength;
     size_t n = nMax;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     return n;
+}
+
+// Drops a multi-byte character left incomplete at the end of a text that a formatter cut.
+size_t DropIncompleteTail(const char* text, size_t nLength) {
+    size_t nStart = nLength;
+    while (nStart > 0 && nLength - nStart < 4 && (static_cast<unsigned char>(text[nStart - 1]) & 0xC0) == 0x80)
+        --nStart;
+    if (nStart == 0) return nLength;
+    const auto lead = static_cast<unsigned char>(text[nStart - 1]);
+    const size_t nNeed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return (nLength - (nStart - 1) < nNeed) ? nStart - 1 : nLength;
 }
 
 }  // namespace
@@ -72,8 +83,9 @@ void CLogWriter::Print(int nLevel, const char* format, ...) {
     const int n = std::vsnprintf(m_pMessage, kLineBufferBytes, format, args);
     va_end(args);
     if (n < 0) return;
-    const size_t nLength = std::min<size_t>(static_cast<size_t>(n), kLineBufferBytes - 1);
-    WriteLineLocked(m_pMessage, Utf8Fit(m_pMessage, nLength, nLength));
+    size_t nLength = static_cast<size_t>(n);
+    if (nLength > kLineBufferBytes - 1) nLength = DropIncompleteTail(m_pMessage, kLineBufferBytes - 1);
+    WriteLineLocked(m_pMessage, nLength);
 }
 
 void CLogWriter::Print(int nLevel, const QString& text) {

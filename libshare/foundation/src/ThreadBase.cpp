@@ -5,6 +5,12 @@
 CThreadBase::CThreadBase() : m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
 
 CThreadBase::~CThreadBase() {
+    if (m_hThread != nullptr && GetCurrentThreadId() == m_nThreadId) {
+        // Destroyed by its own worker: nothing can join it here, so the ending thread is let go.
+        SetEvent(m_hStopEvent);
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
     Stop(INFINITE);
     CloseHandle(m_hStopEvent);
 }
@@ -14,6 +20,8 @@ DWORD CThreadBase::Start(StartCallback pfnStart, void* pUser) {
     m_pfnStart = pfnStart;
     m_pUser = pUser;
     ResetEvent(m_hStopEvent);
+    // The worker waits at this gate until its handle and id are stored, so it sees them as the owner does.
+    std::lock_guard<std::mutex> gate(m_startGate);
     DWORD nId = 0;
     HANDLE hThread = CreateThread(nullptr, 0, &CThreadBase::ThreadProc, this, 0, &nId);
     if (hThread == nullptr) {
@@ -29,6 +37,8 @@ DWORD CThreadBase::Start(StartCallback pfnStart, void* pUser) {
 DWORD CThreadBase::Stop(DWORD nWaitMs) {
     if (m_hThread == nullptr) return 0;
     SetEvent(m_hStopEvent);
+    // A worker cannot wait for itself: it is asked to end, and the owner's Stop joins it later.
+    if (GetCurrentThreadId() == m_nThreadId) return 0;
     if (WaitForSingleObject(m_hThread, nWaitMs) != WAIT_OBJECT_0) {
         // Forced termination would leave locks held and memory half-written; waiting is the only safe end.
         if (CLogWriter* pLog = CLogWriter::GetInstance())
@@ -57,6 +67,7 @@ DWORD CThreadBase::Run() {
 
 DWORD CThreadBase::ThreadProc(void* pSelf) {
     auto* self = static_cast<CThreadBase*>(pSelf);
+    { std::lock_guard<std::mutex> gate(self->m_startGate); }
     if (self->m_pfnStart != nullptr) return self->m_pfnStart(self->m_pUser);
     return self->Run();
 }

@@ -125,3 +125,22 @@ TEST(ThreadBaseTest, BaseRunEndsAtOnce) {
     EXPECT_EQ(t.Start(), 1u);
     EXPECT_EQ(t.Stop(), 1u);
 }
+
+TEST(ThreadBaseTest, WorkerStoppingItselfDoesNotDeadlock) {
+    struct Self {
+        CThreadBase thread;
+        std::atomic<DWORD> nResult{99};
+    } self;
+    ASSERT_EQ(self.thread.Start(
+                  [](void* p) -> DWORD {
+                      auto* s = static_cast<Self*>(p);
+                      s->nResult = s->thread.Stop(INFINITE);
+                      return 0;
+                  },
+                  &self),
+              1u);
+    for (int i = 0; i < 2000 && self.nResult == 99; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(self.nResult, 0u);
+    EXPECT_TRUE(self.thread.IsStopSignalled());
+    EXPECT_EQ(self.thread.Stop(INFINITE), 1u);
+}

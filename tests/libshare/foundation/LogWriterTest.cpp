@@ -130,3 +130,17 @@ TEST(LogWriterTest, OverlongMessageIsCutAndLineStillEnds) {
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ((text.size() - kPrefixBytes - 2) % 3, 0u);  // no character split
 }
+
+TEST(LogWriterTest, OverlongFormattedMessageKeepsWholeCharacters) {
+    TempDir dir;
+    CLogWriter writer(Folder(dir));
+    // 1 + 3 * 3413 = 10240 bytes: the formatter's cut falls inside a character.
+    std::string text = "y";
+    for (int i = 0; i < 3413; ++i) text += "中";
+    writer.Print(2, "%s", text.c_str());
+    const std::string line = ReadFile(writer.GetCurrentFile().toStdString());
+    EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+    EXPECT_EQ((line.size() - kPrefixBytes - 2 - 1) % 3, 0u);
+    EXPECT_TRUE(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toUtf8() ==
+                QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+}

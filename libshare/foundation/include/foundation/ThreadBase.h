@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "platform/Sync.h"
 
 // A worker thread with a manual-reset stop event. The worker polls the stop event (IsStopSignalled or
@@ -23,7 +25,7 @@ public:
     DWORD Start(StartCallback pfnStart = nullptr, void* pUser = nullptr);
     // Signals the stop event and waits for the worker (INFINITE = without limit; after a finite wait that
     // expires it goes on waiting, see above). Returns 0 when no thread was held, else 1. The stop event
-    // stays signalled until the next Start.
+    // stays signalled until the next Start. Called on the worker itself, it only signals and returns 0.
     DWORD Stop(DWORD nWaitMs = INFINITE);
 
     // True while a thread handle is held (from Start to Stop).
@@ -42,6 +44,7 @@ protected:
 private:
     static DWORD ThreadProc(void* pSelf);
 
+    std::mutex m_startGate;  // held by Start while it creates the thread and stores handle and id
     HANDLE m_hThread = nullptr;
     DWORD m_nThreadId = 0;
     HANDLE m_hStopEvent = nullptr;
