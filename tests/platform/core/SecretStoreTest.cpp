@@ -83,6 +83,18 @@ TEST_F(SecretStoreTest, CreatesAPrivateFolderOnFirstPut) {
     EXPECT_EQ(SecretStore::Get("x"), "y");
 }
 
+TEST_F(SecretStoreTest, DefaultFolderIsOrvaneInTheConfigurationFolder) {
+    const char* old = getenv("XDG_CONFIG_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+    SecretStore::UseFileStore("");
+    ASSERT_TRUE(SecretStore::Put("k", "v"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "orvane/secrets.dat"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "orvane/secrets.key"));
+    EXPECT_EQ(SecretStore::Get("k"), "v");
+    old != nullptr ? setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(SecretStoreTest, DamagedFileReadsNothingAndIsSetAsideByTheNextPut) {
     ASSERT_TRUE(SecretStore::Put("a", "first"));
     const std::filesystem::path data = m_dir / "secrets.dat";
