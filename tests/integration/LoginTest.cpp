@@ -347,3 +347,45 @@ TEST_F(LoginTest, OneShotChecks) {
     EXPECT_EQ(value, -1);
     m_sim->Directory().SetScript(nullptr);
 }
+
+TEST_F(LoginTest, RedirectCandidatesAreTriedInTurn) {
+    // Three silent candidates on 127.0.0.2-4 (all loopback) at one port.
+    int sockets[3];
+    unsigned short port = 0;
+    for (int i = 0; i < 3; ++i) {
+        sockets[i] = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = LoopbackAddress(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + i);  // 127.0.0.2 + i
+        if (bind(sockets[i], reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) GTEST_SKIP() << "port taken";
+        port = BoundPort(sockets[i]);
+    }
+    CDirectoryServer::Options options;
+    options.redirectFirst = "127.0.0.2";
+    options.redirectSecond = "127.0.0.3";
+    options.redirectThird = "127.0.0.4";
+    options.redirectPort = port;
+    options.fixedSession = "REDIRECTED";
+    NetTiming timing = GetNetTiming();
+    timing.loginReplyWaitMs = 300;  // nothing answers: the wait only paces the test
+    SetNetTiming(timing);
+    StartSim(options);
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(1));
+    LINKARA_LogoutDirSvr();
+
+    // The list is (second, third, first); the redirect used the first send, so the second address gets one
+    // send, the third two and the first, the last candidate, three.
+    const size_t expected[3] = {3, 1, 2};  // 127.0.0.2, .3, .4
+    for (int i = 0; i < 3; ++i) {
+        size_t count = 0;
+        uint8_t datagram[600];
+        ssize_t n;
+        while ((n = recv(sockets[i], datagram, sizeof datagram, MSG_DONTWAIT)) > 0) {
+            ++count;
+            EXPECT_EQ(n, 468);
+            EXPECT_EQ(ReadText(&datagram[12], 32), "REDIRECTED");
+        }
+        EXPECT_EQ(count, expected[i]) << "127.0.0." << i + 2;
+        close(sockets[i]);
+    }
+}
