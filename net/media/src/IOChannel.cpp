@@ -143,6 +143,10 @@ int CIOChannel::Stop() {
     CReqSvrAddr* pReqAddr = m_pReqAddr;
     CMediaConn* pMediaConn = m_pMediaConn;
     {
+        // Held across the locked section: once detached and freed by the pool, an object may be deleted by the
+        // manager's sweep, and its owner lock must outlive the unlock below.
+        CConnHold holdMedia(pMediaConn);
+        CConnHold holdReq(pReqAddr);
         // With both owner locks held no callback of either connection is inside the channel, and none enters
         // it afterwards.
         CNetAutoLock mediaOwner(&pMediaConn->OwnerLock());

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -71,7 +72,7 @@ private:
     // guarded by m_connLock
     netcommon::CNetLock m_connLock;
     std::set<CNetConn*> m_conns;
-    DWORD m_nLastSweepTick;
+    std::atomic<DWORD> m_nLastSweepTick;
 
     // guarded by m_handleLock
     netcommon::CNetLock m_handleLock;

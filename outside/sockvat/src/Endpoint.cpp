@@ -4,6 +4,11 @@
 
 namespace sockvat {
 
+namespace {
+// How long a closed TCP endpoint may keep writing what was queued before its close.
+constexpr int kLingerMs = 2000;
+}  // namespace
+
 CEndpoint::CEndpoint(asio::io_context& io, uint64_t nId, bool bUdp)
     : m_nId(nId), m_bUdp(bUdp), m_strand(asio::make_strand(io.get_executor())) {}
 
@@ -144,7 +149,7 @@ void CEndpoint::OnRead(const asio::error_code& error, size_t nBytes) {
 }
 
 void CEndpoint::WriteNext() {
-    if (m_sendQueue.empty() || m_bClosed) return;
+    if (m_sendQueue.empty() || (m_bClosed && !m_bDraining)) return;
     m_bWriting = true;
     const Pending& pending = m_sendQueue.front();
     auto handler = [self = shared_from_this()](const asio::error_code& error, size_t) { self->OnWritten(error); };
@@ -172,6 +177,14 @@ void CEndpoint::OnWritten(const asio::error_code& error) {
         if (pfn != nullptr) pfn(pending.pBlock->data, static_cast<int>(pending.nLength), pUser);
     }
     CBufferPool::Instance().Give(pending.pBlock);
+    if (m_bDraining) {
+        if (!error && !m_sendQueue.empty()) {
+            WriteNext();
+        } else {
+            ForceClose();
+        }
+        return;
+    }
     if (m_bClosed) {
         OperationEnded();
         return;
@@ -197,7 +210,32 @@ void CEndpoint::ReportDisconnect() {
 void CEndpoint::DoClose() {
     if (m_bClosed) return;
     m_bClosed = true;
+    if (!m_bUdp && m_bWriting) {
+        // What was sent before the close goes out first (a stop frame, say); a peer that does not read gets
+        // kLingerMs before the socket is closed anyway.
+        m_bDraining = true;
+        m_lingerTimer.emplace(m_strand, std::chrono::milliseconds(kLingerMs));
+        m_bTimerPending = true;
+        m_lingerTimer->async_wait(asio::bind_executor(
+            m_strand, [self = shared_from_this()](const asio::error_code&) { self->OnLingerExpired(); }));
+        return;
+    }
+    ForceClose();
+}
+
+void CEndpoint::OnLingerExpired() {
+    m_bTimerPending = false;
+    if (m_bDraining) {
+        ForceClose();
+    } else {
+        OperationEnded();
+    }
+}
+
+void CEndpoint::ForceClose() {
+    m_bDraining = false;
     asio::error_code error;
+    if (m_lingerTimer.has_value()) m_lingerTimer->cancel();
     if (m_tcp.has_value()) {
         m_tcp->shutdown(asio::ip::tcp::socket::shutdown_both, error);
         m_tcp->close(error);
@@ -216,7 +254,7 @@ void CEndpoint::DoClose() {
 }
 
 void CEndpoint::OperationEnded() {
-    if (!m_bClosed || m_bFreed || m_bReading || m_bWriting) return;
+    if (!m_bClosed || m_bDraining || m_bFreed || m_bReading || m_bWriting || m_bTimerPending) return;
     m_bFreed = true;
     SOCKVAT_FreeConnectCB pfn;
     void* pUser;

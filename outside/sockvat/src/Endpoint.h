@@ -54,6 +54,8 @@ private:
     void ReportDisconnect();
     void OperationEnded();
     void DoClose();
+    void ForceClose();
+    void OnLingerExpired();
 
     const uint64_t m_nId;
     const bool m_bUdp;
@@ -77,6 +79,9 @@ private:
     asio::ip::udp::endpoint m_from;
     std::deque<Pending> m_sendQueue;
     bool m_bWriting = false;
+    bool m_bDraining = false;  // closed, still writing what was queued before the close
+    bool m_bTimerPending = false;
+    std::optional<asio::steady_timer> m_lingerTimer;
     bool m_bReading = false;
     bool m_bClosed = false;
     bool m_bFreed = false;

@@ -237,6 +237,35 @@ TEST_F(SockvatTest, EveryCloseEndsInOneFreeCallback) {
     close(server);
 }
 
+TEST_F(SockvatTest, SendsQueuedBeforeACloseReachThePeerBeforeItsEnd) {
+    for (int round = 0; round < 20; ++round) {
+        int server = -1;
+        const int client = ConnectedPair(&server);
+        SOCKVAT_CONN hConn = 0;
+        ASSERT_EQ(SOCKVAT_OpenConnect(&hConn), 0);
+        Recorder recorder;
+        recorder.Register(hConn);
+        ASSERT_EQ(SOCKVAT_BindTcpConn(hConn, client), 0);
+        std::string expected;
+        for (int i = 0; i < 5; ++i) {
+            const std::string piece = "frame-" + std::to_string(i);
+            ASSERT_EQ(Send(hConn, piece), 0);
+            expected += piece;
+        }
+        ASSERT_EQ(SOCKVAT_CloseTcpConn(hConn), 0);
+        std::string got;
+        char block[256];
+        for (;;) {
+            const ssize_t n = recv(server, block, sizeof block, 0);
+            if (n <= 0) break;
+            got.append(block, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(got, expected) << "round " << round;
+        ASSERT_TRUE(WaitFor([&] { return recorder.freed.load(); }));
+        close(server);
+    }
+}
+
 TEST_F(SockvatTest, StopClosesWhatIsOpenAndRefusesStaleHandles) {
     SOCKVAT_CONN hConn = 0;
     ASSERT_EQ(SOCKVAT_OpenUdpListen(&hConn), 0);
