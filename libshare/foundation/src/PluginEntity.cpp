@@ -31,11 +31,13 @@ CPluginEntity::~CPluginEntity() {
 
 int CPluginEntity::Load(const QString& path) {
     Unload();
-    m_path = path.left(kMaxPathChars);
+    // A longer path is refused rather than cut, since a cut path may name another file.
+    m_path = path.size() <= kMaxPathChars ? path : QString();
     const QString file = ProgramFolderPath(m_path);
     if (file.isEmpty()) {
         if (CLogWriter* pLog = CLogWriter::GetInstance())
-            pLog->Print(2, "[plugin] refused to load %s: not inside the program folder", qUtf8Printable(m_path));
+            pLog->Print(2, "[plugin] refused to load %s: not inside the program folder or too long",
+                        qUtf8Printable(path.left(kMaxPathChars)));
         return 0;
     }
     m_hModule = LoadLibrary(file.toUtf8().constData());

@@ -8,8 +8,8 @@
 // and lets the subclass bind its names; Unload frees the library and clears every bound name, so a wrapper
 // of an unloaded holder answers as for an unbound entry point.
 //
-// Only files inside the program's folder (GetAppDir) are loaded: a path that leaves it is refused like a
-// missing file. Callers that take a name from an INI file pass it through SafeNameComponent first.
+// Only files inside the program's folder (GetAppDir) are loaded, by paths of at most 259 characters: any
+// other path is refused like a missing file. Callers that take a name from an INI file pass it through SafeNameComponent first.
 // No lock: loading happens on the UI thread before the wrappers are used elsewhere.
 class CPluginEntity {
 public:
@@ -40,5 +40,5 @@ protected:
     void LogMissing(const char* name) const;
 
     HMODULE m_hModule = nullptr;
-    QString m_path;  // at most 259 characters are kept
+    QString m_path;  // at most 259 characters; empty after a refused path
 };

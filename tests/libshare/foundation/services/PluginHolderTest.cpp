@@ -72,7 +72,9 @@ TEST(PluginHolderTest, LoadsOnlyFromTheProgramFolder) {
 
     CPluginHttpEntity holder;
     const QString escapes = GetAppDir() + QStringLiteral("../") + QStringLiteral("bin/../../holder_http_full.dll");
-    for (const QString& path : {outside, escapes, GetAppDir() + QStringLiteral("no_such_library.dll"), QString()}) {
+    const QString tooLong = GetAppDir() + QString(300, '/') + QStringLiteral("holder_http_full.dll");
+    for (const QString& path :
+         {outside, escapes, tooLong, GetAppDir() + QStringLiteral("no_such_library.dll"), QString()}) {
         EXPECT_EQ(holder.Load(path), 0) << path.toStdString();
         EXPECT_FALSE(holder.IsLoaded()) << path.toStdString();
         EXPECT_EQ(AllHttpWrappers(holder), kAllUnbound);
