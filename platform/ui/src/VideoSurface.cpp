@@ -77,9 +77,13 @@ HDC BeginFrame(HWND window, const platform::SurfacePicture& picture) {
     auto* context = new OverlayContext();
     context->state = std::move(state);
     context->image = QImage(picture.width, picture.height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(context->image.scanLine(y), picture.pixels + static_cast<size_t>(y) * picture.strideBytes,
-                    static_cast<size_t>(picture.width) * 4);
+    // The fourth byte of a surface picture is unused; QImage's RGB32 wants it opaque.
+    for (int y = 0; y < picture.height; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(context->image.scanLine(y));
+        const BYTE* in = picture.pixels + static_cast<size_t>(y) * picture.strideBytes;
+        for (int x = 0; x < picture.width; ++x, in += 4)
+            out[x] = 0xFF000000u | (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[1]) << 8) | in[0];
+    }
     context->painter.begin(&context->image);
     return reinterpret_cast<HDC>(context);
 }

@@ -159,9 +159,9 @@ TEST(Window, SendToAWindowDestroyedBeforeHandlingReturnsZero) {
         queued = true;
         result = SendMessage(hwnd, kMsgQuery, 0, 0);
     });
-    // The GUI thread does not run events, so the send waits until the window is destroyed (or, if the
+    // The GUI thread runs no events here, so the send waits until the window is destroyed (or, if the
     // worker was slow to start, finds it gone): either way 0 and no hang.
-    ASSERT_TRUE(PumpUntil([&] { return queued.load(); }, 10000));
+    while (!queued.load()) std::this_thread::yield();
     QThread::msleep(20);
     delete widget;
     worker.join();

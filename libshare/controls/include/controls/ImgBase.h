@@ -1,0 +1,47 @@
+#pragma once
+
+// The image-holder interface every skin picture goes through, so controls never touch the imaging
+// library. A holder starts empty; each load replaces what it holds. Loading a missing or broken file is
+// not an error: the holder then holds a 0 x 0 picture, draws nothing and IsValid() is false. All
+// operations are safe on an empty holder. Drawing happens on a QPainter (the device context).
+
+#include <QString>
+
+#include <cstddef>
+
+#include "platform/WinTypes.h"
+
+class QPainter;
+
+class CImgBase {
+public:
+    virtual ~CImgBase() = default;
+
+    // Nonzero when an image object was made (also for a missing or undecodable file).
+    virtual int Load(const QString& path) = 0;
+    // Copies count bytes of an encoded picture; the caller keeps its buffer. Result as for Load.
+    virtual int LoadFromMemory(const void* bytes, size_t count, int reserved) = 0;
+    virtual UINT GetWidth() const = 0;
+    virtual UINT GetHeight() const = 0;
+    // 0 unknown or nothing held, 1 bitmap.
+    virtual int GetType() const = 0;
+    // Draws the picture scaled into rect; always returns 0.
+    virtual int DrawStretch(QPainter* dc, const RECT& rect, int reserved) = 0;
+    // Draws the picture at (x, y) scaled to width x height (-1 = the picture's own); 1 drawn, 0 nothing held.
+    virtual int Draw(QPainter* dc, int x, int y, int width, int height, int reserved) = 0;
+    // A picture is held and both its sizes are nonzero.
+    virtual bool IsValid() const = 0;
+    // Writes the picture as JPEG at quality 100; 1 written, 0 failure or nothing usable held.
+    virtual int SaveAsJpeg(const QString& path) = 0;
+    // Index of the first encoder whose MIME type equals mime exactly (case-sensitive), -1 when none; the
+    // encoder's format name goes to *format when given.
+    virtual int GetEncoderClsid(const QString& mime, QByteArray* format) = 0;
+};
+
+// kind 1: a new CImgGdiPlus, owned by the caller; any other kind: nullptr.
+CImgBase* CreateImageObject(int kind);
+
+// Start-up and shut-down of the imaging library. Qt needs neither; they keep the program's call order and
+// return 0 (success).
+int InitGdiPlus();
+void ShutdownGdiPlus();

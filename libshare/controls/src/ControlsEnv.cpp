@@ -1,0 +1,223 @@
+#include "controls/ControlsEnv.h"
+
+#include <QStringList>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "controls/DlgMsgTip.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+
+namespace controls {
+
+namespace {
+
+// All of this is read and set on the UI thread; the lock only keeps a stray worker from tearing it.
+std::mutex g_lock;
+QString g_skinFolder;  // guarded by g_lock; empty: not settled yet
+std::optional<int> g_style;
+std::optional<PopupColors> g_colors;
+std::function<QString(int)> g_langSource;
+int g_builtinLanguage = 0;
+bool g_clientBit18 = false;
+bool g_subClientBit0 = false;
+std::function<int(int, const QString&)> g_msgTipHook;
+HWND g_mainWindow = nullptr;
+
+std::string ProgramFolder() {
+    return platform::ModuleFolder();
+}
+
+int ReadStyleLocked() {
+    if (!g_style) {
+        g_style = platform::ProfileGetInt(ProgramFolder() + "UIStyle.ini", "CONFIG", "UI_STYLE", 0);
+    }
+    return *g_style;
+}
+
+QString SkinFolderLocked() {
+    if (g_skinFolder.isEmpty()) {
+        const std::string section = "STYLE" + std::to_string(ReadStyleLocked());
+        std::string folder =
+            platform::ProfileGetString(ProgramFolder() + "UIStyle.ini", section, "FOLDER", "Default").substr(0, 258);
+        // The folder name comes from a file beside the program; keep it one component.
+        folder = platform::SafeNameComponent(folder);
+        g_skinFolder = QString::fromStdString(ProgramFolder() + "Theme/" + folder + "/");
+    }
+    return g_skinFolder;
+}
+
+COLORREF ReadColor(const QString& file, const char* key, COLORREF fallback) {
+    const std::string defaultText = std::to_string(GetRValue(fallback)) + "," + std::to_string(GetGValue(fallback)) +
+                                    "," + std::to_string(GetBValue(fallback));
+    const std::string text = platform::ProfileGetString(file.toStdString(), "COLOR", key, defaultText).substr(0, 259);
+    return ParseColorText(QString::fromStdString(text));
+}
+
+const std::map<int, const char*>& EnglishTexts() {
+    static const std::map<int, const char*> texts = {
+        {10001, "OK"},
+        {10003, "Cancel"},
+        {10028, "Yes"},
+        {10029, "No"},
+        {24004, "The download could not be started."},
+        {24005, "Downloading, please wait..."},
+        {24006, "The operation failed."},
+        {24007, "The operation succeeded."},
+        {26008, "Stop"},
+    };
+    return texts;
+}
+
+const std::map<int, const char*>& ChineseTexts() {
+    static const std::map<int, const char*> texts = {
+        {10001, "确定"},       {10003, "取消"},           {10028, "是"},
+        {10029, "否"},         {24004, "无法开始下载。"}, {24005, "正在下载，请稍候..."},
+        {24006, "操作失败。"}, {24007, "操作成功。"},     {26008, "停止"},
+    };
+    return texts;
+}
+
+}  // namespace
+
+QString SkinFolder() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return SkinFolderLocked();
+}
+
+QString SkinFile(const QString& name) {
+    return SkinFolder() + name;
+}
+
+void SetSkinFolder(const QString& folder) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_skinFolder = folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
+    g_colors.reset();
+}
+
+int SkinStyle() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return ReadStyleLocked();
+}
+
+void SetSkinStyle(int style) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_style = style;
+    g_colors.reset();
+}
+
+COLORREF ParseColorText(const QString& text) {
+    int parts[3] = {0, 0, 0};
+    const QStringList pieces = text.split(',');
+    for (int i = 0; i < 3 && i < pieces.size(); ++i) {
+        // Leading decimal number of the piece; a fraction and anything after it are dropped.
+        const QString piece = pieces[i].trimmed();
+        int value = 0;
+        int at = 0;
+        bool negative = false;
+        if (at < piece.size() && (piece[at] == '-' || piece[at] == '+')) negative = piece[at++] == '-';
+        while (at < piece.size() && piece[at].isDigit() && value < 100000)
+            value = value * 10 + piece[at++].digitValue();
+        parts[i] = negative ? -value : value;
+    }
+    return RGB(static_cast<BYTE>(parts[0] & 0xFF), static_cast<BYTE>(parts[1] & 0xFF),
+               static_cast<BYTE>(parts[2] & 0xFF));
+}
+
+const PopupColors& GetPopupColors() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_colors) {
+        const QString file = SkinFolderLocked() + "color_config.ini";
+        const bool blue = ReadStyleLocked() == 2;
+        PopupColors c;
+        c.title[0] = ReadColor(file, "m_dwRGBWndPopoTitle[0]", blue ? RGB(133, 181, 227) : RGB(180, 180, 180));
+        c.title[1] = ReadColor(file, "m_dwRGBWndPopoTitle[1]", RGB(255, 255, 255));
+        c.title[2] = ReadColor(file, "m_dwRGBWndPopoTitle[2]", RGB(60, 60, 60));
+        c.bottom[0] = ReadColor(file, "m_dwRGBWndPopoBottom[0]", RGB(255, 255, 255));
+        c.bottom[1] = ReadColor(file, "m_dwRGBWndPopoBottom[1]", RGB(180, 180, 180));
+        c.flatDesign = static_cast<int>(ReadColor(file, "m_nFlatDesign", 0));
+        c.base = ReadColor(file, "m_dwRGBDlgPopupBase", blue ? RGB(15, 76, 139) : RGB(127, 127, 127));
+        g_colors = c;
+    }
+    return *g_colors;
+}
+
+QString LangText(int id) {
+    std::function<QString(int)> source;
+    int language = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        source = g_langSource;
+        language = g_builtinLanguage;
+    }
+    if (source) return source(id);
+    const auto& texts = language == 1 ? ChineseTexts() : EnglishTexts();
+    auto it = texts.find(id);
+    return it == texts.end() ? QString() : QString::fromUtf8(it->second);
+}
+
+void SetLangSource(std::function<QString(int)> source) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_langSource = std::move(source);
+}
+
+void SetBuiltinLanguage(int language) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_builtinLanguage = language;
+}
+
+bool IsClientBit18() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_clientBit18;
+}
+
+bool IsSubClientBit0() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_subClientBit0;
+}
+
+void SetClientBits(bool bit18, bool subBit0) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_clientBit18 = bit18;
+    g_subClientBit0 = subBit0;
+}
+
+int ShowMsgTip(int type, const QString& text) {
+    std::function<int(int, const QString&)> hook;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        hook = g_msgTipHook;
+    }
+    if (hook) return hook(type, text);
+    CDlgMsgTip tip(static_cast<MsgTipType>(type), nullptr);
+    tip.SetMessage(text, QString());
+    return tip.DoModal();
+}
+
+int ShowMsgTipById(int type, int textId) {
+    return ShowMsgTip(type, LangText(textId));
+}
+
+void SetMsgTipHook(std::function<int(int, const QString&)> hook) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_msgTipHook = std::move(hook);
+}
+
+HWND MainWindow() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_mainWindow;
+}
+
+void SetMainWindow(HWND window) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_mainWindow = window;
+}
+
+QString FormatResultMessage(int code) {
+    // The model's wording replaces this once it exists; the code stays visible for support.
+    return QStringLiteral("Error %1").arg(code);
+}
+
+}  // namespace controls

@@ -1,0 +1,88 @@
+#include "controls/ImgGdiPlus.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+namespace {
+// Pictures larger than this are not decoded (a skin or snapshot file never comes close).
+constexpr int kMaxImageBytes = 256 * 1024 * 1024;
+}  // namespace
+
+int CImgGdiPlus::Load(const QString& path) {
+    Free();
+    QImageReader reader(path);
+    reader.setAllocationLimit(kMaxImageBytes / (1024 * 1024));
+    m_image = reader.read();
+    return 1;
+}
+
+int CImgGdiPlus::LoadFromMemory(const void* bytes, size_t count, int) {
+    Free();
+    QImage image;
+    if (bytes != nullptr && count > 0 && count <= static_cast<size_t>(kMaxImageBytes)) {
+        // fromData decodes from a copy-free view; the QImage owns its pixels, so the caller's buffer need
+        // not outlive the call.
+        image = QImage::fromData(static_cast<const uchar*>(bytes), static_cast<int>(count));
+    }
+    m_image = std::move(image);
+    return 1;
+}
+
+UINT CImgGdiPlus::GetWidth() const {
+    return m_image && !m_image->isNull() ? static_cast<UINT>(m_image->width()) : 0;
+}
+
+UINT CImgGdiPlus::GetHeight() const {
+    return m_image && !m_image->isNull() ? static_cast<UINT>(m_image->height()) : 0;
+}
+
+int CImgGdiPlus::GetType() const {
+    return m_image && !m_image->isNull() ? 1 : 0;
+}
+
+int CImgGdiPlus::Draw(QPainter* dc, int x, int y, int width, int height, int) {
+    if (!m_image) return 0;
+    if (dc == nullptr || m_image->isNull()) return 1;  // a 0 x 0 picture: "drawn", nothing to see
+    if (width == -1) width = m_image->width();
+    if (height == -1) height = m_image->height();
+    if (width > 0 && height > 0) {
+        dc->save();
+        dc->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        dc->drawImage(QRect(x, y, width, height), *m_image);
+        dc->restore();
+    }
+    return 1;
+}
+
+int CImgGdiPlus::DrawStretch(QPainter* dc, const RECT& rect, int reserved) {
+    if (!m_image) return 0;
+    Draw(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, reserved);
+    return 0;
+}
+
+bool CImgGdiPlus::IsValid() const {
+    return m_image && !m_image->isNull() && m_image->width() != 0 && m_image->height() != 0;
+}
+
+int CImgGdiPlus::SaveAsJpeg(const QString& path) {
+    if (!IsValid()) return 0;
+    QByteArray format;
+    if (GetEncoderClsid(QStringLiteral("image/jpeg"), &format) < 0) return 0;
+    QImageWriter writer(path, format);
+    writer.setQuality(100);
+    return writer.write(*m_image) ? 1 : 0;
+}
+
+int CImgGdiPlus::GetEncoderClsid(const QString& mime, QByteArray* format) {
+    const QList<QByteArray> mimes = QImageWriter::supportedMimeTypes();
+    for (int i = 0; i < mimes.size(); ++i) {
+        if (QString::fromLatin1(mimes[i]) != mime) continue;
+        if (format != nullptr) {
+            const QList<QByteArray> formats = QImageWriter::imageFormatsForMimeType(mimes[i]);
+            *format = formats.isEmpty() ? QByteArray() : formats.front();
+        }
+        return i;
+    }
+    return -1;
+}

@@ -1,0 +1,3 @@
+#include "controls/SkinComboBox.h"
+
+CSkinComboBox::CSkinComboBox(QWidget* parent) : QComboBox(parent) {}

@@ -1,0 +1,92 @@
+#include "controls/DlgPopupBase.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "SkinTest.h"
+#include "controls/CxButton.h"
+#include "controls/Drawing.h"
+#include "controls/WndPopoTitle.h"
+
+TEST(DlgPopupBase, LayoutOfA400By300Popup) {
+    const auto layout = controls::ComputePopupLayout(QRect(0, 0, 400, 300));
+    EXPECT_EQ(layout.title, QRect(1, 1, 398, 30));
+    EXPECT_EQ(layout.bottom, QRect(1, 289, 398, 10));
+    EXPECT_EQ(ToRECT(layout.body).left, 1);
+    EXPECT_EQ(ToRECT(layout.body).top, 30);
+    EXPECT_EQ(ToRECT(layout.body).right, 399);
+    EXPECT_EQ(ToRECT(layout.body).bottom, 290);
+}
+
+TEST(DlgPopupBase, BarsFramePaintAndCorners) {
+    ScopedSkin skin(QStringLiteral("Default"), 1);  // rounded corners
+    CDlgPopupBase popup(0, nullptr);
+    popup.resize(400, 300);
+    popup.show();
+    EXPECT_EQ(popup.TitleBar()->geometry(), QRect(1, 1, 398, 30));
+    EXPECT_EQ(popup.BottomBar()->geometry(), QRect(1, 289, 398, 10));
+    EXPECT_FALSE(popup.mask().isEmpty());
+    EXPECT_FALSE(popup.mask().contains(QPoint(0, 0)));
+
+    // Close button in the title bar, 25 pixels from its right edge and 4 down.
+    CCxButton* close = popup.TitleBar()->CloseButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->pos(), QPoint(398 - 25, 4));
+    EXPECT_EQ(popup.BottomBar()->CloseButton(), nullptr);
+
+    // The frame colour shows in the outer columns and rows, the body is white.
+    popup.clearMask();
+    const QImage picture = popup.grab().toImage();
+    const QColor frame = ToQColor(controls::GetPopupColors().base);
+    EXPECT_EQ(picture.pixelColor(0, 150), frame);
+    EXPECT_EQ(picture.pixelColor(399, 150), frame);
+    EXPECT_EQ(picture.pixelColor(200, 0), frame);
+    EXPECT_EQ(picture.pixelColor(200, 299), frame);
+    EXPECT_EQ(picture.pixelColor(200, 150), QColor(Qt::white));
+}
+
+TEST(DlgPopupBase, FlatDesignKeepsSquareCorners) {
+    ScopedSkin skin(QStringLiteral("Blue"), 2);  // the blue skin asks for flat design
+    ASSERT_NE(controls::GetPopupColors().flatDesign, 0);
+    CDlgPopupBase popup(0, nullptr);
+    popup.resize(400, 300);
+    popup.show();
+    EXPECT_TRUE(popup.mask().isEmpty());
+    EXPECT_TRUE(popup.TitleBar()->mask().isEmpty());
+}
+
+TEST(DlgPopupBase, CloseButtonGoesThroughTheCancelPath) {
+    ScopedSkin skin;
+    CDlgPopupBase popup(0, nullptr);
+    popup.resize(300, 200);
+    popup.show();
+    QTest::mouseClick(popup.TitleBar()->CloseButton(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(popup.result(), IDCANCEL);
+}
+
+TEST(DlgPopupBase, DraggingByTheTitleBarMovesTheDialogUnlessShiftIsHeld) {
+    ScopedSkin skin;
+    CDlgPopupBase popup(0, nullptr);
+    popup.resize(300, 200);
+    popup.move(100, 100);
+    popup.show();
+    CWndPopoTitle* bar = popup.TitleBar();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 25), bar->mapToGlobal(QPointF(70, 25)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_EQ(popup.pos(), QPoint(100, 100));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(70, 25), bar->mapToGlobal(QPointF(70, 25)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &drag);
+    EXPECT_EQ(popup.pos(), QPoint(120, 115));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(70, 25));
+    EXPECT_FALSE(bar->IsDragging());
+}
+
+TEST(DlgPopupBase, DialogUnitsBecomePixels) {
+    EXPECT_EQ(controls::DluToPixels(QSize(220, 122)), QSize(330, 198));
+    EXPECT_EQ(controls::DluToPixels(QPoint(26, 98)), QPoint(39, 159));
+}

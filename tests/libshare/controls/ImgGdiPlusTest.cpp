@@ -1,0 +1,98 @@
+#include "controls/ImgGdiPlus.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TempDir.h"
+
+namespace {
+
+QByteArray PngBytes(int w, int h, QColor colour) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+TEST(ImgGdiPlus, FactoryMakesOnlyKindOne) {
+    std::unique_ptr<CImgBase> one(CreateImageObject(1));
+    EXPECT_NE(one, nullptr);
+    EXPECT_EQ(CreateImageObject(0), nullptr);
+    EXPECT_EQ(CreateImageObject(2), nullptr);
+}
+
+TEST(ImgGdiPlus, MissingOrBrokenPicturesLoadAsZeroSized) {
+    CImgGdiPlus image;
+    EXPECT_EQ(image.GetWidth(), 0u);
+    EXPECT_EQ(image.Draw(nullptr, 0, 0, -1, -1, 0), 0);  // nothing held
+    EXPECT_FALSE(image.IsValid());
+
+    EXPECT_NE(image.Load(QStringLiteral("/no/such/folder/btn_bk.jpg")), 0);
+    EXPECT_FALSE(image.IsValid());
+    EXPECT_EQ(image.GetWidth(), 0u);
+    EXPECT_EQ(image.GetHeight(), 0u);
+    EXPECT_EQ(image.GetType(), 0);
+    EXPECT_EQ(image.SaveAsJpeg(QStringLiteral("/tmp/never.jpg")), 0);
+
+    const char garbage[] = "\x89PNG\r\n\x1a\n this is not a picture";
+    EXPECT_NE(image.LoadFromMemory(garbage, sizeof garbage, 0), 0);
+    EXPECT_FALSE(image.IsValid());
+    EXPECT_NE(image.LoadFromMemory(nullptr, 0, 0), 0);
+    EXPECT_FALSE(image.IsValid());
+}
+
+TEST(ImgGdiPlus, DrawsAtOwnSizeOrScaled) {
+    CImgGdiPlus image;
+    QByteArray bytes = PngBytes(4, 3, Qt::red);
+    ASSERT_NE(image.LoadFromMemory(bytes.constData(), static_cast<size_t>(bytes.size()), 0), 0);
+    bytes.fill('\0');  // the holder keeps its own copy
+    ASSERT_TRUE(image.IsValid());
+    EXPECT_EQ(image.GetWidth(), 4u);
+    EXPECT_EQ(image.GetHeight(), 3u);
+    EXPECT_EQ(image.GetType(), 1);
+
+    QImage canvas(20, 20, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter p(&canvas);
+        EXPECT_EQ(image.Draw(&p, 1, 1, -1, -1, 0), 1);
+        EXPECT_EQ(image.DrawStretch(&p, RECT{10, 10, 20, 20}, 0), 0);
+    }
+    EXPECT_EQ(canvas.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(4, 3), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(5, 1), QColor(Qt::white));  // own width 4
+    EXPECT_EQ(canvas.pixelColor(1, 4), QColor(Qt::white));  // own height 3
+    EXPECT_EQ(canvas.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(19, 19), QColor(Qt::red));  // stretched to 10 x 10
+    EXPECT_EQ(canvas.pixelColor(9, 9), QColor(Qt::white));
+}
+
+TEST(ImgGdiPlus, JpegEncoderAndSave) {
+    CImgGdiPlus image;
+    QByteArray format;
+    EXPECT_GE(image.GetEncoderClsid(QStringLiteral("image/jpeg"), &format), 0);
+    EXPECT_FALSE(format.isEmpty());
+    EXPECT_EQ(image.GetEncoderClsid(QStringLiteral("IMAGE/JPEG"), nullptr), -1);
+    EXPECT_EQ(image.GetEncoderClsid(QStringLiteral("image/none"), nullptr), -1);
+
+    const QByteArray bytes = PngBytes(8, 8, Qt::blue);
+    image.LoadFromMemory(bytes.constData(), static_cast<size_t>(bytes.size()), 0);
+    testsupport::TempDir dir;
+    const QString path = QString::fromStdString(dir.Folder()) + "shot.jpg";
+    EXPECT_EQ(image.SaveAsJpeg(path), 1);
+    CImgGdiPlus back;
+    back.Load(path);
+    EXPECT_TRUE(back.IsValid());
+    EXPECT_EQ(back.GetWidth(), 8u);
+    EXPECT_EQ(image.SaveAsJpeg(QStringLiteral("/no/such/folder/x.jpg")), 0);
+}

@@ -1,0 +1,31 @@
+// One QApplication for the whole test program, made before the first test and gone after the last.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Window.h"
+
+namespace {
+
+class QtAppEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "controls_test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+        platform::ui::InstallWindowLayer();
+    }
+    void TearDown() override {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    QApplication* m_app = nullptr;
+};
+
+[[maybe_unused]] testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "controls/SkinImages.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include "SkinTest.h"
+#include "controls/ImgGdiPlus.h"
+
+// No control may lose its picture: every image name the controls ask for exists, decodes and has a size
+// in every skin folder.
+TEST(SkinImages, EveryNamedImageExistsInEverySkin) {
+    const QStringList skins = QDir(ThemeFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(skins.contains(QStringLiteral("Default"))) << ThemeFolder().toStdString();
+    ASSERT_GE(skins.size(), 2);
+    for (const QString& skin : skins) {
+        ScopedSkin scoped(skin);
+        for (const QString& name : controls::SkinImageNames()) {
+            CImgGdiPlus image;
+            image.Load(controls::SkinFile(name));
+            EXPECT_TRUE(image.IsValid()) << skin.toStdString() << "/" << name.toStdString();
+        }
+        EXPECT_TRUE(QFile::exists(controls::SkinFile(QStringLiteral("color_config.ini")))) << skin.toStdString();
+    }
+}
+
+TEST(SkinImages, PopupColoursComeFromTheSkinOrTheStyleDefaults) {
+    {
+        ScopedSkin blue(QStringLiteral("Blue"), 2);
+        EXPECT_EQ(controls::GetPopupColors().base, RGB(15, 76, 139));
+        EXPECT_NE(controls::GetPopupColors().flatDesign, 0);
+    }
+    {
+        // A skin folder without color_config.ini: the defaults of the style.
+        controls::SetSkinFolder(QStringLiteral("/no/such/skin/"));
+        controls::SetSkinStyle(2);
+        EXPECT_EQ(controls::GetPopupColors().title[0], RGB(133, 181, 227));
+        EXPECT_EQ(controls::GetPopupColors().base, RGB(15, 76, 139));
+        controls::SetSkinStyle(1);
+        EXPECT_EQ(controls::GetPopupColors().title[0], RGB(180, 180, 180));
+        EXPECT_EQ(controls::GetPopupColors().base, RGB(127, 127, 127));
+        EXPECT_EQ(controls::GetPopupColors().flatDesign, 0);
+        controls::SetSkinFolder(QString());
+    }
+}

@@ -1,0 +1,156 @@
+// Paints the skin images of every skin folder found under the source Theme folder into the output Theme
+// folder, and copies each folder's color_config.ini beside them. One flat look, coloured from the skin's
+// own popup colours.
+//
+//   skinpaint <source Theme folder> <output Theme folder>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+
+#include "controls/ControlsEnv.h"
+#include "controls/Drawing.h"
+#include "controls/GlobalFont.h"
+#include "controls/SkinImages.h"
+
+namespace {
+
+struct Palette {
+    QColor face;      // button face
+    QColor faceOver;  // button under the pointer or pressed
+    QColor border;
+    QColor borderOver;
+    QColor disabledFace;
+    QColor disabledBorder;
+    QColor titleTop;
+    QColor titleBottom;
+    QColor titleText;
+    QColor accent;  // the popup frame colour
+};
+
+Palette PaletteFor(const controls::PopupColors& c) {
+    Palette p;
+    p.accent = ToQColor(c.base);
+    p.titleTop = ToQColor(c.title[0]);
+    p.titleBottom = ToQColor(c.title[1]);
+    p.titleText = ToQColor(c.title[2]);
+    p.face = QColor(248, 248, 248);
+    p.border = p.accent.lighter(130);
+    p.faceOver = QColor::fromHsv(p.accent.hsvHue() < 0 ? 210 : p.accent.hsvHue(), 40, 250);
+    p.borderOver = p.accent;
+    p.disabledFace = QColor(232, 232, 232);
+    p.disabledBorder = QColor(200, 200, 200);
+    return p;
+}
+
+void FlatButton(QImage& image, const QColor& face, const QColor& border) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), face);
+    p.setPen(border);
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+}
+
+// The close button sits 4 pixels down a 30-pixel title bar: its background continues the bar's gradient.
+void CloseButton(QImage& image, const Palette& pal, bool over) {
+    QPainter p(&image);
+    if (over) {
+        p.fillRect(image.rect(), QColor(232, 17, 35));
+    } else {
+        QLinearGradient g(0, -4, 0, 26);
+        g.setColorAt(0, pal.titleTop);
+        g.setColorAt(1, pal.titleBottom);
+        p.fillRect(image.rect(), g);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(over ? Qt::white : pal.titleText, 1.6));
+    const QRectF cross = QRectF(image.rect()).adjusted(6, 6, -6, -6);
+    p.drawLine(cross.topLeft(), cross.bottomRight());
+    p.drawLine(cross.topRight(), cross.bottomLeft());
+}
+
+void TipIcon(QImage& image, const Palette& pal) {
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal.accent);
+    p.drawEllipse(QRectF(image.rect()).adjusted(1, 1, -1, -1));
+    p.setBrush(Qt::white);
+    const double cx = image.width() / 2.0;
+    p.drawEllipse(QPointF(cx, image.height() * 0.28), 2.2, 2.2);
+    p.drawRoundedRect(QRectF(cx - 2, image.height() * 0.42, 4, image.height() * 0.36), 1.5, 1.5);
+}
+
+bool Save(const QImage& image, const QString& path) {
+    const bool jpeg = path.endsWith(QLatin1String(".jpg"));
+    const bool ok = jpeg ? image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 100) : image.save(path, "PNG");
+    if (!ok) std::fprintf(stderr, "skinpaint: cannot write %s\n", qPrintable(path));
+    return ok;
+}
+
+bool PaintFolder(const QString& source, const QString& target) {
+    if (!QDir().mkpath(target)) return false;
+    const QString seed = source + "/color_config.ini";
+    QFile::remove(target + "/color_config.ini");
+    if (!QFile::copy(seed, target + "/color_config.ini")) return false;
+
+    controls::SetSkinFolder(target);
+    const Palette pal = PaletteFor(controls::GetPopupColors());
+    bool ok = true;
+    for (const QString& name : controls::SkinImageNames()) {
+        const bool wide = name.startsWith(QLatin1String("btn_long_bk"));
+        QImage image;
+        if (name.startsWith(QLatin1String("btn_"))) {
+            image = QImage(wide ? 120 : 76, 24, QImage::Format_ARGB32);
+            if (name.contains(QLatin1String("unenable"))) {
+                FlatButton(image, pal.disabledFace, pal.disabledBorder);
+            } else if (name.contains(QLatin1String("over"))) {
+                FlatButton(image, pal.faceOver, pal.borderOver);
+            } else {
+                FlatButton(image, pal.face, pal.border);
+            }
+        } else if (name.startsWith(QLatin1String("dlg_btn_exit"))) {
+            image = QImage(20, 20, QImage::Format_ARGB32);
+            CloseButton(image, pal, name.contains(QLatin1String("over")));
+        } else if (name == QLatin1String("msg_tip.png")) {
+            image = QImage(32, 32, QImage::Format_ARGB32);
+            TipIcon(image, pal);
+        } else {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: skinpaint <source Theme folder> <output Theme folder>\n");
+        return 2;
+    }
+    const QDir source(QString::fromLocal8Bit(argv[1]));
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    bool ok = true;
+    int folders = 0;
+    for (const QString& folder : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!QFile::exists(source.filePath(folder) + "/color_config.ini")) continue;
+        ++folders;
+        ok = PaintFolder(source.filePath(folder), output + "/" + folder) && ok;
+    }
+    if (folders == 0) {
+        std::fprintf(stderr, "skinpaint: no skin folder under %s\n", argv[1]);
+        return 1;
+    }
+    return ok ? 0 : 1;
+}
