@@ -9,7 +9,8 @@
 // of an unloaded holder answers as for an unbound entry point.
 //
 // Only files inside the program's folder (GetAppDir) are loaded, by paths of at most 259 characters: any
-// other path is refused like a missing file. Callers that take a name from an INI file pass it through SafeNameComponent first.
+// other path is refused like a missing file. Callers that take a name from an INI file pass it through
+// SafeNameComponent first.
 // No lock: loading happens on the UI thread before the wrappers are used elsewhere.
 class CPluginEntity {
 public:
