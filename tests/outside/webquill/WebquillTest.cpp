@@ -1,8 +1,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,6 +150,38 @@ TEST_F(WebquillTest, FailuresAnswerOneAndDeliverNothing) {
     EXPECT_TRUE(received.stations.empty());
     EXPECT_EQ(received.messages, (std::vector<std::pair<int, int>>{{0, 0}}));
     EXPECT_EQ(api.Initialize("ftp://example/"), 1);
+}
+
+struct SlowReceiver {
+    std::atomic<bool> inCallback{false};
+    std::atomic<bool> closed{false};
+    std::atomic<int> afterClose{0};
+    std::atomic<int> calls{0};
+};
+
+void OnSlowPoint(int, const char*, void* user) {
+    auto* receiver = static_cast<SlowReceiver*>(user);
+    receiver->inCallback = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ++receiver->calls;
+    if (receiver->closed) ++receiver->afterClose;
+}
+
+// A close from another thread waits for a callback of the handle that is running; none runs afterwards.
+TEST_F(WebquillTest, NoCallbackRunsAfterCloseReturns) {
+    server.Set("/line/startpoints", testhttp::Ok("a\nb\nc\nd\n"));
+    SlowReceiver receiver;
+    int handle = 0;
+    ASSERT_EQ(api.Open(&handle), 0);
+    ASSERT_EQ(api.SetPointCB(handle, &receiver, OnSlowPoint), 0);
+    std::thread request([&] { api.GetStart(handle); });
+    while (!receiver.inCallback) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(api.Close(handle), 0);
+    receiver.closed = true;
+    request.join();
+    EXPECT_EQ(receiver.afterClose, 0);
+    EXPECT_GE(receiver.calls, 1);
+    EXPECT_EQ(api.GetStart(handle), 1);
 }
 
 }  // namespace
