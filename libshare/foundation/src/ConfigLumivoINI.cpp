@@ -95,8 +95,8 @@ void CConfigLumivoINI::LoadStreamModes() {
 }
 
 void CConfigLumivoINI::LoadGeneral() {
-    m_nPollTime = ReadInt("CONFIG", "POLLING", 30);
-    if (m_nPollTime < 20 || m_nPollTime > 300) m_nPollTime = 30;
+    const int nPoll = ReadInt("CONFIG", "POLLING", 30);
+    m_nPollTime = (nPoll < 20 || nPoll > 300) ? 30 : nPoll;
 }
 
 void CConfigLumivoINI::LoadVideoCover() {

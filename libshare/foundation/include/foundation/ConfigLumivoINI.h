@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 #include "foundation/StaticObject.h"
 
 // One map type of "MapType.ini": the value stored as [MAP] MAPTYPE when chosen, and its caption.
@@ -47,7 +49,7 @@ public:
     int GetDbClkMainStream() const { return m_nDbClkStream; }  // held
     int GetDDrawRGB16() const;
     void SetDDrawRGB16(int n);
-    int GetPolling() const { return m_nPollTime; }  // held, 20..300 else 30
+    int GetPolling() const { return m_nPollTime.load(std::memory_order_relaxed); }  // held, 20..300 else 30
     void SetPolling(int n);
     QString GetDownloadPath() const;  // EnsureFolder(DOWNPATH, "DOWNLOAD_FILE")
     void SetDownloadPath(const QString& text);
@@ -65,7 +67,7 @@ public:
     void SetDelayMaxSec(int n);
     int GetSpeedUnit() const { return m_nSpeedUnit; }  // held
     void SetSpeedUnit(int n);
-    int GetVideoAutoClose() const { return m_nVideoAutoClose; }  // held
+    int GetVideoAutoClose() const { return m_nVideoAutoClose.load(std::memory_order_relaxed); }  // held
     void SetVideoAutoClose(int n);
     int GetVideoClose() const { return m_nVideoClose; }  // held
     void SetVideoClose(int n);
@@ -204,13 +206,13 @@ private:
     int m_nDelayMin = 0;
     int m_nDelayMax = 0;
     int m_nSpeedUnit = 0;
-    int m_nVideoAutoClose = 0;
+    std::atomic<int> m_nVideoAutoClose{0};  // also read by the timer manager's worker
     int m_nVideoClose = 0;
     int m_nGoogleHostCheck = 0;
     int m_nViewMode = 0;
     int m_nViewSize = 0;
     int m_nCntMode = 0;
-    int m_nPollTime = 30;
+    std::atomic<int> m_nPollTime{30};  // also read by the channel-polling worker
     int m_nCoverTip = 0;
     int m_nCover = 1;
     int m_nDDrawRGB16 = 0;
