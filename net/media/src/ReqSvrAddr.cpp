@@ -4,11 +4,11 @@
 #include <span>
 
 #include "IOChannel.h"
+#include "MediaLog.h"
 #include "MediaManager.h"
 #include "MediaTiming.h"
 #include "MediaWire.h"
 #include "netcommon/CtrlHeader.h"
-#include "netcommon/LogWriter.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/Wire.h"
 #include "platform/Time.h"
@@ -106,8 +106,7 @@ void CReqSvrAddr::ProcRecvData(const uint8_t* pData, int nLength, int, const soc
     {
         CNetAutoLock lock(&m_stateLock);
         if (!m_bWaiting) {
-            netcommon::CLogWriter::GetInstance()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Wait",
-                                                        LogId(this));
+            MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Wait", LogId(this));
             return;
         }
         nSequence = m_nSequence;
@@ -115,20 +114,18 @@ void CReqSvrAddr::ProcRecvData(const uint8_t* pData, int nLength, int, const soc
     }
     // Only the server asked may answer: a datagram from anywhere else is not a reply.
     if (pPeer == nullptr || pPeer->sin_addr.s_addr != dest.sin_addr.s_addr || pPeer->sin_port != dest.sin_port) {
-        netcommon::CLogWriter::GetInstance()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Foreign Sender",
-                                                    LogId(this));
+        MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Foreign Sender", LogId(this));
         return;
     }
     const std::span<const uint8_t> datagram(pData, nLength > 0 ? static_cast<size_t>(nLength) : 0);
     const auto header = netcommon::CCtrlHeader::Parse(datagram);
     if (!header || header->m_mainType != kMainMedia || header->m_subType != kSubAddrReply) {
-        netcommon::CLogWriter::GetInstance()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData PackType Error",
-                                                    LogId(this));
+        MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData PackType Error", LogId(this));
         return;
     }
     // A late reply to an earlier request, or a success too short for its record: not the awaited answer.
     if (header->m_sequence != nSequence || (header->m_result == 0 && datagram.size() < kAddrReplySize)) {
-        netcommon::CLogWriter::GetInstance()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Reply", LogId(this));
+        MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Reply", LogId(this));
         return;
     }
 

@@ -21,11 +21,10 @@ constexpr int kPoolThreads = 2;
 std::mutex g_lifeLock;    // serialises Initialize and UnInitialize
 bool g_bStarted = false;  // guarded by g_lifeLock
 
-// The library's attach and detach: the log writer gets the module name at load; at unload the library is
-// stopped and the manager (with every connection object left) is deleted.
+// The library's detach: the library is stopped, the log writer released and the manager (with every
+// connection object left) deleted. The log writer is created and named on first use (MediaLog).
 class CLibraryEntry {
 public:
-    CLibraryEntry() { netcommon::CLogWriter::GetInstance()->SetModuleName("streamora"); }
     ~CLibraryEntry() {
         STREAMORA_UnInitialize();
         netcommon::CLogWriter::ReleaseInstance();

@@ -88,6 +88,11 @@ std::string CTestChannel::CurrentAddress() const {
     return pConn != nullptr ? pConn->CurrentAddress() : std::string();
 }
 
+bool CTestChannel::MediaConnected() const {
+    streamora::CMediaConn* pConn = MediaConn();
+    return pConn != nullptr && pConn->IsConnected();
+}
+
 void ChannelTest::SetUp() {
     streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
     ASSERT_EQ(STREAMORA_Initialize(0), 0);

@@ -53,6 +53,7 @@ public:
     std::vector<std::vector<uint8_t>> Frames() const;
     std::vector<std::string> AddressList() const;
     std::string CurrentAddress() const;
+    bool MediaConnected() const;
     std::atomic<int> m_nConnected{0};
     std::atomic<int> m_nFrames{0};
 

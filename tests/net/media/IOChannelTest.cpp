@@ -6,9 +6,11 @@
 
 #include "ChannelTestSupport.h"
 #include "HexDump.h"
+#include "TempDir.h"
 #include "MediaConn.h"
 #include "MediaManager.h"
 #include "MediaTiming.h"
+#include "netcommon/LogWriter.h"
 #include "netcommon/Wire.h"
 #include "platform/Time.h"
 #include "streamora/streamora.h"
@@ -215,6 +217,50 @@ TEST_F(ChannelTest, DroppedConnectionReconnectsOrStopsByTheChannelsKind) {
         }
         channel.reset();
     }
+}
+
+TEST_F(ChannelTest, AnAddressReplyWhenNoneIsAwaitedIsLoggedAndIgnored) {
+    testsupport::TempDir logDir;
+    testsupport::WriteFile(logDir / "LOG.INI", "[LOG]\nLEVEL=1\n");
+    netcommon::CLogWriter::ReleaseInstance();
+    netcommon::CLogWriter::SetBaseFolder(logDir.Folder());
+    CMessageLog log;
+    auto channel = StartChannel(&log);
+    ASSERT_TRUE(log.WaitCount(STREAMORA_MSG_CONNECTED, 1));
+    const auto request = m_responder.Requests().back();
+    const auto reply = platsim::CMediaAddressResponder::BuildReply(m_addrScript, 1);
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_EQ(::sendto(s, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&request.from),
+                       sizeof request.from),
+              static_cast<ssize_t>(reply.size()));
+    ::close(s);
+    std::string text;
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string file = netcommon::CLogWriter::GetInstance()->CurrentFile();
+        text = file.empty() ? std::string() : testsupport::ReadFile(file);
+        return text.find("::ProcUdpRecvData Unvalid Wait") != std::string::npos;
+    })) << text;
+    EXPECT_NE(netcommon::CLogWriter::GetInstance()->CurrentFile().find("streamora"), std::string::npos);
+    EXPECT_EQ(log.Codes(), std::vector<int>{STREAMORA_MSG_CONNECTED});
+    EXPECT_TRUE(channel->MediaConnected());
+    channel.reset();
+    netcommon::CLogWriter::ReleaseInstance();
+    netcommon::CLogWriter::SetBaseFolder({});
+}
+
+TEST_F(ChannelTest, FlowRateIsMeasuredWhileStarted) {
+    CMediaServer::Script script;
+    script.flowIntervalMs = 1;
+    script.flowFrameBytes = 2048;
+    m_media.SetScript(script);
+    CMessageLog log;
+    auto channel = StartChannel(&log);
+    int rate = 0;
+    EXPECT_TRUE(WaitFor([&] { return channel->GetFlowRate(&rate) == 0 && rate > 0; }));
+    EXPECT_GT(channel->m_nFrames.load(), 0);
+    EXPECT_EQ(channel->Stop(), 0);
+    EXPECT_EQ(channel->GetFlowRate(&rate), 1);
+    EXPECT_EQ(rate, 0);
 }
 
 // Three addresses on one port: 127.0.0.2 refuses, 127.0.0.3 never answers the connect, 127.0.0.4 serves.
