@@ -16,7 +16,7 @@ bool CPictureConverter::ToBgra(const AVFrame* source, int width, int height, uin
     if (source == nullptr || width <= 0 || height <= 0 || out == nullptr) return false;
     m_context =
         sws_getCachedContext(m_context, source->width, source->height, static_cast<AVPixelFormat>(source->format),
-                             width, height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+                             width, height, AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (m_context == nullptr) return false;
     if (!colors.IsNeutral() || !m_applied.IsNeutral()) {
         // 16.16 fixed point around the neutral value: brightness +-1/2 of the range, contrast and

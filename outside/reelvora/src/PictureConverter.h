@@ -24,7 +24,8 @@ public:
     CPictureConverter(const CPictureConverter&) = delete;
     CPictureConverter& operator=(const CPictureConverter&) = delete;
 
-    // Converts to 32-bit pixels (bytes blue, green, red, 255) of the given size. false on failure.
+    // Converts to 32-bit pixels (bytes blue, green, red, unused) of the given size. false on failure.
+    // The unused byte is not set: swscale's BGR0 output is twice as fast as BGRA when scaling.
     bool ToBgra(const AVFrame* source, int width, int height, uint8_t* out, int strideBytes, const ColorParams& colors);
     // Converts to 24-bit pixels (blue, green, red) at the picture's own size, top row first.
     bool ToBgr24(const AVFrame* source, uint8_t* out, int strideBytes);
