@@ -117,16 +117,22 @@ int CIOChannel::Start(int nRecvBufferBytes) {
     pMediaConn->Attach(this);
     pManager->AddConn(pMediaConn);
     pMediaConn->AllocBuffer(nRecvBufferBytes);
-    m_pReqAddr = pReqAddr;
-    m_pMediaConn = pMediaConn;
+    {
+        CNetAutoLock ptrLock(&m_connPtrLock);
+        m_pReqAddr = pReqAddr;
+        m_pMediaConn = pMediaConn;
+    }
     m_bServerFinished = false;
     m_bStopping = false;
     m_hPool = pManager->GetPool();
     if (WORKVAT_AddTPThread(m_hPool, this) != 0) {
+        {
+            CNetAutoLock ptrLock(&m_connPtrLock);
+            m_pReqAddr = nullptr;
+            m_pMediaConn = nullptr;
+        }
         pMediaConn->Detach();
         pReqAddr->Detach();
-        m_pReqAddr = nullptr;
-        m_pMediaConn = nullptr;
         m_hPool = nullptr;
         return 1;
     }
@@ -152,10 +158,13 @@ int CIOChannel::Stop() {
         CNetAutoLock mediaOwner(&pMediaConn->OwnerLock());
         CNetAutoLock reqOwner(&pReqAddr->OwnerLock());
         pMediaConn->Disconnect();
+        {
+            CNetAutoLock ptrLock(&m_connPtrLock);
+            m_pReqAddr = nullptr;
+            m_pMediaConn = nullptr;
+        }
         pMediaConn->Detach();
         pReqAddr->Detach();
-        m_pReqAddr = nullptr;
-        m_pMediaConn = nullptr;
     }
     m_bStarted = false;
     return 0;
@@ -167,8 +176,9 @@ void CIOChannel::StopForClose() {
 
 int CIOChannel::GetFlowRate(int* pRate) {
     if (pRate == nullptr) return 1;
-    CNetAutoLock lock(&m_stateLock);
-    if (!m_bStarted.load() || m_pMediaConn == nullptr) {
+    // Not the state lock: a caller may ask from inside a callback while another thread stops the channel.
+    CNetAutoLock ptrLock(&m_connPtrLock);
+    if (m_pMediaConn == nullptr) {
         *pRate = 0;
         return 1;
     }

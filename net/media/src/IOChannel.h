@@ -116,7 +116,9 @@ private:
     std::atomic<bool> m_bStopping{false};
     std::atomic<uint32_t> m_nTalkCodec{0};
 
-    // changed by Start and Stop only (Stop holds both owner locks while it forgets them)
+    // Changed by Start and Stop only, under m_connPtrLock (a leaf; Stop also holds both owner locks while it
+    // forgets them). Run and the connections' callbacks read them without it; callers' threads with it.
+    netcommon::CNetLock m_connPtrLock;
     CReqSvrAddr* m_pReqAddr = nullptr;
     CMediaConn* m_pMediaConn = nullptr;
 
