@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -209,9 +210,9 @@ TEST_F(LoginTest, Result4StopsAttemptsEvenAfterTheReloginInterval) {
 
 TEST_F(LoginTest, PushesAreAcknowledgedAndForeignOnesIgnored) {
     StartSim();
-    int changes = 0;
+    std::atomic<int> changes{0};
     LINKARA_DEVDeviceChangeCB(&changes, [](int code, void* user) {
-        if (code == 0) ++*static_cast<int*>(user);
+        if (code == 0) ++*static_cast<std::atomic<int>*>(user);
     });
     ASSERT_EQ(Login("demo", "demo"), 0);
     ASSERT_TRUE(m_codes.WaitFor(0));
@@ -224,7 +225,7 @@ TEST_F(LoginTest, PushesAreAcknowledgedAndForeignOnesIgnored) {
     sendto(foreign, push7.data(), push7.size(), 0, reinterpret_cast<const sockaddr*>(&client), sizeof client);
     ASSERT_TRUE(m_sim->Directory().SendPush(13));
     ASSERT_TRUE(WaitRecords([](const auto& r) { return CountSub(r, "user", 14, 48) == 1; }));
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes.load(), 1);
     std::vector<uint8_t> none(48);
     EXPECT_EQ(recv(foreign, none.data(), none.size(), MSG_DONTWAIT), -1);  // no acknowledgement to the stranger
     close(foreign);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,7 +40,7 @@ private:
     CRecorder* m_recorder;
     Handler m_handler;
     int m_socket = -1;
-    unsigned short m_port = 0;
+    std::atomic<unsigned short> m_port{0};
     std::mutex m_lock;                 // guards m_connections
     std::map<int, int> m_connections;  // id -> socket
     int m_nextId = 1;

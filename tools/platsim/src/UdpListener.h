@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -38,7 +39,7 @@ private:
     CRecorder* m_recorder;
     Handler m_handler;
     int m_socket = -1;
-    unsigned short m_port = 0;
+    std::atomic<unsigned short> m_port{0};
     netcommon::CThreadWrapper m_thread;
 };
 
