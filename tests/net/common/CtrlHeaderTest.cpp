@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,4 +93,35 @@ TEST(ServerAddrRecordTest, RoundTripWithLongTexts) {
     EXPECT_EQ(back->second, std::string(31, '1'));
     EXPECT_EQ(back->third, "10.1.1.1");
     EXPECT_EQ(back->port, 6605);
+}
+
+// Seeded random datagrams, many of them near-valid replies: the readers never read outside the bytes given.
+TEST(CtrlHeaderTest, RandomDatagramsAreReadSafely) {
+    std::mt19937 random(99);
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<uint8_t> d(random() % 400);
+        for (auto& b : d) b = static_cast<uint8_t>(random());
+        if (d.size() >= 48 && random() % 2 == 0) {
+            d[0] = '#';
+            d[1] = 8;
+            d[5] = 1;
+            d[6] = 2;
+            d[7] = 0;
+            WriteU32(&d[8], random() % 3 == 0 ? static_cast<uint32_t>(d.size()) : static_cast<uint32_t>(random()));
+        }
+        const auto header = CCtrlHeader::Parse(d);
+        if (header) {
+            EXPECT_LE(header->m_session.size(), 32u);
+        }
+        if (CCtrlHeader::IsReplyDatagram(d, 1, 2)) {
+            EXPECT_EQ(ReadU32(&d[8]), d.size());
+            if (d.size() >= 292) {
+                const auto record = ServerAddrRecord::Parse(std::span<const uint8_t>(d).subspan(96));
+                ASSERT_TRUE(record);
+                std::vector<std::string> list;
+                BuildServerAddrList(list, *record, "x");
+                EXPECT_LE(list.size(), 3u);
+            }
+        }
+    }
 }
