@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ConnHold.h"
 #include "MediaConn.h"
 #include "MediaManager.h"
 #include "MediaWire.h"
@@ -12,20 +13,6 @@
 namespace streamora {
 
 using netcommon::CNetAutoLock;
-
-namespace {
-// Keeps a connection object alive across one Run even when a callback inside it stops the channel.
-class CConnHold {
-public:
-    explicit CConnHold(CNetConn* pConn) : m_pConn(pConn) { m_pConn->AddRef(); }
-    ~CConnHold() { m_pConn->Release(); }
-    CConnHold(const CConnHold&) = delete;
-    CConnHold& operator=(const CConnHold&) = delete;
-
-private:
-    CNetConn* m_pConn;
-};
-}  // namespace
 
 int StatusMessage(uint32_t nStatus) {
     switch (nStatus) {

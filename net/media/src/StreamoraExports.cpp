@@ -1,9 +1,9 @@
 #include <mutex>
 
 #include "IOChannel.h"
+#include "LibraryEntry.h"
 #include "MediaHandle.h"
 #include "MediaManager.h"
-#include "netcommon/LogWriter.h"
 #include "sockvat/sockvat.h"
 #include "streamora/streamora.h"
 #include "workvat/workvat.h"
@@ -21,23 +21,14 @@ constexpr int kPoolThreads = 2;
 std::mutex g_lifeLock;    // serialises Initialize and UnInitialize
 bool g_bStarted = false;  // guarded by g_lifeLock
 
-// The library's detach: the library is stopped, the log writer released and the manager (with every
-// connection object left) deleted. The log writer is created and named on first use (MediaLog).
-class CLibraryEntry {
-public:
-    ~CLibraryEntry() {
-        STREAMORA_UnInitialize();
-        netcommon::CLogWriter::ReleaseInstance();
-        CMediaManager::DestroyInstance();
-    }
-};
+// Defined here so that every user of the exports links it.
 CLibraryEntry g_libraryEntry;
 
 CIOChannel* ChannelFromHandle(STREAMORA_HANDLE hHandle) {
     return dynamic_cast<CIOChannel*>(HandleFromValue(hHandle));
 }
 
-int CloseHandle(STREAMORA_HANDLE hHandle) {
+int CloseMediaHandle(STREAMORA_HANDLE hHandle) {
     CMediaHandle* pHandle = HandleFromValue(hHandle);
     if (pHandle == nullptr) return 1;
     // Every channel stops before it goes, so the pool never runs a freed object.
@@ -124,28 +115,28 @@ int STREAMORA_SetSession(const char* pszSession) {
 }
 
 int STREAMORA_CloseRealPlay(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 int STREAMORA_RACloseRealAudio(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 int STREAMORA_TBCloseTalkback(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 int STREAMORA_BCCloseBroadcast(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 int STREAMORA_SNCloseSnapshot(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 int STREAMORA_SFCloseSearchFile(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 int STREAMORA_DFCloseDownFile(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 int STREAMORA_PBClosePlayback(STREAMORA_HANDLE hHandle) {
-    return CloseHandle(hHandle);
+    return CloseMediaHandle(hHandle);
 }
 
 int STREAMORA_SetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int) {

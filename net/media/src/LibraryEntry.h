@@ -1,0 +1,15 @@
+#pragma once
+
+namespace streamora {
+
+// The library's detach, as one static object: at unload the library is stopped, the log writer released and
+// the manager (with every connection object left) deleted. The log writer is created and named on first use.
+class CLibraryEntry {
+public:
+    CLibraryEntry() = default;
+    ~CLibraryEntry();
+    CLibraryEntry(const CLibraryEntry&) = delete;
+    CLibraryEntry& operator=(const CLibraryEntry&) = delete;
+};
+
+}  // namespace streamora
