@@ -3,7 +3,8 @@
 #   make-video-fixtures.sh [OUTDIR]          the committed CIF fixture (default tests/data/video)
 #   make-video-fixtures.sh --bench OUTDIR    the CIF, D1 and 720p clips of the decoder benchmark
 # Every clip is an Annex-B elementary stream without B frames, each access unit led by an access-unit
-# delimiter (NAL type 9) so that readers can cut it into frames, and SPS/PPS repeated before every IDR.
+# delimiter (H.264 NAL type 9, H.265 type 35) so that readers can cut it into frames, and the parameter
+# sets repeated before every IDR.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -31,6 +32,19 @@ moving() {
         -c:v libx264 -preset veryfast -b:v "$bitrate" -x264-params "${x264opts}:keyint=50" -f h264 "$out"
 }
 
+# The same picture as H.265, 1 s, for the codec switch of the stream head.
+quadrants_hevc() {
+    local out=$1
+    ffmpeg -v error -y \
+        -f lavfi -i "color=c=0xFF0000:s=176x144:r=25:d=1" \
+        -f lavfi -i "color=c=0x00FF00:s=176x144:r=25:d=1" \
+        -f lavfi -i "color=c=0x0000FF:s=176x144:r=25:d=1" \
+        -f lavfi -i "color=c=0xFFFFFF:s=176x144:r=25:d=1" \
+        -filter_complex "[0][1]hstack[t];[2][3]hstack[b];[t][b]vstack,format=yuv420p" \
+        -c:v libx265 -preset fast \
+        -x265-params "log-level=error:aud=1:repeat-headers=1:bframes=0:keyint=250:scenecut=0" -f hevc "$out"
+}
+
 if [ "${1:-}" = "--bench" ]; then
     out=${2:?output folder}
     mkdir -p "$out"
@@ -41,4 +55,5 @@ else
     out=${1:-$here/tests/data/video}
     mkdir -p "$out"
     quadrants "$out/quadrants_cif.h264" 352 288 3 250
+    quadrants_hevc "$out/quadrants_cif.h265"
 fi

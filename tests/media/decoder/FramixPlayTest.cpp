@@ -287,6 +287,29 @@ TEST_F(FramixPlay, KeyFrameToBmpWritesThePictureSize) {
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
 }
 
+TEST_F(FramixPlay, H265StreamSaidByTheHeadIsDecoded) {
+    const auto units = testsupport::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_cif.h265"), true);
+    ASSERT_EQ(static_cast<int>(units.size()), testsupport::kQuadrantHevcFrames);
+    ASSERT_TRUE(units.front().key);
+    const HWND window = m_surface.AddWindow(kQuadrantWidth, kQuadrantHeight);
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    auto head = StreamHead();
+    head[6] = 2;  // H.265
+    ASSERT_EQ(FRAMIX_InputFrameData(play, head.data(), static_cast<int>(head.size()), Mapped(kStreamHead), 0, 0), 0);
+    for (size_t i = 0; i < units.size(); ++i) {
+        ASSERT_EQ(FRAMIX_InputFrameData(play, units[i].bytes.data(), static_cast<int>(units[i].bytes.size()),
+                                        Mapped(units[i].key ? kStreamKey : kStreamOther), static_cast<int>(i) * 40, 0),
+                  0);
+    }
+    ASSERT_TRUE(m_surface.WaitPresented(window, testsupport::kQuadrantHevcFrames));
+    ExpectColour(m_surface, window, 88, 72, 255, 0, 0);
+    ExpectColour(m_surface, window, 264, 216, 255, 255, 255);
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
 struct EndRecord {
     std::atomic<int> ended{0};
 };

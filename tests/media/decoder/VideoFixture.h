@@ -13,8 +13,9 @@ struct AccessUnit {
     bool key = false;  // holds an IDR slice (with its parameter sets)
 };
 
-// Cuts an Annex-B stream at its access-unit delimiters. Empty when the file cannot be read.
-std::vector<AccessUnit> LoadAccessUnits(const std::string& path);
+// Cuts an Annex-B stream at its access-unit delimiters (H.264, or H.265 with hevc). Empty when the file
+// cannot be read.
+std::vector<AccessUnit> LoadAccessUnits(const std::string& path, bool hevc = false);
 // tests/data/video/<name>.
 std::string VideoFixturePath(const std::string& name);
 
@@ -22,5 +23,7 @@ std::string VideoFixturePath(const std::string& name);
 constexpr int kQuadrantWidth = 352;
 constexpr int kQuadrantHeight = 288;
 constexpr int kQuadrantFrames = 75;
+// quadrants_cif.h265: the same picture as H.265, 25 pictures.
+constexpr int kQuadrantHevcFrames = 25;
 
 }  // namespace testsupport
