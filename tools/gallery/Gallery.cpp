@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(CountWarnings);
     QApplication app(argc, argv);
     platform::ui::InstallWindowLayer();
+    controls::InstallControls();
     QString out;
     QString onlySkin;
     QString lang = QStringLiteral("all");

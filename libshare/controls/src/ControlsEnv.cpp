@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "controls/DlgMsgTip.h"
-#include "platform/Paths.h"
+#include "foundation/Language.h"
+#include "foundation/PathManager.h"
+#include "foundation/VersionsMgr.h"
 #include "platform/Profile.h"
 
 namespace controls {
@@ -16,37 +18,20 @@ namespace {
 
 // All of this is read and set on the UI thread; the lock only keeps a stray worker from tearing it.
 std::mutex g_lock;
-QString g_skinFolder;  // guarded by g_lock; empty: not settled yet
+QString g_skinFolder;  // guarded by g_lock; empty: the path manager's
 std::optional<int> g_style;
 std::optional<PopupColors> g_colors;
 std::function<QString(int)> g_langSource;
-int g_builtinLanguage = 0;
-bool g_clientBit18 = false;
-bool g_subClientBit0 = false;
+std::optional<int> g_builtinLanguage;
 std::function<int(int, const QString&)> g_msgTipHook;
 HWND g_mainWindow = nullptr;
 
-std::string ProgramFolder() {
-    return platform::ModuleFolder();
-}
-
 int ReadStyleLocked() {
-    if (!g_style) {
-        g_style = platform::ProfileGetInt(ProgramFolder() + "UIStyle.ini", "CONFIG", "UI_STYLE", 0);
-    }
-    return *g_style;
+    return g_style ? *g_style : g_PathManager.GetStyleNumber();
 }
 
 QString SkinFolderLocked() {
-    if (g_skinFolder.isEmpty()) {
-        const std::string section = "STYLE" + std::to_string(ReadStyleLocked());
-        std::string folder =
-            platform::ProfileGetString(ProgramFolder() + "UIStyle.ini", section, "FOLDER", "Default").substr(0, 258);
-        // The folder name comes from a file beside the program; keep it one component.
-        folder = platform::SafeNameComponent(folder);
-        g_skinFolder = QString::fromStdString(ProgramFolder() + "Theme/" + folder + "/");
-    }
-    return g_skinFolder;
+    return g_skinFolder.isEmpty() ? GetSkinFolder() : g_skinFolder;
 }
 
 COLORREF ReadColor(const QString& file, const char* key, COLORREF fallback) {
@@ -104,7 +89,11 @@ int SkinStyle() {
 
 void SetSkinStyle(int style) {
     std::lock_guard<std::mutex> guard(g_lock);
-    g_style = style;
+    if (style < 0) {
+        g_style.reset();
+    } else {
+        g_style = style;
+    }
     g_colors.reset();
 }
 
@@ -128,6 +117,18 @@ COLORREF ParseColorText(const QString& text) {
 
 const PopupColors& GetPopupColors() {
     std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_colors && g_skinFolder.isEmpty() && !g_style) {
+        // The program's own skin: the path manager read its colours at start-up.
+        PopupColors c;
+        c.title[0] = g_PathManager.GetPopupTitleTop(false);
+        c.title[1] = g_PathManager.GetPopupTitleBottom(false);
+        c.title[2] = g_PathManager.GetPopupTitleTextColor();
+        c.bottom[0] = g_PathManager.GetPopupTitleTop(true);
+        c.bottom[1] = g_PathManager.GetPopupTitleBottom(true);
+        c.base = g_PathManager.GetPopupBaseColor();
+        c.flatDesign = static_cast<int>(g_PathManager.GetFlatDesign());
+        g_colors = c;
+    }
     if (!g_colors) {
         const QString file = SkinFolderLocked() + "color_config.ini";
         const bool blue = ReadStyleLocked() == 2;
@@ -146,14 +147,15 @@ const PopupColors& GetPopupColors() {
 
 QString LangText(int id) {
     std::function<QString(int)> source;
-    int language = 0;
+    std::optional<int> language;
     {
         std::lock_guard<std::mutex> guard(g_lock);
         source = g_langSource;
         language = g_builtinLanguage;
     }
     if (source) return source(id);
-    const auto& texts = language == 1 ? ChineseTexts() : EnglishTexts();
+    if (!language) return CLanguage::Text(static_cast<uint32_t>(id));
+    const auto& texts = *language == 1 ? ChineseTexts() : EnglishTexts();
     auto it = texts.find(id);
     return it == texts.end() ? QString() : QString::fromUtf8(it->second);
 }
@@ -165,23 +167,19 @@ void SetLangSource(std::function<QString(int)> source) {
 
 void SetBuiltinLanguage(int language) {
     std::lock_guard<std::mutex> guard(g_lock);
-    g_builtinLanguage = language;
+    if (language < 0) {
+        g_builtinLanguage.reset();
+    } else {
+        g_builtinLanguage = language;
+    }
 }
 
 bool IsClientBit18() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_clientBit18;
+    return g_VersionsMgr.IsClientBit18() != 0;
 }
 
 bool IsSubClientBit0() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_subClientBit0;
-}
-
-void SetClientBits(bool bit18, bool subBit0) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_clientBit18 = bit18;
-    g_subClientBit0 = subBit0;
+    return g_VersionsMgr.IsSubClientBit0() != 0;
 }
 
 int ShowMsgTip(int type, const QString& text) {

@@ -9,6 +9,9 @@
 
 #include "controls/ControlsEnv.h"
 #include "controls/GlobalFont.h"
+#include "foundation/UIDrawRoutines.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -128,4 +131,31 @@ TEST(GlobalFont, ThreeSharedFontsOfTheFixedSizes) {
     bool found = false;
     for (const QString& family : CGlobalFont::FontFamilies()) found = found || chinese.contains(family);
     EXPECT_TRUE(found);
+}
+
+// The foundation paints its surfaces through the routines the controls install, over our HDC and HWND.
+TEST(Drawing, FoundationRoutinesDrawThroughPaintContexts) {
+    controls::InstallControls();
+    const UIDrawRoutines& routines = GetUIDrawRoutines();
+    ASSERT_NE(routines.gradientFillRect, nullptr);
+    ASSERT_NE(routines.getClientRect, nullptr);
+    QImage image = Canvas(20, 20);
+    {
+        QPainter painter(&image);
+        platform::ui::CPaintDC dc(&painter);
+        routines.fillSolidRect(dc.GetSafeHdc(), RECT{0, 0, 10, 10}, RGB(1, 2, 3));
+        routines.gradientFillRect(dc.GetSafeHdc(), RECT{10, 10, 20, 20}, RGB(9, 9, 9), RGB(9, 9, 9));
+        routines.fillSolidRect(nullptr, RECT{0, 0, 20, 20}, RGB(255, 0, 0));  // no context: nothing
+    }
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(1, 2, 3));
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(9, 9, 9));
+    EXPECT_EQ(image.pixelColor(15, 5), QColor(Qt::white));
+
+    QWidget window;
+    window.resize(33, 44);
+    RECT rect;
+    EXPECT_TRUE(routines.getClientRect(platform::ui::HwndOf(&window), &rect));
+    EXPECT_EQ(rect.right, 33);
+    EXPECT_EQ(rect.bottom, 44);
+    EXPECT_FALSE(routines.getClientRect(nullptr, &rect));
 }

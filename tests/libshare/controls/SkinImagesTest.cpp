@@ -41,5 +41,6 @@ TEST(SkinImages, PopupColoursComeFromTheSkinOrTheStyleDefaults) {
         EXPECT_EQ(controls::GetPopupColors().base, RGB(127, 127, 127));
         EXPECT_EQ(controls::GetPopupColors().flatDesign, 0);
         controls::SetSkinFolder(QString());
+        controls::SetSkinStyle(-1);
     }
 }

@@ -9,6 +9,7 @@
 #include "controls/CxTextButton.h"
 #include "controls/ImgGdiPlus.h"
 #include "controls/TipSmart.h"
+#include "foundation/VersionsMgr.h"
 
 namespace {
 
@@ -33,9 +34,11 @@ TEST(SkinPngDlg, PictureIsStretchedAndHooksRun) {
     EXPECT_EQ(dialog.foreground, 1);  // hooks run also without a picture
     EXPECT_EQ(dialog.variant, 0);
     dialog.SetSkinImage(&picture);
-    controls::SetClientBits(true, false);
-    const QImage shot = dialog.grab().toImage();
-    controls::SetClientBits(false, false);
+    QImage shot;
+    {
+        ScopedClientBits bits({1u << 18, 0});
+        shot = dialog.grab().toImage();
+    }
     EXPECT_EQ(dialog.variant, 1);
     // The 76 x 24 picture covers the whole 200 x 100 window.
     EXPECT_LT(qAbs(shot.pixelColor(190, 90).red() - 232), 6);

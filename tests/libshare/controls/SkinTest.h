@@ -20,7 +20,7 @@ public:
     }
     ~ScopedSkin() {
         controls::SetSkinFolder(QString());
-        controls::SetSkinStyle(1);
+        controls::SetSkinStyle(-1);
     }
     ScopedSkin(const ScopedSkin&) = delete;
     ScopedSkin& operator=(const ScopedSkin&) = delete;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
@@ -20,6 +22,7 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PaintDC.h"
 
 using platform::ui::CMessageTarget;
 using platform::ui::HwndOf;
@@ -275,4 +278,16 @@ TEST(Window, ControlIdsFindTheirWidgets) {
     EXPECT_EQ(platform::ui::GetDlgItem(&dialog, 2), nested);
     EXPECT_EQ(platform::ui::GetDlgItem(&dialog, 3), nullptr);
     EXPECT_EQ(platform::ui::GetDlgItem(&dialog, 0), nullptr);
+}
+
+TEST(Window, PaintContextHandsItsPainterBack) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    QPainter painter(&image);
+    HDC dc = nullptr;
+    {
+        platform::ui::CPaintDC context(&painter);
+        dc = context.GetSafeHdc();
+        EXPECT_EQ(platform::ui::CPaintDC::FromHandle(dc), &painter);
+    }
+    EXPECT_EQ(platform::ui::CPaintDC::FromHandle(nullptr), nullptr);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the controls take from the rest of the program, each behind one function: the skin folder and
-// popup colours of the path manager, language texts, the customer-build bits, the message tip of the
-// shell helpers and the text of a result code. Until the providing modules exist these read the same
-// files themselves or use built-in defaults; tests and the gallery set them directly.
+// popup colours of the path manager, language texts, the customer-build bits, the program's main window,
+// the message tip of the shell helpers and the text of a result code. The skin, texts and bits come from
+// the foundation's managers; tests and the gallery can point them elsewhere.
 
 #include <QString>
 
@@ -13,14 +13,19 @@
 
 namespace controls {
 
-// The current skin folder with a trailing '/': the program folder + "Theme/" + the folder named by
-// UIStyle.ini ([CONFIG] UI_STYLE selects section "STYLE%d", key FOLDER, default "Default").
+// Installs what the controls provide to the foundation (its drawing routines over HDC and HWND). Call once
+// after the QApplication exists, with platform::ui::InstallWindowLayer.
+void InstallControls();
+
+// The current skin folder with a trailing '/' (GetSkinFolder of the path manager unless replaced).
 QString SkinFolder();
 // Skin folder + file name.
 QString SkinFile(const QString& name);
-// Replaces the skin folder (and re-reads the popup colours); an empty text returns to the program's own.
+// Replaces the skin folder; the popup colours are then read from its color_config.ini. An empty text
+// returns to the path manager's folder and colours.
 void SetSkinFolder(const QString& folder);
-// The style number the popup colour defaults depend on (2 = the blue style).
+// The style number the popup colour defaults depend on (2 = the blue style); -1 returns to the path
+// manager's.
 int SkinStyle();
 void SetSkinStyle(int style);
 
@@ -36,17 +41,17 @@ const PopupColors& GetPopupColors();
 // 0, each kept to its low 8 bits.
 COLORREF ParseColorText(const QString& text);
 
-// The display text of a language id; empty when unknown.
+// The display text of a language id (CLanguage); empty when unknown.
 QString LangText(int id);
-// Installs the program's language table; a null function returns to the built-in texts.
+// Replaces the language table; a null function returns to CLanguage.
 void SetLangSource(std::function<QString(int)> source);
-// Chooses the built-in texts: 0 English, 1 Simplified Chinese.
+// Uses the few built-in texts the controls show (0 English, 1 Simplified Chinese) instead of CLanguage,
+// for the gallery and tests; -1 returns to CLanguage.
 void SetBuiltinLanguage(int language);
 
-// Customer-build bits read by the controls (Client bit 18, sub-client bit 0).
+// Customer-build bits read by the controls (Client bit 18, sub-client bit 0) from CVersionsMgr.
 bool IsClientBit18();
 bool IsSubClientBit0();
-void SetClientBits(bool bit18, bool subBit0);
 
 // Shows a message tip with no parent and an empty caption and returns its result. Tests replace it.
 int ShowMsgTip(int type, const QString& text);
