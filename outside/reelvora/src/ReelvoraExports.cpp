@@ -14,6 +14,10 @@
 #include "RecordFile.h"
 #include "Timing.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace reelvora {
 namespace {
 
@@ -60,6 +64,8 @@ int Close(CHandleTable<T>& table, void* handle) {
 __attribute__((constructor)) void OnLoad() {
     // Tests run the back-end's intervals faster; the value only scales waits.
     if (const char* scale = std::getenv("REELVORA_TIME_SCALE")) SetTimingScale(std::atof(scale));
+    // Damaged frames are expected on live streams; FFmpeg's per-frame complaints would flood stderr.
+    if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_ERROR);
 }
 
 __attribute__((destructor)) void OnUnload() {

@@ -209,6 +209,29 @@ TEST_F(FramixPlay, EveryPictureIsPresentedAtTheCellSizeWithItsDisplayCallback) {
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
 }
 
+std::atomic<int> g_slowCalls{0};
+void SlowDisplay(HDC, int, int, int, int, int, int, void*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ++g_slowCalls;
+}
+
+TEST_F(FramixPlay, NoCallbackRunsAfterCloseReturns) {
+    const HWND window = m_surface.AddWindow(88, 72);
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, nullptr, &SlowDisplay), 0);
+    Feed(play);
+    for (int i = 0; i < 4000 && g_slowCalls < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(g_slowCalls, 2);
+    ASSERT_EQ(FRAMIX_ClosePlayHandle(play), 0);  // waits for the callback in progress
+    const int calls = g_slowCalls;
+    EXPECT_LT(calls, kQuadrantFrames);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(g_slowCalls, calls);
+}
+
 TEST_F(FramixPlay, FullStreamBufferGivesMinusSevenUntilReset) {
     DecoderHandle* play = nullptr;
     ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
