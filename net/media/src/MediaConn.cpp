@@ -301,19 +301,25 @@ void CMediaConn::ProcRecvData(const uint8_t* pData, int nLength, int, const sock
             return;
         }
         pOwner->ReportMessage(nMessage);
-        {
-            CNetAutoLock lock(&m_stateLock);
-            if (!m_bWaitingReply) return;  // stopped or reset from the message callback
-            m_bWaitingReply = false;
-            m_bConnected = true;
-        }
-        m_nLastRecvTick = m_nLastSendTick = GetTickCount();
-        ResetCounters();
-        if (CIOChannel* pStill = Owner()) pStill->OnConnected();
+        if (!MarkConnected()) return;  // stopped or reset from the message callback
         if (nLength == 0) return;
     }
     if (!IsConnected()) return;
     ProcessFrames(pData, nLength);
+}
+
+bool CMediaConn::MarkConnected() {
+    {
+        CNetAutoLock lock(&m_stateLock);
+        if (!m_bWaitingReply) return false;
+        m_bWaitingReply = false;
+        m_bConnected = true;
+    }
+    m_nLastRecvTick = m_nLastSendTick = GetTickCount();
+    ResetCounters();
+    CNetAutoLock owner(&OwnerLock());
+    if (CIOChannel* pOwner = Owner()) pOwner->OnConnected();
+    return true;
 }
 
 void CMediaConn::ProcessFrames(const uint8_t* pData, int nLength) {

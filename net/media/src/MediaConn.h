@@ -58,13 +58,19 @@ protected:
     // Frames of a connected connection: status frames become messages, the rest go to the channel.
     void ProcessFrames(const uint8_t* pData, int nLength);
     uint16_t NextSequence() { return ++m_nSequence; }
+    // The connection's own handshake succeeded (the connect reply here; a subclass's own protocol there): the
+    // connection counts as connected and the channel's OnConnected runs. False when it was no longer waiting
+    // (stopped or reset meanwhile).
+    bool MarkConnected();
+    // Closes the endpoint and the pending socket, then reports the code and runs the channel's failure
+    // handling under the owner lock.
+    void Fail(int nCode);
 
 private:
     enum class Step { None, Connected, NextAddress, Fail };
     Step StartConnect();  // under m_stateLock
     Step NextAddress();   // under m_stateLock
     void CloseSocket();   // under m_stateLock
-    void Fail(int nCode);
     void OnSocketConnected();
     void ResetCounters();
 
