@@ -1,6 +1,8 @@
 // Load and unload of the shared library: the log writer is created and named at load; at unload the library
-// is ended (a login still running is stopped) and the writer is freed.
+// is ended (a login still running is stopped, and so is a command manager the program left running, since
+// its thread must not outlive the library's code) and the writer is freed.
 
+#include "IMngCmdMgr.h"
 #include "linkara/linkara.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetSocket.h"
@@ -15,6 +17,7 @@ __attribute__((constructor)) void LinkaraLoad() {
 __attribute__((destructor)) void LinkaraUnload() {
     netcommon::CleanupWinsock();
     LINKARA_UnInitialize();
+    linkara::CIMngCmdMgr::GetInstance()->StopWork();
     netcommon::CLogWriter::ReleaseInstance();
 }
 

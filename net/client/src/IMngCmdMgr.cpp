@@ -9,8 +9,8 @@ namespace linkara {
 using namespace netcommon;
 
 CIMngCmdMgr* CIMngCmdMgr::GetInstance() {
-    static CIMngCmdMgr* instance = new CIMngCmdMgr();  // lives until the process ends, as the library does
-    return instance;
+    static CIMngCmdMgr instance;  // destroyed when the library unloads; its destructor stops the thread
+    return &instance;
 }
 
 CIMngCmdMgr::~CIMngCmdMgr() {

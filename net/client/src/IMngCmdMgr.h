@@ -13,7 +13,7 @@ namespace linkara {
 // StartWork and StopWork are called from any thread of the caller; they are serialised by m_lifeLock.
 class CIMngCmdMgr {
 public:
-    static CIMngCmdMgr* GetInstance();  // created on first use, freed only when the library unloads
+    static CIMngCmdMgr* GetInstance();  // created on first use, destroyed when the library unloads
 
     // 0 started; 1 when the thread already runs or cannot be started. A socket that cannot be made is
     // tolerated (no answers are received then).
