@@ -276,3 +276,32 @@ TEST(LogWriterTest, FileNameSettingsAndLineLayout) {
     CLogWriter::ReleaseInstance();
     CLogWriter::SetBaseFolder("");
 }
+
+TEST(LogWriterTest, SettingsTable) {
+    struct Case {
+        const char* ini;
+        int level;
+        uint32_t sizeMiB;
+    };
+    const Case cases[] = {
+        {"", 2, 5},
+        {"[LOG]\nSIZE=3\n", 2, 5},
+        {"[LOG]\nSIZE=6\nLEVEL=3\n", 3, 6},
+        {"[LOG]\nSIZE=2000\n", 2, 5},
+        {"[OTHER]\nSIZE=7\nLEVEL=1\n", 2, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        testsupport::TempDir dir;
+        if (*c.ini != '\0') testsupport::WriteFile(dir.Path() / "LOG.INI", c.ini);
+        CLogWriter::SetBaseFolder(dir.Folder());
+        CLogWriter::ReleaseInstance();
+        CLogWriter* log = CLogWriter::GetInstance();
+        EXPECT_EQ(log->Level(), c.level);
+        EXPECT_EQ(log->SizeLimitMiB(), c.sizeMiB);
+        log->Print(2, "line");
+        EXPECT_EQ(log->CurrentFile().empty(), c.level > 2);  // a dropped line opens no file
+        CLogWriter::ReleaseInstance();
+    }
+    CLogWriter::SetBaseFolder("");
+}
