@@ -1,5 +1,6 @@
 #include "controls/DlgPopupBase.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,4 +90,32 @@ TEST(DlgPopupBase, DraggingByTheTitleBarMovesTheDialogUnlessShiftIsHeld) {
 TEST(DlgPopupBase, DialogUnitsBecomePixels) {
     EXPECT_EQ(controls::DluToPixels(QSize(220, 122)), QSize(330, 198));
     EXPECT_EQ(controls::DluToPixels(QPoint(26, 98)), QPoint(39, 159));
+}
+
+TEST(DlgPopupBase, BodyDragMovesTheDialogButAControlKeepsItsPress) {
+    ScopedSkin skin;
+    CDlgPopupBase popup(0, nullptr);
+    popup.resize(300, 200);
+    popup.move(50, 60);
+    auto* edit = new QLineEdit(&popup);
+    edit->setGeometry(20, 100, 100, 22);
+    popup.show();
+
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QMouseEvent overEdit(QEvent::MouseMove, QPointF(40, 15), edit->mapToGlobal(QPointF(40, 15)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &overEdit);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, QPoint(40, 15));
+    EXPECT_EQ(popup.pos(), QPoint(50, 60));
+
+    QTest::mousePress(&popup, Qt::LeftButton, Qt::NoModifier, QPoint(200, 60));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(210, 75), popup.mapToGlobal(QPointF(210, 75)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&popup, &drag);
+    QTest::mouseRelease(&popup, Qt::LeftButton, Qt::NoModifier, QPoint(210, 75));
+    EXPECT_EQ(popup.pos(), QPoint(60, 75));
+}
+
+TEST(DlgPopupBase, TitleTextStopsAHundredPixelsBeforeTheBarEnd) {
+    EXPECT_EQ(CWndPopoTitle::TitleTextRect(QRect(0, 0, 398, 30)), QRect(10, 4, 288, 22));
 }
