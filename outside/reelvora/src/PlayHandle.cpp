@@ -49,6 +49,7 @@ CPlayHandle::~CPlayHandle() {
     m_queueChanged.notify_all();
     m_thread.join();
     if (m_parser != nullptr) av_parser_close(m_parser);
+    avcodec_free_context(&m_parserContext);
     av_frame_free(&m_last);
 }
 
@@ -491,15 +492,18 @@ void CPlayHandle::ProcessRaw(const Frame& frame) {
         m_parser = av_parser_init(m_decoder.Codec() == VideoCodec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
         if (m_parser == nullptr) return;
     }
-    AVCodecContext* context = avcodec_alloc_context3(nullptr);
-    if (context == nullptr) return;
-    const uint8_t* data = frame.data.data();
+    if (m_parserContext == nullptr) m_parserContext = avcodec_alloc_context3(nullptr);
+    if (m_parserContext == nullptr) return;
+    // The parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past its input, which must be zero.
+    m_rawPadded.assign(frame.data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::memcpy(m_rawPadded.data(), frame.data.data(), frame.data.size());
+    const uint8_t* data = m_rawPadded.data();
     int size = static_cast<int>(frame.data.size());
     while (size > 0) {
         uint8_t* out = nullptr;
         int outSize = 0;
         const int used =
-            av_parser_parse2(m_parser, context, &out, &outSize, data, size, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            av_parser_parse2(m_parser, m_parserContext, &out, &outSize, data, size, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0) break;
         data += used;
         size -= used;
@@ -510,7 +514,6 @@ void CPlayHandle::ProcessRaw(const Frame& frame) {
             ProcessVideo(unit);
         }
     }
-    avcodec_free_context(&context);
 }
 
 void CPlayHandle::OnPicture(const AVFrame* picture, const Frame& frame) {

@@ -21,6 +21,7 @@
 
 struct AVFrame;
 struct AVCodecParserContext;
+struct AVCodecContext;
 
 namespace reelvora {
 
@@ -178,6 +179,8 @@ private:
     bool m_haveHead = false;
     CVideoDecoder m_decoder;
     AVCodecParserContext* m_parser = nullptr;
+    AVCodecContext* m_parserContext = nullptr;
+    std::vector<uint8_t> m_rawPadded;
     CPictureConverter m_converter;
     std::vector<uint8_t> m_bgra;
     std::vector<uint8_t> m_i420;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -330,6 +331,25 @@ TEST_F(FramixPlay, H265StreamSaidByTheHeadIsDecoded) {
     ASSERT_TRUE(m_surface.WaitPresented(window, testsupport::kQuadrantHevcFrames));
     ExpectColour(m_surface, window, 88, 72, 255, 0, 0);
     ExpectColour(m_surface, window, 264, 216, 255, 255, 255);
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
+TEST_F(FramixPlay, RawElementaryStreamIsCutIntoPictures) {
+    const auto clip = ReadFile(testsupport::VideoFixturePath("quadrants_cif.h264"));
+    ASSERT_FALSE(clip.empty());
+    const HWND window = m_surface.AddWindow(88, 72);
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    // Pieces that do not follow frame borders.
+    for (size_t at = 0; at < clip.size(); at += 333) {
+        const int length = static_cast<int>(std::min<size_t>(333, clip.size() - at));
+        ASSERT_EQ(FRAMIX_InputStreamData(play, clip.data() + at, length), 0);
+    }
+    // The parser holds the last picture until more data would end it.
+    ASSERT_TRUE(m_surface.WaitPresented(window, kQuadrantFrames - 1));
+    ExpectColour(m_surface, window, 66, 54, 255, 255, 255);
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
 }
 
