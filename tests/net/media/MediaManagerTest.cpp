@@ -59,6 +59,7 @@ TEST_F(MediaManagerTest, InitializeOnceAndUnInitializeWithoutStart) {
     EXPECT_EQ(STREAMORA_UnInitialize(), 0) << "not started: nothing to do";
     EXPECT_EQ(STREAMORA_Initialize(3), 0);
     EXPECT_EQ(pManager->GetInitValue(), 3);
+    EXPECT_NE(STREAMORA_GetDecHandle(0), nullptr) << "the decoding library was started with the library";
 }
 
 TEST_F(MediaManagerTest, NoHandleIsRefusedByEveryHandleExport) {
