@@ -32,9 +32,11 @@ NetTiming ScaledNetTiming(unsigned divisor) {
     if (divisor == 0) divisor = 1;
     NetTiming t;
     for (DWORD* field :
-         {&t.oneShotConnectMs, &t.oneShotTcpSendMs, &t.oneShotTcpReadMs, &t.oneShotUdpSendMs, &t.oneShotUdpReplyMs,
-          &t.connectAnyMs, &t.loginSendWaitMs, &t.loginReplyWaitMs, &t.heartbeatMs, &t.linkLossMs, &t.reloginMs,
-          &t.loggedInRecvWaitMs, &t.pushAckSendMs, &t.idlePollMs, &t.dataSilenceMs}) {
+         {&t.oneShotConnectMs, &t.oneShotTcpSendMs,   &t.oneShotTcpReadMs, &t.oneShotUdpSendMs, &t.oneShotUdpReplyMs,
+          &t.connectAnyMs,     &t.loginSendWaitMs,    &t.loginReplyWaitMs, &t.heartbeatMs,      &t.linkLossMs,
+          &t.reloginMs,        &t.loggedInRecvWaitMs, &t.pushAckSendMs,    &t.idlePollMs,       &t.dataSilenceMs,
+          &t.cmdRecvWaitMs,    &t.cmdSweepMs,         &t.cmdResendMs,      &t.cmdFinalMs,       &t.cmdSendWaitMs,
+          &t.httpConnectMs,    &t.httpSendMs,         &t.httpSilenceMs,    &t.httpPauseMs}) {
         *field = Scale(*field, divisor);
     }
     return t;

@@ -27,6 +27,17 @@ struct NetTiming {
     DWORD idlePollMs = 100;
     // Data connections.
     DWORD dataSilenceMs = 60000;
+    // Command manager: receive wait, sweep period, resend after silence, final time-out after the last send.
+    DWORD cmdRecvWaitMs = 200;
+    DWORD cmdSweepMs = 500;
+    DWORD cmdResendMs = 10000;
+    DWORD cmdFinalMs = 21000;
+    DWORD cmdSendWaitMs = 200;
+    // HTTP commands: connect, send, silence that ends a try, pause before each try.
+    DWORD httpConnectMs = 10000;
+    DWORD httpSendMs = 10000;
+    DWORD httpSilenceMs = 30000;
+    DWORD httpPauseMs = 10;
 };
 
 NetTiming GetNetTiming();
