@@ -353,6 +353,72 @@ TEST_F(FramixPlay, RawElementaryStreamIsCutIntoPictures) {
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
 }
 
+struct CallbackRecord {
+    std::atomic<int> decoded{0};
+    std::atomic<int> decodedLength{0};
+    std::atomic<int> userData{0};
+    std::atomic<int> userDataLength{0};
+};
+void OnDecoded(const BYTE*, int length, int width, int height, int, int, void* user) {
+    auto* record = static_cast<CallbackRecord*>(user);
+    if (width == kQuadrantWidth && height == kQuadrantHeight) record->decodedLength = length;
+    ++record->decoded;
+}
+void OnUserData(const void*, int length, int, int, void* user) {
+    auto* record = static_cast<CallbackRecord*>(user);
+    record->userDataLength = length;
+    ++record->userData;
+}
+
+TEST_F(FramixPlay, StepKeyFramesOnlySearchAndCallbacks) {
+    const HWND window = m_surface.AddWindow(88, 72);
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    CallbackRecord record;
+    ASSERT_EQ(FRAMIX_SetDecCallBack(play, &record, &OnDecoded), 0);
+    ASSERT_EQ(FRAMIX_SetUsrDataBack(play, &record, &OnUserData), 0);
+    ASSERT_EQ(FRAMIX_PlaySound(play), 0);
+    ASSERT_EQ(FRAMIX_SetVolume(play, 50), 0);
+    EXPECT_EQ(FRAMIX_SetVolume(play, 101), 1);
+    ASSERT_EQ(FRAMIX_Pause(play, 1), 0);
+    Feed(play);
+    const uint8_t data[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(FRAMIX_InputFrameData(play, data, sizeof data, Mapped(0x63643939), 3000, 0), 0);
+    const std::vector<uint8_t> alaw(320, 0xD5);  // A-law silence
+    ASSERT_EQ(FRAMIX_InputFrameData(play, alaw.data(), static_cast<int>(alaw.size()), Mapped(0x63643230), 3000, 0), 0);
+
+    FRAMIX_SearchResult found{};
+    ASSERT_EQ(FRAMIX_SearchFrame(play, 400, 0, 0, &found), 0);
+    EXPECT_EQ(found.nFrameIndex, 10);
+    EXPECT_EQ(found.nStampLow, 400);
+    EXPECT_EQ(FRAMIX_SearchFrame(play, 99999, 0, 0, &found), 1);
+
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_EQ(FRAMIX_OneByOne(play), 0);
+        ASSERT_TRUE(m_surface.WaitPresented(window, step));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(m_surface.Presented(window), 3);  // paused between steps
+
+    // Key frames only: the rest of the clip has none, so nothing more is shown; the data frame still
+    // reaches its callback.
+    ASSERT_EQ(FRAMIX_SetPlayIFrame(play, 1), 0);
+    ASSERT_EQ(FRAMIX_Pause(play, 0), 0);
+    int frames = -1;
+    for (int i = 0; i < 4000 && (frames != 0 || record.userData == 0); ++i) {
+        FRAMIX_GetVideoFrameNum(play, &frames);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(record.userData, 1);
+    EXPECT_EQ(record.userDataLength, static_cast<int>(sizeof data));
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+    EXPECT_EQ(m_surface.Presented(window), 3);
+    EXPECT_EQ(record.decoded, 3);
+    EXPECT_EQ(record.decodedLength, kQuadrantWidth * kQuadrantHeight * 3 / 2);
+}
+
 struct EndRecord {
     std::atomic<int> ended{0};
 };
