@@ -10,6 +10,7 @@
 #include "WindowRegistry.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/VideoSurface.h"
 
 namespace platform::ui {
 
@@ -84,6 +85,7 @@ void InstallWindowLayer() {
     hooks.send = &SendHook;
     hooks.isWindow = &IsWindowHook;
     InstallWindowHooks(hooks);
+    InstallVideoSurfaces();
 }
 
 }  // namespace platform::ui

@@ -23,8 +23,9 @@ CMessageTarget* MessageTargetOf(QWidget* widget);
 // The message target of a live window, or nullptr. Call on the GUI thread only.
 CMessageTarget* MessageTargetOf(HWND window);
 
-// Installs the window hooks of platform/core (PostMessage, SendMessage, IsWindow) so Qt-free libraries
-// reach windows. Call once after the QApplication exists; calling it again is harmless.
+// Installs the window hooks of platform/core (PostMessage, SendMessage, IsWindow) and the video-surface
+// hooks, so Qt-free libraries reach windows. Call once after the QApplication exists; calling it again is
+// harmless.
 void InstallWindowLayer();
 
 }  // namespace platform::ui
