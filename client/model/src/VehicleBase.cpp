@@ -491,66 +491,60 @@ int32_t CVehicleBase::GetMainDevId() const {
 
 // ---- main-device questions
 
-#define MAIN_DEVICE_ASK(expr)               \
-    const DevicePtr main = GetMainDevice(); \
-    return main ? (expr) : decltype(expr) {}
-
 int CVehicleBase::GetKind() const {
-    MAIN_DEVICE_ASK(main->GetKind());
+    return AskMain([&](const CDevBase& d) { return d.GetKind(); });
 }
 int CVehicleBase::GetSubType() const {
-    MAIN_DEVICE_ASK(main->GetSubType());
+    return AskMain([&](const CDevBase& d) { return d.GetSubType(); });
 }
 bool CVehicleBase::IsSubType(int subType) const {
-    MAIN_DEVICE_ASK(main->IsSubType(subType));
+    return AskMain([&](const CDevBase& d) { return d.IsSubType(subType); });
 }
 bool CVehicleBase::IsMainDevType1() const {
-    MAIN_DEVICE_ASK(main->IsType1());
+    return AskMain([&](const CDevBase& d) { return d.IsType1(); });
 }
 bool CVehicleBase::IsMainDevDvs() const {
-    MAIN_DEVICE_ASK(main->IsDvs());
+    return AskMain([&](const CDevBase& d) { return d.IsDvs(); });
 }
 bool CVehicleBase::IsMainDevGpsKind() const {
-    MAIN_DEVICE_ASK(main->IsGpsProtocol());
+    return AskMain([&](const CDevBase& d) { return d.IsGpsProtocol(); });
 }
 bool CVehicleBase::IsMainDevVideoKind() const {
-    MAIN_DEVICE_ASK(main->IsVideoProtocol());
+    return AskMain([&](const CDevBase& d) { return d.IsVideoProtocol(); });
 }
 bool CVehicleBase::IsMainDevType4() const {
-    MAIN_DEVICE_ASK(main->IsType4());
+    return AskMain([&](const CDevBase& d) { return d.IsType4(); });
 }
 bool CVehicleBase::HasFeatureBit0() const {
-    MAIN_DEVICE_ASK(main->HasFeatureBit0());
+    return AskMain([&](const CDevBase& d) { return d.HasFeatureBit0(); });
 }
 bool CVehicleBase::HasFeatureBit1() const {
-    MAIN_DEVICE_ASK(main->HasFeatureBit1());
+    return AskMain([&](const CDevBase& d) { return d.HasFeatureBit1(); });
 }
 bool CVehicleBase::HasFeatureBit2() const {
-    MAIN_DEVICE_ASK(main->HasFeatureBit2());
+    return AskMain([&](const CDevBase& d) { return d.HasFeatureBit2(); });
 }
 bool CVehicleBase::HasFeatureBit4() const {
-    MAIN_DEVICE_ASK(main->HasFeatureBit4());
+    return AskMain([&](const CDevBase& d) { return d.HasFeatureBit4(); });
 }
 bool CVehicleBase::HasFeatureBit4V2() const {
-    MAIN_DEVICE_ASK(main->HasFeatureBit4V2());
+    return AskMain([&](const CDevBase& d) { return d.HasFeatureBit4V2(); });
 }
 bool CVehicleBase::HasFeatureBit6() const {
-    MAIN_DEVICE_ASK(main->HasFeatureBit6());
+    return AskMain([&](const CDevBase& d) { return d.HasFeatureBit6(); });
 }
 bool CVehicleBase::HasFeatureBit7() const {
-    MAIN_DEVICE_ASK(main->HasFeatureBit7());
+    return AskMain([&](const CDevBase& d) { return d.HasFeatureBit7(); });
 }
 bool CVehicleBase::HasChannel(int number) const {
-    MAIN_DEVICE_ASK(main->HasChannel(number));
+    return AskMain([&](const CDevBase& d) { return d.HasChannel(number); });
 }
 bool CVehicleBase::HasIo(int number) const {
-    MAIN_DEVICE_ASK(main->HasIo(number));
+    return AskMain([&](const CDevBase& d) { return d.HasIo(number); });
 }
 bool CVehicleBase::HasListItem3(int number) const {
-    MAIN_DEVICE_ASK(main->HasListItem3(number));
+    return AskMain([&](const CDevBase& d) { return d.HasListItem3(number); });
 }
-
-#undef MAIN_DEVICE_ASK
 
 bool CVehicleBase::AnyHasFeatureBit3() const {
     const DeviceList devices = CopyDevices();

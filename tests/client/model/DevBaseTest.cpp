@@ -145,3 +145,16 @@ TEST_F(DevBaseTest, PtzStateFeatureBitsAndNetAddress) {
     d.SetNetAddress(address, 7);
     EXPECT_EQ(d.GetNetAddress(), "192.168.1.20");
 }
+
+TEST_F(DevBaseTest, WithoutAMainFlagTheFirstDeviceIsNotShiftedByItsOwnChannels) {
+    DevListVehicle v = MakeVehicle({.idno = "V1", .channels = 6});
+    for (int i = 0; i < 6; ++i) v.SetText(veh::kChannelNames + 16 * i, 16, "ch" + std::to_string(i));
+    CFleetDownload download;
+    ASSERT_TRUE(download.AddVehicleRecord(v.Span()));
+    ASSERT_TRUE(
+        download.AddDeviceRecord(MakeDevice({.id = 1, .idno = "A", .channels = "1,2,3,4", .main = false}).Span()));
+    ASSERT_TRUE(download.AddDeviceRecord(MakeDevice({.id = 2, .idno = "B", .channels = "1,2", .main = false}).Span()));
+    download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+    EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("A")->GetChannelName(0), "ch0");  // A stands in as the main device
+    EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("B")->GetChannelName(0), "ch4");
+}

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -152,6 +153,12 @@ public:
     bool HasListItem3(int number) const;
 
 private:
+    // The main device's answer; the answer type's zero value without a device.
+    template <class F>
+    auto AskMain(F ask) const -> decltype(ask(std::declval<const CDevBase&>())) {
+        const DevicePtr main = GetMainDevice();
+        return main ? ask(*main) : decltype(ask(*main)){};
+    }
     bool IsDvsLayout() const;  // record device type 3; call with m_dataMutex held
     QString RecordText(size_t offset, size_t width) const;
 
