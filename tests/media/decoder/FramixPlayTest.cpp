@@ -419,6 +419,29 @@ TEST_F(FramixPlay, StepKeyFramesOnlySearchAndCallbacks) {
     EXPECT_EQ(record.decodedLength, kQuadrantWidth * kQuadrantHeight * 3 / 2);
 }
 
+TEST_F(FramixPlay, ColourParamsChangeTheConvertedPicture) {
+    const HWND window = m_surface.AddWindow(88, 72);
+    DecoderHandle* play = nullptr;
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
+    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
+    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    EXPECT_EQ(FRAMIX_SetColorParams(play, 128, 128, 300, 128, 0), 1);  // out of range
+    ASSERT_EQ(FRAMIX_SetColorParams(play, 128, 128, 0, 128, 0), 0);    // no saturation: grey
+    int b = 0, c = 0, sat = -1, h = 0;
+    ASSERT_EQ(FRAMIX_GetColorParams(play, &b, &c, &sat, &h), 0);
+    EXPECT_EQ(sat, 0);
+    EXPECT_EQ(b, 128);
+    const auto& key = m_units.front();
+    ASSERT_EQ(
+        FRAMIX_InputFrameData(play, key.bytes.data(), static_cast<int>(key.bytes.size()), Mapped(kStreamKey), 0, 0), 0);
+    ASSERT_TRUE(m_surface.WaitPresented(window, 1));
+    uint8_t bgr[3] = {};
+    ASSERT_TRUE(m_surface.PixelAt(window, 22, 18, bgr));  // the red quadrant
+    EXPECT_NEAR(bgr[2], bgr[1], 12);
+    EXPECT_NEAR(bgr[1], bgr[0], 12);
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
 struct EndRecord {
     std::atomic<int> ended{0};
 };

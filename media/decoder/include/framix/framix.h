@@ -66,8 +66,9 @@ FRAMIX_API int FRAMIX_GetFileHead(void* pDecoder, void* pHead, int nLength);
 FRAMIX_API int FRAMIX_SetDDrawParam(void* pDecoder, int nValue);
 /** Maps a stream frame type to the back-end's frame type. @return 0, 1 without a decoder */
 FRAMIX_API int FRAMIX_GetFrmType(void* pDecoder, int nStreamType, int* pBackendType);
-/** Writes the 43-character record-file name and its terminator into pszName (at least 44 bytes).
- *  @return 0, 1 without a decoder or with a null argument */
+/** Writes the 43-character record-file name and its terminator into pszName (at least 44 bytes; channel
+ *  9 or more makes 44 characters). @return 0, 1 without a decoder, with a null argument or a year
+ *  before 2000 */
 FRAMIX_API int FRAMIX_MakeRecName(void* pDecoder, const SYSTEMTIME* pBegin, const SYSTEMTIME* pEnd, int nChannel,
                                   int nRecType, char* pszName);
 /** Writes the search pattern of record-file names (44 bytes with the terminator). @return 0, 1 */
@@ -75,15 +76,18 @@ FRAMIX_API int FRAMIX_MakeRecFind(void* pDecoder, char* pszPattern);
 /** Reads begin time, channel and alarm flag from a record-file path. @return 0, 1 when it is not one */
 FRAMIX_API int FRAMIX_GetRecFileInfo(void* pDecoder, const char* pszPath, RecFileInfo* pInfo);
 
-/** Open exports: store a new handle through ppHandle. @return 0, or 1 (nothing stored) */
+/** Open exports: each stores a new handle through ppHandle. @return 0, or 1 (nothing stored) */
 FRAMIX_API int FRAMIX_OpenPlayHandle(void* pDecoder, DecoderHandle** ppHandle);
+/** A record-file writer on a new file at pszPath (replaced when it exists). */
 FRAMIX_API int FRAMIX_OpenWriter(void* pDecoder, DecoderHandle** ppHandle, const char* pszPath);
+/** A record-file reader; 1 when the file is missing or not a record file. */
 FRAMIX_API int FRAMIX_OpenReader(void* pDecoder, DecoderHandle** ppHandle, const char* pszPath);
 /** The callback gets each captured PCM block on the capture thread until CloseAudioCapture returns. */
 FRAMIX_API int FRAMIX_OpenAudioCapture(void* pDecoder, DecoderHandle** ppHandle, void* pUser,
                                        AudioCaptureCallback pfnCapture);
 /** nCodec: 1 G.711 A-law, 2 G.711 mu-law, 3 G.726 32 kbit/s, 4 IMA ADPCM. */
 FRAMIX_API int FRAMIX_OpenAudioEncoder(void* pDecoder, DecoderHandle** ppHandle, int nCodec);
+/** An audio player for talk-back and live audio; sound is off until FRAMIX_PlayAudioSound(1). */
 FRAMIX_API int FRAMIX_OpenAudioPlayer(void* pDecoder, DecoderHandle** ppHandle);
 
 // ---- Play handles: stream mode -----------------------------------------------------------------------------
@@ -92,6 +96,7 @@ FRAMIX_API int FRAMIX_OpenAudioPlayer(void* pDecoder, DecoderHandle** ppHandle);
 FRAMIX_API int FRAMIX_ClosePlayHandle(DecoderHandle* hPlay);
 /** The window into which pictures are drawn (its video surface). */
 FRAMIX_API int FRAMIX_SetPlayWnd(DecoderHandle* hPlay, HWND hWnd);
+/** As FRAMIX_SetPlayWnd; the index and the last value are not used. */
 FRAMIX_API int FRAMIX_SetPlayWndEx(DecoderHandle* hPlay, HWND hWnd, int nIndex, int nReserved);
 /** Call after the window was resized: the next pictures are converted to the new size. */
 FRAMIX_API int FRAMIX_AdjustedWndRect(DecoderHandle* hPlay);
@@ -101,6 +106,7 @@ FRAMIX_API int FRAMIX_OpenStream(DecoderHandle* hPlay, int nReserved1, int nRese
 FRAMIX_API int FRAMIX_StreamSetPlayBuffer(DecoderHandle* hPlay, int nFrames);
 /** 1 playback (paced by stamps), 2 and 3 live (latency window). Logs the call. */
 FRAMIX_API int FRAMIX_SetStreamMode(DecoderHandle* hPlay, int nMode);
+/** Accepted and not used. @return 0 */
 FRAMIX_API int FRAMIX_SetStreamAttr(DecoderHandle* hPlay, int nAttr, int nValue);
 /** Raw H.264 elementary-stream bytes (Annex B). */
 FRAMIX_API int FRAMIX_InputStreamData(DecoderHandle* hPlay, const void* pData, int nLength);
@@ -108,9 +114,11 @@ FRAMIX_API int FRAMIX_InputStreamData(DecoderHandle* hPlay, const void* pData, i
  *  @return 0, -7 when the stream buffer is full (reset and wait for a key frame), 1 */
 FRAMIX_API int FRAMIX_InputFrameData(DecoderHandle* hPlay, const void* pFrame, int nLength, int nFrameType,
                                      int nStampLow, int nStampHigh);
+/** Ends stream mode and empties the stream buffer; input then fails until the next OpenStream. */
 FRAMIX_API int FRAMIX_CloseStream(DecoderHandle* hPlay);
 /** Video frames waiting in the stream buffer. */
 FRAMIX_API int FRAMIX_GetVideoFrameNum(DecoderHandle* hPlay, int* pCount);
+/** Free bytes of the stream buffer. */
 FRAMIX_API int FRAMIX_GetSourceBufferRemain(DecoderHandle* hPlay, int* pBytes);
 /** Empties the stream buffer. */
 FRAMIX_API int FRAMIX_ResetStream(DecoderHandle* hPlay);
@@ -122,19 +130,29 @@ FRAMIX_API int FRAMIX_SetDelayTime(DecoderHandle* hPlay, int nMinMs, int nMaxMs)
 
 // ---- Play handles: file playback and control ---------------------------------------------------------------
 
+/** Opens a record file for playback (paused; FRAMIX_Play starts it), paced by the frames' stamps. */
 FRAMIX_API int FRAMIX_OpenFile(DecoderHandle* hPlay, const char* pszPath, int nReserved);
+/** Stops file playback and empties the stream buffer. */
 FRAMIX_API int FRAMIX_CloseFile(DecoderHandle* hPlay);
 /** Begin time, channel and frame count of the open file. @return 0, or the back-end's result */
 FRAMIX_API int FRAMIX_GetFileInfo(DecoderHandle* hPlay, RecFileInfo* pInfo);
+/** Starts or resumes file playback. @return 1 without an open file */
 FRAMIX_API int FRAMIX_Play(DecoderHandle* hPlay);
+/** Pauses file playback and goes back to its beginning. @return 1 without an open file */
 FRAMIX_API int FRAMIX_Stop(DecoderHandle* hPlay);
+/** Non-zero stops taking frames from the stream buffer (it fills up); 0 goes on. */
 FRAMIX_API int FRAMIX_Pause(DecoderHandle* hPlay, int nPause);
+/** Pauses and shows the next video frame. */
 FRAMIX_API int FRAMIX_OneByOne(DecoderHandle* hPlay);
+/** Key frames only, and shows the next one. */
 FRAMIX_API int FRAMIX_PlayOneIFrame(DecoderHandle* hPlay, int nReserved);
 /** Playback rate: 0 normal, 1..4 twice..16 times faster, -1..-4 half..a sixteenth. */
 FRAMIX_API int FRAMIX_SetPlayRate(DecoderHandle* hPlay, int nRate);
+/** Seconds from the open file's begin to the frame last read. */
 FRAMIX_API int FRAMIX_GetPlayTime(DecoderHandle* hPlay, int* pSeconds);
+/** Goes to the first key frame at or after nSeconds from the open file's begin. */
 FRAMIX_API int FRAMIX_SetPlayTime(DecoderHandle* hPlay, int nSeconds);
+/** Called once, on the file thread, when the open file has played out. */
 FRAMIX_API int FRAMIX_SetEndCallBack(DecoderHandle* hPlay, void* pUser, FRAMIX_EndCallback pfn);
 /** Decode key frames only (1) or all frames (0). */
 FRAMIX_API int FRAMIX_SetPlayIFrame(DecoderHandle* hPlay, int nKeyFramesOnly);
@@ -143,26 +161,34 @@ FRAMIX_API int FRAMIX_GetPlayStamp(DecoderHandle* hPlay, int* pStampLow);
 
 // ---- Play handles: sound, callbacks, picture -----------------------------------------------------------------
 
+/** Plays the stream's audio frames (the silent device stands in without a sound device). */
 FRAMIX_API int FRAMIX_PlaySound(DecoderHandle* hPlay);
+/** Stops playing the stream's audio. */
 FRAMIX_API int FRAMIX_StopSound(DecoderHandle* hPlay);
 /** 0-100. */
 FRAMIX_API int FRAMIX_SetVolume(DecoderHandle* hPlay, int nVolume);
+/** Each decoded picture as I420 before drawing, on the decoding thread. */
 FRAMIX_API int FRAMIX_SetDecCallBack(DecoderHandle* hPlay, void* pUser, FRAMIX_DecCallback pfn);
+/** Each data frame of the stream, on the decoding thread. */
 FRAMIX_API int FRAMIX_SetUsrDataBack(DecoderHandle* hPlay, void* pUser, FRAMIX_UsrDataCallback pfn);
 /** After each picture, on the decoding thread, with the window's overlay context first; a null callback
  *  removes it and, once this returns, the old one runs no more. */
 FRAMIX_API int FRAMIX_SetDisplayCallBack(DecoderHandle* hPlay, void* pUser, FRAMIX_DisplayCallback pfn);
+/** Each decoded picture's planes and strides, on the decoding thread. */
 FRAMIX_API int FRAMIX_SetDecCBEx(DecoderHandle* hPlay, void* pUser, FRAMIX_DecCallbackEx pfn);
+/** Called on the decoding thread while fewer than nThresholdBytes wait in the stream buffer. */
 FRAMIX_API int FRAMIX_SetSourceBufCallBack(DecoderHandle* hPlay, int nThresholdBytes, void* pUser,
                                            FRAMIX_SourceBufCallback pfn, int nReserved);
 /** Snapshot of the last decoded picture at its own size. @return 0 written, 1 */
 FRAMIX_API int FRAMIX_CaptureBMP(DecoderHandle* hPlay, const char* pszPath);
+/** Snapshot of the last decoded picture at its own size as JPEG. @return 0 written, 1 */
 FRAMIX_API int FRAMIX_CaptureJPEG(DecoderHandle* hPlay, const char* pszPath);
 /** Shows the last picture again. */
 FRAMIX_API int FRAMIX_FlashWnd(DecoderHandle* hPlay);
 /** Brightness, contrast, saturation, hue 0-255 (128 neutral; hue not applied), the fifth not used. */
 FRAMIX_API int FRAMIX_SetColorParams(DecoderHandle* hPlay, int nBrightness, int nContrast, int nSaturation, int nHue,
                                      int nReserved);
+/** The colour values set last (128 each at first). */
 FRAMIX_API int FRAMIX_GetColorParams(DecoderHandle* hPlay, int* pBrightness, int* pContrast, int* pSaturation,
                                      int* pHue);
 /** On-screen text line 0-5 (ANSI code page) at (x, y) of the window; empty text clears it; nFlags bit 0
@@ -174,13 +200,18 @@ FRAMIX_API int FRAMIX_IFrameToBMP(DecoderHandle* hPlay, const void* pFrame, int 
 
 // ---- Record writers and readers ------------------------------------------------------------------------------
 
+/** The caller's head, stored after the file head; only before the first frame, at most 64 KiB. */
 FRAMIX_API int FRAMIX_SetFileHead(DecoderHandle* hWriter, const void* pHead, int nLength);
+/** Appends one frame: its back-end type, stamp halves, channel and time (seconds since 1970). */
 FRAMIX_API int FRAMIX_WriteFrame(DecoderHandle* hWriter, const void* pFrame, int nLength, int nFrameType, int nStampLow,
                                  int nStampHigh, int nChannel, int nSeconds);
+/** Completes the file head, closes the file and frees the pair. @return 0, 1 null handle */
 FRAMIX_API int FRAMIX_CloseWriter(DecoderHandle* hWriter);
+/** Begin time, channel and frame count of the file. */
 FRAMIX_API int FRAMIX_ReadFileInfo(DecoderHandle* hReader, RecFileInfo* pInfo);
 /** File offset of the first key frame at or after nSeconds from the begin. */
 FRAMIX_API int FRAMIX_ReadTimeOffset(DecoderHandle* hReader, int nSeconds, int* pOffset);
+/** Closes the file and frees the pair. @return 0, 1 null handle */
 FRAMIX_API int FRAMIX_CloseReader(DecoderHandle* hReader);
 
 // ---- Audio --------------------------------------------------------------------------------------------------
@@ -193,13 +224,18 @@ FRAMIX_API int FRAMIX_AudioEncoderHead(DecoderHandle* hEncoder, void* pHead, int
  *  @return 0 a frame was produced, 1 otherwise (also when pOut is too small) */
 FRAMIX_API int FRAMIX_AudioEncoderFrame(DecoderHandle* hEncoder, const void* pPcm, int nLength, void* pOut,
                                         int* pOutLength);
+/** Frees the encoder and the pair. @return 0, 1 null handle */
 FRAMIX_API int FRAMIX_CloseAudioEncoder(DecoderHandle* hEncoder);
 /** 0-100. */
 FRAMIX_API int FRAMIX_SetAudioVolume(DecoderHandle* hPlayer, int nVolume);
+/** Non-zero plays what arrives (silent device without a sound device); 0 drops it. */
 FRAMIX_API int FRAMIX_PlayAudioSound(DecoderHandle* hPlayer, int nOn);
 /** The encoder head of the audio that follows (selects the codec). */
 FRAMIX_API int FRAMIX_InputAudioHead(DecoderHandle* hPlayer, const void* pHead, int nLength);
+/** One encoded audio frame; decoded and played while sound is on. */
 FRAMIX_API int FRAMIX_InputAudioData(DecoderHandle* hPlayer, const void* pData, int nLength, int nStampLow,
                                      int nStampHigh);
+/** Drops what waits to be played. */
 FRAMIX_API int FRAMIX_ResetAudioPlayer(DecoderHandle* hPlayer);
+/** Stops playing and frees the pair. @return 0, 1 null handle */
 FRAMIX_API int FRAMIX_CloseAudioPlayer(DecoderHandle* hPlayer);
