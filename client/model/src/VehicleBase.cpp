@@ -1,6 +1,7 @@
 #include "model/VehicleBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "model/DevBase.h"
@@ -20,6 +21,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 constexpr size_t kIdnoKeyMax = 127;
+
+std::atomic<CVehicleBase::DiskFaultTest> g_diskFaultTest{nullptr};
 
 }  // namespace
 
@@ -322,6 +325,16 @@ bool CVehicleBase::IsLost() const {
 
 bool CVehicleBase::GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const {
     return LostTest(m_status, IsOnline(), packedTime, elapsedSeconds);
+}
+
+void CVehicleBase::SetDiskFaultTest(DiskFaultTest test) {
+    g_diskFaultTest.store(test);
+}
+
+int CVehicleBase::GetDiskFaultText(QString& text) const {
+    const DiskFaultTest test = g_diskFaultTest.load();
+    if (!test || !IsOnline()) return 0;
+    return test(*this, text);
 }
 
 // ---- address cache

@@ -301,5 +301,7 @@ void CVehicleBaseMgr::CountVehicles(int& total, int& online, int& lost, int& dis
         ++total;
         if (vehicle->IsOnline()) ++online;
         if (vehicle->IsLost()) ++lost;
+        QString faults;
+        if (vehicle->GetDiskFaultText(faults) && !faults.isEmpty()) ++diskFault;
     }
 }

@@ -103,6 +103,15 @@ TEST_F(RegistryTest, FiltersByOnlineAndTypeMasks) {
     mgr.CountVehicles(total, online, lost, disk);
     EXPECT_EQ(total, 3);
     EXPECT_EQ(online, 1);
+    EXPECT_EQ(disk, 0);
+    // Every vehicle reports a fault; only online ones are asked.
+    CVehicleBase::SetDiskFaultTest([](const CVehicleBase&, QString& text) {
+        text = "disk 1";
+        return 1;
+    });
+    mgr.CountVehicles(total, online, lost, disk);
+    CVehicleBase::SetDiskFaultTest(nullptr);
+    EXPECT_EQ(disk, 1);
 }
 
 TEST_F(RegistryTest, GroupTreeWalksAncestorsAndSubTreeAndSurvivesCycles) {

@@ -70,8 +70,8 @@ public:
     // device text (case-sensitive); every vehicle when all four are empty.
     void SearchFields(const QString& a, const QString& b, const QString& c, const QString& d, VehicleMap& out) const;
     int GetVehicleCount() const;
-    // Totals of vehicles, online ones and lost ones. The disk-fault count stays 0 until the status texts
-    // that decide it are part of the model.
+    // Totals of vehicles, online ones, lost ones and online ones with a disk fault (the disk-fault test of
+    // CVehicleBase; 0 while none is installed).
     void CountVehicles(int& total, int& online, int& lost, int& diskFault) const;
     // Online mask: 0x1 accepts online vehicles, 0x10 offline ones. Type mask: type 1 needs 0x1, 3 needs
     // 0x10, 2 needs 0x100, 4 needs 0x1000; other types never pass.
