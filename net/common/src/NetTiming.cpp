@@ -36,7 +36,8 @@ NetTiming ScaledNetTiming(unsigned divisor) {
           &t.connectAnyMs,     &t.loginSendWaitMs,    &t.loginReplyWaitMs, &t.heartbeatMs,      &t.linkLossMs,
           &t.reloginMs,        &t.loggedInRecvWaitMs, &t.pushAckSendMs,    &t.idlePollMs,       &t.dataSilenceMs,
           &t.cmdRecvWaitMs,    &t.cmdSweepMs,         &t.cmdResendMs,      &t.cmdFinalMs,       &t.cmdSendWaitMs,
-          &t.httpConnectMs,    &t.httpSendMs,         &t.httpSilenceMs,    &t.httpPauseMs}) {
+          &t.httpConnectMs,    &t.httpSendMs,         &t.httpSilenceMs,    &t.httpPauseMs,      &t.querySendMs,
+          &t.queryReplyMs,     &t.queryRecvWaitMs,    &t.queryHeartbeatMs, &t.statusPollMs,     &t.statusRetryMs}) {
         *field = Scale(*field, divisor);
     }
     return t;

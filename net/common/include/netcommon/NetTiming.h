@@ -38,6 +38,13 @@ struct NetTiming {
     DWORD httpSendMs = 10000;
     DWORD httpSilenceMs = 30000;
     DWORD httpPauseMs = 10;
+    // Queries: connect and send, reply header, receive wait, heartbeat; vehicle-status poll period and retry.
+    DWORD querySendMs = 10000;
+    DWORD queryReplyMs = 12000;
+    DWORD queryRecvWaitMs = 200;
+    DWORD queryHeartbeatMs = 3000;
+    DWORD statusPollMs = 300000;
+    DWORD statusRetryMs = 2000;
 };
 
 NetTiming GetNetTiming();
