@@ -649,7 +649,11 @@ int CPlayHandle::OpenFile(const char* path) {
 
 void CPlayHandle::StopFileThread() {
     if (!m_fileThread.joinable()) return;
-    m_fileStop = true;
+    {
+        // Under the lock, so a file thread about to wait for room cannot miss it.
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_fileStop = true;
+    }
     m_queueChanged.notify_all();
     m_fileThread.join();
 }
