@@ -8,9 +8,10 @@
 //
 // One hook table serves the whole process even though this file is linked statically into several shared
 // objects: the table lives behind the exported variable OrvaneSurfaceHooks. Every shared object that links
-// this file lists that name in its version script, and a program that installs the hooks exports it (it
-// does so by itself when it links such a library, else with -Wl,--export-dynamic-symbol=OrvaneSurfaceHooks),
-// so that the dynamic linker binds every copy to the same variable.
+// this file lists that name in its version script (framix, vidolux and reelvora do; framix always carries
+// it). A program that links framix or vidolux therefore exports its own copy too, and the dynamic linker
+// binds every copy, the back-end loaded later included, to that one variable. A program linking neither
+// exports it with -Wl,--export-dynamic-symbol=OrvaneSurfaceHooks.
 
 #include <atomic>
 
