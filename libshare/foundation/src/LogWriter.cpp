@@ -8,6 +8,7 @@
 
 #include "foundation/AutoLock.h"
 #include "foundation/FileUtil.h"
+#include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Time.h"
 
@@ -66,8 +67,9 @@ CLogWriter::~CLogWriter() {
 
 void CLogWriter::SetModuleName(const QString& name) {
     CAutoLock lock(&m_lock);
-    const QByteArray bytes = name.toUtf8();
-    m_moduleName.assign(bytes.constData(), Utf8Fit(bytes.constData(), bytes.size(), kModuleNameBytes));
+    // Part of a file name inside "Log": no separators.
+    const std::string safe = platform::SafeNameComponent(name.toStdString());
+    m_moduleName.assign(safe.c_str(), Utf8Fit(safe.c_str(), safe.size(), kModuleNameBytes));
 }
 
 QString CLogWriter::GetCurrentFile() const {

@@ -115,7 +115,7 @@ TEST(LogWriterTest, OpeningPrunesOldestFilesBelowTheLimit) {
     CLogWriter writer(Folder(dir));
     writer.Print(2, "new");
     const QStringList files = LogFiles(dir);
-    EXPECT_FALSE(files.contains("old0.txt"));
+    EXPECT_FALSE(files.contains("old0.txt"));  // oldest first, whatever the names
     EXPECT_FALSE(files.contains("old1.log"));
     EXPECT_TRUE(files.contains("old2.txt"));
     EXPECT_EQ(files.size(), 5);  // four old files (4 MiB) and the new one
@@ -143,4 +143,13 @@ TEST(LogWriterTest, OverlongFormattedMessageKeepsWholeCharacters) {
     EXPECT_EQ((line.size() - kPrefixBytes - 2 - 1) % 3, 0u);
     EXPECT_TRUE(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toUtf8() ==
                 QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+TEST(LogWriterTest, ModuleNameStaysInsideTheLogFolder) {
+    TempDir dir;
+    CLogWriter writer(Folder(dir));
+    writer.SetModuleName("../x/orvane");
+    writer.Print(2, "line");
+    EXPECT_EQ(QFileInfo(writer.GetCurrentFile()).absolutePath(), QFileInfo(Folder(dir) + "Log").absoluteFilePath());
+    EXPECT_EQ(LogFiles(dir).size(), 1);
 }
