@@ -1,6 +1,5 @@
 #include "model/DevBase.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "model/ModelEnv.h"
@@ -12,22 +11,6 @@
 using namespace model;
 
 namespace model {
-
-std::set<int> ParseNumberList(std::string_view list) {
-    std::set<int> numbers;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t comma = list.find(',', start);
-        if (comma == std::string_view::npos) comma = list.size();
-        const std::string piece(list.substr(start, comma - start));
-        if (!piece.empty()) {
-            const long value = std::strtol(piece.c_str(), nullptr, 10);
-            numbers.insert(static_cast<int>(value));
-        }
-        start = comma + 1;
-    }
-    return numbers;
-}
 
 bool LostTest(const CDevStatus& status, bool online, uint32_t& packedTime, int64_t& elapsedSeconds) {
     if (online || !status.HasValidTime()) return false;

@@ -1,6 +1,10 @@
 #include "model/ModelText.h"
 
+#include <cstdlib>
+
 #include "model/LoginSvrInfo.h"
+#include "model/ModelEnv.h"
+#include "model/ModelRecords.h"
 #include "platform/CodePage.h"
 
 namespace model {
@@ -37,10 +41,23 @@ std::string ToAnsi(const QString& text) {
 
 }  // namespace model
 
-#include "model/ModelEnv.h"
-#include "model/ModelRecords.h"
-
 namespace model {
+
+std::set<int> ParseNumberList(std::string_view list) {
+    std::set<int> numbers;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos) comma = list.size();
+        const std::string piece(list.substr(start, comma - start));
+        if (!piece.empty()) {
+            const long value = std::strtol(piece.c_str(), nullptr, 10);
+            numbers.insert(static_cast<int>(value));
+        }
+        start = comma + 1;
+    }
+    return numbers;
+}
 
 std::string JoinContinued(std::string_view base, size_t baseWidth, std::string_view continuation) {
     std::string out(base.substr(0, baseWidth));

@@ -1,8 +1,5 @@
 #include "model/UserPrivilegeManger.h"
 
-#include <QString>
-#include <QStringList>
-
 #include "model/ModelEnv.h"
 #include "model/ModelText.h"
 
@@ -14,11 +11,9 @@ void CUserPrivilegeManger::SetPrivileges(const PrivilegeRecord& record) {
     const int32_t restriction = record.I32(PrivilegeRecord::kRestriction);
     m_restriction.store(restriction);
     if (restriction == 0) return;
-    const QString text = model::AnsiText(record.Text(PrivilegeRecord::kIds, PrivilegeRecord::kIdsSize));
-    for (const QString& field : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int id = field.trimmed().toInt(&ok);
-        if (ok && id > 0) m_privileges.insert(id);
+    // Decimal ids are ASCII in every code page the server uses, so the list is read as it stands.
+    for (int id : model::ParseNumberList(record.Text(PrivilegeRecord::kIds, PrivilegeRecord::kIdsSize))) {
+        if (id > 0) m_privileges.insert(id);
     }
 }
 

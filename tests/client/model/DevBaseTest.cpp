@@ -5,6 +5,7 @@
 #include "model/DevMDVR.h"
 #include "model/FactoryDevice.h"
 #include "model/FleetDownload.h"
+#include "model/ModelText.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"

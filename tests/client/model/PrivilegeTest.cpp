@@ -37,7 +37,7 @@ TEST_F(PrivilegeTest, RestrictedUserHoldsOnlyListedIds) {
     SetClientBits(1u << 13);
     EXPECT_EQ(p.HasPrivilege(613), 0);
 
-    p.SetPrivileges(Privileges(1, ",,0,-5,611,,621,"));
+    p.SetPrivileges(Privileges(1, ",,0,-5,611,,621,x"));
     EXPECT_EQ(p.HasPrivilege(611), 1);
     EXPECT_EQ(p.HasPrivilege(621), 1);
     EXPECT_EQ(p.HasPrivilege(0), 0);

@@ -171,9 +171,6 @@ private:
 using DevicePtr = std::shared_ptr<CDevBase>;
 
 namespace model {
-// The numbers of a comma list: each non-empty piece read as a decimal integer (leading digits, as the
-// standard conversion reads them; a piece without digits gives 0). Duplicates collapse.
-std::set<int> ParseNumberList(std::string_view list);
 // The shared lost test: valid time, offline, and older than the lost-time setting.
 bool LostTest(const CDevStatus& status, bool online, uint32_t& packedTime, int64_t& elapsedSeconds);
 }  // namespace model

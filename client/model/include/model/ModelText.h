@@ -5,6 +5,7 @@
 // are always ANSI.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ std::string ToAnsi(const QString& text);
 namespace model {
 
 struct GpsRecord;
+
+// The numbers of a comma list: each non-empty piece read as a decimal integer (leading digits, as the
+// standard conversion reads them; a piece without digits gives 0). Duplicates collapse.
+std::set<int> ParseNumberList(std::string_view list);
 
 // A text that may continue from a short field into an extension field: base holds the text of the first
 // baseWidth bytes of its field; the continuation follows only a base that fills all of them (a shorter
