@@ -1,6 +1,8 @@
 #include "IOChannel.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "ConnHold.h"
 #include "MediaConn.h"
@@ -31,6 +33,7 @@ CIOChannel::CIOChannel() = default;
 
 CIOChannel::~CIOChannel() {
     Stop();
+    WaitStopped();
 }
 
 void CIOChannel::SetOpenParams(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra) {
@@ -91,10 +94,18 @@ void CIOChannel::DeliverData(const uint8_t* pData, int nLength, int nFrameType, 
 }
 
 int CIOChannel::Start(int nRecvBufferBytes) {
-    CNetAutoLock lock(&m_stateLock);
+    bool bExpected = false;
+    if (!m_bBusy.compare_exchange_strong(bExpected, true)) return 1;
+    const int nResult = DoStart(nRecvBufferBytes);
+    m_bBusy = false;
+    return nResult;
+}
+
+int CIOChannel::DoStart(int nRecvBufferBytes) {
     if (m_bStarted.load()) return 1;
     CMediaManager* pManager = CMediaManager::GetInstance();
     if (pManager == nullptr || pManager->GetPool() == nullptr) return 1;  // nothing would ever run it
+    ReleaseRetired();
     m_bMessagePending = false;
 
     auto* pReqAddr = new CReqSvrAddr();
@@ -128,33 +139,79 @@ int CIOChannel::Start(int nRecvBufferBytes) {
 }
 
 int CIOChannel::Stop() {
-    CNetAutoLock lock(&m_stateLock);
+    // A Stop that comes while another thread's Start or Stop is in progress returns at once: it typically comes
+    // from a callback that the other thread is waiting for, and waiting in turn would deadlock.
+    bool bExpected = false;
+    if (!m_bBusy.compare_exchange_strong(bExpected, true)) return 1;
+    const int nResult = DoStop();
+    m_bBusy = false;
+    return nResult;
+}
+
+int CIOChannel::DoStop() {
     if (!m_bStarted.load()) return 1;
     m_bStopping = true;
     WORKVAT_DelTPThread(m_hPool, this);
     m_hPool = nullptr;
-    CReqSvrAddr* pReqAddr = m_pReqAddr;
-    CMediaConn* pMediaConn = m_pMediaConn;
+    CReqSvrAddr* pReqAddr = m_pReqAddr.load();
+    CMediaConn* pMediaConn = m_pMediaConn.load();
+    // Held to the end: once detached and freed by the pool, an object may be deleted by the manager's sweep,
+    // and its owner lock must outlive the unlocks below.
+    CConnHold holdMedia(pMediaConn);
+    CConnHold holdReq(pReqAddr);
     {
-        // Held across the locked section: once detached and freed by the pool, an object may be deleted by the
-        // manager's sweep, and its owner lock must outlive the unlock below.
-        CConnHold holdMedia(pMediaConn);
-        CConnHold holdReq(pReqAddr);
-        // With both owner locks held no callback of either connection is inside the channel, and none enters
-        // it afterwards.
-        CNetAutoLock mediaOwner(&pMediaConn->OwnerLock());
-        CNetAutoLock reqOwner(&pReqAddr->OwnerLock());
+        // Under a connection's owner lock none of its callbacks is inside the channel; once detached, none
+        // enters it again.
+        CNetAutoLock owner(&pMediaConn->OwnerLock());
         pMediaConn->Disconnect();
         {
             CNetAutoLock ptrLock(&m_connPtrLock);
-            m_pReqAddr = nullptr;
             m_pMediaConn = nullptr;
         }
         pMediaConn->Detach();
+    }
+    {
+        CNetAutoLock owner(&pReqAddr->OwnerLock());
+        {
+            CNetAutoLock ptrLock(&m_connPtrLock);
+            m_pReqAddr = nullptr;
+        }
         pReqAddr->Detach();
+    }
+    {
+        // Kept so that WaitStopped can wait out a callback that is still running (the one that called Stop).
+        CNetAutoLock ptrLock(&m_connPtrLock);
+        pMediaConn->AddRef();
+        pReqAddr->AddRef();
+        m_pRetiredMedia = pMediaConn;
+        m_pRetiredReq = pReqAddr;
     }
     m_bStarted = false;
     return 0;
+}
+
+void CIOChannel::ReleaseRetired() {
+    CNetConn* pRetired[2];
+    {
+        CNetAutoLock ptrLock(&m_connPtrLock);
+        pRetired[0] = m_pRetiredMedia;
+        pRetired[1] = m_pRetiredReq;
+        m_pRetiredMedia = nullptr;
+        m_pRetiredReq = nullptr;
+    }
+    for (CNetConn* pConn : pRetired) {
+        if (pConn == nullptr) continue;
+        {
+            // Entering the owner lock waits for a callback still inside the channel.
+            CNetAutoLock owner(&pConn->OwnerLock());
+        }
+        pConn->Release();
+    }
+}
+
+void CIOChannel::WaitStopped() {
+    while (m_bBusy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ReleaseRetired();
 }
 
 void CIOChannel::StopForClose() {
@@ -163,23 +220,23 @@ void CIOChannel::StopForClose() {
 
 int CIOChannel::GetFlowRate(int* pRate) {
     if (pRate == nullptr) return 1;
-    // Not the state lock: a caller may ask from inside a callback while another thread stops the channel.
     CNetAutoLock ptrLock(&m_connPtrLock);
-    if (m_pMediaConn == nullptr) {
+    CMediaConn* pMediaConn = m_pMediaConn.load();
+    if (pMediaConn == nullptr) {
         *pRate = 0;
         return 1;
     }
-    *pRate = m_pMediaConn->FlowRate();
+    *pRate = pMediaConn->FlowRate();
     return 0;
 }
 
 void CIOChannel::Heartbeat() {
-    if (CMediaConn* pMediaConn = m_pMediaConn) pMediaConn->Heartbeat();
+    if (CMediaConn* pMediaConn = m_pMediaConn.load()) pMediaConn->Heartbeat();
 }
 
 void CIOChannel::Restart() {
-    CMediaConn* pMediaConn = m_pMediaConn;
-    CReqSvrAddr* pReqAddr = m_pReqAddr;
+    CMediaConn* pMediaConn = m_pMediaConn.load();
+    CReqSvrAddr* pReqAddr = m_pReqAddr.load();
     if (pMediaConn == nullptr || pReqAddr == nullptr) return;
     pMediaConn->Disconnect();
     pReqAddr->Reset();
@@ -188,8 +245,8 @@ void CIOChannel::Restart() {
 
 int CIOChannel::Run() {
     if (m_bStopping.load()) return 1;
-    CReqSvrAddr* pReqAddr = m_pReqAddr;
-    CMediaConn* pMediaConn = m_pMediaConn;
+    CReqSvrAddr* pReqAddr = m_pReqAddr.load();
+    CMediaConn* pMediaConn = m_pMediaConn.load();
     if (pReqAddr == nullptr || pMediaConn == nullptr) return 1;
     CConnHold holdReq(pReqAddr);
     CConnHold holdMedia(pMediaConn);
@@ -264,15 +321,15 @@ void CIOChannel::OnDisConn() {}
 
 void CIOChannel::OnAddrReply(const uint8_t* pRecord, uint32_t nCodec) {
     CMediaManager* pManager = CMediaManager::GetInstance();
-    if (m_pMediaConn != nullptr) {
-        m_pMediaConn->SetAddrRecord(pRecord, pManager != nullptr ? pManager->GetDirSvrAddr() : std::string());
+    if (CMediaConn* pMediaConn = m_pMediaConn.load()) {
+        pMediaConn->SetAddrRecord(pRecord, pManager != nullptr ? pManager->GetDirSvrAddr() : std::string());
     }
     m_nTalkCodec = nCodec;
 }
 
 void CIOChannel::OnFailure() {
-    CMediaConn* pMediaConn = m_pMediaConn;
-    CReqSvrAddr* pReqAddr = m_pReqAddr;
+    CMediaConn* pMediaConn = m_pMediaConn.load();
+    CReqSvrAddr* pReqAddr = m_pReqAddr.load();
     if (pMediaConn == nullptr || pReqAddr == nullptr) return;
     if (m_bReconnect) {
         pReqAddr->Reset();

@@ -24,11 +24,12 @@ int StatusMessage(uint32_t nStatus);
 // until it is stopped. Run is driven by the thread pool while the channel is started; the connection objects'
 // pool callbacks drive the rest.
 //
-// Lock order: m_stateLock (Start, Stop), then a connection's owner lock (held whenever a connection calls into
-// the channel; Stop holds both connections' owner locks while it lets them go), then one member lock
-// (m_msgLock or m_dataLock; never two). User callbacks run with the connection's owner lock and their own
-// member lock held. Stop may be called from inside the channel's own callbacks; Close (deleting the channel)
-// may not.
+// Start and Stop are serialised by a busy flag rather than a lock, so that a Stop from inside a callback never
+// waits for a Start or Stop of another thread (which may be waiting for that very callback). A connection
+// calls into the channel only under its owner lock; Stop takes each connection's owner lock in turn (never
+// both at once) to let it go, then one member lock (m_msgLock or m_dataLock; never two) may be taken inside.
+// User callbacks run with the connection's owner lock and their own member lock held. Stop may be called from
+// inside the channel's own callbacks; Close (deleting the channel) may not.
 class CIOChannel : public CMediaHandle, public CWorkvatTask {
 public:
     CIOChannel();
@@ -45,12 +46,17 @@ public:
     int GetLastMessage(int* pCode);
     void DeliverData(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh);
 
-    // 1 when already started (or when the library's pool is not running); else 0.
+    // 1 when already started, when another thread's Start or Stop is in progress, or when the library's pool
+    // is not running; else 0.
     int Start(int nRecvBufferBytes);
-    // 1 when not started; else 0. The connection objects are freed later by the media manager.
+    // 1 when not started (or when another thread's Stop is in progress); else 0. The connection objects are
+    // freed later by the media manager.
     int Stop();
     // What the Close exports do before deleting the handle: the family's own stop (the base Stop here).
     virtual void StopForClose();
+    // Waits until a Stop in progress on another thread has ended and no callback of the last connections is
+    // still inside the channel; after it the channel may be deleted. Never from the channel's own callbacks.
+    void WaitStopped();
     // 0 and the rate in KB/s while started; 1 and 0 otherwise.
     int GetFlowRate(int* pRate);
     void Heartbeat();
@@ -84,8 +90,8 @@ protected:
     // The media connection; the live-video channel gives its RTSP session instead.
     virtual CMediaConn* CreateConnection();
     // The current connections (null while stopped); use them under one of their owner locks or from Run.
-    CMediaConn* MediaConn() const { return m_pMediaConn; }
-    CReqSvrAddr* ReqSvrAddr() const { return m_pReqAddr; }
+    CMediaConn* MediaConn() const { return m_pMediaConn.load(); }
+    CReqSvrAddr* ReqSvrAddr() const { return m_pReqAddr.load(); }
     // Writes the live request record (type, device id, channel, stream type); returns 48.
     int BuildLiveRecord(uint8_t* pBuffer, size_t nCapacity) const;
 
@@ -97,14 +103,18 @@ protected:
     std::atomic<bool> m_bServerFinished{false};
 
 private:
+    int DoStart(int nRecvBufferBytes);
+    int DoStop();
+    void ReleaseRetired();
+
     // Open-time values, written before Start.
     std::string m_devIdno;
     int m_nChannel = 0;
     int m_nStreamType = 0;
     int m_nExtra = 0;
 
-    // guarded by m_stateLock
-    netcommon::CNetLock m_stateLock;
+    // Written by Start and Stop only, which the busy flag serialises.
+    std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bStarted{false};
     WORKVAT_HANDLE m_hPool = nullptr;
 
@@ -116,11 +126,15 @@ private:
     std::atomic<bool> m_bStopping{false};
     std::atomic<uint32_t> m_nTalkCodec{0};
 
-    // Changed by Start and Stop only, under m_connPtrLock (a leaf; Stop also holds both owner locks while it
-    // forgets them). Run and the connections' callbacks read them without it; callers' threads with it.
+    // The current connections, set by Start and cleared by Stop; read without a lock by Run and by the
+    // connections' callbacks, under m_connPtrLock by callers' threads (GetFlowRate).
+    std::atomic<CReqSvrAddr*> m_pReqAddr{nullptr};
+    std::atomic<CMediaConn*> m_pMediaConn{nullptr};
+    // guarded by m_connPtrLock (a leaf): the connections of the last Stop, with a reference each, kept until
+    // WaitStopped or the next Start has waited out their callbacks.
     netcommon::CNetLock m_connPtrLock;
-    CReqSvrAddr* m_pReqAddr = nullptr;
-    CMediaConn* m_pMediaConn = nullptr;
+    CReqSvrAddr* m_pRetiredReq = nullptr;
+    CMediaConn* m_pRetiredMedia = nullptr;
 
     // guarded by m_msgLock
     netcommon::CNetLock m_msgLock;

@@ -32,7 +32,10 @@ int CloseMediaHandle(STREAMORA_HANDLE hHandle) {
     CMediaHandle* pHandle = HandleFromValue(hHandle);
     if (pHandle == nullptr) return 1;
     // Every channel stops before it goes, so the pool never runs a freed object.
-    if (auto* pChannel = dynamic_cast<CIOChannel*>(pHandle)) pChannel->StopForClose();
+    if (auto* pChannel = dynamic_cast<CIOChannel*>(pHandle)) {
+        pChannel->StopForClose();
+        pChannel->WaitStopped();  // before the family's destructor takes its members away
+    }
     delete pHandle;
     return 0;
 }

@@ -311,6 +311,54 @@ TEST_F(ChannelTest, AddressesAreTriedInOrderWithTheUserServersOwnFirst) {
     ::close(silent);
 }
 
+// A message callback may stop its own channel, from the pool's Run (a time-out) or from a receive (connected),
+// also while another thread is closing the channel.
+TEST_F(ChannelTest, StopFromInsideTheChannelsOwnCallback) {
+    struct Context {
+        CTestChannel* channel = nullptr;
+        int stopOn = 0;
+        std::atomic<int> stopResult{-1};
+        std::atomic<int> calls{0};
+        std::atomic<bool> closing{false};
+    };
+    auto onMessage = [](int nCode, void* pUser) {
+        auto* pContext = static_cast<Context*>(pUser);
+        pContext->calls.fetch_add(1);
+        if (nCode != pContext->stopOn) return;
+        // Give a concurrent Close the time to start waiting for this callback.
+        if (pContext->closing.load()) std::this_thread::sleep_for(20ms);
+        pContext->stopResult = pContext->channel->Stop();
+    };
+    for (int stopOn : {STREAMORA_MSG_ADDR_FAILED, STREAMORA_MSG_CONNECTED}) {
+        for (bool racingClose : {false, true}) {
+            auto script = m_addrScript;
+            script.dropCount = stopOn == STREAMORA_MSG_ADDR_FAILED ? 1000 : 0;
+            m_responder.SetScript(script);
+            Context context;
+            context.stopOn = stopOn;
+            context.closing = racingClose;
+            auto* pChannel = new CTestChannel(1, 1, true);
+            context.channel = pChannel;
+            pChannel->SetOpenParams("D1", 2, 1, 0);
+            pChannel->SetMsgCallback(&context, onMessage);
+            ASSERT_EQ(pChannel->Start(10240), 0);
+            if (racingClose) {
+                ASSERT_TRUE(WaitFor([&] { return context.calls.load() > 0; }));
+                EXPECT_EQ(STREAMORA_CloseRealPlay(static_cast<streamora::CMediaHandle*>(pChannel)), 0);
+                EXPECT_NE(context.stopResult.load(), -1);
+            } else {
+                ASSERT_TRUE(WaitFor([&] { return context.stopResult.load() != -1; })) << stopOn;
+                EXPECT_EQ(context.stopResult.load(), 0);
+                EXPECT_FALSE(pChannel->IsStarted());
+                const int calls = context.calls.load();
+                std::this_thread::sleep_for(std::chrono::milliseconds(3 * streamora::GetMediaTiming().addrRetryMs));
+                EXPECT_EQ(context.calls.load(), calls) << "nothing comes after the stop";
+                EXPECT_EQ(STREAMORA_CloseRealPlay(static_cast<streamora::CMediaHandle*>(pChannel)), 0);
+            }
+        }
+    }
+}
+
 // Channels of both kinds are closed from another thread while frames flow and their callbacks sleep; nothing
 // is called after Close returns, and the sanitizers see no fault.
 TEST_F(ChannelTest, ClosingRunningChannelsFromAnotherThreadWhileFramesFlow) {
