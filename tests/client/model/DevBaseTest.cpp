@@ -2,6 +2,7 @@
 
 #include "ModelTestSupport.h"
 #include "model/DevDvs.h"
+#include "model/DevGroup.h"
 #include "model/DevMDVR.h"
 #include "model/FactoryDevice.h"
 #include "model/FleetDownload.h"
@@ -158,4 +159,41 @@ TEST_F(DevBaseTest, WithoutAMainFlagTheFirstDeviceIsNotShiftedByItsOwnChannels) 
     download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
     EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("A")->GetChannelName(0), "ch0");  // A stands in as the main device
     EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("B")->GetChannelName(0), "ch4");
+}
+
+TEST_F(DevBaseTest, TerminalTextsReadTheGpsTerminalBody) {
+    DevListDevice r = MakeDevice({.devType = 2, .kind = 2});
+    r.SetU8(dev::kTermMode, 2);
+    r.SetText(dev::kTermTextA, 19, std::string(19, 'a'));
+    r.SetText(dev::kTermTextB, 16, "bee");
+    r.SetText(dev::kTermTextD, 256, "dee");
+    r.SetI32(dev::kTermSwitch, 1);
+    CDevMDVR d;
+    d.SetDevInfo(r);
+    EXPECT_EQ(d.GetTerminalMode(), "T20063");
+    EXPECT_EQ(d.GetTerminalTextA(), QString(19, 'a'));  // a full field ends at the field
+    EXPECT_EQ(d.GetTerminalTextB(), "bee");
+    EXPECT_EQ(d.GetTerminalTextD(), "dee");
+    EXPECT_EQ(d.GetTerminalSwitch(), "T20061");
+    r.SetU8(dev::kTermMode, 3);
+    r.SetI32(dev::kTermSwitch, 2);
+    d.SetDevInfo(r);
+    EXPECT_EQ(d.GetTerminalMode(), "");
+    EXPECT_EQ(d.GetTerminalSwitch(), "T20060");
+}
+
+TEST_F(DevBaseTest, GroupNameJoinsItsContinuationOnlyForUtf8Servers) {
+    CDevGroup g;
+    DevListGroup r = MakeGroup(1, 0, std::string(31, 'g') + "X");
+    r.SetText(grp::kNameCont, grp::kNameContSize, "more");
+    g.SetInfo(r);
+    EXPECT_EQ(g.GetDisplayName(), QString(31, 'g') + "X");  // ANSI: the 32-byte field
+    SetUtf8(true);
+    EXPECT_EQ(g.GetDisplayName(), QString(31, 'g') + "more");
+    SetClientBits(1u << 15);
+    EXPECT_EQ(g.GetDisplayName(), QString(31, 'g') + "X");
+    SetClientBits(0);
+    r.SetText(grp::kName, grp::kNameSize, "short");
+    g.SetInfo(r);
+    EXPECT_EQ(g.GetDisplayName(), "short");
 }
