@@ -62,8 +62,10 @@ int CPlayHandle::SetPlayWnd(HWND window) {
 }
 
 int CPlayHandle::AdjustedWndRect() {
-    // The size is read from the surface for every picture; show the last one at the new size at once.
-    return FlashWnd() == 0 ? 0 : 0;
+    // The size is read from the surface for every picture; the surface shows the last one scaled until the
+    // next picture arrives at the new size.
+    FlashWnd();
+    return 0;
 }
 
 int CPlayHandle::OpenStream(int bufferBytes, int mode) {
