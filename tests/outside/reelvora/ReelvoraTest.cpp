@@ -8,12 +8,14 @@
 #include <cstring>
 #include <unistd.h>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "AudioCodec.h"
 #include "AudioDevice.h"
 #include "Formats.h"
+#include "PlayHandle.h"
 #include "RecordFile.h"
 #include "TempDir.h"
 #include "Timing.h"
@@ -147,6 +149,49 @@ TEST(ReelvoraRecordFile, DamagedTailEndsTheIndex) {
     uint8_t bad[kRecFileHeadBytes] = {'K', 'V', 'R', 'F', 1};
     WriteU32(bad + 8, kRecMaxUserHeadBytes + 1);
     EXPECT_FALSE(ParseRecFileHead(bad).has_value());
+}
+
+// Untrusted bytes through every parser and into a play handle: nothing crashes or reads out of bounds
+// (the sanitizers watch), and the handle keeps consuming its buffer.
+TEST(ReelvoraRobustness, GarbageNeverCrashes) {
+    std::mt19937 random(12345);
+    testsupport::TempDir temp;
+    const std::string path = (temp / "garbage.kvid").string();
+    CPlayHandle play;
+    ASSERT_EQ(play.OpenStream(1 << 20, 0), 0);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes(random() % 300);
+        for (auto& b : bytes) b = static_cast<uint8_t>(random());
+        if (round % 3 == 0 && bytes.size() >= 8)
+            std::memcpy(bytes.data(), round % 2 ? "KVSH\x01\x00" : "KVRF\x01\x00", 6);
+        (void)ParseStreamHead(bytes);
+        (void)ParseAudioHead(bytes);
+        (void)ParseRecFileHead(bytes);
+        (void)ParseRecFrameHead(bytes);
+        (void)SniffVideoCodec(bytes);
+        if (round % 10 == 0) {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+            CRecordReader reader;
+            if (reader.Open(path.c_str())) {
+                std::vector<uint8_t> data;
+                for (size_t i = 0; i < reader.Index().size(); ++i) reader.ReadFrame(i, data);
+            }
+        }
+        if (bytes.empty()) continue;
+        const int types[] = {kReelvoraFrameHead, kReelvoraFrameVideoKey, kReelvoraFrameVideo, kReelvoraFrameAudio,
+                             kReelvoraFrameData};
+        play.InputFrameData(bytes.data(), static_cast<int>(bytes.size()), types[round % 5], round * 40, 0);
+        if (round % 7 == 0) play.InputStreamData(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    int waiting = -1;
+    for (int i = 0; i < 4000 && waiting != 0; ++i) {
+        play.GetVideoFrameNum(&waiting);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(waiting, 0);
 }
 
 // No sound device here: the silent devices stand in, paced like real ones.
