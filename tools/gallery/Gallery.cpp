@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -212,7 +213,11 @@ int main(int argc, char** argv) {
         }
     }
     const QString theme = QString::fromStdString(platform::ModuleFolder()) + "Theme";
-    QStringList skins = QDir(theme).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // Skin folders are those with a color_config.ini (Theme/ also holds shared folders such as Logo).
+    QStringList skins;
+    for (const QString& folder : QDir(theme).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (QFile::exists(theme + "/" + folder + "/color_config.ini")) skins << folder;
+    }
     if (!onlySkin.isEmpty()) skins = QStringList{onlySkin};
     if (skins.isEmpty()) {
         std::fprintf(stderr, "gallery: no skin under %s\n", qPrintable(theme));

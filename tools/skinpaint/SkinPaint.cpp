@@ -1,6 +1,6 @@
 // Paints the skin images of every skin folder found under the source Theme folder into the output Theme
-// folder, and copies each folder's color_config.ini beside them. One flat look, coloured from the skin's
-// own popup colours.
+// folder. One flat look, coloured from the popup colours of the folder's color_config.ini (which the data
+// files' copy step places beside the images).
 //
 //   skinpaint <source Theme folder> <output Theme folder>
 
@@ -95,11 +95,8 @@ bool Save(const QImage& image, const QString& path) {
 
 bool PaintFolder(const QString& source, const QString& target) {
     if (!QDir().mkpath(target)) return false;
-    const QString seed = source + "/color_config.ini";
-    QFile::remove(target + "/color_config.ini");
-    if (!QFile::copy(seed, target + "/color_config.ini")) return false;
-
-    controls::SetSkinFolder(target);
+    // The colours come from the seed; the data files' own copy puts the seed beside the images.
+    controls::SetSkinFolder(source);
     const Palette pal = PaletteFor(controls::GetPopupColors());
     bool ok = true;
     for (const QString& name : controls::SkinImageNames()) {

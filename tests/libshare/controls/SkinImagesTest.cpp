@@ -6,12 +6,26 @@
 
 #include "SkinTest.h"
 #include "controls/ImgGdiPlus.h"
+#include "platform/Profile.h"
+
+// The skin folders the settings offer: FOLDER of each STYLE<n> of UIStyle.ini beside the program.
+static QStringList OfferedSkins() {
+    const std::string ini = platform::ModuleFolder() + "UIStyle.ini";
+    QStringList skins;
+    for (int style = 0; style <= platform::ProfileGetInt(ini, "CONFIG", "UI_COUNT", 1); ++style) {
+        const std::string folder = platform::ProfileGetString(ini, "STYLE" + std::to_string(style), "FOLDER");
+        if (!folder.empty() && !skins.contains(QString::fromStdString(folder))) {
+            skins << QString::fromStdString(folder);
+        }
+    }
+    return skins;
+}
 
 // No control may lose its picture: every image name the controls ask for exists, decodes and has a size
-// in every skin folder.
+// in every skin the settings offer.
 TEST(SkinImages, EveryNamedImageExistsInEverySkin) {
-    const QStringList skins = QDir(ThemeFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_TRUE(skins.contains(QStringLiteral("Default"))) << ThemeFolder().toStdString();
+    const QStringList skins = OfferedSkins();
+    ASSERT_TRUE(skins.contains(QStringLiteral("Default"))) << skins.join(',').toStdString();
     ASSERT_GE(skins.size(), 2);
     for (const QString& skin : skins) {
         ScopedSkin scoped(skin);
