@@ -7,6 +7,7 @@
 #include "SkinTest.h"
 #include "controls/CxTextButton.h"
 #include "controls/WndPopoTitle.h"
+#include "foundation/VersionsMgr.h"
 
 namespace {
 
@@ -140,4 +141,21 @@ TEST(DlgMsgTip, ModalRunReturnsTheResult) {
     QMetaObject::invokeMethod(
         &tip, [&tip] { QTest::keyClick(&tip, Qt::Key_Escape); }, Qt::QueuedConnection);
     EXPECT_EQ(tip.DoModal(), IDCANCEL);
+}
+
+TEST(DlgMsgTip, CustomerSkinVariantWritesCaptionsInWhite) {
+    ScopedSkin skin;
+    {
+        ScopedClientBits bits({1u << 18, 1u});
+        CDlgMsgTip tip(MsgTipOkCancel, nullptr);
+        tip.show();
+        EXPECT_EQ(tip.OkButton()->m_crNormal, RGB(255, 255, 255));
+        EXPECT_EQ(tip.CancelButton()->m_crHover, RGB(255, 255, 255));
+    }
+    {
+        ScopedClientBits bits({1u << 18, 0u});  // both bits are needed
+        CDlgMsgTip tip(MsgTipOkCancel, nullptr);
+        tip.show();
+        EXPECT_EQ(tip.OkButton()->m_crNormal, 0u);
+    }
 }
