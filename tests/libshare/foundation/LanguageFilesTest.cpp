@@ -53,19 +53,20 @@ std::map<uint32_t, QString> UsedIds() {
     static const QRegularExpression use(
         QStringLiteral("(?:\\bGetString|CLanguage::Text|\\bLoadString|\\bLangId)\\s*\\(\\s*(\\d+)\\s*[,)]"));
     std::map<uint32_t, QString> used;
-    QDirIterator it(kSourceDir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(kSourceDir.size() + 1);
-        // Tests use ids of their own fixture files; build folders hold copies.
-        if (relative.startsWith(QStringLiteral("tests/")) || relative.startsWith(QStringLiteral("build")) ||
-            relative.startsWith(u'.'))
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto m = use.globalMatch(text); m.hasNext();) used.emplace(m.next().captured(1).toUInt(), relative);
+    // Tests use ids of their own fixture files; build folders hold copies and generated code.
+    const QStringList tops = QDir(kSourceDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& top : tops) {
+        if (top.startsWith(QStringLiteral("build")) || top.startsWith(u'.') || top == QStringLiteral("tests")) continue;
+        QDirIterator it(kSourceDir + u'/' + top, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = use.globalMatch(text); m.hasNext();)
+                used.emplace(m.next().captured(1).toUInt(), path.mid(kSourceDir.size() + 1));
+        }
     }
     return used;
 }
