@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "CallbackScope.h"
 #include "ConnHold.h"
 #include "MediaConn.h"
 #include "MediaManager.h"
@@ -78,6 +79,7 @@ void CIOChannel::ReportMessage(int nCode) {
     m_nLastMessage = nCode;
     m_bMessagePending = true;
     CNetAutoLock lock(&m_msgLock);
+    CCallbackScope scope(this);
     if (m_pfnMsg != nullptr) m_pfnMsg(nCode, m_pMsgUser);
 }
 
@@ -90,6 +92,7 @@ int CIOChannel::GetLastMessage(int* pCode) {
 
 void CIOChannel::DeliverData(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) {
     CNetAutoLock lock(&m_dataLock);
+    CCallbackScope scope(this);
     if (m_pfnData != nullptr) m_pfnData(pData, nLength, nFrameType, nStampLow, nStampHigh, m_pDataUser);
 }
 
@@ -105,6 +108,7 @@ int CIOChannel::DoStart(int nRecvBufferBytes) {
     if (m_bStarted.load()) return 1;
     CMediaManager* pManager = CMediaManager::GetInstance();
     if (pManager == nullptr || pManager->GetPool() == nullptr) return 1;  // nothing would ever run it
+    if (!WaitOutOfPool()) return 1;
     ReleaseRetired();
     m_bMessagePending = false;
 
@@ -123,7 +127,7 @@ int CIOChannel::DoStart(int nRecvBufferBytes) {
     m_bServerFinished = false;
     m_bStopping = false;
     m_hPool = pManager->GetPool();
-    if (WORKVAT_AddTPThread(m_hPool, this) != 0) {
+    if (WORKVAT_AddTPThread(m_hPool.load(), this) != 0) {
         {
             CNetAutoLock ptrLock(&m_connPtrLock);
             m_pReqAddr = nullptr;
@@ -134,6 +138,7 @@ int CIOChannel::DoStart(int nRecvBufferBytes) {
         m_hPool = nullptr;
         return 1;
     }
+    m_bInPool = true;
     m_bStarted = true;
     return 0;
 }
@@ -151,8 +156,12 @@ int CIOChannel::Stop() {
 int CIOChannel::DoStop() {
     if (!m_bStarted.load()) return 1;
     m_bStopping = true;
-    WORKVAT_DelTPThread(m_hPool, this);
-    m_hPool = nullptr;
+    if (CCallbackScope::Current() == this) {
+        m_bSelfRemove = true;  // Run takes the channel out of the pool at its next call
+    } else {
+        WORKVAT_DelTPThread(m_hPool.load(), this);
+        m_bInPool = false;
+    }
     CReqSvrAddr* pReqAddr = m_pReqAddr.load();
     CMediaConn* pMediaConn = m_pMediaConn.load();
     // Held to the end: once detached and freed by the pool, an object may be deleted by the manager's sweep,
@@ -209,8 +218,22 @@ void CIOChannel::ReleaseRetired() {
     }
 }
 
+bool CIOChannel::WaitOutOfPool() {
+    while (m_bInPool.load()) {
+        if (CCallbackScope::Current() == this) return false;
+        CMediaManager* pManager = CMediaManager::GetInstance();
+        if (pManager == nullptr || pManager->GetPool() != m_hPool.load()) {
+            m_bInPool = false;  // the pool itself has gone: nothing runs the channel any more
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void CIOChannel::WaitStopped() {
     while (m_bBusy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!m_bStarted.load()) WaitOutOfPool();
     ReleaseRetired();
 }
 
@@ -244,6 +267,12 @@ void CIOChannel::Restart() {
 }
 
 int CIOChannel::Run() {
+    if (m_bSelfRemove.exchange(false)) {
+        // Stopped from inside a callback: leave the pool from here (this Run is the last one).
+        WORKVAT_DelTPThread(m_hPool.load(), this);
+        m_bInPool = false;
+        return 1;
+    }
     if (m_bStopping.load()) return 1;
     CReqSvrAddr* pReqAddr = m_pReqAddr.load();
     CMediaConn* pMediaConn = m_pMediaConn.load();

@@ -106,6 +106,9 @@ private:
     int DoStart(int nRecvBufferBytes);
     int DoStop();
     void ReleaseRetired();
+    // Waits until Run has taken the channel out of the pool after a Stop from a callback; false when this
+    // thread is in one of the channel's callbacks and must not wait.
+    bool WaitOutOfPool();
 
     // Open-time values, written before Start.
     std::string m_devIdno;
@@ -116,7 +119,12 @@ private:
     // Written by Start and Stop only, which the busy flag serialises.
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bStarted{false};
-    WORKVAT_HANDLE m_hPool = nullptr;
+    // The pool the channel is registered with. A Stop from inside one of the channel's own callbacks does not
+    // wait for the pool (the pool's Run may be waiting for that callback); it asks Run to take the channel out
+    // of the pool itself, and Start and WaitStopped wait for that.
+    std::atomic<WORKVAT_HANDLE> m_hPool{nullptr};
+    std::atomic<bool> m_bInPool{false};
+    std::atomic<bool> m_bSelfRemove{false};
 
     // guarded by m_fixedLock (a leaf: read under a connection's owner lock)
     netcommon::CNetLock m_fixedLock;

@@ -11,6 +11,7 @@
 #include "MediaManager.h"
 #include "MediaTiming.h"
 #include "netcommon/LogWriter.h"
+#include "netcommon/NetLock.h"
 #include "netcommon/Wire.h"
 #include "platform/Time.h"
 #include "streamora/streamora.h"
@@ -357,6 +358,50 @@ TEST_F(ChannelTest, StopFromInsideTheChannelsOwnCallback) {
             }
         }
     }
+}
+
+// A family's OnTick may take its connection's owner lock (to report something); a callback on a pool thread that
+// holds that lock and stops the channel must not wait for the Run that waits for it.
+TEST_F(ChannelTest, StopFromACallbackWhileRunWaitsForItsConnection) {
+    class CTickLockChannel : public CTestChannel {
+    public:
+        CTickLockChannel() : CTestChannel(1, 1, true) {}
+        ~CTickLockChannel() override { Stop(); }
+        void OnTick() override {
+            CTestChannel::OnTick();
+            if (streamora::CMediaConn* pConn = MediaConn()) {
+                netcommon::CNetAutoLock owner(&pConn->OwnerLock());
+                m_nTicksLocked.fetch_add(1);
+            }
+        }
+        std::atomic<int> m_nTicksLocked{0};
+    };
+    struct Context {
+        CTickLockChannel* channel = nullptr;
+        std::atomic<int> stopResult{-1};
+    };
+    auto onMessage = [](int nCode, void* pUser) {
+        auto* pContext = static_cast<Context*>(pUser);
+        if (nCode != STREAMORA_MSG_OK) return;
+        // Run's next tick now waits for the owner lock that this callback holds.
+        std::this_thread::sleep_for(50ms);
+        pContext->stopResult = pContext->channel->Stop();
+    };
+    CMediaServer::Script script;
+    script.frames = {Status(0)};
+    m_media.SetScript(script);
+    Context context;
+    auto* pChannel = new CTickLockChannel();
+    context.channel = pChannel;
+    pChannel->SetOpenParams("D1", 2, 1, 0);
+    pChannel->SetMsgCallback(&context, onMessage);
+    ASSERT_EQ(pChannel->Start(10240), 0);
+    ASSERT_TRUE(WaitFor([&] { return context.stopResult.load() != -1; }));
+    EXPECT_EQ(context.stopResult.load(), 0);
+    EXPECT_EQ(STREAMORA_CloseRealPlay(static_cast<streamora::CMediaHandle*>(pChannel)), 0);
+    // Started again after such a stop, a channel runs as before.
+    auto channel = StartChannel(nullptr);
+    EXPECT_TRUE(WaitFor([&] { return channel->m_nConnected.load() == 1; }));
 }
 
 // Channels of both kinds are closed from another thread while frames flow and their callbacks sleep; nothing
