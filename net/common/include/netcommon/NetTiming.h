@@ -45,6 +45,18 @@ struct NetTiming {
     DWORD queryHeartbeatMs = 3000;
     DWORD statusPollMs = 300000;
     DWORD statusRetryMs = 2000;
+    // Data transfer workers: send and reply time-outs, pause after an unanswered address request, pause
+    // before a new connection after busy or a failed attempt, receive wait, heartbeats of the receiving and the
+    // sending side, close-frame send wait, the sending side's receive check while data is still queued.
+    DWORD dataSendMs = 10000;
+    DWORD dataReplyMs = 10000;
+    DWORD dataAddrRetryMs = 500;
+    DWORD dataReconnectMs = 1000;
+    DWORD dataRecvWaitMs = 200;
+    DWORD dataRecvHeartbeatMs = 4000;
+    DWORD dataSendHeartbeatMs = 5000;
+    DWORD dataCloseSendMs = 500;
+    DWORD dataSendCheckMs = 200;
 };
 
 NetTiming GetNetTiming();
