@@ -170,7 +170,11 @@ void CMediaConn::OnConnSuc() {
     CNetAutoLock owner(&OwnerLock());
     CIOChannel* pOwner = Owner();
     CMediaManager* pManager = CMediaManager::GetInstance();
-    if (pOwner == nullptr || pManager == nullptr) return;
+    if (pOwner == nullptr || pManager == nullptr) {
+        // The channel let go while the connect completed: the new endpoint is nobody's.
+        CloseEndpoint();
+        return;
+    }
     SOCKVAT_IOBUFFER buffer;
     if (SOCKVAT_GetNetIOBuffer(&buffer) != 0) return;
     auto* p = reinterpret_cast<uint8_t*>(buffer.pBuf);
