@@ -59,6 +59,11 @@ void CDirectoryServer::SetScript(Script script) {
     m_script = std::move(script);
 }
 
+void CDirectoryServer::AddUserHandler(UserHandler handler) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_userHandlers.push_back(std::move(handler));
+}
+
 void CDirectoryServer::SetSilent(bool dirSilent, bool userSilent) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_dirSilent = dirSilent;
@@ -132,10 +137,12 @@ std::string CDirectoryServer::NewSession() {
 
 void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
     Script script;
+    std::vector<UserHandler> userHandlers;
     bool silent;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         script = m_script;
+        if (&listener == &m_user) userHandlers = m_userHandlers;
         silent = &listener == &m_dir ? m_dirSilent : m_userSilent;
     }
     if (silent) return;
@@ -144,6 +151,9 @@ void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_
             for (const auto& reply : *replies) listener.SendTo(reply, from);
             return;
         }
+    }
+    for (const auto& handler : userHandlers) {
+        if (handler(listener, datagram, from)) return;
     }
     const auto header = CCtrlHeader::Parse(datagram);
     if (!header) return;

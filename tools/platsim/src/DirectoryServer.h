@@ -59,6 +59,11 @@ public:
     unsigned short UserTcpPort() const { return m_userTcp.Port(); }
 
     void SetScript(Script script);
+    // Further handlers of the user server's datagrams (the command responder ...), tried after the script in
+    // the order added, on the user server's thread; the first that returns true has taken the datagram.
+    using UserHandler =
+        std::function<bool(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from)>;
+    void AddUserHandler(UserHandler handler);
     // A silent server records what it receives and answers nothing (pushes are not sent either).
     void SetSilent(bool dirSilent, bool userSilent);
 
@@ -95,6 +100,7 @@ private:
     mutable std::mutex m_lock;  // guards everything below
     Options m_options;
     Script m_script;
+    std::vector<UserHandler> m_userHandlers;
     bool m_dirSilent = false;
     bool m_userSilent = false;
     std::optional<sockaddr_in> m_client;
