@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "foundation/PluginHttpEntity.h"
 #include "model/LineMarkers.h"
+#include "model/LineService.h"
 #include "model/ModelRecords.h"
 #include "model/ModelText.h"
 
@@ -58,17 +58,14 @@ DWORD CLineInfo::LoadStations() {
         m_stations.clear();
         m_delivered = 0;
     }
-    CPluginHttpEntity& http = g_PluginHttpEntity;
     int handle = 0;
-    http.OpenLineInfo(&handle);
+    LineServiceOpen(&handle);
     // Name the line first, so that the station request below asks the service for this line's stations.
-    if (const auto nameLine = http.GetLineGPSInfoExEntry()) {
-        const std::string name = LineAnsiNameOf(m_record);
-        nameLine(handle, name.c_str());
-    }
-    http.SetLineGPSInfoCB(handle, this, &CLineInfo::OnStation);
-    http.SetGetLineMsgCB(handle, this, &CLineInfo::OnLineMessage);
-    http.CloseLineInfo(handle);
+    const std::string name = LineAnsiNameOf(m_record);
+    LineServiceNameLine(handle, name.c_str());
+    LineServiceSetStationCallback(handle, this, &CLineInfo::OnStation);
+    LineServiceSetLineMessageCallback(handle, this, &CLineInfo::OnLineMessage);
+    LineServiceClose(handle);
     std::lock_guard lock(m_stationMutex);
     if (!m_stations.empty()) m_loaded.store(true);
     return 0;

@@ -5,6 +5,7 @@
 // test folder builds every *Test.cpp with the shared ModelTestSupport.cpp.
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <span>
 
@@ -13,6 +14,11 @@
 #include "ModelTestSupport.h"
 #include "model/FleetTextEnv.h"
 #include "model/ModelEnv.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace modeltest {
 
