@@ -3,23 +3,33 @@
 namespace platsim {
 
 CPlatSim::CPlatSim(CFleet fleet)
-    : m_fleet(std::move(fleet)), m_directory(std::make_unique<CDirectoryServer>(&m_fleet, &m_recorder)) {}
+    : m_fleet(std::move(fleet)),
+      m_directory(std::make_unique<CDirectoryServer>(&m_fleet, &m_recorder)),
+      m_userData(std::make_unique<CUserDataServer>(&m_fleet, &m_recorder)) {}
 
 CPlatSim::~CPlatSim() {
     Stop();
 }
 
 bool CPlatSim::Start(const Options& options) {
-    return m_directory->Start(options.dirPort, options.userPort, options.directory);
+    if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
+    m_userData->SetServerVersion(options.directory.serverVersion);
+    if (!m_userData->Start(m_directory->UserPort())) {
+        Stop();
+        return false;
+    }
+    return true;
 }
 
 void CPlatSim::Stop() {
+    m_userData->Stop();
     m_directory->Stop();
 }
 
 std::string CPlatSim::Describe() const {
     return "directory server: udp 127.0.0.1:" + std::to_string(m_directory->DirPort()) +
-           "\nuser server: udp 127.0.0.1:" + std::to_string(m_directory->UserPort()) + "\n";
+           "\nuser server: udp 127.0.0.1:" + std::to_string(m_directory->UserPort()) +
+           "\nuser server: tcp 127.0.0.1:" + std::to_string(m_userData->Port()) + "\n";
 }
 
 }  // namespace platsim

@@ -6,6 +6,7 @@
 #include "DirectoryServer.h"
 #include "Fleet.h"
 #include "Recorder.h"
+#include "UserDataServer.h"
 
 namespace platsim {
 
@@ -28,6 +29,8 @@ public:
     CFleet& Fleet() { return m_fleet; }  // change only before Start
     CRecorder& Recorder() { return m_recorder; }
     CDirectoryServer& Directory() { return *m_directory; }
+    // The user server's TCP side for downloads, queries and subscriptions, on the user server's port number.
+    CUserDataServer& UserData() { return *m_userData; }
     // One line per server: where it listens.
     std::string Describe() const;
 
@@ -35,6 +38,7 @@ private:
     CFleet m_fleet;
     CRecorder m_recorder;
     std::unique_ptr<CDirectoryServer> m_directory;
+    std::unique_ptr<CUserDataServer> m_userData;
 };
 
 }  // namespace platsim

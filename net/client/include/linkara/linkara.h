@@ -143,6 +143,276 @@ LINKARA_API int LINKARA_CheckOnline(const char* pszText, const char* pszAddr, un
 LINKARA_API int LINKARA_FreePresetGet(const char* pszDevIdno, int nValue, const char* pszAddr, unsigned short nPort,
                                       int* pOut);
 
+/* ---- One-shot downloads and requests, queries, vehicle track queries and vehicle subscriptions ---- */
+
+#include <stdint.h>
+
+/* Begin and end times of queries: a SYSTEMTIME (16-bit year, month, day of week, day, hour, minute, second,
+ * milliseconds), copied into requests unchanged. */
+typedef struct time16 {
+    unsigned short wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+} time16;
+
+/* One-shot request handles: each asks the user server of the login one question over TCP, hands every record
+ * of the reply to its callback on the handle's thread, then reports the end. Records live in the reply and are
+ * valid only during the call. Kinds: 0, 1, 4, 5 records (per request); 3 finished (pRecord null); 2 failed
+ * (pRecord carries the error code as an integer: 1 no connection or no valid reply, else the server's result
+ * byte). Records and reports go only to a callback whose user pointer is set too, unless a request says
+ * otherwise. Only records that lie wholly inside the reply are delivered. */
+typedef void (*DownCallback)(int nKind, const void* pRecord, void* pUser);
+/* User information: (1, part 0..5, the part's bytes); at the end (3 or 2, -1, error code as pointer). */
+typedef void (*UserInfoCallback)(int nKind, int nPart, const void* pData, void* pUser);
+/* User transparent data: (3, reply body, its length) on success, (2, NULL, 0) on failure. */
+typedef void (*UserTransCallback)(int nKind, const void* pData, int nLength, void* pUser);
+
+/** Opens a handle (*ppHandle; null when it cannot be made). All Open exports of this family: @return 0 */
+LINKARA_API int LINKARA_DOWNOpenAppInfo(void** ppHandle);      /* 6/17 "orvane": kind 1, the 328-byte record */
+LINKARA_API int LINKARA_DEVOpenDevDownEx(void** ppHandle);     /* device list: 2/76 (version 2), 2/32 or 2/60 */
+LINKARA_API int LINKARA_DEVOpenDevStatusDown(void** ppHandle); /* 2/13: kind 1 per 104-byte status record */
+LINKARA_API int LINKARA_DEVOpenArmShieldDown(void** ppHandle); /* 6/3: kind 1 per 32-bit value (its address) */
+LINKARA_API int LINKARA_DEVOpenMapTabDown(void** ppHandle);    /* 6/21: objects kind 4 (672), lines kind 5 */
+LINKARA_API int LINKARA_DEVOpenUserInfoDown(void** ppHandle);  /* 6/49: parts to the UserInfoCallback */
+/** User list (6/52): the int read through pValue when the request is sent (pValue must outlive the handle). */
+LINKARA_API int LINKARA_USROpenDownUsrList(void** ppHandle, const int* pValue, int nIgnored);
+LINKARA_API int LINKARA_USROpenDevOliResistance(void** ppHandle); /* 6/56: kind 1 per 1064-byte record */
+LINKARA_API int LINKARA_USROpenDevSnapshotPlan(void** ppHandle);  /* 6/60: kind 1 per 156-byte record */
+LINKARA_API int LINKARA_USROpenDevFence(void** ppHandle);         /* 6/64: kind 1 per 604-byte record */
+LINKARA_API int LINKARA_OpenUserTransparent(void** ppHandle);     /* 6/68: the reply to the UserTransCallback */
+LINKARA_API int LINKARA_DEVOpenGetDevIP(void** ppHandle);         /* 2/58: kind 1 per 68-byte record */
+LINKARA_API int LINKARA_OFLOpenGetFileInfo(void** ppHandle);      /* 6/72: kind 1 per 256-byte record (null user ok) */
+LINKARA_API int LINKARA_OFLOpenGetDevOflTask(void** ppHandle);    /* 6/74: kind 1 with the whole reply */
+
+/** Sets the down callback (before Start). All setters of this family: @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_DEVRegArmShieldDownCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_DEVRegDevDownCBEx(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_DEVRegDevStatusCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_DEVRegMapTabDownCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_DEVSetGetDevIPCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_DOWNRegAppInfoCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_OFLSetGetDevTaskCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_OFLSetGetFileInfoCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_USRSetDevFence(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_USRSetDevOliResistanceCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_USRSetDevSnapshotPlanCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_USRSetDownUsrListCB(void* hDown, void* pUser, DownCallback pfnCallback);
+LINKARA_API int LINKARA_DEVRegUserInfoDownCB(void* hDown, void* pUser, UserInfoCallback pfnCallback);
+LINKARA_API int LINKARA_RegUserTransparentCB(void* hDown, void* pUser, UserTransCallback pfnCallback);
+/** Device list of older servers: a non-zero flag asks 2/60 instead of 2/32 (ignored with server version 2). */
+LINKARA_API int LINKARA_DEVSetCharEx(void* hDown, int nFlag);
+/** The devices whose status is asked (32-byte ids, copied; a count of 0 or less asks none). */
+LINKARA_API int LINKARA_DEVSetStatusDevice(void* hDown, const char (*pIds)[32], int nCount);
+/** The 32-bit flag sent with the user-information request. */
+LINKARA_API int LINKARA_DEVSetUserInfoConfigDown(void* hDown, int nFlag);
+/** The data sent by the user-transparent request (copied; none when nLength <= 0). */
+LINKARA_API int LINKARA_SetUserTransData(void* hDown, const void* pData, int nLength);
+/** Offline file information: five 32-bit values of the request. */
+LINKARA_API int LINKARA_OFLSetGetFileInfo(void* hDown, int nA, int nB, int nC, int nD, int nE);
+/** Offline file information: the text (64 characters at most) and the two times. */
+LINKARA_API int LINKARA_OFLSetQueryInfo(void* hDown, const char* pszText, const time16* pBegin, const time16* pEnd);
+/** Offline task list: the device id (39 characters at most) and a value. */
+LINKARA_API int LINKARA_OFLSetGetDevTaskInfo(void* hDown, const char* pszDevIdno, int nValue);
+
+/** Starts the handle's thread (it connects, asks, retries up to the library's retry count, delivers, reports).
+ * All Start exports of this family: @return 0 started; 1 for a null handle or while the handle holds a thread
+ * (also a finished one: Stop first) */
+LINKARA_API int LINKARA_DEVStartDevDownEx(void* hDown, int nIgnored1, int nIgnored2);
+/** Device addresses (2/58): stores the ids (32 bytes each), then starts. */
+LINKARA_API int LINKARA_DEVStartGetDevIP(void* hDown, const char (*pIds)[32], int nCount);
+LINKARA_API int LINKARA_DEVStartArmShieldDown(void* hDown);
+LINKARA_API int LINKARA_DEVStartDevStatusDown(void* hDown);
+LINKARA_API int LINKARA_DEVStartMapTabDown(void* hDown);
+LINKARA_API int LINKARA_DEVStartUserInfoDown(void* hDown);
+LINKARA_API int LINKARA_DOWNStartAppInfo(void* hDown);
+LINKARA_API int LINKARA_OFLStartGetDevTask(void* hDown);
+LINKARA_API int LINKARA_OFLStartGetOflFileInfo(void* hDown);
+LINKARA_API int LINKARA_StartUserTransparent(void* hDown);
+LINKARA_API int LINKARA_USRStartDevFence(void* hDown);
+LINKARA_API int LINKARA_USRStartDevOliResistance(void* hDown);
+LINKARA_API int LINKARA_USRStartDevSnapshotPlan(void* hDown);
+LINKARA_API int LINKARA_USRStartDownUsrList(void* hDown);
+
+/** Stops the handle's thread; returns after it has ended, and no callback follows. All Stop exports of this
+ * family: @return 0 stopped; 1 for a null handle or when the handle held no thread */
+LINKARA_API int LINKARA_DEVStopArmShieldDown(void* hDown);
+LINKARA_API int LINKARA_DEVStopDevDownEx(void* hDown);
+LINKARA_API int LINKARA_DEVStopDevStatusDown(void* hDown);
+LINKARA_API int LINKARA_DEVStopGetDevIPt(void* hDown);
+LINKARA_API int LINKARA_DEVStopMapTabDown(void* hDown);
+LINKARA_API int LINKARA_DEVStopUserInfoDown(void* hDown);
+LINKARA_API int LINKARA_DOWNStopAppInfo(void* hDown);
+LINKARA_API int LINKARA_OFLStopGetDevTask(void* hDown);
+LINKARA_API int LINKARA_OFLStopGetFileInfo(void* hDown);
+LINKARA_API int LINKARA_StopUserTransparent(void* hDown);
+LINKARA_API int LINKARA_USRStopDevFence(void* hDown);
+LINKARA_API int LINKARA_USRStopDevOliResistance(void* hDown);
+LINKARA_API int LINKARA_USRStopDevSnapshotPlan(void* hDown);
+LINKARA_API int LINKARA_USRStopDownUsrList(void* hDown);
+
+/** Stops a running handle and frees it; the handle is invalid afterwards. All Close exports of the download,
+ * query, track and subscription families: @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_DEVCloseArmShieldDown(void* hDown);
+LINKARA_API int LINKARA_DEVCloseDevDownEx(void* hDown);
+LINKARA_API int LINKARA_DEVCloseDevStatusDown(void* hDown);
+LINKARA_API int LINKARA_DEVCloseGetDevIP(void* hDown);
+LINKARA_API int LINKARA_DEVCloseMapTabDown(void* hDown);
+LINKARA_API int LINKARA_DEVCloseUserInfoDown(void* hDown);
+LINKARA_API int LINKARA_DOWNCloseAppInfo(void* hDown);
+LINKARA_API int LINKARA_OFLCloseGetDevTask(void* hDown);
+LINKARA_API int LINKARA_OFLCloseGetFileInfo(void* hDown);
+LINKARA_API int LINKARA_CloseUserTransparent(void* hDown);
+LINKARA_API int LINKARA_USRCloseDevFence(void* hDown);
+LINKARA_API int LINKARA_USRCloseDevOliResistance(void* hDown);
+LINKARA_API int LINKARA_USRCloseDevSnapshotPlan(void* hDown);
+LINKARA_API int LINKARA_USRCloseDownUsrList(void* hDown);
+
+/* Requests made and started in one call: the data is copied, (pfnCallback, pUser) stored, the thread started
+ * and the handle written to *ppHandle; give it back with LINKARA_CMDReleaseHandle. Each reports kind 1 on
+ * success (with the reply's first 32-bit value as pRecord for the map line; null for the set and delete-fence
+ * requests; the whole reply for the offline and download tasks), then kind 3, or kind 2. @return 0; 1 for a
+ * null ppHandle or a data pointer that is null while a count asks for data */
+LINKARA_API int LINKARA_CMDAddMapLine(const void* pLine, void* pUser, DownCallback pfnCallback, void** ppHandle);
+LINKARA_API int LINKARA_MCSetDevOliResistance(const void* pRecords, int nCount, void* pUser, DownCallback pfnCallback,
+                                              void** ppHandle);
+LINKARA_API int LINKARA_MCSetDevSnapshotPlan(const void* pRecords, int nCount, void* pUser, DownCallback pfnCallback,
+                                             void** ppHandle);
+LINKARA_API int LINKARA_MCSetDevFence(const void* pFence, const char (*pDevices)[32], int nCount, void* pUser,
+                                      DownCallback pfnCallback, void** ppHandle);
+LINKARA_API int LINKARA_MCDelDevFence(const int* pIds, int nCount, void* pUser, DownCallback pfnCallback,
+                                      void** ppHandle);
+LINKARA_API int LINKARA_MCSetDevOflTask(const void* pTask, void* pUser, DownCallback pfnCallback, void** ppHandle);
+LINKARA_API int LINKARA_MCCopyDevOflTask(const char (*pIds)[32], int nValue, int nCount, const char* pszText,
+                                         void* pUser, DownCallback pfnCallback, void** ppHandle);
+LINKARA_API int LINKARA_MCDelDevOflTask(const char (*pIds)[32], int nCount, void* pUser, DownCallback pfnCallback,
+                                        void** ppHandle);
+LINKARA_API int LINKARA_MCAddDevDloadTask(const void* pTasks, int nCount, void* pUser, DownCallback pfnCallback,
+                                          void** ppHandle);
+LINKARA_API int LINKARA_MCDelDevDloadTask(const int* pIds, int nCount, void* pUser, DownCallback pfnCallback,
+                                          void** ppHandle);
+/** Stops and frees a handle of the calls above. @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_CMDReleaseHandle(void* hDown);
+
+/* Query handles: each opens a TCP connection to the user server, sends one request and receives the records
+ * as data frames on the handle's thread until the end frame. Message callback: (1, 101) no connection or no
+ * reply header after two tries, (1, result byte) refused, (1, 110) connection lost or 60 s silent, (3, 0) all
+ * records delivered. Data and count callbacks must be set before Start; records are valid only during the
+ * call. The count is passed as a value or as the address of a 32-bit count, as each query says. */
+typedef void (*QueryMsgCallback)(int nMsg, int nParam, void* pUser);
+typedef void (*QueryDataCallback)(const void* pRecord, void* pUser);
+/* Custom-query rows: the record and the frame's length field (16 head bytes before the record). */
+typedef void (*QueryCustomDataCallback)(const void* pRecord, int nFrameLength, void* pUser);
+typedef void (*QueryCountCallback)(intptr_t nCount, void* pUser);
+
+LINKARA_API int LINKARA_OpenAlarmQuery(void** ppHandle, int nOption1, int nOption2); /* 4/3; count by address */
+LINKARA_API int LINKARA_OpenUsrLogQuery(void** ppHandle);                            /* 4/14; count by address */
+LINKARA_API int LINKARA_OpenUsrLogQueryEx(void** ppHandle, int nOption1, int nOption2);
+LINKARA_API int LINKARA_OpenQueryCustom(void** ppHandle);                                 /* 4/20; count by value */
+LINKARA_API int LINKARA_OpenDloadTaskQuery(void** ppHandle, int nOption1, int nOption2);  /* 4/26; by value */
+LINKARA_API int LINKARA_TPOpenTransPortData(void** ppHandle, int nOption1, int nOption2); /* 4/11; by address */
+
+/** Message, data and count setters of the query and track handles. @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_SetAlarmQueryMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
+LINKARA_API int LINKARA_SetCustomMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
+LINKARA_API int LINKARA_SetDloadTaskQueryMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
+LINKARA_API int LINKARA_SetUsrLogMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
+LINKARA_API int LINKARA_TPSetTransPortMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
+LINKARA_API int LINKARA_VTSetVTrackMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
+LINKARA_API int LINKARA_VTSetVTrackInFenceMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
+LINKARA_API int LINKARA_SetAlarmQueryDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback);
+LINKARA_API int LINKARA_SetCustomDataCB(void* hQuery, void* pUser, QueryCustomDataCallback pfnCallback);
+LINKARA_API int LINKARA_SetDloadTaskQueryDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback);
+LINKARA_API int LINKARA_SetUsrLogDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback);
+LINKARA_API int LINKARA_TPSetTransPortDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback);
+LINKARA_API int LINKARA_VTSetVTrackDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback);
+LINKARA_API int LINKARA_VTSetVTrackInFenceDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback);
+LINKARA_API int LINKARA_SetAlarmQueryCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback);
+LINKARA_API int LINKARA_SetCustomCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback);
+LINKARA_API int LINKARA_SetDloadTaskQueryCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback);
+LINKARA_API int LINKARA_SetUsrLogCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback);
+LINKARA_API int LINKARA_TPSetTransPortDataCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback);
+LINKARA_API int LINKARA_VTSetVTrackCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback);
+
+/** Query starts: copy the values (ids cut to 31 characters, texts to their fields) and start the thread.
+ * @return 0 started; 1 for a null handle or while the handle holds a thread (Stop first) */
+LINKARA_API int LINKARA_StartAlarmQuery(void* hQuery, const char (*pIds)[32], int nCount, const int* pTypes, int nTypes,
+                                        const time16* pBegin, const time16* pEnd);
+LINKARA_API int LINKARA_StartUsrLogQuery(void* hQuery, const int* pIds, int nCount, const time16* pBegin,
+                                         const time16* pEnd);
+/** Also 1 (nothing sent) for a null text or one of 1024 characters or more. */
+LINKARA_API int LINKARA_StartCustomQuery(void* hQuery, const int* pIds, int nCount, int nQueryType, const char* pszText,
+                                         const char* pszCode);
+LINKARA_API int LINKARA_StartDloadTaskQuery(void* hQuery, const char (*pIds)[32], int nCount, int nFilter,
+                                            const char* pszText, const time16* pBegin, const time16* pEnd);
+LINKARA_API int LINKARA_TPStartTransPort(void* hQuery, const char (*pIds)[32], int nCount, int nValue,
+                                         const time16* pBegin, const time16* pEnd);
+/** Stops a query; returns after its thread has ended. @return 0 stopped; 1 for a null handle or no thread */
+LINKARA_API int LINKARA_StopAlarmQuery(void* hQuery);
+LINKARA_API int LINKARA_StopCustomQuery(void* hQuery);
+LINKARA_API int LINKARA_StopDloadTaskQuery(void* hQuery);
+LINKARA_API int LINKARA_TPStopTransPort(void* hQuery);
+/** Stops a query; returns after its thread has ended. @return 1 stopped or a null handle; 0 when no thread */
+LINKARA_API int LINKARA_StopUsrLogQuery(void* hQuery);
+LINKARA_API int LINKARA_VTStopVehiTrack(void* hQuery);
+LINKARA_API int LINKARA_VTStopVehiTrackInFence(void* hQuery);
+LINKARA_API int LINKARA_CloseAlarmQuery(void* hQuery);
+LINKARA_API int LINKARA_CloseUsrLogQuery(void* hQuery);
+LINKARA_API int LINKARA_CloseCustomQuery(void* hQuery);
+LINKARA_API int LINKARA_CloseDloadTaskQuery(void* hQuery);
+LINKARA_API int LINKARA_TPCloseTransPort(void* hQuery);
+
+/* Vehicle track (4/1, or 4/22 with server version 2): count frame (kind 19, count by address) then points
+ * (kind 6). Track in fence (4/18, or 4/24 with server version 2): every data frame is a point. */
+LINKARA_API int LINKARA_VTOpenVehiTrack(void** ppHandle);
+/** @return 0 started; 1 for a null handle, a null id or while the handle holds a thread */
+LINKARA_API int LINKARA_VTStartVehiTrack(void* hQuery, const char* pszDevIdno, const time16* pBegin, const time16* pEnd,
+                                         int nOption1, int nOption2, int nOption3);
+LINKARA_API int LINKARA_VTCloseVehiTrack(void* hQuery);
+LINKARA_API int LINKARA_VTOpenVehiTrackInFence(void** ppHandle);
+/** @return 0 started; 1 for a null handle, a count of 0 or less, a null id list, or while it holds a thread */
+LINKARA_API int LINKARA_VTStartVehiTrackInFence(void* hQuery, const int* pIds, int nCount, const time16* pBegin,
+                                                const time16* pEnd, int nValue1, int nValue2, const char* pszText1,
+                                                const char* pszText2, int nUnused);
+LINKARA_API int LINKARA_VTCloseVehiTrackInFence(void* hQuery);
+
+/* Vehicle subscriptions. Alarm records (748 bytes at least; 1420 for type 131, 1180 for type 132; shorter ones
+ * are dropped) and running records (40 bytes at least) arrive on the subscription client's thread; the status
+ * callback on the channel's own thread with count 104-byte records and count on-line bytes. */
+typedef void (*AlarmInfoCallback)(const void* pRecord, int nLength, void* pUser);
+typedef void (*VehiRunCallback)(const void* pRecord, void* pUser);
+typedef void (*VehiStatusCallback)(const void* pRecords, const unsigned char* pOnline, int nCount, void* pUser);
+
+/** Opens an alarm subscription at the login's user server. @return 0 (*ppHandle null when it cannot be made) */
+LINKARA_API int LINKARA_VAOpenVehiAlarm(void** ppHandle);
+/** Subscribes the devices (32-byte ids) and the platform's events; a count of 0 or less unsubscribes all.
+ * @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_VASetAlarmDevice(void* hSubs, const char (*pIds)[32], int nCount);
+LINKARA_API int LINKARA_VASetAlarmInfoCB(void* hSubs, void* pUser, AlarmInfoCallback pfnCallback);
+/** Starts or stops the delivery of a subscription. @return the subscription client's result; 1 for null */
+LINKARA_API int LINKARA_VAStartVAChan(void* hSubs);
+LINKARA_API int LINKARA_VAStopVAChan(void* hSubs);
+LINKARA_API int LINKARA_VACloseVehiAlarm(void* hSubs);
+/** Opens a running-data subscription. @return 0 */
+LINKARA_API int LINKARA_VROpenVehiRun(void** ppHandle);
+LINKARA_API int LINKARA_VRSetRunningCB(void* hSubs, void* pUser, VehiRunCallback pfnCallback);
+/** Adds a device under a key and resubscribes (ids sent in ascending key order). @return 0; 1 when the key
+ * is present or the handle or id is null */
+LINKARA_API int LINKARA_VRAddDevice(void* hSubs, int nKey, const char* pszDevIdno);
+/** Removes a key and resubscribes. @return 0; 1 when the key is absent or the handle is null */
+LINKARA_API int LINKARA_VRDelDevice(void* hSubs, int nKey);
+LINKARA_API int LINKARA_VRStartVRChan(void* hSubs);
+LINKARA_API int LINKARA_VRStopVRChan(void* hSubs);
+LINKARA_API int LINKARA_VRCloseVehiRun(void* hSubs);
+/** Opens a vehicle-status channel (polls 2/13 every 5 minutes once started). @return 0 */
+LINKARA_API int LINKARA_VSOpenVehiStatus(void** ppHandle);
+LINKARA_API int LINKARA_VSSetStatusCB(void* hSubs, void* pUser, VehiStatusCallback pfnCallback);
+/** Replaces the polled devices with a copy (also while running). @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_VSSetStatusDevice(void* hSubs, const char (*pIds)[32], int nCount);
+/** @return 0 started; 1 for a null handle or while running */
+LINKARA_API int LINKARA_VSStartVSChan(void* hSubs);
+/** @return 0 stopped (after the thread ended); 1 for a null handle or when nothing ran */
+LINKARA_API int LINKARA_VSStopVSChan(void* hSubs);
+LINKARA_API int LINKARA_VSCloseVehiStatus(void* hSubs);
+/* ---- end of downloads, queries, track queries and subscriptions ---- */
+
 /* ---- Command manager, commands and HTTP commands ---- */
 
 #include <stdint.h>

@@ -1,0 +1,427 @@
+// The one-shot downloads and requests of the network client library against the simulated platform.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PlatSim.h"
+#include "TempDir.h"
+#include "linkara/linkara.h"
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/LogWriter.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/Wire.h"
+
+using namespace netcommon;
+using namespace platsim;
+
+namespace {
+
+constexpr DWORD kWaitMs = 15000;
+
+// What a down callback received: kinds, record sizes are known per kind, so the records' first bytes are kept.
+class DownLog {
+public:
+    static void Callback(int kind, const void* record, void* user) {
+        auto* self = static_cast<DownLog*>(user);
+        std::lock_guard<std::mutex> lock(self->m_lock);
+        self->m_kinds.push_back(kind);
+        if (kind == 2) self->m_error = static_cast<int>(reinterpret_cast<intptr_t>(record));
+        if (kind != 2 && kind != 3 && record != nullptr) {
+            self->m_texts.push_back(std::string(static_cast<const char*>(record), 32).c_str());
+            self->m_records.push_back(record);
+        }
+        self->m_changed.notify_all();
+    }
+    static void UserInfo(int kind, int part, const void* data, void* user) {
+        auto* self = static_cast<DownLog*>(user);
+        std::lock_guard<std::mutex> lock(self->m_lock);
+        self->m_kinds.push_back(kind);
+        if (kind == 1) self->m_parts.push_back(part);
+        if (kind == 2) self->m_error = static_cast<int>(reinterpret_cast<intptr_t>(data));
+        self->m_changed.notify_all();
+    }
+    static void UserTrans(int kind, const void* data, int length, void* user) {
+        auto* self = static_cast<DownLog*>(user);
+        std::lock_guard<std::mutex> lock(self->m_lock);
+        self->m_kinds.push_back(kind);
+        if (kind == 3)
+            self->m_trans.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
+        self->m_changed.notify_all();
+    }
+    // Waits for the end report (3 or 2).
+    bool WaitEnd() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                  [&] { return !m_kinds.empty() && (m_kinds.back() == 3 || m_kinds.back() == 2); });
+    }
+    std::vector<int> Kinds() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_kinds;
+    }
+    std::vector<std::string> Texts() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_texts;
+    }
+    std::vector<int> Parts() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_parts;
+    }
+    int Error() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_error;
+    }
+    std::vector<uint8_t> Trans() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_trans;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<int> m_kinds;
+    std::vector<std::string> m_texts;
+    std::vector<const void*> m_records;
+    std::vector<int> m_parts;
+    std::vector<uint8_t> m_trans;
+    int m_error = -1;
+};
+
+struct LoginWait {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> codes;
+    static void Callback(int code, void* user) {
+        auto* self = static_cast<LoginWait*>(user);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->codes.push_back(code);
+        self->changed.notify_all();
+    }
+    bool WaitAccepted() {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs),
+                                [&] { return std::find(codes.begin(), codes.end(), 0) != codes.end(); });
+    }
+};
+
+// A fleet of two groups and three vehicles; the second vehicle has no devices, so that the counts are (2, 3, 1)
+// only for a fleet made that way (see DeviceListKinds).
+CFleet SmallFleet() {
+    CFleet fleet;
+    fleet.companies = {{1, "North", 0}, {2, "South", 1}};
+    fleet.vehicles = {{"V1", "one", 1, {{"D1", 1, {"a", "b"}}}}, {"V2", "two", 2, {}}, {"V3", "three", 2, {}}};
+    fleet.users = {{"demo", "demo", 0}};
+    return fleet;
+}
+
+}  // namespace
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void Begin(uint16_t serverVersion, CFleet fleet = SmallFleet()) {
+        CLogWriter::SetBaseFolder(m_logDir.Folder());
+        CLogWriter::ReleaseInstance();
+        SetNetTiming(ScaledNetTiming(10));
+        m_sim = std::make_unique<CPlatSim>(std::move(fleet));
+        CPlatSim::Options options;
+        options.directory.serverVersion = serverVersion;
+        ASSERT_TRUE(m_sim->Start(options));
+        LINKARA_Initialize(0);
+        LINKARA_RegLoginMsg(&m_login, &LoginWait::Callback);
+        ASSERT_EQ(LINKARA_LoginDirSvr("127.0.0.1", m_sim->Directory().DirPort(), "", "demo", "demo", 0), 0);
+        ASSERT_TRUE(m_login.WaitAccepted());
+        ASSERT_EQ(LINKARA_GetSvrVersion(), serverVersion);
+    }
+    void TearDown() override {
+        LINKARA_LogoutDirSvr();
+        LINKARA_RegLoginMsg(nullptr, nullptr);
+        LINKARA_UnInitialize();
+        if (m_sim) m_sim->Stop();
+        LINKARA_SetRecntCount(2);
+        ResetNetTiming();
+        CLogWriter::ReleaseInstance();
+        CLogWriter::SetBaseFolder("");
+    }
+
+    testsupport::TempDir m_logDir;
+    std::unique_ptr<CPlatSim> m_sim;
+    LoginWait m_login;
+};
+
+TEST_F(DownloadTest, DeviceListOfVersion2DeliversGroupsVehiclesDevicesThenEnd) {
+    Begin(2);
+    void* handle = nullptr;
+    ASSERT_EQ(LINKARA_DEVOpenDevDownEx(&handle), 0);
+    ASSERT_NE(handle, nullptr);
+    DownLog log;
+    EXPECT_EQ(LINKARA_DEVRegDevDownCBEx(handle, &log, &DownLog::Callback), 0);
+    EXPECT_EQ(LINKARA_DEVStartDevDownEx(handle, 0, 0), 0);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{1, 1, 0, 0, 0, 4, 3}));
+    const std::vector<uint8_t> asked = m_sim->UserData().LastBody(2, 76);
+    EXPECT_EQ(asked, std::vector<uint8_t>(4, 0));
+    // A finished handle refuses a second start until it is stopped; then it asks again.
+    EXPECT_EQ(LINKARA_DEVStartDevDownEx(handle, 0, 0), 1);
+    EXPECT_EQ(LINKARA_DEVStopDevDownEx(handle), 0);
+    EXPECT_EQ(LINKARA_DEVStopDevDownEx(handle), 1);
+    EXPECT_EQ(LINKARA_DEVCloseDevDownEx(handle), 0);
+    EXPECT_EQ(LINKARA_DEVCloseDevDownEx(nullptr), 1);
+    EXPECT_EQ(m_sim->UserData().RequestCount(2, 76), 1);
+}
+
+TEST_F(DownloadTest, DeviceListOfOlderServersAsksBySubTypeAndCharFlag) {
+    Begin(1);
+    for (int flag : {0, 1}) {
+        void* handle = nullptr;
+        LINKARA_DEVOpenDevDownEx(&handle);
+        LINKARA_DEVSetCharEx(handle, flag);
+        DownLog log;
+        LINKARA_DEVRegDevDownCBEx(handle, &log, &DownLog::Callback);
+        ASSERT_EQ(LINKARA_DEVStartDevDownEx(handle, 0, 0), 0);
+        ASSERT_TRUE(log.WaitEnd());
+        EXPECT_EQ(log.Kinds(), (std::vector<int>{1, 1, 0, 0, 0, 3})) << flag;
+        LINKARA_DEVCloseDevDownEx(handle);
+    }
+    EXPECT_EQ(m_sim->UserData().RequestCount(2, 32), 1);
+    EXPECT_EQ(m_sim->UserData().RequestCount(2, 60), 1);
+}
+
+TEST_F(DownloadTest, CountsBeyondTheBodyDeliverOnlyWholeRecords) {
+    Begin(2);
+    // Counts (2, 3, 1) but room for the two groups and one and a half vehicles.
+    std::vector<uint8_t> body(12 + 2 * 104 + 856 + 400, 0);
+    WriteU32(&body[0], 2);
+    WriteU32(&body[4], 3);
+    WriteU32(&body[8], 1);
+    m_sim->UserData().SetReplyBody(2, 76, body);
+    void* handle = nullptr;
+    LINKARA_DEVOpenDevDownEx(&handle);
+    DownLog log;
+    LINKARA_DEVRegDevDownCBEx(handle, &log, &DownLog::Callback);
+    LINKARA_DEVStartDevDownEx(handle, 0, 0);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{1, 1, 0, 3}));
+    LINKARA_DEVCloseDevDownEx(handle);
+}
+
+TEST_F(DownloadTest, StatusOfFiveDevicesDeliversFiveRecordsThenEnd) {
+    Begin(2);
+    char ids[5][32] = {};
+    for (int i = 0; i < 5; ++i) std::snprintf(ids[i], 32, "DEV%d", i);
+    void* handle = nullptr;
+    LINKARA_DEVOpenDevStatusDown(&handle);
+    EXPECT_EQ(LINKARA_DEVSetStatusDevice(handle, ids, 5), 0);
+    DownLog log;
+    LINKARA_DEVRegDevStatusCB(handle, &log, &DownLog::Callback);
+    ASSERT_EQ(LINKARA_DEVStartDevStatusDown(handle), 0);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{1, 1, 1, 1, 1, 3}));
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"DEV0", "DEV1", "DEV2", "DEV3", "DEV4"}));
+    const std::vector<uint8_t> asked = m_sim->UserData().LastBody(2, 13);
+    ASSERT_EQ(asked.size(), 8u + 5 * 32);
+    EXPECT_EQ(ReadU32(asked.data()), 5u);
+    EXPECT_EQ(ReadText(&asked[8 + 4 * 32], 32), "DEV4");
+    LINKARA_DEVCloseDevStatusDown(handle);
+
+    // A reply with four and a half records delivers four.
+    m_sim->UserData().SetReplyBody(2, 13, std::vector<uint8_t>(4 * 104 + 50, 0));
+    LINKARA_DEVOpenDevStatusDown(&handle);
+    LINKARA_DEVSetStatusDevice(handle, ids, 5);
+    DownLog shortLog;
+    LINKARA_DEVRegDevStatusCB(handle, &shortLog, &DownLog::Callback);
+    LINKARA_DEVStartDevStatusDown(handle);
+    ASSERT_TRUE(shortLog.WaitEnd());
+    EXPECT_EQ(shortLog.Kinds(), (std::vector<int>{1, 1, 1, 1, 3}));
+    LINKARA_DEVCloseDevStatusDown(handle);
+}
+
+TEST_F(DownloadTest, RefusalIsAskedAgainUpToTheRetryCountThenReported) {
+    Begin(2);
+    m_sim->UserData().ForceResult(6, 17, 7, 100);
+    void* handle = nullptr;
+    LINKARA_DOWNOpenAppInfo(&handle);
+    DownLog log;
+    LINKARA_DOWNRegAppInfoCB(handle, &log, &DownLog::Callback);
+    LINKARA_DOWNStartAppInfo(handle);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{2}));
+    EXPECT_EQ(log.Error(), 7);
+    EXPECT_EQ(m_sim->UserData().RequestCount(6, 17), 2);
+    LINKARA_DOWNCloseAppInfo(handle);
+
+    // Busy once, then answered: the second try delivers the 328-byte record with the product word asked.
+    m_sim->UserData().ForceResult(6, 17, 107, 1);
+    LINKARA_DOWNOpenAppInfo(&handle);
+    DownLog again;
+    LINKARA_DOWNRegAppInfoCB(handle, &again, &DownLog::Callback);
+    LINKARA_DOWNStartAppInfo(handle);
+    ASSERT_TRUE(again.WaitEnd());
+    EXPECT_EQ(again.Kinds(), (std::vector<int>{1, 3}));
+    const std::vector<uint8_t> asked = m_sim->UserData().LastBody(6, 17);
+    ASSERT_EQ(asked.size(), 260u);
+    EXPECT_EQ(ReadText(asked.data(), 260), "orvane");
+    LINKARA_DOWNCloseAppInfo(handle);
+}
+
+TEST_F(DownloadTest, DroppedConnectionsAreReportedAsOne) {
+    Begin(2);
+    m_sim->UserData().DropRequests(6, 21, 100);
+    void* handle = nullptr;
+    LINKARA_DEVOpenMapTabDown(&handle);
+    DownLog log;
+    LINKARA_DEVRegMapTabDownCB(handle, &log, &DownLog::Callback);
+    LINKARA_DEVStartMapTabDown(handle);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{2}));
+    EXPECT_EQ(log.Error(), 1);
+    LINKARA_DEVCloseMapTabDown(handle);
+}
+
+TEST_F(DownloadTest, MapTableDeliversObjectsThenLines) {
+    Begin(2);
+    std::vector<uint8_t> body(12 + 2 * 672 + 220672, 0);
+    WriteU32(&body[0], 2);
+    WriteU32(&body[4], 1);
+    WriteText(&body[12], 32, "obj1", 31);
+    WriteText(&body[12 + 672 + 672], 32, "line1", 31);
+    m_sim->UserData().SetReplyBody(6, 21, body);
+    void* handle = nullptr;
+    LINKARA_DEVOpenMapTabDown(&handle);
+    DownLog log;
+    LINKARA_DEVRegMapTabDownCB(handle, &log, &DownLog::Callback);
+    LINKARA_DEVStartMapTabDown(handle);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{4, 4, 5, 3}));
+    EXPECT_EQ(log.Texts().front(), "obj1");
+    EXPECT_EQ(log.Texts().back(), "line1");
+    LINKARA_DEVCloseMapTabDown(handle);
+}
+
+TEST_F(DownloadTest, UserInfoPartsAreDeliveredOnlyWhole) {
+    Begin(2);
+    struct Case {
+        uint32_t mask;
+        size_t bodySize;
+        std::vector<int> parts;
+    };
+    const Case cases[] = {
+        {0x20, 32, {5}},
+        {0x20, 31, {}},
+        {0x3F, 4 + 4 + 1028 + 144 + 552 + 4 + 28, {0, 1, 2, 3, 4, 5}},
+        {0x03, 4 + 4 + 1000, {0}},  // part 1 cut short: nothing from it on
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> body(c.bodySize, 0);
+        WriteU32(body.data(), c.mask);
+        m_sim->UserData().SetReplyBody(6, 49, body);
+        void* handle = nullptr;
+        LINKARA_DEVOpenUserInfoDown(&handle);
+        LINKARA_DEVSetUserInfoConfigDown(handle, 9);
+        DownLog log;
+        LINKARA_DEVRegUserInfoDownCB(handle, &log, &DownLog::UserInfo);
+        LINKARA_DEVStartUserInfoDown(handle);
+        ASSERT_TRUE(log.WaitEnd());
+        EXPECT_EQ(log.Parts(), c.parts) << c.mask << " " << c.bodySize;
+        EXPECT_EQ(log.Kinds().back(), 3);
+        LINKARA_DEVCloseUserInfoDown(handle);
+    }
+    EXPECT_EQ(m_sim->UserData().LastBody(6, 49), (std::vector<uint8_t>{9, 0, 0, 0}));
+}
+
+TEST_F(DownloadTest, UserTransparentReportsThroughItsDataOnly) {
+    Begin(2);
+    m_sim->UserData().SetReplyBody(6, 68, {5, 6, 7});
+    void* handle = nullptr;
+    LINKARA_OpenUserTransparent(&handle);
+    const uint8_t data[3] = {1, 2, 3};
+    LINKARA_SetUserTransData(handle, data, 3);
+    DownLog log;
+    LINKARA_RegUserTransparentCB(handle, &log, &DownLog::UserTrans);
+    LINKARA_StartUserTransparent(handle);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{3}));
+    EXPECT_EQ(log.Trans(), (std::vector<uint8_t>{5, 6, 7}));
+    EXPECT_EQ(m_sim->UserData().LastBody(6, 68), (std::vector<uint8_t>{1, 2, 3}));
+    LINKARA_CloseUserTransparent(handle);
+}
+
+TEST_F(DownloadTest, CreateAndStartRequestsSendTheirBodies) {
+    Begin(2);
+    const int ids[3] = {4, 5, 6};
+    DownLog log;
+    void* handle = nullptr;
+    ASSERT_EQ(LINKARA_MCDelDevFence(ids, 3, &log, &DownLog::Callback, &handle), 0);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(log.WaitEnd());
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(m_sim->UserData().LastBody(6, 66),
+              (std::vector<uint8_t>{3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0}));
+    EXPECT_EQ(LINKARA_CMDReleaseHandle(handle), 0);
+
+    char devices[2][32] = {"A", "B"};
+    std::vector<uint8_t> fence(604, 0xAB);
+    DownLog fenceLog;
+    ASSERT_EQ(LINKARA_MCSetDevFence(fence.data(), devices, 2, &fenceLog, &DownLog::Callback, &handle), 0);
+    ASSERT_TRUE(fenceLog.WaitEnd());
+    const std::vector<uint8_t> sent = m_sim->UserData().LastBody(6, 62);
+    ASSERT_EQ(sent.size(), 608u + 64);
+    EXPECT_EQ(sent[603], 0xAB);
+    EXPECT_EQ(ReadU32(&sent[604]), 2u);
+    EXPECT_EQ(ReadText(&sent[640], 32), "B");
+    LINKARA_CMDReleaseHandle(handle);
+    EXPECT_EQ(LINKARA_MCDelDevFence(nullptr, 3, nullptr, nullptr, &handle), 1);
+}
+
+TEST_F(DownloadTest, StopWhileTheServerIsSilentReportsNothing) {
+    Begin(2);
+    m_sim->UserData().SetSilent(6, 3, true);
+    void* handle = nullptr;
+    LINKARA_DEVOpenArmShieldDown(&handle);
+    DownLog log;
+    LINKARA_DEVRegArmShieldDownCB(handle, &log, &DownLog::Callback);
+    ASSERT_EQ(LINKARA_DEVStartArmShieldDown(handle), 0);
+    ASSERT_TRUE(m_sim->Recorder().WaitFor(
+        [](const std::vector<Received>& records) {
+            for (const Received& r : records) {
+                if (r.listener == "userdata" && r.bytes.size() >= 8 && r.bytes[5] == 6 && ReadU16(&r.bytes[6]) == 3) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kWaitMs));
+    EXPECT_EQ(LINKARA_DEVStopArmShieldDown(handle), 0);
+    EXPECT_TRUE(log.Kinds().empty());
+    EXPECT_EQ(LINKARA_DEVCloseArmShieldDown(handle), 0);
+}
+
+TEST_F(DownloadTest, ArmShieldValuesArriveByAddress) {
+    Begin(2);
+    m_sim->UserData().SetReplyBody(6, 3, {2, 0, 0, 0, 11, 0, 0, 0, 22, 0, 0, 0});
+    struct Values {
+        std::mutex lock;
+        std::vector<int> values;
+        DownLog log;
+    } got;
+    void* handle = nullptr;
+    LINKARA_DEVOpenArmShieldDown(&handle);
+    LINKARA_DEVRegArmShieldDownCB(handle, &got, [](int kind, const void* record, void* user) {
+        auto* self = static_cast<Values*>(user);
+        if (kind == 1) {
+            std::lock_guard<std::mutex> lock(self->lock);
+            self->values.push_back(static_cast<int>(ReadU32(static_cast<const uint8_t*>(record))));
+        }
+        DownLog::Callback(kind, kind == 1 ? nullptr : record, &self->log);
+    });
+    LINKARA_DEVStartArmShieldDown(handle);
+    ASSERT_TRUE(got.log.WaitEnd());
+    std::lock_guard<std::mutex> lock(got.lock);
+    EXPECT_EQ(got.values, (std::vector<int>{11, 22}));
+    LINKARA_DEVCloseArmShieldDown(handle);
+}

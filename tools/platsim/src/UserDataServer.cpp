@@ -1,0 +1,406 @@
+#include "UserDataServer.h"
+
+#include <cstring>
+
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/StreamFrame.h"
+#include "netcommon/Wire.h"
+
+namespace platsim {
+
+using namespace netcommon;
+
+namespace {
+constexpr uint8_t kMainDevice = 2;
+constexpr uint8_t kMainQuery = 4;
+constexpr uint8_t kMainUser = 6;
+constexpr uint8_t kMainSubscribe = 8;
+constexpr uint32_t kMaxRequest = 4u << 20;
+constexpr size_t kGroupSize = 104;
+constexpr size_t kVehicleSize = 856;
+constexpr size_t kDeviceSize = 960;
+constexpr size_t kStatusSize = 104;
+
+std::string ChannelList(size_t n) {
+    std::string text;
+    for (size_t i = 1; i <= n; ++i) text += (i > 1 ? "," : "") + std::to_string(i);
+    return text;
+}
+
+// A status record: the IDNO and a GPS block with a position that depends on the device's index.
+void WriteStatus(uint8_t* out, const std::string& idno, size_t index) {
+    std::memset(out, 0, kStatusSize);
+    WriteText(out, 32, idno, 31);
+    uint8_t* gps = out + 32;
+    WriteU32(gps + 4, static_cast<uint32_t>(300 + index % 500));  // speed, 0.1 km/h
+    WriteU32(gps + 16, 1);                                        // position valid
+    WriteU32(gps + 40, static_cast<uint32_t>(113000000 + static_cast<int>(index) * 100));
+    WriteU32(gps + 44, static_cast<uint32_t>(22500000 + static_cast<int>(index) * 100));
+}
+}  // namespace
+
+CUserDataServer::CUserDataServer(const CFleet* fleet, CRecorder* recorder)
+    : m_fleet(fleet), m_recorder(recorder), m_listener("userdata", recorder) {}
+
+CUserDataServer::~CUserDataServer() {
+    Stop();
+}
+
+bool CUserDataServer::Start(unsigned short port) {
+    return m_listener.Start(port, [this](int c, CTcpListener::Event e, std::span<const uint8_t> b) { OnTcp(c, e, b); });
+}
+
+void CUserDataServer::Stop() {
+    m_listener.Stop();
+    m_pending.clear();
+    m_subsConnections.clear();
+}
+
+void CUserDataServer::SetServerVersion(uint16_t version) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_version = version;
+}
+
+void CUserDataServer::ForceResult(uint8_t mainType, uint16_t subType, uint8_t result, int count) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_forced[{mainType, subType}] = {result, count};
+}
+
+void CUserDataServer::DropRequests(uint8_t mainType, uint16_t subType, int count) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_drops[{mainType, subType}] = count;
+}
+
+void CUserDataServer::SetReplyBody(uint8_t mainType, uint16_t subType, std::vector<uint8_t> body) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bodies[{mainType, subType}] = std::move(body);
+}
+
+void CUserDataServer::SetQueryRecords(uint16_t subType, std::vector<QueryRecord> records) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_queryRecords[subType] = std::move(records);
+}
+
+void CUserDataServer::HoldQuery(uint16_t subType, bool hold) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_held[subType] = hold;
+}
+
+void CUserDataServer::SetSilent(uint8_t mainType, uint16_t subType, bool silent) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_silent[{mainType, subType}] = silent;
+}
+
+void CUserDataServer::SetSubsHandler(SubsHandler handler) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_subsHandler = std::move(handler);
+}
+
+int CUserDataServer::RequestCount(uint8_t mainType, uint16_t subType) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_counts.find({mainType, subType});
+    return it == m_counts.end() ? 0 : it->second;
+}
+
+std::vector<uint8_t> CUserDataServer::LastBody(uint8_t mainType, uint16_t subType) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_lastBodies.find({mainType, subType});
+    return it == m_lastBodies.end() ? std::vector<uint8_t>{} : it->second;
+}
+
+void CUserDataServer::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
+    if (m_subsConnections.count(connection) != 0) {
+        SubsHandler handler;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            handler = m_subsHandler;
+        }
+        if (handler) handler(connection, event, bytes);
+        if (event == CTcpListener::Event::kClosed) m_subsConnections.erase(connection);
+        return;
+    }
+    if (event != CTcpListener::Event::kData) {
+        m_pending.erase(connection);
+        return;
+    }
+    std::vector<uint8_t>& pending = m_pending[connection];
+    pending.insert(pending.end(), bytes.begin(), bytes.end());
+    while (!pending.empty()) {
+        // Heartbeat frames of a query connection follow its request: skip whole frames, wait for partial ones.
+        if (pending[0] == '@') {
+            if (pending.size() < 8) return;
+            if (!CStreamFrame::HasMarker(pending.data())) {
+                pending.clear();
+                return;
+            }
+            const size_t length = ReadU16(&pending[6]);
+            if (length < 8) {
+                pending.clear();
+                return;
+            }
+            if (pending.size() < length) return;
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(length));
+            continue;
+        }
+        if (pending.size() < kCtrlHeaderSize) return;
+        const auto header = CCtrlHeader::Parse(pending);
+        if (!header || header->m_totalLength < kCtrlHeaderSize || header->m_totalLength > kMaxRequest) {
+            m_listener.CloseConnection(connection);  // not our protocol
+            m_pending.erase(connection);
+            return;
+        }
+        if (pending.size() < header->m_totalLength) return;
+        const std::vector<uint8_t> request(pending.begin(), pending.begin() + header->m_totalLength);
+        pending.erase(pending.begin(), pending.begin() + header->m_totalLength);
+        if (header->m_mainType == kMainSubscribe) {
+            // From here on the connection belongs to the subscription handler, the request included.
+            m_subsConnections[connection] = true;
+            std::vector<uint8_t> rest = request;
+            rest.insert(rest.end(), pending.begin(), pending.end());
+            m_pending.erase(connection);
+            SubsHandler handler;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                handler = m_subsHandler;
+            }
+            if (handler) {
+                handler(connection, CTcpListener::Event::kConnected, {});
+                handler(connection, CTcpListener::Event::kData, rest);
+            }
+            return;
+        }
+        HandleRequest(connection, request);
+        if (m_pending.count(connection) == 0) return;  // dropped
+    }
+}
+
+void CUserDataServer::HandleRequest(int connection, const std::vector<uint8_t>& request) {
+    const auto header = CCtrlHeader::Parse(request);
+    const Key key{header->m_mainType, header->m_subType};
+    const std::span<const uint8_t> body(request.data() + kCtrlHeaderSize, request.size() - kCtrlHeaderSize);
+    std::optional<uint8_t> forced;
+    bool drop = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_counts[key];
+        m_lastBodies[key].assign(body.begin(), body.end());
+        auto s = m_silent.find(key);
+        if (s != m_silent.end() && s->second) return;
+        auto d = m_drops.find(key);
+        if (d != m_drops.end() && d->second > 0) {
+            --d->second;
+            drop = true;
+        }
+        auto f = m_forced.find(key);
+        if (!drop && f != m_forced.end() && f->second.second > 0) {
+            --f->second.second;
+            forced = f->second.first;
+        }
+    }
+    if (drop) {
+        m_listener.CloseConnection(connection);
+        m_pending.erase(connection);
+        return;
+    }
+    if (forced) {
+        SendReply(connection, key.first, key.second, *forced, {});
+        return;
+    }
+    if (key.first == kMainQuery) {
+        AnswerQuery(connection, key.second);
+        return;
+    }
+    SendReply(connection, key.first, key.second, 0, BuildReply(key.first, key.second, body));
+}
+
+void CUserDataServer::SendReply(int connection, uint8_t mainType, uint16_t subType, uint8_t result,
+                                const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> reply(kCtrlHeaderSize + body.size(), 0);
+    CCtrlHeader::Build(reply.data(), mainType, static_cast<uint16_t>(subType + 1), static_cast<uint32_t>(reply.size()),
+                       nullptr, 0);
+    reply[4] = result;
+    if (!body.empty()) std::memcpy(&reply[kCtrlHeaderSize], body.data(), body.size());
+    m_listener.Send(connection, reply);
+}
+
+std::vector<uint8_t> CUserDataServer::StreamFrame(uint32_t kind, std::span<const uint8_t> record) {
+    std::vector<uint8_t> frame(16 + record.size(), 0);
+    CStreamFrame::BuildData(frame.data(), static_cast<uint32_t>(record.size()), kind, 0);
+    if (!record.empty()) std::memcpy(&frame[16], record.data(), record.size());
+    return frame;
+}
+
+void CUserDataServer::AnswerQuery(int connection, uint16_t subType) {
+    std::vector<QueryRecord> records;
+    bool held = false;
+    bool custom = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_queryRecords.find(subType);
+        if (it != m_queryRecords.end()) {
+            records = it->second;
+            custom = true;
+        }
+        auto h = m_held.find(subType);
+        held = h != m_held.end() && h->second;
+    }
+    SendReply(connection, kMainQuery, subType, 0, {});
+    if (held) return;
+    if (!custom) {
+        uint8_t zero[4] = {0, 0, 0, 0};
+        m_listener.Send(connection, StreamFrame(0, zero));
+    }
+    std::vector<uint8_t> out;
+    for (const QueryRecord& record : records) {
+        const std::vector<uint8_t> frame = StreamFrame(record.kind, record.bytes);
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    uint8_t end[8];
+    CStreamFrame::Build(end, 14, 8);
+    out.insert(out.end(), end, end + 8);
+    m_listener.Send(connection, out);
+}
+
+std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subType, std::span<const uint8_t> body) {
+    uint16_t version = 2;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_bodies.find({mainType, subType});
+        if (it != m_bodies.end()) return it->second;
+        version = m_version;
+    }
+    const CFleet empty;
+    const CFleet& fleet = m_fleet != nullptr ? *m_fleet : empty;
+    if (mainType == kMainDevice) {
+        switch (subType) {
+            case 76:
+                return BuildDeviceList(fleet, true);
+            case 32:
+            case 60:
+                return BuildDeviceList(fleet, false);
+            case 13:
+                return BuildStatus(fleet, body, false);
+            default:
+                break;
+        }
+    } else if (mainType == kMainUser) {
+        switch (subType) {
+            case 17:
+                return BuildAppInfo();
+            case 49:
+                return BuildUserInfo(fleet, 0x3F);
+            case 25:
+                return {1, 0, 0, 0};  // the new line's id
+            default:
+                break;
+        }
+    }
+    (void)version;
+    // Lists with nothing in them: enough zero counts for every layout.
+    return std::vector<uint8_t>(20, 0);
+}
+
+std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool version2) {
+    size_t deviceCount = 0;
+    for (const Vehicle& v : fleet.vehicles) deviceCount += v.devices.size();
+    const size_t head = version2 ? 12 : 8;
+    std::vector<uint8_t> out(head + fleet.companies.size() * kGroupSize + fleet.vehicles.size() * kVehicleSize +
+                                 (version2 ? deviceCount * kDeviceSize : 0),
+                             0);
+    WriteU32(&out[0], static_cast<uint32_t>(fleet.companies.size()));
+    WriteU32(&out[4], static_cast<uint32_t>(fleet.vehicles.size()));
+    if (version2) WriteU32(&out[8], static_cast<uint32_t>(deviceCount));
+    size_t at = head;
+    for (const Company& c : fleet.companies) {
+        uint8_t* r = &out[at];
+        WriteU32(r, static_cast<uint32_t>(c.id));
+        WriteText(r + 4, 32, c.name, 31);
+        WriteU32(r + 36, static_cast<uint32_t>(c.parent));
+        at += kGroupSize;
+    }
+    int vehicleId = 1;
+    for (const Vehicle& v : fleet.vehicles) {
+        uint8_t* r = &out[at];
+        const Device* main = v.devices.empty() ? nullptr : &v.devices.front();
+        WriteU32(r, static_cast<uint32_t>(vehicleId++));
+        WriteText(r + 4, 32, v.idno, 31);
+        WriteText(r + 36, 32, v.name, 31);
+        WriteU32(r + 84, static_cast<uint32_t>(main != nullptr && main->type != 0 ? main->type : 1));
+        WriteU32(r + 92, static_cast<uint32_t>(v.company));
+        WriteU32(r + 96, 1);
+        r[104] = static_cast<uint8_t>(main != nullptr ? main->channels.size() : 0);
+        at += kVehicleSize;
+    }
+    if (version2) {
+        int deviceId = 1;
+        size_t index = 0;
+        for (const Vehicle& v : fleet.vehicles) {
+            bool first = true;
+            for (const Device& d : v.devices) {
+                uint8_t* r = &out[at];
+                WriteU32(r, static_cast<uint32_t>(deviceId++));
+                WriteText(r + 4, 32, v.idno, 31);
+                WriteText(r + 36, 32, d.idno, 31);
+                WriteText(r + 84, 40, ChannelList(d.channels.size()), 39);
+                WriteU32(r + 248, static_cast<uint32_t>(d.type != 0 ? d.type : 1));
+                r[256] = first ? 1 : 0;
+                WriteU32(r + 264, index % 2 == 0 ? 1u : 0u);
+                first = false;
+                ++index;
+                at += kDeviceSize;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> CUserDataServer::BuildStatus(const CFleet& fleet, std::span<const uint8_t> request,
+                                                  bool withOnline) {
+    if (request.size() < 8) return {};
+    const uint32_t asked = ReadU32(request.data());
+    const size_t count = std::min<size_t>(asked, (request.size() - 8) / 32);
+    std::vector<uint8_t> out(count * kStatusSize + (withOnline ? count : 0), 0);
+    std::map<std::string, size_t> indexOf;
+    size_t index = 0;
+    for (const Vehicle& v : fleet.vehicles) {
+        for (const Device& d : v.devices) indexOf[d.idno] = index++;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const std::string idno = ReadText(request.data() + 8 + i * 32, 32);
+        auto it = indexOf.find(idno);
+        const size_t at = it != indexOf.end() ? it->second : i;
+        WriteStatus(&out[i * kStatusSize], idno, at);
+        if (withOnline) out[count * kStatusSize + i] = at % 2 == 0 ? 1 : 0;
+    }
+    return out;
+}
+
+std::vector<uint8_t> CUserDataServer::BuildAppInfo() {
+    std::vector<uint8_t> out(328, 0);
+    WriteU32(&out[0], 100);
+    WriteU32(&out[4], 8080);
+    WriteText(&out[8], 64, "127.0.0.1", 63);
+    out[296] = 1;  // texts are UTF-8
+    return out;
+}
+
+std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask) {
+    static constexpr size_t kSizes[6] = {4, 1028, 144, 552, 4, 28};
+    std::vector<uint8_t> out(4, 0);
+    WriteU32(out.data(), mask);
+    for (int part = 0; part < 6; ++part) {
+        if ((mask & (1u << part)) == 0) continue;
+        const size_t at = out.size();
+        out.resize(at + kSizes[part], 0);
+        if (part == 0) WriteU32(&out[at], 1);  // account type
+        if (part == 1) {
+            // privileges: a count of ids, then the ids (every privilege the client asks about)
+            WriteU32(&out[at], 4);
+            const uint32_t ids[4] = {611, 612, 613, 614};
+            for (size_t i = 0; i < 4; ++i) WriteU32(&out[at + 4 + i * 4], ids[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace platsim
