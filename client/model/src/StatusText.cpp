@@ -356,10 +356,12 @@ void GetVehicleStatusTexts(const GpsRecord& gps, const CDevBase* device, QString
 
 QString FormatStatusTip(const GpsRecord& gps, const CDevBase& device, bool useLiveAddress, float distanceKm,
                         bool plainMileage) {
+    // The DVS tip, else the GPS-device tip, replace the video-device tip (with client bit 11 a type-1 device
+    // speaks the GPS-device protocol and gets the GPS-device tip).
     if (device.IsDvs()) return DvsTip(gps, device);
+    if (device.IsGpsProtocol()) return GpsTip(gps, device, useLiveAddress);
     if (device.IsType1() || device.IsVideoProtocol())
         return VideoTip(gps, device, useLiveAddress, distanceKm, plainMileage);
-    if (device.IsGpsProtocol()) return GpsTip(gps, device, useLiveAddress);
     return {};
 }
 

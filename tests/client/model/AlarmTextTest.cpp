@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "FleetTextTestSupport.h"
+#include "TempDir.h"
+#include "foundation/Language.h"
 #include "model/AlarmText.h"
 #include "model/DevMDVR.h"
 
@@ -265,4 +269,24 @@ TEST(AlarmDurationText, JoinsTheNonZeroParts) {
     TakeListPart(label, rest);
     EXPECT_EQ(label, "L(no separator)");
     EXPECT_EQ(rest, "no separator");
+}
+
+TEST_F(AlarmTextTest, TextsFromARealLanguageFile) {
+    testsupport::TempDir dir;
+    const auto path = dir / "lang";
+    {
+        std::ofstream file(path);
+        file << "[STRING]\n";
+        for (int id : {31001, 31019, 31020, 31027, 31151}) file << id << "=[" << id << "]\n";
+    }
+    CLanguage* table = CLanguage::GetInstance();
+    const QString previous = table->GetLangFile();
+    ASSERT_EQ(table->SetLangFile(QString::fromStdString(path.string())), 1);
+    SetModelServices({});  // texts from the language table itself
+    EXPECT_EQ(Video(303).text, "[31151] [31019]");
+    EXPECT_EQ(Video(353).ended, 1);
+    EXPECT_EQ(Video(27).text, "[31027][31019]");
+    EXPECT_EQ(Video(358).text, "[31001](358)");
+    EXPECT_EQ(Video(1).text, " [31019]");  // a missing name leaves the blank and the word
+    table->SetLangFile(previous);
 }

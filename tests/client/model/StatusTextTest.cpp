@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FleetTextTestSupport.h"
+#include "model/DevDvs.h"
 #include "model/DevMDVR.h"
 #include "model/FleetDownload.h"
 #include "model/StatusText.h"
@@ -222,4 +223,42 @@ TEST_F(StatusTextTest, IconKindAndBit7) {
     gps.status1 |= Bit(7);
     EXPECT_EQ(AddBit7Item(gps, normal, alarm), 1);
     EXPECT_EQ(normal, "n[63010]");  // no separator
+}
+
+TEST_F(StatusTextTest, TipKindByDevice) {
+    GpsRecord gps = ValidGps();
+    gps.status3 = 1u << 28;
+    gps.status2 = Bit(2);
+
+    CDevMDVR terminal;
+    DevListDevice record = MakeDevice({.id = 5, .idno = "G5", .devType = 2, .kind = 2});
+    record.SetText(dev::kTermTextA, 19, "<sim>");
+    terminal.SetDevInfo(record);
+    const QString gpsTip = FormatStatusTip(gps, terminal, false, 0, false);
+    EXPECT_TRUE(gpsTip.contains("[70222]:</span>[70220]<br/>")) << gpsTip.toStdString();
+    EXPECT_TRUE(gpsTip.contains("[26018]:</span>[31029]<br/>"));
+    EXPECT_TRUE(gpsTip.contains("[20051]:</span>&lt;sim&gt;<br/>"));
+    EXPECT_TRUE(gpsTip.contains("[20055]:</span><br/>"));  // written although empty
+
+    CDevMDVR video;
+    video.SetDevInfo(MakeDevice({.id = 6, .idno = "V6", .devType = 1}));
+    EXPECT_TRUE(FormatStatusTip(gps, video, false, 0, false).contains("[20007]"));
+    State().clientBits = 1u << 11;  // every device speaks the GPS-device protocol
+    EXPECT_TRUE(FormatStatusTip(gps, video, false, 0, false).contains("[70222]"));
+    QString normal, alarm, extra;
+    GetVehicleStatusTexts(gps, &video, normal, alarm, extra, true);
+    EXPECT_EQ(normal, "[70220]");
+    EXPECT_EQ(alarm, "[31029]");
+    EXPECT_EQ(extra, "");
+    State().clientBits = 0;
+
+    CDevDvs dvs;
+    dvs.SetDevInfo(MakeDevice({.id = 7, .idno = "S7", .devType = 3}));
+    const QString dvsTip = FormatStatusTip(gps, dvs, false, 0, false);
+    EXPECT_EQ(dvsTip.count("<br/>"), 5);
+    EXPECT_TRUE(dvsTip.contains("[35102]"));
+
+    CDevMDVR other;
+    other.SetDevInfo(MakeDevice({.id = 8, .idno = "O8", .devType = 9}));
+    EXPECT_EQ(FormatStatusTip(gps, other, false, 0, false), "");
 }
