@@ -1,0 +1,108 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "DirectoryServer.h"
+#include "UdpListener.h"
+#include "platform/WinTypes.h"
+
+namespace platsim {
+
+// Answers the client's main-control commands on the user server's UDP port: a request (main, sub) is answered
+// with (main, sub + 1), its sequence and a result byte, from the user server's own socket.
+//
+// Each request type has a default answer (result 0 and a body of the size the client keeps, see
+// DefaultBody) and a queue of scripted answers used one per request before the default: a result code, a
+// body, a delay (an answer later than the client's final time-out tests late answers) or a drop. The free-preset
+// query 2/48 is left to the directory server unless an answer for it is set here.
+//
+// Register Handler() with CDirectoryServer::AddUserHandler. Delayed answers go out from a thread of the
+// responder; Stop (or the destructor) ends it, and must run before the directory server stops.
+class CCommandResponder {
+public:
+    struct Answer {
+        bool drop = false;
+        uint8_t result = 0;
+        std::optional<std::vector<uint8_t>> body;  // none: DefaultBody
+        DWORD delayMs = 0;
+
+        static Answer WithResult(uint8_t result) {
+            Answer a;
+            a.result = result;
+            return a;
+        }
+        static Answer Dropped() {
+            Answer a;
+            a.drop = true;
+            return a;
+        }
+        static Answer Delayed(DWORD delayMs, uint8_t result = 0) {
+            Answer a;
+            a.delayMs = delayMs;
+            a.result = result;
+            return a;
+        }
+        static Answer WithBody(std::vector<uint8_t> body, uint8_t result = 0) {
+            Answer a;
+            a.body = std::move(body);
+            a.result = result;
+            return a;
+        }
+    };
+
+    CCommandResponder();
+    ~CCommandResponder();
+    CCommandResponder(const CCommandResponder&) = delete;
+    CCommandResponder& operator=(const CCommandResponder&) = delete;
+
+    CDirectoryServer::UserHandler Handler();
+    void Stop();
+
+    // The answer of every request of (main, sub) once the queue is empty.
+    void SetDefault(uint8_t mainType, uint16_t subType, Answer answer);
+    // One answer for the next request of (main, sub).
+    void Queue(uint8_t mainType, uint16_t subType, Answer answer);
+    // Requests of (main, sub) answered or dropped so far.
+    int Count(uint8_t mainType, uint16_t subType) const;
+
+    // True for the requests this responder answers (2/48 only once an answer for it is set).
+    bool IsCommand(uint8_t mainType, uint16_t subType) const;
+    // The default answer body of a request: the kept sizes (2/11 380, 2/19 44, 6/38 108, 2/52 20, 2/54 328,
+    // 2/46 1028 echoing the request's parameter block, 2/48 36 with the asked value + 1, 6/19 and 6/29 a new
+    // object id); empty for the others.
+    static std::vector<uint8_t> DefaultBody(uint8_t mainType, uint16_t subType, std::span<const uint8_t> requestBody);
+
+private:
+    struct Pending {
+        DWORD due;
+        CUdpListener* listener;
+        sockaddr_in to;
+        std::vector<uint8_t> datagram;
+    };
+
+    bool OnDatagram(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from);
+    void DelayLoop();
+
+    mutable std::mutex m_lock;  // guards everything below
+    std::condition_variable m_wake;
+    std::map<std::pair<uint8_t, uint16_t>, Answer> m_defaults;
+    std::map<std::pair<uint8_t, uint16_t>, std::deque<Answer>> m_queues;
+    std::map<std::pair<uint8_t, uint16_t>, int> m_counts;
+    std::vector<Pending> m_pending;
+    int32_t m_nextObjectId = 1000;
+    bool m_stop = false;
+    std::thread m_thread;  // sends delayed answers
+};
+
+}  // namespace platsim

@@ -1,0 +1,81 @@
+#include "HttpResponder.h"
+
+#include <cstdlib>
+
+namespace platsim {
+
+namespace {
+
+// The length of the first complete request in text, or 0 while it is incomplete.
+size_t CompleteRequest(const std::string& text) {
+    const size_t end = text.find("\r\n\r\n");
+    if (end == std::string::npos) return 0;
+    size_t length = 0;
+    const size_t at = text.find("Content-Length:");
+    if (at != std::string::npos && at < end) length = std::strtoul(text.c_str() + at + 15, nullptr, 10);
+    const size_t total = end + 4 + length;
+    return text.size() >= total ? total : 0;
+}
+
+}  // namespace
+
+CHttpResponder::CHttpResponder(CRecorder* recorder)
+    : m_listener("http", recorder), m_response(MakeResponse(200, "OK", "ok")) {}
+
+CHttpResponder::~CHttpResponder() {
+    Stop();
+}
+
+bool CHttpResponder::Start(unsigned short port) {
+    return m_listener.Start(port, [this](int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
+        OnTcp(connection, event, bytes);
+    });
+}
+
+void CHttpResponder::Stop() {
+    m_listener.Stop();
+}
+
+void CHttpResponder::SetResponse(std::string response, Mode mode) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_response = std::move(response);
+    m_mode = mode;
+}
+
+std::string CHttpResponder::MakeResponse(int status, const std::string& reason, const std::string& content) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+}
+
+std::vector<std::string> CHttpResponder::Requests() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requests;
+}
+
+void CHttpResponder::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
+    std::string response;
+    Mode mode;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (event != CTcpListener::Event::kData) {
+            m_partial.erase(connection);
+            return;
+        }
+        std::string& partial = m_partial[connection];
+        partial.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const size_t length = CompleteRequest(partial);
+        if (length == 0) return;
+        m_requests.push_back(partial.substr(0, length));
+        partial.erase(0, length);
+        response = m_response;
+        mode = m_mode;
+    }
+    if (mode == Mode::kSilent) return;
+    if (mode == Mode::kAnswer) {
+        m_listener.Send(connection,
+                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(response.data()), response.size()));
+    }
+    m_listener.CloseConnection(connection);
+}
+
+}  // namespace platsim

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Recorder.h"
+#include "TcpListener.h"
+
+namespace platsim {
+
+// The user server's HTTP side for the HTTP commands (GET or POST /2/74?...): reads each request until its
+// header block (and a POST's Content-Length bytes) arrived, then sends the response text set for it and
+// closes the connection (or keeps silent, or closes without an answer). Listens on its own TCP port of
+// 127.0.0.1 ("http" in the recorder).
+class CHttpResponder {
+public:
+    enum class Mode { kAnswer, kSilent, kClose };
+
+    explicit CHttpResponder(CRecorder* recorder);
+    ~CHttpResponder();
+
+    bool Start(unsigned short port = 0);
+    void Stop();
+    unsigned short Port() const { return m_listener.Port(); }
+
+    // The response text sent to every request (default: 200 with the content "ok").
+    void SetResponse(std::string response, Mode mode = Mode::kAnswer);
+    // A response with a status line, a Content-Length and the content.
+    static std::string MakeResponse(int status, const std::string& reason, const std::string& content);
+    // The complete requests received so far.
+    std::vector<std::string> Requests() const;
+
+private:
+    void OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes);
+
+    CTcpListener m_listener;
+    mutable std::mutex m_lock;  // guards everything below
+    std::map<int, std::string> m_partial;
+    std::vector<std::string> m_requests;
+    std::string m_response;
+    Mode m_mode = Mode::kAnswer;
+};
+
+}  // namespace platsim
