@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PlatSim.h"
-#include "TempDir.h"
+#include "SimLogin.h"
 #include "linkara/linkara.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
@@ -93,66 +93,9 @@ private:
     int m_error = -1;
 };
 
-struct LoginWait {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<int> codes;
-    static void Callback(int code, void* user) {
-        auto* self = static_cast<LoginWait*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->codes.push_back(code);
-        self->changed.notify_all();
-    }
-    bool WaitAccepted() {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs),
-                                [&] { return std::find(codes.begin(), codes.end(), 0) != codes.end(); });
-    }
-};
-
-// A fleet of two groups and three vehicles; the second vehicle has no devices, so that the counts are (2, 3, 1)
-// only for a fleet made that way (see DeviceListKinds).
-CFleet SmallFleet() {
-    CFleet fleet;
-    fleet.companies = {{1, "North", 0}, {2, "South", 1}};
-    fleet.vehicles = {{"V1", "one", 1, {{"D1", 1, {"a", "b"}}}}, {"V2", "two", 2, {}}, {"V3", "three", 2, {}}};
-    fleet.users = {{"demo", "demo", 0}};
-    return fleet;
-}
-
 }  // namespace
 
-class DownloadTest : public ::testing::Test {
-protected:
-    void Begin(uint16_t serverVersion, CFleet fleet = SmallFleet()) {
-        CLogWriter::SetBaseFolder(m_logDir.Folder());
-        CLogWriter::ReleaseInstance();
-        SetNetTiming(ScaledNetTiming(10));
-        m_sim = std::make_unique<CPlatSim>(std::move(fleet));
-        CPlatSim::Options options;
-        options.directory.serverVersion = serverVersion;
-        ASSERT_TRUE(m_sim->Start(options));
-        LINKARA_Initialize(0);
-        LINKARA_RegLoginMsg(&m_login, &LoginWait::Callback);
-        ASSERT_EQ(LINKARA_LoginDirSvr("127.0.0.1", m_sim->Directory().DirPort(), "", "demo", "demo", 0), 0);
-        ASSERT_TRUE(m_login.WaitAccepted());
-        ASSERT_EQ(LINKARA_GetSvrVersion(), serverVersion);
-    }
-    void TearDown() override {
-        LINKARA_LogoutDirSvr();
-        LINKARA_RegLoginMsg(nullptr, nullptr);
-        LINKARA_UnInitialize();
-        if (m_sim) m_sim->Stop();
-        LINKARA_SetRecntCount(2);
-        ResetNetTiming();
-        CLogWriter::ReleaseInstance();
-        CLogWriter::SetBaseFolder("");
-    }
-
-    testsupport::TempDir m_logDir;
-    std::unique_ptr<CPlatSim> m_sim;
-    LoginWait m_login;
-};
+class DownloadTest : public SimLoginTest {};
 
 TEST_F(DownloadTest, DeviceListOfVersion2DeliversGroupsVehiclesDevicesThenEnd) {
     Begin(2);
