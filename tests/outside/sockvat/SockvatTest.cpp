@@ -62,8 +62,8 @@ struct Recorder {
             if (freed) events.push_back("after-free:" + name);
             events.push_back(name);
         }
-        if (name == "free") freed = true;
         inside.fetch_sub(1);
+        if (name == "free") freed = true;  // last: a test may destroy the recorder right after
     }
     std::string Received() {
         std::lock_guard<std::mutex> guard(lock);
