@@ -13,6 +13,7 @@
 #include "IMngCmdText.h"
 #include "IMngCmdTransConfig.h"
 #include "IMngCmdTransPort.h"
+#include "LinkaraHandle.h"
 #include "linkara/linkara.h"
 
 using namespace linkara;
@@ -33,6 +34,11 @@ int Queue(CIMngCmd* command, void* user, CmdResultCallback callback, void** out)
 int QueueFixed(const FixedCmdLayout& layout, const char* dev, std::initializer_list<int32_t> ints, const void* record,
                void* user, CmdResultCallback callback, void** out) {
     return Queue(new (std::nothrow) CIMngCmdFixed(layout, dev, ints, record), user, callback, out);
+}
+
+// HTTP command handles are handed out as their handle base, which the shared Close deletes.
+CIHttpCmd* HttpCmd(void* handle) {
+    return static_cast<CIHttpCmd*>(static_cast<CLinkaraHandle*>(handle));
 }
 
 }  // namespace
@@ -197,28 +203,27 @@ int LINKARA_MCAck809Platform(const void* pRecord, void* pUser, CmdResultCallback
 
 int LINKARA_MNOpenNormalCmd(void** ppHandle, const char* pszId, const char* pszQuery, const char* pszBody) {
     if (ppHandle == nullptr) return 1;
-    *ppHandle = new (std::nothrow) CIHttpCmd(pszId, pszQuery, pszBody);
+    CLinkaraHandle* handle = new (std::nothrow) CIHttpCmd(pszId, pszQuery, pszBody);
+    *ppHandle = handle;
     return 0;
 }
 
 int LINKARA_MNSetNormalCmdCB(void* hCmd, void* pUser, HttpCmdCallback pfnCallback) {
     if (hCmd == nullptr) return 1;
-    static_cast<CIHttpCmd*>(hCmd)->SetCallback(pUser, pfnCallback);
+    HttpCmd(hCmd)->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_MNStartNormalCmd(void* hCmd) {
     if (hCmd == nullptr) return 1;
-    return static_cast<CIHttpCmd*>(hCmd)->Start();
+    return HttpCmd(hCmd)->Start();
 }
 
 int LINKARA_MNStopNormalCmd(void* hCmd) {
     if (hCmd == nullptr) return 1;
-    return static_cast<CIHttpCmd*>(hCmd)->Stop();
+    return HttpCmd(hCmd)->Stop();
 }
 
 int LINKARA_MNCloseNormalCmd(void* hCmd) {
-    if (hCmd == nullptr) return 1;
-    delete static_cast<CIHttpCmd*>(hCmd);
-    return 0;
+    return CLinkaraHandle::Close(hCmd);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LinkaraHandle.h"
 #include "linkara/linkara.h"
 #include "netcommon/NetLock.h"
 #include "netcommon/ThreadWrapper.h"
@@ -20,7 +21,7 @@ constexpr size_t kHttpAnswerCap = 1024 * 1024;
 // Open, Start, Stop and the destructor run on the caller's thread; the tries and the callback on the
 // handle's thread. The callback runs under m_callbackLock, which Stop takes to clear it, so after Stop
 // returns no callback runs.
-class CIHttpCmd {
+class CIHttpCmd : public CLinkaraHandle {
 public:
     // Outcomes reported to the callback.
     static constexpr int kMsgOk = 0;
@@ -30,9 +31,7 @@ public:
     static constexpr int kMsgLost = 110;
 
     CIHttpCmd(const char* id, const char* query, const char* body);
-    virtual ~CIHttpCmd();
-    CIHttpCmd(const CIHttpCmd&) = delete;
-    CIHttpCmd& operator=(const CIHttpCmd&) = delete;
+    ~CIHttpCmd() override;
 
     void SetCallback(void* user, HttpCmdCallback callback);
     // 0 started; 1 when a thread object is still held (Stop releases it) or cannot be made.
