@@ -605,3 +605,102 @@ LINKARA_API int LINKARA_MNStopNormalCmd(void* hCmd);
 LINKARA_API int LINKARA_MNCloseNormalCmd(void* hCmd);
 
 /* ---- end of command manager, commands and HTTP commands ---- */
+
+/* ---- Data transfers: device configuration transfer, file upload and device upgrade ---- */
+
+/* Messages of the transfer handles, on the handle's thread: (1, code) failed: 101 no data server or no
+ * connection, 107 receiving server busy, 108 sending server busy, 110 connection lost or silent for 60 s, else
+ * the server's or the device's code; (2, 0) the upload or the device confirmed; (3, 0) a download received
+ * everything; (3, percent) progress of an upload or a device transfer. */
+typedef void (*TransMsgCallback)(int nMsg, int nParam, void* pUser);
+/* Configuration data, on the handle's thread: the bytes (valid only during the call), their length and the
+ * data frame's first word. */
+typedef void (*TransDataCallback)(const char* pData, int nLength, int nWord, void* pUser);
+
+/* The description of an upgrade file (40 bytes): the name under which it is announced (31 characters and a
+ * NUL), type 1 (firmware) or 3 (other), size in bytes. */
+typedef struct UpgradeFileInfo {
+    char szName[32];
+    int nType;
+    int nFileSize;
+} UpgradeFileInfo;
+
+/** Opens a configuration download for the device (31 characters). *ppHandle gets the handle or null. @return 0 */
+LINKARA_API int LINKARA_DLOpenGetDevCfg(void** ppHandle, const char* pszDevIdno);
+/** Sets the message callback (may change while the handle runs). @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_DLSetGetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
+/** Sets the data callback (may change while the handle runs). @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_DLSetGetDCfgDataCB(void* hHandle, void* pUser, TransDataCallback pfnCallback);
+/**
+ * Starts the download thread: address request to the user server, connection to the data server, data
+ * callbacks, then (3, 0) or (1, code).
+ * @return 1 started or null handle; 0 while the handle holds a thread (also a finished one, until Stop)
+ */
+LINKARA_API int LINKARA_DLStartGetDevCfg(void* hHandle);
+/** Stops and joins the thread; afterwards no callback runs. @return 1 stopped or null handle; 0 none held */
+LINKARA_API int LINKARA_DLStopGetDevCfg(void* hHandle);
+/** Stops the handle and frees it. @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_DLCloseGetDevCfg(void* hHandle);
+
+/**
+ * Opens a transfer of a configuration file that lies on data server nServerNumber under pszFileName (both
+ * from LINKARA_ULGetDestFileName) to the device. Messages: (3, percent), then (2, 0) or (1, code).
+ * @return 0 (*ppHandle null when it cannot be made)
+ */
+LINKARA_API int LINKARA_ULOpenSetDevCfg(void** ppHandle, const char* pszDevIdno, int nServerNumber,
+                                        const char* pszFileName);
+/** The shared message-callback setter of the sending handles (also below). @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_ULSetSetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
+/** The shared start of the device transfers. @return 1 started or null handle; 0 while a thread is held */
+LINKARA_API int LINKARA_ULStartSetDevCfg(void* hHandle);
+/** The shared stop of the device transfers (joins the thread). @return 1 stopped or null; 0 none held */
+LINKARA_API int LINKARA_ULStopSetDevCfg(void* hHandle);
+/** Stops the handle and frees it. @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_ULCloseSetDevCfg(void* hHandle);
+
+/**
+ * Recognises an upgrade file on the caller's thread and fills *pInfo with its type (1 firmware, 3 other), its
+ * size and the name under which it is announced. Never fails for a readable or unreadable path.
+ * @return 0; 1 when pInfo is null
+ */
+LINKARA_API int LINKARA_GetDevUpgradeFileInfo(const char* pszPath, UpgradeFileInfo* pInfo);
+/** Opens an upload of an upgrade file (kind 1) described by *pInfo (copied). @return 0 */
+LINKARA_API int LINKARA_ULOpenDevUpgradeFile(void** ppHandle, const UpgradeFileInfo* pInfo, const char* pszPath);
+/** Opens an upload of a parameter file (kind 3); its size is taken now. @return 0 */
+LINKARA_API int LINKARA_ULOpenDevParamFile(void** ppHandle, const char* pszPath);
+/** Opens an upload of a file with its size, MD5 digest and base name (kind 6); a file that cannot be opened
+ * now leaves a handle that cannot start. @return 0 */
+LINKARA_API int LINKARA_ULOpenFile2SvrMD5(void** ppHandle, const char* pszPath, int nValue);
+/** Opens an upload of kind 7; the file is named by LINKARA_ULSetFileInfoMD5Ex. @return 0 */
+LINKARA_API int LINKARA_ULOpenFile2SvrMD5Ex(void** ppHandle);
+/** Copies the caller's 232-byte file information and, when the file can be opened, writes its size and MD5
+ * digest into the request and keeps the path. @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_ULSetFileInfoMD5Ex(void* hHandle, const char* pszPath, const void* pInfo);
+/** The data server's number and the name under which it stored the upload, copied into pszName (260 bytes,
+ * always NUL-terminated); readable after Stop. @return 0; 1 for a null handle */
+LINKARA_API int LINKARA_ULGetDestFileName(void* hHandle, int* pServerNumber, char* pszName);
+LINKARA_API int LINKARA_ULSetUploadMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
+/** Opens the local file and starts the upload thread. Messages: (3, percent) before each 4096-byte chunk,
+ * then (2, 0) or (1, code). @return 0 started; 1 for a null handle, a file already open or one that cannot be
+ * opened */
+LINKARA_API int LINKARA_ULStartUpload(void* hHandle);
+/** Stops the upload thread and closes the file. @return 0; 1 for a null handle or when no file was open */
+LINKARA_API int LINKARA_ULStopUpload(void* hHandle);
+LINKARA_API int LINKARA_ULCloseUpload(void* hHandle);
+
+/** Opens a firmware upgrade of the device from the file stored on a data server (kind 2). @return 0 */
+LINKARA_API int LINKARA_DUOpenDevUpgrade(void** ppHandle, const char* pszDevIdno, const UpgradeFileInfo* pInfo,
+                                         int nServerNumber, const char* pszFileName);
+LINKARA_API int LINKARA_DUSetDevUpMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
+LINKARA_API int LINKARA_DUStartDevUpgrade(void* hHandle);
+LINKARA_API int LINKARA_DUStopDevUgprade(void* hHandle);
+LINKARA_API int LINKARA_DUCloseDevUpgrade(void* hHandle);
+/** Opens a transfer of a stored file to the device (kind 5) with the caller's value and text (31
+ * characters). @return 0 */
+LINKARA_API int LINKARA_DUOpenDevUploadFile(void** ppHandle, const char* pszDevIdno, int nValue, const char* pszText,
+                                            int nServerNumber, const char* pszFileName);
+LINKARA_API int LINKARA_DUSetDevUploadFileMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
+LINKARA_API int LINKARA_DUStartDevUploadFile(void* hHandle);
+LINKARA_API int LINKARA_DUStopDevUploadFile(void* hHandle);
+LINKARA_API int LINKARA_DUCloseDevUploadFile(void* hHandle);
+/* ---- end of data transfers ---- */

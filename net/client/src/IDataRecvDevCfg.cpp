@@ -1,0 +1,16 @@
+#include "IDataRecvDevCfg.h"
+
+#include "netcommon/Wire.h"
+
+namespace linkara {
+
+CIDataRecvDevCfg::CIDataRecvDevCfg(const char* devIdno) {
+    SetRequest(devIdno, kKind);
+}
+
+void CIDataRecvDevCfg::OnData(const uint8_t* words, const uint8_t* data, int length) {
+    if (length < 0 || netcommon::ReadU32(words + 4) != kDataWord) return;
+    DeliverData(data, length, static_cast<int>(netcommon::ReadU32(words)));
+}
+
+}  // namespace linkara

@@ -1,0 +1,412 @@
+#include "DataServer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/ServerAddrRecord.h"
+#include "netcommon/StreamFrame.h"
+#include "netcommon/Wire.h"
+#include "platform/Time.h"
+
+namespace platsim {
+
+using namespace netcommon;
+
+namespace {
+
+constexpr size_t kAddrReplyBody = 204;
+constexpr size_t kRecvRequestBody = 364;
+constexpr size_t kSendRequestBody = 404;
+constexpr size_t kUploadResultBody = 268;
+constexpr uint32_t kDataWord = 16;
+
+std::vector<uint8_t> Frame(int type, std::span<const uint8_t> payload) {
+    std::vector<uint8_t> frame(kStreamFrameHeadSize + payload.size());
+    CStreamFrame::Build(frame.data(), type, static_cast<uint16_t>(frame.size()));
+    if (!payload.empty()) std::memcpy(&frame[kStreamFrameHeadSize], payload.data(), payload.size());
+    return frame;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> out(words.size() * 4);
+    size_t at = 0;
+    for (uint32_t w : words) {
+        WriteU32(&out[at], w);
+        at += 4;
+    }
+    return out;
+}
+
+std::string ContentKey(int32_t kind, const std::string& devIdno) {
+    return std::to_string(kind) + "/" + devIdno;
+}
+
+}  // namespace
+
+CDataServer::CDataServer() : m_udp("dataaddr", nullptr), m_tcp("data", nullptr) {}
+
+CDataServer::~CDataServer() {
+    Stop();
+}
+
+bool CDataServer::Start(unsigned short udpPort, unsigned short tcpPort) {
+    if (!m_tcp.Start(tcpPort, [this](int c, CTcpListener::Event e, std::span<const uint8_t> b) { OnTcp(c, e, b); })) {
+        return false;
+    }
+    if (!m_udp.Start(udpPort, [this](std::span<const uint8_t> datagram, const sockaddr_in& from) {
+            if (auto reply = AnswerAddress(datagram)) m_udp.SendTo(*reply, from);
+        })) {
+        m_tcp.Stop();
+        return false;
+    }
+    return true;
+}
+
+void CDataServer::Stop() {
+    m_udp.Stop();
+    m_tcp.Stop();
+    m_live.clear();
+}
+
+void CDataServer::SetScript(const Script& script) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_script = script;
+    m_recvDropped = false;
+    m_sendDropped = false;
+    m_recvErrorsSent = 0;
+}
+
+void CDataServer::SetContent(int32_t kind, const std::string& devIdno, std::vector<uint8_t> content) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_contents[ContentKey(kind, devIdno)] = std::move(content);
+}
+
+std::vector<uint8_t> CDataServer::Content(int32_t kind, const std::string& devIdno) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto found = m_contents.find(ContentKey(kind, devIdno));
+    if (found == m_contents.end()) found = m_contents.find(ContentKey(kind, ""));
+    return found == m_contents.end() ? std::vector<uint8_t>() : found->second;
+}
+
+std::optional<std::vector<uint8_t>> CDataServer::StoredFile(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_stored.find(name);
+    if (found == m_stored.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::vector<uint8_t>> CDataServer::AnswerAddress(std::span<const uint8_t> datagram) {
+    const auto header = CCtrlHeader::Parse(datagram);
+    if (!header || header->m_mainType != 3 || header->m_subType != 1) return std::nullopt;
+    Script script;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_addrRequests;
+        m_addrBodies.emplace_back(datagram.begin() + kCtrlHeaderSize, datagram.end());
+        m_changed.notify_all();
+        if (m_script.addrDrop > 0) {
+            --m_script.addrDrop;
+            return std::nullopt;
+        }
+        script = m_script;
+    }
+    const size_t bodySize = script.addrResult == 0 ? kAddrReplyBody : 0;
+    std::vector<uint8_t> reply(kCtrlHeaderSize + bodySize, 0);
+    CCtrlHeader::Build(reply.data(), 3, 2, static_cast<uint32_t>(reply.size()), nullptr, header->m_sequence);
+    reply[4] = script.addrResult;
+    if (bodySize != 0) {
+        WriteU32(&reply[kCtrlHeaderSize], script.serverNumber);
+        ServerAddrRecord record;
+        record.first = script.addrFirst;
+        record.second = script.addrSecond;
+        record.port = script.tcpPort.value_or(m_tcp.Port());
+        record.Write(&reply[kCtrlHeaderSize + 4]);
+    }
+    return reply;
+}
+
+int CDataServer::AddressRequests() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_addrRequests;
+}
+
+std::vector<std::vector<uint8_t>> CDataServer::AddressBodies() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_addrBodies;
+}
+
+std::vector<CDataServer::Connection> CDataServer::Connections() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_connections;
+}
+
+bool CDataServer::WaitConnections(const std::function<bool(const std::vector<Connection>&)>& pred,
+                                  DWORD nTimeoutMs) const {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [&] { return pred(m_connections); });
+}
+
+void CDataServer::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
+    if (event == CTcpListener::Event::kConnected) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Live live;
+        live.index = m_connections.size();
+        Connection seen;
+        seen.id = connection;
+        m_connections.push_back(seen);
+        m_live[connection] = live;
+        m_changed.notify_all();
+        return;
+    }
+    auto found = m_live.find(connection);
+    if (found == m_live.end()) return;
+    Live& live = found->second;
+    if (live.dropped && event == CTcpListener::Event::kData) return;
+    if (event == CTcpListener::Event::kClosed) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_connections[live.index].closed = true;
+        m_live.erase(found);
+        m_changed.notify_all();
+        return;
+    }
+    uint16_t subType;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Connection& seen = m_connections[live.index];
+        if (seen.resultSent) seen.bytesAfterResult += bytes.size();
+        subType = seen.subType;
+    }
+    live.pending.insert(live.pending.end(), bytes.begin(), bytes.end());
+    if (subType == 0) {
+        if (live.pending.size() < kCtrlHeaderSize) return;
+        const auto header = CCtrlHeader::Parse(live.pending);
+        if (!header || header->m_mainType != 3 || header->m_totalLength < kCtrlHeaderSize ||
+            header->m_totalLength > 4096) {
+            m_tcp.CloseConnection(connection);
+            return;
+        }
+        if (live.pending.size() < header->m_totalLength) return;
+        std::vector<uint8_t> body(live.pending.begin() + kCtrlHeaderSize, live.pending.begin() + header->m_totalLength);
+        live.pending.erase(live.pending.begin(), live.pending.begin() + header->m_totalLength);
+        HandleRequest(connection, live, header->m_subType, body);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            subType = m_connections[live.index].subType;
+        }
+    }
+    if (subType == 5 || subType == 7) HandleFrames(connection, live, subType == 7);
+}
+
+void CDataServer::HandleRequest(int connection, Live& live, uint16_t subType, const std::vector<uint8_t>& body) {
+    const bool receive = subType == 5 && body.size() >= kRecvRequestBody;
+    const bool send = subType == 7 && body.size() >= kSendRequestBody;
+    if (!receive && !send) {
+        m_tcp.CloseConnection(connection);
+        return;
+    }
+    uint8_t result = 0;
+    uint32_t offset = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Connection& seen = m_connections[live.index];
+        seen.tick = GetTickCount();
+        seen.subType = subType;
+        seen.request = body;
+        if (m_script.busy > 0) {
+            --m_script.busy;
+            result = receive ? 107 : 108;
+        } else if (m_script.refuse != 0) {
+            result = m_script.refuse;
+        }
+        seen.replied = result;
+        if (send) {
+            live.key.assign(reinterpret_cast<const char*>(body.data()), kSendRequestBody);
+            std::vector<uint8_t>& held = m_uploads[live.key];
+            if (result == 0 && m_script.resumeOffset) held.resize(*m_script.resumeOffset, 0);
+            offset = static_cast<uint32_t>(held.size());
+            seen.offset = offset;
+        } else {
+            live.key = ContentKey(static_cast<int32_t>(ReadU32(body.data())), ReadText(&body[4], 32));
+        }
+        m_changed.notify_all();
+    }
+    std::vector<uint8_t> reply(kCtrlHeaderSize + (send ? 4 : 0), 0);
+    CCtrlHeader::Build(reply.data(), 3, static_cast<uint16_t>(subType + 1), static_cast<uint32_t>(reply.size()),
+                       nullptr, 0);
+    reply[4] = result;
+    if (send) WriteU32(&reply[kCtrlHeaderSize], offset);
+    m_tcp.Send(connection, reply);
+    if (result != 0) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_connections[live.index].subType = 0xFFFF;  // refused: nothing more is read
+        return;
+    }
+    if (receive) ServeReceive(connection, live);
+}
+
+void CDataServer::ServeReceive(int connection, Live& live) {
+    Script script;
+    bool dropThis = false;
+    int errorCode = 0;
+    std::vector<uint8_t> content;
+    uint64_t offset = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        script = m_script;
+        if (script.recvSilent) return;
+        if (script.recvErrorCode != 0 && (script.recvErrorCount == 0 || m_recvErrorsSent < script.recvErrorCount)) {
+            ++m_recvErrorsSent;
+            errorCode = script.recvErrorCode;
+        }
+        dropThis = script.recvDropAfter >= 0 && !m_recvDropped;
+        const size_t slash = live.key.find('/');
+        const std::string kindText = live.key.substr(0, slash);
+        auto found = m_contents.find(live.key);
+        if (found == m_contents.end()) found = m_contents.find(kindText + "/");
+        if (found != m_contents.end()) content = found->second;
+        offset = m_recvSent[live.key];
+    }
+    if (errorCode != 0) {
+        m_tcp.Send(connection, Frame(kFrameError, Words({static_cast<uint32_t>(errorCode)})));
+        return;
+    }
+    const uint32_t chunkBytes = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - 16);
+    std::vector<uint8_t> frame;
+    while (offset < content.size()) {
+        uint64_t chunk = std::min<uint64_t>(chunkBytes, content.size() - offset);
+        if (dropThis) {
+            const auto dropAt = static_cast<uint64_t>(script.recvDropAfter);
+            if (offset >= dropAt) {
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_recvDropped = true;
+                }
+                m_tcp.CloseConnection(connection);
+                return;
+            }
+            chunk = std::min(chunk, dropAt - offset);
+        }
+        frame.resize(kDataFrameHeadSize + chunk);
+        CStreamFrame::BuildData(frame.data(), static_cast<uint32_t>(chunk), kDataWord, static_cast<uint32_t>(offset));
+        std::memcpy(&frame[kDataFrameHeadSize], &content[offset], chunk);
+        if (!m_tcp.Send(connection, frame)) return;
+        offset += chunk;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_recvSent[live.key] = offset;
+    }
+    if (dropThis && offset >= static_cast<uint64_t>(script.recvDropAfter)) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_recvDropped = true;
+        }
+        m_tcp.CloseConnection(connection);
+        return;
+    }
+    m_tcp.Send(connection, Frame(kFrameAllSent, {}));
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_recvSent[live.key] = 0;  // the next transfer starts from the beginning
+}
+
+void CDataServer::HandleFrames(int connection, Live& live, bool sending) {
+    size_t at = 0;
+    bool finish = false;
+    while (true) {
+        // Find the next marker; bytes before it are skipped.
+        while (at + kStreamFrameHeadSize <= live.pending.size() && !CStreamFrame::HasMarker(&live.pending[at])) ++at;
+        if (at + kStreamFrameHeadSize > live.pending.size()) break;
+        const uint16_t length = ReadU16(&live.pending[at + 6]);
+        const int type = CStreamFrame::TypeOf(live.pending[at + 5]);
+        if (length < CStreamFrame::MinLength(type)) {
+            ++at;
+            continue;
+        }
+        if (at + length > live.pending.size()) break;
+        const uint8_t* frame = &live.pending[at];
+        bool drop = false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            Connection& seen = m_connections[live.index];
+            seen.frameTypes.push_back(type);
+            if (type == kFrameData && sending) {
+                const uint32_t word8 = ReadU32(frame + 8);
+                const uint32_t dataLength = length - static_cast<uint32_t>(kDataFrameHeadSize);
+                seen.dataFrames.emplace_back(word8, dataLength);
+                std::vector<uint8_t>& held = m_uploads[live.key];
+                if (word8 <= held.size()) {
+                    held.resize(word8);
+                    held.insert(held.end(), frame + kDataFrameHeadSize, frame + length);
+                }
+                seen.dataBytes += dataLength;
+                if (m_script.sendDropAfter >= 0 && !m_sendDropped &&
+                    seen.dataBytes >= static_cast<uint64_t>(m_script.sendDropAfter)) {
+                    m_sendDropped = true;
+                    drop = true;
+                }
+            } else if (type == kFrameAllSent && sending) {
+                seen.ended = true;
+                finish = !seen.resultSent;
+            }
+            m_changed.notify_all();
+        }
+        at += length;
+        if (drop) {
+            live.dropped = true;
+            live.pending.clear();
+            m_tcp.CloseConnection(connection);
+            return;
+        }
+    }
+    live.pending.erase(live.pending.begin(), live.pending.begin() + static_cast<std::ptrdiff_t>(at));
+    if (sending && !finish) {
+        // Uploads hear from the server now and then, so a long upload is never taken for a silent server.
+        uint64_t held = 0;
+        uint32_t every = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            held = m_connections[live.index].dataBytes;
+            every = m_script.progressEvery;
+        }
+        if (every != 0 && held - live.lastProgress >= every) {
+            live.lastProgress = held;
+            const auto done = static_cast<uint32_t>(held);
+            m_tcp.Send(connection, Frame(kFrameUploadProgress, Words({done, done})));
+        }
+    }
+    if (finish) FinishSend(connection, live);
+}
+
+void CDataServer::FinishSend(int connection, Live& live) {
+    const auto kind = static_cast<int32_t>(ReadU32(reinterpret_cast<const uint8_t*>(live.key.data())));
+    std::vector<std::vector<uint8_t>> frames;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_script.holdResult) return;
+        const auto* record = reinterpret_cast<const uint8_t*>(live.key.data());
+        if (kind == 1 || kind == 3 || kind == 6 || kind == 7) {
+            const std::string name = "upload" + std::to_string(++m_storedCount) + "_" +
+                                     (kind == 6 ? ReadText(record + 40, 128) : "kind" + std::to_string(kind));
+            if (m_script.uploadResult == 0) m_stored[name] = std::move(m_uploads[live.key]);
+            m_uploads.erase(live.key);
+            std::vector<uint8_t> payload(kUploadResultBody, 0);
+            WriteU32(&payload[0], m_script.uploadResult);
+            WriteText(&payload[8], 260, name, 259);
+            frames.push_back(Frame(18, payload));
+        } else {
+            for (const auto& [total, done] : m_script.progress)
+                frames.push_back(Frame(kFrameUploadProgress, Words({total, done})));
+            frames.push_back(Frame(kFrameUploadEnd, Words({m_script.deviceResult})));
+            if (kind == 4 && m_script.deviceResult == 0) {
+                const auto stored = m_stored.find(ReadText(record + 40, 260));
+                if (stored != m_stored.end()) m_contents[ContentKey(4, ReadText(record + 4, 32))] = stored->second;
+            }
+            m_uploads.erase(live.key);
+        }
+    }
+    for (const auto& frame : frames) m_tcp.Send(connection, frame);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_connections[live.index].resultSent = true;
+    m_changed.notify_all();
+}
+
+}  // namespace platsim
