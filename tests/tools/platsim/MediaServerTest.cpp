@@ -55,6 +55,23 @@ TEST(MediaAddressResponderTest, AnswersByScriptAndKeepsEveryRequest) {
     ::close(s);
 }
 
+TEST(MediaAddressResponderTest, ServesDatagramsOfAnotherListener) {
+    CMediaAddressResponder responder;  // not started: the user server hands it its datagrams
+    CMediaAddressResponder::Script script;
+    script.result = 2;
+    responder.SetScript(script);
+    std::vector<std::vector<uint8_t>> sent;
+    const auto send = [&](const std::vector<uint8_t>& reply) { sent.push_back(reply); };
+    const sockaddr_in from = netcommon::LoopbackAddress(5000);
+    EXPECT_FALSE(responder.Take(Request(3, 18, 1, 456), from, send)) << "not an address request";
+    EXPECT_TRUE(responder.Take(Request(3, 1, 77, 456), from, send));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 256u);
+    EXPECT_EQ(netcommon::ReadU16(sent[0].data() + 2), 77);
+    EXPECT_EQ(sent[0][4], 2);
+    EXPECT_EQ(responder.Requests().size(), 1u);
+}
+
 TEST(MediaServerTest, JudgesTheConnectRequestAndRecordsTheClientsFrames) {
     CMediaServer server;
     ASSERT_TRUE(server.Start());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <span>
 
 #include "netcommon/CtrlHeader.h"
@@ -102,12 +103,27 @@ int CMediaAddressResponder::Routine(void* self) {
             pThis->m_requests.push_back(Request{request, from, GetTickCount()});
         }
         pThis->m_changed.notify_all();
-        pThis->Answer(request, from);
+        pThis->Answer(request, from, [pThis, &from](const std::vector<uint8_t>& reply) {
+            ::sendto(pThis->m_socket, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from),
+                     sizeof from);
+        });
     }
     return 0;
 }
 
-void CMediaAddressResponder::Answer(const std::vector<uint8_t>& request, const sockaddr_in& from) {
+bool CMediaAddressResponder::Take(std::span<const uint8_t> datagram, const sockaddr_in& from, const Sender& send) {
+    if (!netcommon::CCtrlHeader::IsReply(datagram, 3, 1)) return false;
+    std::vector<uint8_t> request(datagram.begin(), datagram.end());
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_requests.push_back(Request{request, from, GetTickCount()});
+    }
+    m_changed.notify_all();
+    Answer(request, from, send);
+    return true;
+}
+
+void CMediaAddressResponder::Answer(const std::vector<uint8_t>& request, const sockaddr_in& from, const Sender& send) {
     if (!netcommon::CCtrlHeader::IsReply(std::span<const uint8_t>(request), 3, 1)) return;
     Script script;
     {
@@ -118,13 +134,22 @@ void CMediaAddressResponder::Answer(const std::vector<uint8_t>& request, const s
         }
         script = m_script;
     }
-    if (script.delayMs > 0 && m_thread.WaitStop(script.delayMs)) return;
+    if (script.delayMs > 0) {
+        if (m_thread.HasThread()) {
+            if (m_thread.WaitStop(script.delayMs)) return;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
+        }
+    }
     uint16_t sequence = netcommon::ReadU16(request.data() + 2);
     if (script.wrongSequence) ++sequence;
     std::vector<uint8_t> reply = BuildReply(script, sequence);
     if (script.truncateTo > 0 && script.truncateTo < reply.size()) reply.resize(script.truncateTo);
-    const int s = script.fromForeign ? m_foreignSocket : m_socket;
-    ::sendto(s, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+    if (script.fromForeign && m_foreignSocket >= 0) {
+        ::sendto(m_foreignSocket, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+        return;
+    }
+    send(reply);
 }
 
 }  // namespace platsim

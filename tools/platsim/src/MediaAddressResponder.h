@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <mutex>
 #include <condition_variable>
 #include <string>
@@ -54,9 +56,15 @@ public:
     // The 256-byte reply to a request with this sequence number.
     static std::vector<uint8_t> BuildReply(const Script& script, uint16_t sequence);
 
+    // Serves a datagram that arrived elsewhere (the user server's own UDP port, through its further handlers):
+    // false when it is not a 3/1 request; otherwise keeps it, answers it by the script through send (or from
+    // this responder's foreign socket when scripted so and started) and returns true. Needs no Start.
+    using Sender = std::function<void(const std::vector<uint8_t>& reply)>;
+    bool Take(std::span<const uint8_t> datagram, const sockaddr_in& from, const Sender& send);
+
 private:
     static int Routine(void* self);
-    void Answer(const std::vector<uint8_t>& request, const sockaddr_in& from);
+    void Answer(const std::vector<uint8_t>& request, const sockaddr_in& from, const Sender& send);
 
     int m_socket = -1;
     int m_foreignSocket = -1;
