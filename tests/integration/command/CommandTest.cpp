@@ -138,7 +138,6 @@ protected:
         LINKARA_SetRecntCount(2);
         m_sim = std::make_unique<CPlatSim>();
         ASSERT_TRUE(m_sim->Start({}));
-        m_sim->Directory().AddUserHandler(m_responder.Handler());
         LINKARA_Initialize(0);
         ASSERT_EQ(LINKARA_MCStartWork(), 0);
         LINKARA_RegLoginMsg(&m_login, &LoginCodes::Callback);
@@ -152,7 +151,6 @@ protected:
         LINKARA_LogoutDirSvr();
         LINKARA_RegLoginMsg(nullptr, nullptr);
         LINKARA_UnInitialize();
-        m_responder.Stop();
         m_sim.reset();
         LINKARA_SetRecntCount(2);
         ResetNetTiming();
@@ -173,7 +171,6 @@ protected:
 
     testsupport::TempDir m_logDir;
     std::unique_ptr<CPlatSim> m_sim;
-    CCommandResponder m_responder;
     LoginCodes m_login;
     ResultLog m_results;
     std::string m_session;
@@ -224,8 +221,8 @@ TEST_F(CommandTest, NotLoggedInQueuesNothing) {
 }
 
 TEST_F(CommandTest, Result22OnTheFirstSendIsResentAndTheNextAnswerDelivered) {
-    m_responder.Queue(2, 9, CCommandResponder::Answer::WithResult(22));
-    m_responder.SetDefault(2, 9, CCommandResponder::Answer::WithResult(3));
+    m_sim->Commands().Queue(2, 9, CCommandResponder::Answer::WithResult(22));
+    m_sim->Commands().SetDefault(2, 9, CCommandResponder::Answer::WithResult(3));
     const auto start = Clock::now();
     ASSERT_EQ(LINKARA_MCSendPtz("dev", 1, 2, 3, 4, &m_results, &ResultLog::Callback), 0);
     ASSERT_TRUE(m_results.WaitCount(1));
@@ -246,7 +243,7 @@ TEST_F(CommandTest, NoAnswerEndsWith101AfterTheRetries) {
         size_t sends;
         int minMs;
     } cases[] = {{2, 2, (10000 + 21000) / kScale}, {1, 1, 21000 / kScale}};
-    m_responder.SetDefault(2, 52, CCommandResponder::Answer::Dropped());
+    m_sim->Commands().SetDefault(2, 52, CCommandResponder::Answer::Dropped());
     size_t delivered = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.retry);
@@ -266,7 +263,7 @@ TEST_F(CommandTest, NoAnswerEndsWith101AfterTheRetries) {
 TEST_F(CommandTest, LateAndForgedAnswersAreIgnored) {
     LINKARA_SetRecntCount(1);
     // Late: the answer comes after the final time-out while the handle still holds the command.
-    m_responder.Queue(2, 19, CCommandResponder::Answer::Delayed(21000 / kScale + 400));
+    m_sim->Commands().Queue(2, 19, CCommandResponder::Answer::Delayed(21000 / kScale + 400));
     void* handle = nullptr;
     ASSERT_EQ(LINKARA_MCReadMotionParam("dev", 2, &m_results, &ResultLog::Callback, &handle), 0);
     ASSERT_TRUE(m_results.WaitCount(1));
@@ -277,8 +274,8 @@ TEST_F(CommandTest, LateAndForgedAnswersAreIgnored) {
 
     // Forged: a datagram with the right sequence from another port; the server's own answer comes later.
     LINKARA_SetRecntCount(2);
-    m_responder.Queue(2, 11, CCommandResponder::Answer::Dropped());
-    m_responder.SetDefault(2, 11, CCommandResponder::Answer::WithResult(0));
+    m_sim->Commands().Queue(2, 11, CCommandResponder::Answer::Dropped());
+    m_sim->Commands().SetDefault(2, 11, CCommandResponder::Answer::WithResult(0));
     m_results.KeepWord(1, 380);
     ASSERT_EQ(LINKARA_MCReadDevStatus("dev", &m_results, &ResultLog::Callback), 0);
     const auto sent = WaitCommands(2, 11, 1);
@@ -301,8 +298,8 @@ TEST_F(CommandTest, LateAndForgedAnswersAreIgnored) {
 TEST_F(CommandTest, AnswersOfTheExtendedFormsAreAccepted) {
     LINKARA_MCRegMsgCB(&m_results, &ResultLog::Callback);
     for (auto [mainType, subType] : {std::pair{2, 62}, {2, 64}, {6, 27}, {6, 29}}) {
-        m_responder.SetDefault(static_cast<uint8_t>(mainType), static_cast<uint16_t>(subType),
-                               CCommandResponder::Answer::WithResult(5));
+        m_sim->Commands().SetDefault(static_cast<uint8_t>(mainType), static_cast<uint16_t>(subType),
+                                     CCommandResponder::Answer::WithResult(5));
     }
     std::vector<uint8_t> info(36, 0);
     ASSERT_EQ(LINKARA_MCSendSMSEx("dev", 1, "555", "hello"), 0);
@@ -358,7 +355,7 @@ TEST_F(CommandTest, TransparentConfigKeepsAnAnswerOfExactly1028Bytes) {
     std::memcpy(request.szParam, "a=1;b", 5);
     m_results.KeepWord(0, 1028);
     ASSERT_EQ(LINKARA_MCTransparentConfig("dev", 3, &request, &m_results, &ResultLog::Callback, nullptr), 0);
-    m_responder.Queue(2, 46, CCommandResponder::Answer::WithBody(std::vector<uint8_t>(1029, 1)));
+    m_sim->Commands().Queue(2, 46, CCommandResponder::Answer::WithBody(std::vector<uint8_t>(1029, 1)));
     ASSERT_EQ(LINKARA_MCTransparentConfig("dev", 3, &request, &m_results, &ResultLog::Callback, nullptr), 0);
     ASSERT_TRUE(m_results.WaitCount(2));
     std::vector<uint8_t> echoed(1028, 0);
@@ -411,7 +408,7 @@ TEST_F(CommandTest, ReferencesKeepCommandsUntilReleased) {
 
     // A handle given back before the answer sends the result to the registered callback.
     LINKARA_MCRegMsgCB(&m_results, &ResultLog::Callback);
-    m_responder.Queue(6, 19, CCommandResponder::Answer::Delayed(200));
+    m_sim->Commands().Queue(6, 19, CCommandResponder::Answer::Delayed(200));
     std::vector<uint8_t> marker(672, 1);
     ASSERT_EQ(LINKARA_MCAddMapMarker(marker.data(), nullptr, &NullUserCallback, &handle), 0);
     EXPECT_EQ(LINKARA_MCReleaseHandle(handle), 0);

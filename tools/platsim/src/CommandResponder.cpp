@@ -33,20 +33,24 @@ bool InList(uint8_t mainType, uint16_t subType) {
 
 }  // namespace
 
-CCommandResponder::CCommandResponder() : m_thread([this] { DelayLoop(); }) {}
+CCommandResponder::CCommandResponder() = default;
 
 CCommandResponder::~CCommandResponder() {
     Stop();
 }
 
 void CCommandResponder::Stop() {
+    std::thread thread;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_stop = true;
         m_pending.clear();
+        thread = std::move(m_thread);
     }
     m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    if (thread.joinable()) thread.join();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stop = false;
 }
 
 CDirectoryServer::UserHandler CCommandResponder::Handler() {
@@ -151,6 +155,7 @@ bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8
         return true;
     }
     m_pending.push_back({GetTickCount() + answer.delayMs, &listener, from, std::move(reply)});
+    if (!m_thread.joinable()) m_thread = std::thread([this] { DelayLoop(); });
     lock.unlock();
     m_wake.notify_all();
     return true;

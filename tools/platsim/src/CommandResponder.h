@@ -28,7 +28,8 @@ namespace platsim {
 // query 2/48 is left to the directory server unless an answer for it is set here.
 //
 // Register Handler() with CDirectoryServer::AddUserHandler. Delayed answers go out from a thread of the
-// responder; Stop (or the destructor) ends it, and must run before the directory server stops.
+// responder, started with the first of them; Stop drops the answers still waiting and ends the thread (it
+// must run before the directory server stops; a later delayed answer starts it again).
 class CCommandResponder {
 public:
     struct Answer {
@@ -102,7 +103,7 @@ private:
     std::vector<Pending> m_pending;
     int32_t m_nextObjectId = 1000;
     bool m_stop = false;
-    std::thread m_thread;  // sends delayed answers
+    std::thread m_thread;  // sends delayed answers; joined outside the lock
 };
 
 }  // namespace platsim

@@ -5,7 +5,15 @@ namespace platsim {
 CPlatSim::CPlatSim(CFleet fleet)
     : m_fleet(std::move(fleet)),
       m_directory(std::make_unique<CDirectoryServer>(&m_fleet, &m_recorder)),
-      m_userData(std::make_unique<CUserDataServer>(&m_fleet, &m_recorder)) {}
+      m_userData(std::make_unique<CUserDataServer>(&m_fleet, &m_recorder)),
+      m_subs(std::make_unique<CSubsServer>(&m_userData->Listener())),
+      m_commands(std::make_unique<CCommandResponder>()),
+      m_http(std::make_unique<CHttpResponder>(&m_recorder)) {
+    m_userData->SetSubsHandler([this](int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
+        m_subs->OnTcp(connection, event, bytes);
+    });
+    m_directory->AddUserHandler(m_commands->Handler());
+}
 
 CPlatSim::~CPlatSim() {
     Stop();
@@ -14,7 +22,7 @@ CPlatSim::~CPlatSim() {
 bool CPlatSim::Start(const Options& options) {
     if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
     m_userData->SetServerVersion(options.directory.serverVersion);
-    if (!m_userData->Start(m_directory->UserPort())) {
+    if (!m_userData->Start(m_directory->UserPort()) || !m_http->Start()) {
         Stop();
         return false;
     }
@@ -22,6 +30,8 @@ bool CPlatSim::Start(const Options& options) {
 }
 
 void CPlatSim::Stop() {
+    m_http->Stop();
+    m_commands->Stop();
     m_userData->Stop();
     m_directory->Stop();
 }
@@ -29,7 +39,8 @@ void CPlatSim::Stop() {
 std::string CPlatSim::Describe() const {
     return "directory server: udp 127.0.0.1:" + std::to_string(m_directory->DirPort()) +
            "\nuser server: udp 127.0.0.1:" + std::to_string(m_directory->UserPort()) +
-           "\nuser server: tcp 127.0.0.1:" + std::to_string(m_userData->Port()) + "\n";
+           "\nuser server: tcp 127.0.0.1:" + std::to_string(m_userData->Port()) +
+           "\nHTTP commands: tcp 127.0.0.1:" + std::to_string(m_http->Port()) + "\n";
 }
 
 }  // namespace platsim

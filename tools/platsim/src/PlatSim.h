@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "CommandResponder.h"
 #include "DirectoryServer.h"
 #include "Fleet.h"
+#include "HttpResponder.h"
 #include "Recorder.h"
+#include "SubsServer.h"
 #include "UserDataServer.h"
 
 namespace platsim {
@@ -31,6 +34,12 @@ public:
     CDirectoryServer& Directory() { return *m_directory; }
     // The user server's TCP side for downloads, queries and subscriptions, on the user server's port number.
     CUserDataServer& UserData() { return *m_userData; }
+    // The subscriptions held on the user-data server's connections, and their pushes.
+    CSubsServer& Subs() { return *m_subs; }
+    // Answers the client's commands on the user server's UDP port.
+    CCommandResponder& Commands() { return *m_commands; }
+    // The HTTP commands' responder, on a TCP port of its own.
+    CHttpResponder& Http() { return *m_http; }
     // One line per server: where it listens.
     std::string Describe() const;
 
@@ -39,6 +48,9 @@ private:
     CRecorder m_recorder;
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;
+    std::unique_ptr<CSubsServer> m_subs;
+    std::unique_ptr<CCommandResponder> m_commands;
+    std::unique_ptr<CHttpResponder> m_http;
 };
 
 }  // namespace platsim
