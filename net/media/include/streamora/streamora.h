@@ -112,3 +112,79 @@ STREAMORA_API int STREAMORA_BCSetBroadcastMsgCallBack(STREAMORA_HANDLE hHandle, 
                                                       MediaMsgCallback pfnCallback);
 STREAMORA_API int STREAMORA_SNSetSnapMsgCB(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback);
 STREAMORA_API int STREAMORA_PBSetPlayMsgCallBack(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback);
+
+/* ---- Record-file search (SF), remote playback and playback download (PB), record-file download (DF) ---- */
+
+/* One recording file found by a search (328 bytes, little-endian). The library fills it; the caller hands it
+ * back unchanged to playback and download. Values the library does not interpret are passed through. */
+typedef struct SearchFileRecord {
+    char szFile[252]; /* file name, NUL-padded */
+    int nChannel;     /* found-file value at 252 */
+    int nYear;        /* date of the file */
+    int nMonth;
+    int nDay;
+    int nBegSeconds;    /* begin, seconds of the day */
+    int nEndSeconds;    /* end, seconds of the day */
+    char szDevIdno[32]; /* device id, at most 31 characters */
+    int nRecType;       /* found-file value at 296 */
+    int nFileSize;      /* bytes; KiB in a search by date when "RecSearchMBSize" is set */
+    int nFileType;      /* found-file value at 304 */
+    int nLocation;      /* search by date: 1; server search: found-file value at 308 */
+    int nServerId;      /* found-file value at 312 */
+} SearchFileRecord;
+
+/* Messages of the search and download workers: (1, code) failed, (3, 0) complete, (4, offset) progress. */
+typedef void (*TransMsgCallback)(int nMsg, int nParam, void* pUser);
+/* One found file; the record is valid for the call only. Runs on the search's worker thread. */
+typedef void (*SearchFileCallback)(const SearchFileRecord* pRecord, void* pUser);
+
+/**
+ * Opens a search: type 1 by date on a device, types 2 and 4 through the user server.
+ * @return 0 with the handle in *phHandle; 1 (and a NULL handle) for another type or a NULL out pointer
+ */
+STREAMORA_API int STREAMORA_SFOpenSrchFile(STREAMORA_HANDLE* phHandle, const char* pszDevIdno, int nSearchType,
+                                           int nSearchParam);
+/** Fixed server (at most 31 characters) instead of the user server; clears the session sent. @return 0 */
+STREAMORA_API int STREAMORA_SFSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int nReserved);
+/** Message callback of the search's worker thread: (1, code) failure, (3, 0) complete. @return 0 */
+STREAMORA_API int STREAMORA_SFSetSearchMsgCB(STREAMORA_HANDLE hHandle, void* pUser, TransMsgCallback pfnCallback);
+/** The last worker message once. @return 0 with both written; 1 when none is pending */
+STREAMORA_API int STREAMORA_SFGetSearchMsg(STREAMORA_HANDLE hHandle, int* pMsg, int* pParam);
+/** Result callback, one call per file on the worker thread. @return 0 */
+STREAMORA_API int STREAMORA_SFSetSearchFileCB(STREAMORA_HANDLE hHandle, void* pUser, SearchFileCallback pfnCallback);
+/**
+ * Starts a search: year, month, day, value 4, value 5, begin and end (seconds of the day), value 8 (not sent).
+ * @return by date: 1 started, 0 already running; server search: 0 started, 1 already running
+ */
+STREAMORA_API int STREAMORA_SFStartSearchFile(STREAMORA_HANDLE hHandle, int n1, int n2, int n3, int n4, int n5, int n6,
+                                              int n7, int n8);
+/** The same with eleven values (server search: begin date and time, end date and time, four more). */
+STREAMORA_API int STREAMORA_SFStartSearchFileEx(STREAMORA_HANDLE hHandle, int n1, int n2, int n3, int n4, int n5,
+                                                int n6, int n7, int n8, int n9, int n10, int n11);
+/** Stores the search parameter. @return 0 */
+STREAMORA_API int STREAMORA_SFSetSearchParam(STREAMORA_HANDLE hHandle, int nParam);
+/** Stops the worker; no callback runs afterwards. @return 1 when a running worker was stopped, else 0 */
+STREAMORA_API int STREAMORA_SFStopSearchFile(STREAMORA_HANDLE hHandle);
+
+/** Opens a record-file download; the value is kept and not used. @return 0, 1 for a NULL out pointer */
+STREAMORA_API int STREAMORA_DFOpenDownFile(STREAMORA_HANDLE* phHandle, int nValue);
+/** Fixed server instead of the user server; clears the session sent. @return 0 */
+STREAMORA_API int STREAMORA_DFSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int nReserved);
+/**
+ * Message callback on the download's worker thread: (1, code) failure (101 no server, 107 busy, 110 lost or
+ * silent, 102 the local file cannot be written or the server sent a piece out of bounds, else the server's
+ * code), (3, 0) complete, (4, offset) the file offset reached after each stored piece. @return 0
+ */
+STREAMORA_API int STREAMORA_DFSetDFileMsgCB(STREAMORA_HANDLE hHandle, void* pUser, TransMsgCallback pfnCallback);
+/** The last message once. @return 0 with both written; 1 when none is pending */
+STREAMORA_API int STREAMORA_DFGetDFileMsg(STREAMORA_HANDLE hHandle, int* pMsg, int* pParam);
+/** The worker's receive rate in KB/s. @return 0 */
+STREAMORA_API int STREAMORA_DFGetFlowRate(STREAMORA_HANDLE hHandle, int* pRate);
+/**
+ * Downloads the file into pszLocalPath, resuming at the local file's size (the caller's record is copied).
+ * @return 0 started; 1 when running, or the local file cannot be opened
+ */
+STREAMORA_API int STREAMORA_DFStartDownFile(STREAMORA_HANDLE hHandle, const SearchFileRecord* pFile,
+                                            const char* pszLocalPath);
+/** Stops the worker, closes the local file and deletes it when it is empty. @return 0 */
+STREAMORA_API int STREAMORA_DFStopDownFile(STREAMORA_HANDLE hHandle);

@@ -1,0 +1,182 @@
+#include "IDirRecv.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "IDataRecv.h"
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/NetRequest.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/NetUtil.h"
+#include "netcommon/StreamFrame.h"
+#include "netcommon/Wire.h"
+#include "platform/Time.h"
+
+namespace streamora {
+
+using namespace netcommon;
+
+namespace {
+constexpr int kTries = 2;
+constexpr int kReadBytes = 2920;
+}  // namespace
+
+CIDirRecv::CIDirRecv() {
+    m_frames.Allocate(kFrameBufferMinCapacity);
+}
+
+CIDirRecv::~CIDirRecv() {
+    StopWorker();
+}
+
+void CIDirRecv::SetMsgCallback(void* pUser, TransMsgCallback pfnCallback) {
+    CNetAutoLock lock(&m_msgLock);
+    m_pfnMsg = pfnCallback;
+    m_pMsgUser = pUser;
+}
+
+int CIDirRecv::GetLastMessage(int* pMsg, int* pParam) {
+    if (!m_bMsgPending.load()) return 1;
+    if (pMsg != nullptr) *pMsg = m_nLastMsg.load();
+    if (pParam != nullptr) *pParam = m_nLastParam.load();
+    m_bMsgPending = false;
+    return 0;
+}
+
+int CIDirRecv::StartWorker() {
+    if (m_thread.HasThread()) return 0;
+    m_bMsgPending = false;
+    m_frames.Reset();
+    return m_thread.Start(&CIDirRecv::Routine, this);
+}
+
+int CIDirRecv::StopWorker() {
+    if (!m_thread.HasThread()) return 0;
+    m_thread.Stop(100);
+    return 1;
+}
+
+void CIDirRecv::Report(int nMsg, int nParam) {
+    m_nLastMsg = nMsg;
+    m_nLastParam = nParam;
+    m_bMsgPending = true;
+    CNetAutoLock lock(&m_msgLock);
+    if (m_pfnMsg != nullptr) m_pfnMsg(nMsg, nParam, m_pMsgUser);
+}
+
+int CIDirRecv::Routine(void* pSelf) {
+    static_cast<CIDirRecv*>(pSelf)->RecvProcess();
+    return 0;
+}
+
+int CIDirRecv::RequireServer() {
+    const NetTiming timing = GetNetTiming();
+    const std::string session = SessionText();
+    const std::string address = ServerAddress();
+    uint8_t body[kDataAddrRequestSize] = {};
+    WriteU32(&body[0], 4);
+    for (int n = 0; n < kTries && !m_thread.IsStopSet(); ++n) {
+        NetRequest request;
+        request.session = session.c_str();
+        request.mainType = 3;
+        request.subType = 18;
+        request.sequence = static_cast<uint16_t>(n + 1);
+        request.body = body;
+        request.bodyLength = sizeof body;
+        request.replySubType = 19;
+        uint8_t result = 0;
+        std::vector<uint8_t> reply;
+        if (NetRequestUdp(request, &result, &reply, address.c_str(), ServerPort(), m_thread.StopFd()) == 0) {
+            if (result != 0) return result;
+            if (reply.size() >= sizeof m_addrReply) {
+                std::memcpy(m_addrReply, reply.data(), sizeof m_addrReply);
+                return 0;
+            }
+        }
+        if (n + 1 < kTries && m_thread.WaitStop(timing.dataAddrRetryMs)) break;
+    }
+    return m_thread.IsStopSet() ? -1 : kTransErrRequest;
+}
+
+void CIDirRecv::RecvProcess() {
+    if (m_bUseAddrRequest) {
+        const int nError = RequireServer();
+        if (nError < 0 || m_thread.IsStopSet()) return;
+        if (nError != 0) {
+            Report(kTransMsgFailed, nError);
+            return;
+        }
+    }
+    const NetTiming timing = GetNetTiming();
+    int nSocket = kNoSocket;
+    int nCode = kTransErrRequest;
+    for (int n = 0; n < kTries && !m_thread.IsStopSet(); ++n) {
+        bool bRetry = false;
+        nCode = RequestStep(&nSocket, &bRetry);
+        if (nCode == 0) break;
+        if (!bRetry || m_thread.WaitStop(timing.dataReconnectMs)) break;
+    }
+    if (m_thread.IsStopSet()) {
+        if (nSocket != kNoSocket) netcommon::CloseSocket(nSocket);
+        return;
+    }
+    if (nCode != 0) {
+        Report(kTransMsgFailed, nCode != 0 ? nCode : kTransErrRequest);
+        return;
+    }
+    const int nResult = RecvFromSvr(nSocket);
+    netcommon::CloseSocket(nSocket);
+    if (m_thread.IsStopSet()) return;
+    if (nResult == 0) {
+        Report(kTransMsgComplete, 0);
+    } else {
+        Report(kTransMsgFailed, nResult);
+    }
+}
+
+int CIDirRecv::RecvFromSvr(int nSocket) {
+    const NetTiming timing = GetNetTiming();
+    m_frames.Reset();
+    DWORD nHeartbeatTick = GetTickCount();
+    DWORD nReceiveTick = nHeartbeatTick;
+    std::vector<uint8_t> buffer(kReadBytes);
+    bool bFinished = false;
+    while (!m_thread.IsStopSet() && !bFinished) {
+        const int nReady = WaitSocket(nSocket, 0, timing.dataRecvWaitMs, m_thread.StopFd());
+        if (nReady == kWaitStopped) return 0;
+        if (nReady > 0) {
+            const int n = RecvOnce(nSocket, buffer.data(), buffer.size());
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+            if (n <= 0) return kTransErrLost;
+            nReceiveTick = GetTickCount();
+            if (m_frames.Append(buffer.data(), n) != 0) return kTransErrLost;
+            while (auto frame = m_frames.NextFrame()) {
+                const FrameDesc f = *frame;
+                const uint8_t* pPayload = f.data + kStreamFrameHeadSize;
+                const int nPayload = f.length - static_cast<int>(kStreamFrameHeadSize);
+                if (f.type == kFrameAllSent) {
+                    bFinished = true;
+                } else if (f.type == kFrameData && !bFinished && nPayload >= 8) {
+                    OnData(pPayload, pPayload + 8, nPayload - 8);
+                }
+                m_frames.Consume(f);
+            }
+            m_frames.Compact();
+        } else if (nReady < 0) {
+            return kTransErrLost;
+        } else if (HasTickElapsed(nReceiveTick, timing.dataSilenceMs)) {
+            return kTransErrLost;
+        }
+        if (!bFinished && HasTickElapsed(nHeartbeatTick, timing.queryHeartbeatMs)) {
+            uint8_t heartbeat[kStreamFrameHeadSize];
+            CStreamFrame::Build(heartbeat, kFrameHeartbeat, kStreamFrameHeadSize);
+            SendAll(nSocket, heartbeat, sizeof heartbeat, timing.dataCloseSendMs, m_thread.StopFd());
+            nHeartbeatTick = GetTickCount();
+        }
+    }
+    return 0;
+}
+
+}  // namespace streamora
