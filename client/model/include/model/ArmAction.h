@@ -1,0 +1,81 @@
+#pragma once
+
+// Alarm linkage settings: per vehicle and alarm type, what the client does on its own when an alarm
+// arrives. One 4816-byte record per vehicle id in "action", one default record in "default", both in the
+// per-user AlarmAction folder. Saves write a temporary file and rename it over the old one. UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+#include <QString>
+
+#include "foundation/StaticObject.h"
+
+namespace model {
+
+constexpr size_t kAlarmActionItemSize = 100;
+constexpr size_t kAlarmActionItemCount = 48;
+constexpr size_t kAlarmActionItemsOffset = 16;
+constexpr size_t kAlarmActionSize = 4816;
+static_assert(kAlarmActionItemsOffset + kAlarmActionItemCount * kAlarmActionItemSize == kAlarmActionSize);
+
+// Field offsets of the record head and of an item (relative to the item).
+namespace arm {
+constexpr size_t kVehicleId = 0;
+constexpr size_t kEnabled = 4;
+constexpr size_t kStartSecond = 8;
+constexpr size_t kEndSecond = 12;
+constexpr size_t kOpenVideo = 4;
+constexpr size_t kChannelMask = 8;
+constexpr size_t kPlaySound = 16;
+constexpr size_t kSoundFile = 20;
+constexpr size_t kSoundFileSize = 32;
+constexpr size_t kSoundRepeats = 52;
+constexpr size_t kShowOnMap = 60;
+constexpr size_t kRecord = 64;
+constexpr size_t kRecordSeconds = 68;  // uint16
+constexpr size_t kCloseVideo = 72;
+constexpr size_t kCloseSeconds = 76;  // uint16
+constexpr size_t kBuiltInItems = 40;  // items 0..39 get the built-in values, 40..47 stay zero
+}  // namespace arm
+
+// The record as the files hold it; fields are read and written with the little-endian helpers.
+using AlarmAction = std::array<uint8_t, kAlarmActionSize>;
+
+int32_t AlarmActionVehicleId(const AlarmAction& record);
+// Offset of item k (0..47) inside the record.
+constexpr size_t AlarmActionItemOffset(size_t k) {
+    return kAlarmActionItemsOffset + k * kAlarmActionItemSize;
+}
+
+}  // namespace model
+
+class CArmAction : public CStaticObject<CArmAction> {
+public:
+    // Builds both paths from g_MgrConfig's alarm-action folder and reads the files. Does not clear the map.
+    void Load();
+    // False when "action" could not be written (the old file stays whole).
+    bool Save();
+    void Get(int32_t nVehicleId, model::AlarmAction& out) const;
+    // Stores a copy under each id (the record's first value set to that id), then Save.
+    void SetMany(const int32_t* pIds, int nCount, model::AlarmAction& record);
+    void GetDefault(model::AlarmAction& out) const;
+    bool SetDefault(const model::AlarmAction& record);
+    // The built-in values of one item (starting at itemOffset inside the record); bOn is not used.
+    static void InitItem(model::AlarmAction& record, size_t itemOffset, bool bOn, int32_t nShowOnMap);
+    static void BuildBuiltInDefault(model::AlarmAction& out);
+
+    // Back to the state at start (no records, no paths, no stored default).
+    void Reset();
+    const std::map<int32_t, model::AlarmAction>& Records() const { return m_records; }
+
+private:
+    std::map<int32_t, model::AlarmAction> m_records;
+    QString m_actionPath;
+    QString m_defaultPath;
+    model::AlarmAction m_default{};
+    bool m_bHasDefault = false;
+};
+
+extern CArmAction g_ArmAction;

@@ -1,0 +1,58 @@
+#pragma once
+
+// Per device, the user name and password with which the client logs in to that device. The file
+// "DevUserInfo" in the per-user DevUserInfo folder keeps 20-byte records (device id, user name, password
+// field); the password field is always written as zero bytes and the password itself lives in the secret
+// store under "devuser/<user folder name>/<device id>". A file written by an older client with passwords in
+// clear is moved into the secret store once, on Load, and rewritten without them.
+//
+// Saves write a temporary file and rename it over the old one. UI thread only; no lock.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <QString>
+
+#include "foundation/StaticObject.h"
+
+namespace model {
+
+constexpr size_t kDevUserInfoSize = 20;
+constexpr size_t kDevUserFieldSize = 8;  // user name and password: at most 7 bytes and a NUL
+constexpr size_t kDevUserNameOffset = 4;
+constexpr size_t kDevUserPasswordOffset = 12;
+static_assert(kDevUserPasswordOffset + kDevUserFieldSize == kDevUserInfoSize);
+
+}  // namespace model
+
+class CDevUserInfo : public CStaticObject<CDevUserInfo> {
+public:
+    // Sets the file path from the device-user folder of g_MgrConfig and reads the file: whole records only, a
+    // device id that occurs twice keeps its first record, a missing file leaves the map as it was.
+    void Load();
+    // 1 with the stored texts (at most 7 characters each), 0 when the device has no record.
+    int Get(int32_t nDevId, QString& user, QString& password) const;
+    // Stores both texts (each cut to 7 bytes of the ANSI code page), replacing a previous record, then Save.
+    void Set(int32_t nDevId, const QString& user, const QString& password);
+    // Rewrites the file with every record in ascending device id; nothing before Load. False when the file
+    // could not be written (the old file then stays as it was).
+    bool Save();
+
+    // Before Load: the file path, the folder name for the secret names and the records are as at start.
+    void Reset();
+    QString GetFilePath() const { return m_path; }
+
+private:
+    struct Entry {
+        std::string user;      // ANSI, at most 7 bytes
+        std::string password;  // ANSI, at most 7 bytes
+    };
+    std::string SecretName(int32_t nDevId) const;
+
+    std::map<int32_t, Entry> m_records;
+    QString m_path;
+    QString m_secretScope;
+};
+
+extern CDevUserInfo g_DevUserInfo;
