@@ -17,6 +17,7 @@
 #include "DataServer.h"
 #include "HexDump.h"
 #include "IDirLogin.h"
+#include "SimLogin.h"
 #include "TempDir.h"
 #include "linkara/linkara.h"
 #include "netcommon/NetTiming.h"
@@ -458,4 +459,45 @@ TEST_F(TransferTest, ConfigurationWriteThenReadRoundTrips) {
     TransLog after;
     Download("D1", &after);
     EXPECT_EQ(AsText(after.Data()), written);
+}
+
+// The whole platform: the address request goes to the user server the login learnt, which hands it to the
+// data server.
+class TransferLoginTest : public SimLoginTest {};
+
+TEST_F(TransferLoginTest, ConfigurationRoundTripThroughTheUserServer) {
+    Begin(2);
+    CDataServer& data = m_sim->Data();
+    data.SetContent(4, "D1", std::vector<uint8_t>{'o', 'l', 'd'});
+    TransLog before;
+    void* handle = nullptr;
+    ASSERT_EQ(LINKARA_DLOpenGetDevCfg(&handle, "D1"), 0);
+    LINKARA_DLSetGetDCfgMsgCB(handle, &before, &TransLog::Msg);
+    LINKARA_DLSetGetDCfgDataCB(handle, &before, &TransLog::Data);
+    ASSERT_EQ(LINKARA_DLStartGetDevCfg(handle), 1);
+    ASSERT_TRUE(before.WaitEnd(true));
+    EXPECT_EQ(before.Msgs(), (std::vector<std::pair<int, int>>{{3, 0}}));
+    EXPECT_EQ(AsText(before.Data()), "old");
+    LINKARA_DLCloseGetDevCfg(handle);
+
+    testsupport::WriteFile(m_logDir / "dev.cfg", "new");
+    TransLog upload;
+    ASSERT_EQ(LINKARA_ULOpenDevParamFile(&handle, (m_logDir / "dev.cfg").c_str()), 0);
+    LINKARA_ULSetUploadMsgCB(handle, &upload, &TransLog::Msg);
+    ASSERT_EQ(LINKARA_ULStartUpload(handle), 0);
+    ASSERT_TRUE(upload.WaitEnd(false));
+    EXPECT_EQ(upload.Finals(), (std::vector<std::pair<int, int>>{{2, 0}}));
+    int serverNumber = 0;
+    char name[260];
+    EXPECT_EQ(LINKARA_ULGetDestFileName(handle, &serverNumber, name), 0);
+    LINKARA_ULCloseUpload(handle);
+
+    TransLog set;
+    ASSERT_EQ(LINKARA_ULOpenSetDevCfg(&handle, "D1", serverNumber, name), 0);
+    LINKARA_ULSetSetDCfgMsgCB(handle, &set, &TransLog::Msg);
+    ASSERT_EQ(LINKARA_ULStartSetDevCfg(handle), 1);
+    ASSERT_TRUE(set.WaitEnd(false));
+    EXPECT_EQ(set.Finals(), (std::vector<std::pair<int, int>>{{2, 0}}));
+    LINKARA_ULCloseSetDevCfg(handle);
+    EXPECT_EQ(AsText(data.Content(4, "D1")), "new");
 }

@@ -96,9 +96,24 @@ std::optional<std::vector<uint8_t>> CDataServer::StoredFile(const std::string& n
     return found->second;
 }
 
-std::optional<std::vector<uint8_t>> CDataServer::AnswerAddress(std::span<const uint8_t> datagram) {
+void CDataServer::ClearStored() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stored.clear();
+    m_uploads.clear();
+    m_addrBodies.clear();
+}
+
+bool CDataServer::IsAddressRequest(std::span<const uint8_t> datagram) {
     const auto header = CCtrlHeader::Parse(datagram);
-    if (!header || header->m_mainType != 3 || header->m_subType != 1) return std::nullopt;
+    if (!header || header->m_mainType != 3 || header->m_subType != 1) return false;
+    if (datagram.size() != kCtrlHeaderSize + 408) return false;
+    const uint32_t direction = ReadU32(&datagram[kCtrlHeaderSize]);
+    return direction == 2 || direction == 3;
+}
+
+std::optional<std::vector<uint8_t>> CDataServer::AnswerAddress(std::span<const uint8_t> datagram) {
+    if (!IsAddressRequest(datagram)) return std::nullopt;
+    const auto header = CCtrlHeader::Parse(datagram);
     Script script;
     {
         std::lock_guard<std::mutex> lock(m_lock);

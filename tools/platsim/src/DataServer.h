@@ -97,7 +97,11 @@ public:
     std::vector<uint8_t> Content(int32_t kind, const std::string& devIdno) const;
     // Files stored by uploads, by the name handed back in the result frame.
     std::optional<std::vector<uint8_t>> StoredFile(const std::string& name) const;
+    // Forgets stored uploads, partial uploads and the connection log (long runs and benchmarks).
+    void ClearStored();
 
+    // True for a transfer worker's address request: 3/1 with a 408-byte body naming direction 2 or 3.
+    static bool IsAddressRequest(std::span<const uint8_t> datagram);
     // The reply datagram to an address request, or none when it is dropped or is not one.
     std::optional<std::vector<uint8_t>> AnswerAddress(std::span<const uint8_t> datagram);
     int AddressRequests() const;

@@ -8,10 +8,17 @@ CPlatSim::CPlatSim(CFleet fleet)
       m_userData(std::make_unique<CUserDataServer>(&m_fleet, &m_recorder)),
       m_subs(std::make_unique<CSubsServer>(&m_userData->Listener())),
       m_commands(std::make_unique<CCommandResponder>()),
-      m_http(std::make_unique<CHttpResponder>(&m_recorder)) {
+      m_http(std::make_unique<CHttpResponder>(&m_recorder)),
+      m_data(std::make_unique<CDataServer>()) {
     m_userData->SetSubsHandler([this](int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
         m_subs->OnTcp(connection, event, bytes);
     });
+    m_directory->AddUserHandler(
+        [this](CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
+            if (!CDataServer::IsAddressRequest(datagram)) return false;
+            if (auto reply = m_data->AnswerAddress(datagram)) listener.SendTo(*reply, from);
+            return true;
+        });
     m_directory->AddUserHandler(m_commands->Handler());
 }
 
@@ -22,7 +29,7 @@ CPlatSim::~CPlatSim() {
 bool CPlatSim::Start(const Options& options) {
     if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
     m_userData->SetServerVersion(options.directory.serverVersion);
-    if (!m_userData->Start(m_directory->UserPort()) || !m_http->Start()) {
+    if (!m_userData->Start(m_directory->UserPort()) || !m_http->Start() || !m_data->Start()) {
         Stop();
         return false;
     }
@@ -30,6 +37,7 @@ bool CPlatSim::Start(const Options& options) {
 }
 
 void CPlatSim::Stop() {
+    m_data->Stop();
     m_http->Stop();
     m_commands->Stop();
     m_userData->Stop();
@@ -40,7 +48,9 @@ std::string CPlatSim::Describe() const {
     return "directory server: udp 127.0.0.1:" + std::to_string(m_directory->DirPort()) +
            "\nuser server: udp 127.0.0.1:" + std::to_string(m_directory->UserPort()) +
            "\nuser server: tcp 127.0.0.1:" + std::to_string(m_userData->Port()) +
-           "\nHTTP commands: tcp 127.0.0.1:" + std::to_string(m_http->Port()) + "\n";
+           "\nHTTP commands: tcp 127.0.0.1:" + std::to_string(m_http->Port()) +
+           "\ndata server: udp 127.0.0.1:" + std::to_string(m_data->AddressPort()) +
+           ", tcp 127.0.0.1:" + std::to_string(m_data->DataPort()) + "\n";
 }
 
 }  // namespace platsim

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CommandResponder.h"
+#include "DataServer.h"
 #include "DirectoryServer.h"
 #include "Fleet.h"
 #include "HttpResponder.h"
@@ -40,6 +41,8 @@ public:
     CCommandResponder& Commands() { return *m_commands; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
+    // The data server of the transport workers; its address requests are answered on the user server too.
+    CDataServer& Data() { return *m_data; }
     // One line per server: where it listens.
     std::string Describe() const;
 
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<CSubsServer> m_subs;
     std::unique_ptr<CCommandResponder> m_commands;
     std::unique_ptr<CHttpResponder> m_http;
+    std::unique_ptr<CDataServer> m_data;
 };
 
 }  // namespace platsim
