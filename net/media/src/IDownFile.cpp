@@ -108,10 +108,13 @@ int CIDownFile::StartDownFile(const SearchFileRecord* pFile, const char* pszLoca
 int CIDownFile::StopDownFile() {
     StopWorker();
     if (m_nFd >= 0) {
+        struct stat st {};
+        const bool bRegular = ::fstat(m_nFd, &st) == 0 && S_ISREG(st.st_mode);
         const uint64_t nSize = FileSize();
         ::close(m_nFd);
         m_nFd = -1;
-        if (nSize == 0) ::unlink(m_path.c_str());
+        // Only a regular file left empty is deleted (never a device or another kind of path).
+        if (bRegular && nSize == 0) ::unlink(m_path.c_str());
     }
     m_bToFile = false;
     return 0;

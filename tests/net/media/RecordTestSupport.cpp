@@ -1,0 +1,69 @@
+#include "RecordTestSupport.h"
+
+#include <thread>
+
+#include "MediaManager.h"
+#include "netcommon/NetTiming.h"
+
+namespace recordtest {
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+void CTransLog::OnMessage(int nMsg, int nParam, void* pUser) {
+    auto* pThis = static_cast<CTransLog*>(pUser);
+    std::lock_guard<std::mutex> lock(pThis->m_lock);
+    pThis->m_messages.emplace_back(nMsg, nParam);
+}
+
+void CTransLog::OnFile(const SearchFileRecord* pRecord, void* pUser) {
+    auto* pThis = static_cast<CTransLog*>(pUser);
+    std::lock_guard<std::mutex> lock(pThis->m_lock);
+    pThis->m_files.push_back(*pRecord);
+}
+
+std::vector<std::pair<int, int>> CTransLog::Messages() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_messages;
+}
+
+std::vector<SearchFileRecord> CTransLog::Files() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_files;
+}
+
+bool CTransLog::WaitMessage(int nMsg, int* pParam, std::chrono::milliseconds limit) const {
+    return WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(m_lock);
+            for (const auto& [msg, param] : m_messages) {
+                if (msg == nMsg) {
+                    if (pParam != nullptr) *pParam = param;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit);
+}
+
+void RecordTest::SetUp() {
+    netcommon::SetNetTiming(netcommon::ScaledNetTiming(kTimeScale));
+    ASSERT_TRUE(m_server.Start());
+    streamora::CMediaManager* pManager = streamora::CMediaManager::GetInstance();
+    pManager->SetDirSvr("127.0.0.1", m_server.Port());
+    pManager->SetSession(kSession);
+}
+
+void RecordTest::TearDown() {
+    m_server.Stop();
+    netcommon::ResetNetTiming();
+}
+
+}  // namespace recordtest

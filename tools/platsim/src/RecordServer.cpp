@@ -1,0 +1,380 @@
+#include "RecordServer.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/ServerAddrRecord.h"
+#include "netcommon/StreamFrame.h"
+#include "netcommon/Wire.h"
+
+namespace platsim {
+
+using namespace netcommon;
+
+namespace {
+constexpr size_t kHeader = 48;
+constexpr size_t kFoundSize = 316;
+constexpr uint32_t kMaxRequest = 4096;
+
+// Reads exactly n bytes; false on close, error, time-out or stop.
+bool ReadExact(int s, uint8_t* p, size_t n, int stopFd) {
+    size_t got = 0;
+    while (got < n) {
+        const int r = RecvWithTimeout(s, p + got, n - got, 10000, stopFd);
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+}  // namespace
+
+CRecordServer::CRecordServer() = default;
+
+CRecordServer::~CRecordServer() {
+    Stop();
+}
+
+bool CRecordServer::Start() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        m_tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        SetSocketReuseAddr(m_tcp);
+        sockaddr_in address = LoopbackAddress(0);
+        if (::bind(m_tcp, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_tcp, 16) != 0) {
+            ::close(m_tcp);
+            m_tcp = -1;
+            return false;
+        }
+        m_port = BoundPort(m_tcp);
+        m_udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        address = LoopbackAddress(m_port);
+        if (::bind(m_udp, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+        // The UDP port of that number is taken: try another number.
+        ::close(m_udp);
+        ::close(m_tcp);
+        m_udp = m_tcp = -1;
+    }
+    if (m_tcp < 0) return false;
+    SetSocketNonBlocking(m_tcp);
+    SetSocketNonBlocking(m_udp);
+    m_udpThread.Start(&UdpRoutine, this);
+    m_acceptThread.Start(&AcceptRoutine, this);
+    return true;
+}
+
+void CRecordServer::Stop() {
+    m_udpThread.Stop(INFINITE);
+    m_acceptThread.Stop(INFINITE);  // its stop descriptor also ends every connection's waits
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        workers.swap(m_workers);
+    }
+    for (auto& worker : workers) worker.join();
+    if (m_udp >= 0) ::close(m_udp);
+    if (m_tcp >= 0) ::close(m_tcp);
+    m_udp = m_tcp = -1;
+}
+
+void CRecordServer::SetScript(const Script& script) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_script = script;
+    m_bDropped = false;
+}
+
+void CRecordServer::AddFile(const File& file) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_files.push_back(file);
+}
+
+std::vector<CRecordServer::Request> CRecordServer::Requests() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requests;
+}
+
+bool CRecordServer::WaitRequests(const std::function<bool(const std::vector<Request>&)>& pred, DWORD nTimeoutMs) const {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [&] { return pred(m_requests); });
+}
+
+void CRecordServer::Record(Request request) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_requests.push_back(std::move(request));
+    m_changed.notify_all();
+}
+
+uint8_t CRecordServer::ContentByte(const std::string& name, uint64_t offset) {
+    uint32_t seed = 2166136261u;
+    for (char c : name) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
+    const uint64_t x = (offset + seed) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint8_t>(x >> 56);
+}
+
+std::vector<uint8_t> CRecordServer::Content(const std::string& name, uint64_t from, size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = ContentByte(name, from + i);
+    return bytes;
+}
+
+std::vector<uint8_t> CRecordServer::FoundRecord(const File& file) {
+    std::vector<uint8_t> r(kFoundSize, 0);
+    WriteText(r.data(), 252, file.name, 251);
+    WriteU32(&r[252], file.value252);
+    WriteU32(&r[256], file.begSeconds);
+    WriteU32(&r[260], file.endSeconds);
+    WriteU32(&r[296], file.value296);
+    WriteU32(&r[300], file.sizeBytes);
+    WriteU32(&r[304], file.value304);
+    WriteU32(&r[308], file.value308);
+    WriteU32(&r[312], file.value312);
+    return r;
+}
+
+int CRecordServer::UdpRoutine(void* self) {
+    auto* pThis = static_cast<CRecordServer*>(self);
+    uint8_t buffer[2048];
+    while (!pThis->m_udpThread.IsStopSet()) {
+        sockaddr_in from{};
+        const int n =
+            RecvFromWithTimeout(pThis->m_udp, buffer, sizeof buffer, &from, INFINITE, pThis->m_udpThread.StopFd());
+        if (n == kWaitStopped) break;
+        if (n < static_cast<int>(kHeader)) continue;
+        Request request;
+        request.udp = true;
+        request.mainType = buffer[5];
+        request.subType = ReadU16(buffer + 6);
+        request.bytes.assign(buffer, buffer + n);
+        pThis->Record(request);
+        if (request.mainType != 3 || (request.subType != 1 && request.subType != 18)) continue;
+        uint8_t result;
+        {
+            std::lock_guard<std::mutex> lock(pThis->m_lock);
+            result = pThis->m_script.addrResult;
+        }
+        std::vector<uint8_t> reply(kHeader + 208, 0);
+        CCtrlHeader::Build(reply.data(), 3, static_cast<uint16_t>(request.subType + 1),
+                           static_cast<uint32_t>(reply.size()), nullptr, ReadU16(buffer + 2));
+        reply[4] = result;
+        WriteU32(&reply[kHeader], 7);
+        ServerAddrRecord record;
+        record.first = "localhost";
+        record.second = "127.0.0.1";
+        record.port = pThis->m_port;
+        record.Write(&reply[kHeader + 4]);
+        SendToWithTimeout(pThis->m_udp, reply.data(), reply.size(), from, 1000);
+    }
+    return 0;
+}
+
+int CRecordServer::AcceptRoutine(void* self) {
+    auto* pThis = static_cast<CRecordServer*>(self);
+    while (!pThis->m_acceptThread.IsStopSet()) {
+        if (WaitSocket(pThis->m_tcp, 0, INFINITE, pThis->m_acceptThread.StopFd()) <= 0) continue;
+        const int s = ::accept4(pThis->m_tcp, nullptr, nullptr, SOCK_CLOEXEC);
+        if (s < 0) continue;
+        SetSocketNonBlocking(s);
+        std::lock_guard<std::mutex> lock(pThis->m_lock);
+        pThis->m_workers.emplace_back([pThis, s] { pThis->Serve(s); });
+    }
+    return 0;
+}
+
+bool CRecordServer::SendFrame(int s, int type, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> frame(kStreamFrameHeadSize + payload.size());
+    CStreamFrame::Build(frame.data(), type, static_cast<uint16_t>(frame.size()));
+    if (!payload.empty()) std::memcpy(&frame[kStreamFrameHeadSize], payload.data(), payload.size());
+    return SendAll(s, frame.data(), frame.size(), 10000, m_acceptThread.StopFd()) == static_cast<int>(frame.size());
+}
+
+void CRecordServer::HoldUntilClosed(int s) {
+    // Reads what the client sends (heartbeats, the stop frame) until it closes or the server stops.
+    uint8_t block[4096];
+    std::vector<uint8_t> pending;
+    for (;;) {
+        const int ready = WaitSocket(s, 0, INFINITE, m_acceptThread.StopFd());
+        if (ready < 0) return;
+        if (ready == 0) continue;
+        const int n = RecvOnce(s, block, sizeof block);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return;
+        pending.insert(pending.end(), block, block + n);
+        while (pending.size() >= kStreamFrameHeadSize && CStreamFrame::HasMarker(pending.data())) {
+            const uint16_t length = std::max<uint16_t>(ReadU16(&pending[6]), kStreamFrameHeadSize);
+            if (pending.size() < length) break;
+            if (CStreamFrame::TypeOf(pending[5]) == kFrameClientClose) m_nStopFrames.fetch_add(1);
+            pending.erase(pending.begin(), pending.begin() + length);
+        }
+        if (!pending.empty() && pending.size() >= kStreamFrameHeadSize && !CStreamFrame::HasMarker(pending.data())) {
+            pending.clear();
+        }
+    }
+}
+
+void CRecordServer::Serve(int s) {
+    const int stopFd = m_acceptThread.StopFd();
+    uint8_t header[kHeader];
+    if (ReadExact(s, header, kHeader, stopFd)) {
+        const uint32_t total = ReadU32(header + 8);
+        std::vector<uint8_t> body(total > kHeader && total <= kMaxRequest ? total - kHeader : 0);
+        if (total >= kHeader && total <= kMaxRequest && ReadExact(s, body.data(), body.size(), stopFd)) {
+            Request request;
+            request.mainType = header[5];
+            request.subType = ReadU16(header + 6);
+            request.bytes.assign(header, header + kHeader);
+            request.bytes.insert(request.bytes.end(), body.begin(), body.end());
+            Record(request);
+            if (request.mainType == 3 && request.subType == 5 && body.size() >= 364) {
+                uint8_t result;
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    result = m_script.connectResult;
+                }
+                uint8_t reply[kHeader] = {};
+                CCtrlHeader::Build(reply, 3, 6, kHeader, nullptr, 0);
+                reply[4] = result;
+                SendAll(s, reply, kHeader, 5000, stopFd);
+                if (result == 0) {
+                    const uint32_t type = ReadU32(body.data());
+                    if (type == 2 || type == 7) SearchByDate(s, body);
+                    if (type == 3) Download(s, body);
+                    HoldUntilClosed(s);
+                }
+            } else if (request.mainType == 4 && body.size() >= 80) {
+                ServerSearch(s, request.subType, body);
+            }
+        }
+    }
+    ::close(s);
+}
+
+void CRecordServer::SearchByDate(int s, const std::vector<uint8_t>& body) {
+    const std::string devIdno = ReadText(&body[4], 32);
+    const int year = static_cast<int>(ReadU32(&body[40]));
+    const int month = static_cast<int>(ReadU32(&body[44]));
+    const int day = static_cast<int>(ReadU32(&body[48]));
+    std::vector<File> files;
+    Script script;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        files = m_files;
+        script = m_script;
+    }
+    for (const File& file : files) {
+        if (file.devIdno != devIdno || file.year != year || file.month != month || file.day != day) continue;
+        std::vector<uint8_t> payload(8, 0);
+        WriteU32(&payload[4], 1);
+        const auto record = FoundRecord(file);
+        payload.insert(payload.end(), record.begin(), record.end());
+        for (int n = 0; n < (script.duplicate ? 2 : 1); ++n) SendFrame(s, kFrameData, payload);
+        if (script.cutRecord) {
+            payload.resize(8 + 200);
+            SendFrame(s, kFrameData, payload);
+        }
+    }
+    SendFrame(s, kFrameAllSent, {});
+}
+
+void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>& body) {
+    Script script;
+    std::vector<File> files;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        script = m_script;
+        files = m_files;
+        if (m_script.searchBusy > 0) --m_script.searchBusy;
+    }
+    uint8_t reply[kHeader] = {};
+    CCtrlHeader::Build(reply, 4, static_cast<uint16_t>(sub + 1), kHeader, nullptr, 0);
+    reply[4] = script.searchBusy > 0 ? 107 : script.searchResult;
+    SendAll(s, reply, kHeader, 5000, m_acceptThread.StopFd());
+    if (reply[4] != 0) return;
+    if (script.searchSilent) {
+        HoldUntilClosed(s);
+        return;
+    }
+    const std::string devIdno = ReadText(body.data(), 32);
+    const int year = ReadU16(&body[40]);
+    const int month = ReadU16(&body[42]);
+    const int day = ReadU16(&body[46]);
+    for (const File& file : files) {
+        if (file.devIdno != devIdno || file.year != year || file.month != month || file.day != day) continue;
+        std::vector<uint8_t> payload(8, 0);
+        WriteU32(&payload[4], 2);
+        const auto record = FoundRecord(file);
+        payload.insert(payload.end(), record.begin(), record.end());
+        SendFrame(s, kFrameData, payload);
+        if (script.cutRecord) {
+            payload.resize(8 + 200);
+            SendFrame(s, kFrameData, payload);
+        }
+    }
+    SendFrame(s, kFrameAllSent, {});
+    HoldUntilClosed(s);
+}
+
+void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
+    const std::string name = ReadText(&body[36], 256);
+    const uint32_t resume = ReadU32(&body[356]);
+    Script script;
+    uint32_t size = 0;
+    bool found = false;
+    bool drop = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        script = m_script;
+        for (const File& file : m_files) {
+            if (file.name == name) {
+                size = file.sizeBytes;
+                found = true;
+            }
+        }
+        if (script.dropAfterBytes >= 0 && !m_bDropped) {
+            drop = true;
+            m_bDropped = true;
+        }
+    }
+    if (!found) {
+        std::vector<uint8_t> code(4);
+        WriteU32(code.data(), 2);
+        SendFrame(s, kFrameError, code);
+        return;
+    }
+    const uint32_t chunk = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - 16);
+    auto piece = [&](uint32_t offset) {
+        const uint32_t n = std::min(chunk, size - offset);
+        std::vector<uint8_t> payload(8);
+        WriteU32(&payload[0], offset);
+        WriteU32(&payload[4], 2);
+        const auto bytes = Content(name, offset, n);
+        payload.insert(payload.end(), bytes.begin(), bytes.end());
+        return SendFrame(s, kFrameData, payload);
+    };
+    if (script.farPieceOffset >= 0) {
+        std::vector<uint8_t> payload(8 + 16, 0xEE);
+        WriteU32(&payload[0], static_cast<uint32_t>(script.farPieceOffset));
+        WriteU32(&payload[4], 2);
+        SendFrame(s, kFrameData, payload);
+    }
+    uint64_t sent = 0;
+    int count = 0;
+    for (uint32_t offset = resume; offset < size; offset += chunk) {
+        if (!piece(offset)) return;
+        sent += std::min(chunk, size - offset);
+        if (script.repeatPieces && ++count % 3 == 0 && offset >= resume + chunk) piece(offset - chunk);
+        if (drop && sent >= static_cast<uint64_t>(script.dropAfterBytes)) {
+            ::shutdown(s, SHUT_RDWR);
+            return;
+        }
+    }
+    SendFrame(s, kFrameAllSent, {});
+}
+
+}  // namespace platsim

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "netcommon/ThreadWrapper.h"
+#include "platform/WinTypes.h"
+
+namespace platsim {
+
+// The record service of the platform for the client's record search and record-file download, on one port
+// number of 127.0.0.1 (UDP and TCP):
+// - UDP: address requests 3/1 (-> 3/2) and 3/18 (-> 3/19), answered with a 204-byte record (server number,
+//   the three address texts and this server's port) and a 4-byte codec.
+// - TCP 3/5 with a 364-byte request record: type 2 or 7 searches the catalogue by device and date (found-file
+//   records as data frames of kind 1, then the end frame 14); type 3 downloads a file from the resume offset
+//   at 356 (data frames {offset, 2, piece}, then 14). Reply 3/6 first.
+// - TCP main 4 with a 136-byte request (sub 7, 9, 16 or 5): a reply header with sub + 1 and a result, then
+//   found-file records as data frames of kind 2, then 14.
+// File contents are made on the fly (ContentByte), so a catalogue may describe files of hundreds of MB.
+// Each connection runs on a thread of its own. Knobs make replies fail, busy or silent, send records twice or
+// cut short, drop a download after some bytes, repeat pieces out of order, or send a piece far out of bounds.
+class CRecordServer {
+public:
+    struct File {
+        std::string devIdno;
+        std::string name;
+        int year = 0, month = 0, day = 0;
+        uint32_t begSeconds = 0, endSeconds = 0;
+        uint32_t sizeBytes = 0;
+        uint32_t value252 = 0, value296 = 0, value304 = 0, value308 = 0, value312 = 0;
+    };
+    struct Script {
+        uint8_t addrResult = 0;
+        uint8_t connectResult = 0;
+        uint8_t searchResult = 0;   // result of server-search replies
+        int searchBusy = 0;         // the next n server searches are answered 107
+        bool searchSilent = false;  // server search: reply header, then nothing
+        bool duplicate = false;     // every found-file record twice
+        bool cutRecord = false;     // one more record, cut to 200 bytes
+        uint32_t chunkBytes = 8192;
+        int64_t dropAfterBytes = -1;  // download: close the first connection after this many bytes (once)
+        bool repeatPieces = false;    // download: after every third piece, the previous one again
+        int64_t farPieceOffset = -1;  // download: one piece at this offset before the rest
+    };
+    struct Request {
+        uint8_t mainType = 0;
+        uint16_t subType = 0;
+        std::vector<uint8_t> bytes;  // header and body
+        bool udp = false;
+    };
+
+    CRecordServer();
+    ~CRecordServer();
+    CRecordServer(const CRecordServer&) = delete;
+    CRecordServer& operator=(const CRecordServer&) = delete;
+
+    bool Start();
+    void Stop();
+    unsigned short Port() const { return m_port; }
+
+    void SetScript(const Script& script);
+    void AddFile(const File& file);
+    std::vector<Request> Requests() const;
+    bool WaitRequests(const std::function<bool(const std::vector<Request>&)>& pred, DWORD nTimeoutMs) const;
+    // Connections whose stop frame (8) arrived.
+    int StopFrames() const { return m_nStopFrames.load(); }
+
+    // The byte at offset of a file's content.
+    static uint8_t ContentByte(const std::string& name, uint64_t offset);
+    static std::vector<uint8_t> Content(const std::string& name, uint64_t from, size_t n);
+    // The 316-byte found-file record of a file.
+    static std::vector<uint8_t> FoundRecord(const File& file);
+
+private:
+    static int UdpRoutine(void* self);
+    static int AcceptRoutine(void* self);
+    void Serve(int s);
+    void Record(Request request);
+    void SearchByDate(int s, const std::vector<uint8_t>& body);
+    void ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>& body);
+    void Download(int s, const std::vector<uint8_t>& body);
+    bool SendFrame(int s, int type, const std::vector<uint8_t>& payload);
+    void HoldUntilClosed(int s);
+
+    int m_udp = -1;
+    int m_tcp = -1;
+    unsigned short m_port = 0;
+    netcommon::CThreadWrapper m_udpThread;
+    netcommon::CThreadWrapper m_acceptThread;
+    std::atomic<int> m_nStopFrames{0};
+
+    mutable std::mutex m_lock;  // guards everything below
+    mutable std::condition_variable m_changed;
+    Script m_script;
+    bool m_bDropped = false;
+    std::vector<File> m_files;
+    std::vector<Request> m_requests;
+    std::vector<std::thread> m_workers;
+    std::vector<int> m_sockets;
+};
+
+}  // namespace platsim
