@@ -279,7 +279,7 @@ std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subT
             case 60:
                 return BuildDeviceList(fleet, false);
             case 13:
-                return BuildStatus(fleet, body, false);
+                return BuildStatus(fleet, body, true);
             default:
                 break;
         }

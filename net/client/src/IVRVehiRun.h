@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ISubsChannel.h"
+#include "linkara/linkara.h"
+#include "netcommon/NetLock.h"
+
+namespace linkara {
+
+// The vehicle-running subscription (kind 2): devices are added and removed by key; every change resubscribes
+// all entries in ascending key order. Records shorter than 40 bytes are dropped.
+class CIVRVehiRun : public CISubsChannel {
+public:
+    static constexpr int kMinRecordSize = 40;
+
+    CIVRVehiRun();
+    ~CIVRVehiRun() override;
+    void SetCallback(void* user, VehiRunCallback callback);
+    int AddDevice(int key, const char* idno);  // 0 added, 1 present
+    int DelDevice(int key);                    // 0 removed, 1 absent
+
+protected:
+    void OnData(const void* record, int length, int value) override;
+
+private:
+    void Resubscribe();  // under m_lock
+
+    netcommon::CNetLock m_lock;                // guards m_devices
+    std::map<int32_t, std::string> m_devices;  // key -> device id (31 characters at most)
+    VehiRunCallback m_callback = nullptr;
+    void* m_user = nullptr;
+};
+
+}  // namespace linkara

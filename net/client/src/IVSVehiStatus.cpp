@@ -1,0 +1,110 @@
+#include "IVSVehiStatus.h"
+
+#include <cstring>
+#include <string>
+
+#include "IDirLogin.h"
+#include "netcommon/LogWriter.h"
+#include "netcommon/NetRequest.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/NetUtil.h"
+#include "netcommon/Wire.h"
+#include "platform/Time.h"
+
+namespace linkara {
+
+namespace {
+constexpr size_t kStatusRecordSize = 104;
+}  // namespace
+
+CIVSVehiStatus::~CIVSVehiStatus() {
+    Stop();
+}
+
+void CIVSVehiStatus::SetCallback(void* user, VehiStatusCallback callback) {
+    m_user = user;
+    m_callback = callback;
+    netcommon::CLogWriter::GetInstance()->Print(2, "设置状态订阅回调函数[%d]", callback != nullptr ? 1 : 0);
+}
+
+void CIVSVehiStatus::SetDevices(const char (*ids)[32], int count) {
+    netcommon::CNetAutoLock lock(&m_lock);
+    m_ids.clear();
+    if (ids == nullptr || count <= 0) return;
+    m_ids.assign(32 * static_cast<size_t>(count), 0);
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        std::memcpy(&m_ids[32 * i], ids[i], 32);
+        netcommon::CLogWriter::GetInstance()->Print(2, "订阅车辆状态[%s]",
+                                                    netcommon::ReadText(&m_ids[32 * i], 32).c_str());
+    }
+}
+
+int CIVSVehiStatus::Start() {
+    if (m_thread.HasThread()) return 1;
+    return m_thread.Start(&CIVSVehiStatus::ThreadRoutine, this) == 1 ? 0 : 1;
+}
+
+int CIVSVehiStatus::Stop() {
+    netcommon::CLogWriter::GetInstance()->Print(2, "退出订阅");
+    return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
+}
+
+int CIVSVehiStatus::ThreadRoutine(void* self) {
+    static_cast<CIVSVehiStatus*>(self)->StatusProcess();
+    return 0;
+}
+
+void CIVSVehiStatus::StatusProcess() {
+    DWORD polled = GetTickCount();
+    while (!m_thread.IsStopSet()) {
+        const netcommon::NetTiming timing = netcommon::GetNetTiming();
+        if (netcommon::HasTickElapsed(polled, timing.statusPollMs) && Poll()) polled = GetTickCount();
+        m_thread.WaitStop(timing.statusRetryMs);
+    }
+}
+
+bool CIVSVehiStatus::Poll() {
+    std::vector<uint8_t> body;
+    {
+        netcommon::CNetAutoLock lock(&m_lock);
+        if (m_ids.empty()) return false;
+        body.assign(8 + m_ids.size(), 0);
+        netcommon::WriteU32(body.data(), static_cast<uint32_t>(m_ids.size() / 32));
+        std::memcpy(&body[8], m_ids.data(), m_ids.size());
+    }
+    const size_t count = (body.size() - 8) / 32;
+    CIDirLogin* login = CIDirLogin::GetInstance();
+    const std::string address = login->UserServerAddress();
+    const netcommon::NetTiming timing = netcommon::GetNetTiming();
+    int socket = netcommon::kNoSocket;
+    if (netcommon::ConnectToHost(&socket, address.c_str(), login->UserServerPort(), timing.oneShotConnectMs,
+                                 m_thread.StopFd()) != 0) {
+        return false;
+    }
+    const std::string session = login->Session();
+    netcommon::NetRequest request;
+    request.session = session.c_str();
+    request.mainType = 2;
+    request.subType = 13;
+    request.body = body.data();
+    request.bodyLength = static_cast<uint32_t>(body.size());
+    request.replySubType = 14;
+    uint8_t result = 0;
+    std::vector<uint8_t> reply;
+    const int failed = netcommon::NetRequestTcpOn(socket, request, &result, &reply, timing.oneShotTcpSendMs,
+                                                  timing.oneShotTcpReadMs, m_thread.StopFd());
+    netcommon::CloseSocket(socket);
+    // The callback reads count records and count on-line bytes: a shorter reply is a failed poll.
+    if (failed != 0 || result != 0 || reply.size() < count * (kStatusRecordSize + 1)) return false;
+    const uint8_t* online = reply.data() + count * kStatusRecordSize;
+    if (m_callback != nullptr) m_callback(reply.data(), online, static_cast<int>(count), m_user);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string idno = netcommon::ReadText(&reply[i * kStatusRecordSize], 32);
+        netcommon::CLogWriter::GetInstance()->Print(
+            2, online[i] != 0 ? "车辆状态回调[%s-在线]" : "车辆状态回调[%s-离线]", idno.c_str());
+    }
+    return true;
+}
+
+}  // namespace linkara

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "LinkaraHandle.h"
+#include "linkara/linkara.h"
+#include "netcommon/NetLock.h"
+#include "netcommon/ThreadWrapper.h"
+
+namespace linkara {
+
+// The vehicle-status channel: its thread asks the user server for the status of its devices (2/13 -> 2/14)
+// one status-poll interval after Start and then every interval; a failed poll is repeated after the retry
+// interval. A reply must hold count x 104 status bytes and count on-line bytes, else the poll failed.
+//
+// m_lock guards the device list (replaceable while running); the callback pair is set before Start.
+class CIVSVehiStatus : public CLinkaraHandle {
+public:
+    ~CIVSVehiStatus() override;
+    void SetCallback(void* user, VehiStatusCallback callback);
+    void SetDevices(const char (*ids)[32], int count);
+    int Start();  // 0 started, 1 running
+    int Stop();   // 0 stopped, 1 not running
+
+private:
+    static int ThreadRoutine(void* self);
+    void StatusProcess();
+    bool Poll();
+
+    netcommon::CThreadWrapper m_thread;
+    netcommon::CNetLock m_lock;  // guards m_ids
+    std::vector<uint8_t> m_ids;  // 32 bytes per device
+    VehiStatusCallback m_callback = nullptr;
+    void* m_user = nullptr;
+};
+
+}  // namespace linkara

@@ -1,0 +1,186 @@
+#include "Subscription.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/NetSocket.h"
+#include "netcommon/NetUtil.h"
+#include "netcommon/StreamFrame.h"
+#include "netcommon/Wire.h"
+#include "platform/Time.h"
+
+namespace subcastra {
+
+namespace {
+constexpr uint8_t kMainSubscribe = 8;
+constexpr uint16_t kSubSubscribe = 1;
+constexpr int kFrameHeartbeat = 6;
+constexpr int kFrameData = 16;
+constexpr DWORD kConnectMs = 5000;
+constexpr DWORD kWaitStepMs = 100;
+constexpr size_t kReadBytes = 5840;
+
+std::mutex g_intervalLock;
+Intervals g_intervals;  // guarded by g_intervalLock
+}  // namespace
+
+Intervals GetIntervals() {
+    std::lock_guard<std::mutex> lock(g_intervalLock);
+    return g_intervals;
+}
+
+void SetIntervals(const Intervals& intervals) {
+    std::lock_guard<std::mutex> lock(g_intervalLock);
+    g_intervals = intervals;
+}
+
+CSubscription::CSubscription(int kind) : m_kind(kind) {
+    m_frames.Allocate(netcommon::kFrameBufferMinCapacity);
+}
+
+CSubscription::~CSubscription() {
+    StopWork();
+}
+
+void CSubscription::SetServer(const char* address, unsigned short port) {
+    netcommon::CNetAutoLock lock(&m_lock);
+    m_address.assign(address, strnlen(address, 127));
+    m_port = port;
+}
+
+void CSubscription::SetDataCallback(void* user, SubsDataCallback callback) {
+    m_user = user;
+    m_callback = callback;
+}
+
+void CSubscription::SetDevices(const void* entries, int count) {
+    netcommon::CNetAutoLock lock(&m_lock);
+    m_entries.clear();
+    if (entries != nullptr && count > 0) {
+        const auto* p = static_cast<const uint8_t*>(entries);
+        m_entries.assign(p, p + kEntrySize * static_cast<size_t>(count));
+        // Every id stays terminated inside its 32 bytes, and the 4 bytes behind it are zero.
+        for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+            uint8_t* entry = &m_entries[i * kEntrySize];
+            entry[31] = 0;
+            std::memset(entry + 32, 0, 4);
+        }
+    }
+    m_changed = true;
+}
+
+int CSubscription::StartWork() {
+    if (m_thread.HasThread()) return 1;
+    return m_thread.Start(&CSubscription::ThreadRoutine, this) == 1 ? 0 : 1;
+}
+
+int CSubscription::StopWork() {
+    return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
+}
+
+int CSubscription::ThreadRoutine(void* self) {
+    static_cast<CSubscription*>(self)->WorkProcess();
+    return 0;
+}
+
+void CSubscription::WorkProcess() {
+    while (!m_thread.IsStopSet()) {
+        const Intervals intervals = GetIntervals();
+        std::string address;
+        unsigned short port = 0;
+        std::vector<uint8_t> entries;
+        {
+            netcommon::CNetAutoLock lock(&m_lock);
+            address = m_address;
+            port = m_port;
+            entries = m_entries;
+            m_changed = false;
+        }
+        if (entries.empty() || address.empty()) {
+            m_thread.WaitStop(kWaitStepMs);  // nothing to subscribe yet
+            continue;
+        }
+        int socket = netcommon::kNoSocket;
+        if (netcommon::ConnectToHost(&socket, address.c_str(), port, kConnectMs, m_thread.StopFd()) == 0) {
+            if (Subscribe(socket, entries, entries.size() / kEntrySize, intervals)) {
+                netcommon::DebugTrace("subcastra: kind %d subscribed %zu devices", m_kind, entries.size() / kEntrySize);
+                RunConnection(socket, intervals);
+            }
+            netcommon::CloseSocket(socket);
+        }
+        bool changed = false;
+        {
+            netcommon::CNetAutoLock lock(&m_lock);
+            changed = m_changed;
+        }
+        if (!changed) m_thread.WaitStop(intervals.reconnectMs);
+    }
+}
+
+bool CSubscription::Subscribe(int socket, const std::vector<uint8_t>& entries, size_t count,
+                              const Intervals& intervals) {
+    std::vector<uint8_t> message(netcommon::kCtrlHeaderSize + 8 + entries.size(), 0);
+    const std::string session = CurrentSession();
+    netcommon::CCtrlHeader::Build(message.data(), kMainSubscribe, kSubSubscribe, static_cast<uint32_t>(message.size()),
+                                  session.c_str(), 0);
+    netcommon::WriteU32(&message[48], static_cast<uint32_t>(m_kind));
+    netcommon::WriteU32(&message[52], static_cast<uint32_t>(count));
+    std::memcpy(&message[56], entries.data(), entries.size());
+    if (netcommon::SendAll(socket, message.data(), message.size(), intervals.silenceMs, m_thread.StopFd()) !=
+        static_cast<int>(message.size())) {
+        return false;
+    }
+    uint8_t header[netcommon::kCtrlHeaderSize];
+    size_t got = 0;
+    while (got < sizeof header) {
+        const int n = netcommon::RecvWithTimeout(socket, header + got, sizeof header - got, intervals.silenceMs,
+                                                 m_thread.StopFd());
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return netcommon::CCtrlHeader::IsReply(std::span<const uint8_t>(header, sizeof header), kMainSubscribe,
+                                           kSubSubscribe + 1) &&
+           header[4] == 0;
+}
+
+void CSubscription::RunConnection(int socket, const Intervals& intervals) {
+    m_frames.Reset();
+    DWORD heartbeat = GetTickCount();
+    DWORD received = GetTickCount();
+    uint8_t block[kReadBytes];
+    while (!m_thread.IsStopSet()) {
+        {
+            netcommon::CNetAutoLock lock(&m_lock);
+            if (m_changed) return;  // resubscribe with the new devices
+        }
+        const int ready = netcommon::WaitSocket(socket, 0, kWaitStepMs, m_thread.StopFd());
+        if (ready == netcommon::kWaitStopped || ready < 0) return;
+        if (ready > 0) {
+            const int n = netcommon::RecvOnce(socket, block, sizeof block);
+            if (n <= 0) return;
+            received = GetTickCount();
+            if (m_frames.Append(block, n) != 0) return;
+            while (auto frame = m_frames.NextFrame()) {
+                if (frame->length < 8) return;
+                if (frame->type == kFrameData && frame->length >= 16 && m_callback != nullptr) {
+                    m_callback(frame->data + 16, frame->length - 16,
+                               static_cast<int>(netcommon::ReadU32(frame->data + 12)), m_user);
+                }
+                m_frames.Consume(*frame);
+            }
+            m_frames.Compact();
+        } else if (netcommon::HasTickElapsed(received, intervals.silenceMs)) {
+            netcommon::DebugTrace("subcastra: kind %d silent, reconnecting", m_kind);
+            return;
+        }
+        if (netcommon::HasTickElapsed(heartbeat, intervals.heartbeatMs)) {
+            uint8_t frame[8];
+            netcommon::CStreamFrame::Build(frame, kFrameHeartbeat, 8);
+            if (netcommon::SendAll(socket, frame, sizeof frame, intervals.silenceMs, m_thread.StopFd()) != 8) return;
+            heartbeat = GetTickCount();
+        }
+    }
+}
+
+}  // namespace subcastra

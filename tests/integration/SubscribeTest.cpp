@@ -1,0 +1,189 @@
+// The vehicle subscriptions: alarm and running data through the subscription client, status polled by the
+// library itself, against the simulated platform.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PlatSim.h"
+#include "SimLogin.h"
+#include "linkara/linkara.h"
+#include "netcommon/NetTiming.h"
+#include "netcommon/Wire.h"
+#include "subcastra/subcastra.h"
+
+using namespace netcommon;
+using namespace platsim;
+
+namespace {
+
+class RecordLog {
+public:
+    static void Alarm(const void* record, int length, void* user) {
+        static_cast<RecordLog*>(user)->Add(std::string(static_cast<const char*>(record), 32).c_str(), length);
+    }
+    static void Running(const void* record, void* user) {
+        static_cast<RecordLog*>(user)->Add(std::string(static_cast<const char*>(record), 32).c_str(), 0);
+    }
+    static void Status(const void* records, const unsigned char* online, int count, void* user) {
+        auto* self = static_cast<RecordLog*>(user);
+        for (int i = 0; i < count; ++i) {
+            self->Add(std::string(static_cast<const char*>(records) + 104 * i, 32).c_str(), online[i]);
+        }
+    }
+    void Add(const std::string& id, int value) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ids.push_back(id);
+        m_values.push_back(value);
+        m_changed.notify_all();
+    }
+    bool WaitCount(size_t n) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kSimWaitMs), [&] { return m_ids.size() >= n; });
+    }
+    std::vector<std::string> Ids() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_ids;
+    }
+    std::vector<int> Values() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_values;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_ids;
+    std::vector<int> m_values;
+};
+
+std::vector<uint8_t> AlarmRecord(const std::string& idno, uint16_t type, size_t length) {
+    std::vector<uint8_t> record(length, 0);
+    WriteText(record.data(), 32, idno, 31);
+    WriteU16(&record[144], type);
+    return record;
+}
+
+}  // namespace
+
+class SubscribeTest : public SimLoginTest {
+protected:
+    void SetUp() override { SUBCASTRA_SetIntervals(100, 1000, 100); }
+    void TearDown() override {
+        SimLoginTest::TearDown();
+        SUBCASTRA_SetIntervals(10000, 30000, 5000);
+    }
+};
+
+TEST_F(SubscribeTest, AlarmSubscriptionNamesTheDevicesAndDeliversWholeRecords) {
+    Begin(2);
+    void* handle = nullptr;
+    ASSERT_EQ(LINKARA_VAOpenVehiAlarm(&handle), 0);
+    RecordLog log;
+    LINKARA_VASetAlarmInfoCB(handle, &log, &RecordLog::Alarm);
+    char ids[2][32] = {"D1", "D2"};
+    EXPECT_EQ(LINKARA_VASetAlarmDevice(handle, ids, 2), 0);
+    ASSERT_EQ(LINKARA_VAStartVAChan(handle), 0);
+    EXPECT_EQ(LINKARA_VAStartVAChan(handle), 1);
+    ASSERT_TRUE(m_sim->Subs().WaitFor([](const auto& subs) { return subs.size() == 1; }, kSimWaitMs));
+    const auto subs = m_sim->Subs().Subscriptions();
+    EXPECT_EQ(subs[0].kind, 3u);
+    EXPECT_EQ(subs[0].ids, (std::vector<std::string>{"D1", "D2", "@@NOTIFY_EVENT@@"}));
+
+    // Too short, long enough, the longer forms of 131 and 132 short and whole.
+    const std::pair<uint16_t, size_t> pushes[] = {{5, 747},    {5, 748},    {131, 1419}, {131, 1420},
+                                                  {132, 1179}, {132, 1180}, {17, 748}};
+    for (const auto& [type, length] : pushes) {
+        EXPECT_EQ(m_sim->Subs().Push(3, AlarmRecord("D1", type, length), 0), 1);
+    }
+    ASSERT_TRUE(log.WaitCount(4));
+    EXPECT_EQ(log.Values(), (std::vector<int>{748, 1420, 1180, 748}));
+    EXPECT_EQ(LINKARA_VAStopVAChan(handle), 0);
+    EXPECT_EQ(LINKARA_VAStopVAChan(handle), 1);
+    EXPECT_EQ(LINKARA_VACloseVehiAlarm(handle), 0);
+}
+
+TEST_F(SubscribeTest, RunningSubscriptionSendsKeysInOrderAndReconnectsAfterADrop) {
+    Begin(2);
+    void* handle = nullptr;
+    LINKARA_VROpenVehiRun(&handle);
+    RecordLog log;
+    LINKARA_VRSetRunningCB(handle, &log, &RecordLog::Running);
+    EXPECT_EQ(LINKARA_VRAddDevice(handle, 7, "R7"), 0);
+    EXPECT_EQ(LINKARA_VRAddDevice(handle, 3, "R3"), 0);
+    EXPECT_EQ(LINKARA_VRAddDevice(handle, 5, "R5"), 0);
+    EXPECT_EQ(LINKARA_VRAddDevice(handle, 5, "other"), 1);
+    ASSERT_EQ(LINKARA_VRStartVRChan(handle), 0);
+    const std::vector<std::string> ordered = {"R3", "R5", "R7"};
+    ASSERT_TRUE(m_sim->Subs().WaitFor(
+        [&](const auto& subs) { return subs.size() == 1 && subs[0].kind == 2 && subs[0].ids == ordered; }, kSimWaitMs));
+
+    std::vector<uint8_t> record(40, 0);
+    WriteText(record.data(), 32, "R5", 31);
+    m_sim->Subs().Push(2, std::vector<uint8_t>(39, 0), 0);  // too short: dropped
+    m_sim->Subs().Push(2, record, 0);
+    ASSERT_TRUE(log.WaitCount(1));
+
+    // A dropped connection is made again, and records flow again.
+    const int before = m_sim->Subs().SubscribeCount();
+    const int dropped = m_sim->Subs().Subscriptions().at(0).connection;
+    m_sim->Subs().DropAll();
+    ASSERT_TRUE(m_sim->Subs().WaitFor(
+        [&](const auto& subs) { return subs.size() == 1 && subs[0].connection != dropped; }, kSimWaitMs));
+    EXPECT_GT(m_sim->Subs().SubscribeCount(), before);
+    m_sim->Subs().Push(2, record, 0);
+    ASSERT_TRUE(log.WaitCount(2));
+    EXPECT_EQ(log.Ids(), (std::vector<std::string>{"R5", "R5"}));
+
+    // Removing keys resubscribes; the last one leaves no subscription.
+    EXPECT_EQ(LINKARA_VRDelDevice(handle, 9), 1);
+    EXPECT_EQ(LINKARA_VRDelDevice(handle, 3), 0);
+    ASSERT_TRUE(m_sim->Subs().WaitFor(
+        [&](const auto& subs) {
+            return subs.size() == 1 && subs[0].ids == std::vector<std::string>{"R5", "R7"};
+        },
+        kSimWaitMs));
+    LINKARA_VRDelDevice(handle, 5);
+    LINKARA_VRDelDevice(handle, 7);
+    ASSERT_TRUE(m_sim->Subs().WaitFor([&](const auto& subs) { return subs.empty(); }, kSimWaitMs));
+    EXPECT_EQ(LINKARA_VRCloseVehiRun(handle), 0);
+}
+
+TEST_F(SubscribeTest, StatusChannelPollsAfterTheIntervalWithRecordsAndOnlineBytes) {
+    Begin(2);
+    NetTiming timing = ScaledNetTiming(10);
+    timing.statusPollMs = 200;
+    timing.statusRetryMs = 20;
+    SetNetTiming(timing);
+    void* handle = nullptr;
+    LINKARA_VSOpenVehiStatus(&handle);
+    EXPECT_EQ(LINKARA_VSStopVSChan(handle), 1);
+    RecordLog log;
+    LINKARA_VSSetStatusCB(handle, &log, &RecordLog::Status);
+    // The demo fleet's first device is on line, the second off.
+    char ids[3][32] = {"D1", "X", "Y"};
+    LINKARA_VSSetStatusDevice(handle, ids, 3);
+    ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
+    EXPECT_EQ(LINKARA_VSStartVSChan(handle), 1);
+    ASSERT_TRUE(log.WaitCount(3)) << m_sim->UserData().RequestCount(2, 13);
+    EXPECT_EQ(log.Ids(), (std::vector<std::string>{"D1", "X", "Y"}));
+    EXPECT_EQ(log.Values().size(), 3u);
+    EXPECT_NE(log.Values()[0], 0);
+    EXPECT_EQ(LINKARA_VSStopVSChan(handle), 0);
+
+    // A reply too short for the records and the on-line bytes is a failed poll: no callback.
+    m_sim->UserData().SetReplyBody(2, 13, std::vector<uint8_t>(3 * 104 + 2, 0));
+    RecordLog shortLog;
+    LINKARA_VSSetStatusCB(handle, &shortLog, &RecordLog::Status);
+    const int asked = m_sim->UserData().RequestCount(2, 13);
+    ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
+    ASSERT_TRUE(m_sim->Recorder().WaitFor(
+        [&](const std::vector<Received>&) { return m_sim->UserData().RequestCount(2, 13) >= asked + 2; }, kSimWaitMs));
+    EXPECT_TRUE(shortLog.Ids().empty());
+    EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
+}
