@@ -417,4 +417,12 @@ TEST_F(CommandTest, ReferencesKeepCommandsUntilReleased) {
     EXPECT_GE(m_results.Results()[0].words[1], 1000);  // the id of the server's answer
     EXPECT_EQ(g_nullUserResults.load(), 1);
     EXPECT_TRUE(WaitUntil([&] { return manager->TableSize() == 0; }));
+
+    // A handle outliving the manager's stop still frees its command when it is given back.
+    ASSERT_EQ(LINKARA_MCReadMotionParam("dev", 1, nullptr, &NullUserCallback, &handle), 0);
+    ASSERT_TRUE(WaitUntil([] { return g_nullUserResults.load() == 2; }));
+    EXPECT_EQ(LINKARA_MCStopWork(), 0);
+    EXPECT_EQ(manager->TableSize(), 0u);
+    EXPECT_EQ(LINKARA_MCReleaseHandle(handle), 0);
+    EXPECT_EQ(LINKARA_MCStartWork(), 0);
 }
