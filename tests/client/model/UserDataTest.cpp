@@ -1,0 +1,223 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ModelTestSupport.h"
+#include "TempDir.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "model/ArmAction.h"
+#include "model/DevUserInfo.h"
+#include "model/MgrConfig.h"
+#include "model/ModelRecords.h"
+#include "model/VMgrDeviceUserAlarmShield.h"
+#include "platform/SecretStore.h"
+
+namespace {
+
+using namespace model;
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string DevUserRecord(int32_t id, const std::string& user, const std::string& password) {
+    std::string r(kDevUserInfoSize, '\0');
+    for (int i = 0; i < 4; ++i) r[i] = static_cast<char>((id >> (8 * i)) & 0xFF);
+    r.replace(kDevUserNameOffset, user.size(), user);
+    r.replace(kDevUserPasswordOffset, password.size(), password);
+    return r;
+}
+
+class UserDataTest : public modeltest::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        platform::SecretStore::UseFileStore(m_secrets.Folder());
+        m_root = m_dir.Path() / "orvane";
+        g_MgrConfig.SetFolders(QString::fromStdString(m_dir.Folder() + "app"), QString::fromStdString(m_root.string()));
+        g_DevUserInfo.Reset();
+        g_ArmAction.Reset();
+        g_VMgrDeviceUserAlarmShield.Reset();
+    }
+    void TearDown() override {
+        g_DevUserInfo.Reset();
+        g_ArmAction.Reset();
+        platform::SecretStore::UseFileStore({});
+        ModelTest::TearDown();
+    }
+    bool AnyFileContains(const std::string& text) const {
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            if (entry.is_regular_file() && ReadAll(entry.path()).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::TempDir m_secrets;
+    fs::path m_root;
+};
+
+TEST_F(UserDataTest, UserFolderStaysInsideTheDataRoot) {
+    struct Case {
+        QString user, server, folder;
+    } cases[] = {
+        {"admin", "192.168.1.10", "admin_192.168.1.10"},
+        {"../../x", "h", ""},
+        {"u", "a/b\\c:d", ""},
+    };
+    for (const Case& c : cases) {
+        g_MgrConfig.InitUser(c.user, c.server);
+        QString dir = g_MgrConfig.GetUserDir();
+        fs::path made = fs::weakly_canonical(dir.toStdString());
+        EXPECT_EQ(made.parent_path(), fs::weakly_canonical(m_root)) << dir.toStdString();
+        EXPECT_TRUE(fs::is_directory(made));
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(g_MgrConfig.GetUserFolderName(), c.folder);
+        }
+        for (const QString& sub : {g_MgrConfig.GetPreviewDir(), g_MgrConfig.GetAlarmActionDir(),
+                                   g_MgrConfig.GetDevUserInfoDir(), g_MgrConfig.GetPollGroupDir()})
+            EXPECT_TRUE(fs::is_directory(sub.toStdString())) << sub.toStdString();
+        EXPECT_EQ(g_MgrConfig.GetMarkerPictureDir(), dir);
+    }
+}
+
+TEST_F(UserDataTest, DevUserInfoKeepsPasswordsOutOfTheFile) {
+    g_MgrConfig.InitUser("admin", "h");
+    fs::path file = g_MgrConfig.GetDevUserInfoDir().toStdString() + "DevUserInfo";
+    // An older client's file: two whole records with clear passwords and a 5-byte tail.
+    WriteAll(file, DevUserRecord(7, "admin", "secret7") + DevUserRecord(3, "op", "pw3") + std::string(5, 'z'));
+    g_DevUserInfo.Load();
+    QString user, password;
+    ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+    EXPECT_EQ(user, "admin");
+    EXPECT_EQ(password, "secret7");  // all 7 characters
+    ASSERT_EQ(g_DevUserInfo.Get(3, user, password), 1);
+    EXPECT_EQ(password, "pw3");
+    EXPECT_EQ(g_DevUserInfo.Get(99, user, password), 0);
+    // Migrated: the file holds the two records in id order, passwords zero.
+    EXPECT_EQ(ReadAll(file), DevUserRecord(3, "op", "") + DevUserRecord(7, "admin", ""));
+
+    g_DevUserInfo.Set(5, "longusername", "0123456789");
+    g_DevUserInfo.Set(5, "viewer", "Pa55wrd");
+    EXPECT_EQ(ReadAll(file).size(), 3 * kDevUserInfoSize);
+    EXPECT_FALSE(AnyFileContains("secret7"));
+    EXPECT_FALSE(AnyFileContains("Pa55wrd"));
+    EXPECT_FALSE(AnyFileContains("pw3"));
+
+    // A new session reads the passwords back from the secret store.
+    g_DevUserInfo.Reset();
+    g_DevUserInfo.Load();
+    ASSERT_EQ(g_DevUserInfo.Get(5, user, password), 1);
+    EXPECT_EQ(user, "viewer");
+    EXPECT_EQ(password, "Pa55wrd");
+    ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+    EXPECT_EQ(password, "secret7");
+}
+
+TEST_F(UserDataTest, DevUserInfoBeforeLoadWritesNothing) {
+    g_MgrConfig.InitUser("admin", "h");
+    g_DevUserInfo.Set(1, "a", "b");
+    QString user, password;
+    EXPECT_EQ(g_DevUserInfo.Get(1, user, password), 1);
+    EXPECT_FALSE(g_DevUserInfo.Save());
+    EXPECT_FALSE(fs::exists(g_MgrConfig.GetDevUserInfoDir().toStdString() + "DevUserInfo"));
+}
+
+TEST_F(UserDataTest, ArmActionFilesAndDefaults) {
+    g_MgrConfig.InitUser("admin", "h");
+    fs::path folder = g_MgrConfig.GetAlarmActionDir().toStdString();
+    AlarmAction a{}, b{}, dup{};
+    WriteI32(a, arm::kVehicleId, 11);
+    WriteI32(a, arm::kEnabled, 1);
+    WriteI32(b, arm::kVehicleId, 4);
+    WriteI32(dup, arm::kVehicleId, 11);
+    WriteI32(dup, arm::kEnabled, 9);
+    auto bytes = [](const AlarmAction& r) { return std::string(r.begin(), r.end()); };
+    WriteAll(folder / "action", bytes(a) + bytes(b) + bytes(dup) + std::string(100, 'x'));
+    WriteAll(folder / "default", std::string(kAlarmActionSize - 1, '\0'));  // short: no stored default
+    g_ArmAction.Load();
+    ASSERT_EQ(g_ArmAction.Records().size(), 2u);
+    AlarmAction got{};
+    g_ArmAction.Get(11, got);
+    EXPECT_EQ(ReadI32(got, arm::kEnabled), 1);  // the first of the two records of id 11
+
+    // Built-in default for a vehicle without a record.
+    g_ArmAction.Get(500, got);
+    EXPECT_EQ(ReadI32(got, arm::kVehicleId), 0);
+    EXPECT_EQ(ReadI32(got, arm::kEnabled), 1);
+    EXPECT_EQ(ReadI32(got, arm::kStartSecond), 0);
+    EXPECT_EQ(ReadI32(got, arm::kEndSecond), 86399);
+    for (size_t k : {size_t{0}, size_t{23}, size_t{39}}) {
+        size_t o = AlarmActionItemOffset(k);
+        EXPECT_EQ(ReadI32(got, o + arm::kSoundRepeats), 3) << k;
+        EXPECT_EQ(got[o + arm::kRecordSeconds] | got[o + arm::kRecordSeconds + 1] << 8, 30) << k;
+        EXPECT_EQ(ReadI32(got, o + arm::kCloseVideo), 1) << k;
+        EXPECT_EQ(got[o + arm::kCloseSeconds] | got[o + arm::kCloseSeconds + 1] << 8, 30) << k;
+        EXPECT_EQ(ReadI32(got, o + arm::kShowOnMap), 0) << k;
+    }
+    for (size_t i = AlarmActionItemOffset(40); i < kAlarmActionSize; ++i) ASSERT_EQ(got[i], 0) << i;
+
+    // SetMany(7, 3): two copies, written as 3, 4, 7, 11.
+    AlarmAction edit{};
+    WriteI32(edit, arm::kEnabled, 5);
+    int32_t ids[] = {7, 3};
+    g_ArmAction.SetMany(ids, 2, edit);
+    EXPECT_EQ(ReadI32(edit, arm::kVehicleId), 3);
+    std::string file = ReadAll(folder / "action");
+    ASSERT_EQ(file.size(), 4 * kAlarmActionSize);
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < 4; ++i)
+        order.push_back(ReadI32(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()) + i * kAlarmActionSize, 4), 0));
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 4, 7, 11}));
+
+    // A stored default replaces the built-in one, also after a new Load.
+    AlarmAction def{};
+    WriteI32(def, arm::kEndSecond, 3600);
+    ASSERT_TRUE(g_ArmAction.SetDefault(def));
+    g_ArmAction.Reset();
+    g_ArmAction.Load();
+    g_ArmAction.Get(500, got);
+    EXPECT_EQ(ReadI32(got, arm::kEndSecond), 3600);
+}
+
+TEST_F(UserDataTest, ShieldListParsing) {
+    struct Case {
+        const char* list;
+        std::set<int> codes;
+    } cases[] = {
+        {"0,-3,abc,12,12", {12}}, {"7x, 9", {7, 9}}, {"", {}}, {",,,", {}}, {"+4,15,46", {4, 15, 46}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CVMgrDeviceUserAlarmShield::ParseList(c.list), c.codes) << c.list;
+
+    CVMgrDeviceUserAlarmShield shield;
+    shield.LoadClientShieldText(QString(515, ',') + "1234");  // cut at 518 characters: "123"
+    EXPECT_TRUE(shield.IsShielded(123));
+    EXPECT_FALSE(shield.IsShielded(1234));
+    shield.SetOperatorShield({5});
+    EXPECT_TRUE(shield.IsShielded(5));
+    EXPECT_FALSE(shield.IsShielded(6));
+}
+
+TEST_F(UserDataTest, StoredShieldChangeReplacesTheStartUpSet) {
+    g_ConfigLumivoINI.Init(QString::fromStdString(m_root.string()), QString::fromStdString(m_dir.Folder()));
+    CVMgrDeviceUserAlarmShield shield;
+    ASSERT_TRUE(shield.SetClientShield("4,15"));
+    shield.LoadClientShield();
+    EXPECT_TRUE(shield.IsShielded(4));
+    ASSERT_TRUE(shield.SetClientShield("15"));
+    EXPECT_FALSE(shield.IsShielded(4));
+    EXPECT_TRUE(shield.IsShielded(15));
+}
+
+}  // namespace
