@@ -12,6 +12,7 @@ public:
     static constexpr uint32_t kDataWord = 16;
 
     explicit CIDataRecvDevCfg(const char* devIdno);
+    ~CIDataRecvDevCfg() override;
     int32_t Kind() const { return kKind; }
 
 protected:

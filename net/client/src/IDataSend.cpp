@@ -58,7 +58,7 @@ int CIDataSend::Stop() {
 }
 
 int32_t CIDataSend::ServerNumber() const {
-    return static_cast<int32_t>(ReadU32(m_addrReply));
+    return m_serverNumber.load();
 }
 
 std::string CIDataSend::ServerAddress() const {
@@ -132,6 +132,7 @@ int CIDataSend::RequireSvrAddr() {
             if (result != 0) return result;
             if (reply.size() >= kDataAddrReplySize) {
                 std::memcpy(m_addrReply, reply.data(), kDataAddrReplySize);
+                m_serverNumber = static_cast<int32_t>(ReadU32(m_addrReply));
                 return 0;
             }
         }

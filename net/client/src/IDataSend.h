@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,7 +79,8 @@ private:
     netcommon::CFrameBuffer m_frames;              // worker thread only
     int m_socket = -1;                             // worker thread only
     bool m_stopFlag = false;                       // worker thread only; cleared by Start
-    uint8_t m_addrReply[kDataAddrReplySize] = {};  // written by the worker; read after Stop
+    uint8_t m_addrReply[kDataAddrReplySize] = {};  // worker thread only
+    std::atomic<int32_t> m_serverNumber{0};        // the first word of the last address reply
     uint8_t m_sendBuffer[10240] = {};              // worker thread only
     uint32_t m_sendLength = 0;
     uint32_t m_sendDone = 0;

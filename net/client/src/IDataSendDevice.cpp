@@ -16,6 +16,11 @@ CIDataSendDevice::CIDataSendDevice(int32_t kind, const char* devIdno, int server
     WriteText(&m_record[40], 260, fileName != nullptr ? fileName : "", 259);
 }
 
+// The worker calls this class's operations: it must end before this part of the object goes.
+CIDataSendDevice::~CIDataSendDevice() {
+    Stop();
+}
+
 CIDataSendDevice* CIDataSendDevice::NewDevCfg(const char* devIdno, int serverNumber, const char* fileName) {
     return new (std::nothrow) CIDataSendDevice(4, devIdno, serverNumber, fileName);
 }

@@ -17,6 +17,7 @@ public:
     // Kind 5: also the caller's value at 368 and text (31 characters) at 372.
     static CIDataSendDevice* NewUploadFile(const char* devIdno, int value, const char* text, int serverNumber,
                                            const char* fileName);
+    ~CIDataSendDevice() override;
 
 protected:
     void Seek(uint32_t offset) override;

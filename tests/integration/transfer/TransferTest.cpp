@@ -17,7 +17,7 @@
 #include "DataServer.h"
 #include "HexDump.h"
 #include "IDirLogin.h"
-#include "SimLogin.h"
+#include "../SimLogin.h"
 #include "TempDir.h"
 #include "linkara/linkara.h"
 #include "netcommon/NetTiming.h"
