@@ -2,16 +2,16 @@
 // frame's data, the back-end file information and the key frame at a few play times. The index must cover
 // only bytes of the file, in order, after the heads.
 //
-// The file lives in a folder of its own under the system's temporary folder, removed at exit.
+// The file is an anonymous memory file opened through its /proc path: nothing is written to disk and
+// nothing is left behind when a run ends early.
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,37 +23,32 @@ using namespace reelvora;
 
 namespace {
 
-std::filesystem::path g_folder;
-std::string g_file;
+int g_fd = -1;
+std::string g_path;
 
 void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void RemoveFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(g_folder, error);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reelvora-record-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    g_folder = pattern;
-    g_file = (g_folder / "input.rec").string();
-    std::atexit(RemoveFolder);
+    g_fd = memfd_create("reelvora-record-fuzz", MFD_CLOEXEC);
+    if (g_fd < 0) std::abort();
+    g_path = "/proc/self/fd/" + std::to_string(g_fd);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(g_file.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written) std::abort();
+    if (ftruncate(g_fd, 0) != 0) std::abort();
+    for (size_t at = 0; at < size;) {
+        const ssize_t n = pwrite(g_fd, data + at, size - at, static_cast<off_t>(at));
+        if (n <= 0) std::abort();
+        at += static_cast<size_t>(n);
+    }
 
     CRecordReader reader;
-    if (!reader.Open(g_file.c_str())) return 0;
+    if (!reader.Open(g_path.c_str())) return 0;
     const RecFileHead& head = reader.Head();
     Check(head.userHeadBytes <= kRecMaxUserHeadBytes);
 
