@@ -245,7 +245,11 @@ void CRecordServer::Serve(int s) {
                     const uint32_t type = ReadU32(body.data());
                     if (type == 2 || type == 7) SearchByDate(s, body);
                     if (type == 3) Download(s, body);
-                    HoldUntilClosed(s);
+                    if (type == 5) {
+                        Playback(s, body);  // until the client's stop frame or close
+                    } else {
+                        HoldUntilClosed(s);
+                    }
                 }
             } else if (request.mainType == 4 && body.size() >= 80) {
                 ServerSearch(s, request.subType, body);
@@ -375,6 +379,148 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
         }
     }
     SendFrame(s, kFrameAllSent, {});
+}
+
+void CRecordServer::SetRecording(const std::string& name, uint64_t baseStamp, std::vector<PlayFrame> frames) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_recordings[name] = Recording{baseStamp, std::move(frames)};
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> CRecordServer::Controls() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_controls;
+}
+
+std::vector<CRecordServer::PlayFrame> CRecordServer::MakeRecording(const std::vector<uint8_t>& h264, int repeats,
+                                                                   uint64_t baseStamp, uint32_t frameUs) {
+    // Access units start at their delimiter (NAL type 9) with its 4-byte start code.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 4 < h264.size(); ++i) {
+        if (h264[i] == 0 && h264[i + 1] == 0 && h264[i + 2] == 0 && h264[i + 3] == 1 && (h264[i + 4] & 0x1F) == 9) {
+            starts.push_back(i);
+        }
+    }
+    std::vector<PlayFrame> units;
+    for (size_t n = 0; n < starts.size(); ++n) {
+        const size_t end = n + 1 < starts.size() ? starts[n + 1] : h264.size();
+        PlayFrame frame;
+        frame.data.assign(h264.begin() + static_cast<long>(starts[n]), h264.begin() + static_cast<long>(end));
+        frame.type = 0x63643100;
+        for (size_t i = 0; i + 3 < frame.data.size(); ++i) {
+            if (frame.data[i] == 0 && frame.data[i + 1] == 0 && frame.data[i + 2] == 1 &&
+                (frame.data[i + 3] & 0x1F) == 5) {
+                frame.type = 0x63643000;
+            }
+        }
+        units.push_back(std::move(frame));
+    }
+    std::vector<PlayFrame> frames;
+    uint64_t stamp = baseStamp;
+    for (int r = 0; r < repeats; ++r) {
+        for (const PlayFrame& unit : units) {
+            PlayFrame frame = unit;
+            frame.stamp = stamp;
+            stamp += frameUs;
+            frames.push_back(std::move(frame));
+        }
+    }
+    return frames;
+}
+
+void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
+    const std::string name = ReadText(&body[64], 260);
+    uint32_t positionMs = ReadU32(&body[52]);
+    Recording recording;
+    Script script;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_recordings.find(name);
+        if (it != m_recordings.end()) recording = it->second;
+        script = m_script;
+    }
+    const int stopFd = m_acceptThread.StopFd();
+    auto send = [&](int kind, uint64_t stamp, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> payload(24, 0);
+        WriteU32(&payload[8], static_cast<uint32_t>(kind));
+        WriteU32(&payload[12], static_cast<uint32_t>(data.size()));
+        WriteU32(&payload[16], static_cast<uint32_t>(stamp));
+        WriteU32(&payload[20], static_cast<uint32_t>(stamp >> 32));
+        payload.insert(payload.end(), data.begin(), data.end());
+        return SendFrame(s, kFrameData, payload);
+    };
+    std::vector<uint8_t> info(120, 0);
+    WriteU32(&info[8], 1);
+    WriteU32(&info[24], static_cast<uint32_t>(recording.baseStamp));
+    WriteU32(&info[28], static_cast<uint32_t>(recording.baseStamp >> 32));
+    for (int i = 0; i < 5; ++i) WriteU32(&info[36 + 4 * i], static_cast<uint32_t>(0x100 + i));
+    send(2, 0, info);
+    std::vector<uint8_t> head(40, 0);
+    std::memcpy(head.data(), "KVSH", 4);
+    WriteU16(&head[4], 1);
+    WriteU16(&head[6], 1);
+    send(1, 0, head);
+    // From the key frame at or before the position.
+    auto startAt = [&](uint32_t ms) {
+        const uint64_t target = recording.baseStamp + static_cast<uint64_t>(ms) * 1000;
+        size_t at = 0;
+        for (size_t i = 0; i < recording.frames.size(); ++i) {
+            if (recording.frames[i].stamp > target) break;
+            if (recording.frames[i].type == 0x63643000) at = i;
+        }
+        return at;
+    };
+    size_t next = startAt(positionMs);
+    size_t sentSinceSeek = 0;
+    bool ended = false;
+    std::vector<uint8_t> pending;
+    uint8_t block[4096];
+    for (;;) {
+        const bool hold = script.playHoldAfter > 0 && sentSinceSeek >= script.playHoldAfter;
+        if (!ended && !hold) {
+            const size_t burst = script.playBurst == 0 ? recording.frames.size() : script.playBurst;
+            for (size_t n = 0; n < burst && next < recording.frames.size(); ++n, ++next, ++sentSinceSeek) {
+                if (script.playHoldAfter > 0 && sentSinceSeek >= script.playHoldAfter) break;
+                const PlayFrame& frame = recording.frames[next];
+                if (!send(frame.type, frame.stamp, frame.data)) return;
+            }
+            if (next >= recording.frames.size()) {
+                SendFrame(s, kFrameAllSent, {});
+                ended = true;
+            }
+        }
+        const int ready = WaitSocket(s, 0, script.playIntervalMs, stopFd);
+        if (ready < 0) return;
+        if (ready == 0) continue;
+        const int n = RecvOnce(s, block, sizeof block);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return;
+        pending.insert(pending.end(), block, block + n);
+        while (pending.size() >= kStreamFrameHeadSize && CStreamFrame::HasMarker(pending.data())) {
+            const uint16_t length = std::max<uint16_t>(ReadU16(&pending[6]), kStreamFrameHeadSize);
+            if (pending.size() < length) break;
+            const int type = CStreamFrame::TypeOf(pending[5]);
+            if (type == kFrameClientClose) {
+                m_nStopFrames.fetch_add(1);
+                return;
+            }
+            if (type == 21 && length >= 16) {
+                const uint32_t command = ReadU32(&pending[8]);
+                const uint32_t value = ReadU32(&pending[12]);
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_controls.emplace_back(command, value);
+                    m_changed.notify_all();
+                }
+                if (command == 2) {
+                    next = startAt(value);
+                    sentSinceSeek = 0;
+                    ended = false;
+                }
+            }
+            pending.erase(pending.begin(), pending.begin() + length);
+        }
+        if (pending.size() >= kStreamFrameHeadSize && !CStreamFrame::HasMarker(pending.data())) pending.clear();
+    }
 }
 
 }  // namespace platsim

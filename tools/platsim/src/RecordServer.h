@@ -52,6 +52,15 @@ public:
         int64_t dropAfterBytes = -1;  // download: close the first connection after this many bytes (once)
         bool repeatPieces = false;    // download: after every third piece, the previous one again
         int64_t farPieceOffset = -1;  // download: one piece at this offset before the rest
+        size_t playBurst = 0;         // playback: frames per burst (0: the whole recording at once)
+        DWORD playIntervalMs = 10;    // playback: pause between bursts
+        size_t playHoldAfter = 0;     // playback: after this many frames send nothing until a seek (0: never)
+    };
+    // One frame of a recording: frame type (1 stream head, key, other, audio), stamp in microseconds, bytes.
+    struct PlayFrame {
+        int type = 0;
+        uint64_t stamp = 0;
+        std::vector<uint8_t> data;
     };
     struct Request {
         uint8_t mainType = 0;
@@ -73,6 +82,15 @@ public:
     void AddFile(const File& file);
     std::vector<Request> Requests() const;
     bool WaitRequests(const std::function<bool(const std::vector<Request>&)>& pred, DWORD nTimeoutMs) const;
+    // The frames that playback (request type 5) of this file serves, after the file information (base stamp)
+    // and a stream head.
+    void SetRecording(const std::string& name, uint64_t baseStamp, std::vector<PlayFrame> frames);
+    // Control frames (21) received: (command, value).
+    std::vector<std::pair<uint32_t, uint32_t>> Controls() const;
+    // An H.264 elementary stream cut into access units at its delimiters, repeated, stamped frameUs apart
+    // from baseStamp; access units with an IDR slice are key frames.
+    static std::vector<PlayFrame> MakeRecording(const std::vector<uint8_t>& h264, int repeats, uint64_t baseStamp,
+                                                uint32_t frameUs);
     // Connections whose stop frame (8) arrived.
     int StopFrames() const { return m_nStopFrames.load(); }
 
@@ -92,6 +110,11 @@ private:
     void Download(int s, const std::vector<uint8_t>& body);
     bool SendFrame(int s, int type, const std::vector<uint8_t>& payload);
     void HoldUntilClosed(int s);
+    void Playback(int s, const std::vector<uint8_t>& body);
+    struct Recording {
+        uint64_t baseStamp = 0;
+        std::vector<PlayFrame> frames;
+    };
 
     int m_udp = -1;
     int m_tcp = -1;
@@ -106,6 +129,8 @@ private:
     bool m_bDropped = false;
     std::vector<File> m_files;
     std::vector<Request> m_requests;
+    std::map<std::string, Recording> m_recordings;
+    std::vector<std::pair<uint32_t, uint32_t>> m_controls;
     std::vector<std::thread> m_workers;
     std::vector<int> m_sockets;
 };

@@ -188,3 +188,56 @@ STREAMORA_API int STREAMORA_DFStartDownFile(STREAMORA_HANDLE hHandle, const Sear
                                             const char* pszLocalPath);
 /** Stops the worker, closes the local file and deletes it when it is empty. @return 0 */
 STREAMORA_API int STREAMORA_DFStopDownFile(STREAMORA_HANDLE hHandle);
+
+/**
+ * Opens a playback channel ("PlaybackDelayMinSecond" of the library's INI is read here).
+ * @return 0 with the handle in *phHandle; 1 for a NULL out pointer
+ */
+STREAMORA_API int STREAMORA_PBOpenPlayBack(STREAMORA_HANDLE* phHandle);
+/**
+ * Plays a found file (the record is copied) from nBeginMs (milliseconds from the file's start; a value above the
+ * file's begin of day in milliseconds is taken as a time of day and reduced by it) into hWnd through the
+ * channel's own decoder (none for a NULL window). Messages through STREAMORA_PBSetPlayMsgCallBack: -5
+ * connected, -12 the server's end, -16 the buffered stream played out after the end, -11 error frame.
+ * @return 0 started; 1 when running, or the temporary file cannot be made
+ */
+STREAMORA_API int STREAMORA_PBStartPlayback(STREAMORA_HANDLE hHandle, const SearchFileRecord* pFile, int nA,
+                                            unsigned nBeginMs, int nC, int nIFrame, void* hWnd, int nMode);
+/**
+ * Downloads a found file through the playback channel into a record file: a 512-byte preamble (a file that
+ * already holds one keeps it), then the repackaged frames. nAppend keeps what the file holds.
+ * @return 0 started; 1 when running, without a path, or when the file cannot be opened
+ */
+STREAMORA_API int STREAMORA_PBStartDown(STREAMORA_HANDLE hHandle, const SearchFileRecord* pFile, int nA, int nPosition,
+                                        int nC, int nIFrame, const char* pszLocalPath, int nAppend);
+/** Stops playback, closes the decoder and deletes the temporary file. @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_PBStopPlayback(STREAMORA_HANDLE hHandle);
+/** Stops a playback download; the file stays. @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_PBStopDown(STREAMORA_HANDLE hHandle);
+/** Pauses feeding the decoder (nothing is sent to the server). @return 0 */
+STREAMORA_API int STREAMORA_PBPause(STREAMORA_HANDLE hHandle, int nPause);
+/** The decoder's play rate. @return 0 */
+STREAMORA_API int STREAMORA_PBSetPlayRate(STREAMORA_HANDLE hHandle, int nRate);
+/**
+ * Seeks to nMs from the file's start: inside the buffer only the decoder is reset; beyond it the server is asked
+ * (control frame 21) and older frames are dropped. @return 0; 1 before any stamp or file information is known
+ */
+STREAMORA_API int STREAMORA_PBSetPlayTime(STREAMORA_HANDLE hHandle, int nMs);
+/** Key frames only (the server is told at the next tick). @return 0 */
+STREAMORA_API int STREAMORA_PBSetPlayIFrame(STREAMORA_HANDLE hHandle, int nOn);
+/** The played position in milliseconds from the file's start. @return 0 */
+STREAMORA_API int STREAMORA_PBGetPlayTime(STREAMORA_HANDLE hHandle, int* pMs);
+/** The downloaded position in milliseconds (the whole length after the server's end). @return 0 */
+STREAMORA_API int STREAMORA_PBGetDownTime(STREAMORA_HANDLE hHandle, int* pMs);
+/** Sound of the own decoder on or off. @return 0 */
+STREAMORA_API int STREAMORA_PBPlaySound(STREAMORA_HANDLE hHandle, int nOn);
+/** Volume of the own decoder. @return 0 */
+STREAMORA_API int STREAMORA_PBSetVolume(STREAMORA_HANDLE hHandle, int nVolume);
+/** A picture of the own decoder. @return the decoder's result */
+STREAMORA_API int STREAMORA_PBCaptureBMP(STREAMORA_HANDLE hHandle, const char* pszPath);
+/** Repaints the own decoder's window. @return the decoder's result */
+STREAMORA_API int STREAMORA_PBAdjustedWndRect(STREAMORA_HANDLE hHandle);
+/** The last message once. @return 0 with the code written; 1 when none is pending */
+STREAMORA_API int STREAMORA_PBGetPlayMsg(STREAMORA_HANDLE hHandle, int* pMsg);
+/** The media connection's receive rate in KB/s. @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_PBGetFlowRate(STREAMORA_HANDLE hHandle, int* pRate);
