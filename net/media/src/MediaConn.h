@@ -35,6 +35,11 @@ public:
     bool IsConnected();
     bool IsWaitingReply();
     std::string CurrentAddress();
+    // The media server's port from the address record.
+    uint16_t CurrentPort() {
+        netcommon::CNetAutoLock lock(&m_stateLock);
+        return m_nPort;
+    }
     std::vector<std::string> AddressList();
 
     void UpdateFlowRate();
@@ -58,6 +63,11 @@ protected:
     // Frames of a connected connection: status frames become messages, the rest go to the channel.
     void ProcessFrames(const uint8_t* pData, int nLength);
     uint16_t NextSequence() { return ++m_nSequence; }
+    // Adds bytes to the flow counter (a subclass with a receive path of its own).
+    void CountReceived(size_t nBytes) {
+        netcommon::CNetAutoLock lock(&m_counterLock);
+        m_nRecvBytes += nBytes;
+    }
     // The connection's own handshake succeeded (the connect reply here; a subclass's own protocol there): the
     // connection counts as connected and the channel's OnConnected runs. False when it was no longer waiting
     // (stopped or reset meanwhile).

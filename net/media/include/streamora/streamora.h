@@ -241,3 +241,69 @@ STREAMORA_API int STREAMORA_PBAdjustedWndRect(STREAMORA_HANDLE hHandle);
 STREAMORA_API int STREAMORA_PBGetPlayMsg(STREAMORA_HANDLE hHandle, int* pMsg);
 /** The media connection's receive rate in KB/s. @return 0; 1 when not started */
 STREAMORA_API int STREAMORA_PBGetFlowRate(STREAMORA_HANDLE hHandle, int* pRate);
+
+/* ---- Live video (no family letters) and live audio (RA) ---- */
+
+/**
+ * Opens a live-video channel of a device's channel and stream type (replaced by "RealPlayStreamType" when the
+ * library INI sets "RealPlayStreamEnable"). The extra value is kept; the fifth argument is ignored.
+ * @return 0 with the handle in *phHandle; 1 when the channel cannot be created or phHandle is NULL
+ */
+STREAMORA_API int STREAMORA_OpenRealPlay(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra,
+                                         int nReserved, STREAMORA_HANDLE* phHandle);
+/**
+ * Raw frames: every frame as received (stream head 1, key frame 0x63643000, other frame 0x63643100, audio
+ * 0x63643230, data 0x63643939), on a connection-pool thread; (NULL, NULL) clears it and waits for a call in
+ * progress. @return 0
+ */
+STREAMORA_API int STREAMORA_SetRealDataCallBack(STREAMORA_HANDLE hHandle, void* pUser, RealDataCallback pfnCallback);
+/**
+ * Repackaged frames (video with a 32-byte head, audio and data with a 16-byte head; the record-file frame
+ * layout); the bytes live in a buffer of the channel, valid for the call only. @return 0
+ */
+STREAMORA_API int STREAMORA_SetRealDataCallBackEx(STREAMORA_HANDLE hHandle, void* pUser, RealDataCallback pfnCallback);
+/**
+ * Callbacks of the channel's own decoder, of the decoding library's types (FRAMIX_DecCallback,
+ * FRAMIX_DisplayCallback, FRAMIX_UsrDataCallback); they run on the decoder's threads. Display and user data
+ * reach an open decoder at once, the decoded-frame callback at the next StartView. @return 0
+ */
+STREAMORA_API int STREAMORA_SetRealDecCallBack(STREAMORA_HANDLE hHandle, void* pUser, void* pfnCallback);
+STREAMORA_API int STREAMORA_SetRealDisplayCallBack(STREAMORA_HANDLE hHandle, void* pUser, void* pfnCallback);
+STREAMORA_API int STREAMORA_SetRealDecUsrDataCallBack(STREAMORA_HANDLE hHandle, void* pUser, void* pfnCallback);
+/**
+ * Starts the channel: with a window (an HWND) its own decoder draws there; without one only the callbacks get
+ * frames. Message 0 follows the server's PLAY answer; failures come as messages and the channel reconnects.
+ * @return 0; 1 when already started or the library is not started
+ */
+STREAMORA_API int STREAMORA_StartRealPlay(STREAMORA_HANDLE hHandle, void* hWnd, int nMode);
+/** Stops the channel (TEARDOWN when playing) and closes its own decoder. @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_StopRealPlay(STREAMORA_HANDLE hHandle);
+/** Opens the own decoder on a window (nothing for NULL) without touching the connection. @return 0 */
+STREAMORA_API int STREAMORA_StartView(STREAMORA_HANDLE hHandle, void* hWnd, int nMode);
+/** Closes the own decoder. @return 0 */
+STREAMORA_API int STREAMORA_StopView(STREAMORA_HANDLE hHandle);
+/** Passed to the own decoder; its result (1 without one). */
+STREAMORA_API int STREAMORA_SetStreamMode(STREAMORA_HANDLE hHandle, int nMode);
+STREAMORA_API int STREAMORA_SetDelayTime(STREAMORA_HANDLE hHandle, int nMinMs, int nMaxMs);
+/** Redraws the own decoder's picture after a resize. @return 0 */
+STREAMORA_API int STREAMORA_AdjustedWndRect(STREAMORA_HANDLE hHandle);
+/** Sound on asks the server for audio (SET_PARAMETER "OpenAudio: 1") once connected. @return 0 */
+STREAMORA_API int STREAMORA_PlaySound(STREAMORA_HANDLE hHandle, int nOn);
+/** @return 0; 1 without an own decoder */
+STREAMORA_API int STREAMORA_SetVolume(STREAMORA_HANDLE hHandle, int nVolume);
+/** Pictures of the own decoder. @return the capture's result; 1 without an own decoder */
+STREAMORA_API int STREAMORA_CaptureBMP(STREAMORA_HANDLE hHandle, const char* pszPath);
+STREAMORA_API int STREAMORA_CaptureJPEG(STREAMORA_HANDLE hHandle, const char* pszPath);
+/** Split-picture stubs. @return 0 with an own decoder, else 1 */
+STREAMORA_API int STREAMORA_GetDivPlay(STREAMORA_HANDLE hHandle, int n1, int n2);
+STREAMORA_API int STREAMORA_GetDivRect(STREAMORA_HANDLE hHandle, int n1, int n2);
+STREAMORA_API int STREAMORA_SetDivHwnd(STREAMORA_HANDLE hHandle, int n1, int n2);
+STREAMORA_API int STREAMORA_SetDivPlay(STREAMORA_HANDLE hHandle, int n1, int n2);
+STREAMORA_API int STREAMORA_SetDivRect(STREAMORA_HANDLE hHandle, int n1, int n2);
+/**
+ * Queues a pan-tilt-zoom request; one per tick goes out as SET_PARAMETER "PtzCtrl: a,b,c", at most five wait
+ * (the oldest is dropped). @return 0; 1 when not started or not playing
+ */
+STREAMORA_API int STREAMORA_PtzCtrl(STREAMORA_HANDLE hHandle, int a, int b, int c);
+/** Receive rate of a started channel in KB/s. @return 0; 1 (and rate 0) when not started */
+STREAMORA_API int STREAMORA_GetFlowRate(STREAMORA_HANDLE hHandle, int* pRate);

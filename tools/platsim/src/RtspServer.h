@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace platsim {
+
+// A media server's RTSP side for live video, as the platform's media servers speak it: OPTIONS, DESCRIBE (an
+// SDP with an audio and a video track), SETUP of both tracks with RTP interleaved on the TCP connection, PLAY,
+// SET_PARAMETER and TEARDOWN. After PLAY it streams the scripted H.264 access units as RTP (single units, FU-A
+// fragments above the packet size, marker on each frame's last packet) with the platform's stamp convention:
+// the 64-bit stamp in milliseconds as two little-endian words at RTP bytes 4-7 (low) and 8-11 (high).
+// Every request and every interleaved packet the client sends are kept per connection. Loopback only.
+class CRtspServer {
+public:
+    struct Script {
+        bool answerDescribe = true;
+        int describeStatus = 200;
+        int setupStatus = 200;
+        int playStatus = 200;
+        bool trackControls = false;  // a=control per track (standard servers); none, as the platform's servers
+        bool spropInSdp = false;     // parameter sets also as sprop-parameter-sets (those of the first frame, or:)
+        std::vector<std::vector<uint8_t>> parameterSets;  // units without start codes for the SDP
+        std::vector<std::vector<uint8_t>> accessUnits;    // Annex B, streamed once in order after PLAY
+        DWORD frameIntervalMs = 0;                        // pause between frames; 0: as fast as the socket takes
+        uint32_t stampStepMs = 40;
+        bool senderReport = false;  // one RTCP sender report on channel 3 right after the PLAY answer
+        size_t maxPayload = 1400;
+    };
+    struct Connection {
+        int id = 0;
+        std::vector<std::string> requests;                          // whole request texts, in order
+        std::vector<std::pair<int, std::vector<uint8_t>>> packets;  // interleaved (channel, packet) from the client
+        bool playing = false;
+        bool closed = false;
+        size_t framesSent = 0;
+        std::vector<uint8_t> senderReport;  // the report sent, when one was
+    };
+
+    CRtspServer();
+    ~CRtspServer();
+    CRtspServer(const CRtspServer&) = delete;
+    CRtspServer& operator=(const CRtspServer&) = delete;
+
+    bool Start(const std::string& bindAddr = "127.0.0.1", unsigned short port = 0);
+    void Stop();
+    unsigned short Port() const { return m_port; }
+
+    void SetScript(const Script& script);
+    // Sends bytes on every playing connection (crafted interleaved frames).
+    void SendToPlaying(const std::vector<uint8_t>& bytes);
+    std::vector<Connection> Connections() const;
+    bool WaitFor(const std::function<bool(const std::vector<Connection>&)>& pred, DWORD nTimeoutMs) const;
+
+    // The access units of an Annex B file (a new unit at a slice that starts a picture, or at a parameter set
+    // or delimiter after a slice); empty when the file cannot be read.
+    static std::vector<std::vector<uint8_t>> LoadAccessUnits(const std::string& path);
+    // The NAL units of an Annex B buffer, without start codes.
+    static std::vector<std::vector<uint8_t>> SplitUnits(const std::vector<uint8_t>& annexB);
+    // One RTP packet with the platform's stamp convention.
+    static std::vector<uint8_t> RtpPacket(uint8_t payloadType, bool marker, uint16_t seq, uint64_t stamp,
+                                          const uint8_t* payload, size_t length);
+    // An interleaved frame: '$', channel, 16-bit big-endian length, packet.
+    static std::vector<uint8_t> Interleave(int channel, const std::vector<uint8_t>& packet);
+    // The interleaved RTP packets of one access unit (channel 2, payload type 96).
+    static std::vector<uint8_t> PacketizeFrame(const std::vector<uint8_t>& accessUnit, uint16_t* pSeq, uint64_t stamp,
+                                               size_t maxPayload);
+
+private:
+    struct Live {
+        int socket = -1;
+        std::string pending;
+        bool playing = false;
+        size_t nextFrame = 0;
+        DWORD nextTick = 0;
+        uint16_t seq = 1000;
+    };
+
+    void Loop();
+    void Accept();
+    bool Read(int id, Live& live);    // false: closed
+    void Handle(int id, Live& live);  // requests and packets in live.pending
+    void Answer(int id, Live& live, const std::string& request);
+    void Stream(int id, Live& live);
+    bool SendAll(int socket, const void* data, size_t length);
+
+    int m_listener = -1;
+    unsigned short m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    int m_nNextId = 1;
+
+    // guarded by m_lock
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    Script m_script;
+    std::map<int, Live> m_live;
+    std::vector<Connection> m_connections;
+    std::vector<std::vector<uint8_t>> m_outbox;  // SendToPlaying, sent by the loop
+};
+
+}  // namespace platsim
