@@ -3,8 +3,11 @@
 // input so the live latency window drops and skips. Audio frames also go through an audio decoder of the
 // codec the last stream head names, as the handle's sound path decodes them.
 //
-// Input: chunks of { kind byte, 16-bit little-endian length, stamp step byte, bytes }. The frames are
-// queued while the handle is paused, then played; the input ends once the handle has taken every frame.
+// Input: a control byte (bit 0 playback mode, paced on a scaled clock; bit 1 key frames only; bits 2-4 the
+// play rate + 4; bit 5 a short latency window; bits 6-7 the window's surface: none, 1 x 1, 37 x 21 or
+// 352 x 288 pixels, with on-screen text), then chunks of { kind byte, 16-bit little-endian length,
+// stamp step byte, bytes }. The frames are queued while the handle is paused, then played; the input ends
+// once the handle has taken every frame.
 
 #include <chrono>
 #include <climits>
@@ -12,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -19,6 +23,8 @@
 #include "AudioCodec.h"
 #include "Formats.h"
 #include "PlayHandle.h"
+#include "Timing.h"
+#include "platform/Surface.h"
 #include "reelvora/reelvora.h"
 
 extern "C" {
@@ -65,14 +71,55 @@ void OnPicture(const BYTE* data, int size, int width, int height, int /*stampLow
     progress->pictureBytes += sum;
 }
 
+// A window surface of the size the input picks; a presented picture must be readable in full.
+int g_surface = 0;
+int g_windowTag = 0;
+int g_dcTag = 0;
+constexpr SIZE kSurfaceSizes[] = {{0, 0}, {1, 1}, {37, 21}, {352, 288}};
+
+BOOL SurfaceSize(HWND window, SIZE* size) {
+    if (window != reinterpret_cast<HWND>(&g_windowTag) || g_surface == 0) return FALSE;
+    *size = kSurfaceSizes[g_surface];
+    return TRUE;
+}
+
+HDC SurfaceBegin(HWND window, const platform::SurfacePicture& picture) {
+    const SIZE size = kSurfaceSizes[g_surface];
+    if (window != reinterpret_cast<HWND>(&g_windowTag) || picture.width != size.cx || picture.height != size.cy ||
+        picture.strideBytes < 4 * picture.width)
+        std::abort();
+    volatile BYTE last = picture.pixels[(picture.height - 1) * picture.strideBytes + 4 * picture.width - 1];
+    (void)last;
+    return reinterpret_cast<HDC>(&g_dcTag);
+}
+
+void SurfaceEnd(HWND /*window*/, HDC dc) {
+    if (dc != reinterpret_cast<HDC>(&g_dcTag)) std::abort();
+}
+
+BOOL SurfaceText(HDC dc, int /*x*/, int /*y*/, const char* text, COLORREF /*colour*/, int /*pixelHeight*/) {
+    if (dc != reinterpret_cast<HDC>(&g_dcTag) || text == nullptr) std::abort();
+    return strlen(text) > 0 ? TRUE : FALSE;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     av_log_set_level(AV_LOG_QUIET);
+    // Playback pacing waits at most a few hundred microseconds per picture.
+    SetTimingScale(0.0001);
+    platform::SurfaceHooks hooks;
+    hooks.getSize = SurfaceSize;
+    hooks.beginFrame = SurfaceBegin;
+    hooks.endFrame = SurfaceEnd;
+    hooks.drawText = SurfaceText;
+    platform::InstallSurfaceHooks(hooks);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const uint8_t control = data[0];
     Progress progress;
     CAudioDecoder audio;
     int audioCodec = kAudioAlaw;
@@ -84,8 +131,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         handle.SetDecCallBack(&progress, OnPicture);
         if (handle.OpenStream(kBufferBytes, 0) != 0) std::abort();
         handle.Pause(1);
+        if (control & 1) handle.SetStreamMode(CPlayHandle::kModePlayback);
+        handle.SetPlayIFrame(control & 2);
+        if (handle.SetPlayRate(((control >> 2) & 7) - 4) != 0) std::abort();
+        if (control & 32) handle.SetDelayTime(0, 200);
+        g_surface = control >> 6;
+        if (g_surface != 0) {
+            handle.SetPlayWnd(reinterpret_cast<HWND>(&g_windowTag));
+            handle.ShowOSDText(0, "plate 12345", 4, 4, 0, 0xFFFFFF);
+            handle.ShowOSDText(CPlayHandle::kOsdLines - 1, "2026-12-13 09:30:00", 4, 20, 1, 0x00FF00);
+        }
 
-        std::span<const uint8_t> in(data, size);
+        std::span<const uint8_t> in(data + 1, size - 1);
         uint32_t stamp = 0;
         while (in.size() >= 4) {
             const uint8_t kind = in[0];
