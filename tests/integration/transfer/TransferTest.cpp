@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -430,6 +431,33 @@ TEST_F(TransferTest, LargeUploadReportsMonotonicCorrectPercentages) {
     const auto stored = m_server.StoredFile(name);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->size(), static_cast<size_t>(kSize));
+}
+
+TEST_F(TransferTest, FileThatShrinksAfterStartFailsInsteadOfEndingTheUpload) {
+    // The first connection is refused as busy, so the worker reads the file only after the pause.
+    netcommon::NetTiming timing = netcommon::GetNetTiming();
+    timing.dataReconnectMs = 500;
+    netcommon::SetNetTiming(timing);
+    CDataServer::Script script;
+    script.busy = 1;
+    m_server.SetScript(script);
+    const auto path = m_dir / "shrinking.cfg";
+    testsupport::WriteFile(path, std::string(100000, 's'));
+    void* handle = nullptr;
+    ASSERT_EQ(LINKARA_ULOpenDevParamFile(&handle, path.c_str()), 0);
+    TransLog log;
+    LINKARA_ULSetUploadMsgCB(handle, &log, &TransLog::Msg);
+    ASSERT_EQ(LINKARA_ULStartUpload(handle), 0);
+    std::filesystem::resize_file(path, 10);
+    EXPECT_TRUE(log.WaitEnd(false));
+    EXPECT_EQ(log.Finals(), (std::vector<std::pair<int, int>>{{1, 101}}));
+    EXPECT_EQ(LINKARA_ULStopUpload(handle), 0);
+    EXPECT_EQ(LINKARA_ULStopUpload(handle), 1);
+    EXPECT_EQ(LINKARA_ULCloseUpload(handle), 0);
+    const auto connections = m_server.Connections();
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_EQ(std::count(connections[1].frameTypes.begin(), connections[1].frameTypes.end(), 14), 0);
+    EXPECT_FALSE(m_server.StoredFile("upload1_kind3").has_value());
 }
 
 TEST_F(TransferTest, ConfigurationWriteThenReadRoundTrips) {
