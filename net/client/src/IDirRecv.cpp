@@ -166,6 +166,12 @@ void CIDirRecv::RecvProcess() {
     m_socket = netcommon::kNoSocket;
 }
 
+bool CIDirRecv::FeedBytes(const uint8_t* bytes, int n) {
+    if (m_frames.Append(bytes, n) != 0) return false;
+    HandleFrames();
+    return true;
+}
+
 void CIDirRecv::HandleFrames() {
     while (auto frame = m_frames.NextFrame()) {
         if (frame->type == kFrameEnd) {

@@ -37,8 +37,12 @@ public:
     // 1 after stopping the thread; 0 when there was none.
     int StopWorker();
     bool HasThread() const { return m_thread.HasThread(); }
+    // Hands received stream bytes to the frame handling as the worker does (for fuzzing and tests); false when
+    // they do not fit the frame buffer.
+    bool FeedBytes(const uint8_t* bytes, int n);
 
 protected:
+    void Shutdown() override { StopWorker(); }
     // The request: sub type and body (the reply's sub type is sub + 1).
     virtual void BuildRequest(uint16_t* subType, std::vector<uint8_t>* body) = 0;
     // One data frame: the two head words (frame offsets 8 and 12), the record (zero-padded copy) and the

@@ -34,8 +34,11 @@ public:
     int Start();
     // 0 after stopping the thread; 1 when there was none.
     int Stop();
+    // Cuts a reply body into records as a received reply would be (for fuzzing and tests).
+    void AnalyseReply(const uint8_t* reply, size_t length) { SAnalyDownRet(reply, length); }
 
 protected:
+    void Shutdown() override { Stop(); }
     // Called on the thread before every try: a class whose request depends on state learnt later (the server
     // version) sets m_mainType, m_subType and m_body here.
     virtual void PrepareRequest() {}

@@ -13,8 +13,11 @@ public:
 
     int StartWork();
     int StopWork();
+    // Hands one pushed record to the channel as the subscription client does (for fuzzing and tests).
+    void Deliver(const void* record, int length, int value) { OnData(record, length, value); }
 
 protected:
+    void Shutdown() override { StopWork(); }
     virtual void OnData(const void* record, int length, int value) = 0;
     // Replaces the subscribed devices (36-byte entries); (null, 0) clears them.
     void SetDevices(const void* entries, int count);

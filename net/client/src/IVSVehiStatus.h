@@ -22,6 +22,9 @@ public:
     int Start();  // 0 started, 1 running
     int Stop();   // 0 stopped, 1 not running
 
+protected:
+    void Shutdown() override { m_thread.Stop(INFINITE); }
+
 private:
     static int ThreadRoutine(void* self);
     void StatusProcess();

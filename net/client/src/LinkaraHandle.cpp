@@ -6,7 +6,9 @@ CLinkaraHandle::~CLinkaraHandle() = default;
 
 int CLinkaraHandle::Close(void* handle) {
     if (handle == nullptr) return 1;
-    delete static_cast<CLinkaraHandle*>(handle);
+    auto* object = static_cast<CLinkaraHandle*>(handle);
+    object->Shutdown();
+    delete object;
     return 0;
 }
 
