@@ -1,0 +1,90 @@
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "MediaTiming.h"
+#include "RecordTestSupport.h"
+#include "TempDir.h"
+#include "TestSurface.h"
+
+namespace recordtest {
+namespace {
+
+using platsim::CRecordServer;
+
+constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
+constexpr uint64_t kBase = 1397782800000000ull;
+
+class CCodes {
+public:
+    static void OnMessage(int nCode, void* pUser) {
+        auto* pThis = static_cast<CCodes*>(pUser);
+        std::lock_guard<std::mutex> lock(pThis->m_lock);
+        pThis->m_codes.push_back(nCode);
+    }
+    bool Has(int nCode) const {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return std::find(m_codes.begin(), m_codes.end(), nCode) != m_codes.end();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<int> m_codes;
+};
+
+class PlaybackDecodeTest : public RecordTest {
+protected:
+    static void SetUpTestSuite() {
+        // The back-end's pacing runs twenty times faster.
+        setenv("REELVORA_TIME_SCALE", "0.05", 1);
+    }
+    void SetUp() override {
+        RecordTest::SetUp();
+        streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
+        ASSERT_EQ(STREAMORA_Initialize(0), 0);
+        STREAMORA_SetDirSvr("127.0.0.1", m_server.Port());
+        STREAMORA_SetSession(kSession);
+    }
+    void TearDown() override {
+        STREAMORA_UnInitialize();
+        streamora::ResetMediaTiming();
+        RecordTest::TearDown();
+    }
+};
+
+// The frames of a recording played back into a window are decoded by framix and shown; after the server's end
+// the buffer plays out and the channel says so.
+TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    const std::string text = testsupport::ReadFile(std::filesystem::path(data) / "video/quadrants_cif.h264");
+    const auto frames = CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, kBase, 40000);
+    m_server.SetRecording(kName, kBase, frames);
+
+    testsupport::TestSurface surface;
+    const HWND window = surface.AddWindow(352, 288);
+    SearchFileRecord record;
+    std::memset(&record, 0, sizeof record);
+    std::strcpy(record.szFile, kName);
+    std::strcpy(record.szDevIdno, "DEV01");
+    record.nYear = 2014;
+    record.nMonth = 4;
+    record.nDay = 18;
+    record.nBegSeconds = 3600;
+    record.nEndSeconds = 3606;
+    CCodes codes;
+    STREAMORA_HANDLE h = nullptr;
+    ASSERT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
+    STREAMORA_PBSetPlayMsgCallBack(h, &codes, &CCodes::OnMessage);
+    ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, window, 0), 0);
+    EXPECT_TRUE(surface.WaitPresented(window, 20));
+    EXPECT_TRUE(WaitFor([&] { return codes.Has(STREAMORA_MSG_PLAY_DRAINED); }, 30s));
+    EXPECT_GE(surface.Presented(window), 100);
+    int ms = -1;
+    EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
+    EXPECT_GE(ms, 0);
+    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+}
+
+}  // namespace
+}  // namespace recordtest
