@@ -307,3 +307,51 @@ STREAMORA_API int STREAMORA_SetDivRect(STREAMORA_HANDLE hHandle, int n1, int n2)
 STREAMORA_API int STREAMORA_PtzCtrl(STREAMORA_HANDLE hHandle, int a, int b, int c);
 /** Receive rate of a started channel in KB/s. @return 0; 1 (and rate 0) when not started */
 STREAMORA_API int STREAMORA_GetFlowRate(STREAMORA_HANDLE hHandle, int* pRate);
+
+/** Live audio: opens a listening channel of a device's channel. @return 0 with the handle; 1 when it cannot be
+ * created or phHandle is NULL */
+STREAMORA_API int STREAMORA_RAOpenRealAudio(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra,
+                                            int nReserved, STREAMORA_HANDLE* phHandle);
+/** Opens the audio player and starts the channel. @return 0; 1 when already started */
+STREAMORA_API int STREAMORA_RAStartRealAudio(STREAMORA_HANDLE hHandle);
+/** Stops the channel and closes the player. @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_RAStopRealAudio(STREAMORA_HANDLE hHandle);
+/** Passed to the audio player; its result. */
+STREAMORA_API int STREAMORA_RAPlaySound(STREAMORA_HANDLE hHandle, int nOn);
+STREAMORA_API int STREAMORA_RASetVolume(STREAMORA_HANDLE hHandle, int nVolume);
+
+/* ---- Device snapshots (SN) and transparent queries (QT) ---- */
+
+/* A piece of a snapshot picture (valid for the call only), its length and its byte offset in the picture. */
+typedef void (*SnapDataCallback)(const void* pPiece, int nLength, int nOffset, void* pUser);
+/* Answer data of a transparent query (valid for the call only). */
+typedef void (*QueryDataCallback)(const void* pData, int nLength, void* pUser);
+
+/** Opens a snapshot channel (option 0, or the option byte the device understands). @return 0 with the handle;
+ * 1 when it cannot be created or phHandle is NULL */
+STREAMORA_API int STREAMORA_SNOpenSnapshot(STREAMORA_HANDLE* phHandle, const char* pszDevIdno, int nChannel);
+STREAMORA_API int STREAMORA_SNOpenSnapshotEx(STREAMORA_HANDLE* phHandle, const char* pszDevIdno, int nChannel,
+                                             int nOption);
+/** Picture pieces, on a connection-pool thread. Pieces that would pass 5,120,000 bytes are dropped. @return 0 */
+STREAMORA_API int STREAMORA_SNSetSnapDataCB(STREAMORA_HANDLE hHandle, void* pUser, SnapDataCallback pfnCallback);
+/** Asks for one picture; the end frame gives message -12, an error -11; the channel then stops itself and does
+ * not reconnect. @return 0; 1 when started */
+STREAMORA_API int STREAMORA_SNStartSnapshot(STREAMORA_HANDLE hHandle);
+/** @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_SNStopSnapshot(STREAMORA_HANDLE hHandle);
+
+/** Opens a transparent query to a device. @return 0 with the handle; 1 when it cannot be created */
+STREAMORA_API int STREAMORA_QTOpenQueryTransparent(STREAMORA_HANDLE* phHandle, const char* pszDevIdno);
+/** Message callback (as the other families). @return 0 */
+STREAMORA_API int STREAMORA_QTSetQueryTransparentMsgCB(STREAMORA_HANDLE hHandle, void* pUser,
+                                                       MediaMsgCallback pfnCallback);
+/** Answer data, on a connection-pool thread. @return 0 */
+STREAMORA_API int STREAMORA_QTSetQueryTransparentDataCB(STREAMORA_HANDLE hHandle, void* pUser,
+                                                        QueryDataCallback pfnCallback);
+/** Sends the query type and parameter (at most 255 characters); ends with -12 or -11 and stops itself.
+ * @return 0; 1 when started */
+STREAMORA_API int STREAMORA_QTStartQueryTransparent(STREAMORA_HANDLE hHandle, int nQueryType, const char* pszParam);
+/** @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_QTStopQueryTransparent(STREAMORA_HANDLE hHandle);
+/** Stops and deletes the channel. @return 0; 1 for no handle */
+STREAMORA_API int STREAMORA_QTCloseQueryTransparent(STREAMORA_HANDLE hHandle);

@@ -1,0 +1,158 @@
+// Snapshot, transparent-query and live-audio channels against platsim's media endpoint: pieces assembled in
+// place, bad pieces dropped, answers delivered, the end frame stopping the one-shot channels.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "ChannelTestSupport.h"
+#include "IOQueryTransparent.h"
+#include "IORealAudio.h"
+#include "IOSnapshot.h"
+#include "netcommon/Wire.h"
+#include "streamora/streamora.h"
+
+namespace streamtest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes DataFrame(uint32_t nWord0, uint32_t nKind, const Bytes& data) {
+    Bytes payload(8);
+    netcommon::WriteU32(payload.data(), nWord0);
+    netcommon::WriteU32(payload.data() + 4, nKind);
+    payload.insert(payload.end(), data.begin(), data.end());
+    return platsim::CMediaServer::MakeFrame(16, payload);
+}
+
+struct Picture {
+    std::mutex lock;
+    Bytes bytes = Bytes(8192, 0);
+    std::vector<std::pair<int, int>> pieces;  // offset, length
+    static void OnPiece(const void* pPiece, int nLength, int nOffset, void* pUser) {
+        auto* self = static_cast<Picture*>(pUser);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->pieces.emplace_back(nOffset, nLength);
+        if (nOffset >= 0 && static_cast<size_t>(nOffset) + static_cast<size_t>(nLength) <= self->bytes.size())
+            std::memcpy(self->bytes.data() + nOffset, pPiece, static_cast<size_t>(nLength));
+    }
+};
+
+class Channels : public ChannelTest {};
+
+TEST_F(Channels, SnapshotPiecesAssembledBadOnesDroppedEndFrameStopsIt) {
+    Bytes picture(6144);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + 1);
+    auto piece = [&](size_t at) { return Bytes(picture.begin() + at, picture.begin() + at + 2048); };
+    platsim::CMediaServer::Script script;
+    script.frames = {DataFrame(0, 3, piece(0)),
+                     DataFrame(0xFFFFF000u, 3, Bytes(64, 0xEE)),  // would pass the end of any picture
+                     DataFrame(4096, 3, piece(4096)),
+                     DataFrame(0, 9, Bytes(16, 0xAA)),                      // another kind: not picture data
+                     platsim::CMediaServer::MakeFrame(16, Bytes{1, 2, 3}),  // shorter than its head
+                     DataFrame(2048, 3, piece(2048)),
+                     platsim::CMediaServer::MakeFrame(14, {})};
+    m_media.SetScript(script);
+
+    CMessageLog log;
+    Picture got;
+    STREAMORA_HANDLE h = nullptr;
+    ASSERT_EQ(STREAMORA_SNOpenSnapshotEx(&h, "D1", 2, 0x1A5), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapMsgCB(h, &log, &CMessageLog::OnMessage), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapDataCB(h, &got, &Picture::OnPiece), 0);
+    ASSERT_EQ(STREAMORA_SNStartSnapshot(h), 0);
+    EXPECT_EQ(STREAMORA_SNStartSnapshot(h), 1);
+    ASSERT_TRUE(log.WaitCount(STREAMORA_REAL_MSG_FINISHED, 1));
+    {
+        std::lock_guard<std::mutex> guard(got.lock);
+        EXPECT_EQ(got.pieces, (std::vector<std::pair<int, int>>{{0, 2048}, {4096, 2048}, {2048, 2048}}));
+        EXPECT_EQ(Bytes(got.bytes.begin(), got.bytes.begin() + 6144), picture);
+    }
+    EXPECT_EQ(log.Codes(), (std::vector<int>{STREAMORA_MSG_CONNECTED, STREAMORA_REAL_MSG_FINISHED}));
+    const auto connections = m_media.Connections();
+    ASSERT_EQ(connections.size(), 1u);
+    const Bytes& request = connections[0].request;
+    ASSERT_EQ(request.size(), 48u + 364u);
+    EXPECT_EQ(netcommon::ReadU32(request.data() + 48), 1u);
+    EXPECT_EQ(netcommon::ReadText(request.data() + 52, 32), "D1");
+    EXPECT_EQ(netcommon::ReadU32(request.data() + 84), 2u);
+    EXPECT_EQ(request[88], 0xA5);  // the option's low byte
+    EXPECT_EQ(STREAMORA_SNStopSnapshot(h), 0);
+    EXPECT_EQ(STREAMORA_SNCloseSnapshot(h), 0);
+}
+
+struct Answers {
+    std::mutex lock;
+    std::vector<Bytes> data;
+    static void OnData(const void* pData, int nLength, void* pUser) {
+        auto* self = static_cast<Answers*>(pUser);
+        std::lock_guard<std::mutex> guard(self->lock);
+        const auto* p = static_cast<const uint8_t*>(pData);
+        self->data.emplace_back(p, p + nLength);
+    }
+};
+
+TEST_F(Channels, TransparentQueryAnswersThenEnd) {
+    Bytes record(300, 0);
+    for (int i = 0; i < 7; ++i) record[i] = static_cast<uint8_t>(i + 1);
+    std::memcpy(record.data() + 8, "disk full", 9);
+    platsim::CMediaServer::Script script;
+    script.frames = {DataFrame(0, 23, Bytes(100, 0x33)), DataFrame(0, 5, Bytes(10, 0)), DataFrame(0, 23, record),
+                     platsim::CMediaServer::MakeFrame(14, {})};
+    m_media.SetScript(script);
+
+    CMessageLog log;
+    Answers answers;
+    STREAMORA_HANDLE h = nullptr;
+    ASSERT_EQ(STREAMORA_QTOpenQueryTransparent(&h, "D1"), 0);
+    ASSERT_EQ(STREAMORA_QTSetQueryTransparentMsgCB(h, &log, &CMessageLog::OnMessage), 0);
+    ASSERT_EQ(STREAMORA_QTSetQueryTransparentDataCB(h, &answers, &Answers::OnData), 0);
+    const std::string longParam(300, 'p');
+    ASSERT_EQ(STREAMORA_QTStartQueryTransparent(h, 7, longParam.c_str()), 0);
+    EXPECT_EQ(STREAMORA_QTStartQueryTransparent(h, 7, "x"), 1);
+    ASSERT_TRUE(log.WaitCount(STREAMORA_REAL_MSG_FINISHED, 1));
+    {
+        std::lock_guard<std::mutex> guard(answers.lock);
+        ASSERT_EQ(answers.data.size(), 2u);
+        EXPECT_EQ(answers.data[0], Bytes(100, 0x33));
+        EXPECT_EQ(answers.data[1], record);
+    }
+    const Bytes request = m_media.Connections()[0].request;
+    ASSERT_EQ(request.size(), 48u + 364u);
+    EXPECT_EQ(netcommon::ReadU32(request.data() + 48), 6u);
+    EXPECT_EQ(netcommon::ReadU32(request.data() + 84), 7u);
+    EXPECT_EQ(netcommon::ReadText(request.data() + 88, 256), std::string(255, 'p'));
+    EXPECT_EQ(STREAMORA_QTStopQueryTransparent(h), 0);
+    EXPECT_EQ(STREAMORA_QTCloseQueryTransparent(h), 0);
+    EXPECT_EQ(STREAMORA_QTCloseQueryTransparent(nullptr), 1);
+}
+
+TEST_F(Channels, LiveAudioHeadAndFramesShortFramesDropped) {
+    Bytes head(16, 0);
+    std::memcpy(head.data(), "KVAH", 4);
+    head[4] = 1;
+    Bytes frame(20, 0);
+    platsim::CMediaServer::Script script;
+    script.frames = {platsim::CMediaServer::MakeFrame(12, head), platsim::CMediaServer::MakeFrame(4, frame),
+                     platsim::CMediaServer::MakeFrame(4, Bytes(10, 0))};
+    m_media.SetScript(script);
+    CMessageLog log;
+    streamora::CIORealAudio audio;
+    audio.SetOpenParams("D1", 2, 0, 0);
+    audio.SetMsgCallback(&log, &CMessageLog::OnMessage);
+    ASSERT_EQ(audio.StartRealAudio(), 0);
+    ASSERT_TRUE(WaitFor([&] { return audio.AudioFramesIn() == 1 && audio.AudioHeadsIn() == 1; }));
+    EXPECT_EQ(log.Count(STREAMORA_MSG_CONNECTED), 1);
+    EXPECT_EQ(netcommon::ReadU32(m_media.Connections()[0].request.data() + 48), 2u);
+    EXPECT_EQ(audio.StopRealAudio(), 0);
+    EXPECT_EQ(audio.StopRealAudio(), 1);
+    STREAMORA_HANDLE h = nullptr;
+    EXPECT_EQ(STREAMORA_RAOpenRealAudio("D1", 2, 0, 0, 0, nullptr), 1);
+    ASSERT_EQ(STREAMORA_RAOpenRealAudio("D1", 2, 0, 0, 0, &h), 0);
+    EXPECT_EQ(STREAMORA_RACloseRealAudio(h), 0);
+}
+
+}  // namespace
+}  // namespace streamtest
