@@ -100,7 +100,8 @@ int CIDownFile::StartDownFile(const SearchFileRecord* pFile, const char* pszLoca
     WriteU32(p + 344, static_cast<uint32_t>(pFile->nLocation));
     WriteU32(p + 348, static_cast<uint32_t>(pFile->nServerId));
     WriteU32(p + 352, 0);
-    WriteU32(p + 356, static_cast<uint32_t>(FileSize()));
+    m_nFileEnd = FileSize();
+    WriteU32(p + 356, static_cast<uint32_t>(m_nFileEnd));
     StartWorker();
     return 0;
 }
@@ -123,7 +124,7 @@ int CIDownFile::StopDownFile() {
 void CIDownFile::OnReconnect() {
     // Each connection attempt resumes at the local file's size.
     uint8_t* p = Request();
-    if (ReadU32(p + 352) == 0) WriteU32(p + 356, static_cast<uint32_t>(FileSize()));
+    if (ReadU32(p + 352) == 0) WriteU32(p + 356, static_cast<uint32_t>(m_nFileEnd));
 }
 
 bool CIDownFile::WriteAt(uint64_t nOffset, const uint8_t* pData, size_t n) {
@@ -142,7 +143,7 @@ void CIDownFile::OnData(const uint8_t* pPayload, const uint8_t* pData, int nLeng
     if (!m_bToFile || m_nFd < 0 || m_bWriteError || nLength < 0) return;
     if (ReadU32(pPayload + 4) != kKindFileData) return;
     const uint64_t nOffset = ReadU32(pPayload);
-    const uint64_t nEnd = FileSize();
+    const uint64_t nEnd = m_nFileEnd;
     const uint64_t nPieceEnd = nOffset + static_cast<uint64_t>(nLength);
     const bool bBeyond = m_nBoundBytes > 0 ? nOffset > m_nBoundBytes : nOffset > nEnd + kMaxGapBytes;
     bool bOk = !bBeyond;
@@ -160,6 +161,7 @@ void CIDownFile::OnData(const uint8_t* pPayload, const uint8_t* pData, int nLeng
         }
     }
     if (bOk) bOk = WriteAt(nOffset, pData, static_cast<size_t>(nLength));
+    if (bOk) m_nFileEnd = std::max(m_nFileEnd, nPieceEnd);
     if (!bOk) {
         m_bWriteError = true;
         Report(kTransMsgFailed, kTransErrWrite);

@@ -57,6 +57,7 @@ private:
     bool m_bToFile = false;
     bool m_bWriteError = false;
     uint64_t m_nBoundBytes = 0;  // the record's size in bytes; 0 unknown
+    uint64_t m_nFileEnd = 0;     // the file's size, kept without asking the file system per piece
 };
 
 }  // namespace streamora

@@ -111,16 +111,25 @@ void CRecordServer::Record(Request request) {
     m_changed.notify_all();
 }
 
-uint8_t CRecordServer::ContentByte(const std::string& name, uint64_t offset) {
+namespace {
+uint32_t ContentSeed(const std::string& name) {
     uint32_t seed = 2166136261u;
     for (char c : name) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
-    const uint64_t x = (offset + seed) * 0x9E3779B97F4A7C15ull;
-    return static_cast<uint8_t>(x >> 56);
+    return seed;
+}
+uint8_t SeededByte(uint32_t seed, uint64_t offset) {
+    return static_cast<uint8_t>(((offset + seed) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+}  // namespace
+
+uint8_t CRecordServer::ContentByte(const std::string& name, uint64_t offset) {
+    return SeededByte(ContentSeed(name), offset);
 }
 
 std::vector<uint8_t> CRecordServer::Content(const std::string& name, uint64_t from, size_t n) {
+    const uint32_t seed = ContentSeed(name);
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i) bytes[i] = ContentByte(name, from + i);
+    for (size_t i = 0; i < n; ++i) bytes[i] = SeededByte(seed, from + i);
     return bytes;
 }
 
