@@ -355,3 +355,28 @@ STREAMORA_API int STREAMORA_QTStartQueryTransparent(STREAMORA_HANDLE hHandle, in
 STREAMORA_API int STREAMORA_QTStopQueryTransparent(STREAMORA_HANDLE hHandle);
 /** Stops and deletes the channel. @return 0; 1 for no handle */
 STREAMORA_API int STREAMORA_QTCloseQueryTransparent(STREAMORA_HANDLE hHandle);
+
+/* ---- Talk-back (TB) and broadcast (BC) ---- */
+
+/** Opens a talk-back channel to a device's channel. @return 0 with the handle; 1 when it cannot be created */
+STREAMORA_API int STREAMORA_TBOpenTalkback(const char* pszDevIdno, int nChannel, int nExtra,
+                                           STREAMORA_HANDLE* phHandle);
+/** Opens the microphone and the player and starts the channel: the encoder's head goes first, then audio in
+ * batches of four or five frames. @return 0; 1 when started or when there is no microphone */
+STREAMORA_API int STREAMORA_TBStartTalkback(STREAMORA_HANDLE hHandle);
+/** Stops the channel, then closes capture, encoder and player. @return 0; 1 when not started */
+STREAMORA_API int STREAMORA_TBStopTalkback(STREAMORA_HANDLE hHandle);
+/** Passed to the audio player; its result. */
+STREAMORA_API int STREAMORA_TBPlaySound(STREAMORA_HANDLE hHandle, int nOn);
+STREAMORA_API int STREAMORA_TBSetVolume(STREAMORA_HANDLE hHandle, int nVolume);
+/** Opens a broadcast without devices. @return 0 with the handle; 1 (and a NULL handle) when it cannot be
+ * created */
+STREAMORA_API int STREAMORA_BCOpenBroadcast(STREAMORA_HANDLE* phHandle);
+/** Adds a device (id of at most 39 characters); while connected it reaches the server at the next tick; the
+ * first device is the one the address request names. @return 0; 1 when present or the id is too long */
+STREAMORA_API int STREAMORA_BCAddDevice(STREAMORA_HANDLE hHandle, const char* pszDevIdno, int nChannel);
+/** @return 0; 1 when absent */
+STREAMORA_API int STREAMORA_BCDelDevice(STREAMORA_HANDLE hHandle, const char* pszDevIdno, int nChannel);
+/** As talk-back; message 0 and the device list follow the connect. */
+STREAMORA_API int STREAMORA_BCStartBroadcast(STREAMORA_HANDLE hHandle);
+STREAMORA_API int STREAMORA_BCStopBroadcast(STREAMORA_HANDLE hHandle);

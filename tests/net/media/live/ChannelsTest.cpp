@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "ChannelTestSupport.h"
+#include "IOBroadcast.h"
 #include "IOQueryTransparent.h"
 #include "IORealAudio.h"
 #include "IOSnapshot.h"
+#include "IOTalkback.h"
 #include "netcommon/Wire.h"
 #include "streamora/streamora.h"
 
@@ -152,6 +154,93 @@ TEST_F(Channels, LiveAudioHeadAndFramesShortFramesDropped) {
     EXPECT_EQ(STREAMORA_RAOpenRealAudio("D1", 2, 0, 0, 0, nullptr), 1);
     ASSERT_EQ(STREAMORA_RAOpenRealAudio("D1", 2, 0, 0, 0, &h), 0);
     EXPECT_EQ(STREAMORA_RACloseRealAudio(h), 0);
+}
+
+// Talk-back and broadcast without a microphone or codec: a fixed head, frames queued by the test.
+template <typename Base>
+class CQuietTalk : public Base {
+public:
+    ~CQuietTalk() override { this->StopTalkback(); }
+
+protected:
+    bool OpenCapture() override { return true; }
+    void OpenEncoder(uint32_t) override {
+        const uint8_t head[16] = {'K', 'V', 'A', 'H', 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0, 0, 8, 0};
+        this->SetHead(head, sizeof head);
+    }
+};
+
+std::vector<platsim::CMediaServer::Frame> FramesOfType(const platsim::CMediaServer& server, int nType) {
+    std::vector<platsim::CMediaServer::Frame> out;
+    const auto connections = server.Connections();
+    if (connections.empty()) return out;
+    for (const auto& f : connections[0].frames)
+        if (f.type == nType) out.push_back(f);
+    return out;
+}
+
+TEST_F(Channels, TalkbackHeadFirstThenAudioInBatchesOfFourOrFive) {
+    CMessageLog log;
+    CQuietTalk<streamora::CIOTalkback> talk;
+    talk.SetOpenParams("D1", 2, 0, 0);
+    talk.SetMsgCallback(&log, &CMessageLog::OnMessage);
+    ASSERT_EQ(talk.StartTalkback(), 0);
+    ASSERT_TRUE(m_media.WaitFor([](const auto& c) { return !c.empty() && !c[0].frames.empty(); }, 10000));
+    EXPECT_EQ(m_media.Connections()[0].frames[0].type, 12);
+    EXPECT_EQ(m_media.Connections()[0].frames[0].bytes.size(), 8u + 16u);
+
+    const Bytes audio(100, 0x5A);
+    for (int i = 0; i < 3; ++i) talk.QueueEncoded(audio.data(), 100, 1000u + i);
+    WaitFor([] { return false; }, 100ms);  // several ticks
+    EXPECT_TRUE(FramesOfType(m_media, 4).empty());
+    EXPECT_EQ(talk.QueuedFrames(), 3);
+    talk.QueueEncoded(audio.data(), 100, 1003);
+    ASSERT_TRUE(WaitFor([&] { return FramesOfType(m_media, 4).size() == 4; }));
+    const auto frames = FramesOfType(m_media, 4);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].bytes.size(), 124u);
+        EXPECT_EQ(netcommon::ReadU32(frames[i].bytes.data() + 8), 0u);
+        EXPECT_EQ(netcommon::ReadU32(frames[i].bytes.data() + 12), 100u);
+        EXPECT_EQ(netcommon::ReadU32(frames[i].bytes.data() + 16), 1000u + i);
+        EXPECT_EQ(Bytes(frames[i].bytes.begin() + 24, frames[i].bytes.end()), audio);
+    }
+    for (int i = 0; i < 7; ++i) talk.QueueEncoded(audio.data(), 100, 2000u + i);
+    ASSERT_TRUE(WaitFor([&] { return FramesOfType(m_media, 4).size() == 9; }));
+    EXPECT_EQ(talk.QueuedFrames(), 2);  // five went, two wait for more
+    EXPECT_EQ(talk.StopTalkback(), 0);
+}
+
+TEST_F(Channels, BroadcastSendsItsSortedDeviceListAndEveryChange) {
+    CMessageLog log;
+    CQuietTalk<streamora::CIOBroadcast> cast;
+    cast.SetMsgCallback(&log, &CMessageLog::OnMessage);
+    EXPECT_EQ(cast.AddDevice("B", 2), 0);
+    EXPECT_EQ(cast.AddDevice("A", 1), 0);
+    EXPECT_EQ(cast.AddDevice("A", 1), 1);
+    EXPECT_EQ(cast.AddDevice(std::string(40, 'x').c_str(), 1), 1);  // no room for its terminator
+    EXPECT_EQ(cast.DevIdno(), "B");
+    ASSERT_EQ(cast.StartTalkback(), 0);
+    ASSERT_TRUE(log.WaitCount(STREAMORA_MSG_OK, 1));
+    ASSERT_TRUE(WaitFor([&] { return FramesOfType(m_media, 22).size() == 1; }));
+    auto lists = FramesOfType(m_media, 22);
+    const Bytes& list = lists[0].bytes;
+    ASSERT_EQ(list.size(), 100u);
+    EXPECT_EQ(netcommon::ReadU16(list.data() + 6), 100u);
+    EXPECT_EQ(netcommon::ReadU32(list.data() + 8), 2u);
+    EXPECT_EQ(netcommon::ReadText(list.data() + 12, 40), "A");
+    EXPECT_EQ(netcommon::ReadU32(list.data() + 52), 1u);
+    EXPECT_EQ(netcommon::ReadText(list.data() + 56, 40), "B");
+    EXPECT_EQ(netcommon::ReadU32(list.data() + 96), 2u);
+    EXPECT_EQ(netcommon::ReadText(m_responder.Requests()[0].bytes.data() + 56, 32), "B");
+
+    EXPECT_EQ(cast.AddDevice("C", 3), 0);  // goes to the server at once, not with the next removal
+    ASSERT_TRUE(WaitFor([&] { return FramesOfType(m_media, 22).size() == 2; }));
+    EXPECT_EQ(netcommon::ReadU32(FramesOfType(m_media, 22)[1].bytes.data() + 8), 3u);
+    EXPECT_EQ(cast.DelDevice("A", 1), 0);
+    EXPECT_EQ(cast.DelDevice("A", 1), 1);
+    ASSERT_TRUE(WaitFor([&] { return FramesOfType(m_media, 22).size() == 3; }));
+    EXPECT_EQ(netcommon::ReadU32(FramesOfType(m_media, 22)[2].bytes.data() + 8), 2u);
+    EXPECT_EQ(cast.StopTalkback(), 0);
 }
 
 }  // namespace
