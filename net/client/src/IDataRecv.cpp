@@ -287,7 +287,9 @@ int CIDataRecv::RecvFromSvr() {
     if (m_end) {
         uint8_t close[kStreamFrameHeadSize];
         CStreamFrame::Build(close, kFrameClientClose, kStreamFrameHeadSize);
-        SendAll(m_socket, close, sizeof close, timing.dataCloseSendMs, m_thread.StopFd());
+        // Not cut short by a Stop: a caller that stops right after the end report still closes the transfer
+        // properly (the wait is bounded by the close-frame send wait).
+        SendAll(m_socket, close, sizeof close, timing.dataCloseSendMs);
         result = 0;
     }
     CloseSocket();
