@@ -5,6 +5,7 @@
 #include "IOQueryTransparent.h"
 #include "IORealAudio.h"
 #include "IOSnapshot.h"
+#include "SnapTimer.h"
 #include "MediaHandle.h"
 #include "MediaLog.h"
 #include "streamora/streamora.h"
@@ -146,4 +147,27 @@ int STREAMORA_QTCloseQueryTransparent(STREAMORA_HANDLE hHandle) {
     delete p;
     MediaLog()->Print(2, "STREAMORA_QTCloseQueryTransparent");
     return 0;
+}
+
+int STREAMORA_SNOpenSnapshotTimer(void) {
+    return CSnapTimer::GetInstance()->Open();
+}
+
+int STREAMORA_SNSetSnapshotTimerInterval(unsigned int nMs) {
+    CSnapTimer::GetInstance()->SetRunInterval(nMs);
+    return 0;
+}
+
+int STREAMORA_SNSetSnapshotTimerDataCB(void* pUser, SnapTimerDataCallback pfnCallback) {
+    CSnapTimer::GetInstance()->SetCallback(pUser, pfnCallback);
+    return 0;
+}
+
+int STREAMORA_SNSetSnapshotDev(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec, int nBurstSec,
+                               int nBurstCount) {
+    return CSnapTimer::GetInstance()->SetDevice(pszDevIdno, nChannel, nAction, nTimedSec, nBurstSec, nBurstCount);
+}
+
+int STREAMORA_SNStopSnapshotTimer(void) {
+    return CSnapTimer::GetInstance()->StopAll();
 }

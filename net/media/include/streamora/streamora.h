@@ -380,3 +380,21 @@ STREAMORA_API int STREAMORA_BCDelDevice(STREAMORA_HANDLE hHandle, const char* ps
 /** As talk-back; message 0 and the device list follow the connect. */
 STREAMORA_API int STREAMORA_BCStartBroadcast(STREAMORA_HANDLE hHandle);
 STREAMORA_API int STREAMORA_BCStopBroadcast(STREAMORA_HANDLE hHandle);
+
+/* ---- Timed snapshots (one scheduler for the library) ---- */
+
+/* A whole timed picture: device id, channel, the picture (valid for the call only) and its length. */
+typedef void (*SnapTimerDataCallback)(const char* pszDevIdno, int nChannel, const void* pPicture, int nLength,
+                                      void* pUser);
+/** Puts the scheduler in the library's pool (once; nothing before STREAMORA_Initialize). @return 0 */
+STREAMORA_API int STREAMORA_SNOpenSnapshotTimer(void);
+/** The scheduler's run interval in milliseconds (100 at first). @return 0 */
+STREAMORA_API int STREAMORA_SNSetSnapshotTimerInterval(unsigned int nMs);
+/** The picture callback, on a connection-pool thread. @return 0 */
+STREAMORA_API int STREAMORA_SNSetSnapshotTimerDataCB(void* pUser, SnapTimerDataCallback pfnCallback);
+/** Action 0 adds a device channel (pictures every nTimedSec seconds, in bursts of nBurstCount pictures
+ * nBurstSec apart), 1 removes it, 2 changes its times. @return 0 when done; 1 otherwise */
+STREAMORA_API int STREAMORA_SNSetSnapshotDev(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec,
+                                             int nBurstSec, int nBurstCount);
+/** Stops and removes every task and takes the scheduler out of the pool. @return 0 */
+STREAMORA_API int STREAMORA_SNStopSnapshotTimer(void);

@@ -13,7 +13,9 @@
 #include "IORealAudio.h"
 #include "IOSnapshot.h"
 #include "IOTalkback.h"
+#include "SnapTask.h"
 #include "netcommon/Wire.h"
+#include "platform/Time.h"
 #include "streamora/streamora.h"
 
 namespace streamtest {
@@ -241,6 +243,55 @@ TEST_F(Channels, BroadcastSendsItsSortedDeviceListAndEveryChange) {
     ASSERT_TRUE(WaitFor([&] { return FramesOfType(m_media, 22).size() == 3; }));
     EXPECT_EQ(netcommon::ReadU32(FramesOfType(m_media, 22)[2].bytes.data() + 8), 2u);
     EXPECT_EQ(cast.StopTalkback(), 0);
+}
+
+struct TimedPictures {
+    std::mutex lock;
+    std::vector<Bytes> pictures;
+    static void OnPicture(const char* pszDevIdno, int nChannel, const void* pPicture, int nLength, void* pUser) {
+        auto* self = static_cast<TimedPictures*>(pUser);
+        EXPECT_STREQ(pszDevIdno, "D1");
+        EXPECT_EQ(nChannel, 2);
+        const auto* p = static_cast<const uint8_t*>(pPicture);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->pictures.emplace_back(p, p + nLength);
+    }
+    size_t Count() {
+        std::lock_guard<std::mutex> guard(lock);
+        return pictures.size();
+    }
+};
+
+TEST_F(Channels, TimedSnapshotsComeInBurstsThenEveryPeriod) {
+    constexpr DWORD kMsPerSecond = 10;  // 2 s → 20 ms, 60 s → 600 ms
+    streamora::CSnapTask::SetMsPerSecond(kMsPerSecond);
+    const Bytes piece(1000, 0x42);
+    platsim::CMediaServer::Script script;
+    script.frames = {DataFrame(0, 3, piece), DataFrame(0xFFFFF000u, 3, Bytes(64, 1)),
+                     platsim::CMediaServer::MakeFrame(14, {})};
+    m_media.SetScript(script);
+    TimedPictures got;
+    ASSERT_EQ(STREAMORA_SNSetSnapshotTimerDataCB(&got, &TimedPictures::OnPicture), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapshotTimerInterval(1), 0);
+    ASSERT_EQ(STREAMORA_SNOpenSnapshotTimer(), 0);
+    const DWORD nAdded = GetTickCount();
+    ASSERT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 0, 60, 2, 3), 0);
+    EXPECT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 0, 60, 2, 3), 1);  // present
+    EXPECT_EQ(STREAMORA_SNSetSnapshotDev("D9", 2, 2, 60, 2, 3), 1);  // absent
+    ASSERT_TRUE(WaitFor([&] { return got.Count() >= 4; }, 20s));
+    const auto requests = m_responder.Requests();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_GE(requests[1].tick - requests[0].tick, 2 * kMsPerSecond);
+    EXPECT_GE(requests[2].tick - requests[1].tick, 2 * kMsPerSecond);
+    EXPECT_GE(requests[3].tick - nAdded, 60 * kMsPerSecond);  // the next burst: one period after the adding
+    {
+        std::lock_guard<std::mutex> guard(got.lock);
+        for (const auto& picture : got.pictures) EXPECT_EQ(picture, piece);
+    }
+    EXPECT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 1, 0, 0, 0), 0);
+    EXPECT_EQ(STREAMORA_SNStopSnapshotTimer(), 0);
+    STREAMORA_SNSetSnapshotTimerDataCB(nullptr, nullptr);
+    streamora::CSnapTask::SetMsPerSecond(1000);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "SnapTimer.h"
+
+#include "MediaLog.h"
+#include "MediaManager.h"
+#include "SnapTask.h"
+#include "netcommon/NetUtil.h"
+#include "platform/Time.h"
+
+namespace streamora {
+
+using netcommon::CNetAutoLock;
+
+CSnapTimer* CSnapTimer::GetInstance() {
+    static CSnapTimer timer;
+    return &timer;
+}
+
+CSnapTimer::CSnapTimer() = default;
+
+int CSnapTimer::Run() {
+    if (!netcommon::HasTickElapsed(m_nLastRunTick, m_nRunIntervalMs.load())) return 1;
+    {
+        CNetAutoLock lock(&m_taskLock);
+        for (auto& [key, pTask] : m_tasks) pTask->Run();
+    }
+    m_nLastRunTick = GetTickCount();
+    return 1;
+}
+
+int CSnapTimer::Open() {
+    CMediaManager* pManager = CMediaManager::GetInstance();
+    WORKVAT_HANDLE hPool = pManager != nullptr ? pManager->GetPool() : nullptr;
+    if (hPool == nullptr) return 0;         // nothing runs it until the library is started
+    if (m_hPool.load() == hPool) return 0;  // once per pool
+    if (WORKVAT_AddTPThread(hPool, this) == 0) m_hPool = hPool;
+    return 0;
+}
+
+void CSnapTimer::SetCallback(void* pUser, SnapTimerDataCallback pfnCallback) {
+    CNetAutoLock lock(&m_cbLock);
+    m_pDataUser = pUser;
+    m_pfnData = pfnCallback;
+}
+
+int CSnapTimer::SetDevice(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec, int nBurstSec,
+                          int nBurstCount) {
+    const std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
+    MediaLog()->Print(2, "添加抓拍 [设备%s][通道%d][类型%d][定时抓拍间隔%d][连续抓拍间隔%d][连续抓拍数目%d]",
+                      idno.c_str(), nChannel, nAction, nTimedSec, nBurstSec, nBurstCount);
+    const std::string key = idno + "&" + std::to_string(nChannel);
+    CNetAutoLock lock(&m_taskLock);
+    auto it = m_tasks.find(key);
+    if (nAction == 0 && it == m_tasks.end()) {
+        m_tasks[key] = std::make_unique<CSnapTask>(this, idno, nChannel, nTimedSec, nBurstSec, nBurstCount);
+        return 0;
+    }
+    if (nAction == 2 && it != m_tasks.end()) {
+        it->second->SetTimes(nTimedSec, nBurstSec, nBurstCount);
+        return 0;
+    }
+    if (nAction == 1 && it != m_tasks.end()) {
+        m_tasks.erase(it);  // the task stops its shot first
+        return 0;
+    }
+    return 1;
+}
+
+int CSnapTimer::StopAll() {
+    WORKVAT_HANDLE hPool = m_hPool.exchange(nullptr);
+    if (hPool != nullptr) WORKVAT_DelTPThread(hPool, this);
+    CNetAutoLock lock(&m_taskLock);
+    m_tasks.clear();
+    return 0;
+}
+
+void CSnapTimer::Deliver(const CSnapTask& task, const uint8_t* pPicture, size_t nLength) {
+    CNetAutoLock lock(&m_cbLock);
+    if (m_pfnData == nullptr) return;
+    MediaLog()->Print(2, "[%s-通道%d] 抓拍成", task.DevIdno().c_str(), task.Channel());
+    m_pfnData(task.DevIdno().c_str(), task.Channel(), pPicture, static_cast<int>(nLength), m_pDataUser);
+}
+
+}  // namespace streamora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "netcommon/NetLock.h"
+#include "platform/WinTypes.h"
+#include "streamora/streamora.h"
+#include "workvat/workvat.h"
+
+namespace streamora {
+
+class CSnapTask;
+
+// The library's one timed-snapshot scheduler: a pool task that runs every task (in key order "%s&%d") once per
+// run interval. Lock order: m_taskLock, then a task's snapshot channel; m_cbLock is a leaf taken from the
+// snapshot channels' callbacks.
+class CSnapTimer : public CWorkvatTask {
+public:
+    static CSnapTimer* GetInstance();
+
+    int Run() override;
+
+    int Open();
+    void SetRunInterval(DWORD nMs) { m_nRunIntervalMs = nMs; }
+    void SetCallback(void* pUser, SnapTimerDataCallback pfnCallback);
+    // Action 0 add, 1 remove, 2 change times: 0 when done, else 1.
+    int SetDevice(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec, int nBurstSec, int nBurstCount);
+    int StopAll();
+
+    void Deliver(const CSnapTask& task, const uint8_t* pPicture, size_t nLength);
+
+private:
+    CSnapTimer();
+
+    netcommon::CNetLock m_taskLock;  // guards the map and each task's Run
+    std::map<std::string, std::unique_ptr<CSnapTask>> m_tasks;
+
+    netcommon::CNetLock m_cbLock;
+    SnapTimerDataCallback m_pfnData = nullptr;
+    void* m_pDataUser = nullptr;
+
+    std::atomic<DWORD> m_nRunIntervalMs{100};
+    DWORD m_nLastRunTick = 0;  // Run's own
+    std::atomic<WORKVAT_HANDLE> m_hPool{nullptr};
+};
+
+}  // namespace streamora
