@@ -96,23 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.FileInfo(info);
     Check(ReadU32(info + 16) == reader.Index().size());
 
-    // KeyFrameAt and the play handle's play time subtract the begin time from each frame's time without an
-    // overflow check; until they have one, files whose times would overflow go no further (reported).
-    for (const auto& entry : reader.Index()) {
-        int64_t difference = 0;
-        if (__builtin_sub_overflow(entry.head.seconds, head.beginSeconds, &difference)) return 0;
-    }
     for (const int seconds : {0, 1, 60, 3600}) {
         if (auto at = reader.KeyFrameAt(seconds)) {
             Check(*at < reader.Index().size());
             Check(reader.Index()[*at].head.type == kReelvoraFrameVideoKey);
         }
-    }
-
-    // The play handle gives an empty frame of type -1 (its own raw-stream marker) to memcpy as a null
-    // source; until that is mended such files are not played (reported).
-    for (const auto& entry : reader.Index()) {
-        if (entry.head.type == -1 && entry.head.length == 0) return 0;
     }
 
     EndSignal signal;

@@ -486,6 +486,7 @@ void CPlayHandle::ProcessVideo(Frame& frame) {
 }
 
 void CPlayHandle::ProcessRaw(const Frame& frame) {
+    if (frame.data.empty()) return;
     if (!m_decoder.IsOpen()) {
         VideoCodec codec = m_haveHead ? m_head.video : SniffVideoCodec(frame.data);
         if (!m_decoder.Open(codec == VideoCodec::None ? VideoCodec::H264 : codec)) return;
@@ -716,6 +717,8 @@ void CPlayHandle::RunFile(size_t first) {
     std::vector<uint8_t> data;
     const auto& index = m_reader->Index();
     for (size_t i = first; i < index.size() && !m_fileStop; ++i) {
+        // The raw-stream marker is ours; a file that carries it is not trusted with the raw parser.
+        if (index[i].head.type == kRawChunkType) continue;
         if (!m_reader->ReadFrame(i, data)) break;
         Frame frame;
         frame.type = index[i].head.type;
@@ -724,7 +727,7 @@ void CPlayHandle::RunFile(size_t first) {
         frame.data = data;
         {
             std::lock_guard<std::mutex> guard(m_stateLock);
-            m_playSeconds = index[i].head.seconds - m_reader->Head().beginSeconds;
+            m_playSeconds = m_reader->SecondsFromBegin(index[i].head.seconds);
         }
         if (Enqueue(std::move(frame), true) != 0) return;
     }

@@ -1,5 +1,6 @@
 #include "RecordFile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -120,10 +121,17 @@ void CRecordReader::FileInfo(uint8_t out[64]) const {
     WriteU32(out + 20, static_cast<uint32_t>(m_head.channel));
 }
 
+int64_t CRecordReader::SecondsFromBegin(int64_t frameSeconds) const {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(frameSeconds, m_head.beginSeconds, &difference))
+        return frameSeconds < m_head.beginSeconds ? INT64_MIN : INT64_MAX;
+    return difference;
+}
+
 std::optional<size_t> CRecordReader::KeyFrameAt(int seconds) const {
     for (size_t i = 0; i < m_index.size(); ++i) {
         const auto& head = m_index[i].head;
-        if (head.type == kReelvoraFrameVideoKey && head.seconds - m_head.beginSeconds >= seconds) return i;
+        if (head.type == kReelvoraFrameVideoKey && SecondsFromBegin(head.seconds) >= seconds) return i;
     }
     return std::nullopt;
 }

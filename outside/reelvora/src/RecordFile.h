@@ -55,6 +55,8 @@ public:
     bool ReadFrame(size_t index, std::vector<uint8_t>& data);
     // The 64-byte back-end file information.
     void FileInfo(uint8_t out[64]) const;
+    // Seconds of a frame after the file's begin; saturates instead of overflowing on hostile times.
+    int64_t SecondsFromBegin(int64_t frameSeconds) const;
     // Index of the first key frame at or after begin + seconds; nullopt past the end.
     std::optional<size_t> KeyFrameAt(int seconds) const;
 
