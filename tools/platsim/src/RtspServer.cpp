@@ -312,9 +312,15 @@ void CRtspServer::Answer(int id, Live& live, const std::string& request) {
 void CRtspServer::Stream(int id, Live& live) {
     // As fast as the socket takes: a few frames per turn so requests are still read in between.
     for (int burst = 0; burst < 8; ++burst) {
+        if (m_script.loop && !m_script.accessUnits.empty() && live.nextFrame >= m_script.accessUnits.size())
+            live.nextFrame = 0;
         if (live.nextFrame >= m_script.accessUnits.size()) return;
         if (m_script.frameIntervalMs != 0 && static_cast<int32_t>(GetTickCount() - live.nextTick) < 0) return;
-        const uint64_t stamp = uint64_t{m_script.stampStepMs} * live.nextFrame;
+        const uint64_t stamp = m_script.stampIsSendMs
+                                   ? static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                               std::chrono::steady_clock::now().time_since_epoch())
+                                                               .count())
+                                   : uint64_t{m_script.stampStepMs} * live.nextFrame;
         const auto bytes = PacketizeFrame(m_script.accessUnits[live.nextFrame], &live.seq, stamp, m_script.maxPayload);
         if (!SendAll(live.socket, bytes.data(), bytes.size())) return;
         ++live.nextFrame;

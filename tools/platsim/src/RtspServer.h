@@ -35,6 +35,8 @@ public:
         uint32_t stampStepMs = 40;
         bool senderReport = false;  // one RTCP sender report on channel 3 right after the PLAY answer
         size_t maxPayload = 1400;
+        bool loop = false;           // start again at the first frame after the last (benchmarks)
+        bool stampIsSendMs = false;  // stamp = steady-clock milliseconds at sending (latency measurements)
     };
     struct Connection {
         int id = 0;
