@@ -112,6 +112,13 @@ TEST_F(DownloadTest, ResumesAndEndsByteIdentical) {
     EXPECT_LT(resumed, kSize);
 
     EXPECT_TRUE(testsupport::BytesEqual(CRecordServer::Content(kName, 0, kSize), ReadBytes(path)));
+    // Progress: the offset reached after each stored piece (a repeated piece reports its own end).
+    int maxProgress = -1;
+    for (const auto& [message, offset] : log.Messages()) {
+        if (message == 4) maxProgress = std::max(maxProgress, offset);
+    }
+    EXPECT_EQ(maxProgress, static_cast<int>(kSize));
+    EXPECT_EQ(log.Messages().back(), std::make_pair(3, 0));
     int msg = 0, param = 0;
     EXPECT_EQ(STREAMORA_DFGetDFileMsg(down.h, &msg, &param), 0);
     EXPECT_EQ(msg, 3);
