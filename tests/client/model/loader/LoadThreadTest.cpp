@@ -1,0 +1,211 @@
+// The after-login loader driven as the login dialog drives it, against the simulated platform.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "SimLogin.h"
+#include "model/LoadThread.h"
+#include "model/LoadThreadLinkara.h"
+#include "model/MapLibraryCartola.h"
+#include "model/SvrVersion.h"
+#include "model/UserPrivilegeManger.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/WindowHooks.h"
+
+namespace {
+
+using namespace model;
+
+HWND const kOwner = reinterpret_cast<HWND>(0x1001);
+HWND const kPane = reinterpret_cast<HWND>(0x2002);
+
+// The owner's message queue and the pane's received data.
+struct Windows {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::pair<WPARAM, LPARAM>> steps;
+    int paneCalls = 0;
+    int paneDevices = -1;
+
+    static inline Windows* current = nullptr;
+
+    static BOOL Post(HWND window, UINT message, WPARAM w, LPARAM l) {
+        if (window != kOwner || message != WM_LOGIN_LOADSTEP) return FALSE;
+        std::lock_guard<std::mutex> guard(current->lock);
+        current->steps.emplace_back(w, l);
+        current->changed.notify_all();
+        return TRUE;
+    }
+    static LRESULT Send(HWND window, UINT message, WPARAM w, LPARAM) {
+        if (window != kPane || message != WM_LOADER_DATA) return 0;
+        std::lock_guard<std::mutex> guard(current->lock);
+        ++current->paneCalls;
+        current->paneDevices = reinterpret_cast<const CVMgrDevice*>(w)->GetDeviceCount();
+        return 0;
+    }
+    // The next step not yet taken; -1 after the wait bound.
+    int Next(size_t& taken) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!changed.wait_for(guard, std::chrono::milliseconds(kSimWaitMs), [&] { return steps.size() > taken; }))
+            return -1;
+        return static_cast<int>(steps[taken++].first);
+    }
+};
+
+class LoadThreadTest : public SimLoginTest {
+protected:
+    void SetUp() override {
+        Windows::current = &m_windows;
+        platform::WindowHooks hooks;
+        hooks.post = &Windows::Post;
+        hooks.send = &Windows::Send;
+        platform::InstallWindowHooks(hooks);
+        SetLoadThreadNetCalls(LinkaraLoadThreadNetCalls());
+        SetMapLibraryCalls(CartolaMapLibraryCalls());
+        m_model.Start();
+        LoaderServices services;
+        services.setServerConfig = [this](uint32_t word) { m_serverConfig = word; };
+        services.deviceTreePane = [] { return kPane; };
+        SetLoaderServices(services);
+    }
+    void TearDown() override {
+        SetLoaderServices({});
+        SetLoadThreadNetCalls({});
+        SetMapLibraryCalls({});
+        platform::InstallWindowHooks({});
+        m_model.Stop();
+        SimLoginTest::TearDown();
+    }
+
+    // Drives the loader as the login dialog does; returns every step posted, the dialog's own 0 included.
+    std::vector<int> Drive(CLoadThread& loader, int reload, bool& mapTable) {
+        std::vector<int> seen;
+        size_t taken = 0;
+        loader.SetWindow(kOwner);
+        loader.SetMessage(WM_LOGIN_LOADSTEP);
+        loader.StartAppInfoDownload();
+        for (;;) {
+            int step = m_windows.Next(taken);
+            seen.push_back(step);
+            switch (step) {
+                case 3:
+                    loader.StartUserInfoDownload();
+                    break;
+                case 12:
+                    loader.StartDeviceDownload(reload);
+                    break;
+                case 4:
+                    loader.PostShieldStep();
+                    break;
+                case 5:
+                    mapTable = (m_serverConfig & 1u) && g_UserPrivilegeManger.HasPrivilege(611);
+                    if (mapTable)
+                        loader.StartMapTableDownload();
+                    else
+                        Windows::Post(kOwner, WM_LOGIN_LOADSTEP, 7, 0);
+                    break;
+                case 7:
+                    if (loader.StartStatusDownload() == 0) Windows::Post(kOwner, WM_LOGIN_LOADSTEP, 0, 0);
+                    break;
+                case 14:
+                    Windows::Post(kOwner, WM_LOGIN_LOADSTEP, 0, 0);
+                    break;
+                case 0:
+                case 2:
+                case -1:
+                    return seen;
+                default:
+                    break;
+            }
+        }
+    }
+    static std::vector<int> Expected(bool mapTable) {
+        std::vector<int> steps = {1, 3, 1, 12, 1, 4, 5};
+        if (mapTable) steps.push_back(1);
+        for (int s : {7, 1, 14, 0}) steps.push_back(s);
+        return steps;
+    }
+    // A user-information reply of every part with an unrestricted user.
+    static std::vector<uint8_t> UnrestrictedUserInfo() {
+        static constexpr size_t kSizes[6] = {4, 1028, 144, 552, 4, 28};
+        std::vector<uint8_t> body = {0x3F, 0, 0, 0};
+        for (size_t size : kSizes) body.resize(body.size() + size, 0);
+        body[4] = 1;  // server configuration word: bit 0
+        return body;
+    }
+
+    struct ModelState : modeltest::ModelTest {
+        void Start() { SetUp(); }
+        void Stop() { TearDown(); }
+        void TestBody() override {}
+    } m_model;
+    Windows m_windows;
+    uint32_t m_serverConfig = 0;
+};
+
+TEST_F(LoadThreadTest, FirstLoadFillsTheRegistriesInTheDialogsOrder) {
+    Begin(2);
+    g_SvrVersion.Set(2);
+    m_sim->UserData().SetReplyBody(6, 49, UnrestrictedUserInfo());
+    CLoadThread loader;
+    bool mapTable = false;
+    std::vector<int> steps = Drive(loader, 0, mapTable);
+    EXPECT_TRUE(mapTable);
+    EXPECT_EQ(steps, Expected(mapTable));
+    EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 3);
+    EXPECT_EQ(g_VMgrDevice.GetDeviceCount(), 1);
+    EXPECT_NE(g_VMgrDevice.FindDeviceByIdno("D1"), nullptr);
+    EXPECT_EQ(m_windows.paneCalls, 0);
+}
+
+TEST_F(LoadThreadTest, OlderServerDerivesDevicesAndSkipsTheMapTableWithoutPrivilege) {
+    Begin(1);
+    g_SvrVersion.Set(1);
+    CLoadThread loader;
+    bool mapTable = true;
+    std::vector<int> steps = Drive(loader, 0, mapTable);
+    EXPECT_EQ(steps, Expected(mapTable));
+    EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 3);
+    EXPECT_EQ(g_VMgrDevice.GetDeviceCount(), 3);  // one per vehicle, named after it
+    EXPECT_NE(g_VMgrDevice.FindDeviceByIdno("V2"), nullptr);
+}
+
+TEST_F(LoadThreadTest, ReloadSendsToThePaneAndLeavesTheRegistriesAlone) {
+    Begin(2);
+    g_SvrVersion.Set(2);
+    CLoadThread loader;
+    bool mapTable = false;
+    std::vector<int> steps = Drive(loader, 1, mapTable);
+    EXPECT_EQ(steps, Expected(mapTable));
+    EXPECT_EQ(m_windows.paneCalls, 1);
+    EXPECT_EQ(m_windows.paneDevices, 1);
+    EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 0);
+    EXPECT_EQ(g_VMgrDevice.GetDeviceCount(), 0);
+    EXPECT_EQ(loader.Fleet().Vehicles().size(), 3u);
+}
+
+TEST_F(LoadThreadTest, FailuresPostStepTwoAndNothingElse) {
+    Begin(2);
+    m_sim->UserData().ForceResult(6, 17, 7, 100);  // the application information is refused
+    CLoadThread loader;
+    loader.SetWindow(kOwner);
+    loader.SetMessage(WM_LOGIN_LOADSTEP);
+    loader.StartAppInfoDownload();
+    size_t taken = 0;
+    EXPECT_EQ(m_windows.Next(taken), 1);
+    EXPECT_EQ(m_windows.Next(taken), 2);
+    // No device downloaded: the status step has nothing to ask and posts nothing.
+    loader.StopDeviceDownload();
+    EXPECT_EQ(loader.StartStatusDownload(), 0);
+    loader.StopDeviceDownload();
+    std::lock_guard<std::mutex> guard(m_windows.lock);
+    EXPECT_EQ(m_windows.steps.size(), 2u);
+}
+
+}  // namespace
