@@ -35,7 +35,7 @@ CIOQueryTransparent::~CIOQueryTransparent() {
     WaitStopped();
 }
 
-void CIOQueryTransparent::SetDataCallback(void* pUser, QueryDataCallback pfnCallback) {
+void CIOQueryTransparent::SetDataCallback(void* pUser, QueryTransparentDataCallback pfnCallback) {
     CNetAutoLock lock(&m_queryLock);
     m_pDataUser = pUser;
     m_pfnData = pfnCallback;

@@ -19,7 +19,7 @@ public:
     CIOQueryTransparent();
     ~CIOQueryTransparent() override;
 
-    void SetDataCallback(void* pUser, QueryDataCallback pfnCallback);
+    void SetDataCallback(void* pUser, QueryTransparentDataCallback pfnCallback);
     // Stores the query (the parameter cut to 255 characters) and starts; 1 when already started.
     int StartQuery(int nQueryType, const char* pszParam);
 
@@ -37,7 +37,7 @@ private:
 
     // guarded by m_queryLock
     netcommon::CNetLock m_queryLock;
-    QueryDataCallback m_pfnData = nullptr;
+    QueryTransparentDataCallback m_pfnData = nullptr;
     void* m_pDataUser = nullptr;
 };
 

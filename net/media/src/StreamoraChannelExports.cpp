@@ -113,7 +113,8 @@ int STREAMORA_QTSetQueryTransparentMsgCB(STREAMORA_HANDLE hHandle, void* pUser, 
     return 0;
 }
 
-int STREAMORA_QTSetQueryTransparentDataCB(STREAMORA_HANDLE hHandle, void* pUser, QueryDataCallback pfnCallback) {
+int STREAMORA_QTSetQueryTransparentDataCB(STREAMORA_HANDLE hHandle, void* pUser,
+                                          QueryTransparentDataCallback pfnCallback) {
     auto* p = FromHandle<CIOQueryTransparent>(hHandle);
     if (p == nullptr) return 1;
     p->SetDataCallback(pUser, pfnCallback);

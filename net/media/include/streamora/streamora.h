@@ -325,7 +325,7 @@ STREAMORA_API int STREAMORA_RASetVolume(STREAMORA_HANDLE hHandle, int nVolume);
 /* A piece of a snapshot picture (valid for the call only), its length and its byte offset in the picture. */
 typedef void (*SnapDataCallback)(const void* pPiece, int nLength, int nOffset, void* pUser);
 /* Answer data of a transparent query (valid for the call only). */
-typedef void (*QueryDataCallback)(const void* pData, int nLength, void* pUser);
+typedef void (*QueryTransparentDataCallback)(const void* pData, int nLength, void* pUser);
 
 /** Opens a snapshot channel (option 0, or the option byte the device understands). @return 0 with the handle;
  * 1 when it cannot be created or phHandle is NULL */
@@ -347,7 +347,7 @@ STREAMORA_API int STREAMORA_QTSetQueryTransparentMsgCB(STREAMORA_HANDLE hHandle,
                                                        MediaMsgCallback pfnCallback);
 /** Answer data, on a connection-pool thread. @return 0 */
 STREAMORA_API int STREAMORA_QTSetQueryTransparentDataCB(STREAMORA_HANDLE hHandle, void* pUser,
-                                                        QueryDataCallback pfnCallback);
+                                                        QueryTransparentDataCallback pfnCallback);
 /** Sends the query type and parameter (at most 255 characters); ends with -12 or -11 and stops itself.
  * @return 0; 1 when started */
 STREAMORA_API int STREAMORA_QTStartQueryTransparent(STREAMORA_HANDLE hHandle, int nQueryType, const char* pszParam);
