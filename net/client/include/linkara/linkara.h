@@ -422,10 +422,10 @@ LINKARA_API int LINKARA_VSCloseVehiStatus(void* hSubs);
  * answer); those pointers stay valid until the message is given to LINKARA_MCReleaseMsg. pCommand is the
  * command itself (the handle a caller may hold). */
 typedef struct CmdResultMsg {
-    int nKind;          /* the command's kind (1 SMS, 2 text, 3 PTZ, 4 control, 5 device status, ...) */
-    int nResult;        /* 0 success; else the answer's result byte (22: the device did not answer the server);
-                           101: no answer after all tries */
-    intptr_t nWord[6];  /* result words 0 to 5 of the command's kind */
+    int nKind;         /* the command's kind (1 SMS, 2 text, 3 PTZ, 4 control, 5 device status, ...) */
+    int nResult;       /* 0 success; else the answer's result byte (22: the device did not answer the server);
+                          101: no answer after all tries */
+    intptr_t nWord[6]; /* result words 0 to 5 of the command's kind */
     void* pCommand;
 } CmdResultMsg;
 
@@ -494,8 +494,7 @@ LINKARA_API int LINKARA_MCSendPtz(const char* pszDevIdno, int nA, int nB, int nC
                                   CmdResultCallback pfnCallback);
 /** Control (2/7, kind 4): control type, user name (255 characters), upper-case MD5 of the password (never
  * kept in clear); result to the registered callback; words: device id, control type, user name, digest. */
-LINKARA_API int LINKARA_MCSendCtrl(const char* pszDevIdno, int nCtrlType, const char* pszUser,
-                                   const char* pszPassword);
+LINKARA_API int LINKARA_MCSendCtrl(const char* pszDevIdno, int nCtrlType, const char* pszUser, const char* pszPassword);
 /** Device status (2/11, kind 5); words: device id, the 380-byte answer block (zero unless an answer of exactly
  * 380 bytes came). */
 LINKARA_API int LINKARA_MCReadDevStatus(const char* pszDevIdno, void* pUser, CmdResultCallback pfnCallback);
