@@ -394,10 +394,8 @@ std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask
         out.resize(at + kSizes[part], 0);
         if (part == 0) WriteU32(&out[at], 1);  // account type
         if (part == 1) {
-            // privileges: a count of ids, then the ids (every privilege the client asks about)
-            WriteU32(&out[at], 4);
-            const uint32_t ids[4] = {611, 612, 613, 614};
-            for (size_t i = 0; i < 4; ++i) WriteU32(&out[at + 4 + i * 4], ids[i]);
+            // privileges: restriction value 0 (every privilege), then an empty comma list of ids
+            WriteU32(&out[at], 0);
         }
     }
     return out;
