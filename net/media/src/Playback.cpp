@@ -396,6 +396,8 @@ int CPlayback::SetPlayIFrame(int nOn) {
 }
 
 int CPlayback::SetPlayTime(int nMs) {
+    // Same order as the tick: seek lock, then decoder lock.
+    CNetAutoLock seek(&m_seekLock);
     CNetAutoLock lock(&m_decoderLock);
     const uint64_t nBase = m_nBaseStamp.load();
     if (nBase == 0 && !m_bInfoReceived.load()) return 1;
@@ -406,7 +408,6 @@ int CPlayback::SetPlayTime(int nMs) {
 #endif
         return 0;
     }
-    CNetAutoLock seek(&m_seekLock);
     m_nPosition = nMs;
     m_nSeekTarget = nTarget;
     m_bSeeking = true;
