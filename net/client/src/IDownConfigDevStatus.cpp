@@ -15,7 +15,7 @@ void CIDownConfigDevStatus::SetDevices(const char (*ids)[32], int count) {
     m_count = ids != nullptr && count > 0 ? count : 0;
     m_body.assign(8 + 32 * static_cast<size_t>(m_count), 0);
     netcommon::WriteU32(m_body.data(), static_cast<uint32_t>(m_count));
-    if (m_count > 0) std::memcpy(&m_body[8], ids, 32 * static_cast<size_t>(m_count));
+    if (ids != nullptr && m_count > 0) std::memcpy(&m_body[8], ids, 32 * static_cast<size_t>(m_count));
 }
 
 void CIDownConfigDevStatus::SAnalyDownRet(const uint8_t* reply, size_t length) {
