@@ -27,6 +27,16 @@ CPlatSim::~CPlatSim() {
 }
 
 bool CPlatSim::Start(const Options& options) {
+    // The user server's TCP side takes the port number the kernel chose for its UDP side; another process may
+    // hold that number for TCP already, so with chosen ports a few fresh choices are made before giving up.
+    const int tries = options.userPort == 0 ? 8 : 1;
+    for (int i = 0; i < tries; ++i) {
+        if (StartOnce(options)) return true;
+    }
+    return false;
+}
+
+bool CPlatSim::StartOnce(const Options& options) {
     if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
     m_userData->SetServerVersion(options.directory.serverVersion);
     if (!m_userData->Start(m_directory->UserPort()) || !m_http->Start() || !m_data->Start()) {

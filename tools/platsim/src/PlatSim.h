@@ -47,6 +47,7 @@ public:
     std::string Describe() const;
 
 private:
+    bool StartOnce(const Options& options);
     CFleet m_fleet;
     CRecorder m_recorder;
     std::unique_ptr<CDirectoryServer> m_directory;
