@@ -12,7 +12,7 @@ class QtAppEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "controls_test";
+        static char name[] = "orvane_test";
         static char* argv[] = {name, nullptr};
         m_app = new QApplication(argc, argv);
         platform::ui::InstallWindowLayer();
