@@ -17,6 +17,7 @@
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/SkinImages.h"
+#include "LoginImages.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ bool PaintFolder(const QString& source, const QString& target) {
         }
         ok = Save(image, target + "/" + name) && ok;
     }
+    ok = skinpaint::PaintLoginImages(target, pal.accent) && ok;
     return ok;
 }
 
