@@ -162,5 +162,17 @@ void CPictureEx::ReleasePicture() {
 void CPictureEx::paintEvent(QPaintEvent*) {
     if (!m_bCanvasReady) return;
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_canvas);
+    if (!m_colorKey.isValid()) {
+        painter.drawImage(QPoint(0, 0), m_canvas);
+        return;
+    }
+    QImage keyed = m_canvas.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = m_colorKey.rgb() & 0xFFFFFFu;
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == key) row[x] = 0;
+        }
+    }
+    painter.drawImage(QPoint(0, 0), keyed);
 }

@@ -46,6 +46,9 @@ public:
     BOOL IsAnimated() const { return m_bIsGif && m_frames.size() > 1; }
     // Only once a picture is loaded: fills the canvas with the colour.
     void SetBackColor(COLORREF colour);
+    // Pixels of this colour are left out when painting (the layered window's colour key); an invalid colour
+    // paints every pixel.
+    void SetColorKey(const QColor& colour) { m_colorKey = colour; }
     // Stops, frees every picture and returns to the constructed state (background white).
     void ReleasePicture();
 
@@ -74,5 +77,6 @@ private:
     size_t m_nCurrent = 0;
     bool m_bIsGif = false;
     bool m_bCanvasReady = false;
+    QColor m_colorKey;
     QTimer m_timer;
 };

@@ -1,0 +1,330 @@
+#include "app/TarnvikApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/AppLibraries.h"
+#include "app/MyWinThread.h"
+#include "controls/ControlsEnv.h"
+#include "controls/ImgBase.h"
+#include "controls/WebBrowser2.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/FileUtil.h"
+#include "foundation/LangMgr.h"
+#include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/LogWriter.h"
+#include "foundation/PathManager.h"
+#include "foundation/PluginHttpEntity.h"
+#include "foundation/UIManager.h"
+#include "foundation/UpgradeManifest.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "model/LoadThread.h"
+#include "model/LoginSvrInfo.h"
+#include "model/MgrConfig.h"
+#include "platform/AppProfile.h"
+#include "platform/CodePage.h"
+#include "platform/Profile.h"
+#include "platform/Time.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+CTarnvikApp* g_pApp = nullptr;
+
+void LogStep(int step) {
+    CLogWriter::GetInstance()->Print(2, "CTarnvikApp::InitInstance()  %d", step);
+}
+
+QString LanguageFolderOf(const QString& languageFile) {
+    return QFileInfo(languageFile).fileName();
+}
+
+}  // namespace
+
+CTarnvikApp::CTarnvikApp() : m_pUpgradeManifest(std::make_unique<CUpgradeManifest>()) {
+    m_dwLastInputTick.store(GetTickCount());
+    m_restart = &CTarnvikApp::ExecProgram;
+    g_pApp = this;
+    CLogWriter::GetInstance()->Print(2, "CTarnvikApp::");
+}
+
+CTarnvikApp::~CTarnvikApp() {
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+CTarnvikApp* CTarnvikApp::Instance() {
+    return g_pApp;
+}
+
+bool CTarnvikApp::ParseArguments(const QStringList& arguments, Options* options, QString* error) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--tour") && i + 1 < arguments.size()) {
+            options->tourFolder = arguments[++i];
+        } else if (arg == QLatin1String("--lang") && i + 1 < arguments.size()) {
+            options->language = arguments[++i];
+            if (options->language != QLatin1String("en") && options->language != QLatin1String("zh")) {
+                *error = QStringLiteral("--lang takes en or zh");
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("usage: tarnvik [--tour <folder>] [--lang en|zh]");
+            return false;
+        }
+    }
+    return true;
+}
+
+int CTarnvikApp::Main(int argc, char** argv) {
+    CWebBrowser2::PrepareApplication();
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::ui::InstallWindowLayer();
+    controls::InstallControls();
+
+    CTarnvikApp app;
+    QString error;
+    if (!ParseArguments(QApplication::arguments(), &app.m_options, &error)) {
+        std::fprintf(stderr, "tarnvik: %s\n", qPrintable(error));
+        return 2;
+    }
+    application.installEventFilter(&app);
+    app.InitInstance();
+    const int code = app.ExitInstance();
+    if (app.m_bRestartOnExit.load() != 0) app.m_restart(QCoreApplication::applicationFilePath());
+    return code;
+}
+
+BOOL CTarnvikApp::InitInstance() {
+    const shell::AppLibraries& libs = shell::Libs();
+    const QString appDir = GetAppDir();
+
+    LogStep(0);  // OLE: nothing to start here.
+    LogStep(1);  // Control containment and DPI awareness: Qt's own.
+    LogStep(2);
+    InitGdiPlus();  // Winsock needs no start on this system.
+    LogStep(3);
+    m_pUpgradeManifest->Load(appDir);
+    // The running-client mutex marked a running client and refused nothing: it has no stand-in.
+    platform::AppProfile::SetRegistryKey("orvane", "tarnvik");
+    CLogWriter::GetInstance()->SetModuleName(QStringLiteral("orvane"));
+    LogStep(4);
+    g_MgrConfig.Init(0);
+    g_UIManager.Init(GetSkinFolder());
+    LogStep(5);
+    QString languageFile = g_LangMgr.GetLanguageDir();
+    if (!m_options.language.isEmpty())
+        languageFile =
+            appDir + QStringLiteral("Language/") +
+            (m_options.language == QLatin1String("zh") ? QStringLiteral("chinese") : QStringLiteral("english"));
+    CLanguage::GetInstance()->SetLangFile(languageFile);
+    m_languageFolder = LanguageFolderOf(languageFile);
+    libs.linkaraInitialize(0);
+    libs.mcStartWork();
+    const int water =
+        platform::ProfileGetInt(g_ConfigLumivoINI.GetConfigPath().toStdString(), "WATER", "DATA_WATER", 0);
+    libs.framixSetWater(libs.framixDecHandle(), water);
+    LogStep(6);
+    const std::u16string language = m_languageFolder.toStdU16String();
+    libs.mapInitialize();
+    libs.mapInitLanguage(language.c_str());
+    LogStep(7);
+    // The desktop drawing object was for one Windows version only.
+    if (g_VersionsMgr.IsClientBit15()) g_PluginHttpEntity.LoadFromProgramFolder();
+    // The login runs on this thread (CMyWinThread), once the main window waits for it.
+    LogStep(8);
+
+    model::LoaderServices services;
+    services.setAppInfo = [this](const model::SvrAppInfo& info) { SetAppInfo(info); };
+    services.appInfoUtf8Flag = [this] { return static_cast<int8_t>(AppInfo().U8(model::app::kUtf8Flag)); };
+    services.setAccountType = [this](int32_t type) { m_nLoginMode.store(type); };
+    model::SetLoaderServices(std::move(services));
+
+    RunMainWindow();
+    return FALSE;
+}
+
+void CTarnvikApp::RunMainWindow() {
+    {
+        CKestovaDlg mainWnd(this);
+        m_pMainWnd = &mainWnd;
+        if (mainWnd.OnInitDialog()) {
+            CMyWinThread::InitInstance(*this);
+            if (mainWnd.OnLoginAnswered() == 1) {
+                mainWnd.show();
+                mainWnd.installEventFilter(this);
+                QApplication::exec();
+            }
+        }
+        ShutDownLibraries();
+        m_pMainWnd = nullptr;
+    }
+}
+
+void CTarnvikApp::ShutDownLibraries() {
+    const shell::AppLibraries& libs = shell::Libs();
+    libs.archivraUnInitialize();
+    libs.mapUnInitialize();
+    libs.mcStopWork();
+    libs.linkaraUnInitialize();
+    CLanguage::ReleaseInstance();
+}
+
+int CTarnvikApp::ExitInstance() {
+    m_pUpgradeManifest->ClearModules();
+    m_pUpgradeManifest.reset();
+    ShutdownGdiPlus();
+    CLogWriter::ReleaseInstance();
+    return 0;
+}
+
+void CTarnvikApp::ExecProgram(const QString& program) {
+    // The same process becomes the program again, without arguments.
+    const QByteArray path = QFile::encodeName(program);
+    char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+    execv(path.constData(), argv);
+    std::fprintf(stderr, "tarnvik: restart failed: %s\n", std::strerror(errno));
+}
+
+bool CTarnvikApp::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyRelease:
+            TouchInputTime();
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::LeftButton || button == Qt::RightButton) TouchInputTime();
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_F1) return true;
+            break;
+        }
+        case QEvent::Hide:
+            // The main window hidden after it was shown: the modal run of the main window ends.
+            if (watched == m_pMainWnd && m_pMainWnd->IsLoggedIn()) QCoreApplication::exit(0);
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CTarnvikApp::AfterLogin(int ok) {
+    if (ok == 0) {
+        if (m_pMainWnd != nullptr) m_pMainWnd->SetLoginEvent(0);
+        return;
+    }
+    const shell::AppLibraries& libs = shell::Libs();
+    const std::u16string language = m_languageFolder.toStdU16String();
+    libs.mapInitLanguage(language.c_str());
+    libs.mapInitialize();
+    libs.mapLoadSkin(0);
+    // The recording root lies in the data root, one safe folder per user and server.
+    const QString root = g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName(m_strLoginUser, m_strLoginServer) + u'/';
+    libs.archivraInitialize(libs.streamoraDecHandle(0), root.toStdU16String().c_str(), 0, 0, 0);
+    libs.archivraSetLanguage(language.c_str());
+    g_ConfigLumivoINI.LoadMapSettings();
+    g_ConfigLumivoINI.LoadViewSettings();
+    g_ConfigLumivoINI.LoadStreamModes();
+    g_ConfigLumivoINI.LoadGeneral();
+    g_ConfigLumivoINI.LoadVideoCover();
+    libs.framixSetDDrawParam(libs.streamoraDecHandle(0), g_ConfigLumivoINI.GetDDrawRGB16());
+}
+
+void CTarnvikApp::TouchInputTime() {
+    m_dwLastInputTick.store(GetTickCount());
+}
+
+int CTarnvikApp::ShowTip(int, int, int, const QString&, const QString&) {
+    return IDCANCEL;
+}
+
+void CTarnvikApp::SetMainWindowUser(const QString& user) {
+    if (m_pMainWnd != nullptr) m_pMainWnd->SetUserName(user);
+}
+
+HWND CTarnvikApp::MainPane() {
+    return nullptr;
+}
+
+void CTarnvikApp::SetLoginUserServer(const QString& user, const QString& server) {
+    m_strLoginUser = user;
+    m_strLoginServer = server;
+}
+
+void CTarnvikApp::SetMainWndServer(const QString& server, int port) {
+    if (m_pMainWnd != nullptr) m_pMainWnd->SetLoginServer(server, port);
+}
+
+model::SvrAppInfo CTarnvikApp::AppInfo() const {
+    std::lock_guard<std::mutex> lock(m_appInfoLock);
+    return m_AppInfo;
+}
+
+void CTarnvikApp::SetAppInfo(const model::SvrAppInfo& info) {
+    std::lock_guard<std::mutex> lock(m_appInfoLock);
+    m_AppInfo = info;
+}
+
+QString CTarnvikApp::GetWebUrl() {
+    return g_LoginSvrInfo.GetWebUrl();
+}
+
+int CTarnvikApp::GetWebPort() {
+    return AppInfo().I32(model::app::kWebPort);
+}
+
+QString CTarnvikApp::BuildAppInfoUrl() {
+    constexpr size_t kPagePath = 168;
+    constexpr size_t kPagePathSize = 128;
+    const model::SvrAppInfo info = AppInfo();
+    const std::string_view path = info.Text(kPagePath, kPagePathSize);
+    const QString page = QString::fromStdU16String(platform::AnsiToUtf16(path));
+    const QString url = GetWebUrl() + page + QStringLiteral("?lang=") + m_languageFolder;
+    return url.left(259);  // the prompt's address buffer holds 259 characters and the terminator
+}
+
+bool CTarnvikApp::IsMainWndReady() {
+    return m_pMainWnd != nullptr && m_bMainWndReady.load() != 0;
+}
+
+void CTarnvikApp::SignalLoginEvent(int which) {
+    if (m_pMainWnd == nullptr) return;
+    m_pMainWnd->SetLoginEvent(which);
+}
+
+bool CTarnvikApp::HasMyMap() {
+    return false;
+}
+
+QString CTarnvikApp::UpdaterPath() {
+    return GetAppDir() + QStringLiteral("Upgrade/Upgrade");
+}
+
+bool CTarnvikApp::IsKembEnabled() {
+    return g_VersionsMgr.IsClientBit15() != 0;
+}
+
+int CTarnvikApp::GetClientVersion() const {
+    return m_pUpgradeManifest ? VersionNumber(m_pUpgradeManifest->GetProduct().version) : 0;
+}
+
+int CTarnvikApp::VersionNumber(const std::string& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+BOOL CTarnvikApp::EnsureFolder(const QString& path) {
+    if (QFileInfo(path).isDir()) return TRUE;
+    return QDir().mkdir(path) ? TRUE : FALSE;
+}
