@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
+#include "app/TestControl.h"
+#include "app/Tour.h"
 #include "controls/ControlsEnv.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -28,6 +31,8 @@
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/LoadThread.h"
+#include "model/LoadThreadLinkara.h"
+#include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
 #include "platform/AppProfile.h"
@@ -58,6 +63,7 @@ CTarnvikApp::CTarnvikApp() : m_pUpgradeManifest(std::make_unique<CUpgradeManifes
 }
 
 CTarnvikApp::~CTarnvikApp() {
+    m_tour.reset();
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -98,8 +104,21 @@ int CTarnvikApp::Main(int argc, char** argv) {
         return 2;
     }
     application.installEventFilter(&app);
+    app.m_testControl = shell::CTestControl::StartFromEnvironment(&app);
+    if (!app.m_options.tourFolder.isEmpty())
+        app.m_tour = std::make_unique<shell::CTour>(&app, app.m_options.tourFolder);
     app.InitInstance();
-    const int code = app.ExitInstance();
+    int code = app.ExitInstance();
+    if (app.m_tour) {
+        std::fprintf(stderr, "tour: %d pictures in %s\n", static_cast<int>(app.m_tour->Written().size()),
+                     qPrintable(QDir(app.m_options.tourFolder).absolutePath()));
+        if (app.m_tour->Failed()) code = 1;
+    }
+    if (app.m_testControl != nullptr) {
+        const QStringList threads = ThreadNames();
+        std::fprintf(stderr, "tarnvik: threads at exit: %d (%s)\n", static_cast<int>(threads.size()),
+                     qPrintable(threads.join(u',')));
+    }
     if (app.m_bRestartOnExit.load() != 0) app.m_restart(QCoreApplication::applicationFilePath());
     return code;
 }
@@ -130,6 +149,7 @@ BOOL CTarnvikApp::InitInstance() {
     m_languageFolder = LanguageFolderOf(languageFile);
     libs.linkaraInitialize(0);
     libs.mcStartWork();
+    model::SetLoadThreadNetCalls(model::LinkaraLoadThreadNetCalls());
     const int water =
         platform::ProfileGetInt(g_ConfigLumivoINI.GetConfigPath().toStdString(), "WATER", "DATA_WATER", 0);
     libs.framixSetWater(libs.framixDecHandle(), water);
@@ -137,6 +157,7 @@ BOOL CTarnvikApp::InitInstance() {
     const std::u16string language = m_languageFolder.toStdU16String();
     libs.mapInitialize();
     libs.mapInitLanguage(language.c_str());
+    model::SetMapLibraryCalls(model::CartolaMapLibraryCalls());
     LogStep(7);
     // The desktop drawing object was for one Windows version only.
     if (g_VersionsMgr.IsClientBit15()) g_PluginHttpEntity.LoadFromProgramFolder();
@@ -158,10 +179,12 @@ void CTarnvikApp::RunMainWindow() {
         CKestovaDlg mainWnd(this);
         m_pMainWnd = &mainWnd;
         if (mainWnd.OnInitDialog()) {
+            if (m_tour) QTimer::singleShot(100, m_tour.get(), [this] { m_tour->RunLoginPhase(); });
             CMyWinThread::InitInstance(*this);
             if (mainWnd.OnLoginAnswered() == 1) {
                 mainWnd.show();
                 mainWnd.installEventFilter(this);
+                if (m_tour) QTimer::singleShot(0, m_tour.get(), [this] { m_tour->RunMainPhase(); });
                 QApplication::exec();
             }
         }
@@ -185,6 +208,16 @@ int CTarnvikApp::ExitInstance() {
     ShutdownGdiPlus();
     CLogWriter::ReleaseInstance();
     return 0;
+}
+
+QStringList CTarnvikApp::ThreadNames() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task);
+    }
+    return names;
 }
 
 void CTarnvikApp::ExecProgram(const QString& program) {

@@ -27,6 +27,11 @@
 class CKestovaDlg;
 class CUpgradeManifest;
 
+namespace shell {
+class CTestControl;
+class CTour;
+}  // namespace shell
+
 class CTarnvikApp : public QObject, public IKestovaHost, public ILoginHost {
     Q_OBJECT
 public:
@@ -91,6 +96,8 @@ public:
     // The language folder name of this run ("english", "chinese").
     QString LanguageFolder() const { return m_languageFolder; }
     const Options& GetOptions() const { return m_options; }
+    // The threads of the process now: their count and names (the test control prints them at exit).
+    static QStringList ThreadNames();
 
     // A setting that needs a restart sets this; the program starts again at exit.
     std::atomic<int> m_bRestartOnExit{0};
@@ -115,6 +122,8 @@ private:
     std::unique_ptr<CUpgradeManifest> m_pUpgradeManifest;
     CKestovaDlg* m_pMainWnd = nullptr;
     QString m_languageFolder;
+    std::unique_ptr<shell::CTour> m_tour;
+    shell::CTestControl* m_testControl = nullptr;
 
     mutable std::mutex m_appInfoLock;  // guards m_AppInfo (written on the loader's request thread)
     model::SvrAppInfo m_AppInfo;
