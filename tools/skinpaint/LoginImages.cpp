@@ -50,21 +50,6 @@ QImage Blank(QSize size, const QColor& fill = Qt::transparent) {
     return image;
 }
 
-// The product mark: a camera lens inside a road-sign ring.
-void DrawMark(QPainter& p, QPointF centre, double radius, const QColor& colour) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(colour, radius * 0.16));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(centre, radius, radius);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(centre, radius * 0.45, radius * 0.45);
-    p.setBrush(QColor(255, 255, 255, 160));
-    p.drawEllipse(centre + QPointF(-radius * 0.14, -radius * 0.14), radius * 0.12, radius * 0.12);
-    p.restore();
-}
-
 QImage LoginBackground(const Look& look) {
     QImage image = Blank(kLoginWindow, look.light);
     QPainter p(&image);
@@ -82,7 +67,6 @@ QImage LoginBackground(const Look& look) {
     road.lineTo(kLoginWindow.width() * 0.86, 30);
     road.lineTo(kLoginWindow.width() * 0.75, kBandHeight);
     p.drawPath(road);
-    DrawMark(p, QPointF(52, 58), 24, QColor(255, 255, 255, 230));
     // A thin line under the band and a soft frame.
     p.fillRect(QRect(0, kBandHeight, kLoginWindow.width(), 3), look.action);
     p.setPen(look.bandDeep);
@@ -316,8 +300,9 @@ bool PaintLoginImages(const QString& folder, const QColor& accent) {
     ok = Save(TextButton(QSize(120, 34), look.band.lighter(120), false), dir + "dlg_login_btn_dl.jpg") && ok;
     ok = Save(TextButton(QSize(120, 34), QColor(150, 150, 150), false), dir + "dlg_login_btn_dl_unenable.jpg") && ok;
     ok = Save(TextButton(QSize(120, 34), look.band.lighter(150), false), dir + "dlg_login_btn_dl_over.jpg") && ok;
-    ok = Save(TextButton(QSize(100, 30), look.action, false), dir + "dl_buttom_on.jpg") && ok;
-    ok = Save(TextButton(QSize(100, 30), look.action, true), dir + "dl_buttom_click.jpg") && ok;
+    // Wide enough that the check boxes of that variant, sized from it, hold their captions.
+    ok = Save(TextButton(QSize(136, 30), look.action, false), dir + "dl_buttom_on.jpg") && ok;
+    ok = Save(TextButton(QSize(136, 30), look.action, true), dir + "dl_buttom_click.jpg") && ok;
     const struct {
         const char* name;
         QColor colour;

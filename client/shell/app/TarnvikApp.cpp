@@ -64,6 +64,7 @@ CTarnvikApp::CTarnvikApp() : m_pUpgradeManifest(std::make_unique<CUpgradeManifes
 
 CTarnvikApp::~CTarnvikApp() {
     m_tour.reset();
+    model::SetLoaderServices({});
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -108,18 +109,22 @@ int CTarnvikApp::Main(int argc, char** argv) {
     if (!app.m_options.tourFolder.isEmpty())
         app.m_tour = std::make_unique<shell::CTour>(&app, app.m_options.tourFolder);
     app.InitInstance();
-    int code = app.ExitInstance();
-    if (app.m_tour) {
-        std::fprintf(stderr, "tour: %d pictures in %s\n", static_cast<int>(app.m_tour->Written().size()),
-                     qPrintable(QDir(app.m_options.tourFolder).absolutePath()));
-        if (app.m_tour->Failed()) code = 1;
+    return app.RunExit();
+}
+
+int CTarnvikApp::RunExit() {
+    int code = ExitInstance();
+    if (m_tour) {
+        std::fprintf(stderr, "tour: %d pictures in %s\n", static_cast<int>(m_tour->Written().size()),
+                     qPrintable(QDir(m_options.tourFolder).absolutePath()));
+        if (m_tour->Failed()) code = 1;
     }
-    if (app.m_testControl != nullptr) {
+    if (m_testControl != nullptr) {
         const QStringList threads = ThreadNames();
         std::fprintf(stderr, "tarnvik: threads at exit: %d (%s)\n", static_cast<int>(threads.size()),
                      qPrintable(threads.join(u',')));
     }
-    if (app.m_bRestartOnExit.load() != 0) app.m_restart(QCoreApplication::applicationFilePath());
+    if (m_bRestartOnExit.load() != 0) m_restart(QCoreApplication::applicationFilePath());
     return code;
 }
 

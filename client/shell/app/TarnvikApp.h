@@ -56,6 +56,8 @@ public:
     BOOL InitInstance();
     // Releases what start-up made; the restart, when asked for, follows in Main.
     int ExitInstance();
+    // ExitInstance, the tour's and the test control's reports, then the restart when asked for; the exit code.
+    int RunExit();
 
     // ---- the login hand-over ----
     void AfterLogin(int ok) override;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTreeWidget>
@@ -160,14 +161,11 @@ void FitLastColumn(QTreeWidget* list, int n) {
 }
 
 int GetFirstSelectedItem(QTableWidget* list) {
-    if (list == nullptr) return -1;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        for (int column = 0; column < list->columnCount(); ++column) {
-            const QTableWidgetItem* item = list->item(row, column);
-            if (item != nullptr && item->isSelected()) return row;
-        }
-    }
-    return -1;
+    if (list == nullptr || list->selectionModel() == nullptr) return -1;
+    int first = -1;
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+        if (first < 0 || index.row() < first) first = index.row();
+    return first;
 }
 
 void FillDeviceInfo(model::DevListDevice& device, const model::DevListVehicle& vehicle) {

@@ -337,18 +337,52 @@ void CDlgLogin::resizeEvent(QResizeEvent* event) {
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+namespace {
+
+// The product mark: a camera lens inside a road-sign ring.
+void DrawMark(QPainter* dc, QPointF centre, double radius) {
+    dc->save();
+    dc->setRenderHint(QPainter::Antialiasing, true);
+    const QColor colour(255, 255, 255, 230);
+    dc->setPen(QPen(colour, radius * 0.16));
+    dc->setBrush(Qt::NoBrush);
+    dc->drawEllipse(centre, radius, radius);
+    dc->setPen(Qt::NoPen);
+    dc->setBrush(colour);
+    dc->drawEllipse(centre, radius * 0.45, radius * 0.45);
+    dc->restore();
+}
+
+}  // namespace
+
 void CDlgLogin::DrawSkinForeground(QPainter* dc) {
     dc->save();
     dc->setRenderHint(QPainter::TextAntialiasing, true);
+    if (m_variant != shell::LoginVariant::E) DrawMark(dc, QPointF(52, 58), 24);
+    const ClientVersionBits& bits = g_VersionsMgr.GetBits();
+    if (m_variant != shell::LoginVariant::E && (bits.Main(5) || bits.Main(18))) {
+        // White captions need a dark ground: a panel behind the inputs.
+        QRect area;
+        for (int id : {kUserLabel, kUser, kPasswordLabel, kPassword, kServerLabel, kServer, kRemember, kAutoLogin}) {
+            const QWidget* control = Item(id);
+            if (control != nullptr && !control->isHidden()) area |= control->geometry();
+        }
+        dc->setRenderHint(QPainter::Antialiasing, true);
+        dc->setPen(Qt::NoPen);
+        dc->setBrush(QColor(16, 40, 72, 210));
+        dc->drawRoundedRect(area.adjusted(-16, -12, 16, 12), 8, 8);
+    }
     switch (m_variant) {
         case shell::LoginVariant::Default:
-        case shell::LoginVariant::A: {
+        case shell::LoginVariant::A:
+        case shell::LoginVariant::B:
+        case shell::LoginVariant::C: {
             // The title over the background's band, beside the product mark.
             QFont title = g_globalFont.GetLargeBoldFont();
             title.setPixelSize(20);
             dc->setFont(title);
             dc->setPen(Qt::white);
-            dc->drawText(QRect(96, 30, width() - 110, 56), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+            dc->drawText(QRect(96, 30, width() - 200, 56), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
             break;
         }
         case shell::LoginVariant::D:
@@ -382,9 +416,6 @@ void CDlgLogin::DrawSkinForeground(QPainter* dc) {
                          CLanguage::Text(35201));
             break;
         }
-        case shell::LoginVariant::B:
-        case shell::LoginVariant::C:
-            break;
     }
     dc->restore();
 }
@@ -506,8 +537,8 @@ LRESULT CDlgLogin::OnLoginState(WPARAM wCode) {
     if (code == 0) {
         OnLoginSucceeded();
     } else if (const UINT text = shell::LoginFailureText(code); text != 0) {
-        if (code == 3) m_user->setFocus();
         FailWith(text);
+        if (code == 3) m_user->setFocus();  // once the inputs are enabled again, or the focus would not stay
     }
     UpdateData(false);
     return 0;
@@ -554,6 +585,7 @@ void CDlgLogin::OnLoginSucceeded() {
 
 LRESULT CDlgLogin::OnLoadStep(WPARAM wStep, LPARAM value) {
     if (!m_bLoggingIn) return 0;
+    m_steps.push_back(static_cast<int>(wStep));
     CLogWriter* log = CLogWriter::GetInstance();
     switch (static_cast<int>(wStep)) {
         case 0:

@@ -11,7 +11,9 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "controls/SkinPngDlg.h"
 #include "login/LoginLayout.h"
@@ -58,6 +60,8 @@ public:
     QWidget* Item(int id) const;
     // The layout the variant gave (tests).
     const shell::LoginLayout& Layout() const { return m_layout; }
+    // The load steps handled so far, in order (tests and the test control).
+    const std::vector<int>& StepsSeen() const { return m_steps; }
     // The per-user folder made after login.
     QString UserFolder() const { return m_userFolder; }
 
@@ -137,4 +141,5 @@ private:
     std::unique_ptr<CImgBase> m_background;
     std::map<QString, std::unique_ptr<CImgBase>> m_pictures;  // variant pictures by name
     QString m_userFolder;
+    std::vector<int> m_steps;
 };
