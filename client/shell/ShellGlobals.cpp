@@ -2,8 +2,12 @@
 
 #include "services/EventPool.h"
 #include "services/SvrConfig.h"
+#include "services/VersionForKEMB.h"
+#include "services/VersionForUndefine.h"
 #include "services/WinPosStore.h"
 
 CSvrConfig g_SvrConfig;
 CWinPosStore g_WinPosStore;
 CEventPool g_EventPool(1, 1024);
+CVersionForKEMB g_VersionForKEMB;
+CVersionForUndefine g_VersionForUndefine;

@@ -118,7 +118,7 @@ void CDlgTopTag::UpdateMaxButton() {
         QString::fromLatin1(m_bMaximized ? "top_tag_btn_reposition_normal" : "top_tag_btn_reposition_max");
     m_pMax->SetImages(controls::SkinFile(base + ".jpg"), controls::SkinFile(base + "_over.jpg"));
     if (m_pTips) {
-        m_pTips->AddTool(m_pMax, CLanguage::Text(m_bMaximized ? 69316 : 69315));
+        m_pTips->AddTool(m_pMax, CLanguage::Text(m_bMaximized ? LangId(69316) : LangId(69315)));
         m_pTips->AddTool(m_pMin, CLanguage::Text(69305));
         m_pTips->AddTool(m_pExit, CLanguage::Text(69306));
     }

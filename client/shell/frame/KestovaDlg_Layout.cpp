@@ -1,5 +1,6 @@
 // The main window's layout, pages, full screen and toasts.
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -56,6 +57,8 @@ void CKestovaDlg::LayoutPanes() {
 
     // The window's region: the client area one pixel larger, corners cut by 6 x 6 ellipses (none in full
     // screen, where the window covers the screen).
+    // Offscreen renders have no window shapes.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
     if (g_LayoutMgr.IsFullScreen())
         clearMask();
     else

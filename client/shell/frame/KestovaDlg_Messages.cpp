@@ -217,10 +217,11 @@ void CKestovaDlg::OnMcMessage(CmdResultMsg* pMsg) {
             const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(idno);
             if (vehicle && msg.nResult != 0) {
                 const QString title = CLanguage::Text(61020);
-                const QString body = Line(39782, vehicle->GetDisplayName()) + QStringLiteral("\r\n") +
+                const QString body = Line(LangId(39782), vehicle->GetDisplayName()) + QStringLiteral("\r\n") +
                                      CLanguage::Text(61018) + WordText(msg.nWord[2], 64).left(24) +
                                      QStringLiteral("\r\n") + CLanguage::Text(61017) + WordText(msg.nWord[3]) +
-                                     QStringLiteral("\r\n") + Line(39629, model::GetResultCodeText(msg.nResult));
+                                     QStringLiteral("\r\n") +
+                                     Line(LangId(39629), model::GetResultCodeText(msg.nResult));
                 ShowPopupTip(body, title);
                 RaiseSystemEvent(kEventSms, title, 0);
             }
@@ -255,10 +256,14 @@ void CKestovaDlg::ShowControlResult(const CmdResultMsg& msg) {
     const bool ok = msg.nResult == 0;
     const auto word = static_cast<int>(msg.nWord[1]);
     QString status;
-    if (word >= 1 && word <= 6) status = CLanguage::Text(static_cast<uint32_t>((ok ? 16084 : 16090) + word - 1));
+    static constexpr uint32_t kDone[6] = {LangId(16084), LangId(16085), LangId(16086),
+                                          LangId(16087), LangId(16088), LangId(16089)};
+    static constexpr uint32_t kFailed[6] = {LangId(16090), LangId(16091), LangId(16092),
+                                            LangId(16093), LangId(16094), LangId(16095)};
+    if (word >= 1 && word <= 6) status = CLanguage::Text((ok ? kDone : kFailed)[word - 1]);
     const QString name = device->GetVehicleName();
-    QString body = Line(39782, name);
-    if (!ok) body += QStringLiteral("\r\n") + Line(39629, model::GetResultCodeText(msg.nResult));
+    QString body = Line(LangId(39782), name);
+    if (!ok) body += QStringLiteral("\r\n") + Line(LangId(39629), model::GetResultCodeText(msg.nResult));
     ShowPopupTip(body, status);
     if (ok) {
         CDlgPaneDev* tree = GetPaneDev();
@@ -274,11 +279,11 @@ void CKestovaDlg::ShowGpsIntervalResult(const CmdResultMsg& msg) {
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(WordIdno(msg.nWord[0]));
     if (!vehicle) return;
     const bool ok = msg.nResult == 0;
-    const QString title = CLanguage::Text(msg.nResult == 2 ? 39743 : 31066);
-    QString body = Line(64004, CLanguage::Text(ok ? 64006 : 64005)) + QStringLiteral("\r\n") +
-                   Line(39782, vehicle->GetDisplayName()) + QStringLiteral("\r\n") +
-                   Line(64007, QString::number(static_cast<int>(msg.nWord[4])) + CLanguage::Text(64008));
-    if (!ok) body += QStringLiteral("\r\n") + Line(39629, model::GetResultCodeText(msg.nResult));
+    const QString title = CLanguage::Text(msg.nResult == 2 ? LangId(39743) : LangId(31066));
+    QString body = Line(LangId(64004), CLanguage::Text(ok ? LangId(64006) : LangId(64005))) + QStringLiteral("\r\n") +
+                   Line(LangId(39782), vehicle->GetDisplayName()) + QStringLiteral("\r\n") +
+                   Line(LangId(64007), QString::number(static_cast<int>(msg.nWord[4])) + CLanguage::Text(39066));
+    if (!ok) body += QStringLiteral("\r\n") + Line(LangId(39629), model::GetResultCodeText(msg.nResult));
     ShowPopupTip(body, title);
     RaiseSystemEvent(kEventCommand, vehicle->GetDisplayName() + u',' + title, 1);
 }
@@ -297,8 +302,9 @@ void CKestovaDlg::OnChannelTimer(int nVehicleId, int nChannel, DWORD nSpanMs) {
 void CKestovaDlg::RecordChannel(int nVehicleId, int nChannel, int bStart) {
     const auto device = g_VMgrDevice.FindDeviceById(nVehicleId);
     const QString name = device ? device->GetVehicleName() : QString();
-    RaiseSystemEvent(kEventCommand,
-                     FillPlaces(CLanguage::Text(bStart ? 39705 : 39706), {name, QString::number(nChannel + 1)}), 0);
+    RaiseSystemEvent(
+        kEventCommand,
+        FillPlaces(CLanguage::Text(bStart ? LangId(39705) : LangId(39706)), {name, QString::number(nChannel + 1)}), 0);
     const int stream = g_ConfigLumivoINI.GetDragMainStream();
     const KestovaServices& services = GetKestovaServices();
     if (!bStart) {
@@ -312,10 +318,11 @@ void CKestovaDlg::RecordChannel(int nVehicleId, int nChannel, int bStart) {
 void CKestovaDlg::ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart) {
     const auto device = g_VMgrDevice.FindDeviceById(nVehicleId);
     if (!device) return;
-    const QString title = CLanguage::Text(bStart ? 39707 : 39709);
-    const QString line = FillPlaces(CLanguage::Text(bStart ? 39708 : 39710), {QString::number(nSeconds)});
-    const QString body =
-        Line(39782, device->GetVehicleName()) + QStringLiteral("\r\n") + device->GetChannelName(nChannel) + u':' + line;
+    const QString title = CLanguage::Text(bStart ? LangId(39707) : LangId(39709));
+    const QString line =
+        FillPlaces(CLanguage::Text(bStart ? LangId(39708) : LangId(39710)), {QString::number(nSeconds)});
+    const QString body = Line(LangId(39782), device->GetVehicleName()) + QStringLiteral("\r\n") +
+                         device->GetChannelName(nChannel) + u':' + line;
     ShowPopupTip(body, title);
 }
 

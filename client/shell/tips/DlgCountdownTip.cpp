@@ -94,11 +94,11 @@ QString CDlgCountdownTip::CountdownText() const {
 bool CDlgCountdownTip::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     const bool talk = m_nMode == 2;
-    setWindowTitle(CLanguage::Text(talk ? 39654 : 39658));
+    setWindowTitle(CLanguage::Text(talk ? LangId(39654) : LangId(39658)));
     m_pMessage->setText(MessageText());
     for (CCxTextButton* button : {m_pOk, m_pCancel}) button->SetImages();
-    m_pOk->SetButtonText(CLanguage::Text(talk ? 39656 : 10001));
-    m_pCancel->SetButtonText(CLanguage::Text(talk ? 39657 : 10003));
+    m_pOk->SetButtonText(CLanguage::Text(talk ? LangId(39656) : LangId(10001)));
+    m_pCancel->SetButtonText(CLanguage::Text(talk ? LangId(39657) : LangId(10003)));
     CenterButtonRow(this, {m_pOk, m_pCancel});
     UpdateCountdown();
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);

@@ -48,7 +48,7 @@ ToastGeometry ComputeToastGeometry(const QString& body, const QString& title) {
 }  // namespace shell
 
 CPopupTip::CPopupTip(const QString& body, const QString& title, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_title(title),
       m_geometry(shell::ComputeToastGeometry(body, title)) {
     setObjectName(QStringLiteral("PopupTip"));
