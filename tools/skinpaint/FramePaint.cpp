@@ -91,7 +91,7 @@ void ModuleGlyph(QPainter& p, const QString& module, const QRectF& box, const QC
 }
 
 QImage ModuleButton(const QString& module, bool over, const FrameColours& c) {
-    QImage image(116, 50, QImage::Format_RGB32);
+    QImage image(140, 50, QImage::Format_RGB32);
     BarSlice(image, c.topBar, kTopBarHeight, 9);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -80,19 +80,25 @@ void CPopupTip::ShowTip() {
         if (tip != this && tip->isVisible()) bottom = std::min(bottom, tip->geometry().top() - 4);
     }
     move(area.right() - width() - 4, bottom - height() + 1);
-    setWindowOpacity(0.0);
+    // Offscreen renders have no window opacity: the toast just shows.
+    m_bFades = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (m_bFades) setWindowOpacity(0.0);
     show();
     m_pFade = new QPropertyAnimation(this, "windowOpacity", this);
     m_pFade->setDuration(kAnimationMs);
     m_pFade->setStartValue(0.0);
     m_pFade->setEndValue(1.0);
-    m_pFade->start();
+    if (m_bFades) m_pFade->start();
     QTimer::singleShot(kAnimationMs + kShowMs, this, &CPopupTip::FadeOut);
 }
 
 void CPopupTip::FadeOut() {
     if (m_bDragging) {
         QTimer::singleShot(kAnimationMs, this, &CPopupTip::FadeOut);
+        return;
+    }
+    if (!m_bFades) {
+        close();
         return;
     }
     m_pFade->stop();

@@ -57,6 +57,7 @@ private:
     shell::ToastGeometry m_geometry;
     CCxButton* m_pClose = nullptr;
     QPropertyAnimation* m_pFade = nullptr;
+    bool m_bFades = true;
     bool m_bDragging = false;
     QPoint m_dragOffset;
 };
