@@ -32,7 +32,7 @@ private:
     bool ParseSizeLine();
 
     State m_state = State::kSizeLine;
-    std::string m_line;        // the line (or the chunk's closing CR LF) read so far
-    size_t m_nRemaining = 0;   // data bytes still to come in the current chunk
+    std::string m_line;       // the line (or the chunk's closing CR LF) read so far
+    size_t m_nRemaining = 0;  // data bytes still to come in the current chunk
     bool m_bTerminator = false;
 };
