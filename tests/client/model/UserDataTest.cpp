@@ -43,7 +43,7 @@ class UserDataTest : public modeltest::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        platform::SecretStore::UseFileStore(m_secrets.Folder());
+        platform::SecretStore::UseFileStore(m_secrets.Folder() + "data/", m_secrets.Folder() + "key/");
         m_root = m_dir.Path() / "orvane";
         g_MgrConfig.SetFolders(QString::fromStdString(m_dir.Folder() + "app"), QString::fromStdString(m_root.string()));
         g_DevUserInfo.Reset();
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         g_DevUserInfo.Reset();
         g_ArmAction.Reset();
-        platform::SecretStore::UseFileStore({});
+        platform::SecretStore::UseFileStore({}, {});
         ModelTest::TearDown();
     }
     bool AnyFileContains(const std::string& text) const {
