@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "platform/CodePage.h"
 #include "platform/Diagnostics.h"
 #include "platform/Profile.h"
 
@@ -371,16 +371,19 @@ private:
     }
 };
 
-// UTF-8 text as UTF-16 bytes in the given order, after the byte-order mark.
+// UTF-8 text as UTF-16 bytes in the given order, after the byte-order mark (iconv, apart from the code tested).
 std::string Utf16File(const std::string& utf8, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : platform::Utf8ToUtf16(utf8)) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
+    const iconv_t cd = ::iconv_open(bigEndian ? "UTF-16BE" : "UTF-16LE", "UTF-8");
+    std::string in = utf8;
+    std::string out(in.size() * 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    EXPECT_NE(::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1));
+    ::iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + out;
 }
 
 }  // namespace
