@@ -28,7 +28,12 @@ for _ in $(seq 1 100); do
 done
 [ -n "$port" ] || { echo "tour: platsim did not start"; cat "$work/platsim.out"; exit 1; }
 
-[ "${TOUR_ON_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+# Offscreen, one 1920 x 1080 screen (the largest login variant is 1366 x 768).
+if [ "${TOUR_ON_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
+  printf '{"screens":[{"name":"tour","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' \
+    >"$work/screen.json"
+  export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
+fi
 status=0
 for lang in en zh; do
   home="$work/home-$lang"

@@ -228,8 +228,9 @@ QImage UserIcon() {
     return image;
 }
 
-// Eight dots on a ring, the brightest one walking round; white around, which the loading window keys out.
-QByteArray LoadingAnimation(const Look& look) {
+// Eight grey dots on a ring, the darkest one walking round; white around, which the loading window keys out.
+// Greys map exactly onto the palette's grey ramp.
+QByteArray LoadingAnimation() {
     constexpr int kSide = 48;
     constexpr int kDots = 8;
     std::vector<GifWriterFrame> frames;
@@ -240,10 +241,8 @@ QByteArray LoadingAnimation(const Look& look) {
         p.setPen(Qt::NoPen);
         for (int d = 0; d < kDots; ++d) {
             const int age = (f - d + kDots) % kDots;
-            QColor c = look.band;
-            c = QColor::fromRgbF(1 - (1 - c.redF()) * (1 - age / 9.0), 1 - (1 - c.greenF()) * (1 - age / 9.0),
-                                 1 - (1 - c.blueF()) * (1 - age / 9.0));
-            p.setBrush(c);
+            const int grey = 60 + age * 22;
+            p.setBrush(QColor(grey, grey, grey));
             const double a = d * 2 * M_PI / kDots - M_PI / 2;
             p.drawEllipse(QPointF(kSide / 2.0 + 16 * std::cos(a), kSide / 2.0 + 16 * std::sin(a)), 4.5, 4.5);
         }
@@ -318,7 +317,7 @@ bool PaintLoginImages(const QString& folder, const QColor& accent) {
     for (const auto& tile : tiles) ok = Save(Tile(tile.colour, tile.glyph), dir + tile.name) && ok;
     ok = Save(Panel(), dir + "login_bk2.png") && ok;
     ok = Save(UserIcon(), dir + "login_username.png") && ok;
-    const QByteArray gif = LoadingAnimation(look);
+    const QByteArray gif = LoadingAnimation();
     QFile file(dir + "loading.gif");
     const bool gifOk = !gif.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size();
     if (!gifOk) std::fprintf(stderr, "skinpaint: cannot write %s\n", qPrintable(file.fileName()));

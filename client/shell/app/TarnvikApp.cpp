@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -29,7 +32,10 @@
 #include "foundation/UIManager.h"
 #include "foundation/UpgradeManifest.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
+#include "services/SvrConfig.h"
+#include "tips/DlgCountdownTip.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
 #include "model/MapLibraryCartola.h"
@@ -58,6 +64,7 @@ QString LanguageFolderOf(const QString& languageFile) {
 CTarnvikApp::CTarnvikApp() : m_pUpgradeManifest(std::make_unique<CUpgradeManifest>()) {
     m_dwLastInputTick.store(GetTickCount());
     m_restart = &CTarnvikApp::ExecProgram;
+    if (QCoreApplication::instance() != nullptr) m_programPath = QCoreApplication::applicationFilePath();
     g_pApp = this;
     CLogWriter::GetInstance()->Print(2, "CTarnvikApp::");
 }
@@ -93,7 +100,7 @@ bool CTarnvikApp::ParseArguments(const QStringList& arguments, Options* options,
 
 int CTarnvikApp::Main(int argc, char** argv) {
     CWebBrowser2::PrepareApplication();
-    QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::InstallWindowLayer();
     controls::InstallControls();
@@ -104,28 +111,39 @@ int CTarnvikApp::Main(int argc, char** argv) {
         std::fprintf(stderr, "tarnvik: %s\n", qPrintable(error));
         return 2;
     }
-    application.installEventFilter(&app);
+    application->installEventFilter(&app);
     app.m_testControl = shell::CTestControl::StartFromEnvironment(&app);
     if (!app.m_options.tourFolder.isEmpty())
         app.m_tour = std::make_unique<shell::CTour>(&app, app.m_options.tourFolder);
     app.InitInstance();
-    return app.RunExit();
+    const int code = app.RunExit();
+    // The application's own threads (Qt's image and worker pools) end with it, before the count and the restart.
+    application->removeEventFilter(&app);
+    delete app.m_testControl;
+    app.m_testControl = nullptr;
+    application.reset();
+    app.AfterExit();
+    return code;
 }
 
 int CTarnvikApp::RunExit() {
     int code = ExitInstance();
+    QThreadPool::globalInstance()->waitForDone();
     if (m_tour) {
         std::fprintf(stderr, "tour: %d pictures in %s\n", static_cast<int>(m_tour->Written().size()),
                      qPrintable(QDir(m_options.tourFolder).absolutePath()));
         if (m_tour->Failed()) code = 1;
     }
-    if (m_testControl != nullptr) {
+    return code;
+}
+
+void CTarnvikApp::AfterExit() {
+    if (qEnvironmentVariableIsSet("TARNVIK_TEST_CONTROL")) {
         const QStringList threads = ThreadNames();
         std::fprintf(stderr, "tarnvik: threads at exit: %d (%s)\n", static_cast<int>(threads.size()),
                      qPrintable(threads.join(u',')));
     }
-    if (m_bRestartOnExit.load() != 0) m_restart(QCoreApplication::applicationFilePath());
-    return code;
+    if (m_bRestartOnExit.load() != 0) m_restart(m_programPath);
 }
 
 BOOL CTarnvikApp::InitInstance() {
@@ -170,6 +188,7 @@ BOOL CTarnvikApp::InitInstance() {
     LogStep(8);
 
     model::LoaderServices services;
+    services.setServerConfig = [](uint32_t word) { g_SvrConfig.Set(word); };
     services.setAppInfo = [this](const model::SvrAppInfo& info) { SetAppInfo(info); };
     services.appInfoUtf8Flag = [this] { return static_cast<int8_t>(AppInfo().U8(model::app::kUtf8Flag)); };
     services.setAccountType = [this](int32_t type) { m_nLoginMode.store(type); };
@@ -246,6 +265,12 @@ bool CTarnvikApp::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_F1) return true;
+            // Esc and Return leave full screen; the key then goes on to the focused window as usual.
+            const bool leaveKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+            const QWidget* focus = QApplication::focusWidget();
+            const bool target = watched->isWidgetType() && (focus == nullptr || watched == focus);
+            if (leaveKey && target && g_LayoutMgr.IsFullScreen() && m_pMainWnd != nullptr)
+                m_pMainWnd->ToggleFullScreen();
             break;
         }
         case QEvent::Hide:
@@ -284,8 +309,16 @@ void CTarnvikApp::TouchInputTime() {
     m_dwLastInputTick.store(GetTickCount());
 }
 
-int CTarnvikApp::ShowTip(int, int, int, const QString&, const QString&) {
-    return IDCANCEL;
+int CTarnvikApp::ShowTip(int nMode, int nParam, int nContext, const QString& text1, const QString& text2) {
+    CDlgCountdownTip tip(nullptr);
+    if (tip.objectName().isEmpty()) tip.setObjectName(QStringLiteral("IDD_DLG_COUNTDOWN_TIP"));
+    tip.SetMode(nMode);
+    tip.SetParam(nParam);
+    tip.SetContext(nContext);
+    tip.SetText1(text1);
+    tip.SetText2(text2);
+    tip.SetTouchInput([this] { TouchInputTime(); });
+    return tip.DoModal();
 }
 
 void CTarnvikApp::SetMainWindowUser(const QString& user) {
@@ -293,7 +326,8 @@ void CTarnvikApp::SetMainWindowUser(const QString& user) {
 }
 
 HWND CTarnvikApp::MainPane() {
-    return nullptr;
+    if (m_pMainWnd == nullptr || m_pMainWnd->GetDlgMain() == nullptr) return nullptr;
+    return platform::ui::HwndOf(m_pMainWnd->GetDlgMain());
 }
 
 void CTarnvikApp::SetLoginUserServer(const QString& user, const QString& server) {
@@ -343,7 +377,7 @@ void CTarnvikApp::SignalLoginEvent(int which) {
 }
 
 bool CTarnvikApp::HasMyMap() {
-    return false;
+    return g_SvrConfig.IsMapObjectsEnabled() != 0;
 }
 
 QString CTarnvikApp::UpdaterPath() {

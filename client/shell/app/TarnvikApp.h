@@ -56,8 +56,10 @@ public:
     BOOL InitInstance();
     // Releases what start-up made; the restart, when asked for, follows in Main.
     int ExitInstance();
-    // ExitInstance, the tour's and the test control's reports, then the restart when asked for; the exit code.
+    // ExitInstance and the tour's report; the exit code.
     int RunExit();
+    // Once the application object has gone: the test control's thread report, then the restart when asked for.
+    void AfterExit();
 
     // ---- the login hand-over ----
     void AfterLogin(int ok) override;
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<CUpgradeManifest> m_pUpgradeManifest;
     CKestovaDlg* m_pMainWnd = nullptr;
     QString m_languageFolder;
+    QString m_programPath;  // the running program, for the restart
     std::unique_ptr<shell::CTour> m_tour;
     shell::CTestControl* m_testControl = nullptr;
 

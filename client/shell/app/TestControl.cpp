@@ -23,6 +23,7 @@
 #include "controls/GuiCheckBox.h"
 #include "controls/ImgBase.h"
 #include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
@@ -197,6 +198,7 @@ QString CTestControl::Run(const QString& line) {
         if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);
         return w->grab().save(words.value(2), "PNG") ? QStringLiteral("ok") : QStringLiteral("error not saved");
     }
+    if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
     if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');
     if (verb == QLatin1String("tips")) return QStringLiteral("ok ") + Escaped(m_tips.join(u'|'));
     if (verb == QLatin1String("started")) {

@@ -15,6 +15,7 @@
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
+//   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login
 //   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing
 //   quit                              closes the main window (or the login window)

@@ -21,7 +21,10 @@
 #include "controls/WebBrowser2.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
+#include "tips/AboutDlg.h"
+#include "tips/DlgCountdownTip.h"
 #include "login/DlgLogin.h"
 #include "login/DlgLoginSet.h"
 #include "login/DlgUgrade.h"
@@ -182,6 +185,63 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                                loading->PostClose();
                                loading->deleteLater();
                            }
+                       }});
+    // The frame: pages, full screen, a toast, the countdown tips and the about box, on the logged-in window.
+    const auto page = [app](const QString& name, int page, bool fullScreen) {
+        return Entry{name,
+                     [app, page, fullScreen]() -> QWidget* {
+                         CKestovaDlg* main = app->MainWnd();
+                         if (main == nullptr || main->GetTopTag() == nullptr) return nullptr;
+                         main->GetTopTag()->SwitchPage(page, 0);
+                         if (fullScreen) main->ToggleFullScreen();
+                         return main;
+                     },
+                     500,
+                     [fullScreen](QWidget* main) {
+                         if (fullScreen) static_cast<CKestovaDlg*>(main)->ToggleFullScreen();
+                     }};
+    };
+    for (int n : {0, 1, 2, 3}) entries.push_back(page(QStringLiteral("page%1").arg(n), n, false));
+    entries.push_back(page(QStringLiteral("full_screen"), 0, true));
+    entries.push_back({QStringLiteral("toast"),
+                       [app]() -> QWidget* {
+                           if (app->MainWnd() == nullptr) return nullptr;
+                           app->MainWnd()->ShowPopupTip(CLanguage::Text(39782) + QStringLiteral(": 12\r\n") +
+                                                            CLanguage::Text(64007) + QStringLiteral(": 30"),
+                                                        CLanguage::Text(31066));
+                           Wait(300);
+                           return CTestControl::FindWindow(QStringLiteral("PopupTip"));
+                       },
+                       300, [](QWidget*) {}});
+    for (int mode : {2, 3, 4}) {
+        entries.push_back({QStringLiteral("countdown_tip_mode%1").arg(mode),
+                           [app, mode]() -> QWidget* {
+                               auto* tip = new CDlgCountdownTip(app->MainWnd());
+                               tip->SetMode(mode);
+                               tip->SetParam(mode == 3 ? 7 : 0);
+                               tip->SetText1(QStringLiteral("Bus 12"));
+                               tip->SetText2(QStringLiteral("2026-12-13 08:30:00"));
+                               tip->Create();
+                               tip->show();
+                               return tip;
+                           },
+                           300,
+                           [](QWidget* tip) {
+                               tip->hide();
+                               tip->deleteLater();
+                           }});
+    }
+    entries.push_back({QStringLiteral("about_box"),
+                       [app]() -> QWidget* {
+                           auto* about = new CAboutDlg(app->MainWnd());
+                           about->Create();
+                           about->show();
+                           return about;
+                       },
+                       300,
+                       [](QWidget* about) {
+                           about->hide();
+                           about->deleteLater();
                        }});
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;

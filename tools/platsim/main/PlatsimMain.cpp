@@ -1,5 +1,6 @@
 // platsim: the simulated platform server on 127.0.0.1.
 //   platsim --demo [--port N] [--user-port N] [--fleet file.json] [--client-version N] [--control]
+//   platsim --print-demo-fleet
 // Starts the directory/user server with the demo fleet (or the given one), prints where it listens and runs
 // until it is killed (SIGINT or SIGTERM). --client-version sets the client version the platform publishes;
 // --control reads line commands from standard input (see ControlCommands.h) and answers each on stdout.
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--demo") {
             demo = true;
+        } else if (arg == "--print-demo-fleet") {
+            // The demo fleet as JSON, the start of a --fleet file of one's own.
+            std::printf("%s\n", platsim::CFleet::Demo().ToJson().c_str());
+            return 0;
         } else if ((arg == "--port" || arg == "--user-port") && i + 1 < argc) {
             if (!ParsePort(argv[++i], arg == "--port" ? &options.dirPort : &options.userPort)) {
                 Usage();

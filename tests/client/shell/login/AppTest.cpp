@@ -134,6 +134,7 @@ TEST(TarnvikApp, CancelledLoginRunsStartAndShutDownInOrderShowsNoMainWindowAndRe
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         log = QString::fromUtf8(file.readAll()).split(u'\n');
         app.RunExit();
+        app.AfterExit();
     }
     qApp->removeEventFilter(&windows);
     shell::SetAppLibraries(shell::RealAppLibraries());

@@ -15,7 +15,7 @@ namespace {
 
 // Every file of the home holds none of the bytes.
 void ExpectNoFileHolds(const QByteArray& secret) {
-    QDirIterator it(QString::fromStdString(platform::ConfigFolder()), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

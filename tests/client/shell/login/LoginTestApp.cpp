@@ -27,7 +27,7 @@ public:
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        platform::SecretStore::UseFileStore(home + "/.config/orvane/");
+        platform::SecretStore::UseFileStore(home + "/.local/share/orvane/", home + "/.config/orvane/");
         platform::AppProfile::SetRegistryKey("orvane", "tarnvik");
         CWebBrowser2::PrepareApplication();
         static int argc = 1;
