@@ -34,19 +34,26 @@ if [ "${TOUR_ON_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
     >"$work/screen.json"
   export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
 fi
+# Both languages at once, each in a home of its own.
+tour_one() {
+  local lang=$1 home="$work/home-$1"
+  mkdir -p "$home/run" && chmod 700 "$home/run"
+  local -a in_home=(env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config"
+                    XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run")
+  echo demo | "${in_home[@]}" "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo || return 1
+  rm -rf "${out:?}/$lang"
+  "${in_home[@]}" "$bin/tarnvik" --tour "$out/$lang" --lang "$lang" >"$work/tour-$lang.log" 2>&1
+}
+tour_one en & en_pid=$!
+tour_one zh & zh_pid=$!
 status=0
 for lang in en zh; do
-  home="$work/home-$lang"
-  mkdir -p "$home"
-  run() { env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-            XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" "$@"; }
-  mkdir -p "$home/run" && chmod 700 "$home/run"
-  echo demo | run "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo
-  rm -rf "${out:?}/$lang"
-  if ! run "$bin/tarnvik" --tour "$out/$lang" --lang "$lang"; then
+  pid_var=${lang}_pid
+  if ! wait "${!pid_var}"; then
     echo "tour: $lang failed"
     status=1
   fi
+  grep '^tour' "$work/tour-$lang.log" || true
 done
 echo "tour pictures: $out"
 exit $status

@@ -148,7 +148,7 @@ std::vector<CTour::Entry> CTour::LoginEntries() {
                            settings->show();
                            return static_cast<QWidget*>(settings);
                        },
-                       400,
+                       150,
                        {}});
     return entries;
 }
@@ -169,7 +169,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            Wait(8000, [&loaded] { return loaded; });
                            return prompt;
                        },
-                       600,
+                       150,
                        {}});
     entries.push_back({QStringLiteral("loading_window"),
                        [app]() -> QWidget* {
@@ -179,7 +179,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            loading->ShowLoading(main);
                            return main;  // the loading window shows over the main window
                        },
-                       500,
+                       150,
                        [](QWidget* main) {
                            for (auto* loading : main->findChildren<CDlgLoading*>()) {
                                loading->PostClose();
@@ -196,7 +196,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                          if (fullScreen) main->ToggleFullScreen();
                          return main;
                      },
-                     500,
+                     150,
                      [fullScreen](QWidget* main) {
                          if (fullScreen) static_cast<CKestovaDlg*>(main)->ToggleFullScreen();
                      }};
@@ -225,7 +225,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                                tip->show();
                                return tip;
                            },
-                           300,
+                           150,
                            [](QWidget* tip) {
                                tip->hide();
                                tip->deleteLater();
@@ -238,7 +238,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            about->show();
                            return about;
                        },
-                       300,
+                       150,
                        [](QWidget* about) {
                            about->hide();
                            about->deleteLater();
@@ -278,7 +278,7 @@ void CTour::RunLoginPhase() {
 }
 
 void CTour::RunMainPhase() {
-    Wait(800);
+    Wait(300);
     QWidget* main = m_app->MainWnd();
     if (main != nullptr) {
         const QImage image = main->grab().toImage();

@@ -26,7 +26,7 @@ public:
         QString name;
         // Opens the window (shown, not modal) and returns it; null when it did not open.
         std::function<QWidget*()> open;
-        int waitMs = 400;
+        int waitMs = 150;
         // Closes what open made (default: close and delete the window later).
         std::function<void(QWidget*)> close;
     };
