@@ -509,7 +509,14 @@ void CDlgLogin::OnLogin() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const shell::AppLibraries& libs = shell::Libs();
     libs.regLoginMsg(m_hWnd, &CDlgLogin::LoginMsgProc);
-    libs.loginDirSvr(Ansi(m_strServer).c_str(), m_nPort, "", Ansi(m_strUser).c_str(), Ansi(m_strPassword).c_str(), 1);
+    if (libs.loginDirSvr(Ansi(m_strServer).c_str(), m_nPort, "", Ansi(m_strUser).c_str(), Ansi(m_strPassword).c_str(),
+                         1) != 0) {
+        // The login could not even start (no socket): no code will ever come.
+        libs.regLoginMsg(nullptr, nullptr);
+        QApplication::restoreOverrideCursor();
+        ShowMsgTipById(10142, MsgTipOk);
+        return;
+    }
     g_ConfigLumivoINI.SetServerIP(m_strServer);
     g_LoginSvrInfo.Set(m_strServer, m_nPort, QString(), m_strUser, m_strPassword);
     m_bLoggingIn = true;

@@ -20,6 +20,8 @@
 #include "frame/KestovaDlg.h"
 #include "login/LoginLayout.h"
 #include "model/LoginSvrInfo.h"
+#include "model/MgrConfig.h"
+#include "platform/Paths.h"
 #include "platform/ui/DlgItem.h"
 
 namespace {
@@ -186,4 +188,27 @@ TEST(TarnvikApp, ShippedManifestVersionIsThePlatformsPublishedOne) {
     for (const auto& [text, value] :
          std::vector<std::pair<std::string, int>>{{"100", 100}, {" 7.2", 7}, {"x", 0}, {"", 0}})
         EXPECT_EQ(CTarnvikApp::VersionNumber(text), value) << text;
+}
+
+TEST(TarnvikApp, RecordingRootLiesInTheDataRootWhateverTheUserAndServer) {
+    std::vector<std::string> calls;
+    shell::AppLibraries libs = Recording(&calls);
+    std::u16string root;
+    libs.archivraInitialize = [&](void*, const char16_t* path, int, int, int) {
+        root = path;
+        return 0;
+    };
+    shell::SetAppLibraries(libs);
+    {
+        CTarnvikApp app;
+        app.SetLoginUserServer(QStringLiteral("../../etc"), QStringLiteral("a/b:c"));
+        app.AfterLogin(1);
+    }
+    shell::SetAppLibraries(shell::RealAppLibraries());
+    const QString path = QString::fromStdU16String(root);
+    EXPECT_TRUE(platform::IsInsideFolder(g_MgrConfig.GetRootDir().toStdString(), path.toStdString()))
+        << path.toStdString();
+    EXPECT_EQ(path, g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName("../../etc", "a/b:c") + u'/');
+    EXPECT_EQ(calls, (std::vector<std::string>{"MAP_InitLangague", "MAP_Initialize", "MAP_LoadSkin",
+                                               "ARCHIVRA_SetLanguage", "FRAMIX_SetDDrawParam"}));
 }

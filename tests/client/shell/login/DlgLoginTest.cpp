@@ -20,6 +20,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Language.h"
 #include "linkara/linkara.h"
+#include "app/AppLibraries.h"
 #include "login/DlgUgrade.h"
 #include "login/LoginStore.h"
 #include "model/LoadThreadLinkara.h"
@@ -291,6 +292,23 @@ TEST_F(DlgLoginVersionTest, OlderPlatformVersionOpensTheDownloadPageAndCancels) 
     EXPECT_EQ(dlg->result(), IDCANCEL);
     EXPECT_EQ(recorder.opened, QStringList{QStringLiteral("url ") + host.webUrl + QStringLiteral("download.html")});
     EXPECT_EQ(recorder.tips, QStringList{Text(10137)});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DlgLoginTest, ALoginThatCannotStartSaysSoAndStaysIdle) {
+    shell::AppLibraries libs = shell::RealAppLibraries();
+    libs.loginDirSvr = [](const char*, unsigned short, const char*, const char*, const char*, int) { return 1; };
+    shell::SetAppLibraries(libs);
+    Open(sim.Port());
+    Fill("demo", "demo");
+    Click(kLogin);
+    shell::SetAppLibraries(shell::RealAppLibraries());
+    EXPECT_EQ(recorder.tips, QStringList{Text(10142)});
+    EXPECT_EQ(dlg->GetState(), CDlgLogin::State::Idle);
+    EXPECT_EQ(LoginCaption(), Text(10103));
 }
 
 }  // namespace
