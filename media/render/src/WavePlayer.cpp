@@ -55,7 +55,7 @@ bool CWavePlayer::Play() {
     if (m_state != State::Closed) return false;
     if (m_thread.joinable()) m_thread.join();  // a device thread that ended on its own
     if (!FormatUsable()) return false;         // the device refuses the format
-    for (auto& buffer : m_buffers) buffer.assign(static_cast<size_t>(m_bufferBytes), kFillByte);
+    for (auto& buffer : m_buffers) buffer.assign(static_cast<size_t>(m_bufferBytes), SilenceByte());
 
     m_stream = nullptr;
     if (Session().ok && Pa_GetDefaultOutputDevice() != paNoDevice) {
@@ -120,13 +120,13 @@ void CWavePlayer::Refill(int index) {
     std::vector<BYTE>& buffer = m_buffers[index];
     const int size = static_cast<int>(buffer.size());
     if (m_pause) {
-        std::fill(buffer.begin(), buffer.end(), kFillByte);
+        std::fill(buffer.begin(), buffer.end(), SilenceByte());
     } else {
         int written = m_callback != nullptr ? m_callback(reinterpret_cast<char*>(buffer.data()), size, m_user) : 0;
         written = std::clamp(written, 0, size);
         if (written < size) {
             // From the fifth short fill in a row on, the tail is silence; before that it keeps old data.
-            if (m_shortFills++ > 3) std::fill(buffer.begin() + written, buffer.end(), kFillByte);
+            if (m_shortFills++ > 3) std::fill(buffer.begin() + written, buffer.end(), SilenceByte());
         } else {
             m_shortFills = 0;
         }

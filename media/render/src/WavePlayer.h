@@ -17,7 +17,6 @@ namespace vidolux {
 class CWavePlayer {
 public:
     enum class State { Closed, Playing, Closing };
-    static constexpr BYTE kFillByte = 100;
     static constexpr int kDefaultBufferBytes = 1280;
 
     CWavePlayer() = default;
@@ -47,6 +46,8 @@ private:
     void Refill(int index);
     void Output(const std::vector<BYTE>& buffer);
     bool FormatUsable() const;
+    // Silence of the format: 0 for 16-bit samples, the unsigned midpoint 128 for 8-bit ones.
+    BYTE SilenceByte() const { return m_format.wBitsPerSample == 8 ? 0x80 : 0x00; }
 
     WAVEFORMATEX m_format{};
     int m_bufferBytes = kDefaultBufferBytes;

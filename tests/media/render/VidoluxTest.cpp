@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
@@ -186,7 +187,55 @@ TEST(VidoluxWave, RefillsKeepOldTailsForFourShortFillsThenSilence) {
         } else if (i < 6) {
             EXPECT_EQ(tail, static_cast<BYTE>(i % 2 + 1)) << "short fill " << i - 1;  // that buffer's old tail
         } else {
-            EXPECT_EQ(tail, vidolux::CWavePlayer::kFillByte) << "short fill " << i - 1;
+            EXPECT_EQ(tail, 0) << "short fill " << i - 1;  // 16-bit silence
+        }
+    }
+}
+
+// A buffer nobody wrote is silence: zero samples for 16-bit PCM, the unsigned midpoint 128 for 8-bit. Any
+// other byte is a DC offset that clicks when playing starts or pauses.
+TEST(VidoluxWave, UnwrittenBuffersAreSilenceOfTheFormat) {
+    struct Case {
+        WORD bits;
+        BYTE silence;
+    };
+    for (const Case& c : {Case{16, 0x00}, Case{8, 0x80}}) {
+        SCOPED_TRACE(c.bits);
+        vidolux::CWavePlayer player;
+        std::mutex lock;
+        std::vector<std::vector<BYTE>> refills;
+        player.SetRefillObserver([&](int, const std::vector<BYTE>& buffer) {
+            std::lock_guard<std::mutex> guard(lock);
+            refills.push_back(buffer);
+        });
+        const WORD align = static_cast<WORD>(c.bits / 8);
+        const WAVEFORMATEX format{1, 1, 44100, 44100u * align, align, c.bits, 0};
+        player.SetFormat(format, 640);
+        ASSERT_TRUE(player.Play());  // no callback: every refill writes nothing
+        for (int i = 0; i < 4000; ++i) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (refills.size() >= 3) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        player.SetPause(true);
+        const auto paused = [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return refills.size();
+        }();
+        for (int i = 0; i < 4000; ++i) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (refills.size() >= paused + 2) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        player.Stop();
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_GE(refills.size(), paused + 2);
+        for (const auto& buffer : refills) {
+            EXPECT_EQ(std::count(buffer.begin(), buffer.end(), c.silence), static_cast<std::ptrdiff_t>(buffer.size()));
         }
     }
 }
