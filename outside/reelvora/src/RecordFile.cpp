@@ -1,5 +1,9 @@
 #include "RecordFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -67,13 +71,32 @@ bool CRecordWriter::Close() {
     return ok;
 }
 
+namespace {
+
+// Opens a regular file for reading; nullptr for anything else. Without O_NONBLOCK the open of a FIFO would wait
+// for a writer, forever for a path nobody writes.
+std::FILE* OpenRegularFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 CRecordReader::~CRecordReader() {
     if (m_file != nullptr) std::fclose(m_file);
 }
 
 bool CRecordReader::Open(const char* path) {
     if (m_file != nullptr || path == nullptr) return false;
-    m_file = std::fopen(path, "rb");
+    m_file = OpenRegularFile(path);
     if (m_file == nullptr) return false;
     uint8_t head[kRecFileHeadBytes];
     if (std::fread(head, 1, sizeof head, m_file) != sizeof head) return false;

@@ -48,7 +48,8 @@ public:
     CRecordReader(const CRecordReader&) = delete;
     CRecordReader& operator=(const CRecordReader&) = delete;
 
-    // Reads the head and indexes every whole frame; a damaged tail ends the index.
+    // Reads the head and indexes every whole frame; a damaged tail ends the index. False for a path that is
+    // not a regular file (a FIFO, a folder, a device).
     bool Open(const char* path);
     const RecFileHead& Head() const { return m_head; }
     const std::vector<Entry>& Index() const { return m_index; }

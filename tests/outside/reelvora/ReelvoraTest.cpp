@@ -6,6 +6,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <future>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <mutex>
 #include <random>
@@ -149,6 +152,27 @@ TEST(ReelvoraRecordFile, DamagedTailEndsTheIndex) {
     uint8_t bad[kRecFileHeadBytes] = {'K', 'V', 'R', 'F', 1};
     WriteU32(bad + 8, kRecMaxUserHeadBytes + 1);
     EXPECT_FALSE(ParseRecFileHead(bad).has_value());
+}
+
+// Only a regular file is read: a FIFO would block the open until some writer came (forever, for a path nobody
+// writes), and a folder or a device is no record file.
+TEST(ReelvoraRecordFile, OnlyRegularFilesAreOpened) {
+    testsupport::TempDir temp;
+    const std::string fifo = (temp / "pipe.kvid").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, temp.Path().string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        auto opened = std::async(std::launch::async, [&] {
+            CRecordReader reader;
+            return reader.Open(path.c_str());
+        });
+        if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the open blocks";
+            const int writer = ::open(path.c_str(), O_WRONLY);  // lets it go
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_FALSE(opened.get());
+    }
 }
 
 // Untrusted bytes through every parser and into a play handle: nothing crashes or reads out of bounds
