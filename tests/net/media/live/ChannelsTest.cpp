@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "IOQueryTransparent.h"
 #include "IORealAudio.h"
 #include "IOSnapshot.h"
+#include "MediaManager.h"
 #include "IOTalkback.h"
 #include "SnapTask.h"
 #include "netcommon/Wire.h"
@@ -156,6 +158,42 @@ TEST_F(Channels, LiveAudioHeadAndFramesShortFramesDropped) {
     EXPECT_EQ(STREAMORA_RAOpenRealAudio("D1", 2, 0, 0, 0, nullptr), 1);
     ASSERT_EQ(STREAMORA_RAOpenRealAudio("D1", 2, 0, 0, 0, &h), 0);
     EXPECT_EQ(STREAMORA_RACloseRealAudio(h), 0);
+}
+
+size_t ThreadCount() {
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+// The audio devices are opened before the channel starts; a start that fails closes them again, so no player,
+// microphone or device thread outlives the failure.
+TEST_F(Channels, AudioStartThatFailsClosesTheDevices) {
+    streamora::CMediaManager* pManager = streamora::CMediaManager::GetInstance();
+    const WORKVAT_HANDLE hPool = pManager->GetPool();
+    const size_t nThreads = ThreadCount();
+    {
+        streamora::CIOTalkback talk;
+        talk.SetOpenParams("D1", 2, 0, 0);
+        pManager->SetPool(nullptr);  // no pool to run the channel: Start fails
+        EXPECT_EQ(talk.StartTalkback(), 1);
+        pManager->SetPool(hPool);
+        EXPECT_EQ(talk.PlaySound(1), 1) << "no player is left open";
+        EXPECT_EQ(ThreadCount(), nThreads) << "no microphone thread is left running";
+    }
+    {
+        streamora::CIORealAudio audio;
+        audio.SetOpenParams("D1", 2, 0, 0);
+        pManager->SetPool(nullptr);  // no pool to run the channel: Start fails
+        EXPECT_EQ(audio.StartRealAudio(), 1);
+        pManager->SetPool(hPool);
+        EXPECT_EQ(audio.PlaySound(1), 1) << "no player is left open";
+        EXPECT_EQ(ThreadCount(), nThreads);
+
+        ASSERT_EQ(audio.StartRealAudio(), 0);
+        EXPECT_EQ(audio.PlaySound(1), 0) << "a started channel has its player";
+        EXPECT_EQ(audio.StopRealAudio(), 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == nThreads; }));
 }
 
 // Talk-back and broadcast without a microphone or codec: a fixed head, frames queued by the test.
