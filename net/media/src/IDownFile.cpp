@@ -83,7 +83,8 @@ int CIDownFile::StartDownFile(const SearchFileRecord* pFile, const char* pszLoca
     m_bToFile = true;
     m_bWriteError = false;
     const uint64_t nSize = static_cast<uint64_t>(std::max(pFile->nFileSize, 0));
-    m_nBoundBytes = ConfigRecSearchMBSize() ? nSize << 10 : nSize;
+    // With "RecSearchMBSize" the record holds a KiB count rounded down: the file may be up to 1023 bytes longer.
+    m_nBoundBytes = nSize == 0 ? 0 : ConfigRecSearchMBSize() ? (nSize << 10) + 1023 : nSize;
 
     uint8_t* p = Request();
     std::memset(p, 0, kRecvRequestSize);
@@ -145,7 +146,7 @@ void CIDownFile::OnData(const uint8_t* pPayload, const uint8_t* pData, int nLeng
     const uint64_t nOffset = ReadU32(pPayload);
     const uint64_t nEnd = m_nFileEnd;
     const uint64_t nPieceEnd = nOffset + static_cast<uint64_t>(nLength);
-    const bool bBeyond = m_nBoundBytes > 0 ? nOffset > m_nBoundBytes : nOffset > nEnd + kMaxGapBytes;
+    const bool bBeyond = m_nBoundBytes > 0 ? nPieceEnd > m_nBoundBytes : nOffset > nEnd + kMaxGapBytes;
     bool bOk = !bBeyond;
     if (bBeyond) {
         MediaLog()->Print(1, "CIDownFile::OnData piece beyond bound offset:%llu length:%d",
