@@ -35,6 +35,16 @@ constexpr int kOtherFrame = 0x63643100;
 constexpr int kAudioFrame = 0x63643230;
 constexpr int kDataFrame = 0x63643939;
 constexpr size_t kVodHeadSize = 24;  // 8 bytes not read, then kind/type, length, stamp low, stamp high
+
+// The whole stamp whose low half is nLow and which lies nearest to nReference: the low half wraps every 2^32
+// microseconds (71.6 minutes), so the high half may be the reference's, one more or one less.
+uint64_t UnwrapLowStamp(uint32_t nLow, uint64_t nReference) {
+    constexpr uint64_t kWrap = 1ull << 32;
+    const uint64_t nSame = (nReference & ~(kWrap - 1)) | nLow;
+    if (nSame > nReference && nSame - nReference > kWrap / 2 && nSame >= kWrap) return nSame - kWrap;
+    if (nSame < nReference && nReference - nSame > kWrap / 2) return nSame + kWrap;
+    return nSame;
+}
 }  // namespace
 
 CPlayback::CPlayback() : m_nMinBufferMs(ConfigPlaybackDelayMinMs()) {
@@ -71,6 +81,7 @@ void CPlayback::Prepare(const SearchFileRecord& record, int nA, int nPosition, i
     m_bInfoReceived = false;
     m_nBaseStamp = 0;
     m_nLastStamp = 0;
+    m_nFedStamp = 0;
     m_bPaused = false;
     m_bBuffering = false;
     m_bIFrameChanged = false;
@@ -350,6 +361,7 @@ void CPlayback::Feed() {
         nFed = m_buffer.ReadFrames(10, [&](const uint8_t* pData, int nLength, int nFrameType, uint64_t nStamp) {
             int nBackend = nFrameType;
             FRAMIX_GetFrmType(nullptr, nFrameType, &nBackend);
+            m_nFedStamp = nStamp;
             FRAMIX_InputFrameData(m_hPlay, pData, nLength, nBackend, static_cast<int>(static_cast<uint32_t>(nStamp)),
                                   static_cast<int>(static_cast<uint32_t>(nStamp >> 32)));
         });
@@ -435,8 +447,10 @@ int CPlayback::GetPlayTime(int* pMs) {
     }
     const uint64_t nBase = m_nBaseStamp.load();
     if (nStamp != 0) {
-        // The decoder gives the stamp's low half; the high half is the base's.
-        const uint64_t nFull = (nBase & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(nStamp);
+        // The decoder gives the stamp's low half; the frame it shows was fed a moment ago, so the whole stamp is
+        // the one nearest to the last stamp fed.
+        const uint64_t nFed = m_nFedStamp.load();
+        const uint64_t nFull = UnwrapLowStamp(static_cast<uint32_t>(nStamp), nFed != 0 ? nFed : nBase);
         *pMs = nFull >= nBase ? static_cast<int>((nFull - nBase) / 1000) : 0;
     } else {
         *pMs = m_nPosition.load();

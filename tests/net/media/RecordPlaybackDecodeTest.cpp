@@ -14,6 +14,7 @@ using platsim::CRecordServer;
 
 constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
 constexpr uint64_t kBase = 1397782800000000ull;
+constexpr uint32_t kFrameUs = 40000;
 
 class CCodes {
 public:
@@ -52,17 +53,7 @@ protected:
     }
 };
 
-// The frames of a recording played back into a window are decoded by framix and shown; after the server's end
-// the buffer plays out and the channel says so.
-TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    ASSERT_NE(data, nullptr);
-    const std::string text = testsupport::ReadFile(std::filesystem::path(data) / "video/quadrants_cif.h264");
-    const auto frames = CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, kBase, 40000);
-    m_server.SetRecording(kName, kBase, frames);
-
-    testsupport::TestSurface surface;
-    const HWND window = surface.AddWindow(352, 288);
+SearchFileRecord MakeRecord() {
     SearchFileRecord record;
     std::memset(&record, 0, sizeof record);
     std::strcpy(record.szFile, kName);
@@ -72,6 +63,26 @@ TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
     record.nDay = 18;
     record.nBegSeconds = 3600;
     record.nEndSeconds = 3606;
+    return record;
+}
+
+std::vector<CRecordServer::PlayFrame> MakeFrames(uint64_t nBase) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    EXPECT_NE(data, nullptr);
+    const std::string text =
+        testsupport::ReadFile(std::filesystem::path(data == nullptr ? "." : data) / "video/quadrants_cif.h264");
+    return CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, nBase, kFrameUs);
+}
+
+// The frames of a recording played back into a window are decoded by framix and shown; after the server's end
+// the buffer plays out and the channel says so.
+TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
+    const auto frames = MakeFrames(kBase);
+    m_server.SetRecording(kName, kBase, frames);
+
+    testsupport::TestSurface surface;
+    const HWND window = surface.AddWindow(352, 288);
+    const SearchFileRecord record = MakeRecord();
     CCodes codes;
     STREAMORA_HANDLE h = nullptr;
     ASSERT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
@@ -83,6 +94,30 @@ TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
     int ms = -1;
     EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
     EXPECT_GE(ms, 0);
+    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+}
+
+// The decoder reports only the low half of the played stamp. Stamps cross a multiple of 2^32 microseconds every
+// 71.6 minutes; past it the position goes on growing instead of dropping to 0.
+TEST_F(PlaybackDecodeTest, PositionGrowsAcrossTheLowHalfWrap) {
+    constexpr uint64_t kWrap = 325447ull << 32;
+    constexpr uint64_t kWrapBase = kWrap - 1000000;  // the wrap comes one second into the file
+    const auto frames = MakeFrames(kWrapBase);
+    ASSERT_GT(frames.back().stamp, kWrap + 2000000);
+    m_server.SetRecording(kName, kWrapBase, frames);
+
+    testsupport::TestSurface surface;
+    const HWND window = surface.AddWindow(352, 288);
+    const SearchFileRecord record = MakeRecord();
+    CCodes codes;
+    STREAMORA_HANDLE h = nullptr;
+    ASSERT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
+    STREAMORA_PBSetPlayMsgCallBack(h, &codes, &CCodes::OnMessage);
+    ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, window, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return codes.Has(STREAMORA_MSG_PLAY_DRAINED); }, 30s));
+    int ms = -1;
+    EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
+    EXPECT_EQ(static_cast<uint64_t>(ms), (frames.back().stamp - kWrapBase) / 1000) << "the last frame played";
     EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
 }
 
