@@ -303,7 +303,7 @@ REELVORA_API int REELVORA_ReadTimeOffset(void* hReader, int nSeconds, int* pOffs
         if (pOffset == nullptr || nSeconds < 0) return 1;
         const auto index = reader.KeyFrameAt(nSeconds);
         if (!index) return 1;
-        *pOffset = static_cast<int>(reader.Index()[*index].offset - static_cast<long>(kRecFrameHeadBytes));
+        *pOffset = static_cast<int>(reader.Index()[*index].headOffset);
         return 0;
     });
 }
