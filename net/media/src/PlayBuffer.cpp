@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "MediaLog.h"
+#include "RepackedFrame.h"
 #include "netcommon/Wire.h"
 
 namespace streamora {
@@ -20,8 +21,6 @@ using netcommon::WriteU16;
 using netcommon::WriteU32;
 
 namespace {
-constexpr int kKeyFrame = 0x63643000;
-constexpr int kOtherFrame = 0x63643100;
 constexpr uint32_t kMaxFrameBytes = 16u * 1024u * 1024u;
 }  // namespace
 
@@ -144,7 +143,7 @@ void CPlayBuffer::UpdateFileInfo(const uint8_t* pInfo) {
 int CPlayBuffer::AddFrameInfo(const uint8_t* pData, int nLength, int nFrameType, uint64_t nStamp) {
     CNetAutoLock lock(&m_lock);
     if (nLength < 0) return 0;
-    if (nFrameType == kKeyFrame || nFrameType == kOtherFrame) {
+    if (nFrameType == kFrameTypeKey || nFrameType == kFrameTypeOther) {
         if (nStamp >= m_nLastVideoStamp) {
             m_nLastVideoStamp = nStamp;
         } else if (m_bDownload) {
@@ -158,7 +157,7 @@ int CPlayBuffer::AddFrameInfo(const uint8_t* pData, int nLength, int nFrameType,
         }
     }
     if (m_bWaitKey) {
-        if (nFrameType != kKeyFrame) return 0;
+        if (nFrameType != kFrameTypeKey) return 0;
         m_bWaitKey = false;
     }
     if (m_nFd < 0) return 0;
@@ -233,7 +232,7 @@ bool CPlayBuffer::SeekInside(uint64_t nTarget) {
         }
     }
     size_t at = lo;
-    while (at > 0 && m_index[at].frameType != kKeyFrame) --at;
+    while (at > 0 && m_index[at].frameType != kFrameTypeKey) --at;
     m_nRead = at;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "MediaConn.h"
 #include "MediaLog.h"
 #include "MediaWire.h"
+#include "RepackedFrame.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
@@ -30,10 +31,6 @@ constexpr int kFrameControl = 21;
 constexpr uint32_t kControlIFrame = 1;
 constexpr uint32_t kControlSeek = 2;
 constexpr int kRecvBufferBytes = 307200;
-constexpr int kKeyFrame = 0x63643000;
-constexpr int kOtherFrame = 0x63643100;
-constexpr int kAudioFrame = 0x63643230;
-constexpr int kDataFrame = 0x63643939;
 constexpr size_t kVodHeadSize = 24;  // 8 bytes not read, then kind/type, length, stamp low, stamp high
 
 // The whole stamp whose low half is nLow and which lies nearest to nReference: the low half wraps every 2^32
@@ -287,29 +284,11 @@ void CPlayback::OnVodData(const uint8_t* pPayload, int nPayloadLength) {
         m_buffer.AddFrameInfo(pData, nLength, nKind, nStamp);
         return;
     }
-    // Without an own decoder the frame is stored repackaged, as the record file holds it.
-    const uint32_t nLow = static_cast<uint32_t>(nStamp);
-    const uint32_t nHigh = static_cast<uint32_t>(nStamp >> 32);
-    size_t nHead;
-    if (nKind == kKeyFrame || nKind == kOtherFrame) {
-        nHead = 32;
-    } else if (nKind == kAudioFrame || nKind == kDataFrame) {
-        nHead = 16;
-    } else {
-        return;
-    }
-    m_repack.assign(nHead + static_cast<size_t>(nLength), 0);
-    WriteU32(m_repack.data(), static_cast<uint32_t>(nKind));
-    WriteU32(m_repack.data() + 4, nDeclared);
-    if (nHead == 32) {
-        WriteU32(m_repack.data() + 16, nLow);
-        WriteU32(m_repack.data() + 20, nHigh);
-    } else if (nKind == kAudioFrame) {
-        WriteU32(m_repack.data() + 8, nLow);
-        WriteU32(m_repack.data() + 12, nHigh);
-    }
-    if (nLength > 0) std::memcpy(m_repack.data() + nHead, pData, static_cast<size_t>(nLength));
-    m_buffer.AddFrameInfo(m_repack.data(), static_cast<int>(m_repack.size()), nKind, nStamp);
+    // Without an own decoder the frame is stored repackaged, as the record file holds it; its length field says
+    // what was written, so a frame cut to what it carried keeps the file's frames in step.
+    const size_t nTotal = RepackFrame(nKind, pData, nLength, static_cast<uint32_t>(nStamp),
+                                      static_cast<uint32_t>(nStamp >> 32), m_repack);
+    if (nTotal != 0) m_buffer.AddFrameInfo(m_repack.data(), static_cast<int>(nTotal), nKind, nStamp);
 }
 
 void CPlayback::SendControl(uint32_t nCommand, uint32_t nValue) {

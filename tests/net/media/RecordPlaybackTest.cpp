@@ -6,9 +6,11 @@
 #include "MediaHandle.h"
 #include "MediaTiming.h"
 #include "Playback.h"
+#include "RecordFile.h"
 #include "RecordTestSupport.h"
 #include "TempDir.h"
 #include "netcommon/Wire.h"
+#include "reelvora/reelvora.h"
 
 namespace recordtest {
 namespace {
@@ -213,6 +215,35 @@ TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     ASSERT_EQ(old.size(), expectedSize - 512 + 1000);
     EXPECT_EQ(old.substr(0, 180), existing.substr(0, 180));
     EXPECT_EQ(old.substr(200, 800), existing.substr(200, 800));
+}
+
+// A frame whose length field claims more than the frame carries is stored with the length of what was written:
+// read back with the back-end's record-file reader, every frame of the recording is there, whole and in order.
+TEST_F(PlaybackTest, DownloadedFramesReadBackWholeAfterAnOverstatedLength) {
+    CRecordServer::Script script;
+    script.playOverstated = 5;
+    m_server.SetScript(script);
+    CCodes codes;
+    STREAMORA_HANDLE h = Open(&codes);
+    const SearchFileRecord record = MakeRecord();
+    const auto path = m_dir / "overstated.rec";
+    ASSERT_EQ(STREAMORA_PBStartDown(h, &record, 0, 0, 0, 0, path.c_str(), 0), 0);
+    ASSERT_TRUE(codes.Wait(STREAMORA_REAL_MSG_FINISHED));
+    EXPECT_EQ(STREAMORA_PBStopDown(h), 0);
+    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+
+    reelvora::CRecordReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    ASSERT_EQ(reader.Index().size(), m_frames.size());
+    std::vector<uint8_t> data;
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& entry = reader.Index()[i];
+        EXPECT_EQ(entry.head.type, m_frames[i].type == kKey ? kReelvoraFrameVideoKey : kReelvoraFrameVideo);
+        EXPECT_EQ(static_cast<uint64_t>(entry.head.stampHigh) << 32 | entry.head.stampLow, m_frames[i].stamp);
+        ASSERT_TRUE(reader.ReadFrame(i, data));
+        EXPECT_EQ(data, m_frames[i].data);
+    }
 }
 
 }  // namespace
