@@ -40,7 +40,7 @@ int CIOBroadcast::AddDevice(const char* pszDevIdno, int nChannel) {
     const std::string key = DeviceKey(idno, nChannel);
     if (m_devices.count(key) != 0) return 1;
     m_devices[key] = {idno, nChannel};
-    if (m_devices.size() == 1) SetOpenParams(idno.c_str(), ChannelNo(), StreamType(), 0);
+    if (m_devices.size() == 1) SetDevIdno(idno.c_str());
     // A device added while the list is with the server goes out at the next tick.
     m_bListChanged = true;
     return 0;

@@ -1,5 +1,6 @@
 #include "IOChannel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -38,11 +39,33 @@ CIOChannel::~CIOChannel() {
 }
 
 void CIOChannel::SetOpenParams(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra) {
-    const std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
-    m_devIdno = idno.substr(0, kDeviceIdMaxChars);
+    SetDevIdno(pszDevIdno);
+    CNetAutoLock lock(&m_paramLock);
     m_nChannel = nChannel;
     m_nStreamType = nStreamType;
     m_nExtra = nExtra;
+}
+
+void CIOChannel::SetDevIdno(const char* pszDevIdno) {
+    std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
+    idno.resize(std::min(idno.size(), kDeviceIdMaxChars));
+    CNetAutoLock lock(&m_paramLock);
+    m_devIdno.swap(idno);
+}
+
+std::string CIOChannel::DevIdno() const {
+    CNetAutoLock lock(&m_paramLock);
+    return m_devIdno;
+}
+
+int CIOChannel::ChannelNo() const {
+    CNetAutoLock lock(&m_paramLock);
+    return m_nChannel;
+}
+
+int CIOChannel::StreamType() const {
+    CNetAutoLock lock(&m_paramLock);
+    return m_nStreamType;
 }
 
 void CIOChannel::SetRealServer(const char* pszAddr, int nPort) {
@@ -304,6 +327,7 @@ int CIOChannel::BuildLiveRecord(uint8_t* pBuffer, size_t nCapacity) const {
     if (nCapacity < kLiveRecordSize) return 0;
     std::memset(pBuffer, 0, kLiveRecordSize);
     netcommon::WriteU32(pBuffer, m_nRequestType);
+    CNetAutoLock lock(&m_paramLock);
     netcommon::WriteText(pBuffer + 4, kDeviceIdField, m_devIdno, kDeviceIdMaxChars);
     netcommon::WriteU32(pBuffer + 36, static_cast<uint32_t>(m_nChannel));
     // Only the stream type's low byte travels, sign-extended.

@@ -283,6 +283,31 @@ TEST_F(Channels, BroadcastSendsItsSortedDeviceListAndEveryChange) {
     EXPECT_EQ(cast.StopTalkback(), 0);
 }
 
+// The first device added names the channel's device, which every reconnect puts in its address request: the
+// list may change on the caller's thread while a reconnect on a pool thread reads it (ThreadSanitizer watches).
+TEST_F(Channels, BroadcastDeviceChangesWhileItReconnects) {
+    m_addrScript.result = 1;  // every address request fails: the channel asks again and again
+    m_responder.SetScript(m_addrScript);
+    CQuietTalk<streamora::CIOBroadcast> cast;
+    const auto idno = [](int i) { return "BROADCAST-DEVICE-" + std::to_string(i); };  // longer than inline text
+    ASSERT_EQ(cast.AddDevice(idno(0).c_str(), 1), 0);
+    ASSERT_EQ(cast.StartTalkback(), 0);
+    ASSERT_TRUE(m_responder.WaitRequests(2, 10000));
+    const size_t nBefore = m_responder.Requests().size();
+    int i = 0;
+    while (m_responder.Requests().size() < nBefore + 10 && i < 100000) {
+        EXPECT_EQ(cast.DelDevice(idno(i).c_str(), 1), 0);
+        ++i;
+        EXPECT_EQ(cast.AddDevice(idno(i).c_str(), 1), 0);  // the only device again: it names the channel
+    }
+    EXPECT_EQ(cast.StopTalkback(), 0);
+    const auto requests = m_responder.Requests();
+    ASSERT_GE(requests.size(), nBefore + 10);
+    const std::string named = netcommon::ReadText(requests.back().bytes.data() + 56, 32);
+    EXPECT_EQ(named.rfind("BROADCAST-DEVICE-", 0), 0u) << named;
+    EXPECT_EQ(cast.DevIdno(), idno(i));
+}
+
 struct TimedPictures {
     std::mutex lock;
     std::vector<Bytes> pictures;
