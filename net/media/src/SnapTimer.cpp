@@ -1,5 +1,8 @@
 #include "SnapTimer.h"
 
+#include <mutex>
+#include <new>
+
 #include "MediaLog.h"
 #include "MediaManager.h"
 #include "SnapTask.h"
@@ -10,9 +13,26 @@ namespace streamora {
 
 using netcommon::CNetAutoLock;
 
+namespace {
+std::mutex g_instanceLock;
+CSnapTimer* g_pInstance = nullptr;  // guarded by g_instanceLock
+}  // namespace
+
 CSnapTimer* CSnapTimer::GetInstance() {
-    static CSnapTimer timer;
-    return &timer;
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    if (g_pInstance == nullptr) g_pInstance = new (std::nothrow) CSnapTimer();
+    return g_pInstance;
+}
+
+void CSnapTimer::DestroyInstance() {
+    CSnapTimer* pTimer;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceLock);
+        pTimer = g_pInstance;
+        g_pInstance = nullptr;
+    }
+    if (pTimer != nullptr) pTimer->StopAll();
+    delete pTimer;
 }
 
 CSnapTimer::CSnapTimer() = default;

@@ -151,24 +151,31 @@ int STREAMORA_QTCloseQueryTransparent(STREAMORA_HANDLE hHandle) {
 }
 
 int STREAMORA_SNOpenSnapshotTimer(void) {
-    return CSnapTimer::GetInstance()->Open();
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    return pTimer == nullptr ? 1 : pTimer->Open();
 }
 
 int STREAMORA_SNSetSnapshotTimerInterval(unsigned int nMs) {
-    CSnapTimer::GetInstance()->SetRunInterval(nMs);
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    if (pTimer == nullptr) return 1;
+    pTimer->SetRunInterval(nMs);
     return 0;
 }
 
 int STREAMORA_SNSetSnapshotTimerDataCB(void* pUser, SnapTimerDataCallback pfnCallback) {
-    CSnapTimer::GetInstance()->SetCallback(pUser, pfnCallback);
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    if (pTimer == nullptr) return 1;
+    pTimer->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int STREAMORA_SNSetSnapshotDev(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec, int nBurstSec,
                                int nBurstCount) {
-    return CSnapTimer::GetInstance()->SetDevice(pszDevIdno, nChannel, nAction, nTimedSec, nBurstSec, nBurstCount);
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    return pTimer == nullptr ? 1 : pTimer->SetDevice(pszDevIdno, nChannel, nAction, nTimedSec, nBurstSec, nBurstCount);
 }
 
 int STREAMORA_SNStopSnapshotTimer(void) {
-    return CSnapTimer::GetInstance()->StopAll();
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    return pTimer == nullptr ? 1 : pTimer->StopAll();
 }

@@ -4,6 +4,7 @@
 #include "LibraryEntry.h"
 #include "MediaHandle.h"
 #include "MediaManager.h"
+#include "SnapTimer.h"
 #include "sockvat/sockvat.h"
 #include "streamora/streamora.h"
 #include "workvat/workvat.h"
@@ -82,6 +83,8 @@ int STREAMORA_Initialize(int nValue) {
 int STREAMORA_UnInitialize(void) {
     std::lock_guard<std::mutex> lock(g_lifeLock);
     if (!g_bStarted) return 0;
+    // The timed snapshots leave the pool (their shots stopped) while it still runs.
+    if (CSnapTimer* pTimer = CSnapTimer::GetInstance()) pTimer->StopAll();
 #ifdef STREAMORA_WITH_FRAMIX
     FRAMIX_UnInitialize(nullptr);
 #endif

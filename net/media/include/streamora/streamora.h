@@ -47,7 +47,8 @@ STREAMORA_API int STREAMORA_Initialize(int nValue);
 
 /**
  * Stops what STREAMORA_Initialize started, so that a later call starts it again; does nothing when the
- * library was not started. Channels still open are not closed.
+ * library was not started. Channels still open are not closed; the timed-snapshot scheduler stops (as
+ * STREAMORA_SNStopSnapshotTimer).
  * @return 0
  */
 STREAMORA_API int STREAMORA_UnInitialize(void);
@@ -386,7 +387,8 @@ STREAMORA_API int STREAMORA_BCStopBroadcast(STREAMORA_HANDLE hHandle);
 /* A whole timed picture: device id, channel, the picture (valid for the call only) and its length. */
 typedef void (*SnapTimerDataCallback)(const char* pszDevIdno, int nChannel, const void* pPicture, int nLength,
                                       void* pUser);
-/** Puts the scheduler in the library's pool (once; nothing before STREAMORA_Initialize). @return 0 */
+/** Puts the scheduler in the library's pool (once; nothing before STREAMORA_Initialize). @return 0; 1 when
+ *  the scheduler cannot be made (as every SN timer export) */
 STREAMORA_API int STREAMORA_SNOpenSnapshotTimer(void);
 /** The scheduler's run interval in milliseconds (100 at first). @return 0 */
 STREAMORA_API int STREAMORA_SNSetSnapshotTimerInterval(unsigned int nMs);

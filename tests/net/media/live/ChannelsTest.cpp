@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ChannelTestSupport.h"
@@ -355,6 +357,49 @@ TEST_F(Channels, TimedSnapshotsComeInBurstsThenEveryPeriod) {
     EXPECT_EQ(STREAMORA_SNStopSnapshotTimer(), 0);
     STREAMORA_SNSetSnapshotTimerDataCB(nullptr, nullptr);
     streamora::CSnapTask::SetMsPerSecond(1000);
+}
+
+// STREAMORA_UnInitialize stops the scheduler while the pool still runs: its tasks are gone, and a library
+// started again runs it again once it is opened.
+TEST_F(Channels, TimedSnapshotsStopWithTheLibrary) {
+    streamora::CSnapTask::SetMsPerSecond(10);
+    platsim::CMediaServer::Script script;
+    script.frames = {DataFrame(0, 3, Bytes(100, 0x42)), platsim::CMediaServer::MakeFrame(14, {})};
+    m_media.SetScript(script);
+    TimedPictures got;
+    ASSERT_EQ(STREAMORA_SNSetSnapshotTimerDataCB(&got, &TimedPictures::OnPicture), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapshotTimerInterval(1), 0);
+    ASSERT_EQ(STREAMORA_SNOpenSnapshotTimer(), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 0, 60, 2, 1), 0);
+    ASSERT_TRUE(WaitFor([&] { return got.Count() >= 1; }));
+
+    EXPECT_EQ(STREAMORA_UnInitialize(), 0);
+    EXPECT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 1, 0, 0, 0), 1) << "no task is left";
+
+    ASSERT_EQ(STREAMORA_Initialize(0), 0);
+    const size_t nBefore = got.Count();
+    ASSERT_EQ(STREAMORA_SNOpenSnapshotTimer(), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 0, 60, 2, 1), 0);
+    EXPECT_TRUE(WaitFor([&] { return got.Count() > nBefore; })) << "the scheduler runs in the new pool";
+    EXPECT_EQ(STREAMORA_SNStopSnapshotTimer(), 0);
+    STREAMORA_SNSetSnapshotTimerDataCB(nullptr, nullptr);
+    streamora::CSnapTask::SetMsPerSecond(1000);
+}
+
+// At exit without STREAMORA_UnInitialize the library stops before the scheduler goes, so no pool thread runs a
+// scheduler that has been destroyed. The pause registered here runs after every exit handler made later (a
+// scheduler made on first use, as it was) and before the library's own stop, with the pool still running.
+TEST_F(Channels, TimedSnapshotsOutliveThePoolAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, in which the scheduler is made below
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+            STREAMORA_SNSetSnapshotTimerInterval(1);
+            STREAMORA_SNOpenSnapshotTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
