@@ -29,7 +29,7 @@ public:
     void SetMsgCB(void* pUser, TransMsgCallback pfnCallback) { SetMsgCallback(pUser, pfnCallback); }
     int GetMsg(int* pMsg, int* pParam) { return GetLastMessage(pMsg, pParam); }
     int GetFlowRate() { return FlowRate(); }
-    // 1 when running or the file cannot be opened; else 0.
+    // 1 when running, when the file cannot be opened or the worker thread cannot be made; else 0.
     int StartDownFile(const SearchFileRecord* pFile, const char* pszLocalPath);
     // Stops the worker, closes the file and deletes it when it is empty.
     int StopDownFile();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "CallbackScope.h"
@@ -135,13 +136,18 @@ int CIOChannel::DoStart(int nRecvBufferBytes) {
     ReleaseRetired();
     m_bMessagePending = false;
 
-    auto* pReqAddr = new CReqSvrAddr();
+    // What needs memory comes first, while the new objects have no endpoint and nothing refers to them: running
+    // out of it starts nothing and leaves nothing behind.
+    std::unique_ptr<CReqSvrAddr> pNewReq(NewOrNull<CReqSvrAddr>());
+    std::unique_ptr<CMediaConn> pNewMedia(CreateConnection());
+    if (pNewReq == nullptr || pNewMedia == nullptr || !pNewMedia->AllocBuffer(nRecvBufferBytes)) return 1;
+    if (!pManager->AddConn(pNewReq.get())) return 1;
+    CReqSvrAddr* pReqAddr = pNewReq.release();  // the manager's from here: unheld, its next sweep deletes it
+    if (!pManager->AddConn(pNewMedia.get())) return 1;
+    CMediaConn* pMediaConn = pNewMedia.release();
     pReqAddr->Attach(this);
-    pManager->AddConn(pReqAddr);
-    CMediaConn* pMediaConn = CreateConnection();
     pMediaConn->Attach(this);
-    pManager->AddConn(pMediaConn);
-    pMediaConn->AllocBuffer(nRecvBufferBytes);
+    pReqAddr->Open();
     {
         CNetAutoLock ptrLock(&m_connPtrLock);
         m_pReqAddr = pReqAddr;
@@ -320,7 +326,7 @@ int CIOChannel::Run() {
 }
 
 CMediaConn* CIOChannel::CreateConnection() {
-    return new CMediaConn();
+    return NewOrNull<CMediaConn>();
 }
 
 int CIOChannel::BuildLiveRecord(uint8_t* pBuffer, size_t nCapacity) const {

@@ -48,8 +48,8 @@ public:
     int GetLastMessage(int* pCode);
     void DeliverData(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh);
 
-    // 1 when already started, when another thread's Start or Stop is in progress, or when the library's pool
-    // is not running; else 0.
+    // 1 when already started, when another thread's Start or Stop is in progress, when the library's pool is
+    // not running or memory runs out (nothing started then); else 0.
     int Start(int nRecvBufferBytes);
     // 1 when not started (or when another thread's Stop is in progress); else 0. The connection objects are
     // freed later by the media manager.
@@ -90,7 +90,7 @@ public:
     int StreamType() const;
 
 protected:
-    // The media connection; the live-video channel gives its RTSP session instead.
+    // The media connection; the live-video channel gives its RTSP session instead. nullptr when memory runs out.
     virtual CMediaConn* CreateConnection();
     // The current connections (null while stopped); use them under one of their owner locks or from Run.
     CMediaConn* MediaConn() const { return m_pMediaConn.load(); }

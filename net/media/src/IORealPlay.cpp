@@ -35,7 +35,7 @@ CIORealPlay::~CIORealPlay() {
 }
 
 CMediaConn* CIORealPlay::CreateConnection() {
-    return new CSessRTSP();
+    return NewOrNull<CSessRTSP>();
 }
 
 void CIORealPlay::SetDataExCallback(void* pUser, RealDataCallback pfnCallback) {

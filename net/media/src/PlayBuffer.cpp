@@ -30,11 +30,12 @@ CPlayBuffer::~CPlayBuffer() {
 
 bool CPlayBuffer::Open(const std::string& path, bool bAppend) {
     Close(false);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (bAppend ? 0 : O_TRUNC), 0644);
+    std::string newPath = path;  // copied before the file is open: running out of memory leaves nothing open
+    const int fd = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (bAppend ? 0 : O_TRUNC), 0644);
     if (fd < 0) return false;
     CNetAutoLock lock(&m_lock);
     m_nFd = fd;
-    m_path = path;
+    m_path = std::move(newPath);
     m_bAppend = bAppend;
     struct stat st {};
     m_nEnd = ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -53,7 +54,7 @@ bool CPlayBuffer::OpenTemp() {
     if (fd < 0) return false;
     CNetAutoLock lock(&m_lock);
     m_nFd = fd;
-    m_path = pattern;
+    m_path = std::move(pattern);
     m_bAppend = false;
     m_nEnd = 0;
     m_bDownload = false;
@@ -149,8 +150,8 @@ int CPlayBuffer::AddFrameInfo(const uint8_t* pData, int nLength, int nFrameType,
         } else if (m_bDownload) {
             return 0;
         } else {
-            MediaLog()->Print(2, "CPlayBuffer[%08X]::AddFrameInfo Stamp Error ResetPlayBuffer",
-                              static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+            MediaLog(2, "CPlayBuffer[%08X]::AddFrameInfo Stamp Error ResetPlayBuffer",
+                     static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
             lock.Unlock();
             Reset();
             return AddFrameInfo(pData, nLength, nFrameType, nStamp);

@@ -127,20 +127,20 @@ int CPlayback::StartPlay(const SearchFileRecord& record, int nA, unsigned nBegin
         CloseDecoder();
         return 1;
     }
-    MediaLog()->Print(2, "CPlayback::StartPlay %s", m_record.szFile);
+    MediaLog(2, "CPlayback::StartPlay %s", m_record.szFile);
     netcommon::DebugTrace("CPlayback::StartPlay nBegMinSecond:%d", m_nPosition.load());
     return Start(kRecvBufferBytes);
 }
 
 int CPlayback::StartDown(const SearchFileRecord& record, int nA, int nPosition, int nC, int nIFrame,
                          const char* pszPath, int nAppend) {
-    MediaLog()->Print(2, "CPlayback::StartDown %s", record.szFile);
+    MediaLog(2, "CPlayback::StartDown %s", record.szFile);
     if (IsStarted() || pszPath == nullptr || pszPath[0] == '\0') return 1;
     Prepare(record, nA, nPosition, nC, nIFrame);
     m_bDownload = true;
     if (!m_buffer.Open(pszPath, nAppend != 0)) return 1;
     m_buffer.WriteFileHead(m_record);
-    MediaLog()->Print(2, "CPlayback::StartDown WriteFileHead");
+    MediaLog(2, "CPlayback::StartDown WriteFileHead");
     return Start(kRecvBufferBytes);
 }
 

@@ -25,10 +25,6 @@ bool g_bStarted = false;  // guarded by g_lifeLock
 // Defined here so that every user of the exports links it.
 CLibraryEntry g_libraryEntry;
 
-CIOChannel* ChannelFromHandle(STREAMORA_HANDLE hHandle) {
-    return dynamic_cast<CIOChannel*>(HandleFromValue(hHandle));
-}
-
 int CloseMediaHandle(STREAMORA_HANDLE hHandle) {
     CMediaHandle* pHandle = HandleFromValue(hHandle);
     if (pHandle == nullptr) return 1;
@@ -42,17 +38,17 @@ int CloseMediaHandle(STREAMORA_HANDLE hHandle) {
 }
 
 int SetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort) {
-    CIOChannel* pChannel = ChannelFromHandle(hHandle);
-    if (pChannel == nullptr) return 1;
-    pChannel->SetRealServer(pszAddr, nPort);
-    return 0;
+    return WithHandle<CIOChannel>(hHandle, [&](CIOChannel& channel) {
+        channel.SetRealServer(pszAddr, nPort);
+        return 0;
+    });
 }
 
 int SetMsgCallback(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
-    CIOChannel* pChannel = ChannelFromHandle(hHandle);
-    if (pChannel == nullptr) return 1;
-    pChannel->SetMsgCallback(pUser, pfnCallback);
-    return 0;
+    return WithHandle<CIOChannel>(hHandle, [&](CIOChannel& channel) {
+        channel.SetMsgCallback(pUser, pfnCallback);
+        return 0;
+    });
 }
 
 }  // namespace
