@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/DynLib.h"
 
@@ -54,9 +55,10 @@ int CBackendDecoder::LoadBackend() {
     const std::string folder = OwnFolder();
     if (!folder.empty()) {
         for (const auto& candidate : BackendCandidates(folder)) {
+            std::string path = platform::MapLibraryName(candidate);  // before loading: nothing can fail after it
             m_module = LoadLibrary(candidate.c_str());
             if (m_module != nullptr) {
-                m_backendPath = platform::MapLibraryName(candidate);
+                m_backendPath = std::move(path);
                 break;
             }
         }
