@@ -28,20 +28,25 @@ struct Family {
 
 std::vector<Family> Families() {
     return {
-        {"live video", [](STREAMORA_HANDLE* h) { return STREAMORA_OpenRealPlay("DEVICE-WITH-A-LONG-ID", 1, 0, 0, 0, h); },
+        {"live video",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_OpenRealPlay("DEVICE-WITH-A-LONG-ID", 1, 0, 0, 0, h); },
          &STREAMORA_CloseRealPlay},
-        {"live audio", [](STREAMORA_HANDLE* h) { return STREAMORA_RAOpenRealAudio("DEVICE-WITH-A-LONG-ID", 1, 0, 0, 0, h); },
+        {"live audio",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_RAOpenRealAudio("DEVICE-WITH-A-LONG-ID", 1, 0, 0, 0, h); },
          &STREAMORA_RACloseRealAudio},
         {"talk-back", [](STREAMORA_HANDLE* h) { return STREAMORA_TBOpenTalkback("DEVICE-WITH-A-LONG-ID", 1, 0, h); },
          &STREAMORA_TBCloseTalkback},
         {"broadcast", [](STREAMORA_HANDLE* h) { return STREAMORA_BCOpenBroadcast(h); }, &STREAMORA_BCCloseBroadcast},
         {"snapshot", [](STREAMORA_HANDLE* h) { return STREAMORA_SNOpenSnapshotEx(h, "DEVICE-WITH-A-LONG-ID", 1, 2); },
          &STREAMORA_SNCloseSnapshot},
-        {"transparent query", [](STREAMORA_HANDLE* h) { return STREAMORA_QTOpenQueryTransparent(h, "DEVICE-WITH-A-LONG-ID"); },
+        {"transparent query",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_QTOpenQueryTransparent(h, "DEVICE-WITH-A-LONG-ID"); },
          &STREAMORA_QTCloseQueryTransparent},
-        {"search by date", [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 1, 0); },
+        {"search by date",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 1, 0); },
          &STREAMORA_SFCloseSearchFile},
-        {"server search", [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 2, 1); },
+        {"server search",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 2, 1); },
          &STREAMORA_SFCloseSearchFile},
         {"download", [](STREAMORA_HANDLE* h) { return STREAMORA_DFOpenDownFile(h, 0); }, &STREAMORA_DFCloseDownFile},
         {"playback", [](STREAMORA_HANDLE* h) { return STREAMORA_PBOpenPlayBack(h); }, &STREAMORA_PBClosePlayback},
@@ -107,7 +112,8 @@ TEST_F(AllocationFailure, StartsGiveTheirFailureAndStartAgainLater) {
         int started;  // what start gives when it started
     };
     const std::vector<Start> starts = {
-        {"live video", [](STREAMORA_HANDLE* h) { return STREAMORA_OpenRealPlay("DEVICE-WITH-A-LONG-ID", 1, 0, 0, 0, h); },
+        {"live video",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_OpenRealPlay("DEVICE-WITH-A-LONG-ID", 1, 0, 0, 0, h); },
          [](STREAMORA_HANDLE h) { return STREAMORA_StartRealPlay(h, nullptr, 0); }, &STREAMORA_StopRealPlay,
          &STREAMORA_CloseRealPlay, 0},
         {"snapshot", [](STREAMORA_HANDLE* h) { return STREAMORA_SNOpenSnapshot(h, "DEVICE-WITH-A-LONG-ID", 1); },
@@ -125,10 +131,12 @@ TEST_F(AllocationFailure, StartsGiveTheirFailureAndStartAgainLater) {
         {"download", [](STREAMORA_HANDLE* h) { return STREAMORA_DFOpenDownFile(h, 0); },
          [&](STREAMORA_HANDLE h) { return STREAMORA_DFStartDownFile(h, &record, down.c_str()); },
          &STREAMORA_DFStopDownFile, &STREAMORA_DFCloseDownFile, 0},
-        {"server search", [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 2, 1); },
+        {"server search",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 2, 1); },
          [](STREAMORA_HANDLE h) { return STREAMORA_SFStartSearchFile(h, 2014, 4, 18, 0, 0, 0, 86399, 0); },
          &STREAMORA_SFStopSearchFile, &STREAMORA_SFCloseSearchFile, 0},
-        {"search by date", [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 1, 0); },
+        {"search by date",
+         [](STREAMORA_HANDLE* h) { return STREAMORA_SFOpenSrchFile(h, "DEVICE-WITH-A-LONG-ID", 1, 0); },
          [](STREAMORA_HANDLE h) { return STREAMORA_SFStartSearchFile(h, 2014, 4, 18, 0, 0, 0, 86399, 0); },
          &STREAMORA_SFStopSearchFile, &STREAMORA_SFCloseSearchFile, 1},
     };
@@ -151,15 +159,15 @@ TEST_F(AllocationFailure, StartsGiveTheirFailureAndStartAgainLater) {
 // The timed-snapshot scheduler, a broadcast's device list and the fixed server: each a failure, nothing half
 // added.
 TEST_F(AllocationFailure, SettingsGiveOne) {
-    EveryAllocationFails([] { return STREAMORA_SNSetSnapshotDev("DEVICE-WITH-A-LONG-ID", 1, 0, 60, 2, 3); },
-                         [](int nResult, bool bFailed) {
-                             if (nResult != 0) {
-                                 EXPECT_TRUE(bFailed);
-                             }
-                             EXPECT_EQ(STREAMORA_SNSetSnapshotDev("DEVICE-WITH-A-LONG-ID", 1, 1, 0, 0, 0),
-                                       nResult == 0 ? 0 : 1)
-                                 << "added exactly when it said so";
-                         });
+    EveryAllocationFails(
+        [] { return STREAMORA_SNSetSnapshotDev("DEVICE-WITH-A-LONG-ID", 1, 0, 60, 2, 3); },
+        [](int nResult, bool bFailed) {
+            if (nResult != 0) {
+                EXPECT_TRUE(bFailed);
+            }
+            EXPECT_EQ(STREAMORA_SNSetSnapshotDev("DEVICE-WITH-A-LONG-ID", 1, 1, 0, 0, 0), nResult == 0 ? 0 : 1)
+                << "added exactly when it said so";
+        });
     EXPECT_EQ(STREAMORA_SNStopSnapshotTimer(), 0);
 
     STREAMORA_HANDLE cast = nullptr;

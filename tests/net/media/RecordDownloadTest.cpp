@@ -27,15 +27,7 @@ struct Handle {
 };
 
 SearchFileRecord MakeRecord(uint32_t size) {
-    SearchFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.szFile, kName);
-    std::strcpy(record.szDevIdno, "DEV01");
-    record.nYear = 2014;
-    record.nMonth = 4;
-    record.nDay = 18;
-    record.nBegSeconds = 3600;
-    record.nEndSeconds = 7200;
+    SearchFileRecord record = FoundRecord(kName, 7200);
     record.nRecType = 1;
     record.nFileSize = static_cast<int>(size);
     record.nFileType = 3;

@@ -33,6 +33,14 @@ private:
     std::vector<int> m_codes;
 };
 
+std::vector<CRecordServer::PlayFrame> MakeFrames(uint64_t nBase) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    EXPECT_NE(data, nullptr);
+    const std::string text =
+        testsupport::ReadFile(std::filesystem::path(data == nullptr ? "." : data) / "video/quadrants_cif.h264");
+    return CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, nBase, kFrameUs);
+}
+
 class PlaybackDecodeTest : public RecordTest {
 protected:
     static void SetUpTestSuite() {
@@ -51,74 +59,48 @@ protected:
         streamora::ResetMediaTiming();
         RecordTest::TearDown();
     }
+    // Plays the six-second recording into the window; null when it does not start.
+    STREAMORA_HANDLE PlayIntoWindow(HWND window, CCodes* codes) {
+        const SearchFileRecord record = FoundRecord(kName, 3606);
+        STREAMORA_HANDLE h = nullptr;
+        EXPECT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
+        STREAMORA_PBSetPlayMsgCallBack(h, codes, &CCodes::OnMessage);
+        if (STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, window, 0) == 0) return h;
+        ADD_FAILURE() << "the playback does not start";
+        STREAMORA_PBClosePlayback(h);
+        return nullptr;
+    }
 };
 
-SearchFileRecord MakeRecord() {
-    SearchFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.szFile, kName);
-    std::strcpy(record.szDevIdno, "DEV01");
-    record.nYear = 2014;
-    record.nMonth = 4;
-    record.nDay = 18;
-    record.nBegSeconds = 3600;
-    record.nEndSeconds = 3606;
-    return record;
-}
-
-std::vector<CRecordServer::PlayFrame> MakeFrames(uint64_t nBase) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    EXPECT_NE(data, nullptr);
-    const std::string text =
-        testsupport::ReadFile(std::filesystem::path(data == nullptr ? "." : data) / "video/quadrants_cif.h264");
-    return CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, nBase, kFrameUs);
-}
-
 // The frames of a recording played back into a window are decoded by framix and shown; after the server's end
-// the buffer plays out and the channel says so.
+// the buffer plays out and the channel says so, the position at the last frame. The decoder reports only the
+// low half of the played stamp: stamps cross a multiple of 2^32 microseconds every 71.6 minutes, and past it the
+// position goes on growing instead of dropping to 0.
 TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
-    const auto frames = MakeFrames(kBase);
-    m_server.SetRecording(kName, kBase, frames);
-
-    testsupport::TestSurface surface;
-    const HWND window = surface.AddWindow(352, 288);
-    const SearchFileRecord record = MakeRecord();
-    CCodes codes;
-    STREAMORA_HANDLE h = nullptr;
-    ASSERT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
-    STREAMORA_PBSetPlayMsgCallBack(h, &codes, &CCodes::OnMessage);
-    ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, window, 0), 0);
-    EXPECT_TRUE(surface.WaitPresented(window, 20));
-    EXPECT_TRUE(WaitFor([&] { return codes.Has(STREAMORA_MSG_PLAY_DRAINED); }, 30s));
-    EXPECT_GE(surface.Presented(window), 100);
-    int ms = -1;
-    EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
-    EXPECT_GE(ms, 0);
-    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
-}
-
-// The decoder reports only the low half of the played stamp. Stamps cross a multiple of 2^32 microseconds every
-// 71.6 minutes; past it the position goes on growing instead of dropping to 0.
-TEST_F(PlaybackDecodeTest, PositionGrowsAcrossTheLowHalfWrap) {
     constexpr uint64_t kWrap = 325447ull << 32;
-    constexpr uint64_t kWrapBase = kWrap - 1000000;  // the wrap comes one second into the file
-    const auto frames = MakeFrames(kWrapBase);
-    ASSERT_GT(frames.back().stamp, kWrap + 2000000);
-    m_server.SetRecording(kName, kWrapBase, frames);
+    struct Case {
+        const char* what;
+        uint64_t base;
+    };
+    for (const Case& c : {Case{"stamps within one low half", kBase},
+                          Case{"the low half wraps a second into the file", kWrap - 1000000}}) {
+        SCOPED_TRACE(c.what);
+        const auto frames = MakeFrames(c.base);
+        m_server.SetRecording(kName, c.base, frames);
 
-    testsupport::TestSurface surface;
-    const HWND window = surface.AddWindow(352, 288);
-    const SearchFileRecord record = MakeRecord();
-    CCodes codes;
-    STREAMORA_HANDLE h = nullptr;
-    ASSERT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
-    STREAMORA_PBSetPlayMsgCallBack(h, &codes, &CCodes::OnMessage);
-    ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, window, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return codes.Has(STREAMORA_MSG_PLAY_DRAINED); }, 30s));
-    int ms = -1;
-    EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
-    EXPECT_EQ(static_cast<uint64_t>(ms), (frames.back().stamp - kWrapBase) / 1000) << "the last frame played";
-    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+        testsupport::TestSurface surface;
+        const HWND window = surface.AddWindow(352, 288);
+        CCodes codes;
+        STREAMORA_HANDLE h = PlayIntoWindow(window, &codes);
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(surface.WaitPresented(window, 20));
+        EXPECT_TRUE(WaitFor([&] { return codes.Has(STREAMORA_MSG_PLAY_DRAINED); }, 30s));
+        EXPECT_GE(surface.Presented(window), 100);
+        int ms = -1;
+        EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
+        EXPECT_EQ(static_cast<uint64_t>(ms), (frames.back().stamp - c.base) / 1000) << "the last frame played";
+        EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+    }
 }
 
 }  // namespace

@@ -49,15 +49,7 @@ private:
 };
 
 SearchFileRecord MakeRecord() {
-    SearchFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.szFile, kName);
-    std::strcpy(record.szDevIdno, "DEV01");
-    record.nYear = 2014;
-    record.nMonth = 4;
-    record.nDay = 18;
-    record.nBegSeconds = 3600;
-    record.nEndSeconds = 7200;
+    SearchFileRecord record = FoundRecord(kName, 7200);
     record.nLocation = 1;
     record.nServerId = 9;
     return record;
@@ -87,6 +79,15 @@ protected:
         STREAMORA_HANDLE h = nullptr;
         EXPECT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
         STREAMORA_PBSetPlayMsgCallBack(h, codes, &CCodes::OnMessage);
+        return h;
+    }
+    // Downloads the recording of MakeRecord through a playback channel until the server's end; the channel is
+    // left open.
+    STREAMORA_HANDLE DownloadToEnd(CCodes* codes, const std::filesystem::path& path, int nAppend) {
+        STREAMORA_HANDLE h = Open(codes);
+        const SearchFileRecord record = MakeRecord();
+        EXPECT_EQ(STREAMORA_PBStartDown(h, &record, 0, 0, 0, 0, path.c_str(), nAppend), 0);
+        EXPECT_TRUE(codes->Wait(STREAMORA_REAL_MSG_FINISHED));
         return h;
     }
     std::vector<CRecordServer::PlayFrame> m_frames;
@@ -170,11 +171,8 @@ TEST_F(PlaybackTest, SeekInsideTheBufferIsLocalBeyondAsksTheServer) {
 
 TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     CCodes codes;
-    STREAMORA_HANDLE h = Open(&codes);
-    const SearchFileRecord record = MakeRecord();
     const auto path = m_dir / "pb.rec";
-    ASSERT_EQ(STREAMORA_PBStartDown(h, &record, 0, 0, 0, 0, path.c_str(), 0), 0);
-    ASSERT_TRUE(codes.Wait(STREAMORA_REAL_MSG_FINISHED));
+    STREAMORA_HANDLE h = DownloadToEnd(&codes, path, 0);
     int ms = 0;
     EXPECT_EQ(STREAMORA_PBGetDownTime(h, &ms), 0);
     EXPECT_EQ(ms, 3600 * 1000);
@@ -206,9 +204,7 @@ TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     std::string existing(1000, '\x5A');
     testsupport::WriteFile(m_dir / "old.rec", existing);
     CCodes codes2;
-    STREAMORA_HANDLE h2 = Open(&codes2);
-    ASSERT_EQ(STREAMORA_PBStartDown(h2, &record, 0, 0, 0, 0, (m_dir / "old.rec").c_str(), 1), 0);
-    ASSERT_TRUE(codes2.Wait(STREAMORA_REAL_MSG_FINISHED));
+    STREAMORA_HANDLE h2 = DownloadToEnd(&codes2, m_dir / "old.rec", 1);
     EXPECT_EQ(STREAMORA_PBStopDown(h2), 0);
     EXPECT_EQ(STREAMORA_PBClosePlayback(h2), 0);
     const std::string old = testsupport::ReadFile(m_dir / "old.rec");
@@ -224,11 +220,8 @@ TEST_F(PlaybackTest, DownloadedFramesReadBackWholeAfterAnOverstatedLength) {
     script.playOverstated = 5;
     m_server.SetScript(script);
     CCodes codes;
-    STREAMORA_HANDLE h = Open(&codes);
-    const SearchFileRecord record = MakeRecord();
     const auto path = m_dir / "overstated.rec";
-    ASSERT_EQ(STREAMORA_PBStartDown(h, &record, 0, 0, 0, 0, path.c_str(), 0), 0);
-    ASSERT_TRUE(codes.Wait(STREAMORA_REAL_MSG_FINISHED));
+    STREAMORA_HANDLE h = DownloadToEnd(&codes, path, 0);
     EXPECT_EQ(STREAMORA_PBStopDown(h), 0);
     EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
 

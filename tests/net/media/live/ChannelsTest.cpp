@@ -173,24 +173,21 @@ TEST_F(Channels, AudioStartThatFailsClosesTheDevices) {
     streamora::CMediaManager* pManager = streamora::CMediaManager::GetInstance();
     const WORKVAT_HANDLE hPool = pManager->GetPool();
     const size_t nThreads = ThreadCount();
+    const auto failStart = [&](auto& channel, auto start) {
+        channel.SetOpenParams("D1", 2, 0, 0);
+        pManager->SetPool(nullptr);  // no pool to run the channel: Start fails
+        EXPECT_EQ(start(), 1);
+        pManager->SetPool(hPool);
+        EXPECT_EQ(channel.PlaySound(1), 1) << "no player is left open";
+        EXPECT_EQ(ThreadCount(), nThreads) << "no device thread is left running";
+    };
     {
         streamora::CIOTalkback talk;
-        talk.SetOpenParams("D1", 2, 0, 0);
-        pManager->SetPool(nullptr);  // no pool to run the channel: Start fails
-        EXPECT_EQ(talk.StartTalkback(), 1);
-        pManager->SetPool(hPool);
-        EXPECT_EQ(talk.PlaySound(1), 1) << "no player is left open";
-        EXPECT_EQ(ThreadCount(), nThreads) << "no microphone thread is left running";
+        failStart(talk, [&] { return talk.StartTalkback(); });
     }
     {
         streamora::CIORealAudio audio;
-        audio.SetOpenParams("D1", 2, 0, 0);
-        pManager->SetPool(nullptr);  // no pool to run the channel: Start fails
-        EXPECT_EQ(audio.StartRealAudio(), 1);
-        pManager->SetPool(hPool);
-        EXPECT_EQ(audio.PlaySound(1), 1) << "no player is left open";
-        EXPECT_EQ(ThreadCount(), nThreads);
-
+        failStart(audio, [&] { return audio.StartRealAudio(); });
         ASSERT_EQ(audio.StartRealAudio(), 0);
         EXPECT_EQ(audio.PlaySound(1), 0) << "a started channel has its player";
         EXPECT_EQ(audio.StopRealAudio(), 0);
