@@ -24,6 +24,7 @@
 #include "panes/DlgRecSearch.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
+#include "tips/DlgCountdownTip.h"
 #include "tips/PopupTip.h"
 
 namespace {
@@ -184,6 +185,26 @@ TEST_F(KestovaDlgTest, LoginCodesWriteEventsAndAKickOffCloses) {
     EXPECT_TRUE(dlg->IsDestroyed());
     EXPECT_EQ(Log().nLogouts, 1);
     EXPECT_FALSE(Log().resultRegistrations.back().second);
+}
+
+TEST_F(KestovaDlgTest, KickOffTipNamesTheCodeAndItsTimeOutEndsTheClient) {
+    QString message;
+    host.tip = [&message](int nMode, int nParam) {
+        CDlgCountdownTip tip;
+        tip.SetMode(nMode);
+        tip.SetParam(nParam);
+        tip.Create();
+        message = tip.MessageText();
+        tip.OnTimer(CDlgCountdownTip::kTimerTimeout);  // ten seconds later
+        return tip.result();
+    };
+    bool closed = false;
+    QObject::connect(dlg.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
+    dlg->OnLoginStatus(7);
+    EXPECT_EQ(message, shelltest::English(50001));
+    Pump();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(dlg->isVisible());
 }
 
 TEST_F(KestovaDlgTest, EveryCommandResultIsReleasedOnce) {
