@@ -349,6 +349,34 @@ TEST_F(KestovaDlgTest, BottomStripButtonsFollowThePage) {
     EXPECT_FALSE(bottom->Button(CDlgBottom::kIdUnused)->isVisible());
 }
 
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, target->mapFromGlobal(global), target->mapFromGlobal(global), global, button, buttons,
+                      modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+TEST_F(KestovaDlgTest, BottomStripDragsTheRestoredWindowWithTheLeftButtonAlone) {
+    CDlgBottom* strip = dlg->GetDlgBottom();
+    const QPoint start = strip->mapToGlobal(QPoint(600, 10));
+    // Maximised: no drag.
+    SendMouse(strip, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseMove, start + QPoint(30, -20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseButtonRelease, start + QPoint(30, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dlg->pos(), QPoint(0, 0));
+
+    dlg->GetTopTag()->ToggleMaximize();
+    const QPoint restored = dlg->pos();
+    const QPoint from = strip->mapToGlobal(QPoint(600, 10));
+    SendMouse(strip, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseMove, from + QPoint(5, 5), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(dlg->pos(), restored);  // a key held with the button: no move
+    SendMouse(strip, QEvent::MouseMove, from + QPoint(30, -20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseButtonRelease, from + QPoint(40, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dlg->pos(), restored + QPoint(40, -20));
+    EXPECT_EQ(dlg->GetTopTag()->GetRestoreRect().topLeft(), restored);  // a drag keeps the restore rectangle
+}
+
 TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {
     dlg->ShowPopupTip(QStringLiteral("<b>Vehicle</b>:A\r\nline two"),
                       QStringLiteral("A title much longer than its body"));
