@@ -136,17 +136,25 @@ int CIOChannel::DoStart(int nRecvBufferBytes) {
     ReleaseRetired();
     m_bMessagePending = false;
 
-    // What needs memory comes first, while the new objects have no endpoint and nothing refers to them: running
-    // out of it starts nothing and leaves nothing behind.
+    // What needs memory comes first, while the new objects have no endpoint: running out of it starts nothing
+    // and leaves nothing behind. Each is held (attached) before the manager takes it, so its sweep cannot delete
+    // it; one the manager did not take is let go and deleted here.
     std::unique_ptr<CReqSvrAddr> pNewReq(NewOrNull<CReqSvrAddr>());
     std::unique_ptr<CMediaConn> pNewMedia(CreateConnection());
     if (pNewReq == nullptr || pNewMedia == nullptr || !pNewMedia->AllocBuffer(nRecvBufferBytes)) return 1;
-    if (!pManager->AddConn(pNewReq.get())) return 1;
-    CReqSvrAddr* pReqAddr = pNewReq.release();  // the manager's from here: unheld, its next sweep deletes it
-    if (!pManager->AddConn(pNewMedia.get())) return 1;
+    const auto handOver = [&](CNetConn* pConn) {
+        pConn->Attach(this);
+        if (pManager->AddConn(pConn)) return true;
+        pConn->Detach();
+        return false;
+    };
+    if (!handOver(pNewReq.get())) return 1;
+    CReqSvrAddr* pReqAddr = pNewReq.release();
+    if (!handOver(pNewMedia.get())) {
+        pReqAddr->Detach();  // the manager's: unheld, its sweep deletes it
+        return 1;
+    }
     CMediaConn* pMediaConn = pNewMedia.release();
-    pReqAddr->Attach(this);
-    pMediaConn->Attach(this);
     pReqAddr->Open();
     {
         CNetAutoLock ptrLock(&m_connPtrLock);
