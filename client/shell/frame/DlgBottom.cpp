@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
@@ -175,26 +174,13 @@ void CDlgBottom::resizeEvent(QResizeEvent* event) {
 void CDlgBottom::mousePressEvent(QMouseEvent* event) {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     const bool maximised = main && main->GetTopTag() && main->GetTopTag()->IsMaximized();
-    if (event->button() != Qt::LeftButton || maximised || m_bDragging) return;
-    // The window manager moves a frameless window where it can; elsewhere the strip moves it itself.
-    if (window()->windowHandle() && window()->windowHandle()->startSystemMove()) return;
-    m_bDragging = true;
-    m_lastDrag = event->globalPosition().toPoint();
-    grabMouse();
+    if (!maximised) m_drag.Press(this, event);
 }
 
 void CDlgBottom::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_bDragging || event->buttons() != Qt::LeftButton || event->modifiers() != Qt::NoModifier) return;
-    const QPoint now = event->globalPosition().toPoint();
-    window()->move(window()->pos() + (now - m_lastDrag));
-    m_lastDrag = now;
+    m_drag.Move(this, event);
 }
 
 void CDlgBottom::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_bDragging || event->button() != Qt::LeftButton) return;
-    const QPoint now = event->globalPosition().toPoint();
-    window()->move(window()->pos() + (now - m_lastDrag));
-    m_bDragging = false;
-    releaseMouse();
-    setFocus();
+    m_drag.Release(this, event);
 }

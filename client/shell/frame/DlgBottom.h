@@ -4,8 +4,7 @@
 // hide the camera pane (1004), the event pane (1014) and the side pane (1091, which swaps pages 0 and 2,
 // 1 and 3), the status strip between them, and dragging of the main window by the strip.
 
-#include <QPoint>
-
+#include "frame/WindowDrag.h"
 #include "panes/ShellPane.h"
 
 class CCxButton;
@@ -59,6 +58,5 @@ private:
     CCxButton* m_pUnused = nullptr;
     CDlgRealBottom* m_pRealBottom = nullptr;
     CTipSmart* m_pTips = nullptr;
-    bool m_bDragging = false;
-    QPoint m_lastDrag;
+    CWindowDrag m_drag;
 };

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 
 #include "controls/ControlsEnv.h"
 #include "controls/CxMenuButton.h"
@@ -15,6 +14,7 @@
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
+#include "frame/ShellMessages.h"
 #include "model/UserPrivilegeManger.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
@@ -52,6 +52,10 @@ CDlgTopTag::CDlgTopTag(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_TOP_TAG
     connect(m_pMenuView, &QAbstractButton::clicked, this, [this] { OpenMenu(kIdMenuView); });
     platform::ui::MessageTargetOf(this)->SetHandler(WM_MENUBUTTON_HOVER, [this](WPARAM id, LPARAM) -> LRESULT {
         OpenMenu(static_cast<int>(id));
+        return 0;
+    });
+    platform::ui::MessageTargetOf(this)->SetHandler(WM_TOPTAG_ABOUT, [this](WPARAM, LPARAM) -> LRESULT {
+        OnCommand(kCmdAbout);
         return 0;
     });
 
@@ -346,28 +350,15 @@ void CDlgTopTag::resizeEvent(QResizeEvent* event) {
 }
 
 void CDlgTopTag::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_bMaximized || m_bDragging) return;
-    QWidget* main = MainWindow();
-    if (main->windowHandle() && main->windowHandle()->startSystemMove()) return;
-    m_bDragging = true;
-    m_lastDrag = event->globalPosition().toPoint();
-    grabMouse();
+    if (!m_bMaximized) m_drag.Press(this, event);
 }
 
 void CDlgTopTag::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_bDragging || event->buttons() != Qt::LeftButton) return;
-    const QPoint now = event->globalPosition().toPoint();
-    MainWindow()->move(MainWindow()->pos() + (now - m_lastDrag));
-    m_lastDrag = now;
+    m_drag.Move(this, event);
 }
 
 void CDlgTopTag::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_bDragging || event->button() != Qt::LeftButton) return;
-    const QPoint now = event->globalPosition().toPoint();
-    MainWindow()->move(MainWindow()->pos() + (now - m_lastDrag));
-    m_bDragging = false;
-    releaseMouse();
-    setFocus();
+    m_drag.Release(this, event);
 }
 
 void CDlgTopTag::mouseDoubleClickEvent(QMouseEvent* event) {

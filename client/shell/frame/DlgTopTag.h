@@ -6,9 +6,9 @@
 // bar. It is the one place that turns a module click into a page change; other panes call SwitchPage.
 // The logo, the settings drop-down and the plug-in page buttons come with the top bar's own module.
 
-#include <QPoint>
 #include <QRect>
 
+#include "frame/WindowDrag.h"
 #include "panes/ShellPane.h"
 
 class CCxButton;
@@ -98,6 +98,5 @@ private:
 
     QRect m_rcRestore;
     bool m_bMaximized = true;
-    bool m_bDragging = false;
-    QPoint m_lastDrag;
+    CWindowDrag m_drag;
 };

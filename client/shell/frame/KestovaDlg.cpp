@@ -21,7 +21,6 @@
 #include "frame/FrameLayout.h"
 #include "frame/KestovaHost.h"
 #include "frame/KestovaServices.h"
-#include "frame/ProcessDialogs.h"
 #include "model/ArmAction.h"
 #include "model/DevUserInfo.h"
 #include "model/GPSAddreeParseManager.h"
@@ -37,9 +36,11 @@
 #include "panes/DlgPaneTrackNew.h"
 #include "panes/DlgRecSearch.h"
 #include "panes/DlgSystemSetup.h"
+#include "platform/ui/CloseDialogs.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "services/EventPool.h"
+#include "tips/PopupTip.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const KestovaServices& GetKestovaServices() {
     return Services();
 }
 
-CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_pHost(host) {
+CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_pHost(host) {
     setObjectName(QStringLiteral("IDD_KESTOVA_DIALOG"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -222,7 +223,10 @@ void CKestovaDlg::closeEvent(QCloseEvent* event) {
 void CKestovaDlg::DestroyWindow() {
     if (m_bDestroyed) return;
     m_bDestroyed = true;
-    shell::CloseOwnedDialogs(this);
+    platform::ui::CloseOwnedDialogs(this);
+    for (CPopupTip* tip : CPopupTip::LiveTips()) {
+        if (tip->parentWidget() == this) tip->close();
+    }
     hide();
 
     const KestovaServices& services = GetKestovaServices();

@@ -1,8 +1,8 @@
 #pragma once
 
-// The main window: a frameless top-level window that owns the whole pane tree of the monitoring client
-// (central pane, track replay, record search, top bar, "other" pane, bottom strips, report panes). Panes
-// reach one another only through its accessors.
+// The main window: a frameless top-level dialog (closing every dialog of the process ends it) that owns the
+// whole pane tree of the monitoring client (central pane, track replay, record search, top bar, "other"
+// pane, bottom strips, report panes). Panes reach one another only through its accessors.
 //
 // Start-up, as the application object runs it on the one UI thread:
 //   1. the window is made hidden (the login state exists from here on, so no answer of the login dialog
@@ -25,7 +25,7 @@
 
 #include <QRect>
 #include <QString>
-#include <QWidget>
+#include <QDialog>
 
 #include <array>
 #include <atomic>
@@ -55,7 +55,7 @@ class CDlgDownload;
 class CDownJob;
 struct _tagEventInfo;
 
-class CKestovaDlg : public QWidget {
+class CKestovaDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 102;

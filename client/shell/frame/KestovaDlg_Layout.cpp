@@ -66,7 +66,7 @@ void CKestovaDlg::LayoutPanes() {
 }
 
 void CKestovaDlg::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    QDialog::resizeEvent(event);
     if (!g_LayoutMgr.IsFullScreen()) {
         RecalcLayout();
     } else if (!m_bLayoutBusy) {
@@ -102,7 +102,7 @@ void CKestovaDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 void CKestovaDlg::ShowPage(int nPage, int nIndex) {

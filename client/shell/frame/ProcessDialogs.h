@@ -1,21 +1,14 @@
 #pragma once
 
-// Closing windows of the process as the countdown tip and the main window's destruction need it. UI thread
-// only.
+// Ending the client from a dialog that is still finishing: every dialog of the process (the main window
+// among them) is closed on the next turn of the event loop, after the caller has ended. UI thread only.
 
 #include <functional>
 
-class QWidget;
-
 namespace shell {
 
-// Asks every visible top-level window of the process to close (modal dialogs first, newest first), on the
-// next turn of the event loop, so a dialog that calls it has ended first. The main window is one of them:
-// closing it ends the program.
-void CloseAllProcessDialogs();
-// Closes the visible top-level windows that the owner owns (whose parent chain reaches it), now.
-void CloseOwnedDialogs(QWidget* owner);
-// Tests replace the closing of all windows; an empty function restores it.
+void CloseAllProcessDialogsLater();
+// Tests replace the closing; an empty function restores it.
 void SetCloseAllDialogsHook(std::function<void()> hook);
 
 }  // namespace shell

@@ -149,7 +149,7 @@ void CDlgCountdownTip::OnOK() {
         return;
     }
     done(IDOK);
-    if (m_nMode == 3 || m_nMode == 4) shell::CloseAllProcessDialogs();
+    if (m_nMode == 3 || m_nMode == 4) shell::CloseAllProcessDialogsLater();
 }
 
 void CDlgCountdownTip::OnCancel() {
@@ -160,5 +160,5 @@ void CDlgCountdownTip::OnCancel() {
         return;
     }
     done(IDCANCEL);
-    if (m_nMode == 3) shell::CloseAllProcessDialogs();
+    if (m_nMode == 3) shell::CloseAllProcessDialogsLater();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,10 +56,11 @@ public:
     void QuitLoginThread() override { calls.push_back("quit"); }
     int ShowTip(int nMode, int nParam, int, const QString&, const QString&) override {
         calls.push_back("tip" + std::to_string(nMode) + ":" + std::to_string(nParam));
-        return 1;
+        return tip ? tip(nMode, nParam) : 1;
     }
     void TouchInputTime() override { calls.push_back("touch"); }
     std::vector<std::string> calls;
+    std::function<int(int nMode, int nParam)> tip;  // the tip's run; none: OK at once
 };
 
 // The client's data root and program folder in a temporary folder while the object lives.

@@ -24,6 +24,7 @@
 #include "panes/DlgRecSearch.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
+#include "tips/DlgCountdownTip.h"
 #include "tips/PopupTip.h"
 
 namespace {
@@ -186,6 +187,26 @@ TEST_F(KestovaDlgTest, LoginCodesWriteEventsAndAKickOffCloses) {
     EXPECT_FALSE(Log().resultRegistrations.back().second);
 }
 
+TEST_F(KestovaDlgTest, KickOffTipNamesTheCodeAndItsTimeOutEndsTheClient) {
+    QString message;
+    host.tip = [&message](int nMode, int nParam) {
+        CDlgCountdownTip tip;
+        tip.SetMode(nMode);
+        tip.SetParam(nParam);
+        tip.Create();
+        message = tip.MessageText();
+        tip.OnTimer(CDlgCountdownTip::kTimerTimeout);  // ten seconds later
+        return tip.result();
+    };
+    bool closed = false;
+    QObject::connect(dlg.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
+    dlg->OnLoginStatus(7);
+    EXPECT_EQ(message, shelltest::English(50001));
+    Pump();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
 TEST_F(KestovaDlgTest, EveryCommandResultIsReleasedOnce) {
     const HWND self = platform::ui::HwndOf(dlg.get());
     char unknown[] = "no-such-device";
@@ -326,6 +347,34 @@ TEST_F(KestovaDlgTest, BottomStripButtonsFollowThePage) {
     dlg->GetTopTag()->SwitchPage(4, 0);
     EXPECT_FALSE(bottom->Button(CDlgBottom::kIdSideButton)->isVisible());
     EXPECT_FALSE(bottom->Button(CDlgBottom::kIdUnused)->isVisible());
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, target->mapFromGlobal(global), target->mapFromGlobal(global), global, button, buttons,
+                      modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+TEST_F(KestovaDlgTest, BottomStripDragsTheRestoredWindowWithTheLeftButtonAlone) {
+    CDlgBottom* strip = dlg->GetDlgBottom();
+    const QPoint start = strip->mapToGlobal(QPoint(600, 10));
+    // Maximised: no drag.
+    SendMouse(strip, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseMove, start + QPoint(30, -20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseButtonRelease, start + QPoint(30, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dlg->pos(), QPoint(0, 0));
+
+    dlg->GetTopTag()->ToggleMaximize();
+    const QPoint restored = dlg->pos();
+    const QPoint from = strip->mapToGlobal(QPoint(600, 10));
+    SendMouse(strip, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseMove, from + QPoint(5, 5), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(dlg->pos(), restored);  // a key held with the button: no move
+    SendMouse(strip, QEvent::MouseMove, from + QPoint(30, -20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseButtonRelease, from + QPoint(40, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dlg->pos(), restored + QPoint(40, -20));
+    EXPECT_EQ(dlg->GetTopTag()->GetRestoreRect().topLeft(), restored);  // a drag keeps the restore rectangle
 }
 
 TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {
