@@ -35,17 +35,6 @@ namespace {
 
 constexpr int kVehicles = 10000;
 
-platsim::CFleet BigFleet() {
-    platsim::CFleet fleet;
-    for (int c = 1; c <= 50; ++c) fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
-    for (int v = 0; v < kVehicles; ++v) {
-        const std::string id = std::to_string(100000 + v);
-        fleet.vehicles.push_back({"V" + id, "vehicle " + id, 1 + v % 50, {{"D" + id, 1, {"1", "2", "3", "4"}}}});
-    }
-    fleet.users.push_back({"demo", "demo", 0});
-    return fleet;
-}
-
 // The main window is always ready; nothing else is asked of it.
 class ReadyHost : public ILoginHost {
 public:
@@ -67,7 +56,7 @@ public:
 };
 
 void LoginToHandOver(benchmark::State& state) {
-    platsim::CPlatSim sim(BigFleet());
+    platsim::CPlatSim sim(platsim::CFleet::Generated(kVehicles));
     if (!sim.Start({})) {
         state.SkipWithError("platsim did not start");
         return;
