@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/SkinPngDlg.h"
+#include "frame/ShellMessages.h"
 #include "login/LoginLayout.h"
 #include "login/LoginStore.h"
 #include "model/LoadThread.h"
@@ -30,9 +31,9 @@ class ILoginHost;
 class QLabel;
 class QLineEdit;
 
-constexpr UINT WM_LOGIN_STATE = WM_USER + 4096;
+// The login window receives WM_LOGIN_STATE (the login callback, wParam: the code) as the main window does, and
+// the loader's steps; it posts WM_LOGIN_DONE to the central pane.
 constexpr UINT WM_MSG_LOAD = WM_LOGIN_LOADSTEP;
-constexpr UINT WM_LOGIN_DONE = WM_USER + 0x4001;
 
 class CDlgLogin : public CSkinPngDlg {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include "PlatSim.h"
 #include "app/AppLibraries.h"
 #include "app/TestControl.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Language.h"
 #include "foundation/LogWriter.h"
 #include "foundation/UpgradeManifest.h"
 #include "frame/KestovaDlg.h"
@@ -22,7 +26,9 @@
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
 #include "platform/Paths.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -211,4 +217,74 @@ TEST(TarnvikApp, RecordingRootLiesInTheDataRootWhateverTheUserAndServer) {
     EXPECT_EQ(path, g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName("../../etc", "a/b:c") + u'/');
     EXPECT_EQ(calls, (std::vector<std::string>{"MAP_InitLangague", "MAP_Initialize", "MAP_LoadSkin",
                                                "ARCHIVRA_SetLanguage", "FRAMIX_SetDDrawParam"}));
+}
+
+namespace {
+
+// The real libraries, each call recorded by name first.
+template <typename R, typename... A>
+std::function<R(A...)> Noted(std::vector<std::string>* calls, std::string name, std::function<R(A...)> real) {
+    return [calls, name, real](A... args) {
+        calls->push_back(name);
+        return real(args...);
+    };
+}
+
+}  // namespace
+
+TEST(TarnvikApp, LoginShowsTheMainWindowAndClosingItStopsTheLibrariesInOrder) {
+    logintest::CSim sim;
+    g_ConfigLumivoINI.SetDirPort(sim.Port());
+    std::vector<std::string> calls;
+    shell::AppLibraries real = shell::RealAppLibraries();
+    shell::AppLibraries l = real;
+    l.linkaraInitialize = Noted(&calls, "LINKARA_Initialize", real.linkaraInitialize);
+    l.linkaraUnInitialize = Noted(&calls, "LINKARA_UnInitialize", real.linkaraUnInitialize);
+    l.mcStartWork = Noted(&calls, "LINKARA_MCStartWork", real.mcStartWork);
+    l.mcStopWork = Noted(&calls, "LINKARA_MCStopWork", real.mcStopWork);
+    l.loginDirSvr = Noted(&calls, "LINKARA_LoginDirSvr", real.loginDirSvr);
+    l.framixSetWater = Noted(&calls, "FRAMIX_SetWaterEable", real.framixSetWater);
+    l.framixSetDDrawParam = Noted(&calls, "FRAMIX_SetDDrawParam", real.framixSetDDrawParam);
+    l.mapInitialize = Noted(&calls, "MAP_Initialize", real.mapInitialize);
+    l.mapInitLanguage = Noted(&calls, "MAP_InitLangague", real.mapInitLanguage);
+    l.mapLoadSkin = Noted(&calls, "MAP_LoadSkin", real.mapLoadSkin);
+    l.mapUnInitialize = Noted(&calls, "MAP_UnInitialize", real.mapUnInitialize);
+    l.archivraInitialize = Noted(&calls, "ARCHIVRA_Initialize", real.archivraInitialize);
+    l.archivraSetLanguage = Noted(&calls, "ARCHIVRA_SetLanguage", real.archivraSetLanguage);
+    l.archivraUnInitialize = Noted(&calls, "ARCHIVRA_UnInitialize", real.archivraUnInitialize);
+    shell::SetAppLibraries(l);
+    bool shown = false;
+    {
+        CTarnvikApp app;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (QWidget* login = shell::CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN"));
+                login != nullptr && login->isEnabled() && platform::ui::GetDlgItem(login, 1)->isEnabled()) {
+                static_cast<QComboBox*>(platform::ui::GetDlgItem(login, 1384))->setEditText("demo");
+                static_cast<QLineEdit*>(platform::ui::GetDlgItem(login, 1013))->setText("demo");
+                static_cast<QComboBox*>(platform::ui::GetDlgItem(login, 1096))->setEditText("127.0.0.1");
+                if (static_cast<QAbstractButton*>(platform::ui::GetDlgItem(login, 1))->text() == CLanguage::Text(10103))
+                    static_cast<QAbstractButton*>(platform::ui::GetDlgItem(login, 1))->click();
+            }
+            if (app.MainWnd() != nullptr && app.MainWnd()->isVisible() && !shown) {
+                shown = true;
+                PostMessage(platform::ui::HwndOf(app.MainWnd()), WM_CLOSE, 0, 0);
+            }
+        });
+        driver.start(50);
+        app.InitInstance();
+        driver.stop();
+        app.RunExit();
+    }
+    shell::SetAppLibraries(real);
+    EXPECT_TRUE(shown);
+    const std::vector<std::string> expected = {"LINKARA_Initialize", "LINKARA_MCStartWork", "FRAMIX_SetWaterEable",
+                                               "MAP_Initialize", "MAP_InitLangague", "LINKARA_LoginDirSvr",
+                                               // after-login work
+                                               "MAP_InitLangague", "MAP_Initialize", "MAP_LoadSkin",
+                                               "ARCHIVRA_Initialize", "ARCHIVRA_SetLanguage", "FRAMIX_SetDDrawParam",
+                                               // step 12
+                                               "ARCHIVRA_UnInitialize", "MAP_UnInitialize", "LINKARA_MCStopWork",
+                                               "LINKARA_UnInitialize"};
+    EXPECT_EQ(calls, expected);
 }
