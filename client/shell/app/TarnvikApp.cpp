@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -139,7 +140,12 @@ int CTarnvikApp::RunExit() {
 
 void CTarnvikApp::AfterExit() {
     if (qEnvironmentVariableIsSet("TARNVIK_TEST_CONTROL")) {
-        const QStringList threads = ThreadNames();
+        // A thread that has returned may still be leaving the process for a moment: count once they are gone.
+        QStringList threads = ThreadNames();
+        for (int i = 0; i < 50 && threads.size() > 1; ++i) {
+            QThread::msleep(20);
+            threads = ThreadNames();
+        }
         std::fprintf(stderr, "tarnvik: threads at exit: %d (%s)\n", static_cast<int>(threads.size()),
                      qPrintable(threads.join(u',')));
     }
