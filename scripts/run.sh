@@ -19,7 +19,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 home=$root/build/release/demo-home
-mkdir -p "$home/.config" "$home/.local/share"
+mkdir -p "$home/.config" "$home/.local/share" "$home/run"
+chmod 700 "$home/run"
 sim_out=$(mktemp)
 "$bin/platsim" --demo >"$sim_out" 2>&1 &
 sim_pid=$!
@@ -35,6 +36,6 @@ cat "$sim_out"
 
 # The demo home keeps its secrets in its own sealed file, apart from the desktop's keyring.
 in_home() { env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-              XDG_DATA_HOME="$home/.local/share" "$@"; }
+              XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" "$@"; }
 echo demo | in_home "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo
 in_home "$bin/tarnvik" "$@"

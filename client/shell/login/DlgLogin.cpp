@@ -382,7 +382,8 @@ void CDlgLogin::DrawSkinForeground(QPainter* dc) {
             title.setPixelSize(20);
             dc->setFont(title);
             dc->setPen(Qt::white);
-            dc->drawText(QRect(96, 30, width() - 200, 56), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+            // Clear of the title bar's three buttons at the right.
+            dc->drawText(QRect(96, 30, width() - 96 - 90, 56), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
             break;
         }
         case shell::LoginVariant::D:
