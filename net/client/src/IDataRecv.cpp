@@ -89,7 +89,7 @@ void CIDataRecv::DeliverData(const uint8_t* data, int length, int word) {
     if (m_dataCallback != nullptr) m_dataCallback(reinterpret_cast<const char*>(data), length, word, m_dataUser);
 }
 
-int CIDataRecv::Routine(void* self) {
+DWORD CIDataRecv::Routine(void* self) {
     static_cast<CIDataRecv*>(self)->RecvProcess();
     return 0;
 }

@@ -73,7 +73,7 @@ protected:
     void DeliverData(const uint8_t* data, int length, int word);
 
 private:
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
     void RecvProcess();
     // 0 with the reply stored; -1 when stopped; else the error.
     int RequireServer();

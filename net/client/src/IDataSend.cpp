@@ -98,7 +98,7 @@ void CIDataSend::OnFrame(int type, const uint8_t* payload, int length) {
     }
 }
 
-int CIDataSend::Routine(void* self) {
+DWORD CIDataSend::Routine(void* self) {
     static_cast<CIDataSend*>(self)->SendProcess();
     return 0;
 }

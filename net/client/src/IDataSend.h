@@ -68,7 +68,7 @@ protected:
     uint8_t m_record[kTransferRecordSize] = {};  // filled before Start; the request data of the transfer
 
 private:
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
     void SendProcess();
     int RequireSvrAddr();
     int Connect2Svr(bool* retry, uint32_t* offset);

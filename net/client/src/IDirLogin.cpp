@@ -169,7 +169,7 @@ uint16_t CIDirLogin::NextSequence() {
     return ++m_sequence;
 }
 
-int CIDirLogin::ThreadRoutine(void* self) {
+DWORD CIDirLogin::ThreadRoutine(void* self) {
     static_cast<CIDirLogin*>(self)->LoginProcess();
     return 0;
 }

@@ -56,7 +56,7 @@ public:
 private:
     CIDirLogin() = default;
 
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void LoginProcess();
     int LoginAttempt();
     // Interprets an accepted login reply; returns -1 for a redirect (the attempt goes on), else the code.

@@ -52,7 +52,7 @@ void CIDirRecv::Report(int msg, int param) {
     if (m_msgCallback != nullptr) m_msgCallback(msg, param, m_msgUser);
 }
 
-int CIDirRecv::ThreadRoutine(void* self) {
+DWORD CIDirRecv::ThreadRoutine(void* self) {
     static_cast<CIDirRecv*>(self)->RecvProcess();
     return 0;
 }

@@ -53,7 +53,7 @@ protected:
     void Report(int msg, int param);
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void RecvProcess();
     // One request try: true when the server accepted; error and retry as the contract says.
     bool SendRequest(int* error, bool* retry);

@@ -48,7 +48,7 @@ int CIDownRequest::Stop() {
     return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
 }
 
-int CIDownRequest::ThreadRoutine(void* self) {
+DWORD CIDownRequest::ThreadRoutine(void* self) {
     static_cast<CIDownRequest*>(self)->RequestProcess();
     return 0;
 }

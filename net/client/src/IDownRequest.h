@@ -58,7 +58,7 @@ protected:
     bool m_reportSuccess = true;  // 0 for the user-transparent request, which reports through its data
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void RequestProcess();
 
     DownCallback m_downCallback = nullptr;

@@ -42,7 +42,7 @@ public:
     const char* Id() const { return m_id; }
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void WorkProcess();
     int OneTry();
     void Report(int outcome);

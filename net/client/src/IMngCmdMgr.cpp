@@ -164,7 +164,7 @@ void CIMngCmdMgr::DropReference(CIMngCmd* command) {
     if (command->m_refCount.fetch_sub(1) == 1 && !command->m_inTable) delete command;
 }
 
-int CIMngCmdMgr::ThreadRoutine(void* self) {
+DWORD CIMngCmdMgr::ThreadRoutine(void* self) {
     static_cast<CIMngCmdMgr*>(self)->WorkProcess();
     return 0;
 }

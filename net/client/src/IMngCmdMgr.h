@@ -54,7 +54,7 @@ public:
 
 private:
     CIMngCmdMgr() = default;
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void WorkProcess();
     void Send(CIMngCmd* command);
     void OnDatagram(std::span<const uint8_t> datagram, const sockaddr_in& from);

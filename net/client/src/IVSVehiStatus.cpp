@@ -50,7 +50,7 @@ int CIVSVehiStatus::Stop() {
     return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
 }
 
-int CIVSVehiStatus::ThreadRoutine(void* self) {
+DWORD CIVSVehiStatus::ThreadRoutine(void* self) {
     static_cast<CIVSVehiStatus*>(self)->StatusProcess();
     return 0;
 }

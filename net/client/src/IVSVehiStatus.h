@@ -26,7 +26,7 @@ protected:
     void Shutdown() override { m_thread.Stop(INFINITE); }
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void StatusProcess();
     bool Poll();
 

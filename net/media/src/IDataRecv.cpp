@@ -85,7 +85,7 @@ void CIDataRecv::Report(int nMsg, int nParam) {
     if (m_pfnMsg != nullptr) m_pfnMsg(nMsg, nParam, m_pMsgUser);
 }
 
-int CIDataRecv::Routine(void* pSelf) {
+DWORD CIDataRecv::Routine(void* pSelf) {
     static_cast<CIDataRecv*>(pSelf)->RecvProcess();
     return 0;
 }

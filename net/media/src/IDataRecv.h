@@ -68,7 +68,7 @@ protected:
     const netcommon::CThreadWrapper& Thread() const { return m_thread; }
 
 private:
-    static int Routine(void* pSelf);
+    static DWORD Routine(void* pSelf);
     void RecvProcess();
     int RequireServer();
     int ConnectServer(bool* pRetry);

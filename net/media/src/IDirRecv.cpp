@@ -66,7 +66,7 @@ void CIDirRecv::Report(int nMsg, int nParam) {
     if (m_pfnMsg != nullptr) m_pfnMsg(nMsg, nParam, m_pMsgUser);
 }
 
-int CIDirRecv::Routine(void* pSelf) {
+DWORD CIDirRecv::Routine(void* pSelf) {
     static_cast<CIDirRecv*>(pSelf)->RecvProcess();
     return 0;
 }

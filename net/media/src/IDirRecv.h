@@ -48,7 +48,7 @@ protected:
     bool m_bUseAddrRequest = false;  // set before StartWorker
 
 private:
-    static int Routine(void* pSelf);
+    static DWORD Routine(void* pSelf);
     void RecvProcess();
     int RequireServer();
     int RecvFromSvr(int nSocket);

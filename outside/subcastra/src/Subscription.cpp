@@ -79,7 +79,7 @@ int CSubscription::StopWork() {
     return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
 }
 
-int CSubscription::ThreadRoutine(void* self) {
+DWORD CSubscription::ThreadRoutine(void* self) {
     static_cast<CSubscription*>(self)->WorkProcess();
     return 0;
 }

@@ -43,7 +43,7 @@ public:
     int StopWork();   // 0 stopped, 1 not running
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void WorkProcess();
     // One connection's life: returns when it ends (loss, silence, refusal, resubscription or stop).
     void RunConnection(int socket, const Intervals& intervals);

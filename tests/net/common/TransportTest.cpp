@@ -96,7 +96,7 @@ TEST(NetUtilTest, FoldersAndPruning) {
 TEST(ThreadWrapperTest, SecondStartIsRefusedAndStopWakesTheWait) {
     CThreadWrapper thread;
     std::atomic<int> passes{0};
-    auto routine = [](void* user) -> int {
+    auto routine = [](void* user) -> DWORD {
         auto* self = static_cast<std::pair<CThreadWrapper*, std::atomic<int>*>*>(user);
         while (!self->first->WaitStop(60000)) ++*self->second;
         return 0;
