@@ -51,6 +51,8 @@ public:
     int32_t ServerNumber() const;
 
 protected:
+    void Shutdown() override { Stop(); }
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
     virtual std::string ServerAddress() const;
     virtual unsigned short ServerPort() const;
     virtual std::string SessionText() const;

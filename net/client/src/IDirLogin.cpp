@@ -104,6 +104,7 @@ void CIDirLogin::RegLoginMsg(void* user, LoginMsgCallback callback) {
 
 int CIDirLogin::Start(const char* address, unsigned short port, const char* account, const char* user,
                       const char* password, int loginType) {
+    if (m_thread.IsCurrentThread()) return 1;  // from the login callback: the thread cannot replace itself
     Stop();
     m_dirAddress = Bounded(address, 79);
     m_dirPort = port;
@@ -122,6 +123,12 @@ int CIDirLogin::Start(const char* address, unsigned short port, const char* acco
 }
 
 int CIDirLogin::Stop() {
+    if (m_thread.IsCurrentThread()) {
+        // From the login callback: the thread ends (logging out on its way) once the callback has returned;
+        // the socket closes with the next Start or Stop.
+        m_thread.Stop(0);
+        return 0;
+    }
     m_thread.Stop(INFINITE);  // the stop event ends every wait of the thread, which logs out on its way
     CloseSocket(m_socket);
     m_socket = kNoSocket;
@@ -175,6 +182,7 @@ DWORD CIDirLogin::ThreadRoutine(void* self) {
 }
 
 void CIDirLogin::Report(int code) {
+    if (m_thread.IsStopSet()) return;  // nothing follows a Stop, also one from inside the callback
     LoginMsgCallback callback;
     void* user;
     {

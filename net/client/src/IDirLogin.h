@@ -41,8 +41,11 @@ public:
     virtual ~CIDirLogin();
 
     void RegLoginMsg(void* user, LoginMsgCallback callback);
+    // 0 started; 1 when the UDP socket cannot be made, or when called from the login callback.
     int Start(const char* address, unsigned short port, const char* account, const char* user, const char* password,
               int loginType);
+    // Stops the login thread (which logs out on its way) and closes the socket; from the login callback the
+    // thread ends once the callback has returned. 0.
     int Stop();
 
     bool IsLoggedIn() const;

@@ -41,6 +41,9 @@ public:
     const std::string& Request() const { return m_request; }
     const char* Id() const { return m_id; }
 
+protected:
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
+
 private:
     static DWORD ThreadRoutine(void* self);
     void WorkProcess();

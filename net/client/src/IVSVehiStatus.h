@@ -24,6 +24,7 @@ public:
 
 protected:
     void Shutdown() override { m_thread.Stop(INFINITE); }
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
 
 private:
     static DWORD ThreadRoutine(void* self);

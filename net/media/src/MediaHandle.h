@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netcommon/ThreadWrapper.h"
+
 namespace streamora {
 
 // Base of every object whose address the exports hand out as a handle (every channel family). It registers
@@ -11,6 +13,10 @@ public:
     virtual ~CMediaHandle();
     CMediaHandle(const CMediaHandle&) = delete;
     CMediaHandle& operator=(const CMediaHandle&) = delete;
+
+    // The handle's own worker thread, from which its callbacks come (the search and download families); null
+    // for the channels that run on the library's pool.
+    virtual netcommon::CThreadWrapper* Worker() { return nullptr; }
 };
 
 // The object behind an export's handle argument: null for 0, -1 and any value that is not a live handle.

@@ -40,7 +40,9 @@ public:
     void SetDataCallback(void* user, SubsDataCallback callback);
     void SetDevices(const void* entries, int count);
     int StartWork();  // 0 started, 1 running
-    int StopWork();   // 0 stopped, 1 not running
+    int StopWork();   // 0 stopped, 1 not running; from the data callback the thread ends when it has returned
+    // Stops and deletes the subscription; from its own data callback the thread does so once it has returned.
+    static void Close(CSubscription* subscription);
 
 private:
     static DWORD ThreadRoutine(void* self);

@@ -44,6 +44,9 @@ DWORD CThreadBase::Start(StartCallback pfnStart, void* pUser) {
     m_nThreadId = 0;
     m_bRunning = true;
     g_nRunning.fetch_add(1);
+    // The worker waits at this gate until Start is done with the object: a routine that deletes its owner
+    // (ReleaseOnExit) may do so at once.
+    std::lock_guard<std::mutex> gate(m_startGate);
     try {
         m_thread = std::thread(&CThreadBase::ThreadMain, this);
     } catch (...) {
@@ -132,6 +135,7 @@ void CThreadBase::Join() {
 void CThreadBase::ThreadMain() {
     m_nThreadId = GetCurrentThreadId();
     m_nThreadId.notify_all();
+    { std::lock_guard<std::mutex> gate(m_startGate); }
     if (m_pfnStart != nullptr) {
         m_pfnStart(m_pUser);
     } else {

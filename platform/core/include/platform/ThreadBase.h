@@ -88,6 +88,7 @@ private:
     void (*m_pfnRelease)(void*) = nullptr;
     void* m_pReleaseObject = nullptr;
 
+    std::mutex m_startGate;  // held by Start until it is done with the object
     // The end of the routine, for a Stop with a finite wait.
     std::mutex m_endLock;
     std::condition_variable m_ended;
