@@ -61,13 +61,7 @@ const Family kFamilies[] = {
      &STREAMORA_SFCloseSearchFile},
     {"record-file download",
      [](CallbackRun& run, const std::string& folder) {
-         SearchFileRecord record;
-         std::memset(&record, 0, sizeof record);
-         std::strcpy(record.szFile, kName);
-         std::strcpy(record.szDevIdno, "DEV01");
-         record.nYear = 2014;
-         record.nMonth = 4;
-         record.nDay = 18;
+         SearchFileRecord record = FoundRecord(kName, 7200);
          record.nFileSize = 300000;
          STREAMORA_HANDLE h = nullptr;
          STREAMORA_DFOpenDownFile(&h, 0);
@@ -84,18 +78,8 @@ protected:
     void SetUp() override {
         RecordTest::SetUp();
         // Two files, many pieces: more than one callback would come.
-        for (const char* name : {kName, "/rec/DEV01/ch1-20140418-020000.mdvx"}) {
-            CRecordServer::File file;
-            file.devIdno = "DEV01";
-            file.name = name;
-            file.year = 2014;
-            file.month = 4;
-            file.day = 18;
-            file.begSeconds = 3600;
-            file.endSeconds = 7200;
-            file.sizeBytes = 300000;
-            m_server.AddFile(file);
-        }
+        for (const char* name : {kName, "/rec/DEV01/ch1-20140418-020000.mdvx"})
+            m_server.AddFile(ServerFile(name, 300000));
         CRecordServer::Script script;
         script.chunkBytes = 4096;
         m_server.SetScript(script);
