@@ -58,7 +58,9 @@ LINKARA_API int LINKARA_RegLoginMsg(void* pUser, LoginMsgCallback pfnCallback);
 /**
  * Hands the server to the media library, then starts the login thread: the password is hashed (MD5, never
  * stored or logged in clear), the login goes over UDP to pszAddr:nPort, follows the server's redirect and
- * keeps the login alive (heartbeat every 10 s, relogin every 10 s after a loss). A running login is stopped
+ * keeps the login alive (heartbeat every 10 s; the link counts as lost after 30 s without an answer to them;
+ * then login attempts start 10 s apart, the first at once, and one that waited 15 s for replies is followed at
+ * once). A running login is stopped
  * first. A login type of 0 means 1. Progress arrives through the LINKARA_RegLoginMsg callback.
  * @return 0 started, 1 when no UDP socket could be made or when called from inside the login callback
  */
