@@ -8,10 +8,8 @@ namespace streamora {
 
 using netcommon::CNetAutoLock;
 
-namespace {
-constexpr int kFrameAudio = 4;
-constexpr int kFrameAudioHead = 12;
-}  // namespace
+using netcommon::kFrameAudio;
+using netcommon::kFrameAudioHead;
 
 CIORealAudio::CIORealAudio() {
     m_nKind = kKindLive;

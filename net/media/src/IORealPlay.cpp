@@ -25,7 +25,14 @@ CIORealPlay::~CIORealPlay() {
 }
 
 CMediaConn* CIORealPlay::CreateConnection() {
-    return NewOrNull<CSessRTSP>();
+    CSessRTSP* pSess = NewOrNull<CSessRTSP>();
+    if (pSess != nullptr) {
+        // The session calls it only while this channel holds it (under its owner lock).
+        pSess->SetFrameSink([this](const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) {
+            DeliverFrame(pData, nLength, nFrameType, nStampLow, nStampHigh);
+        });
+    }
+    return pSess;
 }
 
 void CIORealPlay::SetDataExCallback(void* pUser, RealDataCallback pfnCallback) {

@@ -15,8 +15,8 @@ namespace streamora {
 using netcommon::CNetAutoLock;
 
 namespace {
-constexpr int kFrameAudio = 4;
-constexpr int kFrameAudioHead = 12;
+using netcommon::kFrameAudio;
+using netcommon::kFrameAudioHead;
 constexpr size_t kAudioFrameHead = 24;  // stream-frame head and the 16-byte audio head
 
 void CaptureCallback(const void* pPcm, int nLength, void* pUser) {

@@ -21,10 +21,10 @@ using netcommon::WriteU32;
 namespace {
 constexpr uint32_t kRequestPlayback = 5;
 constexpr size_t kPlaybackRecordSize = 364;
-constexpr int kFrameEnd = 14;
-constexpr int kFrameError = 15;
-constexpr int kFrameData = 16;
-constexpr int kFrameControl = 21;
+using netcommon::kFrameAllSent;
+using netcommon::kFrameControl;
+using netcommon::kFrameData;
+using netcommon::kFrameError;
 constexpr uint32_t kControlIFrame = 1;
 constexpr uint32_t kControlSeek = 2;
 constexpr int kRecvBufferBytes = 307200;
@@ -201,7 +201,7 @@ void CPlayback::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayload, int n
         case kFrameHeartbeat:
             Heartbeat();
             break;
-        case kFrameEnd:
+        case kFrameAllSent:
             if (!IsStopping() && !m_bServerFinished.load()) ReportMessage(STREAMORA_REAL_MSG_FINISHED);
             m_bServerFinished = true;
             break;
