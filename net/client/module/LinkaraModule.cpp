@@ -15,9 +15,10 @@ __attribute__((constructor)) void LinkaraLoad() {
 
 __attribute__((destructor)) void LinkaraUnload() {
     netcommon::CleanupWinsock();
+    // The command manager's instance is never destroyed, so it is still there to stop its thread, which must
+    // not run on in unmapped code.
+    LINKARA_MCStopWork();
     LINKARA_UnInitialize();
-    // A command manager the program left running stops with its static instance, which the library's own
-    // static destruction ends before this runs: asking for the instance here would touch a destroyed object.
     netcommon::CLogWriter::ReleaseInstance();
 }
 
