@@ -21,7 +21,6 @@ namespace linkara {
 using namespace netcommon;
 
 namespace {
-constexpr uint32_t kAddrKindSend = 3;
 constexpr size_t kConnReplySize = kCtrlHeaderSize + 4;  // 52: the header and the resume offset
 static_assert(kCtrlHeaderSize + kTransferRecordSize == 452);
 static_assert(kDataAddrRequestSize == 4 + kTransferRecordSize);
@@ -109,16 +108,13 @@ void CIDataSend::CloseSocket() {
 }
 
 int CIDataSend::RequireSvrAddr() {
-    uint8_t body[kDataAddrRequestSize] = {};
-    WriteU32(&body[0], kAddrKindSend);
-    std::memcpy(&body[4], m_record, kTransferRecordSize);
-    DataAddrRequest request;
-    request.session = SessionText();
-    request.address = ServerAddress();
-    request.port = ServerPort();
-    request.body = body;
-    request.tries = GetRetryCount();
-    request.trace = "CIDataSend::RequireSvrAddr";
+    const DataAddrRequest request{.session = SessionText(),
+                                  .address = ServerAddress(),
+                                  .port = ServerPort(),
+                                  .kind = kAddrKindSend,
+                                  .record = m_record,
+                                  .tries = GetRetryCount(),
+                                  .trace = "CIDataSend::RequireSvrAddr"};
     const int result = RequestDataServer(request, &m_thread, m_addrReply);
     if (result == 0) m_serverNumber = static_cast<int32_t>(ReadU32(m_addrReply));
     return result;

@@ -15,7 +15,6 @@
 namespace netcommon {
 
 namespace {
-constexpr uint32_t kAddrKindRecv = 2;
 static_assert(kDataAddrRequestSize == 4 + CDataRecvWorker::kRequestSize + 40);
 static_assert(kCtrlHeaderSize + CDataRecvWorker::kRequestSize == 412);
 }  // namespace
@@ -57,17 +56,14 @@ DWORD CDataRecvWorker::Routine(void* self) {
 }
 
 void CDataRecvWorker::RecvProcess() {
-    uint8_t body[kDataAddrRequestSize] = {};
-    WriteU32(&body[0], kAddrKindRecv);
-    std::memcpy(&body[4], m_request, kRequestSize);
-    DataAddrRequest addrRequest;
-    addrRequest.session = SessionText();
-    addrRequest.address = ServerAddress();
-    addrRequest.port = ServerPort();
-    addrRequest.body = body;
-    addrRequest.tries = kTries;
-    addrRequest.numberTries = m_options.numberAddrRequests;
-    addrRequest.trace = m_options.trace ? "CIDataRecv::Require2Server" : nullptr;
+    const DataAddrRequest addrRequest{.session = SessionText(),
+                                      .address = ServerAddress(),
+                                      .port = ServerPort(),
+                                      .kind = kAddrKindRecv,
+                                      .record = m_request,
+                                      .tries = kTries,
+                                      .numberTries = m_options.numberAddrRequests,
+                                      .trace = m_options.trace ? "CIDataRecv::Require2Server" : nullptr};
     const int addressError = RequestDataServer(addrRequest, &m_thread, m_addrReply);
     if (addressError < 0 || m_thread.IsStopSet()) return;
     if (addressError != 0) {

@@ -1,5 +1,6 @@
 #include "netcommon/DataServer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "netcommon/NetUtil.h"
 #include "netcommon/ServerAddrRecord.h"
 #include "netcommon/ThreadWrapper.h"
+#include "netcommon/Wire.h"
 
 namespace netcommon {
 
@@ -17,6 +19,10 @@ static_assert(kDataAddrRecordOffset + kServerAddrRecordSize <= kDataAddrReplySiz
 
 int RequestDataServer(const DataAddrRequest& request, const CThreadWrapper* thread, uint8_t* reply) {
     const NetTiming timing = GetNetTiming();
+    uint8_t body[kDataAddrRequestSize] = {};
+    WriteU32(&body[0], request.kind);
+    if (!request.record.empty())
+        std::memcpy(&body[4], request.record.data(), std::min(request.record.size(), sizeof body - 4));
     for (int n = 0; n < request.tries && !thread->IsStopSet(); ++n) {
         if (request.trace != nullptr) DebugTrace("%s nCount:%d", request.trace, n);
         NetRequest udp;
@@ -24,8 +30,8 @@ int RequestDataServer(const DataAddrRequest& request, const CThreadWrapper* thre
         udp.mainType = kMainData;
         udp.subType = request.subType;
         udp.sequence = request.numberTries ? static_cast<uint16_t>(n + 1) : 0;
-        udp.body = request.body.data();
-        udp.bodyLength = static_cast<uint32_t>(request.body.size());
+        udp.body = body;
+        udp.bodyLength = sizeof body;
         udp.replySubType = request.replySubType;
         uint8_t result = 0;
         std::vector<uint8_t> body;

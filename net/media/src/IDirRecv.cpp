@@ -21,7 +21,6 @@ using namespace netcommon;
 namespace {
 constexpr int kTries = 2;
 constexpr int kReadBytes = 2920;
-constexpr uint32_t kAddrKindSearch = 4;
 constexpr uint16_t kSubSearchAddr = 18;
 constexpr uint16_t kSubSearchAddrReply = 19;
 }  // namespace
@@ -76,17 +75,15 @@ DWORD CIDirRecv::Routine(void* pSelf) {
 }
 
 int CIDirRecv::RequireServer() {
-    uint8_t body[kDataAddrRequestSize] = {};
-    WriteU32(&body[0], kAddrKindSearch);
-    DataAddrRequest request;
-    request.session = SessionText();
-    request.address = ServerAddress();
-    request.port = ServerPort();
-    request.subType = kSubSearchAddr;
-    request.replySubType = kSubSearchAddrReply;
-    request.body = body;
-    request.tries = kTries;
-    request.numberTries = true;
+    const DataAddrRequest request{.session = SessionText(),
+                                  .address = ServerAddress(),
+                                  .port = ServerPort(),
+                                  .kind = kAddrKindSearch,
+                                  .record = {},  // the kind alone
+                                  .tries = kTries,
+                                  .numberTries = true,
+                                  .subType = kSubSearchAddr,
+                                  .replySubType = kSubSearchAddrReply};
     return RequestDataServer(request, &m_thread, m_addrReply);
 }
 

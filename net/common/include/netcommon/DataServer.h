@@ -36,8 +36,8 @@ constexpr uint16_t kSubRecvConnectReply = 6;
 constexpr uint16_t kSubSendConnect = 7;
 constexpr uint16_t kSubSendConnectReply = 8;
 
-// The address request's body (kind word, transfer record, zeros) and the part of the reply that is kept; the
-// reply's server record starts at kDataAddrRecordOffset.
+// The address request's body (kind word, transfer record, zeros behind it) and the part of the reply that is
+// kept; the reply's server record starts at kDataAddrRecordOffset.
 constexpr size_t kDataAddrRequestSize = 408;
 constexpr size_t kDataAddrReplySize = 204;
 constexpr size_t kDataAddrRecordOffset = 4;
@@ -46,16 +46,22 @@ constexpr size_t kDataAddrRecordOffset = 4;
 constexpr int kDataSendBufferBytes = 102400;
 constexpr int kDataRecvBufferBytes = 4096000;
 
+// Kinds of the address request (the first word of its body).
+constexpr uint32_t kAddrKindRecv = 2;    // a receiving transfer
+constexpr uint32_t kAddrKindSend = 3;    // a sending transfer
+constexpr uint32_t kAddrKindSearch = 4;  // the server search (3/18)
+
 struct DataAddrRequest {
     std::string session;
     std::string address;  // the user server
     unsigned short port = 0;
-    uint16_t subType = kSubDataAddr;
-    uint16_t replySubType = kSubDataAddrReply;
-    std::span<const uint8_t> body;  // kDataAddrRequestSize bytes
+    uint32_t kind = kAddrKindRecv;
+    std::span<const uint8_t> record;  // behind the kind; at most kDataAddrRequestSize - 4 bytes
     int tries = 2;
     bool numberTries = false;     // sequence n + 1 for try n (else 0)
     const char* trace = nullptr;  // when set, DebugTrace "<trace> nCount:%d" before every try
+    uint16_t subType = kSubDataAddr;
+    uint16_t replySubType = kSubDataAddrReply;
 };
 
 // Sends the address request (a fresh UDP socket per try, NetRequestUdp) until a reply comes or the tries are
