@@ -121,14 +121,13 @@ int CIDataSend::RequireSvrAddr() {
 }
 
 int CIDataSend::Connect2Svr(bool* retry, uint32_t* offset) {
-    DataConnect connect;
-    connect.addrReply = m_addrReply;
-    connect.preferred = ServerAddress();
-    connect.session = SessionText();
-    connect.subType = kSubSendConnect;
-    connect.record = std::span<const uint8_t>(m_record, kTransferRecordSize);
-    connect.replyBytes = kConnReplySize;
-    connect.busyResult = kTransErrSendBusy;
+    const DataConnect connect{.addrReply = m_addrReply,
+                              .preferred = ServerAddress(),
+                              .session = SessionText(),
+                              .subType = kSubSendConnect,
+                              .record = m_record,
+                              .replyBytes = kConnReplySize,
+                              .busyResult = kTransErrSendBusy};
     uint8_t reply[kConnReplySize];
     const int result = ConnectDataServer(connect, &m_thread, &m_socket, reply, retry);
     if (result == 0) *offset = ReadU32(&reply[kCtrlHeaderSize]);

@@ -76,13 +76,12 @@ void CDataRecvWorker::RecvProcess() {
     for (int n = 0; n < kTries && !m_thread.IsStopSet(); ++n) {
         OnReconnect();
         DATA_RECV_TRACE("CIDataRecv::DoReconnect nCount:%d", n);
-        DataConnect connect;
-        connect.addrReply = m_addrReply;
-        connect.preferred = ServerAddress();
-        connect.session = SessionText();
-        connect.subType = kSubRecvConnect;
-        connect.record = std::span<const uint8_t>(m_request, kRequestSize);
-        connect.busyResult = kTransErrRecvBusy;
+        const DataConnect connect{.addrReply = m_addrReply,
+                                  .preferred = ServerAddress(),
+                                  .session = SessionText(),
+                                  .subType = kSubRecvConnect,
+                                  .record = m_request,
+                                  .busyResult = kTransErrRecvBusy};
         uint8_t reply[kCtrlHeaderSize];
         bool retry = false;
         last = ConnectDataServer(connect, &m_thread, &m_socket, reply, &retry);
