@@ -1,26 +1,53 @@
-// Downloads the device list and the status of every device of a 10,000-vehicle fleet from the simulated platform
-// through the network client library's one-shot request handles; prints time per download and the peak resident
-// memory of the process.
+// A 10,000-vehicle fleet with two devices per vehicle (20,000 devices) from the simulated platform on loopback:
+// - the device list and the status of every device through the network client library's one-shot request handles;
+// - the whole way into the model as the after-login loader goes: device list, status records converted for the
+//   map (GPS conversion through the map library), hand-over to the vehicle and device registries. The first load
+//   runs in a fresh process per repetition (this program runs itself as a child with --first-load <port>), since
+//   a first load in a new process pays for every page it touches; the child then repeats the load (reload path:
+//   local registries) to show the same work on a warm heap.
+// Each prints time per download or load and the peak resident memory of the process that loaded.
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "PlatSim.h"
+#include "foundation/LangMgr.h"
 #include "linkara/linkara.h"
+#include "model/LoadThread.h"
+#include "model/LoadThreadLinkara.h"
+#include "model/MapLibraryCartola.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "netcommon/LogWriter.h"
+#include "platform/WindowHooks.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr int kVehicles = 10000;
+constexpr int kDevicesPerVehicle = 2;
+constexpr int kRepeatedLoads = 3;
+constexpr auto kWait = std::chrono::seconds(60);
+constexpr char kFirstLoadFlag[] = "--first-load";
 
 struct Done {
     std::mutex lock;
@@ -45,16 +72,28 @@ struct Done {
     }
     bool Wait() {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(60), [&] { return end >= 0; });
+        return changed.wait_for(guard, kWait, [&] { return end >= 0; });
     }
 };
+
+bool Login(unsigned short dirPort) {
+    Done login;
+    LINKARA_RegLoginMsg(&login, &Done::Login);
+    LINKARA_LoginDirSvr("127.0.0.1", dirPort, "", "demo", "demo", 0);
+    const bool accepted = login.Wait() && login.end == 0;
+    LINKARA_RegLoginMsg(nullptr, nullptr);
+    return accepted;
+}
 
 platsim::CFleet BigFleet() {
     platsim::CFleet fleet;
     for (int c = 1; c <= 50; ++c) fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
     for (int v = 0; v < kVehicles; ++v) {
         const std::string id = std::to_string(100000 + v);
-        fleet.vehicles.push_back({"V" + id, "vehicle " + id, 1 + v % 50, {{"D" + id, 1, {"1", "2", "3", "4"}}}});
+        platsim::Vehicle vehicle{"V" + id, "vehicle " + id, 1 + v % 50, {}};
+        for (int d = 0; d < kDevicesPerVehicle; ++d)
+            vehicle.devices.push_back({"D" + id + "-" + std::to_string(d), 1, {"1", "2", "3", "4"}});
+        fleet.vehicles.push_back(std::move(vehicle));
     }
     fleet.users.push_back({"demo", "demo", 0});
     return fleet;
@@ -68,6 +107,7 @@ public:
         return session;
     }
     bool Ready() const { return m_ready; }
+    unsigned short DirPort() { return m_sim.Directory().DirPort(); }
     std::vector<std::array<char, 32>>& Ids() { return m_ids; }
 
 private:
@@ -75,16 +115,14 @@ private:
         platsim::CPlatSim::Options options;
         if (!m_sim.Start(options)) return;
         for (const auto& vehicle : m_sim.Fleet().vehicles) {
-            std::array<char, 32> id{};
-            std::snprintf(id.data(), id.size(), "%s", vehicle.devices.front().idno.c_str());
-            m_ids.push_back(id);
+            for (const auto& device : vehicle.devices) {
+                std::array<char, 32> id{};
+                std::snprintf(id.data(), id.size(), "%s", device.idno.c_str());
+                m_ids.push_back(id);
+            }
         }
         LINKARA_Initialize(0);
-        Done login;
-        LINKARA_RegLoginMsg(&login, &Done::Login);
-        LINKARA_LoginDirSvr("127.0.0.1", m_sim.Directory().DirPort(), "", "demo", "demo", 0);
-        m_ready = login.Wait() && login.end == 0;
-        LINKARA_RegLoginMsg(nullptr, nullptr);
+        m_ready = Login(m_sim.Directory().DirPort());
     }
     ~Session() {
         LINKARA_LogoutDirSvr();
@@ -95,10 +133,10 @@ private:
     bool m_ready = false;
 };
 
-void ReportPeak(benchmark::State& state) {
+double PeakRssMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
 void BM_DeviceList10k(benchmark::State& state) {
@@ -117,11 +155,11 @@ void BM_DeviceList10k(benchmark::State& state) {
         state.counters["records"] = done.records;
         LINKARA_DEVCloseDevDownEx(handle);
     }
-    ReportPeak(state);
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_DeviceList10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Status10k(benchmark::State& state) {
+void BM_Status20k(benchmark::State& state) {
     Session& session = Session::Get();
     if (!session.Ready()) {
         state.SkipWithError("no login");
@@ -140,10 +178,186 @@ void BM_Status10k(benchmark::State& state) {
         state.counters["records"] = done.records;
         LINKARA_DEVCloseDevStatusDown(handle);
     }
-    ReportPeak(state);
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
-BENCHMARK(BM_Status10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Status20k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the first load, in the child process
+
+HWND const kOwner = reinterpret_cast<HWND>(0x1001);
+
+// The loader's owner window: the steps it posts.
+struct Steps {
+    static inline std::mutex lock;
+    static inline std::condition_variable changed;
+    static inline std::vector<WPARAM> posted;
+
+    static BOOL Post(HWND window, UINT message, WPARAM step, LPARAM) {
+        if (window != kOwner || message != WM_LOGIN_LOADSTEP) return FALSE;
+        std::lock_guard<std::mutex> guard(lock);
+        posted.push_back(step);
+        changed.notify_all();
+        return TRUE;
+    }
+    // True when the step is posted before a failure (2) or the wait bound.
+    static bool WaitFor(WPARAM step) {
+        std::unique_lock<std::mutex> guard(lock);
+        size_t seen = 0;
+        return changed.wait_for(guard, kWait, [&] {
+            for (; seen < posted.size(); ++seen) {
+                if (posted[seen] == step || posted[seen] == 2) return true;
+            }
+            return false;
+        }) && posted[seen] == step;
+    }
+    static void Clear() {
+        std::lock_guard<std::mutex> guard(lock);
+        posted.clear();
+    }
+};
+
+// Seconds of one load: the whole, and its two steps (device list; status, conversion and hand-over).
+struct LoadTimes {
+    double total = -1;
+    double deviceList = -1;
+    double status = -1;
+};
+
+// One load from the device list to the hand-over; a negative total on failure.
+LoadTimes LoadOnce(CLoadThread& loader, int reload) {
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    loader.StopDeviceDownload();  // frees the previous download outside the timed part
+    Steps::Clear();
+    LoadTimes times;
+    const auto start = Clock::now();
+    if (loader.StartDeviceDownload(reload) != 0 || !Steps::WaitFor(4)) return times;
+    const auto listed = Clock::now();
+    if (loader.StartStatusDownload() != 1 || !Steps::WaitFor(14)) return times;
+    const auto end = Clock::now();
+    times.total = seconds(start, end);
+    times.deviceList = seconds(start, listed);
+    times.status = seconds(listed, end);
+    return times;
+}
+
+// The child: logs in, loads the fleet into the empty model once, then repeats the load; prints its figures.
+int RunFirstLoad(unsigned short dirPort) {
+    char folderTemplate[] = "/tmp/orvane-fleet-load-XXXXXX";
+    if (!mkdtemp(folderTemplate)) return 1;
+    const std::string folder = folderTemplate;
+    netcommon::CLogWriter::SetBaseFolder(folder);
+    g_LangMgr.Init(QString::fromStdString(folder), QString::fromStdString(folder));  // the language of the map
+    model::SetLoadThreadNetCalls(model::LinkaraLoadThreadNetCalls());
+    model::SetMapLibraryCalls(model::CartolaMapLibraryCalls());
+    platform::WindowHooks hooks;
+    hooks.post = &Steps::Post;
+    platform::InstallWindowHooks(hooks);
+
+    int result = 1;
+    LINKARA_Initialize(0);
+    if (Login(dirPort)) {
+        g_SvrVersion.Set(LINKARA_GetSvrVersion());
+        CLoadThread loader;
+        loader.SetWindow(kOwner);
+        loader.SetMessage(WM_LOGIN_LOADSTEP);
+        const LoadTimes first = LoadOnce(loader, 0);
+        const double peakMiB = PeakRssMiB();
+        const int vehicles = g_VehicleBaseMgr.GetVehicleCount();
+        const int devices = g_VMgrDevice.GetDeviceCount();
+        std::vector<double> repeated;
+        for (int i = 0; i < kRepeatedLoads && first.total > 0; ++i) repeated.push_back(LoadOnce(loader, 1).total);
+        std::sort(repeated.begin(), repeated.end());
+        const bool loaded = first.total > 0 && vehicles == kVehicles && devices == kVehicles * kDevicesPerVehicle &&
+                            !repeated.empty() && repeated.front() > 0;
+        if (loaded) {
+            std::printf("%.6f %.6f %.6f %.6f %.3f\n", first.total, first.deviceList, first.status,
+                        repeated[repeated.size() / 2], peakMiB);
+            result = 0;
+        } else {
+            std::fprintf(stderr, "load failed: %.3f s, %d vehicles, %d devices\n", first.total, vehicles, devices);
+        }
+        loader.StopDeviceDownload();
+        LINKARA_LogoutDirSvr();
+    }
+    LINKARA_UnInitialize();
+    platform::InstallWindowHooks({});
+    netcommon::CLogWriter::ReleaseInstance();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return result;
+}
+
+struct ChildFigures {
+    LoadTimes first;
+    double repeated = 0;
+    double peakMiB = 0;
+};
+
+// Runs this program as a first-load child against the platform and reads its figures.
+bool RunChild(unsigned short dirPort, ChildFigures& figures) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    std::string self = "/proc/self/exe";
+    std::string flag = kFirstLoadFlag;
+    std::string port = std::to_string(dirPort);
+    char* argv[] = {self.data(), flag.data(), port.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    if (spawned == 0) {
+        char block[256];
+        ssize_t n = 0;
+        while ((n = read(out[0], block, sizeof block)) > 0) text.append(block, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    return std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &figures.first.total, &figures.first.deviceList,
+                       &figures.first.status, &figures.repeated, &figures.peakMiB) == 5;
+}
+
+void BM_FirstLoadFreshProcess(benchmark::State& state) {
+    Session& session = Session::Get();
+    if (!session.Ready()) {
+        state.SkipWithError("no platform");
+        return;
+    }
+    for (auto _ : state) {
+        ChildFigures figures;
+        if (!RunChild(session.DirPort(), figures)) {
+            state.SkipWithError("the first-load child failed");
+            break;
+        }
+        state.SetIterationTime(figures.first.total);
+        state.counters["list_ms"] = figures.first.deviceList * 1000.0;
+        state.counters["status_ms"] = figures.first.status * 1000.0;
+        state.counters["repeated_ms"] = figures.repeated * 1000.0;
+        state.counters["peak_rss_MiB"] = figures.peakMiB;
+    }
+    state.counters["vehicles"] = kVehicles;
+    state.counters["devices"] = kVehicles * kDevicesPerVehicle;
+}
+BENCHMARK(BM_FirstLoadFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], kFirstLoadFlag) == 0)
+        return RunFirstLoad(static_cast<unsigned short>(std::atoi(argv[2])));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
