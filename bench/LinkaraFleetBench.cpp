@@ -5,7 +5,8 @@
 //   runs in a fresh process per repetition (this program runs itself as a child with --first-load <port>), since
 //   a first load in a new process pays for every page it touches; the child then repeats the load (reload path:
 //   local registries) to show the same work on a warm heap.
-// Each prints time per download or load and the peak resident memory of the process that loaded.
+// Each prints time per download or load and the peak resident memory of the process that loaded; the first load
+// also its page faults.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -139,6 +140,13 @@ double PeakRssMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
+// Page faults of the process so far that the kernel served without reading a file (mostly first touches).
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_DeviceList10k(benchmark::State& state) {
     Session& session = Session::Get();
     if (!session.Ready()) {
@@ -263,7 +271,9 @@ int RunFirstLoad(unsigned short dirPort) {
         CLoadThread loader;
         loader.SetWindow(kOwner);
         loader.SetMessage(WM_LOGIN_LOADSTEP);
+        const long faultsBefore = MinorFaults();
         const LoadTimes first = LoadOnce(loader, 0);
+        const long faults = MinorFaults() - faultsBefore;
         const double peakMiB = PeakRssMiB();
         const int vehicles = g_VehicleBaseMgr.GetVehicleCount();
         const int devices = g_VMgrDevice.GetDeviceCount();
@@ -273,8 +283,8 @@ int RunFirstLoad(unsigned short dirPort) {
         const bool loaded = first.total > 0 && vehicles == kVehicles && devices == kVehicles * kDevicesPerVehicle &&
                             !repeated.empty() && repeated.front() > 0;
         if (loaded) {
-            std::printf("%.6f %.6f %.6f %.6f %.3f\n", first.total, first.deviceList, first.status,
-                        repeated[repeated.size() / 2], peakMiB);
+            std::printf("%.6f %.6f %.6f %.6f %.3f %ld\n", first.total, first.deviceList, first.status,
+                        repeated[repeated.size() / 2], peakMiB, faults);
             result = 0;
         } else {
             std::fprintf(stderr, "load failed: %.3f s, %d vehicles, %d devices\n", first.total, vehicles, devices);
@@ -294,6 +304,7 @@ struct ChildFigures {
     LoadTimes first;
     double repeated = 0;
     double peakMiB = 0;
+    long faults = 0;
 };
 
 // Runs this program as a first-load child against the platform and reads its figures.
@@ -323,8 +334,8 @@ bool RunChild(unsigned short dirPort, ChildFigures& figures) {
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    return std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &figures.first.total, &figures.first.deviceList,
-                       &figures.first.status, &figures.repeated, &figures.peakMiB) == 5;
+    return std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %ld", &figures.first.total, &figures.first.deviceList,
+                       &figures.first.status, &figures.repeated, &figures.peakMiB, &figures.faults) == 6;
 }
 
 void BM_FirstLoadFreshProcess(benchmark::State& state) {
@@ -344,6 +355,7 @@ void BM_FirstLoadFreshProcess(benchmark::State& state) {
         state.counters["status_ms"] = figures.first.status * 1000.0;
         state.counters["repeated_ms"] = figures.repeated * 1000.0;
         state.counters["peak_rss_MiB"] = figures.peakMiB;
+        state.counters["page_faults"] = static_cast<double>(figures.faults);
     }
     state.counters["vehicles"] = kVehicles;
     state.counters["devices"] = kVehicles * kDevicesPerVehicle;
