@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -257,7 +258,9 @@ int RunFirstLoad(unsigned short dirPort) {
     if (!mkdtemp(folderTemplate)) return 1;
     const std::string folder = folderTemplate;
     netcommon::CLogWriter::SetBaseFolder(folder);
-    g_LangMgr.Init(QString::fromStdString(folder), QString::fromStdString(folder));  // the language of the map
+    // The map's conversion asks for the current language at every record, as in the program.
+    std::ofstream(folder + "/Lang.ini") << "[LANGUAGE]\nCUR_LANG=0\n";
+    g_LangMgr.Init(QString::fromStdString(folder), QString::fromStdString(folder));
     model::SetLoadThreadNetCalls(model::LinkaraLoadThreadNetCalls());
     model::SetMapLibraryCalls(model::CartolaMapLibraryCalls());
     platform::WindowHooks hooks;
