@@ -47,9 +47,11 @@ namespace {
 
 constexpr int kVehicles = 10000;
 constexpr int kDevicesPerVehicle = 2;
+constexpr int kCompanies = 50;
 constexpr int kRepeatedLoads = 3;
 constexpr auto kWait = std::chrono::seconds(60);
 constexpr char kFirstLoadFlag[] = "--first-load";
+constexpr char kDeviceListFlag[] = "--device-list";
 
 struct Done {
     std::mutex lock;
@@ -89,10 +91,11 @@ bool Login(unsigned short dirPort) {
 
 platsim::CFleet BigFleet() {
     platsim::CFleet fleet;
-    for (int c = 1; c <= 50; ++c) fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
+    for (int c = 1; c <= kCompanies; ++c)
+        fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
     for (int v = 0; v < kVehicles; ++v) {
         const std::string id = std::to_string(100000 + v);
-        platsim::Vehicle vehicle{"V" + id, "vehicle " + id, 1 + v % 50, {}};
+        platsim::Vehicle vehicle{"V" + id, "vehicle " + id, 1 + v % kCompanies, {}};
         for (int d = 0; d < kDevicesPerVehicle; ++d)
             vehicle.devices.push_back({"D" + id + "-" + std::to_string(d), 1, {"1", "2", "3", "4"}});
         fleet.vehicles.push_back(std::move(vehicle));
@@ -135,10 +138,15 @@ private:
     bool m_ready = false;
 };
 
+// The peak resident memory of this process's own memory: VmHWM, not ru_maxrss, which a spawned child inherits
+// from its parent's memory at exec.
 double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;  // kB
+    }
+    return 0;
 }
 
 // Page faults of the process so far that the kernel served without reading a file (mostly first touches).
@@ -148,6 +156,18 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
+// The device list through the library alone, records counted and dropped; the number of records, or -1.
+int DownloadDeviceList() {
+    void* handle = nullptr;
+    LINKARA_DEVOpenDevDownEx(&handle);
+    Done done;
+    LINKARA_DEVRegDevDownCBEx(handle, &done, &Done::Callback);
+    LINKARA_DEVStartDevDownEx(handle, 0, 0);
+    const bool downloaded = done.Wait() && done.end == 3;
+    LINKARA_DEVCloseDevDownEx(handle);
+    return downloaded ? done.records : -1;
+}
+
 void BM_DeviceList10k(benchmark::State& state) {
     Session& session = Session::Get();
     if (!session.Ready()) {
@@ -155,14 +175,9 @@ void BM_DeviceList10k(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        void* handle = nullptr;
-        LINKARA_DEVOpenDevDownEx(&handle);
-        Done done;
-        LINKARA_DEVRegDevDownCBEx(handle, &done, &Done::Callback);
-        LINKARA_DEVStartDevDownEx(handle, 0, 0);
-        if (!done.Wait() || done.end != 3) state.SkipWithError("download failed");
-        state.counters["records"] = done.records;
-        LINKARA_DEVCloseDevDownEx(handle);
+        const int records = DownloadDeviceList();
+        if (records < 0) state.SkipWithError("download failed");
+        state.counters["records"] = records;
     }
     state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
@@ -252,8 +267,51 @@ LoadTimes LoadOnce(CLoadThread& loader, int reload) {
     return times;
 }
 
-// The child: logs in, loads the fleet into the empty model once, then repeats the load; prints its figures.
-int RunFirstLoad(unsigned short dirPort) {
+// What a child prints: seconds of the first load (whole, device-list step, status step), the median of the
+// repeated loads, peak MiB and the first load's page faults. The device-list child gives only the download.
+void PrintFigures(const LoadTimes& first, double repeated, double peakMiB, long faults) {
+    std::printf("%.6f %.6f %.6f %.6f %.3f %ld\n", first.total, first.deviceList, first.status, repeated, peakMiB,
+                faults);
+}
+
+// The device-list child: the download alone, in a fresh process, as the first load's share of the network.
+bool DeviceListOnce() {
+    const long faultsBefore = MinorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    if (DownloadDeviceList() != kCompanies + kVehicles * (1 + kDevicesPerVehicle)) return false;
+    LoadTimes times;
+    times.total = times.deviceList = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.status = 0;
+    PrintFigures(times, 0, PeakRssMiB(), MinorFaults() - faultsBefore);
+    return true;
+}
+
+// The first load into the empty model, then the repeated loads.
+bool FirstLoadAndRepeats() {
+    CLoadThread loader;
+    loader.SetWindow(kOwner);
+    loader.SetMessage(WM_LOGIN_LOADSTEP);
+    const long faultsBefore = MinorFaults();
+    const LoadTimes first = LoadOnce(loader, 0);
+    const long faults = MinorFaults() - faultsBefore;
+    const double peakMiB = PeakRssMiB();
+    const int vehicles = g_VehicleBaseMgr.GetVehicleCount();
+    const int devices = g_VMgrDevice.GetDeviceCount();
+    std::vector<double> repeated;
+    for (int i = 0; i < kRepeatedLoads && first.total > 0; ++i) repeated.push_back(LoadOnce(loader, 1).total);
+    std::sort(repeated.begin(), repeated.end());
+    loader.StopDeviceDownload();
+    if (first.total <= 0 || vehicles != kVehicles || devices != kVehicles * kDevicesPerVehicle || repeated.empty() ||
+        repeated.front() <= 0) {
+        std::fprintf(stderr, "load failed: %.3f s, %d vehicles, %d devices\n", first.total, vehicles, devices);
+        return false;
+    }
+    PrintFigures(first, repeated[repeated.size() / 2], peakMiB, faults);
+    return true;
+}
+
+// A child: logs in and runs the first load and its repeats, or (listOnly) the device-list download alone.
+int ChildMain(unsigned short dirPort, bool listOnly) {
     char folderTemplate[] = "/tmp/orvane-fleet-load-XXXXXX";
     if (!mkdtemp(folderTemplate)) return 1;
     const std::string folder = folderTemplate;
@@ -271,28 +329,7 @@ int RunFirstLoad(unsigned short dirPort) {
     LINKARA_Initialize(0);
     if (Login(dirPort)) {
         g_SvrVersion.Set(LINKARA_GetSvrVersion());
-        CLoadThread loader;
-        loader.SetWindow(kOwner);
-        loader.SetMessage(WM_LOGIN_LOADSTEP);
-        const long faultsBefore = MinorFaults();
-        const LoadTimes first = LoadOnce(loader, 0);
-        const long faults = MinorFaults() - faultsBefore;
-        const double peakMiB = PeakRssMiB();
-        const int vehicles = g_VehicleBaseMgr.GetVehicleCount();
-        const int devices = g_VMgrDevice.GetDeviceCount();
-        std::vector<double> repeated;
-        for (int i = 0; i < kRepeatedLoads && first.total > 0; ++i) repeated.push_back(LoadOnce(loader, 1).total);
-        std::sort(repeated.begin(), repeated.end());
-        const bool loaded = first.total > 0 && vehicles == kVehicles && devices == kVehicles * kDevicesPerVehicle &&
-                            !repeated.empty() && repeated.front() > 0;
-        if (loaded) {
-            std::printf("%.6f %.6f %.6f %.6f %.3f %ld\n", first.total, first.deviceList, first.status,
-                        repeated[repeated.size() / 2], peakMiB, faults);
-            result = 0;
-        } else {
-            std::fprintf(stderr, "load failed: %.3f s, %d vehicles, %d devices\n", first.total, vehicles, devices);
-        }
-        loader.StopDeviceDownload();
+        result = (listOnly ? DeviceListOnce() : FirstLoadAndRepeats()) ? 0 : 1;
         LINKARA_LogoutDirSvr();
     }
     LINKARA_UnInitialize();
@@ -310,8 +347,8 @@ struct ChildFigures {
     long faults = 0;
 };
 
-// Runs this program as a first-load child against the platform and reads its figures.
-bool RunChild(unsigned short dirPort, ChildFigures& figures) {
+// Runs this program as a child (flag: which) against the platform and reads its figures.
+bool SpawnChild(const char* which, unsigned short dirPort, ChildFigures& figures) {
     int out[2];
     if (pipe(out) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -320,7 +357,7 @@ bool RunChild(unsigned short dirPort, ChildFigures& figures) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
     std::string self = "/proc/self/exe";
-    std::string flag = kFirstLoadFlag;
+    std::string flag = which;
     std::string port = std::to_string(dirPort);
     char* argv[] = {self.data(), flag.data(), port.data(), nullptr};
     pid_t child = 0;
@@ -349,7 +386,7 @@ void BM_FirstLoadFreshProcess(benchmark::State& state) {
     }
     for (auto _ : state) {
         ChildFigures figures;
-        if (!RunChild(session.DirPort(), figures)) {
+        if (!SpawnChild(kFirstLoadFlag, session.DirPort(), figures)) {
             state.SkipWithError("the first-load child failed");
             break;
         }
@@ -365,11 +402,31 @@ void BM_FirstLoadFreshProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstLoadFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
+// The network's share of the first load: the device-list download alone in a fresh process.
+void BM_DeviceListFreshProcess(benchmark::State& state) {
+    Session& session = Session::Get();
+    if (!session.Ready()) {
+        state.SkipWithError("no platform");
+        return;
+    }
+    for (auto _ : state) {
+        ChildFigures figures;
+        if (!SpawnChild(kDeviceListFlag, session.DirPort(), figures)) {
+            state.SkipWithError("the device-list child failed");
+            break;
+        }
+        state.SetIterationTime(figures.first.total);
+        state.counters["peak_rss_MiB"] = figures.peakMiB;
+        state.counters["page_faults"] = static_cast<double>(figures.faults);
+    }
+}
+BENCHMARK(BM_DeviceListFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], kFirstLoadFlag) == 0)
-        return RunFirstLoad(static_cast<unsigned short>(std::atoi(argv[2])));
+    if (argc == 3 && (std::strcmp(argv[1], kFirstLoadFlag) == 0 || std::strcmp(argv[1], kDeviceListFlag) == 0))
+        return ChildMain(static_cast<unsigned short>(std::atoi(argv[2])), std::strcmp(argv[1], kDeviceListFlag) == 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
