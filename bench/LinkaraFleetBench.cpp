@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kVehicles = 10000;
 constexpr int kDevicesPerVehicle = 2;
-constexpr int kCompanies = 50;
+constexpr int kCompanies = 50;  // as CFleet::Generated makes them
 constexpr int kRepeatedLoads = 3;
 constexpr auto kWait = std::chrono::seconds(60);
 constexpr char kFirstLoadFlag[] = "--first-load";
@@ -89,21 +89,6 @@ bool Login(unsigned short dirPort) {
     return accepted;
 }
 
-platsim::CFleet BigFleet() {
-    platsim::CFleet fleet;
-    for (int c = 1; c <= kCompanies; ++c)
-        fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
-    for (int v = 0; v < kVehicles; ++v) {
-        const std::string id = std::to_string(100000 + v);
-        platsim::Vehicle vehicle{"V" + id, "vehicle " + id, 1 + v % kCompanies, {}};
-        for (int d = 0; d < kDevicesPerVehicle; ++d)
-            vehicle.devices.push_back({"D" + id + "-" + std::to_string(d), 1, {"1", "2", "3", "4"}});
-        fleet.vehicles.push_back(std::move(vehicle));
-    }
-    fleet.users.push_back({"demo", "demo", 0});
-    return fleet;
-}
-
 // The platform and the login, once for all benchmarks.
 class Session {
 public:
@@ -116,7 +101,7 @@ public:
     std::vector<std::array<char, 32>>& Ids() { return m_ids; }
 
 private:
-    Session() : m_sim(BigFleet()) {
+    Session() : m_sim(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle)) {
         platsim::CPlatSim::Options options;
         if (!m_sim.Start(options)) return;
         for (const auto& vehicle : m_sim.Fleet().vehicles) {

@@ -94,6 +94,11 @@ std::optional<sockaddr_in> CDirectoryServer::ClientAddress() const {
     return m_client;
 }
 
+std::string CDirectoryServer::ClientUser() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_clientUser;
+}
+
 std::string CDirectoryServer::ClientSession() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_clientSession;
@@ -172,6 +177,7 @@ void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_
         case 3: {
             std::lock_guard<std::mutex> lock(m_lock);
             m_client.reset();
+            m_clientUser.clear();
             break;
         }
         case 5: {
@@ -201,11 +207,13 @@ void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8
                         from);
         return;
     }
-    const uint8_t result = JudgeUser(ReadText(&datagram[144], 32), ReadText(&datagram[176], 256));
+    const std::string user = ReadText(&datagram[144], 32);
+    const uint8_t result = JudgeUser(user, ReadText(&datagram[176], 256));
     const std::string session = result == 0 ? NewSession() : std::string();
     if (result == 0) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_client = from;
+        m_clientUser = user;
         m_clientSession = session;
         ++m_loginCount;
     }

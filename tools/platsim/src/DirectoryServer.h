@@ -74,6 +74,8 @@ public:
     std::vector<uint8_t> BuildPush(uint16_t sub) const;
     std::optional<sockaddr_in> ClientAddress() const;
     std::string ClientSession() const;
+    // The user name of the last accepted login (empty before one).
+    std::string ClientUser() const;
     int LoginCount() const;
 
     // The reply datagrams the server builds (for scripts and tests).
@@ -105,6 +107,7 @@ private:
     bool m_userSilent = false;
     std::optional<sockaddr_in> m_client;
     std::string m_clientSession;
+    std::string m_clientUser;
     int m_loginCount = 0;
     unsigned m_sessionCounter = 0;
 };
