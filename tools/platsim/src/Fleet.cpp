@@ -60,8 +60,11 @@ CFleet CFleet::Generated(int vehicles, int devicesPerVehicle) {
     for (int v = 0; v < vehicles; ++v) {
         const std::string id = std::to_string(100000 + v);
         Vehicle vehicle{"V" + id, "vehicle " + id, 1 + v % 50, {}};
-        for (int d = 0; d < devicesPerVehicle; ++d)
-            vehicle.devices.push_back({"D" + id + (d > 0 ? "-" + std::to_string(d) : ""), 1, {"1", "2", "3", "4"}});
+        for (int d = 0; d < devicesPerVehicle; ++d) {
+            std::string idno = "D" + id;
+            if (d > 0) idno.append(1, '-').append(std::to_string(d));
+            vehicle.devices.push_back({std::move(idno), 1, {"1", "2", "3", "4"}});
+        }
         fleet.vehicles.push_back(std::move(vehicle));
     }
     fleet.users.push_back({"demo", "demo", 0});
