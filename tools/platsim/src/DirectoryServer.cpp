@@ -178,9 +178,15 @@ void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_
             std::lock_guard<std::mutex> lock(m_lock);
             m_client.reset();
             m_clientUser.clear();
+            m_sessions.erase(header->m_session);
             break;
         }
         case 5: {
+            {
+                // Only a session this server handed out is kept alive: after a restart it knows none.
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (m_sessions.count(header->m_session) == 0) break;
+            }
             std::vector<uint8_t> answer(kCtrlHeaderSize, 0);
             CCtrlHeader::Build(answer.data(), kMainLogin, 5, kCtrlHeaderSize, nullptr, header->m_sequence);
             SetSessionField(answer.data(), header->m_session);
@@ -215,6 +221,7 @@ void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8
         m_client = from;
         m_clientUser = user;
         m_clientSession = session;
+        m_sessions.insert(session.substr(0, kHeaderSessionChars));  // as the client's headers carry it
         ++m_loginCount;
     }
     listener.SendTo(BuildLoginReply(result, sequence, session), from);
