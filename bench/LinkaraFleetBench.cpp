@@ -363,25 +363,33 @@ bool SpawnChild(const char* which, unsigned short dirPort, ChildFigures& figures
                        &figures.first.status, &figures.repeated, &figures.peakMiB, &figures.faults) == 6;
 }
 
-void BM_FirstLoadFreshProcess(benchmark::State& state) {
+// One child per iteration (which: its flag); the iteration's time is the child's first load or download.
+void FreshProcess(benchmark::State& state, const char* which) {
     Session& session = Session::Get();
     if (!session.Ready()) {
         state.SkipWithError("no platform");
         return;
     }
+    const bool load = std::strcmp(which, kFirstLoadFlag) == 0;
     for (auto _ : state) {
         ChildFigures figures;
-        if (!SpawnChild(kFirstLoadFlag, session.DirPort(), figures)) {
-            state.SkipWithError("the first-load child failed");
+        if (!SpawnChild(which, session.DirPort(), figures)) {
+            state.SkipWithError("the child failed");
             break;
         }
         state.SetIterationTime(figures.first.total);
-        state.counters["list_ms"] = figures.first.deviceList * 1000.0;
-        state.counters["status_ms"] = figures.first.status * 1000.0;
-        state.counters["repeated_ms"] = figures.repeated * 1000.0;
+        if (load) {
+            state.counters["list_ms"] = figures.first.deviceList * 1000.0;
+            state.counters["status_ms"] = figures.first.status * 1000.0;
+            state.counters["repeated_ms"] = figures.repeated * 1000.0;
+        }
         state.counters["peak_rss_MiB"] = figures.peakMiB;
         state.counters["page_faults"] = static_cast<double>(figures.faults);
     }
+}
+
+void BM_FirstLoadFreshProcess(benchmark::State& state) {
+    FreshProcess(state, kFirstLoadFlag);
     state.counters["vehicles"] = kVehicles;
     state.counters["devices"] = kVehicles * kDevicesPerVehicle;
 }
@@ -389,21 +397,7 @@ BENCHMARK(BM_FirstLoadFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTim
 
 // The network's share of the first load: the device-list download alone in a fresh process.
 void BM_DeviceListFreshProcess(benchmark::State& state) {
-    Session& session = Session::Get();
-    if (!session.Ready()) {
-        state.SkipWithError("no platform");
-        return;
-    }
-    for (auto _ : state) {
-        ChildFigures figures;
-        if (!SpawnChild(kDeviceListFlag, session.DirPort(), figures)) {
-            state.SkipWithError("the device-list child failed");
-            break;
-        }
-        state.SetIterationTime(figures.first.total);
-        state.counters["peak_rss_MiB"] = figures.peakMiB;
-        state.counters["page_faults"] = static_cast<double>(figures.faults);
-    }
+    FreshProcess(state, kDeviceListFlag);
 }
 BENCHMARK(BM_DeviceListFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
