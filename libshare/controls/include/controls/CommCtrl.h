@@ -302,3 +302,19 @@ LRESULT SendCommand(HWND window, QWidget* control, UINT code);
 LRESULT SendToParent(QWidget* control, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls
+
+// Header items.
+constexpr UINT HDI_WIDTH = 0x0001;
+constexpr UINT HDI_TEXT = 0x0002;
+constexpr UINT HDI_FORMAT = 0x0004;
+
+struct HDITEM {
+    UINT mask = 0;
+    int cxy = 0;
+    QString text;
+    int fmt = 0;
+};
+
+// The place of a selected row in a walk over the selection: 0 ends the walk.
+using POSITION = uintptr_t;
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
