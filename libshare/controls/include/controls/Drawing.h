@@ -17,6 +17,8 @@ class QWidget;
 
 // COLORREF (0x00BBGGRR) to QColor.
 QColor ToQColor(COLORREF colour);
+// QColor to COLORREF (alpha dropped).
+COLORREF ToColorRef(const QColor& colour);
 QRect ToQRect(const RECT& rect);
 RECT ToRECT(const QRect& rect);
 
