@@ -138,6 +138,7 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeView(parent), m_model(new CTreeItem
     setUniformRowHeights(true);
     setIndentation(19);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
@@ -586,4 +587,10 @@ void CTreeCtrl::startDrag(Qt::DropActions) {
     QModelIndex index = indexAt(m_pressPoint);
     if (!index.isValid()) index = currentIndex();
     if (index.isValid()) BeginDrag(m_model->ItemOf(index), m_pressPoint);
+}
+
+void CTreeCtrl::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    // Only the label of a selected item is highlighted, never its branch.
+    painter->fillRect(rect, palette().color(QPalette::Base));
+    QTreeView::drawBranches(painter, rect, index);
 }

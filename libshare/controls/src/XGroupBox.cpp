@@ -76,20 +76,22 @@ void CXGroupBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int band = BandHeight();
     const int half = band / 2;
-    const QRect frame(QPoint(0, half), QPoint(width() - 1, height() - 1));
-    p.fillRect(QRect(0, 0, width(), half * 2), ToQColor(m_crBackground));
+    // The outline of a rectangle from (l, t) up to (r, b), right and bottom edges not included.
+    auto outline = [&p](int l, int t, int r, int b) { p.drawRect(QRect(l, t, r - l - 1, b - t - 1)); };
+    const int w = width();
+    const int h = height();
+    p.fillRect(QRect(0, 0, w, half * 2), ToQColor(m_crBackground));
     COLORREF border = m_crBorder == static_cast<COLORREF>(-1) ? ToColorRef(palette().color(QPalette::Mid)) : m_crBorder;
     if (!isEnabled()) border = ToColorRef(palette().color(QPalette::Mid));
     p.setBrush(Qt::NoBrush);
     if (m_nBorderStyle == kEtched) {
-        const QRect inner = frame.adjusted(0, 0, -1, -1);
         p.setPen(QPen(palette().color(QPalette::Light), 1));
-        p.drawRect(inner.translated(1, 1));
+        outline(1, half + 1, w, h);
         p.setPen(ToQColor(border));
-        p.drawRect(inner);
+        outline(0, half, w - 1, h - 1);
     } else {
         p.setPen(ToQColor(border));
-        p.drawRect(frame);
+        outline(0, half, w, h);
     }
     const QRect box = CaptionBox();
     p.fillRect(box, ToQColor(m_crBackground));
