@@ -148,10 +148,12 @@ TEST(StatusList, HeaderClicksSortAndToggle) {
     s.ClickHeader(2);  // descending
     EXPECT_EQ(s.Ids(), (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(s.list->m_bSortAscending);
-    s.ClickHeader(1);  // another column: ascending, numbers by value
-    EXPECT_EQ(s.Ids(), (std::vector<int>{2, 1, 3}));
-    s.ClickHeader(3);  // "-5" is text: before "-50", whatever their values
+    s.ClickHeader(3);  // another column: ascending again; "-5" is text, so it goes before "-50"
+    EXPECT_TRUE(s.list->m_bSortAscending);
     EXPECT_EQ(s.list->GetItemText(0, 3), QStringLiteral("-5"));
+    EXPECT_EQ(s.list->GetItemText(1, 3), QStringLiteral("-50"));
+    s.ClickHeader(1);  // numbers by value: 9 before 10
+    EXPECT_EQ(s.Ids(), (std::vector<int>{2, 1, 3}));
     EXPECT_EQ(s.parent.Notices(LVN_COLUMNCLICK), 0);  // the list keeps its header clicks
 
     // Sorting off: clicks change nothing, Resort still sorts (by the last column and direction).
