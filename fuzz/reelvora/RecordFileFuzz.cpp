@@ -1,7 +1,7 @@
 // Opens the input as a record file and reads it the way file playback does: the index of whole frames, each
-// frame's data, the back-end file information and the key frame at a few play times. The index must cover
-// only bytes of the file, in order, after the heads. Then a play handle plays the file to its end on a
-// scaled clock.
+// frame's data, the back-end file information and the key frame at a few play times, for our own record files
+// and for those of a playback download. The index must cover only bytes of the file, in order, after the
+// heads. Then a play handle plays the file to its end on a scaled clock.
 //
 // The file is an anonymous memory file opened through its /proc path: nothing is written to disk and
 // nothing is left behind when a run ends early.
@@ -78,13 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RecFileHead& head = reader.Head();
     Check(head.userHeadBytes <= kRecMaxUserHeadBytes);
 
-    // Whole frames, back to back after the heads, inside the file.
-    size_t next = kRecFileHeadBytes + head.userHeadBytes;
+    // Whole frames, back to back after the heads, inside the file (either layout).
+    size_t next = static_cast<size_t>(reader.FramesOffset());
+    Check(next == kRecFileHeadBytes + head.userHeadBytes || next == kDownPreambleBytes);
     std::vector<uint8_t> frame;
     for (size_t i = 0; i < reader.Index().size(); ++i) {
         const auto& entry = reader.Index()[i];
         Check(entry.head.length <= kRecMaxFrameBytes);
-        Check(static_cast<size_t>(entry.offset) == next + kRecFrameHeadBytes);
+        Check(static_cast<size_t>(entry.headOffset) == next);
+        Check(entry.offset > entry.headOffset && entry.offset - entry.headOffset <= 32);
         next = static_cast<size_t>(entry.offset) + entry.head.length;
         Check(next <= size);
         Check(reader.ReadFrame(i, frame));

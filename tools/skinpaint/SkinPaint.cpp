@@ -14,9 +14,12 @@
 #include <cstdio>
 
 #include "controls/ControlsEnv.h"
-#include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/SkinImages.h"
+#include "controls/Drawing.h"
+#include "foundation/UIManager.h"
+#include "frame/FrameSkinImages.h"
+#include "FramePaint.h"
 
 namespace {
 
@@ -204,6 +207,25 @@ bool PaintFolder(const QString& source, const QString& target) {
         } else if (name.startsWith(QLatin1String("ptz_slider_speed"))) {
             image = SpeedSlider(pal, name);
         } else {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+
+    // The main window's frame: its buttons continue the bars' colours of this skin's style.
+    CUIManager ui;
+    ui.InitWithStyle(source + "/", QDir(source).dirName() == QLatin1String("Blue") ? 2 : 1);
+    FrameColours frame;
+    frame.topBar[0] = ToQColor(ui.GetColour(CUIManager::kDlgTopTag0));
+    frame.topBar[1] = ToQColor(ui.GetColour(CUIManager::kDlgTopTag1));
+    frame.bottomBar[0] = ToQColor(ui.GetColour(CUIManager::kDlgBottom0));
+    frame.bottomBar[1] = ToQColor(ui.GetColour(CUIManager::kDlgBottom1));
+    frame.accent = ToQColor(ui.GetColour(CUIManager::kTopTagText));
+    for (const QString& name : shell::FrameSkinImageNames()) {
+        const QImage image = PaintFrameImage(name, frame);
+        if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;
             continue;

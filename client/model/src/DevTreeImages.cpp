@@ -1,8 +1,20 @@
 #include "model/DevTreeImages.h"
 
-#include <utility>
-
+#include "model/DevBase.h"
+#include "model/StatusText.h"
 #include "model/VehicleBase.h"
+
+namespace {
+// The alarm list of the main device's status texts, as the tree shows it.
+bool MainDeviceHasAlarmText(const CVehicleBase& vehicle, const model::GpsRecord& gps) {
+    const auto main = vehicle.GetMainDevice();
+    QString normal;
+    QString alarm;
+    QString extra;
+    model::GetVehicleStatusTexts(gps, main.get(), normal, alarm, extra, false);
+    return !alarm.isEmpty();
+}
+}  // namespace
 
 QStringList CDevTreeImages::ImageFiles(const QString& commonFolder) {
     QStringList files;
@@ -34,18 +46,13 @@ int CDevTreeImages::LoadImageList(const QString& commonFolder, IDevTreeImageSink
     return loaded;
 }
 
-void CDevTreeImages::SetStatusProbe(StatusProbe probe) {
-    m_probe = std::move(probe);
-}
-
 int CDevTreeImages::GetVehicleIconState(const CVehicleBase& vehicle) const {
     if (!vehicle.IsOnline()) return 1;
     const model::GpsRecord gps = vehicle.GetStatus().Gps();
     const uint32_t s1 = gps.status1;
     if ((s1 & 0x0FF00000u) != 0 || (gps.status3 & 0x0FFF0000u) != 0) return 6;
-    if (m_probe.hasAlarmText && m_probe.hasAlarmText(vehicle)) return 0;
-    const bool usable = m_probe.isPositionUsable ? m_probe.isPositionUsable(vehicle) : gps.IsPositionValid();
-    if (!usable) return 3;
+    if (MainDeviceHasAlarmText(vehicle, gps)) return 0;
+    if (!model::IsPositionUsable(gps)) return 3;
     if ((s1 & (1u << 13)) == 0) return 2;
     if ((s1 & (1u << 1)) == 0) return 4;
     if (gps.stateDuration <= 180) return 2;

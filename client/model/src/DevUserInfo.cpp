@@ -31,10 +31,30 @@ std::string CDevUserInfo::SecretName(int32_t nDevId) const {
     return "devuser/" + m_secretScope.toStdString() + "/" + std::to_string(nDevId);
 }
 
+void CDevUserInfo::SetSecretCalls(SecretCalls calls) {
+    m_secrets = std::move(calls);
+}
+
+bool CDevUserInfo::PutSecret(int32_t nDevId, const std::string& secret) const {
+    const std::string name = SecretName(nDevId);
+    return m_secrets.put ? m_secrets.put(name, secret) : platform::SecretStore::Put(name, secret);
+}
+
+std::optional<std::string> CDevUserInfo::GetSecret(int32_t nDevId) const {
+    const std::string name = SecretName(nDevId);
+    return m_secrets.get ? m_secrets.get(name) : platform::SecretStore::Get(name);
+}
+
+bool CDevUserInfo::EraseSecret(int32_t nDevId) const {
+    const std::string name = SecretName(nDevId);
+    return m_secrets.erase ? m_secrets.erase(name) : platform::SecretStore::Erase(name);
+}
+
 void CDevUserInfo::Reset() {
     m_records.clear();
     m_path.clear();
     m_secretScope.clear();
+    m_secrets = {};
 }
 
 void CDevUserInfo::Load() {
@@ -42,7 +62,7 @@ void CDevUserInfo::Load() {
     m_secretScope = g_MgrConfig.GetUserFolderName();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) return;
-    bool bClearPasswords = false;
+    bool bMoved = false;
     for (;;) {
         std::array<uint8_t, kDevUserInfoSize> record{};
         if (file.read(reinterpret_cast<char*>(record.data()), record.size()) != static_cast<qint64>(record.size()))
@@ -53,16 +73,17 @@ void CDevUserInfo::Load() {
         entry.user = std::string(ReadText(record, kDevUserNameOffset, kFieldChars));
         std::string plain(ReadText(record, kDevUserPasswordOffset, kFieldChars));
         if (!plain.empty()) {
-            // Written by an older client: the password moves into the secret store.
+            // Written by an older client: the password moves into the secret store, or stays where it is.
             entry.password = plain;
-            if (platform::SecretStore::Put(SecretName(id), plain)) bClearPasswords = true;
-        } else if (auto secret = platform::SecretStore::Get(SecretName(id))) {
+            entry.passwordInFile = !PutSecret(id, plain);
+            bMoved = bMoved || !entry.passwordInFile;
+        } else if (auto secret = GetSecret(id)) {
             entry.password = secret->substr(0, kFieldChars);
         }
         m_records.emplace(id, std::move(entry));
     }
     file.close();
-    if (bClearPasswords) Save();
+    if (bMoved) Save();
 }
 
 int CDevUserInfo::Get(int32_t nDevId, QString& user, QString& password) const {
@@ -73,16 +94,18 @@ int CDevUserInfo::Get(int32_t nDevId, QString& user, QString& password) const {
     return 1;
 }
 
-void CDevUserInfo::Set(int32_t nDevId, const QString& user, const QString& password) {
+bool CDevUserInfo::Set(int32_t nDevId, const QString& user, const QString& password) {
     Entry entry{CutField(user), CutField(password)};
-    if (!m_path.isEmpty()) {
-        if (entry.password.empty())
-            platform::SecretStore::Erase(SecretName(nDevId));
-        else
-            platform::SecretStore::Put(SecretName(nDevId), entry.password);
+    bool kept = !m_path.isEmpty();
+    if (kept && !entry.password.empty()) {
+        kept = PutSecret(nDevId, entry.password);
+        // A refused password must not bring back the one it replaces in a later session.
+        if (!kept) EraseSecret(nDevId);
+    } else if (kept) {
+        kept = EraseSecret(nDevId);
     }
     m_records[nDevId] = std::move(entry);
-    Save();
+    return Save() && kept;
 }
 
 bool CDevUserInfo::Save() {
@@ -93,7 +116,8 @@ bool CDevUserInfo::Save() {
         std::array<uint8_t, kDevUserInfoSize> record{};
         WriteI32(record, 0, id);
         WriteText(record, kDevUserNameOffset, kDevUserFieldSize, entry.user);
-        // The password field stays zero: the secret store holds the password.
+        // The password field stays zero unless the secret store has not taken the file's password yet.
+        if (entry.passwordInFile) WriteText(record, kDevUserPasswordOffset, kDevUserFieldSize, entry.password);
         bytes.insert(bytes.end(), record.begin(), record.end());
     }
     QSaveFile file(m_path);

@@ -1,12 +1,12 @@
 #include "model/VehicleBase.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 
 #include "model/DevBase.h"
 #include "model/ModelEnv.h"
 #include "model/ModelText.h"
+#include "model/StatusText.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 
@@ -21,8 +21,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 constexpr size_t kIdnoKeyMax = 127;
-
-std::atomic<CVehicleBase::DiskFaultTest> g_diskFaultTest{nullptr};
 
 }  // namespace
 
@@ -327,14 +325,9 @@ bool CVehicleBase::GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) co
     return LostTest(m_status, IsOnline(), packedTime, elapsedSeconds);
 }
 
-void CVehicleBase::SetDiskFaultTest(DiskFaultTest test) {
-    g_diskFaultTest.store(test);
-}
-
 int CVehicleBase::GetDiskFaultText(QString& text) const {
-    const DiskFaultTest test = g_diskFaultTest.load();
-    if (!test || !IsOnline()) return 0;
-    return test(*this, text);
+    if (!IsOnline()) return 0;
+    return model::HasDiskFault(*this, text) ? 1 : 0;
 }
 
 // ---- address cache

@@ -5,6 +5,7 @@
 #include "model/DevBase.h"
 #include "model/DevGroup.h"
 #include "model/FactoryVehicle.h"
+#include "model/StatusText.h"
 #include "model/VehicleBase.h"
 
 using namespace model;
@@ -292,6 +293,21 @@ void CVehicleBaseMgr::SearchFields(const QString& a, const QString& b, const QSt
 int CVehicleBaseMgr::GetVehicleCount() const {
     CAutoLock guard(&m_lock);
     return static_cast<int>(m_vehicles.size());
+}
+
+void CVehicleBaseMgr::CountStatus(int& total, int& online, int& lost, int& alarm) const {
+    total = online = lost = alarm = 0;
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        ++total;
+        if (vehicle->IsLost()) ++lost;
+        if (!vehicle->IsOnline()) continue;
+        ++online;
+        QString normal, alarmText, extra;
+        const auto device = vehicle->GetMainDevice();
+        model::GetVehicleStatusTexts(vehicle->GetStatus().Gps(), device.get(), normal, alarmText, extra, false);
+        if (!alarmText.isEmpty()) ++alarm;
+    }
 }
 
 void CVehicleBaseMgr::CountVehicles(int& total, int& online, int& lost, int& diskFault) const {

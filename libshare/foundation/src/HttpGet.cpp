@@ -1,9 +1,13 @@
 #include "foundation/HttpGet.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
+#include <utility>
 
+#include "HttpChunkDecoder.h"
 #include "foundation/SocketUtil.h"
 
 namespace {
@@ -12,9 +16,6 @@ HttpGetTiming g_timing;
 
 constexpr size_t kHeadPieceBytes = 256;
 constexpr size_t kBodyPieceBytes = 512;
-constexpr size_t kMaxChunkLineBytes = 1024;  // a size line with its extensions
-
-enum class ChunkScan { Complete, NeedMore, Malformed };
 
 std::string_view View(const HttpBuffer& buffer) {
     return std::string_view(buffer.Data(), buffer.Size());
@@ -28,47 +29,80 @@ bool IsRequestText(const char* text) {
     return true;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// The end of the whole request: no server holds the caller longer by trickling its answer.
+class RequestDeadline {
+public:
+    RequestDeadline() : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(g_timing.nRequestMs)) {}
+    // The usual wait, cut to what is left of the request; 0 once the deadline has passed.
+    DWORD Wait(DWORD nUsualMs) const {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
+        return left.count() <= 0 ? 0 : static_cast<DWORD>(std::min<int64_t>(nUsualMs, left.count()));
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_end;
+};
+
+// One receive bounded by the deadline; 0 when nothing came (or the deadline has passed).
+int Receive(SOCKET s, char* buffer, size_t nSize, const RequestDeadline& deadline) {
+    const DWORD nWaitMs = deadline.Wait(g_timing.nRecvWaitMs);
+    if (nWaitMs == 0) return 0;
+    return RecvWithTimeout(s, buffer, static_cast<int>(nSize), nWaitMs);
 }
 
-// Walks the chunked coding in data. With out, appends every chunk's bytes to it. *pTerminator becomes true
-// once the terminating chunk's size line was read; Complete needs the blank line after it (trailers allowed).
-ChunkScan ScanChunks(std::string_view data, HttpBuffer* out, bool* pTerminator) {
-    *pTerminator = false;
-    size_t pos = 0;
-    while (true) {
-        const size_t lineEnd = data.find("\r\n", pos);
-        if (lineEnd == std::string_view::npos) {
-            return data.size() - pos > kMaxChunkLineBytes ? ChunkScan::Malformed : ChunkScan::NeedMore;
-        }
-        size_t size = 0;
-        size_t i = pos;
-        for (; i < lineEnd && HexValue(data[i]) >= 0; ++i) {
-            size = size * 16 + static_cast<size_t>(HexValue(data[i]));
-            if (size > HttpBuffer::kMaxBytes) return ChunkScan::Malformed;
-        }
-        if (i == pos) return ChunkScan::Malformed;  // no size
-        if (i < lineEnd && data[i] != ';' && data[i] != ' ' && data[i] != '\t') return ChunkScan::Malformed;
-        pos = lineEnd + 2;
-        if (size == 0) {
-            *pTerminator = true;
-            // Trailer lines, then the blank line.
-            while (true) {
-                const size_t end = data.find("\r\n", pos);
-                if (end == std::string_view::npos) return ChunkScan::NeedMore;
-                if (end == pos) return ChunkScan::Complete;
-                pos = end + 2;
+// Receives the rest of a body whose first bytes are in body. Chunked bodies are decoded as they arrive, so
+// body then holds the chunks' data only.
+bool ReceiveBody(SOCKET s, HttpBuffer& body, size_t nContentLength, int nMode, const RequestDeadline& deadline) {
+    enum class Step { kMore, kDone, kFailed };
+    CHttpChunkDecoder decoder;
+    const auto take = [&](std::string_view piece) {
+        if (nMode == kHttpBodyChunked) {
+            switch (decoder.Feed(piece, &body)) {
+                case CHttpChunkDecoder::Result::kComplete:
+                    return Step::kDone;
+                case CHttpChunkDecoder::Result::kMalformed:
+                    return Step::kFailed;
+                case CHttpChunkDecoder::Result::kNeedMore:
+                    return Step::kMore;
             }
         }
-        if (data.size() - pos < size + 2) return ChunkScan::NeedMore;
-        if (data.substr(pos + size, 2) != "\r\n") return ChunkScan::Malformed;
-        if (out != nullptr && !out->Append(data.data() + pos, size)) return ChunkScan::Malformed;
-        pos += size + 2;
+        if (!body.Append(piece.data(), piece.size())) return Step::kFailed;
+        return IsHttpBodyComplete(body, body.Size(), nContentLength, nMode) ? Step::kDone : Step::kMore;
+    };
+    HttpBuffer first;  // what came with the head
+    std::swap(first, body);
+    Step step = take(View(first));
+    while (step == Step::kMore) {
+        char piece[kBodyPieceBytes];
+        const int n = Receive(s, piece, sizeof(piece), deadline);
+        if (n <= 0) return false;
+        step = take(std::string_view(piece, static_cast<size_t>(n)));
     }
+    return step == Step::kDone;
+}
+
+bool ReceiveResponse(SOCKET s, HttpBuffer& head, HttpBuffer& body, const RequestDeadline& deadline) {
+    // The head may span many pieces; the blank line may be split between two of them.
+    HttpBuffer pending;
+    size_t nBlankLine = std::string_view::npos;
+    while (nBlankLine == std::string_view::npos) {
+        char piece[kHeadPieceBytes];
+        const int n = Receive(s, piece, sizeof(piece), deadline);
+        if (n <= 0) return false;
+        const size_t nFrom = pending.Size() >= 3 ? pending.Size() - 3 : 0;
+        if (!pending.Append(piece, static_cast<size_t>(n))) return false;
+        nBlankLine = View(pending).find("\r\n\r\n", nFrom);
+    }
+    const size_t nHeadBytes = nBlankLine + 4;
+    if (!head.Append(pending.Data(), nHeadBytes) ||
+        !body.Append(pending.Data() + nHeadBytes, pending.Size() - nHeadBytes)) {
+        return false;
+    }
+
+    size_t nContentLength = 0;
+    const int nMode = GetHttpBodyMode(head, &nContentLength);
+    if (nMode == kHttpBodyLength && nContentLength > HttpBuffer::kMaxBytes) return false;
+    return ReceiveBody(s, body, nContentLength, nMode, deadline);
 }
 
 }  // namespace
@@ -100,7 +134,10 @@ bool HttpGet(SOCKET s, const char* path, const char* host, HttpBuffer& head, Htt
     char request[kHttpRequestBytes];
     const int nLength = FormatHttpGetRequest(request, path, host);
     if (nLength <= 0) return false;
-    if (SendAll(s, request, nLength, g_timing.nSendWaitMs) != nLength || !RecvHttpResponse(s, head, body)) {
+    const RequestDeadline deadline;
+    const DWORD nSendWaitMs = deadline.Wait(g_timing.nSendWaitMs);
+    if (nSendWaitMs == 0 || SendAll(s, request, nLength, nSendWaitMs) != nLength ||
+        !ReceiveResponse(s, head, body, deadline)) {
         head.Clear();
         body.Clear();
         return false;
@@ -109,32 +146,7 @@ bool HttpGet(SOCKET s, const char* path, const char* host, HttpBuffer& head, Htt
 }
 
 bool RecvHttpResponse(SOCKET s, HttpBuffer& head, HttpBuffer& body) {
-    // The head may span many pieces; the blank line may be split between two of them.
-    HttpBuffer pending;
-    size_t nBlankLine = std::string_view::npos;
-    while (nBlankLine == std::string_view::npos) {
-        char piece[kHeadPieceBytes];
-        const int n = RecvWithTimeout(s, piece, static_cast<int>(sizeof(piece)), g_timing.nRecvWaitMs);
-        if (n <= 0) return false;
-        const size_t nFrom = pending.Size() >= 3 ? pending.Size() - 3 : 0;
-        if (!pending.Append(piece, static_cast<size_t>(n))) return false;
-        nBlankLine = View(pending).find("\r\n\r\n", nFrom);
-    }
-    const size_t nHeadBytes = nBlankLine + 4;
-    if (!head.Append(pending.Data(), nHeadBytes) ||
-        !body.Append(pending.Data() + nHeadBytes, pending.Size() - nHeadBytes)) {
-        return false;
-    }
-
-    size_t nContentLength = 0;
-    const int nMode = GetHttpBodyMode(head, &nContentLength);
-    if (nMode == kHttpBodyLength && nContentLength > HttpBuffer::kMaxBytes) return false;
-    if (!IsHttpBodyComplete(body, body.Size(), nContentLength, nMode) &&
-        !RecvHttpBody(s, body, nContentLength, nMode)) {
-        return false;
-    }
-    if (nMode == kHttpBodyChunked) return DechunkHttpBody(body);
-    return true;
+    return ReceiveResponse(s, head, body, RequestDeadline());
 }
 
 int GetHttpBodyMode(const HttpBuffer& head, size_t* pContentLength) {
@@ -160,10 +172,8 @@ bool IsHttpBodyComplete(const HttpBuffer& body, size_t nReceived, size_t nConten
     switch (nMode) {
         case 1:
             return true;
-        case kHttpBodyChunked: {
-            bool bTerminator = false;
-            return ScanChunks(View(body), nullptr, &bTerminator) == ChunkScan::Complete;
-        }
+        case kHttpBodyChunked:
+            return CHttpChunkDecoder().Feed(View(body), nullptr) == CHttpChunkDecoder::Result::kComplete;
         case kHttpBodyLength:
             return nReceived >= nContentLength;
         default:
@@ -172,24 +182,14 @@ bool IsHttpBodyComplete(const HttpBuffer& body, size_t nReceived, size_t nConten
 }
 
 bool RecvHttpBody(SOCKET s, HttpBuffer& body, size_t nContentLength, int nMode) {
-    while (true) {
-        char piece[kBodyPieceBytes];
-        const int n = RecvWithTimeout(s, piece, static_cast<int>(sizeof(piece)), g_timing.nRecvWaitMs);
-        if (n <= 0) return false;
-        if (!body.Append(piece, static_cast<size_t>(n))) return false;
-        if (IsHttpBodyComplete(body, body.Size(), nContentLength, nMode)) return true;
-        if (nMode == kHttpBodyChunked) {
-            bool bTerminator = false;
-            if (ScanChunks(View(body), nullptr, &bTerminator) == ChunkScan::Malformed) return false;
-        }
-    }
+    return ReceiveBody(s, body, nContentLength, nMode, RequestDeadline());
 }
 
 bool DechunkHttpBody(HttpBuffer& body) {
     HttpBuffer joined;
-    bool bTerminator = false;
-    const ChunkScan scan = ScanChunks(View(body), &joined, &bTerminator);
-    const bool bOk = scan != ChunkScan::Malformed && bTerminator;
+    CHttpChunkDecoder decoder;
+    const bool bOk =
+        decoder.Feed(View(body), &joined) != CHttpChunkDecoder::Result::kMalformed && decoder.TerminatorSeen();
     body = std::move(joined);
     return bOk;
 }

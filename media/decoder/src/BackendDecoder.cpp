@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/DynLib.h"
 
@@ -11,6 +12,7 @@ namespace framix {
 namespace {
 
 constexpr const char* kBackendFile = "reelvora.dll";
+constexpr size_t kRecNameBytes = 44;  // what every caller of MakeRecName provides: 43 characters and the zero
 
 // Folder of this library, without a trailing '/'.
 std::string OwnFolder() {
@@ -53,9 +55,10 @@ int CBackendDecoder::LoadBackend() {
     const std::string folder = OwnFolder();
     if (!folder.empty()) {
         for (const auto& candidate : BackendCandidates(folder)) {
+            std::string path = platform::MapLibraryName(candidate);  // before loading: nothing can fail after it
             m_module = LoadLibrary(candidate.c_str());
             if (m_module != nullptr) {
-                m_backendPath = platform::MapLibraryName(candidate);
+                m_backendPath = std::move(path);
                 break;
             }
         }
@@ -136,12 +139,12 @@ int CBackendDecoder::GetFrmType(int nStreamType, int* pBackendType) {
 int CBackendDecoder::MakeRecName(const SYSTEMTIME* pBegin, const SYSTEMTIME* pEnd, int nChannel, int nRecType,
                                  char* pszName) {
     if (pBegin == nullptr || pEnd == nullptr || pszName == nullptr) return 1;
-    // The caller's buffer is at least 44 bytes (43 characters for channels 0-8); a wider channel or year
-    // field would overrun it, so every field is bounded to what the layout holds.
+    // The caller's buffer is 44 bytes: 43 characters with the channel as one digit (channels 0-8). A channel
+    // of two digits would need a 45th byte, so it is refused; every other field is bounded to its two digits.
     const int year = (pBegin->wYear - 2000) % 100;
     const int channel = nChannel + 1;
-    if (year < 0 || channel < 0 || channel > 99) return 1;
-    std::snprintf(pszName, 45, "XXXXXXXX-%02d%02d%02d-%02d%02d%02d-%02d%02d%02d-200%c0%d00.kvid", year,
+    if (year < 0 || channel < 0 || channel > 9) return 1;
+    std::snprintf(pszName, kRecNameBytes, "XXXXXXXX-%02d%02d%02d-%02d%02d%02d-%02d%02d%02d-200%c0%d00.kvid", year,
                   pBegin->wMonth % 100, pBegin->wDay % 100, pBegin->wHour % 100, pBegin->wMinute % 100,
                   pBegin->wSecond % 100, pEnd->wHour % 100, pEnd->wMinute % 100, pEnd->wSecond % 100,
                   nRecType == 0 ? '1' : '2', channel);

@@ -106,7 +106,13 @@ using framix::Resolve;
 FRAMIX_API void* FRAMIX_Initialize(int /*nValue*/) {
     auto* decoder = framix::Instance();
     if (decoder == nullptr) return nullptr;
-    if (decoder->LoadBackend() != 0) return nullptr;
+    int loaded = 1;
+    try {
+        loaded = decoder->LoadBackend();
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // the back-end's paths could not be made: no decoder, as when it cannot be loaded
+    }
+    if (loaded != 0) return nullptr;
     decoder->Initialize();
     framix::g_published = decoder;
     return static_cast<CDecoderBase*>(decoder);

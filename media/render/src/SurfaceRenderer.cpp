@@ -1,5 +1,7 @@
 #include "SurfaceRenderer.h"
 
+#include <new>
+
 #include "ColorConvert.h"
 #include "platform/Surface.h"
 
@@ -19,8 +21,13 @@ int CSurfaceRenderer::Init(HWND window, int width, int height) {
     m_height = height;
     Release();
     if (width < 0 || height < 0 || width > 8192 || height > 8192) return kDrawCreateFailed;
-    m_rgb.assign(static_cast<size_t>(width) * height * 3, 0);
-    m_bgra.assign(static_cast<size_t>(width) * height * 4, 0xFF);
+    try {
+        m_rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+        m_bgra.assign(static_cast<size_t>(width) * height * 4, 0xFF);
+    } catch (const std::bad_alloc&) {
+        Release();  // a large picture that memory cannot hold: nothing is drawn, as for a failed device
+        return kDrawCreateFailed;
+    }
     m_ready = true;
     return kDrawOk;
 }
@@ -45,12 +52,13 @@ int CSurfaceRenderer::DrawPlanes(const BYTE* y, int yStride, const BYTE* u, int 
         m_bgra[i * 4 + 1] = m_rgb[i * 3 + 1];
         m_bgra[i * 4 + 2] = m_rgb[i * 3 + 2];
     }
+    const auto lines = LinesCopy();  // before the frame begins: nothing between begin and end may fail
     const platform::SurfacePicture picture{m_bgra.data(), m_width, m_height, m_width * 4};
     HDC dc = SurfaceBeginFrame(m_window, picture);
     if (dc == nullptr) return kDrawLost;
     int fontHeight = 0, fontWidth = 0;
     FontSizeFor(m_width, m_height, fontHeight, fontWidth);
-    for (const auto& line : LinesCopy()) {
+    for (const auto& line : lines) {
         if (line.text.empty()) continue;
         const int top = line.fromBottom == 1 ? m_height - line.y : line.y;
         SurfaceDrawText(dc, line.x, top, line.text.c_str(), line.colour, fontHeight);

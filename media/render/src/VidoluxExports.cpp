@@ -17,6 +17,16 @@ vidolux::CWavePlayer* Wave(void* handle) {
     return static_cast<vidolux::CWavePlayer*>(handle);
 }
 
+// fn's result, or nFailure when memory runs out inside it: no exception leaves through the C interface.
+template <typename Fn>
+int Guarded(int nFailure, Fn&& fn) noexcept {
+    try {
+        return fn();
+    } catch (const std::bad_alloc&) {
+        return nFailure;
+    }
+}
+
 __attribute__((constructor)) void OnLoad() {
     netcommon::CLogWriter::GetInstance()->SetModuleName("vidolux");
 }
@@ -48,15 +58,20 @@ VIDOLUX_API int VIDOLUX_DWInitDraw(void* hDraw, int nWidth, int nHeight, int /*n
 
 VIDOLUX_API int VIDOLUX_DWDrawYUV420(void* hDraw, const BYTE* pY, int nYStride, const BYTE* pU, const BYTE* pV,
                                      int nUVStride, int, int, int) {
-    if (hDraw != nullptr) Draw(hDraw)->DrawPlanes(pY, nYStride, pU, nUVStride, pV, nUVStride);
-    return 1;
+    if (hDraw == nullptr) return 1;
+    return Guarded(1, [&] {
+        Draw(hDraw)->DrawPlanes(pY, nYStride, pU, nUVStride, pV, nUVStride);
+        return 1;
+    });
 }
 
 VIDOLUX_API int VIDOLUX_DWSetOSDText(void* hDraw, int nLine, const char* pszText, int nX, int nY, int nFromBottom,
                                      COLORREF crColour) {
     if (hDraw == nullptr) return 1;
-    Draw(hDraw)->SetOSDLine(nLine, pszText, nX, nY, nFromBottom, crColour);
-    return 0;
+    return Guarded(1, [&] {
+        Draw(hDraw)->SetOSDLine(nLine, pszText, nX, nY, nFromBottom, crColour);
+        return 0;
+    });
 }
 
 VIDOLUX_API int VIDOLUX_DWCloseDraw(void* hDraw) {

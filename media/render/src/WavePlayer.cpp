@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace vidolux {
 namespace {
@@ -55,7 +57,12 @@ bool CWavePlayer::Play() {
     if (m_state != State::Closed) return false;
     if (m_thread.joinable()) m_thread.join();  // a device thread that ended on its own
     if (!FormatUsable()) return false;         // the device refuses the format
-    for (auto& buffer : m_buffers) buffer.assign(static_cast<size_t>(m_bufferBytes), kFillByte);
+    try {
+        for (auto& buffer : m_buffers) buffer.assign(static_cast<size_t>(m_bufferBytes), SilenceByte());
+    } catch (const std::bad_alloc&) {
+        FreeBuffers();
+        return false;
+    }
 
     m_stream = nullptr;
     if (Session().ok && Pa_GetDefaultOutputDevice() != paNoDevice) {
@@ -83,8 +90,24 @@ bool CWavePlayer::Play() {
         m_close = false;
     }
     m_state = State::Playing;
-    m_thread = std::thread([this] { Run(); });
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::exception&) {  // std::system_error, or std::bad_alloc for the thread's state
+        // No device thread: close the device again, as a device that cannot be opened.
+        m_state = State::Closed;
+        if (m_stream != nullptr) Pa_CloseStream(static_cast<PaStream*>(m_stream));
+        m_stream = nullptr;
+        FreeBuffers();
+        return false;
+    }
     return true;
+}
+
+void CWavePlayer::FreeBuffers() {
+    for (auto& buffer : m_buffers) {
+        buffer.clear();
+        buffer.shrink_to_fit();
+    }
 }
 
 void CWavePlayer::Output(const std::vector<BYTE>& buffer) {
@@ -120,13 +143,13 @@ void CWavePlayer::Refill(int index) {
     std::vector<BYTE>& buffer = m_buffers[index];
     const int size = static_cast<int>(buffer.size());
     if (m_pause) {
-        std::fill(buffer.begin(), buffer.end(), kFillByte);
+        std::fill(buffer.begin(), buffer.end(), SilenceByte());
     } else {
         int written = m_callback != nullptr ? m_callback(reinterpret_cast<char*>(buffer.data()), size, m_user) : 0;
         written = std::clamp(written, 0, size);
         if (written < size) {
             // From the fifth short fill in a row on, the tail is silence; before that it keeps old data.
-            if (m_shortFills++ > 3) std::fill(buffer.begin() + written, buffer.end(), kFillByte);
+            if (m_shortFills++ > 3) std::fill(buffer.begin() + written, buffer.end(), SilenceByte());
         } else {
             m_shortFills = 0;
         }
@@ -175,10 +198,7 @@ void CWavePlayer::Stop() {
     // them until it ends (the destructor waits for it).
     if (m_state == State::Closed && m_thread.joinable()) {
         m_thread.join();
-        for (auto& buffer : m_buffers) {
-            buffer.clear();
-            buffer.shrink_to_fit();
-        }
+        FreeBuffers();
     }
     m_volumeWord = 0xFFFFFFFFu;
 }

@@ -17,7 +17,6 @@ namespace vidolux {
 class CWavePlayer {
 public:
     enum class State { Closed, Playing, Closing };
-    static constexpr BYTE kFillByte = 100;
     static constexpr int kDefaultBufferBytes = 1280;
 
     CWavePlayer() = default;
@@ -28,7 +27,8 @@ public:
 
     void SetFormat(const WAVEFORMATEX& format, int bufferBytes);
     void SetWriteCallback(void* user, WaveWriteCallback callback);
-    // Nothing unless closed; false when the device cannot be opened (the player stays closed).
+    // Nothing unless closed; false when the device cannot be opened or memory runs out (the player stays
+    // closed).
     bool Play();
     // Nothing unless playing; waits for a refill in progress, then for the device's close (at most 2 s).
     void Stop();
@@ -46,7 +46,10 @@ private:
     void Run();
     void Refill(int index);
     void Output(const std::vector<BYTE>& buffer);
+    void FreeBuffers();
     bool FormatUsable() const;
+    // Silence of the format: 0 for 16-bit samples, the unsigned midpoint 128 for 8-bit ones.
+    BYTE SilenceByte() const { return m_format.wBitsPerSample == 8 ? 0x80 : 0x00; }
 
     WAVEFORMATEX m_format{};
     int m_bufferBytes = kDefaultBufferBytes;

@@ -48,8 +48,10 @@ bool SameEndpoint(const sockaddr_in& a, const sockaddr_in& b) {
 }  // namespace
 
 CIMngCmdMgr* CIMngCmdMgr::GetInstance() {
-    static CIMngCmdMgr instance;  // destroyed when the library unloads; its destructor stops the thread
-    return &instance;
+    // Made on first use and never destroyed: exit() runs the destructors of function-local statics before the
+    // library's unload function, which still stops the thread through this instance.
+    static CIMngCmdMgr* const instance = new CIMngCmdMgr;
+    return instance;
 }
 
 CIMngCmdMgr::~CIMngCmdMgr() {

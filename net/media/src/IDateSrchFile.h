@@ -21,6 +21,7 @@ public:
     // 1 when the worker was started, 0 when it was already running.
     int StartSearch(const int (&values)[8]) override;
     int StartSearchEx(const int (&values)[11]) override;
+    int NotStarted() const override { return 0; }
     int StopSearch() override;
 
     // The request record as it stands (tests).

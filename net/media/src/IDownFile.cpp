@@ -76,14 +76,15 @@ int CIDownFile::StartDownFile(const SearchFileRecord* pFile, const char* pszLoca
     if (IsWorkerRunning()) return 1;
     StopDownFile();  // an ended worker and its file are let go first
     // Read/write without append: every piece goes to its own offset.
+    m_path = pszLocalPath;  // before the file is open: running out of memory here leaves nothing open
     const int fd = ::open(pszLocalPath, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return 1;
     m_nFd = fd;
-    m_path = pszLocalPath;
     m_bToFile = true;
     m_bWriteError = false;
     const uint64_t nSize = static_cast<uint64_t>(std::max(pFile->nFileSize, 0));
-    m_nBoundBytes = ConfigRecSearchMBSize() ? nSize << 10 : nSize;
+    // With "RecSearchMBSize" the record holds a KiB count rounded down: the file may be up to 1023 bytes longer.
+    m_nBoundBytes = nSize == 0 ? 0 : ConfigRecSearchMBSize() ? (nSize << 10) + 1023 : nSize;
 
     uint8_t* p = Request();
     std::memset(p, 0, kRecvRequestSize);
@@ -102,7 +103,10 @@ int CIDownFile::StartDownFile(const SearchFileRecord* pFile, const char* pszLoca
     WriteU32(p + 352, 0);
     m_nFileEnd = FileSize();
     WriteU32(p + 356, static_cast<uint32_t>(m_nFileEnd));
-    StartWorker();
+    if (StartWorker() != 1) {
+        StopDownFile();  // no worker thread: nothing started, the file is let go again
+        return 1;
+    }
     return 0;
 }
 
@@ -145,11 +149,11 @@ void CIDownFile::OnData(const uint8_t* pPayload, const uint8_t* pData, int nLeng
     const uint64_t nOffset = ReadU32(pPayload);
     const uint64_t nEnd = m_nFileEnd;
     const uint64_t nPieceEnd = nOffset + static_cast<uint64_t>(nLength);
-    const bool bBeyond = m_nBoundBytes > 0 ? nOffset > m_nBoundBytes : nOffset > nEnd + kMaxGapBytes;
+    const bool bBeyond = m_nBoundBytes > 0 ? nPieceEnd > m_nBoundBytes : nOffset > nEnd + kMaxGapBytes;
     bool bOk = !bBeyond;
     if (bBeyond) {
-        MediaLog()->Print(1, "CIDownFile::OnData piece beyond bound offset:%llu length:%d",
-                          static_cast<unsigned long long>(nOffset), nLength);
+        MediaLog(1, "CIDownFile::OnData piece beyond bound offset:%llu length:%d",
+                 static_cast<unsigned long long>(nOffset), nLength);
     }
     if (bOk && nOffset > nEnd) {
         // The gap up to the piece is zeros.

@@ -12,9 +12,9 @@ namespace streamora {
 
 // Record-file download (DF exports): copies one recording file from the media server into a local file,
 // resuming at the local file's size. Each piece is written at its own offset (the file is opened read/write
-// without append); a piece beyond the end is preceded by zeros. A piece whose offset lies beyond a sane bound
-// (the record's file size when known, else the current end plus kMaxGapBytes) is refused and ends the
-// download with (1, 102), so a server can never make the client write gigabytes of zeros.
+// without append); a piece beyond the end is preceded by zeros. A piece beyond a sane bound (ending past the
+// record's file size when known, else starting past the current end plus kMaxGapBytes) is refused and ends
+// the download with (1, 102), so a server can never make the client write gigabytes of zeros.
 //
 // The file descriptor is used by the worker thread while it runs and by Start/Stop on the caller's thread
 // only when it does not.
@@ -29,7 +29,7 @@ public:
     void SetMsgCB(void* pUser, TransMsgCallback pfnCallback) { SetMsgCallback(pUser, pfnCallback); }
     int GetMsg(int* pMsg, int* pParam) { return GetLastMessage(pMsg, pParam); }
     int GetFlowRate() { return FlowRate(); }
-    // 1 when running or the file cannot be opened; else 0.
+    // 1 when running, when the file cannot be opened or the worker thread cannot be made; else 0.
     int StartDownFile(const SearchFileRecord* pFile, const char* pszLocalPath);
     // Stops the worker, closes the file and deletes it when it is empty.
     int StopDownFile();
@@ -56,7 +56,7 @@ private:
     std::string m_path;
     bool m_bToFile = false;
     bool m_bWriteError = false;
-    uint64_t m_nBoundBytes = 0;  // the record's size in bytes; 0 unknown
+    uint64_t m_nBoundBytes = 0;  // the largest file the record's size allows; 0 unknown
     uint64_t m_nFileEnd = 0;     // the file's size, kept without asking the file system per piece
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "MediaConn.h"
@@ -36,11 +38,19 @@ CIOBroadcast::~CIOBroadcast() {
 int CIOBroadcast::AddDevice(const char* pszDevIdno, int nChannel) {
     const std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
     if (idno.size() > kDeviceIdChars) return 1;  // would lose its terminator in the record
+    std::string key = DeviceKey(idno, nChannel);
+    auto device = std::make_pair(idno, nChannel);
     CNetAutoLock lock(&m_devLock);
-    const std::string key = DeviceKey(idno, nChannel);
-    if (m_devices.count(key) != 0) return 1;
-    m_devices[key] = {idno, nChannel};
-    if (m_devices.size() == 1) SetOpenParams(idno.c_str(), ChannelNo(), StreamType(), 0);
+    const auto [it, bAdded] = m_devices.emplace(std::move(key), std::move(device));
+    if (!bAdded) return 1;
+    if (m_devices.size() == 1) {
+        try {
+            SetDevIdno(idno.c_str());
+        } catch (const std::bad_alloc&) {
+            m_devices.erase(it);  // added only when all of it worked
+            throw;
+        }
+    }
     // A device added while the list is with the server goes out at the next tick.
     m_bListChanged = true;
     return 0;

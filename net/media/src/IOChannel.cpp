@@ -1,7 +1,9 @@
 #include "IOChannel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "CallbackScope.h"
@@ -38,11 +40,33 @@ CIOChannel::~CIOChannel() {
 }
 
 void CIOChannel::SetOpenParams(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra) {
-    const std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
-    m_devIdno = idno.substr(0, kDeviceIdMaxChars);
+    SetDevIdno(pszDevIdno);
+    CNetAutoLock lock(&m_paramLock);
     m_nChannel = nChannel;
     m_nStreamType = nStreamType;
     m_nExtra = nExtra;
+}
+
+void CIOChannel::SetDevIdno(const char* pszDevIdno) {
+    std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
+    idno.resize(std::min(idno.size(), kDeviceIdMaxChars));
+    CNetAutoLock lock(&m_paramLock);
+    m_devIdno.swap(idno);
+}
+
+std::string CIOChannel::DevIdno() const {
+    CNetAutoLock lock(&m_paramLock);
+    return m_devIdno;
+}
+
+int CIOChannel::ChannelNo() const {
+    CNetAutoLock lock(&m_paramLock);
+    return m_nChannel;
+}
+
+int CIOChannel::StreamType() const {
+    CNetAutoLock lock(&m_paramLock);
+    return m_nStreamType;
 }
 
 void CIOChannel::SetRealServer(const char* pszAddr, int nPort) {
@@ -112,13 +136,26 @@ int CIOChannel::DoStart(int nRecvBufferBytes) {
     ReleaseRetired();
     m_bMessagePending = false;
 
-    auto* pReqAddr = new CReqSvrAddr();
-    pReqAddr->Attach(this);
-    pManager->AddConn(pReqAddr);
-    CMediaConn* pMediaConn = CreateConnection();
-    pMediaConn->Attach(this);
-    pManager->AddConn(pMediaConn);
-    pMediaConn->AllocBuffer(nRecvBufferBytes);
+    // What needs memory comes first, while the new objects have no endpoint: running out of it starts nothing
+    // and leaves nothing behind. Each is held (attached) before the manager takes it, so its sweep cannot delete
+    // it; one the manager did not take is let go and deleted here.
+    std::unique_ptr<CReqSvrAddr> pNewReq(NewOrNull<CReqSvrAddr>());
+    std::unique_ptr<CMediaConn> pNewMedia(CreateConnection());
+    if (pNewReq == nullptr || pNewMedia == nullptr || !pNewMedia->AllocBuffer(nRecvBufferBytes)) return 1;
+    const auto handOver = [&](CNetConn* pConn) {
+        pConn->Attach(this);
+        if (pManager->AddConn(pConn)) return true;
+        pConn->Detach();
+        return false;
+    };
+    if (!handOver(pNewReq.get())) return 1;
+    CReqSvrAddr* pReqAddr = pNewReq.release();
+    if (!handOver(pNewMedia.get())) {
+        pReqAddr->Detach();  // the manager's: unheld, its sweep deletes it
+        return 1;
+    }
+    CMediaConn* pMediaConn = pNewMedia.release();
+    pReqAddr->Open();
     {
         CNetAutoLock ptrLock(&m_connPtrLock);
         m_pReqAddr = pReqAddr;
@@ -297,13 +334,14 @@ int CIOChannel::Run() {
 }
 
 CMediaConn* CIOChannel::CreateConnection() {
-    return new CMediaConn();
+    return NewOrNull<CMediaConn>();
 }
 
 int CIOChannel::BuildLiveRecord(uint8_t* pBuffer, size_t nCapacity) const {
     if (nCapacity < kLiveRecordSize) return 0;
     std::memset(pBuffer, 0, kLiveRecordSize);
     netcommon::WriteU32(pBuffer, m_nRequestType);
+    CNetAutoLock lock(&m_paramLock);
     netcommon::WriteText(pBuffer + 4, kDeviceIdField, m_devIdno, kDeviceIdMaxChars);
     netcommon::WriteU32(pBuffer + 36, static_cast<uint32_t>(m_nChannel));
     // Only the stream type's low byte travels, sign-extended.

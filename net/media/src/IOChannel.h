@@ -38,6 +38,8 @@ public:
     ~CIOChannel() override;
 
     void SetOpenParams(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra);
+    // Only the device id of the open-time values (a broadcast names its first device).
+    void SetDevIdno(const char* pszDevIdno);
     void SetRealServer(const char* pszAddr, int nPort);
     void SetMsgCallback(void* pUser, MediaMsgCallback pfnCallback);
     void SetDataCallback(void* pUser, RealDataCallback pfnCallback);
@@ -46,8 +48,8 @@ public:
     int GetLastMessage(int* pCode);
     void DeliverData(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh);
 
-    // 1 when already started, when another thread's Start or Stop is in progress, or when the library's pool
-    // is not running; else 0.
+    // 1 when already started, when another thread's Start or Stop is in progress, when the library's pool is
+    // not running or memory runs out (nothing started then); else 0.
     int Start(int nRecvBufferBytes);
     // 1 when not started (or when another thread's Stop is in progress); else 0. The connection objects are
     // freed later by the media manager.
@@ -82,12 +84,13 @@ public:
     uint32_t Kind() const { return m_nKind; }
     uint32_t ConnectSubType() const { return m_nConnectSubType; }
     uint32_t TalkCodec() const { return m_nTalkCodec.load(); }
-    const std::string& DevIdno() const { return m_devIdno; }
-    int ChannelNo() const { return m_nChannel; }
-    int StreamType() const { return m_nStreamType; }
+    // The open-time values; a broadcast renames its device while it runs, so they are read under their lock.
+    std::string DevIdno() const;
+    int ChannelNo() const;
+    int StreamType() const;
 
 protected:
-    // The media connection; the live-video channel gives its RTSP session instead.
+    // The media connection; the live-video channel gives its RTSP session instead. nullptr when memory runs out.
     virtual CMediaConn* CreateConnection();
     // The current connections (null while stopped); use them under one of their owner locks or from Run.
     CMediaConn* MediaConn() const { return m_pMediaConn.load(); }
@@ -110,7 +113,9 @@ private:
     // thread is in one of the channel's callbacks and must not wait.
     bool WaitOutOfPool();
 
-    // Open-time values, written before Start.
+    // guarded by m_paramLock (a leaf: read under a connection's owner lock): the open-time values, written before
+    // Start and, for a broadcast's device id, while it runs.
+    mutable netcommon::CNetLock m_paramLock;
     std::string m_devIdno;
     int m_nChannel = 0;
     int m_nStreamType = 0;

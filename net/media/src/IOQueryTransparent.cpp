@@ -76,44 +76,44 @@ void CIOQueryTransparent::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayl
             const int nLength = nPayloadLength - static_cast<int>(kDataHead);
             {
                 CNetAutoLock lock(&m_queryLock);
-                MediaLog()->Print(2, "CBData::nBufLen[进入数据回调函数,判断回调指针]");
+                MediaLog(2, "CBData::nBufLen[进入数据回调函数,判断回调指针]");
                 if (m_pfnData != nullptr) {
-                    MediaLog()->Print(2, "CBData::nBufLen[回调数据长度%d]", nLength);
+                    MediaLog(2, "CBData::nBufLen[回调数据长度%d]", nLength);
                     CCallbackScope scope(this);
                     m_pfnData(pData, nLength, m_pDataUser);
                 }
-                MediaLog()->Print(2, "CBData::nBufLen[离开数据回调]");
+                MediaLog(2, "CBData::nBufLen[离开数据回调]");
             }
             if (static_cast<size_t>(nLength) < kLogRecordBytes) {
-                MediaLog()->Print(2, "CIOQueryTransparent::OnRecvPack[CBData:%d  数据长度小于日志结构体)]", nLength);
+                MediaLog(2, "CIOQueryTransparent::OnRecvPack[CBData:%d  数据长度小于日志结构体)]", nLength);
             } else {
                 // The text of the first record is bounded by the record itself.
                 const std::string text = netcommon::ReadText(pData + 8, kLogRecordBytes - 8);
-                MediaLog()->Print(2, "CIOQueryTransparent::OnRecvPack[CBData:%d) ]", nLength);
-                MediaLog()->Print(2, "CIOQueryTransparent::OnRecvPack[CBData:%d:%d:%d %d-%d-%d %d %s ]", pData[0],
-                                  pData[1], pData[2], pData[3], pData[4], pData[5], pData[6], text.c_str());
+                MediaLog(2, "CIOQueryTransparent::OnRecvPack[CBData:%d) ]", nLength);
+                MediaLog(2, "CIOQueryTransparent::OnRecvPack[CBData:%d:%d:%d %d-%d-%d %d %s ]", pData[0], pData[1],
+                         pData[2], pData[3], pData[4], pData[5], pData[6], text.c_str());
             }
             return;
         }
         case kFrameEnd:
             if (!IsStopping()) {
                 ReportMessage(STREAMORA_REAL_MSG_FINISHED);
-                MediaLog()->Print(2, "CIOQueryTransparent::OnRecvPack[CallBackIOMsg(STREAMORA_REAL_MSG_FINISHED)]");
+                MediaLog(2, "CIOQueryTransparent::OnRecvPack[CallBackIOMsg(STREAMORA_REAL_MSG_FINISHED)]");
             }
             OnFailure();
             return;
         case kFrameError:
             ReportMessage(STREAMORA_REAL_MSG_UNKNOW);
-            MediaLog()->Print(2, "CIOQueryTransparent::OnRecvPack[CallBackIOMsg(STREAMORA_REAL_MSG_UNKNOW)]");
+            MediaLog(2, "CIOQueryTransparent::OnRecvPack[CallBackIOMsg(STREAMORA_REAL_MSG_UNKNOW)]");
             OnFailure();
             return;
         case kFrameHeartbeat:
             Heartbeat();
-            MediaLog()->Print(2, "CIOQueryTransparent::OnRecvPack[SendHeart()]");
+            MediaLog(2, "CIOQueryTransparent::OnRecvPack[SendHeart()]");
             return;
         default:
             netcommon::DebugTrace("CIOQueryTransparent, unkown pack[%d]", nType);
-            MediaLog()->Print(2, "CIOQueryTransparent::OnRecvPack[unkown pack)]");
+            MediaLog(2, "CIOQueryTransparent::OnRecvPack[unkown pack)]");
             return;
     }
 }

@@ -37,18 +37,25 @@ int CIORealAudio::StartRealAudio() {
         if (m_hPlayer == nullptr) FRAMIX_OpenAudioPlayer(nullptr, &m_hPlayer);
 #endif
     }
-    return Start(kRecvBufferBytes);
+    const int nResult = Start(kRecvBufferBytes);
+    // Only a started channel is ever stopped: the player of a failed start goes at once.
+    if (nResult != 0) ClosePlayer();
+    return nResult;
 }
 
 int CIORealAudio::StopRealAudio() {
     if (!IsStarted()) return 1;
     Stop();
+    ClosePlayer();
+    return 0;
+}
+
+void CIORealAudio::ClosePlayer() {
     CNetAutoLock lock(&m_playerLock);
 #ifdef STREAMORA_WITH_FRAMIX
     if (m_hPlayer != nullptr) FRAMIX_CloseAudioPlayer(m_hPlayer);
 #endif
     m_hPlayer = nullptr;
-    return 0;
 }
 
 int CIORealAudio::PlaySound(int nOn) {

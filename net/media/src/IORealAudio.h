@@ -32,6 +32,8 @@ public:
     int AudioHeadsIn() const { return m_nAudioHeads.load(); }
 
 private:
+    void ClosePlayer();
+
     // guarded by m_playerLock
     netcommon::CNetLock m_playerLock;
     DecoderHandle* m_hPlayer = nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CallbackScope.h"
+#include "RepackedFrame.h"
 #include "SessRTSP.h"
 #include "netcommon/Wire.h"
 #ifdef STREAMORA_WITH_FRAMIX
@@ -15,11 +16,6 @@ using netcommon::CNetAutoLock;
 
 namespace {
 
-constexpr int kTypeHead = 1;
-constexpr int kTypeKey = 0x63643000;
-constexpr int kTypeOther = 0x63643100;
-constexpr int kTypeAudio = 0x63643230;
-constexpr int kTypeData = 0x63643939;
 constexpr int kOwnStreamBytes = 0x200000;
 constexpr int kFramixBufferFull = -7;
 
@@ -39,7 +35,7 @@ CIORealPlay::~CIORealPlay() {
 }
 
 CMediaConn* CIORealPlay::CreateConnection() {
-    return new CSessRTSP();
+    return NewOrNull<CSessRTSP>();
 }
 
 void CIORealPlay::SetDataExCallback(void* pUser, RealDataCallback pfnCallback) {
@@ -257,8 +253,8 @@ void CIORealPlay::DeliverFrame(const uint8_t* pData, int nLength, int nFrameType
         if (m_hPlay != nullptr) {
             bool bFeed = true;
             if (m_bWaitKey) {
-                if (nFrameType == kTypeOther) bFeed = false;
-                if (nFrameType == kTypeKey) m_bWaitKey = false;
+                if (nFrameType == kFrameTypeOther) bFeed = false;
+                if (nFrameType == kFrameTypeKey) m_bWaitKey = false;
             }
             if (bFeed) {
                 int nBackendType = 0;
@@ -274,38 +270,13 @@ void CIORealPlay::DeliverFrame(const uint8_t* pData, int nLength, int nFrameType
 #endif
     DeliverData(pData, nLength, nFrameType, nStampLow, nStampHigh);
 
-    size_t nHead;
-    switch (nFrameType) {
-        case kTypeKey:
-        case kTypeOther:
-            nHead = 32;
-            break;
-        case kTypeAudio:
-        case kTypeData:
-            nHead = 16;
-            break;
-        default:
-            return;  // the stream head and unknown types are not repackaged
-    }
-    (void)kTypeHead;
     CNetAutoLock lock(&m_dataExLock);
     if (m_pfnDataEx == nullptr) return;
-    const size_t nTotal = nHead + static_cast<size_t>(nLength);
-    if (m_repack.size() < nTotal) m_repack.resize(nTotal);
-    uint8_t* p = m_repack.data();
-    std::memset(p, 0, nHead);
-    netcommon::WriteU32(p, static_cast<uint32_t>(nFrameType));
-    netcommon::WriteU32(p + 4, static_cast<uint32_t>(nLength));
-    if (nHead == 32) {
-        netcommon::WriteU32(p + 16, static_cast<uint32_t>(nStampLow));
-        netcommon::WriteU32(p + 20, static_cast<uint32_t>(nStampHigh));
-    } else if (nFrameType == kTypeAudio) {
-        netcommon::WriteU32(p + 8, static_cast<uint32_t>(nStampLow));
-        netcommon::WriteU32(p + 12, static_cast<uint32_t>(nStampHigh));
-    }
-    if (nLength > 0) std::memcpy(p + nHead, pData, static_cast<size_t>(nLength));
+    const size_t nTotal = RepackFrame(nFrameType, pData, nLength, static_cast<uint32_t>(nStampLow),
+                                      static_cast<uint32_t>(nStampHigh), m_repack);
+    if (nTotal == 0) return;  // the stream head and unknown types are not repackaged
     CCallbackScope scope(this);
-    m_pfnDataEx(p, static_cast<int>(nTotal), nFrameType, nStampLow, nStampHigh, m_pDataExUser);
+    m_pfnDataEx(m_repack.data(), static_cast<int>(nTotal), nFrameType, nStampLow, nStampHigh, m_pDataExUser);
 }
 
 }  // namespace streamora

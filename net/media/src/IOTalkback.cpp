@@ -80,7 +80,10 @@ int CIOTalkback::StartTalkback() {
         if (m_hPlayer == nullptr) FRAMIX_OpenAudioPlayer(nullptr, &m_hPlayer);
 #endif
     }
-    return Start(kRecvBufferBytes);
+    const int nResult = Start(kRecvBufferBytes);
+    // Only a started channel is ever stopped: the microphone and the player of a failed start go at once.
+    if (nResult != 0) CloseDevices();
+    return nResult;
 }
 
 void CIOTalkback::CloseDevices() {

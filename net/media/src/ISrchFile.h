@@ -22,6 +22,8 @@ public:
     virtual int StartSearch(const int (&values)[8]) = 0;
     virtual int StartSearchEx(const int (&values)[11]) = 0;
     virtual int StopSearch() { return 1; }
+    // What the starts give when they did not start (by date 0, through the server 1).
+    virtual int NotStarted() const = 0;
     virtual void SetTarget(const char* pszDevIdno, int nRequestType);
 
     void SetRealServer(const char* pszAddr, int nPort);

@@ -68,8 +68,7 @@ int CISrvSrchFile::StartSearchEx(const int (&v)[11]) {
     StopWorker();  // an ended worker is joined first
     m_bUseAddrRequest = HasFixedServer();
     std::memcpy(m_values, v, sizeof m_values);
-    StartWorker();
-    return 0;
+    return StartWorker() == 1 ? 0 : 1;  // a worker thread that cannot be made started nothing
 }
 
 void CISrvSrchFile::BuildBody(uint8_t* p) const {

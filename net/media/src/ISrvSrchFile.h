@@ -20,8 +20,9 @@ public:
     int GetSearchMsg(int* pMsg, int* pParam) override;
     // Begin and end on the same day.
     int StartSearch(const int (&values)[8]) override;
-    // 1 when the worker is running; else 0 after starting it.
+    // 1 when the worker is running or cannot be started; else 0 after starting it.
     int StartSearchEx(const int (&values)[11]) override;
+    int NotStarted() const override { return 1; }
     int StopSearch() override;
 
     // Request and expected reply sub types for a search type and parameter; -1 when there is none.

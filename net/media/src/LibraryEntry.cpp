@@ -1,6 +1,7 @@
 #include "LibraryEntry.h"
 
 #include "MediaManager.h"
+#include "SnapTimer.h"
 #include "netcommon/LogWriter.h"
 #include "streamora/streamora.h"
 
@@ -8,6 +9,7 @@ namespace streamora {
 
 CLibraryEntry::~CLibraryEntry() {
     STREAMORA_UnInitialize();
+    CSnapTimer::DestroyInstance();
     netcommon::CLogWriter::ReleaseInstance();
     CMediaManager::DestroyInstance();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <span>
 
 #include "IOChannel.h"
@@ -31,8 +32,13 @@ CMediaConn::~CMediaConn() {
     CloseSocket();
 }
 
-void CMediaConn::AllocBuffer(int nBytes) {
-    m_frameBuffer.Allocate(nBytes);
+bool CMediaConn::AllocBuffer(int nBytes) {
+    try {
+        m_frameBuffer.Allocate(nBytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;  // the connection is not used then
+    }
 }
 
 void CMediaConn::SetAddrRecord(const uint8_t* pRecord, const std::string& userSvrAddr) {

@@ -22,7 +22,8 @@ public:
     CMediaConn();
     ~CMediaConn() override;
 
-    void AllocBuffer(int nBytes);
+    // The receive buffer; false when memory runs out.
+    bool AllocBuffer(int nBytes);
     // Copies the 204-byte media address record, rebuilds the address list (the user server's own address, when
     // listed, first) and starts again at its first entry.
     void SetAddrRecord(const uint8_t* pRecord, const std::string& userSvrAddr);

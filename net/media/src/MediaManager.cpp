@@ -74,10 +74,15 @@ size_t CMediaManager::ConnCount() {
     return m_conns.size();
 }
 
-void CMediaManager::AddConn(CNetConn* pConn) {
-    if (pConn == nullptr) return;
+bool CMediaManager::AddConn(CNetConn* pConn) {
+    if (pConn == nullptr) return false;
     CNetAutoLock lock(&m_connLock);
-    m_conns.insert(pConn);
+    try {
+        m_conns.insert(pConn);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void CMediaManager::SetSession(const char* pszSession) {

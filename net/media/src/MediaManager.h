@@ -45,8 +45,9 @@ public:
     WORKVAT_HANDLE GetPool() const { return m_hPool; }
     void SetPool(WORKVAT_HANDLE hPool) { m_hPool = hPool; }
 
-    // Takes a connection object for deferred deletion (right after a channel created it).
-    void AddConn(CNetConn* pConn);
+    // Takes a connection object for deferred deletion (right after a channel created it); false (nothing taken)
+    // when memory runs out.
+    bool AddConn(CNetConn* pConn);
     // One sweep now, whatever the time since the last one; returns the number of objects deleted.
     int Sweep();
     size_t ConnCount();

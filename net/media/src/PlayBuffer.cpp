@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "MediaLog.h"
+#include "RepackedFrame.h"
 #include "netcommon/Wire.h"
 
 namespace streamora {
@@ -20,8 +21,6 @@ using netcommon::WriteU16;
 using netcommon::WriteU32;
 
 namespace {
-constexpr int kKeyFrame = 0x63643000;
-constexpr int kOtherFrame = 0x63643100;
 constexpr uint32_t kMaxFrameBytes = 16u * 1024u * 1024u;
 }  // namespace
 
@@ -31,11 +30,12 @@ CPlayBuffer::~CPlayBuffer() {
 
 bool CPlayBuffer::Open(const std::string& path, bool bAppend) {
     Close(false);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (bAppend ? 0 : O_TRUNC), 0644);
+    std::string newPath = path;  // copied before the file is open: running out of memory leaves nothing open
+    const int fd = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (bAppend ? 0 : O_TRUNC), 0644);
     if (fd < 0) return false;
     CNetAutoLock lock(&m_lock);
     m_nFd = fd;
-    m_path = path;
+    m_path = std::move(newPath);
     m_bAppend = bAppend;
     struct stat st {};
     m_nEnd = ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -54,7 +54,7 @@ bool CPlayBuffer::OpenTemp() {
     if (fd < 0) return false;
     CNetAutoLock lock(&m_lock);
     m_nFd = fd;
-    m_path = pattern;
+    m_path = std::move(pattern);
     m_bAppend = false;
     m_nEnd = 0;
     m_bDownload = false;
@@ -144,21 +144,21 @@ void CPlayBuffer::UpdateFileInfo(const uint8_t* pInfo) {
 int CPlayBuffer::AddFrameInfo(const uint8_t* pData, int nLength, int nFrameType, uint64_t nStamp) {
     CNetAutoLock lock(&m_lock);
     if (nLength < 0) return 0;
-    if (nFrameType == kKeyFrame || nFrameType == kOtherFrame) {
+    if (nFrameType == kFrameTypeKey || nFrameType == kFrameTypeOther) {
         if (nStamp >= m_nLastVideoStamp) {
             m_nLastVideoStamp = nStamp;
         } else if (m_bDownload) {
             return 0;
         } else {
-            MediaLog()->Print(2, "CPlayBuffer[%08X]::AddFrameInfo Stamp Error ResetPlayBuffer",
-                              static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+            MediaLog(2, "CPlayBuffer[%08X]::AddFrameInfo Stamp Error ResetPlayBuffer",
+                     static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
             lock.Unlock();
             Reset();
             return AddFrameInfo(pData, nLength, nFrameType, nStamp);
         }
     }
     if (m_bWaitKey) {
-        if (nFrameType != kKeyFrame) return 0;
+        if (nFrameType != kFrameTypeKey) return 0;
         m_bWaitKey = false;
     }
     if (m_nFd < 0) return 0;
@@ -233,7 +233,7 @@ bool CPlayBuffer::SeekInside(uint64_t nTarget) {
         }
     }
     size_t at = lo;
-    while (at > 0 && m_index[at].frameType != kKeyFrame) --at;
+    while (at > 0 && m_index[at].frameType != kFrameTypeKey) --at;
     m_nRead = at;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "MediaConn.h"
 #include "MediaLog.h"
 #include "MediaWire.h"
+#include "RepackedFrame.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
@@ -30,11 +31,17 @@ constexpr int kFrameControl = 21;
 constexpr uint32_t kControlIFrame = 1;
 constexpr uint32_t kControlSeek = 2;
 constexpr int kRecvBufferBytes = 307200;
-constexpr int kKeyFrame = 0x63643000;
-constexpr int kOtherFrame = 0x63643100;
-constexpr int kAudioFrame = 0x63643230;
-constexpr int kDataFrame = 0x63643939;
 constexpr size_t kVodHeadSize = 24;  // 8 bytes not read, then kind/type, length, stamp low, stamp high
+
+// The whole stamp whose low half is nLow and which lies nearest to nReference: the low half wraps every 2^32
+// microseconds (71.6 minutes), so the high half may be the reference's, one more or one less.
+uint64_t UnwrapLowStamp(uint32_t nLow, uint64_t nReference) {
+    constexpr uint64_t kWrap = 1ull << 32;
+    const uint64_t nSame = (nReference & ~(kWrap - 1)) | nLow;
+    if (nSame > nReference && nSame - nReference > kWrap / 2 && nSame >= kWrap) return nSame - kWrap;
+    if (nSame < nReference && nReference - nSame > kWrap / 2) return nSame + kWrap;
+    return nSame;
+}
 }  // namespace
 
 CPlayback::CPlayback() : m_nMinBufferMs(ConfigPlaybackDelayMinMs()) {
@@ -71,6 +78,7 @@ void CPlayback::Prepare(const SearchFileRecord& record, int nA, int nPosition, i
     m_bInfoReceived = false;
     m_nBaseStamp = 0;
     m_nLastStamp = 0;
+    m_nFedStamp = 0;
     m_bPaused = false;
     m_bBuffering = false;
     m_bIFrameChanged = false;
@@ -119,20 +127,20 @@ int CPlayback::StartPlay(const SearchFileRecord& record, int nA, unsigned nBegin
         CloseDecoder();
         return 1;
     }
-    MediaLog()->Print(2, "CPlayback::StartPlay %s", m_record.szFile);
+    MediaLog(2, "CPlayback::StartPlay %s", m_record.szFile);
     netcommon::DebugTrace("CPlayback::StartPlay nBegMinSecond:%d", m_nPosition.load());
     return Start(kRecvBufferBytes);
 }
 
 int CPlayback::StartDown(const SearchFileRecord& record, int nA, int nPosition, int nC, int nIFrame,
                          const char* pszPath, int nAppend) {
-    MediaLog()->Print(2, "CPlayback::StartDown %s", record.szFile);
+    MediaLog(2, "CPlayback::StartDown %s", record.szFile);
     if (IsStarted() || pszPath == nullptr || pszPath[0] == '\0') return 1;
     Prepare(record, nA, nPosition, nC, nIFrame);
     m_bDownload = true;
     if (!m_buffer.Open(pszPath, nAppend != 0)) return 1;
     m_buffer.WriteFileHead(m_record);
-    MediaLog()->Print(2, "CPlayback::StartDown WriteFileHead");
+    MediaLog(2, "CPlayback::StartDown WriteFileHead");
     return Start(kRecvBufferBytes);
 }
 
@@ -276,29 +284,11 @@ void CPlayback::OnVodData(const uint8_t* pPayload, int nPayloadLength) {
         m_buffer.AddFrameInfo(pData, nLength, nKind, nStamp);
         return;
     }
-    // Without an own decoder the frame is stored repackaged, as the record file holds it.
-    const uint32_t nLow = static_cast<uint32_t>(nStamp);
-    const uint32_t nHigh = static_cast<uint32_t>(nStamp >> 32);
-    size_t nHead;
-    if (nKind == kKeyFrame || nKind == kOtherFrame) {
-        nHead = 32;
-    } else if (nKind == kAudioFrame || nKind == kDataFrame) {
-        nHead = 16;
-    } else {
-        return;
-    }
-    m_repack.assign(nHead + static_cast<size_t>(nLength), 0);
-    WriteU32(m_repack.data(), static_cast<uint32_t>(nKind));
-    WriteU32(m_repack.data() + 4, nDeclared);
-    if (nHead == 32) {
-        WriteU32(m_repack.data() + 16, nLow);
-        WriteU32(m_repack.data() + 20, nHigh);
-    } else if (nKind == kAudioFrame) {
-        WriteU32(m_repack.data() + 8, nLow);
-        WriteU32(m_repack.data() + 12, nHigh);
-    }
-    if (nLength > 0) std::memcpy(m_repack.data() + nHead, pData, static_cast<size_t>(nLength));
-    m_buffer.AddFrameInfo(m_repack.data(), static_cast<int>(m_repack.size()), nKind, nStamp);
+    // Without an own decoder the frame is stored repackaged, as the record file holds it; its length field says
+    // what was written, so a frame cut to what it carried keeps the file's frames in step.
+    const size_t nTotal = RepackFrame(nKind, pData, nLength, static_cast<uint32_t>(nStamp),
+                                      static_cast<uint32_t>(nStamp >> 32), m_repack);
+    if (nTotal != 0) m_buffer.AddFrameInfo(m_repack.data(), static_cast<int>(nTotal), nKind, nStamp);
 }
 
 void CPlayback::SendControl(uint32_t nCommand, uint32_t nValue) {
@@ -350,6 +340,7 @@ void CPlayback::Feed() {
         nFed = m_buffer.ReadFrames(10, [&](const uint8_t* pData, int nLength, int nFrameType, uint64_t nStamp) {
             int nBackend = nFrameType;
             FRAMIX_GetFrmType(nullptr, nFrameType, &nBackend);
+            m_nFedStamp = nStamp;
             FRAMIX_InputFrameData(m_hPlay, pData, nLength, nBackend, static_cast<int>(static_cast<uint32_t>(nStamp)),
                                   static_cast<int>(static_cast<uint32_t>(nStamp >> 32)));
         });
@@ -435,8 +426,10 @@ int CPlayback::GetPlayTime(int* pMs) {
     }
     const uint64_t nBase = m_nBaseStamp.load();
     if (nStamp != 0) {
-        // The decoder gives the stamp's low half; the high half is the base's.
-        const uint64_t nFull = (nBase & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(nStamp);
+        // The decoder gives the stamp's low half; the frame it shows was fed a moment ago, so the whole stamp is
+        // the one nearest to the last stamp fed.
+        const uint64_t nFed = m_nFedStamp.load();
+        const uint64_t nFull = UnwrapLowStamp(static_cast<uint32_t>(nStamp), nFed != 0 ? nFed : nBase);
         *pMs = nFull >= nBase ? static_cast<int>((nFull - nBase) / 1000) : 0;
     } else {
         *pMs = m_nPosition.load();

@@ -75,6 +75,7 @@ private:
     std::atomic<bool> m_bInfoReceived{false};
     std::atomic<uint64_t> m_nBaseStamp{0};
     std::atomic<uint64_t> m_nLastStamp{0};
+    std::atomic<uint64_t> m_nFedStamp{0};  // of the last frame given to the decoder
     std::atomic<bool> m_bPaused{false};
     std::atomic<bool> m_bBuffering{false};
     std::atomic<bool> m_bResume{false};

@@ -23,9 +23,7 @@ unsigned LogId(const void* p) {
 }
 }  // namespace
 
-CReqSvrAddr::CReqSvrAddr() : CNetConn(true), m_nSendTick(GetTickCount()), m_nLastAttemptTick(m_nSendTick) {
-    OpenUdpEndpoint();
-}
+CReqSvrAddr::CReqSvrAddr() : CNetConn(true), m_nSendTick(GetTickCount()), m_nLastAttemptTick(m_nSendTick) {}
 
 bool CReqSvrAddr::IsAddrKnown() {
     CNetAutoLock lock(&m_stateLock);
@@ -106,7 +104,7 @@ void CReqSvrAddr::ProcRecvData(const uint8_t* pData, int nLength, int, const soc
     {
         CNetAutoLock lock(&m_stateLock);
         if (!m_bWaiting) {
-            MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Wait", LogId(this));
+            MediaLog(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Wait", LogId(this));
             return;
         }
         nSequence = m_nSequence;
@@ -114,18 +112,18 @@ void CReqSvrAddr::ProcRecvData(const uint8_t* pData, int nLength, int, const soc
     }
     // Only the server asked may answer: a datagram from anywhere else is not a reply.
     if (pPeer == nullptr || pPeer->sin_addr.s_addr != dest.sin_addr.s_addr || pPeer->sin_port != dest.sin_port) {
-        MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Foreign Sender", LogId(this));
+        MediaLog(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Foreign Sender", LogId(this));
         return;
     }
     const std::span<const uint8_t> datagram(pData, nLength > 0 ? static_cast<size_t>(nLength) : 0);
     const auto header = netcommon::CCtrlHeader::Parse(datagram);
     if (!header || header->m_mainType != kMainMedia || header->m_subType != kSubAddrReply) {
-        MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData PackType Error", LogId(this));
+        MediaLog(1, "CReqSvrAddr[%08X]::ProcUdpRecvData PackType Error", LogId(this));
         return;
     }
     // A late reply to an earlier request, or a success too short for its record: not the awaited answer.
     if (header->m_sequence != nSequence || (header->m_result == 0 && datagram.size() < kAddrReplySize)) {
-        MediaLog()->Print(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Reply", LogId(this));
+        MediaLog(1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Reply", LogId(this));
         return;
     }
 

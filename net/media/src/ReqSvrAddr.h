@@ -12,7 +12,12 @@ namespace streamora {
 // Its state is guarded by m_stateLock, a leaf: it is never held while the owner is called.
 class CReqSvrAddr : public CNetConn {
 public:
+    // Without its endpoint yet: until Open, the object may simply be deleted.
     CReqSvrAddr();
+
+    // Opens the UDP endpoint; from here on only the media manager deletes the object (the pool's callbacks
+    // may come after the channel let go). False when the pool gives none (requests then time out).
+    bool Open() { return OpenUdpEndpoint(); }
 
     // Sends a request when one is due, or times the awaited reply out (message -1 and failure handling).
     void Step();

@@ -203,8 +203,8 @@ void CSessRTSP::ProcRecvData(const uint8_t* pData, int nLength, int, const socka
     while (nLeft > 0) {
         const size_t nFree = kRecvBufferBytes - m_buffer.size();
         if (nFree == 0) {
-            MediaLog()->Print(1, "CSessRTSP[%08X]::ProcRecvData nLeaveLen <= 0",
-                              static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+            MediaLog(1, "CSessRTSP[%08X]::ProcRecvData nLeaveLen <= 0",
+                     static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
             m_buffer.clear();
             m_depack.Reset();  // video resumes at the next key frame
             return;
@@ -367,8 +367,8 @@ bool CSessRTSP::OnResponse(const Pending& pending, int nStatus, std::string_view
         default:
             return true;  // answers to SET_PARAMETER and TEARDOWN change nothing
     }
-    MediaLog()->Print(1, "CSessRTSP[%08X] request %d refused with status %d",
-                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), static_cast<int>(pending.req), nStatus);
+    MediaLog(1, "CSessRTSP[%08X] request %d refused with status %d",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), static_cast<int>(pending.req), nStatus);
     Fail(STREAMORA_MSG_NO_CONNECTION);
     return false;
 }

@@ -59,7 +59,8 @@ void CSnapTask::Run() {
         m_nTimedTick = m_nBurstTick = nNow;
     }
     StopShot();
-    auto pShot = std::make_unique<CIOSnapshot>();
+    std::unique_ptr<CIOSnapshot> pShot(NewOrNull<CIOSnapshot>());
+    if (pShot == nullptr) return;  // out of memory on a pool thread: the next period tries again
     pShot->SetOpenParams(m_devIdno.c_str(), m_nChannel, 0, 0);
     pShot->SetMsgCallback(this, &CSnapTask::OnMessage);
     pShot->SetSnapDataCallback(this, &CSnapTask::OnPiece);

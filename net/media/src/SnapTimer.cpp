@@ -1,5 +1,8 @@
 #include "SnapTimer.h"
 
+#include <mutex>
+#include <new>
+
 #include "MediaLog.h"
 #include "MediaManager.h"
 #include "SnapTask.h"
@@ -10,9 +13,26 @@ namespace streamora {
 
 using netcommon::CNetAutoLock;
 
+namespace {
+std::mutex g_instanceLock;
+CSnapTimer* g_pInstance = nullptr;  // guarded by g_instanceLock
+}  // namespace
+
 CSnapTimer* CSnapTimer::GetInstance() {
-    static CSnapTimer timer;
-    return &timer;
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    if (g_pInstance == nullptr) g_pInstance = new (std::nothrow) CSnapTimer();
+    return g_pInstance;
+}
+
+void CSnapTimer::DestroyInstance() {
+    CSnapTimer* pTimer;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceLock);
+        pTimer = g_pInstance;
+        g_pInstance = nullptr;
+    }
+    if (pTimer != nullptr) pTimer->StopAll();
+    delete pTimer;
 }
 
 CSnapTimer::CSnapTimer() = default;
@@ -45,8 +65,8 @@ void CSnapTimer::SetCallback(void* pUser, SnapTimerDataCallback pfnCallback) {
 int CSnapTimer::SetDevice(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec, int nBurstSec,
                           int nBurstCount) {
     const std::string idno = pszDevIdno != nullptr ? pszDevIdno : "";
-    MediaLog()->Print(2, "添加抓拍 [设备%s][通道%d][类型%d][定时抓拍间隔%d][连续抓拍间隔%d][连续抓拍数目%d]",
-                      idno.c_str(), nChannel, nAction, nTimedSec, nBurstSec, nBurstCount);
+    MediaLog(2, "添加抓拍 [设备%s][通道%d][类型%d][定时抓拍间隔%d][连续抓拍间隔%d][连续抓拍数目%d]", idno.c_str(),
+             nChannel, nAction, nTimedSec, nBurstSec, nBurstCount);
     const std::string key = idno + "&" + std::to_string(nChannel);
     CNetAutoLock lock(&m_taskLock);
     auto it = m_tasks.find(key);
@@ -76,7 +96,7 @@ int CSnapTimer::StopAll() {
 void CSnapTimer::Deliver(const CSnapTask& task, const uint8_t* pPicture, size_t nLength) {
     CNetAutoLock lock(&m_cbLock);
     if (m_pfnData == nullptr) return;
-    MediaLog()->Print(2, "[%s-通道%d] 抓拍成", task.DevIdno().c_str(), task.Channel());
+    MediaLog(2, "[%s-通道%d] 抓拍成", task.DevIdno().c_str(), task.Channel());
     m_pfnData(task.DevIdno().c_str(), task.Channel(), pPicture, static_cast<int>(nLength), m_pDataUser);
 }
 

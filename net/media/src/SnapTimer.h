@@ -17,9 +17,15 @@ class CSnapTask;
 // The library's one timed-snapshot scheduler: a pool task that runs every task (in key order "%s&%d") once per
 // run interval. Lock order: m_taskLock, then a task's snapshot channel; m_cbLock is a leaf taken from the
 // snapshot channels' callbacks.
+//
+// It leaves the pool when the library stops (STREAMORA_UnInitialize) and is deleted only after that, at unload:
+// a pool thread never runs a scheduler that is gone.
 class CSnapTimer : public CWorkvatTask {
 public:
+    // Made on first use; nullptr when it cannot be made.
     static CSnapTimer* GetInstance();
+    // At unload, after the library has stopped.
+    static void DestroyInstance();
 
     int Run() override;
 
@@ -28,6 +34,7 @@ public:
     void SetCallback(void* pUser, SnapTimerDataCallback pfnCallback);
     // Action 0 add, 1 remove, 2 change times: 0 when done, else 1.
     int SetDevice(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec, int nBurstSec, int nBurstCount);
+    // Leaves the pool and drops every task (their shots stopped).
     int StopAll();
 
     void Deliver(const CSnapTask& task, const uint8_t* pPicture, size_t nLength);

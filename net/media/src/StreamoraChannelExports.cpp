@@ -1,66 +1,49 @@
 // Exports of the live-audio (RA), snapshot (SN) and transparent-query (QT) families.
 
-#include <new>
+#include <memory>
 
 #include "IOQueryTransparent.h"
 #include "IORealAudio.h"
 #include "IOSnapshot.h"
-#include "SnapTimer.h"
 #include "MediaHandle.h"
 #include "MediaLog.h"
+#include "SnapTimer.h"
 #include "streamora/streamora.h"
-
-namespace streamora {
-namespace {
-
-template <typename T>
-T* FromHandle(STREAMORA_HANDLE hHandle) {
-    return dynamic_cast<T*>(HandleFromValue(hHandle));
-}
-
-}  // namespace
-}  // namespace streamora
 
 using namespace streamora;
 
 int STREAMORA_RAOpenRealAudio(const char* pszDevIdno, int nChannel, int nStreamType, int nExtra, int,
                               STREAMORA_HANDLE* phHandle) {
-    if (phHandle == nullptr) return 1;
-    auto* p = new (std::nothrow) CIORealAudio();
-    if (p == nullptr) return 1;
-    p->SetOpenParams(pszDevIdno, nChannel, nStreamType, nExtra);
-    *phHandle = p;
-    return 0;
+    return OpenHandle(phHandle, [&] {
+        auto pAudio = std::make_unique<CIORealAudio>();
+        pAudio->SetOpenParams(pszDevIdno, nChannel, nStreamType, nExtra);
+        return pAudio;
+    });
 }
 
 int STREAMORA_RAStartRealAudio(STREAMORA_HANDLE hHandle) {
-    auto* p = FromHandle<CIORealAudio>(hHandle);
-    return p == nullptr ? 1 : p->StartRealAudio();
+    return WithHandle<CIORealAudio>(hHandle, [](CIORealAudio& audio) { return audio.StartRealAudio(); });
 }
 
 int STREAMORA_RAStopRealAudio(STREAMORA_HANDLE hHandle) {
-    auto* p = FromHandle<CIORealAudio>(hHandle);
-    return p == nullptr ? 1 : p->StopRealAudio();
+    return WithHandle<CIORealAudio>(hHandle, [](CIORealAudio& audio) { return audio.StopRealAudio(); });
 }
 
 int STREAMORA_RAPlaySound(STREAMORA_HANDLE hHandle, int nOn) {
-    auto* p = FromHandle<CIORealAudio>(hHandle);
-    return p == nullptr ? 1 : p->PlaySound(nOn);
+    return WithHandle<CIORealAudio>(hHandle, [&](CIORealAudio& audio) { return audio.PlaySound(nOn); });
 }
 
 int STREAMORA_RASetVolume(STREAMORA_HANDLE hHandle, int nVolume) {
-    auto* p = FromHandle<CIORealAudio>(hHandle);
-    return p == nullptr ? 1 : p->SetVolume(nVolume);
+    return WithHandle<CIORealAudio>(hHandle, [&](CIORealAudio& audio) { return audio.SetVolume(nVolume); });
 }
 
 namespace {
 int OpenSnapshot(STREAMORA_HANDLE* phHandle, const char* pszDevIdno, int nChannel, uint8_t nOption) {
-    if (phHandle == nullptr) return 1;
-    auto* p = new (std::nothrow) CIOSnapshot(nOption);
-    if (p == nullptr) return 1;
-    p->SetOpenParams(pszDevIdno, nChannel, 0, 0);
-    *phHandle = p;
-    return 0;
+    return OpenHandle(phHandle, [&] {
+        auto pShot = std::make_unique<CIOSnapshot>(nOption);
+        pShot->SetOpenParams(pszDevIdno, nChannel, 0, 0);
+        return pShot;
+    });
 }
 }  // namespace
 
@@ -73,102 +56,108 @@ int STREAMORA_SNOpenSnapshotEx(STREAMORA_HANDLE* phHandle, const char* pszDevIdn
 }
 
 int STREAMORA_SNSetSnapDataCB(STREAMORA_HANDLE hHandle, void* pUser, SnapDataCallback pfnCallback) {
-    auto* p = FromHandle<CIOSnapshot>(hHandle);
-    if (p == nullptr) return 1;
-    p->SetSnapDataCallback(pUser, pfnCallback);
-    return 0;
+    return WithHandle<CIOSnapshot>(hHandle, [&](CIOSnapshot& shot) {
+        shot.SetSnapDataCallback(pUser, pfnCallback);
+        return 0;
+    });
 }
 
 int STREAMORA_SNStartSnapshot(STREAMORA_HANDLE hHandle) {
-    auto* p = FromHandle<CIOSnapshot>(hHandle);
-    if (p == nullptr || p->IsStarted()) return 1;
-    return p->Start(CIOSnapshot::kRecvBufferBytes);
+    return WithHandle<CIOSnapshot>(
+        hHandle, [](CIOSnapshot& shot) { return shot.IsStarted() ? 1 : shot.Start(CIOSnapshot::kRecvBufferBytes); });
 }
 
 int STREAMORA_SNStopSnapshot(STREAMORA_HANDLE hHandle) {
-    auto* p = FromHandle<CIOSnapshot>(hHandle);
-    return p == nullptr ? 1 : p->Stop();
+    return WithHandle<CIOSnapshot>(hHandle, [](CIOSnapshot& shot) { return shot.Stop(); });
 }
 
 int STREAMORA_QTOpenQueryTransparent(STREAMORA_HANDLE* phHandle, const char* pszDevIdno) {
     const char* pszShown = pszDevIdno != nullptr ? pszDevIdno : "";
-    auto* p = phHandle != nullptr ? new (std::nothrow) CIOQueryTransparent() : nullptr;
-    if (p == nullptr) {
-        MediaLog()->Print(2, "STREAMORA_QTOpenQueryTransparent[szDevIDNO:%s STREAMORA_FALSE]", pszShown);
-        return 1;
-    }
-    p->SetOpenParams(pszDevIdno, 0, 0, 0);
-    *phHandle = p;
-    MediaLog()->Print(2, "STREAMORA_QTOpenQueryTransparent[szDevIDNO:%s STREAMORA_OK]", pszShown);
-    return 0;
+    const int nResult = OpenHandle(phHandle, [&] {
+        auto pQuery = std::make_unique<CIOQueryTransparent>();
+        pQuery->SetOpenParams(pszDevIdno, 0, 0, 0);
+        return pQuery;
+    });
+    MediaLog(2, "STREAMORA_QTOpenQueryTransparent[szDevIDNO:%s %s]", pszShown,
+             nResult == 0 ? "STREAMORA_OK" : "STREAMORA_FALSE");
+    return nResult;
 }
 
 int STREAMORA_QTSetQueryTransparentMsgCB(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
-    auto* p = FromHandle<CIOQueryTransparent>(hHandle);
-    if (p == nullptr) return 1;
-    p->SetMsgCallback(pUser, pfnCallback);
-    MediaLog()->Print(2, "STREAMORA_QTSetQueryTransparentMsgCB[pUsr:%d FUNMsgCB:%d, STREAMORA_OK]",
-                      static_cast<int>(reinterpret_cast<uintptr_t>(pUser)),
-                      static_cast<int>(reinterpret_cast<uintptr_t>(pfnCallback)));
-    return 0;
+    return WithHandle<CIOQueryTransparent>(hHandle, [&](CIOQueryTransparent& query) {
+        query.SetMsgCallback(pUser, pfnCallback);
+        MediaLog(2, "STREAMORA_QTSetQueryTransparentMsgCB[pUsr:%d FUNMsgCB:%d, STREAMORA_OK]",
+                 static_cast<int>(reinterpret_cast<uintptr_t>(pUser)),
+                 static_cast<int>(reinterpret_cast<uintptr_t>(pfnCallback)));
+        return 0;
+    });
 }
 
 int STREAMORA_QTSetQueryTransparentDataCB(STREAMORA_HANDLE hHandle, void* pUser,
                                           QueryTransparentDataCallback pfnCallback) {
-    auto* p = FromHandle<CIOQueryTransparent>(hHandle);
-    if (p == nullptr) return 1;
-    p->SetDataCallback(pUser, pfnCallback);
-    MediaLog()->Print(2, "STREAMORA_QTSetQueryTransparentDataCB[pUsr:%d FUNQueryDataCB:%d, STREAMORA_OK]",
-                      static_cast<int>(reinterpret_cast<uintptr_t>(pUser)),
-                      static_cast<int>(reinterpret_cast<uintptr_t>(pfnCallback)));
-    return 0;
+    return WithHandle<CIOQueryTransparent>(hHandle, [&](CIOQueryTransparent& query) {
+        query.SetDataCallback(pUser, pfnCallback);
+        MediaLog(2, "STREAMORA_QTSetQueryTransparentDataCB[pUsr:%d FUNQueryDataCB:%d, STREAMORA_OK]",
+                 static_cast<int>(reinterpret_cast<uintptr_t>(pUser)),
+                 static_cast<int>(reinterpret_cast<uintptr_t>(pfnCallback)));
+        return 0;
+    });
 }
 
 int STREAMORA_QTStartQueryTransparent(STREAMORA_HANDLE hHandle, int nQueryType, const char* pszParam) {
-    auto* p = FromHandle<CIOQueryTransparent>(hHandle);
-    if (p == nullptr) return 1;
-    MediaLog()->Print(2, "STREAMORA_QTStartQueryTransparent[nType:%d szParam:%s, STREAMORA_OK]", nQueryType,
-                      pszParam != nullptr ? pszParam : "");
-    return p->StartQuery(nQueryType, pszParam);
+    return WithHandle<CIOQueryTransparent>(hHandle, [&](CIOQueryTransparent& query) {
+        MediaLog(2, "STREAMORA_QTStartQueryTransparent[nType:%d szParam:%s, STREAMORA_OK]", nQueryType,
+                 pszParam != nullptr ? pszParam : "");
+        return query.StartQuery(nQueryType, pszParam);
+    });
 }
 
 int STREAMORA_QTStopQueryTransparent(STREAMORA_HANDLE hHandle) {
-    auto* p = FromHandle<CIOQueryTransparent>(hHandle);
-    if (p == nullptr) return 1;
-    MediaLog()->Print(2, "STREAMORA_QTStopQueryTransparent");
-    return p->Stop();
+    return WithHandle<CIOQueryTransparent>(hHandle, [](CIOQueryTransparent& query) {
+        MediaLog(2, "STREAMORA_QTStopQueryTransparent");
+        return query.Stop();
+    });
 }
 
 int STREAMORA_QTCloseQueryTransparent(STREAMORA_HANDLE hHandle) {
-    auto* p = FromHandle<CIOQueryTransparent>(hHandle);
-    if (p == nullptr) return 1;
+    CIOQueryTransparent* pQuery = dynamic_cast<CIOQueryTransparent*>(HandleFromValue(hHandle));
+    if (pQuery == nullptr) return 1;
     // Stopped before it goes, so the pool never runs a freed channel.
-    p->StopForClose();
-    p->WaitStopped();
-    delete p;
-    MediaLog()->Print(2, "STREAMORA_QTCloseQueryTransparent");
+    pQuery->StopForClose();
+    pQuery->WaitStopped();
+    delete pQuery;
+    MediaLog(2, "STREAMORA_QTCloseQueryTransparent");
     return 0;
 }
 
 int STREAMORA_SNOpenSnapshotTimer(void) {
-    return CSnapTimer::GetInstance()->Open();
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    return pTimer == nullptr ? 1 : pTimer->Open();
 }
 
 int STREAMORA_SNSetSnapshotTimerInterval(unsigned int nMs) {
-    CSnapTimer::GetInstance()->SetRunInterval(nMs);
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    if (pTimer == nullptr) return 1;
+    pTimer->SetRunInterval(nMs);
     return 0;
 }
 
 int STREAMORA_SNSetSnapshotTimerDataCB(void* pUser, SnapTimerDataCallback pfnCallback) {
-    CSnapTimer::GetInstance()->SetCallback(pUser, pfnCallback);
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    if (pTimer == nullptr) return 1;
+    pTimer->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int STREAMORA_SNSetSnapshotDev(const char* pszDevIdno, int nChannel, int nAction, int nTimedSec, int nBurstSec,
                                int nBurstCount) {
-    return CSnapTimer::GetInstance()->SetDevice(pszDevIdno, nChannel, nAction, nTimedSec, nBurstSec, nBurstCount);
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    if (pTimer == nullptr) return 1;
+    return OrOnAllocFailure(
+        1, [&] { return pTimer->SetDevice(pszDevIdno, nChannel, nAction, nTimedSec, nBurstSec, nBurstCount); });
 }
 
 int STREAMORA_SNStopSnapshotTimer(void) {
-    return CSnapTimer::GetInstance()->StopAll();
+    CSnapTimer* pTimer = CSnapTimer::GetInstance();
+    return pTimer == nullptr ? 1 : pTimer->StopAll();
 }

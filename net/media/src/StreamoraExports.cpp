@@ -4,6 +4,7 @@
 #include "LibraryEntry.h"
 #include "MediaHandle.h"
 #include "MediaManager.h"
+#include "SnapTimer.h"
 #include "sockvat/sockvat.h"
 #include "streamora/streamora.h"
 #include "workvat/workvat.h"
@@ -24,10 +25,6 @@ bool g_bStarted = false;  // guarded by g_lifeLock
 // Defined here so that every user of the exports links it.
 CLibraryEntry g_libraryEntry;
 
-CIOChannel* ChannelFromHandle(STREAMORA_HANDLE hHandle) {
-    return dynamic_cast<CIOChannel*>(HandleFromValue(hHandle));
-}
-
 int CloseMediaHandle(STREAMORA_HANDLE hHandle) {
     CMediaHandle* pHandle = HandleFromValue(hHandle);
     if (pHandle == nullptr) return 1;
@@ -41,17 +38,17 @@ int CloseMediaHandle(STREAMORA_HANDLE hHandle) {
 }
 
 int SetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort) {
-    CIOChannel* pChannel = ChannelFromHandle(hHandle);
-    if (pChannel == nullptr) return 1;
-    pChannel->SetRealServer(pszAddr, nPort);
-    return 0;
+    return WithHandle<CIOChannel>(hHandle, [&](CIOChannel& channel) {
+        channel.SetRealServer(pszAddr, nPort);
+        return 0;
+    });
 }
 
 int SetMsgCallback(STREAMORA_HANDLE hHandle, void* pUser, MediaMsgCallback pfnCallback) {
-    CIOChannel* pChannel = ChannelFromHandle(hHandle);
-    if (pChannel == nullptr) return 1;
-    pChannel->SetMsgCallback(pUser, pfnCallback);
-    return 0;
+    return WithHandle<CIOChannel>(hHandle, [&](CIOChannel& channel) {
+        channel.SetMsgCallback(pUser, pfnCallback);
+        return 0;
+    });
 }
 
 }  // namespace
@@ -82,6 +79,8 @@ int STREAMORA_Initialize(int nValue) {
 int STREAMORA_UnInitialize(void) {
     std::lock_guard<std::mutex> lock(g_lifeLock);
     if (!g_bStarted) return 0;
+    // The timed snapshots leave the pool (their shots stopped) while it still runs.
+    if (CSnapTimer* pTimer = CSnapTimer::GetInstance()) pTimer->StopAll();
 #ifdef STREAMORA_WITH_FRAMIX
     FRAMIX_UnInitialize(nullptr);
 #endif

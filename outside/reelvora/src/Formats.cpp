@@ -1,6 +1,9 @@
 #include "Formats.h"
 
 #include <cstring>
+#include <ctime>
+
+#include "reelvora/reelvora.h"
 
 namespace reelvora {
 
@@ -143,6 +146,67 @@ void BuildRecFrameHead(const RecFrameHead& head, uint8_t out[kRecFrameHeadBytes]
     WriteU32(out + 8, head.stampLow);
     WriteU32(out + 12, head.stampHigh);
     WriteU64(out + 16, static_cast<uint64_t>(head.seconds));
+}
+
+std::optional<RecFileHead> ParseDownFileHead(std::span<const uint8_t> in) {
+    if (in.size() < kDownHeadBytes || ReadU32(in.data()) != kDownHeadMark) return std::nullopt;
+    const uint8_t* p = in.data();
+    // Only the low byte of the year is stored: years 1792-2047 (the recorders write 0xDE for 2014).
+    const auto seconds = [&](size_t at) {
+        std::tm local{};
+        local.tm_year = 0x700 + p[37] - 1900;
+        local.tm_mon = p[38] - 1;
+        local.tm_mday = p[39];
+        local.tm_hour = p[at];
+        local.tm_min = p[at + 1];
+        local.tm_sec = p[at + 2];
+        local.tm_isdst = -1;
+        const std::time_t t = std::mktime(&local);
+        return t == static_cast<std::time_t>(-1) ? int64_t{0} : static_cast<int64_t>(t);
+    };
+    RecFileHead head;
+    head.beginSeconds = seconds(40);
+    head.endSeconds = seconds(46);
+    return head;
+}
+
+std::optional<DownFrameHead> ParseDownFrameHead(std::span<const uint8_t> in) {
+    if (in.size() < 16) return std::nullopt;
+    const uint8_t* p = in.data();
+    DownFrameHead head;
+    head.frame.length = ReadU32(p + 4);
+    if (head.frame.length > kRecMaxFrameBytes) return std::nullopt;
+    size_t stampAt = 0;
+    switch (ReadU32(p)) {  // the stream's frame types, numbered as the back-end numbers them
+        case 0x63643000:
+            head.frame.type = kReelvoraFrameVideoKey;
+            head.headBytes = 32;
+            stampAt = 16;
+            break;
+        case 0x63643100:
+            head.frame.type = kReelvoraFrameVideo;
+            head.headBytes = 32;
+            stampAt = 16;
+            break;
+        case 0x63643230:
+            head.frame.type = kReelvoraFrameAudio;
+            head.headBytes = 16;
+            stampAt = 8;
+            break;
+        case 0x63643939:
+            head.frame.type = kReelvoraFrameData;
+            head.headBytes = 16;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (in.size() < head.headBytes) return std::nullopt;
+    if (stampAt != 0) {
+        head.frame.stampLow = ReadU32(p + stampAt);
+        head.frame.stampHigh = ReadU32(p + stampAt + 4);
+        head.stamped = true;
+    }
+    return head;
 }
 
 VideoCodec SniffVideoCodec(std::span<const uint8_t> frame) {

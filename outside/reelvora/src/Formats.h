@@ -67,6 +67,24 @@ struct RecFrameHead {
 std::optional<RecFrameHead> ParseRecFrameHead(std::span<const uint8_t> in);
 void BuildRecFrameHead(const RecFrameHead& head, uint8_t out[kRecFrameHeadBytes]);
 
+// The record file of a playback download (the media library writes it): a 512-byte preamble that begins with
+// the 456-byte record-file head, then frames with a 32-byte head (video) or a 16-byte head (audio, data).
+constexpr size_t kDownPreambleBytes = 512;
+constexpr size_t kDownHeadBytes = 456;
+constexpr uint32_t kDownHeadMark = 0x12345678;
+static_assert(kDownHeadBytes <= kDownPreambleBytes);
+
+// Begin and end of the recording from the head's local date and times (seconds since 1970), other fields 0.
+std::optional<RecFileHead> ParseDownFileHead(std::span<const uint8_t> in);
+
+struct DownFrameHead {
+    RecFrameHead frame;  // type as the back-end numbers it; seconds not set (the reader counts them)
+    size_t headBytes = 0;
+    bool stamped = false;  // data frames carry no stamp
+};
+// Nullopt for a type the layout does not hold or a length above kRecMaxFrameBytes.
+std::optional<DownFrameHead> ParseDownFrameHead(std::span<const uint8_t> in);
+
 // Little-endian field access.
 uint16_t ReadU16(const uint8_t* p);
 uint32_t ReadU32(const uint8_t* p);

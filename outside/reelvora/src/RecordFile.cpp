@@ -1,8 +1,14 @@
 #include "RecordFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <span>
 
 #include "reelvora/reelvora.h"
 
@@ -67,22 +73,55 @@ bool CRecordWriter::Close() {
     return ok;
 }
 
+namespace {
+
+// Opens a regular file for reading; nullptr for anything else. Without O_NONBLOCK the open of a FIFO would wait
+// for a writer, forever for a path nobody writes.
+std::FILE* OpenRegularFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 CRecordReader::~CRecordReader() {
     if (m_file != nullptr) std::fclose(m_file);
 }
 
 bool CRecordReader::Open(const char* path) {
     if (m_file != nullptr || path == nullptr) return false;
-    m_file = std::fopen(path, "rb");
+    m_file = OpenRegularFile(path);
     if (m_file == nullptr) return false;
-    uint8_t head[kRecFileHeadBytes];
-    if (std::fread(head, 1, sizeof head, m_file) != sizeof head) return false;
-    auto parsed = ParseRecFileHead(head);
-    if (!parsed) return false;
-    m_head = *parsed;
-    long offset = static_cast<long>(kRecFileHeadBytes + m_head.userHeadBytes);
+    uint8_t head[kDownHeadBytes];
+    const size_t got = std::fread(head, 1, sizeof head, m_file);
     std::fseek(m_file, 0, SEEK_END);
     const long size = std::ftell(m_file);
+    const auto heads = std::span<const uint8_t>(head, got);
+    if (auto ours = ParseRecFileHead(heads)) {
+        m_head = *ours;
+        m_framesOffset = static_cast<long>(kRecFileHeadBytes + m_head.userHeadBytes);
+        IndexFrames(size);
+        return true;
+    }
+    if (auto downloaded = ParseDownFileHead(heads); downloaded && size >= static_cast<long>(kDownPreambleBytes)) {
+        m_head = *downloaded;
+        m_framesOffset = static_cast<long>(kDownPreambleBytes);
+        IndexDownloadedFrames(size);
+        return true;
+    }
+    return false;
+}
+
+void CRecordReader::IndexFrames(long size) {
+    long offset = m_framesOffset;
     while (offset + static_cast<long>(kRecFrameHeadBytes) <= size) {
         uint8_t frameHead[kRecFrameHeadBytes];
         if (std::fseek(m_file, offset, SEEK_SET) != 0 ||
@@ -91,10 +130,37 @@ bool CRecordReader::Open(const char* path) {
         auto frame = ParseRecFrameHead(frameHead);
         const long dataOffset = offset + static_cast<long>(kRecFrameHeadBytes);
         if (!frame || dataOffset + static_cast<long>(frame->length) > size) break;
-        m_index.push_back(Entry{*frame, dataOffset});
+        m_index.push_back(Entry{*frame, dataOffset, offset});
         offset = dataOffset + static_cast<long>(frame->length);
     }
-    return true;
+}
+
+void CRecordReader::IndexDownloadedFrames(long size) {
+    // Frames carry stamps in microseconds, no times: a frame's time is the head's begin plus its distance from
+    // the first stamp; a frame without a stamp takes the time of the frame before it.
+    std::optional<uint64_t> firstStamp;
+    int64_t seconds = m_head.beginSeconds;
+    long offset = m_framesOffset;
+    while (offset + 16 <= size) {
+        uint8_t frameHead[32] = {};
+        const size_t want = static_cast<size_t>(std::min<long>(sizeof frameHead, size - offset));
+        if (std::fseek(m_file, offset, SEEK_SET) != 0 || std::fread(frameHead, 1, want, m_file) != want) break;
+        auto frame = ParseDownFrameHead(std::span<const uint8_t>(frameHead, want));
+        if (!frame) break;
+        const long dataOffset = offset + static_cast<long>(frame->headBytes);
+        if (dataOffset + static_cast<long>(frame->frame.length) > size) break;
+        if (frame->stamped) {
+            const uint64_t stamp = static_cast<uint64_t>(frame->frame.stampHigh) << 32 | frame->frame.stampLow;
+            if (!firstStamp) firstStamp = stamp;
+            const int64_t distance = stamp >= *firstStamp ? static_cast<int64_t>((stamp - *firstStamp) / 1000000)
+                                                          : -static_cast<int64_t>((*firstStamp - stamp) / 1000000);
+            seconds = m_head.beginSeconds + distance;  // both far below the range of 64 bits
+        }
+        frame->frame.seconds = seconds;
+        m_index.push_back(Entry{frame->frame, dataOffset, offset});
+        offset = dataOffset + static_cast<long>(frame->frame.length);
+    }
+    m_head.frameCount = static_cast<uint32_t>(m_index.size());
 }
 
 bool CRecordReader::ReadFrame(size_t index, std::vector<uint8_t>& data) {

@@ -40,7 +40,8 @@ class CRecordReader {
 public:
     struct Entry {
         RecFrameHead head;
-        long offset = 0;  // of the frame's data
+        long offset = 0;      // of the frame's data
+        long headOffset = 0;  // of the frame's head
     };
 
     CRecordReader() = default;
@@ -48,9 +49,13 @@ public:
     CRecordReader(const CRecordReader&) = delete;
     CRecordReader& operator=(const CRecordReader&) = delete;
 
-    // Reads the head and indexes every whole frame; a damaged tail ends the index.
+    // Reads the head and indexes every whole frame; a damaged tail ends the index. Reads both our record files
+    // and the record files of a playback download (FORMATS.md). False for a path that is not a regular file (a
+    // FIFO, a folder, a device) or that holds neither layout.
     bool Open(const char* path);
     const RecFileHead& Head() const { return m_head; }
+    // Where the first frame's head lies.
+    long FramesOffset() const { return m_framesOffset; }
     const std::vector<Entry>& Index() const { return m_index; }
     bool ReadFrame(size_t index, std::vector<uint8_t>& data);
     // The 64-byte back-end file information.
@@ -61,8 +66,12 @@ public:
     std::optional<size_t> KeyFrameAt(int seconds) const;
 
 private:
+    void IndexFrames(long size);
+    void IndexDownloadedFrames(long size);
+
     std::FILE* m_file = nullptr;
     RecFileHead m_head;
+    long m_framesOffset = 0;
     std::vector<Entry> m_index;
 };
 

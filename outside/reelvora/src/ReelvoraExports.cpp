@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "AudioCapture.h"
@@ -49,10 +51,34 @@ CHandleTable<CAudioPlayer>& Players() {
 std::atomic<int> g_watermark{0};
 std::atomic<int> g_drawOption{0};
 
+// Running out of memory (or of threads) inside an entry gives 1: no exception leaves through the C interface.
+template <class Fn>
+int Guarded(Fn&& fn) noexcept {
+    try {
+        return fn();
+    } catch (const std::bad_alloc&) {
+        return 1;
+    } catch (const std::system_error&) {
+        return 1;
+    }
+}
+
 template <class T, class Fn>
-int WithHandle(CHandleTable<T>& table, void* handle, Fn&& fn) {
+int WithHandle(CHandleTable<T>& table, void* handle, Fn&& fn) noexcept {
     T* object = table.Find(handle);
-    return object == nullptr ? 1 : fn(*object);
+    return object == nullptr ? 1 : Guarded([&] { return fn(*object); });
+}
+
+// make() builds the object of a new handle; the handle is stored only when that and its filing worked.
+template <class T, class Make>
+int Open(CHandleTable<T>& table, void** out, Make&& make) noexcept {
+    if (out == nullptr) return 1;
+    return Guarded([&] {
+        std::unique_ptr<T> object = make();
+        if (!object) return 1;
+        *out = table.Add(std::move(object));
+        return 0;
+    });
 }
 
 template <class T>
@@ -62,6 +88,13 @@ int Close(CHandleTable<T>& table, void* handle) {
 }
 
 __attribute__((constructor)) void OnLoad() {
+    // The handle tables are made at load, so that no entry has to make one (and fail for want of memory).
+    Plays();
+    Writers();
+    Readers();
+    Captures();
+    Encoders();
+    Players();
     // Tests run the back-end's intervals faster; the value only scales waits.
     if (const char* scale = std::getenv("REELVORA_TIME_SCALE")) SetTimingScale(std::atof(scale));
     // Damaged frames are expected on live streams; FFmpeg's per-frame complaints would flood stderr.
@@ -111,13 +144,13 @@ REELVORA_API int REELVORA_SetDDrawParam(int nValue) {
 }
 REELVORA_API int REELVORA_IFrameToBMP(const void* pFrame, int nLength, const char* pszPath) {
     if (pFrame == nullptr || nLength <= 0 || pszPath == nullptr) return 1;
-    return KeyFrameToBmp(std::span<const uint8_t>(static_cast<const uint8_t*>(pFrame), nLength), pszPath) ? 0 : 1;
+    return Guarded([&] {
+        return KeyFrameToBmp(std::span<const uint8_t>(static_cast<const uint8_t*>(pFrame), nLength), pszPath) ? 0 : 1;
+    });
 }
 
 REELVORA_API int REELVORA_OpenPlayHandle(void** phPlay) {
-    if (phPlay == nullptr) return 1;
-    *phPlay = Plays().Add(std::make_unique<CPlayHandle>());
-    return 0;
+    return Open(Plays(), phPlay, [] { return std::make_unique<CPlayHandle>(); });
 }
 REELVORA_API int REELVORA_ClosePlayHandle(void* hPlay) {
     return Close(Plays(), hPlay);
@@ -260,11 +293,11 @@ REELVORA_API int REELVORA_ShowOSDText(void* hPlay, int nLine, const char* pszTex
 // ---- Record files ------------------------------------------------------------------------------------------------
 
 REELVORA_API int REELVORA_OpenWriter(void** phWriter, const char* pszPath) {
-    if (phWriter == nullptr) return 1;
-    auto writer = std::make_unique<CRecordWriter>();
-    if (!writer->Open(pszPath)) return 1;
-    *phWriter = Writers().Add(std::move(writer));
-    return 0;
+    return Open(Writers(), phWriter, [&] {
+        auto writer = std::make_unique<CRecordWriter>();
+        if (!writer->Open(pszPath)) writer.reset();
+        return writer;
+    });
 }
 REELVORA_API int REELVORA_SetFileHead(void* hWriter, const void* pHead, int nLength) {
     return WithHandle(Writers(), hWriter,
@@ -285,11 +318,11 @@ REELVORA_API int REELVORA_CloseWriter(void* hWriter) {
     return writer->Close() ? 0 : 1;
 }
 REELVORA_API int REELVORA_OpenReader(void** phReader, const char* pszPath) {
-    if (phReader == nullptr) return 1;
-    auto reader = std::make_unique<CRecordReader>();
-    if (!reader->Open(pszPath)) return 1;
-    *phReader = Readers().Add(std::move(reader));
-    return 0;
+    return Open(Readers(), phReader, [&] {
+        auto reader = std::make_unique<CRecordReader>();
+        if (!reader->Open(pszPath)) reader.reset();
+        return reader;
+    });
 }
 REELVORA_API int REELVORA_ReadFileInfo(void* hReader, void* pInfo) {
     return WithHandle(Readers(), hReader, [&](CRecordReader& reader) {
@@ -303,7 +336,7 @@ REELVORA_API int REELVORA_ReadTimeOffset(void* hReader, int nSeconds, int* pOffs
         if (pOffset == nullptr || nSeconds < 0) return 1;
         const auto index = reader.KeyFrameAt(nSeconds);
         if (!index) return 1;
-        *pOffset = static_cast<int>(reader.Index()[*index].offset - static_cast<long>(kRecFrameHeadBytes));
+        *pOffset = static_cast<int>(reader.Index()[*index].headOffset);
         return 0;
     });
 }
@@ -314,19 +347,18 @@ REELVORA_API int REELVORA_CloseReader(void* hReader) {
 // ---- Audio -------------------------------------------------------------------------------------------------------
 
 REELVORA_API int REELVORA_OpenAudioCapture(void** phCapture, void* pUser, REELVORA_AudioCaptureCallback pfn) {
-    if (phCapture == nullptr || pfn == nullptr) return 1;
-    *phCapture = Captures().Add(std::make_unique<CAudioCapture>(pUser, pfn));
-    return 0;
+    if (pfn == nullptr) return 1;
+    return Open(Captures(), phCapture, [&] { return std::make_unique<CAudioCapture>(pUser, pfn); });
 }
 REELVORA_API int REELVORA_CloseAudioCapture(void* hCapture) {
     return Close(Captures(), hCapture);
 }
 REELVORA_API int REELVORA_OpenAudioEncoder(void** phEncoder, int nCodec) {
-    if (phEncoder == nullptr) return 1;
-    auto encoder = std::make_unique<CAudioEncoder>();
-    if (!encoder->Open(nCodec)) return 1;
-    *phEncoder = Encoders().Add(std::move(encoder));
-    return 0;
+    return Open(Encoders(), phEncoder, [&] {
+        auto encoder = std::make_unique<CAudioEncoder>();
+        if (!encoder->Open(nCodec)) encoder.reset();
+        return encoder;
+    });
 }
 REELVORA_API int REELVORA_AudioEncoderHead(void* hEncoder, void* pHead, int* pLength) {
     return WithHandle(Encoders(), hEncoder, [&](CAudioEncoder& encoder) {
@@ -352,9 +384,7 @@ REELVORA_API int REELVORA_CloseAudioEncoder(void* hEncoder) {
     return Close(Encoders(), hEncoder);
 }
 REELVORA_API int REELVORA_OpenAudioPlayer(void** phPlayer) {
-    if (phPlayer == nullptr) return 1;
-    *phPlayer = Players().Add(std::make_unique<CAudioPlayer>());
-    return 0;
+    return Open(Players(), phPlayer, [] { return std::make_unique<CAudioPlayer>(); });
 }
 REELVORA_API int REELVORA_SetAudioVolume(void* hPlayer, int nVolume) {
     return WithHandle(Players(), hPlayer, [&](CAudioPlayer& player) { return player.SetVolume(nVolume); });

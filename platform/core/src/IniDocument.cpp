@@ -2,7 +2,45 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
+
 namespace platform {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// UTF-16 bytes (after the mark) as UTF-8; exact is false when something did not decode (an odd byte, a
+// lone surrogate) and was replaced.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian, bool& exact) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    std::string text = Utf16ToUtf8(units);
+    exact = bytes.size() % 2 == 0 && Utf8ToUtf16(text) == units;
+    return text;
+}
+
+// UTF-8 text as UTF-16 bytes; nothing when the text is not exact UTF-8.
+std::optional<std::string> EncodeUtf16(const std::string& text, bool bigEndian) {
+    const std::u16string units = Utf8ToUtf16(text);
+    if (Utf16ToUtf8(units) != text) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
 
 std::string LowerAscii(std::string_view text) {
     std::string lower(text);
@@ -20,15 +58,24 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 IniDocument::IniDocument(std::string_view bytes) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        m_bom = true;
-        bytes.remove_prefix(3);
+    if (bytes.starts_with(kUtf8Mark)) {
+        m_encoding = Encoding::kUtf8Bom;
+        bytes.remove_prefix(kUtf8Mark.size());
+    } else if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
+        const bool bigEndian = bytes.starts_with(kUtf16BeMark);
+        m_encoding = bigEndian ? Encoding::kUtf16Be : Encoding::kUtf16Le;
+        ParseLines(DecodeUtf16(bytes.substr(2), bigEndian, m_exact));
+        return;
     }
+    ParseLines(bytes);
+}
+
+void IniDocument::ParseLines(std::string_view text) {
     bool eolKnown = false;
-    while (!bytes.empty()) {
-        const size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         const bool crlf = !line.empty() && line.back() == '\r';
         if (crlf) line.remove_suffix(1);
         if (!eolKnown && end != std::string_view::npos) {
@@ -40,14 +87,27 @@ IniDocument::IniDocument(std::string_view bytes) {
     Reindex();
 }
 
-std::string IniDocument::Serialise() const {
-    std::string out;
-    if (m_bom) out = "\xEF\xBB\xBF";
+std::optional<std::string> IniDocument::Serialise() const {
+    std::string text;
     for (const Line& line : m_lines) {
-        out += line.text;
-        out += m_eol;
+        text += line.text;
+        text += m_eol;
     }
-    return out;
+    switch (m_encoding) {
+        case Encoding::kUtf8:
+            return text;
+        case Encoding::kUtf8Bom:
+            return std::string(kUtf8Mark) + text;
+        case Encoding::kUtf16Le:
+        case Encoding::kUtf16Be: {
+            if (!m_exact) return std::nullopt;
+            const bool bigEndian = m_encoding == Encoding::kUtf16Be;
+            std::optional<std::string> bytes = EncodeUtf16(text, bigEndian);
+            if (bytes) bytes->insert(0, bigEndian ? kUtf16BeMark : kUtf16LeMark);
+            return bytes;
+        }
+    }
+    return std::nullopt;
 }
 
 void IniDocument::Reindex() {

@@ -7,8 +7,12 @@
 // line "key=value" inside a section; names compare without regard to ASCII case; names and values are trimmed
 // of blanks; lines starting with ';' and lines before the first section are ignored. Sections that appear
 // more than once read as one (the first entry of a key wins), so a delete removes every occurrence.
+//
+// Encodings: UTF-8 with or without its byte-order mark, and UTF-16 in either byte order after its mark. Names
+// and values are UTF-8 in memory whatever the file holds; a write keeps the file's encoding and mark.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +27,10 @@ public:
     // Parses any bytes; nothing is rejected (a line that is neither a section nor an entry is kept and skipped).
     explicit IniDocument(std::string_view bytes);
 
-    std::string Serialise() const;
+    // The file's bytes in its own encoding. Nothing when the text cannot be written in that encoding without
+    // loss (a UTF-16 file that did not decode exactly, or UTF-16 with a name or value that is not UTF-8):
+    // such a file is never written.
+    std::optional<std::string> Serialise() const;
 
     // The trimmed value of the key, or nullptr when the section or key is missing.
     const std::string* Find(std::string_view section, std::string_view key) const;
@@ -63,13 +70,17 @@ private:
         size_t firstLastLine = 0;  // last entry line of the first occurrence (or its header)
     };
 
+    enum class Encoding { kUtf8, kUtf8Bom, kUtf16Le, kUtf16Be };
+
+    void ParseLines(std::string_view text);
     void Reindex();
     const SectionInfo* FindSection(std::string_view section) const;
 
     std::vector<Line> m_lines;
     std::vector<SectionInfo> m_sections;
     std::unordered_map<std::string, size_t> m_sectionIndex;  // lower-case name -> m_sections index
-    bool m_bom = false;
+    Encoding m_encoding = Encoding::kUtf8;
+    bool m_exact = true;  // the file decoded without loss
     std::string m_eol = "\n";
 };
 

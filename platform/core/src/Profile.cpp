@@ -16,6 +16,7 @@
 
 #include "AtomicFile.h"
 #include "IniDocument.h"
+#include "platform/Diagnostics.h"
 
 namespace platform {
 namespace {
@@ -56,7 +57,9 @@ struct Loaded {
     std::shared_ptr<const IniDocument> document;
 };
 
-// Parsed files by path, checked against the file's stamp at every read, so a read costs one stat().
+// Parsed files by path, checked against the file's stamp at every read, so a read costs one stat(). A file
+// that is refused (not a regular file, too large) is remembered as refused until it changes, so it is
+// reported once, not at every read.
 class ProfileCache {
 public:
     Loaded Load(const std::string& path) {
@@ -71,6 +74,7 @@ public:
             auto found = m_entries.find(path);
             if (found != m_entries.end() && found->second.stamp == FileStamp::Of(st)) {
                 found->second.lastUse = ++m_useCounter;
+                if (!found->second.document) return {LoadStatus::kUnreadable, nullptr};
                 return {LoadStatus::kLoaded, found->second.document};
             }
         }
@@ -95,32 +99,45 @@ public:
 
 private:
     Loaded ReadFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without O_NONBLOCK, opening a FIFO would wait for a writer; only regular files are read.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return {errno == ENOENT ? LoadStatus::kMissing : LoadStatus::kUnreadable, nullptr};
         struct stat st {};
-        std::string bytes;
-        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxProfileBytes;
-        if (ok) {
-            bytes.resize(static_cast<size_t>(st.st_size));
-            size_t done = 0;
-            while (ok && done < bytes.size()) {
-                const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;  // the file shrank while being read: take what is there
-                done += static_cast<size_t>(n);
-            }
-            bytes.resize(done);
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return {LoadStatus::kUnreadable, nullptr};
         }
+        if (!S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) {
+            ::close(fd);
+            Refuse(path, st);
+            return {LoadStatus::kUnreadable, nullptr};
+        }
+        std::string bytes(static_cast<size_t>(st.st_size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // the file shrank while being read: take what is there
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
         ::close(fd);
-        if (!ok) return {LoadStatus::kUnreadable, nullptr};
         auto document = std::make_shared<const IniDocument>(bytes);
         Store(path, FileStamp::Of(st), document);
         return {LoadStatus::kLoaded, document};
     }
 
+    void Refuse(const std::string& path, const struct stat& st) {
+        Store(path, FileStamp::Of(st), nullptr);
+        ReportDiagnostic(S_ISREG(st.st_mode) ? "settings file " + path + " ignored: " + std::to_string(st.st_size) +
+                                                   " bytes, more than the " + std::to_string(kMaxProfileBytes) +
+                                                   " a settings file may have"
+                                             : "settings file " + path + " ignored: not a regular file");
+    }
+
     struct Entry {
         FileStamp stamp;
-        std::shared_ptr<const IniDocument> document;
+        std::shared_ptr<const IniDocument> document;  // nullptr: refused
         uint64_t lastUse = 0;
     };
     std::mutex m_mutex;  // guards m_entries and m_useCounter
@@ -139,10 +156,13 @@ std::mutex& WriteMutex() {
 }
 
 // Replaces the file atomically and keeps the new text in the cache (under the path readers use; their stat()
-// follows a symbolic link to the file written).
+// follows a symbolic link to the file written). A text that cannot be written in the file's encoding leaves
+// the file as it is.
 bool ReplaceFile(const std::string& path, const IniDocument& document) {
+    const std::optional<std::string> bytes = document.Serialise();
+    if (!bytes) return false;
     struct stat written {};
-    if (!ReplaceFileAtomically(path, document.Serialise(), kKeepMode, &written)) {
+    if (!ReplaceFileAtomically(path, *bytes, kKeepMode, &written)) {
         Cache().Forget(path);
         return false;
     }

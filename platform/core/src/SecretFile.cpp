@@ -237,33 +237,67 @@ DataState LoadData(const std::string& path, const Key& key, SecretMap& map) {
     return DataState::kLoaded;
 }
 
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// Creates the folder's parents as usual and the folder itself private.
+bool MakePrivateFolder(const std::string& folder) {
+    const std::filesystem::path path = std::filesystem::path(folder).parent_path();
+    if (::access(path.c_str(), F_OK) != 0) {
+        EnsureFolder(path.parent_path().string());
+        ::mkdir(path.c_str(), 0700);
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Moves a file to another folder, across file systems too; never replaces a file that is there.
+bool MoveFile(const std::string& from, const std::string& to) {
+    if (::access(to.c_str(), F_OK) == 0) return false;
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    std::string bytes;
+    const bool read = ReadWhole(fd, kMaxDataBytes, &bytes);
+    ::close(fd);
+    return read && ReplaceFileAtomically(to, bytes, 0600) && ::unlink(from.c_str()) == 0;
+}
+
 }  // namespace
 
-SecretFile::SecretFile(std::string folder) : m_folder(std::move(folder)) {
-    if (!m_folder.empty() && m_folder.back() != '/') m_folder += '/';
+SecretFile::SecretFile(std::string dataFolder, std::string keyFolder)
+    : m_dataFolder(WithSlash(std::move(dataFolder))), m_keyFolder(WithSlash(std::move(keyFolder))) {}
+
+void SecretFile::MoveDataBesideKey() {
+    if (m_dataFolder.empty() || m_keyFolder.empty() || m_dataFolder == m_keyFolder) return;
+    const std::string old = m_keyFolder + kDataFile;
+    if (::access(old.c_str(), F_OK) != 0) return;
+    KeyLock key(m_keyFolder, false, true);  // no change of the store runs meanwhile
+    if (!MakePrivateFolder(m_dataFolder)) return;
+    for (const std::string suffix : {"", ".bad"}) MoveFile(old + suffix, m_dataFolder + kDataFile + suffix);
 }
 
 std::optional<std::string> SecretFile::Get(const std::string& name) {
-    KeyLock key(m_folder, false, false);
+    KeyLock key(m_keyFolder, false, false);
     if (!key.Valid()) return std::nullopt;
     SecretMap map;
-    if (LoadData(m_folder + kDataFile, key.Get(), map) != DataState::kLoaded) return std::nullopt;
+    if (LoadData(m_dataFolder + kDataFile, key.Get(), map) != DataState::kLoaded) return std::nullopt;
     const auto found = map.Entries().find(name);
     if (found == map.Entries().end()) return std::nullopt;
     return found->second;
 }
 
 bool SecretFile::Put(const std::string& name, const std::string& secret) {
-    if (m_folder.empty()) return false;
-    if (::access(m_folder.c_str(), F_OK) != 0) {
-        // Only the store's own folder is made private; its parents are created as usual.
-        const std::filesystem::path folder = std::filesystem::path(m_folder).parent_path();
-        EnsureFolder(folder.parent_path().string());
-        ::mkdir(folder.c_str(), 0700);
-    }
-    KeyLock key(m_folder, true, true);
+    if (m_dataFolder.empty() || m_keyFolder.empty()) return false;
+    if (!MakePrivateFolder(m_dataFolder) || !MakePrivateFolder(m_keyFolder)) return false;
+    // Whoever can read the key folder can unseal the secrets: it is the user's alone.
+    ::chmod(std::filesystem::path(m_keyFolder).parent_path().c_str(), 0700);
+    KeyLock key(m_keyFolder, true, true);
     if (!key.Valid()) return false;
-    const std::string path = m_folder + kDataFile;
+    const std::string path = m_dataFolder + kDataFile;
     SecretMap map;
     if (LoadData(path, key.Get(), map) == DataState::kDamaged) ::rename(path.c_str(), (path + ".bad").c_str());
     map.Entries()[name] = secret;
@@ -274,8 +308,8 @@ bool SecretFile::Put(const std::string& name, const std::string& secret) {
 }
 
 bool SecretFile::Erase(const std::string& name) {
-    KeyLock key(m_folder, false, true);
-    const std::string path = m_folder + kDataFile;
+    KeyLock key(m_keyFolder, false, true);
+    const std::string path = m_dataFolder + kDataFile;
     if (!key.Valid()) return ::access(path.c_str(), F_OK) != 0;  // without a key nothing can be read back
     SecretMap map;
     const DataState state = LoadData(path, key.Get(), map);

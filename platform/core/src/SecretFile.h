@@ -1,7 +1,8 @@
 #pragma once
 
-// The file form of the secret store: every secret of the user in one file "secrets.dat", sealed as a whole
-// with AES-256-GCM (names too), under a random key in "secrets.key" (0600) beside it.
+// The file form of the secret store: every secret of the user in one file "secrets.dat" in the data folder,
+// sealed as a whole with AES-256-GCM (names too), under a random key in "secrets.key" (0600) in a separate
+// private key folder (0700), so a copy of the data folder alone unseals nothing.
 //
 // secrets.dat: "ORVS", version byte 1, 12-byte nonce, ciphertext, 16-byte tag; the first five bytes are
 // authenticated too. The plaintext is a little-endian u32 count followed by, per entry, u32 name length, the
@@ -16,19 +17,25 @@ namespace platform {
 
 class SecretFile {
 public:
-    // folder: with a trailing '/'; created (0700) on the first change.
-    explicit SecretFile(std::string folder);
+    // Folders with a trailing '/'; created on the first change (the last part of each 0700; an existing key
+    // folder is made 0700 too).
+    SecretFile(std::string dataFolder, std::string keyFolder);
 
     bool Put(const std::string& name, const std::string& secret);
     std::optional<std::string> Get(const std::string& name);
     // True when the name is absent afterwards.
     bool Erase(const std::string& name);
 
+    // A sealed file that an earlier version kept beside the key in the key folder moves to the data folder,
+    // unless the data folder has one already (then it stays where it is). Call once before the first use.
+    void MoveDataBesideKey();
+
     static constexpr const char* kDataFile = "secrets.dat";
     static constexpr const char* kKeyFile = "secrets.key";
 
 private:
-    std::string m_folder;
+    std::string m_dataFolder;
+    std::string m_keyFolder;
 };
 
 }  // namespace platform

@@ -12,8 +12,10 @@ namespace {
 // Lives until the process ends: singletons may store secrets while static objects are torn down at exit.
 struct State {
     std::mutex mutex;        // guards the members below; held for each whole operation
-    std::string fileFolder;  // empty: the default folder
+    std::string dataFolder;  // empty: the default folders
+    std::string keyFolder;
     bool fileOnly = false;
+    bool legacyMoved = false;  // the sealed file of an earlier layout was looked for
 };
 
 State& Shared() {
@@ -21,9 +23,17 @@ State& Shared() {
     return *state;
 }
 
+// The sealed file lies in the program's data folder, its key in the user's private configuration folder.
 SecretFile FileStore() {
-    const std::string& folder = Shared().fileFolder;
-    return SecretFile(folder.empty() ? ConfigFolder() + "orvane/" : folder);
+    State& state = Shared();
+    const bool defaults = state.dataFolder.empty();
+    SecretFile file(defaults ? AppDataFolder() + "orvane/" : state.dataFolder,
+                    defaults ? ConfigFolder() + "orvane/" : state.keyFolder);
+    if (!state.legacyMoved) {
+        file.MoveDataBesideKey();
+        state.legacyMoved = true;
+    }
+    return file;
 }
 
 bool UseKeyring() {
@@ -56,10 +66,13 @@ bool SecretStore::Erase(const std::string& name) {
     return FileStore().Erase(name) && erased;
 }
 
-void SecretStore::UseFileStore(const std::string& folder) {
+void SecretStore::UseFileStore(const std::string& dataFolder, const std::string& keyFolder) {
     std::lock_guard lock(Shared().mutex);
-    Shared().fileFolder = folder;
+    const bool defaults = dataFolder.empty() || keyFolder.empty();
+    Shared().dataFolder = defaults ? std::string() : dataFolder;
+    Shared().keyFolder = defaults ? std::string() : keyFolder;
     Shared().fileOnly = true;
+    Shared().legacyMoved = false;
 }
 
 }  // namespace platform

@@ -62,7 +62,14 @@ public:
     QStringList images;
 };
 
-std::shared_ptr<CVehicleBase> OnlineVehicle(int icon, uint32_t status1, int32_t duration, bool fix = true) {
+struct GpsWords {
+    uint32_t status1 = 0;
+    uint32_t status2 = 0;
+    int32_t duration = 0;
+    bool fix = true;
+};
+
+std::shared_ptr<CVehicleBase> OnlineVehicle(int icon, const GpsWords& words) {
     auto v = std::make_shared<CVehicleBase>();
     v->SetInfo(MakeVehicle({.icon = icon}));
     CDevMDVR d;
@@ -70,8 +77,9 @@ std::shared_ptr<CVehicleBase> OnlineVehicle(int icon, uint32_t status1, int32_t 
     v->AddDevice(d);
     VehiStatusRecord s = MakeStatus("D1", Packed(2026, 1, 1));
     GpsRecord gps = s.Gps();
-    gps.status1 = status1 | (fix ? 1u : 0u);
-    gps.stateDuration = duration;
+    gps.status1 = words.status1 | (words.fix ? 1u : 0u);
+    gps.status2 = words.status2;
+    gps.stateDuration = words.duration;
     s.SetGps(gps);
     v->UpdateStatus(s, false);
     return v;
@@ -99,30 +107,29 @@ TEST_F(PrivilegeTest, MissingBitmapLeavesABlankSoLaterIndexesStay) {
 TEST_F(PrivilegeTest, IconStateAndImageIndex) {
     CDevTreeImages images;
     struct Case {
-        uint32_t status1;
-        int32_t duration;
-        bool fix;
+        GpsWords words;
         int state;
     };
     const Case cases[] = {
-        {1u << 20, 0, true, 6},                  // IO state bits
-        {0, 0, false, 3},                        // no usable position
-        {0, 0, true, 2},                         // bit 13 clear
-        {1u << 13, 0, true, 4},                  // bit 13 set, bit 1 clear
-        {(1u << 13) | (1u << 1), 180, true, 2},  // short state
-        {(1u << 13) | (1u << 1), 181, true, 5},  // long state
+        {{.status1 = 1u << 20}, 6},                                 // IO state bits
+        {{.fix = false}, 0},                                        // no position: an alarm item
+        {{.status2 = 1u << 0}, 0},                                  // an alarm bit of status word 2
+        {{.status2 = 1u << 18}, 3},                                 // fallback position: not usable
+        {{}, 2},                                                    // bit 13 clear
+        {{.status1 = 1u << 13}, 4},                                 // bit 13 set, bit 1 clear
+        {{.status1 = (1u << 13) | (1u << 1), .duration = 180}, 2},  // short state
+        {{.status1 = (1u << 13) | (1u << 1), .duration = 181}, 5},  // long state
     };
     for (const Case& c : cases) {
-        auto v = OnlineVehicle(2, c.status1, c.duration, c.fix);
-        EXPECT_EQ(images.GetVehicleIconState(*v), c.state) << c.status1 << "/" << c.duration;
+        auto v = OnlineVehicle(2, c.words);
+        EXPECT_EQ(images.GetVehicleIconState(*v), c.state) << c.words.status1 << "/" << c.words.status2;
         EXPECT_EQ(images.GetVehicleImageIndex(*v), 2 * 10 + c.state + 5);
     }
     auto offline = std::make_shared<CVehicleBase>();
     EXPECT_EQ(images.GetVehicleIconState(*offline), 1);
     EXPECT_EQ(images.GetMapIconState(*offline), 1);
 
-    images.SetStatusProbe({.hasAlarmText = [](const CVehicleBase&) { return true; }, .isPositionUsable = {}});
-    auto alarmed = OnlineVehicle(9, 0, 0);
+    auto alarmed = OnlineVehicle(9, {.fix = false});
     EXPECT_EQ(images.GetVehicleIconState(*alarmed), 0);
     const QStringList files = CDevTreeImages::ImageFiles("/x/");
     // Icon type 9 shows the type-8 alarm image, in the alarm state and any other.

@@ -99,19 +99,22 @@ TEST_F(RegistryTest, FiltersByOnlineAndTypeMasks) {
     out.clear();
     EXPECT_EQ(mgr.CollectVehicles(out, 0x10, 0xFFFF), 1u);  // offline only: the DVS; type 7 never
     EXPECT_EQ(out, std::set<std::string>{"DVS"});
+    // Every device reports disk state 0 (a fault) until its status says otherwise; only online vehicles count.
     int total = 0, online = 0, lost = 0, disk = 0;
     mgr.CountVehicles(total, online, lost, disk);
     EXPECT_EQ(total, 3);
     EXPECT_EQ(online, 1);
-    EXPECT_EQ(disk, 0);
-    // Every vehicle reports a fault; only online ones are asked.
-    CVehicleBase::SetDiskFaultTest([](const CVehicleBase&, QString& text) {
-        text = "disk 1";
-        return 1;
-    });
-    mgr.CountVehicles(total, online, lost, disk);
-    CVehicleBase::SetDiskFaultTest(nullptr);
     EXPECT_EQ(disk, 1);
+    QString faults;
+    EXPECT_EQ(mgr.FindVehicleByIdno("V1")->GetDiskFaultText(faults), 1);
+    EXPECT_EQ(faults, "T63033T63029");
+    VehiStatusRecord diskOk = MakeStatus("D1", Packed(2026, 3, 14, 8));
+    GpsRecord gps = diskOk.Gps();
+    gps.status1 |= 1u << 8;
+    diskOk.SetGps(gps);
+    mgr.FindVehicleByIdno("V1")->UpdateStatus(diskOk, false);
+    mgr.CountVehicles(total, online, lost, disk);
+    EXPECT_EQ(disk, 0);
 }
 
 TEST_F(RegistryTest, GroupTreeWalksAncestorsAndSubTreeAndSurvivesCycles) {

@@ -43,7 +43,7 @@ class UserDataTest : public modeltest::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        platform::SecretStore::UseFileStore(m_secrets.Folder());
+        platform::SecretStore::UseFileStore(m_secrets.Folder() + "data/", m_secrets.Folder() + "key/");
         m_root = m_dir.Path() / "orvane";
         g_MgrConfig.SetFolders(QString::fromStdString(m_dir.Folder() + "app"), QString::fromStdString(m_root.string()));
         g_DevUserInfo.Reset();
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         g_DevUserInfo.Reset();
         g_ArmAction.Reset();
-        platform::SecretStore::UseFileStore({});
+        platform::SecretStore::UseFileStore({}, {});
         ModelTest::TearDown();
     }
     bool AnyFileContains(const std::string& text) const {
@@ -124,9 +124,60 @@ TEST_F(UserDataTest, DevUserInfoKeepsPasswordsOutOfTheFile) {
     EXPECT_EQ(password, "secret7");
 }
 
+TEST_F(UserDataTest, DevUserInfoKeepsEachPasswordUntilTheStoreTakesIt) {
+    g_MgrConfig.InitUser("admin", "h");
+    fs::path file = g_MgrConfig.GetDevUserInfoDir().toStdString() + "DevUserInfo";
+    // A store that refuses device 7 and takes everything else.
+    bool refuse7 = true;
+    const auto refusing = [&] {
+        g_DevUserInfo.SetSecretCalls({.put =
+                                          [&](const std::string& name, const std::string& secret) {
+                                              if (refuse7 && name.ends_with("/7")) return false;
+                                              return platform::SecretStore::Put(name, secret);
+                                          },
+                                      .get = {},
+                                      .erase = {}});
+    };
+    WriteAll(file, DevUserRecord(7, "admin", "secret7") + DevUserRecord(3, "op", "pw3"));
+    refusing();
+    g_DevUserInfo.Load();
+    QString user, password;
+    ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+    EXPECT_EQ(password, "secret7");
+    // Device 3 moved out of the file; device 7's password stays in it as it was.
+    EXPECT_EQ(ReadAll(file), DevUserRecord(3, "op", "") + DevUserRecord(7, "admin", "secret7"));
+
+    // The next session finds the store willing: device 7 moves too, and nothing was lost.
+    g_DevUserInfo.Reset();
+    refuse7 = false;
+    refusing();
+    g_DevUserInfo.Load();
+    EXPECT_EQ(ReadAll(file), DevUserRecord(3, "op", "") + DevUserRecord(7, "admin", ""));
+    ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+    EXPECT_EQ(password, "secret7");
+    ASSERT_EQ(g_DevUserInfo.Get(3, user, password), 1);
+    EXPECT_EQ(password, "pw3");
+
+    // Set reports a refusal; the password lives on for this session only, never in the file, and the one it
+    // replaced does not come back.
+    EXPECT_TRUE(g_DevUserInfo.Set(9, "u9", "first"));
+    refuse7 = true;
+    EXPECT_TRUE(g_DevUserInfo.Set(3, "op", "new3"));
+    EXPECT_FALSE(g_DevUserInfo.Set(7, "admin", "new7"));
+    ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+    EXPECT_EQ(password, "new7");
+    EXPECT_FALSE(AnyFileContains("new7"));
+    g_DevUserInfo.Reset();
+    g_DevUserInfo.Load();
+    ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+    EXPECT_EQ(password, "");
+    ASSERT_EQ(g_DevUserInfo.Get(3, user, password), 1);
+    EXPECT_EQ(password, "new3");
+}
+
 TEST_F(UserDataTest, DevUserInfoBeforeLoadWritesNothing) {
     g_MgrConfig.InitUser("admin", "h");
-    g_DevUserInfo.Set(1, "a", "b");
+    EXPECT_FALSE(g_DevUserInfo.Set(1, "a", "b"));
     QString user, password;
     EXPECT_EQ(g_DevUserInfo.Get(1, user, password), 1);
     EXPECT_FALSE(g_DevUserInfo.Save());

@@ -40,8 +40,23 @@ protected:
 }  // namespace
 
 TEST(AutoLockTest, NullLockGuardsNothing) {
-    CAutoLock guard(nullptr);
-    guard.Release();
+    // Two threads inside null guards at the same time: nothing is exclusive (a guard that fell back on some
+    // lock of its own would keep the second thread out until the first gave up waiting).
+    std::atomic<int> inside{0};
+    const auto insideNullGuard = [&inside] {
+        CAutoLock guard(nullptr);
+        ++inside;
+        for (int i = 0; i < 2000 && inside < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool both = inside == 2;
+        guard.Release();
+        guard.Release();  // releasing again, and the destructor after it, touch nothing
+        return both;
+    };
+    std::atomic<bool> otherSawBoth{false};
+    std::thread other([&] { otherSawBoth = insideNullGuard(); });
+    EXPECT_TRUE(insideNullGuard());
+    other.join();
+    EXPECT_TRUE(otherSawBoth);
 }
 
 TEST(AutoLockTest, ReleaseThenScopeEndUnlocksOnceAndLockIsReentrant) {

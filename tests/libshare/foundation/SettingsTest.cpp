@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
+#include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
 #include "platform/Profile.h"
 
@@ -206,4 +207,14 @@ TEST(ConfigTest, SmallListsBesideTheProgram) {
     EXPECT_TRUE(in.config.LoadMapTypes().isEmpty());
     fs::remove(in.app / "MapType.ini");
     EXPECT_EQ(in.config.LoadMapTypes().size(), 1);
+}
+
+TEST(ConfigTest, AnIgnoredSettingsFileIsWrittenToTheLog) {
+    Install install("[CONFIG]\nDirPort=7000\n");
+    const fs::path file = install.data / "config.ini";
+    fs::resize_file(file, 32 * 1024 * 1024 + 1);  // sparse: over the size a settings file may have
+    EXPECT_EQ(install.FileInt(file, "CONFIG", "DirPort"), -999);
+    const QString log = CLogWriter::GetInstance()->GetCurrentFile();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_NE(ReadFile(log.toStdString()).find("settings file " + file.string() + " ignored"), std::string::npos);
 }

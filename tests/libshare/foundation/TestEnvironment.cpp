@@ -14,7 +14,7 @@ public:
     void SetUp() override {
         m_dir = std::make_unique<testsupport::TempDir>();
         SetAppDirForTesting(QString::fromStdString(m_dir->Folder() + "app/"));
-        platform::SecretStore::UseFileStore(m_dir->Folder() + "secrets");
+        platform::SecretStore::UseFileStore(m_dir->Folder() + "secrets/", m_dir->Folder() + "keys/");
     }
     void TearDown() override {
         CLogWriter::ReleaseInstance();

@@ -109,10 +109,25 @@ TEST(FramixRecordNames, MakesAndReadsNames) {
     EXPECT_EQ(info.stEnd.wHour, 8);  // the end time is the begin time
     EXPECT_EQ(info.nLastValue, 42);
 
-    // Channel 9 makes a 44-character name, which is not read back.
-    ASSERT_EQ(FRAMIX_MakeRecName(nullptr, &begin, &end, 9, 0, name), 0);
-    EXPECT_EQ(std::strlen(name), 44u);
-    EXPECT_EQ(FRAMIX_GetRecFileInfo(nullptr, (std::string("/rec/") + name).c_str(), &info), 1);
+    // The caller's buffer holds 44 bytes: a channel whose number takes two digits (channels 9-98) would need
+    // 45, so it is refused and nothing is written; channel 8 fills the 44 bytes exactly.
+    struct Case {
+        int channel;
+        int result;
+    };
+    for (const Case& c : {Case{8, 0}, Case{9, 1}, Case{98, 1}}) {
+        SCOPED_TRACE(c.channel);
+        char bounded[48];
+        std::memset(bounded, 0x5A, sizeof bounded);
+        EXPECT_EQ(FRAMIX_MakeRecName(nullptr, &begin, &end, c.channel, 0, bounded), c.result);
+        for (size_t i = 44; i < sizeof bounded; ++i) EXPECT_EQ(bounded[i], 0x5A) << "byte " << i;
+        if (c.result == 0) {
+            EXPECT_EQ(std::strlen(bounded), 43u);
+            EXPECT_EQ(std::string(bounded + 30), "20010900.kvid");
+        } else {
+            EXPECT_EQ(bounded[0], 0x5A) << "nothing written";
+        }
+    }
 
     char pattern[64] = {};
     ASSERT_EQ(FRAMIX_MakeRecFind(nullptr, pattern), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
@@ -142,14 +143,37 @@ int HalfFill(char* buffer, int size, void* user) {
     return written;
 }
 
+// The buffers a player refilled, in order.
+class CRefillLog {
+public:
+    explicit CRefillLog(vidolux::CWavePlayer& player) {
+        player.SetRefillObserver([this](int, const std::vector<BYTE>& buffer) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_refills.push_back(buffer);
+        });
+    }
+    // Waits (at most 8 s) until n buffers were refilled; returns how many were.
+    size_t Wait(size_t n) {
+        for (int i = 0; i < 4000 && Count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Count();
+    }
+    size_t Count() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_refills.size();
+    }
+    std::vector<std::vector<BYTE>> Refills() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_refills;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::vector<BYTE>> m_refills;
+};
+
 TEST(VidoluxWave, RefillsKeepOldTailsForFourShortFillsThenSilence) {
     vidolux::CWavePlayer player;
-    std::mutex lock;
-    std::vector<std::vector<BYTE>> refills;
-    player.SetRefillObserver([&](int, const std::vector<BYTE>& buffer) {
-        std::lock_guard<std::mutex> guard(lock);
-        refills.push_back(buffer);
-    });
+    CRefillLog log(player);
     std::atomic<int> calls{0};
     player.SetWriteCallback(&calls, &HalfFill);
 
@@ -164,17 +188,11 @@ TEST(VidoluxWave, RefillsKeepOldTailsForFourShortFillsThenSilence) {
     EXPECT_FALSE(player.Play());  // already playing
     player.SetVolume(50);
     EXPECT_EQ(player.VolumeWord(), 0x7FFF7FFFu);
-    for (int i = 0; i < 4000; ++i) {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            if (refills.size() >= 8) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    log.Wait(8);
     player.Stop();
     EXPECT_EQ(player.GetState(), vidolux::CWavePlayer::State::Closed);
 
-    std::lock_guard<std::mutex> guard(lock);
+    const auto refills = log.Refills();
     ASSERT_GE(refills.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
         const auto& buffer = refills[i];
@@ -186,7 +204,34 @@ TEST(VidoluxWave, RefillsKeepOldTailsForFourShortFillsThenSilence) {
         } else if (i < 6) {
             EXPECT_EQ(tail, static_cast<BYTE>(i % 2 + 1)) << "short fill " << i - 1;  // that buffer's old tail
         } else {
-            EXPECT_EQ(tail, vidolux::CWavePlayer::kFillByte) << "short fill " << i - 1;
+            EXPECT_EQ(tail, 0) << "short fill " << i - 1;  // 16-bit silence
+        }
+    }
+}
+
+// A buffer nobody wrote is silence: zero samples for 16-bit PCM, the unsigned midpoint 128 for 8-bit. Any
+// other byte is a DC offset that clicks when playing starts or pauses.
+TEST(VidoluxWave, UnwrittenBuffersAreSilenceOfTheFormat) {
+    struct Case {
+        WORD bits;
+        BYTE silence;
+    };
+    for (const Case& c : {Case{16, 0x00}, Case{8, 0x80}}) {
+        SCOPED_TRACE(c.bits);
+        vidolux::CWavePlayer player;
+        CRefillLog log(player);
+        const WORD align = static_cast<WORD>(c.bits / 8);
+        const WAVEFORMATEX format{1, 1, 44100, 44100u * align, align, c.bits, 0};
+        player.SetFormat(format, 640);
+        ASSERT_TRUE(player.Play());  // no callback: every refill writes nothing
+        log.Wait(3);
+        player.SetPause(true);
+        const size_t paused = log.Count();
+        EXPECT_GE(log.Wait(paused + 2), paused + 2);
+        player.Stop();
+        const auto refills = log.Refills();
+        for (const auto& buffer : refills) {
+            EXPECT_EQ(std::count(buffer.begin(), buffer.end(), c.silence), static_cast<std::ptrdiff_t>(buffer.size()));
         }
     }
 }

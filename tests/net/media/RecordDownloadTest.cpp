@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "HexDump.h"
+#include "MediaConfig.h"
+#include "MediaManager.h"
 #include "RecordTestSupport.h"
 #include "TempDir.h"
 #include "netcommon/Wire.h"
@@ -25,15 +27,7 @@ struct Handle {
 };
 
 SearchFileRecord MakeRecord(uint32_t size) {
-    SearchFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.szFile, kName);
-    std::strcpy(record.szDevIdno, "DEV01");
-    record.nYear = 2014;
-    record.nMonth = 4;
-    record.nDay = 18;
-    record.nBegSeconds = 3600;
-    record.nEndSeconds = 7200;
+    SearchFileRecord record = FoundRecord(kName, 7200);
     record.nRecType = 1;
     record.nFileSize = static_cast<int>(size);
     record.nFileType = 3;
@@ -182,6 +176,53 @@ TEST_F(DownloadTest, FailuresEndTheDownload) {
         EXPECT_EQ(STREAMORA_DFStopDownFile(down.h), 0);
         EXPECT_EQ(log.Messages().size(), 1u) << "nothing after the failure";
         EXPECT_FALSE(std::filesystem::exists(path)) << "the empty file is deleted at stop";
+    }
+}
+
+// The record's size bounds the pieces, offset and length together. With "RecSearchMBSize" the size is a KiB
+// count rounded down, so the file may hold up to 1023 bytes more than that count times 1024.
+TEST_F(DownloadTest, PiecesEndWithinTheRecordsSize) {
+    struct Case {
+        const char* what;
+        uint32_t serverBytes;
+        uint32_t recordSize;
+        bool kib;
+        int endMessage;  // 3 complete, 1 refused
+    };
+    for (const Case& c : {Case{"KiB: a last KiB partly filled", 2047, 1, true, 3},
+                          Case{"KiB: up to the last byte the count allows", 3071, 2, true, 3},
+                          Case{"KiB: one byte more than the count allows", 3072, 2, true, 1},
+                          Case{"bytes: the exact size", 20000, 20000, false, 3},
+                          Case{"bytes: a piece ending past the size", 20001, 20000, false, 1}}) {
+        SCOPED_TRACE(c.what);
+        m_server.Stop();
+        ASSERT_TRUE(m_server.Start());
+        streamora::CMediaManager::GetInstance()->SetDirSvr("127.0.0.1", m_server.Port());
+        AddFile(c.serverBytes);
+        CRecordServer::Script script;
+        script.chunkBytes = 500;
+        m_server.SetScript(script);
+        const auto ini = m_dir / "streamora.ini";
+        testsupport::WriteFile(ini, c.kib ? "[CONFIG]\r\nRecSearchMBSize=1\r\n" : "[CONFIG]\r\n");
+        streamora::SetModuleIniPathOverride(ini.string());
+        const auto path = m_dir / "bounded.mdvx";
+        std::filesystem::remove(path);
+        CTransLog log;
+        Handle down{Open(&log)};
+        const SearchFileRecord record = MakeRecord(c.recordSize);
+        const int started = STREAMORA_DFStartDownFile(down.h, &record, path.c_str());
+        streamora::SetModuleIniPathOverride("");
+        ASSERT_EQ(started, 0);
+        int code = 0;
+        ASSERT_TRUE(WaitFor([&] { return log.WaitMessage(3, nullptr, 0ms) || log.WaitMessage(1, &code, 0ms); }));
+        EXPECT_TRUE(log.WaitMessage(c.endMessage, nullptr, 0ms));
+        EXPECT_EQ(STREAMORA_DFStopDownFile(down.h), 0);
+        if (c.endMessage == 3) {
+            EXPECT_TRUE(testsupport::BytesEqual(CRecordServer::Content(kName, 0, c.serverBytes), ReadBytes(path)));
+        } else {
+            EXPECT_EQ(code, 102);
+            EXPECT_LE(std::filesystem::file_size(path), c.kib ? c.recordSize * 1024u + 1023u : c.recordSize);
+        }
     }
 }
 

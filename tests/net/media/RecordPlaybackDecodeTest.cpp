@@ -14,6 +14,7 @@ using platsim::CRecordServer;
 
 constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
 constexpr uint64_t kBase = 1397782800000000ull;
+constexpr uint32_t kFrameUs = 40000;
 
 class CCodes {
 public:
@@ -31,6 +32,14 @@ private:
     mutable std::mutex m_lock;
     std::vector<int> m_codes;
 };
+
+std::vector<CRecordServer::PlayFrame> MakeFrames(uint64_t nBase) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    EXPECT_NE(data, nullptr);
+    const std::string text =
+        testsupport::ReadFile(std::filesystem::path(data == nullptr ? "." : data) / "video/quadrants_cif.h264");
+    return CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, nBase, kFrameUs);
+}
 
 class PlaybackDecodeTest : public RecordTest {
 protected:
@@ -50,40 +59,48 @@ protected:
         streamora::ResetMediaTiming();
         RecordTest::TearDown();
     }
+    // Plays the six-second recording into the window; null when it does not start.
+    STREAMORA_HANDLE PlayIntoWindow(HWND window, CCodes* codes) {
+        const SearchFileRecord record = FoundRecord(kName, 3606);
+        STREAMORA_HANDLE h = nullptr;
+        EXPECT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
+        STREAMORA_PBSetPlayMsgCallBack(h, codes, &CCodes::OnMessage);
+        if (STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, window, 0) == 0) return h;
+        ADD_FAILURE() << "the playback does not start";
+        STREAMORA_PBClosePlayback(h);
+        return nullptr;
+    }
 };
 
 // The frames of a recording played back into a window are decoded by framix and shown; after the server's end
-// the buffer plays out and the channel says so.
+// the buffer plays out and the channel says so, the position at the last frame. The decoder reports only the
+// low half of the played stamp: stamps cross a multiple of 2^32 microseconds every 71.6 minutes, and past it the
+// position goes on growing instead of dropping to 0.
 TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    ASSERT_NE(data, nullptr);
-    const std::string text = testsupport::ReadFile(std::filesystem::path(data) / "video/quadrants_cif.h264");
-    const auto frames = CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, kBase, 40000);
-    m_server.SetRecording(kName, kBase, frames);
+    constexpr uint64_t kWrap = 325447ull << 32;
+    struct Case {
+        const char* what;
+        uint64_t base;
+    };
+    for (const Case& c : {Case{"stamps within one low half", kBase},
+                          Case{"the low half wraps a second into the file", kWrap - 1000000}}) {
+        SCOPED_TRACE(c.what);
+        const auto frames = MakeFrames(c.base);
+        m_server.SetRecording(kName, c.base, frames);
 
-    testsupport::TestSurface surface;
-    const HWND window = surface.AddWindow(352, 288);
-    SearchFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.szFile, kName);
-    std::strcpy(record.szDevIdno, "DEV01");
-    record.nYear = 2014;
-    record.nMonth = 4;
-    record.nDay = 18;
-    record.nBegSeconds = 3600;
-    record.nEndSeconds = 3606;
-    CCodes codes;
-    STREAMORA_HANDLE h = nullptr;
-    ASSERT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
-    STREAMORA_PBSetPlayMsgCallBack(h, &codes, &CCodes::OnMessage);
-    ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, window, 0), 0);
-    EXPECT_TRUE(surface.WaitPresented(window, 20));
-    EXPECT_TRUE(WaitFor([&] { return codes.Has(STREAMORA_MSG_PLAY_DRAINED); }, 30s));
-    EXPECT_GE(surface.Presented(window), 100);
-    int ms = -1;
-    EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
-    EXPECT_GE(ms, 0);
-    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+        testsupport::TestSurface surface;
+        const HWND window = surface.AddWindow(352, 288);
+        CCodes codes;
+        STREAMORA_HANDLE h = PlayIntoWindow(window, &codes);
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(surface.WaitPresented(window, 20));
+        EXPECT_TRUE(WaitFor([&] { return codes.Has(STREAMORA_MSG_PLAY_DRAINED); }, 30s));
+        EXPECT_GE(surface.Presented(window), 100);
+        int ms = -1;
+        EXPECT_EQ(STREAMORA_PBGetPlayTime(h, &ms), 0);
+        EXPECT_EQ(static_cast<uint64_t>(ms), (frames.back().stamp - c.base) / 1000) << "the last frame played";
+        EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+    }
 }
 
 }  // namespace

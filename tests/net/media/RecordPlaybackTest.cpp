@@ -6,9 +6,11 @@
 #include "MediaHandle.h"
 #include "MediaTiming.h"
 #include "Playback.h"
+#include "RecordFile.h"
 #include "RecordTestSupport.h"
 #include "TempDir.h"
 #include "netcommon/Wire.h"
+#include "reelvora/reelvora.h"
 
 namespace recordtest {
 namespace {
@@ -47,15 +49,7 @@ private:
 };
 
 SearchFileRecord MakeRecord() {
-    SearchFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.szFile, kName);
-    std::strcpy(record.szDevIdno, "DEV01");
-    record.nYear = 2014;
-    record.nMonth = 4;
-    record.nDay = 18;
-    record.nBegSeconds = 3600;
-    record.nEndSeconds = 7200;
+    SearchFileRecord record = FoundRecord(kName, 7200);
     record.nLocation = 1;
     record.nServerId = 9;
     return record;
@@ -85,6 +79,15 @@ protected:
         STREAMORA_HANDLE h = nullptr;
         EXPECT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
         STREAMORA_PBSetPlayMsgCallBack(h, codes, &CCodes::OnMessage);
+        return h;
+    }
+    // Downloads the recording of MakeRecord through a playback channel until the server's end; the channel is
+    // left open.
+    STREAMORA_HANDLE DownloadToEnd(CCodes* codes, const std::filesystem::path& path, int nAppend) {
+        STREAMORA_HANDLE h = Open(codes);
+        const SearchFileRecord record = MakeRecord();
+        EXPECT_EQ(STREAMORA_PBStartDown(h, &record, 0, 0, 0, 0, path.c_str(), nAppend), 0);
+        EXPECT_TRUE(codes->Wait(STREAMORA_REAL_MSG_FINISHED));
         return h;
     }
     std::vector<CRecordServer::PlayFrame> m_frames;
@@ -168,11 +171,8 @@ TEST_F(PlaybackTest, SeekInsideTheBufferIsLocalBeyondAsksTheServer) {
 
 TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     CCodes codes;
-    STREAMORA_HANDLE h = Open(&codes);
-    const SearchFileRecord record = MakeRecord();
     const auto path = m_dir / "pb.rec";
-    ASSERT_EQ(STREAMORA_PBStartDown(h, &record, 0, 0, 0, 0, path.c_str(), 0), 0);
-    ASSERT_TRUE(codes.Wait(STREAMORA_REAL_MSG_FINISHED));
+    STREAMORA_HANDLE h = DownloadToEnd(&codes, path, 0);
     int ms = 0;
     EXPECT_EQ(STREAMORA_PBGetDownTime(h, &ms), 0);
     EXPECT_EQ(ms, 3600 * 1000);
@@ -204,15 +204,39 @@ TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     std::string existing(1000, '\x5A');
     testsupport::WriteFile(m_dir / "old.rec", existing);
     CCodes codes2;
-    STREAMORA_HANDLE h2 = Open(&codes2);
-    ASSERT_EQ(STREAMORA_PBStartDown(h2, &record, 0, 0, 0, 0, (m_dir / "old.rec").c_str(), 1), 0);
-    ASSERT_TRUE(codes2.Wait(STREAMORA_REAL_MSG_FINISHED));
+    STREAMORA_HANDLE h2 = DownloadToEnd(&codes2, m_dir / "old.rec", 1);
     EXPECT_EQ(STREAMORA_PBStopDown(h2), 0);
     EXPECT_EQ(STREAMORA_PBClosePlayback(h2), 0);
     const std::string old = testsupport::ReadFile(m_dir / "old.rec");
     ASSERT_EQ(old.size(), expectedSize - 512 + 1000);
     EXPECT_EQ(old.substr(0, 180), existing.substr(0, 180));
     EXPECT_EQ(old.substr(200, 800), existing.substr(200, 800));
+}
+
+// A frame whose length field claims more than the frame carries is stored with the length of what was written:
+// read back with the back-end's record-file reader, every frame of the recording is there, whole and in order.
+TEST_F(PlaybackTest, DownloadedFramesReadBackWholeAfterAnOverstatedLength) {
+    CRecordServer::Script script;
+    script.playOverstated = 5;
+    m_server.SetScript(script);
+    CCodes codes;
+    const auto path = m_dir / "overstated.rec";
+    STREAMORA_HANDLE h = DownloadToEnd(&codes, path, 0);
+    EXPECT_EQ(STREAMORA_PBStopDown(h), 0);
+    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+
+    reelvora::CRecordReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    ASSERT_EQ(reader.Index().size(), m_frames.size());
+    std::vector<uint8_t> data;
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& entry = reader.Index()[i];
+        EXPECT_EQ(entry.head.type, m_frames[i].type == kKey ? kReelvoraFrameVideoKey : kReelvoraFrameVideo);
+        EXPECT_EQ(static_cast<uint64_t>(entry.head.stampHigh) << 32 | entry.head.stampLow, m_frames[i].stamp);
+        ASSERT_TRUE(reader.ReadFrame(i, data));
+        EXPECT_EQ(data, m_frames[i].data);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "RecordTestSupport.h"
 
+#include <cstring>
 #include <thread>
 
 #include "MediaManager.h"
@@ -14,6 +15,19 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         std::this_thread::sleep_for(2ms);
     }
     return true;
+}
+
+SearchFileRecord FoundRecord(const char* pszName, int nEndSeconds) {
+    SearchFileRecord record;
+    std::memset(&record, 0, sizeof record);
+    std::strncpy(record.szFile, pszName, sizeof record.szFile - 1);
+    std::strcpy(record.szDevIdno, "DEV01");
+    record.nYear = 2014;
+    record.nMonth = 4;
+    record.nDay = 18;
+    record.nBegSeconds = 3600;
+    record.nEndSeconds = nEndSeconds;
+    return record;
 }
 
 void CTransLog::OnMessage(int nMsg, int nParam, void* pUser) {

@@ -20,6 +20,10 @@ constexpr char kSession[] = "0123456789abcdef0123456789abcdefXYZ";
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s);
 
+// A found file of device "DEV01" recorded on 18 April 2014 from 01:00:00 (second 3600) to the given second of
+// the day; every other field 0.
+SearchFileRecord FoundRecord(const char* pszName, int nEndSeconds);
+
 // What a worker's message and result callbacks saw.
 class CTransLog {
 public:

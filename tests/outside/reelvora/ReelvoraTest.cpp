@@ -6,6 +6,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <future>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <mutex>
 #include <random>
@@ -149,6 +152,86 @@ TEST(ReelvoraRecordFile, DamagedTailEndsTheIndex) {
     uint8_t bad[kRecFileHeadBytes] = {'K', 'V', 'R', 'F', 1};
     WriteU32(bad + 8, kRecMaxUserHeadBytes + 1);
     EXPECT_FALSE(ParseRecFileHead(bad).has_value());
+}
+
+// The record file a playback download writes: the preamble's local begin time, the stream's frame types as the
+// back-end numbers them, times from the stamps (a data frame has none), heads of 32 or 16 bytes.
+TEST(ReelvoraRecordFile, ReadsThePlaybackDownloadLayout) {
+    std::vector<uint8_t> file(kDownPreambleBytes, 0);
+    WriteU32(file.data(), kDownHeadMark);
+    WriteU32(file.data() + 4, 8);
+    const uint8_t times[12] = {0xDE, 4, 18, 1, 0, 0, 0xDE, 4, 18, 2, 0, 0};
+    std::memcpy(file.data() + 37, times, sizeof times);
+    const auto add = [&](uint32_t type, size_t head, size_t stampAt, uint64_t stamp, size_t length) {
+        std::vector<uint8_t> frame(head + length, static_cast<uint8_t>(length));
+        std::fill(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(head), 0);
+        WriteU32(frame.data(), type);
+        WriteU32(frame.data() + 4, static_cast<uint32_t>(length));
+        if (stampAt != 0) WriteU64(frame.data() + stampAt, stamp);
+        file.insert(file.end(), frame.begin(), frame.end());
+    };
+    const uint64_t base = 1397782800000000ull;
+    add(0x63643000, 32, 16, base, 40);
+    add(0x63643230, 16, 8, base + 500000, 10);
+    add(0x63643939, 16, 0, 0, 7);
+    add(0x63643100, 32, 16, base + 2000000, 20);
+    add(0x63643000, 32, 16, base + 3000000, 30);
+    file.erase(file.end() - 5, file.end());  // the last frame cut short
+
+    testsupport::TempDir temp;
+    const std::string path = (temp / "down.rec").string();
+    testsupport::WriteFile(path, std::string(file.begin(), file.end()));
+    CRecordReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.FramesOffset(), static_cast<long>(kDownPreambleBytes));
+    struct Expected {
+        int type;
+        uint32_t length;
+        int64_t seconds;
+        long headOffset;
+    };
+    const Expected expected[] = {{kReelvoraFrameVideoKey, 40, 0, 512},
+                                 {kReelvoraFrameAudio, 10, 0, 512 + 72},
+                                 {kReelvoraFrameData, 7, 0, 512 + 72 + 26},
+                                 {kReelvoraFrameVideo, 20, 2, 512 + 72 + 26 + 23}};
+    ASSERT_EQ(reader.Index().size(), std::size(expected));
+    std::vector<uint8_t> data;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const auto& entry = reader.Index()[i];
+        EXPECT_EQ(entry.head.type, expected[i].type);
+        EXPECT_EQ(entry.head.length, expected[i].length);
+        EXPECT_EQ(reader.SecondsFromBegin(entry.head.seconds), expected[i].seconds);
+        EXPECT_EQ(entry.headOffset, expected[i].headOffset);
+        ASSERT_TRUE(reader.ReadFrame(i, data));
+        EXPECT_EQ(data, std::vector<uint8_t>(expected[i].length, static_cast<uint8_t>(expected[i].length)));
+    }
+    uint8_t info[64];
+    reader.FileInfo(info);
+    const uint16_t begin[7] = {2014, 4, ReadU16(info + 4), 18, 1, 0, 0};  // day of week as the calendar says
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(ReadU16(info + 2 * i), begin[i]) << i;
+    EXPECT_EQ(ReadU32(info + 16), 4u);
+}
+
+// Only a regular file is read: a FIFO would block the open until some writer came (forever, for a path nobody
+// writes), and a folder or a device is no record file.
+TEST(ReelvoraRecordFile, OnlyRegularFilesAreOpened) {
+    testsupport::TempDir temp;
+    const std::string fifo = (temp / "pipe.kvid").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, temp.Path().string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        auto opened = std::async(std::launch::async, [&] {
+            CRecordReader reader;
+            return reader.Open(path.c_str());
+        });
+        if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the open blocks";
+            const int writer = ::open(path.c_str(), O_WRONLY);  // lets it go
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_FALSE(opened.get());
+    }
 }
 
 // Untrusted bytes through every parser and into a play handle: nothing crashes or reads out of bounds

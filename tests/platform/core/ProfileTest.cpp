@@ -1,14 +1,22 @@
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "platform/Diagnostics.h"
 #include "platform/Profile.h"
 
 using testsupport::ReadFile;
@@ -330,4 +338,134 @@ TEST(Profile, DeletingFromAMissingFileCreatesNothing) {
     EXPECT_TRUE(WritePrivateProfileString("A", "k", nullptr, file.c_str()));
     EXPECT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, file.c_str()));
     EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+}
+
+namespace {
+
+// Collects what the profile functions report while it lives.
+class DiagnosticLog {
+public:
+    DiagnosticLog() { platform::SetDiagnosticSink(&Collect); }
+    ~DiagnosticLog() {
+        platform::SetDiagnosticSink(nullptr);
+        std::lock_guard lock(Mutex());
+        Lines().clear();
+    }
+    std::vector<std::string> Take() {
+        std::lock_guard lock(Mutex());
+        return std::exchange(Lines(), {});
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void Collect(const std::string& text) {
+        std::lock_guard lock(Mutex());
+        Lines().push_back(text);
+    }
+};
+
+// UTF-8 text as UTF-16 bytes in the given order, after the byte-order mark (iconv, apart from the code tested).
+std::string Utf16File(const std::string& utf8, bool bigEndian) {
+    const iconv_t cd = ::iconv_open(bigEndian ? "UTF-16BE" : "UTF-16LE", "UTF-8");
+    std::string in = utf8;
+    std::string out(in.size() * 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    EXPECT_NE(::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1));
+    ::iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + out;
+}
+
+}  // namespace
+
+TEST(Profile, OnlyRegularFilesAreReadAndOthersAreReportedOnce) {
+    TempDir dir;
+    DiagnosticLog log;
+    const std::string fifo = (dir / "fifo.ini").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader that waits for a writer is let go after 5 s, and the test fails.
+    std::atomic<bool> done{false};
+    std::string value;
+    std::thread reader([&] {
+        value = Read(fifo, "A", "k", "default");
+        done = true;
+    });
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        reader.join();
+        ::close(fd);
+        FAIL() << "reading a FIFO waited for a writer";
+    }
+    reader.join();
+    EXPECT_EQ(value, "default");
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", fifo.c_str()));
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A file over 32 MiB (sparse, so it costs nothing) gives the defaults and refuses writes.
+    const std::string big = (dir / "big.ini").string();
+    WriteFile(big, "[A]\nk=v\n");
+    std::filesystem::resize_file(big, 32 * 1024 * 1024 + 1);
+    EXPECT_EQ(Read(big, "A", "k", "default"), "default");
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "w", big.c_str()));
+    EXPECT_EQ(std::filesystem::file_size(big), 32u * 1024 * 1024 + 1);
+    EXPECT_EQ(Read(fifo, "A", "k", "default"), "default");
+    EXPECT_EQ(Read(big, "A", "k", "default"), "default");
+
+    // Each is reported once, however often it is read.
+    const std::vector<std::string> lines = log.Take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(fifo), std::string::npos);
+    EXPECT_NE(lines[0].find("not a regular file"), std::string::npos);
+    EXPECT_NE(lines[1].find(big), std::string::npos);
+    EXPECT_NE(lines[1].find("33554433 bytes"), std::string::npos);
+}
+
+TEST(Profile, UnicodeFilesReadAndKeepTheirEncoding) {
+    TempDir dir;
+    const std::string text = "; Kommentar \xC3\xBC\r\n[Sprache]\r\nName=Deutsch \xE4\xB8\xAD\r\n";
+    const std::string added = "Name=Deutsch \xE4\xB8\xAD\r\nNeu=\xC3\xA9t\xC3\xA9\r\n";
+    const std::string edited = "; Kommentar \xC3\xBC\r\n[Sprache]\r\n" + added;
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+        bool utf16;
+    } cases[] = {
+        {"UTF-16 LE", Utf16File(text, false), Utf16File(edited, false), true},
+        {"UTF-16 BE", Utf16File(text, true), Utf16File(edited, true), true},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + text, "\xEF\xBB\xBF" + edited, false},
+    };
+    for (const Case& c : cases) {
+        const std::string file = (dir / "lang.ini").string();
+        WriteFile(file, c.before);
+        EXPECT_EQ(Read(file, "Sprache", "Name", ""), "Deutsch \xE4\xB8\xAD") << c.what;
+        EXPECT_EQ(platform::ProfileSectionNames(file), std::vector<std::string>{"Sprache"}) << c.what;
+        ASSERT_TRUE(WritePrivateProfileString("Sprache", "Neu", "\xC3\xA9t\xC3\xA9", file.c_str())) << c.what;
+        EXPECT_EQ(ReadFile(file), c.after) << c.what;
+        // Text that UTF-16 cannot carry exactly is refused rather than written.
+        EXPECT_EQ(WritePrivateProfileString("Sprache", "Bad", "\xFF", file.c_str()) != FALSE, !c.utf16) << c.what;
+    }
+
+    // A UTF-16 file that does not decode exactly (a lone surrogate, an odd byte) reads but is never rewritten.
+    for (const std::string& damaged : {Utf16File("[A]\r\nk=v\r\n", false) + std::string("\x00\xD8", 2),
+                                       Utf16File("[A]\r\nk=v\r\n", true) + "\x41"}) {
+        const std::string file = (dir / "damaged.ini").string();
+        WriteFile(file, damaged);
+        EXPECT_EQ(Read(file, "A", "k", ""), "v");
+        EXPECT_FALSE(WritePrivateProfileString("A", "k", "w", file.c_str()));
+        EXPECT_EQ(ReadFile(file), damaged);
+    }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/Md5.h"
 #include "netcommon/NetRequest.h"
@@ -51,6 +52,27 @@ TEST(FleetTest, JsonRoundTripAndErrors) {
     EXPECT_FALSE(CFleet::FromJson("{\"vehicles\": [{\"name\": 1}]}", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(CFleet::FromJson("not json"));
+}
+
+TEST(FleetTest, FileErrorsSayWhatIsWrong) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "fleet.json", CFleet::Demo().ToJson());
+    testsupport::WriteFile(dir / "bad.json", "{\"vehicles\": [");
+    std::string error;
+    EXPECT_EQ(CFleet::FromFile((dir / "fleet.json").string(), &error)->vehicles.size(), CFleet::Demo().vehicles.size());
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {(dir / "missing.json").string(), "cannot read the file: No such file or directory"},
+        {dir.Path().string(), "not a regular file"},
+        {(dir / "bad.json").string(), "parse error"},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(CFleet::FromFile(c.path, &error)) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 TEST(DirectoryServerTest, RedirectsAndJudgesLogins) {

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "PlatSim.h"
@@ -58,11 +55,8 @@ int main(int argc, char** argv) {
 
     platsim::CFleet fleet = platsim::CFleet::Demo();
     if (!fleetFile.empty()) {
-        std::ifstream in(fleetFile);
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        auto loaded = platsim::CFleet::FromJson(text.str(), &error);
+        auto loaded = platsim::CFleet::FromFile(fleetFile, &error);
         if (!loaded) {
             std::fprintf(stderr, "platsim: %s: %s\n", fleetFile.c_str(), error.c_str());
             return 1;

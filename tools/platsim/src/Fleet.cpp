@@ -1,5 +1,12 @@
 #include "Fleet.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 namespace platsim {
@@ -31,6 +38,20 @@ std::optional<CFleet> CFleet::FromJson(const std::string& text, std::string* err
         if (error != nullptr) *error = e.what();
         return std::nullopt;
     }
+}
+
+std::optional<CFleet> CFleet::FromFile(const std::string& path, std::string* error) {
+    const auto fail = [error](const std::string& reason) {
+        if (error != nullptr) *error = reason;
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    if (!in || !(text << in.rdbuf())) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    return FromJson(text.str(), error);
 }
 
 CFleet CFleet::Demo() {

@@ -43,6 +43,8 @@ class CFleet {
 public:
     // Parses the description; none (and a reason in error) when it is not valid JSON of this shape.
     static std::optional<CFleet> FromJson(const std::string& text, std::string* error = nullptr);
+    // Reads and parses the file; none (and a reason in error) when it cannot be read or is not a fleet.
+    static std::optional<CFleet> FromFile(const std::string& path, std::string* error = nullptr);
     // Two companies, three vehicles with one or two devices of four channels, users "demo" and "admin".
     static CFleet Demo();
     std::string ToJson() const;

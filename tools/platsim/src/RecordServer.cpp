@@ -448,10 +448,10 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
         script = m_script;
     }
     const int stopFd = m_acceptThread.StopFd();
-    auto send = [&](int kind, uint64_t stamp, const std::vector<uint8_t>& data) {
+    auto send = [&](int kind, uint64_t stamp, const std::vector<uint8_t>& data, uint32_t overstate = 0) {
         std::vector<uint8_t> payload(24, 0);
         WriteU32(&payload[8], static_cast<uint32_t>(kind));
-        WriteU32(&payload[12], static_cast<uint32_t>(data.size()));
+        WriteU32(&payload[12], static_cast<uint32_t>(data.size()) + overstate);
         WriteU32(&payload[16], static_cast<uint32_t>(stamp));
         WriteU32(&payload[20], static_cast<uint32_t>(stamp >> 32));
         payload.insert(payload.end(), data.begin(), data.end());
@@ -490,7 +490,9 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
             for (size_t n = 0; n < burst && next < recording.frames.size(); ++n, ++next, ++sentSinceSeek) {
                 if (script.playHoldAfter > 0 && sentSinceSeek >= script.playHoldAfter) break;
                 const PlayFrame& frame = recording.frames[next];
-                if (!send(frame.type, frame.stamp, frame.data)) return;
+                const bool overstated =
+                    script.playOverstated >= 0 && next == static_cast<size_t>(script.playOverstated);
+                if (!send(frame.type, frame.stamp, frame.data, overstated ? 1000 : 0)) return;
             }
             if (next >= recording.frames.size()) {
                 SendFrame(s, kFrameAllSent, {});

@@ -55,6 +55,7 @@ public:
         size_t playBurst = 0;         // playback: frames per burst (0: the whole recording at once)
         DWORD playIntervalMs = 10;    // playback: pause between bursts
         size_t playHoldAfter = 0;     // playback: after this many frames send nothing until a seek (0: never)
+        int64_t playOverstated = -1;  // playback: this frame's length field claims 1000 bytes more than it carries
     };
     // One frame of a recording: frame type (1 stream head, key, other, audio), stamp in microseconds, bytes.
     struct PlayFrame {

@@ -4,8 +4,6 @@
 // a vehicle's live state. The model knows only files and indexes; the tree (Qt widgets) loads the pictures
 // through a sink.
 
-#include <functional>
-
 #include <QString>
 #include <QStringList>
 
@@ -32,14 +30,6 @@ public:
     // indexes stay fixed. Returns the number of files that loaded.
     int LoadImageList(const QString& commonFolder, IDevTreeImageSink& sink) const;
 
-    // Questions the state choice asks of the status texts: whether the main device has an alarm text, and
-    // whether its position is usable. Until set, no alarm text and the GPS fix rule.
-    struct StatusProbe {
-        std::function<bool(const CVehicleBase&)> hasAlarmText;
-        std::function<bool(const CVehicleBase&)> isPositionUsable;
-    };
-    void SetStatusProbe(StatusProbe probe);
-
     // 0 alarm, 1 offline, 2 online, 3 park with ACC on, 4 stopped with ACC off, 5 stopped with ACC on,
     // 6 IO state.
     int GetVehicleIconState(const CVehicleBase& vehicle) const;
@@ -47,9 +37,6 @@ public:
     int GetVehicleImageIndex(const CVehicleBase& vehicle) const;
     int GetMapIconState(const CVehicleBase& vehicle) const;
     static int GetChannelImageIndex(bool first, bool second, bool third);
-
-private:
-    StatusProbe m_probe;
 };
 
 extern CDevTreeImages g_DevTreeImages;

@@ -4,12 +4,15 @@
 // "DevUserInfo" in the per-user DevUserInfo folder keeps 20-byte records (device id, user name, password
 // field); the password field is always written as zero bytes and the password itself lives in the secret
 // store under "devuser/<user folder name>/<device id>". A file written by an older client with passwords in
-// clear is moved into the secret store once, on Load, and rewritten without them.
+// clear is moved into the secret store on Load and rewritten without them; a password the store refuses stays
+// in the file as it was (and moves on a later Load), so none is lost.
 //
 // Saves write a temporary file and rename it over the old one. UI thread only; no lock.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -34,7 +37,10 @@ public:
     // 1 with the stored texts (at most 7 characters each), 0 when the device has no record.
     int Get(int32_t nDevId, QString& user, QString& password) const;
     // Stores both texts (each cut to 7 bytes of the ANSI code page), replacing a previous record, then Save.
-    void Set(int32_t nDevId, const QString& user, const QString& password);
+    // False when the record will not outlive this session: before Load, when the secret store refused the
+    // password (the record then stays in memory only, and no older password of the device is kept), or when
+    // the file could not be written.
+    bool Set(int32_t nDevId, const QString& user, const QString& password);
     // Rewrites the file with every record in ascending device id; nothing before Load. False when the file
     // could not be written (the old file then stays as it was).
     bool Save();
@@ -43,13 +49,26 @@ public:
     void Reset();
     QString GetFilePath() const { return m_path; }
 
+    // Where the passwords are kept: the secret store, or what a test installs (empty members: the store).
+    struct SecretCalls {
+        std::function<bool(const std::string& name, const std::string& secret)> put;
+        std::function<std::optional<std::string>(const std::string& name)> get;
+        std::function<bool(const std::string& name)> erase;
+    };
+    void SetSecretCalls(SecretCalls calls);
+
 private:
     struct Entry {
-        std::string user;      // ANSI, at most 7 bytes
-        std::string password;  // ANSI, at most 7 bytes
+        std::string user;             // ANSI, at most 7 bytes
+        std::string password;         // ANSI, at most 7 bytes
+        bool passwordInFile = false;  // an older client's clear password the store has not taken yet
     };
     std::string SecretName(int32_t nDevId) const;
+    bool PutSecret(int32_t nDevId, const std::string& secret) const;
+    std::optional<std::string> GetSecret(int32_t nDevId) const;
+    bool EraseSecret(int32_t nDevId) const;
 
+    SecretCalls m_secrets;
     std::map<int32_t, Entry> m_records;
     QString m_path;
     QString m_secretScope;

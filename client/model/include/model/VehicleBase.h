@@ -92,11 +92,8 @@ public:
     // The lost test on the vehicle's own status: offline, a valid time, and older than the lost time.
     bool GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const;
 
-    // The disk-fault test of the status texts (installed by them): writes the fault items of an online
-    // vehicle into the text and returns the fault flag.
-    using DiskFaultTest = int (*)(const CVehicleBase& vehicle, QString& text);
-    static void SetDiskFaultTest(DiskFaultTest test);
-    // Online and a test installed: the test's result; otherwise 0 and the text untouched.
+    // Online: the disk-fault test of the status texts (HasDiskFault), which writes the fault items into the
+    // text and returns the fault flag; offline: 0 and the text untouched.
     int GetDiskFaultText(QString& text) const;
 
     // ---- address cache

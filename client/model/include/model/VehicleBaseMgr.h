@@ -73,6 +73,9 @@ public:
     // Totals of vehicles, online ones, lost ones and online ones with a disk fault (the disk-fault test of
     // CVehicleBase; 0 while none is installed).
     void CountVehicles(int& total, int& online, int& lost, int& diskFault) const;
+    // Totals for the status strip: vehicles, online ones, lost ones and online ones whose status gives an
+    // alarm text (the status lists of their main device).
+    void CountStatus(int& total, int& online, int& lost, int& alarm) const;
     // Online mask: 0x1 accepts online vehicles, 0x10 offline ones. Type mask: type 1 needs 0x1, 3 needs
     // 0x10, 2 needs 0x100, 4 needs 0x1000; other types never pass.
     static bool MatchesFilter(const CVehicleBase& vehicle, uint32_t onlineMask, uint32_t typeMask);

@@ -2,8 +2,10 @@
 
 // A small HTTP/1.1 GET client over an already connected TCP socket (see SocketUtil.h): one request, the
 // response head and body collected in memory. Runs on the caller's thread and blocks for up to the receive
-// time-out per receive. Heads and bodies are capped at HttpBuffer::kMaxBytes; a head may arrive in any
-// number of pieces; a connection that ends before the body is complete fails the request.
+// time-out per receive, and never past the request's deadline in all (a server trickling its answer fails
+// the request then). Heads and bodies are capped at HttpBuffer::kMaxBytes (a chunked body by its decoded
+// size, since it is decoded as it arrives); a head may arrive in any number of pieces; a connection that ends
+// before the body is complete fails the request.
 
 #include <cstddef>
 
@@ -13,6 +15,7 @@
 struct HttpGetTiming {
     DWORD nSendWaitMs = 10000;
     DWORD nRecvWaitMs = 90000;
+    DWORD nRequestMs = 120000;  // the whole request, from the send to the body's last byte
 };
 // Tests shorten the waits; set before use.
 void SetHttpGetTiming(const HttpGetTiming& timing);
@@ -32,7 +35,8 @@ int FormatHttpGetRequest(char* buffer, const char* path, const char* host);
 // line) and the body (de-chunked when chunked); on failure both are cleared.
 bool HttpGet(SOCKET s, const char* path, const char* host, HttpBuffer& head, HttpBuffer& body);
 
-// Reads a response: the head (pieces of at most 256 bytes until the blank line), then the body.
+// Reads a response: the head (pieces of at most 256 bytes until the blank line), then the body (de-chunked
+// when chunked), within one request deadline.
 bool RecvHttpResponse(SOCKET s, HttpBuffer& head, HttpBuffer& body);
 
 // kHttpBodyChunked when the head contains "Transfer-Encoding: chunked"; otherwise kHttpBodyLength when it
@@ -44,8 +48,10 @@ int GetHttpBodyMode(const HttpBuffer& head, size_t* pContentLength);
 // arrived. Length: true when nReceived reaches nContentLength. Any other mode: false.
 bool IsHttpBodyComplete(const HttpBuffer& body, size_t nReceived, size_t nContentLength, int nMode);
 
-// Receives pieces of at most 512 bytes until the body is complete; false when a receive yields nothing
-// (time-out, closed connection, error), the body passes the cap or chunked coding is malformed.
+// Receives the rest of a body whose first bytes are in body, in pieces of at most 512 bytes, until it is
+// complete; a chunked body is decoded as it arrives, so body then holds the chunks' data. False when a
+// receive yields nothing (time-out, closed connection, error, the request deadline passed), the body passes
+// the cap or chunked coding is malformed.
 bool RecvHttpBody(SOCKET s, HttpBuffer& body, size_t nContentLength, int nMode);
 
 // Replaces the body by the concatenation of its chunks. True when the terminating chunk was reached; every

@@ -66,9 +66,9 @@ FRAMIX_API int FRAMIX_GetFileHead(void* pDecoder, void* pHead, int nLength);
 FRAMIX_API int FRAMIX_SetDDrawParam(void* pDecoder, int nValue);
 /** Maps a stream frame type to the back-end's frame type. @return 0, 1 without a decoder */
 FRAMIX_API int FRAMIX_GetFrmType(void* pDecoder, int nStreamType, int* pBackendType);
-/** Writes the 43-character record-file name and its terminator into pszName (at least 44 bytes; channel
- *  9 or more makes 44 characters). @return 0, 1 without a decoder, with a null argument or a year
- *  before 2000 */
+/** Writes the 43-character record-file name and its terminator into pszName (44 bytes are written, never
+ *  more). @return 0, 1 (nothing written) without a decoder, with a null argument, a year before 2000 or a
+ *  channel outside 0-8 (its number would take two digits and a 45th byte) */
 FRAMIX_API int FRAMIX_MakeRecName(void* pDecoder, const SYSTEMTIME* pBegin, const SYSTEMTIME* pEnd, int nChannel,
                                   int nRecType, char* pszName);
 /** Writes the search pattern of record-file names (44 bytes with the terminator). @return 0, 1 */

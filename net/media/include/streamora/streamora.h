@@ -5,8 +5,10 @@
  *
  * Handles are the addresses of the library's channel objects. Every export that takes a handle treats NULL,
  * (STREAMORA_HANDLE)-1 and any value that is not a live handle as no handle and returns 1; otherwise 0 is
- * success and 1 failure unless a function says otherwise. Callbacks run on the library's pool threads, never
- * on the caller's thread; after a Stop or Close returns no callback for that handle runs. */
+ * success and 1 failure unless a function says otherwise. Every Open stores a NULL handle when it fails. When
+ * memory runs out an export fails and leaves nothing half made; no exception leaves the library. Callbacks run
+ * on the library's pool threads, never on the caller's thread; after a Stop or Close returns no callback for
+ * that handle runs. */
 
 #ifdef __cplusplus
 #define STREAMORA_API extern "C" __attribute__((visibility("default")))
@@ -47,7 +49,8 @@ STREAMORA_API int STREAMORA_Initialize(int nValue);
 
 /**
  * Stops what STREAMORA_Initialize started, so that a later call starts it again; does nothing when the
- * library was not started. Channels still open are not closed.
+ * library was not started. Channels still open are not closed; the timed-snapshot scheduler stops (as
+ * STREAMORA_SNStopSnapshotTimer).
  * @return 0
  */
 STREAMORA_API int STREAMORA_UnInitialize(void);
@@ -140,7 +143,8 @@ typedef void (*SearchFileCallback)(const SearchFileRecord* pRecord, void* pUser)
 
 /**
  * Opens a search: type 1 by date on a device, types 2 and 4 through the user server.
- * @return 0 with the handle in *phHandle; 1 (and a NULL handle) for another type or a NULL out pointer
+ * @return 0 with the handle in *phHandle; 1 for another type, when it cannot be created or for a NULL out
+ * pointer
  */
 STREAMORA_API int STREAMORA_SFOpenSrchFile(STREAMORA_HANDLE* phHandle, const char* pszDevIdno, int nSearchType,
                                            int nSearchParam);
@@ -166,7 +170,8 @@ STREAMORA_API int STREAMORA_SFSetSearchParam(STREAMORA_HANDLE hHandle, int nPara
 /** Stops the worker; no callback runs afterwards. @return 1 when a running worker was stopped, else 0 */
 STREAMORA_API int STREAMORA_SFStopSearchFile(STREAMORA_HANDLE hHandle);
 
-/** Opens a record-file download; the value is kept and not used. @return 0, 1 for a NULL out pointer */
+/** Opens a record-file download; the value is kept and not used. @return 0 with the handle; 1 when it cannot
+ *  be created or phHandle is NULL */
 STREAMORA_API int STREAMORA_DFOpenDownFile(STREAMORA_HANDLE* phHandle, int nValue);
 /** Fixed server instead of the user server; clears the session sent. @return 0 */
 STREAMORA_API int STREAMORA_DFSetRealServer(STREAMORA_HANDLE hHandle, const char* pszAddr, int nPort, int nReserved);
@@ -182,7 +187,7 @@ STREAMORA_API int STREAMORA_DFGetDFileMsg(STREAMORA_HANDLE hHandle, int* pMsg, i
 STREAMORA_API int STREAMORA_DFGetFlowRate(STREAMORA_HANDLE hHandle, int* pRate);
 /**
  * Downloads the file into pszLocalPath, resuming at the local file's size (the caller's record is copied).
- * @return 0 started; 1 when running, or the local file cannot be opened
+ * @return 0 started; 1 when running, when the local file cannot be opened or the worker cannot be started
  */
 STREAMORA_API int STREAMORA_DFStartDownFile(STREAMORA_HANDLE hHandle, const SearchFileRecord* pFile,
                                             const char* pszLocalPath);
@@ -191,7 +196,7 @@ STREAMORA_API int STREAMORA_DFStopDownFile(STREAMORA_HANDLE hHandle);
 
 /**
  * Opens a playback channel ("PlaybackDelayMinSecond" of the library's INI is read here).
- * @return 0 with the handle in *phHandle; 1 for a NULL out pointer
+ * @return 0 with the handle in *phHandle; 1 when it cannot be created or phHandle is NULL
  */
 STREAMORA_API int STREAMORA_PBOpenPlayBack(STREAMORA_HANDLE* phHandle);
 /**
@@ -386,7 +391,8 @@ STREAMORA_API int STREAMORA_BCStopBroadcast(STREAMORA_HANDLE hHandle);
 /* A whole timed picture: device id, channel, the picture (valid for the call only) and its length. */
 typedef void (*SnapTimerDataCallback)(const char* pszDevIdno, int nChannel, const void* pPicture, int nLength,
                                       void* pUser);
-/** Puts the scheduler in the library's pool (once; nothing before STREAMORA_Initialize). @return 0 */
+/** Puts the scheduler in the library's pool (once; nothing before STREAMORA_Initialize). @return 0; 1 when
+ *  the scheduler cannot be made (as every SN timer export) */
 STREAMORA_API int STREAMORA_SNOpenSnapshotTimer(void);
 /** The scheduler's run interval in milliseconds (100 at first). @return 0 */
 STREAMORA_API int STREAMORA_SNSetSnapshotTimerInterval(unsigned int nMs);

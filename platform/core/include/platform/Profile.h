@@ -4,7 +4,10 @@
 // a missing file, section or key yields the default; integers parse a leading (optionally signed) decimal
 // number after leading blanks ("  42abc" reads 42, no digits reads 0); a write creates the file (and its
 // folder) and replaces it atomically (temporary file, then rename), so a crash never leaves half a file.
-// Text is stored as given (UTF-8 for the project's own files). Paths may use "\" separators.
+// Text is stored as given (UTF-8 for the project's own files); a UTF-16 file (after its byte-order mark) reads
+// as UTF-8 and is written back in UTF-16, and a write that could not keep it exact is refused. Only regular
+// files of at most 32 MiB are read: anything else reads as defaults, refuses writes and is reported once
+// (platform/Diagnostics.h). Paths may use "\" separators.
 
 #include <string>
 #include <vector>

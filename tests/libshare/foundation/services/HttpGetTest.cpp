@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "TestHttpServer.h"
 #include "foundation/HttpGet.h"
@@ -98,6 +99,38 @@ TEST_F(HttpGetTest, FailuresHandOutNothing) {
     }
 }
 
+TEST_F(HttpGetTest, ManyTinyChunksAreDecodedAsTheyArrive) {
+    // 2.4 MB of coding for 400,000 bytes of data: the cap applies to the data.
+    constexpr size_t kChunks = 400000;
+    std::vector<std::string> chunks(kChunks);
+    std::string expected(kChunks, '\0');
+    for (size_t i = 0; i < kChunks; ++i) chunks[i] = expected[i] = static_cast<char>('a' + i % 26);
+    server.Set("/tiny", testhttp::Chunked(chunks, true));
+    ASSERT_TRUE(Get("/tiny"));
+    EXPECT_EQ(Text(body), expected);
+}
+
+TEST_F(HttpGetTest, ATricklingAnswerEndsAtTheRequestDeadline) {
+    HttpGetTiming timing = GetHttpGetTiming();
+    timing.nRequestMs = 300;
+    SetHttpGetTiming(timing);
+    // Every piece comes well within the receive wait, but each answer takes 4 s in all.
+    testhttp::Answer byLength = testhttp::CutOff(40, "");
+    byLength.pieces.resize(1);
+    byLength.pieces.insert(byLength.pieces.end(), 40, "x");
+    const std::pair<const char*, testhttp::Answer> cases[] = {
+        {"/trickle-length", byLength},
+        {"/trickle-chunked", testhttp::Chunked(std::vector<std::string>(40, "x"), false)},
+    };
+    for (const auto& [target, scripted] : cases) {
+        testhttp::Answer answer = scripted;
+        answer.nPauseMs = 100;
+        server.Set(target, answer);
+        EXPECT_FALSE(Get(target)) << target;
+        EXPECT_EQ(body.Size(), 0u);
+    }
+}
+
 TEST(HttpGetTextTest, RequestTextRefusesWhatWouldChangeTheRequest) {
     char buffer[kHttpRequestBytes];
     EXPECT_GT(FormatHttpGetRequest(buffer, "/a/b?c=1", "example.org"), 0);
@@ -150,6 +183,8 @@ TEST(HttpGetTextTest, BodyModeCompletenessAndDechunking) {
         {"ffffffffffffffffff\r\nab\r\n", false, ""},  // size overflows
         {"zz\r\nab\r\n0\r\n\r\n", false, ""},         // no size
         {"3\r\nabcXY0\r\n\r\n", false, ""},           // chunk not closed by CR LF
+        {"3\r\nabc\r\n0\r\n", true, "abc"},           // terminator read, its blank line still missing
+        {"3;a\nb\r\nabc\r\n0\r\n\r\n", true, "abc"},  // a lone LF inside an extension
         {"", false, ""},
     };
     for (const Case& c : cases) {

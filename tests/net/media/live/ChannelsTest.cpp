@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ChannelTestSupport.h"
@@ -12,6 +15,7 @@
 #include "IOQueryTransparent.h"
 #include "IORealAudio.h"
 #include "IOSnapshot.h"
+#include "MediaManager.h"
 #include "IOTalkback.h"
 #include "SnapTask.h"
 #include "netcommon/Wire.h"
@@ -158,6 +162,39 @@ TEST_F(Channels, LiveAudioHeadAndFramesShortFramesDropped) {
     EXPECT_EQ(STREAMORA_RACloseRealAudio(h), 0);
 }
 
+size_t ThreadCount() {
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+// The audio devices are opened before the channel starts; a start that fails closes them again, so no player,
+// microphone or device thread outlives the failure.
+TEST_F(Channels, AudioStartThatFailsClosesTheDevices) {
+    streamora::CMediaManager* pManager = streamora::CMediaManager::GetInstance();
+    const WORKVAT_HANDLE hPool = pManager->GetPool();
+    const size_t nThreads = ThreadCount();
+    const auto failStart = [&](auto& channel, auto start) {
+        channel.SetOpenParams("D1", 2, 0, 0);
+        pManager->SetPool(nullptr);  // no pool to run the channel: Start fails
+        EXPECT_EQ(start(), 1);
+        pManager->SetPool(hPool);
+        EXPECT_EQ(channel.PlaySound(1), 1) << "no player is left open";
+        EXPECT_EQ(ThreadCount(), nThreads) << "no device thread is left running";
+    };
+    {
+        streamora::CIOTalkback talk;
+        failStart(talk, [&] { return talk.StartTalkback(); });
+    }
+    {
+        streamora::CIORealAudio audio;
+        failStart(audio, [&] { return audio.StartRealAudio(); });
+        ASSERT_EQ(audio.StartRealAudio(), 0);
+        EXPECT_EQ(audio.PlaySound(1), 0) << "a started channel has its player";
+        EXPECT_EQ(audio.StopRealAudio(), 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == nThreads; }));
+}
+
 // Talk-back and broadcast without a microphone or codec: a fixed head, frames queued by the test.
 template <typename Base>
 class CQuietTalk : public Base {
@@ -245,6 +282,31 @@ TEST_F(Channels, BroadcastSendsItsSortedDeviceListAndEveryChange) {
     EXPECT_EQ(cast.StopTalkback(), 0);
 }
 
+// The first device added names the channel's device, which every reconnect puts in its address request: the
+// list may change on the caller's thread while a reconnect on a pool thread reads it (ThreadSanitizer watches).
+TEST_F(Channels, BroadcastDeviceChangesWhileItReconnects) {
+    m_addrScript.result = 1;  // every address request fails: the channel asks again and again
+    m_responder.SetScript(m_addrScript);
+    CQuietTalk<streamora::CIOBroadcast> cast;
+    const auto idno = [](int i) { return "BROADCAST-DEVICE-" + std::to_string(i); };  // longer than inline text
+    ASSERT_EQ(cast.AddDevice(idno(0).c_str(), 1), 0);
+    ASSERT_EQ(cast.StartTalkback(), 0);
+    ASSERT_TRUE(m_responder.WaitRequests(2, 10000));
+    const size_t nBefore = m_responder.Requests().size();
+    int i = 0;
+    while (m_responder.Requests().size() < nBefore + 10 && i < 100000) {
+        EXPECT_EQ(cast.DelDevice(idno(i).c_str(), 1), 0);
+        ++i;
+        EXPECT_EQ(cast.AddDevice(idno(i).c_str(), 1), 0);  // the only device again: it names the channel
+    }
+    EXPECT_EQ(cast.StopTalkback(), 0);
+    const auto requests = m_responder.Requests();
+    ASSERT_GE(requests.size(), nBefore + 10);
+    const std::string named = netcommon::ReadText(requests.back().bytes.data() + 56, 32);
+    EXPECT_EQ(named.rfind("BROADCAST-DEVICE-", 0), 0u) << named;
+    EXPECT_EQ(cast.DevIdno(), idno(i));
+}
+
 struct TimedPictures {
     std::mutex lock;
     std::vector<Bytes> pictures;
@@ -292,6 +354,49 @@ TEST_F(Channels, TimedSnapshotsComeInBurstsThenEveryPeriod) {
     EXPECT_EQ(STREAMORA_SNStopSnapshotTimer(), 0);
     STREAMORA_SNSetSnapshotTimerDataCB(nullptr, nullptr);
     streamora::CSnapTask::SetMsPerSecond(1000);
+}
+
+// STREAMORA_UnInitialize stops the scheduler while the pool still runs: its tasks are gone, and a library
+// started again runs it again once it is opened.
+TEST_F(Channels, TimedSnapshotsStopWithTheLibrary) {
+    streamora::CSnapTask::SetMsPerSecond(10);
+    platsim::CMediaServer::Script script;
+    script.frames = {DataFrame(0, 3, Bytes(100, 0x42)), platsim::CMediaServer::MakeFrame(14, {})};
+    m_media.SetScript(script);
+    TimedPictures got;
+    ASSERT_EQ(STREAMORA_SNSetSnapshotTimerDataCB(&got, &TimedPictures::OnPicture), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapshotTimerInterval(1), 0);
+    ASSERT_EQ(STREAMORA_SNOpenSnapshotTimer(), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 0, 60, 2, 1), 0);
+    ASSERT_TRUE(WaitFor([&] { return got.Count() >= 1; }));
+
+    EXPECT_EQ(STREAMORA_UnInitialize(), 0);
+    EXPECT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 1, 0, 0, 0), 1) << "no task is left";
+
+    ASSERT_EQ(STREAMORA_Initialize(0), 0);
+    const size_t nBefore = got.Count();
+    ASSERT_EQ(STREAMORA_SNOpenSnapshotTimer(), 0);
+    ASSERT_EQ(STREAMORA_SNSetSnapshotDev("D1", 2, 0, 60, 2, 1), 0);
+    EXPECT_TRUE(WaitFor([&] { return got.Count() > nBefore; })) << "the scheduler runs in the new pool";
+    EXPECT_EQ(STREAMORA_SNStopSnapshotTimer(), 0);
+    STREAMORA_SNSetSnapshotTimerDataCB(nullptr, nullptr);
+    streamora::CSnapTask::SetMsPerSecond(1000);
+}
+
+// At exit without STREAMORA_UnInitialize the library stops before the scheduler goes, so no pool thread runs a
+// scheduler that has been destroyed. The pause registered here runs after every exit handler made later (a
+// scheduler made on first use, as it was) and before the library's own stop, with the pool still running.
+TEST_F(Channels, TimedSnapshotsOutliveThePoolAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, in which the scheduler is made below
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+            STREAMORA_SNSetSnapshotTimerInterval(1);
+            STREAMORA_SNOpenSnapshotTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

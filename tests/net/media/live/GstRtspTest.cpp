@@ -22,6 +22,9 @@ namespace livetest {
 namespace {
 
 constexpr int kPictures = 250;  // 10 s at 25 pictures a second
+// The server goes on sending past what the test reads: at its end of stream the channel reconnects, and a
+// server whose media has ended refuses that, which a loaded machine can reach before the checks below.
+constexpr int kServedPictures = 3 * kPictures;
 
 // The server script as a child process: its first line says where it listens; closing its stdin ends it.
 class CGstServer {
@@ -91,7 +94,7 @@ TEST_F(GstRtsp, TenSecondsPlayedAndEveryPictureDecoded) {
     const std::string mount = "/" + streamora::Base64Encode(reinterpret_cast<const uint8_t*>(key.data()), key.size());
     CGstServer server;
     std::string reason;
-    const unsigned short nPort = server.Start(mount, kPictures, &reason);
+    const unsigned short nPort = server.Start(mount, kServedPictures, &reason);
     if (nPort == 0) GTEST_SKIP() << reason;
     SetMediaPort(nPort);
 
@@ -113,7 +116,7 @@ TEST_F(GstRtsp, TenSecondsPlayedAndEveryPictureDecoded) {
         << log.FrameCount() << " frames, " << log.Codes().size() << " messages";
     ASSERT_TRUE(surface.WaitPresented(window, kPictures, 20000)) << surface.Presented(window);
     const auto frames = log.Frames();
-    EXPECT_EQ(frames.size(), static_cast<size_t>(kPictures));
+    EXPECT_GE(frames.size(), static_cast<size_t>(kPictures));
     EXPECT_EQ(frames.front().type, 0x63643000);
     EXPECT_EQ(log.Count(0), 1);
     EXPECT_EQ(log.Count(-4), 0);

@@ -1,0 +1,113 @@
+#include "frame/DlgRealBottom.h"
+
+#include <QPainter>
+
+#include "controls/Drawing.h"
+#include "controls/GlobalFont.h"
+#include "foundation/Language.h"
+#include "foundation/UIManager.h"
+#include "foundation/VersionsMgr.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/Time.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+shell::StatusCounts CountFleet() {
+    shell::StatusCounts counts;
+    g_VehicleBaseMgr.CountStatus(counts.nTotal, counts.nOnline, counts.nLost, counts.nAlarm);
+    return counts;
+}
+
+int CountDevices() {
+    DeviceIdMap devices;
+    return static_cast<int>(g_VMgrDevice.CollectDeviceIds(devices, 0x11, 0x111, 0x100));
+}
+
+QString ClockText() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    static constexpr uint32_t kWeekdays[7] = {LangId(80103), LangId(80104), LangId(80105), LangId(80106),
+                                              LangId(80107), LangId(80108), LangId(80109)};
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return two(now.wYear) + u'-' + two(now.wMonth) + u'-' + two(now.wDay) + QStringLiteral("  ") +
+           CLanguage::Text(kWeekdays[now.wDayOfWeek % 7]) + QStringLiteral("  ") + two(now.wHour) + u':' +
+           two(now.wMinute) + u':' + two(now.wSecond);
+}
+
+}  // namespace
+
+CDlgRealBottom::CDlgRealBottom(QWidget* parent)
+    : CShellPane(kDialogId, "IDD_DLG_REAL_BOTTOM", parent), m_counter(GetTickCount()) {
+    if (g_VersionsMgr.IsClientBit0() == 0) {
+        platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+        target->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
+            if (id == kTimerRepaint) update();
+            return 0;
+        });
+        target->SetTimer(kTimerRepaint, 1000);
+    }
+}
+
+CDlgRealBottom::~CDlgRealBottom() {
+    platform::ui::MessageTargetOf(this)->KillTimer(kTimerRepaint);
+}
+
+CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {
+    Texts texts;
+    const DWORD now = GetTickCount();
+    m_counter.MaybeRefresh(now, CountFleet);
+    texts.runningTime = shell::FormatRunningTime(CLanguage::Text(39060), now - m_counter.StartTick());
+    if (g_VersionsMgr.IsClientBit11() == 0) {
+        shell::StatusLabels labels;
+        labels.alarm = CLanguage::Text(39061);
+        labels.online = CLanguage::Text(30965);
+        labels.lost = CLanguage::Text(39063);
+        // The device count's own label; the text numbered for it elsewhere is a unit letter.
+        labels.devices = CLanguage::Text(39064);
+        labels.total = CLanguage::Text(30966);
+        labels.onlineRate = CLanguage::Text(39062);
+        labels.lostRate = CLanguage::Text(30964);
+        const bool rateVariant = g_VersionsMgr.IsClientBit5() != 0 || g_VersionsMgr.IsClientBit9() != 0;
+        texts.alarmCount = shell::FormatAlarmCount(labels, m_counter.Counts());
+        texts.counts = shell::FormatCounts(labels, m_counter.Counts(), CountDevices(), rateVariant);
+    }
+    if (g_VersionsMgr.IsClientBit12()) texts.clock = ClockText();
+    return texts;
+}
+
+void CDlgRealBottom::PaintBackground(QPainter& painter) {
+    {
+        platform::ui::CPaintDC dc(&painter);
+        g_UIManager.DrawDlgBottom(dc.GetSafeHdc(), RECT{0, 0, width(), height()});
+    }
+    if (g_VersionsMgr.IsClientBit0()) return;
+
+    const Texts texts = MakeTexts();
+    painter.setFont(g_globalFont.GetNormalFont());
+    const QFontMetrics metrics(painter.font());
+    const int runningW = metrics.horizontalAdvance(texts.runningTime);
+    const int alarmW = metrics.horizontalAdvance(texts.alarmCount);
+    const int countsW = metrics.horizontalAdvance(texts.counts);
+
+    QColor colour = Qt::black;
+    if (g_VersionsMgr.IsClientBit15() || g_VersionsMgr.IsClientBit18()) colour = Qt::white;
+    if (g_VersionsMgr.IsClientBit12()) {
+        colour = Qt::white;
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(27, 0, width() - 27, height()), Qt::AlignLeft | Qt::AlignVCenter, texts.clock);
+    }
+
+    int x = width() - (runningW + alarmW + countsW) - 15;
+    auto draw = [&](const QString& text, int textWidth, const QColor& textColour) {
+        painter.setPen(textColour);
+        painter.drawText(QRect(x, 0, textWidth, height()), Qt::AlignCenter, text);
+        x += textWidth + 5;
+    };
+    draw(texts.runningTime, runningW, colour);
+    draw(texts.alarmCount, alarmW, QColor(255, 0, 0));
+    draw(texts.counts, countsW, colour);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The status strip inside the bottom strip (template 378): once a second it repaints the client's running
+// time, the number of vehicles with an alarm and the online, lost and total counts with their rates (the
+// counts refreshed at most every 15 s), and with client bit 12 a clock. Client bit 0 shows only the
+// background.
+
+#include "frame/StatusStripText.h"
+#include "panes/ShellPane.h"
+
+class CDlgRealBottom : public CShellPane {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 378;
+    static constexpr UINT_PTR kTimerRepaint = 1;
+
+    explicit CDlgRealBottom(QWidget* parent);
+    ~CDlgRealBottom() override;
+
+    // The texts the next paint draws (tests read them): running time, alarm count, counts.
+    struct Texts {
+        QString clock;
+        QString runningTime;
+        QString alarmCount;
+        QString counts;
+    };
+    Texts MakeTexts();
+    const shell::CStatusStripCounter& Counter() const { return m_counter; }
+
+protected:
+    void PaintBackground(QPainter& painter) override;
+
+private:
+    shell::CStatusStripCounter m_counter;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+// Every skin image the main window's frame and its pane slots ask for by name. The skin painter draws each
+// of them for every skin folder, and a test checks that none is missing.
+
+#include <QStringList>
+
+namespace shell {
+
+inline QStringList FrameSkinImageNames() {
+    QStringList names = {
+        QStringLiteral("video_bk.jpg"),    QStringLiteral("video_bk_logo.png"),    QStringLiteral("about_logo.png"),
+        QStringLiteral("toast_close.png"), QStringLiteral("toast_close_over.png"),
+    };
+    for (const char* look : {"hide_down", "show_down", "hide_right", "show_right"}) {
+        for (const char* state : {"normal", "over"})
+            names << QStringLiteral("btn_%1_%2.jpg").arg(QLatin1String(look), QLatin1String(state));
+    }
+    for (const char* button :
+         {"map", "video", "record", "track_back", "min", "reposition_normal", "reposition_max", "exit", "menu"}) {
+        names << QStringLiteral("top_tag_btn_%1.jpg").arg(QLatin1String(button))
+              << QStringLiteral("top_tag_btn_%1_over.jpg").arg(QLatin1String(button));
+    }
+    return names;
+}
+
+}  // namespace shell

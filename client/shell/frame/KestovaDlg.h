@@ -1,0 +1,243 @@
+#pragma once
+
+// The main window: a frameless top-level dialog (closing every dialog of the process ends it) that owns the
+// whole pane tree of the monitoring client (central pane, track replay, record search, top bar, "other"
+// pane, bottom strips, report panes). Panes reach one another only through its accessors.
+//
+// Start-up, as the application object runs it on the one UI thread:
+//   1. the window is made hidden (the login state exists from here on, so no answer of the login dialog
+//      is lost);
+//   2. OnInitDialog(): the panes are made (CreatePanes) between two cancel tests, then the host's ready
+//      flag is set; false when the login was cancelled already (the window is then destroyed);
+//   3. the login dialog runs and answers with SetLoginEvent(1) or SetLoginEvent(0);
+//   4. OnLoginAnswered(): the set-up after login (per-user folders, shield list, geocoder, pane start-up,
+//      system event 102, the login and command-result callbacks, linkage records, placement, timer
+//      manager); -1 when the login was cancelled (the window is destroyed), 1 when the caller may show it.
+//      The application object gives the timer manager its last-input source before that.
+// Shut-down: closing the window (WM_CLOSE) hides the central pane's video and map and runs DestroyWindow():
+// owned windows closed, logout, sound and timer manager stopped, geocoder closed, panes destroyed. Then
+// closed() is emitted and DoModal returns. The restart request lives on the application object.
+//
+// Messages (handlers in KestovaDlg_Messages.cpp): WM_LOGIN_STATE, WM_OPEN_TALKBACK, WM_MC_MESSAGE,
+// WM_CHANNEL_TIMER, WM_SNAPSHOT_DONE, MM_MCINOTIFY, the idle work the timer manager hands over, and command
+// 32941. Library and timer callbacks only post (their user pointer is this window's HWND). Layout, pages,
+// full screen and toasts: KestovaDlg_Layout.cpp; drag formats: KestovaDlg_Drag.cpp.
+
+#include <QRect>
+#include <QString>
+#include <QDialog>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "linkara/linkara.h"
+#include "platform/WinTypes.h"
+
+class IKestovaHost;
+class CDlgMain;
+class CDlgPaneTrackNew;
+class CDlgRecSearch;
+class CDlgTopTag;
+class CDlgOtherSet;
+class CDlgBottom;
+class CDlgRealBottom;
+class CDlgPaneReport;
+class CDlgPaneEvent;
+class CDlgControl;
+class CDlgPaneNav;
+class CDlgPaneDev;
+class CDlgPaneCam;
+class CDlgPaneMap;
+class CDlgPanePreview;
+class CDlgSystemSetup;
+class CDlgDownload;
+class CDownJob;
+struct _tagEventInfo;
+
+class CKestovaDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 102;
+    static constexpr int kPageSlots = 8;
+    static constexpr int kReportPanes = 10;
+
+    // The login answer: none yet, succeeded or cancelled.
+    enum class LoginState { Waiting = 0, Succeeded = 1, Cancelled = 2 };
+
+    // Made hidden; becomes the program's main window (controls::MainWindow) until it is destroyed. host may
+    // be null (then nothing is asked of an application object).
+    explicit CKestovaDlg(IKestovaHost* host = nullptr);
+    ~CKestovaDlg() override;
+
+    // The program's main window, or null.
+    static CKestovaDlg* GetMainDlg();
+
+    // ---- start-up
+    bool OnInitDialog();
+    void CreatePanes();
+    int OnLoginAnswered();
+    // From the login dialog: 1 succeeded, 0 cancelled. The first answer counts. Any thread.
+    void SetLoginEvent(int ok);
+    BOOL IsLoginCancelled() const;
+    LoginState GetLoginState() const { return m_loginState.load(); }
+    bool IsLoggedIn() const { return m_bLoggedIn; }
+    // Shows the window and runs until it is closed (the application's modal loop).
+    void DoModal();
+
+    void SetLoginServer(const QString& server, int port);
+    void SetUserName(const QString& user);
+    QString GetUserName() const { return m_strUserName; }
+    QString GetLoginServer() const { return m_strServer; }
+    int GetLoginPort() const { return m_nPort; }
+
+    // ---- shut-down: the destroy order; runs once.
+    void DestroyWindow();
+    bool IsDestroyed() const { return m_bDestroyed; }
+
+    // ---- accessors (null before the panes are made and after they are destroyed)
+    CDlgMain* GetDlgMain() const { return m_pDlgMain; }
+    CDlgPaneEvent* GetPaneEvent() const;
+    CDlgControl* GetDlgControl() const;
+    CDlgPaneNav* GetPaneNav() const;
+    CDlgPaneDev* GetPaneDev() const;
+    CDlgPaneCam* GetPaneCam() const;
+    CDlgPaneMap* GetPaneMap() const;
+    CDlgPanePreview* GetPanePreview() const;
+    CDlgSystemSetup* GetSystemSetup() const;
+    CDlgPaneTrackNew* GetPaneTrackNew() const { return m_pPaneTrackNew; }
+    CDlgRecSearch* GetRecSearch() const { return m_pRecSearch; }
+    CDlgTopTag* GetTopTag() const { return m_pTopTag; }
+    CDlgOtherSet* GetOtherSet() const { return m_pOtherSet; }
+    CDlgBottom* GetDlgBottom() const { return m_pBottom; }
+    CDlgRealBottom* GetRealBottom() const { return m_pRealBottom; }
+    CDlgPaneReport* GetReportPane(int n) const;
+    CDlgPaneReport* GetWshReportPane() const { return m_pWshReportPane; }
+    int GetWshReportIndex() const { return m_nWshReportIndex; }
+    QWidget* GetPage(int nSlot) const;
+    int GetPageCount() const { return m_nPageCount; }
+    int GetSoundVolume() const { return 100; }
+    void SetSelectedCellFlag(int flag) { m_bSelectedCellFlag = flag; }
+    int GetSelectedCellFlag() const { return m_bSelectedCellFlag; }
+    void SetPreviewSoundOn(int on) { m_bPreviewSoundOn = on; }
+    int IsPreviewSoundOn() const { return m_bPreviewSoundOn; }
+
+    // ---- forwarders to the preview pane and the record search module
+    void StopAllPreviewSound();
+    void ApplyPreviewStreamMode();
+    void ApplyPreviewBufferTime();
+    void CloseAllPreviewVideo();
+    void ApplyVideoAspect();
+    void RelayoutPlayback();
+    // Asks the voice panel to stop a running voice call after a question; 0 when the user keeps it.
+    int ConfirmStopVoice();
+
+    // ---- layout, pages, full screen, toasts (KestovaDlg_Layout.cpp)
+    void RecalcLayout();
+    void LayoutPanes();
+    void ToggleFullScreen();
+    void ShowPage(int nPage, int nIndex);
+    void ShowReportPane(int n);
+    void EnsureReportPane(int nPage, int n);
+    // A toast; plain text, lines broken at "\r\n".
+    void ShowPopupTip(const QString& body, const QString& title);
+    // Command 32941: the event pane of the current page on or off.
+    void OnToggleEventPane();
+    QRect GetLayoutRect() const { return m_rcLayout; }
+    QRect GetPlacementRect() const { return m_rcPlacement; }
+
+    // ---- messages, callbacks and system events (KestovaDlg_Messages.cpp)
+    void OnLoginStatus(int nCode);
+    void OnOpenTalkback(int nDeviceId);
+    // Handles one message-centre message and releases it.
+    void OnMcMessage(CmdResultMsg* pMsg);
+    void OnChannelTimer(int nVehicleId, int nChannel, DWORD nSpanMs);
+    // Starts (start != 0) or stops the local linkage recording of a channel and writes the event.
+    void RecordChannel(int nVehicleId, int nChannel, int bStart);
+    void ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart);
+    void RequestSnapshot(int nVehicleId, int nChannel);
+    void OnSnapshotDone(int nResult);
+    bool IsSnapshotRunning() const { return m_bSnapshotRunning; }
+    int GetSnapshotVehicle() const { return m_nSnapshotVehicle; }
+    int GetSnapshotChannel() const { return m_nSnapshotChannel; }
+    // Plays the wave file count times.
+    void PlaySound(const QString& file, int nCount);
+    void OnMciNotify(WPARAM code);
+    int GetSoundRepeatLeft() const { return m_nSoundRepeat; }
+    void RaiseVehicleEvent(int nVehicleId, int nChannel);
+    void RaiseServerStateEvent(int bConnected);
+    // A system event to the event pane (which keeps the record); returned to the pool when there is none.
+    void RaiseSystemEvent(int nType, const QString& text, int nFlag);
+
+    // Callbacks registered with the libraries and the timer manager; user pointer = the window's HWND.
+    static void McMsgCallback(CmdResultMsg* pMsg, void* pUser);
+    static void TimerCallback(void* pUser, const QString& name, DWORD* pSpanMs);
+    static void VideoIdleCallback(void* pUser);
+    static void LogoutIdleCallback(void* pUser);
+
+    // ---- drag formats (KestovaDlg_Drag.cpp): registered on first use, one number per name.
+    static UINT GetDevChnDragFormat();
+    static UINT GetDevNodeDragFormat();
+    static UINT GetVideoDragFormat();
+    static UINT GetChnGroupDragFormat();
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void InstallMessageHandlers();
+    void PlaceOnWorkArea();
+    void ShowControlResult(const CmdResultMsg& msg);
+    void ShowGpsIntervalResult(const CmdResultMsg& msg);
+    void FinishSnapshot();
+
+    IKestovaHost* m_pHost = nullptr;
+    std::atomic<LoginState> m_loginState{LoginState::Waiting};
+    bool m_bDestroyed = false;
+    bool m_bLoggedIn = false;
+    bool m_bClosing = false;
+
+    CDlgMain* m_pDlgMain = nullptr;
+    CDlgPaneTrackNew* m_pPaneTrackNew = nullptr;
+    CDlgRecSearch* m_pRecSearch = nullptr;
+    std::array<QWidget*, kPageSlots> m_apPages{};
+    int m_nPageCount = 0;
+    CDlgTopTag* m_pTopTag = nullptr;
+    CDlgOtherSet* m_pOtherSet = nullptr;
+    CDlgBottom* m_pBottom = nullptr;
+    CDlgRealBottom* m_pRealBottom = nullptr;
+    std::array<CDlgPaneReport*, kReportPanes> m_apReportPanes{};
+    CDlgPaneReport* m_pWshReportPane = nullptr;
+    int m_nWshReportIndex = 0;
+
+    QString m_strServer;
+    int m_nPort = 0;
+    QString m_strUserName;
+    int m_bPreviewSoundOn = 0;
+    int m_bSelectedCellFlag = 0;
+
+    QRect m_rcLayout;
+    QRect m_rcPlacement;
+    QRect m_rcBorder;
+    QRect m_rcBeforeFullScreen;
+    bool m_bLayoutBusy = false;
+    bool m_bBusy = false;
+
+    // Snapshot: one at a time.
+    CDlgDownload* m_pSnapshotWindow = nullptr;
+    std::unique_ptr<CDownJob> m_pSnapshotJob;
+    int m_nSnapshotVehicle = 0;
+    int m_nSnapshotChannel = 0;
+    bool m_bSnapshotRunning = false;
+
+    QString m_strSoundFile;
+    int m_nSoundRepeat = 0;
+    // The idle-exit tip is on the screen; the timer manager's repeated calls meanwhile are dropped.
+    bool m_bIdleTipShown = false;
+};

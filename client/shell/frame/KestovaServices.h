@@ -1,0 +1,49 @@
+#pragma once
+
+// What the main window reaches outside the shell, as one installable table: the network client library's
+// login and message-centre calls, and the parts later modules provide (local recording, snapshot jobs and
+// their viewer, the alarm sound player). The program installs the real ones; tests install doubles. Empty
+// functions do nothing.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "linkara/linkara.h"
+#include "platform/WinTypes.h"
+
+class CDownJob;
+
+// MCI's notification to the window that plays a sound: wParam 1 when it played to its end.
+constexpr UINT MM_MCINOTIFY = 0x3B9;
+constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 1;
+
+struct KestovaServices {
+    // Network client library.
+    int (*logoutDirSvr)() = &LINKARA_LogoutDirSvr;
+    int (*regLoginMsg)(void* pUser, LoginMsgCallback pfnCallback) = &LINKARA_RegLoginMsg;
+    int (*mcRegMsgCB)(void* pUser, CmdResultCallback pfnCallback) = &LINKARA_MCRegMsgCB;
+    int (*mcReleaseMsg)(CmdResultMsg* pMsg) = &LINKARA_MCReleaseMsg;
+
+    // Local recordings of a channel (vehicle id, channel, stream).
+    std::function<bool(int, int, int)> isRecording;
+    std::function<void(int, int, int)> startRecord;
+    std::function<void(int, int, int)> stopRecord;
+
+    // A snapshot job for (temporary file, vehicle id, channel); the main window owns it.
+    std::function<std::unique_ptr<CDownJob>(const QString&, int, int)> makeSnapshotJob;
+    // The snapshot viewer, run modally for the vehicle and channel with the finished job.
+    std::function<void(int, int, CDownJob*)> showSnapshot;
+
+    // The alarm sound: play the file, posting MM_MCINOTIFY to the window when it ends; close the player.
+    std::function<void(const QString&, HWND)> playSound;
+    std::function<void()> closeSound;
+};
+
+void SetKestovaServices(KestovaServices services);
+const KestovaServices& GetKestovaServices();
+
+// The login-state callback of the network client library: posts WM_LOGIN_STATE with the code to the window
+// whose HWND is the user pointer. Runs on the library's login thread; touches nothing else.
+void PostLoginStateCallback(int nCode, void* pUser);

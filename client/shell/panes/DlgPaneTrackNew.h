@@ -1,0 +1,22 @@
+#pragma once
+
+// The track replay module (page 4). An empty slot until the map module fills it; it paints as the record search
+// pane does.
+
+#include "panes/ShellPane.h"
+
+class CDlgPaneTrackNew : public CShellPane {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 259;
+
+    explicit CDlgPaneTrackNew(QWidget* parent);
+
+    // After login: starts its map.
+    void StartMap() {}
+    // Lays its parts out again (the event pane of the track page was toggled).
+    void RecalcLayout() { update(); }
+
+protected:
+    void PaintBackground(QPainter& painter) override;
+};

@@ -1,0 +1,12 @@
+#include "services/EventPool.h"
+
+#include "platform/Time.h"
+
+_tagEventInfo* MakeSystemEvent(int nType, const QString& text, int nFlag) {
+    _tagEventInfo* event = g_EventPool.Get();
+    GetLocalTime(&event->time);
+    event->nType = nType;
+    event->text = text;
+    event->nFlag = nFlag;
+    return event;
+}

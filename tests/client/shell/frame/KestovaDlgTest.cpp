@@ -1,0 +1,391 @@
+// The main window: the start-up hand-over, pages and report panes, full screen, the login-state and
+// message-centre messages, recording timers, snapshots, the alarm sound and the shut-down order.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <memory>
+
+#include "ShellTestSupport.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxButton.h"
+#include "controls/DownJob.h"
+#include "foundation/LayoutMgr.h"
+#include "frame/DlgBottom.h"
+#include "frame/DlgMain.h"
+#include "frame/DlgTopTag.h"
+#include "frame/KestovaDlg.h"
+#include "frame/ShellMessages.h"
+#include "panes/DlgPaneEvent.h"
+#include "panes/DlgPaneReport.h"
+#include "panes/DlgRecSearch.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/Window.h"
+#include "tips/DlgCountdownTip.h"
+#include "tips/PopupTip.h"
+
+namespace {
+
+using shelltest::Log;
+using shelltest::RecordingHost;
+
+void Pump() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A main window after a successful login, at 1280 x 800, shown.
+class KestovaDlgTest : public testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::PrepareEnvironment();
+        g_LayoutMgr.SetPage(3, 0);
+        g_LayoutMgr.SetEventPaneShown(true);
+        dlg = std::make_unique<CKestovaDlg>(&host);
+        ASSERT_TRUE(dlg->OnInitDialog());
+        dlg->SetLoginEvent(1);
+        ASSERT_EQ(dlg->OnLoginAnswered(), 1);
+        dlg->setGeometry(0, 0, 1280, 800);
+        dlg->show();
+        Pump();
+    }
+    void TearDown() override {
+        dlg.reset();
+        if (g_LayoutMgr.IsFullScreen()) g_LayoutMgr.ToggleFullScreen();
+        for (CPopupTip* tip : CPopupTip::LiveTips()) delete tip;
+        controls::SetMsgTipHook({});
+    }
+    std::vector<const _tagEventInfo*> Events() const {
+        const auto& events = dlg->GetPaneEvent()->SystemEvents();
+        return {events.rbegin(), events.rend()};  // oldest first
+    }
+
+    shelltest::ScopedServices services;
+    shelltest::ScopedFolders folders;
+    RecordingHost host;
+    std::unique_ptr<CKestovaDlg> dlg;
+};
+
+TEST(KestovaDlgStartUp, AnswersBeforeAndAfterThePanes) {
+    shelltest::PrepareEnvironment();
+    shelltest::ScopedServices services;
+    {
+        RecordingHost host;
+        CKestovaDlg dlg(&host);
+        EXPECT_EQ(dlg.GetDlgMain(), nullptr);
+        EXPECT_EQ(dlg.GetPaneEvent(), nullptr);
+        EXPECT_EQ(dlg.GetPaneDev(), nullptr);
+        EXPECT_EQ(dlg.GetTopTag(), nullptr);
+        dlg.SetLoginEvent(0);  // cancelled before the window could wait: not lost
+        EXPECT_FALSE(dlg.OnInitDialog());
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(dlg.IsDestroyed());
+    }
+    {
+        RecordingHost host;
+        CKestovaDlg dlg(&host);
+        ASSERT_TRUE(dlg.OnInitDialog());
+        dlg.SetLoginEvent(0);
+        dlg.SetLoginEvent(1);  // the first answer counts
+        EXPECT_EQ(dlg.OnLoginAnswered(), -1);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"ready", "quit"}));
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(Log().nLogouts, 0);  // never logged in, so no logout
+    }
+}
+
+TEST_F(KestovaDlgTest, LoginSetsUpPanesCallbacksAndThePlacement) {
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"ready", "quit"}));
+    EXPECT_TRUE(dlg->IsLoggedIn());
+    const HWND self = platform::ui::HwndOf(dlg.get());
+    ASSERT_EQ(Log().loginRegistrations.size(), 1u);
+    EXPECT_EQ(Log().loginRegistrations[0].first, self);
+    ASSERT_EQ(Log().resultRegistrations.size(), 1u);
+    EXPECT_EQ(Log().resultRegistrations[0].first, self);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0]->nType, 102);
+    EXPECT_EQ(dlg->GetPageCount(), 7);
+    for (int page : {0, 1, 2, 3, 6}) EXPECT_EQ(dlg->GetPage(page), dlg->GetDlgMain());
+    EXPECT_EQ(dlg->GetPage(7), nullptr);
+    EXPECT_FALSE(dlg->GetTopTag()->GetRestoreRect().isEmpty());
+
+    // The standard frame at 1024 x 768.
+    dlg->resize(1024, 768);
+    Pump();
+    EXPECT_EQ(dlg->GetTopTag()->geometry(), QRect(1, 1, 1022, 68));
+    EXPECT_EQ(dlg->GetDlgMain()->geometry(), QRect(1, 69, 1022, 676));
+    EXPECT_EQ(dlg->GetDlgBottom()->geometry(), QRect(1, 745, 1022, 22));
+}
+
+TEST_F(KestovaDlgTest, PagesShowOnePaneAndMakeReportPanesOnce) {
+    dlg->GetTopTag()->SwitchPage(5, 0);
+    EXPECT_TRUE(dlg->GetRecSearch()->isVisible());
+    EXPECT_FALSE(dlg->GetDlgMain()->isVisible());
+    EXPECT_TRUE(dlg->GetTopTag()->Button(CDlgTopTag::kIdRecord)->m_bPressedLook);
+
+    dlg->ShowPage(7, 3);
+    CDlgPaneReport* report = dlg->GetReportPane(3);
+    ASSERT_NE(report, nullptr);
+    dlg->ShowPage(7, 3);
+    EXPECT_EQ(dlg->GetReportPane(3), report);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(dlg->GetWshReportPane(), nullptr);  // its plug-in file is not the report page plug-in's
+    dlg->ShowPage(7, 12);                         // no such report pane: nothing made, nothing breaks
+    EXPECT_EQ(dlg->GetReportPane(12), nullptr);
+
+    dlg->GetTopTag()->SwitchPage(3, 0);
+    EXPECT_TRUE(dlg->GetDlgMain()->isVisible());
+    EXPECT_FALSE(dlg->GetRecSearch()->isVisible());
+}
+
+TEST_F(KestovaDlgTest, EscapeLeavesFullScreenAndClosesNothing) {
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(g_LayoutMgr.IsFullScreen());
+
+    dlg->ToggleFullScreen();
+    Pump();
+    EXPECT_TRUE(g_LayoutMgr.IsFullScreen());
+    EXPECT_FALSE(dlg->GetTopTag()->isVisible());
+    EXPECT_FALSE(dlg->GetDlgBottom()->isVisible());
+    EXPECT_EQ(dlg->GetDlgMain()->geometry(), dlg->rect());
+
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    Pump();
+    EXPECT_FALSE(g_LayoutMgr.IsFullScreen());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->GetTopTag()->isVisible());
+    EXPECT_EQ(dlg->geometry(), QRect(0, 0, 1280, 800));
+}
+
+TEST_F(KestovaDlgTest, LoginCodesWriteEventsAndAKickOffCloses) {
+    const HWND self = platform::ui::HwndOf(dlg.get());
+    PostLoginStateCallback(2, self);
+    PostLoginStateCallback(0, self);
+    PostLoginStateCallback(3, self);  // not a code of the table
+    Pump();
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1]->nType, 101);
+    EXPECT_EQ(events[1]->text, shelltest::English(31051));
+    EXPECT_EQ(events[1]->nFlag, 1);
+    EXPECT_EQ(events[2]->nType, 102);
+    EXPECT_EQ(events[2]->nFlag, 0);
+
+    bool closed = false;
+    QObject::connect(dlg.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
+    PostLoginStateCallback(7, self);
+    Pump();
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "tip3:7"), host.calls.end());
+    ASSERT_GE(Log().loginRegistrations.size(), 2u);
+    EXPECT_FALSE(Log().loginRegistrations.back().second);  // unregistered: later codes are not delivered
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(dlg->IsDestroyed());
+    EXPECT_EQ(Log().nLogouts, 1);
+    EXPECT_FALSE(Log().resultRegistrations.back().second);
+}
+
+TEST_F(KestovaDlgTest, KickOffTipNamesTheCodeAndItsTimeOutEndsTheClient) {
+    QString message;
+    host.tip = [&message](int nMode, int nParam) {
+        CDlgCountdownTip tip;
+        tip.SetMode(nMode);
+        tip.SetParam(nParam);
+        tip.Create();
+        message = tip.MessageText();
+        tip.OnTimer(CDlgCountdownTip::kTimerTimeout);  // ten seconds later
+        return tip.result();
+    };
+    bool closed = false;
+    QObject::connect(dlg.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
+    dlg->OnLoginStatus(7);
+    EXPECT_EQ(message, shelltest::English(50001));
+    Pump();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(KestovaDlgTest, EveryCommandResultIsReleasedOnce) {
+    const HWND self = platform::ui::HwndOf(dlg.get());
+    char unknown[] = "no-such-device";
+    std::vector<std::unique_ptr<CmdResultMsg>> messages;
+    for (int kind : {1, 2, 3, 4, 5, 6, 7, 99}) {
+        auto msg = std::make_unique<CmdResultMsg>();
+        msg->nKind = kind;
+        msg->nResult = kind % 2;
+        msg->nWord[0] = reinterpret_cast<intptr_t>(unknown);
+        CKestovaDlg::McMsgCallback(msg.get(), self);
+        messages.push_back(std::move(msg));
+    }
+    Pump();
+    // A message for a window that is gone is released by the callback itself.
+    auto late = std::make_unique<CmdResultMsg>();
+    CKestovaDlg::McMsgCallback(late.get(), reinterpret_cast<HWND>(uintptr_t{0x7FFFFFF0}));
+    messages.push_back(std::move(late));
+
+    ASSERT_EQ(Log().released.size(), messages.size());
+    std::set<CmdResultMsg*> once(Log().released.begin(), Log().released.end());
+    EXPECT_EQ(once.size(), messages.size());
+    // The password result needs no vehicle: it is the one event written.
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1]->nType, 104);
+    EXPECT_EQ(events[1]->text, shelltest::English(33036));
+}
+
+TEST_F(KestovaDlgTest, RecordingTimerCarriesTheWholeVehicleId) {
+    DWORD span = 30000;
+    CKestovaDlg::TimerCallback(platform::ui::HwndOf(dlg.get()), QStringLiteral("70000-2-1"), &span);
+    Pump();
+    ASSERT_EQ(Log().stopped.size(), 1u);
+    EXPECT_EQ(std::get<0>(Log().stopped[0]), 70000);
+    EXPECT_EQ(std::get<1>(Log().stopped[0]), 2);
+    // The event is written without a device name when the registry holds none; no toast without a device.
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1]->nType, 104);
+    EXPECT_TRUE(CPopupTip::LiveTips().isEmpty());
+
+    dlg->RecordChannel(70000, 0, 1);
+    ASSERT_EQ(Log().started.size(), 1u);
+    EXPECT_EQ(std::get<0>(Log().started[0]), 70000);
+}
+
+// A snapshot job that ends only when told.
+class HeldJob : public CDownJob {
+public:
+    void SetNotify(HWND window, UINT message) override {
+        m_window = window;
+        m_message = message;
+    }
+    int Start() override {
+        ++starts;
+        return 0;
+    }
+    void Stop() override {}
+    void Finish(int result) { PostMessage(m_window, m_message, static_cast<WPARAM>(result), 0); }
+    int starts = 0;
+
+private:
+    HWND m_window = nullptr;
+    UINT m_message = 0;
+};
+
+TEST_F(KestovaDlgTest, OneSnapshotAtATime) {
+    HeldJob* job = nullptr;
+    std::vector<std::tuple<int, int, CDownJob*>> shown;
+    services.Services().makeSnapshotJob = [&job](const QString& file, int, int) -> std::unique_ptr<CDownJob> {
+        EXPECT_TRUE(file.contains(QStringLiteral("tarnvikbmp")));
+        auto made = std::make_unique<HeldJob>();
+        job = made.get();
+        return made;
+    };
+    services.Services().showSnapshot = [&shown](int v, int c, CDownJob* j) { shown.emplace_back(v, c, j); };
+    services.Apply();
+    std::vector<QString> tips;
+    controls::SetMsgTipHook([&tips](int, const QString& text) {
+        tips.push_back(text);
+        return IDOK;
+    });
+
+    dlg->RequestSnapshot(42, 1);
+    Pump();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->starts, 1);
+    EXPECT_TRUE(dlg->IsSnapshotRunning());
+    EXPECT_EQ(dlg->GetPaneEvent()->LastSnapshotEvent(), 2);
+
+    dlg->RequestSnapshot(43, 0);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], shelltest::English(24011));
+
+    job->Finish(3);
+    Pump();
+    EXPECT_FALSE(dlg->IsSnapshotRunning());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::get<0>(shown[0]), 42);
+    EXPECT_EQ(std::get<1>(shown[0]), 1);
+    EXPECT_EQ(dlg->GetPaneEvent()->LastSnapshotEvent(), 3);
+
+    dlg->RequestSnapshot(43, 0);  // a new request works again
+    Pump();
+    EXPECT_TRUE(dlg->IsSnapshotRunning());
+    EXPECT_EQ(tips.size(), 1u);
+}
+
+TEST_F(KestovaDlgTest, AlarmSoundPlaysCountTimes) {
+    const HWND self = platform::ui::HwndOf(dlg.get());
+    dlg->PlaySound(QStringLiteral("alarm.wav"), 0);
+    EXPECT_TRUE(Log().played.empty());
+    dlg->PlaySound(QStringLiteral("alarm.wav"), 3);
+    for (int i = 0; i < 4; ++i) PostMessage(self, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
+    Pump();
+    EXPECT_EQ(Log().played.size(), 3u);
+    EXPECT_EQ(dlg->GetSoundRepeatLeft(), 0);
+}
+
+TEST_F(KestovaDlgTest, BottomStripButtonsFollowThePage) {
+    CDlgBottom* bottom = dlg->GetDlgBottom();
+    const int flips[][2] = {{0, 2}, {2, 0}, {1, 3}, {3, 1}, {4, 4}};
+    for (const auto& flip : flips) EXPECT_EQ(CDlgBottom::SidePageFor(flip[0]), flip[1]);
+
+    g_LayoutMgr.SetPage(1, 0);
+    bottom->RefreshButtons();
+    QTest::mouseClick(bottom->Button(CDlgBottom::kIdSideButton), Qt::LeftButton);
+    EXPECT_EQ(g_LayoutMgr.GetPage(), 3);
+    EXPECT_EQ(bottom->TipOf(CDlgBottom::kIdSideButton), shelltest::English(19988));
+
+    const bool shown = g_LayoutMgr.IsEventPaneShown();
+    QTest::mouseClick(bottom->Button(CDlgBottom::kIdEventButton), Qt::LeftButton);
+    EXPECT_NE(g_LayoutMgr.IsEventPaneShown(), shown);
+    EXPECT_EQ(dlg->GetPaneEvent()->isVisible(), !shown);
+    EXPECT_EQ(bottom->TipOf(CDlgBottom::kIdEventButton), shelltest::English(shown ? 19991 : 19990));
+    dlg->OnToggleEventPane();
+
+    dlg->GetTopTag()->SwitchPage(4, 0);
+    EXPECT_FALSE(bottom->Button(CDlgBottom::kIdSideButton)->isVisible());
+    EXPECT_FALSE(bottom->Button(CDlgBottom::kIdUnused)->isVisible());
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, target->mapFromGlobal(global), target->mapFromGlobal(global), global, button, buttons,
+                      modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+TEST_F(KestovaDlgTest, BottomStripDragsTheRestoredWindowWithTheLeftButtonAlone) {
+    CDlgBottom* strip = dlg->GetDlgBottom();
+    const QPoint start = strip->mapToGlobal(QPoint(600, 10));
+    // Maximised: no drag.
+    SendMouse(strip, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseMove, start + QPoint(30, -20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseButtonRelease, start + QPoint(30, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dlg->pos(), QPoint(0, 0));
+
+    dlg->GetTopTag()->ToggleMaximize();
+    const QPoint restored = dlg->pos();
+    const QPoint from = strip->mapToGlobal(QPoint(600, 10));
+    SendMouse(strip, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseMove, from + QPoint(5, 5), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(dlg->pos(), restored);  // a key held with the button: no move
+    SendMouse(strip, QEvent::MouseMove, from + QPoint(30, -20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseButtonRelease, from + QPoint(40, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dlg->pos(), restored + QPoint(40, -20));
+    EXPECT_EQ(dlg->GetTopTag()->GetRestoreRect().topLeft(), restored);  // a drag keeps the restore rectangle
+}
+
+TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {
+    dlg->ShowPopupTip(QStringLiteral("<b>Vehicle</b>:A\r\nline two"),
+                      QStringLiteral("A title much longer than its body"));
+    dlg->ShowPopupTip(QStringLiteral("second"), QStringLiteral("t"));
+    const QList<CPopupTip*> tips = CPopupTip::LiveTips();
+    ASSERT_EQ(tips.size(), 2);
+    EXPECT_EQ(tips[0]->Body().left(21), QStringLiteral("<b>Vehicle</b>:A\nline"));
+    EXPECT_TRUE(tips[0]->Body().endsWith(u'\t'));
+    EXPECT_LT(tips[1]->geometry().bottom(), tips[0]->geometry().top());
+}
+
+}  // namespace

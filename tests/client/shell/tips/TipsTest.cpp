@@ -1,0 +1,139 @@
+// The countdown tip's modes and time-outs, the about box and the frame's skin images.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QWidget>
+
+#include "ShellTestSupport.h"
+#include "controls/ControlsEnv.h"
+#include "frame/FrameSkinImages.h"
+#include "frame/ProcessDialogs.h"
+#include "frame/ShellMessages.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "tips/AboutDlg.h"
+#include "tips/DlgCountdownTip.h"
+
+namespace {
+
+void Click(QWidget* dialog, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(dialog, id));
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+void Pump() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Counts the closing of every window the tips ask for, and the talk-back requests the main window gets.
+class CountdownTipTest : public testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::PrepareEnvironment();
+        shell::SetCloseAllDialogsHook([this] { ++closeAll; });
+        platform::ui::MessageTargetOf(&main)->SetHandler(WM_OPEN_TALKBACK, [this](WPARAM w, LPARAM) -> LRESULT {
+            talkback.push_back(static_cast<int>(w));
+            return 0;
+        });
+        saved = controls::MainWindow();
+        controls::SetMainWindow(platform::ui::HwndOf(&main));
+    }
+    void TearDown() override {
+        shell::SetCloseAllDialogsHook({});
+        controls::SetMainWindow(saved);
+    }
+    // Opens the tip (as a modal run would) and returns it.
+    std::unique_ptr<CDlgCountdownTip> Open(int mode, int param) {
+        auto tip = std::make_unique<CDlgCountdownTip>();
+        tip->SetMode(mode);
+        tip->SetParam(param);
+        tip->SetContext(4242);
+        tip->SetText1(QStringLiteral("Bus 12"));
+        tip->SetText2(QStringLiteral("08:30:00"));
+        tip->SetTouchInput([this] { ++touches; });
+        tip->Create();
+        return tip;
+    }
+    QWidget main;
+    HWND saved = nullptr;
+    int closeAll = 0;
+    int touches = 0;
+    std::vector<int> talkback;
+};
+
+TEST_F(CountdownTipTest, LoginStateTipNamesTheCodeAndClosesEverything) {
+    const int codes[][2] = {{5, 50006},  {6, 50003},  {7, 50001},  {8, 50009},  {9, 50002},
+                            {10, 50008}, {11, 50010}, {12, 50011}, {99, 39659}, {0, 39659}};
+    for (const auto& c : codes) EXPECT_EQ(CDlgCountdownTip::LoginCodeTextId(c[0]), static_cast<uint32_t>(c[1]));
+
+    auto tip = Open(3, 99);
+    EXPECT_EQ(tip->MessageText(), shelltest::English(39659));
+    EXPECT_EQ(tip->windowTitle(), shelltest::English(39658));
+    auto* countdown = qobject_cast<QLabel*>(platform::ui::GetDlgItem(tip.get(), CDlgCountdownTip::kIdCountdown));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->text().contains(u'1') && countdown->text().contains(u'0'));
+    tip->OnTimer(CDlgCountdownTip::kTimerTick);
+    EXPECT_EQ(tip->RemainingSeconds(), 9);
+    EXPECT_TRUE(countdown->text().contains(u'9'));
+    // Left alone, the time-out closes the tip and then every window.
+    tip->OnTimer(CDlgCountdownTip::kTimerTimeout);
+    EXPECT_EQ(tip->result(), IDCANCEL);
+    EXPECT_EQ(closeAll, 1);
+}
+
+TEST_F(CountdownTipTest, IdleTipCancelKeepsTheClientTimeOutCloses) {
+    auto kept = Open(4, 0);
+    EXPECT_EQ(kept->MessageText(), shelltest::English(50012));
+    Click(kept.get(), IDCANCEL);
+    EXPECT_EQ(kept->result(), IDCANCEL);
+    EXPECT_EQ(touches, 1);
+    EXPECT_EQ(closeAll, 0);
+
+    auto idle = Open(4, 0);
+    idle->OnTimer(CDlgCountdownTip::kTimerTimeout);
+    EXPECT_EQ(idle->result(), IDOK);
+    EXPECT_EQ(closeAll, 1);
+}
+
+TEST_F(CountdownTipTest, TalkBackTipOffersTheDeviceOnlyOnOk) {
+    auto ignored = Open(2, 0);
+    EXPECT_EQ(ignored->MessageText(), QStringLiteral("08:30:00 Bus 12 ") + shelltest::English(39655));
+    ignored->OnTimer(CDlgCountdownTip::kTimerTimeout);
+    Pump();
+    EXPECT_TRUE(talkback.empty());
+    EXPECT_EQ(closeAll, 0);
+
+    auto answered = Open(2, 0);
+    Click(answered.get(), IDOK);
+    Pump();
+    EXPECT_EQ(talkback, (std::vector<int>{4242}));
+    EXPECT_EQ(answered->result(), IDOK);
+}
+
+TEST(AboutDlg, ShowsTheCompiledVersionAndNotice) {
+    shelltest::PrepareEnvironment();
+    CAboutDlg about(nullptr);
+    about.Create();
+    auto* version = qobject_cast<QLabel*>(platform::ui::GetDlgItem(&about, CAboutDlg::kIdVersion));
+    auto* notice = qobject_cast<QLabel*>(platform::ui::GetDlgItem(&about, CAboutDlg::kIdNotice));
+    ASSERT_TRUE(version && notice);
+    EXPECT_EQ(version->text(), QStringLiteral(ORVANE_PROJECT_VERSION));
+    EXPECT_EQ(notice->text(), shelltest::English(39683));
+    EXPECT_EQ(about.windowTitle(), shelltest::English(39681));
+}
+
+TEST(FrameSkinImages, EveryImageIsPaintedInEverySkin) {
+    const QString theme = QCoreApplication::applicationDirPath() + QStringLiteral("/Theme/");
+    for (const char* skin : {"Default", "Blue"}) {
+        for (const QString& name : shell::FrameSkinImageNames())
+            EXPECT_TRUE(QFileInfo::exists(theme + skin + u'/' + name)) << skin << "/" << name.toStdString();
+    }
+}
+
+}  // namespace

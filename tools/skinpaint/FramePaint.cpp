@@ -1,0 +1,251 @@
+#include "FramePaint.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+constexpr int kTopBarHeight = 68;
+constexpr int kBottomBarHeight = 22;
+const QColor kGlyph(70, 70, 70);
+
+// A button's background continues its bar's gradient from the button's top edge.
+void BarSlice(QImage& image, const QColor (&bar)[2], int barHeight, int top) {
+    QPainter p(&image);
+    QLinearGradient g(0, -top, 0, barHeight - top);
+    g.setColorAt(0, bar[0]);
+    g.setColorAt(1, bar[1]);
+    p.fillRect(image.rect(), g);
+}
+
+QPen GlyphPen(const QColor& colour, double width = 1.8) {
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void CameraGlyph(QPainter& p, const QRectF& box, const QColor& colour, bool filled) {
+    const double w = box.width(), h = box.height();
+    const QRectF body(box.left(), box.top() + h * 0.25, w * 0.68, h * 0.5);
+    QPainterPath lens;
+    lens.moveTo(body.right(), box.top() + h * 0.42);
+    lens.lineTo(box.right(), box.top() + h * 0.28);
+    lens.lineTo(box.right(), box.top() + h * 0.72);
+    lens.lineTo(body.right(), box.top() + h * 0.58);
+    lens.closeSubpath();
+    if (filled) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(body, h * 0.08, h * 0.08);
+        p.drawPath(lens);
+    } else {
+        p.setPen(GlyphPen(colour));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(body, 3, 3);
+        p.drawPath(lens);
+    }
+}
+
+void ModuleGlyph(QPainter& p, const QString& module, const QRectF& box, const QColor& colour) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(GlyphPen(colour));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = box.center();
+    if (module == QLatin1String("map")) {
+        // A folded map with a pin.
+        QPolygonF fold;
+        fold << QPointF(box.left(), box.top() + 6) << QPointF(box.left() + 10, box.top() + 2)
+             << QPointF(box.left() + 20, box.top() + 6) << QPointF(box.right(), box.top() + 2)
+             << QPointF(box.right(), box.bottom() - 4) << QPointF(box.left() + 20, box.bottom())
+             << QPointF(box.left() + 10, box.bottom() - 4) << QPointF(box.left(), box.bottom());
+        p.drawPolygon(fold);
+        p.drawLine(QPointF(box.left() + 10, box.top() + 2), QPointF(box.left() + 10, box.bottom() - 4));
+        p.drawLine(QPointF(box.left() + 20, box.top() + 6), QPointF(box.left() + 20, box.bottom()));
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(box.left() + 15, box.top() + 13), 3.5, 3.5);
+    } else if (module == QLatin1String("video")) {
+        CameraGlyph(p, box.adjusted(0, 4, 0, -4), colour, false);
+    } else if (module == QLatin1String("record")) {
+        // A film strip under a magnifier.
+        const QRectF film(box.left(), box.top() + 4, box.width() * 0.7, box.height() * 0.6);
+        p.drawRect(film);
+        for (double x = film.left() + 3; x < film.right() - 2; x += 5) {
+            p.drawPoint(QPointF(x, film.top() + 3));
+            p.drawPoint(QPointF(x, film.bottom() - 3));
+        }
+        p.drawEllipse(QPointF(box.right() - 9, box.bottom() - 10), 6.5, 6.5);
+        p.drawLine(QPointF(box.right() - 4, box.bottom() - 5), QPointF(box.right(), box.bottom()));
+    } else {
+        // A track: a path through three points.
+        QPainterPath path;
+        path.moveTo(box.left() + 2, box.bottom() - 3);
+        path.cubicTo(box.left() + 10, box.top(), c.x(), box.bottom(), box.right() - 3, box.top() + 4);
+        p.drawPath(path);
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(box.left() + 2, box.bottom() - 3), 3, 3);
+        p.drawEllipse(QPointF(box.right() - 3, box.top() + 4), 3, 3);
+    }
+}
+
+QImage ModuleButton(const QString& module, bool over, const FrameColours& c) {
+    QImage image(140, 50, QImage::Format_RGB32);
+    BarSlice(image, c.topBar, kTopBarHeight, 9);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (over) {
+        p.setPen(QPen(c.accent, 1));
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.drawRoundedRect(QRectF(image.rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+    }
+    ModuleGlyph(p, module, QRectF(10, 9, 32, 32), over ? c.accent : kGlyph);
+    return image;
+}
+
+QImage WindowButton(const QString& kind, bool over, const FrameColours& c) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    BarSlice(image, c.topBar, kTopBarHeight, 4);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QColor glyph = kGlyph;
+    if (over) {
+        p.fillRect(image.rect(), kind == QLatin1String("exit") ? QColor(232, 17, 35) : c.accent);
+        glyph = Qt::white;
+    }
+    p.setPen(GlyphPen(glyph, 1.4));
+    p.setBrush(Qt::NoBrush);
+    if (kind == QLatin1String("min")) {
+        p.drawLine(QPointF(4, 11.5), QPointF(12, 11.5));
+    } else if (kind == QLatin1String("reposition_max")) {
+        p.drawRect(QRectF(4, 4, 8, 8));
+    } else if (kind == QLatin1String("reposition_normal")) {
+        p.drawRect(QRectF(3.5, 6, 7, 6.5));
+        p.drawPolyline(QPolygonF() << QPointF(6, 6) << QPointF(6, 3.5) << QPointF(12.5, 3.5) << QPointF(12.5, 9.5)
+                                   << QPointF(10.5, 9.5));
+    } else {
+        p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+        p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    }
+    return image;
+}
+
+QImage MenuButton(bool over, const FrameColours& c) {
+    QImage image(64, 18, QImage::Format_RGB32);
+    BarSlice(image, c.topBar, kTopBarHeight, 4);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (over) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.accent);
+        p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    } else {
+        p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+        p.setBrush(QColor(255, 255, 255, 60));
+        p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+    return image;
+}
+
+// The bottom strip's show/hide arrows: "down" buttons fold a pane downwards or bring it up, "right" buttons
+// a side pane to the right or back.
+QImage ArrowButton(const QString& look, bool over, const FrameColours& c) {
+    QImage image(16, 12, QImage::Format_RGB32);
+    BarSlice(image, c.bottomBar, kBottomBarHeight, 5);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(over ? c.accent : kGlyph);
+    QPolygonF arrow;
+    if (look == QLatin1String("hide_down"))
+        arrow << QPointF(3, 3.5) << QPointF(13, 3.5) << QPointF(8, 9);
+    else if (look == QLatin1String("show_down"))
+        arrow << QPointF(3, 9) << QPointF(13, 9) << QPointF(8, 3.5);
+    else if (look == QLatin1String("hide_right"))
+        arrow << QPointF(5, 1.5) << QPointF(11, 6) << QPointF(5, 10.5);
+    else
+        arrow << QPointF(11, 1.5) << QPointF(5, 6) << QPointF(11, 10.5);
+    p.drawPolygon(arrow);
+    return image;
+}
+
+QImage VideoBackground() {
+    QImage image(352, 288, QImage::Format_RGB32);
+    QPainter p(&image);
+    QRadialGradient g(image.rect().center(), image.width() * 0.75);
+    g.setColorAt(0, QColor(58, 64, 74));
+    g.setColorAt(1, QColor(24, 27, 32));
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+QImage VideoLogo() {
+    QImage image(72, 72, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(255, 255, 255, 70), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2, 2, 68, 68));
+    CameraGlyph(p, QRectF(16, 18, 40, 36), QColor(255, 255, 255, 90), true);
+    return image;
+}
+
+QImage AboutLogo(const FrameColours& c) {
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, c.accent.lighter(130));
+    g.setColorAt(1, c.accent.darker(120));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, 62, 62), 12, 12);
+    CameraGlyph(p, QRectF(12, 14, 40, 36), Qt::white, true);
+    return image;
+}
+
+QImage ToastClose(bool over) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QColor glyph(120, 120, 120);
+    if (over) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(232, 17, 35));
+        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        glyph = Qt::white;
+    }
+    p.setPen(GlyphPen(glyph, 1.5));
+    p.drawLine(QPointF(5, 5), QPointF(11, 11));
+    p.drawLine(QPointF(11, 5), QPointF(5, 11));
+    return image;
+}
+
+}  // namespace
+
+QImage PaintFrameImage(const QString& name, const FrameColours& colours) {
+    const bool over = name.contains(QLatin1String("_over"));
+    if (name == QLatin1String("video_bk.jpg")) return VideoBackground();
+    if (name == QLatin1String("video_bk_logo.png")) return VideoLogo();
+    if (name == QLatin1String("about_logo.png")) return AboutLogo(colours);
+    if (name.startsWith(QLatin1String("toast_close"))) return ToastClose(over);
+    if (name.startsWith(QLatin1String("btn_"))) {
+        QString look = name.mid(4);
+        look.chop(look.size() - look.indexOf(over ? QLatin1String("_over") : QLatin1String("_normal")));
+        return ArrowButton(look, over, colours);
+    }
+    if (name.startsWith(QLatin1String("top_tag_btn_"))) {
+        QString kind = name.mid(12);
+        kind.chop(over ? 9 : 4);  // "_over.jpg" or ".jpg"
+        if (kind == QLatin1String("menu")) return MenuButton(over, colours);
+        if (kind == QLatin1String("map") || kind == QLatin1String("video") || kind == QLatin1String("record") ||
+            kind == QLatin1String("track_back"))
+            return ModuleButton(kind, over, colours);
+        return WindowButton(kind, over, colours);
+    }
+    return {};
+}
