@@ -43,21 +43,17 @@ void CDGTreeCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CDGTreeCtrl::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Space) {
-        CTreeCtrl::keyPressEvent(event);
+    if (controls::ToggleOnSpace(*this, event->key())) {
+        event->accept();
         return;
     }
-    // Space toggles the selected item's box and never reaches the tree's own handling.
-    event->accept();
-    const HTREEITEM item = GetSelectedItem();
-    if (controls::CheckIndexOf(*Model(), item) == controls::kCheckNone) return;
-    SetCheckState(item, controls::ToggledCheckState(*Model(), item), TVIS_STATEIMAGEMASK, TRUE);
+    CTreeCtrl::keyPressEvent(event);
 }
 
 bool CDGTreeCtrl::ReflectNotify(NMHDR& hdr, LRESULT* result) {
     switch (hdr.code) {
         case NM_CLICK:
-            *result = (m_uHitFlags & TVHT_ONITEMSTATEICON) ? 1 : 0;
+            *result = controls::CheckClickResult(m_uHitFlags);
             return true;
         case NM_RCLICK:
             OnRClick();

@@ -32,19 +32,16 @@ void CMutiTreeCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMutiTreeCtrl::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Space) {
-        CTreeCtrl::keyPressEvent(event);
+    if (controls::ToggleOnSpace(*this, event->key())) {
+        event->accept();
         return;
     }
-    event->accept();
-    const HTREEITEM item = GetSelectedItem();
-    if (controls::CheckIndexOf(*Model(), item) == controls::kCheckNone) return;
-    SetCheckState(item, controls::ToggledCheckState(*Model(), item), TVIS_STATEIMAGEMASK, TRUE);
+    CTreeCtrl::keyPressEvent(event);
 }
 
 bool CMutiTreeCtrl::ReflectNotify(NMHDR& hdr, LRESULT* result) {
     if (hdr.code == NM_CLICK) {
-        *result = (m_uHitFlags & TVHT_ONITEMSTATEICON) ? 1 : 0;
+        *result = controls::CheckClickResult(m_uHitFlags);
         return true;
     }
     if (hdr.code == TVN_KEYDOWN) {

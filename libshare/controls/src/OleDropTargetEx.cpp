@@ -52,20 +52,21 @@ LRESULT COleDropTargetEx::Forward(QWidget* window, UINT message, COleDropInfo* i
     return ::SendMessage(platform::ui::HwndOf(window), message, reinterpret_cast<WPARAM>(info), 0);
 }
 
-DROPEFFECT COleDropTargetEx::OnDragEnter(QWidget* window, COleDataObject* data, DWORD keyState, QPoint point) {
+DROPEFFECT COleDropTargetEx::SendDragStep(UINT message, QWidget* window, COleDataObject* data, DWORD keyState,
+                                          QPoint point) {
     COleDropInfo info;
     info.m_pDataObject = data;
     info.m_dwKeyState = keyState;
     info.m_point = ToPoint(point);
-    return static_cast<DROPEFFECT>(Forward(window, WM_DROPEX_DRAGENTER, &info));
+    return static_cast<DROPEFFECT>(Forward(window, message, &info));
+}
+
+DROPEFFECT COleDropTargetEx::OnDragEnter(QWidget* window, COleDataObject* data, DWORD keyState, QPoint point) {
+    return SendDragStep(WM_DROPEX_DRAGENTER, window, data, keyState, point);
 }
 
 DROPEFFECT COleDropTargetEx::OnDragOver(QWidget* window, COleDataObject* data, DWORD keyState, QPoint point) {
-    COleDropInfo info;
-    info.m_pDataObject = data;
-    info.m_dwKeyState = keyState;
-    info.m_point = ToPoint(point);
-    return static_cast<DROPEFFECT>(Forward(window, WM_DROPEX_DRAGOVER, &info));
+    return SendDragStep(WM_DROPEX_DRAGOVER, window, data, keyState, point);
 }
 
 BOOL COleDropTargetEx::OnDrop(QWidget* window, COleDataObject* data, DROPEFFECT dropEffect, QPoint point) {

@@ -196,19 +196,11 @@ struct NMLISTVIEW {
     UINT uChanged = 0;
     POINT ptAction;
     LPARAM lParam = 0;
-};
-
-struct NMITEMACTIVATE {
-    NMHDR hdr;
-    int iItem = -1;
-    int iSubItem = 0;
-    UINT uNewState = 0;
-    UINT uOldState = 0;
-    UINT uChanged = 0;
-    POINT ptAction;
-    LPARAM lParam = 0;
     UINT uKeyFlags = 0;
 };
+
+// A click on a list carries the list-view record; uKeyFlags holds the keys held then.
+using NMITEMACTIVATE = NMLISTVIEW;
 
 struct NMLVKEYDOWN {
     NMHDR hdr;

@@ -55,6 +55,7 @@ protected:
 
 private:
     LRESULT Forward(QWidget* window, UINT message, COleDropInfo* info);
+    DROPEFFECT SendDragStep(UINT message, QWidget* window, COleDataObject* data, DWORD keyState, QPoint point);
 
     QPointer<QWidget> m_window;
     QObject* m_watched = nullptr;  // the window, or the viewport of a scrolling window

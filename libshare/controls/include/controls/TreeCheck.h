@@ -22,6 +22,22 @@ constexpr int ToggledCheckIndex(int index) {
 
 // The state a click or Space gives an item's box (index x 0x1000 for the state-image mask).
 UINT ToggledCheckState(const CTreeItemModel& model, HTREEITEM item);
+// The answer to NM_CLICK after a press with these hit flags: 1 on a check box, so the box is not toggled
+// a second time.
+constexpr LRESULT CheckClickResult(UINT hitFlags) {
+    return (hitFlags & TVHT_ONITEMSTATEICON) ? 1 : 0;
+}
+
+// Space on a check-box tree toggles the selected item's box through the tree's SetCheckState (an item
+// without a box: nothing at all) and goes no further; false for any other key.
+template <typename Tree>
+bool ToggleOnSpace(Tree& tree, int qtKey) {
+    if (qtKey != Qt::Key_Space) return false;
+    const HTREEITEM item = tree.GetSelectedItem();
+    if (CheckIndexOf(*tree.Model(), item) != kCheckNone)
+        tree.SetCheckState(item, ToggledCheckState(*tree.Model(), item), TVIS_STATEIMAGEMASK, TRUE);
+    return true;
+}
 
 // Gives index to the descendants of item, depth first, each child before its own children. Children
 // without a box keep none, except that with firstChildGainsBox the first child of each level always gets
