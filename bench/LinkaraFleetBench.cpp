@@ -49,17 +49,6 @@ struct Done {
     }
 };
 
-platsim::CFleet BigFleet() {
-    platsim::CFleet fleet;
-    for (int c = 1; c <= 50; ++c) fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
-    for (int v = 0; v < kVehicles; ++v) {
-        const std::string id = std::to_string(100000 + v);
-        fleet.vehicles.push_back({"V" + id, "vehicle " + id, 1 + v % 50, {{"D" + id, 1, {"1", "2", "3", "4"}}}});
-    }
-    fleet.users.push_back({"demo", "demo", 0});
-    return fleet;
-}
-
 // The platform and the login, once for all benchmarks.
 class Session {
 public:
@@ -71,7 +60,7 @@ public:
     std::vector<std::array<char, 32>>& Ids() { return m_ids; }
 
 private:
-    Session() : m_sim(BigFleet()) {
+    Session() : m_sim(platsim::CFleet::Generated(kVehicles)) {
         platsim::CPlatSim::Options options;
         if (!m_sim.Start(options)) return;
         for (const auto& vehicle : m_sim.Fleet().vehicles) {

@@ -20,6 +20,7 @@
 #include "foundation/UIManager.h"
 #include "frame/FrameSkinImages.h"
 #include "FramePaint.h"
+#include "LoginImages.h"
 
 namespace {
 
@@ -232,6 +233,7 @@ bool PaintFolder(const QString& source, const QString& target) {
         }
         ok = Save(image, target + "/" + name) && ok;
     }
+    ok = skinpaint::PaintLoginImages(target, pal.accent) && ok;
     return ok;
 }
 

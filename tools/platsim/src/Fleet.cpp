@@ -54,6 +54,17 @@ std::optional<CFleet> CFleet::FromFile(const std::string& path, std::string* err
     return FromJson(text.str(), error);
 }
 
+CFleet CFleet::Generated(int vehicles) {
+    CFleet fleet;
+    for (int c = 1; c <= 50; ++c) fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
+    for (int v = 0; v < vehicles; ++v) {
+        const std::string id = std::to_string(100000 + v);
+        fleet.vehicles.push_back({"V" + id, "vehicle " + id, 1 + v % 50, {{"D" + id, 1, {"1", "2", "3", "4"}}}});
+    }
+    fleet.users.push_back({"demo", "demo", 0});
+    return fleet;
+}
+
 CFleet CFleet::Demo() {
     CFleet fleet;
     fleet.companies = {{1, "Demo Transport", 0}, {2, "City Buses", 1}};
