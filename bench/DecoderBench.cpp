@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "framix/framix.h"
+#include "netcommon/FrameTypes.h"
 #include "platform/Surface.h"
 
 extern "C" {
@@ -186,8 +187,8 @@ void BM_Framix(benchmark::State& state) {
     const int cellWidth = (1920 / side) & ~1;
     const int cellHeight = (1080 / side) & ~1;
     int keyType = 0, otherType = 0;
-    FRAMIX_GetFrmType(nullptr, 0x63643000, &keyType);
-    FRAMIX_GetFrmType(nullptr, 0x63643100, &otherType);
+    FRAMIX_GetFrmType(nullptr, kFrameTypeKey, &keyType);
+    FRAMIX_GetFrmType(nullptr, kFrameTypeOther, &otherType);
     const int expected = static_cast<int>(clip.units.size());
 
     double cpu = 0;

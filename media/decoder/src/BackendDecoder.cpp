@@ -114,8 +114,8 @@ int CBackendDecoder::GetFrmType(int nStreamType, int* pBackendType) {
         case kFrameTypeHead:
             mapped = kReelvoraFrameHead;
             break;
-        case 2:  // passed on unchanged
-            mapped = 2;
+        case kFrameTypeFileInfo:  // passed on unchanged
+            mapped = kFrameTypeFileInfo;
             break;
         case kFrameTypeKey:
             mapped = kReelvoraFrameVideoKey;

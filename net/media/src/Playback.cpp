@@ -228,7 +228,7 @@ void CPlayback::OnVodData(const uint8_t* pPayload, int nPayloadLength) {
     // The length field may not claim more than the frame carries.
     const int nLength =
         static_cast<int>(std::min<uint64_t>(nDeclared, static_cast<uint64_t>(nPayloadLength) - kVodHeadSize));
-    if (nKind == 2) {
+    if (nKind == kFrameTypeFileInfo) {
         if (nLength < static_cast<int>(kFileInfoSize)) return;
         const uint64_t nBase = static_cast<uint64_t>(ReadU32(pData + 24)) | static_cast<uint64_t>(ReadU32(pData + 28))
                                                                                 << 32;

@@ -11,6 +11,7 @@
 
 #include "VideoFixture.h"
 #include "framix/framix.h"
+#include "netcommon/FrameTypes.h"
 #include "platform/ui/VideoSurface.h"
 #include "platform/ui/Window.h"
 
@@ -69,7 +70,7 @@ TEST(FramixQtSurface, PicturesAndOverlayReachTheWidget) {
     auto feed = [&](int firstStamp) {
         for (size_t i = 0; i < units.size(); ++i) {
             int type = 0;
-            FRAMIX_GetFrmType(nullptr, units[i].key ? 0x63643000 : 0x63643100, &type);
+            FRAMIX_GetFrmType(nullptr, units[i].key ? kFrameTypeKey : kFrameTypeOther, &type);
             ASSERT_EQ(FRAMIX_InputFrameData(play, units[i].bytes.data(), static_cast<int>(units[i].bytes.size()), type,
                                             firstStamp + static_cast<int>(i) * 40, 0),
                       0);

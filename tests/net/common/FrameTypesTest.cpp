@@ -11,6 +11,7 @@ TEST(FrameTypesTest, CodesKeepTheirValues) {
     };
     const Case cases[] = {
         {kFrameTypeHead, 1},
+        {kFrameTypeFileInfo, 2},
         {kFrameTypeKey, 0x63643000},
         {kFrameTypeOther, 0x63643100},
         {kFrameTypeAudio, 0x63643230},

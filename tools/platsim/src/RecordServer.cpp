@@ -469,12 +469,12 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
     WriteU32(&info[24], static_cast<uint32_t>(recording.baseStamp));
     WriteU32(&info[28], static_cast<uint32_t>(recording.baseStamp >> 32));
     for (int i = 0; i < 5; ++i) WriteU32(&info[36 + 4 * i], static_cast<uint32_t>(0x100 + i));
-    send(2, 0, info);
+    send(kFrameTypeFileInfo, 0, info);
     std::vector<uint8_t> head(40, 0);
     std::memcpy(head.data(), "KVSH", 4);
     WriteU16(&head[4], 1);
     WriteU16(&head[6], 1);
-    send(1, 0, head);
+    send(kFrameTypeHead, 0, head);
     // From the key frame at or before the position.
     auto startAt = [&](uint32_t ms) {
         const uint64_t target = recording.baseStamp + static_cast<uint64_t>(ms) * 1000;

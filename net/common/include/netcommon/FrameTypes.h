@@ -14,6 +14,7 @@
 
 // Frame-type codes.
 constexpr int kFrameTypeHead = 1;            // stream head
+constexpr int kFrameTypeFileInfo = 2;        // a played file's information (passed on unchanged)
 constexpr int kFrameTypeKey = 0x63643000;    // video key frame
 constexpr int kFrameTypeOther = 0x63643100;  // other video frame
 constexpr int kFrameTypeAudio = 0x63643230;  // "02dc": audio frame
