@@ -1,7 +1,9 @@
 // N simultaneous streams (CIF, D1, 720p clips) through framix play handles onto offscreen surfaces of
-// grid-cell size, against plain libavcodec decoding of the same data, in one run. Prints frames per
-// second per core for both and their ratio. Target: framix within 1.15 times plain decoding, and a
-// 16-cell D1 grid at 25 fps on 2 cores (400 pictures per second, 200 per core).
+// grid-cell size, against plain libavcodec decoding of the same data, in one run, on both paths of the video
+// surface: software (converted at the cell's size) and GPU (planes handed over). Prints frames per second
+// per core for each and the ratio to plain decoding. Targets: the GPU path within 1.15 times plain decoding
+// at 16 D1 cells, the software path as low as it goes, and a 16-cell D1 grid at 25 fps on 2 cores (400
+// pictures per second, 200 per core).
 //
 // The clips are made by scripts/make-video-fixtures.sh --bench into ORVANE_BENCH_VIDEO (the build does
 // it). Run: build/bench/bin/decoder_bench
@@ -80,12 +82,18 @@ double ProcessCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// ---- Offscreen surfaces: copy the picture like the real surface does, count it -------------------------------
+// ---- Offscreen surfaces: take the picture as the real surface does, count it -------------------------------------
+// Software path: the decoder converts into the surface's reused buffer. GPU path: the surface copies the planes
+// (what the GL surface does on the decoder's thread; the upload and the shader run on the GPU, outside this
+// process's CPU time).
+
+std::atomic<bool> g_gpuPath{false};
 
 struct BenchWindow {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> shown;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> planes[3];
     std::atomic<int> presented{0};
 };
 std::vector<BenchWindow>& Windows() {
@@ -103,14 +111,25 @@ BOOL GetSize(HWND hwnd, SIZE* size) {
     size->cy = w->height;
     return TRUE;
 }
-HDC BeginFrame(HWND hwnd, const platform::SurfacePicture& picture) {
+HDC BeginFrame(HWND hwnd, int width, int height, platform::SurfaceImage* image) {
     BenchWindow* w = WindowOf(hwnd);
     if (w == nullptr) return nullptr;
-    w->shown.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(w->shown.data() + static_cast<size_t>(y) * picture.width * 4,
-                    picture.pixels + static_cast<size_t>(y) * picture.strideBytes,
-                    static_cast<size_t>(picture.width) * 4);
+    w->pixels.resize(static_cast<size_t>(width) * height * 4);
+    *image = platform::SurfaceImage{w->pixels.data(), width, height, width * 4};
+    return reinterpret_cast<HDC>(w);
+}
+void CopyPlane(std::vector<uint8_t>& to, const BYTE* from, int stride, int width, int height) {
+    to.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to.data() + static_cast<size_t>(y) * width, from + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(width));
+}
+HDC BeginPlanes(HWND hwnd, const platform::SurfacePlanes& planes) {
+    BenchWindow* w = WindowOf(hwnd);
+    if (w == nullptr || !g_gpuPath) return nullptr;
+    CopyPlane(w->planes[0], planes.y, planes.yStride, planes.width, planes.height);
+    CopyPlane(w->planes[1], planes.u, planes.uStride, (planes.width + 1) / 2, (planes.height + 1) / 2);
+    CopyPlane(w->planes[2], planes.v, planes.vStride, (planes.width + 1) / 2, (planes.height + 1) / 2);
     return reinterpret_cast<HDC>(w);
 }
 void EndFrame(HWND, HDC dc) {
@@ -177,6 +196,8 @@ void BM_PlainDecode(benchmark::State& state) {
 void BM_Framix(benchmark::State& state) {
     const Clip& clip = Clips()[static_cast<size_t>(state.range(0))];
     const int streams = static_cast<int>(state.range(1));
+    const bool gpu = state.range(2) != 0;
+    g_gpuPath = gpu;
     if (clip.units.empty()) {
         state.SkipWithError("clip missing");
         return;
@@ -227,17 +248,24 @@ void BM_Framix(benchmark::State& state) {
         for (DecoderHandle* play : plays) FRAMIX_ClosePlayHandle(play);
     }
     Result r{frames / cpu, cpu * 1000.0 / frames};
-    Results()[Key("framix", clip, streams)] = r;
+    Results()[Key(gpu ? "gpu" : "software", clip, streams)] = r;
     state.counters["fps_per_core"] = r.fpsPerCore;
 }
 
-void Arguments(benchmark::internal::Benchmark* b) {
+void PlainArguments(benchmark::internal::Benchmark* b) {
     for (int clip = 0; clip < 3; ++clip)
         for (int streams : {1, 4, 16}) b->Args({clip, streams});
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
-BENCHMARK(BM_PlainDecode)->Apply(Arguments);
-BENCHMARK(BM_Framix)->Apply(Arguments);
+// Clip, streams, path (0 software, 1 GPU).
+void FramixArguments(benchmark::internal::Benchmark* b) {
+    for (int path : {0, 1})
+        for (int clip = 0; clip < 3; ++clip)
+            for (int streams : {1, 4, 16}) b->Args({clip, streams, path});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+BENCHMARK(BM_PlainDecode)->Apply(PlainArguments);
+BENCHMARK(BM_Framix)->Apply(FramixArguments);
 
 }  // namespace
 
@@ -245,6 +273,7 @@ int main(int argc, char** argv) {
     platform::SurfaceHooks hooks;
     hooks.getSize = &GetSize;
     hooks.beginFrame = &BeginFrame;
+    hooks.beginPlanes = &BeginPlanes;
     hooks.endFrame = &EndFrame;
     platform::InstallSurfaceHooks(hooks);
     if (FRAMIX_Initialize(0) == nullptr) return 1;
@@ -253,19 +282,30 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-14s %8s %16s %16s %8s\n", "clip", "streams", "plain fps/core", "framix fps/core", "ratio");
+    std::printf("\n%-6s %8s %15s %15s %9s %15s %9s\n", "clip", "streams", "plain fps/core", "software", "ratio",
+                "GPU path", "ratio");
     for (const Clip& clip : Clips()) {
         for (int streams : {1, 4, 16}) {
             auto plain = Results().find(Key("plain", clip, streams));
-            auto framix = Results().find(Key("framix", clip, streams));
-            if (plain == Results().end() || framix == Results().end()) continue;
-            std::printf("%-14s %8d %16.1f %16.1f %8.3f\n", clip.name, streams, plain->second.fpsPerCore,
-                        framix->second.fpsPerCore, plain->second.fpsPerCore / framix->second.fpsPerCore);
+            if (plain == Results().end()) continue;
+            std::printf("%-6s %8d %15.1f", clip.name, streams, plain->second.fpsPerCore);
+            for (const char* path : {"software", "gpu"}) {
+                auto framix = Results().find(Key(path, clip, streams));
+                if (framix == Results().end()) {
+                    std::printf(" %15s %9s", "-", "-");
+                } else {
+                    std::printf(" %15.1f %9.3f", framix->second.fpsPerCore,
+                                plain->second.fpsPerCore / framix->second.fpsPerCore);
+                }
+            }
+            std::printf("\n");
         }
     }
-    auto d1 = Results().find("framix D1 x16");
-    if (d1 != Results().end())
-        std::printf("\n16-cell D1 grid: %.0f pictures/s on 2 cores (target 400: %s)\n", 2 * d1->second.fpsPerCore,
-                    2 * d1->second.fpsPerCore >= 400 ? "met" : "not met");
+    for (const char* path : {"software", "gpu"}) {
+        auto d1 = Results().find(std::string(path) + " D1 x16");
+        if (d1 != Results().end())
+            std::printf("16-cell D1 grid, %s path: %.0f pictures/s on 2 cores (target 400: %s)\n", path,
+                        2 * d1->second.fpsPerCore, 2 * d1->second.fpsPerCore >= 400 ? "met" : "not met");
+    }
     return 0;
 }

@@ -42,13 +42,24 @@ BOOL SurfaceGetSize(HWND window, SIZE* size) {
     return hooks->getSize(window, size);
 }
 
-HDC SurfaceBeginFrame(HWND window, const platform::SurfacePicture& picture) {
+HDC SurfaceBeginFrame(HWND window, int width, int height, platform::SurfaceImage* image) {
     const auto* hooks = Hooks();
-    if (hooks == nullptr || hooks->beginFrame == nullptr || window == nullptr) return nullptr;
-    if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0 ||
-        picture.strideBytes < picture.width * 4)
+    if (hooks == nullptr || hooks->beginFrame == nullptr || window == nullptr || image == nullptr || width <= 0 ||
+        height <= 0)
         return nullptr;
-    return hooks->beginFrame(window, picture);
+    *image = platform::SurfaceImage{};
+    return hooks->beginFrame(window, width, height, image);
+}
+
+HDC SurfaceBeginPlanes(HWND window, const platform::SurfacePlanes& planes) {
+    const auto* hooks = Hooks();
+    if (hooks == nullptr || hooks->beginPlanes == nullptr || window == nullptr) return nullptr;
+    const int chromaWidth = (planes.width + 1) / 2;
+    if (planes.y == nullptr || planes.u == nullptr || planes.v == nullptr || planes.width <= 0 ||
+        planes.height <= 0 || planes.drawWidth <= 0 || planes.drawHeight <= 0 || planes.yStride < planes.width || planes.uStride < chromaWidth ||
+        planes.vStride < chromaWidth)
+        return nullptr;
+    return hooks->beginPlanes(window, planes);
 }
 
 void SurfaceEndFrame(HWND window, HDC dc) {
