@@ -18,11 +18,16 @@
 #include "AudioCodec.h"
 #include "AudioDevice.h"
 #include "Formats.h"
+#include "PictureConverter.h"
 #include "PlayHandle.h"
 #include "RecordFile.h"
 #include "TempDir.h"
 #include "Timing.h"
 #include "reelvora/reelvora.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 namespace reelvora {
 namespace {
@@ -122,6 +127,72 @@ TEST(ReelvoraFormats, HeadsAreCheckedFieldByField) {
     EXPECT_EQ(SniffVideoCodec(avcAud), VideoCodec::H264);
     EXPECT_EQ(SniffVideoCodec(hevcVps), VideoCodec::H265);
     EXPECT_EQ(SniffVideoCodec(none), VideoCodec::None);
+}
+
+// A flat YUV 4:2:0 picture of the given size and sample values.
+std::unique_ptr<AVFrame, void (*)(AVFrame*)> FlatPicture(int width, int height, int format, uint8_t y, uint8_t u,
+                                                         uint8_t v) {
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+    frame->width = width;
+    frame->height = height;
+    frame->format = format;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    const uint8_t values[3] = {y, u, v};
+    for (int plane = 0; plane < 3; ++plane)
+        std::memset(frame->data[plane], values[plane],
+                    static_cast<size_t>(frame->linesize[plane]) * (plane == 0 ? height : (height + 1) / 2));
+    return frame;
+}
+
+// The scaler is made once for a source and a target and kept while neither changes (colour values do not
+// count); every pixel is written, opaque.
+TEST(ReelvoraPictureConverter, KeepsTheScalerUntilSourceOrTargetChanges) {
+    CPictureConverter converter;
+    auto red = FlatPicture(64, 48, AV_PIX_FMT_YUV420P, 81, 90, 240);
+    std::vector<uint8_t> out(32 * 24 * 4);
+    ColorParams neutral;
+    for (int i = 0; i < 20; ++i) {
+        std::fill(out.begin(), out.end(), 0);
+        ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, neutral));
+        converter.ToBgra(red.get(), out.data(), 32 * 4);
+    }
+    EXPECT_EQ(converter.ScalersMade(), 1);
+    for (size_t i = 0; i < out.size(); i += 4) {
+        ASSERT_EQ(out[i + 3], 255) << i;
+        ASSERT_NEAR(out[i + 2], 255, 3) << i;
+        ASSERT_LE(out[i + 1], 3) << i;
+    }
+
+    ColorParams grey;
+    grey.saturation = 0;
+    ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, grey));
+    converter.ToBgra(red.get(), out.data(), 32 * 4);
+    EXPECT_NEAR(out[2], out[1], 2);
+    EXPECT_EQ(converter.ScalersMade(), 1);  // new colours, same scaler
+
+    struct Change {
+        const char* what;
+        int width, height, format, targetWidth, targetHeight;
+    };
+    const Change changes[] = {{"target size", 64, 48, AV_PIX_FMT_YUV420P, 64, 48},
+                              {"source size", 32, 24, AV_PIX_FMT_YUV420P, 64, 48},
+                              {"source format", 32, 24, AV_PIX_FMT_YUVJ420P, 64, 48}};
+    int made = 1;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto picture = FlatPicture(change.width, change.height, change.format, 81, 90, 240);
+        std::vector<uint8_t> target(static_cast<size_t>(change.targetWidth) * change.targetHeight * 4);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(converter.PrepareBgra(picture.get(), change.targetWidth, change.targetHeight, grey));
+            converter.ToBgra(picture.get(), target.data(), change.targetWidth * 4);
+        }
+        EXPECT_EQ(converter.ScalersMade(), ++made);
+        EXPECT_NEAR(target[2], target[1], 2);  // the colours go with the new scaler
+    }
+    std::vector<uint8_t> bgr(64 * 48 * 3);
+    EXPECT_TRUE(converter.ToBgr24(red.get(), bgr.data(), 64 * 3));  // target format
+    EXPECT_EQ(converter.ScalersMade(), made + 1);
+    EXPECT_FALSE(converter.PrepareBgra(red.get(), 0, 24, neutral));
 }
 
 TEST(ReelvoraRecordFile, DamagedTailEndsTheIndex) {
