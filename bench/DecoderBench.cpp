@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -147,6 +148,12 @@ std::map<std::string, Result>& Results() {
     return results;
 }
 
+// Each run decodes 16 clips' worth (the clip 16 / streams times per stream), so a single stream is measured
+// over as much work as sixteen.
+int Repeats(int streams) {
+    return std::max(1, 16 / streams);
+}
+
 std::string Key(const char* kind, const Clip& clip, int streams) {
     return std::string(kind) + " " + clip.name + " x" + std::to_string(streams);
 }
@@ -183,10 +190,13 @@ void BM_PlainDecode(benchmark::State& state) {
     for (auto _ : state) {
         const double start = ProcessCpuSeconds();
         std::vector<std::thread> threads;
-        for (int s = 0; s < streams; ++s) threads.emplace_back([&] { PlainDecode(clip); });
+        for (int s = 0; s < streams; ++s)
+            threads.emplace_back([&] {
+                for (int r = 0; r < Repeats(streams); ++r) PlainDecode(clip);
+            });
         for (auto& t : threads) t.join();
         cpu += ProcessCpuSeconds() - start;
-        frames += static_cast<long>(clip.units.size()) * streams;
+        frames += static_cast<long>(clip.units.size()) * streams * Repeats(streams);
     }
     Result r{frames / cpu, cpu * 1000.0 / frames};
     Results()[Key("plain", clip, streams)] = r;
@@ -209,7 +219,7 @@ void BM_Framix(benchmark::State& state) {
     int keyType = 0, otherType = 0;
     FRAMIX_GetFrmType(nullptr, 0x63643000, &keyType);
     FRAMIX_GetFrmType(nullptr, 0x63643100, &otherType);
-    const int expected = static_cast<int>(clip.units.size());
+    const int expected = static_cast<int>(clip.units.size()) * Repeats(streams);
 
     double cpu = 0;
     long frames = 0;
@@ -232,10 +242,15 @@ void BM_Framix(benchmark::State& state) {
         for (int s = 0; s < streams; ++s) {
             feeders.emplace_back([&, s] {
                 DecoderHandle* play = plays[static_cast<size_t>(s)];
-                for (size_t i = 0; i < clip.units.size(); ++i) {
-                    const Unit& unit = clip.units[i];
-                    FRAMIX_InputFrameData(play, unit.bytes.data(), static_cast<int>(unit.bytes.size()),
-                                          unit.key ? keyType : otherType, static_cast<int>(i) * 40, 0);
+                int stamp = 0;
+                for (int r = 0; r < Repeats(streams); ++r) {
+                    for (const Unit& unit : clip.units) {
+                        // A full stream buffer (-7) takes the frame once the decoder has made room.
+                        while (FRAMIX_InputFrameData(play, unit.bytes.data(), static_cast<int>(unit.bytes.size()),
+                                                     unit.key ? keyType : otherType, stamp, 0) == -7)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        stamp += 40;
+                    }
                 }
             });
         }

@@ -24,8 +24,11 @@ struct ColorParams {
     double SaturationFactor() const { return saturation / 128.0; }
 };
 
-// libswscale conversion of decoded pictures. The scaler is made for one source size and format and one
-// target size and format, and kept until one of them changes: making it costs far more than a conversion.
+// libswscale conversion of decoded pictures. Each scaler is made for one source size and format and one
+// target size and format, and kept until one of them changes: making one costs far more than a conversion.
+// A YUV 4:2:0 picture of another size is scaled in YUV first and then converted at the target size, where
+// swscale's unscaled SIMD converter runs: about twice as fast as scaling into RGB when enlarging, and faster
+// when reducing too.
 class CPictureConverter {
 public:
     CPictureConverter() = default;
@@ -54,12 +57,19 @@ private:
         int format = -1;
         bool operator==(const Key&) const = default;
     };
-    bool Prepare(const Key& key);
+    struct Scaler {
+        SwsContext* context = nullptr;
+        Key key;
+    };
+    bool Prepare(Scaler& scaler, const Key& key);
+    bool PrepareScaled(int width, int height, int format);
     void Convert(const AVFrame* source, uint8_t* out, int strideBytes);
 
-    SwsContext* m_context = nullptr;
-    Key m_key;
-    ColorParams m_applied;  // the adjustments m_context converts with
+    Scaler m_resize;            // source to the target size, in the source's format (two-step conversions)
+    Scaler m_convert;           // to the target format, from the source or from m_scaled
+    AVFrame* m_scaled = nullptr;  // the picture at the target size before its conversion
+    bool m_twoStep = false;       // what PrepareBgra chose
+    ColorParams m_applied;        // the adjustments m_convert converts with
     int m_made = 0;
 };
 

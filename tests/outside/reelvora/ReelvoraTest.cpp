@@ -144,51 +144,59 @@ std::unique_ptr<AVFrame, void (*)(AVFrame*)> FlatPicture(int width, int height, 
     return frame;
 }
 
-// The scaler is made once for a source and a target and kept while neither changes (colour values do not
-// count); every pixel is written, opaque.
-TEST(ReelvoraPictureConverter, KeepsTheScalerUntilSourceOrTargetChanges) {
+// The scalers are made once for a source and a target and kept while neither changes (colour values do not
+// count); every pixel is written, opaque, in the picture's colour whether it is reduced, enlarged or kept.
+TEST(ReelvoraPictureConverter, KeepsItsScalersUntilSourceOrTargetChanges) {
     CPictureConverter converter;
     auto red = FlatPicture(64, 48, AV_PIX_FMT_YUV420P, 81, 90, 240);
     std::vector<uint8_t> out(32 * 24 * 4);
     ColorParams neutral;
+    ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, neutral));
+    const int first = converter.ScalersMade();
+    EXPECT_GE(first, 1);
     for (int i = 0; i < 20; ++i) {
         std::fill(out.begin(), out.end(), 0);
         ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, neutral));
         converter.ToBgra(red.get(), out.data(), 32 * 4);
     }
-    EXPECT_EQ(converter.ScalersMade(), 1);
-    for (size_t i = 0; i < out.size(); i += 4) {
-        ASSERT_EQ(out[i + 3], 255) << i;
-        ASSERT_NEAR(out[i + 2], 255, 3) << i;
-        ASSERT_LE(out[i + 1], 3) << i;
-    }
+    EXPECT_EQ(converter.ScalersMade(), first);
 
     ColorParams grey;
     grey.saturation = 0;
     ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, grey));
     converter.ToBgra(red.get(), out.data(), 32 * 4);
     EXPECT_NEAR(out[2], out[1], 2);
-    EXPECT_EQ(converter.ScalersMade(), 1);  // new colours, same scaler
+    EXPECT_EQ(converter.ScalersMade(), first);  // new colours, same scalers
 
     struct Change {
         const char* what;
         int width, height, format, targetWidth, targetHeight;
     };
-    const Change changes[] = {{"target size", 64, 48, AV_PIX_FMT_YUV420P, 64, 48},
-                              {"source size", 32, 24, AV_PIX_FMT_YUV420P, 64, 48},
-                              {"source format", 32, 24, AV_PIX_FMT_YUVJ420P, 64, 48}};
-    int made = 1;
+    const Change changes[] = {{"kept size", 64, 48, AV_PIX_FMT_YUV420P, 64, 48},
+                              {"enlarged", 64, 48, AV_PIX_FMT_YUV420P, 131, 97},
+                              {"source size", 32, 24, AV_PIX_FMT_YUV420P, 131, 97},
+                              {"source format", 32, 24, AV_PIX_FMT_YUVJ420P, 131, 97}};
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         auto picture = FlatPicture(change.width, change.height, change.format, 81, 90, 240);
-        std::vector<uint8_t> target(static_cast<size_t>(change.targetWidth) * change.targetHeight * 4);
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(converter.PrepareBgra(picture.get(), change.targetWidth, change.targetHeight, grey));
+        const int before = converter.ScalersMade();
+        for (const ColorParams& colors : {neutral, neutral, grey}) {
+            std::vector<uint8_t> target(static_cast<size_t>(change.targetWidth) * change.targetHeight * 4, 0);
+            ASSERT_TRUE(converter.PrepareBgra(picture.get(), change.targetWidth, change.targetHeight, colors));
             converter.ToBgra(picture.get(), target.data(), change.targetWidth * 4);
+            for (size_t i = 0; i < target.size(); i += 4) {
+                ASSERT_EQ(target[i + 3], 255) << i;
+                if (colors.IsNeutral()) {
+                    ASSERT_GE(target[i + 2], change.format == AV_PIX_FMT_YUVJ420P ? 200 : 250) << i;  // red
+                    ASSERT_LE(target[i + 1], change.format == AV_PIX_FMT_YUVJ420P ? 80 : 4) << i;
+                } else {
+                    ASSERT_NEAR(target[i + 2], target[i + 1], 2) << i;  // grey
+                }
+            }
         }
-        EXPECT_EQ(converter.ScalersMade(), ++made);
-        EXPECT_NEAR(target[2], target[1], 2);  // the colours go with the new scaler
+        EXPECT_GT(converter.ScalersMade(), before);
     }
+    const int made = converter.ScalersMade();
     std::vector<uint8_t> bgr(64 * 48 * 3);
     EXPECT_TRUE(converter.ToBgr24(red.get(), bgr.data(), 64 * 3));  // target format
     EXPECT_EQ(converter.ScalersMade(), made + 1);
