@@ -292,25 +292,41 @@ TEST(ReelvoraRecordFile, ReadsThePlaybackDownloadLayout) {
     EXPECT_EQ(ReadU32(info + 16), 4u);
 }
 
-// Only a regular file is read: a FIFO would block the open until some writer came (forever, for a path nobody
-// writes), and a folder or a device is no record file.
+// Only a regular file is read or written: a FIFO would block the open until the other side came (forever, for a
+// path nobody uses), and a folder or a device is no record file.
 TEST(ReelvoraRecordFile, OnlyRegularFilesAreOpened) {
     testsupport::TempDir temp;
     const std::string fifo = (temp / "pipe.kvid").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, temp.Path().string(), std::string("/dev/zero")}) {
-        SCOPED_TRACE(path);
-        auto opened = std::async(std::launch::async, [&] {
-            CRecordReader reader;
-            return reader.Open(path.c_str());
-        });
-        if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-            ADD_FAILURE() << "the open blocks";
-            const int writer = ::open(path.c_str(), O_WRONLY);  // lets it go
-            if (writer >= 0) ::close(writer);
+    for (const bool write : {false, true}) {
+        for (const std::string& path : {fifo, temp.Path().string(), std::string(write ? "/dev/null" : "/dev/zero")}) {
+            SCOPED_TRACE((write ? "writer " : "reader ") + path);
+            auto opened = std::async(std::launch::async, [&] {
+                if (write) {
+                    CRecordWriter writer;
+                    return writer.Open(path.c_str());
+                }
+                CRecordReader reader;
+                return reader.Open(path.c_str());
+            });
+            if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+                ADD_FAILURE() << "the open blocks";
+                const int other = ::open(path.c_str(), write ? O_RDONLY : O_WRONLY);  // lets it go
+                if (other >= 0) ::close(other);
+            }
+            EXPECT_FALSE(opened.get());
         }
-        EXPECT_FALSE(opened.get());
     }
+    // A regular file is still written and read back.
+    const std::string file = (temp / "kept.kvid").string();
+    CRecordWriter writer;
+    ASSERT_TRUE(writer.Open(file.c_str()));
+    const uint8_t frame[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(writer.WriteFrame(frame, sizeof frame, kReelvoraFrameVideoKey, 0, 0, 1, 1000));
+    ASSERT_TRUE(writer.Close());
+    CRecordReader reader;
+    ASSERT_TRUE(reader.Open(file.c_str()));
+    EXPECT_EQ(reader.Index().size(), 1u);
 }
 
 // Untrusted bytes through every parser and into a play handle: nothing crashes or reads out of bounds
