@@ -111,7 +111,8 @@ void BM_LiveChannels(benchmark::State& state) {
     // or never decoded in time).
     const double expected = wall * 25.0 * nChannels;
     state.counters["pictures"] = static_cast<double>(latencies.size());
-    state.counters["lost_pct"] = expected > 0 ? 100.0 * (expected - static_cast<double>(latencies.size())) / expected : 0;
+    state.counters["lost_pct"] =
+        expected > 0 ? 100.0 * (expected - static_cast<double>(latencies.size())) / expected : 0;
     if (!latencies.empty()) {
         state.counters["latency_median_ms"] = static_cast<double>(latencies[latencies.size() / 2]);
         state.counters["latency_p99_ms"] = static_cast<double>(latencies[latencies.size() * 99 / 100]);

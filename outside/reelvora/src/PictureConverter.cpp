@@ -53,9 +53,9 @@ bool CPictureConverter::PrepareScaled(int width, int height, int format) {
 bool CPictureConverter::PrepareBgra(const AVFrame* source, int width, int height, const ColorParams& colors) {
     if (source == nullptr || width <= 0 || height <= 0) return false;
     m_twoStep = IsYuv420(source->format) && (source->width != width || source->height != height);
-    if (m_twoStep && (!Prepare(m_resize, Key{source->width, source->height, source->format, width, height,
-                                             source->format}) ||
-                      !PrepareScaled(width, height, source->format)))
+    if (m_twoStep &&
+        (!Prepare(m_resize, Key{source->width, source->height, source->format, width, height, source->format}) ||
+         !PrepareScaled(width, height, source->format)))
         return false;
     const Key convert = m_twoStep ? Key{width, height, source->format, width, height, AV_PIX_FMT_BGRA}
                                   : Key{source->width, source->height, source->format, width, height, AV_PIX_FMT_BGRA};
@@ -92,8 +92,7 @@ void CPictureConverter::ToBgra(const AVFrame* source, uint8_t* out, int strideBy
         Convert(source, out, strideBytes);
         return;
     }
-    sws_scale(m_resize.context, source->data, source->linesize, 0, source->height, m_scaled->data,
-              m_scaled->linesize);
+    sws_scale(m_resize.context, source->data, source->linesize, 0, source->height, m_scaled->data, m_scaled->linesize);
     Convert(m_scaled, out, strideBytes);
 }
 

@@ -65,8 +65,8 @@ private:
     bool PrepareScaled(int width, int height, int format);
     void Convert(const AVFrame* source, uint8_t* out, int strideBytes);
 
-    Scaler m_resize;            // source to the target size, in the source's format (two-step conversions)
-    Scaler m_convert;           // to the target format, from the source or from m_scaled
+    Scaler m_resize;              // source to the target size, in the source's format (two-step conversions)
+    Scaler m_convert;             // to the target format, from the source or from m_scaled
     AVFrame* m_scaled = nullptr;  // the picture at the target size before its conversion
     bool m_twoStep = false;       // what PrepareBgra chose
     ColorParams m_applied;        // the adjustments m_convert converts with

@@ -639,7 +639,8 @@ void CPlayHandle::Present(const AVFrame* picture, const Frame& frame) {
     {
         std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
         if (m_display != nullptr)
-            m_display(dc, picture->width, picture->height, width, height, static_cast<int>(frame.stampLow), static_cast<int>(frame.stampHigh), m_displayUser);
+            m_display(dc, picture->width, picture->height, width, height, static_cast<int>(frame.stampLow),
+                      static_cast<int>(frame.stampHigh), m_displayUser);
     }
     SurfaceEndFrame(window, dc);
 }

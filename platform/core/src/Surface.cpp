@@ -55,9 +55,9 @@ HDC SurfaceBeginPlanes(HWND window, const platform::SurfacePlanes& planes) {
     const auto* hooks = Hooks();
     if (hooks == nullptr || hooks->beginPlanes == nullptr || window == nullptr) return nullptr;
     const int chromaWidth = (planes.width + 1) / 2;
-    if (planes.y == nullptr || planes.u == nullptr || planes.v == nullptr || planes.width <= 0 ||
-        planes.height <= 0 || planes.drawWidth <= 0 || planes.drawHeight <= 0 || planes.yStride < planes.width || planes.uStride < chromaWidth ||
-        planes.vStride < chromaWidth)
+    if (planes.y == nullptr || planes.u == nullptr || planes.v == nullptr || planes.width <= 0 || planes.height <= 0 ||
+        planes.drawWidth <= 0 || planes.drawHeight <= 0 || planes.yStride < planes.width ||
+        planes.uStride < chromaWidth || planes.vStride < chromaWidth)
         return nullptr;
     return hooks->beginPlanes(window, planes);
 }

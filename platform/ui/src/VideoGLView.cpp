@@ -55,6 +55,8 @@ CVideoGLView::CVideoGLView(QWidget* parent, std::shared_ptr<VideoSurfaceState> s
 }
 
 CVideoGLView::~CVideoGLView() {
+    // QOpenGLWidget's destructor destroys the context, whose signal must not reach this half-gone object.
+    if (context() != nullptr) disconnect(context(), nullptr, this, nullptr);
     FreeResources();
 }
 
@@ -92,7 +94,7 @@ void CVideoGLView::ColourMatrix(const platform::SurfacePlanes& form, float matri
     // Samples are 0-1: an offset of k levels is k / 255, chroma is centred on 128 / 255.
     const double lumaOffset = luma * (form.brightness - (form.fullRange ? 0 : 16)) / 255.0;
     const double centre = 128.0 / 255.0;
-    const double rows[16] = {luma, 0,   vr,  lumaOffset - vr * centre,        //
+    const double rows[16] = {luma, 0,   vr,  lumaOffset - vr * centre,         //
                              luma, -ug, -vg, lumaOffset + (ug + vg) * centre,  //
                              luma, ub,  0,   lumaOffset - ub * centre,         //
                              0,    0,   0,   1};
@@ -101,6 +103,8 @@ void CVideoGLView::ColourMatrix(const platform::SurfacePlanes& form, float matri
 
 void CVideoGLView::initializeGL() {
     initializeOpenGLFunctions();
+    // A context goes when the widget moves to another window; a new one comes with a new initializeGL.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CVideoGLView::FreeResources, Qt::UniqueConnection);
     auto* program = new QOpenGLShaderProgram();
     const bool built = program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) &&
                        program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) && program->link();

@@ -105,8 +105,8 @@ HDC BeginFrame(HWND window, int width, int height, platform::SurfaceImage* image
         return nullptr;
     }
     context->state = std::move(state);
-    *image = platform::SurfaceImage{context->image.bits(), width, height,
-                                    static_cast<int>(context->image.bytesPerLine())};
+    *image =
+        platform::SurfaceImage{context->image.bits(), width, height, static_cast<int>(context->image.bytesPerLine())};
     return reinterpret_cast<HDC>(context);
 }
 

@@ -33,7 +33,7 @@ struct VideoSurfaceState {
     bool shownIsPlanes = false;
     QImage shown;
     PlanePicture planes;
-    QPicture overlay;   // in pixels of overlaySize
+    QPicture overlay;  // in pixels of overlaySize
     QSize overlaySize;
     uint64_t generation = 0;  // counts pictures, so each is uploaded once
 

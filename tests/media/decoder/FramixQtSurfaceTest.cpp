@@ -2,13 +2,16 @@
 // or chosen) and the GPU path (run again on Xvfb, where Mesa makes GL contexts). The display callback paints on
 // the overlay context, the decoder writes its on-screen text, the widget shows the picture and follows its size.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
 #include <atomic>
+#include <cstring>
 #include <functional>
 
 #include "VideoFixture.h"
@@ -51,6 +54,18 @@ bool WaitFor(const std::function<bool()>& done, int limitMs = 20000) {
 bool Near(QColor c, int r, int g, int b, int tolerance = 40) {
     return std::abs(c.red() - r) < tolerance && std::abs(c.green() - g) < tolerance &&
            std::abs(c.blue() - b) < tolerance;
+}
+
+// Mesa unloads its GL driver at exit, before the leak check runs; what the driver's globals still hold would
+// then look leaked (and cannot be named). The driver stays loaded instead.
+void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 // A cell of the grid with a play handle drawing into it, as the program's players have them.
@@ -145,6 +160,7 @@ TEST_F(FramixQtSurface, GpuPathShowsWhatTheSoftwarePathShows) {
     ASSERT_TRUE(gpu.Play());
     ASSERT_TRUE(software.Play());
     const QImage shown = gpu.m_surface->LastPicture();
+    KeepGlDriverLoaded();
     ExpectKnownPicture(shown);
     EXPECT_TRUE(Near(gpu.m_widget.grab().toImage().pixelColor(132, 36), 0, 255, 0));
 

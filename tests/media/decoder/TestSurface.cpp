@@ -105,8 +105,7 @@ bool TestSurface::PixelAt(HWND window, int x, int y, uint8_t bgr[3]) const {
 platform::SurfacePlanes TestSurface::LastPlanes(HWND window) const {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_windows.find(reinterpret_cast<uintptr_t>(window));
-    return it == m_windows.end() || !it->second.shownIsPlanes ? platform::SurfacePlanes{}
-                                                                : it->second.shownPlanes.form;
+    return it == m_windows.end() || !it->second.shownIsPlanes ? platform::SurfacePlanes{} : it->second.shownPlanes.form;
 }
 
 std::vector<DrawnText> TestSurface::TextsOfLastFrame(HWND window) const {
