@@ -1,8 +1,7 @@
 // The program's entry.
 
-#include <QApplication>
+#include "app/TarnvikApp.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    return 0;
+    return CTarnvikApp::Main(argc, argv);
 }

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +19,7 @@
 
 #include "HexDump.h"
 #include "PlatSim.h"
+#include "ServerRestart.h"
 #include "TempDir.h"
 #include "linkara/linkara.h"
 #include "netcommon/CtrlHeader.h"
@@ -60,6 +64,22 @@ private:
     std::condition_variable m_changed;
     std::vector<int> m_codes;
 };
+
+// A login reply that is only the 48-byte header: the result is read from it.
+std::vector<uint8_t> BareLoginReply(uint8_t result, uint16_t sequence) {
+    std::vector<uint8_t> reply(kCtrlHeaderSize, 0);
+    CCtrlHeader::Build(reply.data(), 1, 2, kCtrlHeaderSize, nullptr, sequence);
+    reply[4] = result;
+    return reply;
+}
+
+// Heartbeat 300 ms, loss after 1 s, a login reply waited for 500 ms, relogin interval 1 s.
+NetTiming ReloginTiming() {
+    NetTiming timing = ScaledNetTiming(10);
+    timing.heartbeatMs = 300;
+    timing.linkLossMs = 1000;
+    return timing;
+}
 
 size_t CountSub(const std::vector<Received>& records, const std::string& listener, uint16_t sub, size_t size) {
     return static_cast<size_t>(std::count_if(records.begin(), records.end(), [&](const Received& r) {
@@ -168,19 +188,37 @@ TEST_F(LoginTest, RefusalsOnTheFirstAttemptEndTheLogin) {
     struct Case {
         const char* user;
         const char* password;
+        uint8_t result;
         int code;
     };
-    for (const Case c : {Case{"nobody", "x", 3}, Case{"demo", "wrong", 4}, Case{"locked", "x", 6},
-                         Case{"expired", "x", 9}, Case{"banned", "x", 10}}) {
-        SCOPED_TRACE(c.user);
-        m_sim->Recorder().Clear();
-        ASSERT_EQ(Login(c.user, c.password), 0);
-        ASSERT_TRUE(m_codes.WaitFor(c.code));
-        LINKARA_LogoutDirSvr();  // returns once the thread has ended
-        // One redirect and one refused login, nothing after the refusal.
-        const auto records = m_sim->Recorder().Snapshot();
-        EXPECT_EQ(CountSub(records, "dir", 1, 468), 1u);
-        EXPECT_EQ(CountSub(records, "user", 1, 468), 1u);
+    // Each refusal as the whole 96-byte reply and as a bare 48-byte header: the result is the header's.
+    for (const bool bare : {false, true}) {
+        m_sim->Directory().SetScript([bare](const std::string& listener, std::span<const uint8_t> request) {
+            std::optional<std::vector<std::vector<uint8_t>>> replies;
+            if (bare && listener == "user" && request.size() == 468) {
+                static const std::map<std::string, uint8_t> kResults = {
+                    {"nobody", 1}, {"demo", 2}, {"locked", 4}, {"expired", 6}, {"banned", 9}};
+                replies.emplace().push_back(
+                    BareLoginReply(kResults.at(ReadText(&request[144], 32)), ReadU16(&request[2])));
+            }
+            return replies;
+        });
+        for (const Case c : {Case{"nobody", "x", 1, 3}, Case{"demo", "wrong", 2, 4}, Case{"locked", "x", 4, 6},
+                             Case{"expired", "x", 6, 9}, Case{"banned", "x", 9, 10}}) {
+            SCOPED_TRACE(std::string(c.user) + (bare ? " (bare header)" : ""));
+            m_sim->Recorder().Clear();
+            const size_t before = m_codes.Codes().size();
+            ASSERT_EQ(Login(c.user, c.password), 0);
+            ASSERT_TRUE(m_codes.WaitFor(c.code, bare ? 2 : 1));
+            LINKARA_LogoutDirSvr();  // returns once the thread has ended
+            const auto codes = m_codes.Codes();
+            EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end()),
+                      std::vector<int>{c.code});
+            // One redirect and one refused login, nothing after the refusal.
+            const auto records = m_sim->Recorder().Snapshot();
+            EXPECT_EQ(CountSub(records, "dir", 1, 468), 1u);
+            EXPECT_EQ(CountSub(records, "user", 1, 468), 1u);
+        }
     }
     const auto codes = m_codes.Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
@@ -188,24 +226,31 @@ TEST_F(LoginTest, RefusalsOnTheFirstAttemptEndTheLogin) {
 
 TEST_F(LoginTest, Result4StopsAttemptsEvenAfterTheReloginInterval) {
     StartSim();
-    // Accepted first, then refused with 4 on the relogin that follows a push 6.
-    ASSERT_EQ(Login("demo", "demo"), 0);
-    ASSERT_TRUE(m_codes.WaitFor(0));
-    m_sim->Directory().SetScript([](const std::string& listener, std::span<const uint8_t> request) {
-        std::optional<std::vector<std::vector<uint8_t>>> replies;
-        if (listener == "user" && request.size() == 468) {
-            replies.emplace();
-            replies->push_back(CDirectoryServer::BuildLoginReply(4, ReadU16(&request[2]), ""));
-        }
-        return replies;
-    });
-    ASSERT_TRUE(m_sim->Directory().SendPush(6));
-    ASSERT_TRUE(m_codes.WaitFor(1));
-    ASSERT_TRUE(m_codes.WaitFor(6));
-    const size_t logins = CountSub(m_sim->Recorder().Snapshot(), "dir", 1, 468);
-    // Three relogin intervals later there has been no further attempt: a heartbeat-free wait on the recorder.
-    EXPECT_FALSE(m_sim->Recorder().WaitFor(
-        [&](const std::vector<Received>& r) { return CountSub(r, "dir", 1, 468) > logins; }, 3000));
+    // Accepted first, then refused with 4 on the relogin that follows a push 6; as the whole reply and as a bare
+    // header.
+    for (const bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "bare header" : "whole reply");
+        const size_t round = bare ? 2 : 1;
+        m_sim->Directory().SetScript(nullptr);
+        ASSERT_EQ(Login("demo", "demo"), 0);
+        ASSERT_TRUE(m_codes.WaitFor(0, round));
+        m_sim->Directory().SetScript([bare](const std::string& listener, std::span<const uint8_t> request) {
+            std::optional<std::vector<std::vector<uint8_t>>> replies;
+            if (listener == "user" && request.size() == 468) {
+                const uint16_t sequence = ReadU16(&request[2]);
+                replies.emplace().push_back(bare ? BareLoginReply(4, sequence)
+                                                 : CDirectoryServer::BuildLoginReply(4, sequence, ""));
+            }
+            return replies;
+        });
+        ASSERT_TRUE(m_sim->Directory().SendPush(6));
+        ASSERT_TRUE(m_codes.WaitFor(1, round));
+        ASSERT_TRUE(m_codes.WaitFor(6, round));
+        const size_t logins = CountSub(m_sim->Recorder().Snapshot(), "dir", 1, 468);
+        // Three relogin intervals later there has been no further attempt: a heartbeat-free wait on the recorder.
+        EXPECT_FALSE(m_sim->Recorder().WaitFor(
+            [&](const std::vector<Received>& r) { return CountSub(r, "dir", 1, 468) > logins; }, 3000));
+    }
 }
 
 TEST_F(LoginTest, PushesAreAcknowledgedAndForeignOnesIgnored) {
@@ -374,9 +419,9 @@ TEST_F(LoginTest, RedirectCandidatesAreTriedInTurn) {
     ASSERT_TRUE(m_codes.WaitFor(1));
     LINKARA_LogoutDirSvr();
 
-    // The list is (second, third, first); the redirect used the first send, so the second address gets one
-    // send, the third two and the first, the last candidate, three.
-    const size_t expected[3] = {3, 1, 2};  // 127.0.0.2, .3, .4
+    // The list is (second, third, first); a redirect is followed with sends of its own, so the second and the
+    // third address get two sends each and the first, the last candidate, three.
+    const size_t expected[3] = {3, 2, 2};  // 127.0.0.2, .3, .4
     for (int i = 0; i < 3; ++i) {
         size_t count = 0;
         uint8_t datagram[600];
@@ -388,5 +433,97 @@ TEST_F(LoginTest, RedirectCandidatesAreTriedInTurn) {
         }
         EXPECT_EQ(count, expected[i]) << "127.0.0." << i + 2;
         close(sockets[i]);
+    }
+}
+
+// The server dies and comes back on the same ports after the client has found the link lost: its first send
+// after the return is answered with a redirect, which is followed at once, whichever send of the attempt it was
+// (here the third). Prints the time from the server's return to the login (the intervals divided by 10; the
+// figure at the real intervals comes from bench/ReloginBench.cpp).
+TEST_F(LoginTest, ServerBackOnTheSamePortsIsLoggedInAtItsNextSend) {
+    SetNetTiming(ReloginTiming());
+    StartSim();
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+    const unsigned short dirPort = m_sim->Directory().DirPort();
+    // Away for one whole failed attempt (three sends) and two sends of the next one.
+    integration::ServerRestart restart = integration::RestartOnTheSamePorts(*m_sim, m_fleet, {}, 5, kWaitMs);
+    ASSERT_NE(restart.platform, nullptr);
+    ASSERT_EQ(restart.datagramsWhileAway, 5);
+    const size_t before = m_codes.Codes().size();
+    ASSERT_TRUE(m_codes.WaitFor(0, 2));
+    const auto backToLoggedIn =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - restart.backAt);
+    std::printf("server back to logged in: %lld ms (intervals divided by 10)\n",
+                static_cast<long long>(backToLoggedIn.count()));
+    const auto codes = m_codes.Codes();
+    EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end()), std::vector<int>{0})
+        << "an attempt failed after the server was back";
+    EXPECT_EQ(restart.platform->Directory().LoginCount(), 1);
+    EXPECT_LT(backToLoggedIn.count(), 10000);  // a bound for a broken run only
+    // Every failed attempt is in the log with its reason.
+    const std::string log = testsupport::ReadFile(CLogWriter::GetInstance()->CurrentFile());
+    EXPECT_NE(log.find("login failed (1): no reply from 127.0.0.1:" + std::to_string(dirPort)), std::string::npos)
+        << log;
+    m_sim = std::move(restart.platform);
+}
+
+// A server restarted inside the loss window knows the session no more and leaves its heartbeats unanswered:
+// the client finds the link lost and logs in at the new server.
+TEST_F(LoginTest, ServerRestartedInsideTheLossWindowIsNoticed) {
+    SetNetTiming(ReloginTiming());
+    StartSim();
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+    integration::ServerRestart restart = integration::RestartOnTheSamePorts(*m_sim, m_fleet, {}, 0, 0);
+    ASSERT_NE(restart.platform, nullptr);
+    ASSERT_TRUE(m_codes.WaitFor(2));
+    ASSERT_TRUE(m_codes.WaitFor(0, 2));
+    EXPECT_EQ(restart.platform->Directory().LoginCount(), 1);
+    // The old session's heartbeats reached the new server, which answered none of them.
+    const auto records = restart.platform->Recorder().Snapshot();
+    EXPECT_GE(CountSub(records, "user", 5, 48), 1u);
+    m_sim = std::move(restart.platform);
+}
+
+// Only a well-formed answer to a heartbeat of this session keeps the link: anything else the user server's
+// address sends in its place leaves the link to be found lost, and the client logs in again.
+TEST_F(LoginTest, OnlyHeartbeatAnswersOfTheSessionKeepTheLink) {
+    SetNetTiming(ReloginTiming());
+    StartSim();
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>(std::span<const uint8_t> heartbeat)> answer;
+    };
+    const Case cases[] = {
+        {"garbage", [](std::span<const uint8_t>) { return std::vector<uint8_t>(48, 0x5A); }},
+        {"another session",
+         [](std::span<const uint8_t> heartbeat) {
+             std::vector<uint8_t> answer(heartbeat.begin(), heartbeat.end());
+             WriteText(&answer[12], 32, "SOMEONE-ELSE", 32);
+             return answer;
+         }},
+        {"cut short",
+         [](std::span<const uint8_t> heartbeat) {
+             std::vector<uint8_t> answer(heartbeat.begin(), heartbeat.begin() + 40);
+             WriteU32(&answer[8], 40);
+             return answer;
+         }},
+    };
+    ASSERT_EQ(Login("demo", "demo"), 0);
+    ASSERT_TRUE(m_codes.WaitFor(0));
+    size_t round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        m_sim->Directory().SetScript([&c](const std::string& listener, std::span<const uint8_t> datagram) {
+            std::optional<std::vector<std::vector<uint8_t>>> replies;
+            if (listener == "user" && datagram.size() == 48 && ReadU16(&datagram[6]) == 5)
+                replies.emplace().push_back(c.answer(datagram));
+            return replies;
+        });
+        ASSERT_TRUE(m_codes.WaitFor(2, round));
+        m_sim->Directory().SetScript(nullptr);
+        ASSERT_TRUE(m_codes.WaitFor(0, round + 1));  // logged in again
     }
 }

@@ -176,7 +176,7 @@ TEST_F(SubscribeTest, StatusChannelPollsAfterTheIntervalWithRecordsAndOnlineByte
     EXPECT_NE(log.Values()[0], 0);
     EXPECT_EQ(LINKARA_VSStopVSChan(handle), 0);
 
-    // A reply too short for the records and the on-line bytes is a failed poll: no callback.
+    // A reply too short for the records and the on-line bytes gives no callback; the polls go on.
     m_sim->UserData().SetReplyBody(2, 13, std::vector<uint8_t>(3 * 104 + 2, 0));
     RecordLog shortLog;
     LINKARA_VSSetStatusCB(handle, &shortLog, &RecordLog::Status);
@@ -185,5 +185,31 @@ TEST_F(SubscribeTest, StatusChannelPollsAfterTheIntervalWithRecordsAndOnlineByte
     ASSERT_TRUE(m_sim->Recorder().WaitFor(
         [&](const std::vector<Received>&) { return m_sim->UserData().RequestCount(2, 13) >= asked + 2; }, kSimWaitMs));
     EXPECT_TRUE(shortLog.Ids().empty());
+    EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
+}
+
+// A refused poll is an answered poll: the channel asks again after the poll interval, not every retry interval,
+// and calls nothing back.
+TEST_F(SubscribeTest, RefusedStatusPollWaitsTheWholeInterval) {
+    Begin(2);
+    NetTiming timing = ScaledNetTiming(10);
+    timing.statusPollMs = 600;
+    timing.statusRetryMs = 20;
+    SetNetTiming(timing);
+    m_sim->UserData().ForceResult(2, 13, 3, 1000);
+    void* handle = nullptr;
+    LINKARA_VSOpenVehiStatus(&handle);
+    RecordLog log;
+    LINKARA_VSSetStatusCB(handle, &log, &RecordLog::Status);
+    char ids[1][32] = {"D1"};
+    LINKARA_VSSetStatusDevice(handle, ids, 1);
+    ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
+    const auto polls = [&](int n) {
+        return [this, n](const std::vector<Received>&) { return m_sim->UserData().RequestCount(2, 13) >= n; };
+    };
+    ASSERT_TRUE(m_sim->Recorder().WaitFor(polls(1), kSimWaitMs));
+    EXPECT_FALSE(m_sim->Recorder().WaitFor(polls(2), 400));  // a retry would have come within 20 ms
+    EXPECT_TRUE(m_sim->Recorder().WaitFor(polls(2), kSimWaitMs));
+    EXPECT_TRUE(log.Ids().empty());
     EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
 }

@@ -4,6 +4,25 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <mutex>
+
+namespace controls {
+namespace {
+std::mutex g_missingLock;
+QStringList g_missing;  // guarded by g_missingLock
+}  // namespace
+
+void NoteMissingImage(const QString& path) {
+    std::lock_guard<std::mutex> lock(g_missingLock);
+    if (!g_missing.contains(path)) g_missing << path;
+}
+
+QStringList MissingImageFiles() {
+    std::lock_guard<std::mutex> lock(g_missingLock);
+    return g_missing;
+}
+}  // namespace controls
+
 namespace {
 // Pictures larger than this are not decoded (a skin or snapshot file never comes close).
 constexpr int kMaxImageBytes = 256 * 1024 * 1024;
@@ -14,6 +33,7 @@ int CImgGdiPlus::Load(const QString& path) {
     QImageReader reader(path);
     reader.setAllocationLimit(kMaxImageBytes / (1024 * 1024));
     m_image = reader.read();
+    if (!path.isEmpty() && m_image->isNull()) controls::NoteMissingImage(path);
     return 1;
 }
 

@@ -1,12 +1,13 @@
 #include "foundation/FileUtil.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <ctime>
 
+#include "platform/FolderFiles.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -17,10 +18,6 @@ QString& AppDirOverride() {
     return s;
 }
 QString& CachedAppDir() {
-    static QString s;
-    return s;
-}
-QString& CachedBaseName() {
     static QString s;
     return s;
 }
@@ -63,14 +60,7 @@ QString GetModuleDir(const void* pAddressInModule) {
 }
 
 QString GetModuleBaseName() {
-    QString& baseName = CachedBaseName();
-    if (baseName.isEmpty()) {
-        QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-        QString name = QFileInfo(exe).fileName();
-        const qsizetype dot = name.lastIndexOf(u'.');
-        baseName = dot > 0 ? name.left(dot) : name;
-    }
-    return baseName;
+    return QString::fromStdString(platform::ModuleBaseName());
 }
 
 QString GetAppDataDir() {
@@ -133,47 +123,24 @@ bool CreateNestedFolders(const QString& path) {
 }
 
 uint64_t ListFiles(const QString& folder, QList<FileEntry>& out) {
-    struct Found {
-        FileEntry entry;
-        qint64 nMtimeMs;
-    };
-    std::vector<Found> found;
-    QDir dir(Normalised(folder));
-    const QFileInfoList infos = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     uint64_t nTotal = 0;
-    for (const QFileInfo& info : infos) {
-        Found f;
-        f.entry.path = info.absoluteFilePath();
-        const qint64 nSize = info.size();
-        f.entry.nSizeBytes = static_cast<uint32_t>(std::clamp<qint64>(nSize, 0, UINT32_MAX));
-        const QDateTime when = info.lastModified();
-        const QDate d = when.date();
-        const QTime t = when.time();
-        f.entry.wFatDate = static_cast<WORD>(((std::max(d.year(), 1980) - 1980) << 9) | (d.month() << 5) | d.day());
-        f.entry.wFatTime = static_cast<WORD>((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
-        f.nMtimeMs = when.toMSecsSinceEpoch();
-        nTotal += f.entry.nSizeBytes;
-        found.push_back(std::move(f));
-    }
-    // MS-DOS times have two-second steps; the exact time breaks their ties so rotation files keep their order.
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        if (a.entry.wFatDate != b.entry.wFatDate) return a.entry.wFatDate < b.entry.wFatDate;
-        if (a.entry.wFatTime != b.entry.wFatTime) return a.entry.wFatTime < b.entry.wFatTime;
-        return a.nMtimeMs < b.nMtimeMs;
-    });
+    const std::vector<platform::FolderFile> files = platform::ListFolderFiles(folder.toStdString(), &nTotal);
     out.clear();
-    for (Found& f : found) out.append(std::move(f.entry));
+    for (const platform::FolderFile& file : files) {
+        FileEntry entry;
+        entry.path = QString::fromStdString(file.path);
+        entry.nSizeBytes = static_cast<uint32_t>(std::min<uint64_t>(file.nSizeBytes, UINT32_MAX));
+        const time_t seconds = static_cast<time_t>(file.nModifiedNs / 1000000000);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        entry.wFatDate = static_cast<WORD>(((std::max(local.tm_year + 1900, 1980) - 1980) << 9) |
+                                           ((local.tm_mon + 1) << 5) | local.tm_mday);
+        entry.wFatTime = static_cast<WORD>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+        out.append(std::move(entry));
+    }
     return nTotal;
 }
 
 void PruneFiles(const QString& folder, int nLimitMiB) {
-    const uint64_t nLimit = static_cast<uint64_t>(std::max(nLimitMiB, 0)) * 1048576u;
-    QList<FileEntry> files;
-    uint64_t nTotal = ListFiles(folder, files);
-    if (nTotal < nLimit) return;
-    for (const FileEntry& file : files) {
-        if (!QFile::remove(file.path)) continue;
-        nTotal -= std::min<uint64_t>(nTotal, file.nSizeBytes);
-        if (nTotal < nLimit) return;
-    }
+    platform::PruneFolder(folder.toStdString(), static_cast<uint32_t>(std::max(nLimitMiB, 0)));
 }

@@ -38,10 +38,16 @@ int CLanguage::LoadString(uint32_t nId, QString& out) {
         out = it->second;
         return 1;
     }
-    if (m_path.isEmpty()) return 0;
+    if (m_path.isEmpty()) {
+        m_missing.insert(nId);
+        return 0;
+    }
     const std::string value =
         platform::ProfileGetString(m_path.toStdString(), "STRING", std::to_string(nId), std::string());
-    if (value.empty()) return 0;
+    if (value.empty()) {
+        m_missing.insert(nId);
+        return 0;
+    }
     QString text = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())).left(kMaxTextChars);
     m_cache.emplace(nId, text);
     out = std::move(text);
@@ -52,6 +58,11 @@ QString CLanguage::GetString(uint32_t nId) {
     QString text;
     LoadString(nId, text);
     return text;
+}
+
+std::set<uint32_t> CLanguage::MissingIds() const {
+    CAutoLock lock(&m_lock);
+    return m_missing;
 }
 
 QString CLanguage::GetLangFile() const {

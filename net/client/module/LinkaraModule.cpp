@@ -2,7 +2,6 @@
 // is ended (a login still running is stopped, and so is a command manager the program left running, since
 // its thread must not outlive the library's code) and the writer is freed.
 
-#include "IMngCmdMgr.h"
 #include "linkara/linkara.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetSocket.h"
@@ -17,7 +16,8 @@ __attribute__((constructor)) void LinkaraLoad() {
 __attribute__((destructor)) void LinkaraUnload() {
     netcommon::CleanupWinsock();
     LINKARA_UnInitialize();
-    linkara::CIMngCmdMgr::GetInstance()->StopWork();
+    // A command manager the program left running stops with its static instance, which the library's own
+    // static destruction ends before this runs: asking for the instance here would touch a destroyed object.
     netcommon::CLogWriter::ReleaseInstance();
 }
 

@@ -80,16 +80,18 @@ std::string CIDataRecv::SessionText() const {
 void CIDataRecv::OnData(const uint8_t*, const uint8_t*, int) {}
 
 void CIDataRecv::Report(int message, int parameter) {
+    if (m_thread.IsStopSet()) return;  // nothing follows a Stop, also one from inside a callback
     CNetAutoLock lock(&m_msgLock);
     if (m_msgCallback != nullptr) m_msgCallback(message, parameter, m_msgUser);
 }
 
 void CIDataRecv::DeliverData(const uint8_t* data, int length, int word) {
+    if (m_thread.IsStopSet()) return;
     CNetAutoLock lock(&m_dataLock);
     if (m_dataCallback != nullptr) m_dataCallback(reinterpret_cast<const char*>(data), length, word, m_dataUser);
 }
 
-int CIDataRecv::Routine(void* self) {
+DWORD CIDataRecv::Routine(void* self) {
     static_cast<CIDataRecv*>(self)->RecvProcess();
     return 0;
 }
@@ -206,7 +208,9 @@ void CIDataRecv::RecvProcess() {
 }
 
 bool CIDataRecv::HandleFrames(int* result) {
-    while (auto frame = m_frames.NextFrame()) {
+    while (!m_thread.IsStopSet()) {
+        const auto frame = m_frames.NextFrame();
+        if (!frame) break;
         const FrameDesc f = *frame;
         const uint8_t* payload = f.data + kStreamFrameHeadSize;
         const int payloadLength = f.length - static_cast<int>(kStreamFrameHeadSize);

@@ -60,6 +60,8 @@ public:
     const uint8_t* RequestData() const { return m_request; }
 
 protected:
+    void Shutdown() override { Stop(); }
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
     // Where the address request goes and the session the requests carry (the login's user server).
     virtual std::string ServerAddress() const;
     virtual unsigned short ServerPort() const;
@@ -73,7 +75,7 @@ protected:
     void DeliverData(const uint8_t* data, int length, int word);
 
 private:
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
     void RecvProcess();
     // 0 with the reply stored; -1 when stopped; else the error.
     int RequireServer();

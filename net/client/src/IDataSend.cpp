@@ -74,6 +74,7 @@ std::string CIDataSend::SessionText() const {
 }
 
 void CIDataSend::Report(int message, int parameter) {
+    if (m_thread.IsStopSet()) return;  // nothing follows a Stop, also one from inside a callback
     CNetAutoLock lock(&m_msgLock);
     if (m_msgCallback != nullptr) {
         m_msgCallback(message, parameter, m_msgUser);
@@ -98,7 +99,7 @@ void CIDataSend::OnFrame(int type, const uint8_t* payload, int length) {
     }
 }
 
-int CIDataSend::Routine(void* self) {
+DWORD CIDataSend::Routine(void* self) {
     static_cast<CIDataSend*>(self)->SendProcess();
     return 0;
 }
@@ -293,7 +294,7 @@ int CIDataSend::WorkProcess() {
                         m_frames.Consume(f);
                         OnFrame(f.type, f.data + kStreamFrameHeadSize,
                                 f.length - static_cast<int>(kStreamFrameHeadSize));
-                        if (m_stopFlag) break;
+                        if (m_stopFlag || m_thread.IsStopSet()) break;
                     }
                     m_frames.Compact();
                     receiveTick = GetTickCount();

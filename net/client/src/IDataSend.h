@@ -51,6 +51,8 @@ public:
     int32_t ServerNumber() const;
 
 protected:
+    void Shutdown() override { Stop(); }
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
     virtual std::string ServerAddress() const;
     virtual unsigned short ServerPort() const;
     virtual std::string SessionText() const;
@@ -68,7 +70,7 @@ protected:
     uint8_t m_record[kTransferRecordSize] = {};  // filled before Start; the request data of the transfer
 
 private:
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
     void SendProcess();
     int RequireSvrAddr();
     int Connect2Svr(bool* retry, uint32_t* offset);

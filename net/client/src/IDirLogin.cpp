@@ -32,6 +32,11 @@ constexpr uint16_t kSubLogout = 3;
 constexpr uint16_t kSubHeartbeat = 5;
 constexpr int kSendsPerAttempt = 3;
 constexpr int kDatagramsPerSend = 3;
+// Redirects followed within one attempt: a server that keeps redirecting ends the attempt.
+constexpr int kRedirectsPerAttempt = 4;
+// HandleReply's answers besides a login-message code.
+constexpr int kReplyRedirect = -1;
+constexpr int kReplyUnusable = -2;
 constexpr size_t kSessionChars = kSessionFieldSize - 1;
 
 std::mutex g_instanceLock;
@@ -43,6 +48,10 @@ std::string Bounded(const char* text, size_t maxChars) {
 
 bool SameEndpoint(const sockaddr_in& a, const sockaddr_in& b) {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+std::string EndpointText(const std::string& host, unsigned short port) {
+    return host + ":" + std::to_string(port);
 }
 
 // Login-message code of a refusing reply result.
@@ -104,6 +113,7 @@ void CIDirLogin::RegLoginMsg(void* user, LoginMsgCallback callback) {
 
 int CIDirLogin::Start(const char* address, unsigned short port, const char* account, const char* user,
                       const char* password, int loginType) {
+    if (m_thread.IsCurrentThread()) return 1;  // from the login callback: the thread cannot replace itself
     Stop();
     m_dirAddress = Bounded(address, 79);
     m_dirPort = port;
@@ -122,6 +132,12 @@ int CIDirLogin::Start(const char* address, unsigned short port, const char* acco
 }
 
 int CIDirLogin::Stop() {
+    if (m_thread.IsCurrentThread()) {
+        // From the login callback: the thread ends (logging out on its way) once the callback has returned;
+        // the socket closes with the next Start or Stop.
+        m_thread.Stop(0);
+        return 0;
+    }
     m_thread.Stop(INFINITE);  // the stop event ends every wait of the thread, which logs out on its way
     CloseSocket(m_socket);
     m_socket = kNoSocket;
@@ -169,12 +185,13 @@ uint16_t CIDirLogin::NextSequence() {
     return ++m_sequence;
 }
 
-int CIDirLogin::ThreadRoutine(void* self) {
+DWORD CIDirLogin::ThreadRoutine(void* self) {
     static_cast<CIDirLogin*>(self)->LoginProcess();
     return 0;
 }
 
 void CIDirLogin::Report(int code) {
+    if (m_thread.IsStopSet()) return;  // nothing follows a Stop, also one from inside the callback
     LoginMsgCallback callback;
     void* user;
     {
@@ -230,10 +247,15 @@ void CIDirLogin::LoginProcess() {
                 CNetAutoLock lock(&m_stateLock);
                 userServer = m_userSockAddr;
             }
-            // Only the user server keeps the login alive; datagrams from anywhere else are ignored.
+            // Only the user server's well-formed answer to a heartbeat of this session keeps the login alive: a
+            // restarted server knows the session no more and stays silent, and stray bytes prove nothing.
             if (n > 0 && SameEndpoint(from, userServer)) {
-                receiveTime = GetTickCount();
-                AnalyRecvData(std::span<const uint8_t>(datagram, static_cast<size_t>(n)), from);
+                const std::span<const uint8_t> received(datagram, static_cast<size_t>(n));
+                if (IsHeartbeatAnswer(received)) {
+                    receiveTime = GetTickCount();
+                } else {
+                    AnalyRecvData(received, from);
+                }
             }
             if (IsLoggedIn() && HasTickElapsed(receiveTime, timing.linkLossMs)) {
                 CLogWriter::GetInstance()->Print(2, "CIDirLogin::LoginProcess GPS_LOGIN_DISCNT");
@@ -245,7 +267,11 @@ void CIDirLogin::LoginProcess() {
                 m_reloginNow = true;
             }
         } else if (m_loginEnabled && (m_reloginNow || HasTickElapsed(m_lastAttempt, timing.reloginMs))) {
-            const int code = LoginAttempt();
+            // Attempts start one relogin interval apart: one that waited out its replies (the server is away)
+            // is followed at once, so a returning server is asked again within one reply wait.
+            const DWORD attemptStart = GetTickCount();
+            std::string reason;
+            const int code = LoginAttempt(&reason);
             if (m_thread.IsStopSet()) break;
             if (code == 0) {
                 {
@@ -257,10 +283,12 @@ void CIDirLogin::LoginProcess() {
                 receiveTime = heartbeatTime;
                 Report(LINKARA_LOGIN_SUCCESS);
             } else {
+                CLogWriter::GetInstance()->Print(2, "CIDirLogin::LoginProcess login failed (%d): %s", code,
+                                                 reason.c_str());
                 Report(code);
                 if (firstAttempt) break;  // the caller logs in again with LINKARA_LoginDirSvr
             }
-            m_lastAttempt = GetTickCount();
+            m_lastAttempt = attemptStart;
             m_reloginNow = false;
         } else {
             m_thread.WaitStop(timing.idlePollMs);
@@ -273,17 +301,18 @@ void CIDirLogin::LoginProcess() {
     }
 }
 
-int CIDirLogin::LoginAttempt() {
-    int code = LINKARA_LOGIN_FAILED;
+int CIDirLogin::LoginAttempt(std::string* reason) {
     std::string destination = m_dirAddress;
     unsigned short port = m_dirPort;
     m_candidates.clear();
     m_nextCandidate = 0;
+    int redirects = 0;
+    *reason = "no reply from " + EndpointText(destination, port);
     uint8_t datagram[kMaxDatagramBytes];
 
-    int sends = 0;
+    int sends = 0;  // to the current destination
     while (sends < kSendsPerAttempt) {
-        if (m_thread.IsStopSet()) return code;
+        if (m_thread.IsStopSet()) return LINKARA_LOGIN_FAILED;
         const NetTiming timing = GetNetTiming();
         const uint16_t sequence = NextSequence();
         const std::vector<uint8_t> request =
@@ -299,48 +328,64 @@ int CIDirLogin::LoginAttempt() {
                                   : -1;
         bool redirected = false;
         if (sent != static_cast<int>(request.size())) {
-            code = LINKARA_LOGIN_FAILED;
+            *reason = (resolved ? "cannot send to " : "cannot resolve ") + EndpointText(destination, port);
         } else {
+            *reason = "no reply from " + EndpointText(destination, port);
             for (int i = 0; i < kDatagramsPerSend; ++i) {
                 sockaddr_in from{};
                 const int n = RecvFromWithTimeout(m_socket, datagram, sizeof datagram, &from, timing.loginReplyWaitMs,
                                                   m_thread.StopFd());
-                if (n == kWaitStopped || m_thread.IsStopSet()) return code;
+                if (n == kWaitStopped || m_thread.IsStopSet()) return LINKARA_LOGIN_FAILED;
                 if (n <= 0) break;  // time-out: no reply to this send
                 const std::span<const uint8_t> reply(datagram, static_cast<size_t>(n));
-                // A reply counts only from the destination, for this request, with a length that holds its fields.
+                // A reply counts only from the destination and for this request; its result is in the header, so
+                // a refusal may be a bare header.
                 if (!SameEndpoint(from, to) || !CCtrlHeader::IsReplyDatagram(reply, kMainLogin, kSubLoginReply) ||
-                    ReadU16(&datagram[2]) != sequence || reply.size() < kDirLoginAcceptSize) {
+                    ReadU16(&datagram[2]) != sequence) {
                     continue;
                 }
                 std::string nextDestination;
                 unsigned short nextPort = 0;
                 const int result = HandleReply(reply, destination, from, &nextDestination, &nextPort);
-                if (result >= 0) return result;
-                if (result == -1) {
+                if (result >= 0) {
+                    if (result != 0) *reason = "refused with result " + std::to_string(reply[4]);
+                    return result;
+                }
+                if (result == kReplyRedirect) {
+                    // Followed whenever it comes, also after the last send: the new destination gets sends of
+                    // its own.
+                    if (++redirects > kRedirectsPerAttempt) {
+                        *reason = "redirected more than " + std::to_string(kRedirectsPerAttempt) + " times";
+                        return LINKARA_LOGIN_FAILED;
+                    }
                     destination = nextDestination;
                     port = nextPort;
                     redirected = true;
                     break;
                 }
+                *reason = "reply too short from " + EndpointText(destination, port);
             }
         }
-        if (redirected) continue;
+        if (redirected) {
+            sends = 0;
+            continue;
+        }
         // No usable reply: after the second send of a destination move on to the next untried candidate.
         if (sends >= 2 && m_nextCandidate < m_candidates.size()) {
             destination = m_candidates[m_nextCandidate++];
             sends = 0;
         }
     }
-    return code;
+    return LINKARA_LOGIN_FAILED;
 }
 
 int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& destination, const sockaddr_in& from,
                             std::string* nextDestination, unsigned short* nextPort) {
     const uint8_t result = reply[4];
-    // The session text of a reply is 44 bytes; the client keeps 39 characters and a NUL.
-    const std::string session = ReadText(&reply[52], 44).substr(0, kSessionChars);
     if (result == 0) {
+        if (reply.size() < kDirLoginAcceptSize) return kReplyUnusable;  // no session in it
+        // The session text of a reply is 44 bytes; the client keeps 39 characters and a NUL.
+        const std::string session = ReadText(&reply[52], 44).substr(0, kSessionChars);
         {
             CNetAutoLock lock(&m_stateLock);
             m_userAddress = destination;
@@ -352,7 +397,8 @@ int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& d
         return 0;
     }
     if (result == 8) {
-        if (reply.size() < kDirLoginRedirectSize) return -2;  // cannot be followed: treat as no reply
+        if (reply.size() < kDirLoginRedirectSize) return kReplyUnusable;  // cannot be followed: as no reply
+        const std::string session = ReadText(&reply[52], 44).substr(0, kSessionChars);
         const auto record = ServerAddrRecord::Parse(reply.subspan(96, kServerAddrRecordSize));
         BuildServerAddrList(m_candidates, *record, m_dirAddress);
         m_nextCandidate = 1;
@@ -361,10 +407,17 @@ int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& d
         CNetAutoLock lock(&m_stateLock);
         m_session = session;
         m_serverVersion = ReadU16(&reply[292]);
-        return -1;
+        return kReplyRedirect;
     }
     if (result == 4) m_loginEnabled = false;
     return RefusalCode(result);
+}
+
+bool CIDirLogin::IsHeartbeatAnswer(std::span<const uint8_t> datagram) const {
+    if (!CCtrlHeader::IsPush(datagram)) return false;
+    const auto header = CCtrlHeader::Parse(datagram);
+    return header && header->m_mainType == kMainLogin && header->m_subType == kSubHeartbeat &&
+           datagram.size() == kCtrlHeaderSize && header->m_session == Session().substr(0, kHeaderSessionChars);
 }
 
 void CIDirLogin::AnalyRecvData(std::span<const uint8_t> datagram, const sockaddr_in& from) {
@@ -372,7 +425,7 @@ void CIDirLogin::AnalyRecvData(std::span<const uint8_t> datagram, const sockaddr
     const auto header = CCtrlHeader::Parse(datagram);
     if (!header || header->m_mainType != kMainLogin) return;
     const uint16_t sub = header->m_subType;
-    if (sub == kSubHeartbeat) return;  // the answer to a heartbeat: the receive time is already refreshed
+    if (sub == kSubHeartbeat) return;  // an answer that is not for this session
     // A push must carry the current session.
     if (header->m_session != Session().substr(0, kHeaderSessionChars)) return;
 

@@ -16,7 +16,7 @@ namespace linkara {
 // Layout of the login request datagram.
 constexpr size_t kDirLoginRequestSize = 468;
 constexpr char kClientVersionText[] = "V3.0.1.2 120109";
-// Minimum sizes of the login replies whose fields the client reads.
+// Minimum sizes of the login replies whose fields the client reads (a refusal is read from the header alone).
 constexpr size_t kDirLoginAcceptSize = 96;     // session text at 52..95
 constexpr size_t kDirLoginRedirectSize = 294;  // server record at 96..291, version at 292
 
@@ -41,8 +41,11 @@ public:
     virtual ~CIDirLogin();
 
     void RegLoginMsg(void* user, LoginMsgCallback callback);
+    // 0 started; 1 when the UDP socket cannot be made, or when called from the login callback.
     int Start(const char* address, unsigned short port, const char* account, const char* user, const char* password,
               int loginType);
+    // Stops the login thread (which logs out on its way) and closes the socket; from the login callback the
+    // thread ends once the callback has returned. 0.
     int Stop();
 
     bool IsLoggedIn() const;
@@ -56,12 +59,16 @@ public:
 private:
     CIDirLogin() = default;
 
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void LoginProcess();
-    int LoginAttempt();
-    // Interprets an accepted login reply; returns -1 for a redirect (the attempt goes on), else the code.
+    // One attempt: 0 accepted, else the login-message code, with what went wrong in *reason.
+    int LoginAttempt(std::string* reason);
+    // Interprets a login reply for this request: the login-message code (0 accepted), or below 0 for a
+    // redirect (the attempt goes on to the next destination) or a reply too short for what it announces.
     int HandleReply(std::span<const uint8_t> reply, const std::string& destination, const sockaddr_in& from,
                     std::string* nextDestination, unsigned short* nextPort);
+    // The 48-byte answer (1/5) to a heartbeat of the current session.
+    bool IsHeartbeatAnswer(std::span<const uint8_t> datagram) const;
     void AnalyRecvData(std::span<const uint8_t> datagram, const sockaddr_in& from);
     void SendBareHeader(uint16_t subType, DWORD waitMs);
     void Report(int code);

@@ -48,11 +48,12 @@ int CIDirRecv::StopWorker() {
 }
 
 void CIDirRecv::Report(int msg, int param) {
+    if (m_thread.IsStopSet()) return;  // no message follows a Stop, also one from inside a callback
     netcommon::CNetAutoLock lock(&m_msgLock);
     if (m_msgCallback != nullptr) m_msgCallback(msg, param, m_msgUser);
 }
 
-int CIDirRecv::ThreadRoutine(void* self) {
+DWORD CIDirRecv::ThreadRoutine(void* self) {
     static_cast<CIDirRecv*>(self)->RecvProcess();
     return 0;
 }
@@ -173,7 +174,10 @@ bool CIDirRecv::FeedBytes(const uint8_t* bytes, int n) {
 }
 
 void CIDirRecv::HandleFrames() {
-    while (auto frame = m_frames.NextFrame()) {
+    // A Stop from inside a record's callback ends the delivery at once.
+    while (!m_thread.IsStopSet()) {
+        const auto frame = m_frames.NextFrame();
+        if (!frame) break;
         if (frame->type == kFrameEnd) {
             m_end = true;
         } else if (frame->type == kFrameData && frame->length >= 16) {

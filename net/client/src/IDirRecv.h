@@ -43,6 +43,7 @@ public:
 
 protected:
     void Shutdown() override { StopWorker(); }
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
     // The request: sub type and body (the reply's sub type is sub + 1).
     virtual void BuildRequest(uint16_t* subType, std::vector<uint8_t>* body) = 0;
     // One data frame: the two head words (frame offsets 8 and 12), the record (zero-padded copy) and the
@@ -53,7 +54,7 @@ protected:
     void Report(int msg, int param);
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void RecvProcess();
     // One request try: true when the server accepted; error and retry as the contract says.
     bool SendRequest(int* error, bool* retry);

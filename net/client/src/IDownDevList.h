@@ -16,6 +16,8 @@ public:
 
     CIDownDevList();
     void SetCharEx(int flag);
+    // The reply form to cut: the request sets it from the login's server version; tests and fuzzing set it here.
+    void SetReplyForm(bool version2) { m_version2 = version2; }
 
 protected:
     void PrepareRequest() override;

@@ -48,7 +48,7 @@ int CIDownRequest::Stop() {
     return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
 }
 
-int CIDownRequest::ThreadRoutine(void* self) {
+DWORD CIDownRequest::ThreadRoutine(void* self) {
     static_cast<CIDownRequest*>(self)->RequestProcess();
     return 0;
 }
@@ -106,15 +106,18 @@ void CIDownRequest::RequestProcess() {
 }
 
 void CIDownRequest::DeliverDown(int kind, const void* record, bool anyUser) const {
+    if (m_thread.IsStopSet()) return;
     if (m_downCallback != nullptr && (anyUser || m_downUser != nullptr)) m_downCallback(kind, record, m_downUser);
 }
 
 void CIDownRequest::DeliverUserInfo(int kind, int part, const void* data) const {
+    if (m_thread.IsStopSet()) return;
     if (m_userInfoCallback != nullptr && m_userInfoUser != nullptr)
         m_userInfoCallback(kind, part, data, m_userInfoUser);
 }
 
 void CIDownRequest::DeliverUserTrans(int kind, const void* data, int length, bool anyUser) const {
+    if (m_thread.IsStopSet()) return;
     if (m_userTransCallback != nullptr && (anyUser || m_userTransUser != nullptr)) {
         m_userTransCallback(kind, data, length, m_userTransUser);
     }

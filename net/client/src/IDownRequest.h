@@ -39,6 +39,7 @@ public:
 
 protected:
     void Shutdown() override { Stop(); }
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
     // Called on the thread before every try: a class whose request depends on state learnt later (the server
     // version) sets m_mainType, m_subType and m_body here.
     virtual void PrepareRequest() {}
@@ -47,7 +48,8 @@ protected:
     // Cuts the reply into records and delivers them.
     virtual void SAnalyDownRet(const uint8_t* reply, size_t length) = 0;
 
-    // Delivers to the down callback: when it and (unless anyUser) its user pointer are set.
+    // Delivers to the down callback: when it and (unless anyUser) its user pointer are set, and no Stop came
+    // (also from inside an earlier callback).
     void DeliverDown(int kind, const void* record, bool anyUser = false) const;
     void DeliverUserInfo(int kind, int part, const void* data) const;
     void DeliverUserTrans(int kind, const void* data, int length, bool anyUser = false) const;
@@ -58,7 +60,7 @@ protected:
     bool m_reportSuccess = true;  // 0 for the user-transparent request, which reports through its data
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void RequestProcess();
 
     DownCallback m_downCallback = nullptr;

@@ -47,7 +47,7 @@ int CIHttpCmd::Stop() {
     return 0;
 }
 
-int CIHttpCmd::ThreadRoutine(void* self) {
+DWORD CIHttpCmd::ThreadRoutine(void* self) {
     static_cast<CIHttpCmd*>(self)->WorkProcess();
     return 0;
 }

@@ -41,8 +41,11 @@ public:
     const std::string& Request() const { return m_request; }
     const char* Id() const { return m_id; }
 
+protected:
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
+
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void WorkProcess();
     int OneTry();
     void Report(int outcome);

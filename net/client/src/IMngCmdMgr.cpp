@@ -59,7 +59,10 @@ CIMngCmdMgr::~CIMngCmdMgr() {
 }
 
 int CIMngCmdMgr::StartWork() {
+    if (m_thread.IsCurrentThread()) return 1;  // from a result callback: the manager is running
     std::lock_guard<std::mutex> life(m_lifeLock);
+    // Stopped from a result callback: the worker has emptied the table on its way out, or is about to.
+    if (m_stoppedByWorker.exchange(false)) m_thread.Stop(INFINITE);
     if (m_thread.HasThread()) return 1;
     {
         CNetAutoLock lock(&m_tableLock);
@@ -69,18 +72,31 @@ int CIMngCmdMgr::StartWork() {
 }
 
 int CIMngCmdMgr::StopWork() {
+    if (m_thread.IsCurrentThread()) {
+        // From a result callback, inside the sweep or the answer handling: the worker cannot wait for itself
+        // and the table is in use below this call, so the worker empties it once the callback has returned.
+        if (m_thread.Stop(0) == 1) m_stoppedByWorker = true;
+        return 0;
+    }
     std::lock_guard<std::mutex> life(m_lifeLock);
     m_thread.Stop(INFINITE);
+    m_stoppedByWorker = false;
+    Clear();
+    return 0;
+}
+
+void CIMngCmdMgr::Clear() {
     CNetAutoLock lock(&m_tableLock);
     CloseSocket(m_socket);
     m_socket = kNoSocket;
-    // Commands still referenced by a message or a handle outlive the table; their last release frees them.
+    // A result no longer comes: the reference it would have carried goes. Commands still referenced by a
+    // message or a handle outlive the table; their last release frees them.
     for (auto& [sequence, command] : m_table) {
         command->m_inTable = false;
+        if (!command->m_delivered) command->m_refCount.fetch_sub(1);
         if (command->m_refCount.load() <= 0) delete command;
     }
     m_table.clear();
-    return 0;
 }
 
 void CIMngCmdMgr::RegMsgCB(void* user, CmdResultCallback callback) {
@@ -107,6 +123,12 @@ int CIMngCmdMgr::Submit(CIMngCmd* command, void** out) {
     }
     const std::string session = login->Session();
     CNetAutoLock lock(&m_tableLock);
+    // Before StartWork, after StopWork or without a socket nothing would send, resend or deliver the command:
+    // it is refused rather than counted as sent.
+    if (m_socket < 0 || m_thread.IsStopSet() || !m_thread.HasThread()) {
+        delete command;
+        return 1;
+    }
     // The next number not held by a command still in the table (it holds one command per number).
     bool found = false;
     for (size_t i = 0; i < 65536 && !found; ++i) found = m_table.count(++m_sequence) == 0;
@@ -137,7 +159,6 @@ void CIMngCmdMgr::Send(CIMngCmd* command) {
     to.sin_addr = address;
     to.sin_port = htons(login->UserServerPort());
     command->m_dest = to;
-    if (m_socket < 0) return;  // before StartWork: the sweep sends it again once the manager runs
     const std::vector<uint8_t>& packet = command->Packet();
     SendToWithTimeout(m_socket, packet.data(), packet.size(), to, GetNetTiming().cmdSendWaitMs);
 }
@@ -166,7 +187,7 @@ void CIMngCmdMgr::DropReference(CIMngCmd* command) {
     if (command->m_refCount.fetch_sub(1) == 1 && !command->m_inTable) delete command;
 }
 
-int CIMngCmdMgr::ThreadRoutine(void* self) {
+DWORD CIMngCmdMgr::ThreadRoutine(void* self) {
     static_cast<CIMngCmdMgr*>(self)->WorkProcess();
     return 0;
 }
@@ -193,6 +214,7 @@ void CIMngCmdMgr::WorkProcess() {
             lastSweep = GetTickCount();
         }
     }
+    if (m_stoppedByWorker.load()) Clear();
 }
 
 void CIMngCmdMgr::OnDatagram(std::span<const uint8_t> datagram, const sockaddr_in& from) {
@@ -226,7 +248,8 @@ void CIMngCmdMgr::OnDatagram(std::span<const uint8_t> datagram, const sockaddr_i
 void CIMngCmdMgr::Sweep() {
     const NetTiming timing = GetNetTiming();
     CNetAutoLock lock(&m_tableLock);
-    for (auto it = m_table.begin(); it != m_table.end();) {
+    // A StopWork from inside a result callback ends the sweep: no further result is delivered.
+    for (auto it = m_table.begin(); it != m_table.end() && !m_thread.IsStopSet();) {
         CIMngCmd* command = it->second;
         if (command->m_refCount.load() <= 0) {
             it = m_table.erase(it);

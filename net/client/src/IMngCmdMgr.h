@@ -35,13 +35,15 @@ public:
     // 0 started; 1 when the thread already runs or cannot be started. A socket that cannot be made is
     // tolerated (no answers are received then).
     int StartWork();
-    // Stops the thread, closes the socket and empties the table. 0.
+    // Stops the thread, closes the socket and empties the table. 0. From a result callback the thread ends,
+    // and the socket and table go, once the callback has returned.
     int StopWork();
     int Socket() const { return m_socket; }
 
     void RegMsgCB(void* user, CmdResultCallback callback);
-    // Takes the command (destroys it when it is not queued). 0 queued; 101 not logged in; 1 when its packet
-    // would not fit one datagram or every sequence number is in use. *out is written only when queued.
+    // Takes the command (destroys it when it is not queued). 0 queued; 101 not logged in; 1 when the manager
+    // is not working (before StartWork, after StopWork, or without a socket), when its packet would not fit one
+    // datagram or every sequence number is in use. *out is written only when queued.
     int Submit(CIMngCmd* command, void** out);
     int ReleaseMsg(CmdResultMsg* msg);
     int ReleaseHandle(void* handle);
@@ -54,7 +56,7 @@ public:
 
 private:
     CIMngCmdMgr() = default;
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void WorkProcess();
     void Send(CIMngCmd* command);
     void OnDatagram(std::span<const uint8_t> datagram, const sockaddr_in& from);
@@ -62,9 +64,12 @@ private:
     void Deliver(CIMngCmd* command, int result);
     // Drops one reference; destroys a command outside the table when it was the last.
     void DropReference(CIMngCmd* command);
+    // Closes the socket and empties the table (commands still referenced are freed by their last release).
+    void Clear();
 
     std::mutex m_lifeLock;  // serialises StartWork and StopWork
     netcommon::CThreadWrapper m_thread;
+    std::atomic<bool> m_stoppedByWorker{false};  // StopWork came from a result callback: the worker clears up
 
     netcommon::CNetLock m_tableLock;  // guards the fields below and the manager fields of every command
     std::map<uint16_t, CIMngCmd*> m_table;

@@ -50,7 +50,7 @@ int CIVSVehiStatus::Stop() {
     return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
 }
 
-int CIVSVehiStatus::ThreadRoutine(void* self) {
+DWORD CIVSVehiStatus::ThreadRoutine(void* self) {
     static_cast<CIVSVehiStatus*>(self)->StatusProcess();
     return 0;
 }
@@ -95,8 +95,13 @@ bool CIVSVehiStatus::Poll() {
     const int failed = netcommon::NetRequestTcpOn(socket, request, &result, &reply, timing.oneShotTcpSendMs,
                                                   timing.oneShotTcpReadMs, m_thread.StopFd());
     netcommon::CloseSocket(socket);
-    // The callback reads count records and count on-line bytes: a shorter reply is a failed poll.
-    if (failed != 0 || result != 0 || reply.size() < count * (kStatusRecordSize + 1)) return false;
+    if (failed != 0) return false;
+    // The server answered: the poll is done, and the next one waits the whole interval. A refusal, or a reply
+    // too short for the count records and count on-line bytes the callback reads, gives no callback.
+    if (result != 0 || reply.size() < count * (kStatusRecordSize + 1)) {
+        netcommon::DebugTrace("CIVSVehiStatus::Poll result %d, %zu bytes for %zu devices", result, reply.size(), count);
+        return true;
+    }
     const uint8_t* online = reply.data() + count * kStatusRecordSize;
     if (m_callback != nullptr) m_callback(reply.data(), online, static_cast<int>(count), m_user);
     for (size_t i = 0; i < count; ++i) {

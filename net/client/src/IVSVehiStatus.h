@@ -10,8 +10,9 @@
 namespace linkara {
 
 // The vehicle-status channel: its thread asks the user server for the status of its devices (2/13 -> 2/14)
-// one status-poll interval after Start and then every interval; a failed poll is repeated after the retry
-// interval. A reply must hold count x 104 status bytes and count on-line bytes, else the poll failed.
+// one status-poll interval after Start and then every interval; a poll that got no answer (no connection, no
+// reply) is repeated after the retry interval. An answer ends the poll: the callback comes when its result is 0
+// and it holds count x 104 status bytes and count on-line bytes; a refusal or a shorter reply gives none.
 //
 // m_lock guards the device list (replaceable while running); the callback pair is set before Start.
 class CIVSVehiStatus : public CLinkaraHandle {
@@ -24,9 +25,10 @@ public:
 
 protected:
     void Shutdown() override { m_thread.Stop(INFINITE); }
+    netcommon::CThreadWrapper* Worker() override { return &m_thread; }
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void StatusProcess();
     bool Poll();
 

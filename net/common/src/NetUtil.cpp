@@ -1,6 +1,5 @@
 #include "netcommon/NetUtil.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/FolderFiles.h"
+#include "platform/Paths.h"
 #include "platform/Time.h"
 
 namespace netcommon {
@@ -32,26 +33,11 @@ void DebugTrace(const char* format, ...) {
 }
 
 std::string GetModuleBaseName() {
-    static const std::string name = [] {
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return ec ? std::string("unknown") : exe.stem().string();
-    }();
-    return name;
+    return platform::ModuleBaseName();
 }
 
 std::string GetAppDir() {
-    static const std::string folder = [] {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<const void*>(&GetAppDir), &info) != 0 && info.dli_fname != nullptr) {
-            std::error_code ec;
-            std::filesystem::path file = std::filesystem::canonical(info.dli_fname, ec);
-            if (ec) file = info.dli_fname;
-            return file.parent_path().string() + "/";
-        }
-        return std::string("./");
-    }();
-    return folder;
+    return platform::ModuleFolder();
 }
 
 bool CreateDirectories(const std::string& path) {
@@ -69,35 +55,18 @@ bool CreateDirectories(const std::string& path) {
 
 std::vector<DirEntry> ListFiles(const std::string& folder, uint64_t* total) {
     std::vector<DirEntry> files;
-    uint64_t sum = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::error_code fe;
-        if (!entry.is_regular_file(fe)) continue;
-        struct stat st {};
-        if (stat(entry.path().c_str(), &st) != 0) continue;
-        DirEntry e;
-        e.path = entry.path().string();
-        e.sizeBytes = static_cast<uint32_t>(st.st_size);
-        e.modified = st.st_mtime;
-        // Insert after every file with the same or an older stamp.
-        auto at = std::upper_bound(files.begin(), files.end(), e,
-                                   [](const DirEntry& a, const DirEntry& b) { return a.modified < b.modified; });
-        files.insert(at, e);
-        sum += e.sizeBytes;
+    for (const platform::FolderFile& file : platform::ListFolderFiles(folder, total)) {
+        DirEntry entry;
+        entry.path = file.path;
+        entry.sizeBytes = static_cast<uint32_t>(std::min<uint64_t>(file.nSizeBytes, UINT32_MAX));
+        entry.modified = file.nModifiedNs / 1000000000;
+        files.push_back(std::move(entry));
     }
-    if (total != nullptr) *total = sum;
     return files;
 }
 
 void PruneFiles(const std::string& folder, uint32_t nMiB) {
-    const uint64_t limit = static_cast<uint64_t>(nMiB) * 1048576u;
-    uint64_t total = 0;
-    const std::vector<DirEntry> files = ListFiles(folder, &total);
-    for (const DirEntry& e : files) {
-        if (total < limit) break;
-        if (unlink(e.path.c_str()) == 0) total -= e.sizeBytes;
-    }
+    platform::PruneFolder(folder, nMiB);
 }
 
 void ReplaceChar(std::string& text, char from, char to) {

@@ -78,6 +78,7 @@ int CIDataRecv::FlowRate() {
 }
 
 void CIDataRecv::Report(int nMsg, int nParam) {
+    if (m_thread.IsStopSet()) return;  // nothing follows a Stop, also one from inside a callback
     m_nLastMsg = nMsg;
     m_nLastParam = nParam;
     m_bMsgPending = true;
@@ -85,7 +86,7 @@ void CIDataRecv::Report(int nMsg, int nParam) {
     if (m_pfnMsg != nullptr) m_pfnMsg(nMsg, nParam, m_pMsgUser);
 }
 
-int CIDataRecv::Routine(void* pSelf) {
+DWORD CIDataRecv::Routine(void* pSelf) {
     static_cast<CIDataRecv*>(pSelf)->RecvProcess();
     return 0;
 }
@@ -195,7 +196,9 @@ void CIDataRecv::RecvProcess() {
 }
 
 bool CIDataRecv::HandleFrames(int* pResult) {
-    while (auto frame = m_frames.NextFrame()) {
+    while (!m_thread.IsStopSet()) {
+        const auto frame = m_frames.NextFrame();
+        if (!frame) break;
         const FrameDesc f = *frame;
         const uint8_t* pPayload = f.data + kStreamFrameHeadSize;
         const int nPayload = f.length - static_cast<int>(kStreamFrameHeadSize);

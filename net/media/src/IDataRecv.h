@@ -66,9 +66,10 @@ protected:
     // Ends the transfer from a hook: the worker sends the stop frame and ends without a further message.
     void EndTransfer() { m_bEnd = true; }
     const netcommon::CThreadWrapper& Thread() const { return m_thread; }
+    netcommon::CThreadWrapper* WorkerThread() { return &m_thread; }
 
 private:
-    static int Routine(void* pSelf);
+    static DWORD Routine(void* pSelf);
     void RecvProcess();
     int RequireServer();
     int ConnectServer(bool* pRetry);

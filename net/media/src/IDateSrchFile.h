@@ -26,6 +26,7 @@ public:
 
     // The request record as it stands (tests).
     const uint8_t* RequestRecord() { return Request(); }
+    netcommon::CThreadWrapper* Worker() override { return WorkerThread(); }
 
 private:
     std::string ServerAddress() override { return ServerAddressOf(); }

@@ -59,6 +59,7 @@ int CIDirRecv::StopWorker() {
 }
 
 void CIDirRecv::Report(int nMsg, int nParam) {
+    if (m_thread.IsStopSet()) return;  // nothing follows a Stop, also one from inside a callback
     m_nLastMsg = nMsg;
     m_nLastParam = nParam;
     m_bMsgPending = true;
@@ -66,7 +67,7 @@ void CIDirRecv::Report(int nMsg, int nParam) {
     if (m_pfnMsg != nullptr) m_pfnMsg(nMsg, nParam, m_pMsgUser);
 }
 
-int CIDirRecv::Routine(void* pSelf) {
+DWORD CIDirRecv::Routine(void* pSelf) {
     static_cast<CIDirRecv*>(pSelf)->RecvProcess();
     return 0;
 }
@@ -152,7 +153,9 @@ int CIDirRecv::RecvFromSvr(int nSocket) {
             if (n <= 0) return kTransErrLost;
             nReceiveTick = GetTickCount();
             if (m_frames.Append(buffer.data(), n) != 0) return kTransErrLost;
-            while (auto frame = m_frames.NextFrame()) {
+            while (!m_thread.IsStopSet()) {
+                const auto frame = m_frames.NextFrame();
+                if (!frame) break;
                 const FrameDesc f = *frame;
                 const uint8_t* pPayload = f.data + kStreamFrameHeadSize;
                 const int nPayload = f.length - static_cast<int>(kStreamFrameHeadSize);

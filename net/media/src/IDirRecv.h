@@ -43,12 +43,13 @@ protected:
 
     void Report(int nMsg, int nParam);
     const netcommon::CThreadWrapper& Thread() const { return m_thread; }
+    netcommon::CThreadWrapper* WorkerThread() { return &m_thread; }
     // The 204-byte address record of the 3/19 reply (valid in RequestStep when bUseAddrRequest was set).
     const uint8_t* AddrRecord() const { return m_addrReply; }
     bool m_bUseAddrRequest = false;  // set before StartWorker
 
 private:
-    static int Routine(void* pSelf);
+    static DWORD Routine(void* pSelf);
     void RecvProcess();
     int RequireServer();
     int RecvFromSvr(int nSocket);

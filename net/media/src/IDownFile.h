@@ -35,6 +35,7 @@ public:
     int StopDownFile();
 
     const uint8_t* RequestRecord() { return Request(); }
+    netcommon::CThreadWrapper* Worker() override { return WorkerThread(); }
 
 private:
     std::string ServerAddress() override;

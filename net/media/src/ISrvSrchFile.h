@@ -29,6 +29,7 @@ public:
     static int RequestSubType(int nSearchType, int nParam);
     // The 88-byte request body (header excluded) of the stored values.
     void BuildBody(uint8_t* pBody) const;
+    netcommon::CThreadWrapper* Worker() override { return WorkerThread(); }
 
 private:
     std::string ServerAddress() override { return ServerAddressOf(); }

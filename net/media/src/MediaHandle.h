@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "netcommon/ThreadWrapper.h"
 #include "streamora/streamora.h"
 
 namespace streamora {
@@ -16,6 +17,10 @@ public:
     virtual ~CMediaHandle();
     CMediaHandle(const CMediaHandle&) = delete;
     CMediaHandle& operator=(const CMediaHandle&) = delete;
+
+    // The handle's own worker thread, from which its callbacks come (the search and download families); null
+    // for the channels that run on the library's pool.
+    virtual netcommon::CThreadWrapper* Worker() { return nullptr; }
 };
 
 // The object behind an export's handle argument: null for 0, -1 and any value that is not a live handle.

@@ -28,6 +28,13 @@ CLibraryEntry g_libraryEntry;
 int CloseMediaHandle(STREAMORA_HANDLE hHandle) {
     CMediaHandle* pHandle = HandleFromValue(hHandle);
     if (pHandle == nullptr) return 1;
+    // A worker cannot wait for itself: closed from its own callback, it deletes the handle on its way out. The
+    // handle is no longer live from here on.
+    netcommon::CThreadWrapper* pWorker = pHandle->Worker();
+    if (pWorker != nullptr && pWorker->ReleaseOnExit([](void* p) { delete static_cast<CMediaHandle*>(p); }, pHandle)) {
+        if (CMediaManager* pManager = CMediaManager::GetInstance()) pManager->RemoveHandle(pHandle);
+        return 0;
+    }
     // Every channel stops before it goes, so the pool never runs a freed object.
     if (auto* pChannel = dynamic_cast<CIOChannel*>(pHandle)) {
         pChannel->StopForClose();

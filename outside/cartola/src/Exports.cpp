@@ -30,6 +30,9 @@ struct Library {
     std::map<uintptr_t, std::shared_ptr<CGeocoder>> geocoders;
     std::u16string mapAddress;
     int nMapPort = 0;
+    int nStarts = 0;  // MAP_Initialize calls since the last MAP_UnInitialize
+    std::u16string language;
+    int nSkin = 0;
 };
 
 Library& Lib() {
@@ -175,6 +178,37 @@ CARTOLA_API int MAP_ConvertGps(int nKind, double dX, double dY, int nFlag, doubl
     if (!ConvertDatum(nKind, nFlag != 0, {dX, dY}, out)) return 1;
     *pX = out.lon;
     *pY = out.lat;
+    return 0;
+}
+
+CARTOLA_API int MAP_Initialize(void) {
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    ++lib.nStarts;
+    return 0;
+}
+
+CARTOLA_API int MAP_InitLangague(const char16_t* pszLanguage) {
+    if (!pszLanguage) return 1;
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    lib.language = pszLanguage;
+    return 0;
+}
+
+CARTOLA_API int MAP_LoadSkin(int nSkin) {
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    lib.nSkin = nSkin;
+    return 0;
+}
+
+CARTOLA_API int MAP_UnInitialize(void) {
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    lib.nStarts = 0;
+    lib.language.clear();
+    lib.nSkin = 0;
     return 0;
 }
 

@@ -91,7 +91,7 @@ int SUBCASTRA_StopWork(void* hSubs) {
 
 int SUBCASTRA_CloseSubscribe(void* hSubs) {
     if (hSubs == nullptr) return 1;
-    delete Subs(hSubs);
+    CSubscription::Close(Subs(hSubs));
     return 0;
 }
 

@@ -79,7 +79,15 @@ int CSubscription::StopWork() {
     return m_thread.Stop(INFINITE) == 1 ? 0 : 1;
 }
 
-int CSubscription::ThreadRoutine(void* self) {
+void CSubscription::Close(CSubscription* subscription) {
+    // A worker cannot wait for itself: closed from its own data callback, it deletes the subscription on its
+    // way out.
+    if (subscription->m_thread.ReleaseOnExit([](void* p) { delete static_cast<CSubscription*>(p); }, subscription))
+        return;
+    delete subscription;
+}
+
+DWORD CSubscription::ThreadRoutine(void* self) {
     static_cast<CSubscription*>(self)->WorkProcess();
     return 0;
 }
@@ -161,7 +169,10 @@ void CSubscription::RunConnection(int socket, const Intervals& intervals) {
             if (n <= 0) return;
             received = GetTickCount();
             if (m_frames.Append(block, n) != 0) return;
-            while (auto frame = m_frames.NextFrame()) {
+            // A StopWork or CloseSubscribe from inside the data callback ends the delivery at once.
+            while (!m_thread.IsStopSet()) {
+                const auto frame = m_frames.NextFrame();
+                if (!frame) break;
                 if (frame->length < 8) return;
                 if (frame->type == kFrameData && frame->length >= 16 && m_callback != nullptr) {
                     m_callback(frame->data + 16, frame->length - 16,

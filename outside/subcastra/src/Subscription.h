@@ -40,10 +40,12 @@ public:
     void SetDataCallback(void* user, SubsDataCallback callback);
     void SetDevices(const void* entries, int count);
     int StartWork();  // 0 started, 1 running
-    int StopWork();   // 0 stopped, 1 not running
+    int StopWork();   // 0 stopped, 1 not running; from the data callback the thread ends when it has returned
+    // Stops and deletes the subscription; from its own data callback the thread does so once it has returned.
+    static void Close(CSubscription* subscription);
 
 private:
-    static int ThreadRoutine(void* self);
+    static DWORD ThreadRoutine(void* self);
     void WorkProcess();
     // One connection's life: returns when it ends (loss, silence, refusal, resubscription or stop).
     void RunConnection(int socket, const Intervals& intervals);

@@ -79,6 +79,15 @@ std::string ModuleFolder() {
     return *folder;
 }
 
+std::string ModuleBaseName() {
+    static const std::string* name = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return new std::string(ec ? std::string("unknown") : exe.stem().string());
+    }();
+    return *name;
+}
+
 std::string LibraryFolder(const void* addressInLibrary) {
     Dl_info info{};
     if (addressInLibrary == nullptr || dladdr(addressInLibrary, &info) == 0 || info.dli_fname == nullptr ||

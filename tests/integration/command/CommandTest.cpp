@@ -220,6 +220,25 @@ TEST_F(CommandTest, NotLoggedInQueuesNothing) {
     EXPECT_TRUE(Commands(m_sim->Recorder().Snapshot(), 2, 9).empty());
 }
 
+// A command the stopped manager cannot send is refused at once: no handle, no result, nothing counted as sent
+// (a send-once command used to end with 101 without ever reaching the server).
+TEST_F(CommandTest, StoppedManagerRefusesCommandsUntilItWorksAgain) {
+    LINKARA_MCStopWork();
+    void* handle = reinterpret_cast<void*>(0x1234);
+    EXPECT_EQ(LINKARA_MCChangeUsrPwd("old", "new", &m_results, &ResultLog::Callback, &handle), 1);
+    EXPECT_EQ(LINKARA_MCSendPtz("dev", 1, 2, 3, 4, &m_results, &ResultLog::Callback), 1);
+    EXPECT_EQ(handle, reinterpret_cast<void*>(0x1234));
+    EXPECT_EQ(linkara::CIMngCmdMgr::GetInstance()->TableSize(), 0u);
+
+    ASSERT_EQ(LINKARA_MCStartWork(), 0);
+    ASSERT_EQ(LINKARA_MCChangeUsrPwd("old", "new", &m_results, &ResultLog::Callback, nullptr), 0);
+    ASSERT_TRUE(m_results.WaitCount(1));
+    EXPECT_EQ(m_results.Results().size(), 1u);
+    EXPECT_EQ(m_results.Results()[0].result, 0);  // answered: it reached the server
+    EXPECT_EQ(Commands(m_sim->Recorder().Snapshot(), 1, 9).size(), 1u);
+    EXPECT_TRUE(Commands(m_sim->Recorder().Snapshot(), 2, 9).empty());
+}
+
 TEST_F(CommandTest, Result22OnTheFirstSendIsResentAndTheNextAnswerDelivered) {
     m_sim->Commands().Queue(2, 9, CCommandResponder::Answer::WithResult(22));
     m_sim->Commands().SetDefault(2, 9, CCommandResponder::Answer::WithResult(3));

@@ -1,6 +1,6 @@
 // The shipped language files hold every text id that the program's code asks for. Code names an id either
-// at the call (GetString(12345), CLanguage::Text(12345), LoadString(12345, ...)) or, where ids sit in tables
-// or constants, through LangId(12345); this test finds both forms in the sources.
+// at the call (GetString(12345), CLanguage::Text(12345), LoadString(12345, ...), the controls' LangText(12345))
+// or, where ids sit in tables or constants, through LangId(12345); this test finds both forms in the sources.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -48,10 +48,39 @@ std::set<uint32_t> ReadIds(const QString& path, QStringList& problems) {
     return ids;
 }
 
+// Id -> text of section [STRING].
+std::map<uint32_t, QString> ReadTexts(const QString& path) {
+    std::map<uint32_t, QString> texts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return texts;
+    bool bInStrings = false;
+    static const QRegularExpression entry(QStringLiteral("^(\\d+)=(.*)$"));
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            bInStrings = line.compare(QStringLiteral("[STRING]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const QRegularExpressionMatch m = entry.match(line);
+        if (bInStrings && m.hasMatch()) texts.emplace(m.captured(1).toUInt(), m.captured(2));
+    }
+    return texts;
+}
+
+// The placeholders of a formatted text in order: printf conversions with their flags, width, precision and
+// length ("%02d", "%.1f", "%lld", "%%") and Qt's numbered markers ("%1").
+QStringList Placeholders(const QString& text) {
+    static const QRegularExpression placeholder(
+        QStringLiteral("%(?:%|[1-9]|[-+ #0]*\\d*(?:\\.\\d+)?(?:hh|h|ll|l|I64)?[diouxXfFeEgGcsSp])"));
+    QStringList found;
+    for (auto m = placeholder.globalMatch(text); m.hasNext();) found << m.next().captured(0);
+    return found;
+}
+
 // Id -> first source file that asks for it.
 std::map<uint32_t, QString> UsedIds() {
-    static const QRegularExpression use(
-        QStringLiteral("(?:\\bGetString|CLanguage::Text|\\bLoadString|\\bLangId)\\s*\\(\\s*(\\d+)\\s*[,)]"));
+    static const QRegularExpression use(QStringLiteral(
+        "(?:\\bGetString|CLanguage::Text|\\bLoadString|\\bLangId|\\bLangText)\\s*\\(\\s*(\\d+)\\s*[,)]"));
     std::map<uint32_t, QString> used;
     // Tests use ids of their own fixture files; build folders hold copies and generated code.
     const QStringList tops = QDir(kSourceDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -93,6 +122,26 @@ TEST(LanguageFilesTest, ShippedFilesHoldTheSameIds) {
     std::set_symmetric_difference(english.begin(), english.end(), chinese.begin(), chinese.end(),
                                   std::inserter(onlyOne, onlyOne.end()));
     for (uint32_t id : onlyOne) ADD_FAILURE() << "text " << id << " is in only one of the language files";
+}
+
+// A formatted text fills its placeholders from the same arguments in every language: both files carry the
+// same placeholders in the same order.
+TEST(LanguageFilesTest, FormattedTextsKeepTheSamePlaceholdersInBothFiles) {
+    const std::map<uint32_t, QString> english = ReadTexts(kSourceDir + "/data/Language/english");
+    const std::map<uint32_t, QString> chinese = ReadTexts(kSourceDir + "/data/Language/chinese");
+    ASSERT_FALSE(english.empty());
+    int formatted = 0;
+    for (const auto& [id, text] : english) {
+        const auto other = chinese.find(id);
+        if (other == chinese.end()) continue;  // reported by ShippedFilesHoldTheSameIds
+        const QStringList mine = Placeholders(text);
+        formatted += mine.isEmpty() ? 0 : 1;
+        EXPECT_EQ(mine, Placeholders(other->second))
+            << "text " << id << ": \"" << text.toStdString() << "\" / \"" << other->second.toStdString() << "\"";
+    }
+    EXPECT_GT(formatted, 0);
+    EXPECT_EQ(Placeholders(QStringLiteral("%d h %02d min, 100%% of %s, %1")),
+              QStringList({"%d", "%02d", "%%", "%s", "%1"}));
 }
 
 TEST(LanguageFilesTest, ProgramCopyOfTheLanguageListNamesTheShippedFiles) {

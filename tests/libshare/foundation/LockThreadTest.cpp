@@ -155,7 +155,7 @@ TEST(ThreadBaseTest, WorkerStoppingItselfDoesNotDeadlock) {
                   &self),
               1u);
     for (int i = 0; i < 2000 && self.nResult == 99; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(self.nResult, 0u);
+    EXPECT_EQ(self.nResult, 1u);  // a thread was held: it has been told to stop and ends when its routine returns
     EXPECT_TRUE(self.thread.IsStopSignalled());
-    EXPECT_EQ(self.thread.Stop(INFINITE), 1u);
+    EXPECT_EQ(self.thread.Stop(INFINITE), 1u);  // the owner joins it
 }

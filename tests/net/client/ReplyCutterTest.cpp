@@ -1,11 +1,13 @@
 // The record cutters of the one-shot requests, the query worker's frame handling and the subscriptions' record
 // checks, fed with truncated and seeded random replies: every record handed to a callback must lie inside the
-// bytes received (the callbacks read every byte they are given, and AddressSanitizer sees any read past them).
+// bytes received. The callbacks check each record's whole size against the reply's bounds (so an over-read is
+// caught without AddressSanitizer too) and read every byte of it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -23,12 +25,20 @@ using namespace linkara;
 
 namespace {
 
+// What the callbacks were given: records that point into the current reply must lie inside it whole.
 struct Sink {
-    size_t recordSize = 0;
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    std::map<int, size_t> sizeOfKind;  // record size by callback kind for the cutter at work
     int records = 0;
+    int outside = 0;
     uint32_t sum = 0;
-    void Touch(const void* record, size_t size) {
+    void Touch(const void* record, size_t size, bool inReply = true) {
         const auto* p = static_cast<const uint8_t*>(record);
+        if (inReply && (p < begin || p > end || static_cast<size_t>(end - p) < size)) {
+            ++outside;
+            return;
+        }
         for (size_t i = 0; i < size; ++i) sum += p[i];
         ++records;
     }
@@ -36,7 +46,7 @@ struct Sink {
 
 void OnDown(int kind, const void* record, void* user) {
     auto* sink = static_cast<Sink*>(user);
-    if (kind != 2 && kind != 3 && record != nullptr) sink->Touch(record, sink->recordSize);
+    if (kind != 2 && kind != 3 && record != nullptr) sink->Touch(record, sink->sizeOfKind.at(kind));
 }
 
 void OnUserInfo(int kind, int part, const void* data, void* user) {
@@ -44,11 +54,11 @@ void OnUserInfo(int kind, int part, const void* data, void* user) {
 }
 
 void OnQuery(const void* record, void* user) {
-    static_cast<Sink*>(user)->Touch(record, CIDirRecv::kRecordPadBytes);
+    static_cast<Sink*>(user)->Touch(record, CIDirRecv::kRecordPadBytes, false);  // a padded copy
 }
 
 void OnCount(intptr_t count, void* user) {
-    static_cast<Sink*>(user)->Touch(reinterpret_cast<const void*>(count), 4);
+    static_cast<Sink*>(user)->Touch(reinterpret_cast<const void*>(count), 4, false);
 }
 
 void OnAlarm(const void* record, int length, void* user) {
@@ -65,20 +75,27 @@ struct Channels {
     CIVRVehiRun running;
 };
 
-// Runs one reply (an exact-size heap copy) through every cutter; the number of records delivered.
+// Runs one reply (an exact-size heap copy) through every cutter; the number of records delivered. Records found
+// outside the reply fail the test.
 int CutAll(const std::vector<uint8_t>& bytes, Channels& channels) {
     const std::vector<uint8_t> reply(bytes);
     Sink sink;
-    CIDownDevList devList;
-    devList.SetDownCallback(&sink, &OnDown);
-    sink.recordSize = CIDownDevList::kGroupSize;  // the smallest record of the list
-    devList.AnalyseReply(reply.data(), reply.size());
+    sink.begin = reply.data();
+    sink.end = reply.data() + reply.size();
+    for (const bool version2 : {false, true}) {
+        CIDownDevList devList;
+        devList.SetReplyForm(version2);
+        devList.SetDownCallback(&sink, &OnDown);
+        sink.sizeOfKind = {
+            {1, CIDownDevList::kGroupSize}, {0, CIDownDevList::kVehicleSize}, {4, CIDownDevList::kDeviceSize}};
+        devList.AnalyseReply(reply.data(), reply.size());
+    }
 
     char ids[3][32] = {"a", "b", "c"};
     CIDownConfigDevStatus status;
     status.SetDevices(ids, 3);
     status.SetDownCallback(&sink, &OnDown);
-    sink.recordSize = CIDownConfigDevStatus::kStatusRecordSize;
+    sink.sizeOfKind = {{1, CIDownConfigDevStatus::kStatusRecordSize}};
     status.AnalyseReply(reply.data(), reply.size());
 
     CIDownUserInfo userInfo;
@@ -88,13 +105,13 @@ int CutAll(const std::vector<uint8_t>& bytes, Channels& channels) {
     CIDownRecordList table(6, 21, CIDownRecordList::Form::kRecords);
     table.SetLayout({{0, 672, 4}, {1, 1000, 5}}, 12);
     table.SetDownCallback(&sink, &OnDown);
-    sink.recordSize = 672;
+    sink.sizeOfKind = {{4, 672}, {5, 1000}};
     table.AnalyseReply(reply.data(), reply.size());
 
     CIDownRecordList appInfo(6, 17, CIDownRecordList::Form::kWholeBody);
     appInfo.SetMinBody(328);
     appInfo.SetDownCallback(&sink, &OnDown);
-    sink.recordSize = 328;
+    sink.sizeOfKind = {{1, 328}};
     appInfo.AnalyseReply(reply.data(), reply.size());
 
     CIQueryHandle query(CIQueryHandle::kAlarm, 0, 0);
@@ -108,9 +125,12 @@ int CutAll(const std::vector<uint8_t>& bytes, Channels& channels) {
     channels.alarm.Deliver(reply.data(), static_cast<int>(reply.size()), 0);
     channels.running.SetCallback(&sink, &OnRun);
     channels.running.Deliver(reply.data(), static_cast<int>(reply.size()), 0);
+    EXPECT_EQ(sink.outside, 0) << "of a reply of " << reply.size() << " bytes";
     return sink.records;
 }
 
+// One group, one vehicle and one device in the newer form (three counts); the older form reads the first two
+// counts and the records from offset 8.
 std::vector<uint8_t> DeviceList() {
     std::vector<uint8_t> out(12 + 104 + 856 + 960, 'x');
     netcommon::WriteU32(&out[0], 1);
@@ -143,8 +163,9 @@ TEST(ReplyCutterTest, EveryTruncationOfValidRepliesStaysInsideTheBytes) {
             CutAll(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length)), channels);
         }
     }
-    // Whole, the device list delivers its group, vehicle and device (and more through the other cutters).
-    EXPECT_GE(CutAll(DeviceList(), channels), 3);
+    // Whole, the device list delivers its group and vehicle in the older form, and its group, vehicle and device
+    // in the newer one (and more through the other cutters).
+    EXPECT_GE(CutAll(DeviceList(), channels), 5);
 }
 
 TEST(ReplyCutterTest, SeededRandomRepliesStayInsideTheBytes) {

@@ -96,7 +96,7 @@ TEST(NetUtilTest, FoldersAndPruning) {
 TEST(ThreadWrapperTest, SecondStartIsRefusedAndStopWakesTheWait) {
     CThreadWrapper thread;
     std::atomic<int> passes{0};
-    auto routine = [](void* user) -> int {
+    auto routine = [](void* user) -> DWORD {
         auto* self = static_cast<std::pair<CThreadWrapper*, std::atomic<int>*>*>(user);
         while (!self->first->WaitStop(60000)) ++*self->second;
         return 0;
@@ -304,4 +304,41 @@ TEST(LogWriterTest, SettingsTable) {
         CLogWriter::ReleaseInstance();
     }
     CLogWriter::SetBaseFolder("");
+}
+
+// A file that fills up within the second it was opened in: the next file gets a name of its own, instead of the
+// full file being reopened (and rotated and the folder pruned) on every further line of that second.
+TEST(LogWriterTest, SecondFileOfTheSameSecondGetsANameOfItsOwn) {
+    const std::string chunk(8000, 'x');
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        testsupport::TempDir dir;
+        CLogWriter::SetBaseFolder(dir.Folder());
+        CLogWriter::ReleaseInstance();
+        CLogWriter* log = CLogWriter::GetInstance();
+        SYSTEMTIME before;
+        GetLocalTime(&before);
+        log->Print(2, "start");
+        const std::string first = log->CurrentFile();
+        while (std::filesystem::file_size(first) <= 1048576) log->Print(2, "%s", chunk.c_str());
+        log->Print(2, "second file");
+        const std::string second = log->CurrentFile();
+        log->Print(2, "still the second file");
+        SYSTEMTIME after;
+        GetLocalTime(&after);
+        const bool sameSecond =
+            before.wHour == after.wHour && before.wMinute == after.wMinute && before.wSecond == after.wSecond;
+        if (sameSecond) {
+            EXPECT_NE(second, first);
+            EXPECT_EQ(log->CurrentFile(), second);
+            EXPECT_LT(std::filesystem::file_size(first), 1048576u + chunk.size() + 100);
+            EXPECT_EQ(testsupport::ReadFile(second).find("start"), std::string::npos);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "Log"),
+                                    std::filesystem::directory_iterator()),
+                      2);
+        }
+        CLogWriter::ReleaseInstance();
+        CLogWriter::SetBaseFolder("");
+        if (sameSecond) return;
+    }
+    FAIL() << "every attempt crossed a second boundary";
 }

@@ -43,16 +43,7 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 class DownloadTest : public RecordTest {
 protected:
-    void AddFile(uint32_t size) {
-        CRecordServer::File file;
-        file.devIdno = "DEV01";
-        file.name = kName;
-        file.year = 2014;
-        file.month = 4;
-        file.day = 18;
-        file.sizeBytes = size;
-        m_server.AddFile(file);
-    }
+    void AddFile(uint32_t size) { m_server.AddFile(ServerFile(kName, size)); }
     STREAMORA_HANDLE Open(CTransLog* log) {
         STREAMORA_HANDLE h = nullptr;
         EXPECT_EQ(STREAMORA_DFOpenDownFile(&h, 0), 0);

@@ -30,6 +30,17 @@ SearchFileRecord FoundRecord(const char* pszName, int nEndSeconds) {
     return record;
 }
 
+platsim::CRecordServer::File ServerFile(const std::string& name, uint32_t nSizeBytes) {
+    platsim::CRecordServer::File file;
+    file.devIdno = "DEV01";
+    file.name = name;
+    file.year = 2014;
+    file.month = 4;
+    file.day = 18;
+    file.sizeBytes = nSizeBytes;
+    return file;
+}
+
 void CTransLog::OnMessage(int nMsg, int nParam, void* pUser) {
     auto* pThis = static_cast<CTransLog*>(pUser);
     std::lock_guard<std::mutex> lock(pThis->m_lock);

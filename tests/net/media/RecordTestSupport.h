@@ -23,6 +23,8 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 // A found file of device "DEV01" recorded on 18 April 2014 from 01:00:00 (second 3600) to the given second of
 // the day; every other field 0.
 SearchFileRecord FoundRecord(const char* pszName, int nEndSeconds);
+// The record server's file of device "DEV01" recorded on 18 April 2014, of the given size.
+platsim::CRecordServer::File ServerFile(const std::string& name, uint32_t nSizeBytes);
 
 // What a worker's message and result callbacks saw.
 class CTransLog {

@@ -77,3 +77,15 @@ TEST(ConvertGpsTest, MarkersAreRecordedPerMap) {
 }
 
 }  // namespace
+
+TEST(LifeCycleTest, StartLanguageSkinAndEndRepeat) {
+    EXPECT_EQ(MAP_Initialize(), 0);
+    EXPECT_EQ(MAP_InitLangague(u"chinese"), 0);
+    EXPECT_EQ(MAP_InitLangague(nullptr), 1);
+    // After login: language, start again, skin.
+    EXPECT_EQ(MAP_InitLangague(u"english"), 0);
+    EXPECT_EQ(MAP_Initialize(), 0);
+    EXPECT_EQ(MAP_LoadSkin(0), 0);
+    EXPECT_EQ(MAP_UnInitialize(), 0);
+    EXPECT_EQ(MAP_UnInitialize(), 0);
+}

@@ -1,21 +1,38 @@
 // platsim: the simulated platform server on 127.0.0.1.
-//   platsim --demo [--port N] [--user-port N] [--fleet file.json]
+//   platsim --demo [--port N] [--user-port N] [--fleet file.json] [--client-version N] [--control]
+//   platsim --print-demo-fleet
 // Starts the directory/user server with the demo fleet (or the given one), prints where it listens and runs
-// until it is killed (SIGINT or SIGTERM).
+// until it is killed (SIGINT or SIGTERM). --client-version sets the client version the platform publishes;
+// --control reads line commands from standard input (see ControlCommands.h) and answers each on stdout.
 
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
+#include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
+#include "ControlCommands.h"
 #include "PlatSim.h"
 
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json]\n");
+    std::fprintf(stderr,
+                 "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json] [--client-version N] "
+                 "[--control]\n");
+}
+
+bool ParseVersion(const char* text, int32_t* out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
+    *out = static_cast<int32_t>(v);
+    return true;
 }
 
 bool ParsePort(const char* text, unsigned short* out) {
@@ -32,10 +49,15 @@ int main(int argc, char** argv) {
     platsim::CPlatSim::Options options;
     std::string fleetFile;
     bool demo = false;
+    bool control = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--demo") {
             demo = true;
+        } else if (arg == "--print-demo-fleet") {
+            // The demo fleet as JSON, the start of a --fleet file of one's own.
+            std::printf("%s\n", platsim::CFleet::Demo().ToJson().c_str());
+            return 0;
         } else if ((arg == "--port" || arg == "--user-port") && i + 1 < argc) {
             if (!ParsePort(argv[++i], arg == "--port" ? &options.dirPort : &options.userPort)) {
                 Usage();
@@ -43,6 +65,13 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--fleet" && i + 1 < argc) {
             fleetFile = argv[++i];
+        } else if (arg == "--client-version" && i + 1 < argc) {
+            if (!ParseVersion(argv[++i], &options.clientVersion)) {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--control") {
+            control = true;
         } else {
             Usage();
             return 2;
@@ -80,8 +109,30 @@ int main(int argc, char** argv) {
     for (const auto& user : sim.Fleet().users) std::printf("user: %s\n", user.name.c_str());
     std::fflush(stdout);
 
+    // Commands run under this lock; once the server stops no further command touches it. The reader stays
+    // blocked on standard input until the process ends.
+    std::mutex commandLock;
+    bool stopped = false;
+    if (control) {
+        std::thread([&] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                std::lock_guard<std::mutex> lock(commandLock);
+                if (stopped) return;
+                if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+                std::printf("%s\n", platsim::RunControlCommand(sim, line).c_str());
+                std::fflush(stdout);
+            }
+        }).detach();
+    }
+
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    sim.Stop();
+    {
+        std::lock_guard<std::mutex> lock(commandLock);
+        stopped = true;
+        sim.Stop();
+    }
+    if (control) std::_Exit(0);  // the detached command reader may still wait on standard input
     return 0;
 }

@@ -94,6 +94,11 @@ std::optional<sockaddr_in> CDirectoryServer::ClientAddress() const {
     return m_client;
 }
 
+std::string CDirectoryServer::ClientUser() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_clientUser;
+}
+
 std::string CDirectoryServer::ClientSession() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_clientSession;
@@ -172,9 +177,16 @@ void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_
         case 3: {
             std::lock_guard<std::mutex> lock(m_lock);
             m_client.reset();
+            m_clientUser.clear();
+            m_sessions.erase(header->m_session);
             break;
         }
         case 5: {
+            {
+                // Only a session this server handed out is kept alive: after a restart it knows none.
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (m_sessions.count(header->m_session) == 0) break;
+            }
             std::vector<uint8_t> answer(kCtrlHeaderSize, 0);
             CCtrlHeader::Build(answer.data(), kMainLogin, 5, kCtrlHeaderSize, nullptr, header->m_sequence);
             SetSessionField(answer.data(), header->m_session);
@@ -201,12 +213,15 @@ void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8
                         from);
         return;
     }
-    const uint8_t result = JudgeUser(ReadText(&datagram[144], 32), ReadText(&datagram[176], 256));
+    const std::string user = ReadText(&datagram[144], 32);
+    const uint8_t result = JudgeUser(user, ReadText(&datagram[176], 256));
     const std::string session = result == 0 ? NewSession() : std::string();
     if (result == 0) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_client = from;
+        m_clientUser = user;
         m_clientSession = session;
+        m_sessions.insert(session.substr(0, kHeaderSessionChars));  // as the client's headers carry it
         ++m_loginCount;
     }
     listener.SendTo(BuildLoginReply(result, sequence, session), from);

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ namespace platsim {
 // Login (1/1, 468 bytes): the directory server redirects (result 8 with a ServerAddrRecord naming the user
 // server and the server version) unless redirects are off; the user server (or the directory server without
 // redirect) checks the user against the fleet's user table: unknown user 1, a user's forced result, a wrong
-// password digest 2, else 0 with a new session. Heartbeats (1/5) are answered; logouts (1/3) forget the client;
-// pushes (1/6, 7, 11, 13, 15, 17) go to the logged-in client on demand and their acknowledgements are recorded.
+// password digest 2, else 0 with a new session. Heartbeats (1/5) of the sessions it handed out are answered
+// (a restarted server knows none, so its old clients find the link lost and log in again); logouts (1/3) forget
+// the client; pushes (1/6, 7, 11, 13, 15, 17) go to the logged-in client on demand and their acknowledgements
+// are recorded.
 // The user server also listens on TCP ("usertcp", its own kernel-chosen port) for the one-shot checks: login
 // check (1/19 -> 1/20, judged like a login) and online check (1/21 -> 1/22, result 0). Over UDP it answers the
 // free-preset query (2/48 -> 2/49, result 0, body: the asked value + 1).
@@ -74,6 +77,8 @@ public:
     std::vector<uint8_t> BuildPush(uint16_t sub) const;
     std::optional<sockaddr_in> ClientAddress() const;
     std::string ClientSession() const;
+    // The user name of the last accepted login (empty before one).
+    std::string ClientUser() const;
     int LoginCount() const;
 
     // The reply datagrams the server builds (for scripts and tests).
@@ -105,6 +110,8 @@ private:
     bool m_userSilent = false;
     std::optional<sockaddr_in> m_client;
     std::string m_clientSession;
+    std::string m_clientUser;
+    std::set<std::string> m_sessions;  // handed out by accepted logins (header form: 32 characters at most)
     int m_loginCount = 0;
     unsigned m_sessionCounter = 0;
 };

@@ -17,6 +17,18 @@ size_t CompleteRequest(const std::string& text) {
     return text.size() >= total ? total : 0;
 }
 
+// The path and query of a GET request line; nothing for any other request.
+bool SplitGet(const std::string& request, std::string* path, std::string* query) {
+    if (request.rfind("GET ", 0) != 0) return false;
+    const size_t end = request.find(' ', 4);
+    if (end == std::string::npos) return false;
+    const std::string target = request.substr(4, end - 4);
+    const size_t mark = target.find('?');
+    *path = target.substr(0, mark);
+    *query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
+    return true;
+}
+
 }  // namespace
 
 CHttpResponder::CHttpResponder(CRecorder* recorder)
@@ -47,6 +59,11 @@ std::string CHttpResponder::MakeResponse(int status, const std::string& reason, 
            "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
 }
 
+void CHttpResponder::SetPage(const std::string& path, Page page) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pages[path] = std::move(page);
+}
+
 std::vector<std::string> CHttpResponder::Requests() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_requests;
@@ -65,10 +82,21 @@ void CHttpResponder::OnTcp(int connection, CTcpListener::Event event, std::span<
         partial.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         const size_t length = CompleteRequest(partial);
         if (length == 0) return;
-        m_requests.push_back(partial.substr(0, length));
+        const std::string request = partial.substr(0, length);
+        m_requests.push_back(request);
         partial.erase(0, length);
         response = m_response;
         mode = m_mode;
+        std::string path, query;
+        if (SplitGet(request, &path, &query)) {
+            const auto page = m_pages.find(path);
+            if (page != m_pages.end()) {
+                const std::string html = page->second(query);
+                response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                           std::to_string(html.size()) + "\r\n\r\n" + html;
+                mode = Mode::kAnswer;
+            }
+        }
     }
     if (mode == Mode::kSilent) return;
     if (mode == Mode::kAnswer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <span>
@@ -12,10 +13,11 @@
 
 namespace platsim {
 
-// The user server's HTTP side for the HTTP commands (GET or POST /2/74?...): reads each request until its
-// header block (and a POST's Content-Length bytes) arrived, then sends the response text set for it and
-// closes the connection (or keeps silent, or closes without an answer). Listens on its own TCP port of
-// 127.0.0.1 ("http" in the recorder).
+// The user server's HTTP side for the HTTP commands (GET or POST /2/74?...) and the platform's web pages:
+// reads each request until its header block (and a POST's Content-Length bytes) arrived, then answers a GET of
+// a page path with that page, anything else with the response text set for it, and closes the connection (or
+// keeps silent, or closes without an answer). Listens on its own TCP port of 127.0.0.1 ("http" in the
+// recorder).
 class CHttpResponder {
 public:
     enum class Mode { kAnswer, kSilent, kClose };
@@ -31,6 +33,10 @@ public:
     void SetResponse(std::string response, Mode mode = Mode::kAnswer);
     // A response with a status line, a Content-Length and the content.
     static std::string MakeResponse(int status, const std::string& reason, const std::string& content);
+    // A page served to GET requests of this path ("/download.html"); the function gets the query text (the
+    // part after '?', possibly empty) and returns the HTML.
+    using Page = std::function<std::string(const std::string& query)>;
+    void SetPage(const std::string& path, Page page);
     // The complete requests received so far.
     std::vector<std::string> Requests() const;
 
@@ -43,6 +49,7 @@ private:
     std::vector<std::string> m_requests;
     std::string m_response;
     Mode m_mode = Mode::kAnswer;
+    std::map<std::string, Page> m_pages;
 };
 
 }  // namespace platsim

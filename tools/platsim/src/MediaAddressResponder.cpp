@@ -89,7 +89,7 @@ std::vector<uint8_t> CMediaAddressResponder::BuildReply(const Script& script, ui
     return reply;
 }
 
-int CMediaAddressResponder::Routine(void* self) {
+DWORD CMediaAddressResponder::Routine(void* self) {
     auto* pThis = static_cast<CMediaAddressResponder*>(self);
     std::vector<uint8_t> buffer(kMaxDatagram);
     while (!pThis->m_thread.IsStopSet()) {

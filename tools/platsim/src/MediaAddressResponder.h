@@ -63,7 +63,7 @@ public:
     bool Take(std::span<const uint8_t> datagram, const sockaddr_in& from, const Sender& send);
 
 private:
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
     void Answer(const std::vector<uint8_t>& request, const sockaddr_in& from, const Sender& send);
 
     int m_socket = -1;

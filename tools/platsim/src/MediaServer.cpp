@@ -94,7 +94,7 @@ void CMediaServer::SendRaw(int socket, const std::vector<uint8_t>& bytes) {
     netcommon::SendAll(socket, bytes.data(), bytes.size(), 2000);
 }
 
-int CMediaServer::Routine(void* self) {
+DWORD CMediaServer::Routine(void* self) {
     auto* pThis = static_cast<CMediaServer*>(self);
     std::vector<pollfd> fds;
     std::vector<int> ids;

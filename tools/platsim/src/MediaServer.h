@@ -71,7 +71,7 @@ private:
         std::vector<uint8_t> pending;  // bytes not yet parsed
     };
 
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
     void OnReadable(int id, Live& live);
     void ParseInput(int id, Live& live);
     void SendRaw(int socket, const std::vector<uint8_t>& bytes);

@@ -43,7 +43,26 @@ bool CPlatSim::StartOnce(const Options& options) {
         Stop();
         return false;
     }
+    // The HTTP side is the platform's web server too: the application information names it, and it serves
+    // the pages the client opens.
+    CUserDataServer::AppInfo info;
+    info.clientVersion = options.clientVersion;
+    info.webPort = m_http->Port();
+    info.pagePath = kUpgradeNotesPath;
+    m_userData->SetAppInfo(info);
+    m_http->SetPage(std::string("/") + kUpgradeNotesPath, [this](const std::string& query) {
+        return UpgradeNotesPage(query, m_userData->GetAppInfo().clientVersion);
+    });
+    m_http->SetPage(std::string("/") + kDownloadPath, [this](const std::string& query) {
+        return DownloadPage(query, m_userData->GetAppInfo().clientVersion);
+    });
     return true;
+}
+
+void CPlatSim::SetClientVersion(int32_t version) {
+    CUserDataServer::AppInfo info = m_userData->GetAppInfo();
+    info.clientVersion = version;
+    m_userData->SetAppInfo(info);
 }
 
 void CPlatSim::Stop() {
@@ -58,7 +77,7 @@ std::string CPlatSim::Describe() const {
     return "directory server: udp 127.0.0.1:" + std::to_string(m_directory->DirPort()) +
            "\nuser server: udp 127.0.0.1:" + std::to_string(m_directory->UserPort()) +
            "\nuser server: tcp 127.0.0.1:" + std::to_string(m_userData->Port()) +
-           "\nHTTP commands: tcp 127.0.0.1:" + std::to_string(m_http->Port()) +
+           "\nHTTP commands and web server: tcp 127.0.0.1:" + std::to_string(m_http->Port()) +
            "\ndata server: udp 127.0.0.1:" + std::to_string(m_data->AddressPort()) +
            ", tcp 127.0.0.1:" + std::to_string(m_data->DataPort()) + "\n";
 }

@@ -11,6 +11,7 @@
 #include "Recorder.h"
 #include "SubsServer.h"
 #include "UserDataServer.h"
+#include "WebPages.h"
 
 namespace platsim {
 
@@ -22,6 +23,8 @@ public:
         unsigned short dirPort = 0;   // 0: chosen by the kernel
         unsigned short userPort = 0;  // 0: chosen by the kernel
         CDirectoryServer::Options directory;
+        // The client version the application information publishes.
+        int32_t clientVersion = kShippedClientVersion;
     };
 
     explicit CPlatSim(CFleet fleet = CFleet::Demo());
@@ -43,6 +46,8 @@ public:
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
     CDataServer& Data() { return *m_data; }
+    // The client version published from the next application-information request on (any thread).
+    void SetClientVersion(int32_t version);
     // One line per server: where it listens.
     std::string Describe() const;
 

@@ -147,7 +147,7 @@ std::vector<uint8_t> CRecordServer::FoundRecord(const File& file) {
     return r;
 }
 
-int CRecordServer::UdpRoutine(void* self) {
+DWORD CRecordServer::UdpRoutine(void* self) {
     auto* pThis = static_cast<CRecordServer*>(self);
     uint8_t buffer[2048];
     while (!pThis->m_udpThread.IsStopSet()) {
@@ -183,7 +183,7 @@ int CRecordServer::UdpRoutine(void* self) {
     return 0;
 }
 
-int CRecordServer::AcceptRoutine(void* self) {
+DWORD CRecordServer::AcceptRoutine(void* self) {
     auto* pThis = static_cast<CRecordServer*>(self);
     while (!pThis->m_acceptThread.IsStopSet()) {
         if (WaitSocket(pThis->m_tcp, 0, INFINITE, pThis->m_acceptThread.StopFd()) <= 0) continue;

@@ -102,8 +102,8 @@ public:
     static std::vector<uint8_t> FoundRecord(const File& file);
 
 private:
-    static int UdpRoutine(void* self);
-    static int AcceptRoutine(void* self);
+    static DWORD UdpRoutine(void* self);
+    static DWORD AcceptRoutine(void* self);
     void Serve(int s);
     void Record(Request request);
     void SearchByDate(int s, const std::vector<uint8_t>& body);

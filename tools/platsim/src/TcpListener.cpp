@@ -64,7 +64,7 @@ void CTcpListener::CloseConnection(int connection) {
     shutdown(found->second, SHUT_RDWR);  // the reader sees the end and forgets the connection
 }
 
-int CTcpListener::Routine(void* self) {
+DWORD CTcpListener::Routine(void* self) {
     auto* listener = static_cast<CTcpListener*>(self);
     std::vector<uint8_t> buffer(65536);
     while (!listener->m_thread.IsStopSet()) {

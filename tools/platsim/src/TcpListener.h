@@ -34,7 +34,7 @@ public:
     void CloseConnection(int connection);
 
 private:
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
 
     std::string m_name;
     CRecorder* m_recorder;

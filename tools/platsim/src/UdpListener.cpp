@@ -43,7 +43,7 @@ bool CUdpListener::SendTo(std::span<const uint8_t> bytes, const sockaddr_in& to)
                   sizeof to) == static_cast<ssize_t>(bytes.size());
 }
 
-int CUdpListener::Routine(void* self) {
+DWORD CUdpListener::Routine(void* self) {
     auto* listener = static_cast<CUdpListener*>(self);
     uint8_t buffer[65536];
     while (!listener->m_thread.IsStopSet()) {

@@ -33,7 +33,7 @@ public:
     bool SendTo(std::span<const uint8_t> bytes, const sockaddr_in& to);
 
 private:
-    static int Routine(void* self);
+    static DWORD Routine(void* self);
 
     std::string m_name;
     CRecorder* m_recorder;

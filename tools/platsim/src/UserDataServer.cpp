@@ -286,7 +286,7 @@ std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subT
     } else if (mainType == kMainUser) {
         switch (subType) {
             case 17:
-                return BuildAppInfo();
+                return BuildAppInfo(GetAppInfo());
             case 49:
                 return BuildUserInfo(fleet, 0x3F);
             case 25:
@@ -375,11 +375,22 @@ std::vector<uint8_t> CUserDataServer::BuildStatus(const CFleet& fleet, std::span
     return out;
 }
 
-std::vector<uint8_t> CUserDataServer::BuildAppInfo() {
+void CUserDataServer::SetAppInfo(const AppInfo& info) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_appInfo = info;
+}
+
+CUserDataServer::AppInfo CUserDataServer::GetAppInfo() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_appInfo;
+}
+
+std::vector<uint8_t> CUserDataServer::BuildAppInfo(const AppInfo& info) {
     std::vector<uint8_t> out(328, 0);
-    WriteU32(&out[0], 100);
-    WriteU32(&out[4], 8080);
-    WriteText(&out[8], 64, "127.0.0.1", 63);
+    WriteU32(&out[0], static_cast<uint32_t>(info.clientVersion));
+    WriteU32(&out[4], info.webPort);
+    WriteText(&out[8], 160, info.webHost, 159);
+    WriteText(&out[168], 128, info.pagePath, 127);
     out[296] = 1;  // texts are UTF-8
     return out;
 }

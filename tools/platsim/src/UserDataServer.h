@@ -28,6 +28,14 @@ namespace platsim {
 // connection, replace a reply body, or hold a query open without data.
 class CUserDataServer {
 public:
+    // The application information the server publishes (328 bytes: client version at 0, web port at 4, web
+    // host at 8, page path at 168, UTF-8 flag at 296).
+    struct AppInfo {
+        int32_t clientVersion = 0;
+        uint16_t webPort = 0;
+        std::string webHost = "127.0.0.1";
+        std::string pagePath;
+    };
     // One data frame of a query answer: the kind (second head word) and the record bytes.
     struct QueryRecord {
         uint32_t kind = 0;
@@ -45,6 +53,8 @@ public:
     unsigned short Port() const { return m_listener.Port(); }
     CTcpListener& Listener() { return m_listener; }
 
+    void SetAppInfo(const AppInfo& info);
+    AppInfo GetAppInfo() const;
     // The server's version decides the device-list reply (2/77 with devices for 2, else 2/33 and 2/61).
     void SetServerVersion(uint16_t version);
     // The next n requests of (main, sub) are answered with this result byte and no body (107: busy).
@@ -69,7 +79,7 @@ public:
     // Reply bodies as the server builds them from the fleet (for tests and benchmarks).
     static std::vector<uint8_t> BuildDeviceList(const CFleet& fleet, bool version2);
     static std::vector<uint8_t> BuildStatus(const CFleet& fleet, std::span<const uint8_t> request, bool withOnline);
-    static std::vector<uint8_t> BuildAppInfo();
+    static std::vector<uint8_t> BuildAppInfo(const AppInfo& info);
     static std::vector<uint8_t> BuildUserInfo(const CFleet& fleet, uint32_t mask);
     static std::vector<uint8_t> StreamFrame(uint32_t kind, std::span<const uint8_t> record);
 
@@ -90,6 +100,7 @@ private:
 
     mutable std::mutex m_lock;  // guards everything below
     uint16_t m_version = 2;
+    AppInfo m_appInfo;
     std::map<Key, std::pair<uint8_t, int>> m_forced;
     std::map<Key, int> m_drops;
     std::map<Key, std::vector<uint8_t>> m_bodies;

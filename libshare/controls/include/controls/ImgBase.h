@@ -6,6 +6,7 @@
 // operations are safe on an empty holder. Drawing happens on a QPainter (the device context).
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 
@@ -37,6 +38,13 @@ public:
     // encoder's format name goes to *format when given.
     virtual int GetEncoderClsid(const QString& mime, QByteArray* format) = 0;
 };
+
+namespace controls {
+// Picture files a holder was asked to load that were missing or did not decode (the screenshot tour and the
+// end-to-end tests fail on any). Any thread.
+QStringList MissingImageFiles();
+void NoteMissingImage(const QString& path);
+}  // namespace controls
 
 // kind 1: a new CImgGdiPlus, owned by the caller; any other kind: nullptr.
 CImgBase* CreateImageObject(int kind);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "foundation/MutexLock.h"
 
@@ -32,6 +33,8 @@ public:
     // The text, or an empty text.
     QString GetString(uint32_t nId);
     QString GetLangFile() const;
+    // Every id asked for that no text answered (the screenshot tour and the end-to-end tests fail on any).
+    std::set<uint32_t> MissingIds() const;
 
     // Convenience for call sites: CLanguage::GetInstance()->GetString(id).
     static QString Text(uint32_t nId) { return GetInstance()->GetString(nId); }
@@ -41,4 +44,5 @@ private:
     mutable CMutexLock m_lock;
     QString m_path;
     std::map<uint32_t, QString> m_cache;
+    std::set<uint32_t> m_missing;
 };

@@ -5,7 +5,10 @@
  *
  * Every function returns 0 for success and 1 for failure or a null handle unless it says otherwise. Texts
  * are 8-bit in the process's ANSI code page, NUL-terminated. Callbacks run on the library's threads and take
- * the user pointer as their last argument; after the call that stops their source returns, none runs. */
+ * the user pointer as their last argument; after the call that stops their source returns, none runs.
+ * A Stop, Close or Release of a handle (or LINKARA_LogoutDirSvr, LINKARA_MCStopWork) may be called from inside
+ * that handle's own callback: it returns at once, no further callback of the handle runs, and its thread ends
+ * (and a closed handle is freed) when the callback has returned. */
 
 #ifdef __cplusplus
 #define LINKARA_API extern "C" __attribute__((visibility("default")))
@@ -55,16 +58,19 @@ LINKARA_API int LINKARA_RegLoginMsg(void* pUser, LoginMsgCallback pfnCallback);
 /**
  * Hands the server to the media library, then starts the login thread: the password is hashed (MD5, never
  * stored or logged in clear), the login goes over UDP to pszAddr:nPort, follows the server's redirect and
- * keeps the login alive (heartbeat every 10 s, relogin every 10 s after a loss). A running login is stopped
+ * keeps the login alive (heartbeat every 10 s; the link counts as lost after 30 s without an answer to them;
+ * then login attempts start 10 s apart, the first at once, and one that waited 15 s for replies is followed at
+ * once). A running login is stopped
  * first. A login type of 0 means 1. Progress arrives through the LINKARA_RegLoginMsg callback.
- * @return 0 started, 1 when no UDP socket could be made
+ * @return 0 started, 1 when no UDP socket could be made or when called from inside the login callback
  */
 LINKARA_API int LINKARA_LoginDirSvr(const char* pszAddr, unsigned short nPort, const char* pszAccount,
                                     const char* pszUser, const char* pszPassword, int nLoginType);
 
 /**
  * Stops the login thread, which logs out (two logout datagrams) when it is logged in; returns after the
- * thread has ended and no login callback runs any more.
+ * thread has ended and no login callback runs any more (from inside the login callback: at once, and the
+ * thread ends when the callback has returned).
  * @return 0
  */
 LINKARA_API int LINKARA_LogoutDirSvr(void);
@@ -116,7 +122,8 @@ LINKARA_API int LINKARA_MCStartWork(void);
 
 /**
  * Stops the command manager's thread (returns after it has ended) and closes its socket; it can be started
- * again. Call before LINKARA_UnInitialize.
+ * again. Call before LINKARA_UnInitialize. Called from inside a result callback, it returns at once and the
+ * thread ends, and the socket closes, when the callback has returned; no further result is delivered.
  * @return 0
  */
 LINKARA_API int LINKARA_MCStopWork(void);
@@ -453,7 +460,8 @@ typedef struct ParamBuf {
  * Device ids are cut at 31 characters; null texts count as empty. Where an export has ppHandle (may be null),
  * *ppHandle receives the command when it was queued, and the caller gives it back with LINKARA_MCReleaseHandle.
  * Results: 0 queued; 101 not logged in (nothing queued, *ppHandle untouched, no result follows); 1 when
- * the command cannot be made. */
+ * the command cannot be made or the command manager is not working (before LINKARA_MCStartWork or after
+ * LINKARA_MCStopWork; nothing queued, nothing sent, no result follows). */
 
 /**
  * Registers the callback for results of commands without their own callback ((NULL, NULL) clears). Set it

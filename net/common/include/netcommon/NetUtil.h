@@ -20,8 +20,8 @@ void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The running program's file name without folder and extension.
 std::string GetModuleBaseName();
-// The folder of the shared object that holds this code (the library beside which "Log" and "LOG.INI" lie),
-// with a trailing '/'.
+// The running program's folder (beside which "Log" and "LOG.INI" lie, for the libraries too), with a trailing
+// '/'.
 std::string GetAppDir();
 
 // True when the folder exists; otherwise creates its missing parents, then the folder itself, and returns

@@ -76,7 +76,10 @@ STREAMORA_API int STREAMORA_SetSession(const char* pszSession);
 
 /**
  * Close: one behaviour behind a name per family. Stops the channel the way its family's Stop does, then
- * deletes it; the handle is invalid afterwards. Must not be called from the handle's own callbacks.
+ * deletes it; the handle is invalid afterwards. The search and download handles (SF, DF) may be closed, and
+ * stopped, from inside their own callbacks: the call returns at once, no further callback runs and the
+ * handle's thread ends and frees it when the callback has returned. The other channels must not be closed
+ * from their own callbacks (they may be stopped).
  * @return 0, or 1 for no handle
  */
 STREAMORA_API int STREAMORA_CloseRealPlay(STREAMORA_HANDLE hHandle);

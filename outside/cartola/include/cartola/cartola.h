@@ -77,6 +77,20 @@ CARTOLA_API int MAP_CloseGeocoder(void* hGeocoder);
  */
 CARTOLA_API int MAP_ConvertGps(int nKind, double dX, double dY, int nFlag, double* pX, double* pY);
 
+/* Life cycle of the map window library: the program starts it at start-up, sets the language (the program's
+ * language folder name, "english" or "chinese") and again after login with the skin, and ends it at exit.
+ * Each call may be repeated; MAP_UnInitialize forgets the language and the skin. */
+
+/** Starts the library. @return 0 */
+CARTOLA_API int MAP_Initialize(void);
+/** Sets the language of the map window's own texts from a language folder name (copied).
+ * @return 0, 1 for a null name */
+CARTOLA_API int MAP_InitLangague(const char16_t* pszLanguage);
+/** Chooses the map window's skin (0: the default). @return 0 */
+CARTOLA_API int MAP_LoadSkin(int nSkin);
+/** Ends the library. @return 0 */
+CARTOLA_API int MAP_UnInitialize(void);
+
 /**
  * Remembers the map server's address and port (the tile and marker services of the map window).
  * @return 0, 1 when the address is null

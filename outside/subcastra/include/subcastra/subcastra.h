@@ -77,13 +77,15 @@ SUBCASTRA_API int SUBCASTRA_StartWork(void* hSubs);
 
 /**
  * Stops the subscription's thread and closes its connection; returns after the thread has ended, and no data
- * callback runs afterwards.
+ * callback runs afterwards. From inside the data callback it returns at once and the thread ends when the
+ * callback has returned.
  * @return 0 stopped; 1 for a null handle or when it did not run
  */
 SUBCASTRA_API int SUBCASTRA_StopWork(void* hSubs);
 
 /**
- * Stops and frees a subscription handle.
+ * Stops and frees a subscription handle; from inside its data callback the handle is freed when the callback
+ * has returned.
  * @return 0; 1 for a null handle
  */
 SUBCASTRA_API int SUBCASTRA_CloseSubscribe(void* hSubs);

@@ -10,6 +10,8 @@ namespace platform {
 
 // Folder of the running program.
 std::string ModuleFolder();
+// The running program's file name without folder and extension (the part before its last dot).
+std::string ModuleBaseName();
 // Folder of the shared object that holds the given address (pass the address of a function of that library).
 std::string LibraryFolder(const void* addressInLibrary);
 // $XDG_DATA_HOME or ~/.local/share: the stand-in for the application-data folder.

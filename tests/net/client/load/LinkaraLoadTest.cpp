@@ -2,10 +2,17 @@
 // running; the unload entry stops them.
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+
 #include "TempDir.h"
+
+namespace fs = std::filesystem;
 
 TEST(LinkaraLoadTest, UnloadStopsWhatIsStillRunning) {
     void* library = dlopen(LINKARA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
@@ -23,4 +30,45 @@ TEST(LinkaraLoadTest, UnloadStopsWhatIsStillRunning) {
     EXPECT_EQ(md5("abc", digest, sizeof digest), 0);
     EXPECT_STREQ(digest, "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(dlclose(library), 0);
+}
+
+// The library loaded from a folder of its own still writes "Log" and reads "LOG.INI" beside the program.
+TEST(LinkaraLoadTest, LogLiesBesideTheProgramNotTheLibrary) {
+    testsupport::TempDir libraryFolder;
+    const fs::path copy = libraryFolder / "liblinkara.so";
+    fs::copy_file(LINKARA_LIBRARY_PATH, copy);
+    void* library = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using OpenFn = int (*)(void**);
+    using DevicesFn = int (*)(void*, const char(*)[32], int);
+    using CloseFn = int (*)(void*);
+    auto open = reinterpret_cast<OpenFn>(dlsym(library, "LINKARA_VSOpenVehiStatus"));
+    auto devices = reinterpret_cast<DevicesFn>(dlsym(library, "LINKARA_VSSetStatusDevice"));
+    auto close = reinterpret_cast<CloseFn>(dlsym(library, "LINKARA_VSCloseVehiStatus"));
+    ASSERT_TRUE(open && devices && close);
+    // A device id no other run writes: the channel logs it at level 2.
+    char ids[1][32] = {};
+    const std::string marker = "M" + std::to_string(getpid()) + "-" +
+                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
+    marker.copy(ids[0], 31);
+    void* handle = nullptr;
+    ASSERT_EQ(open(&handle), 0);
+    EXPECT_EQ(devices(handle, ids, 1), 0);
+    EXPECT_EQ(close(handle), 0);
+    EXPECT_EQ(dlclose(library), 0);
+
+    EXPECT_FALSE(fs::exists(libraryFolder / "Log"));
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    const std::string prefix = program.stem().string() + "----linkara----";
+    int found = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(program.parent_path() / "Log", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        if (testsupport::ReadFile(entry.path()).find(marker) != std::string::npos) {
+            ++found;
+            fs::remove(entry.path());
+        }
+    }
+    EXPECT_EQ(found, 1);
 }

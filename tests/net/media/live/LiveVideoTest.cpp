@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -239,7 +240,12 @@ TEST_F(LiveVideo, SdpTrackControlsAndParameterSetsOfAStandardServerAreUsed) {
         expected.insert(expected.end(), unit.begin(), unit.end());
     }
     EXPECT_EQ(frames[0].bytes, expected);
-    const auto requests = m_rtsp.Connections()[0].requests;
+    // The connection that played: on a loaded machine an earlier attempt may have timed out and started over.
+    const auto connections = m_rtsp.Connections();
+    const auto played = std::find_if(connections.begin(), connections.end(), [](const auto& c) { return c.playing; });
+    ASSERT_NE(played, connections.end());
+    const auto& requests = played->requests;
+    ASSERT_GE(requests.size(), 4u);
     const std::string url = ExpectedUrl(m_rtsp.Port());
     EXPECT_EQ(requests[2].rfind("SETUP " + url + "/trackID=0 RTSP/1.0\r\n", 0), 0u);
     EXPECT_EQ(requests[3].rfind("SETUP " + url + "/trackID=1 RTSP/1.0\r\n", 0), 0u);

@@ -1,0 +1,408 @@
+#include "app/TarnvikApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/AppLibraries.h"
+#include "app/MyWinThread.h"
+#include "app/TestControl.h"
+#include "app/Tour.h"
+#include "controls/ControlsEnv.h"
+#include "controls/ImgBase.h"
+#include "controls/WebBrowser2.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/FileUtil.h"
+#include "foundation/LangMgr.h"
+#include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/LogWriter.h"
+#include "foundation/PathManager.h"
+#include "foundation/PluginHttpEntity.h"
+#include "foundation/UIManager.h"
+#include "foundation/UpgradeManifest.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/DlgMain.h"
+#include "frame/KestovaDlg.h"
+#include "services/SvrConfig.h"
+#include "tips/DlgCountdownTip.h"
+#include "model/LoadThread.h"
+#include "model/LoadThreadLinkara.h"
+#include "model/MapLibraryCartola.h"
+#include "model/LoginSvrInfo.h"
+#include "model/MgrConfig.h"
+#include "platform/AppProfile.h"
+#include "platform/CodePage.h"
+#include "platform/Profile.h"
+#include "platform/Time.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+CTarnvikApp* g_pApp = nullptr;
+
+void LogStep(int step) {
+    CLogWriter::GetInstance()->Print(2, "CTarnvikApp::InitInstance()  %d", step);
+}
+
+QString LanguageFolderOf(const QString& languageFile) {
+    return QFileInfo(languageFile).fileName();
+}
+
+}  // namespace
+
+CTarnvikApp::CTarnvikApp() : m_pUpgradeManifest(std::make_unique<CUpgradeManifest>()) {
+    m_dwLastInputTick.store(GetTickCount());
+    m_restart = &CTarnvikApp::ExecProgram;
+    if (QCoreApplication::instance() != nullptr) m_programPath = QCoreApplication::applicationFilePath();
+    g_pApp = this;
+    CLogWriter::GetInstance()->Print(2, "CTarnvikApp::");
+}
+
+CTarnvikApp::~CTarnvikApp() {
+    m_tour.reset();
+    model::SetLoaderServices({});
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+CTarnvikApp* CTarnvikApp::Instance() {
+    return g_pApp;
+}
+
+bool CTarnvikApp::ParseArguments(const QStringList& arguments, Options* options, QString* error) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--tour") && i + 1 < arguments.size()) {
+            options->tourFolder = arguments[++i];
+        } else if (arg == QLatin1String("--lang") && i + 1 < arguments.size()) {
+            options->language = arguments[++i];
+            if (options->language != QLatin1String("en") && options->language != QLatin1String("zh")) {
+                *error = QStringLiteral("--lang takes en or zh");
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("usage: tarnvik [--tour <folder>] [--lang en|zh]");
+            return false;
+        }
+    }
+    return true;
+}
+
+int CTarnvikApp::Main(int argc, char** argv) {
+    CWebBrowser2::PrepareApplication();
+    auto application = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::ui::InstallWindowLayer();
+    controls::InstallControls();
+
+    CTarnvikApp app;
+    QString error;
+    if (!ParseArguments(QApplication::arguments(), &app.m_options, &error)) {
+        std::fprintf(stderr, "tarnvik: %s\n", qPrintable(error));
+        return 2;
+    }
+    application->installEventFilter(&app);
+    app.m_testControl = shell::CTestControl::StartFromEnvironment(&app);
+    if (!app.m_options.tourFolder.isEmpty())
+        app.m_tour = std::make_unique<shell::CTour>(&app, app.m_options.tourFolder);
+    app.InitInstance();
+    const int code = app.RunExit();
+    // The application's own threads (Qt's image and worker pools) end with it, before the count and the restart.
+    application->removeEventFilter(&app);
+    delete app.m_testControl;
+    app.m_testControl = nullptr;
+    application.reset();
+    app.AfterExit();
+    return code;
+}
+
+int CTarnvikApp::RunExit() {
+    int code = ExitInstance();
+    QThreadPool::globalInstance()->waitForDone();
+    if (m_tour) {
+        std::fprintf(stderr, "tour: %d pictures in %s\n", static_cast<int>(m_tour->Written().size()),
+                     qPrintable(QDir(m_options.tourFolder).absolutePath()));
+        if (m_tour->Failed()) code = 1;
+    }
+    return code;
+}
+
+void CTarnvikApp::AfterExit() {
+    if (qEnvironmentVariableIsSet("TARNVIK_TEST_CONTROL")) {
+        // A thread that has returned may still be leaving the process for a moment: count once they are gone.
+        QStringList threads = ThreadNames();
+        for (int i = 0; i < 50 && threads.size() > 1; ++i) {
+            QThread::msleep(20);
+            threads = ThreadNames();
+        }
+        std::fprintf(stderr, "tarnvik: threads at exit: %d (%s)\n", static_cast<int>(threads.size()),
+                     qPrintable(threads.join(u',')));
+    }
+    if (m_bRestartOnExit.load() != 0) m_restart(m_programPath);
+}
+
+BOOL CTarnvikApp::InitInstance() {
+    const shell::AppLibraries& libs = shell::Libs();
+    const QString appDir = GetAppDir();
+
+    LogStep(0);  // OLE: nothing to start here.
+    LogStep(1);  // Control containment and DPI awareness: Qt's own.
+    LogStep(2);
+    InitGdiPlus();  // Winsock needs no start on this system.
+    LogStep(3);
+    m_pUpgradeManifest->Load(appDir);
+    // The running-client mutex marked a running client and refused nothing: it has no stand-in.
+    platform::AppProfile::SetRegistryKey("orvane", "tarnvik");
+    CLogWriter::GetInstance()->SetModuleName(QStringLiteral("orvane"));
+    LogStep(4);
+    g_MgrConfig.Init(0);
+    g_UIManager.Init(GetSkinFolder());
+    LogStep(5);
+    QString languageFile = g_LangMgr.GetLanguageDir();
+    if (!m_options.language.isEmpty())
+        languageFile =
+            appDir + QStringLiteral("Language/") +
+            (m_options.language == QLatin1String("zh") ? QStringLiteral("chinese") : QStringLiteral("english"));
+    CLanguage::GetInstance()->SetLangFile(languageFile);
+    m_languageFolder = LanguageFolderOf(languageFile);
+    libs.linkaraInitialize(0);
+    libs.mcStartWork();
+    model::SetLoadThreadNetCalls(model::LinkaraLoadThreadNetCalls());
+    const int water =
+        platform::ProfileGetInt(g_ConfigLumivoINI.GetConfigPath().toStdString(), "WATER", "DATA_WATER", 0);
+    libs.framixSetWater(libs.framixDecHandle(), water);
+    LogStep(6);
+    const std::u16string language = m_languageFolder.toStdU16String();
+    libs.mapInitialize();
+    libs.mapInitLanguage(language.c_str());
+    model::SetMapLibraryCalls(model::CartolaMapLibraryCalls());
+    LogStep(7);
+    // The desktop drawing object was for one Windows version only.
+    if (g_VersionsMgr.IsClientBit15()) g_PluginHttpEntity.LoadFromProgramFolder();
+    // The login runs on this thread (CMyWinThread), once the main window waits for it.
+    LogStep(8);
+
+    model::LoaderServices services;
+    services.setServerConfig = [](uint32_t word) { g_SvrConfig.Set(word); };
+    services.setAppInfo = [this](const model::SvrAppInfo& info) { SetAppInfo(info); };
+    services.appInfoUtf8Flag = [this] { return static_cast<int8_t>(AppInfo().U8(model::app::kUtf8Flag)); };
+    services.setAccountType = [this](int32_t type) { m_nLoginMode.store(type); };
+    model::SetLoaderServices(std::move(services));
+
+    RunMainWindow();
+    return FALSE;
+}
+
+void CTarnvikApp::RunMainWindow() {
+    {
+        CKestovaDlg mainWnd(this);
+        m_pMainWnd = &mainWnd;
+        if (mainWnd.OnInitDialog()) {
+            if (m_tour) QTimer::singleShot(100, m_tour.get(), [this] { m_tour->RunLoginPhase(); });
+            CMyWinThread::InitInstance(*this);
+            if (mainWnd.OnLoginAnswered() == 1) {
+                mainWnd.show();
+                mainWnd.installEventFilter(this);
+                if (m_tour) QTimer::singleShot(0, m_tour.get(), [this] { m_tour->RunMainPhase(); });
+                QApplication::exec();
+            }
+        }
+        ShutDownLibraries();
+        m_pMainWnd = nullptr;
+    }
+}
+
+void CTarnvikApp::ShutDownLibraries() {
+    const shell::AppLibraries& libs = shell::Libs();
+    libs.archivraUnInitialize();
+    libs.mapUnInitialize();
+    libs.mcStopWork();
+    libs.linkaraUnInitialize();
+    CLanguage::ReleaseInstance();
+}
+
+int CTarnvikApp::ExitInstance() {
+    m_pUpgradeManifest->ClearModules();
+    m_pUpgradeManifest.reset();
+    ShutdownGdiPlus();
+    CLogWriter::ReleaseInstance();
+    return 0;
+}
+
+QStringList CTarnvikApp::ThreadNames() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task);
+    }
+    return names;
+}
+
+void CTarnvikApp::ExecProgram(const QString& program) {
+    // The same process becomes the program again, without arguments.
+    const QByteArray path = QFile::encodeName(program);
+    char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+    execv(path.constData(), argv);
+    std::fprintf(stderr, "tarnvik: restart failed: %s\n", std::strerror(errno));
+}
+
+bool CTarnvikApp::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyRelease:
+            TouchInputTime();
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::LeftButton || button == Qt::RightButton) TouchInputTime();
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_F1) return true;
+            // Esc and Return leave full screen; the key then goes on to the focused window as usual.
+            const bool leaveKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+            const QWidget* focus = QApplication::focusWidget();
+            const bool target = watched->isWidgetType() && (focus == nullptr || watched == focus);
+            if (leaveKey && target && g_LayoutMgr.IsFullScreen() && m_pMainWnd != nullptr)
+                m_pMainWnd->ToggleFullScreen();
+            break;
+        }
+        case QEvent::Hide:
+            // The main window hidden after it was shown: the modal run of the main window ends.
+            if (watched == m_pMainWnd && m_pMainWnd->IsLoggedIn()) QCoreApplication::exit(0);
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CTarnvikApp::AfterLogin(int ok) {
+    if (ok == 0) {
+        if (m_pMainWnd != nullptr) m_pMainWnd->SetLoginEvent(0);
+        return;
+    }
+    const shell::AppLibraries& libs = shell::Libs();
+    const std::u16string language = m_languageFolder.toStdU16String();
+    libs.mapInitLanguage(language.c_str());
+    libs.mapInitialize();
+    libs.mapLoadSkin(0);
+    // The recording root lies in the data root, one safe folder per user and server.
+    const QString root = g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName(m_strLoginUser, m_strLoginServer) + u'/';
+    libs.archivraInitialize(libs.streamoraDecHandle(0), root.toStdU16String().c_str(), 0, 0, 0);
+    libs.archivraSetLanguage(language.c_str());
+    g_ConfigLumivoINI.LoadMapSettings();
+    g_ConfigLumivoINI.LoadViewSettings();
+    g_ConfigLumivoINI.LoadStreamModes();
+    g_ConfigLumivoINI.LoadGeneral();
+    g_ConfigLumivoINI.LoadVideoCover();
+    libs.framixSetDDrawParam(libs.streamoraDecHandle(0), g_ConfigLumivoINI.GetDDrawRGB16());
+}
+
+void CTarnvikApp::TouchInputTime() {
+    m_dwLastInputTick.store(GetTickCount());
+}
+
+int CTarnvikApp::ShowTip(int nMode, int nParam, int nContext, const QString& text1, const QString& text2) {
+    CDlgCountdownTip tip(nullptr);
+    if (tip.objectName().isEmpty()) tip.setObjectName(QStringLiteral("IDD_DLG_COUNTDOWN_TIP"));
+    tip.SetMode(nMode);
+    tip.SetParam(nParam);
+    tip.SetContext(nContext);
+    tip.SetText1(text1);
+    tip.SetText2(text2);
+    tip.SetTouchInput([this] { TouchInputTime(); });
+    return tip.DoModal();
+}
+
+void CTarnvikApp::SetMainWindowUser(const QString& user) {
+    if (m_pMainWnd != nullptr) m_pMainWnd->SetUserName(user);
+}
+
+HWND CTarnvikApp::MainPane() {
+    if (m_pMainWnd == nullptr || m_pMainWnd->GetDlgMain() == nullptr) return nullptr;
+    return platform::ui::HwndOf(m_pMainWnd->GetDlgMain());
+}
+
+void CTarnvikApp::SetLoginUserServer(const QString& user, const QString& server) {
+    m_strLoginUser = user;
+    m_strLoginServer = server;
+}
+
+void CTarnvikApp::SetMainWndServer(const QString& server, int port) {
+    if (m_pMainWnd != nullptr) m_pMainWnd->SetLoginServer(server, port);
+}
+
+model::SvrAppInfo CTarnvikApp::AppInfo() const {
+    std::lock_guard<std::mutex> lock(m_appInfoLock);
+    return m_AppInfo;
+}
+
+void CTarnvikApp::SetAppInfo(const model::SvrAppInfo& info) {
+    std::lock_guard<std::mutex> lock(m_appInfoLock);
+    m_AppInfo = info;
+}
+
+QString CTarnvikApp::GetWebUrl() {
+    return g_LoginSvrInfo.GetWebUrl();
+}
+
+int CTarnvikApp::GetWebPort() {
+    return AppInfo().I32(model::app::kWebPort);
+}
+
+QString CTarnvikApp::BuildAppInfoUrl() {
+    constexpr size_t kPagePath = 168;
+    constexpr size_t kPagePathSize = 128;
+    const model::SvrAppInfo info = AppInfo();
+    const std::string_view path = info.Text(kPagePath, kPagePathSize);
+    const QString page = QString::fromStdU16String(platform::AnsiToUtf16(path));
+    const QString url = GetWebUrl() + page + QStringLiteral("?lang=") + m_languageFolder;
+    return url.left(259);  // the prompt's address buffer holds 259 characters and the terminator
+}
+
+bool CTarnvikApp::IsMainWndReady() {
+    return m_pMainWnd != nullptr && m_bMainWndReady.load() != 0;
+}
+
+void CTarnvikApp::SignalLoginEvent(int which) {
+    if (m_pMainWnd == nullptr) return;
+    m_pMainWnd->SetLoginEvent(which);
+}
+
+bool CTarnvikApp::HasMyMap() {
+    return g_SvrConfig.IsMapObjectsEnabled() != 0;
+}
+
+QString CTarnvikApp::UpdaterPath() {
+    return GetAppDir() + QStringLiteral("Upgrade/Upgrade");
+}
+
+bool CTarnvikApp::IsKembEnabled() {
+    return g_VersionsMgr.IsClientBit15() != 0;
+}
+
+int CTarnvikApp::GetClientVersion() const {
+    return m_pUpgradeManifest ? VersionNumber(m_pUpgradeManifest->GetProduct().version) : 0;
+}
+
+int CTarnvikApp::VersionNumber(const std::string& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+BOOL CTarnvikApp::EnsureFolder(const QString& path) {
+    if (QFileInfo(path).isDir()) return TRUE;
+    return QDir().mkdir(path) ? TRUE : FALSE;
+}

@@ -1,0 +1,227 @@
+#include "app/TestControl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/TarnvikApp.h"
+#include "common/External.h"
+#include "controls/ControlsEnv.h"
+#include "controls/DlgMsgTip.h"
+#include "controls/GuiCheckBox.h"
+#include "controls/ImgBase.h"
+#include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
+#include "frame/KestovaDlg.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/Window.h"
+
+namespace shell {
+
+namespace {
+
+QString Escaped(QString text) {
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'\n', QStringLiteral("\\n"));
+    return text;
+}
+
+QString ControlText(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    return control->windowTitle();
+}
+
+}  // namespace
+
+bool IsPrivateFolder(const QString& folder) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+}
+
+CTestControl* CTestControl::StartFromEnvironment(QObject* parent) {
+    const QString path = qEnvironmentVariable("TARNVIK_TEST_CONTROL");
+    if (path.isEmpty()) return nullptr;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!IsPrivateFolder(folder)) {
+        std::fprintf(stderr, "tarnvik: test control refused: %s is not a private (0700) folder of this user\n",
+                     qPrintable(folder));
+        return nullptr;
+    }
+    auto* control = new CTestControl(parent);
+    if (!control->Listen(path)) {
+        delete control;
+        return nullptr;
+    }
+    SetExternalRecorder([control](const QString& what) { control->m_recorded << what; });
+    // Message tips still show (a test answers them), named so a test finds them, and are recorded.
+    controls::SetMsgTipHook([control](int type, const QString& text) {
+        control->m_tips << text;
+        CDlgMsgTip tip(static_cast<MsgTipType>(type), nullptr);
+        tip.setObjectName(QStringLiteral("IDD_DLG_MSGTIP"));
+        tip.SetMessage(text, QString());
+        return tip.DoModal();
+    });
+    return control;
+}
+
+CTestControl::CTestControl(QObject* parent) : QObject(parent) {}
+
+bool CTestControl::Listen(const QString& path) {
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
+        std::fprintf(stderr, "tarnvik: test control cannot listen on %s\n", qPrintable(path));
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
+    return true;
+}
+
+void CTestControl::OnConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void CTestControl::OnReadable(QLocalSocket* socket) {
+    while (socket->canReadLine()) {
+        const QString line = QString::fromUtf8(socket->readLine()).trimmed();
+        if (line.isEmpty()) continue;
+        const QString answer = Run(line);
+        if (socket->state() != QLocalSocket::ConnectedState) return;
+        socket->write(answer.toUtf8() + '\n');
+        socket->flush();
+    }
+}
+
+QWidget* CTestControl::FindWindow(const QString& name) {
+    QWidget* found = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->objectName() == name) found = window;
+    }
+    // Modal windows open last and sit on top.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->objectName() == name)
+        found = modal;
+    return found;
+}
+
+QString CTestControl::Run(const QString& line) {
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    const QString verb = words.value(0);
+    const auto window = [&](int index) { return FindWindow(words.value(index)); };
+    const auto control = [&](QWidget* w, int index) -> QWidget* {
+        return w != nullptr ? platform::ui::GetDlgItem(w, words.value(index).toInt()) : nullptr;
+    };
+
+    if (verb == QLatin1String("windows")) {
+        QStringList names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                    : w->objectName());
+        return QStringLiteral("ok ") + names.join(u' ');
+    }
+    if (verb == QLatin1String("widget") || verb == QLatin1String("click") || verb == QLatin1String("type")) {
+        QWidget* w = window(1);
+        if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);
+        QWidget* c = control(w, 2);
+        if (c == nullptr) return QStringLiteral("error no control ") + words.value(2);
+        if (verb == QLatin1String("click")) {
+            auto* button = qobject_cast<QAbstractButton*>(c);
+            if (button == nullptr || !button->isEnabled()) return QStringLiteral("error not an enabled button");
+            button->click();
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("type")) {
+            const QString text = words.mid(3).join(u' ');
+            if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+                edit->setText(text);
+            } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+                combo->setEditText(text);
+            } else {
+                return QStringLiteral("error not an edit");
+            }
+            return QStringLiteral("ok");
+        }
+        int checked = 0;
+        if (auto* box = qobject_cast<CGuiCheckBox*>(c)) checked = box->m_bChecked != 0;
+        return QStringLiteral("ok visible=%1 enabled=%2 checked=%3 text=%4")
+            .arg(c->isVisible() ? 1 : 0)
+            .arg(c->isEnabled() ? 1 : 0)
+            .arg(checked)
+            .arg(Escaped(ControlText(c)));
+    }
+    if (verb == QLatin1String("command")) {
+        QWidget* w = window(1);
+        if (w == nullptr || words.size() != 5) return QStringLiteral("error usage: command <window> <msg> <w> <l>");
+        const BOOL posted = PostMessage(platform::ui::HwndOf(w), words[2].toUInt(nullptr, 0),
+                                        static_cast<WPARAM>(words[3].toLongLong(nullptr, 0)),
+                                        static_cast<LPARAM>(words[4].toLongLong(nullptr, 0)));
+        return posted ? QStringLiteral("ok") : QStringLiteral("error not posted");
+    }
+    if (verb == QLatin1String("model")) {
+        VehicleMap vehicles;
+        g_VehicleBaseMgr.SearchFields(QString(), QString(), QString(), QString(), vehicles);
+        GroupMap groups;
+        g_VehicleBaseMgr.GetGroups(groups);
+        QStringList list;
+        for (const auto& [idno, vehicle] : vehicles) list << QString::fromStdString(idno);
+        return QStringLiteral("ok vehicles=%1 devices=%2 groups=%3 idnos=%4")
+            .arg(g_VehicleBaseMgr.GetVehicleCount())
+            .arg(g_VMgrDevice.GetDeviceCount())
+            .arg(groups.size())
+            .arg(list.join(u','));
+    }
+    if (verb == QLatin1String("grab")) {
+        QWidget* w = window(1);
+        if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);
+        return w->grab().save(words.value(2), "PNG") ? QStringLiteral("ok") : QStringLiteral("error not saved");
+    }
+    if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
+    if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');
+    if (verb == QLatin1String("tips")) return QStringLiteral("ok ") + Escaped(m_tips.join(u'|'));
+    if (verb == QLatin1String("started")) {
+        const CTarnvikApp* app = CTarnvikApp::Instance();
+        const bool started =
+            app != nullptr && app->MainWnd() != nullptr && app->MainWnd()->IsLoggedIn() && app->MainWnd()->isVisible();
+        return QStringLiteral("ok ") + (started ? u'1' : u'0');
+    }
+    if (verb == QLatin1String("missing")) {
+        QStringList ids;
+        for (uint32_t id : CLanguage::GetInstance()->MissingIds()) ids << QString::number(id);
+        return QStringLiteral("ok texts=%1 images=%2").arg(ids.join(u','), controls::MissingImageFiles().join(u','));
+    }
+    if (verb == QLatin1String("quit")) {
+        const CTarnvikApp* app = CTarnvikApp::Instance();
+        QWidget* target = app != nullptr && app->MainWnd() != nullptr && app->MainWnd()->isVisible()
+                              ? static_cast<QWidget*>(app->MainWnd())
+                              : FindWindow(QStringLiteral("IDD_DLG_LOGIN"));
+        if (target == nullptr) return QStringLiteral("error nothing to close");
+        PostMessage(platform::ui::HwndOf(target), WM_CLOSE, 0, 0);
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("error unknown command ") + verb;
+}
+
+}  // namespace shell

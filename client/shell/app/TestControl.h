@@ -1,0 +1,62 @@
+#pragma once
+
+// The program's test control: with TARNVIK_TEST_CONTROL=<socket path> in the environment (and only then)
+// the program answers line commands on that local socket, whose folder must be the user's own with mode 0700,
+// and records the web pages and programs it would open instead of opening them. One command per line, one
+// answer per line: "ok[ <result>]" or "error <reason>". Windows are named by their object name
+// ("IDD_DLG_LOGIN", "IDD_KESTOVA_DIALOG", ...); controls by their control id.
+//
+//   windows                           visible top-level windows: "ok <name> <name> ..."
+//   widget <window> <id>              "ok visible=<0|1> enabled=<0|1> checked=<0|1> text=<text>"
+//   type <window> <id> <text...>      sets an edit's or combo box's text
+//   click <window> <id>               clicks a button
+//   command <window> <message> <wParam> <lParam>   posts a window message
+//   model                             "ok vehicles=<n> devices=<n> groups=<n> idnos=<a,b,...>"
+//   grab <window> <file>              saves the window as PNG
+//   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
+//   tips                              "ok <text>|<text>|...": the message tips shown so far
+//   page                              "ok <n>": the main window's page
+//   started                           "ok <0|1>": the main window has been shown after a login
+//   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing
+//   quit                              closes the main window (or the login window)
+// UI thread; commands run in whatever event loop is running, modal ones included.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+namespace shell {
+
+class CTestControl : public QObject {
+    Q_OBJECT
+public:
+    // Listens when the environment asks for it; null otherwise (or when the socket folder is unsafe, which
+    // is said on stderr).
+    static CTestControl* StartFromEnvironment(QObject* parent);
+
+    // The visible top-level window of that name, the most recently shown one when several are.
+    static QWidget* FindWindow(const QString& name);
+    // The answer to one command line (also used by the tour).
+    QString Run(const QString& line);
+
+    const QStringList& Recorded() const { return m_recorded; }
+
+private:
+    explicit CTestControl(QObject* parent);
+    bool Listen(const QString& path);
+    void OnConnection();
+    void OnReadable(QLocalSocket* socket);
+
+    QLocalServer* m_server = nullptr;
+    QStringList m_recorded;
+    QStringList m_tips;
+};
+
+// True when the folder is a directory owned by this user with no access for others (mode 0700).
+bool IsPrivateFolder(const QString& folder);
+
+}  // namespace shell

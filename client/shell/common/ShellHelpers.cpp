@@ -1,0 +1,173 @@
+#include "common/ShellHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableWidget>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <memory>
+
+#include "controls/ControlsEnv.h"
+#include "controls/ImgBase.h"
+#include "framix/framix.h"
+#include "foundation/Language.h"
+#include "model/DeriveDeviceRecord.h"
+#include "model/MgrConfig.h"
+#include "model/UserPrivilegeManger.h"
+#include "platform/CodePage.h"
+#include "streamora/streamora.h"
+
+int ShowMsgTip(const QString& text, MsgTipType type) {
+    return controls::ShowMsgTip(type, text);
+}
+
+int ShowMsgTipById(UINT nTextId, MsgTipType type) {
+    return ShowMsgTip(CLanguage::Text(nTextId), type);
+}
+
+bool CheckPrivilegeOrTell(int nPrivilege) {
+    if (g_UserPrivilegeManger.HasPrivilege(nPrivilege)) return true;
+    ShowMsgTip(CLanguage::Text(35104), MsgTipOk);
+    return false;
+}
+
+namespace {
+
+constexpr long kMaxIFrameBytes = 16L * 1024 * 1024;
+
+// An empty temporary file whose name starts with prefix, kept until removed; empty on failure.
+QString MakeTempFile(const QString& prefix, const QString& suffix) {
+    QTemporaryFile file(QDir::tempPath() + u'/' + prefix + QStringLiteral("XXXXXX") + suffix);
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
+}
+
+}  // namespace
+
+int CaptureIFrameToPicture(FILE* file, QString& jpegPath) {
+    if (file == nullptr) return 0;
+    unsigned char start[4] = {};
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(start, 1, 4, file) != 4) return 0;
+    if (start[0] != 0 || start[1] != 0 || start[2] != 0 || start[3] != 1) return 0;
+    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long length = std::ftell(file);
+    if (length <= 4 || length > kMaxIFrameBytes || std::fseek(file, 0, SEEK_SET) != 0) return 0;
+    std::vector<unsigned char> frame(static_cast<size_t>(length), 0);
+    if (std::fread(frame.data(), 1, frame.size(), file) != frame.size()) return 0;
+
+    DecoderHandle* play = nullptr;
+    if (FRAMIX_OpenPlayHandle(STREAMORA_GetDecHandle(0), &play) != 0 || play == nullptr) return 0;
+    int result = 0;
+    const QString bmp = MakeTempFile(QStringLiteral("tarnvikbmp1"), QStringLiteral(".bmp"));
+    const QString jpeg = MakeTempFile(QStringLiteral("tarnvikJPGE"), QStringLiteral(".jpg"));
+    if (!bmp.isEmpty() && !jpeg.isEmpty() &&
+        FRAMIX_IFrameToBMP(play, frame.data(), static_cast<int>(frame.size()), QFile::encodeName(bmp).constData()) ==
+            0) {
+        std::unique_ptr<CImgBase> image(CreateImageObject(1));
+        image->Load(bmp);
+        if (image->IsValid() && image->SaveAsJpeg(jpeg)) {
+            jpegPath = jpeg;
+            result = 1;
+        }
+    }
+    FRAMIX_ClosePlayHandle(play);
+    if (!bmp.isEmpty()) QFile::remove(bmp);
+    if (result == 0 && !jpeg.isEmpty()) QFile::remove(jpeg);
+    return result;
+}
+
+QString MarkerPicturePath(int nMarkerId) {
+    QString folder = g_MgrConfig.GetMarkerPictureDir();
+    if (folder.endsWith(u'/')) folder.chop(1);
+    return QStringLiteral("%1/%2.jpg").arg(folder).arg(nMarkerId);
+}
+
+void ExpandRectCorners(QString& longitudes, QString& latitudes) {
+    const int lonComma = longitudes.indexOf(u',');
+    const int latComma = latitudes.indexOf(u',');
+    if (lonComma < 0 || latComma < 0) return;
+    const QString lonA = longitudes.left(lonComma), lonB = longitudes.mid(lonComma + 1);
+    const QString latA = latitudes.left(latComma), latB = latitudes.mid(latComma + 1);
+    longitudes = QStringList{lonA, lonB, lonB, lonA}.join(u',');
+    latitudes = QStringList{latA, latA, latB, latB}.join(u',');
+}
+
+void BuildAreaPoints(const std::vector<QString>& longitudes, const std::vector<QString>& latitudes,
+                     std::vector<std::pair<double, double>>& points) {
+    points.clear();
+    const size_t n = std::min(longitudes.size(), latitudes.size());
+    const auto value = [](const QString& text) { return std::strtod(text.toLatin1().constData(), nullptr); };
+    if (n == 2) {
+        const double x0 = value(longitudes[0]), x1 = value(longitudes[1]);
+        const double y0 = value(latitudes[0]), y1 = value(latitudes[1]);
+        points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    } else if (n >= 3) {
+        for (size_t i = 0; i < n; ++i) points.emplace_back(value(longitudes[i]), value(latitudes[i]));
+    }
+}
+
+int ParseDigits(const char* text, int n) {
+    int value = 0;
+    for (int i = 0; text != nullptr && i < n && text[i] != '\0'; ++i) {
+        const char c = text[i];
+        value = value * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+    }
+    return value;
+}
+
+int FindQuotedNumber(const char* text, const char* key, int* out) {
+    if (text == nullptr || key == nullptr || out == nullptr) return 0;
+    const char* at = std::strstr(text, key);
+    if (at == nullptr) return 0;
+    const char* open = at + std::strlen(key);
+    if (*open == '\0') return 0;
+    const char* value = open + 1;  // past the opening quote
+    const char* close = std::strchr(value, '"');
+    if (close == nullptr) return 0;
+    *out = ParseDigits(value, static_cast<int>(close - value));
+    return 1;
+}
+
+char* WideToMultiByte(char* buffer, const wchar_t* text, int size, UINT) {
+    if (buffer == nullptr || text == nullptr || size <= 0) return nullptr;
+    buffer[0] = '\0';
+    const std::string narrow = platform::Utf16ToAnsi(QString::fromWCharArray(text).toStdU16String());
+    if (narrow.size() + 1 > static_cast<size_t>(size)) return nullptr;
+    std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
+    return buffer;
+}
+
+namespace {
+template <typename Header>
+void WidenLast(Header* header, int clientWidth, int n) {
+    if (header == nullptr || n < 0 || n >= header->count()) return;
+    int used = 0;
+    for (int i = 0; i < n; ++i) used += header->sectionSize(i);
+    const int remainder = clientWidth - used;
+    if (header->sectionSize(n) < remainder) header->resizeSection(n, remainder);
+}
+}  // namespace
+
+void FitLastColumn(QTableWidget* list, int n) {
+    if (list != nullptr) WidenLast(list->horizontalHeader(), list->viewport()->width(), n);
+}
+
+void FitLastColumn(QTreeWidget* list, int n) {
+    if (list != nullptr) WidenLast(list->header(), list->viewport()->width(), n);
+}
+
+int GetFirstSelectedItem(QTableWidget* list) {
+    if (list == nullptr || list->selectionModel() == nullptr) return -1;
+    int first = -1;
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+        if (first < 0 || index.row() < first) first = index.row();
+    return first;
+}
+
+void FillDeviceInfo(model::DevListDevice& device, const model::DevListVehicle& vehicle) {
+    device = model::DeriveDeviceRecord(vehicle);
+}

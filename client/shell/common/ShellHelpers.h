@@ -1,0 +1,58 @@
+#pragma once
+
+// Free helpers the windows of every subsystem share: message tips by text or language id, the privilege test
+// with its refusal, turning a downloaded H.264 key frame into a JPEG file, a few text and list conveniences,
+// the map areas' corner and point lists, the marker picture path, and the device record of a vehicle for
+// servers that send vehicles only. UI thread of the caller; no state between calls.
+
+#include <QString>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "controls/DlgMsgTip.h"
+#include "model/ModelRecords.h"
+#include "platform/WinTypes.h"
+
+class QTableWidget;
+class QTreeWidget;
+
+// Message tips (the controls' CDlgMsgTip, no parent, empty caption); the button that closed it.
+int ShowMsgTip(const QString& text, MsgTipType type);
+int ShowMsgTipById(UINT nTextId, MsgTipType type);
+// True when the user holds the privilege; otherwise text 35104 and false.
+bool CheckPrivilegeOrTell(int nPrivilege);
+
+// Turns a file holding one H.264 key frame into a JPEG file: 1 and jpegPath set on success, else 0 and
+// jpegPath untouched. The intermediate bitmap is always deleted; the JPEG only on failure (the caller owns it
+// on success). Files larger than 16 MiB are refused.
+int CaptureIFrameToPicture(FILE* file, QString& jpegPath);
+
+// "<per-user marker folder>/<id>.jpg".
+QString MarkerPicturePath(int nMarkerId);
+// "a,b" and "c,d" become "a,b,b,a" and "c,c,d,d" (the rectangle's four corners); unchanged when either
+// text has no comma.
+void ExpandRectCorners(QString& longitudes, QString& latitudes);
+// The points of a rectangle (two values each) or polygon (three or more); empty below two. The shorter
+// list sets the count.
+void BuildAreaPoints(const std::vector<QString>& longitudes, const std::vector<QString>& latitudes,
+                     std::vector<std::pair<double, double>>& points);
+
+// The decimal value of the first n characters; any non-digit counts as a zero digit.
+int ParseDigits(const char* text, int n);
+// The number in quotes after key ("ErrorCode\":\"12\"" with key "ErrorCode\":" gives 12): 1 and *out set, else
+// 0 and *out unchanged.
+int FindQuotedNumber(const char* text, const char* key, int* out);
+// Wide text to 8-bit text in the code page, into buffer of size bytes (always terminated); null when a
+// pointer is null or the text does not fit.
+char* WideToMultiByte(char* buffer, const wchar_t* text, int size, UINT codePage);
+
+// Widens column n so that the columns fill the list's width; never narrows it.
+void FitLastColumn(QTableWidget* list, int n);
+void FitLastColumn(QTreeWidget* list, int n);
+// The row of the first selected item, -1 when none.
+int GetFirstSelectedItem(QTableWidget* list);
+
+// The one device of a vehicle record (servers whose version is not 2).
+void FillDeviceInfo(model::DevListDevice& device, const model::DevListVehicle& vehicle);

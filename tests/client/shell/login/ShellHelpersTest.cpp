@@ -1,0 +1,124 @@
+#include "common/ShellHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "TempDir.h"
+#include "VideoFixture.h"
+#include "linkara/linkara.h"
+
+TEST(ShellHelpers, TextHelpers) {
+    EXPECT_EQ(ParseDigits("0042", 4), 42);
+    EXPECT_EQ(ParseDigits("4x", 2), 40);
+    EXPECT_EQ(ParseDigits("1-2", 3), 102);
+    EXPECT_EQ(ParseDigits("12", 0), 0);
+    int value = -5;
+    EXPECT_EQ(FindQuotedNumber("{\"ErrorCode\":\"12\"}", "ErrorCode\":", &value), 1);
+    EXPECT_EQ(value, 12);
+    value = -5;
+    EXPECT_EQ(FindQuotedNumber("{\"Result\":\"12\"}", "ErrorCode\":", &value), 0);
+    EXPECT_EQ(FindQuotedNumber(nullptr, "k", &value), 0);
+    EXPECT_EQ(FindQuotedNumber("{\"ErrorCode\":\"12", "ErrorCode\":", &value), 0);
+    EXPECT_EQ(value, -5);
+    char buffer[8];
+    EXPECT_STREQ(WideToMultiByte(buffer, L"abc", sizeof buffer, 0), "abc");
+    EXPECT_EQ(WideToMultiByte(buffer, L"far too long", sizeof buffer, 0), nullptr);
+    EXPECT_EQ(WideToMultiByte(nullptr, L"abc", 8, 0), nullptr);
+}
+
+TEST(ShellHelpers, AreaCornersAndPoints) {
+    QString lon = "113.25,114.5", lat = "22.5,23.75";
+    ExpandRectCorners(lon, lat);
+    EXPECT_EQ(lon, "113.25,114.5,114.5,113.25");
+    EXPECT_EQ(lat, "22.5,22.5,23.75,23.75");
+    QString noComma = "1", other = "2,3";
+    ExpandRectCorners(noComma, other);
+    EXPECT_EQ(other, "2,3");
+
+    std::vector<std::pair<double, double>> points{{9, 9}};
+    BuildAreaPoints({"1"}, {"2"}, points);
+    EXPECT_TRUE(points.empty());
+    BuildAreaPoints({"1", "3", "5"}, {"2", "4"}, points);
+    EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 2}, {3, 4}, {1, 4}}));
+    BuildAreaPoints({"1", "3", "5"}, {"2", "4", "6"}, points);
+    EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {5, 6}}));
+}
+
+TEST(ShellHelpers, DeviceOfAVehicleRecord) {
+    model::DevListVehicle vehicle;
+    vehicle.bytes[104] = 4;
+    vehicle.bytes[232] = 2;
+    vehicle.bytes[233] = 0;
+    model::DevListDevice device;
+    FillDeviceInfo(device, vehicle);
+    EXPECT_EQ(device.Text(84, 40), "1,2,3,4");
+    EXPECT_EQ(device.Text(124, 40), "1,2");
+    EXPECT_EQ(device.Text(164, 40), "1,2");
+    EXPECT_EQ(device.Text(204, 40), "");
+    EXPECT_EQ(device.U8(256), 1);
+}
+
+TEST(ShellHelpers, LastColumnWidensButNeverNarrows) {
+    QTableWidget list(1, 3);
+    list.resize(400, 200);
+    list.horizontalHeader()->setStretchLastSection(false);
+    list.horizontalHeader()->resizeSection(0, 100);
+    list.horizontalHeader()->resizeSection(1, 100);
+    list.horizontalHeader()->resizeSection(2, 20);
+    list.show();
+    FitLastColumn(&list, 2);
+    EXPECT_EQ(list.horizontalHeader()->sectionSize(2), list.viewport()->width() - 200);
+    list.horizontalHeader()->resizeSection(2, 1000);
+    FitLastColumn(&list, 2);
+    EXPECT_EQ(list.horizontalHeader()->sectionSize(2), 1000);
+    EXPECT_EQ(GetFirstSelectedItem(&list), -1);
+    list.selectRow(0);
+    EXPECT_EQ(GetFirstSelectedItem(&list), 0);
+}
+
+namespace {
+QStringList TarnvikTempFiles() {
+    return QDir::temp().entryList({QStringLiteral("tarnvikbmp1*"), QStringLiteral("tarnvikJPGE*")}, QDir::Files);
+}
+}  // namespace
+
+TEST(ShellHelpers, KeyFrameBecomesAJpegAndNoBitmapIsLeft) {
+    LINKARA_Initialize(0);  // starts the media library and its decoder
+    const auto units = testsupport::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_cif.h264"));
+    ASSERT_FALSE(units.empty());
+    testsupport::TempDir dir;
+    const QStringList before = TarnvikTempFiles();
+    const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = (dir / name).string();
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return std::fopen(path.c_str(), "rb");
+    };
+    FILE* key = write("key.h264", units.front().bytes);
+    QString jpeg = "untouched";
+    ASSERT_EQ(CaptureIFrameToPicture(key, jpeg), 1);
+    std::fclose(key);
+    EXPECT_EQ(QImage(jpeg).size(), QSize(testsupport::kQuadrantWidth, testsupport::kQuadrantHeight));
+    QFile::remove(jpeg);
+
+    std::vector<uint8_t> garbage = {0, 0, 0, 1, 0x65, 1, 2, 3, 4, 5, 6, 7};
+    FILE* bad = write("bad.h264", garbage);
+    jpeg = "untouched";
+    EXPECT_EQ(CaptureIFrameToPicture(bad, jpeg), 0);
+    std::fclose(bad);
+    FILE* noStart = write("nostart.h264", {9, 9, 9, 9, 9});
+    EXPECT_EQ(CaptureIFrameToPicture(noStart, jpeg), 0);
+    std::fclose(noStart);
+    EXPECT_EQ(CaptureIFrameToPicture(nullptr, jpeg), 0);
+    EXPECT_EQ(jpeg, "untouched");
+    EXPECT_EQ(TarnvikTempFiles(), before) << "bitmaps and failed pictures are deleted";
+    LINKARA_UnInitialize();
+}

@@ -1,0 +1,44 @@
+#include "ControlCommands.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+#include "PlatSim.h"
+
+namespace platsim {
+
+namespace {
+
+bool ParseInt(const std::string& text, long low, long high, long* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
+    std::istringstream in(line);
+    std::string verb, first, second, extra;
+    in >> verb >> first >> second >> extra;
+    long value = 0;
+    if (verb == "push") {
+        if (second.empty() || !extra.empty() || !ParseInt(first, 0, 65535, &value))
+            return "error: usage: push <code> <user>";
+        if (sim.Directory().ClientUser() != second) return "error: " + second + " is not logged in";
+        if (!sim.Directory().SendPush(static_cast<uint16_t>(value))) return "error: the push was not sent";
+        return "ok";
+    }
+    if (verb == "version") {
+        if (!second.empty() || !ParseInt(first, INT_MIN, INT_MAX, &value)) return "error: usage: version <n>";
+        sim.SetClientVersion(static_cast<int32_t>(value));
+        return "ok";
+    }
+    return "error: unknown command (push <code> <user>, version <n>)";
+}
+
+}  // namespace platsim

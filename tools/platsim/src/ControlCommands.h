@@ -1,0 +1,16 @@
+#pragma once
+
+// The line commands of "platsim --control" (read from standard input while the server runs):
+//   push <code> <user>   sends push 1/<code> to <user>'s logged-in client
+//   version <n>          publishes client version n from the next application-information request on
+// Each command answers one line: "ok" or "error: <reason>".
+
+#include <string>
+
+namespace platsim {
+
+class CPlatSim;
+
+std::string RunControlCommand(CPlatSim& sim, const std::string& line);
+
+}  // namespace platsim
