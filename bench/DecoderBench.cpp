@@ -119,18 +119,10 @@ HDC BeginFrame(HWND hwnd, int width, int height, platform::SurfaceImage* image) 
     *image = platform::SurfaceImage{w->pixels.data(), width, height, width * 4};
     return reinterpret_cast<HDC>(w);
 }
-void CopyPlane(std::vector<uint8_t>& to, const BYTE* from, int stride, int width, int height) {
-    to.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(to.data() + static_cast<size_t>(y) * width, from + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(width));
-}
 HDC BeginPlanes(HWND hwnd, const platform::SurfacePlanes& planes) {
     BenchWindow* w = WindowOf(hwnd);
     if (w == nullptr || !g_gpuPath) return nullptr;
-    CopyPlane(w->planes[0], planes.y, planes.yStride, planes.width, planes.height);
-    CopyPlane(w->planes[1], planes.u, planes.uStride, (planes.width + 1) / 2, (planes.height + 1) / 2);
-    CopyPlane(w->planes[2], planes.v, planes.vStride, (planes.width + 1) / 2, (planes.height + 1) / 2);
+    platform::PackSurfacePlanes(planes, w->planes[0], w->planes[1], w->planes[2]);
     return reinterpret_cast<HDC>(w);
 }
 void EndFrame(HWND, HDC dc) {

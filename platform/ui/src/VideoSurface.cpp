@@ -69,17 +69,6 @@ void RequestUpdate(VideoSurfaceState& state) {
     if (state.surface != nullptr) state.surface->RequestUpdate();
 }
 
-void CopyPlane(std::vector<uint8_t>& to, const BYTE* from, int stride, int width, int height) {
-    to.resize(static_cast<size_t>(width) * height);
-    if (stride == width) {
-        std::memcpy(to.data(), from, to.size());
-        return;
-    }
-    for (int row = 0; row < height; ++row)
-        std::memcpy(to.data() + static_cast<size_t>(row) * width, from + static_cast<size_t>(row) * stride,
-                    static_cast<size_t>(width));
-}
-
 BOOL GetSize(HWND window, SIZE* size) {
     auto state = StateOf(window);
     if (!state) return FALSE;
@@ -124,11 +113,7 @@ HDC BeginPlanes(HWND window, const platform::SurfacePlanes& planes) {
         context->planePicture = std::move(state->sparePlanes);
     }
     PlanePicture& picture = context->planePicture;
-    const int chromaWidth = (planes.width + 1) / 2;
-    const int chromaHeight = (planes.height + 1) / 2;
-    CopyPlane(picture.y, planes.y, planes.yStride, planes.width, planes.height);
-    CopyPlane(picture.u, planes.u, planes.uStride, chromaWidth, chromaHeight);
-    CopyPlane(picture.v, planes.v, planes.vStride, chromaWidth, chromaHeight);
+    platform::PackSurfacePlanes(planes, picture.y, picture.u, picture.v);
     picture.form = planes;
     picture.form.y = picture.form.u = picture.form.v = nullptr;
     context->overlaySize = QSize(planes.drawWidth, planes.drawHeight);

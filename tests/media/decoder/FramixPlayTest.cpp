@@ -104,6 +104,17 @@ protected:
         ASSERT_TRUE(m_units.front().key);
     }
 
+    // A play handle with a stream buffer of a preview cell's size, drawing into the window; nullptr on failure.
+    static DecoderHandle* OpenOnWindow(HWND window) {
+        DecoderHandle* play = nullptr;
+        if (FRAMIX_OpenPlayHandle(nullptr, &play) != 0) return nullptr;
+        if (FRAMIX_OpenStream(play, 0, 0, 1572864, 0) != 0 || FRAMIX_SetPlayWnd(play, window) != 0) {
+            FRAMIX_ClosePlayHandle(play);
+            return nullptr;
+        }
+        return play;
+    }
+
     static int Mapped(int streamType) {
         int type = 0;
         EXPECT_EQ(FRAMIX_GetFrmType(nullptr, streamType, &type), 0);
@@ -235,10 +246,8 @@ void SlowDisplay(HDC, int, int, int, int, int, int, void*) {
 
 TEST_F(FramixPlay, NoCallbackRunsAfterCloseReturns) {
     const HWND window = m_surface.AddWindow(88, 72);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, nullptr, &SlowDisplay), 0);
     Feed(play);
     for (int i = 0; i < 4000 && g_slowCalls < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -333,10 +342,8 @@ TEST_F(FramixPlay, H265StreamSaidByTheHeadIsDecoded) {
     ASSERT_EQ(static_cast<int>(units.size()), testsupport::kQuadrantHevcFrames);
     ASSERT_TRUE(units.front().key);
     const HWND window = m_surface.AddWindow(kQuadrantWidth, kQuadrantHeight);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     auto head = StreamHead();
     head[6] = 2;  // H.265
     ASSERT_EQ(FRAMIX_InputFrameData(play, head.data(), static_cast<int>(head.size()), Mapped(kStreamHead), 0, 0), 0);
@@ -355,10 +362,8 @@ TEST_F(FramixPlay, RawElementaryStreamIsCutIntoPictures) {
     const auto clip = ReadFile(testsupport::VideoFixturePath("quadrants_cif.h264"));
     ASSERT_FALSE(clip.empty());
     const HWND window = m_surface.AddWindow(88, 72);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     // Pieces that do not follow frame borders.
     for (size_t at = 0; at < clip.size(); at += 333) {
         const int length = static_cast<int>(std::min<size_t>(333, clip.size() - at));
@@ -389,10 +394,8 @@ void OnUserData(const void*, int length, int, int, void* user) {
 
 TEST_F(FramixPlay, StepKeyFramesOnlySearchAndCallbacks) {
     const HWND window = m_surface.AddWindow(88, 72);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     CallbackRecord record;
     ASSERT_EQ(FRAMIX_SetDecCallBack(play, &record, &OnDecoded), 0);
     ASSERT_EQ(FRAMIX_SetUsrDataBack(play, &record, &OnUserData), 0);
@@ -450,9 +453,8 @@ TEST_F(FramixPlay, ColourParamsChangeThePictureOnBothKindsOfSurface) {
         DecoderHandle* plays[2] = {};
         for (int kind = 0; kind < 2; ++kind) {
             windows[kind] = m_surface.AddWindow(88, 72, kind == 1);
-            ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &plays[kind]), 0);
-            ASSERT_EQ(FRAMIX_OpenStream(plays[kind], 0, 0, 1572864, 0), 0);
-            ASSERT_EQ(FRAMIX_SetPlayWnd(plays[kind], windows[kind]), 0);
+            plays[kind] = OpenOnWindow(windows[kind]);
+            ASSERT_NE(plays[kind], nullptr);
             ASSERT_EQ(FRAMIX_SetColorParams(plays[kind], c.brightness, c.contrast, c.saturation, 128, 0), 0);
             ASSERT_EQ(FRAMIX_InputFrameData(plays[kind], key.bytes.data(), static_cast<int>(key.bytes.size()),
                                             Mapped(kStreamKey), 0, 0),
@@ -490,10 +492,8 @@ TEST_F(FramixPlay, HiddenWindowGetsNoPictures) {
         SCOPED_TRACE(planes ? "planes" : "converted");
         const HWND window = m_surface.AddWindow(88, 72, planes);
         m_surface.SetHidden(window, true);
-        DecoderHandle* play = nullptr;
-        ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-        ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-        ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+        DecoderHandle* play = OpenOnWindow(window);
+        ASSERT_NE(play, nullptr);
         CallbackRecord record;
         ASSERT_EQ(FRAMIX_SetDecCallBack(play, &record, &OnDecoded), 0);
         DisplayRecord shown;

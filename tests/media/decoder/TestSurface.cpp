@@ -13,13 +13,6 @@ namespace {
 
 std::atomic<TestSurface*> g_current{nullptr};
 
-void CopyPlane(std::vector<uint8_t>& to, const BYTE* from, int stride, int width, int height) {
-    to.resize(static_cast<size_t>(width) * height);
-    for (int row = 0; row < height; ++row)
-        std::memcpy(to.data() + static_cast<size_t>(row) * width, from + static_cast<size_t>(row) * stride,
-                    static_cast<size_t>(width));
-}
-
 // BT.601 with swscale's adjustments (see SurfacePlanes).
 void ToBgr(const platform::SurfacePlanes& form, int y, int u, int v, uint8_t bgr[3]) {
     const double lumaScale = (form.fullRange ? 1.0 : 255.0 / 219.0) * form.contrast;
@@ -162,11 +155,7 @@ HDC TestSurface::BeginPlanes(HWND window, const platform::SurfacePlanes& planes)
     auto it = self->m_windows.find(id);
     if (it == self->m_windows.end() || !it->second.takesPlanes) return nullptr;
     Window& w = it->second;
-    const int chromaWidth = (planes.width + 1) / 2;
-    const int chromaHeight = (planes.height + 1) / 2;
-    CopyPlane(w.backPlanes.y, planes.y, planes.yStride, planes.width, planes.height);
-    CopyPlane(w.backPlanes.u, planes.u, planes.uStride, chromaWidth, chromaHeight);
-    CopyPlane(w.backPlanes.v, planes.v, planes.vStride, chromaWidth, chromaHeight);
+    platform::PackSurfacePlanes(planes, w.backPlanes.y, w.backPlanes.u, w.backPlanes.v);
     w.backPlanes.form = planes;
     w.backPlanes.form.y = w.backPlanes.form.u = w.backPlanes.form.v = nullptr;
     w.drawingPlanes = true;

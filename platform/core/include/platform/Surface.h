@@ -19,6 +19,7 @@
 // exports it with -Wl,--export-dynamic-symbol=OrvaneSurfaceHooks.
 
 #include <atomic>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -55,6 +56,9 @@ struct SurfacePlanes {
     double contrast = 1.0;
     double saturation = 1.0;
 };
+
+// Copies the planes into tightly packed rows (width samples, chroma (width + 1) / 2), as a surface keeps them.
+void PackSurfacePlanes(const SurfacePlanes& planes, std::vector<BYTE>& y, std::vector<BYTE>& u, std::vector<BYTE>& v);
 
 struct SurfaceHooks {
     // Size of the window's picture area in pixels, 0 x 0 while it is hidden; FALSE when the window has no
