@@ -10,77 +10,37 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchVideo.h"
 #include "framix/framix.h"
 #include "platform/Surface.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 namespace {
 
-struct Unit {
-    std::vector<uint8_t> bytes;
-    bool key = false;
-};
+using bench::AccessUnit;
 
 struct Clip {
     const char* name;
     const char* file;
-    std::vector<Unit> units;
+    std::vector<AccessUnit> units;
 };
-
-std::vector<Unit> LoadUnits(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<size_t> starts;
-    for (size_t i = 0; i + 4 < data.size(); ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 0 && data[i + 3] == 1 && (data[i + 4] & 0x1F) == 9)
-            starts.push_back(i);
-    std::vector<Unit> units;
-    for (size_t s = 0; s < starts.size(); ++s) {
-        const size_t end = s + 1 < starts.size() ? starts[s + 1] : data.size();
-        Unit unit;
-        unit.bytes.assign(data.begin() + static_cast<long>(starts[s]), data.begin() + static_cast<long>(end));
-        for (size_t i = 0; i + 3 < unit.bytes.size() && !unit.key; ++i)
-            unit.key = unit.bytes[i] == 0 && unit.bytes[i + 1] == 0 && unit.bytes[i + 2] == 1 &&
-                       (unit.bytes[i + 3] & 0x1F) == 5;
-        units.push_back(std::move(unit));
-    }
-    return units;
-}
 
 std::vector<Clip>& Clips() {
     static std::vector<Clip> clips = [] {
-        const char* folder = std::getenv("ORVANE_BENCH_VIDEO");
-        const std::string base = folder ? folder : ORVANE_BENCH_VIDEO_DEFAULT;
+        const std::string base = bench::BenchVideoFolder(ORVANE_BENCH_VIDEO_DEFAULT);
         std::vector<Clip> list = {{"CIF", "cif.h264", {}}, {"D1", "d1.h264", {}}, {"720p", "720p.h264", {}}};
-        for (auto& clip : list) clip.units = LoadUnits(base + "/" + clip.file);
+        for (auto& clip : list) clip.units = bench::LoadAccessUnits(base + "/" + clip.file);
         return list;
     }();
     return clips;
-}
-
-double ProcessCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 // ---- Offscreen surfaces: take the picture as the real surface does, count it -------------------------------------
@@ -140,34 +100,8 @@ std::map<std::string, Result>& Results() {
     return results;
 }
 
-// Each run decodes 16 clips' worth (the clip 16 / streams times per stream), so a single stream is measured
-// over as much work as sixteen.
-int Repeats(int streams) {
-    return std::max(1, 16 / streams);
-}
-
 std::string Key(const char* kind, const Clip& clip, int streams) {
     return std::string(kind) + " " + clip.name + " x" + std::to_string(streams);
-}
-
-void PlainDecode(const Clip& clip) {
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    context->thread_count = 1;
-    context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    for (const auto& unit : clip.units) {
-        av_new_packet(packet, static_cast<int>(unit.bytes.size()));
-        std::memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(context, frame) >= 0) av_frame_unref(frame);
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
 }
 
 void BM_PlainDecode(benchmark::State& state) {
@@ -180,15 +114,8 @@ void BM_PlainDecode(benchmark::State& state) {
     double cpu = 0;
     long frames = 0;
     for (auto _ : state) {
-        const double start = ProcessCpuSeconds();
-        std::vector<std::thread> threads;
-        for (int s = 0; s < streams; ++s)
-            threads.emplace_back([&] {
-                for (int r = 0; r < Repeats(streams); ++r) PlainDecode(clip);
-            });
-        for (auto& t : threads) t.join();
-        cpu += ProcessCpuSeconds() - start;
-        frames += static_cast<long>(clip.units.size()) * streams * Repeats(streams);
+        cpu += bench::PlainDecodeCpu(clip.units, streams);
+        frames += static_cast<long>(clip.units.size()) * streams * bench::Repeats(streams);
     }
     Result r{frames / cpu, cpu * 1000.0 / frames};
     Results()[Key("plain", clip, streams)] = r;
@@ -208,10 +135,7 @@ void BM_Framix(benchmark::State& state) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(streams))));
     const int cellWidth = (1920 / side) & ~1;
     const int cellHeight = (1080 / side) & ~1;
-    int keyType = 0, otherType = 0;
-    FRAMIX_GetFrmType(nullptr, 0x63643000, &keyType);
-    FRAMIX_GetFrmType(nullptr, 0x63643100, &otherType);
-    const int expected = static_cast<int>(clip.units.size()) * Repeats(streams);
+    const int expected = static_cast<int>(clip.units.size()) * bench::Repeats(streams);
 
     double cpu = 0;
     long frames = 0;
@@ -229,28 +153,15 @@ void BM_Framix(benchmark::State& state) {
             FRAMIX_SetDelayTime(play, 0, 1 << 30);
             FRAMIX_SetPlayWnd(play, reinterpret_cast<HWND>(static_cast<uintptr_t>(s) + 1));
         }
-        const double start = ProcessCpuSeconds();
+        const double start = bench::ProcessCpuSeconds();
         std::vector<std::thread> feeders;
-        for (int s = 0; s < streams; ++s) {
-            feeders.emplace_back([&, s] {
-                DecoderHandle* play = plays[static_cast<size_t>(s)];
-                int stamp = 0;
-                for (int r = 0; r < Repeats(streams); ++r) {
-                    for (const Unit& unit : clip.units) {
-                        // A full stream buffer (-7) takes the frame once the decoder has made room.
-                        while (FRAMIX_InputFrameData(play, unit.bytes.data(), static_cast<int>(unit.bytes.size()),
-                                                     unit.key ? keyType : otherType, stamp, 0) == -7)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        stamp += 40;
-                    }
-                }
-            });
-        }
+        for (DecoderHandle* play : plays)
+            feeders.emplace_back([&, play] { bench::FeedClip(play, clip.units, streams); });
         for (auto& f : feeders) f.join();
         for (int s = 0; s < streams; ++s)
             while (Windows()[static_cast<size_t>(s)].presented < expected)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        cpu += ProcessCpuSeconds() - start;
+        cpu += bench::ProcessCpuSeconds() - start;
         frames += static_cast<long>(expected) * streams;
         for (DecoderHandle* play : plays) FRAMIX_ClosePlayHandle(play);
     }

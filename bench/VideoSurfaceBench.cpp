@@ -1,0 +1,177 @@
+// Sixteen D1 streams through framix onto the program's own Qt video surfaces, a 4 x 4 grid filling a
+// 1920 x 1080 window, against plain libavcodec decoding of the same data: the CPU of decode + show over that of
+// plain decoding, on the software path and on the GPU path (target 1.15). The GPU path needs an X display where
+// GL contexts can be made; under Xvfb that is Mesa's software renderer, whose drawing then runs on this
+// process's CPU and counts in its figure, where a real GPU would take it off the CPU.
+//
+// Run: xvfb-run -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bin/video_surface_bench
+// (on the offscreen platform only the software path runs, and the program says so).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QWidget>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchVideo.h"
+#include "framix/framix.h"
+#include "platform/ui/VideoSurface.h"
+
+namespace {
+
+using platform::ui::CVideoSurface;
+using platform::ui::VideoPath;
+
+constexpr int kStreams = 16;
+constexpr int kGridSide = 4;
+
+const std::vector<bench::AccessUnit>& D1Clip() {
+    static const auto units =
+        bench::LoadAccessUnits(bench::BenchVideoFolder(ORVANE_BENCH_VIDEO_DEFAULT) + "/d1.h264");
+    return units;
+}
+
+std::map<std::string, double>& CpuPerFrameMs() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+void BM_PlainDecode(benchmark::State& state) {
+    const auto& units = D1Clip();
+    if (units.empty()) {
+        state.SkipWithError("clip missing");
+        return;
+    }
+    double cpu = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        cpu += bench::PlainDecodeCpu(units, kStreams);
+        frames += static_cast<long>(units.size()) * kStreams * bench::Repeats(kStreams);
+    }
+    CpuPerFrameMs()["plain"] = cpu * 1000.0 / static_cast<double>(frames);
+    state.counters["fps_per_core"] = static_cast<double>(frames) / cpu;
+}
+
+// The grid window with a surface and a play handle in each cell.
+class Grid {
+public:
+    explicit Grid(VideoPath path) {
+        platform::ui::InstallVideoSurfaces(path);
+        auto* layout = new QGridLayout(&m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int i = 0; i < kStreams; ++i) {
+            auto* cell = new QWidget;
+            layout->addWidget(cell, i / kGridSide, i % kGridSide);
+            m_cells.push_back(cell);
+        }
+        m_window.resize(1920, 1080);
+        m_window.show();
+        for (QWidget* cell : m_cells) {
+            CVideoSurface* surface = CVideoSurface::Attach(cell);
+            DecoderHandle* play = nullptr;
+            FRAMIX_OpenPlayHandle(nullptr, &play);
+            FRAMIX_OpenStream(play, 0, 0, 6291456, 0);
+            FRAMIX_SetStreamMode(play, 2);
+            FRAMIX_SetDelayTime(play, 0, 1 << 30);
+            FRAMIX_SetPlayWnd(play, surface->Window());
+            m_surfaces.push_back(surface);
+            m_plays.push_back(play);
+        }
+        QElapsedTimer settle;  // shown, laid out and (on the GPU path) the GL views made
+        settle.start();
+        while (settle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ~Grid() {
+        for (DecoderHandle* play : m_plays) FRAMIX_ClosePlayHandle(play);
+    }
+
+    bool UsesGpu() const { return m_surfaces.front()->UsesGpu(); }
+
+    // Feeds the clip into every cell and keeps the GUI thread painting until every picture was presented.
+    void Play(const std::vector<bench::AccessUnit>& units) {
+        const int expected = static_cast<int>(units.size()) * bench::Repeats(kStreams);
+        std::vector<std::thread> feeders;
+        for (DecoderHandle* play : m_plays) feeders.emplace_back([&, play] { bench::FeedClip(play, units, kStreams); });
+        auto allPresented = [&] {
+            for (CVideoSurface* surface : m_surfaces)
+                if (surface->PresentedFrames() < expected) return false;
+            return true;
+        };
+        while (!allPresented()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (auto& feeder : feeders) feeder.join();
+        QCoreApplication::processEvents();  // the last pictures painted
+    }
+
+private:
+    QWidget m_window;
+    std::vector<QWidget*> m_cells;
+    std::vector<CVideoSurface*> m_surfaces;
+    std::vector<DecoderHandle*> m_plays;
+};
+
+void BM_VideoSurfaces(benchmark::State& state) {
+    const bool gpu = state.range(0) != 0;
+    const auto& units = D1Clip();
+    if (units.empty()) {
+        state.SkipWithError("clip missing");
+        return;
+    }
+    double cpu = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<Grid>(gpu ? VideoPath::Automatic : VideoPath::Software);
+        if (grid->UsesGpu() != gpu) {
+            state.SkipWithError("no GL context on this display: the GPU path is not measured");
+            return;
+        }
+        state.ResumeTiming();
+        const double start = bench::ProcessCpuSeconds();
+        grid->Play(units);
+        cpu += bench::ProcessCpuSeconds() - start;
+        frames += static_cast<long>(units.size()) * kStreams * bench::Repeats(kStreams);
+    }
+    CpuPerFrameMs()[gpu ? "gpu" : "software"] = cpu * 1000.0 / static_cast<double>(frames);
+    state.counters["fps_per_core"] = static_cast<double>(frames) / cpu;
+}
+
+BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Path: 0 software, 1 GPU.
+BENCHMARK(BM_VideoSurfaces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (FRAMIX_Initialize(0) == nullptr) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto& figures = CpuPerFrameMs();
+    const auto plain = figures.find("plain");
+    if (plain == figures.end()) return 0;
+    std::printf("\n16 D1 cells on the Qt video surfaces (%s), decode + show over plain decoding:\n",
+                qPrintable(QGuiApplication::platformName()));
+    for (const char* path : {"software", "gpu"}) {
+        const auto shown = figures.find(path);
+        if (shown == figures.end()) {
+            std::printf("  %-8s path: not measured (no GL context on this display)\n", path);
+        } else {
+            std::printf("  %-8s path: %.3f (%.3f ms CPU a picture against %.3f)%s\n", path,
+                        shown->second / plain->second, shown->second, plain->second,
+                        std::string(path) == "gpu" ? (shown->second / plain->second <= 1.15 ? "  target 1.15: met"
+                                                                                            : "  target 1.15: not met")
+                                                   : "");
+        }
+    }
+    return 0;
+}
