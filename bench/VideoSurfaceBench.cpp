@@ -15,7 +15,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +32,7 @@ constexpr int kStreams = 16;
 constexpr int kGridSide = 4;
 
 const std::vector<bench::AccessUnit>& D1Clip() {
-    static const auto units =
-        bench::LoadAccessUnits(bench::BenchVideoFolder(ORVANE_BENCH_VIDEO_DEFAULT) + "/d1.h264");
+    static const auto units = bench::LoadAccessUnits(bench::BenchVideoFolder(ORVANE_BENCH_VIDEO_DEFAULT) + "/d1.h264");
     return units;
 }
 
@@ -43,7 +41,10 @@ std::map<std::string, double>& CpuPerFrameMs() {
     return figures;
 }
 
-void BM_PlainDecode(benchmark::State& state) {
+// Runs `pass` (the clip on all streams once; returns the CPU seconds it took, or skips the benchmark) as the
+// benchmark's iterations and keeps the CPU a picture under `name`.
+template <typename Pass>
+void Measure(benchmark::State& state, const std::string& name, Pass pass) {
     const auto& units = D1Clip();
     if (units.empty()) {
         state.SkipWithError("clip missing");
@@ -52,11 +53,16 @@ void BM_PlainDecode(benchmark::State& state) {
     double cpu = 0;
     long frames = 0;
     for (auto _ : state) {
-        cpu += bench::PlainDecodeCpu(units, kStreams);
+        cpu += pass(units);
+        if (state.error_occurred()) return;
         frames += static_cast<long>(units.size()) * kStreams * bench::Repeats(kStreams);
     }
-    CpuPerFrameMs()["plain"] = cpu * 1000.0 / static_cast<double>(frames);
+    CpuPerFrameMs()[name] = cpu * 1000.0 / static_cast<double>(frames);
     state.counters["fps_per_core"] = static_cast<double>(frames) / cpu;
+}
+
+void BM_PlainDecode(benchmark::State& state) {
+    Measure(state, "plain", [](const auto& units) { return bench::PlainDecodeCpu(units, kStreams); });
 }
 
 // The grid window with a surface and a play handle in each cell.
@@ -119,28 +125,18 @@ private:
 
 void BM_VideoSurfaces(benchmark::State& state) {
     const bool gpu = state.range(0) != 0;
-    const auto& units = D1Clip();
-    if (units.empty()) {
-        state.SkipWithError("clip missing");
-        return;
-    }
-    double cpu = 0;
-    long frames = 0;
-    for (auto _ : state) {
+    Measure(state, gpu ? "gpu" : "software", [&](const auto& units) {
         state.PauseTiming();
-        auto grid = std::make_unique<Grid>(gpu ? VideoPath::Automatic : VideoPath::Software);
-        if (grid->UsesGpu() != gpu) {
-            state.SkipWithError("no GL context on this display: the GPU path is not measured");
-            return;
-        }
+        Grid grid(gpu ? VideoPath::Automatic : VideoPath::Software);
         state.ResumeTiming();
+        if (grid.UsesGpu() != gpu) {
+            state.SkipWithError("no GL context on this display: the GPU path is not measured");
+            return 0.0;
+        }
         const double start = bench::ProcessCpuSeconds();
-        grid->Play(units);
-        cpu += bench::ProcessCpuSeconds() - start;
-        frames += static_cast<long>(units.size()) * kStreams * bench::Repeats(kStreams);
-    }
-    CpuPerFrameMs()[gpu ? "gpu" : "software"] = cpu * 1000.0 / static_cast<double>(frames);
-    state.counters["fps_per_core"] = static_cast<double>(frames) / cpu;
+        grid.Play(units);
+        return bench::ProcessCpuSeconds() - start;
+    });
 }
 
 BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -168,9 +164,9 @@ int main(int argc, char** argv) {
         } else {
             std::printf("  %-8s path: %.3f (%.3f ms CPU a picture against %.3f)%s\n", path,
                         shown->second / plain->second, shown->second, plain->second,
-                        std::string(path) == "gpu" ? (shown->second / plain->second <= 1.15 ? "  target 1.15: met"
-                                                                                            : "  target 1.15: not met")
-                                                   : "");
+                        std::string(path) == "gpu"
+                            ? (shown->second / plain->second <= 1.15 ? "  target 1.15: met" : "  target 1.15: not met")
+                            : "");
         }
     }
     return 0;
