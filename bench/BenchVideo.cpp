@@ -41,7 +41,7 @@ std::string BenchVideoFolder(const char* buildDefault) {
 }
 
 namespace {
-void PlainDecode(const std::vector<AccessUnit>& units) {
+void PlainDecode(const std::vector<AccessUnit>& units, bool paced) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     AVCodecContext* context = avcodec_alloc_context3(codec);
     context->thread_count = 1;
@@ -49,7 +49,11 @@ void PlainDecode(const std::vector<AccessUnit>& units) {
     avcodec_open2(context, codec, nullptr);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    const auto start = std::chrono::steady_clock::now();
+    int stamp = 0;
     for (const auto& unit : units) {
+        if (paced) std::this_thread::sleep_until(start + std::chrono::milliseconds(stamp));
+        stamp += 40;
         av_new_packet(packet, static_cast<int>(unit.bytes.size()));
         std::memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
         avcodec_send_packet(context, packet);
@@ -62,24 +66,26 @@ void PlainDecode(const std::vector<AccessUnit>& units) {
 }
 }  // namespace
 
-double PlainDecodeCpu(const std::vector<AccessUnit>& units, int streams) {
+double PlainDecodeCpu(const std::vector<AccessUnit>& units, int streams, bool paced) {
     const double start = ProcessCpuSeconds();
     std::vector<std::thread> threads;
     for (int s = 0; s < streams; ++s)
         threads.emplace_back([&] {
-            for (int r = 0; r < Repeats(streams); ++r) PlainDecode(units);
+            for (int r = 0; r < Repeats(streams); ++r) PlainDecode(units, paced);
         });
     for (auto& t : threads) t.join();
     return ProcessCpuSeconds() - start;
 }
 
-void FeedClip(DecoderHandle* play, const std::vector<AccessUnit>& units, int streams) {
+void FeedClip(DecoderHandle* play, const std::vector<AccessUnit>& units, int streams, bool paced) {
     int keyType = 0, otherType = 0;
     FRAMIX_GetFrmType(nullptr, 0x63643000, &keyType);
     FRAMIX_GetFrmType(nullptr, 0x63643100, &otherType);
+    const auto start = std::chrono::steady_clock::now();
     int stamp = 0;
     for (int r = 0; r < Repeats(streams); ++r) {
         for (const AccessUnit& unit : units) {
+            if (paced) std::this_thread::sleep_until(start + std::chrono::milliseconds(stamp));
             // A full stream buffer (-7) takes the frame once the decoder has made room.
             while (FRAMIX_InputFrameData(play, unit.bytes.data(), static_cast<int>(unit.bytes.size()),
                                          unit.key ? keyType : otherType, stamp, 0) == -7)

@@ -22,13 +22,13 @@ std::vector<AccessUnit> LoadAccessUnits(const std::string& path);
 // The folder of the benchmark clips: ORVANE_BENCH_VIDEO, else the build's.
 std::string BenchVideoFolder(const char* buildDefault);
 
-// Decodes the clip on each of `streams` threads, Repeats(streams) times, as players without windows would;
-// returns the CPU seconds it took.
-double PlainDecodeCpu(const std::vector<AccessUnit>& units, int streams);
+// Decodes the clip on each of `streams` threads, Repeats(streams) times, as players without windows would (at 25
+// frames a second when paced, as FeedClip); returns the CPU seconds it took.
+double PlainDecodeCpu(const std::vector<AccessUnit>& units, int streams, bool paced = false);
 
 // Feeds the clip Repeats(streams) times into the play handle (stamps 40 ms apart), waiting where its stream
-// buffer is full.
-void FeedClip(DecoderHandle* play, const std::vector<AccessUnit>& units, int streams);
+// buffer is full; as fast as the decoder takes it, or at 25 frames a second when paced, as a live stream comes.
+void FeedClip(DecoderHandle* play, const std::vector<AccessUnit>& units, int streams, bool paced = false);
 
 double ProcessCpuSeconds();
 

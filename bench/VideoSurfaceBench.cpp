@@ -1,8 +1,9 @@
-// Sixteen D1 streams through framix onto the program's own Qt video surfaces, a 4 x 4 grid filling a
-// 1920 x 1080 window, against plain libavcodec decoding of the same data: the CPU of decode + show over that of
-// plain decoding, on the software path and on the GPU path (target 1.15). The GPU path needs an X display where
-// GL contexts can be made; under Xvfb that is Mesa's software renderer, whose drawing then runs on this
-// process's CPU and counts in its figure, where a real GPU would take it off the CPU.
+// Sixteen D1 streams at 25 frames a second through framix onto the program's own Qt video surfaces, a 4 x 4 grid
+// filling a 1920 x 1080 window (so each picture is painted, as live), against plain libavcodec decoding of the same
+// data at the same pace: the CPU of decode + show over that of plain decoding, on the software path and on the GPU path
+// (target 1.15). The GPU path needs an X display where GL contexts can be made; under Xvfb that is Mesa's software
+// renderer, whose drawing then runs on this process's CPU where a real GPU would take it off the CPU: the figure is
+// printed whole and in parts (decoding threads, GUI thread, the renderer's own threads).
 //
 // Run: xvfb-run -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bin/video_surface_bench
 // (on the offscreen platform only the software path runs, and the program says so).
@@ -13,8 +14,14 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QWidget>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,12 +43,57 @@ const std::vector<bench::AccessUnit>& D1Clip() {
     return units;
 }
 
-std::map<std::string, double>& CpuPerFrameMs() {
-    static std::map<std::string, double> figures;
+// CPU seconds: the whole process's, and among them the GUI thread's (painting; with Mesa's software renderer
+// also its texture uploads and presents) and those of Mesa's renderer's threads ("llvmpipe-N").
+struct Cpu {
+    double all = 0;
+    double gui = 0;
+    double renderer = 0;
+    Cpu operator-(const Cpu& earlier) const {
+        return Cpu{all - earlier.all, gui - earlier.gui, renderer - earlier.renderer};
+    }
+    Cpu& operator+=(const Cpu& more) {
+        all += more.all;
+        gui += more.gui;
+        renderer += more.renderer;
+        return *this;
+    }
+    Cpu PerFrameMs(long frames) const {
+        const double scale = 1000.0 / static_cast<double>(frames);
+        return Cpu{all * scale, gui * scale, renderer * scale};
+    }
+};
+
+std::map<std::string, Cpu>& CpuPerFrameMs() {
+    static std::map<std::string, Cpu> figures;
     return figures;
 }
 
-// Runs `pass` (the clip on all streams once; returns the CPU seconds it took, or skips the benchmark) as the
+Cpu CpuNow() {
+    Cpu now{bench::ProcessCpuSeconds(), 0, 0};
+    const std::string gui = std::to_string(getpid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t open = stat.find('(');
+        const size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size()) continue;
+        const bool isGui = task.path().filename() == gui;
+        const bool isRenderer = stat.compare(open + 1, 8, "llvmpipe") == 0;
+        if (!isGui && !isRenderer) continue;
+        // After the name: the state, then 10 fields before utime and stime (clock ticks).
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        for (int i = 0; i < 11; ++i) fields >> field;
+        long user = 0, system = 0;
+        fields >> user >> system;
+        const double seconds = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        (isGui ? now.gui : now.renderer) += seconds;
+    }
+    return now;
+}
+
+// Runs `pass` (the clip on all streams once; returns the CPU it took, or skips the benchmark) as the
 // benchmark's iterations and keeps the CPU a picture under `name`.
 template <typename Pass>
 void Measure(benchmark::State& state, const std::string& name, Pass pass) {
@@ -50,19 +102,19 @@ void Measure(benchmark::State& state, const std::string& name, Pass pass) {
         state.SkipWithError("clip missing");
         return;
     }
-    double cpu = 0;
+    Cpu cpu;
     long frames = 0;
     for (auto _ : state) {
         cpu += pass(units);
         if (state.error_occurred()) return;
         frames += static_cast<long>(units.size()) * kStreams * bench::Repeats(kStreams);
     }
-    CpuPerFrameMs()[name] = cpu * 1000.0 / static_cast<double>(frames);
-    state.counters["fps_per_core"] = static_cast<double>(frames) / cpu;
+    CpuPerFrameMs()[name] = cpu.PerFrameMs(frames);
+    state.counters["fps_per_core"] = static_cast<double>(frames) / cpu.all;
 }
 
 void BM_PlainDecode(benchmark::State& state) {
-    Measure(state, "plain", [](const auto& units) { return bench::PlainDecodeCpu(units, kStreams); });
+    Measure(state, "plain", [](const auto& units) { return Cpu{bench::PlainDecodeCpu(units, kStreams, true), 0, 0}; });
 }
 
 // The grid window with a surface and a play handle in each cell.
@@ -105,7 +157,8 @@ public:
     void Play(const std::vector<bench::AccessUnit>& units) {
         const int expected = static_cast<int>(units.size()) * bench::Repeats(kStreams);
         std::vector<std::thread> feeders;
-        for (DecoderHandle* play : m_plays) feeders.emplace_back([&, play] { bench::FeedClip(play, units, kStreams); });
+        for (DecoderHandle* play : m_plays)
+            feeders.emplace_back([&, play] { bench::FeedClip(play, units, kStreams, true); });
         auto allPresented = [&] {
             for (CVideoSurface* surface : m_surfaces)
                 if (surface->PresentedFrames() < expected) return false;
@@ -131,11 +184,11 @@ void BM_VideoSurfaces(benchmark::State& state) {
         state.ResumeTiming();
         if (grid.UsesGpu() != gpu) {
             state.SkipWithError("no GL context on this display: the GPU path is not measured");
-            return 0.0;
+            return Cpu{};
         }
-        const double start = bench::ProcessCpuSeconds();
+        const Cpu start = CpuNow();
         grid.Play(units);
-        return bench::ProcessCpuSeconds() - start;
+        return CpuNow() - start;
     });
 }
 
@@ -155,19 +208,29 @@ int main(int argc, char** argv) {
     const auto& figures = CpuPerFrameMs();
     const auto plain = figures.find("plain");
     if (plain == figures.end()) return 0;
-    std::printf("\n16 D1 cells on the Qt video surfaces (%s), decode + show over plain decoding:\n",
-                qPrintable(QGuiApplication::platformName()));
+    std::printf(
+        "\n16 D1 cells on the Qt video surfaces (%s), decode + show over plain decoding (%.3f ms CPU a "
+        "picture):\n",
+        qPrintable(QGuiApplication::platformName()), plain->second.all);
     for (const char* path : {"software", "gpu"}) {
         const auto shown = figures.find(path);
         if (shown == figures.end()) {
             std::printf("  %-8s path: not measured (no GL context on this display)\n", path);
-        } else {
-            std::printf("  %-8s path: %.3f (%.3f ms CPU a picture against %.3f)%s\n", path,
-                        shown->second / plain->second, shown->second, plain->second,
-                        std::string(path) == "gpu"
-                            ? (shown->second / plain->second <= 1.15 ? "  target 1.15: met" : "  target 1.15: not met")
-                            : "");
+            continue;
         }
+        const Cpu& cpu = shown->second;
+        const double plainMs = plain->second.all;
+        std::printf(
+            "  %-8s path: %.3f (%.3f ms a picture: decoding threads %.3f, GUI thread %.3f, software "
+            "renderer %.3f)\n",
+            path, cpu.all / plainMs, cpu.all, cpu.all - cpu.gui - cpu.renderer, cpu.gui, cpu.renderer);
+        if (std::string(path) != "gpu") continue;
+        // A real GPU takes the renderer's threads off the CPU, and much of the GUI thread's work with them.
+        const double withoutRenderer = (cpu.all - cpu.renderer) / plainMs;
+        std::printf("           without the renderer's threads %.3f (target 1.15: %s); decoding threads alone %.3f",
+                    withoutRenderer, withoutRenderer <= 1.15 ? "met" : "not met",
+                    (cpu.all - cpu.gui - cpu.renderer) / plainMs);
+        std::printf("\n");
     }
     return 0;
 }
