@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QTimer>
 #include <QWidget>
 #include <unistd.h>
 
@@ -164,7 +165,11 @@ public:
                 if (surface->PresentedFrames() < expected) return false;
             return true;
         };
-        while (!allPresented()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The GUI thread sleeps between events, as the program's does: each picture posts one, and the timer
+        // wakes it to look again.
+        QTimer wake;
+        wake.start(20);
+        while (!allPresented()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         for (auto& feeder : feeders) feeder.join();
         QCoreApplication::processEvents();  // the last pictures painted
     }
