@@ -9,6 +9,8 @@
 #include <iterator>
 #include <thread>
 
+#include "netcommon/FrameTypes.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -79,8 +81,8 @@ double PlainDecodeCpu(const std::vector<AccessUnit>& units, int streams, bool pa
 
 void FeedClip(DecoderHandle* play, const std::vector<AccessUnit>& units, int streams, bool paced) {
     int keyType = 0, otherType = 0;
-    FRAMIX_GetFrmType(nullptr, 0x63643000, &keyType);
-    FRAMIX_GetFrmType(nullptr, 0x63643100, &otherType);
+    FRAMIX_GetFrmType(nullptr, kFrameTypeKey, &keyType);
+    FRAMIX_GetFrmType(nullptr, kFrameTypeOther, &otherType);
     const auto start = std::chrono::steady_clock::now();
     int stamp = 0;
     for (int r = 0; r < Repeats(streams); ++r) {

@@ -19,6 +19,7 @@
 #include "TestSurface.h"
 #include "VideoFixture.h"
 #include "framix/framix.h"
+#include "netcommon/FrameTypes.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ using testsupport::kQuadrantHeight;
 using testsupport::kQuadrantWidth;
 
 constexpr int kStreamHead = 1;
-constexpr int kStreamKey = 0x63643000;
-constexpr int kStreamOther = 0x63643100;
+constexpr int kStreamKey = kFrameTypeKey;
+constexpr int kStreamOther = kFrameTypeOther;
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -405,9 +406,10 @@ TEST_F(FramixPlay, StepKeyFramesOnlySearchAndCallbacks) {
     ASSERT_EQ(FRAMIX_Pause(play, 1), 0);
     Feed(play);
     const uint8_t data[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    ASSERT_EQ(FRAMIX_InputFrameData(play, data, sizeof data, Mapped(0x63643939), 3000, 0), 0);
+    ASSERT_EQ(FRAMIX_InputFrameData(play, data, sizeof data, Mapped(kFrameTypeData), 3000, 0), 0);
     const std::vector<uint8_t> alaw(320, 0xD5);  // A-law silence
-    ASSERT_EQ(FRAMIX_InputFrameData(play, alaw.data(), static_cast<int>(alaw.size()), Mapped(0x63643230), 3000, 0), 0);
+    ASSERT_EQ(FRAMIX_InputFrameData(play, alaw.data(), static_cast<int>(alaw.size()), Mapped(kFrameTypeAudio), 3000, 0),
+              0);
 
     FRAMIX_SearchResult found{};
     ASSERT_EQ(FRAMIX_SearchFrame(play, 400, 0, 0, &found), 0);

@@ -16,6 +16,7 @@
 
 #include "VideoFixture.h"
 #include "framix/framix.h"
+#include "netcommon/FrameTypes.h"
 #include "platform/ui/VideoSurface.h"
 #include "platform/ui/Window.h"
 
@@ -95,7 +96,7 @@ public:
         const int before = m_surface->PresentedFrames();
         for (size_t i = 0; i < units.size(); ++i) {
             int type = 0;
-            FRAMIX_GetFrmType(nullptr, units[i].key ? 0x63643000 : 0x63643100, &type);
+            FRAMIX_GetFrmType(nullptr, units[i].key ? kFrameTypeKey : kFrameTypeOther, &type);
             if (FRAMIX_InputFrameData(m_play, units[i].bytes.data(), static_cast<int>(units[i].bytes.size()), type,
                                       firstStamp + static_cast<int>(i) * 40, 0) != 0)
                 return false;
@@ -206,7 +207,7 @@ TEST_F(FramixQtSurface, HiddenCellGetsNoPictures) {
     ASSERT_EQ(static_cast<int>(units.size()), kQuadrantFrames);
     for (size_t i = 0; i < units.size(); ++i) {
         int type = 0;
-        FRAMIX_GetFrmType(nullptr, units[i].key ? 0x63643000 : 0x63643100, &type);
+        FRAMIX_GetFrmType(nullptr, units[i].key ? kFrameTypeKey : kFrameTypeOther, &type);
         ASSERT_EQ(FRAMIX_InputFrameData(cell.m_play, units[i].bytes.data(), static_cast<int>(units[i].bytes.size()),
                                         type, static_cast<int>(i) * 40, 0),
                   0);

@@ -22,6 +22,7 @@
 #include "PlayHandle.h"
 #include "RecordFile.h"
 #include "TempDir.h"
+#include "netcommon/FrameTypes.h"
 #include "Timing.h"
 #include "reelvora/reelvora.h"
 
@@ -250,11 +251,11 @@ TEST(ReelvoraRecordFile, ReadsThePlaybackDownloadLayout) {
         file.insert(file.end(), frame.begin(), frame.end());
     };
     const uint64_t base = 1397782800000000ull;
-    add(0x63643000, 32, 16, base, 40);
-    add(0x63643230, 16, 8, base + 500000, 10);
-    add(0x63643939, 16, 0, 0, 7);
-    add(0x63643100, 32, 16, base + 2000000, 20);
-    add(0x63643000, 32, 16, base + 3000000, 30);
+    add(kFrameTypeKey, 32, 16, base, 40);
+    add(kFrameTypeAudio, 16, 8, base + 500000, 10);
+    add(kFrameTypeData, 16, 0, 0, 7);
+    add(kFrameTypeOther, 32, 16, base + 2000000, 20);
+    add(kFrameTypeKey, 32, 16, base + 3000000, 30);
     file.erase(file.end() - 5, file.end());  // the last frame cut short
 
     testsupport::TempDir temp;
