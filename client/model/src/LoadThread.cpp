@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LangMgr.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
 #include "model/GpsConvert.h"
@@ -192,6 +194,8 @@ int CLoadThread::StartStatusDownload() {
     std::vector<DeviceIdnoEntry> ids = m_fleet.GetDeviceIdnos();
     if (ids.empty()) return 0;
     PostStep(LOAD_OPENING, 0);
+    m_nMapType = g_ConfigLumivoINI.GetMapType();
+    m_nLangIndex = g_LangMgr.GetCurLang();
     const NetDownCalls& c = g_netCalls.status;
     if (!c.open || c.open(&m_hStatus) != 0 || !m_hStatus) {
         m_hStatus = nullptr;
@@ -337,7 +341,7 @@ void CLoadThread::OnStatus(int nKind, const void* pRecord, void* pUser) {
         std::string idno(record->Text(status::kIdno, status::kIdnoSize));
         if (!self->m_fleet.DevicesByIdno().count(idno)) return;
         GpsRecord gps = record->Gps();
-        g_GpsConvert.ConvertPosition(gps);
+        CGpsConvert::ConvertPositionFor(gps, self->m_nMapType, self->m_nLangIndex);
         record->SetGps(gps);
         self->m_fleet.ApplyStatusRecord(record->Span());
     }

@@ -25,7 +25,8 @@ static_assert(kCtrlHeaderSize + CDataRecvWorker::kRequestSize == 412);
     } while (0)
 
 CDataRecvWorker::CDataRecvWorker(Options options) : m_options(options) {
-    m_frames.Allocate(kFrameBufferMinCapacity);
+    // A maximal frame plus one read: reads of kReadBytes never overflow a buffer compacted after every read.
+    m_frames.Allocate(65535 + kReadBytes);
 }
 
 CDataRecvWorker::~CDataRecvWorker() {
@@ -152,11 +153,13 @@ int CDataRecvWorker::RecvFromSvr() {
     DWORD receiveTick = heartbeatTick;
     int result = 0;
     std::vector<uint8_t> buffer(kReadBytes);
+    bool full = false;  // the last read filled the buffer: more is probably queued, so read before waiting
     while (!m_thread.IsStopSet() && !m_end) {
-        const int ready = WaitSocket(m_socket, 0, timing.dataRecvWaitMs, m_thread.StopFd());
+        const int ready = full ? 1 : WaitSocket(m_socket, 0, timing.dataRecvWaitMs, m_thread.StopFd());
         if (ready == kWaitStopped) break;
         if (ready > 0) {
             const int n = RecvOnce(m_socket, buffer.data(), buffer.size());
+            full = n == static_cast<int>(buffer.size());
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
             if (n <= 0) {
                 DATA_RECV_TRACE("CIDataecv::RecvFromSvr Disconnect");

@@ -23,6 +23,7 @@ namespace {
 constexpr size_t kHeader = 48;
 constexpr size_t kFoundSize = 316;
 constexpr uint32_t kMaxRequest = 4096;
+constexpr uint32_t kFileDataKind = 2;  // word 12 of a download's data frames
 
 // Reads exactly n bytes; false on close, error, time-out or stop.
 bool ReadExact(int s, uint8_t* p, size_t n, int stopFd) {
@@ -112,24 +113,30 @@ void CRecordServer::Record(Request request) {
 }
 
 namespace {
+constexpr uint64_t kContentStep = 0x9E3779B97F4A7C15ull;
+
 uint32_t ContentSeed(const std::string& name) {
     uint32_t seed = 2166136261u;
     for (char c : name) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
     return seed;
 }
-uint8_t SeededByte(uint32_t seed, uint64_t offset) {
-    return static_cast<uint8_t>(((offset + seed) * 0x9E3779B97F4A7C15ull) >> 56);
+
+// The content byte at offset o is the top byte of (o + seed) * kContentStep; going on by one byte adds the step.
+void FillContent(uint32_t seed, uint64_t from, uint8_t* out, size_t n) {
+    uint64_t value = (from + seed) * kContentStep;
+    for (size_t i = 0; i < n; ++i, value += kContentStep) out[i] = static_cast<uint8_t>(value >> 56);
 }
 }  // namespace
 
 uint8_t CRecordServer::ContentByte(const std::string& name, uint64_t offset) {
-    return SeededByte(ContentSeed(name), offset);
+    uint8_t byte = 0;
+    FillContent(ContentSeed(name), offset, &byte, 1);
+    return byte;
 }
 
 std::vector<uint8_t> CRecordServer::Content(const std::string& name, uint64_t from, size_t n) {
-    const uint32_t seed = ContentSeed(name);
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i) bytes[i] = SeededByte(seed, from + i);
+    FillContent(ContentSeed(name), from, bytes.data(), n);
     return bytes;
 }
 
@@ -360,20 +367,20 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
         SendFrame(s, kFrameError, code);
         return;
     }
-    const uint32_t chunk = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - 16);
+    const uint32_t chunk = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - kDataFrameHeadSize);
+    const uint32_t seed = ContentSeed(name);
+    // One frame buffer for the connection; each piece is made in place behind its head.
+    std::vector<uint8_t> frame(kDataFrameHeadSize + chunk);
     auto piece = [&](uint32_t offset) {
         const uint32_t n = std::min(chunk, size - offset);
-        std::vector<uint8_t> payload(8);
-        WriteU32(&payload[0], offset);
-        WriteU32(&payload[4], 2);
-        const auto bytes = Content(name, offset, n);
-        payload.insert(payload.end(), bytes.begin(), bytes.end());
-        return SendFrame(s, kFrameData, payload);
+        const uint32_t length = CStreamFrame::BuildData(frame.data(), n, kFileDataKind, offset);
+        FillContent(seed, offset, &frame[kDataFrameHeadSize], n);
+        return SendAll(s, frame.data(), length, 10000, m_acceptThread.StopFd()) == static_cast<int>(length);
     };
     if (script.farPieceOffset >= 0) {
         std::vector<uint8_t> payload(8 + 16, 0xEE);
         WriteU32(&payload[0], static_cast<uint32_t>(script.farPieceOffset));
-        WriteU32(&payload[4], 2);
+        WriteU32(&payload[4], kFileDataKind);
         SendFrame(s, kFrameData, payload);
     }
     uint64_t sent = 0;

@@ -102,6 +102,10 @@ private:
     CFleetDownload m_fleet;
     void* m_hDevList = nullptr;
     void* m_hStatus = nullptr;
+    // The map settings the status records are converted with, read once when the status download starts (the
+    // language index is read from its file).
+    int m_nMapType = 0;
+    int m_nLangIndex = 0;
     void* m_hMapTable = nullptr;
     void* m_hAppInfo = nullptr;
     int m_nUserInfoParts = model::kUserInfoParts;

@@ -698,9 +698,9 @@ LINKARA_API int LINKARA_ULSetFileInfoMD5Ex(void* hHandle, const char* pszPath, c
  * always NUL-terminated); readable after Stop. @return 0; 1 for a null handle */
 LINKARA_API int LINKARA_ULGetDestFileName(void* hHandle, int* pServerNumber, char* pszName);
 LINKARA_API int LINKARA_ULSetUploadMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
-/** Opens the local file and starts the upload thread. Messages: (3, percent) before each 4096-byte chunk,
- * then (2, 0) or (1, code). @return 0 started; 1 for a null handle, a file already open or one that cannot be
- * opened */
+/** Opens the local file and starts the upload thread. Messages: (3, percent) before each chunk of the file
+ * (65,519 bytes, the most one data frame carries), then (2, 0) or (1, code). @return 0 started; 1 for a null handle, a
+ * file already open or one that cannot be opened */
 LINKARA_API int LINKARA_ULStartUpload(void* hHandle);
 /** Stops the upload thread and closes the file. @return 0; 1 for a null handle or when no file was open */
 LINKARA_API int LINKARA_ULStopUpload(void* hHandle);

@@ -26,7 +26,7 @@ class CDataRecvWorker {
 public:
     static constexpr size_t kRequestSize = 364;  // the request record sent in both requests
     static constexpr int kTries = 2;
-    static constexpr int kReadBytes = 5840;  // one read of the data connection
+    static constexpr int kReadBytes = 65536;  // the most one read of the data connection takes
 
     struct Options {
         bool numberAddrRequests = false;  // the address requests carry sequence 1, 2 (else 0)
