@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "Gallery.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
@@ -37,6 +38,7 @@
 namespace {
 
 int g_warnings = 0;
+int g_language = 0;
 
 void CountWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
     // What the offscreen platform says of features it lacks (window masks, size hints) and of the
@@ -50,12 +52,6 @@ void CountWarnings(QtMsgType type, const QMessageLogContext&, const QString& tex
         std::fprintf(stderr, "gallery: %s\n", qPrintable(text));
     }
 }
-
-struct Shot {
-    QString control;
-    QString state;
-    QPixmap picture;
-};
 
 QPixmap Grab(QWidget* w) {
     w->show();
@@ -123,11 +119,8 @@ std::vector<Shot> Shots() {
         popup.resize(400, 300);
         shots.push_back({"popup", "400x300", Grab(&popup)});
     }
-    const QString message = controls::SkinStyle() >= 0 && controls::LangText(10001) == QLatin1String("OK")
-                                ? QStringLiteral(
-                                      "The device did not answer in time. Please check that it is online "
-                                      "and try again.")
-                                : QString::fromUtf8("设备没有及时应答。请确认设备在线后重试。");
+    const QString message = Sample("The device did not answer in time. Please check that it is online and try again.",
+                                   "设备没有及时应答。请确认设备在线后重试。");
     for (MsgTipType type : {MsgTipOk, MsgTipOkCancel, MsgTipYesNoCancel, MsgTipYesOnly}) {
         CDlgMsgTip tip(type, nullptr);
         tip.SetMessage(message, QString());
@@ -186,10 +179,19 @@ std::vector<Shot> Shots() {
         painter.end();
         shots.push_back({"drawing", "samples", canvas});
     }
+    for (Shot& shot : SecondKitShots()) shots.push_back(std::move(shot));
     return shots;
 }
 
 }  // namespace
+
+int GalleryLanguage() {
+    return g_language;
+}
+
+QString Sample(const char* english, const char* chinese) {
+    return QString::fromUtf8(g_language == 1 ? chinese : english);
+}
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(CountWarnings);
@@ -230,7 +232,8 @@ int main(int argc, char** argv) {
     if (out.isEmpty()) {
         // Interactive: the first skin and language in one window.
         controls::SetSkinFolder(theme + "/" + skins.front());
-        controls::SetBuiltinLanguage(languages.front().second);
+        g_language = languages.front().second;
+        controls::SetBuiltinLanguage(g_language);
         QScrollArea area;
         auto* page = new QWidget;
         auto* grid = new QGridLayout(page);
@@ -253,6 +256,7 @@ int main(int argc, char** argv) {
         controls::SetSkinFolder(theme + "/" + skin);
         controls::SetSkinStyle(skin == QLatin1String("Blue") ? 2 : 1);
         for (const auto& [code, language] : languages) {
+            g_language = language;
             controls::SetBuiltinLanguage(language);
             for (const Shot& shot : Shots()) {
                 const QString file =

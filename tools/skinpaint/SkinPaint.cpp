@@ -90,6 +90,84 @@ void TipIcon(QImage& image, const Palette& pal) {
     p.drawRoundedRect(QRectF(cx - 2, image.height() * 0.42, 4, image.height() * 0.36), 1.5, 1.5);
 }
 
+// The key colour of resource bitmaps: their top-left pixel, made see-through by the controls.
+const QColor kKey(255, 0, 255);
+
+// The tree's check-box states, 13 x 13 each on the white key of the device tree: none, unchecked, partly
+// checked, checked.
+QImage CheckStates(const Palette& pal) {
+    QImage image(52, 13, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int state = 1; state <= 3; ++state) {
+        const QRect box(state * 13 + 1, 1, 11, 11);
+        p.fillRect(box, QColor(252, 252, 252));
+        p.setPen(pal.accent.darker(110));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        if (state == 2) p.fillRect(box.adjusted(3, 3, -3, -3), pal.accent);
+        if (state == 3) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(pal.accent.darker(120), 1.8));
+            const QPointF tick[3] = {QPointF(box.left() + 2.5, box.top() + 5.5),
+                                     QPointF(box.left() + 4.5, box.top() + 8),
+                                     QPointF(box.left() + 8.5, box.top() + 2.5)};
+            p.drawPolyline(tick, 3);
+            p.setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
+    return image;
+}
+
+// A volume channel 108 x 14 on the key colour: a rounded trough (empty) or bar (active), or rising steps.
+QImage VolumeChannel(const Palette& pal, bool active, bool steps) {
+    QImage image(108, 14, QImage::Format_RGB32);
+    image.fill(kKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor fill = active ? pal.accent : QColor(205, 205, 205);
+    const QColor edge = active ? pal.accent.darker(130) : QColor(160, 160, 160);
+    if (steps) {
+        for (int i = 0; i < 12; ++i) {
+            const int h = 3 + i;
+            const QRect bar(4 + i * 8 + (i * 4) / 12, 14 - h - 0, 6, h);
+            p.fillRect(bar.adjusted(0, 0, 0, -1), fill);
+            p.setPen(edge);
+            p.drawRect(bar.adjusted(0, 0, -1, -1));
+        }
+        return image;
+    }
+    const QRect trough(4, 4, 100, 6);
+    p.fillRect(trough, fill);
+    p.setPen(edge);
+    p.drawRect(trough.adjusted(0, 0, -1, -1));
+    return image;
+}
+
+// The pan-tilt-zoom speed slider's pieces on the dark pane.
+QImage SpeedSlider(const Palette& pal, const QString& name) {
+    if (name.contains(QLatin1String("_bg"))) {
+        QImage image(200, 16, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient g(0, 0, 0, 16);
+        g.setColorAt(0, QColor(58, 58, 58));
+        g.setColorAt(1, QColor(40, 40, 40));
+        p.fillRect(image.rect(), g);
+        return image;
+    }
+    if (name.contains(QLatin1String("channel"))) {
+        QImage image(180, 4, QImage::Format_RGB32);
+        image.fill(pal.accent.lighter(140));
+        return image;
+    }
+    QImage image(7, 12, QImage::Format_RGB32);
+    QPainter p(&image);
+    const bool over = name.contains(QLatin1String("over"));
+    p.fillRect(image.rect(), over ? pal.accent.lighter(150) : QColor(225, 225, 225));
+    p.setPen(over ? pal.accent.darker(120) : QColor(120, 120, 120));
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
 bool Save(const QImage& image, const QString& path) {
     const bool jpeg = path.endsWith(QLatin1String(".jpg"));
     const bool ok = jpeg ? image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 100) : image.save(path, "PNG");
@@ -121,6 +199,14 @@ bool PaintFolder(const QString& source, const QString& target) {
         } else if (name == QLatin1String("msg_tip.png")) {
             image = QImage(32, 32, QImage::Format_ARGB32);
             TipIcon(image, pal);
+        } else if (name == QLatin1String("res_139.png")) {
+            image = CheckStates(pal);
+        } else if (name == QLatin1String("res_345.png") || name == QLatin1String("res_346.png")) {
+            image = VolumeChannel(pal, name == QLatin1String("res_346.png"), false);
+        } else if (name == QLatin1String("res_451.png") || name == QLatin1String("res_135.png")) {
+            image = VolumeChannel(pal, name == QLatin1String("res_135.png"), true);
+        } else if (name.startsWith(QLatin1String("ptz_slider_speed"))) {
+            image = SpeedSlider(pal, name);
         } else {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

@@ -48,7 +48,7 @@ bool CFleetDownload::AddDevice(const std::shared_ptr<CVehicleBase>& vehicle, con
     auto device = g_FactoryDevice.Create(record.DevType());
     if (!device) return false;
     device->SetDevInfo(record);
-    vehicle->AddDevice(*device);
+    vehicle->AdoptDevice(device);
     m_devices.emplace(record.Id(), device);
     m_devicesByIdno.emplace(std::string(record.Idno()), device);
     return true;
@@ -59,6 +59,8 @@ bool CFleetDownload::ApplyStatusRecord(std::span<const uint8_t> bytes) {
     if (!record) return false;
     auto device = m_devicesByIdno.find(record->DevIdno());
     if (device == m_devicesByIdno.end()) return false;
+    // Usually the vehicle's own device object as well: its update below then finds the record no longer
+    // newer and leaves it.
     device->second->UpdateStatus(*record, true);
     const std::string key =
         g_SvrVersion.IsVersion2() ? device->second->GetVehicleIdno() : std::string(record->DevIdno());

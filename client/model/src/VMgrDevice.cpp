@@ -25,8 +25,7 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     CAutoLock guard(&m_lock);
     if (m_loadCounter == 0) {
         for (const auto& [id, device] : devices) {
-            if (!device) continue;
-            if (auto clone = CloneDevice(*device)) m_idMap.emplace(id, std::move(clone));
+            if (device) m_idMap.emplace(id, device);
         }
         m_loadCounter = 1;
     } else {

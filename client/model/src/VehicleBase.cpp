@@ -406,10 +406,13 @@ void* CVehicleBase::GetUserData() const {
 // ---- devices
 
 void CVehicleBase::AddDevice(const CDevBase& device) {
-    DevicePtr clone = CloneDevice(device);
-    if (!clone) return;
+    AdoptDevice(CloneDevice(device));
+}
+
+void CVehicleBase::AdoptDevice(DevicePtr device) {
+    if (!device) return;
     CAutoLock guard(&m_lock);
-    m_devices.push_back(std::move(clone));
+    m_devices.push_back(std::move(device));
 }
 
 void CVehicleBase::ClearDevices() {

@@ -31,14 +31,18 @@ CVehicleBaseMgr::~CVehicleBaseMgr() {
     Clear();
 }
 
-std::shared_ptr<CVehicleBase> CVehicleBaseMgr::CloneVehicle(const CVehicleBase& source) {
+std::shared_ptr<CVehicleBase> CVehicleBaseMgr::CloneVehicle(const CVehicleBase& source, CloneDevices devices) {
     std::shared_ptr<CVehicleBase> clone = g_FactoryVehicle.Create(0);
     if (!clone) return nullptr;
     clone->SetIdno(source.GetIdno());
     clone->SetInfo(source.GetInfo());
-    // A vehicle's online state is that of its devices; their clones carry their own online values.
+    // A vehicle's online state is that of its devices, which carry their own online values.
     clone->UpdateStatus(source.GetStatus(), true);
-    for (const DevicePtr& device : source.CopyDevices()) clone->AddDevice(*device);
+    if (devices == CloneDevices::Shared) {
+        clone->SetDevices(source.CopyDevices());
+    } else {
+        for (const DevicePtr& device : source.CopyDevices()) clone->AddDevice(*device);
+    }
     return clone;
 }
 
@@ -49,7 +53,7 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
             if (!vehicle) continue;
             const std::string key = vehicle->GetIdno();
             if (m_vehicles.count(key)) continue;
-            if (auto clone = CloneVehicle(*vehicle)) m_vehicles.emplace(key, std::move(clone));
+            if (auto clone = CloneVehicle(*vehicle, CloneDevices::Shared)) m_vehicles.emplace(key, std::move(clone));
         }
         m_loadCounter = 1;
     } else {

@@ -10,6 +10,7 @@
 #include "foundation/Language.h"
 #include "foundation/PathManager.h"
 #include "foundation/VersionsMgr.h"
+#include "platform/Paths.h"
 #include "platform/Profile.h"
 
 namespace controls {
@@ -41,28 +42,17 @@ COLORREF ReadColor(const QString& file, const char* key, COLORREF fallback) {
     return ParseColorText(QString::fromStdString(text));
 }
 
-const std::map<int, const char*>& EnglishTexts() {
-    static const std::map<int, const char*> texts = {
-        {10001, "OK"},
-        {10003, "Cancel"},
-        {10028, "Yes"},
-        {10029, "No"},
-        {24004, "The download could not be started."},
-        {24005, "Downloading, please wait..."},
-        {24006, "The operation failed."},
-        {24007, "The operation succeeded."},
-        {26008, "Stop"},
-    };
-    return texts;
-}
-
-const std::map<int, const char*>& ChineseTexts() {
-    static const std::map<int, const char*> texts = {
-        {10001, "确定"},       {10003, "取消"},           {10028, "是"},
-        {10029, "否"},         {24004, "无法开始下载。"}, {24005, "正在下载，请稍候..."},
-        {24006, "操作失败。"}, {24007, "操作成功。"},     {26008, "停止"},
-    };
-    return texts;
+// The language file shipped beside the program (0 English, 1 Simplified Chinese), read once.
+QString ShippedText(int language, int id) {
+    static CLanguage english;
+    static CLanguage chinese;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString folder = QString::fromStdString(platform::ModuleFolder()) + "Language/";
+        english.SetLangFile(folder + "english");
+        chinese.SetLangFile(folder + "chinese");
+    });
+    return (language == 1 ? chinese : english).GetString(static_cast<uint32_t>(id));
 }
 
 }  // namespace
@@ -155,9 +145,7 @@ QString LangText(int id) {
     }
     if (source) return source(id);
     if (!language) return CLanguage::Text(static_cast<uint32_t>(id));
-    const auto& texts = *language == 1 ? ChineseTexts() : EnglishTexts();
-    auto it = texts.find(id);
-    return it == texts.end() ? QString() : QString::fromUtf8(it->second);
+    return ShippedText(*language, id);
 }
 
 void SetLangSource(std::function<QString(int)> source) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "controls/ControlsEnv.h"
+#include "foundation/Language.h"
 #include "controls/CxTextButton.h"
 #include "controls/DevOperationJob.h"
 #include "controls/DlgPopupBase.h"
@@ -52,7 +53,7 @@ void CDlgDoDevStatus::showEvent(QShowEvent* event) {
 }
 
 LRESULT CDlgDoDevStatus::OnDone(WPARAM wParam, LPARAM) {
-    controls::ShowMsgTipById(0, wParam == 0 ? 24007 : 24006);
+    controls::ShowMsgTipById(0, wParam == 0 ? LangId(24007) : LangId(24006));
     done(IDCANCEL);
     return 0;
 }

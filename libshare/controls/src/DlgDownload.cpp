@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "controls/ControlsEnv.h"
+#include "foundation/Language.h"
 #include "controls/CxTextButton.h"
 #include "controls/DownJob.h"
 #include "controls/FileDownJob.h"
@@ -41,7 +42,7 @@ bool CDlgDownload::OnInitDialog() {
     m_stop->SetImages();
     m_stop->SetButtonText(controls::LangText(26008));
     if (m_pDownFile != nullptr && m_pDownFile->Start(m_pRecord, m_localPath) == 0) {
-        controls::ShowMsgTipById(0, 24004);
+        controls::ShowMsgTipById(0, LangId(24004));
         // Nothing was downloaded: the caller must not take the file as arrived.
         done(IDCANCEL);
     }

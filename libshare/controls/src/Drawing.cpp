@@ -10,6 +10,10 @@ QColor ToQColor(COLORREF colour) {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
+COLORREF ToColorRef(const QColor& colour) {
+    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
+}
+
 QRect ToQRect(const RECT& rect) {
     return QRect(QPoint(rect.left, rect.top), QSize(rect.right - rect.left, rect.bottom - rect.top));
 }
@@ -96,16 +100,42 @@ void CenterButtonRow(QWidget* parent, std::initializer_list<QWidget*> windows) {
     CenterButtonRowArray(list.data(), static_cast<int>(list.size()), parent, 12);
 }
 
-void CenterButtonRowArray(QWidget* const* windows, int count, QWidget* parent, int bottomMargin) {
-    if (windows == nullptr || parent == nullptr || count <= 0) return;
+namespace {
+
+// Sizes of the windows (a missing one counts as empty) and their move to the places found for them.
+std::vector<QSize> SizesOf(QWidget* const* windows, int count) {
     std::vector<QSize> sizes;
     for (int i = 0; i < count; ++i) sizes.push_back(windows[i] != nullptr ? windows[i]->size() : QSize());
-    const auto places = controls::ButtonRowLayout(sizes, parent->rect(), bottomMargin);
+    return sizes;
+}
+
+void PlaceWindows(QWidget* const* windows, const std::vector<QRect>& places) {
     for (size_t i = 0; i < places.size(); ++i) {
         if (windows[i] == nullptr) continue;
         windows[i]->setGeometry(places[i]);
         windows[i]->update();
     }
+}
+
+}  // namespace
+
+void CenterButtonRowArray(QWidget* const* windows, int count, QWidget* parent, int bottomMargin) {
+    if (windows == nullptr || parent == nullptr || count <= 0) return;
+    PlaceWindows(windows, controls::ButtonRowLayout(SizesOf(windows, count), parent->rect(), bottomMargin));
+}
+
+void AlignWindowRow(QWidget* const* windows, int count, QWidget* parent, int alignment, int bottomMargin, int gap,
+                    int sideMargin) {
+    if (windows == nullptr || parent == nullptr || count <= 0) return;
+    PlaceWindows(windows, controls::AlignRowLayout(SizesOf(windows, count), parent->rect(), alignment, bottomMargin,
+                                                   gap, sideMargin));
+}
+
+void AlignButtonRow(QWidget* parent, int count, int alignment, int bottomMargin, int gap, int sideMargin,
+                    std::initializer_list<QWidget*> windows) {
+    std::vector<QWidget*> list(windows);
+    AlignWindowRow(list.data(), std::min(count, static_cast<int>(list.size())), parent, alignment, bottomMargin, gap,
+                   sideMargin);
 }
 
 namespace controls {
@@ -147,6 +177,26 @@ std::vector<QRect> ButtonRowLayout(const std::vector<QSize>& sizes, const QRect&
     for (const QSize& s : sizes) {
         places.emplace_back(x, parentClient.top() + parentClient.height() - bottomMargin - s.height(), s.width(),
                             s.height());
+        x += s.width() + gap;
+    }
+    return places;
+}
+
+std::vector<QRect> AlignRowLayout(const std::vector<QSize>& sizes, const QRect& parentClient, int alignment,
+                                  int bottomMargin, int gap, int sideMargin) {
+    if (alignment < 0 || alignment > 2) alignment = 0;  // values outside the three count as left
+    if (alignment == 1) sideMargin = 0;
+    int total = 0;
+    for (const QSize& s : sizes) total += s.width();
+    total += (static_cast<int>(sizes.size()) - 1) * gap;
+    const int width = parentClient.width();
+    if (width <= total + sideMargin) return {};
+    const int start = alignment == 0 ? sideMargin : alignment == 1 ? (width - total) / 2 : width - total - sideMargin;
+    const int baseline = parentClient.bottom() + 1 - bottomMargin;
+    std::vector<QRect> places;
+    int x = parentClient.left() + start;
+    for (const QSize& s : sizes) {
+        places.emplace_back(x, baseline - s.height(), s.width(), s.height());
         x += s.width() + gap;
     }
     return places;

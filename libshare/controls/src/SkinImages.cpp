@@ -8,6 +8,13 @@ QStringList SkinImageNames() {
     QStringList names = CxButtonSkinImages();
     names << QStringLiteral("dlg_btn_exit.jpg") << QStringLiteral("dlg_btn_exit_over.jpg")
           << QStringLiteral("msg_tip.png");
+    // Bitmaps by resource id: the tree's check-box states (139) and the two pairs of volume-bar channels
+    // (345/346, and 451/135 for the other customer build); their top-left pixel is the key colour.
+    names << QStringLiteral("res_139.png") << QStringLiteral("res_345.png") << QStringLiteral("res_346.png")
+          << QStringLiteral("res_451.png") << QStringLiteral("res_135.png");
+    // The speed slider of the pan-tilt-zoom pane.
+    names << QStringLiteral("ptz_slider_speed_bg.jpg") << QStringLiteral("ptz_slider_speed_thumb_normal.jpg")
+          << QStringLiteral("ptz_slider_speed_thumb_over.jpg") << QStringLiteral("ptz_slider_speed_channel.jpg");
     return names;
 }
 

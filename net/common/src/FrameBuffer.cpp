@@ -11,6 +11,20 @@ namespace netcommon {
 namespace {
 // Bytes kept when no marker is found: they may hold the beginning of one.
 constexpr int kKeepWithoutMarker = 7;
+constexpr int kHeadSize = static_cast<int>(kStreamFrameHeadSize);
+
+// The first offset p in [from, last] at which the marker starts, or -1; the caller holds at least 8 bytes from
+// every such p. Frames back to back start right at from; otherwise it jumps from one '@' to the next with
+// memchr, so bytes without a marker cost what memchr costs instead of a compare at every byte.
+int FindMarker(const uint8_t* data, int from, int last) {
+    while (from <= last) {
+        if (CStreamFrame::HasMarker(data + from)) return from;
+        const void* at = std::memchr(data + from + 1, kStreamMarker[0], static_cast<size_t>(last - from));
+        if (at == nullptr) return -1;
+        from = static_cast<int>(static_cast<const uint8_t*>(at) - data);
+    }
+    return -1;
+}
 }  // namespace
 
 void CFrameBuffer::Allocate(int size) {
@@ -36,13 +50,12 @@ int CFrameBuffer::Append(const void* bytes, int n) {
 }
 
 std::optional<FrameDesc> CFrameBuffer::NextFrame() {
-    if (m_data == nullptr || m_fill - m_consumed < static_cast<int>(kStreamFrameHeadSize)) return std::nullopt;
+    if (m_data == nullptr || m_fill - m_consumed < kHeadSize) return std::nullopt;
     uint8_t* data = m_data.get();
     int from = m_consumed;
     for (;;) {
-        int p = from;
-        while (p + static_cast<int>(kStreamFrameHeadSize) <= m_fill && !CStreamFrame::HasMarker(data + p)) ++p;
-        if (p + static_cast<int>(kStreamFrameHeadSize) > m_fill) {
+        const int p = FindMarker(data, from, m_fill - kHeadSize);
+        if (p < 0) {
             if (m_fill >= kKeepWithoutMarker) {
                 std::memmove(data, data + m_fill - kKeepWithoutMarker, kKeepWithoutMarker);
                 m_fill = kKeepWithoutMarker;

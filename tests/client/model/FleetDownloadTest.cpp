@@ -57,3 +57,66 @@ TEST_F(FleetDownloadTest, RefusesShortDuplicateAndOrphanRecords) {
     EXPECT_EQ(d.Devices().at(1)->GetStatus(), status);
     EXPECT_EQ(std::string(d.GetDeviceIdnos().at(0).data()), "D1");
 }
+
+// The first load into empty registries keeps one object per device: the download's, which is also its vehicle's
+// in the download and in the vehicle registry, and the device registry's. Later merges copy as before: the
+// vehicle takes new copies, the device registry keeps and updates its known objects and copies new ones, and a
+// holder of a replaced or dropped device keeps a whole one.
+TEST_F(FleetDownloadTest, FirstLoadSharesOneObjectPerDeviceAndLaterMergesCopy) {
+    CFleetDownload first;
+    first.AddVehicleRecord(MakeVehicle({.id = 1, .idno = "V1"}).Span());
+    first.AddVehicleRecord(MakeVehicle({.id = 2, .idno = "V2"}).Span());
+    first.AddDeviceRecord(MakeDevice({.id = 1, .vehicleIdno = "V1", .idno = "D1", .channels = "1,2"}).Span());
+    first.AddDeviceRecord(MakeDevice({.id = 2, .vehicleIdno = "V1", .idno = "D2", .main = false}).Span());
+    first.AddDeviceRecord(MakeDevice({.id = 3, .vehicleIdno = "V2", .idno = "D3"}).Span());
+    ASSERT_TRUE(first.ApplyStatusRecord(MakeStatus("D1", Packed(2026, 3, 14, 9)).Span()));
+    CVehicleBaseMgr vehicles;
+    CVMgrDevice devices;
+    first.MergeInto(vehicles, devices);
+
+    ASSERT_EQ(devices.GetDeviceCount(), 3);
+    for (const auto& [id, device] : first.Devices()) {
+        SCOPED_TRACE(id);
+        const std::string vehicleIdno = device->GetVehicleIdno();
+        const auto vehicle = vehicles.FindVehicleByIdno(vehicleIdno);
+        ASSERT_TRUE(vehicle);
+        EXPECT_NE(vehicle.get(), first.Vehicles().at(vehicleIdno).get());  // vehicles are still the registry's own
+        EXPECT_EQ(first.Vehicles().at(vehicleIdno)->FindDeviceById(id).get(), device.get());
+        EXPECT_EQ(vehicle->FindDeviceById(id).get(), device.get());
+        EXPECT_EQ(devices.FindDeviceById(id).get(), device.get());
+        EXPECT_EQ(devices.FindDeviceByIdno(device->GetIdno()).get(), device.get());
+        EXPECT_EQ(first.DevicesByIdno().at(device->GetIdno()).get(), device.get());
+    }
+    EXPECT_EQ(devices.FindDeviceById(1)->GetStatus().Time(), Packed(2026, 3, 14, 9));
+    // A status that reaches the device through its vehicle is the device registry's too.
+    vehicles.FindVehicleByIdno("V1")->UpdateStatus(MakeStatus("D2", Packed(2026, 3, 14, 10)), true);
+    EXPECT_EQ(devices.FindDeviceById(2)->GetStatus().Time(), Packed(2026, 3, 14, 10));
+
+    const auto heldD1 = vehicles.FindVehicleByIdno("V1")->FindDeviceById(1);
+    const auto heldD3 = devices.FindDeviceById(3);
+    CFleetDownload second;
+    second.AddVehicleRecord(MakeVehicle({.id = 1, .idno = "V1"}).Span());
+    second.AddDeviceRecord(MakeDevice({.id = 1, .vehicleIdno = "V1", .idno = "D1", .channels = "1,2,3"}).Span());
+    second.AddDeviceRecord(MakeDevice({.id = 4, .vehicleIdno = "V1", .idno = "D4", .main = false}).Span());
+    ASSERT_TRUE(second.ApplyStatusRecord(MakeStatus("D1", Packed(2026, 3, 14, 11)).Span()));
+    second.MergeInto(vehicles, devices);
+
+    const auto v1 = vehicles.FindVehicleByIdno("V1");
+    ASSERT_EQ(v1->GetDeviceCount(), 2);
+    for (const int32_t id : {1, 4}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(v1->FindDeviceById(id).get(), second.Devices().at(id).get());
+        EXPECT_NE(v1->FindDeviceById(id).get(), devices.FindDeviceById(id).get());
+    }
+    EXPECT_NE(devices.FindDeviceById(4).get(), second.Devices().at(4).get());
+    EXPECT_EQ(v1->FindDeviceById(1)->GetChannelCount(), 3);
+    // The device registry kept its D1 and updated it; the holder's object is that one, whole and current.
+    EXPECT_EQ(devices.FindDeviceById(1).get(), heldD1.get());
+    EXPECT_EQ(heldD1->GetChannelCount(), 3);
+    EXPECT_EQ(heldD1->GetStatus().Time(), Packed(2026, 3, 14, 11));
+    // D3 left with V2; its holder still has the whole device.
+    EXPECT_FALSE(devices.FindDeviceById(3));
+    EXPECT_FALSE(vehicles.FindVehicleByIdno("V2"));
+    EXPECT_EQ(heldD3->GetIdno(), "D3");
+    EXPECT_EQ(heldD3->GetVehicleIdno(), "V2");
+}

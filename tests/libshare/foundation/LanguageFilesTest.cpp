@@ -1,6 +1,6 @@
 // The shipped language files hold every text id that the program's code asks for. Code names an id either
-// at the call (GetString(12345), CLanguage::Text(12345), LoadString(12345, ...)) or, where ids sit in tables
-// or constants, through LangId(12345); this test finds both forms in the sources.
+// at the call (GetString(12345), CLanguage::Text(12345), LoadString(12345, ...), the controls' LangText(12345))
+// or, where ids sit in tables or constants, through LangId(12345); this test finds both forms in the sources.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -79,8 +79,8 @@ QStringList Placeholders(const QString& text) {
 
 // Id -> first source file that asks for it.
 std::map<uint32_t, QString> UsedIds() {
-    static const QRegularExpression use(
-        QStringLiteral("(?:\\bGetString|CLanguage::Text|\\bLoadString|\\bLangId)\\s*\\(\\s*(\\d+)\\s*[,)]"));
+    static const QRegularExpression use(QStringLiteral(
+        "(?:\\bGetString|CLanguage::Text|\\bLoadString|\\bLangId|\\bLangText)\\s*\\(\\s*(\\d+)\\s*[,)]"));
     std::map<uint32_t, QString> used;
     // Tests use ids of their own fixture files; build folders hold copies and generated code.
     const QStringList tops = QDir(kSourceDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

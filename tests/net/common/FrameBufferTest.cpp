@@ -145,6 +145,72 @@ TEST_F(FrameBufferTest, MaximalFrameArrivesInReadsWithoutLoss) {
     EXPECT_EQ(frames, 2);
 }
 
+// A stream cut into two reads at every position: garbage with '@' runs, a heartbeat, one '@', an error frame.
+// Whatever the cut (inside a marker, a head or a payload), the reader gets both frames, in order.
+TEST_F(FrameBufferTest, FramesCutAcrossTwoReadsAtEveryPositionComeOutWhole) {
+    std::vector<uint8_t> stream = {'x', '@', '@', 'y', '@', '@', '@', 'd', '@', '@', '@', '@'};
+    const std::vector<uint8_t> heartbeat = Frame(kFrameHeartbeat, {});
+    stream.insert(stream.end(), heartbeat.begin(), heartbeat.end());
+    stream.push_back('@');
+    const std::vector<uint8_t> error = Frame(kFrameError, {26, 0, 0, 0});
+    stream.insert(stream.end(), error.begin(), error.end());
+
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        m_buffer.Reset();
+        std::vector<int> types;
+        for (const auto& [from, to] : {std::pair{size_t{0}, cut}, std::pair{cut, stream.size()}}) {
+            ASSERT_EQ(m_buffer.Append(stream.data() + from, static_cast<int>(to - from)), 0);
+            while (auto f = m_buffer.NextFrame()) {
+                types.push_back(f->type);
+                m_buffer.Consume(*f);
+            }
+            m_buffer.Compact();
+        }
+        EXPECT_EQ(types, (std::vector<int>{kFrameHeartbeat, kFrameError}));
+        EXPECT_EQ(m_buffer.Fill(), 0);
+    }
+}
+
+// A run of '@' in front of a marker: the marker is the last three '@' of the run and "dc".
+TEST_F(FrameBufferTest, MarkerAfterAnAtRunIsFoundAtTheRunsEnd) {
+    for (const size_t run : {1, 2, 3, 4, 7, 8, 64}) {
+        SCOPED_TRACE(run);
+        m_buffer.Reset();
+        std::vector<uint8_t> bytes(run, '@');
+        const std::vector<uint8_t> frame = Frame(kFrameAllSent, {});
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        Append(bytes);
+        const auto got = m_buffer.NextFrame();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->position, static_cast<int>(run));
+        EXPECT_EQ(got->type, kFrameAllSent);
+    }
+}
+
+// A head that ends with the held bytes is found; an '@' run at the end without a marker keeps its last seven
+// bytes, and the next read completes the marker inside them.
+TEST_F(FrameBufferTest, MarkerAtTheVeryEnd) {
+    std::vector<uint8_t> bytes(20, '@');
+    bytes[19] = 'x';
+    const std::vector<uint8_t> frame = Frame(kFrameHeartbeat, {});
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    Append(bytes);
+    auto got = m_buffer.NextFrame();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->position, 20);
+
+    m_buffer.Reset();
+    Append(std::vector<uint8_t>(20, '@'));
+    EXPECT_FALSE(m_buffer.NextFrame());
+    EXPECT_EQ(m_buffer.Fill(), 7);
+    Append({'d', 'c', 0x40 + kFrameHeartbeat, 8, 0});
+    got = m_buffer.NextFrame();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->position, 4);
+    EXPECT_EQ(got->type, kFrameHeartbeat);
+}
+
 TEST_F(FrameBufferTest, OverflowIsRefused) {
     std::vector<uint8_t> block(kFrameBufferMinCapacity, 'z');
     EXPECT_EQ(m_buffer.Append(block.data(), static_cast<int>(block.size())), 0);

@@ -54,12 +54,18 @@ std::optional<CFleet> CFleet::FromFile(const std::string& path, std::string* err
     return FromJson(text.str(), error);
 }
 
-CFleet CFleet::Generated(int vehicles) {
+CFleet CFleet::Generated(int vehicles, int devicesPerVehicle) {
     CFleet fleet;
     for (int c = 1; c <= 50; ++c) fleet.companies.push_back({c, "company " + std::to_string(c), c == 1 ? 0 : 1});
     for (int v = 0; v < vehicles; ++v) {
         const std::string id = std::to_string(100000 + v);
-        fleet.vehicles.push_back({"V" + id, "vehicle " + id, 1 + v % 50, {{"D" + id, 1, {"1", "2", "3", "4"}}}});
+        Vehicle vehicle{"V" + id, "vehicle " + id, 1 + v % 50, {}};
+        for (int d = 0; d < devicesPerVehicle; ++d) {
+            std::string idno = "D" + id;
+            if (d > 0) idno.append(1, '-').append(std::to_string(d));
+            vehicle.devices.push_back({std::move(idno), 1, {"1", "2", "3", "4"}});
+        }
+        fleet.vehicles.push_back(std::move(vehicle));
     }
     fleet.users.push_back({"demo", "demo", 0});
     return fleet;

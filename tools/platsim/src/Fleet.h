@@ -47,9 +47,10 @@ public:
     static std::optional<CFleet> FromFile(const std::string& path, std::string* error = nullptr);
     // Two companies, three vehicles with one or two devices of four channels, users "demo" and "admin".
     static CFleet Demo();
-    // A large fleet for benchmarks: 50 companies (1 the root, the rest under it), vehicles "V<100000 + n>" of
-    // one device "D<100000 + n>" (type 1, channels "1" to "4") spread over them, and the user "demo".
-    static CFleet Generated(int vehicles);
+    // A large fleet for benchmarks: 50 companies (1 the root, the rest under it), vehicles "V<100000 + n>" spread
+    // over them, each with devices "D<100000 + n>", "D<100000 + n>-1", ... (type 1, channels "1" to "4"), and
+    // the user "demo".
+    static CFleet Generated(int vehicles, int devicesPerVehicle = 1);
     std::string ToJson() const;
 
     const User* FindUser(const std::string& name) const;

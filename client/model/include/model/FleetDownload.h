@@ -30,7 +30,8 @@ public:
     // Device IDNOs in id order, for the status request.
     std::vector<DeviceIdnoEntry> GetDeviceIdnos() const;
     // Hands the fleet over: the vehicle registry merges vehicles and groups, then the device registry
-    // merges the devices. The download keeps its own objects.
+    // merges the devices. A first merge shares the download's device objects (each is also its vehicle's);
+    // later merges copy.
     void MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) const;
     void Clear();
 

@@ -35,9 +35,10 @@ public:
     CVMgrDevice() = default;
     ~CVMgrDevice() override;
 
-    // Merges a downloaded device map (cloned; the argument stays the caller's). Later merges delete
-    // devices missing from the download and update known ones in place. An IDNO shared by two devices
-    // keeps the one with the lower id.
+    // Merges a downloaded device map; the argument stays the caller's. The first merge takes the downloaded
+    // objects themselves (one object per device for the download, its vehicle and this registry); later
+    // merges delete devices missing from the download, update known ones in place and insert clones of new
+    // ones. An IDNO shared by two devices keeps the one with the lower id.
     void Merge(const DeviceIdMap& devices);
     void MergeFrom(const CVMgrDevice& other);
     // Fills a local registry with copies (record, online value, user data) by id; its IDNO index refers

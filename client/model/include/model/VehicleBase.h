@@ -114,6 +114,9 @@ public:
     // ---- devices (the list holds shared references; a removed device lives on while a holder keeps it)
     // Appends a clone of the device (CloneDevice); the caller keeps its own object.
     void AddDevice(const CDevBase& device);
+    // Appends the device object itself, shared with whoever else holds it (the first load's one object per
+    // device).
+    void AdoptDevice(DevicePtr device);
     void ClearDevices();
     void SetDevices(const DeviceList& devices);
     DeviceList CopyDevices() const;

@@ -37,8 +37,10 @@ public:
     ~CVehicleBaseMgr() override;
 
     // Merges a downloaded fleet (see the class comment of the loader); the argument maps stay the caller's
-    // and are cloned. The first merge inserts; later merges also delete vehicles missing from the download
-    // and update the rest. Groups are replaced by the downloaded set on every merge.
+    // and their vehicles are cloned. The first merge inserts, and its vehicles take the downloaded device
+    // objects themselves (the registry starts empty, so nobody holds older ones); later merges also delete
+    // vehicles missing from the download and update the rest with clones of the downloaded devices, since
+    // holders keep the objects they replace. Groups are replaced by the downloaded set on every merge.
     void Merge(const VehicleMap& vehicles, const GroupMap& groups);
     // Fills an empty local registry with copies of every vehicle (record and online value) and group.
     void CopyTo(CVehicleBaseMgr& target) const;
@@ -80,9 +82,12 @@ public:
     // 0x10, 2 needs 0x100, 4 needs 0x1000; other types never pass.
     static bool MatchesFilter(const CVehicleBase& vehicle, uint32_t onlineMask, uint32_t typeMask);
 
-    // A registry clone of a downloaded vehicle: IDNO key, record, online value, status and clones of its
-    // devices.
-    static std::shared_ptr<CVehicleBase> CloneVehicle(const CVehicleBase& source);
+    // What a registry clone of a vehicle holds of the source's devices.
+    enum class CloneDevices { Copies, Shared };
+    // A registry clone of a downloaded vehicle: IDNO key, record, online value, status, and clones of its
+    // devices or (Shared) the source's device objects themselves.
+    static std::shared_ptr<CVehicleBase> CloneVehicle(const CVehicleBase& source,
+                                                      CloneDevices devices = CloneDevices::Copies);
 
 private:
     QString GroupNameLocked(int32_t groupId) const;

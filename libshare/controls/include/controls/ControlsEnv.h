@@ -45,8 +45,8 @@ COLORREF ParseColorText(const QString& text);
 QString LangText(int id);
 // Replaces the language table; a null function returns to CLanguage.
 void SetLangSource(std::function<QString(int)> source);
-// Uses the few built-in texts the controls show (0 English, 1 Simplified Chinese) instead of CLanguage,
-// for the gallery and tests; -1 returns to CLanguage.
+// Uses the language file shipped beside the program (0 English, 1 Simplified Chinese) instead of the
+// current one of CLanguage, for the gallery and tests; -1 returns to CLanguage.
 void SetBuiltinLanguage(int language);
 
 // Customer-build bits read by the controls (Client bit 18, sub-client bit 0) from CVersionsMgr.

@@ -17,6 +17,8 @@ class QWidget;
 
 // COLORREF (0x00BBGGRR) to QColor.
 QColor ToQColor(COLORREF colour);
+// QColor to COLORREF (alpha dropped).
+COLORREF ToColorRef(const QColor& colour);
 QRect ToQRect(const RECT& rect);
 RECT ToRECT(const QRect& rect);
 
@@ -41,6 +43,13 @@ void SetRoundWindowRgn(QWidget* window);
 // Centres the windows in a row at the bottom of parent, 12 pixels above its bottom edge.
 void CenterButtonRow(QWidget* parent, std::initializer_list<QWidget*> windows);
 void CenterButtonRowArray(QWidget* const* windows, int count, QWidget* parent, int bottomMargin);
+// Lines up windows along the bottom of parent: alignment 0 left (from the side margin), 1 centred (no side
+// margin), 2 right (up to the side margin), any other value left; a gap between them, their bottoms a margin
+// above the parent's. A parent too narrow for the row moves nothing.
+void AlignWindowRow(QWidget* const* windows, int count, QWidget* parent, int alignment, int bottomMargin, int gap,
+                    int sideMargin);
+void AlignButtonRow(QWidget* parent, int count, int alignment, int bottomMargin, int gap, int sideMargin,
+                    std::initializer_list<QWidget*> windows);
 
 namespace controls {
 
@@ -50,5 +59,8 @@ QRegion RoundRectRegion(const QRect& rect, int ellipseW, int ellipseH);
 
 // Where CenterButtonRowArray puts each window, or nothing when the row does not fit (free space <= 0).
 std::vector<QRect> ButtonRowLayout(const std::vector<QSize>& sizes, const QRect& parentClient, int bottomMargin);
+// Where AlignWindowRow puts each window, or nothing when the row does not fit.
+std::vector<QRect> AlignRowLayout(const std::vector<QSize>& sizes, const QRect& parentClient, int alignment,
+                                  int bottomMargin, int gap, int sideMargin);
 
 }  // namespace controls

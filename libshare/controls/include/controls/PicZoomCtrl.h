@@ -1,0 +1,42 @@
+#pragma once
+
+// A picture on white, first fitted into the window (only ever made smaller), then zoomed with the wheel
+// (1.2 per notch) and moved by dragging with the left button; a zoomed picture never leaves a gap at an edge
+// it passes. UI thread only.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/WinTypes.h"
+
+class CImgBase;
+
+class CPicZoomCtrl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPicZoomCtrl(QWidget* parent = nullptr);
+    ~CPicZoomCtrl() override;
+
+    // FALSE unless a picture could be read (the zoom then stays); else fits it and repaints. The pan
+    // offsets are kept.
+    BOOL LoadPicture(const QString& path);
+    double Zoom() const { return m_dZoom; }
+    // Where the picture is drawn now.
+    QRect PictureRect();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<CImgBase> m_image;
+    double m_dZoom = 1.0;
+    int m_nOffsetX = 0;
+    int m_nOffsetY = 0;
+    bool m_bDragging = false;
+    QPoint m_last;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+// The sortable status list of the panes and dialogs: rows of 18 pixels on alternating backgrounds, each
+// row's text coloured by the status word in its hidden status column, an integer id per row in a hidden id
+// column, sorting by any column on a header click (numbers, date-times and other texts each by their own
+// rule, with a stable sort that tolerates the rules disagreeing), the text of the cell under the mouse as
+// its tool tip, and the sort header (CSortHeaderCtrl). UI thread only.
+//
+// A header click that sorts, and Resort, put each row's index into its item data first: owners of a
+// sortable list keep their own data in the id column instead.
+
+#include <map>
+
+#include "controls/ListCtrl.h"
+#include "controls/SortHeaderCtrl.h"
+
+class CXListCtrl : public CListCtrl {
+    Q_OBJECT
+public:
+    explicit CXListCtrl(QWidget* parent = nullptr);
+    ~CXListCtrl() override;
+
+    // Appends heading to the header's headings (whatever nCol is), then inserts the column.
+    int InsertColumn(int nCol, const QString& heading, int format = LVCFMT_LEFT, int width = -1,
+                     int nSubItem = -1) override;
+    void SetKeyColumns(int idColumn, int statusColumn);
+    BOOL SetItemId(int nItem, int id);
+    int GetItemId(int nItem) const;
+    // Writes the word of the code (1 Online, 2 Offline, 3 Warning, 4 ConfirmedWarning, else Normal).
+    BOOL SetItemStatus(int nItem, int status);
+    // The code of the row's word, -1 for any other text.
+    int GetItemStatus(int nItem) const;
+    // "Warning" when set, the empty word (black text) when clear; repaints the row.
+    BOOL SetItemWarning(int nItem, BOOL warning);
+    void SetStatusColor(const QString& status, COLORREF colour);
+    void SetRowColors(COLORREF even, COLORREF odd);
+    COLORREF SetSelectedColor(COLORREF colour);
+    void SetHeaderTextColor(COLORREF colour);
+    void SetHeaderColors(COLORREF top, COLORREF bottom);
+    void SetHeaderSortColors(COLORREF top, COLORREF bottom);
+    BOOL EnableToolTips(BOOL enable);
+    void EnableSort(BOOL enable) { m_bSortable = enable; }
+    void SortColumn(int column, BOOL ascending);
+    void Resort();
+
+    // The text colour of a row (its status word looked up, black when absent).
+    COLORREF StatusColor(int nItem) const;
+    // The text its tool tip shows for a point (empty over no cell or with tips off).
+    QString ToolTipTextAt(QPoint point) const;
+
+    CSortHeaderCtrl* m_ctlHeader;
+    std::map<QString, COLORREF> m_mapStatusColor;
+    int m_nSortColumn = 0;
+    BOOL m_bSortAscending = FALSE;
+    int m_nIdColumn = -1;
+    int m_nStatusColumn = -1;
+    BOOL m_bHideHScroll = FALSE;
+    BOOL m_bToolTips = TRUE;
+    BOOL m_bSortable = TRUE;
+    COLORREF m_crSelected = RGB(222, 242, 255);
+    COLORREF m_crEvenRow = RGB(255, 255, 255);
+    COLORREF m_crOddRow = RGB(242, 245, 249);
+    COLORREF m_crCheckFill = RGB(222, 227, 233);
+    COLORREF m_crCheckFrame = RGB(118, 127, 142);
+
+    static constexpr int kRowHeight = 18;
+    static constexpr int kMaxCellChars = 255;
+
+protected:
+    bool ReflectNotify(NMHDR& hdr, LRESULT* result) override;
+    void DrawCell(QPainter* painter, int nItem, int nSubItem, const QRect& rect, bool selected) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void NumberRows();
+    void ApplyHideHScroll();
+};

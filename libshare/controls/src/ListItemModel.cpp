@@ -1,0 +1,139 @@
+#include "controls/ListItemModel.h"
+
+#include <numeric>
+
+#include "controls/MergeSort.h"
+
+CListItemModel::CListItemModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int CListItemModel::InsertColumn(int nCol, const Column& column) {
+    const int at = std::clamp(nCol, 0, ColumnCount());
+    beginInsertColumns(QModelIndex(), at, at);
+    m_columns.insert(m_columns.begin() + at, column);
+    for (Row& row : m_rows) {
+        if (static_cast<int>(row.texts.size()) > at) row.texts.insert(row.texts.begin() + at, QString());
+    }
+    endInsertColumns();
+    return at;
+}
+
+bool CListItemModel::DeleteColumn(int nCol) {
+    if (nCol < 0 || nCol >= ColumnCount()) return false;
+    beginRemoveColumns(QModelIndex(), nCol, nCol);
+    m_columns.erase(m_columns.begin() + nCol);
+    for (Row& row : m_rows) {
+        if (static_cast<int>(row.texts.size()) > nCol) row.texts.erase(row.texts.begin() + nCol);
+    }
+    endRemoveColumns();
+    return true;
+}
+
+const CListItemModel::Column* CListItemModel::GetColumn(int nCol) const {
+    return nCol >= 0 && nCol < ColumnCount() ? &m_columns[static_cast<size_t>(nCol)] : nullptr;
+}
+
+bool CListItemModel::SetColumn(int nCol, const Column& column) {
+    if (nCol < 0 || nCol >= ColumnCount()) return false;
+    m_columns[static_cast<size_t>(nCol)] = column;
+    emit headerDataChanged(Qt::Horizontal, nCol, nCol);
+    return true;
+}
+
+int CListItemModel::InsertRow(int nItem, Row row) {
+    if (nItem < 0) return -1;
+    const int at = std::min(nItem, RowCount());
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.insert(m_rows.begin() + at, std::move(row));
+    endInsertRows();
+    return at;
+}
+
+bool CListItemModel::DeleteRow(int nItem) {
+    if (nItem < 0 || nItem >= RowCount()) return false;
+    beginRemoveRows(QModelIndex(), nItem, nItem);
+    m_rows.erase(m_rows.begin() + nItem);
+    endRemoveRows();
+    return true;
+}
+
+void CListItemModel::DeleteAllRows() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+CListItemModel::Row* CListItemModel::GetRow(int nItem) {
+    return nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+}
+
+const CListItemModel::Row* CListItemModel::GetRow(int nItem) const {
+    return nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+}
+
+QString CListItemModel::Text(int nItem, int nSubItem) const {
+    const Row* row = GetRow(nItem);
+    if (row == nullptr || nSubItem < 0 || nSubItem >= static_cast<int>(row->texts.size())) return QString();
+    return row->texts[static_cast<size_t>(nSubItem)];
+}
+
+bool CListItemModel::SetText(int nItem, int nSubItem, const QString& text) {
+    Row* row = GetRow(nItem);
+    if (row == nullptr || nSubItem < 0 || nSubItem >= ColumnCount()) return false;
+    if (static_cast<int>(row->texts.size()) <= nSubItem) row->texts.resize(static_cast<size_t>(nSubItem) + 1);
+    row->texts[static_cast<size_t>(nSubItem)] = text;
+    const QModelIndex at = index(nItem, nSubItem);
+    emit dataChanged(at, at);
+    return true;
+}
+
+void CListItemModel::RowChanged(int nItem) {
+    if (nItem < 0 || nItem >= RowCount() || ColumnCount() == 0) return;
+    emit dataChanged(index(nItem, 0), index(nItem, ColumnCount() - 1));
+}
+
+void CListItemModel::SortRows(const std::function<int(int, int)>& compare) {
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    controls::StableMergeSort(order, compare);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(order.size());
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+        sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
+    }
+    m_rows.swap(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before)
+        after.push_back(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int CListItemModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RowCount();
+}
+
+int CListItemModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount();
+}
+
+QVariant CListItemModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    return Text(index.row(), index.column());
+}
+
+QVariant CListItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const Column* column = orientation == Qt::Horizontal ? GetColumn(section) : nullptr;
+    if (column == nullptr) return QVariant();
+    if (role == Qt::DisplayRole) return column->heading;
+    if (role == kFormatRole) return column->format;
+    return QVariant();
+}
+
+Qt::ItemFlags CListItemModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+}

@@ -1,0 +1,82 @@
+#include "controls/TreeCheck.h"
+
+namespace controls {
+
+int CheckIndexOf(const CTreeItemModel& model, HTREEITEM item) {
+    return static_cast<int>(model.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12);
+}
+
+void SetCheckIndex(CTreeItemModel& model, HTREEITEM item, int index) {
+    model.SetItemState(item, INDEXTOSTATEIMAGEMASK(static_cast<UINT>(index)), TVIS_STATEIMAGEMASK);
+}
+
+UINT ToggledCheckState(const CTreeItemModel& model, HTREEITEM item) {
+    return INDEXTOSTATEIMAGEMASK(static_cast<UINT>(ToggledCheckIndex(CheckIndexOf(model, item))));
+}
+
+void SetChildCheck(CTreeItemModel& model, HTREEITEM item, int index, bool firstChildGainsBox) {
+    bool first = true;
+    for (HTREEITEM child = model.GetChildItem(item); child != nullptr; child = model.GetNextSiblingItem(child)) {
+        if ((first && firstChildGainsBox) || CheckIndexOf(model, child) != kCheckNone)
+            SetCheckIndex(model, child, index);
+        first = false;
+        SetChildCheck(model, child, index, firstChildGainsBox);
+    }
+}
+
+namespace {
+
+// Whether a checkable sibling of item holds another index than index.
+bool LevelIsMixed(const CTreeItemModel& model, HTREEITEM item, int index) {
+    for (HTREEITEM s = model.GetNextSiblingItem(item); s != nullptr; s = model.GetNextSiblingItem(s)) {
+        const int other = CheckIndexOf(model, s);
+        if (other != kCheckNone && other != index) return true;
+    }
+    for (HTREEITEM s = model.GetPrevSiblingItem(item); s != nullptr; s = model.GetPrevSiblingItem(s)) {
+        const int other = CheckIndexOf(model, s);
+        if (other != kCheckNone && other != index) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void UpdateParentCheck(CTreeItemModel& model, HTREEITEM item, int index) {
+    for (HTREEITEM parent = model.GetParentItem(item); parent != nullptr; parent = model.GetParentItem(item)) {
+        if (LevelIsMixed(model, item, index)) {
+            for (HTREEITEM a = parent; a != nullptr; a = model.GetParentItem(a)) {
+                if (CheckIndexOf(model, a) != kCheckNone) SetCheckIndex(model, a, kCheckPartial);
+            }
+            return;
+        }
+        if (CheckIndexOf(model, parent) != kCheckNone) SetCheckIndex(model, parent, index);
+        item = parent;
+    }
+}
+
+}  // namespace controls
+
+#include <QAbstractItemView>
+
+#include "controls/TreeCtrl.h"
+
+namespace controls {
+
+BOOL ApplyCheckState(CTreeCtrl& tree, HTREEITEM item, UINT state, UINT mask, BOOL withChildren, bool firstChildGainsBox,
+                     int* index) {
+    *index = static_cast<int>(state >> 12);
+    CTreeItemModel& model = *tree.Model();
+    BOOL accepted = FALSE;
+    {
+        CTreeItemModel::QuietScope quiet(&model);
+        accepted = tree.SetItemState(item, state, mask);
+        if (*index != kCheckNone) {
+            if (withChildren) SetChildCheck(model, item, *index, firstChildGainsBox);
+            UpdateParentCheck(model, item, *index);
+        }
+    }
+    tree.viewport()->update();
+    return accepted;
+}
+
+}  // namespace controls

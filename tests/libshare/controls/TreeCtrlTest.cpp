@@ -1,0 +1,142 @@
+#include "controls/TreeCtrl.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "MessageLog.h"
+#include "controls/ImageList.h"
+
+namespace {
+
+QStringList Children(const CTreeCtrl& tree, HTREEITEM parent) {
+    QStringList texts;
+    for (HTREEITEM h = tree.GetChildItem(parent); h != nullptr; h = tree.GetNextSiblingItem(h))
+        texts << tree.GetItemText(h);
+    return texts;
+}
+
+int CompareData(LPARAM a, LPARAM b, LPARAM descending) {
+    const int order = a < b ? -1 : a > b ? 1 : 0;
+    return descending ? -order : order;
+}
+
+}  // namespace
+
+TEST(TreeCtrl, InsertPlacesWalksAndStaleHandles) {
+    CTreeCtrl tree;
+    const HTREEITEM root = tree.InsertItem(QStringLiteral("root"));
+    const HTREEITEM b = tree.InsertItem(QStringLiteral("b"), root);
+    tree.InsertItem(QStringLiteral("a"), root, TVI_FIRST);
+    tree.InsertItem(QStringLiteral("d"), root, TVI_LAST);
+    const HTREEITEM c = tree.InsertItem(QStringLiteral("c"), root, b);
+    tree.InsertItem(QStringLiteral("B2"), root, TVI_SORT);
+    EXPECT_EQ(Children(tree, root), (QStringList{"a", "b", "B2", "c", "d"}));
+    EXPECT_EQ(tree.GetCount(), 6u);
+    EXPECT_EQ(tree.GetRootItem(), root);
+    EXPECT_EQ(tree.GetParentItem(c), root);
+    EXPECT_EQ(tree.GetParentItem(root), nullptr);
+    EXPECT_EQ(tree.GetNextItem(c, TVGN_PREVIOUS), tree.GetNextItem(b, TVGN_NEXT));
+    EXPECT_EQ(tree.InsertItem(QStringLiteral("x"), reinterpret_cast<HTREEITEM>(999)), nullptr);
+
+    ASSERT_TRUE(tree.SetItemData(c, 0xFEEDu));
+    EXPECT_EQ(tree.GetItemData(c), 0xFEEDu);
+    ASSERT_TRUE(tree.DeleteItem(c));
+    EXPECT_FALSE(tree.DeleteItem(c));
+    EXPECT_EQ(tree.GetItemText(c), QString());
+    EXPECT_EQ(tree.GetItemData(c), 0u);  // a stale handle names nothing
+    const HTREEITEM again = tree.InsertItem(QStringLiteral("c"), root);
+    EXPECT_NE(again, c);  // ids are never reused
+    EXPECT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetCount(), 0u);
+    EXPECT_EQ(tree.GetRootItem(), nullptr);
+}
+
+TEST(TreeCtrl, SortWithACompareFunctionIsStable) {
+    CTreeCtrl tree;
+    const LPARAM values[] = {3, 1, 2, 1, 3};
+    for (int i = 0; i < 5; ++i) {
+        tree.InsertItem(TVIF_TEXT | TVIF_PARAM, QString::number(i), 0, 0, 0, 0, values[i], TVI_ROOT, TVI_LAST);
+    }
+    TVSORTCB sort;
+    sort.hParent = TVI_ROOT;
+    sort.lpfnCompare = CompareData;
+    ASSERT_TRUE(tree.SortChildrenCB(&sort));
+    EXPECT_EQ(Children(tree, TVI_ROOT), (QStringList{"1", "3", "2", "0", "4"}));
+    sort.lParam = 1;
+    tree.SortChildrenCB(&sort);
+    EXPECT_EQ(Children(tree, TVI_ROOT), (QStringList{"0", "4", "2", "1", "3"}));
+    tree.SetItemText(tree.GetRootItem(), QStringLiteral("b"));
+    tree.SortChildren(TVI_ROOT);
+    EXPECT_EQ(Children(tree, TVI_ROOT).front(), QStringLiteral("1"));
+}
+
+TEST(TreeCtrl, HitTestFlagsAndStates) {
+    MessageLog parent;
+    auto* tree = new CTreeCtrl(&parent);
+    tree->setGeometry(0, 0, 300, 200);
+    CImageList states;
+    states.Create(13, 13);
+    for (int i = 0; i < 4; ++i) {
+        QPixmap p(13, 13);
+        p.fill(Qt::white);
+        states.Add(p);
+    }
+    tree->SetImageList(&states, TVSIL_STATE);
+    const HTREEITEM group = tree->InsertItem(TVIF_TEXT | TVIF_STATE, QStringLiteral("group"), 0, 0,
+                                             INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK, 0, TVI_ROOT, TVI_LAST);
+    const HTREEITEM bus = tree->InsertItem(QStringLiteral("bus"), group);
+    parent.show();
+    RECT r{};
+    EXPECT_FALSE(tree->GetItemRect(bus, &r, TRUE));  // under a collapsed parent
+    ASSERT_TRUE(tree->Expand(group, TVE_EXPAND));
+    EXPECT_EQ(tree->GetItemState(group, TVIS_EXPANDED | TVIS_STATEIMAGEMASK), TVIS_EXPANDED | INDEXTOSTATEIMAGEMASK(1));
+
+    RECT label{};
+    ASSERT_TRUE(tree->GetItemRect(group, &label, TRUE));
+    const int y = (label.top + label.bottom) / 2;
+    UINT flags = 0;
+    EXPECT_EQ(tree->HitTest(QPoint(label.left + 2, y), &flags), group);
+    EXPECT_EQ(flags, TVHT_ONITEMLABEL);
+    tree->HitTest(QPoint(label.left - 6, y), &flags);
+    EXPECT_EQ(flags, TVHT_ONITEMSTATEICON);
+    tree->HitTest(QPoint(label.right + 20, y), &flags);
+    EXPECT_EQ(flags, TVHT_ONITEMRIGHT);
+    tree->HitTest(QPoint(label.left - 13 - 8, y), &flags);
+    EXPECT_EQ(flags, TVHT_ONITEMBUTTON);
+    RECT busLabel{};
+    ASSERT_TRUE(tree->GetItemRect(bus, &busLabel, TRUE));
+    tree->HitTest(QPoint(busLabel.left - 25, (busLabel.top + busLabel.bottom) / 2), &flags);
+    EXPECT_EQ(flags, TVHT_ONITEMINDENT);  // no children: no button
+    EXPECT_EQ(tree->HitTest(QPoint(10, 190), &flags), nullptr);
+    EXPECT_EQ(flags, TVHT_NOWHERE);
+    tree->HitTest(QPoint(-3, 400), &flags);
+    EXPECT_EQ(flags, TVHT_TOLEFT | TVHT_BELOW);
+}
+
+TEST(TreeCtrl, TheParentMayRefuseASelectionChange) {
+    MessageLog parent;
+    auto* tree = new CTreeCtrl(&parent);
+    tree->setGeometry(0, 0, 300, 200);
+    const HTREEITEM a = tree->InsertItem(QStringLiteral("a"));
+    const HTREEITEM b = tree->InsertItem(QStringLiteral("b"));
+    parent.show();
+    bool refuse = false;
+    parent.Listen(WM_NOTIFY, [&](WPARAM, LPARAM l) {
+        return reinterpret_cast<NMHDR*>(l)->code == TVN_SELCHANGING && refuse ? 1 : 0;
+    });
+    ASSERT_TRUE(tree->SelectItem(a));
+    EXPECT_EQ(parent.notices, (std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED}));
+    refuse = true;
+    EXPECT_FALSE(tree->SelectItem(b));
+    RECT r;
+    tree->GetItemRect(b, &r, TRUE);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left + 3, r.top + 3));
+    EXPECT_EQ(tree->GetSelectedItem(), a);
+    EXPECT_EQ(tree->GetItemState(a, TVIS_SELECTED), TVIS_SELECTED);
+    refuse = false;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left + 3, r.top + 3));
+    EXPECT_EQ(tree->GetSelectedItem(), b);
+    EXPECT_EQ(parent.notices.back(), NM_CLICK);
+    EXPECT_EQ(parent.Notices(TVN_SELCHANGED), 2);
+}
