@@ -1,7 +1,6 @@
 #include "platform/ui/VideoSurface.h"
 
 #include <QEvent>
-#include <QMetaObject>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWidget>
@@ -53,13 +52,7 @@ OverlayContext* ContextOf(HDC dc) {
 
 // Asks the widget to paint again; safe from any thread while the state's lock is held.
 void RequestUpdate(VideoSurfaceState& state) {
-    if (state.surface != nullptr)
-        QMetaObject::invokeMethod(
-            state.surface,
-            [surface = state.surface] {
-                if (auto* widget = qobject_cast<QWidget*>(surface->parent())) widget->update();
-            },
-            Qt::QueuedConnection);
+    if (state.surface != nullptr) emit state.surface->PictureWaiting();
 }
 
 BOOL GetSize(HWND window, SIZE* size) {
@@ -131,6 +124,9 @@ CVideoSurface::CVideoSurface(QWidget* widget, HWND window)
     m_state->size = widget->size();
     m_state->surface = this;
     widget->installEventFilter(this);
+    // A signal rather than a queued call: the connection is made here on the GUI thread, so a decoder's thread
+    // hands Qt nothing of its own to carry over.
+    connect(this, &CVideoSurface::PictureWaiting, widget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
     std::lock_guard<std::mutex> guard(g_registryLock);
     g_surfaces[window] = m_state;
 }

@@ -31,6 +31,10 @@ public:
     // Pictures presented so far; any thread.
     int PresentedFrames() const;
 
+signals:
+    // A new picture waits to be shown; emitted from the presenting thread, the widget repaints on its own.
+    void PictureWaiting();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
