@@ -12,17 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "FuzzCheck.h"
 #include "ScratchFolder.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 namespace {
 

@@ -8,16 +8,9 @@
 
 #include <QString>
 
+#include "FuzzCheck.h"
 #include "ScratchFolder.h"
 #include "foundation/UpgradeManifest.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scratch::WriteFile("upgrade.ini", std::string_view(reinterpret_cast<const char*>(data), size));

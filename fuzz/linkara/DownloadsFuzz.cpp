@@ -18,7 +18,6 @@
 #include "linkara/linkara.h"
 
 using namespace linkara;
-using replysink::Check;
 using replysink::Sink;
 
 namespace {

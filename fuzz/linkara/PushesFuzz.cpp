@@ -19,7 +19,6 @@
 #include "ReplySink.h"
 
 using namespace linkara;
-using replysink::Check;
 
 namespace {
 

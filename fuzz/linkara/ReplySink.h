@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace replysink {
+#include "FuzzCheck.h"
 
-inline void Check(bool condition) {
-    if (!condition) std::abort();
-}
+namespace replysink {
 
 struct Sink {
     const uint8_t* begin = nullptr;

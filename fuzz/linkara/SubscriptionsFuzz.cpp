@@ -12,7 +12,6 @@
 #include "ReplySink.h"
 
 using namespace linkara;
-using replysink::Check;
 using replysink::Sink;
 
 namespace {

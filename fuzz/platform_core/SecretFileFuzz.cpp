@@ -9,13 +9,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "SecretFile.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The key of the seed files (fuzz/seeds writes them under it).
 constexpr std::string_view kKey = "orvane-fuzz-key-0123456789abcdef";

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     streamfeed::Seen seen;
     CPlayHandle handle{CPlayHandle::FramesOnly{}};
-    streamfeed::Check(handle.OpenStream(kBufferBytes, 0) == 0);
+    Check(handle.OpenStream(kBufferBytes, 0) == 0);
     streamfeed::Configure(handle, data[0] & ~1, seen);  // live mode: pacing would sleep on this thread
     streamfeed::Feed(
         handle, std::span<const uint8_t>(data + 1, size - 1),
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     handle.DecodeQueued();
     int remain = 0;
     handle.GetSourceBufferRemain(&remain);
-    streamfeed::Check(remain == kBufferBytes);
+    Check(remain == kBufferBytes);
     handle.CloseStream();
     return seen.userBytes == SIZE_MAX ? 1 : 0;
 }

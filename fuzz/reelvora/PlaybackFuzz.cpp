@@ -19,7 +19,6 @@
 #include "StreamFeed.h"
 
 using namespace reelvora;
-using streamfeed::Check;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "Formats.h"
 #include "RecordFile.h"
 #include "reelvora/reelvora.h"
@@ -26,10 +27,6 @@ namespace {
 
 int g_fd = -1;
 std::string g_path;
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "AudioCodec.h"
 #include "Formats.h"
 #include "PlayHandle.h"
@@ -32,10 +33,6 @@ extern "C" {
 namespace streamfeed {
 
 using namespace reelvora;
-
-inline void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // What the callbacks saw; sums keep the reads from being optimised away.
 struct Seen {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "FuzzCheck.h"
 #include "IORealAudio.h"
 #include "MediaConn.h"
 #include "MediaWire.h"
@@ -22,10 +23,6 @@
 using namespace streamora;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 void OnMessage(int nCode, void* pUser) {
     *static_cast<int*>(pUser) = nCode;

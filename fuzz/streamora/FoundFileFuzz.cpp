@@ -8,17 +8,10 @@
 #include <cstring>
 #include <span>
 
+#include "FuzzCheck.h"
 #include "FileRecord.h"
 
 using namespace streamora;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> in(data, size);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "IOBroadcast.h"
 #include "IOQueryTransparent.h"
 #include "IORealAudio.h"
@@ -28,10 +29,6 @@
 using namespace streamora;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 constexpr int kFamilies = 7;
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "IORealPlay.h"
 #include "RtspText.h"
 #include "SessRTSP.h"
@@ -17,10 +18,6 @@
 using namespace streamora;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 struct Seen {
     size_t bytes = 0;
