@@ -54,11 +54,13 @@ inline void OnPicture(const BYTE* data, int size, int width, int height, int /*s
     static_cast<Seen*>(user)->pictureBytes += sum;
 }
 
-// A window surface of the size the input picks; a presented picture must be readable in full.
+// A window surface of the size the input picks, taking every other picture as planes; planes must be readable
+// in full, and a converted picture must be written in full.
 inline int g_surface = 0;
 inline int g_windowTag = 0;
 inline int g_dcTag = 0;
 constexpr SIZE kSurfaceSizes[] = {{0, 0}, {1, 1}, {37, 21}, {352, 288}};
+inline std::vector<BYTE> g_pixels;
 
 inline HWND Window() {
     return reinterpret_cast<HWND>(&g_windowTag);
@@ -70,17 +72,32 @@ inline BOOL SurfaceSize(HWND window, SIZE* size) {
     return TRUE;
 }
 
-inline HDC SurfaceBegin(HWND window, const platform::SurfacePicture& picture) {
+inline HDC SurfaceBegin(HWND window, int width, int height, platform::SurfaceImage* image) {
     const SIZE size = kSurfaceSizes[g_surface];
-    Check(window == Window() && picture.width == size.cx && picture.height == size.cy &&
-          picture.strideBytes >= 4 * picture.width);
-    volatile BYTE last = picture.pixels[(picture.height - 1) * picture.strideBytes + 4 * picture.width - 1];
+    Check(window == Window() && width == size.cx && height == size.cy);
+    // Zeroed: the alpha bytes tell at the end whether the converter wrote every pixel.
+    g_pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    *image = platform::SurfaceImage{g_pixels.data(), width, height, width * 4};
+    return reinterpret_cast<HDC>(&g_dcTag);
+}
+
+inline HDC SurfacePlanes(HWND window, const platform::SurfacePlanes& planes) {
+    static int calls = 0;
+    Check(window == Window());
+    if (++calls % 2 == 0) return nullptr;
+    const int chromaWidth = (planes.width + 1) / 2;
+    const int chromaHeight = (planes.height + 1) / 2;
+    volatile BYTE last = planes.y[static_cast<size_t>(planes.height - 1) * planes.yStride + planes.width - 1];
+    last = planes.u[static_cast<size_t>(chromaHeight - 1) * planes.uStride + chromaWidth - 1];
+    last = planes.v[static_cast<size_t>(chromaHeight - 1) * planes.vStride + chromaWidth - 1];
     (void)last;
     return reinterpret_cast<HDC>(&g_dcTag);
 }
 
 inline void SurfaceEnd(HWND /*window*/, HDC dc) {
     Check(dc == reinterpret_cast<HDC>(&g_dcTag));
+    for (size_t i = 3; i < g_pixels.size(); i += 4) Check(g_pixels[i] == 0xFF);
+    g_pixels.clear();
 }
 
 inline BOOL SurfaceText(HDC dc, int /*x*/, int /*y*/, const char* text, COLORREF /*colour*/, int /*pixelHeight*/) {
@@ -96,6 +113,7 @@ inline void Initialise() {
     platform::SurfaceHooks hooks;
     hooks.getSize = SurfaceSize;
     hooks.beginFrame = SurfaceBegin;
+    hooks.beginPlanes = SurfacePlanes;
     hooks.endFrame = SurfaceEnd;
     hooks.drawText = SurfaceText;
     platform::InstallSurfaceHooks(hooks);
