@@ -12,6 +12,7 @@
 
 #include "FuzzCheck.h"
 #include "RtpH264Depack.h"
+#include "netcommon/FrameTypes.h"
 
 using streamora::CRtpH264Depack;
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto sink = [&](const uint8_t* frame, size_t length, int type, uint32_t low, uint32_t high) {
         Check(length >= 5 && length <= CRtpH264Depack::kMaxFrameBytes);
         Check(std::memcmp(frame, "\0\0\0\1", 4) == 0);
-        Check(type == CRtpH264Depack::kKeyFrame || type == CRtpH264Depack::kOtherFrame);
+        Check(type == kFrameTypeKey || type == kFrameTypeOther);
         sum += frame[length - 1] + low + high;
     };
     size_t at = 1;
