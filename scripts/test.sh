@@ -29,6 +29,8 @@ fi
 if [ $# -eq 0 ] && grep -rqs --include=CMakeLists.txt -E 'LABELS[^)]*tsan' tests; then
   cmake --preset tsan >/dev/null
   cmake --build --preset tsan -j "$jobs"
-  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} ctest --preset tsan -j "$jobs" -L tsan
+  # The suppressions leave out what the uninstrumented Qt does in its own threads (each with its reason).
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp} \
+    ctest --preset tsan -j "$jobs" -L tsan
 fi
 ctest --preset asan -j "$jobs" "$@"

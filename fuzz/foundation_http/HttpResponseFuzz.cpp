@@ -18,14 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "foundation/HttpBuffer.h"
 #include "foundation/HttpGet.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string_view View(const HttpBuffer& buffer) {
     return std::string_view(buffer.Data(), buffer.Size());

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "FuzzCheck.h"
 #include "model/AlarmRecord.h"
 #include "model/AlarmText.h"
 #include "model/DevBase.h"
@@ -26,10 +27,6 @@
 using namespace model;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 uint8_t g_control = 0;
 

@@ -8,13 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "platform/CodePage.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool ValidUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());

@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "IniDocument.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Splits off the text up to the next '\x01' (or the rest).
 std::string_view Take(std::string_view& in) {

@@ -7,17 +7,10 @@
 #include <cstdlib>
 #include <span>
 
+#include "FuzzCheck.h"
 #include "Formats.h"
 
 using namespace reelvora;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> in(data, size);

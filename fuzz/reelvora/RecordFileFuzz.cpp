@@ -1,7 +1,7 @@
 // Opens the input as a record file and reads it the way file playback does: the index of whole frames, each
 // frame's data, the back-end file information and the key frame at a few play times, for our own record files
 // and for those of a playback download. The index must cover only bytes of the file, in order, after the
-// heads. Then a play handle plays the file to its end on a scaled clock.
+// heads. Playing a file (the play handle's threads) is reelvora_playback_fuzz's part.
 //
 // The file is an anonymous memory file opened through its /proc path: nothing is written to disk and
 // nothing is left behind when a run ends early.
@@ -10,24 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "Formats.h"
-#include "PlayHandle.h"
 #include "RecordFile.h"
-#include "Timing.h"
 #include "reelvora/reelvora.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 using namespace reelvora;
 
@@ -36,29 +28,9 @@ namespace {
 int g_fd = -1;
 std::string g_path;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-struct EndSignal {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool ended = false;
-};
-
-void OnEnd(void* user) {
-    auto* signal = static_cast<EndSignal*>(user);
-    std::lock_guard<std::mutex> guard(signal->lock);
-    signal->ended = true;
-    signal->changed.notify_all();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    av_log_set_level(AV_LOG_QUIET);
-    // Playback pacing waits at most a few hundred microseconds per picture.
-    SetTimingScale(0.0001);
     g_fd = memfd_create("reelvora-record-fuzz", MFD_CLOEXEC);
     if (g_fd < 0) std::abort();
     g_path = "/proc/self/fd/" + std::to_string(g_fd);
@@ -105,20 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    EndSignal signal;
-    CPlayHandle handle;
-    handle.SetEndCallBack(&signal, OnEnd);
-    Check(handle.OpenFile(g_path.c_str()) == 0);
-    Check(handle.GetFileInfo(info) == 0 && ReadU32(info + 16) == reader.Index().size());
-    Check(handle.Play() == 0);
-    {
-        // Generous: a hang here is a fault of the handle, not slowness.
-        std::unique_lock<std::mutex> lock(signal.lock);
-        Check(signal.changed.wait_for(lock, std::chrono::seconds(60), [&] { return signal.ended; }));
-    }
-    int seconds = -1;
-    Check(handle.GetPlayTime(&seconds) == 0);
-    Check(handle.SetPlayTime(1) == 0);
-    handle.CloseFile();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "foundation/LangMgr.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -56,7 +58,7 @@ void CLangMgr::SetCurLang(int nIndex) {
 void CLangMgr::GetLanguageNames(QStringList& names, int& nCurrent) const {
     names.clear();
     nCurrent = GetCurLang();
-    const int nCount = ReadInt(m_programCopy, "LANGUAGE", "COUNT", 1);
+    const int nCount = std::min(ReadInt(m_programCopy, "LANGUAGE", "COUNT", 1), kMaxLanguages);
     const QByteArray section = QStringLiteral("LANG%1").arg(nCurrent).toUtf8();
     for (int i = 0; i < nCount; ++i)
         names.append(ReadText(m_programCopy, section.constData(), QStringLiteral("NAME%1").arg(i)));

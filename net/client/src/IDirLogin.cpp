@@ -247,11 +247,7 @@ void CIDirLogin::LoginProcess() {
             // restarted server knows the session no more and stays silent, and stray bytes prove nothing.
             if (n > 0 && SameEndpoint(from, userServer)) {
                 const std::span<const uint8_t> received(datagram, static_cast<size_t>(n));
-                if (IsHeartbeatAnswer(received)) {
-                    receiveTime = GetTickCount();
-                } else {
-                    AnalyRecvData(received, from);
-                }
+                if (TakeUserServerDatagram(received, from)) receiveTime = GetTickCount();
             }
             if (IsLoggedIn() && HasTickElapsed(receiveTime, timing.linkLossMs)) {
                 CLogWriter::GetInstance()->Print(2, "CIDirLogin::LoginProcess GPS_LOGIN_DISCNT");
@@ -407,6 +403,12 @@ int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& d
     }
     if (result == kLoginRefusedFinal) m_loginEnabled = false;
     return RefusalCode(result);
+}
+
+bool CIDirLogin::TakeUserServerDatagram(std::span<const uint8_t> datagram, const sockaddr_in& from) {
+    if (IsHeartbeatAnswer(datagram)) return true;
+    AnalyRecvData(datagram, from);
+    return false;
 }
 
 bool CIDirLogin::IsHeartbeatAnswer(std::span<const uint8_t> datagram) const {

@@ -55,6 +55,9 @@ public:
     int ServerVersion() const;
     void SetUserSvrInfo(const char* address, unsigned short port);
     uint16_t NextSequence();
+    // A datagram from the user server while logged in, as the login thread takes it (also for fuzzing and
+    // tests): true for the answer to a heartbeat; anything else goes to the push handling.
+    bool TakeUserServerDatagram(std::span<const uint8_t> datagram, const sockaddr_in& from);
 
 private:
     CIDirLogin() = default;

@@ -141,6 +141,19 @@ void CMediaConn::ConnectStep() {
     if (step == Step::Fail) Fail(STREAMORA_MSG_NO_CONNECTION);
 }
 
+void CMediaConn::ConnectWithoutSocket() {
+    m_frameBuffer.Reset();
+    m_replyBytes.clear();
+    {
+        CNetAutoLock lock(&m_stateLock);
+        CloseSocket();
+        m_bConnected = false;
+        m_bWaitingReply = true;
+        m_nStateTick = GetTickCount();
+    }
+    OnConnSuc();
+}
+
 void CMediaConn::OnSocketConnected() {
     int nSocket;
     {

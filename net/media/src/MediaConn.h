@@ -29,6 +29,9 @@ public:
     void SetAddrRecord(const uint8_t* pRecord, const std::string& userSvrAddr);
     // One step of connecting, run from the channel's Run while not connected.
     void ConnectStep();
+    // For fuzzing and tests: goes on as if a socket had just connected (waits for the reply, sends the request,
+    // which goes nowhere without an endpoint); received bytes are then handed to ProcRecvData directly.
+    void ConnectWithoutSocket();
     // Failure handling: closes a pending connect, clears connecting, waiting and connected, ticks now.
     void ResetState();
     // Sends the stop frame when connected, then closes the pending socket and the pool endpoint.

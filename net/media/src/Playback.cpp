@@ -27,7 +27,6 @@ using netcommon::kFrameData;
 using netcommon::kFrameError;
 constexpr uint32_t kControlIFrame = 1;
 constexpr uint32_t kControlSeek = 2;
-constexpr int kRecvBufferBytes = 307200;
 constexpr size_t kVodHeadSize = 24;  // 8 bytes not read, then kind/type, length, stamp low, stamp high
 
 // The whole stamp whose low half is nLow and which lies nearest to nReference: the low half wraps every 2^32

@@ -22,6 +22,8 @@ namespace streamora {
 // inside m_decoderLock or m_seekLock.
 class CPlayback : public CIOChannel {
 public:
+    static constexpr int kRecvBufferBytes = 307200;
+
     CPlayback();
     ~CPlayback() override;
 

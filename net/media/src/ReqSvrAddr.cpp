@@ -35,6 +35,15 @@ uint16_t CReqSvrAddr::Sequence() {
     return m_nSequence;
 }
 
+void CReqSvrAddr::ExpectReply(uint16_t nSequence, const sockaddr_in& server) {
+    CNetAutoLock lock(&m_stateLock);
+    m_nSequence = nSequence;
+    m_dest = server;
+    m_bWaiting = true;
+    m_bSendNow = false;
+    m_nSendTick = m_nLastAttemptTick = GetTickCount();
+}
+
 void CReqSvrAddr::Reset() {
     CNetAutoLock lock(&m_stateLock);
     m_nSendTick = m_nLastAttemptTick = GetTickCount();

@@ -25,6 +25,9 @@ public:
     void Reset();
     bool IsAddrKnown();
     uint16_t Sequence();
+    // For fuzzing and tests: waits for the reply to a request of this sequence from this server as if it had
+    // just been sent; the reply is then handed to ProcRecvData directly.
+    void ExpectReply(uint16_t nSequence, const sockaddr_in& server);
 
     void ProcRecvData(const uint8_t* pData, int nLength, int nExtra, const sockaddr_in* pPeer) override;
 

@@ -61,6 +61,11 @@ CPlayHandle::CPlayHandle()
     m_thread = std::thread([this] { Run(); });
 }
 
+CPlayHandle::CPlayHandle(FramesOnly)
+    : m_delayMinMs(CurrentTiming().defaultDelayMinMs),
+      m_delayMaxMs(CurrentTiming().defaultDelayMaxMs),
+      m_decodeVideo(false) {}
+
 CPlayHandle::~CPlayHandle() {
     StopFileThread();
     {
@@ -68,7 +73,7 @@ CPlayHandle::~CPlayHandle() {
         m_stop = true;
     }
     m_queueChanged.notify_all();
-    m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     if (m_parser != nullptr) av_parser_close(m_parser);
     avcodec_free_context(&m_parserContext);
     av_frame_free(&m_last);
@@ -422,9 +427,14 @@ void CPlayHandle::ApplyLatencyWindow() {
     m_skipDisplay = true;
 }
 
-std::optional<CPlayHandle::Frame> CPlayHandle::NextFrame() {
+std::optional<CPlayHandle::Frame> CPlayHandle::NextFrame(bool wait) {
     std::unique_lock<std::mutex> lock(m_queueLock);
-    m_queueChanged.wait(lock, [this] { return m_stop || (!m_queue.empty() && (!m_paused || m_steps > 0)); });
+    const auto ready = [this] { return m_stop || (!m_queue.empty() && (!m_paused || m_steps > 0)); };
+    if (wait) {
+        m_queueChanged.wait(lock, ready);
+    } else if (!ready()) {
+        return std::nullopt;
+    }
     if (m_stop) return std::nullopt;
     if (m_mode != kModePlayback) ApplyLatencyWindow();
     Frame frame = std::move(m_queue.front());
@@ -438,18 +448,24 @@ std::optional<CPlayHandle::Frame> CPlayHandle::NextFrame() {
 }
 
 void CPlayHandle::Run() {
-    while (auto frame = NextFrame()) {
-        Process(*frame);
-        int remain = 0;
-        int queued = 0;
-        {
-            std::lock_guard<std::mutex> guard(m_queueLock);
-            remain = static_cast<int>(m_capacity - std::min(m_capacity, m_queuedBytes));
-            queued = static_cast<int>(m_queuedBytes);
-        }
-        std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
-        if (m_source != nullptr && queued < m_sourceThreshold) m_source(remain, m_sourceUser);
+    while (auto frame = NextFrame(true)) DecodeOne(*frame);
+}
+
+void CPlayHandle::DecodeQueued() {
+    while (auto frame = NextFrame(false)) DecodeOne(*frame);
+}
+
+void CPlayHandle::DecodeOne(Frame& frame) {
+    Process(frame);
+    int remain = 0;
+    int queued = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        remain = static_cast<int>(m_capacity - std::min(m_capacity, m_queuedBytes));
+        queued = static_cast<int>(m_queuedBytes);
     }
+    std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
+    if (m_source != nullptr && queued < m_sourceThreshold) m_source(remain, m_sourceUser);
 }
 
 void CPlayHandle::Process(Frame& frame) {
@@ -496,7 +512,7 @@ void CPlayHandle::ProcessVideo(Frame& frame) {
         if (m_waitKey) return;
         keyOnly = m_keyOnly;
     }
-    if (keyOnly && !frame.IsKey()) return;
+    if ((keyOnly && !frame.IsKey()) || !m_decodeVideo) return;
     if (!m_decoder.IsOpen()) {
         VideoCodec codec = m_haveHead ? m_head.video : VideoCodec::None;
         if (codec == VideoCodec::None) codec = SniffVideoCodec(frame.data);
@@ -508,12 +524,14 @@ void CPlayHandle::ProcessVideo(Frame& frame) {
 
 void CPlayHandle::ProcessRaw(const Frame& frame) {
     if (frame.data.empty()) return;
+    VideoCodec codec = m_decoder.Codec();
     if (!m_decoder.IsOpen()) {
-        VideoCodec codec = m_haveHead ? m_head.video : SniffVideoCodec(frame.data);
-        if (!m_decoder.Open(codec == VideoCodec::None ? VideoCodec::H264 : codec)) return;
+        codec = m_haveHead ? m_head.video : SniffVideoCodec(frame.data);
+        if (codec == VideoCodec::None) codec = VideoCodec::H264;
+        if (m_decodeVideo && !m_decoder.Open(codec)) return;
     }
     if (m_parser == nullptr) {
-        m_parser = av_parser_init(m_decoder.Codec() == VideoCodec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+        m_parser = av_parser_init(codec == VideoCodec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
         if (m_parser == nullptr) return;
     }
     if (m_parserContext == nullptr) m_parserContext = avcodec_alloc_context3(nullptr);

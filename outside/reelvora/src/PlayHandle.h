@@ -37,6 +37,11 @@ class CRecordReader;
 class CPlayHandle {
 public:
     CPlayHandle();
+    // A handle without its decoding thread and without a video decoder, for fuzzing the frame handling (stream
+    // heads, the raw-stream cutter, the latency window, user data): DecodeQueued does the thread's work on the
+    // caller's thread, video frames go no further than the decoder's door. File playback needs the thread.
+    struct FramesOnly {};
+    explicit CPlayHandle(FramesOnly);
     // Stops the decoding and file threads; no callback runs afterwards.
     ~CPlayHandle();
     CPlayHandle(const CPlayHandle&) = delete;
@@ -90,6 +95,9 @@ public:
     int GetColorParams(int* brightness, int* contrast, int* saturation, int* hue);
     int ShowOSDText(int line, const char* text, int x, int y, int flags, int colour);
 
+    // Handles every frame the buffer holds and may play now, as the decoding thread would (FramesOnly handles).
+    void DecodeQueued();
+
     static constexpr int kOsdLines = 6;
     static constexpr size_t kOsdTextMax = 511;
     static constexpr int kModePlayback = 1;
@@ -114,7 +122,10 @@ private:
 
     void Run();
     void RunFile(size_t first);
-    std::optional<Frame> NextFrame();
+    // The next frame to play; waits for one unless told not to (nullopt then when none may play now).
+    std::optional<Frame> NextFrame(bool wait);
+    // Decodes one frame and tells the source-buffer callback.
+    void DecodeOne(Frame& frame);
     void ApplyLatencyWindow();
     void DropQueued();
     void Process(Frame& frame);
@@ -173,6 +184,8 @@ private:
     void* m_sourceUser = nullptr;
     REELVORA_SourceBufCallback m_source = nullptr;
     int m_sourceThreshold = 0;
+
+    const bool m_decodeVideo = true;
 
     // Owned by the decoding thread.
     StreamHead m_head;

@@ -95,7 +95,7 @@ bool Parse(std::span<const unsigned char> in, SecretMap& map) {
     return in.empty();
 }
 
-bool Seal(const Key& key, const std::string& plain, std::string* out) {
+bool SealBytes(const Key& key, std::string_view plain, std::string* out) {
     unsigned char nonce[kNonceBytes];
     if (RAND_bytes(nonce, sizeof nonce) != 1) return false;
     out->assign(kMagic, sizeof kMagic);
@@ -121,7 +121,7 @@ bool Seal(const Key& key, const std::string& plain, std::string* out) {
     return ok;
 }
 
-bool Unseal(const Key& key, std::span<const unsigned char> sealed, Wiped* plain) {
+bool UnsealBytes(const Key& key, std::span<const unsigned char> sealed, Wiped* plain) {
     if (sealed.size() < kHeaderBytes + kTagBytes) return false;
     if (std::memcmp(sealed.data(), kMagic, sizeof kMagic) != 0 || sealed[sizeof kMagic] != kVersion) return false;
     const unsigned char* nonce = sealed.data() + kAadBytes;
@@ -144,6 +144,19 @@ bool Unseal(const Key& key, std::span<const unsigned char> sealed, Wiped* plain)
         EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain->text.data()) + length, &finalLength) == 1;
     EVP_CIPHER_CTX_free(ctx);
     return ok;
+}
+
+// The entries of a sealed file's bytes; false (and no entries) when they do not open or do not parse.
+bool OpenSealed(const Key& key, std::string_view sealed, SecretMap& map) {
+    Wiped plain;
+    const auto bytes = std::span(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size());
+    if (!UnsealBytes(key, bytes, &plain)) return false;
+    const auto plainBytes = std::span(reinterpret_cast<const unsigned char*>(plain.text.data()), plain.text.size());
+    if (!Parse(plainBytes, map)) {
+        map.Entries().clear();
+        return false;
+    }
+    return true;
 }
 
 bool ReadWhole(int fd, off_t limit, std::string* out) {
@@ -226,15 +239,7 @@ DataState LoadData(const std::string& path, const Key& key, SecretMap& map) {
     const bool read = ReadWhole(fd, kMaxDataBytes, &sealed);
     ::close(fd);
     if (!read) return DataState::kDamaged;
-    Wiped plain;
-    const auto bytes = std::span(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size());
-    if (!Unseal(key, bytes, &plain)) return DataState::kDamaged;
-    const auto plainBytes = std::span(reinterpret_cast<const unsigned char*>(plain.text.data()), plain.text.size());
-    if (!Parse(plainBytes, map)) {
-        map.Entries().clear();
-        return DataState::kDamaged;
-    }
-    return DataState::kLoaded;
+    return OpenSealed(key, sealed, map) ? DataState::kLoaded : DataState::kDamaged;
 }
 
 std::string WithSlash(std::string folder) {
@@ -267,6 +272,28 @@ bool MoveFile(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+std::optional<std::string> SecretFile::Seal(std::string_view key, std::string_view plain) {
+    if (key.size() != kKeyBytes) return std::nullopt;
+    Key bytes{};
+    std::memcpy(bytes.data(), key.data(), kKeyBytes);
+    std::string sealed;
+    const bool ok = SealBytes(bytes, plain, &sealed);
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+    if (!ok) return std::nullopt;
+    return sealed;
+}
+
+std::optional<std::map<std::string, std::string>> SecretFile::Open(std::string_view key, std::string_view sealed) {
+    if (key.size() != kKeyBytes) return std::nullopt;
+    Key bytes{};
+    std::memcpy(bytes.data(), key.data(), kKeyBytes);
+    SecretMap map;
+    const bool ok = OpenSealed(bytes, sealed, map);
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+    if (!ok) return std::nullopt;
+    return map.Entries();
+}
 
 SecretFile::SecretFile(std::string dataFolder, std::string keyFolder)
     : m_dataFolder(WithSlash(std::move(dataFolder))), m_keyFolder(WithSlash(std::move(keyFolder))) {}
@@ -304,7 +331,7 @@ bool SecretFile::Put(const std::string& name, const std::string& secret) {
     Wiped plain;
     Serialise(map, plain.text);
     std::string sealed;
-    return Seal(key.Get(), plain.text, &sealed) && ReplaceFileAtomically(path, sealed, 0600);
+    return SealBytes(key.Get(), plain.text, &sealed) && ReplaceFileAtomically(path, sealed, 0600);
 }
 
 bool SecretFile::Erase(const std::string& name) {
@@ -319,7 +346,7 @@ bool SecretFile::Erase(const std::string& name) {
     Wiped plain;
     Serialise(map, plain.text);
     std::string sealed;
-    return Seal(key.Get(), plain.text, &sealed) && ReplaceFileAtomically(path, sealed, 0600);
+    return SealBytes(key.Get(), plain.text, &sealed) && ReplaceFileAtomically(path, sealed, 0600);
 }
 
 }  // namespace platform

@@ -10,8 +10,10 @@
 // A file that does not open under the key is moved aside to "secrets.dat.bad" by the next change, so a
 // damaged file never blocks storing new secrets and is never silently destroyed.
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -32,6 +34,12 @@ public:
 
     static constexpr const char* kDataFile = "secrets.dat";
     static constexpr const char* kKeyFile = "secrets.key";
+
+    // The bytes of a sealed file and back under a 32-byte key, for fuzzing and tests (the store's own reads and
+    // writes use the same sealing and parsing). Seal takes any plaintext as it stands; Open gives the entries,
+    // or nothing for bytes that do not open under the key or do not hold a whole entry list.
+    static std::optional<std::string> Seal(std::string_view key, std::string_view plain);
+    static std::optional<std::map<std::string, std::string>> Open(std::string_view key, std::string_view sealed);
 
 private:
     std::string m_dataFolder;

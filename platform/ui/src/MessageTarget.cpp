@@ -96,11 +96,7 @@ bool CMessageTarget::KillTimer(UINT_PTR id) {
 }
 
 bool CMessageTarget::event(QEvent* e) {
-    if (e->type() == CWindowMessageEvent::EventType()) {
-        static_cast<CWindowMessageEvent*>(e)->Deliver(this);
-        return true;
-    }
-    return QObject::event(e);
+    return CWindowMessageEvent::Deliver(e, this) || QObject::event(e);
 }
 
 }  // namespace platform::ui

@@ -1,7 +1,6 @@
 #include "platform/ui/VideoSurface.h"
 
 #include <QEvent>
-#include <QMetaObject>
 #include <QPainter>
 #include <QPicture>
 #include <QResizeEvent>
@@ -186,6 +185,18 @@ CVideoSurface::CVideoSurface(QWidget* widget, HWND window, bool gpu)
         m_view->setVisible(true);  // shown with the widget
     }
     widget->installEventFilter(this);
+    // A signal connected here on the GUI thread rather than a queued call: the asking thread hands Qt nothing of
+    // its own to carry over (a hand-over ThreadSanitizer could not see through the uninstrumented Qt).
+    connect(
+        this, &CVideoSurface::UpdateRequested, this,
+        [this] {
+            if (m_view != nullptr) {
+                m_view->update();
+            } else {
+                m_widget->update();
+            }
+        },
+        Qt::QueuedConnection);
     std::lock_guard<std::mutex> guard(g_registryLock);
     g_surfaces[window] = m_state;
 }
@@ -221,16 +232,7 @@ int CVideoSurface::PresentedFrames() const {
 }
 
 void CVideoSurface::RequestUpdate() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_view != nullptr) {
-                m_view->update();
-            } else {
-                m_widget->update();
-            }
-        },
-        Qt::QueuedConnection);
+    emit UpdateRequested();
 }
 
 bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,5 @@
 #include "platform/ui/Window.h"
 
-#include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
 
@@ -18,8 +17,8 @@ namespace {
 
 BOOL PostHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool posted = registry::WithTarget(window, [&](CMessageTarget* target) {
-        QCoreApplication::postEvent(target,
-                                    new CWindowMessageEvent(message, wParam, lParam, target->DiscardFor(message)));
+        CWindowMessageEvent::Post(target,
+                                  new CWindowMessageEvent(message, wParam, lParam, target->DiscardFor(message)));
     });
     return posted ? TRUE : FALSE;
 }
@@ -35,8 +34,8 @@ LRESULT SendHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         auto promise = std::make_shared<std::promise<LRESULT>>();
         reply = promise->get_future();
-        QCoreApplication::postEvent(target, new CWindowMessageEvent(message, wParam, lParam, std::move(promise)),
-                                    Qt::HighEventPriority);
+        CWindowMessageEvent::Post(target, new CWindowMessageEvent(message, wParam, lParam, std::move(promise)),
+                                  Qt::HighEventPriority);
     });
     if (!found) return 0;
     if (local != nullptr) return local->Dispatch(message, wParam, lParam);

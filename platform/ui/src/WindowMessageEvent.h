@@ -24,10 +24,16 @@ public:
     CWindowMessageEvent(const CWindowMessageEvent&) = delete;
     CWindowMessageEvent& operator=(const CWindowMessageEvent&) = delete;
 
-    // Runs the message on target; afterwards the event owns nothing.
-    void Deliver(CMessageTarget* target);
+    // Queues event for target's thread, which owns it from here on.
+    static void Post(CMessageTarget* target, CWindowMessageEvent* event, int priority = Qt::NormalEventPriority);
+
+    // Runs the message that event carries on target (false for any other event); afterwards the event owns
+    // nothing.
+    static bool Deliver(QEvent* event, CMessageTarget* target);
 
 private:
+    void Run(CMessageTarget* target);
+
     UINT m_message;
     WPARAM m_wParam;
     LPARAM m_lParam;

@@ -119,4 +119,10 @@ TEST(LangMgrTest, UserCopySurvivesAndNamesFollowTheCurrentLanguage) {
     mgr.GetLanguageNames(names, nCurrent);
     EXPECT_EQ(names, QStringList{"Only"});
     EXPECT_NE(ReadFile(dir / "app" / "Lang.ini").find("Only"), std::string::npos);
+
+    // A count no language choice could show is cut, rather than read name by name for hours.
+    WriteFile(dir / "app" / "Lang.ini", "[LANGUAGE]\nCOUNT=2000000000\n[LANG0]\nNAME0=Only\n");
+    mgr.GetLanguageNames(names, nCurrent);
+    ASSERT_EQ(names.size(), CLangMgr::kMaxLanguages);
+    EXPECT_EQ(names.front(), "Only");
 }

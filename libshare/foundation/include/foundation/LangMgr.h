@@ -10,6 +10,9 @@
 // UI thread only; no lock.
 class CLangMgr : public CStaticObject<CLangMgr> {
 public:
+    // The most names the language choice offers: "COUNT" comes from a file, and a huge one must not hang it.
+    static constexpr int kMaxLanguages = 256;
+
     // Remembers both paths (dataRoot and appDir with or without a trailing '/'); copies the program copy to
     // the user copy when the user copy is missing, so a language chosen earlier survives a program update.
     void Init(const QString& dataRoot, const QString& appDir);
@@ -19,8 +22,8 @@ public:
     int GetCurLang() const;
     // Takes effect at the next start.
     void SetCurLang(int nIndex);
-    // The names offered in the language choice (COUNT entries, default 1, an empty name kept) and the
-    // entry to select (CUR_LANG).
+    // The names offered in the language choice (COUNT entries, default 1, at most kMaxLanguages, an empty name
+    // kept) and the entry to select (CUR_LANG).
     void GetLanguageNames(QStringList& names, int& nCurrent) const;
     // appDir + "Setvane/" + plug-in name + "/" + the remembered language file name.
     QString GetPluginLangPath(const QString& pluginName) const;

@@ -44,6 +44,10 @@ public:
     // Asks the widget to show the last picture again; any thread (queued to the GUI thread).
     void RequestUpdate();
 
+signals:
+    // Emitted by RequestUpdate; the GUI thread repaints.
+    void UpdateRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
