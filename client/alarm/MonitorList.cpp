@@ -19,7 +19,7 @@ struct StateName {
     int state;
     const char* word;
 };
-constexpr StateName kWords[] = {{1, "NoSpeed"},    {11, "IO_Name"}, {3, "Warn_Except_Gps"}, {2, "Valid_Fail"},
+constexpr StateName kWords[] = {{1, "NoSpeed"},   {11, "IO_Name"}, {3, "Warn_Except_Gps"}, {2, "Valid_Fail"},
                                 {0, "HaveSpeed"}, {10, "ACC_Off"}, {9, "ACC_On"}};
 }  // namespace
 
@@ -262,7 +262,8 @@ int CMonitorList::RenameMonitorVehicle(const CVehicleBase& vehicle) {
 
 int CMonitorList::SelectMonitorVehicle(int vehicleId) {
     const int index = FindRow(vehicleId);
-    if (index >= 0) Notify([&](IMonitorListObserver& o) { o.OnRowSelected(index, *m_rows[static_cast<size_t>(index)]); });
+    if (index >= 0)
+        Notify([&](IMonitorListObserver& o) { o.OnRowSelected(index, *m_rows[static_cast<size_t>(index)]); });
     return index;
 }
 

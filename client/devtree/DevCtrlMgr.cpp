@@ -11,10 +11,10 @@
 #include "devtree/DevTreeServices.h"
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
-#include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
 #include "model/DevGroup.h"
 #include "model/DevTreeImages.h"
+#include "model/ModelEnv.h"
 #include "model/ModelText.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -82,6 +82,7 @@ TVITEM MakeItem(const QString& text, int image, int id, UINT state) {
 class CTreeItemIndex : public QObject {
 public:
     explicit CTreeItemIndex(CTreeCtrl* tree) : QObject(tree), m_tree(tree) {
+        setObjectName(kName);
         CTreeItemModel* model = tree->Model();
         connect(model, &QAbstractItemModel::rowsInserted, this, [this] { m_dirty = true; });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_dirty = true; });
@@ -89,7 +90,8 @@ public:
     }
 
     static CTreeItemIndex& Of(CTreeCtrl* tree) {
-        if (auto* index = tree->findChild<CTreeItemIndex*>(QString(), Qt::FindDirectChildrenOnly)) return *index;
+        auto* found = tree->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+        if (auto* index = dynamic_cast<CTreeItemIndex*>(found)) return *index;
         return *new CTreeItemIndex(tree);
     }
 
@@ -105,6 +107,8 @@ public:
     }
 
 private:
+    static constexpr const char* kName = "devtreeItemIndex";
+
     void Refresh() {
         if (!m_dirty) return;
         m_vehicles.clear();
@@ -223,8 +227,9 @@ void CDevCtrlMgr::InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentG
             // Server data may name a group its own ancestor: each group is placed once.
             if (!placedGroups.insert(group->GetId()).second) continue;
             const QString name = group->GetDisplayName();
-            entries.push_back({GroupKey(name), MakeItem(name, devtree::kGroupImage, group->GetId(), devtree::kUncheckedState),
-                               group, nullptr});
+            entries.push_back({GroupKey(name),
+                               MakeItem(name, devtree::kGroupImage, group->GetId(), devtree::kUncheckedState), group,
+                               nullptr});
         }
     }
     if (insertVehicles) {
@@ -379,9 +384,8 @@ void CDevCtrlMgr::UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree
         }
         if (city == previous) return;
         const QString name = vehicle.GetDisplayName();
-        const QString text = city == CLanguage::Text(model::kTextUnknownPosition)
-                                 ? name
-                                 : QStringLiteral("%1(%2)").arg(name, city);
+        const QString text =
+            city == model::LangText(model::kTextUnknownPosition) ? name : QStringLiteral("%1(%2)").arg(name, city);
         if (item != nullptr) tree->SetItemText(item, text);
         m_cityCache[id] = city;
     } else if (!m_cityCache.empty()) {

@@ -36,8 +36,8 @@ public:
     ~CDevCtrlMgr() override;
 
     // ---- registration. Registering does not fill: the caller fills (RebuildAll or FillTree).
-    void RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged,
-                          QWidget* owner, int addRemoveMode);
+    void RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, QWidget* owner,
+                          int addRemoveMode);
     void RegisterListCtrl(CListCtrl* list, QWidget* owner);
     // Drops the first adapter of the control; nothing for a control never registered.
     void UnregisterCtrl(QWidget* control);

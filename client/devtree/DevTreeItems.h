@@ -8,9 +8,9 @@
 namespace devtree {
 
 constexpr int kRootImage = 0;
-constexpr int kGroupImage = 1;            // 1-4 hold the group picture; only 1 is used
-constexpr int kChannelIdleImage = 5;      // channel, nothing running
-constexpr int kChannelAlarmImage = 6;     // not set by the tree
+constexpr int kGroupImage = 1;             // 1-4 hold the group picture; only 1 is used
+constexpr int kChannelIdleImage = 5;       // channel, nothing running
+constexpr int kChannelAlarmImage = 6;      // not set by the tree
 constexpr int kChannelRecordingImage = 7;  // a local recording of it is running
 constexpr int kChannelPreviewImage = 8;    // a live preview cell shows it
 constexpr int kChannelWaitingImage = 9;    // a local recording entry whose recording has not started

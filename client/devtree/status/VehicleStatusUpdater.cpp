@@ -111,7 +111,8 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
 }
 
 VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehicle, bool online) {
-    VehiAlarmRecord record = VehiAlarmRecord::Make(static_cast<int16_t>(online ? alarmtype::kOnline : alarmtype::kOffline));
+    VehiAlarmRecord record =
+        VehiAlarmRecord::Make(static_cast<int16_t>(online ? alarmtype::kOnline : alarmtype::kOffline));
     const VehiStatusRecord status = vehicle.GetStatus();
     std::string idno(status.DevIdno());
     if (idno.empty()) idno = vehicle.GetMainDevIdno();
@@ -136,7 +137,8 @@ void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record,
             device->SetNetAddress(ReadU32(bytes, kAddressOffset), ReadU32(bytes, kAddressValueOffset));
         device->SetOnline(online ? 1 : 0);
         if (const uint32_t kind = ReadU32(bytes, kKindOffset); kind != 0) device->SetKind(static_cast<uint8_t>(kind));
-        if (const uint32_t sub = ReadU32(bytes, kSubKindOffset); sub != 0) device->SetSubType(static_cast<uint8_t>(sub));
+        if (const uint32_t sub = ReadU32(bytes, kSubKindOffset); sub != 0)
+            device->SetSubType(static_cast<uint8_t>(sub));
         if (const int16_t third = ReadI16(bytes, kThirdByteOffset); third != 0)
             device->SetKindDetail2(static_cast<uint8_t>(third));
     }

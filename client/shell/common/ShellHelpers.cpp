@@ -184,4 +184,3 @@ QString FillPlaces(QString text, const std::vector<QString>& values) {
     }
     return text;
 }
-

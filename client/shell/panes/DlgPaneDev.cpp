@@ -166,7 +166,8 @@ void CDlgPaneDev::InstallMessageHandlers() {
         if (key) OnRecordError(key->vehicleId, key->channel, key->stream, static_cast<int>(lParam));
         return 0;
     });
-    target->SetDiscard(WM_RECORD_ERROR, [](WPARAM wParam, LPARAM) { delete reinterpret_cast<LocalRecordKey*>(wParam); });
+    target->SetDiscard(WM_RECORD_ERROR,
+                       [](WPARAM wParam, LPARAM) { delete reinterpret_cast<LocalRecordKey*>(wParam); });
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (wParam == kDevTreeMapTimer) OnMapTimer();
         return 0;

@@ -137,7 +137,8 @@ LRESULT CDlgPaneDev::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
     const ItemKind kind = CDevCtrlMgr::KindOf(m_pTree, item);
     if (kind == ItemKind::Channel) {
         const HTREEITEM parent = m_pTree->GetParentItem(item);
-        const auto bytes = shell::MakeDevChnDrag({CDevCtrlMgr::ItemId(m_pTree, parent), CDevCtrlMgr::ItemId(m_pTree, item)});
+        const auto bytes =
+            shell::MakeDevChnDrag({CDevCtrlMgr::ItemId(m_pTree, parent), CDevCtrlMgr::ItemId(m_pTree, item)});
         drag->pData = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
         drag->cfFormat = CKestovaDlg::GetDevChnDragFormat();
     } else {
@@ -276,7 +277,8 @@ void CDlgPaneDev::UpdateVehicles(const std::set<int>& vehicleIds) {
 
 void CDlgPaneDev::UpdateVehicleTexts(const std::set<int>& vehicleIds) {
     for (int id : vehicleIds) {
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id)) g_DevCtrlMgr.UpdateVehicleText(*vehicle, m_pTree);
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id))
+            g_DevCtrlMgr.UpdateVehicleText(*vehicle, m_pTree);
     }
 }
 
@@ -323,7 +325,8 @@ void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicle
     }
     channel = after;
     for (HTREEITEM child : gone) {
-        if (preview != nullptr) preview->ClosePreviewOfVehicle(oldVehicle.GetId(), channel, g_ConfigLumivoINI.GetDragMainStream());
+        if (preview != nullptr)
+            preview->ClosePreviewOfVehicle(oldVehicle.GetId(), channel, g_ConfigLumivoINI.GetDragMainStream());
         const LocalRecordKey key = MakeLocalRecordKey(oldVehicle.GetId(), channel);
         if (IsLocalRecording(key) && recorder.stop) recorder.stop(key);
         m_pTree->DeleteItem(child);

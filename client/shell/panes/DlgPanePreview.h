@@ -55,7 +55,9 @@ public:
         return 1;
     }
     // Replaces the focused cell's video.
-    void PreviewInFocusWindow(int nVehicleId, int nChannel, int nStream) { m_lastPreview = {nVehicleId, nChannel, nStream}; }
+    void PreviewInFocusWindow(int nVehicleId, int nChannel, int nStream) {
+        m_lastPreview = {nVehicleId, nChannel, nStream};
+    }
     int PreviewRequests() const { return m_nPreviewRequests; }
     std::array<int, 3> LastPreview() const { return m_lastPreview; }
     void StopAllSound() {}

@@ -101,7 +101,7 @@ DevTreeServices QuietDevTreeServices() {
     s.devCloseDevDownEx = &NoCall;
     s.vsOpenVehiStatus = &OpenHandle;
     s.vsSetStatusCB = [](void*, void*, VehiStatusCallback) { return 0; };
-    s.vsSetStatusDevice = [](void*, const char (*)[32], int count) {
+    s.vsSetStatusDevice = [](void*, const char(*)[32], int count) {
         Log().statusDeviceCounts.push_back(count);
         return 0;
     };
