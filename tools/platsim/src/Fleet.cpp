@@ -32,6 +32,7 @@ std::optional<CFleet> CFleet::FromJson(const std::string& text, std::string* err
                 device.features = d.value("features", 0u);
                 if (d.contains("online")) device.online = d.at("online").get<bool>();
                 device.firmware = d.value("firmware", "");
+                device.alarm = d.value("alarm", false);
                 vehicle.devices.push_back(std::move(device));
             }
             fleet.vehicles.push_back(std::move(vehicle));
@@ -156,6 +157,10 @@ CFleet CFleet::Showcase() {
         device.firmware = r.kind == 6 ? "JT808 2.1.0" : "V4.2." + std::to_string(number % 10) + " build 20240611";
         fleet.vehicles.push_back({r.idno, r.idno, r.company, {std::move(device)}, r.icon});
     }
+    // A few online vehicles report an alarm, so the tree shows every kind of state.
+    for (Vehicle& v : fleet.vehicles) {
+        if (v.idno == "Bus 102" || v.idno == "Truck 03" || v.idno == "京A·10003") v.devices.front().alarm = true;
+    }
     fleet.users = {{"demo", "demo", 0}, {"admin", "admin", 0}};
     return fleet;
 }
@@ -175,6 +180,7 @@ std::string CFleet::ToJson() const {
             if (d.features != 0) device["features"] = d.features;
             if (d.online) device["online"] = *d.online;
             if (!d.firmware.empty()) device["firmware"] = d.firmware;
+            if (d.alarm) device["alarm"] = true;
             devices.push_back(std::move(device));
         }
         root["vehicles"].push_back(

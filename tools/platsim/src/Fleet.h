@@ -12,7 +12,8 @@ namespace platsim {
 //   "companies": [{"id": 1, "name": "...", "parent": 0}],
 //   "vehicles": [{"idno": "V001", "name": "...", "company": 1, "icon": 1,
 //                 "devices": [{"idno": "D001", "type": 16, "channels": ["CH1", "CH2"],
-//                              "kind": 0, "subType": 0, "features": 0, "online": true, "firmware": "..."}]}],
+//                              "kind": 0, "subType": 0, "features": 0, "online": true, "firmware": "...",
+//                              "alarm": false}]}],
 //   "users": [{"name": "demo", "password": "demo", "result": 0}]
 // }
 // "result" forces a login result for that user (0 accepts); "parent" 0 is the root; text is UTF-8. A device's
@@ -45,6 +46,7 @@ struct Device {
     uint32_t features = 0;
     std::optional<bool> online;
     std::string firmware;
+    bool alarm = false;  // its status reports an alarm (status word 2, bit 8)
 };
 
 struct Vehicle {

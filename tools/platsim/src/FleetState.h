@@ -26,7 +26,8 @@ public:
     // Flips one device chosen in turn from the fleet; its IDNO, empty for a fleet without devices.
     std::string ToggleNext();
     // The 104-byte status record of the device now: IDNO, packed local time, speed, heading, the status words of
-    // a running vehicle with a valid position and a ready disk, and its position on its loop.
+    // a running vehicle with a valid position and a ready disk (and an alarm for an alarm device), and its
+    // position on its loop.
     std::vector<uint8_t> StatusRecord(const std::string& devIdno) const;
     // The device's index in the fleet (its id - 1), -1 when unknown.
     int IndexOf(const std::string& devIdno) const;
