@@ -29,7 +29,6 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
 #include "foundation/PathManager.h"
-#include "linkara/linkara.h"
 #include "model/UserPrivilegeManger.h"
 #include "foundation/PluginHttpEntity.h"
 #include "foundation/UIManager.h"
@@ -117,7 +116,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     application->installEventFilter(&app);
     app.m_testControl = shell::CTestControl::StartFromEnvironment(&app);
     // Under test control the device tree's status batches come every second, not every five minutes.
-    if (app.m_testControl != nullptr) LINKARA_VSSetPollInterval(1000);
+    if (app.m_testControl != nullptr) qputenv("LINKARA_STATUS_POLL_MS", "1000");
     if (!app.m_options.tourFolder.isEmpty())
         app.m_tour = std::make_unique<shell::CTour>(&app, app.m_options.tourFolder);
     app.InitInstance();
