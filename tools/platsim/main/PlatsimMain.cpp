@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!demo && fleetFile.empty()) {
+    if (!demo && fleetFile.empty() && scale == 0) {
         Usage();
         return 2;
     }
