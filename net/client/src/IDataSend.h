@@ -10,13 +10,15 @@
 #include "linkara/linkara.h"
 #include "netcommon/FrameBuffer.h"
 #include "netcommon/NetLock.h"
+#include "netcommon/StreamFrame.h"
 #include "netcommon/ThreadWrapper.h"
 
 namespace linkara {
 
 constexpr size_t kTransferRecordSize = 404;  // request data of a sending transfer
-constexpr uint32_t kSendChunkBytes = 4096;   // data bytes of one data frame
-constexpr int kSendReadBytes = 1460;         // one read on a sending data connection
+// Data bytes of one data frame: as many as its 16-bit length field allows behind the head.
+constexpr uint32_t kSendChunkBytes = 65535 - netcommon::kDataFrameHeadSize;
+constexpr int kSendReadBytes = 1460;  // one read on a sending data connection
 
 // What ReadChunk found.
 enum class ChunkResult { kNone = 0, kData, kEnd, kError };
@@ -83,7 +85,7 @@ private:
     bool m_stopFlag = false;                       // worker thread only; cleared by Start
     uint8_t m_addrReply[kDataAddrReplySize] = {};  // worker thread only
     std::atomic<int32_t> m_serverNumber{0};        // the first word of the last address reply
-    uint8_t m_sendBuffer[10240] = {};              // worker thread only
+    uint8_t m_sendBuffer[netcommon::kDataFrameHeadSize + kSendChunkBytes] = {};  // worker thread only
     uint32_t m_sendLength = 0;
     uint32_t m_sendDone = 0;
 

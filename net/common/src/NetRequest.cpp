@@ -13,6 +13,8 @@ namespace netcommon {
 
 namespace {
 
+constexpr size_t kReplyReadBytes = 65536;  // the most one read of a reply takes
+
 std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) {
     std::vector<uint8_t> message(kCtrlHeaderSize + request.bodyLength, 0);
     CCtrlHeader::Build(message.data(), request.mainType, request.subType,
@@ -58,14 +60,17 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
     uint8_t result = 0;
     size_t replyLength = 0;
     bool haveHeader = false;
-    uint8_t block[kMaxDatagramBytes];
+    std::vector<uint8_t> block(kReplyReadBytes);
+    bool full = false;  // the last read filled the block: more is probably queued, so read before waiting
     for (;;) {
-        const int n = RecvWithTimeout(s, block, sizeof block, nReadTimeoutMs, nStopFd);
+        int n = full ? RecvOnce(s, block.data(), block.size()) : -1;
+        if (n < 0) n = RecvWithTimeout(s, block.data(), block.size(), nReadTimeoutMs, nStopFd);
         if (n <= 0) {
             ClearOuts(outResult, outReply);
             return 1;
         }
-        const uint8_t* bytes = block;
+        full = n == static_cast<int>(block.size());
+        const uint8_t* bytes = block.data();
         size_t count = static_cast<size_t>(n);
         if (!haveHeader) {
             // A header split over two reads is gathered before it is judged.

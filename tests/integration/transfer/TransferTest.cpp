@@ -28,6 +28,7 @@ using namespace platsim;
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
+constexpr uint32_t kUploadChunk = 65535 - 16;  // data bytes of an upload's data frame: all its length field allows
 
 // What a transfer handle reported.
 class TransLog {
@@ -410,6 +411,49 @@ TEST_F(TransferTest, UploadDroppedInTheMiddleContinuesFromTheServersBytes) {
     EXPECT_TRUE(testsupport::BytesEqual(content, *stored));
 }
 
+TEST_F(TransferTest, UploadGoesInTheLargestFramesAndArrivesWhole) {
+    const auto content = Pattern(3 * kUploadChunk + 1234, 11);
+    testsupport::WriteFile(m_dir / "multi.bin", AsText(content));
+    TransLog log;
+    int serverNumber = 0;
+    std::string name;
+    Upload((m_dir / "multi.bin").string(), &log, &serverNumber, &name);
+    EXPECT_EQ(log.Finals(), (std::vector<std::pair<int, int>>{{2, 0}}));
+    const auto connections = m_server.Connections();
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_EQ(connections[0].dataFrames, (std::vector<std::pair<uint32_t, uint32_t>>{{0, kUploadChunk},
+                                                                                     {kUploadChunk, kUploadChunk},
+                                                                                     {2 * kUploadChunk, kUploadChunk},
+                                                                                     {3 * kUploadChunk, 1234}}));
+    const auto stored = m_server.StoredFile(name);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(testsupport::BytesEqual(content, *stored));
+}
+
+// The worker reads up to 64 KiB at a time, so frames of every size arrive cut at every kind of place.
+TEST_F(TransferTest, DownloadInFramesOfAnySizeArrivesWhole) {
+    struct Case {
+        uint32_t chunk;
+        size_t size;
+    };
+    for (const Case c : {Case{7, 20000}, Case{4096, 300001}, Case{65519, 1000003}}) {
+        SCOPED_TRACE(c.chunk);
+        CDataServer::Script script;
+        script.chunkBytes = c.chunk;
+        m_server.SetScript(script);
+        const auto content = Pattern(c.size, c.chunk);
+        m_server.SetContent(4, "D1", content);
+        TransLog log;
+        Download("D1", &log);
+        EXPECT_EQ(log.Msgs(), (std::vector<std::pair<int, int>>{{3, 0}}));
+        EXPECT_TRUE(testsupport::BytesEqual(content, log.Data()));
+        const auto lengths = log.Lengths();
+        ASSERT_EQ(lengths.size(), (c.size + c.chunk - 1) / c.chunk);
+        EXPECT_EQ(lengths.front(), static_cast<int>(c.chunk));
+        EXPECT_EQ(log.Words().back(), static_cast<int>((lengths.size() - 1) * c.chunk));
+    }
+}
+
 TEST_F(TransferTest, LargeUploadReportsMonotonicCorrectPercentages) {
     constexpr int64_t kSize = 100LL * 1024 * 1024;
     AllowLongSilence();
@@ -424,9 +468,9 @@ TEST_F(TransferTest, LargeUploadReportsMonotonicCorrectPercentages) {
     Upload((m_dir / "firmware.bin").string(), &log, &serverNumber, &name);
     EXPECT_EQ(log.Finals(), (std::vector<std::pair<int, int>>{{2, 0}}));
     const auto progress = log.Progress();
-    ASSERT_EQ(progress.size(), static_cast<size_t>(kSize / 4096));
+    ASSERT_EQ(progress.size(), static_cast<size_t>((kSize + kUploadChunk - 1) / kUploadChunk));
     for (size_t i = 0; i < progress.size(); ++i) {
-        ASSERT_EQ(progress[i], static_cast<int>(static_cast<int64_t>(i) * 4096 * 100 / kSize)) << i;
+        ASSERT_EQ(progress[i], static_cast<int>(static_cast<int64_t>(i) * kUploadChunk * 100 / kSize)) << i;
     }
     const auto stored = m_server.StoredFile(name);
     ASSERT_TRUE(stored.has_value());

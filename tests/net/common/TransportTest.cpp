@@ -153,16 +153,26 @@ TEST(NetRequestTest, TcpReplyInBlocksAndItsFailures) {
     struct Case {
         std::vector<std::vector<uint8_t>> blocks;  // what the server sends, one write each
         int result;
-        size_t length;
+        std::vector<uint8_t> reply;
     };
     std::vector<uint8_t> full = Reply(4, 2, 3, std::vector<uint8_t>(3000, 0xAB));
     full.insert(full.end(), {9, 9, 9});  // bytes beyond the announced length are not stored
+    // A reply of many reads, in one write: reads that fill the buffer are followed by reads without a wait.
+    std::vector<uint8_t> largeBody(300007);
+    for (size_t i = 0; i < largeBody.size(); ++i) largeBody[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+    std::vector<uint8_t> large = Reply(4, 2, 3, largeBody);
+    large.insert(large.end(), {9, 9, 9});
     const std::vector<Case> cases = {
         {{std::vector<uint8_t>(full.begin(), full.begin() + 30), std::vector<uint8_t>(full.begin() + 30, full.end())},
          0,
-         3000},
-        {{Reply(4, 9, 0, {1, 2})}, 1, 0},                                  // wrong sub type
-        {{std::vector<uint8_t>(full.begin(), full.begin() + 100)}, 1, 0},  // closed before the end
+         std::vector<uint8_t>(3000, 0xAB)},
+        {{large}, 0, largeBody},
+        {{std::vector<uint8_t>(large.begin(), large.begin() + 65536 + 48),
+          std::vector<uint8_t>(large.begin() + 65536 + 48, large.end())},
+         0,
+         largeBody},
+        {{Reply(4, 9, 0, {1, 2})}, 1, {}},                                  // wrong sub type
+        {{std::vector<uint8_t>(full.begin(), full.begin() + 100)}, 1, {}},  // closed before the end
     };
     for (const Case& c : cases) {
         std::thread server([&] {
@@ -186,7 +196,7 @@ TEST(NetRequestTest, TcpReplyInBlocksAndItsFailures) {
         uint8_t result = 0xFF;
         std::vector<uint8_t> reply;
         EXPECT_EQ(NetRequestTcp(request, &result, &reply, "127.0.0.1", port), c.result);
-        EXPECT_EQ(reply.size(), c.length);
+        EXPECT_TRUE(reply == c.reply) << reply.size();
         if (c.result == 0) {
             EXPECT_EQ(result, 3);
         }

@@ -1,6 +1,7 @@
 #include "DataServer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "netcommon/CtrlHeader.h"
@@ -20,6 +21,7 @@ constexpr size_t kRecvRequestBody = 364;
 constexpr size_t kSendRequestBody = 404;
 constexpr size_t kUploadResultBody = 268;
 constexpr uint32_t kDataWord = 16;
+constexpr size_t kSendBatchBytes = 256 * 1024;
 
 std::vector<uint8_t> Frame(int type, std::span<const uint8_t> payload) {
     std::vector<uint8_t> frame(kStreamFrameHeadSize + payload.size());
@@ -79,21 +81,26 @@ void CDataServer::SetScript(const Script& script) {
 
 void CDataServer::SetContent(int32_t kind, const std::string& devIdno, std::vector<uint8_t> content) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_contents[ContentKey(kind, devIdno)] = std::move(content);
+    m_contents[ContentKey(kind, devIdno)] = std::make_shared<const std::vector<uint8_t>>(std::move(content));
 }
 
 std::vector<uint8_t> CDataServer::Content(int32_t kind, const std::string& devIdno) const {
     std::lock_guard<std::mutex> lock(m_lock);
-    auto found = m_contents.find(ContentKey(kind, devIdno));
-    if (found == m_contents.end()) found = m_contents.find(ContentKey(kind, ""));
-    return found == m_contents.end() ? std::vector<uint8_t>() : found->second;
+    const Bytes content = FindContent(ContentKey(kind, devIdno));
+    return content ? *content : std::vector<uint8_t>();
+}
+
+CDataServer::Bytes CDataServer::FindContent(const std::string& key) const {
+    auto found = m_contents.find(key);
+    if (found == m_contents.end()) found = m_contents.find(key.substr(0, key.find('/') + 1));
+    return found == m_contents.end() ? nullptr : found->second;
 }
 
 std::optional<std::vector<uint8_t>> CDataServer::StoredFile(const std::string& name) const {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto found = m_stored.find(name);
     if (found == m_stored.end()) return std::nullopt;
-    return found->second;
+    return found->second.Whole();
 }
 
 void CDataServer::ClearStored() {
@@ -185,32 +192,74 @@ void CDataServer::OnTcp(int connection, CTcpListener::Event event, std::span<con
         m_changed.notify_all();
         return;
     }
-    uint16_t subType;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         Connection& seen = m_connections[live.index];
         if (seen.resultSent) seen.bytesAfterResult += bytes.size();
-        subType = seen.subType;
     }
-    live.pending.insert(live.pending.end(), bytes.begin(), bytes.end());
+    // The block is parsed where it lies. Only a frame cut by the end of a block waits in pending, and only the
+    // bytes that complete it join it there.
+    std::span<const uint8_t> rest = bytes;
+    if (!live.pending.empty()) {
+        const size_t take = std::min(rest.size(), MissingBytes(live));
+        live.pending.insert(live.pending.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(take));
+        rest = rest.subspan(take);
+        size_t used = Parse(connection, live, live.pending);
+        if (!live.dropped && used < live.pending.size() && !rest.empty()) {
+            // Still no whole frame (bytes without a marker before it): the rest of the block joins it after all.
+            live.pending.insert(live.pending.end(), rest.begin(), rest.end());
+            rest = {};
+            used += Parse(connection, live, std::span<const uint8_t>(live.pending).subspan(used));
+        }
+        if (live.dropped) used = live.pending.size();
+        live.pending.erase(live.pending.begin(), live.pending.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    if (live.dropped || rest.empty()) return;
+    const size_t used = Parse(connection, live, rest);
+    if (!live.dropped) live.pending.assign(rest.begin() + static_cast<std::ptrdiff_t>(used), rest.end());
+}
+
+size_t CDataServer::MissingBytes(const Live& live) const {
+    const std::vector<uint8_t>& held = live.pending;
+    uint16_t subType;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        subType = m_connections[live.index].subType;
+    }
     if (subType == 0) {
-        if (live.pending.size() < kCtrlHeaderSize) return;
-        const auto header = CCtrlHeader::Parse(live.pending);
+        if (held.size() < kCtrlHeaderSize) return kCtrlHeaderSize - held.size();
+        const uint32_t total = ReadU32(&held[8]);
+        return total > held.size() ? total - held.size() : 0;
+    }
+    if (held.size() < kStreamFrameHeadSize || !CStreamFrame::HasMarker(held.data())) return SIZE_MAX;
+    const uint16_t length = ReadU16(&held[6]);
+    return length > held.size() ? length - held.size() : SIZE_MAX;
+}
+
+size_t CDataServer::Parse(int connection, Live& live, std::span<const uint8_t> input) {
+    uint16_t subType;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        subType = m_connections[live.index].subType;
+    }
+    size_t used = 0;
+    if (subType == 0) {
+        if (input.size() < kCtrlHeaderSize) return 0;
+        const auto header = CCtrlHeader::Parse(input);
         if (!header || header->m_mainType != 3 || header->m_totalLength < kCtrlHeaderSize ||
             header->m_totalLength > 4096) {
             m_tcp.CloseConnection(connection);
-            return;
+            return input.size();
         }
-        if (live.pending.size() < header->m_totalLength) return;
-        std::vector<uint8_t> body(live.pending.begin() + kCtrlHeaderSize, live.pending.begin() + header->m_totalLength);
-        live.pending.erase(live.pending.begin(), live.pending.begin() + header->m_totalLength);
+        if (input.size() < header->m_totalLength) return 0;
+        used = header->m_totalLength;
+        const std::vector<uint8_t> body(input.begin() + kCtrlHeaderSize, input.begin() + used);
         HandleRequest(connection, live, header->m_subType, body);
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            subType = m_connections[live.index].subType;
-        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        subType = m_connections[live.index].subType;
     }
-    if (subType == 5 || subType == 7) HandleFrames(connection, live, subType == 7);
+    if (subType != 5 && subType != 7) return input.size();  // refused: nothing more is read
+    return used + HandleFrames(connection, live, input.subspan(used), subType == 7);
 }
 
 void CDataServer::HandleRequest(int connection, Live& live, uint16_t subType, const std::vector<uint8_t>& body) {
@@ -237,9 +286,9 @@ void CDataServer::HandleRequest(int connection, Live& live, uint16_t subType, co
         seen.replied = result;
         if (send) {
             live.key.assign(reinterpret_cast<const char*>(body.data()), kSendRequestBody);
-            std::vector<uint8_t>& held = m_uploads[live.key];
-            if (result == 0 && m_script.resumeOffset) held.resize(*m_script.resumeOffset, 0);
-            offset = static_cast<uint32_t>(held.size());
+            CHeldBytes& held = m_uploads.try_emplace(live.key, m_script.holdUploads).first->second;
+            if (result == 0 && m_script.resumeOffset) held.Resize(*m_script.resumeOffset);
+            offset = static_cast<uint32_t>(held.Size());
             seen.offset = offset;
         } else {
             live.key = ContentKey(static_cast<int32_t>(ReadU32(body.data())), ReadText(&body[4], 32));
@@ -264,7 +313,7 @@ void CDataServer::ServeReceive(int connection, Live& live) {
     Script script;
     bool dropThis = false;
     int errorCode = 0;
-    std::vector<uint8_t> content;
+    Bytes content;
     uint64_t offset = 0;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -275,38 +324,31 @@ void CDataServer::ServeReceive(int connection, Live& live) {
             errorCode = script.recvErrorCode;
         }
         dropThis = script.recvDropAfter >= 0 && !m_recvDropped;
-        const size_t slash = live.key.find('/');
-        const std::string kindText = live.key.substr(0, slash);
-        auto found = m_contents.find(live.key);
-        if (found == m_contents.end()) found = m_contents.find(kindText + "/");
-        if (found != m_contents.end()) content = found->second;
+        content = FindContent(live.key);
         offset = m_recvSent[live.key];
     }
     if (errorCode != 0) {
         m_tcp.Send(connection, Frame(kFrameError, Words({static_cast<uint32_t>(errorCode)})));
         return;
     }
-    const uint32_t chunkBytes = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - 16);
-    std::vector<uint8_t> frame;
-    while (offset < content.size()) {
-        uint64_t chunk = std::min<uint64_t>(chunkBytes, content.size() - offset);
-        if (dropThis) {
-            const auto dropAt = static_cast<uint64_t>(script.recvDropAfter);
-            if (offset >= dropAt) {
-                {
-                    std::lock_guard<std::mutex> lock(m_lock);
-                    m_recvDropped = true;
-                }
-                m_tcp.CloseConnection(connection);
-                return;
-            }
-            chunk = std::min(chunk, dropAt - offset);
+    const size_t size = content ? content->size() : 0;
+    const uint64_t end = dropThis ? std::min<uint64_t>(size, static_cast<uint64_t>(script.recvDropAfter)) : size;
+    const uint32_t chunkBytes = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - kDataFrameHeadSize);
+    // Frames go out in sends of about kSendBatchBytes, built in the connection's one buffer.
+    live.out.reserve(kSendBatchBytes + kDataFrameHeadSize + chunkBytes);
+    while (offset < end) {
+        live.out.clear();
+        uint64_t batchEnd = offset;
+        while (batchEnd < end && live.out.size() < kSendBatchBytes) {
+            const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(chunkBytes, end - batchEnd));
+            const size_t at = live.out.size();
+            live.out.resize(at + kDataFrameHeadSize + chunk);
+            CStreamFrame::BuildData(&live.out[at], chunk, kDataWord, static_cast<uint32_t>(batchEnd));
+            std::memcpy(&live.out[at + kDataFrameHeadSize], content->data() + batchEnd, chunk);
+            batchEnd += chunk;
         }
-        frame.resize(kDataFrameHeadSize + chunk);
-        CStreamFrame::BuildData(frame.data(), static_cast<uint32_t>(chunk), kDataWord, static_cast<uint32_t>(offset));
-        std::memcpy(&frame[kDataFrameHeadSize], &content[offset], chunk);
-        if (!m_tcp.Send(connection, frame)) return;
-        offset += chunk;
+        if (!m_tcp.Send(connection, live.out)) return;
+        offset = batchEnd;
         std::lock_guard<std::mutex> lock(m_lock);
         m_recvSent[live.key] = offset;
     }
@@ -323,21 +365,21 @@ void CDataServer::ServeReceive(int connection, Live& live) {
     m_recvSent[live.key] = 0;  // the next transfer starts from the beginning
 }
 
-void CDataServer::HandleFrames(int connection, Live& live, bool sending) {
+size_t CDataServer::HandleFrames(int connection, Live& live, std::span<const uint8_t> bytes, bool sending) {
     size_t at = 0;
     bool finish = false;
     while (true) {
         // Find the next marker; bytes before it are skipped.
-        while (at + kStreamFrameHeadSize <= live.pending.size() && !CStreamFrame::HasMarker(&live.pending[at])) ++at;
-        if (at + kStreamFrameHeadSize > live.pending.size()) break;
-        const uint16_t length = ReadU16(&live.pending[at + 6]);
-        const int type = CStreamFrame::TypeOf(live.pending[at + 5]);
+        while (at + kStreamFrameHeadSize <= bytes.size() && !CStreamFrame::HasMarker(&bytes[at])) ++at;
+        if (at + kStreamFrameHeadSize > bytes.size()) break;
+        const uint16_t length = ReadU16(&bytes[at + 6]);
+        const int type = CStreamFrame::TypeOf(bytes[at + 5]);
         if (length < CStreamFrame::MinLength(type)) {
             ++at;
             continue;
         }
-        if (at + length > live.pending.size()) break;
-        const uint8_t* frame = &live.pending[at];
+        if (at + length > bytes.size()) break;
+        const uint8_t* frame = &bytes[at];
         bool drop = false;
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -347,10 +389,10 @@ void CDataServer::HandleFrames(int connection, Live& live, bool sending) {
                 const uint32_t word8 = ReadU32(frame + 8);
                 const uint32_t dataLength = length - static_cast<uint32_t>(kDataFrameHeadSize);
                 seen.dataFrames.emplace_back(word8, dataLength);
-                std::vector<uint8_t>& held = m_uploads[live.key];
-                if (word8 <= held.size()) {
-                    held.resize(word8);
-                    held.insert(held.end(), frame + kDataFrameHeadSize, frame + length);
+                CHeldBytes& held = m_uploads.try_emplace(live.key, m_script.holdUploads).first->second;
+                if (word8 <= held.Size()) {
+                    held.Resize(word8);
+                    held.Append(frame + kDataFrameHeadSize, length - kDataFrameHeadSize);
                 }
                 seen.dataBytes += dataLength;
                 if (m_script.sendDropAfter >= 0 && !m_sendDropped &&
@@ -367,12 +409,10 @@ void CDataServer::HandleFrames(int connection, Live& live, bool sending) {
         at += length;
         if (drop) {
             live.dropped = true;
-            live.pending.clear();
             m_tcp.CloseConnection(connection);
-            return;
+            return bytes.size();
         }
     }
-    live.pending.erase(live.pending.begin(), live.pending.begin() + static_cast<std::ptrdiff_t>(at));
     if (sending && !finish) {
         // Uploads hear from the server now and then, so a long upload is never taken for a silent server.
         uint64_t held = 0;
@@ -389,6 +429,7 @@ void CDataServer::HandleFrames(int connection, Live& live, bool sending) {
         }
     }
     if (finish) FinishSend(connection, live);
+    return at;
 }
 
 void CDataServer::FinishSend(int connection, Live& live) {
@@ -406,14 +447,17 @@ void CDataServer::FinishSend(int connection, Live& live) {
             std::vector<uint8_t> payload(kUploadResultBody, 0);
             WriteU32(&payload[0], m_script.uploadResult);
             WriteText(&payload[8], 260, name, 259);
-            frames.push_back(Frame(18, payload));
+            frames.push_back(Frame(kFrameUploadResult, payload));
         } else {
             for (const auto& [total, done] : m_script.progress)
                 frames.push_back(Frame(kFrameUploadProgress, Words({total, done})));
             frames.push_back(Frame(kFrameUploadEnd, Words({m_script.deviceResult})));
             if (kind == 4 && m_script.deviceResult == 0) {
                 const auto stored = m_stored.find(ReadText(record + 40, 260));
-                if (stored != m_stored.end()) m_contents[ContentKey(4, ReadText(record + 4, 32))] = stored->second;
+                if (stored != m_stored.end()) {
+                    m_contents[ContentKey(4, ReadText(record + 4, 32))] =
+                        std::make_shared<const std::vector<uint8_t>>(stored->second.Whole());
+                }
             }
             m_uploads.erase(live.key);
         }

@@ -6,12 +6,14 @@
 #include <functional>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "HeldBytes.h"
 #include "TcpListener.h"
 #include "UdpListener.h"
 #include "platform/WinTypes.h"
@@ -33,7 +35,8 @@ namespace platsim {
 //   configuration content (kind 4 of receive mode).
 // Knobs make the address service silent or refusing, the connections busy or refused, drop a connection after
 // some bytes, send error frames or nothing at all. What the server sees is kept for tests (Connections()).
-// Large transfers are not copied into the platform's recorder.
+// Large transfers are not copied into the platform's recorder. Contents are shared read-only with the
+// transfers that serve them; each connection reuses one frame buffer and parses what arrives in place.
 class CDataServer {
 public:
     struct Script {
@@ -61,6 +64,7 @@ public:
         std::vector<std::pair<uint32_t, uint32_t>> progress = {{100, 50}, {100, 100}};  // device transfers
         uint32_t deviceResult = 0;                                                      // device transfers
         bool holdResult = false;  // device transfers and uploads: no progress and no result frame
+        bool holdUploads = true;  // false: uploads are counted, not kept (their stored files read as zeros)
     };
 
     // One data connection as the server saw it.
@@ -111,17 +115,26 @@ public:
     bool WaitConnections(const std::function<bool(const std::vector<Connection>&)>& pred, DWORD nTimeoutMs) const;
 
 private:
+    using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
     struct Live {
-        std::vector<uint8_t> pending;
-        size_t index = 0;           // into m_connections
-        std::string key;            // the transfer it belongs to
-        bool dropped = false;       // closed by the server: what still arrives is ignored
-        uint64_t lastProgress = 0;  // send mode: data bytes at the last progress frame
+        std::vector<uint8_t> pending;  // the start of a frame (or request) not yet complete
+        std::vector<uint8_t> out;      // receive mode: the frames of one send
+        size_t index = 0;              // into m_connections
+        std::string key;               // the transfer it belongs to
+        bool dropped = false;          // closed by the server: what still arrives is ignored
+        uint64_t lastProgress = 0;     // send mode: data bytes at the last progress frame
     };
     void OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes);
+    // Handles the request and the frames at the front of input; the number of bytes used.
+    size_t Parse(int connection, Live& live, std::span<const uint8_t> input);
+    // How many more bytes the request or frame that pending begins with needs (SIZE_MAX: not known).
+    size_t MissingBytes(const Live& live) const;
     void HandleRequest(int connection, Live& live, uint16_t subType, const std::vector<uint8_t>& body);
     void ServeReceive(int connection, Live& live);
-    void HandleFrames(int connection, Live& live, bool sending);
+    // Handles the whole frames at the front of bytes; the number of bytes used (all of them after a drop).
+    size_t HandleFrames(int connection, Live& live, std::span<const uint8_t> bytes, bool sending);
+    // The content for a content key, or that of its kind for every device; null when there is none.
+    Bytes FindContent(const std::string& key) const;
     void FinishSend(int connection, Live& live);
 
     CUdpListener m_udp;
@@ -134,10 +147,10 @@ private:
     int m_addrRequests = 0;
     std::vector<std::vector<uint8_t>> m_addrBodies;
     std::vector<Connection> m_connections;
-    std::map<std::string, std::vector<uint8_t>> m_contents;  // "kind/device"
-    std::map<std::string, uint64_t> m_recvSent;              // receive transfers: bytes sent so far, by key
-    std::map<std::string, std::vector<uint8_t>> m_uploads;   // send transfers: bytes held, by key
-    std::map<std::string, std::vector<uint8_t>> m_stored;    // finished uploads, by stored name
+    std::map<std::string, Bytes> m_contents;      // "kind/device"
+    std::map<std::string, uint64_t> m_recvSent;   // receive transfers: bytes sent so far, by key
+    std::map<std::string, CHeldBytes> m_uploads;  // send transfers: bytes held, by key
+    std::map<std::string, CHeldBytes> m_stored;   // finished uploads, by stored name
     bool m_recvDropped = false;
     bool m_sendDropped = false;
     int m_recvErrorsSent = 0;

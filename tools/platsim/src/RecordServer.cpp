@@ -23,6 +23,7 @@ namespace {
 constexpr size_t kHeader = 48;
 constexpr size_t kFoundSize = 316;
 constexpr uint32_t kMaxRequest = 4096;
+constexpr uint32_t kFileDataKind = 2;  // word 12 of a download's data frames
 
 // Reads exactly n bytes; false on close, error, time-out or stop.
 bool ReadExact(int s, uint8_t* p, size_t n, int stopFd) {
@@ -112,24 +113,30 @@ void CRecordServer::Record(Request request) {
 }
 
 namespace {
+constexpr uint64_t kContentStep = 0x9E3779B97F4A7C15ull;
+
 uint32_t ContentSeed(const std::string& name) {
     uint32_t seed = 2166136261u;
     for (char c : name) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
     return seed;
 }
-uint8_t SeededByte(uint32_t seed, uint64_t offset) {
-    return static_cast<uint8_t>(((offset + seed) * 0x9E3779B97F4A7C15ull) >> 56);
+
+// The content byte at offset o is the top byte of (o + seed) * kContentStep; going on by one byte adds the step.
+void FillContent(uint32_t seed, uint64_t from, uint8_t* out, size_t n) {
+    uint64_t value = (from + seed) * kContentStep;
+    for (size_t i = 0; i < n; ++i, value += kContentStep) out[i] = static_cast<uint8_t>(value >> 56);
 }
 }  // namespace
 
 uint8_t CRecordServer::ContentByte(const std::string& name, uint64_t offset) {
-    return SeededByte(ContentSeed(name), offset);
+    uint8_t byte = 0;
+    FillContent(ContentSeed(name), offset, &byte, 1);
+    return byte;
 }
 
 std::vector<uint8_t> CRecordServer::Content(const std::string& name, uint64_t from, size_t n) {
-    const uint32_t seed = ContentSeed(name);
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i) bytes[i] = SeededByte(seed, from + i);
+    FillContent(ContentSeed(name), from, bytes.data(), n);
     return bytes;
 }
 
@@ -360,20 +367,20 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
         SendFrame(s, kFrameError, code);
         return;
     }
-    const uint32_t chunk = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - 16);
+    const uint32_t chunk = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - kDataFrameHeadSize);
+    const uint32_t seed = ContentSeed(name);
+    // One frame buffer for the connection; each piece is made in place behind its head.
+    std::vector<uint8_t> frame(kDataFrameHeadSize + chunk);
     auto piece = [&](uint32_t offset) {
         const uint32_t n = std::min(chunk, size - offset);
-        std::vector<uint8_t> payload(8);
-        WriteU32(&payload[0], offset);
-        WriteU32(&payload[4], 2);
-        const auto bytes = Content(name, offset, n);
-        payload.insert(payload.end(), bytes.begin(), bytes.end());
-        return SendFrame(s, kFrameData, payload);
+        const uint32_t length = CStreamFrame::BuildData(frame.data(), n, kFileDataKind, offset);
+        FillContent(seed, offset, &frame[kDataFrameHeadSize], n);
+        return SendAll(s, frame.data(), length, 10000, m_acceptThread.StopFd()) == static_cast<int>(length);
     };
     if (script.farPieceOffset >= 0) {
         std::vector<uint8_t> payload(8 + 16, 0xEE);
         WriteU32(&payload[0], static_cast<uint32_t>(script.farPieceOffset));
-        WriteU32(&payload[4], 2);
+        WriteU32(&payload[4], kFileDataKind);
         SendFrame(s, kFrameData, payload);
     }
     uint64_t sent = 0;
@@ -414,11 +421,11 @@ std::vector<CRecordServer::PlayFrame> CRecordServer::MakeRecording(const std::ve
         const size_t end = n + 1 < starts.size() ? starts[n + 1] : h264.size();
         PlayFrame frame;
         frame.data.assign(h264.begin() + static_cast<long>(starts[n]), h264.begin() + static_cast<long>(end));
-        frame.type = 0x63643100;
+        frame.type = kFrameTypeOther;
         for (size_t i = 0; i + 3 < frame.data.size(); ++i) {
             if (frame.data[i] == 0 && frame.data[i + 1] == 0 && frame.data[i + 2] == 1 &&
                 (frame.data[i + 3] & 0x1F) == 5) {
-                frame.type = 0x63643000;
+                frame.type = kFrameTypeKey;
             }
         }
         units.push_back(std::move(frame));
@@ -462,19 +469,19 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
     WriteU32(&info[24], static_cast<uint32_t>(recording.baseStamp));
     WriteU32(&info[28], static_cast<uint32_t>(recording.baseStamp >> 32));
     for (int i = 0; i < 5; ++i) WriteU32(&info[36 + 4 * i], static_cast<uint32_t>(0x100 + i));
-    send(2, 0, info);
+    send(kFrameTypeFileInfo, 0, info);
     std::vector<uint8_t> head(40, 0);
     std::memcpy(head.data(), "KVSH", 4);
     WriteU16(&head[4], 1);
     WriteU16(&head[6], 1);
-    send(1, 0, head);
+    send(kFrameTypeHead, 0, head);
     // From the key frame at or before the position.
     auto startAt = [&](uint32_t ms) {
         const uint64_t target = recording.baseStamp + static_cast<uint64_t>(ms) * 1000;
         size_t at = 0;
         for (size_t i = 0; i < recording.frames.size(); ++i) {
             if (recording.frames[i].stamp > target) break;
-            if (recording.frames[i].type == 0x63643000) at = i;
+            if (recording.frames[i].type == kFrameTypeKey) at = i;
         }
         return at;
     };
@@ -514,7 +521,7 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
                 m_nStopFrames.fetch_add(1);
                 return;
             }
-            if (type == 21 && length >= 16) {
+            if (type == kFrameControl && length >= 16) {
                 const uint32_t command = ReadU32(&pending[8]);
                 const uint32_t value = ReadU32(&pending[12]);
                 {

@@ -1,5 +1,7 @@
 #include "TcpListener.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,15 +48,28 @@ void CTcpListener::Stop() {
     m_socket = -1;
 }
 
+int CTcpListener::SocketOf(int connection) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_connections.find(connection);
+    return found == m_connections.end() ? -1 : found->second;
+}
+
 bool CTcpListener::Send(int connection, std::span<const uint8_t> bytes) {
-    int s;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        const auto found = m_connections.find(connection);
-        if (found == m_connections.end()) return false;
-        s = found->second;
-    }
+    const int s = SocketOf(connection);
+    if (s < 0) return false;
     return SendAll(s, bytes.data(), bytes.size(), 5000) == static_cast<int>(bytes.size());
+}
+
+bool CTcpListener::Send(int connection, std::span<const uint8_t> head, std::span<const uint8_t> body) {
+    const int s = SocketOf(connection);
+    if (s < 0) return false;
+    int cork = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+    const bool sent = SendAll(s, head.data(), head.size(), 5000) == static_cast<int>(head.size()) &&
+                      SendAll(s, body.data(), body.size(), 5000) == static_cast<int>(body.size());
+    cork = 0;
+    setsockopt(s, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+    return sent;
 }
 
 void CTcpListener::CloseConnection(int connection) {
@@ -66,7 +81,7 @@ void CTcpListener::CloseConnection(int connection) {
 
 DWORD CTcpListener::Routine(void* self) {
     auto* listener = static_cast<CTcpListener*>(self);
-    std::vector<uint8_t> buffer(65536);
+    std::vector<uint8_t> buffer(256 * 1024);  // large reads: a fast sender's frames mostly arrive whole
     while (!listener->m_thread.IsStopSet()) {
         std::vector<pollfd> fds = {{listener->m_thread.StopFd(), POLLIN, 0}, {listener->m_socket, POLLIN, 0}};
         std::vector<int> ids = {0, 0};

@@ -31,10 +31,13 @@ public:
     unsigned short Port() const { return m_port; }
     // Sends all bytes on a connection (blocking up to 5 s); false when it is gone or the peer stopped reading.
     bool Send(int connection, std::span<const uint8_t> bytes);
+    // Sends head and body as one stream of bytes (corked: the head does not go out alone) without joining them.
+    bool Send(int connection, std::span<const uint8_t> head, std::span<const uint8_t> body);
     void CloseConnection(int connection);
 
 private:
     static DWORD Routine(void* self);
+    int SocketOf(int connection);  // -1 when it is gone
 
     std::string m_name;
     CRecorder* m_recorder;

@@ -215,12 +215,11 @@ void CUserDataServer::HandleRequest(int connection, const std::vector<uint8_t>& 
 
 void CUserDataServer::SendReply(int connection, uint8_t mainType, uint16_t subType, uint8_t result,
                                 const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> reply(kCtrlHeaderSize + body.size(), 0);
-    CCtrlHeader::Build(reply.data(), mainType, static_cast<uint16_t>(subType + 1), static_cast<uint32_t>(reply.size()),
-                       nullptr, 0);
-    reply[4] = result;
-    if (!body.empty()) std::memcpy(&reply[kCtrlHeaderSize], body.data(), body.size());
-    m_listener.Send(connection, reply);
+    uint8_t header[kCtrlHeaderSize] = {};
+    CCtrlHeader::Build(header, mainType, static_cast<uint16_t>(subType + 1),
+                       static_cast<uint32_t>(kCtrlHeaderSize + body.size()), nullptr, 0);
+    header[4] = result;
+    m_listener.Send(connection, header, body);  // a device list of a large fleet is not copied behind its header
 }
 
 std::vector<uint8_t> CUserDataServer::StreamFrame(uint32_t kind, std::span<const uint8_t> record) {
@@ -256,7 +255,7 @@ void CUserDataServer::AnswerQuery(int connection, uint16_t subType) {
         out.insert(out.end(), frame.begin(), frame.end());
     }
     uint8_t end[8];
-    CStreamFrame::Build(end, 14, 8);
+    CStreamFrame::Build(end, netcommon::kFrameAllSent, 8);
     out.insert(out.end(), end, end + 8);
     m_listener.Send(connection, out);
 }

@@ -9,6 +9,10 @@
 
 #include "ModelTestSupport.h"
 #include "SimLogin.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LangMgr.h"
+#include "model/DevBase.h"
+#include "model/GpsConvert.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
 #include "model/MapLibraryCartola.h"
@@ -160,8 +164,18 @@ TEST_F(LoadThreadTest, FirstLoadFillsTheRegistriesInTheDialogsOrder) {
     EXPECT_EQ(steps, Expected(mapTable));
     EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 3);
     EXPECT_EQ(g_VMgrDevice.GetDeviceCount(), 1);
-    EXPECT_NE(g_VMgrDevice.FindDeviceByIdno("D1"), nullptr);
+    const auto device = g_VMgrDevice.FindDeviceByIdno("D1");
+    ASSERT_NE(device, nullptr);
     EXPECT_EQ(m_windows.paneCalls, 0);
+    // The status position is converted for the map, with the map type and language read at the start.
+    const GpsRecord stored = device->GetStatus().Gps();
+    GpsRecord expected = stored;
+    expected.longitude = 113000000;  // what platsim sends for its first device
+    expected.latitude = 22500000;
+    CGpsConvert::ConvertPositionFor(expected, g_ConfigLumivoINI.GetMapType(), g_LangMgr.GetCurLang());
+    EXPECT_NE(expected.longitude, 113000000);
+    EXPECT_EQ(stored.longitude, expected.longitude);
+    EXPECT_EQ(stored.latitude, expected.latitude);
 }
 
 TEST_F(LoadThreadTest, OlderServerDerivesDevicesAndSkipsTheMapTableWithoutPrivilege) {
