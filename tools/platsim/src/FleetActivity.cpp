@@ -23,6 +23,7 @@ void CFleetActivity::Start(const Options& options) {
     Stop();
     if (options.runningRate <= 0 && options.onlineChangeS == 0) return;
     m_options = options;
+    m_state->StartMoving();
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_stop = false;

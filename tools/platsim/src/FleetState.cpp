@@ -43,6 +43,13 @@ void CFleetState::SetClock(std::function<std::chrono::steady_clock::time_point()
     m_start = m_clock();
 }
 
+void CFleetState::StartMoving() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_moving) return;
+    m_moving = true;
+    m_start = m_clock();
+}
+
 int CFleetState::IndexOf(const std::string& devIdno) const {
     auto it = m_index.find(devIdno);
     return it == m_index.end() ? -1 : it->second;
@@ -85,7 +92,7 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     double seconds = 0;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        seconds = std::chrono::duration<double>(m_clock() - m_start).count();
+        if (m_moving) seconds = std::chrono::duration<double>(m_clock() - m_start).count();
     }
     // A loop of about 2 km around a point of its own, once every 10 minutes.
     const double angle = 2 * kPi * (seconds / 600.0 + static_cast<double>(index % 13) / 13.0);

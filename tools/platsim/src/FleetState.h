@@ -32,6 +32,8 @@ public:
     // The device's index in the fleet (its id - 1), -1 when unknown.
     int IndexOf(const std::string& devIdno) const;
     const Device* FindDevice(const std::string& devIdno) const;
+    // From now on the devices drive their loops; until then each stands at the start of its loop.
+    void StartMoving();
     // The clock of the positions (tests pass their own).
     void SetClock(std::function<std::chrono::steady_clock::time_point()> clock);
 
@@ -41,6 +43,7 @@ private:
     mutable std::mutex m_lock;  // guards the members below
     std::vector<bool> m_online;
     size_t m_nextToggle = 0;
+    bool m_moving = false;
     std::function<std::chrono::steady_clock::time_point()> m_clock;
     std::chrono::steady_clock::time_point m_start;
 };
