@@ -170,10 +170,10 @@ TEST_F(LoadThreadTest, FirstLoadFillsTheRegistriesInTheDialogsOrder) {
     // The status position is converted for the map, with the map type and language read at the start.
     const GpsRecord stored = device->GetStatus().Gps();
     GpsRecord expected = stored;
-    expected.longitude = 113000000;  // what platsim sends for its first device
-    expected.latitude = 22500000;
+    expected.longitude = 113909000;  // what platsim sends for its first device, standing at its loop's start
+    expected.latitude = 22530000;
     CGpsConvert::ConvertPositionFor(expected, g_ConfigLumivoINI.GetMapType(), g_LangMgr.GetCurLang());
-    EXPECT_NE(expected.longitude, 113000000);
+    EXPECT_NE(expected.longitude, 113909000);
     EXPECT_EQ(stored.longitude, expected.longitude);
     EXPECT_EQ(stored.latitude, expected.latitude);
 }
