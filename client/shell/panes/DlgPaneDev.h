@@ -18,7 +18,13 @@ public:
     void UpdateVehicleItems(int nVehicleId) { (void)nVehicleId; }
     // Whether the last control the tree sent was the clear-alarm control (code 18).
     bool LastCtrlWasClearAlarm() const { return false; }
+    // Selects the vehicle's item and scrolls it into view.
+    void SelectVehicle(int nVehicleId) { m_nSelectedVehicle = nVehicleId; }
+    int GetSelectedVehicle() const { return m_nSelectedVehicle; }
 
 protected:
     void PaintBackground(QPainter& painter) override;
+
+private:
+    int m_nSelectedVehicle = -1;
 };

@@ -25,6 +25,9 @@ public:
     // The last WM_SNAPSHOT_EVENT value (2 requested, 1 failed, 3 finished); 0 before any.
     int LastSnapshotEvent() const { return m_nLastSnapshotEvent; }
     bool IsStarted() const { return m_bStarted; }
+    // Selects the vehicle's row of the monitored vehicles (the alarm module shows it); remembered until then.
+    void SelectMonitorVehicle(int nVehicleId) { m_nMonitorVehicle = nVehicleId; }
+    int GetSelectedMonitorVehicle() const { return m_nMonitorVehicle; }
 
     static constexpr size_t kMaxSystemEvents = 120;
 
@@ -32,6 +35,7 @@ private:
     std::deque<_tagEventInfo*> m_systemEvents;  // newest first
     int m_nLastSnapshotEvent = 0;
     bool m_bStarted = false;
+    int m_nMonitorVehicle = -1;
 
 protected:
     void PaintBackground(QPainter& painter) override;

@@ -16,7 +16,13 @@ public:
     void StartMap() {}
     // Lays its parts out again (the event pane of the track page was toggled).
     void RecalcLayout() { update(); }
+    // The vehicle whose track to search (the map module acts on it); remembered until then.
+    void SetVehicle(int nVehicleId) { m_nVehicleId = nVehicleId; }
+    int GetVehicle() const { return m_nVehicleId; }
 
 protected:
     void PaintBackground(QPainter& painter) override;
+
+private:
+    int m_nVehicleId = -1;
 };
