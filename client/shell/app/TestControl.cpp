@@ -26,6 +26,7 @@
 #include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
@@ -192,6 +193,15 @@ QString CTestControl::Run(const QString& line) {
             .arg(g_VMgrDevice.GetDeviceCount())
             .arg(groups.size())
             .arg(list.join(u','));
+    }
+    if (verb == QLatin1String("devinfo")) {
+        const CTarnvikApp* app = CTarnvikApp::Instance();
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(words.value(1).toStdString());
+        const auto device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
+        if (app == nullptr || app->MainWnd() == nullptr || !device)
+            return QStringLiteral("error no device of ") + words.value(1);
+        app->MainWnd()->ShowDevInfo(*device);
+        return QStringLiteral("ok");
     }
     if (verb == QLatin1String("grab")) {
         QWidget* w = window(1);

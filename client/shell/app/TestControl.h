@@ -12,6 +12,7 @@
 //   click <window> <id>               clicks a button
 //   command <window> <message> <wParam> <lParam>   posts a window message
 //   model                             "ok vehicles=<n> devices=<n> groups=<n> idnos=<a,b,...>"
+//   devinfo <vehicle IDNO>            the device information page for the vehicle, as its tree menu opens it
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
