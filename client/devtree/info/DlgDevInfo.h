@@ -12,6 +12,7 @@
 #include <string>
 
 #include "controls/DlgPopupBase.h"
+#include "devtree/DevTreeMessages.h"
 #include "devtree/info/DevStatusReply.h"
 #include "linkara/linkara.h"
 
@@ -23,9 +24,6 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-
-// The page's answer from the device: wParam = the CmdResultMsg of the request.
-constexpr UINT WM_DEVINFO_STATUS = WM_USER + 0x2100;
 
 // What the page asks of the network client library; tests install their own.
 struct DevInfoCalls {

@@ -84,9 +84,9 @@ std::vector<QString> CDlgDevStatus::RowValues(const CVehicleBase& vehicle) {
     values.emplace_back(vehicle.IsMainDevType1() ? vehicle.GetCompany() : QString());
     const auto group = g_VehicleBaseMgr.FindGroup(vehicle.GetGroupId());
     values.emplace_back(group ? group->GetDisplayName() : CLanguage::Text(11003));
-    values.emplace_back(CLanguage::Text(vehicle.GetUserData() != nullptr ? LangId(19993)
-                                        : vehicle.IsOnline()             ? LangId(20012)
-                                                                         : LangId(19994)));
+    values.emplace_back(CLanguage::Text(vehicle.GetUserMark() != 0 ? LangId(19993)
+                                        : vehicle.IsOnline()       ? LangId(20012)
+                                                                   : LangId(19994)));
     const model::GpsRecord gps = vehicle.GetStatusRecord().Gps();
     values.emplace_back(model::FormatDateTimeText(model::GpsTimeToSystemTime(gps)));
     values.emplace_back(vehicle.GetAddressText());

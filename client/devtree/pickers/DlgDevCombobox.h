@@ -15,14 +15,12 @@
 #include <QString>
 #include <QWidget>
 
+#include "devtree/DevTreeMessages.h"
 #include "platform/WinTypes.h"
 
 class CDlgDBSearch;
 class CImgBase;
 class QComboBox;
-
-constexpr UINT WM_DEVCOMBO_SELVEHICLE = WM_USER + 0x1233;  // wParam: the chosen id
-constexpr UINT WM_DEVCOMBO_SELOTHER = WM_USER + 0x1234;    // wParam: the confirmed id
 
 class CDlgDevCombobox : public QWidget {
     Q_OBJECT

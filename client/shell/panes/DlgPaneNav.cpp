@@ -6,6 +6,7 @@
 #include "controls/CxButton.h"
 #include "controls/Drawing.h"
 #include "controls/ImgBase.h"
+#include "devtree/pickers/DlgDevCombobox.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
@@ -74,6 +75,7 @@ CDlgPaneNav::CDlgPaneNav(QWidget* parent)
     }
     SkinTabs();
     m_pPaneDev = new CDlgPaneDev(this);
+    m_pPaneDev->SetComboWidget(new CDlgDevCombobox(m_pPaneDev));
     m_pPaneMyMapInfo = new CDlgPaneMyMapInfo(this);
     m_pPaneMyMapInfo->hide();
     m_pPaneCam = new CDlgPaneCam(this);

@@ -1,87 +1,80 @@
 #include "DevTreeTestSupport.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include "ShellTestSupport.h"
-#include "UserDataServer.h"
-#include "foundation/VersionsMgr.h"
+#include "controls/TreeCtrl.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "model/DevBase.h"
 #include "model/FleetDownload.h"
-#include "model/LoginSvrInfo.h"
-#include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "netcommon/Wire.h"
-#include "platform/CodePage.h"
 
 namespace devtreetest {
 
-namespace {
-constexpr size_t kGroupSize = 104;
-constexpr size_t kVehicleSize = 856;
-constexpr size_t kDeviceSize = 960;
-}  // namespace
+std::string DeviceIdno(const Vehicle& vehicle, size_t n) {
+    return vehicle.idno + "-D" + std::to_string(n);
+}
 
-void LoadFleet(const platsim::CFleet& fleet, int serverVersion) {
-    ClearModel();
-    g_SvrVersion.Set(serverVersion);
-    const bool version2 = serverVersion == 2;
-    model::SvrAppInfo info;
-    info.SetU8(model::app::kUtf8Flag, 1);
-    g_LoginSvrInfo.SetAppInfo(info);
-    const std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
-    const uint32_t groups = netcommon::ReadU32(&list[0]);
-    const uint32_t vehicles = netcommon::ReadU32(&list[4]);
-    const uint32_t devices = version2 ? netcommon::ReadU32(&list[8]) : 0;
+void LoadFleet(const Fleet& fleet) {
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
     CFleetDownload download;
-    size_t at = version2 ? 12 : 8;
-    const auto take = [&](size_t size, const auto& add) {
-        ASSERT_LE(at + size, list.size());
-        ASSERT_TRUE(add(std::span<const uint8_t>(&list[at], size)));
-        at += size;
-    };
-    for (uint32_t i = 0; i < groups; ++i) take(kGroupSize, [&](auto r) { return download.AddGroupRecord(r); });
-    for (uint32_t i = 0; i < vehicles; ++i) take(kVehicleSize, [&](auto r) { return download.AddVehicleRecord(r); });
-    for (uint32_t i = 0; i < devices; ++i) take(kDeviceSize, [&](auto r) { return download.AddDeviceRecord(r); });
+    for (const auto& [id, parent, name] : fleet.groups)
+        download.AddGroupRecord(modeltest::MakeGroup(id, parent, name).Span());
+    for (const Vehicle& v : fleet.vehicles) {
+        download.AddVehicleRecord(
+            modeltest::MakeVehicle({v.id, v.idno, v.name, v.devType, v.group, v.channels, v.icon}).Span());
+        std::string channels;
+        for (int c = 1; c <= v.channels; ++c) channels += (c > 1 ? "," : "") + std::to_string(c);
+        for (size_t n = 0; n < v.online.size(); ++n) {
+            modeltest::DeviceSpec d;
+            d.id = v.id * 10 + static_cast<int>(n);
+            d.vehicleIdno = v.idno;
+            d.idno = DeviceIdno(v, n);
+            d.devType = v.devType;
+            d.channels = n == 0 ? channels : std::string();
+            d.main = n == 0;
+            d.online = v.online[n];
+            download.AddDeviceRecord(modeltest::MakeDevice(d).Span());
+        }
+    }
     download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
 }
 
-void ClearModel() {
-    g_VehicleBaseMgr.Clear();
-    g_VMgrDevice.Clear();
+void GiveStatus(const std::string& devIdno, uint32_t packedTime) {
+    model::VehiStatusRecord status = modeltest::MakeStatus(devIdno, packedTime);
+    model::GpsRecord gps = status.Gps();
+    gps.status1 |= 1u << 8;  // the disk reports ready: no alarm text
+    status.SetGps(gps);
+    if (const auto device = g_VMgrDevice.FindDeviceByIdno(devIdno)) device->UpdateStatus(status, false);
+    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(devIdno)) vehicle->UpdateStatus(status, false);
 }
 
-platsim::CFleet SmallFleet() {
-    platsim::CFleet fleet;
-    fleet.companies = {{1, "Demo Transport", 0}, {2, "City Buses", 1}};
-    fleet.vehicles = {
-        {"BUS-101", "Bus 101", 2, {{"D20001", 1, {"CH1", "CH2", "CH3", "CH4"}}, {"D20002", 1, {"IN1", "IN2"}}}},
-        {"DVS-7", "Depot camera", 1, {{"D30001", 3, {"Gate"}}}},
-        {"ODD-5", "Odd terminal", 1, {{"D50001", 5, {}}}},
-    };
-    fleet.users = {{"demo", "demo", 0}};
-    return fleet;
+QStringList Children(const CTreeCtrl& tree, HTREEITEM parent) {
+    QStringList texts;
+    for (HTREEITEM h = tree.GetChildItem(parent); h != nullptr; h = tree.GetNextSiblingItem(h))
+        texts << tree.GetItemText(h);
+    return texts;
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+HTREEITEM ChildByText(const CTreeCtrl& tree, HTREEITEM parent, const QString& text) {
+    for (HTREEITEM h = tree.GetChildItem(parent); h != nullptr; h = tree.GetNextSiblingItem(h)) {
+        if (tree.GetItemText(h) == text) return h;
     }
-    return true;
+    return nullptr;
 }
 
 void DevTreeTest::SetUp() {
-    shelltest::PrepareEnvironment();
-    platform::SetAnsiCodePage("GBK");
-    g_VersionsMgr.SetBitsForTesting({});
+    modeltest::ModelTest::SetUp();
+    const QString folder = QString::fromStdString(m_dir.Folder());
+    g_ConfigLumivoINI.Init(folder, folder);
+    SetLocalRecordServices({});
+    SetDevTreeServices({});
 }
 
 void DevTreeTest::TearDown() {
-    ClearModel();
-    g_VersionsMgr.SetBitsForTesting({});
+    SetLocalRecordServices({});
+    SetDevTreeServices({});
+    modeltest::ModelTest::TearDown();
 }
 
 }  // namespace devtreetest

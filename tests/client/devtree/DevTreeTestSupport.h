@@ -1,42 +1,57 @@
 #pragma once
 
-// What the device tree's tests share: the shell's test environment (English texts, the painted skin) and the
-// fleet model filled from a simulated platform's fleet exactly as the platform sends it (its device-list
-// records), emptied again when the fixture ends.
-
-#include <cstdint>
-#include <functional>
-
-#include <gtest/gtest.h>
+// A fleet in the model's global registries for the device tree's tests: groups, vehicles with their devices
+// (server version 2), online values and status records, merged the way a download is.
 
 #include <QString>
 
-#include "Fleet.h"
+#include <string>
+#include <vector>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "ModelTestSupport.h"
+#include "TempDir.h"
+#include "controls/CommCtrl.h"
+#include "devtree/DevTreeServices.h"
+#include "devtree/LocalRecord.h"
+
+class CTreeCtrl;
 
 namespace devtreetest {
 
-// The model holds the fleet (UTF-8 texts), as after a login to a platform of that server version serving
-// it. With version 2 a vehicle's display name is its IDNO; with other versions it is the name and each
-// vehicle has one device named by the vehicle's IDNO.
-void LoadFleet(const platsim::CFleet& fleet, int serverVersion = 2);
-void ClearModel();
+struct Vehicle {
+    int id = 1;
+    std::string idno;
+    std::string name;
+    int group = 0;
+    int devType = 1;
+    int icon = 1;
+    int channels = 0;
+    std::vector<int> online = {0};  // one device per value, online flag each
+};
 
-// A small fleet: two companies, a video vehicle of two devices, a vehicle of device type 3 and one of type
-// 5 (which no list shows).
-platsim::CFleet SmallFleet();
+struct Fleet {
+    std::vector<std::tuple<int, int, std::string>> groups;  // id, parent, name
+    std::vector<Vehicle> vehicles;
+};
 
-// Runs the event loop until done() holds or the time runs out; true when it held.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+// The IDNO of device n (0-based) of a vehicle: "<vehicle IDNO>-D<n>".
+std::string DeviceIdno(const Vehicle& vehicle, size_t n);
+// Replaces the registries' content with the fleet; devices get ids vehicle id x 10 + n.
+void LoadFleet(const Fleet& fleet);
+// Gives the device a fresh status record (valid position, this time) so the vehicle shows "online" state 2.
+void GiveStatus(const std::string& devIdno, uint32_t packedTime);
 
-class DevTreeTest : public ::testing::Test {
+// The texts of parent's children, in order.
+QStringList Children(const CTreeCtrl& tree, HTREEITEM parent);
+HTREEITEM ChildByText(const CTreeCtrl& tree, HTREEITEM parent, const QString& text);
+
+// The model fixture, a settings folder of its own, device tree services that record.
+class DevTreeTest : public modeltest::ModelTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    testsupport::TempDir m_dir;
 };
 
 }  // namespace devtreetest

@@ -4,7 +4,7 @@
 
 #include <QHeaderView>
 
-#include "DevTreeTestSupport.h"
+#include "FleetTestSupport.h"
 #include "VehicleTexts.h"
 #include "controls/XListCtrl.h"
 #include "devtree/info/DlgAllDevInfo.h"
@@ -14,7 +14,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
-using devtreetest::DevTreeTest;
+using fleettest::FleetTest;
 
 namespace {
 
@@ -28,15 +28,15 @@ int VehicleId(const char* idno) {
 
 }  // namespace
 
-TEST_F(DevTreeTest, AllDevicesListsTypesOneToFourByIdno) {
+TEST_F(FleetTest, AllDevicesListsTypesOneToFourByIdno) {
     {
         CDlgAllDevInfo empty(nullptr);
         empty.Create();
         EXPECT_EQ(empty.List()->GetColumnCount(), 9);
         EXPECT_EQ(empty.List()->GetItemCount(), 0);
     }
-    const platsim::CFleet fleet = devtreetest::SmallFleet();
-    devtreetest::LoadFleet(fleet);
+    const platsim::CFleet fleet = fleettest::SmallFleet();
+    fleettest::LoadFleet(fleet);
     CDlgAllDevInfo list(nullptr);
     list.Create();
     CXListCtrl* rows = list.List();
@@ -57,8 +57,8 @@ TEST_F(DevTreeTest, AllDevicesListsTypesOneToFourByIdno) {
     EXPECT_EQ(rows->GetColumnWidth(4), 90);
 }
 
-TEST_F(DevTreeTest, DeviceStatusListRowsFromTheModel) {
-    devtreetest::LoadFleet(devtreetest::SmallFleet());
+TEST_F(FleetTest, DeviceStatusListRowsFromTheModel) {
+    fleettest::LoadFleet(fleettest::SmallFleet());
     CDlgDevStatus status(nullptr);
     status.resize(300, 240);
     status.show();
@@ -89,13 +89,13 @@ TEST_F(DevTreeTest, DeviceStatusListRowsFromTheModel) {
     EXPECT_EQ(list->GetItemText(3, 1), "");
     EXPECT_EQ(list->GetItemText(4, 1), "Demo Transport");
     EXPECT_EQ(list->GetItemText(9, 1), T(10087));  // a DVS has no state text of its own
-    devtreetest::ClearModel();
+    fleettest::ClearModel();
     status.Refresh();
     EXPECT_EQ(list->GetItemText(1, 1), "DVS-7");
 }
 
-TEST_F(DevTreeTest, DeviceStatusListKindsAndVariants) {
-    devtreetest::LoadFleet(devtreetest::SmallFleet());
+TEST_F(FleetTest, DeviceStatusListKindsAndVariants) {
+    fleettest::LoadFleet(fleettest::SmallFleet());
     const auto odd = g_VehicleBaseMgr.FindVehicleByIdno("ODD-5");
     EXPECT_EQ(CDlgDevStatus::RowValues(*odd)[0], QString("Mobile"));
     g_VersionsMgr.SetBitsForTesting({1u << 7, 0});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DevStatusReply.h"
-#include "DevTreeTestSupport.h"
+#include "FleetTestSupport.h"
 #include "PlatSim.h"
 #include "TempDir.h"
 #include "VehicleTexts.h"
@@ -29,8 +29,8 @@
 #include "platform/ui/RegisteredNames.h"
 #include "services/DragPayloads.h"
 
-using devtreetest::DevTreeTest;
-using devtreetest::WaitFor;
+using fleettest::FleetTest;
+using fleettest::WaitFor;
 
 namespace {
 
@@ -44,16 +44,16 @@ std::shared_ptr<CDevBase> Device(const char* idno) {
 }
 
 // The platform with the client logged in and its command manager working.
-class DlgDevInfoPlatformTest : public DevTreeTest {
+class DlgDevInfoPlatformTest : public FleetTest {
 protected:
     void SetUp() override {
-        DevTreeTest::SetUp();
+        FleetTest::SetUp();
         netcommon::CLogWriter::SetBaseFolder(m_logDir.Folder());
         netcommon::CLogWriter::ReleaseInstance();
         netcommon::SetNetTiming(netcommon::ScaledNetTiming(10));
-        m_sim = std::make_unique<platsim::CPlatSim>(devtreetest::SmallFleet());
+        m_sim = std::make_unique<platsim::CPlatSim>(fleettest::SmallFleet());
         ASSERT_TRUE(m_sim->Start({}));
-        devtreetest::LoadFleet(m_sim->Fleet());
+        fleettest::LoadFleet(m_sim->Fleet());
         LINKARA_Initialize(0);
         ASSERT_EQ(LINKARA_MCStartWork(), 0);
         LINKARA_RegLoginMsg(this, &DlgDevInfoPlatformTest::OnLogin);
@@ -69,7 +69,7 @@ protected:
         netcommon::ResetNetTiming();
         netcommon::CLogWriter::ReleaseInstance();
         netcommon::CLogWriter::SetBaseFolder("");
-        DevTreeTest::TearDown();
+        FleetTest::TearDown();
     }
     static void OnLogin(int code, void* user) {
         if (code == 0) static_cast<DlgDevInfoPlatformTest*>(user)->m_loggedIn = true;
@@ -162,16 +162,16 @@ struct Answer {
     }
 };
 
-class DlgDevInfoAnswerTest : public DevTreeTest {
+class DlgDevInfoAnswerTest : public FleetTest {
 protected:
     void SetUp() override {
-        DevTreeTest::SetUp();
-        platsim::CFleet fleet = devtreetest::SmallFleet();
+        FleetTest::SetUp();
+        platsim::CFleet fleet = fleettest::SmallFleet();
         // A vehicle of twenty channels.
         std::vector<std::string> twenty;
         for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
         fleet.vehicles.push_back({"WIDE-20", "Wide", 1, {{"D40001", 1, twenty}}});
-        devtreetest::LoadFleet(fleet);
+        fleettest::LoadFleet(fleet);
         FakeLibrary::current = &m_library;
         DevInfoCalls calls;
         calls.readDevStatus = &FakeLibrary::Read;
@@ -181,7 +181,7 @@ protected:
     void TearDown() override {
         SetDevInfoCalls(DevInfoCalls{});
         FakeLibrary::current = nullptr;
-        DevTreeTest::TearDown();
+        FleetTest::TearDown();
     }
     FakeLibrary m_library;
 };

@@ -11,9 +11,12 @@
 
 #include <memory>
 
-#include "DevTreeTestSupport.h"
+#include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
+#include "alarm/MonitorList.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/XListCtrl.h"
+#include "devtree/DevCtrlMgr.h"
 #include "devtree/info/DlgDevStatus.h"
 #include "devtree/pickers/DlgDBSearch.h"
 #include "devtree/pickers/DlgDevCombobox.h"
@@ -34,7 +37,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
-using devtreetest::DevTreeTest;
+using fleettest::FleetTest;
 
 namespace {
 
@@ -63,13 +66,13 @@ struct Parent {
 };
 
 // A logged-in main window, shown, whose panes the choices reach.
-class PickersTest : public DevTreeTest {
+class PickersTest : public FleetTest {
 protected:
     void SetUp() override {
-        DevTreeTest::SetUp();
+        FleetTest::SetUp();
         g_LayoutMgr.SetPage(3, 0);
         // Server version 1: names and IDNOs differ.
-        devtreetest::LoadFleet(devtreetest::SmallFleet(), 1);
+        fleettest::LoadFleet(fleettest::SmallFleet(), 1);
         m_main = std::make_unique<CKestovaDlg>(&m_host);
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
@@ -77,7 +80,7 @@ protected:
     }
     void TearDown() override {
         m_main.reset();
-        DevTreeTest::TearDown();
+        FleetTest::TearDown();
     }
     void Type(CDlgDevCombobox& combo, const QString& text) {
         combo.Combo()->lineEdit()->setText(text);
@@ -162,7 +165,7 @@ TEST_F(PickersTest, ComboResolvesTextsToVehicles) {
     combo.OnDropDown();
     combo.Combo()->setCurrentIndex(0);
     combo.OnSelEndOk();
-    devtreetest::ClearModel();
+    fleettest::ClearModel();
     combo.Combo()->setEditText(QStringLiteral("Bus 101(City Buses)"));
     EXPECT_EQ(combo.ResolveVehicle(), bus);
 }
@@ -237,10 +240,18 @@ TEST_F(PickersTest, SearchResultTurnsEveryPaneToTheVehicle) {
     search.OnSearch();
     const int bus = VehicleId("BUS-101");
     // The model reloads meanwhile: the row still names its vehicle by id.
-    devtreetest::LoadFleet(devtreetest::SmallFleet(), 1);
+    fleettest::LoadFleet(fleettest::SmallFleet(), 1);
+    m_main->GetPaneDev()->ReloadTree();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    events->AddMonitorVehicle(*g_VehicleBaseMgr.FindVehicleById(bus), 1, 1, 1);
+    struct Selections : IMonitorListObserver {
+        std::vector<int> ids;
+        void OnRowSelected(int, const MonitorRow& row) override { ids.push_back(row.vehicleId); }
+    } selections;
+    events->Monitor().AddObserver(&selections);
     search.OnResultClick(0);
-    EXPECT_EQ(m_main->GetPaneDev()->GetSelectedVehicle(), bus);
-    EXPECT_EQ(m_main->GetPaneEvent()->GetSelectedMonitorVehicle(), bus);
+    events->Monitor().RemoveObserver(&selections);
+    EXPECT_EQ(selections.ids, std::vector<int>{bus});
     EXPECT_EQ(m_main->GetPaneTrackNew()->GetVehicle(), bus);
     EXPECT_EQ(m_main->GetRecSearch()->GetVehicle(), bus);
     EXPECT_EQ(m_main->GetRecSearch()->GetChannel(), -1);
