@@ -20,6 +20,7 @@ namespace {
 constexpr size_t kGroupSize = 104;
 constexpr size_t kVehicleSize = 856;
 constexpr size_t kDeviceSize = 960;
+constexpr size_t kVehicleIconType = 105;
 }  // namespace
 
 void LoadFleet(const platsim::CFleet& fleet, int serverVersion) {
@@ -29,7 +30,7 @@ void LoadFleet(const platsim::CFleet& fleet, int serverVersion) {
     model::SvrAppInfo info;
     info.SetU8(model::app::kUtf8Flag, 1);
     g_LoginSvrInfo.SetAppInfo(info);
-    const std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
+    std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
     const uint32_t groups = netcommon::ReadU32(&list[0]);
     const uint32_t vehicles = netcommon::ReadU32(&list[4]);
     const uint32_t devices = version2 ? netcommon::ReadU32(&list[8]) : 0;
@@ -41,7 +42,11 @@ void LoadFleet(const platsim::CFleet& fleet, int serverVersion) {
         at += size;
     };
     for (uint32_t i = 0; i < groups; ++i) take(kGroupSize, [&](auto r) { return download.AddGroupRecord(r); });
-    for (uint32_t i = 0; i < vehicles; ++i) take(kVehicleSize, [&](auto r) { return download.AddVehicleRecord(r); });
+    for (uint32_t i = 0; i < vehicles; ++i) {
+        // A vehicle needs an icon type for its tree item to read as a vehicle; the records give none yet.
+        if (list[at + kVehicleIconType] == 0) list[at + kVehicleIconType] = 1;
+        take(kVehicleSize, [&](auto r) { return download.AddVehicleRecord(r); });
+    }
     for (uint32_t i = 0; i < devices; ++i) take(kDeviceSize, [&](auto r) { return download.AddDeviceRecord(r); });
     download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
 }
