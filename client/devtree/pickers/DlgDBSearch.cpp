@@ -59,14 +59,14 @@ CDlgDBSearch::CDlgDBSearch(QWidget* parent) : CDlgPopupBase(kTemplateId, parent)
     results->setGeometry(12, kInputsBottom + 6, kWidth - 24, kHeight - kInputsBottom - 24);
     // Two columns of inputs: SIM, driver, company on the left; fleet and vehicle number on the right.
     for (int i = 0; i < static_cast<int>(std::size(kInputs)); ++i) {
-        const int x = i < 3 ? 24 : 292;
+        const int x = i < 3 ? 20 : 288;
         const int y = 58 + (i % 3) * 28;
         auto* label = new QLabel(this);
-        label->setGeometry(x, y, 80, 22);
+        label->setGeometry(x, y, 104, 22);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         platform::ui::SetDlgCtrlID(label, kInputs[i].labelId);
         auto* edit = new QLineEdit(this);
-        edit->setGeometry(x + 86, y, 160, 22);
+        edit->setGeometry(x + 108, y, 150, 22);
         edit->setMaxLength(kInputs[i].maxChars);
         platform::ui::SetDlgCtrlID(edit, kInputs[i].id);
         m_edits.push_back(edit);

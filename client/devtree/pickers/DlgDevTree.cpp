@@ -26,7 +26,8 @@ CDlgDevTree::CDlgDevTree(QWidget* parent) : QWidget(parent) {
         if (hdr == nullptr || wParam != static_cast<WPARAM>(kIdTree)) return 0;
         if (hdr->code == TVN_SELCHANGING) {
             // Non-zero refuses the change.
-            return m_nSelectedVehicle != -1 && m_pNotify != nullptr && !m_pNotify->CanLeaveTreeVehicle(m_nSelectedVehicle)
+            return m_nSelectedVehicle != -1 && m_pNotify != nullptr &&
+                           !m_pNotify->CanLeaveTreeVehicle(m_nSelectedVehicle)
                        ? 1
                        : 0;
         }

@@ -95,9 +95,9 @@ TEST_F(DevListTest, SingleChoiceTakesTheCaretOrTheComboText) {
         int channel;
     };
     const std::vector<Case> cases = {
-        {{}, {}, 0, -1},                                                   // the root gives nothing
-        {{"Demo Transport", "City Buses"}, {}, 0, -1},                     // neither does a group
-        {{"Demo Transport", "City Buses", "Bus 101"}, {}, bus, -1},        // a vehicle
+        {{}, {}, 0, -1},                                                  // the root gives nothing
+        {{"Demo Transport", "City Buses"}, {}, 0, -1},                    // neither does a group
+        {{"Demo Transport", "City Buses", "Bus 101"}, {}, bus, -1},       // a vehicle
         {{"Demo Transport", "City Buses", "Bus 101", "#2"}, {}, bus, 2},  // a channel: its vehicle and index
         // A vehicle typed into the combo becomes the caret before the choice is read.
         {{}, QStringLiteral("Bus 101(City Buses)"), bus, -1},
