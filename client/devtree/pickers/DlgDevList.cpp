@@ -5,13 +5,10 @@
 #include "controls/CxButton.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/Drawing.h"
-#include "controls/ImageList.h"
 #include "devtree/DevCtrlMgr.h"
-#include "devtree/DevTreeImageList.h"
 #include "devtree/DevTreeItems.h"
 #include "devtree/pickers/DlgDevCombobox.h"
 #include "foundation/Language.h"
-#include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "model/DevGroup.h"
 #include "model/VehicleBaseMgr.h"
@@ -60,8 +57,7 @@ CDlgDevList::CDlgDevList(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
 
 CDlgDevList::~CDlgDevList() {
     // Its tree was never registered; the combo goes with the dialog.
-    m_pTree->SetImageList(nullptr, TVSIL_NORMAL);
-    m_pTree->SetImageList(nullptr, TVSIL_STATE);
+    m_look.Release(m_pTree);
 }
 
 bool CDlgDevList::OnInitDialog() {
@@ -74,15 +70,7 @@ bool CDlgDevList::OnInitDialog() {
     m_pOk->SetButtonText(CLanguage::Text(kTextOk));
     m_pCancel->SetButtonText(CLanguage::Text(kTextCancel));
 
-    QPalette palette = m_pTree->palette();
-    palette.setColor(QPalette::Base, ToQColor(g_UIManager.GetTreeCtrlBkColor()));
-    m_pTree->setPalette(palette);
-    m_pImages = devtree::CreateTreeImages();
-    m_pTree->SetImageList(m_pImages.get(), TVSIL_NORMAL);
-    if (m_nCheckMode != 0) {
-        m_pCheckImages = devtree::CreateCheckImages();
-        m_pTree->SetImageList(m_pCheckImages.get(), TVSIL_STATE);
-    }
+    m_look.Apply(m_pTree, m_nCheckMode != 0);
 
     if (g_VersionsMgr.IsClientBit15()) {
         FillGroupsOnly();

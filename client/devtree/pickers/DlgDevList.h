@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "controls/DlgPopupBase.h"
+#include "devtree/pickers/PickerTreeLook.h"
 
 class CCxButton;
 class CDGTreeCtrl;
 class CDlgDevCombobox;
-class CImageList;
 class QGroupBox;
 
 class CDlgDevList : public CDlgPopupBase {
@@ -62,6 +62,5 @@ private:
     CCxButton* m_pOk = nullptr;
     CCxButton* m_pCancel = nullptr;
     std::unique_ptr<CDlgDevCombobox> m_pCombo;
-    std::unique_ptr<CImageList> m_pImages;
-    std::unique_ptr<CImageList> m_pCheckImages;
+    devtree::CPickerTreeLook m_look;
 };

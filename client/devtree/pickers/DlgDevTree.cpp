@@ -1,13 +1,9 @@
 #include "devtree/pickers/DlgDevTree.h"
 
 #include "controls/DGTreeCtrl.h"
-#include "controls/Drawing.h"
-#include "controls/ImageList.h"
 #include "devtree/DevCtrlMgr.h"
-#include "devtree/DevTreeImageList.h"
 #include "devtree/pickers/DlgDevList.h"
 #include "foundation/Language.h"
-#include "foundation/UIManager.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
@@ -38,20 +34,11 @@ CDlgDevTree::CDlgDevTree(QWidget* parent) : QWidget(parent) {
 
 CDlgDevTree::~CDlgDevTree() {
     Unregister();
-    m_pTree->SetImageList(nullptr, TVSIL_NORMAL);
-    m_pTree->SetImageList(nullptr, TVSIL_STATE);
+    m_look.Release(m_pTree);
 }
 
 void CDlgDevTree::Create() {
-    QPalette palette = m_pTree->palette();
-    palette.setColor(QPalette::Base, ToQColor(g_UIManager.GetTreeCtrlBkColor()));
-    m_pTree->setPalette(palette);
-    m_pImages = devtree::CreateTreeImages();
-    m_pTree->SetImageList(m_pImages.get(), TVSIL_NORMAL);
-    if (m_nCheckMode != 0) {
-        m_pCheckImages = devtree::CreateCheckImages();
-        m_pTree->SetImageList(m_pCheckImages.get(), TVSIL_STATE);
-    }
+    m_look.Apply(m_pTree, m_nCheckMode != 0);
     g_VMgrDevice.CopyTo(m_devices);
     const QString rootText = CLanguage::Text(kTextRoot);
     g_DevCtrlMgr.FillTree(m_pTree, rootText, 0, 0, 0, 1);

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "devtree/pickers/PickerTreeLook.h"
 #include "model/VMgrDevice.h"
 
 class CDGTreeCtrl;
-class CImageList;
 
 // What a window hosting the tree answers.
 class IDevTreeNotify {
@@ -59,6 +59,5 @@ private:
     int m_nSelectedVehicle = -1;
     bool m_bRegistered = false;
     CVMgrDevice m_devices;
-    std::unique_ptr<CImageList> m_pImages;
-    std::unique_ptr<CImageList> m_pCheckImages;
+    devtree::CPickerTreeLook m_look;
 };
