@@ -30,7 +30,7 @@ constexpr uint32_t kOnline = 0x01;
 constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr uint32_t kTypes1To4 = 0x1111;
 
-// The first vehicle (by IDNO) of the fleet, online ones preferred.
+// The first vehicle (by IDNO) of those the lists show, online ones preferred; else any vehicle.
 std::shared_ptr<CVehicleBase> ShownVehicle() {
     for (uint32_t mask : {kOnline, kOnlineAndOffline}) {
         std::set<std::string> idnos;
@@ -39,7 +39,9 @@ std::shared_ptr<CVehicleBase> ShownVehicle() {
             if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) return vehicle;
         }
     }
-    return nullptr;
+    VehicleMap all;
+    g_VehicleBaseMgr.GetVehicles(all);
+    return all.empty() ? nullptr : all.begin()->second;
 }
 
 void CloseAndDelete(QWidget* window) {
@@ -129,14 +131,16 @@ std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
                            combo->setGeometry(10, 10, 300, 24);
                            host->show();
                            combo->Combo()->showPopup();
-                           // The drop-down is a window of its own, a child of the combo.
-                           return combo->Combo()->view()->window();
+                           // The drop-down is a window of its own, a child of the combo; a fleet without a
+                           // vehicle the combo offers drops nothing down.
+                           QWidget* popup = combo->Combo()->view()->window();
+                           return popup->isVisible() ? popup : host;
                        },
                        300,
-                       [](QWidget* popup) {
-                           QWidget* host = popup->parentWidget() != nullptr ? popup->parentWidget()->window() : nullptr;
-                           popup->hide();
-                           if (host != nullptr) CloseAndDelete(host);
+                       [](QWidget* shown) {
+                           QWidget* host = shown->parentWidget() != nullptr ? shown->parentWidget()->window() : shown;
+                           shown->hide();
+                           CloseAndDelete(host);
                        }});
     entries.push_back(PickerEntry(QStringLiteral("select_devices_check"), true));
     entries.push_back(PickerEntry(QStringLiteral("select_devices_single"), false));

@@ -27,7 +27,7 @@ CFleet TwoCompanies() {
 TEST(DevStatusReplyTest, DescribesTheDeviceAskedFor) {
     const CFleet fleet = TwoCompanies();
     const Device& bus = fleet.vehicles[2].devices[0];
-    const std::vector<uint8_t> block = BuildDevStatusReply(fleet, bus.idno);
+    const std::vector<uint8_t> block = BuildDevStatusReply(fleet, bus.idno).value();
     ASSERT_EQ(block.size(), kDevStatusReplySize);
     EXPECT_EQ(ReadText(&block[0], 64), FirmwareText(bus));
     EXPECT_EQ(ReadText(&block[64], 64), "SD|HDD");
@@ -38,10 +38,11 @@ TEST(DevStatusReplyTest, DescribesTheDeviceAskedFor) {
     EXPECT_EQ(ReadU32(&block[352]), 0x5u);
 
     // Without cameras: the card alone and the other device type.
-    const std::vector<uint8_t> io = BuildDevStatusReply(fleet, "D4");
+    const std::vector<uint8_t> io = BuildDevStatusReply(fleet, "D4").value();
     EXPECT_EQ(ReadText(&io[64], 64), "SD");
     EXPECT_EQ(ReadU16(&io[128]), 2);
-    EXPECT_EQ(BuildDevStatusReply(fleet, "nobody"), std::vector<uint8_t>(kDevStatusReplySize, 0));
+    // A device the fleet lacks is left to the responder's generic answer.
+    EXPECT_FALSE(BuildDevStatusReply(fleet, "nobody").has_value());
 }
 
 TEST(VehicleTextsTest, TravelInTheVehicleRecords) {

@@ -141,13 +141,17 @@ bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8
     }
     if (answer.drop) return true;
     std::vector<uint8_t> body;
-    if (answer.body) {
-        body = *answer.body;
-    } else if (auto builder = m_builders.find(key); builder != m_builders.end()) {
+    std::optional<std::vector<uint8_t>> built;
+    if (auto builder = m_builders.find(key); !answer.body && builder != m_builders.end()) {
         const BodyBuilder build = builder->second;
         lock.unlock();
-        body = build(requestBody);
+        built = build(requestBody);
         lock.lock();
+    }
+    if (answer.body) {
+        body = *answer.body;
+    } else if (built) {
+        body = std::move(*built);
     } else if (key.first == 6 && (key.second == 19 || key.second == 29)) {
         body.assign(4, 0);
         WriteU32(body.data(), static_cast<uint32_t>(m_nextObjectId++));

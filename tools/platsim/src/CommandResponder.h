@@ -73,9 +73,9 @@ public:
 
     // The answer of every request of (main, sub) once the queue is empty.
     void SetDefault(uint8_t mainType, uint16_t subType, Answer answer);
-    // Builds the body of the answers of (main, sub) that name no body of their own from the request's body (in
-    // place of DefaultBody); runs on the user server's thread, without the responder's lock.
-    using BodyBuilder = std::function<std::vector<uint8_t>(std::span<const uint8_t> requestBody)>;
+    // Builds the body of the answers of (main, sub) that name no body of their own from the request's body;
+    // nothing leaves it to DefaultBody. Runs on the user server's thread, without the responder's lock.
+    using BodyBuilder = std::function<std::optional<std::vector<uint8_t>>(std::span<const uint8_t> requestBody)>;
     void SetBodyBuilder(uint8_t mainType, uint16_t subType, BodyBuilder builder);
     // One answer for the next request of (main, sub).
     void Queue(uint8_t mainType, uint16_t subType, Answer answer);

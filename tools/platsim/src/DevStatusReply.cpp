@@ -30,10 +30,10 @@ static_assert(kTransfers + 4 + 16 == kDevStatusReplySize);
 }  // namespace
 
 std::string FirmwareText(const Device& device) {
-    return "MDVR-" + std::to_string(device.type) + " V3.1.8 build 20240612";
+    return "MDVR-" + std::to_string(device.type) + " V3.1.8 20240612";
 }
 
-std::vector<uint8_t> BuildDevStatusReply(const CFleet& fleet, const std::string& devIdno) {
+std::optional<std::vector<uint8_t>> BuildDevStatusReply(const CFleet& fleet, const std::string& devIdno) {
     std::vector<uint8_t> out(kDevStatusReplySize, 0);
     size_t index = 0;
     for (const Vehicle& vehicle : fleet.vehicles) {
@@ -75,7 +75,7 @@ std::vector<uint8_t> BuildDevStatusReply(const CFleet& fleet, const std::string&
             return out;
         }
     }
-    return out;
+    return std::nullopt;
 }
 
 }  // namespace platsim
