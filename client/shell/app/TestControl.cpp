@@ -19,14 +19,17 @@
 #include "app/TarnvikApp.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/DlgMsgTip.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/ImgBase.h"
+#include "controls/TreeCheck.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
+#include "panes/DlgPaneDev.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
@@ -196,12 +199,35 @@ QString CTestControl::Run(const QString& line) {
     }
     if (verb == QLatin1String("devinfo")) {
         const CTarnvikApp* app = CTarnvikApp::Instance();
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(words.value(1).toStdString());
+        // The rest of the line: an IDNO may hold spaces.
+        const QString idno = words.mid(1).join(u' ');
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno.toStdString());
         const auto device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
-        if (app == nullptr || app->MainWnd() == nullptr || !device)
-            return QStringLiteral("error no device of ") + words.value(1);
+        if (app == nullptr || app->MainWnd() == nullptr || !device) return QStringLiteral("error no device of ") + idno;
         app->MainWnd()->ShowDevInfo(*device);
         return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("tree")) {
+        const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+        if (pane == nullptr) return QStringLiteral("error no device tree");
+        const CDGTreeCtrl* tree = pane->GetTree();
+        QStringList items;
+        const auto walk = [&](auto&& self, HTREEITEM item, int depth) -> void {
+            for (; item != nullptr; item = tree->GetNextSiblingItem(item)) {
+                int image = 0;
+                int selected = 0;
+                tree->GetItemImage(item, image, selected);
+                items << QStringLiteral("%1,%2,%3,%4")
+                             .arg(depth)
+                             .arg(image)
+                             .arg(controls::CheckIndexOf(*tree->Model(), item))
+                             .arg(Escaped(tree->GetItemText(item)).replace(u'|', u'/'));
+                self(self, tree->GetChildItem(item), depth + 1);
+            }
+        };
+        walk(walk, tree->GetRootItem(), 0);
+        return QStringLiteral("ok ") + items.join(u'|');
     }
     if (verb == QLatin1String("grab")) {
         QWidget* w = window(1);

@@ -1,5 +1,6 @@
 #include "IVSVehiStatus.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,19 @@ namespace linkara {
 
 namespace {
 constexpr size_t kStatusRecordSize = 104;
+
+// The poll interval: LINKARA_STATUS_POLL_MS (a positive number of milliseconds, set by test runs of the
+// program before the first poll) or the configured one.
+DWORD StatusPollMs(const netcommon::NetTiming& timing) {
+    static const DWORD overridden = [] {
+        const char* text = std::getenv("LINKARA_STATUS_POLL_MS");
+        if (text == nullptr) return 0UL;
+        char* end = nullptr;
+        const unsigned long ms = std::strtoul(text, &end, 10);
+        return end != text && *end == '\0' && ms > 0 && ms <= 86400000UL ? ms : 0UL;
+    }();
+    return overridden != 0 ? overridden : timing.statusPollMs;
+}
 }  // namespace
 
 CIVSVehiStatus::~CIVSVehiStatus() {
@@ -59,7 +73,7 @@ void CIVSVehiStatus::StatusProcess() {
     DWORD polled = GetTickCount();
     while (!m_thread.IsStopSet()) {
         const netcommon::NetTiming timing = netcommon::GetNetTiming();
-        if (netcommon::HasTickElapsed(polled, timing.statusPollMs) && Poll()) polled = GetTickCount();
+        if (netcommon::HasTickElapsed(polled, StatusPollMs(timing)) && Poll()) polled = GetTickCount();
         m_thread.WaitStop(timing.statusRetryMs);
     }
 }

@@ -20,10 +20,10 @@ namespace {
 constexpr size_t kGroupSize = 104;
 constexpr size_t kVehicleSize = 856;
 constexpr size_t kDeviceSize = 960;
-constexpr size_t kVehicleIconType = 105;
 }  // namespace
 
-void LoadFleet(const platsim::CFleet& fleet, int serverVersion) {
+void LoadFleet(const platsim::CFleet& fleet, int serverVersion,
+               const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle) {
     ClearModel();
     g_SvrVersion.Set(serverVersion);
     const bool version2 = serverVersion == 2;
@@ -43,8 +43,7 @@ void LoadFleet(const platsim::CFleet& fleet, int serverVersion) {
     };
     for (uint32_t i = 0; i < groups; ++i) take(kGroupSize, [&](auto r) { return download.AddGroupRecord(r); });
     for (uint32_t i = 0; i < vehicles; ++i) {
-        // A vehicle needs an icon type for its tree item to read as a vehicle; the records give none yet.
-        if (list[at + kVehicleIconType] == 0) list[at + kVehicleIconType] = 1;
+        if (patchVehicle && at + kVehicleSize <= list.size()) patchVehicle(std::span<uint8_t>(&list[at], kVehicleSize));
         take(kVehicleSize, [&](auto r) { return download.AddVehicleRecord(r); });
     }
     for (uint32_t i = 0; i < devices; ++i) take(kDeviceSize, [&](auto r) { return download.AddDeviceRecord(r); });

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@ namespace fleettest {
 // The model holds the fleet (UTF-8 texts), as after a login to a platform of that server version serving
 // it. With version 2 a vehicle's display name is its IDNO; with other versions it is the name and each
 // vehicle has one device named by the vehicle's IDNO.
-void LoadFleet(const platsim::CFleet& fleet, int serverVersion = 2);
+// patchVehicle, when given, may change each vehicle record before the model takes it.
+void LoadFleet(const platsim::CFleet& fleet, int serverVersion = 2,
+               const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle = {});
 void ClearModel();
 
 // A small fleet: two companies, a video vehicle of two devices, a vehicle of device type 3 and one of type

@@ -66,7 +66,9 @@ void OnAlarm(const void* record, int length, void* user) {
 }
 
 void OnRun(const void* record, void* user) {
-    static_cast<Sink*>(user)->Touch(record, CIVRVehiRun::kMinRecordSize);
+    // A whole status record: in the reply, or a padded copy of a shorter one (the exact-size reply makes any
+    // read past its end an error of its own).
+    static_cast<Sink*>(user)->Touch(record, CIVRVehiRun::kStatusRecordSize, false);
 }
 
 // The subscriptions are made once per test: opening one reaches the subscription client.

@@ -38,7 +38,19 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         sim.SetClientVersion(static_cast<int32_t>(value));
         return "ok";
     }
-    return "error: unknown command (push <code> <user>, version <n>)";
+    if (verb == "online") {
+        if (first.empty() || !extra.empty() || !ParseInt(second, 0, 1, &value))
+            return "error: usage: online <device> 0|1";
+        if (!sim.State().SetOnline(first, value != 0)) return "error: no device " + first;
+        return "ok";
+    }
+    if (verb == "devchange") {
+        if (!first.empty()) return "error: usage: devchange";
+        if (sim.Directory().ClientUser().empty()) return "error: nobody is logged in";
+        if (!sim.Directory().SendPush(13)) return "error: the push was not sent";
+        return "ok";
+    }
+    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange)";
 }
 
 }  // namespace platsim

@@ -22,6 +22,7 @@
 #include "model/DevBase.h"
 #include "model/GpsText.h"
 #include "model/VehicleBase.h"
+#include "model/ModelRecords.h"
 #include "model/VehicleBaseMgr.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetTiming.h"
@@ -171,7 +172,11 @@ protected:
         std::vector<std::string> twenty;
         for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
         fleet.vehicles.push_back({"WIDE-20", "Wide", 1, {{"D40001", 1, twenty}}});
-        fleettest::LoadFleet(fleet);
+        // The vehicle record names 12 channels at most; its count says all twenty.
+        fleettest::LoadFleet(fleet, 2, [](std::span<uint8_t> record) {
+            if (netcommon::ReadText(&record[model::veh::kIdno], model::veh::kIdnoSize) == "WIDE-20")
+                record[model::veh::kChannelCount] = 20;
+        });
         FakeLibrary::current = &m_library;
         DevInfoCalls calls;
         calls.readDevStatus = &FakeLibrary::Read;
