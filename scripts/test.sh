@@ -9,6 +9,14 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE
 jobs=$(nproc)
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
+# The build without Qt: the libraries, the window-less stand-ins, platsim and their tests, with the objects the
+# sanitizer build just put into the compiler cache; then the check that nothing in it links Qt (its tests are
+# the sanitizer build's own, which run below).
+if [ $# -eq 0 ]; then
+  cmake --preset noqt >/dev/null
+  cmake --build --preset noqt -j "$jobs"
+  ctest --preset noqt -R '^qt_free_libraries$'
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}

@@ -38,17 +38,6 @@ void SetLoaderServices(LoaderServices services) {
 
 namespace {
 
-constexpr int kStepOpening = 1;
-constexpr int kStepFailed = 2;
-constexpr int kStepAppInfo = 3;
-constexpr int kStepDeviceList = 4;
-constexpr int kStepShield = 5;
-constexpr int kStepMapTable = 7;
-constexpr int kStepUserInfo = 12;
-constexpr int kStepStatus = 14;
-constexpr int kStepTasks = 15;
-constexpr int kStepVariant = 16;
-
 constexpr int kKindRecord = 1;
 constexpr int kKindFailed = 2;
 constexpr int kKindDone = 3;
@@ -134,40 +123,40 @@ void CLoadThread::StopVariantQuery() {
 
 void CLoadThread::StartAppInfoDownload() {
     StopAppInfo();
-    PostStep(kStepOpening, 0);
+    PostStep(LOAD_OPENING, 0);
     const NetDownCalls& c = g_netCalls.appInfo;
     if (!c.open || c.open(&m_hAppInfo) != 0 || !m_hAppInfo) {
         m_hAppInfo = nullptr;
-        PostStep(kStepFailed, 0);
+        PostStep(LOAD_FAILED, 0);
         return;
     }
     c.reg(m_hAppInfo, this, &CLoadThread::OnAppInfo);
-    if (c.start(m_hAppInfo) != 0) PostStep(kStepFailed, 0);
+    if (c.start(m_hAppInfo) != 0) PostStep(LOAD_FAILED, 0);
 }
 
 void CLoadThread::StartUserInfoDownload() {
     StopUserInfo();
-    PostStep(kStepOpening, 0);
+    PostStep(LOAD_OPENING, 0);
     const LoadThreadNetCalls& c = g_netCalls;
     if (!c.userInfoOpen || c.userInfoOpen(&m_hUserInfo) != 0 || !m_hUserInfo) {
         m_hUserInfo = nullptr;
-        PostStep(kStepFailed, 0);
+        PostStep(LOAD_FAILED, 0);
         return;
     }
     c.userInfoReg(m_hUserInfo, this, &CLoadThread::OnUserInfo);
     c.userInfoSetParts(m_hUserInfo, m_nUserInfoParts);
-    if (c.userInfoStart(m_hUserInfo) != 0) PostStep(kStepFailed, 0);
+    if (c.userInfoStart(m_hUserInfo) != 0) PostStep(LOAD_FAILED, 0);
 }
 
 int CLoadThread::StartDeviceDownload(int nReload) {
     StopDeviceList();
     ClearData();
     m_nReload = nReload;
-    PostStep(kStepOpening, 0);
+    PostStep(LOAD_OPENING, 0);
     const LoadThreadNetCalls& c = g_netCalls;
     if (!c.devListOpen || c.devListOpen(&m_hDevList) != 0 || !m_hDevList) {
         m_hDevList = nullptr;
-        PostStep(kStepFailed, 0);
+        PostStep(LOAD_FAILED, 0);
         return 1;
     }
     int8_t utf8 = g_loaderServices.appInfoUtf8Flag
@@ -176,7 +165,7 @@ int CLoadThread::StartDeviceDownload(int nReload) {
     if (utf8 > 0) c.devListSetChar(m_hDevList, 1);
     c.devListReg(m_hDevList, this, &CLoadThread::OnDeviceList);
     int result = c.devListStart(m_hDevList, 0, 0);
-    if (result != 0) PostStep(kStepFailed, 0);
+    if (result != 0) PostStep(LOAD_FAILED, 0);
     return result;
 }
 
@@ -187,26 +176,26 @@ void CLoadThread::StopDeviceDownload() {
 
 void CLoadThread::StartMapTableDownload() {
     StopMapTable();
-    PostStep(kStepOpening, 0);
+    PostStep(LOAD_OPENING, 0);
     const NetDownCalls& c = g_netCalls.mapTable;
     if (!c.open || c.open(&m_hMapTable) != 0 || !m_hMapTable) {
         m_hMapTable = nullptr;
-        PostStep(kStepFailed, 0);
+        PostStep(LOAD_FAILED, 0);
         return;
     }
     c.reg(m_hMapTable, this, &CLoadThread::OnMapTable);
-    if (c.start(m_hMapTable) != 0) PostStep(kStepFailed, 0);
+    if (c.start(m_hMapTable) != 0) PostStep(LOAD_FAILED, 0);
 }
 
 int CLoadThread::StartStatusDownload() {
     StopStatus();
     std::vector<DeviceIdnoEntry> ids = m_fleet.GetDeviceIdnos();
     if (ids.empty()) return 0;
-    PostStep(kStepOpening, 0);
+    PostStep(LOAD_OPENING, 0);
     const NetDownCalls& c = g_netCalls.status;
     if (!c.open || c.open(&m_hStatus) != 0 || !m_hStatus) {
         m_hStatus = nullptr;
-        PostStep(kStepFailed, 0);
+        PostStep(LOAD_FAILED, 0);
         return 1;
     }
     c.reg(m_hStatus, this, &CLoadThread::OnStatus);
@@ -214,19 +203,19 @@ int CLoadThread::StartStatusDownload() {
     for (size_t i = 0; i < ids.size(); ++i) std::memcpy(&flat[i * 32], ids[i].data(), 32);
     g_netCalls.setStatusDevice(m_hStatus, reinterpret_cast<const char(*)[32]>(flat.data()),
                                static_cast<int>(ids.size()));
-    if (c.start(m_hStatus) != 0) PostStep(kStepFailed, 0);
+    if (c.start(m_hStatus) != 0) PostStep(LOAD_FAILED, 0);
     return 1;
 }
 
 void CLoadThread::StartCustomQuery(int nKind, int nNumberA, int nNumberB, const QString& text1, const QString& text2,
                                    const int* pIds, int nCount) {
     StopTaskQuery();
-    PostStep(kStepOpening, 0);
+    PostStep(LOAD_OPENING, 0);
     const LoadThreadNetCalls& c = g_netCalls;
     m_taskList.clear();
     if (!c.queryOpen || c.queryOpen(&m_hTaskQuery) != 0 || !m_hTaskQuery) {
         m_hTaskQuery = nullptr;
-        PostStep(kStepFailed, 0);
+        PostStep(LOAD_FAILED, 0);
         return;
     }
     c.queryMsgCB(m_hTaskQuery, this, &CLoadThread::OnTaskMsg);
@@ -234,26 +223,26 @@ void CLoadThread::StartCustomQuery(int nKind, int nNumberA, int nNumberB, const 
     c.queryDataCB(m_hTaskQuery, this, &CLoadThread::OnTaskData);
     QString text = QStringLiteral("%1,%2,%3,%4,%5").arg(nNumberA).arg(nNumberB).arg(text1, text2).arg(nKind);
     std::string ansi = ToAnsi(text);
-    if (c.queryStart(m_hTaskQuery, pIds, nCount, 1, ansi.c_str(), "@1") != 0) PostStep(kStepFailed, 0);
+    if (c.queryStart(m_hTaskQuery, pIds, nCount, 1, ansi.c_str(), "@1") != 0) PostStep(LOAD_FAILED, 0);
 }
 
 void CLoadThread::StartVariantQuery() {
     StopVariantQuery();
-    PostStep(kStepOpening, 0);
+    PostStep(LOAD_OPENING, 0);
     const LoadThreadNetCalls& c = g_netCalls;
     if (!c.queryOpen || c.queryOpen(&m_hVariantQuery) != 0 || !m_hVariantQuery) {
         m_hVariantQuery = nullptr;
-        PostStep(kStepFailed, 0);
+        PostStep(LOAD_FAILED, 0);
         return;
     }
     c.queryMsgCB(m_hVariantQuery, this, &CLoadThread::OnVariantMsg);
     c.queryCountCB(m_hVariantQuery, this, &CLoadThread::OnCount);
     c.queryDataCB(m_hVariantQuery, this, &CLoadThread::OnVariantData);
-    if (c.queryStart(m_hVariantQuery, nullptr, 0, 2, "0,0", "@1") != 0) PostStep(kStepFailed, 0);
+    if (c.queryStart(m_hVariantQuery, nullptr, 0, 2, "0,0", "@1") != 0) PostStep(LOAD_FAILED, 0);
 }
 
 void CLoadThread::PostShieldStep() {
-    PostStep(kStepShield, 0);
+    PostStep(LOAD_DOWN_ARMSHILED_SUC, 0);
 }
 
 std::vector<QueryRecord> CLoadThread::CopyTaskList() const {
@@ -267,24 +256,24 @@ void CLoadThread::OnAppInfo(int nKind, const void* pRecord, void* pUser) {
     if (nKind == kKindRecord && pRecord) {
         self->m_appInfo = *ParseRecord<SvrAppInfo>(Bytes(pRecord, kSvrAppInfoSize));
     } else if (nKind == kKindFailed) {
-        self->PostStep(kStepFailed, 0);
+        self->PostStep(LOAD_FAILED, 0);
     } else if (nKind == kKindDone) {
         g_LoginSvrInfo.SetAppInfo(self->m_appInfo);
         if (g_loaderServices.setAppInfo) g_loaderServices.setAppInfo(self->m_appInfo);
         MapSetMapIPPort(g_LoginSvrInfo.GetServerAddress(), self->m_appInfo.I32(app::kWebPort));
-        self->PostStep(kStepAppInfo, self->m_appInfo.I32(0));
+        self->PostStep(LOAD_APP_INFO_SUC, self->m_appInfo.I32(0));
     }
 }
 
 void CLoadThread::OnUserInfo(int nKind, int nPart, const void* pData, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (nKind == kKindFailed) {
-        self->PostStep(kStepFailed, 0);
+        self->PostStep(LOAD_FAILED, 0);
         return;
     }
     if (nKind == kKindDone) {
         if (!g_UserMapConfig.IsValid()) g_UserMapConfig.Set(false, nullptr);
-        self->PostStep(kStepUserInfo, 0);
+        self->PostStep(LOAD_USER_INFO_SUC, 0);
         return;
     }
     if (nKind != kKindRecord || !pData) return;
@@ -319,11 +308,11 @@ void CLoadThread::OnUserInfo(int nKind, int nPart, const void* pData, void* pUse
 void CLoadThread::OnDeviceList(int nKind, const void* pRecord, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (nKind == kKindFailed) {
-        self->PostStep(kStepFailed, 0);
+        self->PostStep(LOAD_FAILED, 0);
         return;
     }
     if (nKind == kKindDone) {
-        self->PostStep(kStepDeviceList, 0);
+        self->PostStep(LOAD_DOWN_DEV_SUC, 0);
         return;
     }
     if (!pRecord) return;
@@ -339,10 +328,10 @@ void CLoadThread::OnDeviceList(int nKind, const void* pRecord, void* pUser) {
 void CLoadThread::OnStatus(int nKind, const void* pRecord, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (nKind == kKindFailed) {
-        self->PostStep(kStepFailed, 0);
+        self->PostStep(LOAD_FAILED, 0);
     } else if (nKind == kKindDone) {
         self->HandOver();
-        self->PostStep(kStepStatus, 0);
+        self->PostStep(LOAD_STATUS_SUC, 0);
     } else if (nKind == kKindRecord && pRecord) {
         auto record = ParseRecord<VehiStatusRecord>(Bytes(pRecord, kVehiStatusRecordSize));
         std::string idno(record->Text(status::kIdno, status::kIdnoSize));
@@ -374,9 +363,9 @@ void CLoadThread::OnMapTable(int nKind, const void* pRecord, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (auto* log = CLogWriter::GetInstance()) log->Print(2, "DoDownMapTabCB");
     if (nKind == kKindFailed) {
-        self->PostStep(kStepFailed, 0);
+        self->PostStep(LOAD_FAILED, 0);
     } else if (nKind == kKindDone) {
-        self->PostStep(kStepMapTable, 0);
+        self->PostStep(LOAD_MAY_MAP_SUC, 0);
     } else if (nKind == kKindMapObject && pRecord) {
         auto record = Bytes(pRecord, kUserMapObjectSize);
         if (ReadI32(record, mapobj::kType) == 1)
@@ -390,8 +379,8 @@ void CLoadThread::OnMapTable(int nKind, const void* pRecord, void* pUser) {
 
 void CLoadThread::OnTaskMsg(int nMsg, int, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
-    if (nMsg == kQueryFailed) self->PostStep(kStepFailed, 0);
-    if (nMsg == kQueryDone) self->PostStep(kStepTasks, 0);
+    if (nMsg == kQueryFailed) self->PostStep(LOAD_FAILED, 0);
+    if (nMsg == kQueryDone) self->PostStep(LOAD_TASKS_SUC, 0);
 }
 
 void CLoadThread::OnTaskData(const void* pRecord, int nFrameLength, void* pUser) {
@@ -402,8 +391,8 @@ void CLoadThread::OnTaskData(const void* pRecord, int nFrameLength, void* pUser)
 
 void CLoadThread::OnVariantMsg(int nMsg, int, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
-    if (nMsg == kQueryFailed) self->PostStep(kStepFailed, 0);
-    if (nMsg == kQueryDone) self->PostStep(kStepVariant, 0);
+    if (nMsg == kQueryFailed) self->PostStep(LOAD_FAILED, 0);
+    if (nMsg == kQueryDone) self->PostStep(LOAD_VARIANT_SUC, 0);
 }
 
 void CLoadThread::OnVariantData(const void* pRecord, int nFrameLength, void*) {

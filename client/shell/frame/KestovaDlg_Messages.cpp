@@ -16,6 +16,7 @@
 #include "frame/KestovaHost.h"
 #include "frame/KestovaServices.h"
 #include "frame/ShellMessages.h"
+#include "linkara/linkara.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
 #include "model/VMgrDevice.h"
@@ -143,18 +144,18 @@ void CKestovaDlg::LogoutIdleCallback(void* pUser) {
 void CKestovaDlg::OnLoginStatus(int nCode) {
     if (!m_bLoggedIn) return;
     switch (nCode) {
-        case 0:
+        case LINKARA_LOGIN_SUCCESS:
             RaiseServerStateEvent(1);
             break;
-        case 2:
+        case LINKARA_LOGIN_DISCONNECT:
             RaiseServerStateEvent(0);
             break;
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 11:
-        case 12: {
+        case LINKARA_LOGIN_ENDED:
+        case LINKARA_LOGIN_ELSEWHERE:
+        case LINKARA_LOGIN_DISABLED:
+        case LINKARA_LOGIN_NOT_ALLOWED:
+        case LINKARA_LOGIN_LICENCE:
+        case LINKARA_LOGIN_MAINTENANCE: {
             // Kicked off or refused: no later code is delivered; the tip closes every window when it ends.
             const KestovaServices& services = GetKestovaServices();
             if (services.regLoginMsg) services.regLoginMsg(platform::ui::HwndOf(this), nullptr);

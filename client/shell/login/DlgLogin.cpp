@@ -542,11 +542,12 @@ LRESULT CDlgLogin::OnLoginState(WPARAM wCode) {
     const int code = static_cast<int>(wCode);
     // A code of an abandoned attempt that was already on its way changes nothing.
     if (!m_bLoggingIn) return 0;
-    if (code == 0) {
+    if (code == LINKARA_LOGIN_SUCCESS) {
         OnLoginSucceeded();
     } else if (const UINT text = shell::LoginFailureText(code); text != 0) {
         FailWith(text);
-        if (code == 3) m_user->setFocus();  // once the inputs are enabled again, or the focus would not stay
+        if (code == LINKARA_LOGIN_NO_USER)
+            m_user->setFocus();  // once the inputs are enabled again, or the focus would not stay
     }
     UpdateData(false);
     return 0;
@@ -596,35 +597,35 @@ LRESULT CDlgLogin::OnLoadStep(WPARAM wStep, LPARAM value) {
     m_steps.push_back(static_cast<int>(wStep));
     CLogWriter* log = CLogWriter::GetInstance();
     switch (static_cast<int>(wStep)) {
-        case 0:
+        case LOAD_FINISHED:
             log->Print(2, "LOAD_FINISHED");
             m_bFinishing = true;
             m_pHost->AfterLogin(1);
             m_login->setEnabled(false);
             platform::ui::MessageTargetOf(this)->SetTimer(kTimerHandOver, 100);
             break;
-        case 2:
+        case LOAD_FAILED:
             FailWith(10124);
             break;
-        case 3:
+        case LOAD_APP_INFO_SUC:
             log->Print(2, "LOAD_APP_INFO_SUC");
             OnAppInfo(static_cast<int>(value));
             break;
-        case 12:
+        case LOAD_USER_INFO_SUC:
             log->Print(2, "LOAD_USER_INFO_SUC");
             m_loader.StartDeviceDownload(0);
             break;
-        case 4:
+        case LOAD_DOWN_DEV_SUC:
             log->Print(2, "LOAD_DOWN_DEV_SUC");
             if (m_pHost->IsKembEnabled())
                 m_loader.StartVariantQuery();
             else
                 m_loader.PostShieldStep();
             break;
-        case 16:
+        case LOAD_VARIANT_SUC:
             if (m_pHost->IsKembEnabled()) m_loader.StartCustomQuery(9, 0, 0, QString(), QString(), nullptr, 0);
             break;
-        case 15:
+        case LOAD_TASKS_SUC:
             g_QueryRecordStore.Fill(m_loader.CopyTaskList());
             m_pHost->RefreshKembMaps(false);
             if (m_pHost->IsKembEnabled()) {
@@ -632,23 +633,23 @@ LRESULT CDlgLogin::OnLoadStep(WPARAM wStep, LPARAM value) {
                 m_pHost->RefreshKembMaps(true);
             }
             break;
-        case 5:
+        case LOAD_DOWN_ARMSHILED_SUC:
             log->Print(2, "LOAD_DOWN_ARMSHILED_SUC");
             if (m_pHost->HasMyMap() && g_UserPrivilegeManger.HasPrivilege(kPrivilegeMyMap)) {
                 log->Print(2, "StartMapTabLoad");
                 m_loader.StartMapTableDownload();
             } else {
                 log->Print(2, "PostMessage(WM_MSG_LOAD, LOAD_MAY_MAP_SUC)");
-                PostMessage(m_hWnd, WM_MSG_LOAD, 7, 0);
+                PostMessage(m_hWnd, WM_MSG_LOAD, LOAD_MAY_MAP_SUC, 0);
             }
             break;
-        case 7:
+        case LOAD_MAY_MAP_SUC:
             log->Print(2, "LOAD_MAY_MAP_SUC");
-            if (m_loader.StartStatusDownload() == 0) PostMessage(m_hWnd, WM_MSG_LOAD, 0, 0);
+            if (m_loader.StartStatusDownload() == 0) PostMessage(m_hWnd, WM_MSG_LOAD, LOAD_FINISHED, 0);
             break;
-        case 11:
-        case 14:
-            PostMessage(m_hWnd, WM_MSG_LOAD, 0, 0);
+        case LOAD_DOWN_STATUS_SUC:
+        case LOAD_STATUS_SUC:
+            PostMessage(m_hWnd, WM_MSG_LOAD, LOAD_FINISHED, 0);
             break;
         default:
             break;

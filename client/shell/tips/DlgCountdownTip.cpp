@@ -9,6 +9,7 @@
 #include "foundation/Language.h"
 #include "frame/ProcessDialogs.h"
 #include "frame/ShellMessages.h"
+#include "linkara/linkara.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -50,21 +51,21 @@ void CDlgCountdownTip::SetMode(int nMode) {
 
 uint32_t CDlgCountdownTip::LoginCodeTextId(int nCode) {
     switch (nCode) {
-        case 5:
+        case LINKARA_LOGIN_EXPIRED:
             return LangId(50006);
-        case 6:
+        case LINKARA_LOGIN_ENDED:
             return LangId(50003);
-        case 7:
+        case LINKARA_LOGIN_ELSEWHERE:
             return LangId(50001);
-        case 8:
+        case LINKARA_LOGIN_DISABLED:
             return LangId(50009);
-        case 9:
+        case LINKARA_LOGIN_NOT_ALLOWED:
             return LangId(50002);
-        case 10:
+        case LINKARA_LOGIN_RIGHTS_CHANGED:
             return LangId(50008);
-        case 11:
+        case LINKARA_LOGIN_LICENCE:
             return LangId(50010);
-        case 12:
+        case LINKARA_LOGIN_MAINTENANCE:
             return LangId(50011);
         default:
             return LangId(39659);

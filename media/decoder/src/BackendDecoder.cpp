@@ -110,23 +110,23 @@ FRAMIX_BACKEND_ENTRIES(FRAMIX_FORWARD)
 int CBackendDecoder::GetFrmType(int nStreamType, int* pBackendType) {
     if (pBackendType == nullptr) return 1;
     int mapped = kReelvoraFrameOther;
-    switch (static_cast<uint32_t>(nStreamType)) {
-        case 1:
-            mapped = 1;
+    switch (nStreamType) {
+        case kFrameTypeHead:
+            mapped = kReelvoraFrameHead;
             break;
-        case 2:
-            mapped = 2;
+        case kFrameTypeFileInfo:  // passed on unchanged
+            mapped = kFrameTypeFileInfo;
             break;
-        case 0x63643000u:
+        case kFrameTypeKey:
             mapped = kReelvoraFrameVideoKey;
             break;
-        case 0x63643100u:
+        case kFrameTypeOther:
             mapped = kReelvoraFrameVideo;
             break;
-        case 0x63643230u:
+        case kFrameTypeAudio:
             mapped = kReelvoraFrameAudio;
             break;
-        case 0x63643939u:
+        case kFrameTypeData:
             mapped = kReelvoraFrameData;
             break;
         default:

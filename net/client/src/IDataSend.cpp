@@ -8,11 +8,10 @@
 #include "IDirLogin.h"
 #include "RetryCount.h"
 #include "netcommon/CtrlHeader.h"
-#include "netcommon/NetRequest.h"
+#include "netcommon/DataServer.h"
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetTiming.h"
 #include "netcommon/NetUtil.h"
-#include "netcommon/ServerAddrRecord.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
 #include "platform/Time.h"
@@ -22,9 +21,8 @@ namespace linkara {
 using namespace netcommon;
 
 namespace {
-constexpr size_t kConnRequestTotal = kCtrlHeaderSize + kTransferRecordSize;  // 452
-constexpr size_t kConnReplySize = kCtrlHeaderSize + 4;                       // 52
-static_assert(kConnRequestTotal == 452);
+constexpr size_t kConnReplySize = kCtrlHeaderSize + 4;  // 52: the header and the resume offset
+static_assert(kCtrlHeaderSize + kTransferRecordSize == 452);
 static_assert(kDataAddrRequestSize == 4 + kTransferRecordSize);
 constexpr DWORD kReceivePollMs = 10;
 constexpr DWORD kHeartbeatSendWaitMs = 1000;
@@ -110,80 +108,29 @@ void CIDataSend::CloseSocket() {
 }
 
 int CIDataSend::RequireSvrAddr() {
-    const NetTiming timing = GetNetTiming();
-    const int tries = GetRetryCount();
-    const std::string session = SessionText();
-    const std::string address = ServerAddress();
-    const unsigned short port = ServerPort();
-    uint8_t body[kDataAddrRequestSize] = {};
-    WriteU32(&body[0], 3);
-    std::memcpy(&body[4], m_record, kTransferRecordSize);
-    for (int n = 0; n < tries && !m_thread.IsStopSet(); ++n) {
-        DebugTrace("CIDataSend::RequireSvrAddr nCount:%d", n);
-        NetRequest request;
-        request.session = session.c_str();
-        request.mainType = 3;
-        request.subType = 1;
-        request.body = body;
-        request.bodyLength = sizeof body;
-        request.replySubType = 2;
-        uint8_t result = 0;
-        std::vector<uint8_t> reply;
-        if (NetRequestUdp(request, &result, &reply, address.c_str(), port, m_thread.StopFd()) == 0) {
-            if (result != 0) return result;
-            if (reply.size() >= kDataAddrReplySize) {
-                std::memcpy(m_addrReply, reply.data(), kDataAddrReplySize);
-                m_serverNumber = static_cast<int32_t>(ReadU32(m_addrReply));
-                return 0;
-            }
-        }
-        if (n + 1 < tries && m_thread.WaitStop(timing.dataAddrRetryMs)) break;
-    }
-    return m_thread.IsStopSet() ? -1 : kTransErrRequest;
+    const DataAddrRequest request{.session = SessionText(),
+                                  .address = ServerAddress(),
+                                  .port = ServerPort(),
+                                  .kind = kAddrKindSend,
+                                  .record = m_record,
+                                  .tries = GetRetryCount(),
+                                  .trace = "CIDataSend::RequireSvrAddr"};
+    const int result = RequestDataServer(request, &m_thread, m_addrReply);
+    if (result == 0) m_serverNumber = static_cast<int32_t>(ReadU32(m_addrReply));
+    return result;
 }
 
 int CIDataSend::Connect2Svr(bool* retry, uint32_t* offset) {
-    const NetTiming timing = GetNetTiming();
-    *retry = true;
-    const auto record =
-        ServerAddrRecord::Parse(std::span<const uint8_t>(m_addrReply + kDataAddrRecordOffset, kServerAddrRecordSize));
-    if (!record) return kTransErrRequest;
-    std::vector<std::string> list;
-    BuildServerAddrList(list, *record, ServerAddress());
-    int s = kNoSocket;
-    if (ConnectToAny(&s, list, record->port, &m_thread) != 0) return kTransErrRequest;
-    SetSocketSendBuffer(s, kDataSendBufferBytes);
-    SetSocketRecvBuffer(s, kDataRecvBufferBytes);
-    uint8_t request[kConnRequestTotal] = {};
-    const std::string session = SessionText();
-    CCtrlHeader::Build(request, 3, 7, kConnRequestTotal, session.c_str(), 0);
-    std::memcpy(&request[kCtrlHeaderSize], m_record, kTransferRecordSize);
-    if (SendAll(s, request, sizeof request, timing.dataSendMs, m_thread.StopFd()) != static_cast<int>(sizeof request)) {
-        netcommon::CloseSocket(s);
-        return kTransErrRequest;
-    }
+    const DataConnect connect{.addrReply = m_addrReply,
+                              .preferred = ServerAddress(),
+                              .session = SessionText(),
+                              .subType = kSubSendConnect,
+                              .record = m_record,
+                              .replyBytes = kConnReplySize,
+                              .busyResult = kTransErrSendBusy};
     uint8_t reply[kConnReplySize];
-    size_t got = 0;
-    while (got < sizeof reply) {
-        const int n = RecvWithTimeout(s, reply + got, sizeof reply - got, timing.dataReplyMs, m_thread.StopFd());
-        if (n <= 0) {
-            netcommon::CloseSocket(s);
-            return kTransErrRequest;
-        }
-        got += static_cast<size_t>(n);
-    }
-    if (!CCtrlHeader::IsReply(std::span<const uint8_t>(reply, kCtrlHeaderSize), 3, 8)) {
-        netcommon::CloseSocket(s);
-        return kTransErrRequest;
-    }
-    const uint8_t result = reply[4];
-    if (result == 0) {
-        *offset = ReadU32(&reply[kCtrlHeaderSize]);
-        m_socket = s;
-        return 0;
-    }
-    netcommon::CloseSocket(s);
-    *retry = result == kTransErrSendBusy;
+    const int result = ConnectDataServer(connect, &m_thread, &m_socket, reply, retry);
+    if (result == 0) *offset = ReadU32(&reply[kCtrlHeaderSize]);
     return result;
 }
 

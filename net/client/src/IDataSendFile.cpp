@@ -21,7 +21,6 @@ using namespace netcommon;
 
 namespace {
 
-constexpr int kUploadResultFrame = 18;
 constexpr uint32_t kUploadDataWord = 16;
 
 // Size and MD5 text of a readable file; false when it cannot be opened.
@@ -165,7 +164,7 @@ ChunkResult CIDataSendFile::ReadChunk(uint8_t* buffer, uint32_t* length, uint32_
 }
 
 void CIDataSendFile::OnFrame(int type, const uint8_t* payload, int length) {
-    if (type != kUploadResultFrame || length < 4) return;
+    if (type != kFrameUploadResult || length < 4) return;
     int code;
     {
         CNetAutoLock lock(&m_resultLock);

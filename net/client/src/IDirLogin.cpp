@@ -8,6 +8,7 @@
 #include "DevChangeNotifier.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
+#include "netcommon/LoginCodes.h"
 #include "netcommon/Md5.h"
 #include "netcommon/NetRequest.h"
 #include "netcommon/NetSocket.h"
@@ -25,11 +26,6 @@ using namespace netcommon;
 
 namespace {
 
-constexpr uint8_t kMainLogin = 1;
-constexpr uint16_t kSubLogin = 1;
-constexpr uint16_t kSubLoginReply = 2;
-constexpr uint16_t kSubLogout = 3;
-constexpr uint16_t kSubHeartbeat = 5;
 constexpr int kSendsPerAttempt = 3;
 constexpr int kDatagramsPerSend = 3;
 // Redirects followed within one attempt: a server that keeps redirecting ends the attempt.
@@ -57,18 +53,18 @@ std::string EndpointText(const std::string& host, unsigned short port) {
 // Login-message code of a refusing reply result.
 int RefusalCode(uint8_t result) {
     switch (result) {
-        case 1:
-            return 3;
-        case 2:
-            return 4;
-        case 4:
-            return 6;
-        case 6:
-            return 9;
-        case 9:
-            return 10;
+        case kLoginRefusedUser:
+            return LINKARA_LOGIN_NO_USER;
+        case kLoginRefusedPassword:
+            return LINKARA_LOGIN_BAD_PASSWORD;
+        case kLoginRefusedFinal:
+            return LINKARA_LOGIN_ENDED;
+        case kLoginRefusedNotAllowed:
+            return LINKARA_LOGIN_NOT_ALLOWED;
+        case kLoginRefusedRightsChanged:
+            return LINKARA_LOGIN_RIGHTS_CHANGED;
         default:
-            return 1;
+            return LINKARA_LOGIN_FAILED;
     }
 }
 
@@ -273,7 +269,7 @@ void CIDirLogin::LoginProcess() {
             std::string reason;
             const int code = LoginAttempt(&reason);
             if (m_thread.IsStopSet()) break;
-            if (code == 0) {
+            if (code == LINKARA_LOGIN_SUCCESS) {
                 {
                     CNetAutoLock lock(&m_stateLock);
                     m_loggedIn = true;
@@ -382,7 +378,7 @@ int CIDirLogin::LoginAttempt(std::string* reason) {
 int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& destination, const sockaddr_in& from,
                             std::string* nextDestination, unsigned short* nextPort) {
     const uint8_t result = reply[4];
-    if (result == 0) {
+    if (result == kLoginAccepted) {
         if (reply.size() < kDirLoginAcceptSize) return kReplyUnusable;  // no session in it
         // The session text of a reply is 44 bytes; the client keeps 39 characters and a NUL.
         const std::string session = ReadText(&reply[52], 44).substr(0, kSessionChars);
@@ -394,9 +390,9 @@ int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& d
             m_session = session;
         }
         HandOver();
-        return 0;
+        return LINKARA_LOGIN_SUCCESS;
     }
-    if (result == 8) {
+    if (result == kLoginRedirect) {
         if (reply.size() < kDirLoginRedirectSize) return kReplyUnusable;  // cannot be followed: as no reply
         const std::string session = ReadText(&reply[52], 44).substr(0, kSessionChars);
         const auto record = ServerAddrRecord::Parse(reply.subspan(96, kServerAddrRecordSize));
@@ -409,7 +405,7 @@ int CIDirLogin::HandleReply(std::span<const uint8_t> reply, const std::string& d
         m_serverVersion = ReadU16(&reply[292]);
         return kReplyRedirect;
     }
-    if (result == 4) m_loginEnabled = false;
+    if (result == kLoginRefusedFinal) m_loginEnabled = false;
     return RefusalCode(result);
 }
 
@@ -434,23 +430,23 @@ void CIDirLogin::AnalyRecvData(std::span<const uint8_t> datagram, const sockaddr
     bool loggedOut = false;
     bool disable = false;
     switch (sub) {
-        case 6:
-            report = 1, loggedOut = true;
+        case kPushLoggedOut:
+            report = LINKARA_LOGIN_FAILED, loggedOut = true;
             break;
-        case 7:
-            report = 7, ackSub = 8, loggedOut = disable = true;
+        case kPushElsewhere:
+            report = LINKARA_LOGIN_ELSEWHERE, ackSub = sub + 1, loggedOut = disable = true;
             break;
-        case 11:
-            report = 8, ackSub = 12, loggedOut = disable = true;
+        case kPushDisabled:
+            report = LINKARA_LOGIN_DISABLED, ackSub = sub + 1, loggedOut = disable = true;
             break;
-        case 13:
-            ackSub = 14;
+        case kPushDeviceChange:
+            ackSub = sub + 1;
             break;
-        case 15:
-            report = 11, ackSub = 16, loggedOut = disable = true;
+        case kPushLicence:
+            report = LINKARA_LOGIN_LICENCE, ackSub = sub + 1, loggedOut = disable = true;
             break;
-        case 17:
-            report = 12, ackSub = 18, loggedOut = disable = true;
+        case kPushMaintenance:
+            report = LINKARA_LOGIN_MAINTENANCE, ackSub = sub + 1, loggedOut = disable = true;
             break;
         default:
             DebugTrace("CIDirLogin::AnalyRecvData unkown Packet:%d", sub);
@@ -461,7 +457,7 @@ void CIDirLogin::AnalyRecvData(std::span<const uint8_t> datagram, const sockaddr
         m_loggedIn = false;
     }
     if (disable) m_loginEnabled = false;
-    if (sub == 13) {
+    if (sub == kPushDeviceChange) {
         CDevChangeNotifier::GetInstance()->Notify(0);
     } else if (report >= 0) {
         Report(report);

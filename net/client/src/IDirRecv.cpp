@@ -17,9 +17,9 @@ namespace linkara {
 namespace {
 constexpr uint8_t kMainQuery = 4;
 constexpr size_t kReadBytes = 2920;
-constexpr int kFrameEnd = 14;
-constexpr int kFrameData = 16;
-constexpr int kFrameHeartbeat = 6;
+using netcommon::kFrameAllSent;
+using netcommon::kFrameData;
+using netcommon::kFrameHeartbeat;
 }  // namespace
 
 CIDirRecv::CIDirRecv() {
@@ -178,7 +178,7 @@ void CIDirRecv::HandleFrames() {
     while (!m_thread.IsStopSet()) {
         const auto frame = m_frames.NextFrame();
         if (!frame) break;
-        if (frame->type == kFrameEnd) {
+        if (frame->type == kFrameAllSent) {
             m_end = true;
         } else if (frame->type == kFrameData && frame->length >= 16) {
             const size_t length = frame->length - 16u;

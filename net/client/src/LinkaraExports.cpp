@@ -8,6 +8,7 @@
 #include "IMngCmdMgr.h"
 #include "RetryCount.h"
 #include "linkara/linkara.h"
+#include "netcommon/LoginCodes.h"
 #include "netcommon/Md5.h"
 #include "netcommon/NetRequest.h"
 #include "netcommon/Wire.h"
@@ -130,7 +131,8 @@ int LINKARA_CheckLogin(const char* pszUser, const char* pszPassword, const char*
     netcommon::WriteU32(&body[384], 1);
     netcommon::WriteU32(&body[388], CIDirLogin::GetInstance()->ServerVersion() == 2 ? 1u : 0u);
     std::vector<uint8_t> reply;
-    return OneShot(true, 1, 19, 20, body, pszAddr, nPort, &reply);
+    return OneShot(true, netcommon::kMainLogin, netcommon::kSubCheckLogin, netcommon::kSubCheckLogin + 1, body, pszAddr,
+                   nPort, &reply);
 }
 
 int LINKARA_CheckOnline(const char* pszText, const char* pszAddr, unsigned short nPort) {
@@ -138,7 +140,8 @@ int LINKARA_CheckOnline(const char* pszText, const char* pszAddr, unsigned short
     std::vector<uint8_t> body(40, 0);
     netcommon::WriteText(body.data(), 40, pszText, 39);
     std::vector<uint8_t> reply;
-    return OneShot(true, 1, 21, 22, body, pszAddr, nPort, &reply);
+    return OneShot(true, netcommon::kMainLogin, netcommon::kSubCheckOnline, netcommon::kSubCheckOnline + 1, body,
+                   pszAddr, nPort, &reply);
 }
 
 int LINKARA_FreePresetGet(const char* pszDevIdno, int nValue, const char* pszAddr, unsigned short nPort, int* pOut) {

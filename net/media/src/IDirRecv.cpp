@@ -6,7 +6,7 @@
 
 #include "IDataRecv.h"
 #include "netcommon/CtrlHeader.h"
-#include "netcommon/NetRequest.h"
+#include "netcommon/DataServer.h"
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetTiming.h"
 #include "netcommon/NetUtil.h"
@@ -21,6 +21,8 @@ using namespace netcommon;
 namespace {
 constexpr int kTries = 2;
 constexpr int kReadBytes = 2920;
+constexpr uint16_t kSubSearchAddr = 18;
+constexpr uint16_t kSubSearchAddrReply = 19;
 }  // namespace
 
 CIDirRecv::CIDirRecv() {
@@ -73,32 +75,16 @@ DWORD CIDirRecv::Routine(void* pSelf) {
 }
 
 int CIDirRecv::RequireServer() {
-    const NetTiming timing = GetNetTiming();
-    const std::string session = SessionText();
-    const std::string address = ServerAddress();
-    uint8_t body[kDataAddrRequestSize] = {};
-    WriteU32(&body[0], 4);
-    for (int n = 0; n < kTries && !m_thread.IsStopSet(); ++n) {
-        NetRequest request;
-        request.session = session.c_str();
-        request.mainType = 3;
-        request.subType = 18;
-        request.sequence = static_cast<uint16_t>(n + 1);
-        request.body = body;
-        request.bodyLength = sizeof body;
-        request.replySubType = 19;
-        uint8_t result = 0;
-        std::vector<uint8_t> reply;
-        if (NetRequestUdp(request, &result, &reply, address.c_str(), ServerPort(), m_thread.StopFd()) == 0) {
-            if (result != 0) return result;
-            if (reply.size() >= sizeof m_addrReply) {
-                std::memcpy(m_addrReply, reply.data(), sizeof m_addrReply);
-                return 0;
-            }
-        }
-        if (n + 1 < kTries && m_thread.WaitStop(timing.dataAddrRetryMs)) break;
-    }
-    return m_thread.IsStopSet() ? -1 : kTransErrRequest;
+    const DataAddrRequest request{.session = SessionText(),
+                                  .address = ServerAddress(),
+                                  .port = ServerPort(),
+                                  .kind = kAddrKindSearch,
+                                  .record = {},  // the kind alone
+                                  .tries = kTries,
+                                  .numberTries = true,
+                                  .subType = kSubSearchAddr,
+                                  .replySubType = kSubSearchAddrReply};
+    return RequestDataServer(request, &m_thread, m_addrReply);
 }
 
 void CIDirRecv::RecvProcess() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "netcommon/DataServer.h"
 #include "netcommon/FrameBuffer.h"
 #include "netcommon/NetLock.h"
 #include "netcommon/ThreadWrapper.h"
@@ -55,8 +56,8 @@ private:
     int RecvFromSvr(int nSocket);
 
     netcommon::CThreadWrapper m_thread;
-    netcommon::CFrameBuffer m_frames;  // worker thread only
-    uint8_t m_addrReply[204] = {};     // worker thread only
+    netcommon::CFrameBuffer m_frames;                         // worker thread only
+    uint8_t m_addrReply[netcommon::kDataAddrReplySize] = {};  // worker thread only
 
     netcommon::CNetLock m_msgLock;  // guards the message callback pair
     TransMsgCallback m_pfnMsg = nullptr;

@@ -17,8 +17,8 @@ namespace streamora {
 using netcommon::CNetAutoLock;
 
 namespace {
-constexpr int kFrameDeviceList = 22;
-constexpr int kFrameDeviceStatus = 23;
+using netcommon::kFrameDeviceList;
+using netcommon::kFrameDeviceStatus;
 constexpr size_t kListHead = 12;  // stream-frame head and the count
 
 std::string DeviceKey(const std::string& devIdno, int nChannel) {

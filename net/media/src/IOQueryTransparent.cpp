@@ -16,9 +16,9 @@ using netcommon::CNetAutoLock;
 namespace {
 constexpr size_t kQueryRecordSize = 364;
 constexpr size_t kParamField = 256;
-constexpr int kFrameData = 16;
-constexpr int kFrameEnd = 14;
-constexpr int kFrameError = 15;
+using netcommon::kFrameAllSent;
+using netcommon::kFrameData;
+using netcommon::kFrameError;
 constexpr uint32_t kKindLog = 23;
 constexpr size_t kDataHead = 8;
 }  // namespace
@@ -95,7 +95,7 @@ void CIOQueryTransparent::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayl
             }
             return;
         }
-        case kFrameEnd:
+        case kFrameAllSent:
             if (!IsStopping()) {
                 ReportMessage(STREAMORA_REAL_MSG_FINISHED);
                 MediaLog(2, "CIOQueryTransparent::OnRecvPack[CallBackIOMsg(STREAMORA_REAL_MSG_FINISHED)]");

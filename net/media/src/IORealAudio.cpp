@@ -3,20 +3,13 @@
 #include "MediaWire.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/StreamFrame.h"
-#include "netcommon/Wire.h"
-#ifdef STREAMORA_WITH_FRAMIX
-#include "framix/framix.h"
-#endif
 
 namespace streamora {
 
 using netcommon::CNetAutoLock;
 
-namespace {
-constexpr int kFrameAudio = 4;
-constexpr int kFrameAudioHead = 12;
-constexpr int kAudioHead = 16;
-}  // namespace
+using netcommon::kFrameAudio;
+using netcommon::kFrameAudioHead;
 
 CIORealAudio::CIORealAudio() {
     m_nKind = kKindLive;
@@ -33,9 +26,7 @@ int CIORealAudio::StartRealAudio() {
     if (IsStarted()) return 1;
     {
         CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlayer == nullptr) FRAMIX_OpenAudioPlayer(nullptr, &m_hPlayer);
-#endif
+        m_player.OpenPlayer();
     }
     const int nResult = Start(kRecvBufferBytes);
     // Only a started channel is ever stopped: the player of a failed start goes at once.
@@ -52,60 +43,37 @@ int CIORealAudio::StopRealAudio() {
 
 void CIORealAudio::ClosePlayer() {
     CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlayer != nullptr) FRAMIX_CloseAudioPlayer(m_hPlayer);
-#endif
-    m_hPlayer = nullptr;
+    m_player.Close();
 }
 
 int CIORealAudio::PlaySound(int nOn) {
     CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_PlayAudioSound(m_hPlayer, nOn);
-#else
-    (void)nOn;
-    return 1;
-#endif
+    return m_player.PlaySound(nOn);
 }
 
 int CIORealAudio::SetVolume(int nVolume) {
     CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_SetAudioVolume(m_hPlayer, nVolume);
-#else
-    (void)nVolume;
-    return 1;
-#endif
+    return m_player.SetVolume(nVolume);
 }
 
 void CIORealAudio::OnConnected() {
     CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlayer != nullptr) FRAMIX_ResetAudioPlayer(m_hPlayer);
-#endif
+    m_player.ResetPlayer();
 }
 
 void CIORealAudio::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayload, int nPayloadLength) {
     const int nType = netcommon::CStreamFrame::TypeOf(pFrame[5]);
     if (nType == kFrameAudio) {
-        if (nPayloadLength < kAudioHead) return;  // no room for the stamps
+        if (nPayloadLength < CAudioPort::kAudioFrameHead) return;  // no room for the stamps
         ++m_nAudioFrames;
         CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlayer != nullptr) {
-            FRAMIX_InputAudioData(m_hPlayer, pPayload + kAudioHead, nPayloadLength - kAudioHead,
-                                  static_cast<int>(netcommon::ReadU32(pPayload + 8)),
-                                  static_cast<int>(netcommon::ReadU32(pPayload + 12)));
-        }
-#endif
+        m_player.InputFrame(pPayload, nPayloadLength);
     } else if (nType == kFrameHeartbeat) {
         Heartbeat();
     } else if (nType == kFrameAudioHead) {
         ++m_nAudioHeads;
         CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlayer != nullptr) FRAMIX_InputAudioHead(m_hPlayer, pPayload, nPayloadLength);
-#endif
+        m_player.InputHead(pPayload, nPayloadLength);
     } else {
         netcommon::DebugTrace("OnRecvPack, unkown %d", nPayloadLength);
     }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "AudioPort.h"
 #include "IOChannel.h"
 #include "netcommon/NetLock.h"
-
-struct DecoderHandle;
 
 namespace streamora {
 
@@ -34,9 +33,8 @@ public:
 private:
     void ClosePlayer();
 
-    // guarded by m_playerLock
-    netcommon::CNetLock m_playerLock;
-    DecoderHandle* m_hPlayer = nullptr;
+    netcommon::CNetLock m_playerLock;  // guards m_player
+    CAudioPort m_player;
     std::atomic<int> m_nAudioFrames{0};
     std::atomic<int> m_nAudioHeads{0};
 };

@@ -6,20 +6,10 @@
 #include "RepackedFrame.h"
 #include "SessRTSP.h"
 #include "netcommon/Wire.h"
-#ifdef STREAMORA_WITH_FRAMIX
-#include "framix/framix.h"
-#endif
 
 namespace streamora {
 
 using netcommon::CNetAutoLock;
-
-namespace {
-
-constexpr int kOwnStreamBytes = 0x200000;
-constexpr int kFramixBufferFull = -7;
-
-}  // namespace
 
 CIORealPlay::CIORealPlay() {
     m_nKind = kKindLive;
@@ -35,7 +25,14 @@ CIORealPlay::~CIORealPlay() {
 }
 
 CMediaConn* CIORealPlay::CreateConnection() {
-    return NewOrNull<CSessRTSP>();
+    CSessRTSP* pSess = NewOrNull<CSessRTSP>();
+    if (pSess != nullptr) {
+        // The session calls it only while this channel holds it (under its owner lock).
+        pSess->SetFrameSink([this](const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) {
+            DeliverFrame(pData, nLength, nFrameType, nStampLow, nStampHigh);
+        });
+    }
+    return pSess;
 }
 
 void CIORealPlay::SetDataExCallback(void* pUser, RealDataCallback pfnCallback) {
@@ -54,20 +51,14 @@ void CIORealPlay::SetDisplayCallback(void* pUser, void* pfnCallback) {
     CNetAutoLock lock(&m_decLock);
     m_pDisplayUser = pUser;
     m_pfnDisplay = pfnCallback;
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlay != nullptr)
-        FRAMIX_SetDisplayCallBack(m_hPlay, pUser, reinterpret_cast<FRAMIX_DisplayCallback>(pfnCallback));
-#endif
+    if (m_decoder.IsOpen()) m_decoder.SetDisplayCallback(pUser, pfnCallback);
 }
 
 void CIORealPlay::SetUsrDataCallback(void* pUser, void* pfnCallback) {
     CNetAutoLock lock(&m_decLock);
     m_pUsrDataUser = pUser;
     m_pfnUsrData = pfnCallback;
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlay != nullptr)
-        FRAMIX_SetUsrDataBack(m_hPlay, pUser, reinterpret_cast<FRAMIX_UsrDataCallback>(pfnCallback));
-#endif
+    if (m_decoder.IsOpen()) m_decoder.SetUsrDataCallback(pUser, pfnCallback);
 }
 
 int CIORealPlay::StartRealPlay(HWND hWnd, int nMode) {
@@ -83,70 +74,42 @@ int CIORealPlay::StopRealPlay() {
     return 0;
 }
 
-void CIORealPlay::CloseOwnPlay() {
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlay != nullptr) FRAMIX_ClosePlayHandle(m_hPlay);
-#endif
-    m_hPlay = nullptr;
-}
-
 int CIORealPlay::StartView(HWND hWnd, int nMode) {
     CNetAutoLock lock(&m_decLock);
     if (hWnd == nullptr) return 0;
-    CloseOwnPlay();
-#ifdef STREAMORA_WITH_FRAMIX
-    DecoderHandle* hPlay = nullptr;
-    if (FRAMIX_OpenPlayHandle(nullptr, &hPlay) != 0 || hPlay == nullptr) return 0;
-    FRAMIX_OpenStream(hPlay, 0, 0, kOwnStreamBytes, nMode);
-    FRAMIX_SetPlayWnd(hPlay, hWnd);
-    FRAMIX_SetDisplayCallBack(hPlay, m_pDisplayUser, reinterpret_cast<FRAMIX_DisplayCallback>(m_pfnDisplay));
-    FRAMIX_SetDecCallBack(hPlay, m_pDecUser, reinterpret_cast<FRAMIX_DecCallback>(m_pfnDec));
-    FRAMIX_SetUsrDataBack(hPlay, m_pUsrDataUser, reinterpret_cast<FRAMIX_UsrDataCallback>(m_pfnUsrData));
-    m_hPlay = hPlay;
+    if (!m_decoder.Open(nMode)) return 0;
+    m_decoder.SetPlayWnd(hWnd);
+    m_decoder.SetDisplayCallback(m_pDisplayUser, m_pfnDisplay);
+    m_decoder.SetDecCallback(m_pDecUser, m_pfnDec);
+    m_decoder.SetUsrDataCallback(m_pUsrDataUser, m_pfnUsrData);
     m_bWaitKey = true;
-#else
-    (void)nMode;
-#endif
     return 0;
 }
 
 int CIORealPlay::StopView() {
     CNetAutoLock lock(&m_decLock);
-    CloseOwnPlay();
+    m_decoder.Close();
     return 0;
 }
 
 bool CIORealPlay::HasOwnPlay() {
     CNetAutoLock lock(&m_decLock);
-    return m_hPlay != nullptr;
+    return m_decoder.IsOpen();
 }
 
 int CIORealPlay::SetStreamMode(int nMode) {
     CNetAutoLock lock(&m_decLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_SetStreamMode(m_hPlay, nMode);
-#else
-    (void)nMode;
-    return 1;
-#endif
+    return m_decoder.SetStreamMode(nMode);
 }
 
 int CIORealPlay::SetDelayTime(int nMin, int nMax) {
     CNetAutoLock lock(&m_decLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_SetDelayTime(m_hPlay, nMin, nMax);
-#else
-    (void)nMin;
-    (void)nMax;
-    return 1;
-#endif
+    return m_decoder.SetDelayTime(nMin, nMax);
 }
 
 int CIORealPlay::AdjustedWndRect() {
     CNetAutoLock lock(&m_decLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlay != nullptr) FRAMIX_AdjustedWndRect(m_hPlay);
-#endif
+    if (m_decoder.IsOpen()) m_decoder.AdjustedWndRect();
     return 0;
 }
 
@@ -155,13 +118,9 @@ int CIORealPlay::PlaySound(int nOn) {
     if (nOn != 0) {
         m_bAudioRequested = false;
         m_bSound = true;
-#ifdef STREAMORA_WITH_FRAMIX
-        FRAMIX_PlaySound(m_hPlay);
-#endif
+        m_decoder.PlaySound(1);
     } else {
-#ifdef STREAMORA_WITH_FRAMIX
-        FRAMIX_StopSound(m_hPlay);
-#endif
+        m_decoder.PlaySound(0);
         m_bSound = false;
     }
     return 0;
@@ -169,36 +128,22 @@ int CIORealPlay::PlaySound(int nOn) {
 
 int CIORealPlay::SetVolume(int nVolume) {
     CNetAutoLock lock(&m_decLock);
-    if (m_hPlay == nullptr) return 1;
-#ifdef STREAMORA_WITH_FRAMIX
-    FRAMIX_SetVolume(m_hPlay, nVolume);
-#else
-    (void)nVolume;
-#endif
+    if (!m_decoder.IsOpen()) return 1;
+    m_decoder.SetVolume(nVolume);
     return 0;
 }
 
 int CIORealPlay::CaptureBMP(const char* pszPath) {
     CNetAutoLock lock(&m_decLock);
-    if (m_hPlay == nullptr) return 1;
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_CaptureBMP(m_hPlay, pszPath);
-#else
-    (void)pszPath;
-    return 1;
-#endif
+    if (!m_decoder.IsOpen()) return 1;
+    return m_decoder.CaptureBMP(pszPath);
 }
 
 int CIORealPlay::CaptureJPEG(const char* pszPath) {
     CNetAutoLock lock(&m_decLock);
-    if (m_hPlay == nullptr) return 1;
-#ifdef STREAMORA_WITH_FRAMIX
+    if (!m_decoder.IsOpen()) return 1;
     // The capture's own result: a failed capture is not reported as success.
-    return FRAMIX_CaptureJPEG(m_hPlay, pszPath);
-#else
-    (void)pszPath;
-    return 1;
-#endif
+    return m_decoder.CaptureJPEG(pszPath);
 }
 
 int CIORealPlay::PtzCtrl(int a, int b, int c) {
@@ -247,27 +192,21 @@ void CIORealPlay::OnTick() {
 
 void CIORealPlay::DeliverFrame(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) {
     if (pData == nullptr || nLength < 0) return;
-#ifdef STREAMORA_WITH_FRAMIX
     {
         CNetAutoLock lock(&m_decLock);
-        if (m_hPlay != nullptr) {
+        if (m_decoder.IsOpen()) {
             bool bFeed = true;
             if (m_bWaitKey) {
                 if (nFrameType == kFrameTypeOther) bFeed = false;
                 if (nFrameType == kFrameTypeKey) m_bWaitKey = false;
             }
-            if (bFeed) {
-                int nBackendType = 0;
-                FRAMIX_GetFrmType(nullptr, nFrameType, &nBackendType);
-                if (FRAMIX_InputFrameData(m_hPlay, pData, nLength, nBackendType, nStampLow, nStampHigh) ==
-                    kFramixBufferFull) {
-                    FRAMIX_ResetStream(m_hPlay);
-                    m_bWaitKey = true;
-                }
+            if (bFeed &&
+                m_decoder.InputFrame(pData, nLength, nFrameType, nStampLow, nStampHigh) == CDecoderPort::kBufferFull) {
+                m_decoder.ResetStream();
+                m_bWaitKey = true;
             }
         }
     }
-#endif
     DeliverData(pData, nLength, nFrameType, nStampLow, nStampHigh);
 
     CNetAutoLock lock(&m_dataExLock);

@@ -5,11 +5,10 @@
 #include <deque>
 #include <vector>
 
+#include "DecoderPort.h"
 #include "IOChannel.h"
 #include "netcommon/NetLock.h"
 #include "platform/WinTypes.h"
-
-struct DecoderHandle;
 
 namespace streamora {
 
@@ -64,11 +63,9 @@ protected:
     CMediaConn* CreateConnection() override;
 
 private:
-    void CloseOwnPlay();  // under m_decLock
-
     // guarded by m_decLock
     netcommon::CNetLock m_decLock;
-    DecoderHandle* m_hPlay = nullptr;
+    CDecoderPort m_decoder;
     bool m_bWaitKey = true;
     void* m_pDecUser = nullptr;
     void* m_pfnDec = nullptr;

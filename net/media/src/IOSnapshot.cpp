@@ -15,9 +15,9 @@ using netcommon::CNetAutoLock;
 
 namespace {
 constexpr size_t kSnapRecordSize = 364;
-constexpr int kFramePicture = 16;
-constexpr int kFrameEnd = 14;
-constexpr int kFrameError = 15;
+using netcommon::kFrameAllSent;
+using netcommon::kFrameData;  // a piece of the picture
+using netcommon::kFrameError;
 constexpr uint32_t kKindPicture = 3;
 constexpr size_t kPieceHead = 8;
 }  // namespace
@@ -61,7 +61,7 @@ int CIOSnapshot::BuildConnectRecord(uint8_t* pBuffer, size_t nCapacity) {
 void CIOSnapshot::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayload, int nPayloadLength) {
     const int nType = netcommon::CStreamFrame::TypeOf(pFrame[5]);
     switch (nType) {
-        case kFramePicture: {
+        case kFrameData: {
             if (nPayloadLength < static_cast<int>(kPieceHead)) return;  // no room for offset and kind
             if (netcommon::ReadU32(pPayload + 4) != kKindPicture) return;
             const uint32_t nOffset = netcommon::ReadU32(pPayload);
@@ -73,7 +73,7 @@ void CIOSnapshot::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayload, int
                 m_pfnSnap(pPayload + kPieceHead, static_cast<int>(nLength), static_cast<int>(nOffset), m_pSnapUser);
             return;
         }
-        case kFrameEnd:
+        case kFrameAllSent:
             if (!IsStopping()) ReportMessage(STREAMORA_REAL_MSG_FINISHED);
             OnFailure();  // no reconnect: sets the stopping flag and disconnects
             return;

@@ -9,24 +9,19 @@
 #include "platform/Time.h"
 #include "sockvat/sockvat.h"
 #include "streamora/streamora.h"
-#ifdef STREAMORA_WITH_FRAMIX
-#include "framix/framix.h"
-#endif
 
 namespace streamora {
 
 using netcommon::CNetAutoLock;
 
 namespace {
-constexpr int kFrameAudio = 4;
-constexpr int kFrameAudioHead = 12;
+using netcommon::kFrameAudio;
+using netcommon::kFrameAudioHead;
 constexpr size_t kAudioFrameHead = 24;  // stream-frame head and the 16-byte audio head
 
-#ifdef STREAMORA_WITH_FRAMIX
 void CaptureCallback(const void* pPcm, int nLength, void* pUser) {
     static_cast<CIOTalkback*>(pUser)->OnCapture(pPcm, nLength);
 }
-#endif
 }  // namespace
 
 CIOTalkback::CIOTalkback() {
@@ -42,28 +37,12 @@ CIOTalkback::~CIOTalkback() {
 }
 
 bool CIOTalkback::OpenCapture() {
-#ifdef STREAMORA_WITH_FRAMIX
     CNetAutoLock lock(&m_encLock);
-    if (m_hCapture == nullptr) FRAMIX_OpenAudioCapture(STREAMORA_GetDecHandle(0), &m_hCapture, this, &CaptureCallback);
-    return m_hCapture != nullptr;
-#else
-    return false;
-#endif
+    return m_microphone.OpenCapture(this, &CaptureCallback);
 }
 
 void CIOTalkback::OpenEncoder(uint32_t nCodec) {
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hEncoder != nullptr) FRAMIX_CloseAudioEncoder(m_hEncoder);
-    m_hEncoder = nullptr;
-    m_nHeadLength = 0;
-    if (FRAMIX_OpenAudioEncoder(STREAMORA_GetDecHandle(0), &m_hEncoder, static_cast<int>(nCodec)) != 0) return;
-    int nHead = static_cast<int>(sizeof m_head);
-    if (m_hEncoder != nullptr && FRAMIX_AudioEncoderHead(m_hEncoder, m_head, &nHead) == 0 && nHead > 0 &&
-        static_cast<size_t>(nHead) <= sizeof m_head)
-        m_nHeadLength = static_cast<size_t>(nHead);
-#else
-    (void)nCodec;
-#endif
+    m_nHeadLength = m_microphone.OpenEncoder(nCodec, m_head, sizeof m_head);
 }
 
 void CIOTalkback::SetHead(const uint8_t* pHead, size_t nLength) {
@@ -76,9 +55,7 @@ int CIOTalkback::StartTalkback() {
     if (!OpenCapture()) return 1;  // no microphone
     {
         CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlayer == nullptr) FRAMIX_OpenAudioPlayer(nullptr, &m_hPlayer);
-#endif
+        m_player.OpenPlayer();
     }
     const int nResult = Start(kRecvBufferBytes);
     // Only a started channel is ever stopped: the microphone and the player of a failed start go at once.
@@ -89,18 +66,10 @@ int CIOTalkback::StartTalkback() {
 void CIOTalkback::CloseDevices() {
     {
         CNetAutoLock lock(&m_encLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hCapture != nullptr) FRAMIX_CloseAudioCapture(m_hCapture);
-        if (m_hEncoder != nullptr) FRAMIX_CloseAudioEncoder(m_hEncoder);
-#endif
-        m_hCapture = nullptr;
-        m_hEncoder = nullptr;
+        m_microphone.Close();
     }
     CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlayer != nullptr) FRAMIX_CloseAudioPlayer(m_hPlayer);
-#endif
-    m_hPlayer = nullptr;
+    m_player.Close();
 }
 
 int CIOTalkback::StopTalkback() {
@@ -112,38 +81,22 @@ int CIOTalkback::StopTalkback() {
 
 int CIOTalkback::PlaySound(int nOn) {
     CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_PlayAudioSound(m_hPlayer, nOn);
-#else
-    (void)nOn;
-    return 1;
-#endif
+    return m_player.PlaySound(nOn);
 }
 
 int CIOTalkback::SetVolume(int nVolume) {
     CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_SetAudioVolume(m_hPlayer, nVolume);
-#else
-    (void)nVolume;
-    return 1;
-#endif
+    return m_player.SetVolume(nVolume);
 }
 
 void CIOTalkback::OnCapture(const void* pPcm, int nLength) {
-    uint32_t nEncoded = 0;
     uint8_t encoded[kAudioBufferBytes];
+    size_t nEncoded;
     {
         CNetAutoLock lock(&m_encLock);
-        if (m_hEncoder == nullptr || pPcm == nullptr || nLength <= 0) return;
-#ifdef STREAMORA_WITH_FRAMIX
-        int nOut = static_cast<int>(sizeof encoded);
-        if (FRAMIX_AudioEncoderFrame(m_hEncoder, pPcm, nLength, encoded, &nOut) != 0) return;  // block dropped
-        if (nOut <= 0 || static_cast<size_t>(nOut) > sizeof encoded) return;
-        nEncoded = static_cast<uint32_t>(nOut);
-#endif
+        nEncoded = m_microphone.Encode(pPcm, nLength, encoded, sizeof encoded);
     }
-    if (nEncoded > 0) QueueEncoded(encoded, nEncoded, GetTickCount() * 1000u);
+    if (nEncoded > 0) QueueEncoded(encoded, static_cast<uint32_t>(nEncoded), GetTickCount() * 1000u);
 }
 
 void CIOTalkback::QueueEncoded(const uint8_t* pData, uint32_t nLength, uint32_t nStampLow) {
@@ -160,9 +113,7 @@ void CIOTalkback::QueueEncoded(const uint8_t* pData, uint32_t nLength, uint32_t 
 void CIOTalkback::OnConnected() {
     {
         CNetAutoLock lock(&m_playerLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlayer != nullptr) FRAMIX_ResetAudioPlayer(m_hPlayer);
-#endif
+        m_player.ResetPlayer();
     }
     m_bHeadSent = false;
     m_queue.Reset();
@@ -210,19 +161,10 @@ void CIOTalkback::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayload, int
     const int nType = netcommon::CStreamFrame::TypeOf(pFrame[5]);
     CNetAutoLock lock(&m_playerLock);
     if (nType == kFrameAudio) {
-        if (nPayloadLength < 16) return;  // no room for the stamps
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlayer != nullptr)
-            FRAMIX_InputAudioData(m_hPlayer, pPayload + 16, nPayloadLength - 16,
-                                  static_cast<int>(netcommon::ReadU32(pPayload + 8)),
-                                  static_cast<int>(netcommon::ReadU32(pPayload + 12)));
-#endif
+        m_player.InputFrame(pPayload, nPayloadLength);  // one shorter than its head has no room for the stamps
     } else if (nType == kFrameAudioHead) {
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlayer != nullptr) FRAMIX_InputAudioHead(m_hPlayer, pPayload, nPayloadLength);
-#endif
+        m_player.InputHead(pPayload, nPayloadLength);
     }
-    (void)pPayload;
 }
 
 }  // namespace streamora

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "AudioFrameQueue.h"
+#include "AudioPort.h"
 #include "IOChannel.h"
 #include "netcommon/NetLock.h"
-
-struct DecoderHandle;
 
 namespace streamora {
 
@@ -16,7 +15,8 @@ namespace streamora {
 // goes to the device as frames 4 behind one head frame 12; the device's audio (frames 12 and 4) plays on an
 // audio player. Encoded frames wait in a bounded queue and leave in batches of four or five per tick.
 //
-// Locks: m_encLock guards the encoder, the head and the capture path; m_playerLock the player. Never both.
+// Locks: m_encLock guards the microphone (capture and encoder), the head and the capture path; m_playerLock the
+// player. Never both.
 class CIOTalkback : public CIOChannel {
 public:
     static constexpr int kRecvBufferBytes = 10240;
@@ -54,15 +54,12 @@ protected:
 
     // guarded by m_encLock
     netcommon::CNetLock m_encLock;
-    DecoderHandle* m_hCapture = nullptr;
-    DecoderHandle* m_hEncoder = nullptr;
+    CAudioPort m_microphone;
     uint8_t m_head[kAudioBufferBytes] = {};
     size_t m_nHeadLength = 0;
-    uint8_t m_encoded[kAudioBufferBytes] = {};
 
-    // guarded by m_playerLock
-    netcommon::CNetLock m_playerLock;
-    DecoderHandle* m_hPlayer = nullptr;
+    netcommon::CNetLock m_playerLock;  // guards m_player
+    CAudioPort m_player;
 
     std::atomic<bool> m_bHeadSent{false};
     CAudioFrameQueue m_queue;

@@ -7,10 +7,9 @@
 #include "FileRecord.h"
 #include "IDataRecv.h"
 #include "netcommon/CtrlHeader.h"
-#include "netcommon/NetRequest.h"
+#include "netcommon/DataServer.h"
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetTiming.h"
-#include "netcommon/ServerAddrRecord.h"
 #include "netcommon/Wire.h"
 
 namespace streamora {
@@ -87,17 +86,12 @@ int CISrvSrchFile::RequestStep(int* pSocket, bool* pRetry) {
     const int nSub = RequestSubType(m_nSearchType, m_nSearchParam);
     // Without a valid sub type there is no request the server could answer.
     if (nSub < 0) return kTransErrRequest;
-    const NetTiming timing = GetNetTiming();
     int s = kNoSocket;
     if (m_bUseAddrRequest) {
-        const auto record = ServerAddrRecord::Parse(std::span<const uint8_t>(AddrRecord() + 4, kServerAddrRecordSize));
-        if (!record) return kTransErrRequest;
-        std::vector<std::string> list;
-        BuildServerAddrList(list, *record, ServerAddress());
-        if (ConnectToAny(&s, list, record->port, &Thread()) != 0) return kTransErrRequest;
+        if (ConnectToAddrReply(AddrRecord(), ServerAddress(), &Thread(), &s) != 0) return kTransErrRequest;
     } else {
         const std::string address = ServerAddress();
-        if (ConnectToHost(&s, address.c_str(), ServerPort(), timing.oneShotConnectMs, Thread().StopFd()) != 0) {
+        if (ConnectToHost(&s, address.c_str(), ServerPort(), GetNetTiming().oneShotConnectMs, Thread().StopFd()) != 0) {
             return kTransErrRequest;
         }
     }
@@ -105,32 +99,18 @@ int CISrvSrchFile::RequestStep(int* pSocket, bool* pRetry) {
     CCtrlHeader::Build(request, kMainSearch, static_cast<uint16_t>(nSub), kRequestSize, SessionText().c_str(), 0);
     std::memset(request + 44, 0, 4);
     BuildBody(request + kCtrlHeaderSize);
-    if (SendAll(s, request, sizeof request, timing.dataSendMs, Thread().StopFd()) != static_cast<int>(sizeof request)) {
-        CloseSocket(s);
-        return kTransErrRequest;
-    }
-    uint8_t header[kCtrlHeaderSize];
-    size_t got = 0;
-    while (got < sizeof header) {
-        const int n = RecvWithTimeout(s, header + got, sizeof header - got, timing.dataReplyMs, Thread().StopFd());
-        if (n <= 0) {
-            CloseSocket(s);
-            return kTransErrRequest;
-        }
-        got += static_cast<size_t>(n);
-    }
-    if (!CCtrlHeader::IsReply(header, kMainSearch, static_cast<uint16_t>(nSub + 1))) {
-        CloseSocket(s);
-        return kTransErrRequest;
-    }
-    const uint8_t result = header[4];
-    if (result == 0) {
+    DataHandshake handshake;
+    handshake.mainType = kMainSearch;
+    handshake.replySubType = static_cast<uint16_t>(nSub + 1);
+    uint8_t reply[kCtrlHeaderSize];
+    bool bRefused = false;
+    const int nResult = RunDataHandshake(s, request, handshake, &Thread(), reply, &bRefused);
+    if (nResult == 0) {
         *pSocket = s;
         return 0;
     }
-    CloseSocket(s);
-    *pRetry = result == kTransErrBusy;
-    return result;
+    *pRetry = bRefused && nResult == kTransErrBusy;
+    return nResult;
 }
 
 void CISrvSrchFile::OnData(const uint8_t* pPayload, const uint8_t* pData, int nLength) {

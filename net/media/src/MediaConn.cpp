@@ -255,7 +255,7 @@ int CMediaConn::SendBytes(const uint8_t* pData, size_t nLength) {
 }
 
 int CMediaConn::SendStop() {
-    SendFrame(kFrameStop, nullptr, 0);
+    SendFrame(netcommon::kFrameClientClose, nullptr, 0);
     return 1;
 }
 

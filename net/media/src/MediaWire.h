@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "netcommon/CtrlHeader.h"
+#include "netcommon/FrameTypes.h"
 
 namespace streamora {
 
@@ -39,10 +40,9 @@ constexpr size_t kDeviceIdMaxChars = 31;
 
 constexpr size_t kConnectReplySize = netcommon::kCtrlHeaderSize;
 
-// Stream frame types of the media connection.
-constexpr int kFrameStatus = 5;
-constexpr int kFrameHeartbeat = 6;
-constexpr int kFrameStop = 8;
+// Stream frames of the media connection (FrameTypes.h).
+using netcommon::kFrameHeartbeat;
+using netcommon::kFrameStatus;
 
 // Channel kinds (first dword of the address request body).
 constexpr uint32_t kKindLive = 1;

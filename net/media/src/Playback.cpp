@@ -11,9 +11,6 @@
 #include "netcommon/NetUtil.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
-#ifdef STREAMORA_WITH_FRAMIX
-#include "framix/framix.h"
-#endif
 
 namespace streamora {
 
@@ -24,10 +21,10 @@ using netcommon::WriteU32;
 namespace {
 constexpr uint32_t kRequestPlayback = 5;
 constexpr size_t kPlaybackRecordSize = 364;
-constexpr int kFrameEnd = 14;
-constexpr int kFrameError = 15;
-constexpr int kFrameData = 16;
-constexpr int kFrameControl = 21;
+using netcommon::kFrameAllSent;
+using netcommon::kFrameControl;
+using netcommon::kFrameData;
+using netcommon::kFrameError;
 constexpr uint32_t kControlIFrame = 1;
 constexpr uint32_t kControlSeek = 2;
 constexpr int kRecvBufferBytes = 307200;
@@ -92,10 +89,7 @@ void CPlayback::Prepare(const SearchFileRecord& record, int nA, int nPosition, i
 
 void CPlayback::CloseDecoder() {
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlay != nullptr) FRAMIX_ClosePlayHandle(m_hPlay);
-#endif
-    m_hPlay = nullptr;
+    m_decoder.Close();
 }
 
 int CPlayback::StartPlay(const SearchFileRecord& record, int nA, unsigned nBeginMs, int nC, int nIFrame, HWND hWnd,
@@ -105,23 +99,11 @@ int CPlayback::StartPlay(const SearchFileRecord& record, int nA, unsigned nBegin
     m_bDownload = false;
     {
         CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (hWnd != nullptr) {
-            if (m_hPlay != nullptr) FRAMIX_ClosePlayHandle(m_hPlay);
-            m_hPlay = nullptr;
-            if (FRAMIX_OpenPlayHandle(nullptr, &m_hPlay) == 0 && m_hPlay != nullptr) {
-                FRAMIX_OpenStream(m_hPlay, 0, 0, 0x200000, nMode);
-                FRAMIX_SetStreamMode(m_hPlay, 1);
-                FRAMIX_SetPlayWnd(m_hPlay, hWnd);
-                FRAMIX_SetPlayIFrame(m_hPlay, nIFrame);
-            } else {
-                m_hPlay = nullptr;
-            }
+        if (hWnd != nullptr && m_decoder.Open(nMode)) {
+            m_decoder.SetStreamMode(1);
+            m_decoder.SetPlayWnd(hWnd);
+            m_decoder.SetPlayIFrame(nIFrame);
         }
-#else
-        (void)hWnd;
-        (void)nMode;
-#endif
     }
     if (!m_buffer.OpenTemp()) {
         CloseDecoder();
@@ -219,7 +201,7 @@ void CPlayback::OnRecvPack(const uint8_t* pFrame, const uint8_t* pPayload, int n
         case kFrameHeartbeat:
             Heartbeat();
             break;
-        case kFrameEnd:
+        case kFrameAllSent:
             if (!IsStopping() && !m_bServerFinished.load()) ReportMessage(STREAMORA_REAL_MSG_FINISHED);
             m_bServerFinished = true;
             break;
@@ -246,7 +228,7 @@ void CPlayback::OnVodData(const uint8_t* pPayload, int nPayloadLength) {
     // The length field may not claim more than the frame carries.
     const int nLength =
         static_cast<int>(std::min<uint64_t>(nDeclared, static_cast<uint64_t>(nPayloadLength) - kVodHeadSize));
-    if (nKind == 2) {
+    if (nKind == kFrameTypeFileInfo) {
         if (nLength < static_cast<int>(kFileInfoSize)) return;
         const uint64_t nBase = static_cast<uint64_t>(ReadU32(pData + 24)) | static_cast<uint64_t>(ReadU32(pData + 28))
                                                                                 << 32;
@@ -255,11 +237,9 @@ void CPlayback::OnVodData(const uint8_t* pPayload, int nPayloadLength) {
         if (m_buffer.HasFile()) m_buffer.UpdateFileInfo(pData);
         return;
     }
-    if (nKind == 1) {
+    if (nKind == kFrameTypeHead) {
         CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlay != nullptr) FRAMIX_InputFrameData(m_hPlay, pData, nLength, 1, 0, 0);
-#endif
+        if (m_decoder.IsOpen()) m_decoder.InputFrame(pData, nLength, kFrameTypeHead, 0, 0);
         return;
     }
     if (nStamp != 0) m_nLastStamp = nStamp;
@@ -278,7 +258,7 @@ void CPlayback::OnVodData(const uint8_t* pPayload, int nPayloadLength) {
     bool bOwnDecoder;
     {
         CNetAutoLock lock(&m_decoderLock);
-        bOwnDecoder = m_hPlay != nullptr;
+        bOwnDecoder = m_decoder.IsOpen();
     }
     if (bOwnDecoder) {
         m_buffer.AddFrameInfo(pData, nLength, nKind, nStamp);
@@ -305,9 +285,7 @@ void CPlayback::OnTick() {
             m_buffer.Reset();
             {
                 CNetAutoLock decoder(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-                if (m_hPlay != nullptr) FRAMIX_ResetStream(m_hPlay);
-#endif
+                if (m_decoder.IsOpen()) m_decoder.ResetStream();
             }
             SendControl(kControlSeek, static_cast<uint32_t>(m_nPosition.load()));
             m_bSeekPending = false;
@@ -333,19 +311,14 @@ void CPlayback::Feed() {
         bReady = false;
     }
     int nFed = 0;
-    int nHeld = 0;
-#ifdef STREAMORA_WITH_FRAMIX
-    if (m_hPlay != nullptr) FRAMIX_GetVideoFrameNum(m_hPlay, &nHeld);
-    if (bReady && m_hPlay != nullptr && nHeld <= 9) {
+    const int nHeld = m_decoder.VideoFrames();
+    if (bReady && m_decoder.IsOpen() && nHeld <= 9) {
         nFed = m_buffer.ReadFrames(10, [&](const uint8_t* pData, int nLength, int nFrameType, uint64_t nStamp) {
-            int nBackend = nFrameType;
-            FRAMIX_GetFrmType(nullptr, nFrameType, &nBackend);
             m_nFedStamp = nStamp;
-            FRAMIX_InputFrameData(m_hPlay, pData, nLength, nBackend, static_cast<int>(static_cast<uint32_t>(nStamp)),
-                                  static_cast<int>(static_cast<uint32_t>(nStamp >> 32)));
+            m_decoder.InputFrame(pData, nLength, nFrameType, static_cast<int>(static_cast<uint32_t>(nStamp)),
+                                 static_cast<int>(static_cast<uint32_t>(nStamp >> 32)));
         });
     }
-#endif
     if (nFed == 0 && nHeld == 0 && !m_bPaused.load()) {
         if (m_bServerFinished.load()) {
             m_bDrained = true;
@@ -360,19 +333,13 @@ void CPlayback::Feed() {
 int CPlayback::Pause(int nPause) {
     m_bPaused = nPause != 0;
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    FRAMIX_Pause(m_hPlay, nPause);
-#endif
+    m_decoder.Pause(nPause);
     return 0;
 }
 
 int CPlayback::SetPlayRate(int nRate) {
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    FRAMIX_SetPlayRate(m_hPlay, nRate);
-#else
-    (void)nRate;
-#endif
+    m_decoder.SetPlayRate(nRate);
     return 0;
 }
 
@@ -380,9 +347,7 @@ int CPlayback::SetPlayIFrame(int nOn) {
     m_nIFrame = nOn;
     m_bIFrameChanged = true;
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    FRAMIX_SetPlayIFrame(m_hPlay, nOn);
-#endif
+    m_decoder.SetPlayIFrame(nOn);
     return 0;
 }
 
@@ -394,9 +359,7 @@ int CPlayback::SetPlayTime(int nMs) {
     if (nBase == 0 && !m_bInfoReceived.load()) return 1;
     const uint64_t nTarget = nBase + static_cast<uint64_t>(std::max(nMs, 0)) * 1000;
     if (m_buffer.SeekInside(nTarget)) {
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlay != nullptr) FRAMIX_ResetStream(m_hPlay);
-#endif
+        if (m_decoder.IsOpen()) m_decoder.ResetStream();
         return 0;
     }
     m_nPosition = nMs;
@@ -417,12 +380,10 @@ int CPlayback::GetPlayTime(int* pMs) {
             return 0;
         }
     }
-    int nStamp = 0;
+    int nStamp;
     {
         CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-        if (m_hPlay != nullptr) FRAMIX_GetPlayStamp(m_hPlay, &nStamp);
-#endif
+        nStamp = m_decoder.PlayStamp();
     }
     const uint64_t nBase = m_nBaseStamp.load();
     if (nStamp != 0) {
@@ -463,45 +424,24 @@ int CPlayback::GetDownTime(int* pMs) {
 
 int CPlayback::PlaySound(int nOn) {
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    if (nOn != 0) {
-        FRAMIX_PlaySound(m_hPlay);
-    } else {
-        FRAMIX_StopSound(m_hPlay);
-    }
-#else
-    (void)nOn;
-#endif
+    m_decoder.PlaySound(nOn);
     return 0;
 }
 
 int CPlayback::SetVolume(int nVolume) {
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    FRAMIX_SetVolume(m_hPlay, nVolume);
-#else
-    (void)nVolume;
-#endif
+    m_decoder.SetVolume(nVolume);
     return 0;
 }
 
 int CPlayback::CaptureBMP(const char* pszPath) {
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_CaptureBMP(m_hPlay, pszPath);
-#else
-    (void)pszPath;
-    return 1;
-#endif
+    return m_decoder.CaptureBMP(pszPath);
 }
 
 int CPlayback::AdjustedWndRect() {
     CNetAutoLock lock(&m_decoderLock);
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_AdjustedWndRect(m_hPlay);
-#else
-    return 1;
-#endif
+    return m_decoder.AdjustedWndRect();
 }
 
 }  // namespace streamora

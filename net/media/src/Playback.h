@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "DecoderPort.h"
 #include "IOChannel.h"
 #include "PlayBuffer.h"
 #include "netcommon/NetLock.h"
 #include "platform/WinTypes.h"
-
-struct DecoderHandle;
 
 namespace streamora {
 
@@ -88,8 +87,8 @@ private:
     bool m_bSeeking = false;
     uint64_t m_nSeekTarget = 0;
 
-    netcommon::CNetLock m_decoderLock;  // guards the own play handle and the feeding
-    DecoderHandle* m_hPlay = nullptr;
+    netcommon::CNetLock m_decoderLock;  // guards the own decoder and the feeding
+    CDecoderPort m_decoder;
 
     CPlayBuffer m_buffer;
     std::vector<uint8_t> m_repack;  // receive path only

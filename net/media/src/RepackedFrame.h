@@ -1,19 +1,15 @@
 #pragma once
 
-// The stream's frame types and the repackaged frame: the layout of the repackaged-frame callback of live video
-// and of the frames in a record file downloaded through playback.
+// The repackaged frame: the layout of the repackaged-frame callback of live video and of the frames in a record
+// file downloaded through playback. Frames are typed by the frame-type codes of FrameTypes.h.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace streamora {
+#include "netcommon/FrameTypes.h"
 
-constexpr int kFrameTypeHead = 1;
-constexpr int kFrameTypeKey = 0x63643000;
-constexpr int kFrameTypeOther = 0x63643100;
-constexpr int kFrameTypeAudio = 0x63643230;
-constexpr int kFrameTypeData = 0x63643939;
+namespace streamora {
 
 // Repackages a frame into buffer: a 32-byte head for video (type, length, stamp halves at 16), 16 bytes for
 // audio (type, length, stamp halves at 8) and data (type, length), then the data. The length field is nLength,

@@ -242,7 +242,7 @@ void CRtpH264Depack::FinishFrame(const FrameSink& sink) {
         m_bNeedSync = true;
         return;
     }
-    sink(frame.data(), frame.size(), bKey ? kKeyFrame : kOtherFrame, m_nStampLow, m_nStampHigh);
+    sink(frame.data(), frame.size(), bKey ? kFrameTypeKey : kFrameTypeOther, m_nStampLow, m_nStampHigh);
 }
 
 }  // namespace streamora

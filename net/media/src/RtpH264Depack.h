@@ -5,14 +5,16 @@
 #include <functional>
 #include <vector>
 
+#include "netcommon/FrameTypes.h"
+
 namespace streamora {
 
 // Turns the RTP packets of one H.264 track (RFC 6184: single units, STAP-A aggregates, FU-A fragments) into
 // whole frames with 00 00 00 01 start codes. A frame is an access unit: it ends at a packet with the marker
 // bit, or when a packet with another RTP time stamp begins. It is typed by its first slice unit (IDR: key
-// frame, other slice: other frame); units without a slice (parameter sets, SEI) are kept and put in front of
-// the next frame, access-unit delimiters are dropped, and a key frame without parameter sets of its own gets
-// the last ones seen (in band or from the SDP's sprop-parameter-sets).
+// frame, other slice: other frame, FrameTypes.h); units without a slice (parameter sets, SEI) are kept and put in front
+// of the next frame, access-unit delimiters are dropped, and a key frame without parameter sets of its own gets the
+// last ones seen (in band or from the SDP's sprop-parameter-sets).
 //
 // After a reset and after a lost packet (sequence gap), frames are dropped until a key frame whose parameter
 // sets are known. The stamp of a frame is the two little-endian words at packet bytes 4-7 (low) and 8-11
@@ -21,9 +23,6 @@ namespace streamora {
 // Not thread-safe: one connection's receive path uses it.
 class CRtpH264Depack {
 public:
-    // Frame type codes handed to the sink.
-    static constexpr int kKeyFrame = 0x63643000;
-    static constexpr int kOtherFrame = 0x63643100;
     // Largest frame kept; a bigger one is dropped and the depacketizer waits for the next key frame.
     static constexpr size_t kMaxFrameBytes = 0x200000;
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "IOChannel.h"
-#include "IORealPlay.h"
 #include "MediaLog.h"
 #include "MediaManager.h"
 #include "RtspText.h"
@@ -463,13 +462,13 @@ void CSessRTSP::Dispatch(int nChannel, const uint8_t* pPacket, size_t nLength) {
         int nType;
         switch (pPacket[1] & 0x7F) {
             case 97:
-                nType = 0x63643230;
+                nType = kFrameTypeAudio;
                 break;
             case 98:
-                nType = 0x63643939;
+                nType = kFrameTypeData;
                 break;
             case 99:
-                nType = 1;
+                nType = kFrameTypeHead;
                 break;
             default:
                 return;
@@ -496,8 +495,8 @@ void CSessRTSP::OnVideoFrame(const uint8_t* pData, size_t nLength, int nFrameTyp
 
 void CSessRTSP::Deliver(const uint8_t* pData, int nLength, int nFrameType, uint32_t nStampLow, uint32_t nStampHigh) {
     CNetAutoLock owner(&OwnerLock());
-    if (auto* pOwner = dynamic_cast<CIORealPlay*>(Owner())) {
-        pOwner->DeliverFrame(pData, nLength, nFrameType, static_cast<int>(nStampLow), static_cast<int>(nStampHigh));
+    if (Owner() != nullptr && m_frameSink) {
+        m_frameSink(pData, nLength, nFrameType, static_cast<int>(nStampLow), static_cast<int>(nStampHigh));
     }
 }
 

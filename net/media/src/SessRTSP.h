@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,17 +23,28 @@ namespace streamora {
 // (the platform's own URL with "/" otherwise), only tracks the SDP names are set up, and the SDP's
 // sprop-parameter-sets feed the depacketizer.
 //
+// Whole frames go to the frame sink that the channel gives the session, called under the owner lock while a
+// channel holds the session.
+//
 // Threads: OnConnSuc on a pool thread of the connect step, ProcRecvData on the connection pool's threads (never
 // two at once), SetParameter on the channel's tick. m_sessionLock (a leaf) guards what they share: the CSeq
-// counter, the pending requests, the URL and the session id. Everything else belongs to the receive path.
+// counter, the pending requests, the URL and the session id. Everything else belongs to the receive path; the
+// frame sink is set before the session is used.
 class CSessRTSP : public CMediaConn {
 public:
     // The User-Agent of every request.
     static constexpr const char* kUserAgent = "Geotrovix (6.1.0.1 2012-06-14)";
     static constexpr size_t kRecvBufferBytes = 102400;
 
+    // A whole frame: data, length, frame type (FrameTypes.h), stamp halves.
+    using FrameSink =
+        std::function<void(const uint8_t* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh)>;
+
     CSessRTSP();
     ~CSessRTSP() override;
+
+    // Before the session is used.
+    void SetFrameSink(FrameSink sink) { m_frameSink = std::move(sink); }
 
     void OnConnSuc() override;
     int SendStop() override;
@@ -87,6 +99,8 @@ private:
     std::map<uint32_t, Pending> m_pending;
     std::string m_url;
     std::string m_sessionId;
+
+    FrameSink m_frameSink;
 
     // receive path (and Prepare before the first request)
     std::vector<uint8_t> m_buffer;

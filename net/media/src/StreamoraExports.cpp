@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "DecoderPort.h"
 #include "IOChannel.h"
 #include "LibraryEntry.h"
 #include "MediaHandle.h"
@@ -8,9 +9,6 @@
 #include "sockvat/sockvat.h"
 #include "streamora/streamora.h"
 #include "workvat/workvat.h"
-#ifdef STREAMORA_WITH_FRAMIX
-#include "framix/framix.h"
-#endif
 
 namespace streamora {
 namespace {
@@ -66,9 +64,7 @@ using namespace streamora;
 int STREAMORA_Initialize(int nValue) {
     std::lock_guard<std::mutex> lock(g_lifeLock);
     if (g_bStarted) return 0;
-#ifdef STREAMORA_WITH_FRAMIX
-    FRAMIX_Initialize(nValue);
-#endif
+    CDecoderPort::StartLibrary(nValue);
     SOCKVAT_Initialize();
     SOCKVAT_StartSockvat(kSockvatIdleBuffers, kSockvatMaxConns);
     WORKVAT_Initialize();
@@ -88,9 +84,7 @@ int STREAMORA_UnInitialize(void) {
     if (!g_bStarted) return 0;
     // The timed snapshots leave the pool (their shots stopped) while it still runs.
     if (CSnapTimer* pTimer = CSnapTimer::GetInstance()) pTimer->StopAll();
-#ifdef STREAMORA_WITH_FRAMIX
-    FRAMIX_UnInitialize(nullptr);
-#endif
+    CDecoderPort::StopLibrary();
     SOCKVAT_StopSockvat();
     SOCKVAT_UnInitialize();
     CMediaManager* pManager = CMediaManager::GetInstance();
@@ -106,11 +100,7 @@ int STREAMORA_UnInitialize(void) {
 }
 
 void* STREAMORA_GetDecHandle(int) {
-#ifdef STREAMORA_WITH_FRAMIX
-    return FRAMIX_GetDecHandle();
-#else
-    return nullptr;
-#endif
+    return CDecoderPort::PublishedDecoder();
 }
 
 int STREAMORA_SetDirSvr(const char* pszAddr, int nPort) {

@@ -178,22 +178,22 @@ std::optional<DownFrameHead> ParseDownFrameHead(std::span<const uint8_t> in) {
     if (head.frame.length > kRecMaxFrameBytes) return std::nullopt;
     size_t stampAt = 0;
     switch (ReadU32(p)) {  // the stream's frame types, numbered as the back-end numbers them
-        case 0x63643000:
+        case kFrameTypeKey:
             head.frame.type = kReelvoraFrameVideoKey;
             head.headBytes = 32;
             stampAt = 16;
             break;
-        case 0x63643100:
+        case kFrameTypeOther:
             head.frame.type = kReelvoraFrameVideo;
             head.headBytes = 32;
             stampAt = 16;
             break;
-        case 0x63643230:
+        case kFrameTypeAudio:
             head.frame.type = kReelvoraFrameAudio;
             head.headBytes = 16;
             stampAt = 8;
             break;
-        case 0x63643939:
+        case kFrameTypeData:
             head.frame.type = kReelvoraFrameData;
             head.headBytes = 16;
             break;

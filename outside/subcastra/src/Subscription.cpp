@@ -15,8 +15,8 @@ namespace subcastra {
 namespace {
 constexpr uint8_t kMainSubscribe = 8;
 constexpr uint16_t kSubSubscribe = 1;
-constexpr int kFrameHeartbeat = 6;
-constexpr int kFrameData = 16;
+using netcommon::kFrameData;
+using netcommon::kFrameHeartbeat;
 constexpr DWORD kConnectMs = 5000;
 constexpr DWORD kWaitStepMs = 100;
 constexpr size_t kReadBytes = 5840;

@@ -12,6 +12,7 @@
 
 #include "BackendDecoder.h"
 #include "framix/framix.h"
+#include "netcommon/FrameTypes.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ TEST(FramixInitialize, SecondCallReturnsTheSameDecoderAndTheDirectoryStays) {
 TEST(FramixFrameTypes, MapsStreamTypesToBackendTypes) {
     void* decoder = FRAMIX_Initialize(0);
     const std::vector<std::pair<uint32_t, uint32_t>> cases = {
-        {1, 1},
-        {2, 2},
-        {0x63643000, 0x63643030},
-        {0x63643100, 0x63643130},
-        {0x63643230, 0x63643230},
-        {0x63643939, 0x63643930},
-        {5, 0x63643939},
-        {0x63643030, 0x63643939},
+        {kFrameTypeHead, kReelvoraFrameHead},
+        {kFrameTypeFileInfo, kFrameTypeFileInfo},
+        {kFrameTypeKey, kReelvoraFrameVideoKey},
+        {kFrameTypeOther, kReelvoraFrameVideo},
+        {kFrameTypeAudio, kReelvoraFrameAudio},
+        {kFrameTypeData, kReelvoraFrameData},
+        {5, kReelvoraFrameOther},                       // unknown
+        {kReelvoraFrameVideoKey, kReelvoraFrameOther},  // a back-end type is no frame-type code
     };
     for (const auto& [in, out] : cases) {
         int mapped = 0;

@@ -131,6 +131,14 @@ TEST_F(ChannelTest, ConnectResultsGiveTheirMessages) {
                  {3, STREAMORA_MSG_CONNECT_REFUSED_3},
                  {5, STREAMORA_MSG_CONNECT_REFUSED_5},
                  {9, STREAMORA_REAL_MSG_UNKNOW}};
+    // The answers are what this test is about, not their time-outs: on a loaded machine an answer may come
+    // later than a scaled wait, and the channel would report the time-out instead.
+    streamora::MediaTiming timing = streamora::GetMediaTiming();
+    const streamora::MediaTiming full;
+    timing.addrRetryMs = full.addrRetryMs;
+    timing.connectAddrMs = full.connectAddrMs;
+    timing.connectReplyMs = full.connectReplyMs;
+    streamora::SetMediaTiming(timing);
     for (const auto& c : cases) {
         CMediaServer::Script script;
         script.result = c.result;

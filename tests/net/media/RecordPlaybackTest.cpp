@@ -22,7 +22,7 @@ using platsim::CRecordServer;
 constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
 constexpr uint64_t kBase = 1397782800000000ull;  // microseconds
 constexpr uint32_t kFrameUs = 40000;
-constexpr int kKey = 0x63643000;
+constexpr int kKey = kFrameTypeKey;
 
 // What a playback channel's message callback saw.
 class CCodes {

@@ -406,7 +406,7 @@ void CDataServer::FinishSend(int connection, Live& live) {
             std::vector<uint8_t> payload(kUploadResultBody, 0);
             WriteU32(&payload[0], m_script.uploadResult);
             WriteText(&payload[8], 260, name, 259);
-            frames.push_back(Frame(18, payload));
+            frames.push_back(Frame(kFrameUploadResult, payload));
         } else {
             for (const auto& [total, done] : m_script.progress)
                 frames.push_back(Frame(kFrameUploadProgress, Words({total, done})));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "netcommon/CtrlHeader.h"
+#include "netcommon/LoginCodes.h"
 #include "netcommon/Md5.h"
 #include "netcommon/ServerAddrRecord.h"
 #include "netcommon/Wire.h"
@@ -12,7 +13,6 @@ namespace platsim {
 using namespace netcommon;
 
 namespace {
-constexpr uint8_t kMainLogin = 1;
 constexpr size_t kLoginRequestSize = 468;
 constexpr size_t kAcceptReplySize = 96;
 constexpr size_t kRedirectReplySize = 294;
@@ -111,7 +111,7 @@ int CDirectoryServer::LoginCount() const {
 
 std::vector<uint8_t> CDirectoryServer::BuildLoginReply(uint8_t result, uint16_t sequence, const std::string& session) {
     std::vector<uint8_t> reply(kAcceptReplySize, 0);
-    CCtrlHeader::Build(reply.data(), kMainLogin, 2, kAcceptReplySize, nullptr, sequence);
+    CCtrlHeader::Build(reply.data(), kMainLogin, kSubLoginReply, kAcceptReplySize, nullptr, sequence);
     reply[4] = result;
     SetSessionField(reply.data(), session);
     WriteText(&reply[52], 44, session, 44);
@@ -122,8 +122,8 @@ std::vector<uint8_t> CDirectoryServer::BuildRedirectReply(uint16_t sequence, con
                                                           const std::string& first, const std::string& second,
                                                           const std::string& third, uint16_t port, uint16_t version) {
     std::vector<uint8_t> reply(kRedirectReplySize, 0);
-    CCtrlHeader::Build(reply.data(), kMainLogin, 2, kRedirectReplySize, nullptr, sequence);
-    reply[4] = 8;
+    CCtrlHeader::Build(reply.data(), kMainLogin, kSubLoginReply, kRedirectReplySize, nullptr, sequence);
+    reply[4] = kLoginRedirect;
     SetSessionField(reply.data(), session);
     WriteText(&reply[52], 44, session, 44);
     ServerAddrRecord{first, second, third, port}.Write(&reply[96]);
@@ -171,24 +171,24 @@ void CDirectoryServer::OnDatagram(CUdpListener& listener, std::span<const uint8_
     }
     if (header->m_mainType != kMainLogin) return;
     switch (header->m_subType) {
-        case 1:
+        case kSubLogin:
             HandleLogin(listener, datagram, from, header->m_sequence);
             break;
-        case 3: {
+        case kSubLogout: {
             std::lock_guard<std::mutex> lock(m_lock);
             m_client.reset();
             m_clientUser.clear();
             m_sessions.erase(header->m_session);
             break;
         }
-        case 5: {
+        case kSubHeartbeat: {
             {
                 // Only a session this server handed out is kept alive: after a restart it knows none.
                 std::lock_guard<std::mutex> lock(m_lock);
                 if (m_sessions.count(header->m_session) == 0) break;
             }
             std::vector<uint8_t> answer(kCtrlHeaderSize, 0);
-            CCtrlHeader::Build(answer.data(), kMainLogin, 5, kCtrlHeaderSize, nullptr, header->m_sequence);
+            CCtrlHeader::Build(answer.data(), kMainLogin, kSubHeartbeat, kCtrlHeaderSize, nullptr, header->m_sequence);
             SetSessionField(answer.data(), header->m_session);
             listener.SendTo(answer, from);
             break;
@@ -215,8 +215,8 @@ void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8
     }
     const std::string user = ReadText(&datagram[144], 32);
     const uint8_t result = JudgeUser(user, ReadText(&datagram[176], 256));
-    const std::string session = result == 0 ? NewSession() : std::string();
-    if (result == 0) {
+    const std::string session = result == kLoginAccepted ? NewSession() : std::string();
+    if (result == kLoginAccepted) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_client = from;
         m_clientUser = user;
@@ -233,10 +233,10 @@ namespace platsim {
 
 uint8_t CDirectoryServer::JudgeUser(const std::string& name, const std::string& digest) const {
     const User* user = m_fleet != nullptr ? m_fleet->FindUser(name) : nullptr;
-    if (user == nullptr) return 1;
+    if (user == nullptr) return kLoginRefusedUser;
     if (user->result != 0) return static_cast<uint8_t>(user->result);
-    if (digest != PasswordDigest(user->password)) return 2;
-    return 0;
+    if (digest != PasswordDigest(user->password)) return kLoginRefusedPassword;
+    return kLoginAccepted;
 }
 
 void CDirectoryServer::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
@@ -269,10 +269,11 @@ void CDirectoryServer::OnTcp(int connection, CTcpListener::Event event, std::spa
             }
         }
         uint8_t result = 0;
-        if (header->m_mainType == kMainLogin && header->m_subType == 19 && request.size() >= kCtrlHeaderSize + 420) {
+        if (header->m_mainType == kMainLogin && header->m_subType == kSubCheckLogin &&
+            request.size() >= kCtrlHeaderSize + 420) {
             result = JudgeUser(ReadText(&request[kCtrlHeaderSize + 100], 40),
                                ReadText(&request[kCtrlHeaderSize + 140], 244));
-        } else if (!(header->m_mainType == kMainLogin && header->m_subType == 21)) {
+        } else if (!(header->m_mainType == kMainLogin && header->m_subType == kSubCheckOnline)) {
             continue;  // nothing else is served over TCP yet
         }
         std::vector<uint8_t> reply(kCtrlHeaderSize, 0);

@@ -414,11 +414,11 @@ std::vector<CRecordServer::PlayFrame> CRecordServer::MakeRecording(const std::ve
         const size_t end = n + 1 < starts.size() ? starts[n + 1] : h264.size();
         PlayFrame frame;
         frame.data.assign(h264.begin() + static_cast<long>(starts[n]), h264.begin() + static_cast<long>(end));
-        frame.type = 0x63643100;
+        frame.type = kFrameTypeOther;
         for (size_t i = 0; i + 3 < frame.data.size(); ++i) {
             if (frame.data[i] == 0 && frame.data[i + 1] == 0 && frame.data[i + 2] == 1 &&
                 (frame.data[i + 3] & 0x1F) == 5) {
-                frame.type = 0x63643000;
+                frame.type = kFrameTypeKey;
             }
         }
         units.push_back(std::move(frame));
@@ -462,19 +462,19 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
     WriteU32(&info[24], static_cast<uint32_t>(recording.baseStamp));
     WriteU32(&info[28], static_cast<uint32_t>(recording.baseStamp >> 32));
     for (int i = 0; i < 5; ++i) WriteU32(&info[36 + 4 * i], static_cast<uint32_t>(0x100 + i));
-    send(2, 0, info);
+    send(kFrameTypeFileInfo, 0, info);
     std::vector<uint8_t> head(40, 0);
     std::memcpy(head.data(), "KVSH", 4);
     WriteU16(&head[4], 1);
     WriteU16(&head[6], 1);
-    send(1, 0, head);
+    send(kFrameTypeHead, 0, head);
     // From the key frame at or before the position.
     auto startAt = [&](uint32_t ms) {
         const uint64_t target = recording.baseStamp + static_cast<uint64_t>(ms) * 1000;
         size_t at = 0;
         for (size_t i = 0; i < recording.frames.size(); ++i) {
             if (recording.frames[i].stamp > target) break;
-            if (recording.frames[i].type == 0x63643000) at = i;
+            if (recording.frames[i].type == kFrameTypeKey) at = i;
         }
         return at;
     };
@@ -514,7 +514,7 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
                 m_nStopFrames.fetch_add(1);
                 return;
             }
-            if (type == 21 && length >= 16) {
+            if (type == kFrameControl && length >= 16) {
                 const uint32_t command = ReadU32(&pending[8]);
                 const uint32_t value = ReadU32(&pending[12]);
                 {

@@ -64,9 +64,9 @@ void CSubsServer::OnTcp(int connection, CTcpListener::Event event, std::span<con
         }
         const size_t length = ReadU16(&pending[6]);
         if (pending.size() < length) return;
-        if (CStreamFrame::TypeOf(pending[5]) == 6) {
+        if (CStreamFrame::TypeOf(pending[5]) == netcommon::kFrameHeartbeat) {
             uint8_t frame[8];
-            CStreamFrame::Build(frame, 6, 8);
+            CStreamFrame::Build(frame, netcommon::kFrameHeartbeat, 8);
             m_listener->Send(connection, std::span<const uint8_t>(frame, 8));
         }
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(length));

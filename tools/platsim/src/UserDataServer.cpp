@@ -257,7 +257,7 @@ void CUserDataServer::AnswerQuery(int connection, uint16_t subType) {
         out.insert(out.end(), frame.begin(), frame.end());
     }
     uint8_t end[8];
-    CStreamFrame::Build(end, 14, 8);
+    CStreamFrame::Build(end, netcommon::kFrameAllSent, 8);
     out.insert(out.end(), end, end + 8);
     m_listener.Send(connection, out);
 }

@@ -4,11 +4,8 @@
 // time as its owner asks, receives their records on the library's request threads, fills the model from them
 // and reports every step to the owner window with a posted message (wParam = step, lParam = value).
 //
-// Steps: 1 a request is about to be opened; 2 any failure; 3 application information (lParam: the client
-// version the server offers); 4 device list; 5 the shield step; 7 map table; 12 user information; 14 status
-// handed over; 15 task query; 16 variant query. The owner drives the order (login dialog: 3, 12, 4, 5, [7],
-// 14). The loader's maps are not locked: only one request runs at a time, and a Stop waits for the request's
-// thread, so no callback of a stopped request runs afterwards.
+// Steps: LoadSteps.h. The owner drives the order. The loader's maps are not locked: only one request runs at a time,
+// and a Stop waits for the request's thread, so no callback of a stopped request runs afterwards.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +15,7 @@
 #include <QString>
 
 #include "model/FleetDownload.h"
+#include "model/LoadSteps.h"
 #include "model/LoadThreadNet.h"
 #include "model/ModelRecords.h"
 #include "model/QueryRecordStore.h"

@@ -21,10 +21,21 @@ typedef void (*LoginMsgCallback)(int nCode, void* pUser);
 /* The server's push that the device list changed (code 0). */
 typedef void (*DeviceChangeCallback)(int nCode, void* pUser);
 
-/* Login-message codes. */
-#define LINKARA_LOGIN_SUCCESS 0
-#define LINKARA_LOGIN_FAILED 1
-#define LINKARA_LOGIN_DISCONNECT 2
+/* Login-message codes: what the login thread reports. The server's refusing login results and its pushes that
+ * end the session each have a code of their own (the names follow what the program tells the operator). */
+#define LINKARA_LOGIN_SUCCESS 0         /* accepted */
+#define LINKARA_LOGIN_FAILED 1          /* no reply, a send failure, another refusal, or push 6 */
+#define LINKARA_LOGIN_DISCONNECT 2      /* no datagram for 30 s; a new login follows */
+#define LINKARA_LOGIN_NO_USER 3         /* refusal 1 */
+#define LINKARA_LOGIN_BAD_PASSWORD 4    /* refusal 2 */
+#define LINKARA_LOGIN_EXPIRED 5         /* not reported by this library; its callers know it */
+#define LINKARA_LOGIN_ENDED 6           /* refusal 4: no further attempts */
+#define LINKARA_LOGIN_ELSEWHERE 7       /* push 7 */
+#define LINKARA_LOGIN_DISABLED 8        /* push 11 */
+#define LINKARA_LOGIN_NOT_ALLOWED 9     /* refusal 6 */
+#define LINKARA_LOGIN_RIGHTS_CHANGED 10 /* refusal 9 */
+#define LINKARA_LOGIN_LICENCE 11        /* push 15: the server's licence expired */
+#define LINKARA_LOGIN_MAINTENANCE 12    /* push 17 */
 
 /**
  * Starts the media library (STREAMORA_Initialize(0)) and the subscription client (SUBCASTRA_Initialize(1)).

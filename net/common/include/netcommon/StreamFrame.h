@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "netcommon/FrameTypes.h"
+
 namespace netcommon {
 
 constexpr char kStreamMarker[] = "@@@dc";
@@ -14,18 +16,6 @@ constexpr size_t kStreamMarkerSize = sizeof kStreamMarker - 1;
 constexpr size_t kStreamFrameHeadSize = 8;
 constexpr size_t kDataFrameHeadSize = 16;
 constexpr size_t kStreamFrameMaxLength = 0xFFFF;
-
-// Frame types of the client's transport workers; the media library adds its own.
-enum StreamFrameType : int {
-    kFrameNone = 0,
-    kFrameHeartbeat = 6,
-    kFrameClientClose = 8,
-    kFrameAllSent = 14,
-    kFrameError = 15,
-    kFrameData = 16,
-    kFrameUploadEnd = 19,
-    kFrameUploadProgress = 20,
-};
 
 class CStreamFrame {
 public:

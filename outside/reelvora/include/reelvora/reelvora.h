@@ -6,6 +6,7 @@
 // pointer they are given only on success. Formats this back-end fixes are described in
 // outside/reelvora/FORMATS.md.
 
+#include "netcommon/FrameTypes.h"  // the back-end frame types (kReelvoraFrame*) taken by InputFrameData and WriteFrame
 #include "platform/WinTypes.h"
 
 #define REELVORA_API extern "C" __attribute__((visibility("default")))
@@ -43,14 +44,6 @@ struct REELVORA_SearchResult {
 // Back-end file information: 64 bytes; 0-15 begin time (SYSTEMTIME layout), 16 a 32-bit value (the
 // frame count), 20 the channel, the rest zero.
 constexpr int kReelvoraFileInfoBytes = 64;
-
-// Back-end frame types ("00dc" read as a little-endian number) taken by InputFrameData and WriteFrame.
-constexpr int kReelvoraFrameHead = 1;
-constexpr int kReelvoraFrameVideoKey = 0x63643030;
-constexpr int kReelvoraFrameVideo = 0x63643130;
-constexpr int kReelvoraFrameAudio = 0x63643230;
-constexpr int kReelvoraFrameData = 0x63643930;
-constexpr int kReelvoraFrameOther = 0x63643939;
 
 // Result of InputFrameData when the stream buffer is full.
 constexpr int kReelvoraBufferFull = -7;

@@ -16,6 +16,7 @@
 #include "RtspText.h"
 #include "SessRTSP.h"
 #include "TestSurface.h"
+#include "netcommon/FrameTypes.h"
 #include "streamora/streamora.h"
 
 namespace livetest {
@@ -117,7 +118,7 @@ TEST_F(GstRtsp, TenSecondsPlayedAndEveryPictureDecoded) {
     ASSERT_TRUE(surface.WaitPresented(window, kPictures, 20000)) << surface.Presented(window);
     const auto frames = log.Frames();
     EXPECT_GE(frames.size(), static_cast<size_t>(kPictures));
-    EXPECT_EQ(frames.front().type, 0x63643000);
+    EXPECT_EQ(frames.front().type, kFrameTypeKey);
     EXPECT_EQ(log.Count(0), 1);
     EXPECT_EQ(log.Count(-4), 0);
     server.Stop();

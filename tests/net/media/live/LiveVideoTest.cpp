@@ -13,6 +13,7 @@
 #include "IORealPlay.h"
 #include "LiveTestSupport.h"
 #include "MediaTiming.h"
+#include "netcommon/FrameTypes.h"
 #include "TestSurface.h"
 #include "VideoFixture.h"
 #include "platform/Time.h"
@@ -21,8 +22,8 @@
 namespace livetest {
 namespace {
 
-constexpr int kKey = 0x63643000;
-constexpr int kOther = 0x63643100;
+constexpr int kKey = kFrameTypeKey;
+constexpr int kOther = kFrameTypeOther;
 
 std::string Req(const std::string& line, int cseq, const std::string& more = std::string()) {
     return line + "\r\nCSeq: " + std::to_string(cseq) + "\r\nUser-Agent: Geotrovix (6.1.0.1 2012-06-14)\r\n" + more +

@@ -14,8 +14,8 @@ namespace {
 using streamora::CRtpH264Depack;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kKey = CRtpH264Depack::kKeyFrame;
-constexpr int kOther = CRtpH264Depack::kOtherFrame;
+constexpr int kKey = kFrameTypeKey;
+constexpr int kOther = kFrameTypeOther;
 
 const Bytes kSps = {0x67, 0x42, 0xC0, 0x1E, 0xDA, 0x02};
 const Bytes kPps = {0x68, 0xCE, 0x3C, 0x80};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct DecoderHandle;
+
+namespace streamora {
+
+// The channels' one way to the decoding library's audio: a player for the audio a device sends, and the
+// microphone of a talk-back (capture and encoder). Without the decoding library nothing opens, every call does
+// nothing and a call with a result answers 1.
+//
+// Not locked: each port is guarded by one lock of its owner, held across every call (a talk-back keeps its
+// player and its microphone under separate locks).
+class CAudioPort {
+public:
+    using CaptureCallback = void (*)(const void* pPcm, int nLength, void* pUser);
+    // The head of an audio frame's payload: 8 bytes not read, then the stamp's low and high halves.
+    static constexpr int kAudioFrameHead = 16;
+
+    CAudioPort() = default;
+    ~CAudioPort() { Close(); }
+    CAudioPort(const CAudioPort&) = delete;
+    CAudioPort& operator=(const CAudioPort&) = delete;
+
+    // A player, unless one is open.
+    void OpenPlayer();
+    void ResetPlayer();
+    // The decoding library's results (1 without a player).
+    int PlaySound(int nOn);
+    int SetVolume(int nVolume);
+    void InputHead(const uint8_t* pHead, int nLength);
+    // One audio frame's payload (at least kAudioFrameHead bytes): the stamps and the audio behind them.
+    void InputFrame(const uint8_t* pPayload, int nLength);
+
+    // The microphone capture, unless one is open; the callback gets each PCM block on the capture thread until
+    // Close. True when a capture is open.
+    bool OpenCapture(void* pUser, CaptureCallback pfnCapture);
+    // Opens the encoder for the codec anew and writes its head into pHead; the head's length, 0 when the
+    // encoder gave none (or did not open) or the head does not fit.
+    size_t OpenEncoder(uint32_t nCodec, uint8_t* pHead, size_t nCapacity);
+    bool HasEncoder() const { return m_hEncoder != nullptr; }
+    // Encodes one PCM block into pOut; the encoded length, 0 when the block is dropped.
+    size_t Encode(const void* pPcm, int nLength, uint8_t* pOut, size_t nCapacity);
+
+    // Closes the capture, the encoder and the player, in this order.
+    void Close();
+
+private:
+    DecoderHandle* m_hPlayer = nullptr;
+    DecoderHandle* m_hCapture = nullptr;
+    DecoderHandle* m_hEncoder = nullptr;
+};
+
+}  // namespace streamora
