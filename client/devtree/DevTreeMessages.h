@@ -20,6 +20,9 @@ constexpr UINT WM_DEVCOMBO_SELOTHER = 0x1634;     // the combo: vehicle id (-1 n
 constexpr UINT WM_DEVPANE_CLEARALARM = 0x1635;    // a preview cell: 0 / 0
 constexpr UINT WM_LOADER_DATA = 0x2400;           // the loader (sent): CVMgrDevice* valid during the call / 0
 
+// To the device information page.
+constexpr UINT WM_DEVINFO_STATUS = 0x2500;  // the status request's callback: CmdResultMsg* (released by the page) / 0
+
 // Timer of the device tree pane: waits for the map to load, then fills the monitor list.
 constexpr UINT_PTR kDevTreeMapTimer = 255;
 constexpr UINT kDevTreeMapTimerMs = 500;

@@ -12,6 +12,8 @@
 
 #include "E2ESupport.h"
 
+#include "DevStatusReply.h"
+
 using namespace e2e;
 
 TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTheProgram) {
@@ -23,6 +25,8 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
 
     // The demo fleet with one more user.
     QString expectedModel;
+    QString infoVehicle;   // a vehicle of the fleet with a device
+    QString infoFirmware;  // what the platform says that device runs
     Child platsim;
     {
         QProcess dump;
@@ -44,7 +48,15 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
         int devices = 0;
         for (const QJsonValue& vehicle : json.value(QStringLiteral("vehicles")).toArray()) {
             idnos << vehicle.toObject().value(QStringLiteral("idno")).toString();
-            devices += vehicle.toObject().value(QStringLiteral("devices")).toArray().size();
+            const QJsonArray own = vehicle.toObject().value(QStringLiteral("devices")).toArray();
+            devices += own.size();
+            if (infoVehicle.isEmpty() && !own.isEmpty()) {
+                infoVehicle = idnos.last();
+                platsim::Device device;
+                device.idno = own[0].toObject().value(QStringLiteral("idno")).toString().toStdString();
+                device.type = own[0].toObject().value(QStringLiteral("type")).toInt();
+                infoFirmware = QString::fromStdString(platsim::FirmwareText(device));
+            }
         }
         idnos.sort();
         expectedModel = QStringLiteral("ok vehicles=%1 devices=%2 groups=%3 idnos=%4")
@@ -83,6 +95,13 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
     EXPECT_EQ(control.Ask(QStringLiteral("page")), "ok 3");
     EXPECT_EQ(control.Ask(QStringLiteral("model")), expectedModel);
     EXPECT_EQ(control.Ask(QStringLiteral("missing")), "ok texts= images=");
+
+    // The device information page asks the device and shows the firmware the platform reports for it.
+    ASSERT_FALSE(infoVehicle.isEmpty());
+    EXPECT_EQ(control.Ask(QStringLiteral("devinfo ") + infoVehicle), "ok");
+    EXPECT_TRUE(
+        control.AskUntilContains(QStringLiteral("widget IDD_DLG_DEVINFO 1169"), QStringLiteral("text=") + infoFirmware))
+        << control.Ask(QStringLiteral("widget IDD_DLG_DEVINFO 1170")).toStdString();
 
     // The platform ends the session: the countdown tip, OK, and the program ends by itself.
     platsim.process.write(QStringLiteral("push 7 %1\n").arg(user).toUtf8());

@@ -21,6 +21,8 @@
 #include "frame/FrameSkinImages.h"
 #include "FramePaint.h"
 #include "LoginImages.h"
+#include "PickerImages.h"
+#include "pickers/PickerSkinImages.h"
 #include "TreeImages.h"
 
 namespace {
@@ -227,6 +229,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     frame.accent = ToQColor(ui.GetColour(CUIManager::kTopTagText));
     for (const QString& name : shell::FrameSkinImageNames()) {
         const QImage image = PaintFrameImage(name, frame);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : devtree::PickerSkinImageNames()) {
+        const QImage image = skinpaint::PaintPickerImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

@@ -365,6 +365,13 @@ QString FormatStatusTip(const GpsRecord& gps, const CDevBase& device, bool useLi
     return {};
 }
 
+QString FormatDeviceStateText(const CDevBase& device) {
+    QString normal, alarm, extra;
+    GetVehicleStatusTexts(device.GetStatus().Gps(), &device, normal, alarm, extra, false);
+    AppendWithSeparator(normal, alarm, QStringLiteral(","));
+    return normal;
+}
+
 QString FormatDeviceExtraTip(const CDevBase& device, const GpsRecord& gps) {
     if (!device.IsType1() && !device.IsVideoProtocol()) return {};
     QString out;

@@ -28,6 +28,7 @@
 #include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "panes/DlgPaneDev.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
@@ -195,6 +196,16 @@ QString CTestControl::Run(const QString& line) {
             .arg(g_VMgrDevice.GetDeviceCount())
             .arg(groups.size())
             .arg(list.join(u','));
+    }
+    if (verb == QLatin1String("devinfo")) {
+        const CTarnvikApp* app = CTarnvikApp::Instance();
+        // The rest of the line: an IDNO may hold spaces.
+        const QString idno = words.mid(1).join(u' ');
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno.toStdString());
+        const auto device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
+        if (app == nullptr || app->MainWnd() == nullptr || !device) return QStringLiteral("error no device of ") + idno;
+        app->MainWnd()->ShowDevInfo(*device);
+        return QStringLiteral("ok");
     }
     if (verb == QLatin1String("tree")) {
         const CKestovaDlg* main = CKestovaDlg::GetMainDlg();

@@ -12,6 +12,7 @@
 //   click <window> <id>               clicks a button
 //   command <window> <message> <wParam> <lParam>   posts a window message
 //   model                             "ok vehicles=<n> devices=<n> groups=<n> idnos=<a,b,...>"
+//   devinfo <vehicle IDNO>            the device information page for the vehicle, as its tree menu opens it
 //   tree                              the device tree pane's items, depth first:
 //                                     "ok <depth>,<image>,<check>,<text>|..." (check: 0 no box, 1 unchecked,
 //                                     2 partly, 3 checked)

@@ -9,6 +9,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/DlgDownload.h"
 #include "controls/DownJob.h"
+#include "devtree/info/DlgDevInfo.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "foundation/TimerManager.h"
@@ -260,6 +261,7 @@ void CKestovaDlg::DestroyWindow() {
     drop(m_pRealBottom);
     drop(m_pSnapshotWindow);
     m_pSnapshotJob.reset();
+    m_pDevInfo.reset();
 }
 
 // ---- accessors

@@ -53,6 +53,8 @@ class CDlgPaneMap;
 class CDlgPanePreview;
 class CDlgSystemSetup;
 class CDlgDownload;
+class CDlgDevInfo;
+class CDevBase;
 class CDownJob;
 struct _tagEventInfo;
 struct LocalRecordKey;
@@ -143,6 +145,10 @@ public:
     void EnsureReportPane(int nPage, int n);
     // A toast; plain text, lines broken at "\r\n".
     void ShowPopupTip(const QString& body, const QString& title);
+    // The device information page for the device (made on first use, a window of its own): shown and centred
+    // when hidden, brought to the front.
+    void ShowDevInfo(const CDevBase& device);
+    CDlgDevInfo* GetDevInfo() const { return m_pDevInfo.get(); }
     // Command 32941: the event pane of the current page on or off.
     void OnToggleEventPane();
     QRect GetLayoutRect() const { return m_rcLayout; }
@@ -250,6 +256,8 @@ private:
     int m_nSnapshotVehicle = 0;
     int m_nSnapshotChannel = 0;
     bool m_bSnapshotRunning = false;
+
+    std::unique_ptr<CDlgDevInfo> m_pDevInfo;
 
     QString m_strSoundFile;
     int m_nSoundRepeat = 0;

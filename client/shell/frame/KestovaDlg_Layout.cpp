@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "controls/Drawing.h"
+#include "devtree/info/DlgDevInfo.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -151,6 +153,18 @@ void CKestovaDlg::ShowReportPane(int n) {
 void CKestovaDlg::ShowPopupTip(const QString& body, const QString& title) {
     auto* tip = new CPopupTip(body, title, this);
     tip->ShowTip();
+}
+
+void CKestovaDlg::ShowDevInfo(const CDevBase& device) {
+    if (!m_pDevInfo) m_pDevInfo = std::make_unique<CDlgDevInfo>(nullptr);
+    m_pDevInfo->SetVehicle(device);
+    if (!m_pDevInfo->isVisible()) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        m_pDevInfo->move(screen.center() - m_pDevInfo->rect().center());
+        m_pDevInfo->show();
+    }
+    m_pDevInfo->raise();
+    m_pDevInfo->activateWindow();
 }
 
 void CKestovaDlg::OnToggleEventPane() {

@@ -6,21 +6,19 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/Drawing.h"
 #include "controls/ImageList.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeImageList.h"
 #include "devtree/DevTreeMessages.h"
 #include "devtree/DevTreeServices.h"
 #include "devtree/status/VehicleRunning.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
-#include "foundation/PathManager.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
-#include "model/DevTreeImages.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -32,32 +30,6 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "services/VersionForKEMB.h"
-
-namespace {
-
-// Loads the tree's pictures; a file that does not load keeps its place blank.
-class CTreeImageSink : public IDevTreeImageSink {
-public:
-    explicit CTreeImageSink(CImageList& list) : m_list(list) {}
-    bool AddBitmapFile(const QString& path) override {
-        QImage image(path);
-        if (image.isNull()) return false;
-        QPixmap picture = QPixmap::fromImage(image);
-        picture.setMask(picture.createMaskFromColor(Qt::white));
-        m_list.Add(picture);
-        return true;
-    }
-    void AddBlank() override {
-        QPixmap blank(m_list.GetImageSize());
-        blank.fill(Qt::transparent);
-        m_list.Add(blank);
-    }
-
-private:
-    CImageList& m_list;
-};
-
-}  // namespace
 
 CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_DEV", parent), m_status(*this) {
     m_pTree = new CDGTreeCtrl(this);
@@ -96,15 +68,9 @@ void CDlgPaneDev::InitTreeAppearance() {
     if (g_VersionsMgr.IsClientBit18()) palette.setColor(QPalette::Text, Qt::white);
     m_pTree->setPalette(palette);
 
-    m_pImages = std::make_unique<CImageList>();
-    m_pImages->Create(18, 16);
-    CTreeImageSink sink(*m_pImages);
-    g_DevTreeImages.LoadImageList(g_PathManager.GetCommonFolder(), sink);
+    m_pImages = devtree::CreateTreeImages();
     m_pTree->SetImageList(m_pImages.get(), TVSIL_NORMAL);
-
-    m_pStateImages = std::make_unique<CImageList>();
-    const COLORREF mask = g_VersionsMgr.IsClientBit18() ? RGB(0, 0, 0) : RGB(255, 255, 255);
-    m_pStateImages->CreateFromStrip(controls::SkinFile(QStringLiteral("res_139.png")), 13, mask);
+    m_pStateImages = devtree::CreateCheckImages();
     m_pTree->SetImageList(m_pStateImages.get(), TVSIL_STATE);
 
     m_pTree->m_uMsgBeginDrag = WM_DEVTREE_BEGINDRAG;

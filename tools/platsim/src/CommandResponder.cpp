@@ -64,6 +64,11 @@ void CCommandResponder::SetDefault(uint8_t mainType, uint16_t subType, Answer an
     m_defaults[{mainType, subType}] = std::move(answer);
 }
 
+void CCommandResponder::SetBodyBuilder(uint8_t mainType, uint16_t subType, BodyBuilder builder) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_builders[{mainType, subType}] = std::move(builder);
+}
+
 void CCommandResponder::Queue(uint8_t mainType, uint16_t subType, Answer answer) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_queues[{mainType, subType}].push_back(std::move(answer));
@@ -136,8 +141,17 @@ bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8
     }
     if (answer.drop) return true;
     std::vector<uint8_t> body;
+    std::optional<std::vector<uint8_t>> built;
+    if (auto builder = m_builders.find(key); !answer.body && builder != m_builders.end()) {
+        const BodyBuilder build = builder->second;
+        lock.unlock();
+        built = build(requestBody);
+        lock.lock();
+    }
     if (answer.body) {
         body = *answer.body;
+    } else if (built) {
+        body = std::move(*built);
     } else if (key.first == 6 && (key.second == 19 || key.second == 29)) {
         body.assign(4, 0);
         WriteU32(body.data(), static_cast<uint32_t>(m_nextObjectId++));

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -72,6 +73,10 @@ public:
 
     // The answer of every request of (main, sub) once the queue is empty.
     void SetDefault(uint8_t mainType, uint16_t subType, Answer answer);
+    // Builds the body of the answers of (main, sub) that name no body of their own from the request's body;
+    // nothing leaves it to DefaultBody. Runs on the user server's thread, without the responder's lock.
+    using BodyBuilder = std::function<std::optional<std::vector<uint8_t>>(std::span<const uint8_t> requestBody)>;
+    void SetBodyBuilder(uint8_t mainType, uint16_t subType, BodyBuilder builder);
     // One answer for the next request of (main, sub).
     void Queue(uint8_t mainType, uint16_t subType, Answer answer);
     // Requests of (main, sub) answered or dropped so far.
@@ -100,6 +105,7 @@ private:
     std::map<std::pair<uint8_t, uint16_t>, Answer> m_defaults;
     std::map<std::pair<uint8_t, uint16_t>, std::deque<Answer>> m_queues;
     std::map<std::pair<uint8_t, uint16_t>, int> m_counts;
+    std::map<std::pair<uint8_t, uint16_t>, BodyBuilder> m_builders;
     std::vector<Pending> m_pending;
     int32_t m_nextObjectId = 1000;
     bool m_stop = false;

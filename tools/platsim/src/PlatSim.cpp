@@ -1,5 +1,8 @@
 #include "PlatSim.h"
 
+#include "DevStatusReply.h"
+#include "netcommon/Wire.h"
+
 namespace platsim {
 
 CPlatSim::CPlatSim(CFleet fleet)
@@ -20,6 +23,12 @@ CPlatSim::CPlatSim(CFleet fleet)
             return true;
         });
     m_directory->AddUserHandler(m_commands->Handler());
+    // A device's status is answered from what the fleet says of it; the request starts with its IDNO.
+    m_commands->SetBodyBuilder(2, 11, [this](std::span<const uint8_t> request) {
+        constexpr size_t kDevIdSize = 32;
+        const std::string idno = request.size() >= kDevIdSize ? netcommon::ReadText(request.data(), kDevIdSize) : "";
+        return BuildDevStatusReply(m_fleet, idno);
+    });
 }
 
 CPlatSim::~CPlatSim() {

@@ -6,6 +6,7 @@
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
+#include "VehicleTexts.h"
 
 namespace platsim {
 
@@ -324,6 +325,7 @@ std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool 
     for (const Vehicle& v : fleet.vehicles) {
         uint8_t* r = &out[at];
         const Device* main = v.devices.empty() ? nullptr : &v.devices.front();
+        WriteVehicleTexts(r, MakeVehicleTexts(fleet, static_cast<size_t>(vehicleId - 1)));
         WriteU32(r, static_cast<uint32_t>(vehicleId++));
         WriteText(r + 4, 32, v.idno, 31);
         WriteText(r + 36, 32, v.name, 31);
@@ -347,13 +349,16 @@ std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool 
     if (version2) {
         int deviceId = 1;
         size_t index = 0;
-        for (const Vehicle& v : fleet.vehicles) {
+        for (size_t vehicle = 0; vehicle < fleet.vehicles.size(); ++vehicle) {
+            const Vehicle& v = fleet.vehicles[vehicle];
             bool first = true;
             for (const Device& d : v.devices) {
                 uint8_t* r = &out[at];
                 WriteU32(r, static_cast<uint32_t>(deviceId++));
                 WriteText(r + 4, 32, v.idno, 31);
                 WriteText(r + 36, 32, d.idno, 31);
+                // The vehicle's SIM is its main device's.
+                if (first) WriteText(r + 68, 16, MakeVehicleTexts(fleet, vehicle).sim, 15);
                 WriteText(r + 84, 40, ChannelList(d.channels.size()), 39);
                 WriteU32(r + 244, d.features);
                 WriteU32(r + 248, static_cast<uint32_t>(d.type != 0 ? d.type : 1));

@@ -42,6 +42,9 @@ void GetVehicleStatusTexts(const GpsRecord& gps, const CDevBase* device, QString
 // The HTML tip of a device: the video-device tip, the DVS tip or the GPS-device tip; empty for other devices.
 QString FormatStatusTip(const GpsRecord& gps, const CDevBase& device, bool useLiveAddress, float distanceKm,
                         bool plainMileage);
+// The state of a device from its own status record as one text: its NORMAL items, then its ALARM items,
+// joined by ","; empty when it has neither.
+QString FormatDeviceStateText(const CDevBase& device);
 // "label:text A(text B)" and the hundredths value for video devices; empty for other devices.
 QString FormatDeviceExtraTip(const CDevBase& device, const GpsRecord& gps);
 

@@ -72,6 +72,17 @@ public:
     QString GetTextF() const;
     QString GetTextG() const;
 
+    // ---- registration texts by what they mean to the operator
+    QString GetSim() const { return GetShortText(); }
+    QString GetVehicleNumber() const { return GetDeviceText(); }
+    QString GetCompany() const { return GetTextE(); }
+    QString GetDriverName() const { return GetTextF(); }
+    QString GetDriverPhone() const { return GetTextG(); }
+    QString GetPlateBrand() const { return GetTextA(); }
+    QString GetPlateType() const { return GetTextB(); }
+    QString GetVehicleNature() const { return GetTextC(); }
+    QString GetAddressText() const { return GetAddress(); }
+
     // ---- status
     // Updates the vehicle's own holder, then (under the vehicle lock) the first device whose IDNO equals
     // the record's device IDNO without regard to case. True when a device took the record.

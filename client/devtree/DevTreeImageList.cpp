@@ -1,0 +1,55 @@
+#include "devtree/DevTreeImageList.h"
+
+#include <QBitmap>
+#include <QImage>
+#include <QPixmap>
+
+#include "controls/ControlsEnv.h"
+#include "controls/ImageList.h"
+#include "foundation/PathManager.h"
+#include "foundation/VersionsMgr.h"
+#include "model/DevTreeImages.h"
+
+namespace devtree {
+
+namespace {
+
+class CTreeImageSink : public IDevTreeImageSink {
+public:
+    explicit CTreeImageSink(CImageList& list) : m_list(list) {}
+    bool AddBitmapFile(const QString& path) override {
+        QImage image(path);
+        if (image.isNull()) return false;
+        QPixmap picture = QPixmap::fromImage(image);
+        picture.setMask(picture.createMaskFromColor(Qt::white));
+        m_list.Add(picture);
+        return true;
+    }
+    void AddBlank() override {
+        QPixmap blank(m_list.GetImageSize());
+        blank.fill(Qt::transparent);
+        m_list.Add(blank);
+    }
+
+private:
+    CImageList& m_list;
+};
+
+}  // namespace
+
+std::unique_ptr<CImageList> CreateTreeImages() {
+    auto images = std::make_unique<CImageList>();
+    images->Create(18, 16);
+    CTreeImageSink sink(*images);
+    g_DevTreeImages.LoadImageList(g_PathManager.GetCommonFolder(), sink);
+    return images;
+}
+
+std::unique_ptr<CImageList> CreateCheckImages() {
+    auto images = std::make_unique<CImageList>();
+    const COLORREF mask = g_VersionsMgr.IsClientBit18() ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    images->CreateFromStrip(controls::SkinFile(QStringLiteral("res_139.png")), 13, mask);
+    return images;
+}
+
+}  // namespace devtree

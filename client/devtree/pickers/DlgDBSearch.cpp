@@ -1,0 +1,167 @@
+#include "devtree/pickers/DlgDBSearch.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controls/CommCtrl.h"
+#include "controls/CxButton.h"
+#include "controls/XListCtrl.h"
+#include "foundation/Language.h"
+#include "frame/KestovaDlg.h"
+#include "model/DevGroup.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
+#include "panes/DlgPaneEvent.h"
+#include "panes/DlgPaneNav.h"
+#include "panes/DlgPaneTrackNew.h"
+#include "panes/DlgRecSearch.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr int kWidth = 580;
+constexpr int kHeight = 440;
+constexpr int kInputsBottom = 146;
+
+struct Input {
+    int id;
+    int labelId;
+    int labelText;
+    int maxChars;
+};
+constexpr Input kInputs[] = {
+    {CDlgDBSearch::kIdSim, 1563, LangId(61018), 15},     {CDlgDBSearch::kIdDriver, 1564, LangId(84300), 32},
+    {CDlgDBSearch::kIdCompany, 1565, LangId(84301), 32}, {CDlgDBSearch::kIdFleet, 1566, LangId(84303), 32},
+    {CDlgDBSearch::kIdNumber, 1567, LangId(84302), 32},
+};
+
+struct Column {
+    int heading;
+    int width;
+};
+constexpr Column kColumns[] = {{LangId(1000), 70},   {LangId(39783), 80},  {LangId(21006), 90},
+                               {LangId(39789), 100}, {LangId(39785), 110}, {LangId(84209), 80}};
+
+}  // namespace
+
+CDlgDBSearch::CDlgDBSearch(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_DBSEARCH"));
+    resize(kWidth, kHeight);
+    auto* inputs = new QGroupBox(this);
+    platform::ui::SetDlgCtrlID(inputs, 1561);
+    inputs->setGeometry(12, 38, kWidth - 24, kInputsBottom - 38);
+    auto* results = new QGroupBox(this);
+    platform::ui::SetDlgCtrlID(results, 1562);
+    results->setGeometry(12, kInputsBottom + 6, kWidth - 24, kHeight - kInputsBottom - 24);
+    // Two columns of inputs: SIM, driver, company on the left; fleet and vehicle number on the right.
+    for (int i = 0; i < static_cast<int>(std::size(kInputs)); ++i) {
+        const int x = i < 3 ? 20 : 288;
+        const int y = 58 + (i % 3) * 28;
+        auto* label = new QLabel(this);
+        label->setGeometry(x, y, 104, 22);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        platform::ui::SetDlgCtrlID(label, kInputs[i].labelId);
+        auto* edit = new QLineEdit(this);
+        edit->setGeometry(x + 108, y, 150, 22);
+        edit->setMaxLength(kInputs[i].maxChars);
+        platform::ui::SetDlgCtrlID(edit, kInputs[i].id);
+        m_edits.push_back(edit);
+    }
+    m_pSearch = new CCxButton(this);
+    platform::ui::SetDlgCtrlID(m_pSearch, kIdSearch);
+    connect(m_pSearch, &QAbstractButton::clicked, this, [this] { OnSearch(); });
+    m_pResults = new CXListCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pResults, kIdResults);
+    m_pResults->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_pResults->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    m_pResults->EnableSort(FALSE);
+    platform::ui::MessageTargetOf(this)->SetHandler(WM_NOTIFY, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr != nullptr && hdr->idFrom == static_cast<UINT_PTR>(kIdResults) && hdr->code == NM_CLICK) {
+            OnResultClick(m_pResults->GetNextItem(-1, LVNI_SELECTED));
+            return 1;  // always handled
+        }
+        return 0;
+    });
+}
+
+CDlgDBSearch::~CDlgDBSearch() = default;
+
+QLineEdit* CDlgDBSearch::Edit(int nId) const {
+    return qobject_cast<QLineEdit*>(platform::ui::GetDlgItem(const_cast<CDlgDBSearch*>(this), nId));
+}
+
+bool CDlgDBSearch::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(CLanguage::Text(1000));
+    for (const Input& input : kInputs) {
+        if (auto* label = qobject_cast<QLabel*>(platform::ui::GetDlgItem(this, input.labelId)))
+            label->setText(CLanguage::Text(input.labelText));
+    }
+    m_pSearch->SetImages();
+    m_pSearch->SetButtonText(CLanguage::Text(35007));
+    for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
+        m_pResults->InsertColumn(c, CLanguage::Text(kColumns[c].heading), LVCFMT_CENTER, kColumns[c].width);
+    OnSizePopup(width(), height());
+    return true;
+}
+
+void CDlgDBSearch::OnSizePopup(int width, int height) {
+    m_pResults->setGeometry(20, kInputsBottom + 26, std::max(0, width - 40), std::max(0, height - kInputsBottom - 56));
+    m_pSearch->move(width - 24 - std::max(m_pSearch->width(), 1), 58 + 2 * 28 - (m_pSearch->height() - 22) / 2);
+}
+
+std::vector<CDlgDBSearch::Row> CDlgDBSearch::Search(const QString& sim, const QString& driver, const QString& company,
+                                                    const QString& number) {
+    VehicleMap matches;  // by IDNO
+    g_VehicleBaseMgr.SearchFields(sim, driver, company, number, matches);
+    std::vector<Row> rows;
+    for (const auto& [idno, vehicle] : matches) {
+        const auto group = g_VehicleBaseMgr.FindGroup(vehicle->GetGroupId());
+        rows.push_back({vehicle->GetId(),
+                        {vehicle->GetDisplayName(), vehicle->GetVehicleNumber(),
+                         group ? group->GetDisplayName() : CLanguage::Text(11003), vehicle->GetCompany(),
+                         vehicle->GetSim(), vehicle->GetDriverName()}});
+    }
+    return rows;
+}
+
+void CDlgDBSearch::SetInputsEnabled(bool enabled) {
+    m_pSearch->setEnabled(enabled);
+    for (int id : {kIdSim, kIdDriver, kIdCompany, kIdFleet}) Edit(id)->setEnabled(enabled);
+}
+
+void CDlgDBSearch::Reset() {
+    Create();
+    m_pResults->DeleteAllItems();
+    for (int id : {kIdSim, kIdDriver, kIdCompany, kIdFleet}) Edit(id)->clear();
+}
+
+void CDlgDBSearch::OnSearch() {
+    SetInputsEnabled(false);
+    m_pResults->DeleteAllItems();
+    // The fleet text takes no part: the company text already finds vehicles by their group's name.
+    for (const Row& row :
+         Search(Edit(kIdSim)->text(), Edit(kIdDriver)->text(), Edit(kIdCompany)->text(), Edit(kIdNumber)->text())) {
+        const int n = m_pResults->InsertItem(m_pResults->GetItemCount(), row.texts[0]);
+        for (int c = 1; c < row.texts.size(); ++c) m_pResults->SetItemText(n, c, row.texts[c]);
+        m_pResults->SetItemData(n, static_cast<DWORD_PTR>(static_cast<uint32_t>(row.nVehicleId)));
+    }
+    SetInputsEnabled(true);
+}
+
+void CDlgDBSearch::OnResultClick(int nRow) {
+    if (nRow < 0 || nRow >= m_pResults->GetItemCount()) return;
+    const int id = static_cast<int>(static_cast<uint32_t>(m_pResults->GetItemData(nRow)));
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (main == nullptr) return;
+    if (CDlgPaneDev* pane = main->GetPaneDev()) pane->SelectVehicle(id);
+    if (CDlgPaneEvent* pane = main->GetPaneEvent()) pane->SelectMonitorVehicle(id);
+    if (CDlgPaneTrackNew* pane = main->GetPaneTrackNew()) pane->SetVehicle(id);
+    if (CDlgRecSearch* pane = main->GetRecSearch()) pane->SelectVehicle(id, -1);
+    if (CDlgPaneNav* pane = main->GetPaneNav()) pane->SelectCamVehicle(id);
+}

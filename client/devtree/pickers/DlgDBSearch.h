@@ -1,0 +1,63 @@
+#pragma once
+
+// The vehicle search dialog (template 423): finds vehicles of the fleet model by SIM, driver, company and
+// vehicle number and, when the operator clicks a result, turns every monitoring pane of the main window to
+// that vehicle. Made hidden by the device selector combo and shown (reset) from its search icon.
+//
+// Each result row keeps the vehicle's id, not the vehicle: a click looks it up again, so rows stay safe when
+// the model reloads its fleet while the dialog is open.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "controls/DlgPopupBase.h"
+
+class CCxButton;
+class CXListCtrl;
+class QLineEdit;
+
+class CDlgDBSearch : public CDlgPopupBase {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 423;
+    static constexpr int kIdSim = 1000;
+    static constexpr int kIdDriver = 1001;
+    static constexpr int kIdCompany = 1002;
+    static constexpr int kIdFleet = 1003;
+    static constexpr int kIdNumber = 1004;
+    static constexpr int kIdSearch = 1199;
+    static constexpr int kIdResults = 1257;
+
+    struct Row {
+        int nVehicleId = 0;
+        QStringList texts;  // name, number, group, company, SIM, driver
+    };
+    // The matches of the four texts (every vehicle when all are empty), in ascending IDNO order.
+    static std::vector<Row> Search(const QString& sim, const QString& driver, const QString& company,
+                                   const QString& number);
+
+    explicit CDlgDBSearch(QWidget* parent);
+    ~CDlgDBSearch() override;
+
+    // Empties the results and every input but the vehicle number.
+    void Reset();
+    void OnSearch();
+    // The row's vehicle to the device tree, event, track replay, record search and navigation panes.
+    void OnResultClick(int nRow);
+
+    QLineEdit* Edit(int nId) const;
+    CXListCtrl* Results() const { return m_pResults; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnSizePopup(int width, int height) override;
+
+private:
+    void SetInputsEnabled(bool enabled);
+
+    std::vector<QLineEdit*> m_edits;  // 1000 to 1004
+    CCxButton* m_pSearch = nullptr;
+    CXListCtrl* m_pResults = nullptr;
+};

@@ -1,0 +1,256 @@
+#include "devtree/pickers/DlgDevCombobox.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "controls/ControlsEnv.h"
+#include "controls/ImgBase.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/UIManager.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "model/ModelText.h"
+#include "model/RecordStore.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneTrackNew.h"
+#include "devtree/pickers/DlgDBSearch.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// The combo box: tells its dialog when the list is about to drop down and when the box loses the focus
+// (not to its own list).
+class CSelectorBox : public QComboBox {
+public:
+    CSelectorBox(QWidget* parent, std::function<void()> onDropDown, std::function<void()> onKillFocus)
+        : QComboBox(parent), m_onDropDown(std::move(onDropDown)), m_onKillFocus(std::move(onKillFocus)) {}
+
+    void showPopup() override {
+        m_onDropDown();
+        if (count() > 0) QComboBox::showPopup();
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QComboBox::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason) m_onKillFocus();
+    }
+
+private:
+    std::function<void()> m_onDropDown;
+    std::function<void()> m_onKillFocus;
+};
+
+bool LineBuild() {
+    return g_VersionsMgr.IsClientBit15() != 0;
+}
+
+constexpr uint32_t kOnlineAndOffline = 0x11;
+constexpr uint32_t kTypes1To4 = 0x1111;
+
+}  // namespace
+
+CDlgDevCombobox::CDlgDevCombobox(QWidget* parent)
+    : QWidget(parent), m_crBackground(g_UIManager.GetColour(CUIManager::kDlgPaneDev0)) {
+    Init();
+}
+
+CDlgDevCombobox::CDlgDevCombobox(COLORREF background) : QWidget(nullptr), m_crBackground(background) {
+    Init();
+}
+
+CDlgDevCombobox::~CDlgDevCombobox() {
+    // The box goes first: closing the window moves the focus, and the box must not report that to a dialog
+    // that is half gone.
+    delete m_pCombo;
+}
+
+void CDlgDevCombobox::Init() {
+    setObjectName(QStringLiteral("IDD_DLG_DEVCOMBOBOX"));
+    m_pCombo = new CSelectorBox(
+        this, [this] { OnDropDown(); }, [this] { OnKillFocus(); });
+    m_pCombo->setEditable(true);
+    m_pCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_pCombo->setCompleter(nullptr);
+    m_pCombo->setMaxVisibleItems(20);
+    platform::ui::SetDlgCtrlID(m_pCombo, kIdCombo);
+    connect(m_pCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditChange(); });
+    connect(m_pCombo, &QComboBox::activated, this, [this] {
+        OnSelChange();
+        OnSelEndOk();
+    });
+    // The search dialog is made with the window and stays hidden until the icon is clicked.
+    m_pSearch = std::make_unique<CDlgDBSearch>(this);
+    m_pSearchImage.reset(CreateImageObject(1));
+    m_pSearchImage->Load(controls::SkinFile(QStringLiteral("search.png")));
+    resize(200, 24);
+}
+
+QString CDlgDevCombobox::GetText() const {
+    return m_pCombo->currentText();
+}
+
+QString CDlgDevCombobox::EntryText(const CVehicleBase& vehicle) {
+    const QString company = vehicle.GetCompany();
+    return company.isEmpty() ? vehicle.GetDisplayName() : vehicle.GetDisplayName() + u'(' + company + u')';
+}
+
+void CDlgDevCombobox::ClearEntries() {
+    // The edit keeps what was typed while the list empties.
+    const QString text = m_pCombo->currentText();
+    const int cursor = m_pCombo->lineEdit()->cursorPosition();
+    const QSignalBlocker block(m_pCombo);
+    m_pCombo->clear();
+    m_pCombo->setEditText(text);
+    m_pCombo->lineEdit()->setCursorPosition(cursor);
+}
+
+void CDlgDevCombobox::AddEntry(const QString& text, int id) {
+    // The list stays sorted by text, as a sorted combo box keeps it.
+    int at = 0;
+    int high = m_pCombo->count();
+    while (at < high) {
+        const int mid = (at + high) / 2;
+        if (QString::compare(m_pCombo->itemText(mid), text, Qt::CaseInsensitive) <= 0)
+            at = mid + 1;
+        else
+            high = mid;
+    }
+    const QString typed = m_pCombo->currentText();
+    const int cursor = m_pCombo->lineEdit()->cursorPosition();
+    const QSignalBlocker block(m_pCombo);
+    m_pCombo->insertItem(at, text, id);
+    m_pCombo->setCurrentIndex(-1);
+    m_pCombo->setEditText(typed);
+    m_pCombo->lineEdit()->setCursorPosition(cursor);
+}
+
+void CDlgDevCombobox::FillMatches(const QString& text) {
+    if (LineBuild()) {
+        VariantRecordMap records;
+        g_RecordStore.Search(text, records);
+        for (const auto& [name, record] : records) AddEntry(name, record->Id());
+        return;
+    }
+    VehicleMap matches;
+    g_VehicleBaseMgr.SearchText(text, matches);
+    for (const auto& [idno, vehicle] : matches) AddEntry(EntryText(*vehicle), vehicle->GetId());
+}
+
+void CDlgDevCombobox::FillAll() {
+    if (LineBuild()) {
+        for (const auto& [name, record] : g_RecordStore.CopyAll()) AddEntry(name, record->Id());
+        return;
+    }
+    std::set<std::string> idnos;
+    g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineAndOffline, kTypes1To4);
+    for (const std::string& idno : idnos) {
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno))
+            AddEntry(EntryText(*vehicle), vehicle->GetId());
+    }
+}
+
+void CDlgDevCombobox::OnEditChange() {
+    m_bTyping = true;
+    const QString text = m_pCombo->currentText().trimmed();
+    ClearEntries();
+    if (text.isEmpty()) return;
+    FillMatches(text);
+    if (m_pCombo->count() > 0) m_pCombo->showPopup();
+}
+
+void CDlgDevCombobox::OnDropDown() {
+    if (m_bTyping) {
+        m_bTyping = false;  // the typed matches stay
+        return;
+    }
+    ClearEntries();
+    FillAll();
+}
+
+bool CDlgDevCombobox::TakeSelection() {
+    const int index = m_pCombo->currentIndex();
+    if (index < 0) return false;
+    m_nSelectedId = m_pCombo->itemData(index).toInt();
+    m_strSelectedText = m_pCombo->itemText(index);
+    return true;
+}
+
+void CDlgDevCombobox::NotifyParent(UINT message) {
+    if (QWidget* parent = parentWidget()) SendMessage(platform::ui::HwndOf(parent), message, m_nSelectedId, 0);
+}
+
+void CDlgDevCombobox::OnSelChange() {
+    if (TakeSelection()) NotifyParent(WM_DEVCOMBO_SELVEHICLE);
+    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) {
+        if (CDlgPaneTrackNew* track = main->GetPaneTrackNew()) track->SetVehicle(m_nSelectedId);
+    }
+}
+
+void CDlgDevCombobox::OnSelEndOk() {
+    if (TakeSelection()) NotifyParent(WM_DEVCOMBO_SELOTHER);
+}
+
+void CDlgDevCombobox::OnKillFocus() {
+    ClearEntries();
+}
+
+int CDlgDevCombobox::ResolveVehicle() {
+    const QString text = GetText();
+    if (text == m_strSelectedText) return m_nSelectedId;
+    if (LineBuild()) {
+        const VariantRecordPtr record = g_RecordStore.FindByKey(text);
+        m_nSelectedId = record ? record->Id() : -1;
+        return m_nSelectedId;
+    }
+    QString name = text;
+    QString second = text;
+    if (const qsizetype open = text.indexOf(u'('); open >= 0) {
+        name = text.left(open);
+        const qsizetype close = text.indexOf(u')', open + 1);
+        second = close >= 0 ? text.mid(open + 1, close - open - 1) : text.mid(open + 1);
+    }
+    std::shared_ptr<CVehicleBase> vehicle = g_VehicleBaseMgr.FindVehicleByName(name);
+    if (!vehicle) vehicle = g_VehicleBaseMgr.FindVehicleByIdno(model::ToAnsi(second));
+    m_nSelectedId = vehicle ? vehicle->GetId() : -1;
+    return m_nSelectedId;
+}
+
+void CDlgDevCombobox::OnClick(QPoint point) {
+    if (!m_rcIcon.contains(point)) return;
+    const int page = g_LayoutMgr.GetPage();
+    if (page != 2 && page != 3) return;
+    m_pSearch->Reset();
+    m_pSearch->show();
+    m_pSearch->raise();
+}
+
+void CDlgDevCombobox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(GetRValue(m_crBackground), GetGValue(m_crBackground), GetBValue(m_crBackground)));
+    const int x = m_pCombo->width() + 1;
+    m_rcIcon = QRect(x, 3, static_cast<int>(m_pSearchImage->GetWidth()), static_cast<int>(m_pSearchImage->GetHeight()));
+    m_pSearchImage->Draw(&painter, x, 3, -1, -1, 0);
+}
+
+void CDlgDevCombobox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_pCombo->setGeometry(0, 0, std::max(0, width() - kIconSpace), height());
+    m_rcIcon = QRect(m_pCombo->width() + 1, 3, static_cast<int>(m_pSearchImage->GetWidth()),
+                     static_cast<int>(m_pSearchImage->GetHeight()));
+}
+
+void CDlgDevCombobox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) OnClick(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The device selector combo (template 394): an editable, sorted combo box with a search icon to its right.
+// Typing lists the vehicles whose group, company, SIM, name, number or driver contains the text; opening
+// the list shows every vehicle; picking one tells the parent window the vehicle id (WM_DEVCOMBO_SELVEHICLE
+// on a change, WM_DEVCOMBO_SELOTHER on a confirmation) and hands it to the track replay pane. The icon opens
+// the vehicle search dialog on the pages with video and map. In the bus-line build (client bit 15) the
+// combo lists the record store's line records instead, by name and record id.
+//
+// The entry handlers (OnEditChange, OnDropDown, OnSelChange, OnSelEndOk, OnKillFocus) are the combo box's
+// notifications; tests call them as the box does.
+
+#include <memory>
+
+#include <QString>
+#include <QWidget>
+
+#include "devtree/DevTreeMessages.h"
+#include "platform/WinTypes.h"
+
+class CDlgDBSearch;
+class CImgBase;
+class QComboBox;
+
+class CDlgDevCombobox : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 394;
+    static constexpr int kSearchDialogId = 423;
+    static constexpr int kIdCombo = 1538;
+    static constexpr int kIconSpace = 20;
+
+    // A child of parent with the skin's background colour.
+    explicit CDlgDevCombobox(QWidget* parent);
+    // A window of its own with the given background colour.
+    explicit CDlgDevCombobox(COLORREF background);
+    ~CDlgDevCombobox() override;
+
+    QString GetText() const;
+    // The id the edit text names (the last chosen entry's, a vehicle by display name before any "(", else by
+    // IDNO), -1 when none; remembered as the selected id.
+    int ResolveVehicle();
+    int GetSelectedId() const { return m_nSelectedId; }
+    QString GetSelectedText() const { return m_strSelectedText; }
+    // The entry text of a vehicle: its display name, with "(company)" when it has a company.
+    static QString EntryText(const class CVehicleBase& vehicle);
+
+    void OnEditChange();
+    void OnDropDown();
+    void OnSelChange();
+    void OnSelEndOk();
+    void OnKillFocus();
+    // A left click at a point of the window: the search icon opens the search dialog on pages 2 and 3.
+    void OnClick(QPoint point);
+
+    QComboBox* Combo() const { return m_pCombo; }
+    CDlgDBSearch* SearchDialog() const { return m_pSearch.get(); }
+    QRect SearchIconRect() const { return m_rcIcon; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void Init();
+    void ClearEntries();
+    void AddEntry(const QString& text, int id);
+    void FillMatches(const QString& text);
+    void FillAll();
+    bool TakeSelection();
+    void NotifyParent(UINT message);
+
+    COLORREF m_crBackground;
+    QComboBox* m_pCombo = nullptr;
+    int m_nSelectedId = -1;
+    QString m_strSelectedText;
+    bool m_bTyping = false;
+    std::unique_ptr<CImgBase> m_pSearchImage;
+    QRect m_rcIcon;
+    std::unique_ptr<CDlgDBSearch> m_pSearch;
+};

@@ -1,0 +1,91 @@
+#include "FleetTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "ShellTestSupport.h"
+#include "UserDataServer.h"
+#include "foundation/VersionsMgr.h"
+#include "model/FleetDownload.h"
+#include "model/LoginSvrInfo.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "netcommon/Wire.h"
+#include "platform/CodePage.h"
+
+namespace fleettest {
+
+namespace {
+constexpr size_t kGroupSize = 104;
+constexpr size_t kVehicleSize = 856;
+constexpr size_t kDeviceSize = 960;
+}  // namespace
+
+void LoadFleet(const platsim::CFleet& fleet, int serverVersion,
+               const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle) {
+    ClearModel();
+    g_SvrVersion.Set(serverVersion);
+    const bool version2 = serverVersion == 2;
+    model::SvrAppInfo info;
+    info.SetU8(model::app::kUtf8Flag, 1);
+    g_LoginSvrInfo.SetAppInfo(info);
+    std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
+    const uint32_t groups = netcommon::ReadU32(&list[0]);
+    const uint32_t vehicles = netcommon::ReadU32(&list[4]);
+    const uint32_t devices = version2 ? netcommon::ReadU32(&list[8]) : 0;
+    CFleetDownload download;
+    size_t at = version2 ? 12 : 8;
+    const auto take = [&](size_t size, const auto& add) {
+        ASSERT_LE(at + size, list.size());
+        ASSERT_TRUE(add(std::span<const uint8_t>(&list[at], size)));
+        at += size;
+    };
+    for (uint32_t i = 0; i < groups; ++i) take(kGroupSize, [&](auto r) { return download.AddGroupRecord(r); });
+    for (uint32_t i = 0; i < vehicles; ++i) {
+        if (patchVehicle && at + kVehicleSize <= list.size()) patchVehicle(std::span<uint8_t>(&list[at], kVehicleSize));
+        take(kVehicleSize, [&](auto r) { return download.AddVehicleRecord(r); });
+    }
+    for (uint32_t i = 0; i < devices; ++i) take(kDeviceSize, [&](auto r) { return download.AddDeviceRecord(r); });
+    download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+}
+
+void ClearModel() {
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+}
+
+platsim::CFleet SmallFleet() {
+    platsim::CFleet fleet;
+    fleet.companies = {{1, "Demo Transport", 0}, {2, "City Buses", 1}};
+    fleet.vehicles = {
+        {"BUS-101", "Bus 101", 2, {{"D20001", 1, {"CH1", "CH2", "CH3", "CH4"}}, {"D20002", 1, {"IN1", "IN2"}}}},
+        {"DVS-7", "Depot camera", 1, {{"D30001", 3, {"Gate"}}}},
+        {"ODD-5", "Odd terminal", 1, {{"D50001", 5, {}}}},
+    };
+    fleet.users = {{"demo", "demo", 0}};
+    return fleet;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void FleetTest::SetUp() {
+    shelltest::PrepareEnvironment();
+    platform::SetAnsiCodePage("GBK");
+    g_VersionsMgr.SetBitsForTesting({});
+}
+
+void FleetTest::TearDown() {
+    ClearModel();
+    g_VersionsMgr.SetBitsForTesting({});
+}
+
+}  // namespace fleettest

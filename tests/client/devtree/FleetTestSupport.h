@@ -1,0 +1,45 @@
+#pragma once
+
+// What the device tree's tests share: the shell's test environment (English texts, the painted skin) and the
+// fleet model filled from a simulated platform's fleet exactly as the platform sends it (its device-list
+// records), emptied again when the fixture ends.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "Fleet.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace fleettest {
+
+// The model holds the fleet (UTF-8 texts), as after a login to a platform of that server version serving
+// it. With version 2 a vehicle's display name is its IDNO; with other versions it is the name and each
+// vehicle has one device named by the vehicle's IDNO.
+// patchVehicle, when given, may change each vehicle record before the model takes it.
+void LoadFleet(const platsim::CFleet& fleet, int serverVersion = 2,
+               const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle = {});
+void ClearModel();
+
+// A small fleet: two companies, a video vehicle of two devices, a vehicle of device type 3 and one of type
+// 5 (which no list shows).
+platsim::CFleet SmallFleet();
+
+// Runs the event loop until done() holds or the time runs out; true when it held.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+
+class FleetTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+}  // namespace fleettest
