@@ -196,11 +196,12 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
               "127.0.0.1");
     EXPECT_TRUE(control.Ask(QStringLiteral("widget IDD_DLG_LOGIN 1410")).contains(QStringLiteral("checked=1")));
 
-    // Log in: the main window opens on page 0 with the platform's fleet.
+    // Log in: the main window opens on the map and video page (the account has every module) with the
+    // platform's fleet.
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
     ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1")
         << control.Ask(QStringLiteral("tips")).toStdString();
-    EXPECT_EQ(control.Ask(QStringLiteral("page")), "ok 0");
+    EXPECT_EQ(control.Ask(QStringLiteral("page")), "ok 3");
     EXPECT_EQ(control.Ask(QStringLiteral("model")), expectedModel);
     EXPECT_EQ(control.Ask(QStringLiteral("missing")), "ok texts= images=");
 

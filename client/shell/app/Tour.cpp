@@ -16,6 +16,7 @@
 
 #include "app/TarnvikApp.h"
 #include "app/TestControl.h"
+#include "app/TourMenus.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -243,6 +244,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            about->hide();
                            about->deleteLater();
                        }});
+    for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

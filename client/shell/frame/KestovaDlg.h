@@ -91,6 +91,9 @@ public:
     QString GetLoginServer() const { return m_strServer; }
     int GetLoginPort() const { return m_nPort; }
 
+    // A setting asked for a restart (the application object starts the program again at exit).
+    void RequestRestartOnExit();
+
     // ---- shut-down: the destroy order; runs once.
     void DestroyWindow();
     bool IsDestroyed() const { return m_bDestroyed; }

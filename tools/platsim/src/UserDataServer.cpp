@@ -1,5 +1,7 @@
 #include "UserDataServer.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "netcommon/CtrlHeader.h"
@@ -408,6 +410,8 @@ std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask
             // privileges: restriction value 0 (every privilege), then an empty comma list of ids
             WriteU32(&out[at], 0);
         }
+        // The account's function modules: every one of them (map, track replay, record search, plug-in pages, ...).
+        if (part == 5) std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), uint8_t{1});
     }
     return out;
 }
