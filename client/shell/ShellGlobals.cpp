@@ -1,6 +1,5 @@
 // The shell's process-wide objects, built in this order before main and destroyed in reverse.
 
-#include "services/EventPool.h"
 #include "services/SvrConfig.h"
 #include "services/VersionForKEMB.h"
 #include "services/VersionForUndefine.h"
@@ -8,6 +7,5 @@
 
 CSvrConfig g_SvrConfig;
 CWinPosStore g_WinPosStore;
-CEventPool g_EventPool(1, 1024);
 CVersionForKEMB g_VersionForKEMB;
 CVersionForUndefine g_VersionForUndefine;

@@ -403,6 +403,16 @@ void* CVehicleBase::GetUserData() const {
     return m_userData;
 }
 
+int CVehicleBase::GetUserMark() const {
+    std::lock_guard lock(m_dataMutex);
+    return m_userMark;
+}
+
+void CVehicleBase::SetUserMark(int mark) {
+    std::lock_guard lock(m_dataMutex);
+    m_userMark = mark;
+}
+
 // ---- devices
 
 void CVehicleBase::AddDevice(const CDevBase& device) {

@@ -89,6 +89,18 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
     for (auto it = m_groups.begin(); it != m_groups.end();) {
         it = groups.count(it->first) ? std::next(it) : m_groups.erase(it);
     }
+    RebuildIndexesLocked();
+}
+
+void CVehicleBaseMgr::RebuildIndexesLocked() {
+    m_byId.clear();
+    m_byDevIdno.clear();
+    m_byId.reserve(m_vehicles.size());
+    m_byDevIdno.reserve(m_vehicles.size() * 2);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        m_byId.emplace(vehicle->GetId(), vehicle);
+        for (const DevicePtr& device : vehicle->CopyDevices()) m_byDevIdno.emplace(device->GetIdno(), vehicle);
+    }
 }
 
 void CVehicleBaseMgr::CopyTo(CVehicleBaseMgr& target) const {
@@ -113,6 +125,7 @@ void CVehicleBaseMgr::CopyTo(CVehicleBaseMgr& target) const {
     CAutoLock guard(&target.m_lock);
     target.m_vehicles = std::move(vehicles);
     target.m_groups = std::move(groups);
+    target.RebuildIndexesLocked();
 }
 
 int CVehicleBaseMgr::Clear() {
@@ -122,6 +135,7 @@ int CVehicleBaseMgr::Clear() {
         CAutoLock guard(&m_lock);
         vehicles.swap(m_vehicles);
         groups.swap(m_groups);
+        RebuildIndexesLocked();
     }
     // The last references go outside the lock.
     return 1;
@@ -135,10 +149,8 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByIdno(std::string_vie
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleById(int32_t vehicleId) const {
     CAutoLock guard(&m_lock);
-    for (const auto& [idno, vehicle] : m_vehicles) {
-        if (vehicle->GetId() == vehicleId) return vehicle;
-    }
-    return nullptr;
+    auto it = m_byId.find(vehicleId);
+    return it == m_byId.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByName(const QString& displayName) const {
@@ -151,10 +163,8 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByName(const QString& 
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevIdno(std::string_view devIdno) const {
     CAutoLock guard(&m_lock);
-    for (const auto& [idno, vehicle] : m_vehicles) {
-        if (vehicle->FindDeviceByIdno(devIdno)) return vehicle;
-    }
-    return nullptr;
+    auto it = m_byDevIdno.find(std::string(devIdno));
+    return it == m_byDevIdno.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevId(int32_t devId) const {
@@ -184,6 +194,12 @@ std::shared_ptr<CDevGroup> CVehicleBaseMgr::FindGroup(int32_t groupId) const {
 size_t CVehicleBaseMgr::GetGroups(GroupMap& out) const {
     CAutoLock guard(&m_lock);
     out = m_groups;
+    return out.size();
+}
+
+size_t CVehicleBaseMgr::GetVehicles(VehicleMap& out) const {
+    CAutoLock guard(&m_lock);
+    out = m_vehicles;
     return out.size();
 }
 

@@ -171,3 +171,16 @@ int GetFirstSelectedItem(QTableWidget* list) {
 void FillDeviceInfo(model::DevListDevice& device, const model::DevListVehicle& vehicle) {
     device = model::DeriveDeviceRecord(vehicle);
 }
+
+QString FillPlaces(QString text, const std::vector<QString>& values) {
+    for (const QString& value : values) {
+        const qsizetype d = text.indexOf(QStringLiteral("%d"));
+        const qsizetype s = text.indexOf(QStringLiteral("%s"));
+        qsizetype at = -1;
+        if (d >= 0 && (s < 0 || d < s)) at = d;
+        if (s >= 0 && (d < 0 || s < d)) at = s;
+        if (at < 0) break;
+        text.replace(at, 2, value);
+    }
+    return text;
+}

@@ -39,6 +39,9 @@ void ExpandRectCorners(QString& longitudes, QString& latitudes);
 void BuildAreaPoints(const std::vector<QString>& longitudes, const std::vector<QString>& latitudes,
                      std::vector<std::pair<double, double>>& points);
 
+// The "%d" and "%s" places of a language text filled with the values in order.
+QString FillPlaces(QString text, const std::vector<QString>& values);
+
 // The decimal value of the first n characters; any non-digit counts as a zero digit.
 int ParseDigits(const char* text, int n);
 // The number in quotes after key ("ErrorCode\":\"12\"" with key "ErrorCode\":" gives 12): 1 and *out set, else

@@ -39,7 +39,7 @@
 #include "platform/ui/CloseDialogs.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
-#include "services/EventPool.h"
+#include "alarm/EventPool.h"
 #include "tips/PopupTip.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "linkara/linkara.h"
 #include "platform/WinTypes.h"
@@ -54,6 +55,7 @@ class CDlgSystemSetup;
 class CDlgDownload;
 class CDownJob;
 struct _tagEventInfo;
+struct LocalRecordKey;
 
 class CKestovaDlg : public QDialog {
     Q_OBJECT
@@ -157,6 +159,9 @@ public:
     void OnChannelTimer(int nVehicleId, int nChannel, DWORD nSpanMs);
     // Starts (start != 0) or stops the local linkage recording of a channel and writes the event.
     void RecordChannel(int nVehicleId, int nChannel, int bStart);
+    // Starts a channel's local recording unless kMaxLocalRecordings run already (then text 39704 with the
+    // limit, and false).
+    bool StartLocalRecord(const LocalRecordKey& key);
     void ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart);
     void RequestSnapshot(int nVehicleId, int nChannel);
     void OnSnapshotDone(int nResult);
@@ -171,6 +176,16 @@ public:
     void RaiseServerStateEvent(int bConnected);
     // A system event to the event pane (which keeps the record); returned to the pool when there is none.
     void RaiseSystemEvent(int nType, const QString& text, int nFlag);
+    // The device tree's device list (32-byte IDNOs) for the vehicle-alarm subscription. Until the alarm module
+    // takes it, the list is kept.
+    void SetAlarmDevices(const std::vector<std::array<char, 32>>& ids) { m_alarmDevices = ids; }
+    const std::vector<std::array<char, 32>>& GetAlarmDevices() const { return m_alarmDevices; }
+    // A vehicle came online or went offline: the main window's online/offline linkage step (the alarm
+    // module's); the hand-over is counted until then.
+    void RunOnlineLinkage(int nVehicleId, bool online);
+    int GetOnlineLinkageCount() const { return m_nOnlineLinkages; }
+    // Whether the map window has loaded; a missing map pane counts as loaded.
+    bool IsMapLoaded() const;
 
     // Callbacks registered with the libraries and the timer manager; user pointer = the window's HWND.
     static void McMsgCallback(CmdResultMsg* pMsg, void* pUser);
@@ -243,4 +258,6 @@ private:
     int m_nSoundRepeat = 0;
     // The idle-exit tip is on the screen; the timer manager's repeated calls meanwhile are dropped.
     bool m_bIdleTipShown = false;
+    std::vector<std::array<char, 32>> m_alarmDevices;
+    int m_nOnlineLinkages = 0;
 };

@@ -29,7 +29,9 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/EventPool.h"
+#include "alarm/EventPool.h"
+#include "common/ShellHelpers.h"
+#include "devtree/LocalRecord.h"
 
 static_assert(sizeof(WPARAM) >= 8, "WM_CHANNEL_TIMER carries the whole vehicle id beside the channel");
 
@@ -50,20 +52,6 @@ std::string WordIdno(intptr_t word) {
 
 QString Line(uint32_t labelId, const QString& value) {
     return CLanguage::Text(labelId) + u':' + value;
-}
-
-// "%d" and "%s" places of a language text filled in order.
-QString FillPlaces(QString text, const std::vector<QString>& values) {
-    for (const QString& value : values) {
-        const qsizetype d = text.indexOf(QStringLiteral("%d"));
-        const qsizetype s = text.indexOf(QStringLiteral("%s"));
-        qsizetype at = -1;
-        if (d >= 0 && (s < 0 || d < s)) at = d;
-        if (s >= 0 && (d < 0 || s < d)) at = s;
-        if (at < 0) break;
-        text.replace(at, 2, value);
-    }
-    return text;
 }
 
 HWND WindowOf(void* pUser) {
@@ -306,14 +294,30 @@ void CKestovaDlg::RecordChannel(int nVehicleId, int nChannel, int bStart) {
     RaiseSystemEvent(
         kEventCommand,
         FillPlaces(CLanguage::Text(bStart ? LangId(39705) : LangId(39706)), {name, QString::number(nChannel + 1)}), 0);
-    const int stream = g_ConfigLumivoINI.GetDragMainStream();
-    const KestovaServices& services = GetKestovaServices();
+    const LocalRecordKey key = MakeLocalRecordKey(nVehicleId, nChannel);
+    const LocalRecordServices& recorder = GetLocalRecordServices();
     if (!bStart) {
-        if (services.stopRecord) services.stopRecord(nVehicleId, nChannel, stream);
+        if (recorder.stop) recorder.stop(key);
         return;
     }
-    const bool recording = services.isRecording && services.isRecording(nVehicleId, nChannel, stream);
-    if (!recording && services.startRecord) services.startRecord(nVehicleId, nChannel, stream);
+    if (!IsLocalRecording(key) && recorder.start) recorder.start(key);
+}
+
+void CKestovaDlg::RunOnlineLinkage(int, bool) {
+    ++m_nOnlineLinkages;
+}
+
+bool CKestovaDlg::IsMapLoaded() const {
+    return GetPaneMap() == nullptr;
+}
+
+bool CKestovaDlg::StartLocalRecord(const LocalRecordKey& key) {
+    if (LocalRecordCount() >= kMaxLocalRecordings) {
+        ShowMsgTip(FillPlaces(CLanguage::Text(LangId(39704)), {QString::number(kMaxLocalRecordings)}), MsgTipType(0));
+        return false;
+    }
+    if (const LocalRecordServices& recorder = GetLocalRecordServices(); recorder.start) recorder.start(key);
+    return true;
 }
 
 void CKestovaDlg::ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart) {

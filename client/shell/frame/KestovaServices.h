@@ -1,9 +1,9 @@
 #pragma once
 
 // What the main window reaches outside the shell, as one installable table: the network client library's
-// login and message-centre calls, and the parts later modules provide (local recording, snapshot jobs and
-// their viewer, the alarm sound player). The program installs the real ones; tests install doubles. Empty
-// functions do nothing.
+// login and message-centre calls, and the parts later modules provide (snapshot jobs and their viewer, the
+// alarm sound player; local recordings: devtree/LocalRecord.h). The program installs the real ones; tests
+// install doubles. Empty functions do nothing.
 
 #include <QString>
 
@@ -25,11 +25,6 @@ struct KestovaServices {
     int (*regLoginMsg)(void* pUser, LoginMsgCallback pfnCallback) = &LINKARA_RegLoginMsg;
     int (*mcRegMsgCB)(void* pUser, CmdResultCallback pfnCallback) = &LINKARA_MCRegMsgCB;
     int (*mcReleaseMsg)(CmdResultMsg* pMsg) = &LINKARA_MCReleaseMsg;
-
-    // Local recordings of a channel (vehicle id, channel, stream).
-    std::function<bool(int, int, int)> isRecording;
-    std::function<void(int, int, int)> startRecord;
-    std::function<void(int, int, int)> stopRecord;
 
     // A snapshot job for (temporary file, vehicle id, channel); the main window owns it.
     std::function<std::unique_ptr<CDownJob>(const QString&, int, int)> makeSnapshotJob;

@@ -1,14 +1,378 @@
 #include "panes/DlgPaneDev.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QTimer>
 
+#include "controls/ControlsEnv.h"
+#include "controls/DGTreeCtrl.h"
+#include "controls/Drawing.h"
+#include "controls/ImageList.h"
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeMessages.h"
+#include "devtree/DevTreeServices.h"
+#include "devtree/status/VehicleRunning.h"
+#include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/PathManager.h"
 #include "foundation/UIManager.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "model/DevTreeImages.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneEvent.h"
+#include "panes/DlgPanePreview.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/VersionForKEMB.h"
 
-CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_DEV", parent) {}
+namespace {
+
+// Loads the tree's pictures; a file that does not load keeps its place blank.
+class CTreeImageSink : public IDevTreeImageSink {
+public:
+    explicit CTreeImageSink(CImageList& list) : m_list(list) {}
+    bool AddBitmapFile(const QString& path) override {
+        QImage image(path);
+        if (image.isNull()) return false;
+        QPixmap picture = QPixmap::fromImage(image);
+        picture.setMask(picture.createMaskFromColor(Qt::white));
+        m_list.Add(picture);
+        return true;
+    }
+    void AddBlank() override {
+        QPixmap blank(m_list.GetImageSize());
+        blank.fill(Qt::transparent);
+        m_list.Add(blank);
+    }
+
+private:
+    CImageList& m_list;
+};
+
+}  // namespace
+
+CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_DEV", parent), m_status(*this) {
+    m_pTree = new CDGTreeCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pTree, kTreeId);
+    m_pTree->viewport()->setMouseTracking(true);
+    m_pTree->viewport()->installEventFilter(this);
+    m_pTip = new QLabel(this);
+    m_pTip->setObjectName(QStringLiteral("recordTip"));
+    m_pTip->setStyleSheet(QStringLiteral("background:#ffffe1;border:1px solid #767676;padding:2px;"));
+    m_pTip->hide();
+    m_pTipTimer = new QTimer(this);
+    m_pTipTimer->setSingleShot(true);
+    connect(m_pTipTimer, &QTimer::timeout, m_pTip, &QWidget::hide);
+    InitTreeAppearance();
+    InstallMessageHandlers();
+    g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0);
+    m_bRegistered = true;
+}
+
+CDlgPaneDev::~CDlgPaneDev() {
+    OnDestroy();
+}
+
+void CDlgPaneDev::SetComboWidget(QWidget* combo) {
+    m_pCombo = combo;
+    if (m_pCombo != nullptr) {
+        m_pCombo->setParent(this);
+        m_pCombo->show();
+    }
+    resizeEvent(nullptr);
+}
+
+void CDlgPaneDev::InitTreeAppearance() {
+    QPalette palette = m_pTree->palette();
+    palette.setColor(QPalette::Base, ToQColor(g_UIManager.GetTreeCtrlBkColor()));
+    if (g_VersionsMgr.IsClientBit18()) palette.setColor(QPalette::Text, Qt::white);
+    m_pTree->setPalette(palette);
+
+    m_pImages = std::make_unique<CImageList>();
+    m_pImages->Create(18, 16);
+    CTreeImageSink sink(*m_pImages);
+    g_DevTreeImages.LoadImageList(g_PathManager.GetCommonFolder(), sink);
+    m_pTree->SetImageList(m_pImages.get(), TVSIL_NORMAL);
+
+    m_pStateImages = std::make_unique<CImageList>();
+    const COLORREF mask = g_VersionsMgr.IsClientBit18() ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    m_pStateImages->CreateFromStrip(controls::SkinFile(QStringLiteral("res_139.png")), 13, mask);
+    m_pTree->SetImageList(m_pStateImages.get(), TVSIL_STATE);
+
+    m_pTree->m_uMsgBeginDrag = WM_DEVTREE_BEGINDRAG;
+    m_pTree->m_uMsgContextMenu = WM_DEVTREE_CONTEXTMENU;
+    m_pTree->m_uMsgCheckChanged = WM_DEVTREE_CHECKCHANGED;
+    m_pTree->m_uMsgItemClick = WM_DEVTREE_ITEMCLICK;
+}
+
+void CDlgPaneDev::InstallMessageHandlers() {
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    target->SetHandler(WM_DEVICE_CHANGE, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        OnDeviceChange(static_cast<int>(wParam));
+        return 0;
+    });
+    target->SetHandler(WM_DEVLIST_STAGE, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        OnDownloadStage(static_cast<int>(wParam));
+        return 0;
+    });
+    target->SetHandler(WM_VEHI_STATUS, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        std::unique_ptr<StatusBatch> batch(reinterpret_cast<StatusBatch*>(wParam));
+        if (batch) OnVehiStatus(*batch);
+        return 0;
+    });
+    target->SetDiscard(WM_VEHI_STATUS, [](WPARAM wParam, LPARAM) { delete reinterpret_cast<StatusBatch*>(wParam); });
+    target->SetHandler(WM_LOADER_DATA, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (wParam != 0) OnLoaderData(*reinterpret_cast<const CVMgrDevice*>(wParam));
+        return 0;
+    });
+    target->SetHandler(WM_DEVTREE_UNUSED, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    target->SetHandler(WM_DEVTREE_BEGINDRAG, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return OnBeginDrag(reinterpret_cast<HTREEITEM>(wParam), reinterpret_cast<TreeDragData*>(lParam));
+    });
+    target->SetHandler(WM_DEVTREE_CHECKCHANGED, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return OnCheckChanged(reinterpret_cast<HTREEITEM>(wParam), static_cast<int>(lParam));
+    });
+    target->SetHandler(WM_DEVTREE_ITEMCLICK, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return OnItemClick(reinterpret_cast<HTREEITEM>(wParam), static_cast<int>(lParam));
+    });
+    target->SetHandler(WM_DEVCOMBO_SELVEHICLE, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (static_cast<int>(wParam) != -1) SelectVehicle(static_cast<int>(wParam));
+        return 0;
+    });
+    target->SetHandler(WM_DEVCOMBO_SELOTHER, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        const int id = static_cast<int>(wParam);
+        if (id == -1) return 0;
+        if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, id)) {
+            if (!m_pTree->IsItemChecked(item)) SetItemCheck(item, true, true);
+            m_pTree->SelectItem(item);
+        }
+        m_pTree->setFocus();
+        return 0;
+    });
+    target->SetHandler(WM_STREAM_STATE, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        OnStreamState(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    });
+    target->SetHandler(WM_RECORD_ERROR, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        std::unique_ptr<LocalRecordKey> key(reinterpret_cast<LocalRecordKey*>(wParam));
+        if (key) OnRecordError(key->vehicleId, key->channel, key->stream, static_cast<int>(lParam));
+        return 0;
+    });
+    target->SetDiscard(WM_RECORD_ERROR,
+                       [](WPARAM wParam, LPARAM) { delete reinterpret_cast<LocalRecordKey*>(wParam); });
+    target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (wParam == kDevTreeMapTimer) OnMapTimer();
+        return 0;
+    });
+    // The tree's notifications: the selection follows into the other panes, a double click previews.
+    target->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr == nullptr || wParam != static_cast<WPARAM>(kTreeId)) return 0;
+        if (hdr->code == TVN_SELCHANGED) {
+            if (!m_bTreeBusy) ApplySelection();
+        } else if (hdr->code == NM_DBLCLK) {
+            OnDoubleClick();
+        }
+        return 0;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Life cycle
+
+void CDlgPaneDev::StartStatusChannel() {
+    if (m_bDestroyed) return;
+    if (!g_LayoutMgr.IsMapEnabled()) {
+        // Without the map there is no monitor list to check vehicles into.
+        m_bCheckBoxes = false;
+        m_pTree->SetImageList(nullptr, TVSIL_STATE);
+    }
+    const DevTreeServices& s = GetDevTreeServices();
+    HWND self = platform::ui::HwndOf(this);
+    s.devDeviceChangeCB(self, &CDlgPaneDev::DeviceChangeProc);
+    if (m_hStatus == nullptr) {
+        s.vsOpenVehiStatus(&m_hStatus);
+        s.vsSetStatusCB(m_hStatus, self, &CDlgPaneDev::VehiStatusProc);
+        s.vsStartVSChan(m_hStatus);
+    }
+    ReloadTree();
+    platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeMapTimer, kDevTreeMapTimerMs);
+}
+
+void CDlgPaneDev::OnDestroy() {
+    if (m_bDestroyed) return;
+    m_bDestroyed = true;
+    const DevTreeServices& s = GetDevTreeServices();
+    if (m_hStatus != nullptr) {
+        s.vsStopVSChan(m_hStatus);
+        s.vsCloseVehiStatus(m_hStatus);
+        m_hStatus = nullptr;
+    }
+    // A device change pushed after this finds no pane.
+    s.devDeviceChangeCB(nullptr, nullptr);
+    StopDeviceDownload();
+    if (m_bRegistered) {
+        g_DevCtrlMgr.UnregisterCtrl(m_pTree);
+        m_bRegistered = false;
+    }
+    platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
+}
+
+void CDlgPaneDev::DeviceChangeProc(int nCode, void* pUser) {
+    PostMessage(static_cast<HWND>(pUser), WM_DEVICE_CHANGE, static_cast<WPARAM>(nCode), 0);
+}
+
+void CDlgPaneDev::VehiStatusProc(const void* pRecords, const unsigned char* pOnline, int nCount, void* pUser) {
+    std::unique_ptr<StatusBatch> batch = CVehicleStatusUpdater::CopyBatch(pRecords, pOnline, nCount);
+    if (!batch) return;
+    if (PostMessage(static_cast<HWND>(pUser), WM_VEHI_STATUS, reinterpret_cast<WPARAM>(batch.get()), 0))
+        batch.release();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Device list
+
+void CDlgPaneDev::ReloadTree() {
+    m_bCheckQuiet = true;
+    g_DevCtrlMgr.RebuildAll();
+    m_bCheckQuiet = false;
+    ApplySelection();
+    UpdateTreeCounts();
+    SendStatusDevices();
+}
+
+void CDlgPaneDev::SendStatusDevices() {
+    std::vector<DeviceIdnoEntry> ids = g_VMgrDevice.GetIdnoArray();
+    const auto* array = reinterpret_cast<const char(*)[32]>(ids.data());
+    GetDevTreeServices().vsSetStatusDevice(m_hStatus, ids.empty() ? nullptr : array, static_cast<int>(ids.size()));
+    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->SetAlarmDevices(ids);
+}
+
+void CDlgPaneDev::ReloadDevices() {
+    ReloadTree();
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (CDlgPanePreview* preview = main ? main->GetPanePreview() : nullptr) preview->RefreshCells();
+    if (CDlgPaneEvent* events = main ? main->GetPaneEvent() : nullptr) events->RemoveVanishedVehicles();
+    MonitorOnlineVehicles();
+}
+
+void CDlgPaneDev::UpdateTreeCounts() {
+    const HTREEITEM root = m_pTree->GetRootItem();
+    if (root == nullptr) return;
+    int total = 0;
+    int online = 0;
+    CountVehicles(root, total, online);
+}
+
+void CDlgPaneDev::CountVehicles(HTREEITEM item, int& total, int& online) {
+    for (HTREEITEM child = m_pTree->GetChildItem(item); child != nullptr; child = m_pTree->GetNextSiblingItem(child)) {
+        if (CDevCtrlMgr::IsGroupItem(m_pTree, child)) {
+            int groupTotal = 0;
+            int groupOnline = 0;
+            CountVehicles(child, groupTotal, groupOnline);
+            total += groupTotal;
+            online += groupOnline;
+        } else {
+            ++total;
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(CDevCtrlMgr::ItemId(m_pTree, child));
+            if (vehicle && vehicle->IsOnline()) ++online;
+        }
+    }
+    QString text = m_pTree->GetItemText(item);
+    if (const qsizetype open = text.indexOf(u'('); open >= 0) text.truncate(open);
+    m_pTree->SetItemText(item, text + QStringLiteral("(%1/%2)").arg(online).arg(total));
+}
+
+void CDlgPaneDev::OnDeviceChange(int) {
+    StartDeviceDownload();
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (main != nullptr) main->RaiseSystemEvent(kEventDeviceListChanged, CLanguage::Text(31064), 0);
+}
+
+int CDlgPaneDev::StartDeviceDownload() {
+    StopDeviceDownload();
+    return m_download.Start(platform::ui::HwndOf(this), g_VersionForKEMB.IsEnabled() != 0);
+}
+
+void CDlgPaneDev::StopDeviceDownload() {
+    m_download.Stop();
+    g_VehicleRunning.Close();
+}
+
+void CDlgPaneDev::OnDownloadStage(int stage) {
+    if (stage != 3) {
+        // A failed download leaves the registries and the trees as they were.
+        m_download.ClearStaged();
+        return;
+    }
+    m_download.TakeFleet([](CFleetDownload& fleet) {
+        if (g_VersionForKEMB.IsEnabled()) fleet.MutableGroups().clear();
+        fleet.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+    });
+    g_VersionForKEMB.RefreshVehicleMaps();
+    ReloadDevices();
+}
+
+void CDlgPaneDev::OnLoaderData(const CVMgrDevice& devices) {
+    g_VMgrDevice.MergeFrom(devices);
+    ReloadDevices();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Painting and layout
 
 void CDlgPaneDev::PaintBackground(QPainter& painter) {
     platform::ui::CPaintDC dc(&painter);
     g_UIManager.DrawPaneDev(platform::ui::HwndOf(this), dc.GetSafeHdc());
+}
+
+void CDlgPaneDev::resizeEvent(QResizeEvent* event) {
+    if (event != nullptr) CShellPane::resizeEvent(event);
+    const int cx = width();
+    const int cy = height();
+    m_nComboTop = 1;
+    m_nComboWidth = cx - 1;
+    if (g_VersionsMgr.IsClientBit12() || g_VersionsMgr.IsClientBit18()) {
+        if (m_pCombo != nullptr) m_pCombo->setGeometry(30, 1, std::max(0, cx - 90), 20);
+        m_pTree->setGeometry(0, 31, cx, std::max(0, cy - 31));
+    } else {
+        if (m_pCombo != nullptr) m_pCombo->setGeometry(0, 1, std::max(0, cx - 1), 20);
+        m_pTree->setGeometry(0, 21, cx, std::max(0, cy - 21));
+    }
+}
+
+void CDlgPaneDev::keyPressEvent(QKeyEvent* event) {
+    // Escape and Enter never close the pane.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    CShellPane::keyPressEvent(event);
+}
+
+bool CDlgPaneDev::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pTree->viewport() && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (move->buttons() == Qt::NoButton) ShowRecordTip(move->position().toPoint());
+    }
+    return CShellPane::eventFilter(watched, event);
+}
+
+void CDlgPaneDev::ClearDevLogin() {
+    m_bKeepDevLogin = 0;
+    m_strDevUser.clear();
+    m_strDevPassword.clear();
+}
+
+void CDlgPaneDev::SetDevLogin(const QString& user, const QString& password) {
+    m_strDevUser = user;
+    m_strDevPassword = password;
 }

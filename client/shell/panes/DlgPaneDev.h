@@ -1,24 +1,169 @@
 #pragma once
 
-// The device tree pane (template 167, in the navigation pane). An empty slot until the device tree module fills it:
-// the entry points the frame calls exist and do nothing yet.
+// The device tree pane (template 167, in the navigation pane): the operator's fleet as a tree of one root,
+// the company and fleet groups, the vehicles and their video channels, filled and kept in step by the
+// adapter manager (CDevCtrlMgr). The pane owns the tree's look, and the live feeds that keep the model
+// current while the client runs: the device-change push with the device-list download that follows it, the
+// vehicle-status channel (online state, CVehicleStatusUpdater) and the hand-over of the online vehicles to the
+// monitor list once the map has loaded (timer 255).
+//
+// Files: DlgPaneDev.cpp (life cycle, device list, counts), DlgPaneDev_Status.cpp (status batches, online
+// transitions, the map hand-over), DlgPaneDev_Tree.cpp (selection, check boxes, drags, preview, state
+// messages). Library callbacks only post to the pane's HWND; everything else runs on the UI thread.
 
 #include "panes/ShellPane.h"
 
-class CDlgPaneDev : public CShellPane {
+#include <QString>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "controls/CommCtrl.h"
+#include "devtree/status/DevListDownload.h"
+#include "devtree/status/VehicleStatusUpdater.h"
+
+class CDGTreeCtrl;
+class CImageList;
+class CVehicleBase;
+class CVMgrDevice;
+class QLabel;
+class QTimer;
+struct TreeDragData;
+
+class CDlgPaneDev : public CShellPane, private IVehicleStatusSink {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 167;
+    static constexpr int kTreeId = 1001;
+    static constexpr int kComboTemplate = 394;
+    static constexpr int kRootTextId = 11003;
 
     explicit CDlgPaneDev(QWidget* parent);
+    ~CDlgPaneDev() override;
 
-    // After login: starts the vehicle-status channel.
-    void StartStatusChannel() {}
-    // Refreshes the tree items of a vehicle (a linkage recording ended).
-    void UpdateVehicleItems(int nVehicleId) { (void)nVehicleId; }
+    CDGTreeCtrl* GetTree() const { return m_pTree; }
+    // The slot of the device selector combo above the tree (the combo is made by whoever owns it).
+    void SetComboWidget(QWidget* combo);
+    QWidget* GetComboWidget() const { return m_pCombo; }
+    bool HasCheckBoxes() const { return m_bCheckBoxes; }
+
+    // ---- life cycle
+    // After login: the device-change push, the status channel, the tree, the map hand-over timer.
+    void StartStatusChannel();
+    bool IsStatusChannelStarted() const { return m_hStatus != nullptr; }
+    // Closes the feeds and unregisters the tree; runs once (the destructor runs it too).
+    void OnDestroy();
+
+    // ---- device list
+    // Refills every registered tree and list, re-applies the selection, rewrites the counts and hands the
+    // device list to the status channel and the alarm subscription.
+    void ReloadTree();
+    // ReloadTree, then the preview cells, the monitor list's vanished vehicles and the monitor fill.
+    void ReloadDevices();
+    // Rewrites "(online/total)" after the root's and every group's name.
+    void UpdateTreeCounts();
+    void OnDeviceChange(int code);
+    int StartDeviceDownload();
+    void StopDeviceDownload();
+    bool IsDownloading() const { return m_download.IsDownloading(); }
+    void OnDownloadStage(int stage);
+    // The loader's device registry of a reload while logged in (valid during the call).
+    void OnLoaderData(const CVMgrDevice& devices);
+
+    // ---- vehicles
+    void UpdateVehicleItems(const CVehicleBase& vehicle, int changeFlag, int keepOrder);
+    // By id (the main window's channel timers); nothing for an unknown vehicle.
+    void UpdateVehicleItems(int nVehicleId);
+    int RefreshVehicleItem(const CVehicleBase& vehicle);
+    // The monitor list's refresh: the changed vehicles' images, each level re-sorted at most once.
+    void UpdateVehicles(const std::set<int>& vehicleIds);
+    void UpdateVehicleTexts(const std::set<int>& vehicleIds);
+    // New vehicle information: the item takes the new name, the channel items the new names and count.
+    void MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicleBase& newVehicle);
+
+    // ---- live status
+    void OnVehiStatus(StatusBatch& batch);
+    void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
+    void MonitorOnlineVehicles();
+    bool IsMonitorPlaced() const { return m_bMonitorPlaced; }
+    void OnMapTimer();
+
+    // ---- tree interactions
+    void ApplySelection();
+    void SelectVehicle(int nVehicleId);
+    void FocusVehicle(int nVehicleId);
+    // Checks or unchecks an item (with propagation) without the pane's own check handling.
+    void SetItemCheck(HTREEITEM item, bool checked, bool propagate);
+    LRESULT OnBeginDrag(HTREEITEM item, TreeDragData* drag);
+    LRESULT OnCheckChanged(HTREEITEM item, int state);
+    LRESULT OnItemClick(HTREEITEM item, int onCheckBox);
+    void OnDoubleClick();
+    void OpenPreview(int nStream);
+    void OpenChannelVideo(int nVehicleId, int nChannel, int nStream);
+    void OnStreamState(int nVehicleId, int changeFlag);
+    void OnRecordError(int nVehicleId, int nChannel, int nStream, int code);
+    void ShowRecordTip(QPoint point);
+
+    // ---- device login kept for the device message windows
+    int GetKeepDevLogin() const { return m_bKeepDevLogin; }
+    void SetKeepDevLogin(int value) { m_bKeepDevLogin = value; }
+    void ClearDevLogin();
+    void SetDevLogin(const QString& user, const QString& password);
+    QString GetDevLoginUser() const { return m_strDevUser; }
+
     // Whether the last control the tree sent was the clear-alarm control (code 18).
-    bool LastCtrlWasClearAlarm() const { return false; }
+    bool LastCtrlWasClearAlarm() const { return m_nLastCtrlCode == 18; }
+    int GetLastCtrlCode() const { return m_nLastCtrlCode; }
+    void SetLastCtrlCode(int code) { m_nLastCtrlCode = code; }
+
+    // Library callbacks: user pointer = the pane's HWND. They only post.
+    static void DeviceChangeProc(int nCode, void* pUser);
+    static void VehiStatusProc(const void* pRecords, const unsigned char* pOnline, int nCount, void* pUser);
 
 protected:
     void PaintBackground(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitTreeAppearance();
+    void InstallMessageHandlers();
+    void CountVehicles(HTREEITEM item, int& total, int& online);
+    void SendStatusDevices();
+    void RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
+    HTREEITEM SelectedVehicleItem(int* channel) const;
+
+    // IVehicleStatusSink
+    void AddEventRecord(const model::VehiAlarmRecord& record) override;
+    void RunOnlineLinkage(const CVehicleBase& vehicle, bool online) override;
+    void UpdateMonitorVehicle(const CVehicleBase& vehicle) override;
+    void RefreshVehicle(const CVehicleBase& vehicle) override;
+    void MonitorOnlineVehicle(const CVehicleBase& vehicle) override;
+
+    CDGTreeCtrl* m_pTree = nullptr;
+    QWidget* m_pCombo = nullptr;
+    QLabel* m_pTip = nullptr;
+    QTimer* m_pTipTimer = nullptr;
+    std::unique_ptr<CImageList> m_pImages;
+    std::unique_ptr<CImageList> m_pStateImages;
+    CVehicleStatusUpdater m_status;
+    CDevListDownload m_download;
+    void* m_hStatus = nullptr;
+    bool m_bDestroyed = false;
+    bool m_bRegistered = false;
+    bool m_bCheckBoxes = true;
+    bool m_bTreeBusy = false;
+    bool m_bCheckQuiet = false;
+    bool m_bMonitorPlaced = false;
+    // While a status batch is applied, refreshed vehicles are collected and their levels sorted once.
+    bool m_bBatching = false;
+    std::vector<int> m_batchVehicles;
+    int m_bKeepDevLogin = 0;
+    QString m_strDevUser;
+    QString m_strDevPassword;
+    int m_nComboTop = 1;
+    int m_nComboWidth = 0;
+    int m_nLastCtrlCode = 0;
 };

@@ -1,14 +1,19 @@
 #pragma once
 
-// The event pane under the main pane: system events, alarms and the monitored vehicles. An empty slot until the
-// alarm module fills it; it already keeps the system events it is given and answers its start and
-// snapshot messages.
+// The event pane under the main pane: system events, alarms and the monitored vehicles. The alarm module
+// fills its lists and windows; the data behind them lives here already: the event store (system events and
+// the vehicles' event records) and the one monitor list of the program, which the device tree drives.
 
 #include "panes/ShellPane.h"
 
-#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
 
-#include "services/EventPool.h"
+#include "alarm/EventStore.h"
+#include "alarm/MonitorList.h"
+
+class CVehicleBase;
 
 class CDlgPaneEvent : public CShellPane {
     Q_OBJECT
@@ -18,20 +23,50 @@ public:
     explicit CDlgPaneEvent(QWidget* parent);
     ~CDlgPaneEvent() override;
 
-    // Takes a system event from the event pool and keeps it (at most kMaxSystemEvents, the oldest going
-    // back to the pool).
-    void AddSystemEvent(_tagEventInfo* pEvent);
-    const std::deque<_tagEventInfo*>& SystemEvents() const { return m_systemEvents; }
+    // ---- events (the store keeps at most CEventStore::kMaxEntries of each)
+    // Takes a system event of the event pool over.
+    void AddSystemEvent(_tagEventInfo* pEvent) { m_events.AddSystemEvent(pEvent); }
+    const std::deque<_tagEventInfo*>& SystemEvents() const { return m_events.SystemEvents(); }
+    // Copies and lists a vehicle's event record.
+    void AddEventRecord(const model::VehiAlarmRecord& record) { m_events.AddEventRecord(record); }
+    CEventStore& Events() { return m_events; }
+
+    // ---- the real-time monitor list
+    CMonitorList& Monitor() { return m_monitor; }
+    int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
+        return m_monitor.AddMonitorVehicle(vehicle, atTop, recount, onlyIfAbsent);
+    }
+    void RemoveMonitorVehicle(const CVehicleBase& vehicle) { m_monitor.RemoveMonitorVehicle(vehicle); }
+    void AddMonitorGroup(int groupId) { m_monitor.AddMonitorGroup(groupId); }
+    void RemoveMonitorGroup(int groupId) { m_monitor.RemoveMonitorGroup(groupId); }
+    void AddAllMonitorVehicles() { m_monitor.AddAllMonitorVehicles(); }
+    void RemoveAllMonitorVehicles() { m_monitor.RemoveAllMonitorVehicles(); }
+    void UpdateMonitorVehicle(const CVehicleBase& vehicle) { m_monitor.UpdateMonitorVehicle(vehicle); }
+    void UpdateMonitorCounts() { m_monitor.UpdateMonitorCounts(); }
+    void RemoveVanishedVehicles() { m_monitor.RemoveVanishedVehicles(); }
+    // The row of the vehicle is selected (the map locates it, the camera pane takes it).
+    void SelectMonitorVehicle(int nVehicleId);
+    // The refresh timer's work: the running-data subscription's changed devices into the rows, then the
+    // device tree's items of the changed vehicles.
+    void RefreshRunningVehicles();
+    // Starts the refresh timer (once; its period follows the fleet's size). The device tree pane calls it after
+    // it filled the running-data subscription.
+    void StartRunningRefresh();
+    int GetRefreshIntervalMs() const { return m_nRefreshMs; }
+
+    static constexpr UINT_PTR kRefreshTimer = 1;
+    static constexpr UINT WM_VEHICLE_RUNNING = 0x3401;
+
     // The last WM_SNAPSHOT_EVENT value (2 requested, 1 failed, 3 finished); 0 before any.
     int LastSnapshotEvent() const { return m_nLastSnapshotEvent; }
     bool IsStarted() const { return m_bStarted; }
 
-    static constexpr size_t kMaxSystemEvents = 120;
-
 private:
-    std::deque<_tagEventInfo*> m_systemEvents;  // newest first
+    CEventStore m_events;
+    CMonitorList m_monitor;
     int m_nLastSnapshotEvent = 0;
     bool m_bStarted = false;
+    int m_nRefreshMs = 0;
 
 protected:
     void PaintBackground(QPainter& painter) override;

@@ -35,6 +35,9 @@ public:
     // Hides the my-map page (the server or the user lacks it).
     void HideMyMapPage();
     void Relayout();
+    // Hands the vehicle to the camera pane (the tree's selection, the monitor list's selection).
+    void SelectCamVehicle(int nVehicleId) { m_nCamVehicle = nVehicleId; }
+    int GetCamVehicle() const { return m_nCamVehicle; }
 
 protected:
     void PaintBackground(QPainter& painter) override;
@@ -45,4 +48,5 @@ private:
     CDlgPaneCam* m_pPaneCam = nullptr;
     CDlgPaneMyMapInfo* m_pPaneMyMapInfo = nullptr;
     bool m_bSinglePage = false;
+    int m_nCamVehicle = -1;
 };

@@ -8,6 +8,8 @@
 
 #include "panes/ShellPane.h"
 
+#include <array>
+
 class CImgBase;
 
 class CDlgPanePreview : public CShellPane {
@@ -34,6 +36,30 @@ public:
     // Closes every cell of the four grids.
     void CloseAllVideo() { ++m_nCloseAllCount; }
     int CloseAllCount() const { return m_nCloseAllCount; }
+    // The device list changed: cells of vanished channels close, titles follow.
+    void RefreshCells() { ++m_nRefreshCount; }
+    int RefreshCount() const { return m_nRefreshCount; }
+    // Non-zero when a cell of the active grid shows the stream (its number + 1 in *cell).
+    int FindPreviewWindow(int nVehicleId, int nChannel, int nStream, int* cell) const {
+        (void)nVehicleId;
+        (void)nChannel;
+        (void)nStream;
+        if (cell != nullptr) *cell = 0;
+        return 0;
+    }
+    // Opens the stream in the next free cell; 0 when none is free. The live-video module opens it; until
+    // then the request is kept.
+    int PreviewInNextWindow(int nVehicleId, int nChannel, int nStream) {
+        m_lastPreview = {nVehicleId, nChannel, nStream};
+        ++m_nPreviewRequests;
+        return 1;
+    }
+    // Replaces the focused cell's video.
+    void PreviewInFocusWindow(int nVehicleId, int nChannel, int nStream) {
+        m_lastPreview = {nVehicleId, nChannel, nStream};
+    }
+    int PreviewRequests() const { return m_nPreviewRequests; }
+    std::array<int, 3> LastPreview() const { return m_lastPreview; }
     void StopAllSound() {}
     void ApplyStreamMode() {}
     void ApplyBufferTime() {}
@@ -47,4 +73,7 @@ private:
     std::unique_ptr<CImgBase> m_pVideoBkLogo;
     int m_nScreenLimit = 0;
     int m_nCloseAllCount = 0;
+    int m_nRefreshCount = 0;
+    int m_nPreviewRequests = 0;
+    std::array<int, 3> m_lastPreview{-1, -1, -1};
 };

@@ -14,9 +14,15 @@ public:
 
     // After login: starts its map.
     void StartMap() {}
+    // The vehicle chosen in the device tree becomes the track search's vehicle.
+    void SetVehicle(int nVehicleId) { m_nVehicle = nVehicleId; }
+    int GetVehicle() const { return m_nVehicle; }
     // Lays its parts out again (the event pane of the track page was toggled).
     void RecalcLayout() { update(); }
 
 protected:
     void PaintBackground(QPainter& painter) override;
+
+private:
+    int m_nVehicle = -1;
 };

@@ -16,7 +16,18 @@ public:
     // Lays the playback windows out again; re-applies the picture aspect to them.
     void RelayoutPlayback() {}
     void ApplyAspect() {}
+    // The vehicle (and channel, -1 for all) chosen in the device tree becomes the search's.
+    void SelectVehicle(int nVehicleId, int nChannel) {
+        m_nVehicle = nVehicleId;
+        m_nChannel = nChannel;
+    }
+    int GetVehicle() const { return m_nVehicle; }
+    int GetChannel() const { return m_nChannel; }
 
 protected:
     void PaintBackground(QPainter& painter) override;
+
+private:
+    int m_nVehicle = -1;
+    int m_nChannel = -1;
 };

@@ -20,17 +20,22 @@ void CTreeItemModel::Renumber(Node* parent, size_t from) {
     for (size_t i = from; i < parent->children.size(); ++i) parent->children[i]->row = static_cast<int>(i);
 }
 
-HTREEITEM CTreeItemModel::InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM after) {
-    Node* above = ParentNode(parent);
-    if (above == nullptr) return nullptr;
+std::unique_ptr<CTreeItemModel::Node> CTreeItemModel::MakeNode(const TVITEM& item, Node* parent) {
     auto node = std::make_unique<Node>();
     node->id = m_nextId++;
-    node->parent = above;
+    node->parent = parent;
     if (item.mask & TVIF_TEXT) node->text = item.text;
     if (item.mask & TVIF_IMAGE) node->image = item.iImage;
     if (item.mask & TVIF_SELECTEDIMAGE) node->selectedImage = item.iSelectedImage;
     if (item.mask & TVIF_STATE) node->state = item.state & item.stateMask;
     if (item.mask & TVIF_PARAM) node->data = static_cast<quintptr>(item.lParam);
+    return node;
+}
+
+HTREEITEM CTreeItemModel::InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM after) {
+    Node* above = ParentNode(parent);
+    if (above == nullptr) return nullptr;
+    std::unique_ptr<Node> node = MakeNode(item, above);
 
     size_t place = above->children.size();
     if (after == TVI_FIRST) {
@@ -52,6 +57,27 @@ HTREEITEM CTreeItemModel::InsertItem(const TVITEM& item, HTREEITEM parent, HTREE
     m_nodes.emplace(raw->id, std::move(node));
     endInsertRows();
     return HandleOf(raw);
+}
+
+std::vector<HTREEITEM> CTreeItemModel::InsertItems(const std::vector<TVITEM>& items, HTREEITEM parent) {
+    std::vector<HTREEITEM> handles;
+    Node* above = ParentNode(parent);
+    if (above == nullptr || items.empty()) return handles;
+    handles.reserve(items.size());
+    const size_t first = above->children.size();
+    const QModelIndex parentIndex = above == &m_root ? QModelIndex() : createIndex(above->row, 0, above);
+    beginInsertRows(parentIndex, static_cast<int>(first), static_cast<int>(first + items.size() - 1));
+    above->children.reserve(first + items.size());
+    m_nodes.reserve(m_nodes.size() + items.size());
+    for (const TVITEM& item : items) {
+        std::unique_ptr<Node> node = MakeNode(item, above);
+        node->row = static_cast<int>(above->children.size());
+        above->children.push_back(node.get());
+        handles.push_back(HandleOf(node.get()));
+        m_nodes.emplace(node->id, std::move(node));
+    }
+    endInsertRows();
+    return handles;
 }
 
 void CTreeItemModel::ForgetSubtree(Node* node) {

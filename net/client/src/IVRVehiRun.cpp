@@ -50,7 +50,13 @@ void CIVRVehiRun::Resubscribe() {
 
 void CIVRVehiRun::OnData(const void* record, int length, int) {
     if (record == nullptr || length < kMinRecordSize) return;
-    if (m_callback != nullptr) m_callback(record, m_user);
+    if (length < kStatusRecordSize) {
+        uint8_t padded[kStatusRecordSize] = {};
+        std::memcpy(padded, record, static_cast<size_t>(length));
+        if (m_callback != nullptr) m_callback(padded, m_user);
+    } else if (m_callback != nullptr) {
+        m_callback(record, m_user);
+    }
     const auto* p = static_cast<const uint8_t*>(record);
     netcommon::DebugTrace("CIVRVehiRun::DoSubscribeDataCB[DevIDNO:%s, Speed:%d]", netcommon::ReadText(p, 32).c_str(),
                           static_cast<int>(netcommon::ReadU32(p + 36) & 0x3FFF));

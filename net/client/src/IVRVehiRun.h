@@ -10,10 +10,12 @@
 namespace linkara {
 
 // The vehicle-running subscription (kind 2): devices are added and removed by key; every change resubscribes
-// all entries in ascending key order. Records shorter than 40 bytes are dropped.
+// all entries in ascending key order. Records shorter than 40 bytes are dropped; the callback always gets at
+// least a whole 104-byte status record (a shorter one is handed over zero-padded), since it has no length.
 class CIVRVehiRun : public CISubsChannel {
 public:
     static constexpr int kMinRecordSize = 40;
+    static constexpr int kStatusRecordSize = 104;
 
     CIVRVehiRun();
     ~CIVRVehiRun() override;

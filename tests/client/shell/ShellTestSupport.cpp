@@ -56,20 +56,75 @@ ScopedServices::ScopedServices() {
         Log().released.push_back(msg);
         return 0;
     };
-    m_services.isRecording = [](int, int, int) { return false; };
-    m_services.startRecord = [](int v, int c, int s) { Log().started.emplace_back(v, c, s); };
-    m_services.stopRecord = [](int v, int c, int s) { Log().stopped.emplace_back(v, c, s); };
     m_services.playSound = [](const QString& file, HWND) { Log().played.push_back(file); };
     m_services.closeSound = [] { ++Log().nSoundCloses; };
+    m_recorder.state = [](const LocalRecordKey&) { return LocalRecordState::None; };
+    m_recorder.start = [](const LocalRecordKey& k) { Log().started.emplace_back(k.vehicleId, k.channel, k.stream); };
+    m_recorder.stop = [](const LocalRecordKey& k) { Log().stopped.emplace_back(k.vehicleId, k.channel, k.stream); };
+    m_recorder.count = [] { return Log().nRecordings; };
+    m_tree = QuietDevTreeServices();
     Apply();
 }
 
 ScopedServices::~ScopedServices() {
     SetKestovaServices(KestovaServices{});
+    SetLocalRecordServices(LocalRecordServices{});
+    SetDevTreeServices(DevTreeServices{});
 }
 
 void ScopedServices::Apply() {
     SetKestovaServices(m_services);
+    SetLocalRecordServices(m_recorder);
+    SetDevTreeServices(m_tree);
+}
+
+namespace {
+// The device tree's library calls: a status channel and downloads that exist and report nothing.
+int g_handle = 0;
+int OpenHandle(void** handle) {
+    *handle = &g_handle;
+    return 0;
+}
+int NoCall(void*) {
+    return 0;
+}
+}  // namespace
+
+DevTreeServices QuietDevTreeServices() {
+    DevTreeServices s;
+    s.devDeviceChangeCB = [](void* user, DeviceChangeCallback cb) {
+        Log().deviceChangeRegistrations.emplace_back(user, cb != nullptr);
+        return 0;
+    };
+    s.devOpenDevDownEx = &OpenHandle;
+    s.devSetCharEx = [](void*, int) { return 0; };
+    s.devRegDevDownCBEx = [](void*, void*, DownCallback) { return 0; };
+    s.devStartDevDownEx = [](void*, int, int) {
+        ++Log().nDeviceDownloads;
+        return 0;
+    };
+    s.devStopDevDownEx = &NoCall;
+    s.devCloseDevDownEx = &NoCall;
+    s.vsOpenVehiStatus = &OpenHandle;
+    s.vsSetStatusCB = [](void*, void*, VehiStatusCallback) { return 0; };
+    s.vsSetStatusDevice = [](void*, const char(*)[32], int count) {
+        Log().statusDeviceCounts.push_back(count);
+        return 0;
+    };
+    s.vsStartVSChan = &NoCall;
+    s.vsStopVSChan = &NoCall;
+    s.vsCloseVehiStatus = &NoCall;
+    s.vrOpenVehiRun = &OpenHandle;
+    s.vrSetRunningCB = [](void*, void*, VehiRunCallback) { return 0; };
+    s.vrAddDevice = [](void*, int key, const char*) {
+        Log().runningAdds.push_back(key);
+        return 0;
+    };
+    s.vrDelDevice = [](void*, int) { return 0; };
+    s.vrStartVRChan = &NoCall;
+    s.vrStopVRChan = &NoCall;
+    s.vrCloseVehiRun = &NoCall;
+    return s;
 }
 
 ScopedConfig::ScopedConfig() {

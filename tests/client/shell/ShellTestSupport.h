@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "devtree/DevTreeServices.h"
+#include "devtree/LocalRecord.h"
 #include "frame/KestovaHost.h"
 #include "frame/KestovaServices.h"
 #include "model/DevBase.h"
@@ -40,6 +42,11 @@ struct ServiceLog {
     std::vector<std::tuple<int, int, int>> stopped;
     std::vector<QString> played;
     int nSoundCloses = 0;
+    int nRecordings = 0;  // what the recorder answers for the running count
+    std::vector<std::pair<void*, bool>> deviceChangeRegistrations;
+    int nDeviceDownloads = 0;
+    std::vector<int> statusDeviceCounts;
+    std::vector<int> runningAdds;
 };
 ServiceLog& Log();
 // Installs the recording services (and resets the log); the destructor restores the defaults.
@@ -48,12 +55,19 @@ public:
     ScopedServices();
     ~ScopedServices();
     KestovaServices& Services() { return m_services; }
-    // Applies changes made to Services().
+    LocalRecordServices& Recorder() { return m_recorder; }
+    DevTreeServices& Tree() { return m_tree; }
+    // Applies changes made to Services(), Recorder() and Tree().
     void Apply();
 
 private:
     KestovaServices m_services;
+    LocalRecordServices m_recorder;
+    DevTreeServices m_tree;
 };
+
+// The device tree's library calls replaced by ones that record into Log() and deliver nothing.
+DevTreeServices QuietDevTreeServices();
 
 class RecordingHost : public IKestovaHost {
 public:

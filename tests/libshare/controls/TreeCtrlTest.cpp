@@ -52,6 +52,33 @@ TEST(TreeCtrl, InsertPlacesWalksAndStaleHandles) {
     EXPECT_EQ(tree.GetRootItem(), nullptr);
 }
 
+TEST(TreeCtrl, ABatchAppendsALevelInOneInsertion) {
+    CTreeCtrl tree;
+    const HTREEITEM root = tree.InsertItem(QStringLiteral("root"));
+    tree.InsertItem(QStringLiteral("first"), root);
+    int insertNotices = 0;
+    QObject::connect(tree.Model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int from, int to) {
+        ++insertNotices;
+        EXPECT_EQ(from, 1);
+        EXPECT_EQ(to, 3);
+    });
+    std::vector<TVITEM> items(3);
+    for (int i = 0; i < 3; ++i) {
+        items[i].mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE;
+        items[i].text = QString::number(i);
+        items[i].lParam = 10 + i;
+        items[i].iImage = 5;
+    }
+    const std::vector<HTREEITEM> handles = tree.InsertItems(items, root);
+    EXPECT_EQ(insertNotices, 1);
+    ASSERT_EQ(handles.size(), 3u);
+    EXPECT_EQ(Children(tree, root), (QStringList{"first", "0", "1", "2"}));
+    EXPECT_EQ(tree.GetItemData(handles[2]), 12u);
+    EXPECT_EQ(tree.GetPrevSiblingItem(handles[0]), tree.GetChildItem(root));
+    EXPECT_TRUE(tree.InsertItems(items, reinterpret_cast<HTREEITEM>(999)).empty());
+    EXPECT_TRUE(tree.InsertItems({}, root).empty());
+}
+
 TEST(TreeCtrl, SortWithACompareFunctionIsStable) {
     CTreeCtrl tree;
     const LPARAM values[] = {3, 1, 2, 1, 3};

@@ -110,6 +110,9 @@ public:
 
     void SetUserData(void* data);
     void* GetUserData() const;
+    // The alarm mark the monitor list sets while the vehicle's status carries an alarm text (0 or 1).
+    int GetUserMark() const;
+    void SetUserMark(int mark);
 
     // ---- devices (the list holds shared references; a removed device lives on while a holder keeps it)
     // Appends a clone of the device (CloneDevice); the caller keeps its own object.
@@ -182,6 +185,7 @@ private:
     int32_t m_addressLongitude = 0;
     int32_t m_addressLatitude = 0;
     void* m_userData = nullptr;
+    int m_userMark = 0;
 
     CDevStatus m_status;
 };

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <QString>
 
@@ -47,9 +48,12 @@ public:
     int Clear();
 
     std::shared_ptr<CVehicleBase> FindVehicleByIdno(std::string_view vehicleIdno) const;
+    // Through the id index (the first vehicle in IDNO order holding the id).
     std::shared_ptr<CVehicleBase> FindVehicleById(int32_t vehicleId) const;
     std::shared_ptr<CVehicleBase> FindVehicleByName(const QString& displayName) const;
-    // The first vehicle (IDNO order) that has a device with this device IDNO (exact bytes).
+    // The first vehicle (IDNO order) that has a device with this device IDNO (exact bytes), through the
+    // device-IDNO index that every merge rebuilds (status batches and running records look up thousands a
+    // second). A device given to a registered vehicle outside a merge is found after the next merge.
     std::shared_ptr<CVehicleBase> FindVehicleByDevIdno(std::string_view devIdno) const;
     std::shared_ptr<CVehicleBase> FindVehicleByDevId(int32_t devId) const;
     std::shared_ptr<CDevBase> GetMainDeviceByIdno(std::string_view vehicleIdno) const;
@@ -57,6 +61,8 @@ public:
     std::shared_ptr<CDevGroup> FindGroup(int32_t groupId) const;
     // Replaces the caller's map with the group map; returns its size.
     size_t GetGroups(GroupMap& out) const;
+    // Replaces the caller's map with the vehicle map (shared references); returns its size.
+    size_t GetVehicles(VehicleMap& out) const;
     // The group's record, its ancestors (parent chain; a cycle in the data ends the walk) and its whole
     // sub-tree. False, outputs untouched, when the group is unknown.
     bool GetGroupTree(int32_t groupId, model::DevListGroup& group, GroupRecordMap& ancestors,
@@ -91,11 +97,15 @@ public:
 
 private:
     QString GroupNameLocked(int32_t groupId) const;
+    // Rebuilds both indexes from m_vehicles; call with m_lock held.
+    void RebuildIndexesLocked();
 
     mutable CMutexLock m_lock;  // guards the members below
     int m_loadCounter = 0;
     GroupMap m_groups;
     VehicleMap m_vehicles;
+    std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;
+    std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> m_byDevIdno;
 };
 
 extern CVehicleBaseMgr g_VehicleBaseMgr;

@@ -47,6 +47,10 @@ public:
                          HTREEITEM after = TVI_LAST);
     HTREEITEM InsertItem(UINT mask, const QString& text, int image, int selectedImage, UINT state, UINT stateMask,
                          LPARAM lParam, HTREEITEM parent, HTREEITEM after);
+    // Appends a level of items under parent in one insertion (see CTreeItemModel::InsertItems).
+    std::vector<HTREEITEM> InsertItems(const std::vector<TVITEM>& items, HTREEITEM parent = TVI_ROOT) {
+        return m_model->InsertItems(items, parent);
+    }
     BOOL DeleteItem(HTREEITEM item);
     BOOL DeleteAllItems();
     UINT GetCount() const { return m_model->GetCount(); }

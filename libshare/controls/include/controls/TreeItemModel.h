@@ -38,6 +38,9 @@ public:
     // text, or a child of parent; another item counts as TVI_LAST). The fields of item named in its mask are
     // taken. Null when parent names no item.
     HTREEITEM InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM after);
+    // Appends the items under parent in their order, in one insertion (one row-insert notice for the whole
+    // batch, however long). The handles in order; empty when parent names no item.
+    std::vector<HTREEITEM> InsertItems(const std::vector<TVITEM>& items, HTREEITEM parent);
     // Deletes the item and everything under it; TVI_ROOT (or null) deletes all. FALSE for a stale handle.
     BOOL DeleteItem(HTREEITEM item);
     UINT GetCount() const { return static_cast<UINT>(m_nodes.size()); }
@@ -87,6 +90,7 @@ public:
 
 private:
     Node* ParentNode(HTREEITEM parent) const;
+    std::unique_ptr<Node> MakeNode(const TVITEM& item, Node* parent);
     void Renumber(Node* parent, size_t from);
     void ForgetSubtree(Node* node);
     void Changed(Node* node);

@@ -381,7 +381,8 @@ LINKARA_API int LINKARA_VTStartVehiTrackInFence(void* hQuery, const int* pIds, i
 LINKARA_API int LINKARA_VTCloseVehiTrackInFence(void* hQuery);
 
 /* Vehicle subscriptions. Alarm records (748 bytes at least; 1420 for type 131, 1180 for type 132; shorter ones
- * are dropped) and running records (40 bytes at least) arrive on the subscription client's thread; the status
+ * are dropped) and running records (40 bytes at least, handed over as 104 bytes at least: a shorter one is
+ * zero-padded to a whole status record) arrive on the subscription client's thread; the status
  * callback on the channel's own thread with count 104-byte records and count on-line bytes. */
 typedef void (*AlarmInfoCallback)(const void* pRecord, int nLength, void* pUser);
 typedef void (*VehiRunCallback)(const void* pRecord, void* pUser);

@@ -19,7 +19,7 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/RegisteredNames.h"
 #include "services/DragPayloads.h"
-#include "services/EventPool.h"
+#include "alarm/EventPool.h"
 #include "services/SvrConfig.h"
 #include "services/VersionForKEMB.h"
 #include "services/VersionForUndefine.h"

@@ -1,6 +1,8 @@
-#include "services/EventPool.h"
+#include "alarm/EventPool.h"
 
 #include "platform/Time.h"
+
+CEventPool g_EventPool(1, 1024);
 
 _tagEventInfo* MakeSystemEvent(int nType, const QString& text, int nFlag) {
     _tagEventInfo* event = g_EventPool.Get();

@@ -1,0 +1,339 @@
+#include "alarm/MonitorList.h"
+
+#include <algorithm>
+
+#include "model/DevBase.h"
+#include "model/DevGroup.h"
+#include "model/DevTreeImages.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/Time.h"
+
+namespace {
+constexpr uint32_t kEveryType = 0x1111;
+constexpr uint32_t kOnlineAndOffline = 0x11;
+constexpr int kOfflineState = 1;
+
+struct StateName {
+    int state;
+    const char* word;
+};
+constexpr StateName kWords[] = {{1, "NoSpeed"},   {11, "IO_Name"}, {3, "Warn_Except_Gps"}, {2, "Valid_Fail"},
+                                {0, "HaveSpeed"}, {10, "ACC_Off"}, {9, "ACC_On"}};
+}  // namespace
+
+int MonitorCounts::Of(int state) const {
+    for (size_t i = 0; i < kStates.size(); ++i) {
+        if (kStates[i] == state) return perState[i];
+    }
+    return 0;
+}
+
+CMonitorList::CMonitorList() : m_clock([] { return std::chrono::steady_clock::now(); }) {}
+
+CMonitorList::~CMonitorList() = default;
+
+void CMonitorList::AddObserver(IMonitorListObserver* observer) {
+    if (observer != nullptr && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void CMonitorList::RemoveObserver(IMonitorListObserver* observer) {
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+QString CMonitorList::StateWord(int state) {
+    for (const StateName& s : kWords) {
+        if (s.state == state) return QString::fromLatin1(s.word);
+    }
+    return QString::fromLatin1(kWords[4].word);
+}
+
+int CMonitorList::StateOfWord(const QString& word) {
+    for (const StateName& s : kWords) {
+        if (word == QLatin1String(s.word)) return s.state;
+    }
+    return 0;
+}
+
+int CMonitorList::RefreshIntervalMs(int vehicleCount) {
+    if (vehicleCount <= 20) return 2000;
+    if (vehicleCount <= 100) return 3000;
+    return 5000;
+}
+
+int CMonitorList::FindRow(int vehicleId) const {
+    auto it = m_byVehicle.find(vehicleId);
+    if (it == m_byVehicle.end()) return -1;
+    // Row places are counted again only after rows came or went.
+    if (m_placesDirty) {
+        m_places.clear();
+        m_places.reserve(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i) m_places.emplace(m_rows[i].get(), static_cast<int>(i));
+        m_placesDirty = false;
+    }
+    auto place = m_places.find(it->second);
+    return place == m_places.end() ? -1 : place->second;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Adding
+
+int CMonitorList::AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
+    const int id = vehicle.GetId();
+    if (onlyIfAbsent != 0 && HasVehicle(id)) return 1;
+    auto row = std::make_unique<MonitorRow>();
+    row->vehicleId = id;
+    row->name = vehicle.GetDisplayName();
+    row->addedTick = GetTickCount();
+    row->state = kOfflineState;  // a new row starts as "NoSpeed" and takes its real state below
+    MonitorRow* raw = row.get();
+    const size_t index = atTop != 0 ? 0 : m_rows.size();
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
+    m_placesDirty = true;
+    // A second row of a vehicle already listed (onlyIfAbsent 0) takes over the lookups.
+    m_byVehicle[id] = raw;
+    ++m_counts.total;
+    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
+        if (MonitorCounts::kStates[i] == kOfflineState) ++m_counts.perState[i];
+    }
+    Notify([&](IMonitorListObserver& o) { o.OnRowAdded(static_cast<int>(index), *raw); });
+    const bool changed = UpdateMonitorRow(vehicle, vehicle.GetStatus(), static_cast<int>(index), recount);
+    if (recount != 0 && !changed) CountsMayHaveChanged();
+    return 1;
+}
+
+int CMonitorList::AddMonitorVehicleById(int vehicleId) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    if (!vehicle) return 0;
+    return AddMonitorVehicle(*vehicle, 1, 1, 1);
+}
+
+void CMonitorList::AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
+    // One recount at the end instead of one per row.
+    for (const auto& vehicle : vehicles) {
+        if (vehicle) AddMonitorVehicle(*vehicle, 0, 0, 1);
+    }
+    UpdateMonitorCounts();
+}
+
+namespace {
+std::vector<std::shared_ptr<CVehicleBase>> VehiclesOf(const std::set<std::string>& idnos) {
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles;
+    vehicles.reserve(idnos.size());
+    for (const std::string& idno : idnos) {
+        if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.push_back(std::move(vehicle));
+    }
+    return vehicles;
+}
+
+std::set<std::string> VehiclesOfGroupTree(int groupId) {
+    std::set<std::string> idnos;
+    model::DevListGroup group;
+    GroupRecordMap ancestors;
+    GroupRecordMap subTree;
+    std::set<int32_t> groupIds;
+    if (g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree)) {
+        for (const auto& [id, record] : subTree) groupIds.insert(id);
+    }
+    g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, kOnlineAndOffline, kEveryType);
+    return idnos;
+}
+}  // namespace
+
+std::set<std::string> CMonitorList::SelectVehicles(uint32_t onlineMask) const {
+    std::set<std::string> idnos;
+    g_VehicleBaseMgr.CollectVehicles(idnos, onlineMask, kEveryType);
+    return idnos;
+}
+
+void CMonitorList::AddMonitorGroup(int groupId) {
+    AddMonitorVehicles(VehiclesOf(VehiclesOfGroupTree(groupId)));
+}
+
+void CMonitorList::AddMonitorByOnlineState(int online) {
+    AddMonitorVehicles(VehiclesOf(SelectVehicles(online != 0 ? 0x1 : 0x10)));
+}
+
+void CMonitorList::AddAllMonitorVehicles() {
+    AddMonitorVehicles(VehiclesOf(SelectVehicles(kOnlineAndOffline)));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Removing
+
+void CMonitorList::RemoveMonitorRow(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return;
+    std::unique_ptr<MonitorRow> row = std::move(m_rows[static_cast<size_t>(index)]);
+    m_rows.erase(m_rows.begin() + index);
+    m_placesDirty = true;
+    auto it = m_byVehicle.find(row->vehicleId);
+    if (it != m_byVehicle.end() && it->second == row.get()) {
+        m_byVehicle.erase(it);
+        // Another row of the same vehicle (added without onlyIfAbsent) takes over the lookups.
+        for (const auto& other : m_rows) {
+            if (other->vehicleId == row->vehicleId) {
+                m_byVehicle[row->vehicleId] = other.get();
+                break;
+            }
+        }
+    }
+    --m_counts.total;
+    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
+        if (MonitorCounts::kStates[i] == row->state && row->inModel) --m_counts.perState[i];
+    }
+    Notify([&](IMonitorListObserver& o) { o.OnRowRemoved(index, *row); });
+    if (m_afterRemove) m_afterRemove();
+    Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
+}
+
+void CMonitorList::RemoveMonitorVehicle(const CVehicleBase& vehicle) {
+    RemoveMonitorVehicleById(vehicle.GetId());
+}
+
+void CMonitorList::RemoveMonitorVehicleById(int vehicleId) {
+    const int index = FindRow(vehicleId);
+    if (index >= 0) RemoveMonitorRow(index);
+}
+
+void CMonitorList::RemoveVehicles(const std::set<std::string>& idnos) {
+    for (const auto& vehicle : VehiclesOf(idnos)) RemoveMonitorVehicle(*vehicle);
+    UpdateMonitorCounts();
+}
+
+void CMonitorList::RemoveMonitorGroup(int groupId) {
+    RemoveVehicles(VehiclesOfGroupTree(groupId));
+}
+
+void CMonitorList::RemoveMonitorByOnlineState(int online) {
+    RemoveVehicles(SelectVehicles(online != 0 ? 0x1 : 0x10));
+}
+
+void CMonitorList::RemoveAllMonitorVehicles() {
+    RemoveVehicles(SelectVehicles(kOnlineAndOffline));
+}
+
+void CMonitorList::ClearMonitorList() {
+    while (!m_rows.empty()) RemoveMonitorRow(0);
+}
+
+void CMonitorList::RemoveVanishedVehicles() {
+    for (int i = GetRowCount() - 1; i >= 0; --i) {
+        if (!g_VehicleBaseMgr.FindVehicleById(m_rows[static_cast<size_t>(i)]->vehicleId)) RemoveMonitorRow(i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Updating
+
+bool CMonitorList::UpdateMonitorRow(const CVehicleBase& vehicle, const model::VehiStatusRecord& status, int index,
+                                    int recount) {
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return false;
+    MonitorRow& row = *m_rows[static_cast<size_t>(index)];
+    row.status = status;
+    row.name = vehicle.GetDisplayName();
+    const int state = g_DevTreeImages.GetMapIconState(vehicle);
+    const bool changed = state != row.state;
+    if (changed) {
+        for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
+            if (MonitorCounts::kStates[i] == row.state && row.inModel) --m_counts.perState[i];
+            if (MonitorCounts::kStates[i] == state) ++m_counts.perState[i];
+        }
+        row.state = state;
+    }
+    row.inModel = true;
+    row.hasData = true;
+    Notify([&](IMonitorListObserver& o) { o.OnRowUpdated(index, row, changed); });
+    if (recount != 0 && changed) Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
+    return changed;
+}
+
+void CMonitorList::UpdateMonitorVehicle(const CVehicleBase& vehicle) {
+    const int index = FindRow(vehicle.GetId());
+    if (index >= 0) UpdateMonitorRow(vehicle, vehicle.GetStatus(), index, 1);
+}
+
+int CMonitorList::RenameMonitorVehicle(const CVehicleBase& vehicle) {
+    const int index = FindRow(vehicle.GetId());
+    if (index >= 0) m_rows[static_cast<size_t>(index)]->name = vehicle.GetDisplayName();
+    return index;
+}
+
+int CMonitorList::SelectMonitorVehicle(int vehicleId) {
+    const int index = FindRow(vehicleId);
+    if (index >= 0)
+        Notify([&](IMonitorListObserver& o) { o.OnRowSelected(index, *m_rows[static_cast<size_t>(index)]); });
+    return index;
+}
+
+MonitorCounts CMonitorList::Recount() const {
+    MonitorCounts counts;
+    counts.total = static_cast<int>(m_rows.size());
+    for (const auto& row : m_rows) {
+        // A vehicle gone from the model counts in the total only.
+        if (!row->inModel) continue;
+        for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
+            if (MonitorCounts::kStates[i] == row->state) ++counts.perState[i];
+        }
+    }
+    return counts;
+}
+
+void CMonitorList::UpdateMonitorCounts() {
+    for (const auto& row : m_rows) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row->vehicleId);
+        row->inModel = vehicle != nullptr;
+        if (vehicle) row->state = g_DevTreeImages.GetMapIconState(*vehicle);
+    }
+    const MonitorCounts counts = Recount();
+    if (counts == m_counts) return;
+    m_counts = counts;
+    Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
+}
+
+void CMonitorList::CountsMayHaveChanged() {
+    Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Running data
+
+bool CMonitorList::BudgetLeft(std::chrono::steady_clock::time_point start) const {
+    return m_clock() - start < std::chrono::milliseconds(kRunningBudgetMs);
+}
+
+bool CMonitorList::RunningPass(const std::vector<int32_t>& devices, std::chrono::steady_clock::time_point start,
+                               std::set<int>& changed, std::set<int>* touched) {
+    for (size_t index = m_resume; index < devices.size(); ++index) {
+        if (!BudgetLeft(start)) {
+            // The entry not taken yet is the first of the next call.
+            m_resume = index;
+            return false;
+        }
+        const auto device = g_VMgrDevice.FindDeviceById(devices[index]);
+        if (!device) continue;
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device->GetIdno());
+        if (!vehicle) continue;
+        if (touched != nullptr) touched->insert(vehicle->GetId());
+        if (!device->IsStatusChanged()) continue;
+        device->ClearStatusChanged();
+        vehicle->ClearStatusChanged();
+        const int row = FindRow(vehicle->GetId());
+        if (row >= 0 && UpdateMonitorRow(*vehicle, vehicle->GetStatus(), row, 0)) changed.insert(vehicle->GetId());
+    }
+    m_resume = 0;
+    return true;
+}
+
+std::set<int> CMonitorList::UpdateRunningVehicles(const std::set<int32_t>& subscribed, std::set<int>* touched) {
+    const auto start = m_clock();
+    const std::vector<int32_t> devices(subscribed.begin(), subscribed.end());
+    if (m_resume >= devices.size()) m_resume = 0;
+    const bool resumed = m_resume != 0;
+    std::set<int> changed;
+    // A call that resumed mid-list goes round to where it began when the budget allows.
+    if (RunningPass(devices, start, changed, touched) && resumed) RunningPass(devices, start, changed, touched);
+    if (!changed.empty()) UpdateMonitorCounts();
+    return changed;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// The real-time monitor list's data: the operator's watch list of vehicles, one row each, newest on top when
+// asked, with the state each row shows (the vehicle's map-marker state code and its word), and the counters
+// of rows per state. The device tree drives it (check boxes, online vehicles after the map loaded), the
+// running-data refresh keeps the rows current in slices of at most 200 ms, and observers (the event pane's
+// list, the map) follow every row that comes, changes or goes. One list for the program; UI thread only.
+//
+// Rows hold the vehicle's id and a copy of the status record last taken, never a pointer into the model.
+
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "model/ModelRecords.h"
+
+class CVehicleBase;
+
+struct MonitorRow {
+    int vehicleId = 0;
+    QString name;
+    uint32_t addedTick = 0;
+    bool hasData = false;  // updated at least once
+    model::VehiStatusRecord status;
+    int state = 1;  // map-marker state code: 0, 1, 2, 3, 9, 10 or 11
+    bool inModel = true;
+};
+
+// Total and rows per state, in the order of the counter strip.
+struct MonitorCounts {
+    static constexpr std::array<int, 7> kStates = {0, 3, 1, 9, 10, 2, 11};
+    int total = 0;
+    std::array<int, 7> perState{};  // indexes as kStates
+    int Of(int state) const;
+    bool operator==(const MonitorCounts&) const = default;
+};
+
+class IMonitorListObserver {
+public:
+    virtual ~IMonitorListObserver() = default;
+    virtual void OnRowAdded(int /*index*/, const MonitorRow& /*row*/) {}
+    // The row leaves; the index is where it was.
+    virtual void OnRowRemoved(int /*index*/, const MonitorRow& /*row*/) {}
+    // The row took a status record; stateChanged when its state word changed.
+    virtual void OnRowUpdated(int /*index*/, const MonitorRow& /*row*/, bool /*stateChanged*/) {}
+    virtual void OnCountsChanged(const MonitorCounts& /*counts*/) {}
+    virtual void OnRowSelected(int /*index*/, const MonitorRow& /*row*/) {}
+};
+
+class CMonitorList {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr int kRunningBudgetMs = 200;
+
+    CMonitorList();
+    ~CMonitorList();
+
+    void AddObserver(IMonitorListObserver* observer);
+    void RemoveObserver(IMonitorListObserver* observer);
+    // The clock of the running-data budget (tests pass their own).
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // ---- adding: 1 (also when onlyIfAbsent finds the vehicle listed and nothing changes)
+    int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent);
+    // 0 when the vehicle is not in the model.
+    int AddMonitorVehicleById(int vehicleId);
+    void AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles);
+    // The group, all its sub-groups, and their vehicles of every state and type.
+    void AddMonitorGroup(int groupId);
+    void AddMonitorByOnlineState(int online);
+    void AddAllMonitorVehicles();
+
+    // ---- removing
+    void RemoveMonitorVehicle(const CVehicleBase& vehicle);
+    void RemoveMonitorVehicleById(int vehicleId);
+    void RemoveMonitorGroup(int groupId);
+    void RemoveMonitorByOnlineState(int online);
+    void RemoveAllMonitorVehicles();
+    void RemoveMonitorRow(int index);
+    void ClearMonitorList();
+    // Rows whose vehicle left the model.
+    void RemoveVanishedVehicles();
+    // Called after every removal: the running-data subscription closes when it holds no device any more.
+    void SetOnRowRemoved(std::function<void()> fn) { m_afterRemove = std::move(fn); }
+
+    // ---- updating
+    void UpdateMonitorVehicle(const CVehicleBase& vehicle);
+    // Takes the record into the row; true when the row's state changed (counters then follow when recount).
+    bool UpdateMonitorRow(const CVehicleBase& vehicle, const model::VehiStatusRecord& status, int index, int recount);
+    // The row's name after the vehicle was renamed; the row's index, -1 when none.
+    int RenameMonitorVehicle(const CVehicleBase& vehicle);
+    // Tells observers of the row (the map locates it); the row's index, -1 when none.
+    int SelectMonitorVehicle(int vehicleId);
+    // Recounts every row; observers hear when a counter changed.
+    void UpdateMonitorCounts();
+
+    // The running-data refresh over the subscribed devices (ids, ascending): rows of vehicles whose device's
+    // status changed take it, within the 200 ms budget; the next call resumes where this one stopped.
+    // Returns the vehicles whose rows changed state. touched receives every vehicle of a subscribed device.
+    std::set<int> UpdateRunningVehicles(const std::set<int32_t>& devices, std::set<int>* touched = nullptr);
+    size_t GetResumeIndex() const { return m_resume; }
+
+    // The timer period of the refresh for a fleet of this many vehicles: 2000, 3000 or 5000 ms.
+    static int RefreshIntervalMs(int vehicleCount);
+
+    // ---- reading
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    const MonitorRow& Row(int index) const { return *m_rows.at(static_cast<size_t>(index)); }
+    int FindRow(int vehicleId) const;
+    bool HasVehicle(int vehicleId) const { return m_byVehicle.count(vehicleId) != 0; }
+    const MonitorCounts& Counts() const { return m_counts; }
+    // The word of a state code ("HaveSpeed", "NoSpeed", ...), and back (an unknown word reads as 0).
+    static QString StateWord(int state);
+    static int StateOfWord(const QString& word);
+
+private:
+    // Runs one pass of the refresh from the resume index; false when the budget ran out.
+    bool RunningPass(const std::vector<int32_t>& devices, std::chrono::steady_clock::time_point start,
+                     std::set<int>& changed, std::set<int>* touched);
+    bool BudgetLeft(std::chrono::steady_clock::time_point start) const;
+    MonitorCounts Recount() const;
+    void CountsMayHaveChanged();
+    void RemoveVehicles(const std::set<std::string>& idnos);
+    std::set<std::string> SelectVehicles(uint32_t onlineMask) const;
+    template <class F>
+    void Notify(F f) {
+        for (IMonitorListObserver* o : m_observers) f(*o);
+    }
+
+    std::vector<std::unique_ptr<MonitorRow>> m_rows;
+    std::unordered_map<int, MonitorRow*> m_byVehicle;
+    mutable std::unordered_map<const MonitorRow*, int> m_places;
+    mutable bool m_placesDirty = true;
+    std::vector<IMonitorListObserver*> m_observers;
+    MonitorCounts m_counts;
+    size_t m_resume = 0;
+    Clock m_clock;
+    std::function<void()> m_afterRemove;
+};

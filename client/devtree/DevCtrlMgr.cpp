@@ -1,0 +1,474 @@
+#include "devtree/DevCtrlMgr.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "controls/ListCtrl.h"
+#include "controls/MergeSort.h"
+#include "controls/TreeCtrl.h"
+#include "devtree/DevListCtrl.h"
+#include "devtree/DevTreeCtrl.h"
+#include "devtree/DevTreeServices.h"
+#include "devtree/LocalRecord.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/VersionsMgr.h"
+#include "model/DevGroup.h"
+#include "model/DevTreeImages.h"
+#include "model/ModelEnv.h"
+#include "model/ModelText.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+using devtree::ItemKind;
+
+namespace {
+
+constexpr uint32_t kTreeTypeMask = 0x1111;  // device types 1 to 4
+
+// What the sort compares of one item, taken once per sort.
+struct SortKey {
+    int rank = 1;  // 0 group, 1 anything else, 2 vehicle: groups first, vehicles last
+    bool online = false;
+    int devType = 0;
+    QString name;
+};
+
+int CompareKeys(const SortKey& a, const SortKey& b) {
+    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
+    if (a.rank == 2) {
+        if (a.online != b.online) return a.online ? -1 : 1;
+        if (a.devType != b.devType) return a.devType < b.devType ? -1 : 1;
+    }
+    const int order = QString::compare(a.name, b.name, Qt::CaseSensitive);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+SortKey VehicleKey(const CVehicleBase& vehicle) {
+    return {2, vehicle.IsOnline(), vehicle.GetDevType(), vehicle.GetDisplayName()};
+}
+
+SortKey GroupKey(const QString& name) {
+    return {0, false, 0, name};
+}
+
+// The key of an existing item: vehicles and groups from the model by the id the item holds.
+SortKey KeyOfItem(const CTreeItemModel::Node& node) {
+    switch (devtree::KindOfImages(node.image, node.selectedImage)) {
+        case ItemKind::Vehicle:
+            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(static_cast<int32_t>(node.data)))
+                return VehicleKey(*vehicle);
+            return {2, false, 0, node.text};
+        case ItemKind::Group:
+            return GroupKey(node.text);
+        default:
+            return {1, false, 0, node.text};
+    }
+}
+
+TVITEM MakeItem(const QString& text, int image, int id, UINT state) {
+    TVITEM item;
+    item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+    item.text = text;
+    item.iImage = image;
+    item.iSelectedImage = image;
+    item.lParam = static_cast<LPARAM>(static_cast<uint32_t>(id));
+    item.state = state;
+    item.stateMask = TVIS_STATEIMAGEMASK;
+    return item;
+}
+
+// The vehicle items and group items of a tree by id. Kept per tree and rebuilt by one walk after the tree's
+// rows changed, so a lookup costs a hash probe instead of a walk of the whole tree.
+class CTreeItemIndex : public QObject {
+public:
+    explicit CTreeItemIndex(CTreeCtrl* tree) : QObject(tree), m_tree(tree) {
+        setObjectName(kName);
+        CTreeItemModel* model = tree->Model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { m_dirty = true; });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_dirty = true; });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_dirty = true; });
+    }
+
+    static CTreeItemIndex& Of(CTreeCtrl* tree) {
+        auto* found = tree->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+        if (auto* index = dynamic_cast<CTreeItemIndex*>(found)) return *index;
+        return *new CTreeItemIndex(tree);
+    }
+
+    HTREEITEM Vehicle(int id) {
+        Refresh();
+        auto it = m_vehicles.find(id);
+        return it == m_vehicles.end() ? nullptr : it->second;
+    }
+    HTREEITEM Group(int id) {
+        Refresh();
+        auto it = m_groups.find(id);
+        return it == m_groups.end() ? nullptr : it->second;
+    }
+
+private:
+    static constexpr const char* kName = "devtreeItemIndex";
+
+    void Refresh() {
+        if (!m_dirty) return;
+        m_vehicles.clear();
+        m_groups.clear();
+        // Depth first from the root's children; the first item of an id wins, as a walk would find it.
+        if (HTREEITEM root = m_tree->GetRootItem()) Walk(m_tree->GetChildItem(root));
+        m_dirty = false;
+    }
+    void Walk(HTREEITEM item) {
+        for (; item != nullptr; item = m_tree->GetNextSiblingItem(item)) {
+            const ItemKind kind = CDevCtrlMgr::KindOf(m_tree, item);
+            const int id = CDevCtrlMgr::ItemId(m_tree, item);
+            if (kind == ItemKind::Vehicle) {
+                m_vehicles.emplace(id, item);
+                continue;
+            }
+            if (kind == ItemKind::Group) m_groups.emplace(id, item);
+            if (kind != ItemKind::Channel) Walk(m_tree->GetChildItem(item));
+        }
+    }
+
+    CTreeCtrl* m_tree;
+    bool m_dirty = true;
+    std::unordered_map<int, HTREEITEM> m_vehicles;
+    std::unordered_map<int, HTREEITEM> m_groups;
+};
+
+}  // namespace
+
+// One level of a fill: the groups by parent and the vehicles by group, each in ascending key order.
+struct CDevCtrlMgr::Level {
+    std::map<int, std::vector<std::shared_ptr<CDevGroup>>> groupsByParent;
+    std::map<int, std::vector<std::shared_ptr<CVehicleBase>>> vehiclesByGroup;
+    int dragStream = 0;
+};
+
+CDevCtrlMgr::CDevCtrlMgr() = default;
+CDevCtrlMgr::~CDevCtrlMgr() = default;
+
+void CDevCtrlMgr::RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged,
+                                   QWidget* owner, int addRemoveMode) {
+    m_adapters.push_back(
+        std::make_unique<CDevTreeCtrl>(tree, owner, rootText, showChannels, followFlagged, addRemoveMode));
+}
+
+void CDevCtrlMgr::RegisterListCtrl(CListCtrl* list, QWidget* owner) {
+    m_adapters.push_back(std::make_unique<CDevListCtrl>(list, owner));
+}
+
+void CDevCtrlMgr::UnregisterCtrl(QWidget* control) {
+    auto it = std::find_if(m_adapters.begin(), m_adapters.end(),
+                           [control](const std::unique_ptr<CDevCtrl>& a) { return a->Control() == control; });
+    if (it != m_adapters.end()) m_adapters.erase(it);
+}
+
+void CDevCtrlMgr::UpdateVehicleAll(const CVehicleBase& vehicle, int changeFlag, int keepOrder) {
+    for (const auto& adapter : m_adapters) adapter->UpdateVehicle(*this, vehicle, changeFlag, keepOrder);
+}
+
+void CDevCtrlMgr::UpdateVehiclesAll(const std::vector<int>& vehicleIds) {
+    for (const auto& adapter : m_adapters) adapter->UpdateVehicles(*this, vehicleIds);
+}
+
+void CDevCtrlMgr::RebuildAll() {
+    for (const auto& adapter : m_adapters) adapter->Rebuild(*this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fill
+
+void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int, int, int insertVehicles) {
+    if (tree == nullptr) return;
+    CAutoLock guard(&m_lock);
+    tree->DeleteAllItems();
+    const HTREEITEM root =
+        tree->InsertItems({MakeItem(rootText, devtree::kRootImage, 0, devtree::kUncheckedState)}, TVI_ROOT).front();
+
+    const bool bit15 = g_VersionsMgr.IsClientBit15() != 0;
+    const int topParent = bit15 ? -1 : 0;
+    const bool withVehicles = !bit15 || insertVehicles != 0;
+
+    // The model is read once: groups by parent (ascending id), vehicles by group (ascending IDNO).
+    Level level;
+    GroupMap groups;
+    g_VehicleBaseMgr.GetGroups(groups);
+    for (const auto& [id, group] : groups) {
+        if (group) level.groupsByParent[group->GetParentId()].push_back(group);
+    }
+    if (withVehicles) {
+        VehicleMap vehicles;
+        g_VehicleBaseMgr.GetVehicles(vehicles);
+        for (const auto& [idno, vehicle] : vehicles) {
+            if (vehicle && model::TypeMaskAccepts(vehicle->GetDevType(), kTreeTypeMask))
+                level.vehiclesByGroup[vehicle->GetGroupId()].push_back(vehicle);
+        }
+    }
+    level.dragStream = showChannels != 0 ? g_ConfigLumivoINI.GetDragMainStream() : 0;
+
+    std::set<int> placedGroups;
+    InsertLevel(tree, root, topParent, showChannels, withVehicles, level, placedGroups);
+    tree->Expand(root, TVE_EXPAND);
+    tree->Select(root, TVGN_CARET);
+}
+
+void CDevCtrlMgr::InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels,
+                              bool insertVehicles, Level& level, std::set<int>& placedGroups) {
+    struct Entry {
+        SortKey key;
+        TVITEM item;
+        std::shared_ptr<CDevGroup> group;
+        std::shared_ptr<CVehicleBase> vehicle;
+    };
+    std::vector<Entry> entries;
+    if (auto it = level.groupsByParent.find(parentGroupId); it != level.groupsByParent.end()) {
+        for (const auto& group : it->second) {
+            // Server data may name a group its own ancestor: each group is placed once.
+            if (!placedGroups.insert(group->GetId()).second) continue;
+            const QString name = group->GetDisplayName();
+            entries.push_back({GroupKey(name),
+                               MakeItem(name, devtree::kGroupImage, group->GetId(), devtree::kUncheckedState), group,
+                               nullptr});
+        }
+    }
+    if (insertVehicles) {
+        if (auto it = level.vehiclesByGroup.find(parentGroupId); it != level.vehiclesByGroup.end()) {
+            for (const auto& vehicle : it->second) {
+                SortKey key = VehicleKey(*vehicle);
+                TVITEM item = MakeItem(key.name, g_DevTreeImages.GetVehicleImageIndex(*vehicle), vehicle->GetId(),
+                                       devtree::kUncheckedState);
+                entries.push_back({std::move(key), std::move(item), nullptr, vehicle});
+            }
+        }
+    }
+    if (entries.empty()) {
+        tree->Expand(parentItem, TVE_EXPAND);
+        return;
+    }
+    controls::StableMergeSort(entries, [](const Entry& a, const Entry& b) { return CompareKeys(a.key, b.key); });
+    std::vector<TVITEM> items;
+    items.reserve(entries.size());
+    for (const Entry& e : entries) items.push_back(e.item);
+    const std::vector<HTREEITEM> handles = tree->InsertItems(items, parentItem);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.group) {
+            InsertLevel(tree, handles[i], e.group->GetId(), showChannels, insertVehicles, level, placedGroups);
+        } else if (e.vehicle && showChannels != 0) {
+            const int count = e.vehicle->GetChannelCount();
+            if (count <= 0) continue;
+            std::vector<TVITEM> channels;
+            channels.reserve(static_cast<size_t>(count));
+            for (int c = 0; c < count; ++c) {
+                const int image = ChannelImage(e.vehicle->GetId(), c, level.dragStream);
+                channels.push_back(MakeItem(e.vehicle->GetChannelName(c), image, c, 0));
+            }
+            tree->InsertItems(channels, handles[i]);
+        }
+    }
+    tree->Expand(parentItem, TVE_EXPAND);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sorting and lookups
+
+void CDevCtrlMgr::SortChildren(CTreeCtrl* tree, HTREEITEM parent) {
+    if (tree == nullptr) return;
+    CTreeItemModel* model = tree->Model();
+    const CTreeItemModel::Node* node = model->Find(parent);
+    if (node == nullptr) return;
+    std::unordered_map<quintptr, SortKey> keys;
+    keys.reserve(node->children.size());
+    for (const CTreeItemModel::Node* child : node->children) keys.emplace(child->id, KeyOfItem(*child));
+    // Handles and the view's persistent indexes survive the re-order: the selection stays on its item.
+    model->SortChildren(
+        parent,
+        [&keys](const CTreeItemModel::Node& a, const CTreeItemModel::Node& b) {
+            return CompareKeys(keys.at(a.id), keys.at(b.id));
+        },
+        false);
+}
+
+HTREEITEM CDevCtrlMgr::FindVehicleItem(CTreeCtrl* tree, int vehicleId) {
+    return tree != nullptr ? CTreeItemIndex::Of(tree).Vehicle(vehicleId) : nullptr;
+}
+
+HTREEITEM CDevCtrlMgr::FindGroupItem(CTreeCtrl* tree, int groupId) {
+    return tree != nullptr ? CTreeItemIndex::Of(tree).Group(groupId) : nullptr;
+}
+
+void CDevCtrlMgr::CollectVehicleItems(CTreeCtrl* tree, std::map<int, HTREEITEM>& items,
+                                      std::set<std::string>& onlineIdnos) {
+    if (tree == nullptr) return;
+    // Depth first, each level in order.
+    auto walk = [&](auto&& self, HTREEITEM item) -> void {
+        for (; item != nullptr; item = tree->GetNextSiblingItem(item)) {
+            const ItemKind kind = KindOf(tree, item);
+            if (kind == ItemKind::Vehicle) {
+                const int id = ItemId(tree, item);
+                items.emplace(id, item);
+                if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id); vehicle && vehicle->IsOnline())
+                    onlineIdnos.insert(vehicle->GetIdno());
+            } else if (kind == ItemKind::Group) {
+                self(self, tree->GetChildItem(item));
+            } else {
+                return;
+            }
+        }
+    };
+    if (HTREEITEM root = tree->GetRootItem()) walk(walk, tree->GetChildItem(root));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Per-vehicle updates
+
+bool CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, HTREEITEM item) {
+    if (tree == nullptr || item == nullptr) return false;
+    bool onlineChanged = false;
+    int oldImage = 0;
+    int oldSelected = 0;
+    tree->GetItemImage(item, oldImage, oldSelected);
+    const int image = g_DevTreeImages.GetVehicleImageIndex(vehicle);
+    if (image != oldImage) {
+        tree->SetItemImage(item, image, image);
+        onlineChanged = IsOfflineImage(oldImage) != IsOfflineImage(image);
+    }
+    HTREEITEM child = tree->GetChildItem(item);
+    const int dragStream = child != nullptr ? g_ConfigLumivoINI.GetDragMainStream() : 0;
+    for (; child != nullptr; child = tree->GetNextSiblingItem(child)) {
+        const int channelImage = ChannelImage(vehicle.GetId(), ItemId(tree, child), dragStream);
+        int current = 0;
+        int currentSelected = 0;
+        tree->GetItemImage(child, current, currentSelected);
+        if (current != channelImage || currentSelected != channelImage)
+            tree->SetItemImage(child, channelImage, channelImage);
+    }
+    return onlineChanged;
+}
+
+int CDevCtrlMgr::RefreshVehicleItem(const CVehicleBase& vehicle, CTreeCtrl* tree, int keepOrder) {
+    const HTREEITEM item = FindVehicleItem(tree, vehicle.GetId());
+    if (item == nullptr) return 0;
+    if (!RefreshVehicleImages(vehicle, tree, item)) return 1;
+    const HTREEITEM parent = tree->GetParentItem(item);
+    if (parent != nullptr && keepOrder == 0) SortChildren(tree, parent);
+    return 1;
+}
+
+void CDevCtrlMgr::RefreshVehicleItems(const std::vector<int>& vehicleIds, CTreeCtrl* tree) {
+    if (tree == nullptr) return;
+    std::set<HTREEITEM> levels;
+    for (int id : vehicleIds) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+        const HTREEITEM item = vehicle ? FindVehicleItem(tree, id) : nullptr;
+        if (item == nullptr) continue;
+        if (RefreshVehicleImages(*vehicle, tree, item)) {
+            if (HTREEITEM parent = tree->GetParentItem(item)) levels.insert(parent);
+        }
+    }
+    for (HTREEITEM parent : levels) SortChildren(tree, parent);
+}
+
+void CDevCtrlMgr::UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree) {
+    const HTREEITEM item = FindVehicleItem(tree, vehicle.GetId());
+    const int id = vehicle.GetId();
+    if (g_ConfigLumivoINI.GetShowCity() != 0) {
+        const QString city = vehicle.GetCity();
+        QString previous;
+        auto it = m_cityCache.find(id);
+        if (it == m_cityCache.end()) {
+            m_cityCache.emplace(id, city);
+        } else {
+            previous = it->second;
+        }
+        if (city == previous) return;
+        const QString name = vehicle.GetDisplayName();
+        const QString text =
+            city == model::LangText(model::kTextUnknownPosition) ? name : QStringLiteral("%1(%2)").arg(name, city);
+        if (item != nullptr) tree->SetItemText(item, text);
+        m_cityCache[id] = city;
+    } else if (!m_cityCache.empty()) {
+        if (item != nullptr) tree->SetItemText(item, vehicle.GetDisplayName());
+        m_cityCache.erase(id);
+    }
+}
+
+void CDevCtrlMgr::AddOrRemoveVehicleItem(const CVehicleBase& vehicle, CDevTreeCtrl& adapter) {
+    CTreeCtrl* tree = adapter.Tree();
+    const HTREEITEM item = FindVehicleItem(tree, vehicle.GetId());
+    const int mark = vehicle.GetUserMark();
+    if (item != nullptr && mark == 0) {
+        tree->DeleteItem(item);
+        return;
+    }
+    if (item != nullptr || mark == 0) return;
+    HTREEITEM parent = FindGroupItem(tree, vehicle.GetGroupId());
+    if (parent == nullptr) parent = tree->GetRootItem();
+    const int image = g_DevTreeImages.GetVehicleImageIndex(vehicle);
+    tree->InsertItems({MakeItem(vehicle.GetDisplayName(), image, vehicle.GetId(), devtree::kUncheckedState)}, parent);
+    SortChildren(tree, parent);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Kinds and images
+
+ItemKind CDevCtrlMgr::KindOf(const CTreeCtrl* tree, HTREEITEM item) {
+    if (tree == nullptr || item == nullptr) return ItemKind::Other;
+    int image = -1;
+    int selected = -1;
+    if (!tree->GetItemImage(item, image, selected)) return ItemKind::Other;
+    return devtree::KindOfImages(image, selected);
+}
+
+bool CDevCtrlMgr::IsRootItem(const CTreeCtrl* tree, HTREEITEM item) {
+    return KindOf(tree, item) == ItemKind::Root;
+}
+bool CDevCtrlMgr::IsGroupItem(const CTreeCtrl* tree, HTREEITEM item) {
+    return KindOf(tree, item) == ItemKind::Group;
+}
+bool CDevCtrlMgr::IsVehicleItem(const CTreeCtrl* tree, HTREEITEM item) {
+    return KindOf(tree, item) == ItemKind::Vehicle;
+}
+bool CDevCtrlMgr::IsChannelItem(const CTreeCtrl* tree, HTREEITEM item) {
+    return KindOf(tree, item) == ItemKind::Channel;
+}
+
+int CDevCtrlMgr::ItemId(const CTreeCtrl* tree, HTREEITEM item) {
+    return tree != nullptr ? static_cast<int>(static_cast<uint32_t>(tree->GetItemData(item))) : 0;
+}
+
+std::shared_ptr<CVehicleBase> CDevCtrlMgr::VehicleOfItem(const CTreeCtrl* tree, HTREEITEM item) {
+    switch (KindOf(tree, item)) {
+        case ItemKind::Vehicle:
+            return g_VehicleBaseMgr.FindVehicleById(ItemId(tree, item));
+        case ItemKind::Channel: {
+            const HTREEITEM parent = tree->GetParentItem(item);
+            return IsVehicleItem(tree, parent) ? g_VehicleBaseMgr.FindVehicleById(ItemId(tree, parent)) : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+int CDevCtrlMgr::GetChannelImage(const CVehicleBase& vehicle, int channel) {
+    return ChannelImage(vehicle.GetId(), channel, g_ConfigLumivoINI.GetDragMainStream());
+}
+
+int CDevCtrlMgr::ChannelImage(int vehicleId, int channel, int dragStream) {
+    const LocalRecordKey key{vehicleId, channel, dragStream};
+    const LocalRecordState record = LocalRecordStateOf(key);
+    if (record == LocalRecordState::Recording) return devtree::kChannelRecordingImage;
+    if (record == LocalRecordState::Waiting) return devtree::kChannelWaitingImage;
+    const DevTreeServices& services = GetDevTreeServices();
+    if (services.isPreviewShown && services.isPreviewShown(key)) return devtree::kChannelPreviewImage;
+    return devtree::kChannelIdleImage;
+}
+
+void CDevCtrlMgr::SetListRowImage(CListCtrl* list, int row, int image) {
+    if (list == nullptr) return;
+    if (CListItemModel::Row* r = list->Model()->GetRow(row); r != nullptr && r->image != image) {
+        r->image = image;
+        list->Model()->RowChanged(row);
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The one manager of every device tree and vehicle list of the program. Windows register their control when
+// they make it and unregister it before it goes; the manager fills trees from the fleet model by one
+// algorithm and pushes every later change of a vehicle (online and alarm state, channel recording and
+// preview state, city text) to every registered control, so all of them stay in step. UI thread only.
+//
+// Fill: groups first at every level, then the level's vehicles; each level is built, sorted once and
+// inserted in one insertion; every group is expanded, vehicles are not. Sort: groups before vehicles, groups
+// by name; vehicles online first, then the lower device type, then the name (UTF-16 code units, exact).
+// Items and their data: devtree/DevTreeItems.h.
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/CommCtrl.h"
+#include "devtree/DevTreeItems.h"
+#include "foundation/MutexLock.h"
+#include "foundation/StaticObject.h"
+
+class CDevCtrl;
+class CDevTreeCtrl;
+class CListCtrl;
+class CTreeCtrl;
+class CVehicleBase;
+class QWidget;
+
+class CDevCtrlMgr : public CStaticObject<CDevCtrlMgr> {
+public:
+    CDevCtrlMgr();
+    ~CDevCtrlMgr() override;
+
+    // ---- registration. Registering does not fill: the caller fills (RebuildAll or FillTree).
+    void RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, QWidget* owner,
+                          int addRemoveMode);
+    void RegisterListCtrl(CListCtrl* list, QWidget* owner);
+    // Drops the first adapter of the control; nothing for a control never registered.
+    void UnregisterCtrl(QWidget* control);
+    int GetCtrlCount() const { return static_cast<int>(m_adapters.size()); }
+
+    // ---- pushes to every registered control, in registration order
+    void UpdateVehicleAll(const CVehicleBase& vehicle, int changeFlag, int keepOrder);
+    // The same for several vehicles changed together (a status batch): trees re-sort each level once.
+    void UpdateVehiclesAll(const std::vector<int>& vehicleIds);
+    void RebuildAll();
+
+    // ---- trees
+    // Empties the tree and fills it from the model (see the class comment). insertVehicles matters only in the
+    // bit-15 build, whose top level is group -1.
+    void FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, int addRemoveMode,
+                  int insertVehicles);
+    // Re-sorts the parent's direct children; the selection stays on the same item.
+    void SortChildren(CTreeCtrl* tree, HTREEITEM parent);
+    HTREEITEM FindVehicleItem(CTreeCtrl* tree, int vehicleId);
+    HTREEITEM FindGroupItem(CTreeCtrl* tree, int groupId);
+    // New images for the vehicle's item and its channel items; true when the item went from an online to an
+    // offline image or back.
+    bool RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, HTREEITEM item);
+    // Images, then (unless keepOrder) the item's level re-sorted when its online state changed. 0 when the
+    // tree has no item of the vehicle, else 1.
+    int RefreshVehicleItem(const CVehicleBase& vehicle, CTreeCtrl* tree, int keepOrder);
+    // Refreshes several vehicles of one tree: images of each, then every level whose online order changed
+    // re-sorted once. The vehicles (ids) without an item are skipped.
+    void RefreshVehicleItems(const std::vector<int>& vehicleIds, CTreeCtrl* tree);
+    // The vehicle item's text with the city suffix of SHOW_CITY (see the definition).
+    void UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree);
+    // Flagged updates of add/remove trees: the vehicle's item follows its user mark.
+    void AddOrRemoveVehicleItem(const CVehicleBase& vehicle, CDevTreeCtrl& adapter);
+    // Every vehicle item by vehicle id, and the IDNOs of the online ones; groups are descended, a level's walk
+    // stops at an item that is neither.
+    void CollectVehicleItems(CTreeCtrl* tree, std::map<int, HTREEITEM>& items, std::set<std::string>& onlineIdnos);
+
+    // ---- item kinds and images
+    static devtree::ItemKind KindOf(const CTreeCtrl* tree, HTREEITEM item);
+    static bool IsRootItem(const CTreeCtrl* tree, HTREEITEM item);
+    static bool IsGroupItem(const CTreeCtrl* tree, HTREEITEM item);
+    static bool IsVehicleItem(const CTreeCtrl* tree, HTREEITEM item);
+    static bool IsChannelItem(const CTreeCtrl* tree, HTREEITEM item);
+    // The id an item carries (group id, vehicle id, channel index; 0 for the root).
+    static int ItemId(const CTreeCtrl* tree, HTREEITEM item);
+    // The vehicle of a vehicle item or of a channel item's parent; null for other items and vanished vehicles.
+    static std::shared_ptr<CVehicleBase> VehicleOfItem(const CTreeCtrl* tree, HTREEITEM item);
+    // For the channel's local recording (MakeLocalRecordKey): running 7, entry not started 9; else shown in a
+    // preview cell in the drag stream 8; else 5.
+    static int GetChannelImage(const CVehicleBase& vehicle, int channel);
+    static bool IsOfflineImage(int image) { return devtree::IsOfflineImage(image); }
+    static void SetListRowImage(CListCtrl* list, int row, int image);
+
+    // The city texts last shown (vehicle id -> city), for SHOW_CITY.
+    const std::map<int, QString>& CityCache() const { return m_cityCache; }
+
+private:
+    struct Level;
+    void InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels, bool insertVehicles,
+                     Level& level, std::set<int>& placedGroups);
+    // The channel image with the preview stream given (the setting is read once per walk).
+    static int ChannelImage(int vehicleId, int channel, int dragStream);
+
+    CMutexLock m_lock;  // held for a whole fill
+    std::vector<std::unique_ptr<CDevCtrl>> m_adapters;
+    std::map<int, QString> m_cityCache;
+};
+
+extern CDevCtrlMgr g_DevCtrlMgr;

@@ -1,0 +1,37 @@
+#include "devtree/DevTreeCtrl.h"
+
+#include "controls/TreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+
+CDevTreeCtrl::CDevTreeCtrl(CTreeCtrl* tree, QWidget* owner, const QString& rootText, int showChannels,
+                           int followFlagged, int addRemoveMode)
+    : CDevCtrl(tree, owner),
+      m_rootText(rootText),
+      m_followFlagged(followFlagged),
+      m_addRemoveMode(addRemoveMode),
+      m_showChannels(showChannels) {}
+
+CTreeCtrl* CDevTreeCtrl::Tree() const {
+    return static_cast<CTreeCtrl*>(Control());
+}
+
+void CDevTreeCtrl::UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) {
+    if (!IsLive()) return;
+    if (changeFlag != 0) {
+        if (m_followFlagged == 0) return;
+        if (m_addRemoveMode != 0) {
+            manager.AddOrRemoveVehicleItem(vehicle, *this);
+            return;
+        }
+    }
+    manager.RefreshVehicleItem(vehicle, Tree(), keepOrder);
+}
+
+void CDevTreeCtrl::UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& vehicleIds) {
+    if (IsLive()) manager.RefreshVehicleItems(vehicleIds, Tree());
+}
+
+void CDevTreeCtrl::Rebuild(CDevCtrlMgr& manager) {
+    if (!IsLive()) return;
+    manager.FillTree(Tree(), m_rootText, m_showChannels, m_followFlagged, m_addRemoveMode, 1);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The adapter of a registered device tree: root text, whether flagged updates reach it (and whether they add
+// or remove the vehicle's item instead of refreshing it), and whether channel items are filled.
+
+#include <QString>
+
+#include "devtree/DevCtrl.h"
+
+class CTreeCtrl;
+
+class CDevTreeCtrl : public CDevCtrl {
+public:
+    CDevTreeCtrl(CTreeCtrl* tree, QWidget* owner, const QString& rootText, int showChannels, int followFlagged,
+                 int addRemoveMode);
+
+    void UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) override;
+    void UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& vehicleIds) override;
+    void Rebuild(CDevCtrlMgr& manager) override;
+
+    CTreeCtrl* Tree() const;
+    const QString& RootText() const { return m_rootText; }
+    int ShowChannels() const { return m_showChannels; }
+    int FollowFlagged() const { return m_followFlagged; }
+    int AddRemoveMode() const { return m_addRemoveMode; }
+
+private:
+    QString m_rootText;
+    int m_followFlagged;
+    int m_addRemoveMode;
+    int m_showChannels;
+};

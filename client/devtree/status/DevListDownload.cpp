@@ -1,0 +1,84 @@
+#include "devtree/status/DevListDownload.h"
+
+#include "devtree/DevTreeMessages.h"
+#include "devtree/DevTreeServices.h"
+#include "platform/WindowHooks.h"
+
+namespace {
+constexpr int kKindVehicle = 0;
+constexpr int kKindGroup = 1;
+constexpr int kKindFailed = 2;
+constexpr int kKindFinished = 3;
+constexpr int kKindDevice = 4;
+
+std::span<const uint8_t> Bytes(const void* record, size_t size) {
+    return {static_cast<const uint8_t*>(record), size};
+}
+}  // namespace
+
+CDevListDownload::~CDevListDownload() {
+    Stop();
+}
+
+int CDevListDownload::Start(HWND notify, bool ignoreGroups) {
+    Stop();
+    const DevTreeServices& s = GetDevTreeServices();
+    m_notify = notify;
+    m_ignoreGroups = ignoreGroups;
+    s.devOpenDevDownEx(&m_handle);
+    if (m_handle == nullptr) return 1;
+    s.devSetCharEx(m_handle, 1);
+    s.devRegDevDownCBEx(m_handle, this, &CDevListDownload::DownloadCallback);
+    const int started = s.devStartDevDownEx(m_handle, 0, 0);
+    m_downloading = started == 0;
+    return started;
+}
+
+void CDevListDownload::Stop() {
+    if (m_handle != nullptr) {
+        const DevTreeServices& s = GetDevTreeServices();
+        if (m_downloading) s.devStopDevDownEx(m_handle);
+        s.devCloseDevDownEx(m_handle);
+        m_handle = nullptr;
+    }
+    m_downloading = false;
+    ClearStaged();
+}
+
+void CDevListDownload::TakeFleet(const std::function<void(CFleetDownload&)>& fn) {
+    CAutoLock guard(&m_lock);
+    fn(m_staged);
+    m_staged.Clear();
+}
+
+void CDevListDownload::ClearStaged() {
+    CAutoLock guard(&m_lock);
+    m_staged.Clear();
+}
+
+void CDevListDownload::DownloadCallback(int nKind, const void* pRecord, void* pUser) {
+    if (pUser != nullptr) static_cast<CDevListDownload*>(pUser)->OnDownloadData(nKind, pRecord);
+}
+
+void CDevListDownload::OnDownloadData(int kind, const void* record) {
+    if (kind == kKindFailed || kind == kKindFinished) {
+        PostMessage(m_notify, WM_DEVLIST_STAGE, static_cast<WPARAM>(kind), 0);
+        return;
+    }
+    if (record == nullptr) return;
+    CAutoLock guard(&m_lock);
+    switch (kind) {
+        case kKindVehicle:
+            m_staged.AddVehicleRecord(Bytes(record, model::kDevListVehicleSize));
+            break;
+        case kKindGroup:
+            if (!m_ignoreGroups) m_staged.AddGroupRecord(Bytes(record, model::kDevListGroupSize));
+            break;
+        case kKindDevice:
+            // A device whose vehicle is not staged (yet) is dropped.
+            m_staged.AddDeviceRecord(Bytes(record, model::kDevListDeviceSize));
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The device-list download that follows a device-change push: records arrive on the download thread and are
+// staged (vehicles, groups, devices; the model's CFleetDownload reads them with size checks); the end or the
+// failure is posted to the notify window as WM_DEVLIST_STAGE (3 finished, 2 failed), whose handler on the UI
+// thread merges the staged fleet (TakeFleet) or drops it. The handle stays open after it finished and is
+// closed by the next Start or by Stop.
+
+#include <functional>
+
+#include "foundation/MutexLock.h"
+#include "model/FleetDownload.h"
+#include "platform/WinTypes.h"
+
+class CDevListDownload {
+public:
+    ~CDevListDownload();
+
+    // Stops a running download, then opens and starts a new one reporting to notify. ignoreGroups: groups of
+    // the download are dropped (the bus-line build). The start's result (0 started).
+    int Start(HWND notify, bool ignoreGroups);
+    // Stops and closes the handle (no callback after it returns) and drops what was staged.
+    void Stop();
+    bool IsDownloading() const { return m_downloading; }
+
+    // Runs fn over the staged fleet under the stage lock (the merge), then drops the stage.
+    void TakeFleet(const std::function<void(CFleetDownload&)>& fn);
+    void ClearStaged();
+
+    // One record of the download (download thread).
+    void OnDownloadData(int kind, const void* record);
+    static void DownloadCallback(int nKind, const void* pRecord, void* pUser);
+
+private:
+    CMutexLock m_lock;  // guards m_staged
+    CFleetDownload m_staged;
+    void* m_handle = nullptr;  // UI thread
+    bool m_downloading = false;
+    HWND m_notify = nullptr;
+    bool m_ignoreGroups = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// The online state of every vehicle, kept current from the vehicle-status channel's batches (about every
+// 300 s one status record and one online value per device) and from the online/offline records of the
+// vehicle-alarm subscription. Every change of a vehicle's state becomes one online (type 17) or offline
+// (type 67) record handed to the sink: the event list, the main window's linkage, the monitor list and the
+// trees. Plain class over the model's registries; the device tree pane is its sink. UI thread, except
+// CopyBatch.
+//
+// A vehicle's previous state is that of all its devices (any online: online). A batch gives each of its
+// devices its own online value, so a vehicle whose devices all went quiet raises one offline record, not
+// one per batch.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/AlarmRecord.h"
+#include "model/ModelRecords.h"
+
+class CVehicleBase;
+
+// One batch as the status callback delivers it, copied for the UI thread.
+struct StatusBatch {
+    std::vector<model::VehiStatusRecord> records;
+    std::vector<int16_t> online;  // one per record, widened from the library's signed byte
+};
+
+class IVehicleStatusSink {
+public:
+    virtual ~IVehicleStatusSink() = default;
+    // The event pane lists the record (it copies it).
+    virtual void AddEventRecord(const model::VehiAlarmRecord& record) = 0;
+    // The main window's online/offline linkage step.
+    virtual void RunOnlineLinkage(const CVehicleBase& vehicle, bool online) = 0;
+    virtual void UpdateMonitorVehicle(const CVehicleBase& vehicle) = 0;
+    // Every registered tree and list refreshes the vehicle; the group counts are rewritten.
+    virtual void RefreshVehicle(const CVehicleBase& vehicle) = 0;
+    // A vehicle came online: checked in the tree and added to the monitor list (when the tree has boxes).
+    virtual void MonitorOnlineVehicle(const CVehicleBase& vehicle) = 0;
+};
+
+class CVehicleStatusUpdater {
+public:
+    explicit CVehicleStatusUpdater(IVehicleStatusSink& sink) : m_sink(sink) {}
+
+    // Copies a delivery (count 104-byte records, count online bytes); null for a null or empty one.
+    static std::unique_ptr<StatusBatch> CopyBatch(const void* records, const unsigned char* online, int count);
+
+    // Updates the devices' and vehicles' status records from the batch (newer only, positions converted for
+    // the map) and applies every vehicle whose state the batch changes. Returns the number of changes.
+    int OnVehiStatus(StatusBatch& batch);
+    // The OR of the batch's online values over the vehicle's devices (exact IDNO match); 0 when none is in it.
+    static int MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch);
+    // Applies one online or offline record (748 bytes, type at 144). The record's device takes the address,
+    // kind and online values it carries; a vehicle whose state differs from the record's raises the change.
+    // batchOnline: the online value of each device IDNO of a status batch; every device of the vehicle then
+    // takes its own (0 when missing), else the vehicle's main device takes the record's.
+    void ApplyVehicleStatus(const model::VehiAlarmRecord& record,
+                            const std::map<std::string, int>* batchOnline = nullptr);
+
+    // The 748-byte record of a change: the vehicle's status IDNO (its main device's when it has none yet),
+    // its GPS block, the local time now and the type.
+    static model::VehiAlarmRecord MakeOnlineRecord(const CVehicleBase& vehicle, bool online);
+
+private:
+    IVehicleStatusSink& m_sink;
+};

@@ -1,0 +1,112 @@
+// The device tree pane: live vehicle status, online transitions and the hand-over to the monitor list.
+
+#include "panes/DlgPaneDev.h"
+
+#include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeMessages.h"
+#include "devtree/status/VehicleRunning.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "model/DevBase.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneEvent.h"
+#include "foundation/TimeUtil.h"
+#include "platform/Time.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+
+namespace {
+constexpr uint32_t kMapTypes = 0x111;  // device types 1, 2 and 3
+constexpr DWORD kMonitorFillMs = 3000;
+
+CDlgPaneEvent* EventPane() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    return main != nullptr ? main->GetPaneEvent() : nullptr;
+}
+}  // namespace
+
+void CDlgPaneDev::OnVehiStatus(StatusBatch& batch) {
+    // Every vehicle that changes is refreshed in the trees once the batch is through: each level re-sorted once.
+    m_bBatching = true;
+    m_batchVehicles.clear();
+    m_status.OnVehiStatus(batch);
+    m_bBatching = false;
+    if (m_batchVehicles.empty()) return;
+    m_bTreeBusy = true;
+    g_DevCtrlMgr.UpdateVehiclesAll(m_batchVehicles);
+    m_bTreeBusy = false;
+    m_batchVehicles.clear();
+    UpdateTreeCounts();
+}
+
+void CDlgPaneDev::ApplyVehicleStatus(const model::VehiAlarmRecord& record) {
+    m_status.ApplyVehicleStatus(record);
+}
+
+void CDlgPaneDev::AddEventRecord(const model::VehiAlarmRecord& record) {
+    if (CDlgPaneEvent* events = EventPane()) events->AddEventRecord(record);
+}
+
+void CDlgPaneDev::RunOnlineLinkage(const CVehicleBase& vehicle, bool online) {
+    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RunOnlineLinkage(vehicle.GetId(), online);
+}
+
+void CDlgPaneDev::UpdateMonitorVehicle(const CVehicleBase& vehicle) {
+    if (CDlgPaneEvent* events = EventPane()) events->UpdateMonitorVehicle(vehicle);
+}
+
+void CDlgPaneDev::RefreshVehicle(const CVehicleBase& vehicle) {
+    if (m_bBatching) {
+        m_batchVehicles.push_back(vehicle.GetId());
+        return;
+    }
+    UpdateVehicleItems(vehicle, 0, 0);
+}
+
+void CDlgPaneDev::MonitorOnlineVehicle(const CVehicleBase& vehicle) {
+    if (!m_bCheckBoxes) return;
+    if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) SetItemCheck(item, true, true);
+    if (CDlgPaneEvent* events = EventPane()) events->AddMonitorVehicle(vehicle, 0, 1, 1);
+}
+
+void CDlgPaneDev::OnMapTimer() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (main != nullptr && !main->IsMapLoaded()) return;
+    platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
+    MonitorOnlineVehicles();
+}
+
+void CDlgPaneDev::MonitorOnlineVehicles() {
+    CDlgPaneEvent* events = EventPane();
+    std::set<std::string> online;
+    g_VehicleBaseMgr.CollectVehicles(online, 0x1, kMapTypes);
+    if (!online.empty() && g_LayoutMgr.IsMapEnabled()) {
+        std::map<int, HTREEITEM> items;
+        std::set<std::string> idnos;
+        g_DevCtrlMgr.CollectVehicleItems(m_pTree, items, idnos);
+        size_t count = idnos.size();
+        if (g_VersionsMgr.IsClientBit12() && g_ConfigLumivoINI.GetSelectAllOnline() == 0) count = 0;
+        // A very large fleet fills for 3 s at most, so the window stays responsive after the map loads.
+        const DWORD start = GetTickCount();
+        for (const std::string& idno : idnos) {
+            if (count-- == 0 || HasTickElapsed(&start, kMonitorFillMs)) break;
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
+            auto item = vehicle ? items.find(vehicle->GetId()) : items.end();
+            if (item == items.end()) continue;
+            SetItemCheck(item->second, true, true);
+            if (events != nullptr) events->AddMonitorVehicle(*vehicle, 0, 0, 1);
+        }
+    }
+    if (events != nullptr) events->UpdateMonitorCounts();
+    g_VehicleRunning.DelAllDevices();
+    DeviceIdMap devices;
+    g_VMgrDevice.CollectDeviceIds(devices, 0x1, kMapTypes, 0x11);
+    g_VehicleRunning.AddDevices(devices);
+    m_bMonitorPlaced = true;
+    if (events != nullptr) events->StartRunningRefresh();
+}

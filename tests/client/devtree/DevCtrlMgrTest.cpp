@@ -1,0 +1,239 @@
+#include "devtree/DevCtrlMgr.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "DevTreeTestSupport.h"
+#include "controls/DGTreeCtrl.h"
+#include "controls/ListCtrl.h"
+#include "controls/TreeCheck.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/VersionsMgr.h"
+#include "model/DevBase.h"
+#include "model/DevTreeImages.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+using namespace devtreetest;
+using devtree::ItemKind;
+
+namespace {
+
+class DevCtrlMgrTest : public DevTreeTest {
+protected:
+    void Fill(CTreeCtrl& tree, int showChannels = 1) {
+        m_manager.FillTree(&tree, QStringLiteral("Fleet"), showChannels, 1, 0, 1);
+    }
+    CDevCtrlMgr m_manager;
+    QWidget m_owner;
+};
+
+// Two levels of companies, vehicles of each device type and state, and the ones that stay out.
+Fleet TableFleet() {
+    Fleet fleet;
+    fleet.groups = {{1, 0, "Demo"}, {2, 1, "City"}, {3, 1, "Airport"}, {9, 77, "Orphan"}};
+    fleet.vehicles = {
+        {1, "Truck b", "Truck b", 1, 1, 1, 0, {0}},  // offline, type 1
+        {2, "Truck a", "Truck a", 1, 3, 1, 0, {1}},  // online, type 3
+        {3, "Truck c", "Truck c", 1, 1, 3, 2, {1}},  // online, type 1, icon 3, two channels
+        {4, "Bus", "Bus", 2, 2, 1, 0, {0, 1}},       // second device online: online
+        {5, "Loose", "Loose", 0, 1, 1, 0, {0}},      // under the root
+        {6, "Boat", "Boat", 1, 5, 1, 0, {1}},        // device type 5: never in a tree
+        {7, "Lost", "Lost", 42, 1, 1, 0, {1}},       // a group nobody has: not in the tree
+        {8, "Truck B", "Truck B", 1, 1, 1, 0, {0}},  // ordinal names: upper case first
+    };
+    return fleet;
+}
+
+}  // namespace
+
+TEST_F(DevCtrlMgrTest, FillPutsGroupsFirstThenOnlineThenLowerTypeThenOrdinalNames) {
+    LoadFleet(TableFleet());
+    GiveStatus("Truck c-D0", modeltest::Packed(2026, 3, 14, 8));
+    CDGTreeCtrl tree;
+    Fill(tree);
+
+    const HTREEITEM root = tree.GetRootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(tree.GetNextSiblingItem(root), nullptr);
+    EXPECT_EQ(Children(tree, root), (QStringList{"Demo", "Loose"}));
+    const HTREEITEM demo = ChildByText(tree, root, "Demo");
+    EXPECT_EQ(Children(tree, demo), (QStringList{"Airport", "City", "Truck c", "Truck a", "Truck B", "Truck b"}));
+    EXPECT_EQ(Children(tree, ChildByText(tree, demo, "City")), (QStringList{"Bus"}));
+
+    // Items hold ids; kinds come from the images.
+    const HTREEITEM truckC = ChildByText(tree, demo, "Truck c");
+    EXPECT_EQ(CDevCtrlMgr::KindOf(&tree, root), ItemKind::Root);
+    EXPECT_EQ(CDevCtrlMgr::ItemId(&tree, root), 0);
+    EXPECT_EQ(CDevCtrlMgr::KindOf(&tree, demo), ItemKind::Group);
+    EXPECT_EQ(CDevCtrlMgr::ItemId(&tree, demo), 1);
+    EXPECT_EQ(CDevCtrlMgr::KindOf(&tree, truckC), ItemKind::Vehicle);
+    EXPECT_EQ(CDevCtrlMgr::ItemId(&tree, truckC), 3);
+    int image = 0;
+    int selected = 0;
+    tree.GetItemImage(truckC, image, selected);
+    EXPECT_EQ(image, 37);  // icon type 3, state 2 (online)
+    EXPECT_EQ(selected, 37);
+    EXPECT_EQ(Children(tree, truckC).size(), 2);
+    const HTREEITEM channel1 = tree.GetNextSiblingItem(tree.GetChildItem(truckC));
+    EXPECT_EQ(CDevCtrlMgr::KindOf(&tree, channel1), ItemKind::Channel);
+    EXPECT_EQ(CDevCtrlMgr::ItemId(&tree, channel1), 1);
+    EXPECT_EQ(controls::CheckIndexOf(*tree.Model(), channel1), controls::kCheckNone);
+    EXPECT_EQ(controls::CheckIndexOf(*tree.Model(), truckC), controls::kCheckUnchecked);
+    tree.GetItemImage(ChildByText(tree, demo, "Truck b"), image, selected);
+    EXPECT_TRUE(CDevCtrlMgr::IsOfflineImage(image));
+
+    // Groups are expanded, vehicles are not; the root is the caret.
+    EXPECT_TRUE(tree.GetItemState(root, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_TRUE(tree.GetItemState(demo, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.GetItemState(truckC, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(tree.GetSelectedItem(), root);
+    EXPECT_EQ(m_manager.FindVehicleItem(&tree, 3), truckC);
+    EXPECT_EQ(m_manager.FindVehicleItem(&tree, 6), nullptr);
+    EXPECT_EQ(m_manager.FindGroupItem(&tree, 2), ChildByText(tree, demo, "City"));
+    EXPECT_EQ(m_manager.FindGroupItem(&tree, 9), nullptr);
+}
+
+TEST_F(DevCtrlMgrTest, AnEmptyModelGivesTheRootAloneExpandedAndSelected) {
+    LoadFleet({});
+    CDGTreeCtrl tree;
+    Fill(tree);
+    EXPECT_EQ(tree.GetCount(), 1u);
+    EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), "Fleet");
+    EXPECT_EQ(tree.GetSelectedItem(), tree.GetRootItem());
+    EXPECT_TRUE(tree.GetItemState(tree.GetRootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+}
+
+TEST_F(DevCtrlMgrTest, ChannelImagesFollowTheOneLocalRecordKeyAndThePreviewCells) {
+    LoadFleet({{}, {{3, "Cam", "Cam", 0, 1, 1, 4, {1}}}});
+    g_ConfigLumivoINI.SetDragMainStream(1);
+    LocalRecordServices recorder;
+    recorder.state = [](const LocalRecordKey& k) {
+        if (k.stream != 1) return LocalRecordState::None;  // the key carries the drag stream
+        return k.channel == 0   ? LocalRecordState::Recording
+               : k.channel == 1 ? LocalRecordState::Waiting
+                                : LocalRecordState::None;
+    };
+    SetLocalRecordServices(recorder);
+    DevTreeServices services;
+    services.isPreviewShown = [](const LocalRecordKey& k) { return k.channel == 2 && k.stream == 1; };
+    SetDevTreeServices(services);
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(3);
+    ASSERT_TRUE(vehicle);
+    EXPECT_EQ(CDevCtrlMgr::GetChannelImage(*vehicle, 0), 7);
+    EXPECT_EQ(CDevCtrlMgr::GetChannelImage(*vehicle, 1), 9);
+    EXPECT_EQ(CDevCtrlMgr::GetChannelImage(*vehicle, 2), 8);
+    EXPECT_EQ(CDevCtrlMgr::GetChannelImage(*vehicle, 3), 5);
+    EXPECT_EQ(MakeLocalRecordKey(3, 2), (LocalRecordKey{3, 2, 1}));
+
+    CDGTreeCtrl tree;
+    Fill(tree);
+    const HTREEITEM item = m_manager.FindVehicleItem(&tree, 3);
+    std::vector<int> images;
+    for (HTREEITEM c = tree.GetChildItem(item); c != nullptr; c = tree.GetNextSiblingItem(c)) {
+        int image = 0;
+        int selected = 0;
+        tree.GetItemImage(c, image, selected);
+        images.push_back(image);
+    }
+    EXPECT_EQ(images, (std::vector<int>{7, 9, 8, 5}));
+}
+
+TEST_F(DevCtrlMgrTest, AVehicleGoingOfflineMovesDownOnceAndTheSelectionStays) {
+    Fleet fleet;
+    fleet.groups = {{1, 0, "G"}};
+    fleet.vehicles = {{1, "A", "A", 1, 1, 1, 0, {1}}, {2, "B", "B", 1, 1, 1, 0, {1}}, {3, "C", "C", 1, 1, 1, 0, {0}}};
+    LoadFleet(fleet);
+    CDGTreeCtrl tree;
+    m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 1, 1, &m_owner, 0);
+    m_manager.RebuildAll();
+    const HTREEITEM group = m_manager.FindGroupItem(&tree, 1);
+    EXPECT_EQ(Children(tree, group), (QStringList{"A", "B", "C"}));
+    const HTREEITEM a = m_manager.FindVehicleItem(&tree, 1);
+    tree.SelectItem(a);
+
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(1);
+    vehicle->GetMainDevice()->SetOnline(0);
+    m_manager.UpdateVehicleAll(*vehicle, 1, 1);  // flagged and kept in order: the image only
+    EXPECT_EQ(Children(tree, group), (QStringList{"A", "B", "C"}));
+    int image = 0;
+    int selected = 0;
+    tree.GetItemImage(a, image, selected);
+    EXPECT_TRUE(CDevCtrlMgr::IsOfflineImage(image));
+    vehicle->GetMainDevice()->SetOnline(1);
+    m_manager.UpdateVehicleAll(*vehicle, 0, 0);
+    vehicle->GetMainDevice()->SetOnline(0);
+    m_manager.UpdateVehicleAll(*vehicle, 0, 0);
+    EXPECT_EQ(Children(tree, group), (QStringList{"B", "A", "C"}));
+    EXPECT_EQ(tree.GetSelectedItem(), a);
+
+    // Coalesced: two changes, one sort of the level; the selected item keeps the selection.
+    const HTREEITEM b = m_manager.FindVehicleItem(&tree, 2);
+    tree.SelectItem(b);
+    g_VehicleBaseMgr.FindVehicleById(2)->GetMainDevice()->SetOnline(0);
+    g_VehicleBaseMgr.FindVehicleById(3)->GetMainDevice()->SetOnline(1);
+    m_manager.UpdateVehiclesAll({2, 3});
+    EXPECT_EQ(Children(tree, group), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(tree.GetSelectedItem(), b);
+    m_manager.UnregisterCtrl(&tree);
+    m_manager.UnregisterCtrl(&tree);  // never registered now: nothing
+    EXPECT_EQ(m_manager.GetCtrlCount(), 0);
+}
+
+TEST_F(DevCtrlMgrTest, CityTextsFollowTheSettingOneUpdateAtATime) {
+    LoadFleet({{}, {{1, "Bus 101", "Bus 101", 0, 1, 1, 0, {1}}, {2, "Bus 102", "Bus 102", 0, 1, 1, 0, {1}}}});
+    CDGTreeCtrl tree;
+    Fill(tree);
+    const auto bus1 = g_VehicleBaseMgr.FindVehicleById(1);
+    const auto bus2 = g_VehicleBaseMgr.FindVehicleById(2);
+    GiveStatus("Bus 101-D0", modeltest::Packed(2026, 3, 14, 8));
+    GiveStatus("Bus 102-D0", modeltest::Packed(2026, 3, 14, 8));
+    bus1->SetCity(QStringLiteral("Harbour Town"));
+    bus2->SetCity(QString());  // no city known: the unknown-position text
+    g_ConfigLumivoINI.SetShowCity(1);
+    m_manager.UpdateVehicleText(*bus1, &tree);
+    m_manager.UpdateVehicleText(*bus2, &tree);
+    EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101(Harbour Town)");
+    EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 2)), "Bus 102");
+    EXPECT_EQ(m_manager.CityCache().size(), 2u);
+
+    // A rebuild writes plain names and keeps the cache: the suffix comes back only with a new city.
+    Fill(tree);
+    m_manager.UpdateVehicleText(*bus1, &tree);
+    EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101");
+    bus1->SetCity(QStringLiteral("Old Port"));
+    m_manager.UpdateVehicleText(*bus1, &tree);
+    EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101(Old Port)");
+
+    g_ConfigLumivoINI.SetShowCity(0);
+    m_manager.UpdateVehicleText(*bus1, &tree);
+    EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101");
+    EXPECT_EQ(m_manager.CityCache().size(), 1u);
+}
+
+TEST_F(DevCtrlMgrTest, ListRowsFollowTheirVehiclesAndVanishedOnesGoInOneRebuild) {
+    LoadFleet({{},
+               {{1, "A", "A", 0, 1, 1, 0, {1}},
+                {2, "B", "B", 0, 1, 1, 0, {0}},
+                {3, "C", "C", 0, 1, 1, 0, {0}},
+                {4, "D", "D", 0, 1, 1, 0, {0}}}});
+    CListCtrl list;
+    list.InsertColumn(0, QStringLiteral("name"));
+    for (int id = 1; id <= 4; ++id) {
+        const int row = list.InsertItem(list.GetItemCount(), QString::number(id));
+        list.SetItemData(row, static_cast<DWORD_PTR>(id));
+    }
+    m_manager.RegisterListCtrl(&list, &m_owner);
+    const auto a = g_VehicleBaseMgr.FindVehicleById(1);
+    m_manager.UpdateVehicleAll(*a, 0, 0);
+    EXPECT_EQ(list.Model()->GetRow(0)->image, g_DevTreeImages.GetVehicleImageIndex(*a));
+    EXPECT_EQ(list.Model()->GetRow(1)->image, -1);
+
+    LoadFleet({{}, {{1, "A", "A", 0, 1, 1, 0, {1}}, {4, "D", "D", 0, 1, 1, 0, {0}}}});
+    m_manager.RebuildAll();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemData(0), 1u);
+    EXPECT_EQ(list.GetItemData(1), 4u);
+    m_manager.UnregisterCtrl(&list);
+}

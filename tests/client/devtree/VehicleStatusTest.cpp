@@ -1,0 +1,232 @@
+#include "devtree/status/VehicleStatusUpdater.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DevTreeTestSupport.h"
+#include "devtree/status/VehicleRunning.h"
+#include "model/DevBase.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+using namespace devtreetest;
+
+namespace {
+
+struct RecordingSink : IVehicleStatusSink {
+    void AddEventRecord(const model::VehiAlarmRecord& record) override { events.push_back(record); }
+    void RunOnlineLinkage(const CVehicleBase& v, bool online) override { linkage.emplace_back(v.GetId(), online); }
+    void UpdateMonitorVehicle(const CVehicleBase& v) override { monitorUpdates.push_back(v.GetId()); }
+    void RefreshVehicle(const CVehicleBase& v) override { refreshed.push_back(v.GetId()); }
+    void MonitorOnlineVehicle(const CVehicleBase& v) override { monitored.push_back(v.GetId()); }
+    std::vector<model::VehiAlarmRecord> events;
+    std::vector<std::pair<int, bool>> linkage;
+    std::vector<int> monitorUpdates;
+    std::vector<int> refreshed;
+    std::vector<int> monitored;
+};
+
+// A status batch as the library hands it over: count 104-byte records, then count online bytes.
+std::unique_ptr<StatusBatch> Batch(const std::vector<std::pair<std::string, int>>& entries, uint32_t time) {
+    std::vector<uint8_t> records(entries.size() * model::kVehiStatusRecordSize);
+    std::vector<unsigned char> online;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const model::VehiStatusRecord r = modeltest::MakeStatus(entries[i].first, time);
+        std::memcpy(&records[i * model::kVehiStatusRecordSize], r.bytes.data(), model::kVehiStatusRecordSize);
+        online.push_back(static_cast<unsigned char>(entries[i].second));
+    }
+    return CVehicleStatusUpdater::CopyBatch(records.data(), online.data(), static_cast<int>(entries.size()));
+}
+
+class VehicleStatusTest : public DevTreeTest {
+protected:
+    RecordingSink m_sink;
+    CVehicleStatusUpdater m_updater{m_sink};
+};
+
+}  // namespace
+
+TEST_F(VehicleStatusTest, ABatchBringingAnOfflineVehicleOnlineRaisesOneRecordAndTheSameBatchNothing) {
+    LoadFleet({{}, {{7, "V", "Van", 0, 1, 1, 0, {0}}, {8, "W", "Wagon", 0, 1, 1, 0, {0}}}});
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    auto batch = Batch({{"V-D0", 1}, {"W-D0", 0}}, time);
+    EXPECT_EQ(m_updater.OnVehiStatus(*batch), 1);
+    ASSERT_EQ(m_sink.events.size(), 1u);
+    const model::VehiAlarmRecord& record = m_sink.events[0];
+    EXPECT_EQ(record.Bytes().size(), model::kVehiAlarmRecordSize);
+    EXPECT_EQ(record.DevIdno(), "V-D0");                       // @0
+    EXPECT_EQ(record.Gps().time, time);                        // the GpsRecord @68
+    EXPECT_NE(record.AlarmTime(), 0u);                         // the PackedTime @140
+    EXPECT_EQ(record.AlarmType(), model::alarmtype::kOnline);  // type 17 @144
+    EXPECT_EQ(m_sink.linkage, (std::vector<std::pair<int, bool>>{{7, true}}));
+    EXPECT_EQ(m_sink.monitorUpdates, std::vector<int>{7});
+    EXPECT_EQ(m_sink.refreshed, std::vector<int>{7});
+    EXPECT_EQ(m_sink.monitored, std::vector<int>{7});
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+    EXPECT_TRUE(g_VMgrDevice.FindDeviceByIdno("V-D0")->IsOnline());
+
+    auto again = Batch({{"V-D0", 1}, {"W-D0", 0}}, time);
+    EXPECT_EQ(m_updater.OnVehiStatus(*again), 0);
+    EXPECT_EQ(m_sink.events.size(), 1u);
+
+    // A batch without V's device: offline, and nothing checked off (that is the sink's to keep).
+    auto without = Batch({{"W-D0", 0}}, time);
+    EXPECT_EQ(m_updater.OnVehiStatus(*without), 1);
+    ASSERT_EQ(m_sink.events.size(), 2u);
+    EXPECT_EQ(m_sink.events[1].AlarmType(), model::alarmtype::kOffline);
+    EXPECT_EQ(m_sink.monitored, std::vector<int>{7});
+}
+
+TEST_F(VehicleStatusTest, ATwoDeviceVehicleTakesItsStateFromAllItsDevicesAndGoesOfflineOnce) {
+    LoadFleet({{}, {{4, "B", "Bus", 0, 1, 1, 0, {1, 1}}}});
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    // Only the second device reports online: the vehicle stays online, nothing is raised.
+    auto second = Batch({{"B-D0", 0}, {"B-D1", 1}}, time);
+    EXPECT_EQ(m_updater.OnVehiStatus(*second), 0);
+    EXPECT_TRUE(m_sink.events.empty());
+    // Both quiet: one offline record; every device takes its own value, so the next batch raises nothing.
+    for (int i = 0; i < 3; ++i) {
+        auto quiet = Batch({{"B-D0", 0}, {"B-D1", 0}}, time);
+        m_updater.OnVehiStatus(*quiet);
+    }
+    ASSERT_EQ(m_sink.events.size(), 1u);
+    EXPECT_EQ(m_sink.events[0].AlarmType(), model::alarmtype::kOffline);
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
+    EXPECT_FALSE(g_VMgrDevice.FindDeviceByIdno("B-D1")->IsOnline());
+    EXPECT_EQ(CVehicleStatusUpdater::MatchVehicleStatus(*g_VehicleBaseMgr.FindVehicleById(4),
+                                                        *Batch({{"B-D1", 1}, {"X", 1}}, time)),
+              1);
+}
+
+TEST_F(VehicleStatusTest, AnAlarmRecordForAVehicleAlreadyInThatStateChangesOnlyTheDevice) {
+    LoadFleet({{}, {{7, "V", "Van", 0, 1, 1, 0, {1}}}});
+    model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(model::alarmtype::kOnline);
+    record.SetDevIdno("V-D0");
+    record.SetI32(148, 0x0100007F);  // 127.0.0.1 in network order
+    record.SetI32(156, 6);           // kind byte
+    m_updater.ApplyVehicleStatus(record);
+    EXPECT_TRUE(m_sink.events.empty());
+    const auto device = g_VMgrDevice.FindDeviceByIdno("V-D0");
+    EXPECT_EQ(device->GetNetAddress(), "127.0.0.1");
+    EXPECT_EQ(device->GetKind(), 6);
+
+    model::VehiAlarmRecord offline = model::VehiAlarmRecord::Make(model::alarmtype::kOffline);
+    offline.SetDevIdno("V-D0");
+    m_updater.ApplyVehicleStatus(offline);
+    EXPECT_EQ(m_sink.events.size(), 1u);
+    EXPECT_TRUE(m_sink.monitored.empty());
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+}
+
+TEST_F(VehicleStatusTest, ABatchWithAShortOrEmptyDeliveryIsNotCopied) {
+    EXPECT_EQ(CVehicleStatusUpdater::CopyBatch(nullptr, nullptr, 3), nullptr);
+    const unsigned char online[1] = {0xFF};
+    uint8_t record[model::kVehiStatusRecordSize] = {'D'};
+    EXPECT_EQ(CVehicleStatusUpdater::CopyBatch(record, online, 0), nullptr);
+    const auto batch = CVehicleStatusUpdater::CopyBatch(record, online, 1);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->online[0], -1);  // the library's byte is signed
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Running-data subscription
+
+namespace {
+struct RunningLog {
+    int opens = 0;
+    int closes = 0;
+    std::vector<int> adds;
+    std::vector<int> dels;
+    int startResult = 0;
+};
+RunningLog g_run;
+int g_runHandle = 0;
+
+DevTreeServices RecordingRunning() {
+    DevTreeServices s;
+    s.vrOpenVehiRun = [](void** h) {
+        ++g_run.opens;
+        *h = &g_runHandle;
+        return 0;
+    };
+    s.vrSetRunningCB = [](void*, void*, VehiRunCallback) { return 0; };
+    s.vrAddDevice = [](void*, int key, const char*) {
+        g_run.adds.push_back(key);
+        return 0;
+    };
+    s.vrDelDevice = [](void*, int key) {
+        g_run.dels.push_back(key);
+        return 0;
+    };
+    s.vrStartVRChan = [](void*) { return g_run.startResult; };
+    s.vrStopVRChan = [](void*) { return 0; };
+    s.vrCloseVehiRun = [](void*) {
+        ++g_run.closes;
+        return 0;
+    };
+    return s;
+}
+
+class VehicleRunningTest : public DevTreeTest {
+protected:
+    void SetUp() override {
+        DevTreeTest::SetUp();
+        g_run = {};
+        SetDevTreeServices(RecordingRunning());
+    }
+    void TearDown() override {
+        m_running.SetNotify(nullptr, 0);
+        m_running.DelAllDevices();
+        m_running.Close();
+        DevTreeTest::TearDown();
+    }
+    CVehicleRunning m_running;
+};
+}  // namespace
+
+TEST_F(VehicleRunningTest, ADeviceAddedTwiceIsSentOnceAndClosingThenAddingReopens) {
+    EXPECT_EQ(m_running.AddDevice(5, "D5"), 0);
+    EXPECT_EQ(m_running.AddDevice(5, "D5"), 1);
+    EXPECT_EQ(g_run.adds, std::vector<int>{5});
+    EXPECT_EQ(g_run.opens, 1);
+    EXPECT_TRUE(m_running.HasDevice(5));
+    EXPECT_EQ(m_running.Close(), 0);
+    EXPECT_EQ(m_running.Close(), 1);
+    EXPECT_FALSE(m_running.IsEmpty());  // the set stays
+    EXPECT_EQ(m_running.AddDevice(6, "D6"), 0);
+    EXPECT_EQ(g_run.opens, 2);
+    EXPECT_EQ(m_running.DelDevice(9), 1);
+    EXPECT_EQ(m_running.DelDevice(6), 0);
+    m_running.DelAllDevices();
+    EXPECT_EQ(g_run.dels, (std::vector<int>{6, 5}));
+    EXPECT_TRUE(m_running.IsEmpty());
+}
+
+TEST_F(VehicleRunningTest, AFailedStartLeavesItClosedAndReturnsTheStartResult) {
+    g_run.startResult = 7;
+    EXPECT_EQ(m_running.AddDevice(5, "D5"), 7);
+    EXPECT_FALSE(m_running.IsOpen());
+    EXPECT_TRUE(m_running.IsEmpty());
+    EXPECT_EQ(g_run.closes, 1);
+}
+
+TEST_F(VehicleRunningTest, RecordsReachTheModelOnlyWithANotifyWindowAndOnlyWhenNewer) {
+    LoadFleet({{}, {{7, "V", "Van", 0, 1, 1, 0, {1}}}});
+    const uint32_t older = modeltest::Packed(2026, 3, 14, 8);
+    const uint32_t newer = modeltest::Packed(2026, 3, 14, 9);
+    GiveStatus("V-D0", older);
+    const model::VehiStatusRecord record = modeltest::MakeStatus("V-D0", newer, 114000000, 23000000);
+    CVehicleRunning::RunningCallback(record.bytes.data(), &m_running);
+    EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("V-D0")->GetStatus().Time(), older);
+
+    int window = 0;
+    m_running.SetNotify(reinterpret_cast<HWND>(&window), 0x3401);
+    CVehicleRunning::RunningCallback(record.bytes.data(), &m_running);
+    EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("V-D0")->GetStatus().Time(), newer);
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleById(7)->GetStatus().Time(), newer);
+    const model::VehiStatusRecord old = modeltest::MakeStatus("V-D0", older);
+    CVehicleRunning::RunningCallback(old.bytes.data(), &m_running);
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleById(7)->GetStatus().Time(), newer);
+}
