@@ -9,7 +9,7 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaServices.h"
+#include "devtree/LocalRecord.h"
 #include "model/DevBase.h"
 #include "model/LineInfo.h"
 #include "model/LineStore.h"
@@ -44,8 +44,7 @@ bool Online(const CDevBase& device) {
 }
 
 bool IsRecording(int vehicleId, int channel, int stream) {
-    const auto& isRecording = GetKestovaServices().isRecording;
-    return isRecording && isRecording(vehicleId, channel, stream);
+    return IsLocalRecording(LocalRecordKey{vehicleId, channel, stream});
 }
 
 // Plug-in pages of plugin.ini, at most as many as the view menu's command family holds.

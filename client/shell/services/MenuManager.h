@@ -10,7 +10,7 @@
 //
 // What runs is asked at the moment of building: talk-back and listening through the hand-overs
 // "CVoiceTalkback::IsDevice" (device IDNO text) and "CVoiceMonitor::IsMonitoring" (device id, channel), local
-// recordings through the main window's recording service, keyed (vehicle id, channel, stream) everywhere.
+// recordings by their one key (vehicle id, channel, stream; devtree/LocalRecord.h).
 
 #include <QString>
 #include <QStringList>

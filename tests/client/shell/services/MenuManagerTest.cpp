@@ -136,8 +136,9 @@ TEST_F(MenuManagerTest, FeatureBitsZeroFourFiveSixCountAsPresentBeforeServerVers
 
 TEST_F(MenuManagerTest, RecordEntriesFollowTheLocalRecordingsOfTheVehicle) {
     std::set<std::pair<int, int>> recording;
-    m_services.Services().isRecording = [&recording](int id, int channel, int stream) {
-        return stream == 1 && recording.count({id, channel}) != 0;
+    m_services.Recorder().state = [&recording](const LocalRecordKey& key) {
+        return key.stream == 1 && recording.count({key.vehicleId, key.channel}) != 0 ? LocalRecordState::Recording
+                                                                                     : LocalRecordState::None;
     };
     m_services.Apply();
     const DevicePtr device = MakeDevice({.channels = "1,2"});
