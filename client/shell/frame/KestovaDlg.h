@@ -161,7 +161,7 @@ public:
     void RecordChannel(int nVehicleId, int nChannel, int bStart);
     // Starts a channel's local recording unless kMaxLocalRecordings run already (then text 39704 with the
     // limit, and false).
-    bool StartLocalRecord(const LocalRecordKey& key);
+    static bool StartLocalRecord(const LocalRecordKey& key);
     void ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart);
     void RequestSnapshot(int nVehicleId, int nChannel);
     void OnSnapshotDone(int nResult);

@@ -180,7 +180,7 @@ void CDlgPaneDev::OpenPreview(int nStream) {
     const ItemKind kind = CDevCtrlMgr::KindOf(m_pTree, selected);
     if (kind == ItemKind::Channel) {
         const auto vehicle = CDevCtrlMgr::VehicleOfItem(m_pTree, selected);
-        if (vehicle) OpenChannelVideo(vehicle->GetId(), CDevCtrlMgr::ItemId(m_pTree, selected), nStream);
+        if (vehicle) OpenChannelStream(vehicle->GetId(), CDevCtrlMgr::ItemId(m_pTree, selected), nStream);
         return;
     }
     if (kind != ItemKind::Vehicle) return;
@@ -194,6 +194,12 @@ void CDlgPaneDev::OpenPreview(int nStream) {
 }
 
 void CDlgPaneDev::OpenChannelVideo(int nVehicleId, int nChannel, int nStream) {
+    // Other panes open video through here: the same privilege as a preview from the tree.
+    if (!CheckPrivilegeOrTell(kPreviewPrivilege)) return;
+    OpenChannelStream(nVehicleId, nChannel, nStream);
+}
+
+void CDlgPaneDev::OpenChannelStream(int nVehicleId, int nChannel, int nStream) {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
     if (preview == nullptr) return;

@@ -215,6 +215,7 @@ VehiclePtr MakeVehicle(int32_t id, const std::string& idno, int channels, const 
     record.SetText(model::veh::kName, model::veh::kNameSize, name.empty() ? idno : name);
     record.SetI32(model::veh::kDevType, 1);
     record.SetU8(model::veh::kChannelCount, static_cast<uint8_t>(channels));
+    record.SetU8(model::veh::kIconType, 1);  // a bus: the tree's vehicle pictures
     auto vehicle = std::make_shared<CVehicleBase>();
     vehicle->SetInfo(record);
     vehicle->SetIdno(idno);
