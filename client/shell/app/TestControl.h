@@ -15,6 +15,9 @@
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
+//   treemenu root|<IDNO> [channel]    selects the device tree's root, a vehicle or its channel (0-based) and
+//                                     lists the command ids of its context menu: "ok <id> <id> ..."
+//   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login
 //   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing
@@ -25,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+class CDlgPaneDev;
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -50,6 +54,7 @@ private:
     bool Listen(const QString& path);
     void OnConnection();
     void OnReadable(QLocalSocket* socket);
+    static QString TreeMenu(CDlgPaneDev& pane, const QString& target, int channel);
 
     QLocalServer* m_server = nullptr;
     QStringList m_recorded;
