@@ -21,6 +21,8 @@
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
 #include "linkara/linkara.h"
 #include "model/DevGroup.h"
 #include "model/SvrVersion.h"
@@ -177,6 +179,15 @@ TEST_F(DevTreeMenuTest, MenusByItemKind) {
     ids = Menu();
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.back(), 33139);
+
+    // The skin's set-up page (bit 18, page 6) has no menus.
+    ScopedClientBits bits({1u << 18, 0});
+    const int page = g_LayoutMgr.GetPage();
+    const int index = g_LayoutMgr.GetPageIndex();
+    g_LayoutMgr.SetPage(6, 0);
+    SelectVehicle(kBus);
+    EXPECT_TRUE(Menu().empty());
+    g_LayoutMgr.SetPage(page, index);
 }
 
 TEST_F(DevTreeMenuTest, RecordCommandsAndTheRecordFolder) {
@@ -371,4 +382,32 @@ TEST_F(DevTreeControlTest, ControlValuesReachPlatsimWithThePasswordDigest) {
     const std::vector<std::string> all = Received(7);
     ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all.back(), "D420 00000012 digest");
+}
+
+// The prompt's buttons: centred in a row by default (and for bit 18), right-aligned 60 from the side and 10
+// above the bottom with bit 12.
+TEST(DlgSendCtrlSetTest, ButtonRowOfTheBuildVariants) {
+    PrepareEnvironment();
+    const struct {
+        const char* name;
+        ClientVersionBits bits;
+        bool right;
+    } cases[] = {{"default", {0, 0}, false}, {"bit 12", {1u << 12, 0}, true}, {"bit 18", {1u << 18, 0}, false}};
+    for (const auto& c : cases) {
+        ScopedClientBits bits(c.bits);
+        CDlgSendCtrlSet prompt;
+        prompt.SetCommand(2, 0);
+        prompt.Create();
+        const QRect ok = platform::ui::GetDlgItem(&prompt, IDOK)->geometry();
+        const QRect cancel = platform::ui::GetDlgItem(&prompt, IDCANCEL)->geometry();
+        EXPECT_EQ(ok.top(), cancel.top()) << c.name;
+        EXPECT_LT(ok.right(), cancel.left()) << c.name;
+        if (c.right) {
+            EXPECT_EQ(cancel.right() + 1, prompt.width() - 60) << c.name;
+            EXPECT_EQ(cancel.bottom() + 1, prompt.height() - 10) << c.name;
+            EXPECT_EQ(cancel.left() - ok.right() - 1, 5) << c.name;
+        } else {
+            EXPECT_EQ(ok.left(), prompt.width() - cancel.right() - 1) << c.name;
+        }
+    }
 }
