@@ -41,6 +41,10 @@ public:
     static constexpr int kTreeId = 1001;
     static constexpr int kComboTemplate = 394;
     static constexpr int kRootTextId = 11003;
+    // Live video from the tree (drags, previews, the stream entries).
+    static constexpr int kPreviewPrivilege = 621;
+    // The skin's device set-up page (bit 18): the tree picks devices there and offers no menus.
+    static constexpr int kSkinSetupPage = 6;
 
     explicit CDlgPaneDev(QWidget* parent);
     ~CDlgPaneDev() override;
@@ -161,6 +165,7 @@ private:
     void SendStatusDevices();
     void RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     HTREEITEM SelectedVehicleItem(int* channel) const;
+    static bool OnSkinSetupPage();
     void AddVoiceItems(QMenu* menu, int& pos, const CDevBase& device, int channel);
     void AddRecordItems(QMenu* menu, int& pos, const CVehicleBase& vehicle, const CDevBase& device, int channel);
     void AddDeviceItems(QMenu* menu, int& pos, const CDevBase& device);

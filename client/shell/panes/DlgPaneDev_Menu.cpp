@@ -40,18 +40,12 @@ using shell::HandOver;
 
 namespace {
 
-constexpr int kPreviewPrivilege = 621;
 constexpr int kSnapshotPrivilege = 625;
-constexpr int kSkinSetupPage = 6;
 constexpr int kAllChannels = 98;
 constexpr unsigned kRollCallMessage = 0x3401;  // WM_USER + 0x3001
 
 bool Bit(int n) {
     return g_VersionsMgr.TestClientBit(n) != 0;
-}
-
-bool OnSkinSetupPage() {
-    return g_VersionsMgr.IsClientBit18() && g_LayoutMgr.GetPage() == kSkinSetupPage;
 }
 
 // The JT/T 808 windows opened from the tree: command, window kind, menu text.
@@ -333,6 +327,9 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
     const DevicePtr target = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
     const int targetId = target ? target->GetId() : -1;
     const LocalRecordServices& recorder = GetLocalRecordServices();
+    // The windows that take a target: (3, vehicle id), (2, group id) or (1, none).
+    const int targetKind = vehicle ? 3 : (groupId != -1 ? 2 : 1);
+    const int targetValue = vehicle ? vehicleId : (groupId != -1 ? groupId : 0);
 
     for (const DeviceControl& control : kDeviceControls) {
         if (control.command == id) {
@@ -435,13 +432,11 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 32898:
         case 33122: {
             const int third = !vehicle ? 2 : (id == 32898 ? 0 : 1);
-            const int kind = vehicle ? 3 : (groupId != -1 ? 2 : 1);
-            const int value = vehicle ? vehicleId : (groupId != -1 ? groupId : 0);
             if (Bit(11)) {
                 HandOver("CKestovaDlg::ShowSendCmd");
             } else {
                 HandOver("CKestovaDlg::ShowCmdSend");
-                HandOver("CKestovaDlg::CmdSendAction", {kind, value, third});
+                HandOver("CKestovaDlg::CmdSendAction", {targetKind, targetValue, third});
             }
             break;
         }
@@ -490,8 +485,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             break;
         case 33003:
             HandOver("CKestovaDlg::ShowCmdSend2");
-            HandOver("CKestovaDlg::CmdSend2Action",
-                     {vehicle ? 3 : (groupId != -1 ? 2 : 1), vehicle ? vehicleId : (groupId != -1 ? groupId : 0), 0});
+            HandOver("CKestovaDlg::CmdSend2Action", {targetKind, targetValue, 0});
             break;
         case 33013:
             HandOver("CDlgPaneDev::OpenSendFile", {vehicleId, groupId});

@@ -34,11 +34,13 @@
 using devtree::ItemKind;
 
 namespace {
-constexpr int kPreviewPrivilege = 621;
 constexpr UINT WM_SETUP_DEVICE_PICKED = 0x3401;
-constexpr int kSkinSetupPage = 6;
 constexpr int kTipMs = 1000;
 }  // namespace
+
+bool CDlgPaneDev::OnSkinSetupPage() {
+    return g_VersionsMgr.IsClientBit18() && g_LayoutMgr.GetPage() == kSkinSetupPage;
+}
 
 HTREEITEM CDlgPaneDev::SelectedVehicleItem(int* channel) const {
     const HTREEITEM selected = m_pTree->GetSelectedItem();
@@ -159,7 +161,7 @@ LRESULT CDlgPaneDev::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
 }
 
 void CDlgPaneDev::OnDoubleClick() {
-    if (g_VersionsMgr.IsClientBit18() && g_LayoutMgr.GetPage() == kSkinSetupPage) {
+    if (OnSkinSetupPage()) {
         const HTREEITEM item = m_pTree->GetSelectedItem();
         CKestovaDlg* main = CKestovaDlg::GetMainDlg();
         CDlgSystemSetup* setup = main != nullptr ? main->GetSystemSetup() : nullptr;
