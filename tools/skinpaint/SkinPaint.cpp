@@ -21,6 +21,7 @@
 #include "frame/FrameSkinImages.h"
 #include "FramePaint.h"
 #include "LoginImages.h"
+#include "TreeImages.h"
 
 namespace {
 
@@ -255,6 +256,8 @@ int main(int argc, char** argv) {
         ++folders;
         ok = PaintFolder(source.filePath(folder), output + "/" + folder) && ok;
     }
+    // The pictures every skin shares (the program's Theme/Common folder).
+    ok = skinpaint::PaintTreeImages(output + "/Common") && ok;
     if (folders == 0) {
         std::fprintf(stderr, "skinpaint: no skin folder under %s\n", argv[1]);
         return 1;

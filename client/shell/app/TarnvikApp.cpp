@@ -29,6 +29,8 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
 #include "foundation/PathManager.h"
+#include "linkara/linkara.h"
+#include "model/UserPrivilegeManger.h"
 #include "foundation/PluginHttpEntity.h"
 #include "foundation/UIManager.h"
 #include "foundation/UpgradeManifest.h"
@@ -114,6 +116,8 @@ int CTarnvikApp::Main(int argc, char** argv) {
     }
     application->installEventFilter(&app);
     app.m_testControl = shell::CTestControl::StartFromEnvironment(&app);
+    // Under test control the device tree's status batches come every second, not every five minutes.
+    if (app.m_testControl != nullptr) LINKARA_VSSetPollInterval(1000);
     if (!app.m_options.tourFolder.isEmpty())
         app.m_tour = std::make_unique<shell::CTour>(&app, app.m_options.tourFolder);
     app.InitInstance();
@@ -167,6 +171,8 @@ BOOL CTarnvikApp::InitInstance() {
     CLogWriter::GetInstance()->SetModuleName(QStringLiteral("orvane"));
     LogStep(4);
     g_MgrConfig.Init(0);
+    // The layout's gates ask the logged-in user's privileges.
+    CLayoutMgr::SetPrivilegeTest([](int id) { return g_UserPrivilegeManger.HasPrivilege(id) != 0; });
     g_UIManager.Init(GetSkinFolder());
     LogStep(5);
     QString languageFile = g_LangMgr.GetLanguageDir();

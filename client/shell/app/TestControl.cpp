@@ -20,9 +20,11 @@
 #include "app/TarnvikApp.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/DlgMsgTip.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/ImgBase.h"
+#include "controls/TreeCheck.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "controls/DGTreeCtrl.h"
@@ -30,8 +32,8 @@
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
-#include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
+#include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
@@ -226,6 +228,28 @@ QString CTestControl::Run(const QString& line) {
             .arg(g_VMgrDevice.GetDeviceCount())
             .arg(groups.size())
             .arg(list.join(u','));
+    }
+    if (verb == QLatin1String("tree")) {
+        const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+        if (pane == nullptr) return QStringLiteral("error no device tree");
+        const CDGTreeCtrl* tree = pane->GetTree();
+        QStringList items;
+        const auto walk = [&](auto&& self, HTREEITEM item, int depth) -> void {
+            for (; item != nullptr; item = tree->GetNextSiblingItem(item)) {
+                int image = 0;
+                int selected = 0;
+                tree->GetItemImage(item, image, selected);
+                items << QStringLiteral("%1,%2,%3,%4")
+                             .arg(depth)
+                             .arg(image)
+                             .arg(controls::CheckIndexOf(*tree->Model(), item))
+                             .arg(Escaped(tree->GetItemText(item)).replace(u'|', u'/'));
+                self(self, tree->GetChildItem(item), depth + 1);
+            }
+        };
+        walk(walk, tree->GetRootItem(), 0);
+        return QStringLiteral("ok ") + items.join(u'|');
     }
     if (verb == QLatin1String("grab")) {
         QWidget* w = window(1);

@@ -12,6 +12,9 @@
 //   click <window> <id>               clicks a button
 //   command <window> <message> <wParam> <lParam>   posts a window message
 //   model                             "ok vehicles=<n> devices=<n> groups=<n> idnos=<a,b,...>"
+//   tree                              the device tree pane's items, depth first:
+//                                     "ok <depth>,<image>,<check>,<text>|..." (check: 0 no box, 1 unchecked,
+//                                     2 partly, 3 checked)
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   tips                              "ok <text>|<text>|...": the message tips shown so far

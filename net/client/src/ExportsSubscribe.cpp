@@ -5,6 +5,7 @@
 #include "IVRVehiRun.h"
 #include "IVSVehiStatus.h"
 #include "linkara/linkara.h"
+#include "netcommon/NetTiming.h"
 
 using namespace linkara;
 
@@ -117,4 +118,12 @@ int LINKARA_VSStopVSChan(void* hSubs) {
 
 int LINKARA_VSCloseVehiStatus(void* h) {
     return CLinkaraHandle::Close(h);
+}
+
+int LINKARA_VSSetPollInterval(unsigned int nIntervalMs) {
+    if (nIntervalMs == 0) return 1;
+    netcommon::NetTiming timing = netcommon::GetNetTiming();
+    timing.statusPollMs = nIntervalMs;
+    netcommon::SetNetTiming(timing);
+    return 0;
 }

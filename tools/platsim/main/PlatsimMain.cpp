@@ -1,9 +1,13 @@
 // platsim: the simulated platform server on 127.0.0.1.
-//   platsim --demo [--port N] [--user-port N] [--fleet file.json] [--client-version N] [--control]
+//   platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] [--client-version N]
+//           [--running-rate R] [--online-changes S] [--control]
 //   platsim --print-demo-fleet
-// Starts the directory/user server with the demo fleet (or the given one), prints where it listens and runs
-// until it is killed (SIGINT or SIGTERM). --client-version sets the client version the platform publishes;
-// --control reads line commands from standard input (see ControlCommands.h) and answers each on stdout.
+// Starts the directory/user server with the demo fleet (or the given one, or a generated fleet of N vehicles
+// with two 4-channel devices each), prints where it listens and runs until it is killed (SIGINT or SIGTERM).
+// --client-version sets the client version the platform publishes; --running-rate the running records pushed
+// per second to the subscribed clients (demo: 20); --online-changes the seconds between two devices going
+// online or offline (demo: 150; 0 off); --control reads line commands from standard input (see
+// ControlCommands.h) and answers each on stdout.
 
 #include <signal.h>
 
@@ -23,11 +27,11 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json] [--client-version N] "
-                 "[--control]\n");
+                 "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
+                 "[--client-version N] [--running-rate R] [--online-changes S] [--control]\n");
 }
 
-bool ParseVersion(const char* text, int32_t* out) {
+bool ParseInt32(const char* text, int32_t* out) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
@@ -50,13 +54,16 @@ int main(int argc, char** argv) {
     std::string fleetFile;
     bool demo = false;
     bool control = false;
+    int32_t scale = 0;
+    int32_t runningRate = -1;
+    int32_t onlineChanges = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--demo") {
             demo = true;
         } else if (arg == "--print-demo-fleet") {
             // The demo fleet as JSON, the start of a --fleet file of one's own.
-            std::printf("%s\n", platsim::CFleet::Demo().ToJson().c_str());
+            std::printf("%s\n", platsim::CFleet::Showcase().ToJson().c_str());
             return 0;
         } else if ((arg == "--port" || arg == "--user-port") && i + 1 < argc) {
             if (!ParsePort(argv[++i], arg == "--port" ? &options.dirPort : &options.userPort)) {
@@ -66,7 +73,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--fleet" && i + 1 < argc) {
             fleetFile = argv[++i];
         } else if (arg == "--client-version" && i + 1 < argc) {
-            if (!ParseVersion(argv[++i], &options.clientVersion)) {
+            if (!ParseInt32(argv[++i], &options.clientVersion)) {
+                Usage();
+                return 2;
+            }
+        } else if ((arg == "--scale" || arg == "--running-rate" || arg == "--online-changes") && i + 1 < argc) {
+            int32_t* out = arg == "--scale" ? &scale : arg == "--running-rate" ? &runningRate : &onlineChanges;
+            if (!ParseInt32(argv[++i], out) || *out < 0 || (arg == "--scale" && *out > 200000)) {
                 Usage();
                 return 2;
             }
@@ -82,7 +95,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    platsim::CFleet fleet = platsim::CFleet::Demo();
+    platsim::CFleet fleet = scale > 0 ? platsim::CFleet::Generated(scale, 2) : platsim::CFleet::Showcase();
+    options.activity.runningRate = runningRate >= 0 ? runningRate : 20;
+    options.activity.onlineChangeS = static_cast<unsigned>(onlineChanges >= 0 ? onlineChanges : 150);
     if (!fleetFile.empty()) {
         std::string error;
         auto loaded = platsim::CFleet::FromFile(fleetFile, &error);

@@ -39,6 +39,18 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         sim.SetClientVersion(static_cast<int32_t>(value));
         return "ok";
     }
+    if (verb == "online") {
+        if (first.empty() || !extra.empty() || !ParseInt(second, 0, 1, &value))
+            return "error: usage: online <device> 0|1";
+        if (!sim.State().SetOnline(first, value != 0)) return "error: no device " + first;
+        return "ok";
+    }
+    if (verb == "devchange") {
+        if (!first.empty()) return "error: usage: devchange";
+        if (sim.Directory().ClientUser().empty()) return "error: nobody is logged in";
+        if (!sim.Directory().SendPush(13)) return "error: the push was not sent";
+        return "ok";
+    }
     if (verb == "controls") {
         if (!first.empty()) return "error: usage: controls";
         std::string out = "ok";
@@ -49,7 +61,7 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         }
         return out;
     }
-    return "error: unknown command (push <code> <user>, version <n>, controls)";
+    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls)";
 }
 
 }  // namespace platsim

@@ -21,11 +21,17 @@ std::optional<CFleet> CFleet::FromJson(const std::string& text, std::string* err
             fleet.companies.push_back({c.at("id").get<int>(), c.value("name", ""), c.value("parent", 0)});
         }
         for (const json& v : root.value("vehicles", json::array())) {
-            Vehicle vehicle{v.at("idno").get<std::string>(), v.value("name", ""), v.value("company", 0), {}};
+            Vehicle vehicle{
+                v.at("idno").get<std::string>(), v.value("name", ""), v.value("company", 0), {}, v.value("icon", 1)};
             for (const json& d : v.value("devices", json::array())) {
                 Device device{d.at("idno").get<std::string>(), d.value("type", 0), {}};
                 for (const json& ch : d.value("channels", json::array()))
                     device.channels.push_back(ch.get<std::string>());
+                device.kind = d.value("kind", 0);
+                device.subType = d.value("subType", 0);
+                device.features = d.value("features", 0u);
+                if (d.contains("online")) device.online = d.at("online").get<bool>();
+                device.firmware = d.value("firmware", "");
                 vehicle.devices.push_back(std::move(device));
             }
             fleet.vehicles.push_back(std::move(vehicle));
@@ -84,6 +90,76 @@ CFleet CFleet::Demo() {
     return fleet;
 }
 
+CFleet CFleet::Showcase() {
+    CFleet fleet;
+    fleet.companies = {{1, "Demo Transport", 0}, {2, "City Buses", 1}, {3, "Harbour Logistics", 1},
+                       {4, "北方客运", 0},       {5, "机场快线", 4},   {6, "Night Service", 2}};
+    const std::vector<std::string> four = {"Front", "Cabin", "Rear", "Door"};
+    const std::vector<std::string> fourZh = {"前方", "车厢", "后方", "车门"};
+    const std::vector<std::string> eight = {"Front",  "Cabin 1", "Cabin 2", "Rear",
+                                            "Door 1", "Door 2",  "Driver",  "Cargo"};
+    const uint32_t oilAndPower = 0xFF;  // every feature bit: oil circuit, power and the rest
+    // idno, name, company, icon, device type, channels, device kind, online at start
+    struct Row {
+        const char* idno;
+        int company;
+        int icon;
+        int type;
+        const std::vector<std::string>* channels;
+        int kind;
+        bool online;
+        uint32_t features;
+    };
+    const Row rows[] = {
+        {"Bus 102", 2, 2, 1, &four, 0, true, oilAndPower},
+        {"Bus 103", 2, 2, 1, &four, 0, false, 0},
+        {"Bus 104", 2, 2, 1, &eight, 0, true, 0},
+        {"Bus 105", 6, 2, 1, &four, 0, false, 0},
+        {"Bus 106", 6, 2, 1, &four, 0, true, oilAndPower},
+        {"Truck 01", 3, 3, 1, &four, 0, true, oilAndPower},
+        {"Truck 02", 3, 3, 1, &four, 0, false, 0},
+        {"Truck 03", 3, 3, 1, &four, 0, true, 0},
+        {"Truck 04", 3, 3, 3, &eight, 0, false, 0},
+        {"Reefer 07", 3, 4, 3, &four, 0, true, 0},
+        {"Tanker 11", 3, 5, 4, &four, 0, false, oilAndPower},
+        {"Tanker 12", 3, 5, 4, &four, 0, true, 0},
+        {"Courier 21", 1, 6, 2, nullptr, 0, true, 0},
+        {"Courier 22", 1, 6, 2, nullptr, 0, false, 0},
+        {"Courier 23", 1, 6, 2, nullptr, 0, true, 0},
+        {"Van 31", 1, 1, 1, &four, 0, true, 0},
+        {"Van 32", 1, 1, 1, &four, 0, false, 0},
+        {"Van 33", 1, 1, 1, &four, 0, false, 0},
+        {"Taxi 808", 1, 7, 1, &four, 6, true, 0},
+        {"京A·10001", 4, 2, 1, &fourZh, 0, true, oilAndPower},
+        {"京A·10002", 4, 2, 1, &fourZh, 0, false, 0},
+        {"京A·10003", 4, 2, 3, &fourZh, 0, true, 0},
+        {"津B·20001", 4, 3, 2, nullptr, 0, true, 0},
+        {"沪C·30001", 5, 2, 1, &fourZh, 0, true, 0},
+        {"沪C·30002", 5, 2, 1, &fourZh, 0, false, 0},
+        {"沪C·30003", 5, 8, 4, &fourZh, 0, true, 0},
+        {"粤D·40001", 5, 2, 1, &fourZh, 6, false, 0},
+        {"Shuttle 9", 0, 1, 1, &four, 0, true, 0},
+    };
+    int number = 30001;
+    // The two-device vehicle: a video recorder and a GPS terminal beside it.
+    fleet.vehicles.push_back({"Bus 101",
+                              "Bus 101",
+                              2,
+                              {{"D20001", 1, four, 0, 0, oilAndPower, true, "V4.2.7 build 20240611"},
+                               {"D20002", 2, {}, 2, 0, 0, true, "GT06 1.9"}},
+                              2});
+    for (const Row& r : rows) {
+        Device device{"D" + std::to_string(number++), r.type, r.channels ? *r.channels : std::vector<std::string>{}};
+        device.kind = r.kind != 0 ? r.kind : (r.type == 2 ? 2 : 0);
+        device.features = r.features;
+        device.online = r.online;
+        device.firmware = r.kind == 6 ? "JT808 2.1.0" : "V4.2." + std::to_string(number % 10) + " build 20240611";
+        fleet.vehicles.push_back({r.idno, r.idno, r.company, {std::move(device)}, r.icon});
+    }
+    fleet.users = {{"demo", "demo", 0}, {"admin", "admin", 0}};
+    return fleet;
+}
+
 std::string CFleet::ToJson() const {
     json root;
     root["companies"] = json::array();
@@ -92,9 +168,17 @@ std::string CFleet::ToJson() const {
     root["vehicles"] = json::array();
     for (const Vehicle& v : vehicles) {
         json devices = json::array();
-        for (const Device& d : v.devices)
-            devices.push_back({{"idno", d.idno}, {"type", d.type}, {"channels", d.channels}});
-        root["vehicles"].push_back({{"idno", v.idno}, {"name", v.name}, {"company", v.company}, {"devices", devices}});
+        for (const Device& d : v.devices) {
+            json device = {{"idno", d.idno}, {"type", d.type}, {"channels", d.channels}};
+            if (d.kind != 0) device["kind"] = d.kind;
+            if (d.subType != 0) device["subType"] = d.subType;
+            if (d.features != 0) device["features"] = d.features;
+            if (d.online) device["online"] = *d.online;
+            if (!d.firmware.empty()) device["firmware"] = d.firmware;
+            devices.push_back(std::move(device));
+        }
+        root["vehicles"].push_back(
+            {{"idno", v.idno}, {"name", v.name}, {"company", v.company}, {"icon", v.icon}, {"devices", devices}});
     }
     root["users"] = json::array();
     for (const User& u : users)

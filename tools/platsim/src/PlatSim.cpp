@@ -37,6 +37,12 @@ bool CPlatSim::Start(const Options& options) {
 }
 
 bool CPlatSim::StartOnce(const Options& options) {
+    // The fleet is final now: the live state refers to its devices.
+    if (!m_state) {
+        m_state = std::make_unique<CFleetState>(m_fleet);
+        m_userData->SetFleetState(m_state.get());
+        m_activity = std::make_unique<CFleetActivity>(m_state.get(), m_subs.get());
+    }
     if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
     m_userData->SetServerVersion(options.directory.serverVersion);
     if (!m_userData->Start(m_directory->UserPort()) || !m_http->Start() || !m_data->Start()) {
@@ -60,6 +66,7 @@ bool CPlatSim::StartOnce(const Options& options) {
         std::string("/") + kLogoPath, [](const std::string&) { return LogoPng(); }, "image/png");
     m_http->SetPage(
         std::string("/") + kLogoIniPath, [](const std::string&) { return LogoIni(); }, "text/plain; charset=utf-8");
+    m_activity->Start(options.activity);
     return true;
 }
 
@@ -70,6 +77,7 @@ void CPlatSim::SetClientVersion(int32_t version) {
 }
 
 void CPlatSim::Stop() {
+    if (m_activity) m_activity->Stop();
     m_data->Stop();
     m_http->Stop();
     m_commands->Stop();

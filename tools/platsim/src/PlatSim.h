@@ -7,6 +7,8 @@
 #include "DataServer.h"
 #include "DirectoryServer.h"
 #include "Fleet.h"
+#include "FleetActivity.h"
+#include "FleetState.h"
 #include "HttpResponder.h"
 #include "Recorder.h"
 #include "SubsServer.h"
@@ -25,6 +27,8 @@ public:
         CDirectoryServer::Options directory;
         // The client version the application information publishes.
         int32_t clientVersion = kShippedClientVersion;
+        // Running pushes and online changes of the fleet (off by default).
+        CFleetActivity::Options activity;
     };
 
     explicit CPlatSim(CFleet fleet = CFleet::Demo());
@@ -34,6 +38,9 @@ public:
     void Stop();
 
     CFleet& Fleet() { return m_fleet; }  // change only before Start
+    // The devices' live state, made by Start from the fleet.
+    CFleetState& State() { return *m_state; }
+    CFleetActivity& Activity() { return *m_activity; }
     CRecorder& Recorder() { return m_recorder; }
     CDirectoryServer& Directory() { return *m_directory; }
     // The user server's TCP side for downloads, queries and subscriptions, on the user server's port number.
@@ -61,6 +68,8 @@ private:
     std::unique_ptr<CCommandResponder> m_commands;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
+    std::unique_ptr<CFleetState> m_state;
+    std::unique_ptr<CFleetActivity> m_activity;
 };
 
 }  // namespace platsim

@@ -94,10 +94,14 @@ bool CSubsServer::WaitFor(const std::function<bool(const std::vector<Subscriptio
     });
 }
 
-int CSubsServer::Push(uint32_t kind, std::span<const uint8_t> record, uint32_t value) {
+bool CSubsServer::PushTo(int connection, uint32_t kind, std::span<const uint8_t> record, uint32_t value) {
     std::vector<uint8_t> frame(16 + record.size(), 0);
     CStreamFrame::BuildData(frame.data(), static_cast<uint32_t>(record.size()), value, kind);
     if (!record.empty()) std::memcpy(&frame[16], record.data(), record.size());
+    return m_listener->Send(connection, frame);
+}
+
+int CSubsServer::Push(uint32_t kind, std::span<const uint8_t> record, uint32_t value) {
     std::vector<int> targets;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -106,7 +110,7 @@ int CSubsServer::Push(uint32_t kind, std::span<const uint8_t> record, uint32_t v
         }
     }
     int sent = 0;
-    for (int connection : targets) sent += m_listener->Send(connection, frame) ? 1 : 0;
+    for (int connection : targets) sent += PushTo(connection, kind, record, value) ? 1 : 0;
     return sent;
 }
 

@@ -36,6 +36,8 @@ public:
     bool WaitFor(const std::function<bool(const std::vector<Subscription>&)>& pred, unsigned ms) const;
     // Sends the record as a data frame (kind, value) to every connection of the kind; how many got it.
     int Push(uint32_t kind, std::span<const uint8_t> record, uint32_t value);
+    // Sends the record as a data frame to one connection; false when it could not be sent.
+    bool PushTo(int connection, uint32_t kind, std::span<const uint8_t> record, uint32_t value);
     // Closes every subscription connection (the clients reconnect).
     void DropAll();
 

@@ -29,16 +29,6 @@ std::string ChannelList(size_t n) {
     return text;
 }
 
-// A status record: the IDNO and a GPS block with a position that depends on the device's index.
-void WriteStatus(uint8_t* out, const std::string& idno, size_t index) {
-    std::memset(out, 0, kStatusSize);
-    WriteText(out, 32, idno, 31);
-    uint8_t* gps = out + 32;
-    WriteU32(gps + 4, static_cast<uint32_t>(300 + index % 500));  // speed, 0.1 km/h
-    WriteU32(gps + 16, 1);                                        // position valid
-    WriteU32(gps + 40, static_cast<uint32_t>(113000000 + static_cast<int>(index) * 100));
-    WriteU32(gps + 44, static_cast<uint32_t>(22500000 + static_cast<int>(index) * 100));
-}
 }  // namespace
 
 CUserDataServer::CUserDataServer(const CFleet* fleet, CRecorder* recorder)
@@ -276,12 +266,13 @@ std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subT
     if (mainType == kMainDevice) {
         switch (subType) {
             case 76:
-                return BuildDeviceList(fleet, true);
+                return BuildDeviceList(fleet, true, m_state);
             case 32:
             case 60:
-                return BuildDeviceList(fleet, false);
+                return BuildDeviceList(fleet, false, m_state);
             case 13:
-                return BuildStatus(fleet, body, true);
+                if (m_state != nullptr) return BuildStatus(*m_state, body, true);
+                return BuildStatus(CFleetState(fleet), body, true);
             default:
                 break;
         }
@@ -302,7 +293,9 @@ std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subT
     return std::vector<uint8_t>(20, 0);
 }
 
-std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool version2) {
+std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool version2, const CFleetState* state) {
+    const CFleetState start(fleet);
+    const CFleetState& now = state != nullptr ? *state : start;
     size_t deviceCount = 0;
     for (const Vehicle& v : fleet.vehicles) deviceCount += v.devices.size();
     const size_t head = version2 ? 12 : 8;
@@ -327,10 +320,21 @@ std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool 
         WriteU32(r, static_cast<uint32_t>(vehicleId++));
         WriteText(r + 4, 32, v.idno, 31);
         WriteText(r + 36, 32, v.name, 31);
-        WriteU32(r + 84, static_cast<uint32_t>(main != nullptr && main->type != 0 ? main->type : 1));
+        const int type = main != nullptr && main->type != 0 ? main->type : 1;
+        WriteU32(r + 84, static_cast<uint32_t>(type));
         WriteU32(r + 92, static_cast<uint32_t>(v.company));
         WriteU32(r + 96, 1);
-        r[104] = static_cast<uint8_t>(main != nullptr ? main->channels.size() : 0);
+        const size_t channels = main != nullptr ? std::min<size_t>(main->channels.size(), type == 3 ? 16 : 12) : 0;
+        r[104] = static_cast<uint8_t>(channels);
+        r[105] = static_cast<uint8_t>(v.icon > 0 ? v.icon : 1);
+        if (main != nullptr) {
+            WriteU32(r + 100, main->features);
+            r[200] = static_cast<uint8_t>(main->kind);
+            r[203] = static_cast<uint8_t>(main->subType);
+            // The channel names of the body: 16 bytes each, at 232 for a DVS (type 3), else at 236.
+            const size_t names = type == 3 ? 232 : 236;
+            for (size_t c = 0; c < channels; ++c) WriteText(r + names + 16 * c, 16, main->channels[c], 15);
+        }
         at += kVehicleSize;
     }
     if (version2) {
@@ -344,9 +348,12 @@ std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool 
                 WriteText(r + 4, 32, v.idno, 31);
                 WriteText(r + 36, 32, d.idno, 31);
                 WriteText(r + 84, 40, ChannelList(d.channels.size()), 39);
+                WriteU32(r + 244, d.features);
                 WriteU32(r + 248, static_cast<uint32_t>(d.type != 0 ? d.type : 1));
                 r[256] = first ? 1 : 0;
-                WriteU32(r + 264, index % 2 == 0 ? 1u : 0u);
+                r[257] = static_cast<uint8_t>(d.kind);
+                r[260] = static_cast<uint8_t>(d.subType);
+                WriteU32(r + 264, now.IsOnline(d.idno) ? 1u : 0u);
                 first = false;
                 ++index;
                 at += kDeviceSize;
@@ -356,23 +363,17 @@ std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool 
     return out;
 }
 
-std::vector<uint8_t> CUserDataServer::BuildStatus(const CFleet& fleet, std::span<const uint8_t> request,
+std::vector<uint8_t> CUserDataServer::BuildStatus(const CFleetState& state, std::span<const uint8_t> request,
                                                   bool withOnline) {
     if (request.size() < 8) return {};
     const uint32_t asked = ReadU32(request.data());
     const size_t count = std::min<size_t>(asked, (request.size() - 8) / 32);
     std::vector<uint8_t> out(count * kStatusSize + (withOnline ? count : 0), 0);
-    std::map<std::string, size_t> indexOf;
-    size_t index = 0;
-    for (const Vehicle& v : fleet.vehicles) {
-        for (const Device& d : v.devices) indexOf[d.idno] = index++;
-    }
     for (size_t i = 0; i < count; ++i) {
         const std::string idno = ReadText(request.data() + 8 + i * 32, 32);
-        auto it = indexOf.find(idno);
-        const size_t at = it != indexOf.end() ? it->second : i;
-        WriteStatus(&out[i * kStatusSize], idno, at);
-        if (withOnline) out[count * kStatusSize + i] = at % 2 == 0 ? 1 : 0;
+        const std::vector<uint8_t> record = state.StatusRecord(idno);
+        std::memcpy(&out[i * kStatusSize], record.data(), kStatusSize);
+        if (withOnline) out[count * kStatusSize + i] = state.IsOnline(idno) ? 1 : 0;
     }
     return out;
 }
@@ -410,8 +411,10 @@ std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask
             // privileges: restriction value 0 (every privilege), then an empty comma list of ids
             WriteU32(&out[at], 0);
         }
-        // The account's function modules: every one of them (map, track replay, record search, plug-in pages, ...).
-        if (part == 5) std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), uint8_t{1});
+        // The account's function modules: every one but the plug-in report pages (11 and 12).
+        if (part == 5) {
+            for (size_t m = 0; m < kSizes[5]; ++m) out[at + m] = m == 11 || m == 12 ? 0 : 1;
+        }
     }
     return out;
 }

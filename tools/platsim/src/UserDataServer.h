@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Fleet.h"
+#include "FleetState.h"
 #include "Recorder.h"
 #include "TcpListener.h"
 
@@ -53,6 +54,9 @@ public:
     unsigned short Port() const { return m_listener.Port(); }
     CTcpListener& Listener() { return m_listener; }
 
+    // The devices' live state (online, position) the status and device-list replies are built from; without
+    // one, the fleet's starting state. Set before Start.
+    void SetFleetState(const CFleetState* state) { m_state = state; }
     void SetAppInfo(const AppInfo& info);
     AppInfo GetAppInfo() const;
     // The server's version decides the device-list reply (2/77 with devices for 2, else 2/33 and 2/61).
@@ -77,8 +81,9 @@ public:
     std::vector<uint8_t> LastBody(uint8_t mainType, uint16_t subType) const;
 
     // Reply bodies as the server builds them from the fleet (for tests and benchmarks).
-    static std::vector<uint8_t> BuildDeviceList(const CFleet& fleet, bool version2);
-    static std::vector<uint8_t> BuildStatus(const CFleet& fleet, std::span<const uint8_t> request, bool withOnline);
+    static std::vector<uint8_t> BuildDeviceList(const CFleet& fleet, bool version2, const CFleetState* state = nullptr);
+    static std::vector<uint8_t> BuildStatus(const CFleetState& state, std::span<const uint8_t> request,
+                                            bool withOnline);
     static std::vector<uint8_t> BuildAppInfo(const AppInfo& info);
     static std::vector<uint8_t> BuildUserInfo(const CFleet& fleet, uint32_t mask);
     static std::vector<uint8_t> StreamFrame(uint32_t kind, std::span<const uint8_t> record);
@@ -93,6 +98,7 @@ private:
     void AnswerQuery(int connection, uint16_t subType);
 
     const CFleet* m_fleet;
+    const CFleetState* m_state = nullptr;
     CRecorder* m_recorder;
     CTcpListener m_listener;
     std::map<int, std::vector<uint8_t>> m_pending;  // listener thread only: bytes of unfinished requests

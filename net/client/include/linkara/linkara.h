@@ -419,6 +419,9 @@ LINKARA_API int LINKARA_VSStartVSChan(void* hSubs);
 /** @return 0 stopped (after the thread ended); 1 for a null handle or when nothing ran */
 LINKARA_API int LINKARA_VSStopVSChan(void* hSubs);
 LINKARA_API int LINKARA_VSCloseVehiStatus(void* hSubs);
+/** Sets the interval between two polls of every vehicle-status channel (default 300000 ms), from the next
+ * wait on. For test runs of the program. @return 0; 1 for 0 */
+LINKARA_API int LINKARA_VSSetPollInterval(unsigned int nIntervalMs);
 /* ---- end of downloads, queries, track queries and subscriptions ---- */
 
 /* ---- Command manager, commands and HTTP commands ---- */

@@ -1,0 +1,130 @@
+#include "E2ESupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace e2e {
+
+const QString kBin = QStringLiteral(ORVANE_BIN_DIR);
+
+QString RandomText(int length) {
+    static const char kChars[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)]);
+    return text;
+}
+
+Child::~Child() {
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+bool Control::Connect(const QString& path, int ms) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        m_socket.connectToServer(path);
+        if (m_socket.waitForConnected(200)) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QString Control::Ask(const QString& command) {
+    m_socket.write(command.toUtf8() + '\n');
+    m_socket.flush();
+    while (!m_socket.canReadLine()) {
+        if (!m_socket.waitForReadyRead(10000)) return QStringLiteral("error no answer to ") + command;
+    }
+    return QString::fromUtf8(m_socket.readLine()).trimmed();
+}
+
+QString Control::AskUntil(const QString& command, const QString& expected, int ms) {
+    return AskUntilMatch(command, [&](const QString& answer) { return answer == expected; }, ms);
+}
+
+bool Control::AskUntilContains(const QString& command, const QString& part, int ms) {
+    return AskUntilMatch(command, [&](const QString& answer) { return answer.contains(part); }, ms).contains(part);
+}
+
+void Control::Pause(int ms) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+QStringList FilesHolding(const QStringList& folders, const QByteArray& bytes) {
+    QStringList found;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes)) found << file.fileName();
+        }
+    }
+    return found;
+}
+
+Home::Home() {
+    root = QString::fromStdString(dir.Path().string());
+    home = root + QStringLiteral("/home");
+    const QString controlFolder = root + QStringLiteral("/ctl");
+    QDir().mkpath(home + QStringLiteral("/run"));
+    QDir().mkpath(controlFolder);
+    ::chmod(QFile::encodeName(controlFolder).constData(), 0700);
+    ::chmod(QFile::encodeName(home + QStringLiteral("/run")).constData(), 0700);
+    controlSocket = controlFolder + QStringLiteral("/control");
+}
+
+QProcessEnvironment Home::Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+QString StartPlatsim(Child& platsim, const QStringList& arguments, QString* printed) {
+    platsim.process.setProgram(kBin + QStringLiteral("/platsim"));
+    platsim.process.setArguments(arguments);
+    platsim.process.setProcessChannelMode(QProcess::MergedChannels);
+    platsim.process.start();
+    if (!platsim.process.waitForStarted(5000)) return {};
+    QString port;
+    QString output;
+    while (port.isEmpty() && platsim.process.waitForReadyRead(10000)) {
+        output += QString::fromUtf8(platsim.process.readAll());
+        const auto m = QRegularExpression(QStringLiteral("directory server: udp 127.0.0.1:(\\d+)")).match(output);
+        if (m.hasMatch()) port = m.captured(1);
+    }
+    if (printed != nullptr) *printed = output;
+    return port;
+}
+
+bool SeedLogin(const Home& home, const QString& port, const QString& user, const QString& password) {
+    QProcess seed;
+    seed.setProcessEnvironment(home.Environment());
+    seed.start(kBin + QStringLiteral("/seedlogin"), {QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                                                     QStringLiteral("--port"), port, QStringLiteral("--user"), user});
+    seed.write(password.toUtf8() + '\n');
+    seed.closeWriteChannel();
+    return seed.waitForFinished(10000) && seed.exitCode() == 0;
+}
+
+bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
+    QProcessEnvironment env = home.Environment();
+    env.insert(QStringLiteral("TARNVIK_TEST_CONTROL"), home.controlSocket);
+    tarnvik.process.setProcessEnvironment(env);
+    tarnvik.process.start(kBin + QStringLiteral("/tarnvik"), {});
+    return tarnvik.process.waitForStarted(5000) && control.Connect(home.controlSocket, 20000);
+}
+
+}  // namespace e2e

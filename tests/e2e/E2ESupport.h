@@ -1,0 +1,73 @@
+#pragma once
+
+// What the end-to-end tests share: the real programs beside the tests (platsim, seedlogin, tarnvik), a
+// throwaway home for them, processes that are always killed when a test ends, and the test-control socket.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QLocalSocket>
+#include <QString>
+#include <QStringList>
+
+#include "TempDir.h"
+
+namespace e2e {
+
+extern const QString kBin;
+
+QString RandomText(int length);
+
+// A process that is always killed when the test ends.
+struct Child {
+    QProcess process;
+    ~Child();
+};
+
+// The program's test-control socket.
+class Control {
+public:
+    bool Connect(const QString& path, int ms);
+    QString Ask(const QString& command);
+    // Asks until the answer is the expected one or ms pass; the last answer.
+    QString AskUntil(const QString& command, const QString& expected, int ms = 15000);
+    bool AskUntilContains(const QString& command, const QString& part, int ms = 15000);
+    // Asks until pred holds for the answer or ms pass; the last answer.
+    template <class Pred>
+    QString AskUntilMatch(const QString& command, Pred pred, int ms = 15000) {
+        QString answer;
+        for (int waited = 0; waited < ms; waited += 100) {
+            answer = Ask(command);
+            if (pred(answer)) break;
+            Pause(100);
+        }
+        return answer;
+    }
+
+private:
+    static void Pause(int ms);
+    QLocalSocket m_socket;
+};
+
+// Every file under the folders that holds the bytes.
+QStringList FilesHolding(const QStringList& folders, const QByteArray& bytes);
+
+// A throwaway home (with a private runtime folder) and a private folder for the control socket.
+struct Home {
+    Home();
+    testsupport::TempDir dir;
+    QString root;
+    QString home;
+    QString controlSocket;
+    // The environment the programs run in: this home, no session bus, the offscreen platform.
+    QProcessEnvironment Environment() const;
+};
+
+// Starts platsim with the arguments; the directory server's port, empty when it did not say (the output so far
+// in printed).
+QString StartPlatsim(Child& platsim, const QStringList& arguments, QString* printed = nullptr);
+// Seeds the home's login for user at 127.0.0.1:port with the password; false when seedlogin failed.
+bool SeedLogin(const Home& home, const QString& port, const QString& user, const QString& password);
+// Starts tarnvik in the home with its test control and connects to it; false when it does not answer.
+bool StartTarnvik(const Home& home, Child& tarnvik, Control& control);
+
+}  // namespace e2e

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Fleet.h"
+
+namespace platsim {
+
+// What the platform knows of its devices while it runs: whether each is online (from the fleet, changed by
+// the control commands and the demo's own changes) and where it is (each device drives a loop of its own
+// around the city, so status replies and running records move). Every server of the platform reads it; any
+// thread.
+class CFleetState {
+public:
+    explicit CFleetState(const CFleet& fleet);
+
+    bool IsOnline(const std::string& devIdno) const;
+    // False for a device the fleet does not have.
+    bool SetOnline(const std::string& devIdno, bool online);
+    // Flips one device chosen in turn from the fleet; its IDNO, empty for a fleet without devices.
+    std::string ToggleNext();
+    // The 104-byte status record of the device now: IDNO, packed local time, speed, heading, the status words of
+    // a running vehicle with a valid position and a ready disk, and its position on its loop.
+    std::vector<uint8_t> StatusRecord(const std::string& devIdno) const;
+    // The device's index in the fleet (its id - 1), -1 when unknown.
+    int IndexOf(const std::string& devIdno) const;
+    const Device* FindDevice(const std::string& devIdno) const;
+    // The clock of the positions (tests pass their own).
+    void SetClock(std::function<std::chrono::steady_clock::time_point()> clock);
+
+private:
+    std::map<std::string, int> m_index;  // constant after construction
+    std::vector<const Device*> m_devices;
+    mutable std::mutex m_lock;  // guards the members below
+    std::vector<bool> m_online;
+    size_t m_nextToggle = 0;
+    std::function<std::chrono::steady_clock::time_point()> m_clock;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+}  // namespace platsim
