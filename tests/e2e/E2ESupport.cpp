@@ -47,11 +47,14 @@ QString Control::Ask(const QString& command) {
 }
 
 QString Control::AskUntil(const QString& command, const QString& expected, int ms) {
-    return AskUntilMatch(command, [&](const QString& answer) { return answer == expected; }, ms);
+    return AskUntilMatch(
+        command, [&](const QString& answer) { return answer == expected; }, ms);
 }
 
 bool Control::AskUntilContains(const QString& command, const QString& part, int ms) {
-    return AskUntilMatch(command, [&](const QString& answer) { return answer.contains(part); }, ms).contains(part);
+    return AskUntilMatch(
+               command, [&](const QString& answer) { return answer.contains(part); }, ms)
+        .contains(part);
 }
 
 void Control::Pause(int ms) {

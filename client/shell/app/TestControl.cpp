@@ -265,8 +265,8 @@ QString CTestControl::Run(const QString& line) {
             const bool posted = PostMessage(platform::ui::HwndOf(pane), WM_COMMAND, words.value(1).toUInt(), 0);
             return posted ? QStringLiteral("ok") : QStringLiteral("error not posted");
         }
-        // treemenu root | <vehicle IDNO> [channel]: selects the item and lists its menu's command ids.
-        return TreeMenu(*pane, words.value(1), words.size() > 2 ? words.value(2).toInt() : -1);
+        // treemenu <channel|-1> root|<vehicle IDNO>: selects the item and lists its menu's command ids.
+        return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
     if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
     if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');

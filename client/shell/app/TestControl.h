@@ -18,8 +18,8 @@
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
-//   treemenu root|<IDNO> [channel]    selects the device tree's root, a vehicle or its channel (0-based) and
-//                                     lists the command ids of its context menu: "ok <id> <id> ..."
+//   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
+//                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
 //   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login

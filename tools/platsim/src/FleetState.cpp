@@ -95,9 +95,9 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     const auto lat = static_cast<int32_t>(centreLat + 9000 * std::sin(angle));
     uint8_t* gps = out.data() + 32;
     WriteU32(gps + 0, PackedLocalNow());
-    WriteU32(gps + 4, static_cast<uint32_t>(300 + index % 500));                                // speed, 0.1 km/h
+    WriteU32(gps + 4, static_cast<uint32_t>(300 + index % 500));                                      // speed, 0.1 km/h
     WriteU32(gps + 8, static_cast<uint32_t>(1000000 + index * 1000 + static_cast<size_t>(seconds)));  // mileage
-    WriteU32(gps + 12, static_cast<uint32_t>(std::fmod(angle * 180 / kPi + 90, 360)));           // heading
+    WriteU32(gps + 12, static_cast<uint32_t>(std::fmod(angle * 180 / kPi + 90, 360)));                // heading
     // Position valid, ACC on, the disk ready.
     WriteU32(gps + 16, 0x1u | (1u << 1) | (1u << 8));
     WriteU32(gps + 40, static_cast<uint32_t>(lon));
