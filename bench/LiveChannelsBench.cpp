@@ -1,7 +1,8 @@
 // Live channels from platsim's RTSP responder over loopback into framix: 16 and 64 channels at 25 pictures a
-// second each. Reports CPU per stream (percent of one core) and the latency from a frame's sending to its
-// decoded picture (median and 99th percentile, milliseconds). The server stamps each frame with its sending
-// time, which comes back with the decoded picture.
+// second each, onto CIF windows of both kinds of video surface. Reports CPU per stream (percent of one core),
+// the pictures lost, and the latency from a frame's sending to its picture on the surface (median and 99th
+// percentile, milliseconds). The server stamps each frame with its sending time, which comes back with the
+// picture's display callback.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -31,7 +32,8 @@ int64_t NowMs() {
         .count();
 }
 
-void OnDecoded(const BYTE*, int, int, int, int nStampLow, int nStampHigh, void*) {
+// The display callback: the picture is on its surface (the frame ends right after it).
+void OnShown(HDC, int, int, int, int, int nStampLow, int nStampHigh, void*) {
     const int64_t sent = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(nStampHigh)) << 32) |
                                               static_cast<uint32_t>(nStampLow));
     std::lock_guard<std::mutex> guard(g_lock);
@@ -46,6 +48,7 @@ double CpuSeconds() {
 
 void BM_LiveChannels(benchmark::State& state) {
     const int nChannels = static_cast<int>(state.range(0));
+    const bool gpuPath = state.range(1) != 0;
     const char* data = std::getenv("ORVANE_TEST_DATA");
     const std::string clip = std::string(data != nullptr ? data : ORVANE_BENCH_DATA) + "/video/quadrants_cif.h264";
     platsim::CRtspServer server;
@@ -75,8 +78,8 @@ void BM_LiveChannels(benchmark::State& state) {
     for (int i = 0; i < nChannels; ++i) {
         STREAMORA_HANDLE h = nullptr;
         STREAMORA_OpenRealPlay("D1", i, 1, 0, 0, &h);
-        STREAMORA_SetRealDecCallBack(h, nullptr, reinterpret_cast<void*>(&OnDecoded));
-        STREAMORA_StartRealPlay(h, surface.AddWindow(352, 288), 2);
+        STREAMORA_SetRealDisplayCallBack(h, nullptr, reinterpret_cast<void*>(&OnShown));
+        STREAMORA_StartRealPlay(h, surface.AddWindow(352, 288, gpuPath), 2);
         handles.push_back(h);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // connected and past the first key frames
@@ -104,14 +107,27 @@ void BM_LiveChannels(benchmark::State& state) {
     server.Stop();
     std::sort(latencies.begin(), latencies.end());
     state.counters["cpu_per_stream_pct"] = wall > 0 ? 100.0 * cpu / wall / nChannels : 0;
+    // Each channel sends 25 pictures a second; those not shown were lost (dropped behind the latency window,
+    // or never decoded in time).
+    const double expected = wall * 25.0 * nChannels;
     state.counters["pictures"] = static_cast<double>(latencies.size());
+    state.counters["lost_pct"] =
+        expected > 0 ? 100.0 * (expected - static_cast<double>(latencies.size())) / expected : 0;
     if (!latencies.empty()) {
         state.counters["latency_median_ms"] = static_cast<double>(latencies[latencies.size() / 2]);
         state.counters["latency_p99_ms"] = static_cast<double>(latencies[latencies.size() * 99 / 100]);
     }
 }
 
-BENCHMARK(BM_LiveChannels)->Arg(16)->Arg(64)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Channels, and the surface's path: 0 software (converted at the window's size), 1 GPU (planes copied, the
+// conversion left to the GPU).
+BENCHMARK(BM_LiveChannels)
+    ->Args({16, 0})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

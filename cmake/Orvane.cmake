@@ -62,6 +62,23 @@ function(orvane_test name)
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${ARG_ENV}")
 endfunction()
 
+# Runs a GUI test program again on an X server of its own (Xvfb through xvfb-run) with the xcb platform, where
+# Mesa's software renderer makes OpenGL contexts: for the code that needs GL. Registered where xvfb-run exists
+# (scripts/packages.txt installs it, with Mesa and xauth).
+#   orvane_x11_test(name TARGET program [LABELS ...])
+function(orvane_x11_test name)
+  cmake_parse_arguments(ARG "" "TARGET" "LABELS" ${ARGN})
+  find_program(ORVANE_XVFB_RUN xvfb-run)
+  if(NOT ORVANE_XVFB_RUN)
+    message(STATUS "xvfb-run not found: ${name} is not registered")
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${ORVANE_XVFB_RUN} --auto-servernum --server-args=-screen\ 0\ 1280x1024x24
+                                $<TARGET_FILE:${ARG_TARGET}>)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
+                       ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()
+
 # Compares the dynamic symbol table of a shared library with the names its version script exports.
 #   orvane_export_test(library_target)
 function(orvane_export_test target)

@@ -71,7 +71,8 @@ void OnPicture(const BYTE* data, int size, int width, int height, int /*stampLow
     progress->pictureBytes += sum;
 }
 
-// A window surface of the size the input picks; a presented picture must be readable in full.
+// A window surface of the size the input picks, taking every other picture as planes; planes must be readable
+// in full, and a converted picture must be written in full.
 int g_surface = 0;
 int g_windowTag = 0;
 int g_dcTag = 0;
@@ -83,18 +84,36 @@ BOOL SurfaceSize(HWND window, SIZE* size) {
     return TRUE;
 }
 
-HDC SurfaceBegin(HWND window, const platform::SurfacePicture& picture) {
+std::vector<BYTE> g_pixels;
+
+HDC SurfaceBegin(HWND window, int width, int height, platform::SurfaceImage* image) {
     const SIZE size = kSurfaceSizes[g_surface];
-    if (window != reinterpret_cast<HWND>(&g_windowTag) || picture.width != size.cx || picture.height != size.cy ||
-        picture.strideBytes < 4 * picture.width)
-        std::abort();
-    volatile BYTE last = picture.pixels[(picture.height - 1) * picture.strideBytes + 4 * picture.width - 1];
+    if (window != reinterpret_cast<HWND>(&g_windowTag) || width != size.cx || height != size.cy) std::abort();
+    // Zeroed: the alpha bytes tell at the end whether the converter wrote every pixel.
+    g_pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    *image = platform::SurfaceImage{g_pixels.data(), width, height, width * 4};
+    return reinterpret_cast<HDC>(&g_dcTag);
+}
+
+// Every other picture's window takes planes: they must be readable in full, as the surface copies them.
+HDC SurfacePlanes(HWND window, const platform::SurfacePlanes& planes) {
+    static int calls = 0;
+    if (window != reinterpret_cast<HWND>(&g_windowTag)) std::abort();
+    if (++calls % 2 == 0) return nullptr;
+    const int chromaWidth = (planes.width + 1) / 2;
+    const int chromaHeight = (planes.height + 1) / 2;
+    volatile BYTE last = planes.y[static_cast<size_t>(planes.height - 1) * planes.yStride + planes.width - 1];
+    last = planes.u[static_cast<size_t>(chromaHeight - 1) * planes.uStride + chromaWidth - 1];
+    last = planes.v[static_cast<size_t>(chromaHeight - 1) * planes.vStride + chromaWidth - 1];
     (void)last;
     return reinterpret_cast<HDC>(&g_dcTag);
 }
 
 void SurfaceEnd(HWND /*window*/, HDC dc) {
     if (dc != reinterpret_cast<HDC>(&g_dcTag)) std::abort();
+    for (size_t i = 3; i < g_pixels.size(); i += 4)
+        if (g_pixels[i] != 0xFF) std::abort();
+    g_pixels.clear();
 }
 
 BOOL SurfaceText(HDC dc, int /*x*/, int /*y*/, const char* text, COLORREF /*colour*/, int /*pixelHeight*/) {
@@ -111,6 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     platform::SurfaceHooks hooks;
     hooks.getSize = SurfaceSize;
     hooks.beginFrame = SurfaceBegin;
+    hooks.beginPlanes = SurfacePlanes;
     hooks.endFrame = SurfaceEnd;
     hooks.drawText = SurfaceText;
     platform::InstallSurfaceHooks(hooks);

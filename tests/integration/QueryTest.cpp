@@ -243,8 +243,7 @@ TEST_F(QueryTest, SilentAnswerEndsWith110AfterHeartbeats) {
     LINKARA_SetAlarmQueryMsgCB(handle, &stopped, &QueryLog::Msg);
     SetNetTiming(ScaledNetTiming(1));
     ASSERT_EQ(LINKARA_StartAlarmQuery(handle, nullptr, 0, nullptr, 0, nullptr, nullptr), 0);
-    ASSERT_TRUE(m_sim->Recorder().WaitFor(
-        [&](const std::vector<Received>&) { return m_sim->UserData().RequestCount(4, 3) == 2; }, kSimWaitMs));
+    ASSERT_TRUE(m_sim->UserData().WaitRequestCount(4, 3, 2, kSimWaitMs));
     EXPECT_EQ(LINKARA_StopAlarmQuery(handle), 0);
     EXPECT_TRUE(stopped.Msgs().empty());
     LINKARA_CloseAlarmQuery(handle);

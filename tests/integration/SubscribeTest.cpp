@@ -182,19 +182,20 @@ TEST_F(SubscribeTest, StatusChannelPollsAfterTheIntervalWithRecordsAndOnlineByte
     LINKARA_VSSetStatusCB(handle, &shortLog, &RecordLog::Status);
     const int asked = m_sim->UserData().RequestCount(2, 13);
     ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
-    ASSERT_TRUE(m_sim->Recorder().WaitFor(
-        [&](const std::vector<Received>&) { return m_sim->UserData().RequestCount(2, 13) >= asked + 2; }, kSimWaitMs));
+    ASSERT_TRUE(m_sim->UserData().WaitRequestCount(2, 13, asked + 2, kSimWaitMs));
     EXPECT_TRUE(shortLog.Ids().empty());
     EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
 }
 
 // A refused poll is an answered poll: the channel asks again after the poll interval, not every retry interval,
-// and calls nothing back.
+// and calls nothing back. The gap is measured between the server's arrival stamps: the second request leaves
+// a whole interval after the first one's answer came in, however late the test or the channel runs.
 TEST_F(SubscribeTest, RefusedStatusPollWaitsTheWholeInterval) {
     Begin(2);
+    constexpr DWORD kPollMs = 300;
     NetTiming timing = ScaledNetTiming(10);
-    timing.statusPollMs = 600;
-    timing.statusRetryMs = 20;
+    timing.statusPollMs = kPollMs;
+    timing.statusRetryMs = 10;
     SetNetTiming(timing);
     m_sim->UserData().ForceResult(2, 13, 3, 1000);
     void* handle = nullptr;
@@ -204,12 +205,15 @@ TEST_F(SubscribeTest, RefusedStatusPollWaitsTheWholeInterval) {
     char ids[1][32] = {"D1"};
     LINKARA_VSSetStatusDevice(handle, ids, 1);
     ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
-    const auto polls = [&](int n) {
-        return [this, n](const std::vector<Received>&) { return m_sim->UserData().RequestCount(2, 13) >= n; };
-    };
-    ASSERT_TRUE(m_sim->Recorder().WaitFor(polls(1), kSimWaitMs));
-    EXPECT_FALSE(m_sim->Recorder().WaitFor(polls(2), 400));  // a retry would have come within 20 ms
-    EXPECT_TRUE(m_sim->Recorder().WaitFor(polls(2), kSimWaitMs));
+    ASSERT_TRUE(m_sim->UserData().WaitRequestCount(2, 13, 2, kSimWaitMs));
+    EXPECT_EQ(LINKARA_VSStopVSChan(handle), 0);
+    std::vector<DWORD> polled;
+    for (const Received& r : m_sim->Recorder().Snapshot()) {
+        if (r.listener == "userdata" && r.bytes.size() >= 8 && r.bytes[5] == 2 && ReadU16(&r.bytes[6]) == 13)
+            polled.push_back(r.tick);
+    }
+    ASSERT_GE(polled.size(), 2u);
+    EXPECT_GE(polled[1] - polled[0], kPollMs);  // a retry would have come 10 ms after the refusal
     EXPECT_TRUE(log.Ids().empty());
     EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
 }

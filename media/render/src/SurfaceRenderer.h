@@ -6,9 +6,10 @@
 
 namespace vidolux {
 
-// The drawing object in software: YV12 pictures are converted to RGB and presented on the window's video
-// surface (platform/core Surface.h) with the text lines drawn over them. It takes the place of the
-// Direct3D renderer, which cannot exist here: "creating the device" prepares the picture buffers.
+// The drawing object on the window's video surface (platform/core Surface.h): YV12 pictures go to the surface
+// as planes where it converts them itself (on the GPU), otherwise converted to RGB here, with the text lines
+// drawn over them. It takes the place of the Direct3D renderer, which cannot exist here: "creating the
+// device" prepares the picture buffer.
 class CSurfaceRenderer : public CDrawObject {
 public:
     static constexpr int kFontHeightFactor = 20;
@@ -25,7 +26,6 @@ public:
 
 private:
     std::vector<BYTE> m_rgb;
-    std::vector<BYTE> m_bgra;
     int m_presented = 0;
 };
 

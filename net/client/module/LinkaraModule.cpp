@@ -2,6 +2,7 @@
 // is ended (a login still running is stopped, and so is a command manager the program left running, since
 // its thread must not outlive the library's code) and the writer is freed.
 
+#include "IMngCmdMgr.h"
 #include "linkara/linkara.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetSocket.h"
@@ -16,8 +17,9 @@ __attribute__((constructor)) void LinkaraLoad() {
 __attribute__((destructor)) void LinkaraUnload() {
     netcommon::CleanupWinsock();
     LINKARA_UnInitialize();
-    // A command manager the program left running stops with its static instance, which the library's own
-    // static destruction ends before this runs: asking for the instance here would touch a destroyed object.
+    // A command manager the program left running stops here: nothing else would end its thread, which would
+    // then run on in unmapped code. The instance is never destroyed, so it is still there at this point.
+    linkara::CIMngCmdMgr::GetInstance()->StopWork();
     netcommon::CLogWriter::ReleaseInstance();
 }
 

@@ -28,9 +28,12 @@ int FindMarker(const uint8_t* data, int from, int last) {
 }  // namespace
 
 void CFrameBuffer::Allocate(int size) {
+    const int capacity = std::max(size, kFrameBufferMinCapacity);
+    // Allocated before anything changes: when it throws, the buffer keeps its old block and capacity together.
+    auto data = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
     CNetAutoLock lock(&m_lock);
-    m_capacity = std::max(size, kFrameBufferMinCapacity);
-    m_data = std::make_unique<uint8_t[]>(static_cast<size_t>(m_capacity));
+    m_data = std::move(data);
+    m_capacity = capacity;
     m_fill = 0;
     m_consumed = 0;
 }

@@ -25,6 +25,27 @@ bool IsI420(int format) {
     return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
 }
 
+// The picture's planes, with the overlay in pixels of the window.
+platform::SurfacePlanes PlanesOf(const AVFrame* picture, const ColorParams& colors, int drawWidth, int drawHeight) {
+    platform::SurfacePlanes planes;
+    planes.y = picture->data[0];
+    planes.u = picture->data[1];
+    planes.v = picture->data[2];
+    planes.yStride = picture->linesize[0];
+    planes.uStride = picture->linesize[1];
+    planes.vStride = picture->linesize[2];
+    planes.width = picture->width;
+    planes.height = picture->height;
+    planes.drawWidth = drawWidth;
+    planes.drawHeight = drawHeight;
+    // As swscale sees it: the format, not the frame's range field, says full range.
+    planes.fullRange = picture->format == AV_PIX_FMT_YUVJ420P;
+    planes.brightness = colors.LumaOffset();
+    planes.contrast = colors.ContrastFactor();
+    planes.saturation = colors.SaturationFactor();
+    return planes;
+}
+
 }  // namespace
 
 bool CPlayHandle::Frame::IsVideo() const {
@@ -596,23 +617,30 @@ void CPlayHandle::Present(const AVFrame* picture, const Frame& frame) {
     }
     if (window == nullptr) return;
     SIZE size{};
+    // Nothing is converted for a hidden window (0 x 0).
     if (!SurfaceGetSize(window, &size) || size.cx <= 0 || size.cy <= 0) return;
-    const int stride = static_cast<int>(size.cx) * 4;
-    m_bgra.resize(static_cast<size_t>(stride) * size.cy);
-    if (!m_converter.ToBgra(picture, size.cx, size.cy, m_bgra.data(), stride, colors)) return;
-    platform::SurfacePicture converted{m_bgra.data(), static_cast<int>(size.cx), static_cast<int>(size.cy), stride};
-    HDC dc = SurfaceBeginFrame(window, converted);
-    if (dc == nullptr) return;
+    const int width = static_cast<int>(size.cx);
+    const int height = static_cast<int>(size.cy);
+    // A surface that converts and scales planes itself gets them as they are; others get the picture converted
+    // at the window's size, once.
+    HDC dc = IsI420(picture->format) ? SurfaceBeginPlanes(window, PlanesOf(picture, colors, width, height)) : nullptr;
+    if (dc == nullptr) {
+        if (!m_converter.PrepareBgra(picture, width, height, colors)) return;
+        platform::SurfaceImage image;
+        dc = SurfaceBeginFrame(window, width, height, &image);
+        if (dc == nullptr) return;
+        m_converter.ToBgra(picture, image.pixels, image.strideBytes);
+    }
     for (const auto& line : osd) {
         if (line.text.empty()) continue;
-        const int y = (line.flags & 1) ? static_cast<int>(size.cy) - line.y : line.y;
+        const int y = (line.flags & 1) ? height - line.y : line.y;
         SurfaceDrawText(dc, line.x, y, line.text.c_str(), line.colour, 0);
     }
     {
         std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
         if (m_display != nullptr)
-            m_display(dc, picture->width, picture->height, static_cast<int>(size.cx), static_cast<int>(size.cy),
-                      static_cast<int>(frame.stampLow), static_cast<int>(frame.stampHigh), m_displayUser);
+            m_display(dc, picture->width, picture->height, width, height, static_cast<int>(frame.stampLow),
+                      static_cast<int>(frame.stampHigh), m_displayUser);
     }
     SurfaceEndFrame(window, dc);
 }

@@ -28,7 +28,7 @@ namespace reelvora {
 class CRecordReader;
 
 // A play handle: a bounded stream buffer filled by the caller, a decoding thread that decodes, paces,
-// converts to the window's surface size, presents, and calls the callbacks.
+// hands the picture to the window's surface (as planes, or converted to its size), and calls the callbacks.
 //
 // Locks, never nested: m_queueLock (stream buffer and play control), m_stateLock (window, on-screen text,
 // colours, last picture), m_callbackLock (callbacks; held while one runs, so a setter or Close that
@@ -182,7 +182,6 @@ private:
     AVCodecContext* m_parserContext = nullptr;
     std::vector<uint8_t> m_rawPadded;
     CPictureConverter m_converter;
-    std::vector<uint8_t> m_bgra;
     std::vector<uint8_t> m_i420;
     CAudioDecoder m_audioDecoder;
     std::vector<int16_t> m_pcm;

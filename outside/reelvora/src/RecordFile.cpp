@@ -14,13 +14,34 @@
 
 namespace reelvora {
 
+namespace {
+
+// Opens a regular file for reading ("rb") or for writing from empty ("wb"); nullptr for anything else. The open
+// does not block: without O_NONBLOCK the open of a FIFO waits for the other side, forever for a path nobody
+// uses. Only a regular file is truncated (O_TRUNC does nothing to the others).
+std::FILE* OpenRegularFile(const char* path, bool write) {
+    const int flags = write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, write ? "wb" : "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 CRecordWriter::~CRecordWriter() {
     Close();
 }
 
 bool CRecordWriter::Open(const char* path) {
     if (m_file != nullptr || path == nullptr || *path == '\0') return false;
-    m_file = std::fopen(path, "wb");
+    m_file = OpenRegularFile(path, true);
     if (m_file == nullptr) return false;
     uint8_t head[kRecFileHeadBytes];
     BuildRecFileHead(m_head, head);
@@ -73,32 +94,13 @@ bool CRecordWriter::Close() {
     return ok;
 }
 
-namespace {
-
-// Opens a regular file for reading; nullptr for anything else. Without O_NONBLOCK the open of a FIFO would wait
-// for a writer, forever for a path nobody writes.
-std::FILE* OpenRegularFile(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
-}  // namespace
-
 CRecordReader::~CRecordReader() {
     if (m_file != nullptr) std::fclose(m_file);
 }
 
 bool CRecordReader::Open(const char* path) {
     if (m_file != nullptr || path == nullptr) return false;
-    m_file = OpenRegularFile(path);
+    m_file = OpenRegularFile(path, false);
     if (m_file == nullptr) return false;
     uint8_t head[kDownHeadBytes];
     const size_t got = std::fread(head, 1, sizeof head, m_file);

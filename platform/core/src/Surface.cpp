@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include <cstring>
+
 namespace {
 
 // Tables installed so far, kept in a list for the process's life, so a call in flight on another thread
@@ -31,6 +33,28 @@ const platform::SurfaceHooks* Hooks() {
 }  // namespace
 
 namespace platform {
+
+namespace {
+void CopyPlane(std::vector<BYTE>& to, const BYTE* from, int stride, int width, int height) {
+    to.resize(static_cast<size_t>(width) * height);
+    if (stride == width) {
+        std::memcpy(to.data(), from, to.size());
+        return;
+    }
+    for (int row = 0; row < height; ++row)
+        std::memcpy(to.data() + static_cast<size_t>(row) * width, from + static_cast<size_t>(row) * stride,
+                    static_cast<size_t>(width));
+}
+}  // namespace
+
+void PackSurfacePlanes(const SurfacePlanes& planes, std::vector<BYTE>& y, std::vector<BYTE>& u, std::vector<BYTE>& v) {
+    const int chromaWidth = (planes.width + 1) / 2;
+    const int chromaHeight = (planes.height + 1) / 2;
+    CopyPlane(y, planes.y, planes.yStride, planes.width, planes.height);
+    CopyPlane(u, planes.u, planes.uStride, chromaWidth, chromaHeight);
+    CopyPlane(v, planes.v, planes.vStride, chromaWidth, chromaHeight);
+}
+
 void InstallSurfaceHooks(const SurfaceHooks& hooks) {
     OrvaneSurfaceHooks.store(CopyOf(hooks), std::memory_order_release);
 }
@@ -42,13 +66,24 @@ BOOL SurfaceGetSize(HWND window, SIZE* size) {
     return hooks->getSize(window, size);
 }
 
-HDC SurfaceBeginFrame(HWND window, const platform::SurfacePicture& picture) {
+HDC SurfaceBeginFrame(HWND window, int width, int height, platform::SurfaceImage* image) {
     const auto* hooks = Hooks();
-    if (hooks == nullptr || hooks->beginFrame == nullptr || window == nullptr) return nullptr;
-    if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0 ||
-        picture.strideBytes < picture.width * 4)
+    if (hooks == nullptr || hooks->beginFrame == nullptr || window == nullptr || image == nullptr || width <= 0 ||
+        height <= 0)
         return nullptr;
-    return hooks->beginFrame(window, picture);
+    *image = platform::SurfaceImage{};
+    return hooks->beginFrame(window, width, height, image);
+}
+
+HDC SurfaceBeginPlanes(HWND window, const platform::SurfacePlanes& planes) {
+    const auto* hooks = Hooks();
+    if (hooks == nullptr || hooks->beginPlanes == nullptr || window == nullptr) return nullptr;
+    const int chromaWidth = (planes.width + 1) / 2;
+    if (planes.y == nullptr || planes.u == nullptr || planes.v == nullptr || planes.width <= 0 || planes.height <= 0 ||
+        planes.drawWidth <= 0 || planes.drawHeight <= 0 || planes.yStride < planes.width ||
+        planes.uStride < chromaWidth || planes.vStride < chromaWidth)
+        return nullptr;
+    return hooks->beginPlanes(window, planes);
 }
 
 void SurfaceEndFrame(HWND window, HDC dc) {

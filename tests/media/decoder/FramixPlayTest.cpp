@@ -104,6 +104,17 @@ protected:
         ASSERT_TRUE(m_units.front().key);
     }
 
+    // A play handle with a stream buffer of a preview cell's size, drawing into the window; nullptr on failure.
+    static DecoderHandle* OpenOnWindow(HWND window) {
+        DecoderHandle* play = nullptr;
+        if (FRAMIX_OpenPlayHandle(nullptr, &play) != 0) return nullptr;
+        if (FRAMIX_OpenStream(play, 0, 0, 1572864, 0) != 0 || FRAMIX_SetPlayWnd(play, window) != 0) {
+            FRAMIX_ClosePlayHandle(play);
+            return nullptr;
+        }
+        return play;
+    }
+
     static int Mapped(int streamType) {
         int type = 0;
         EXPECT_EQ(FRAMIX_GetFrmType(nullptr, streamType, &type), 0);
@@ -133,13 +144,23 @@ protected:
         EXPECT_NEAR(bgr[0], b, kTolerance) << x << "," << y;
     }
 
+    void PresentEveryPicture(bool planes);
+
     testsupport::TestSurface m_surface;
     std::vector<AccessUnit> m_units;
     testsupport::TempDir m_temp;
 };
 
+// On both kinds of surface: one that takes converted pictures, and one that takes planes (as the GPU one does).
 TEST_F(FramixPlay, EveryPictureIsPresentedAtTheCellSizeWithItsDisplayCallback) {
-    const HWND window = m_surface.AddWindow(176, 144);  // a grid cell half the clip's size
+    for (const bool planes : {false, true}) {
+        SCOPED_TRACE(planes ? "planes" : "converted");
+        PresentEveryPicture(planes);
+    }
+}
+
+void FramixPlay::PresentEveryPicture(bool planes) {
+    const HWND window = m_surface.AddWindow(176, 144, planes);  // a grid cell half the clip's size
     DecoderHandle* play = nullptr;
     ASSERT_EQ(FRAMIX_OpenPlayHandle(FRAMIX_GetDecHandle(), &play), 0);
     ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
@@ -164,6 +185,13 @@ TEST_F(FramixPlay, EveryPictureIsPresentedAtTheCellSizeWithItsDisplayCallback) {
         EXPECT_EQ(record.drawHeight, 144);
     }
     EXPECT_EQ(m_surface.Presented(window), kQuadrantFrames);
+    if (planes) {
+        const platform::SurfacePlanes form = m_surface.LastPlanes(window);
+        EXPECT_EQ(form.width, kQuadrantWidth);
+        EXPECT_EQ(form.height, kQuadrantHeight);
+        EXPECT_EQ(form.drawWidth, 176);  // the overlay is in pixels of the window
+        EXPECT_EQ(form.drawHeight, 144);
+    }
 
     ExpectColour(m_surface, window, 44, 36, 255, 0, 0);
     ExpectColour(m_surface, window, 132, 36, 0, 255, 0);
@@ -218,10 +246,8 @@ void SlowDisplay(HDC, int, int, int, int, int, int, void*) {
 
 TEST_F(FramixPlay, NoCallbackRunsAfterCloseReturns) {
     const HWND window = m_surface.AddWindow(88, 72);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, nullptr, &SlowDisplay), 0);
     Feed(play);
     for (int i = 0; i < 4000 && g_slowCalls < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -316,10 +342,8 @@ TEST_F(FramixPlay, H265StreamSaidByTheHeadIsDecoded) {
     ASSERT_EQ(static_cast<int>(units.size()), testsupport::kQuadrantHevcFrames);
     ASSERT_TRUE(units.front().key);
     const HWND window = m_surface.AddWindow(kQuadrantWidth, kQuadrantHeight);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     auto head = StreamHead();
     head[6] = 2;  // H.265
     ASSERT_EQ(FRAMIX_InputFrameData(play, head.data(), static_cast<int>(head.size()), Mapped(kStreamHead), 0, 0), 0);
@@ -338,10 +362,8 @@ TEST_F(FramixPlay, RawElementaryStreamIsCutIntoPictures) {
     const auto clip = ReadFile(testsupport::VideoFixturePath("quadrants_cif.h264"));
     ASSERT_FALSE(clip.empty());
     const HWND window = m_surface.AddWindow(88, 72);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     // Pieces that do not follow frame borders.
     for (size_t at = 0; at < clip.size(); at += 333) {
         const int length = static_cast<int>(std::min<size_t>(333, clip.size() - at));
@@ -372,10 +394,8 @@ void OnUserData(const void*, int length, int, int, void* user) {
 
 TEST_F(FramixPlay, StepKeyFramesOnlySearchAndCallbacks) {
     const HWND window = m_surface.AddWindow(88, 72);
-    DecoderHandle* play = nullptr;
-    ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
+    DecoderHandle* play = OpenOnWindow(window);
+    ASSERT_NE(play, nullptr);
     CallbackRecord record;
     ASSERT_EQ(FRAMIX_SetDecCallBack(play, &record, &OnDecoded), 0);
     ASSERT_EQ(FRAMIX_SetUsrDataBack(play, &record, &OnUserData), 0);
@@ -419,27 +439,79 @@ TEST_F(FramixPlay, StepKeyFramesOnlySearchAndCallbacks) {
     EXPECT_EQ(record.decodedLength, kQuadrantWidth * kQuadrantHeight * 3 / 2);
 }
 
-TEST_F(FramixPlay, ColourParamsChangeTheConvertedPicture) {
-    const HWND window = m_surface.AddWindow(88, 72);
+// The colour values change the picture alike on both kinds of surface: converted by swscale, or handed over
+// as planes with the adjustments for the GPU to apply.
+TEST_F(FramixPlay, ColourParamsChangeThePictureOnBothKindsOfSurface) {
+    struct Case {
+        int brightness, contrast, saturation;
+    };
+    const Case cases[] = {{128, 128, 128}, {128, 128, 0}, {170, 100, 190}, {90, 200, 60}};
+    const auto& key = m_units.front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.brightness << "/" << c.contrast << "/" << c.saturation);
+        HWND windows[2] = {};
+        DecoderHandle* plays[2] = {};
+        for (int kind = 0; kind < 2; ++kind) {
+            windows[kind] = m_surface.AddWindow(88, 72, kind == 1);
+            plays[kind] = OpenOnWindow(windows[kind]);
+            ASSERT_NE(plays[kind], nullptr);
+            ASSERT_EQ(FRAMIX_SetColorParams(plays[kind], c.brightness, c.contrast, c.saturation, 128, 0), 0);
+            ASSERT_EQ(FRAMIX_InputFrameData(plays[kind], key.bytes.data(), static_cast<int>(key.bytes.size()),
+                                            Mapped(kStreamKey), 0, 0),
+                      0);
+            ASSERT_TRUE(m_surface.WaitPresented(windows[kind], 1));
+        }
+        for (const auto& [x, y] : {std::pair{22, 18}, {66, 18}, {22, 54}, {66, 54}}) {
+            uint8_t converted[3] = {}, planes[3] = {};
+            ASSERT_TRUE(m_surface.PixelAt(windows[0], x, y, converted));
+            ASSERT_TRUE(m_surface.PixelAt(windows[1], x, y, planes));
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(converted[i], planes[i], 6) << x << "," << y << " byte " << i;
+            if (c.saturation == 0) {  // grey
+                EXPECT_NEAR(converted[2], converted[1], 12);
+                EXPECT_NEAR(converted[1], converted[0], 12);
+            }
+        }
+        for (DecoderHandle* play : plays) EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+    }
     DecoderHandle* play = nullptr;
     ASSERT_EQ(FRAMIX_OpenPlayHandle(nullptr, &play), 0);
-    ASSERT_EQ(FRAMIX_OpenStream(play, 0, 0, 1572864, 0), 0);
-    ASSERT_EQ(FRAMIX_SetPlayWnd(play, window), 0);
     EXPECT_EQ(FRAMIX_SetColorParams(play, 128, 128, 300, 128, 0), 1);  // out of range
-    ASSERT_EQ(FRAMIX_SetColorParams(play, 128, 128, 0, 128, 0), 0);    // no saturation: grey
+    ASSERT_EQ(FRAMIX_SetColorParams(play, 128, 140, 0, 128, 0), 0);
     int b = 0, c = 0, sat = -1, h = 0;
     ASSERT_EQ(FRAMIX_GetColorParams(play, &b, &c, &sat, &h), 0);
-    EXPECT_EQ(sat, 0);
     EXPECT_EQ(b, 128);
-    const auto& key = m_units.front();
-    ASSERT_EQ(
-        FRAMIX_InputFrameData(play, key.bytes.data(), static_cast<int>(key.bytes.size()), Mapped(kStreamKey), 0, 0), 0);
-    ASSERT_TRUE(m_surface.WaitPresented(window, 1));
-    uint8_t bgr[3] = {};
-    ASSERT_TRUE(m_surface.PixelAt(window, 22, 18, bgr));  // the red quadrant
-    EXPECT_NEAR(bgr[2], bgr[1], 12);
-    EXPECT_NEAR(bgr[1], bgr[0], 12);
+    EXPECT_EQ(c, 140);
+    EXPECT_EQ(sat, 0);
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
+// A hidden window gets nothing (nothing is converted or copied for it) while the pictures are still decoded;
+// once shown again it gets the next ones.
+TEST_F(FramixPlay, HiddenWindowGetsNoPictures) {
+    for (const bool planes : {false, true}) {
+        SCOPED_TRACE(planes ? "planes" : "converted");
+        const HWND window = m_surface.AddWindow(88, 72, planes);
+        m_surface.SetHidden(window, true);
+        DecoderHandle* play = OpenOnWindow(window);
+        ASSERT_NE(play, nullptr);
+        CallbackRecord record;
+        ASSERT_EQ(FRAMIX_SetDecCallBack(play, &record, &OnDecoded), 0);
+        DisplayRecord shown;
+        ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, &shown, &OnDisplay), 0);
+        Feed(play);
+        for (int i = 0; i < 4000 && record.decoded < kQuadrantFrames; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(record.decoded, kQuadrantFrames);
+        EXPECT_EQ(m_surface.Presented(window), 0);
+        {
+            std::lock_guard<std::mutex> guard(shown.lock);
+            EXPECT_EQ(shown.calls, 0);
+        }
+        m_surface.SetHidden(window, false);
+        Feed(play, 40, kQuadrantFrames * 40);
+        EXPECT_TRUE(m_surface.WaitPresented(window, kQuadrantFrames));
+        EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+    }
 }
 
 struct EndRecord {

@@ -1,21 +1,37 @@
 #include "TestSurface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Surface.h"
 
 namespace testsupport {
 namespace {
+
 std::atomic<TestSurface*> g_current{nullptr};
+
+// BT.601 with swscale's adjustments (see SurfacePlanes).
+void ToBgr(const platform::SurfacePlanes& form, int y, int u, int v, uint8_t bgr[3]) {
+    const double lumaScale = (form.fullRange ? 1.0 : 255.0 / 219.0) * form.contrast;
+    const double chromaScale = (form.fullRange ? 224.0 / 255.0 : 1.0) * form.contrast * form.saturation;
+    const double luma = lumaScale * (y - (form.fullRange ? 0 : 16) + form.brightness);
+    const double cu = (u - 128) * chromaScale;
+    const double cv = (v - 128) * chromaScale;
+    const double rgb[3] = {luma + 1.596 * cv, luma - 0.392 * cu - 0.813 * cv, luma + 2.017 * cu};
+    for (int i = 0; i < 3; ++i) bgr[2 - i] = static_cast<uint8_t>(std::clamp(std::lround(rgb[i]), 0L, 255L));
 }
+
+}  // namespace
 
 TestSurface::TestSurface() {
     g_current = this;
     platform::SurfaceHooks hooks;
     hooks.getSize = &TestSurface::GetSize;
     hooks.beginFrame = &TestSurface::BeginFrame;
+    hooks.beginPlanes = &TestSurface::BeginPlanes;
     hooks.endFrame = &TestSurface::EndFrame;
     hooks.drawText = &TestSurface::DrawText;
     hooks.repaint = &TestSurface::Repaint;
@@ -27,13 +43,20 @@ TestSurface::~TestSurface() {
     g_current = nullptr;
 }
 
-HWND TestSurface::AddWindow(int width, int height) {
+HWND TestSurface::AddWindow(int width, int height, bool takesPlanes) {
     std::lock_guard<std::mutex> guard(m_lock);
     const uintptr_t id = m_next++;
     m_windows[id].width = width;
     m_windows[id].height = height;
+    m_windows[id].takesPlanes = takesPlanes;
     m_contexts[id] = Context{this, id};
     return reinterpret_cast<HWND>(id);
+}
+
+void TestSurface::SetHidden(HWND window, bool hidden) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(reinterpret_cast<uintptr_t>(window));
+    if (it != m_windows.end()) it->second.hidden = hidden;
 }
 
 int TestSurface::Presented(HWND window) const {
@@ -53,12 +76,29 @@ bool TestSurface::WaitPresented(HWND window, int count, int limitMs) const {
 bool TestSurface::PixelAt(HWND window, int x, int y, uint8_t bgr[3]) const {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_windows.find(reinterpret_cast<uintptr_t>(window));
-    if (it == m_windows.end() || it->second.shown.empty()) return false;
+    if (it == m_windows.end()) return false;
     const Window& w = it->second;
     if (x < 0 || y < 0 || x >= w.width || y >= w.height) return false;
+    if (w.shownIsPlanes) {
+        // The sample under the pixel, the picture scaled to the window.
+        const Planes& p = w.shownPlanes;
+        const int px = x * p.form.width / w.width;
+        const int py = y * p.form.height / w.height;
+        const int chromaWidth = (p.form.width + 1) / 2;
+        const size_t chroma = static_cast<size_t>(py / 2) * chromaWidth + px / 2;
+        ToBgr(p.form, p.y[static_cast<size_t>(py) * p.form.width + px], p.u[chroma], p.v[chroma], bgr);
+        return true;
+    }
+    if (w.shown.empty()) return false;
     const uint8_t* p = w.shown.data() + (static_cast<size_t>(y) * w.width + x) * 4;
     std::memcpy(bgr, p, 3);
     return true;
+}
+
+platform::SurfacePlanes TestSurface::LastPlanes(HWND window) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(reinterpret_cast<uintptr_t>(window));
+    return it == m_windows.end() || !it->second.shownIsPlanes ? platform::SurfacePlanes{} : it->second.shownPlanes.form;
 }
 
 std::vector<DrawnText> TestSurface::TextsOfLastFrame(HWND window) const {
@@ -85,12 +125,12 @@ BOOL TestSurface::GetSize(HWND window, SIZE* size) {
     std::lock_guard<std::mutex> guard(self->m_lock);
     auto it = self->m_windows.find(reinterpret_cast<uintptr_t>(window));
     if (it == self->m_windows.end()) return FALSE;
-    size->cx = it->second.width;
-    size->cy = it->second.height;
+    size->cx = it->second.hidden ? 0 : it->second.width;
+    size->cy = it->second.hidden ? 0 : it->second.height;
     return TRUE;
 }
 
-HDC TestSurface::BeginFrame(HWND window, const platform::SurfacePicture& picture) {
+HDC TestSurface::BeginFrame(HWND window, int width, int height, platform::SurfaceImage* image) {
     TestSurface* self = g_current;
     if (self == nullptr) return nullptr;
     std::lock_guard<std::mutex> guard(self->m_lock);
@@ -98,11 +138,27 @@ HDC TestSurface::BeginFrame(HWND window, const platform::SurfacePicture& picture
     auto it = self->m_windows.find(id);
     if (it == self->m_windows.end()) return nullptr;
     Window& w = it->second;
-    if (picture.width != w.width || picture.height != w.height) return nullptr;
+    if (width != w.width || height != w.height) return nullptr;
+    // Not zeroed: a decoder must fill every pixel, or the test sees the last picture's.
     w.back.resize(static_cast<size_t>(w.width) * w.height * 4);
-    for (int y = 0; y < w.height; ++y)
-        std::memcpy(w.back.data() + static_cast<size_t>(y) * w.width * 4,
-                    picture.pixels + static_cast<size_t>(y) * picture.strideBytes, static_cast<size_t>(w.width) * 4);
+    *image = platform::SurfaceImage{w.back.data(), w.width, w.height, w.width * 4};
+    w.drawingPlanes = false;
+    w.drawing.clear();
+    return reinterpret_cast<HDC>(&self->m_contexts[id]);
+}
+
+HDC TestSurface::BeginPlanes(HWND window, const platform::SurfacePlanes& planes) {
+    TestSurface* self = g_current;
+    if (self == nullptr) return nullptr;
+    std::lock_guard<std::mutex> guard(self->m_lock);
+    const auto id = reinterpret_cast<uintptr_t>(window);
+    auto it = self->m_windows.find(id);
+    if (it == self->m_windows.end() || !it->second.takesPlanes) return nullptr;
+    Window& w = it->second;
+    platform::PackSurfacePlanes(planes, w.backPlanes.y, w.backPlanes.u, w.backPlanes.v);
+    w.backPlanes.form = planes;
+    w.backPlanes.form.y = w.backPlanes.form.u = w.backPlanes.form.v = nullptr;
+    w.drawingPlanes = true;
     w.drawing.clear();
     return reinterpret_cast<HDC>(&self->m_contexts[id]);
 }
@@ -114,9 +170,15 @@ void TestSurface::EndFrame(HWND window, HDC dc) {
         std::lock_guard<std::mutex> guard(self->m_lock);
         auto it = self->m_windows.find(reinterpret_cast<uintptr_t>(window));
         if (it == self->m_windows.end()) return;
-        it->second.shown.swap(it->second.back);
-        it->second.texts.swap(it->second.drawing);
-        ++it->second.presented;
+        Window& w = it->second;
+        w.shownIsPlanes = w.drawingPlanes;
+        if (w.drawingPlanes) {
+            std::swap(w.shownPlanes, w.backPlanes);
+        } else {
+            w.shown.swap(w.back);
+        }
+        w.texts.swap(w.drawing);
+        ++w.presented;
     }
     self->m_changed.notify_all();
 }
@@ -134,7 +196,7 @@ BOOL TestSurface::Repaint(HWND window) {
     if (self == nullptr) return FALSE;
     std::lock_guard<std::mutex> guard(self->m_lock);
     auto it = self->m_windows.find(reinterpret_cast<uintptr_t>(window));
-    if (it == self->m_windows.end() || it->second.shown.empty()) return FALSE;
+    if (it == self->m_windows.end() || (it->second.shown.empty() && !it->second.shownIsPlanes)) return FALSE;
     ++it->second.repaints;
     return TRUE;
 }

@@ -18,11 +18,16 @@
 #include "AudioCodec.h"
 #include "AudioDevice.h"
 #include "Formats.h"
+#include "PictureConverter.h"
 #include "PlayHandle.h"
 #include "RecordFile.h"
 #include "TempDir.h"
 #include "Timing.h"
 #include "reelvora/reelvora.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 namespace reelvora {
 namespace {
@@ -124,6 +129,80 @@ TEST(ReelvoraFormats, HeadsAreCheckedFieldByField) {
     EXPECT_EQ(SniffVideoCodec(none), VideoCodec::None);
 }
 
+// A flat YUV 4:2:0 picture of the given size and sample values.
+std::unique_ptr<AVFrame, void (*)(AVFrame*)> FlatPicture(int width, int height, int format, uint8_t y, uint8_t u,
+                                                         uint8_t v) {
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+    frame->width = width;
+    frame->height = height;
+    frame->format = format;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    const uint8_t values[3] = {y, u, v};
+    for (int plane = 0; plane < 3; ++plane)
+        std::memset(frame->data[plane], values[plane],
+                    static_cast<size_t>(frame->linesize[plane]) * (plane == 0 ? height : (height + 1) / 2));
+    return frame;
+}
+
+// The scalers are made once for a source and a target and kept while neither changes (colour values do not
+// count); every pixel is written, opaque, in the picture's colour whether it is reduced, enlarged or kept.
+TEST(ReelvoraPictureConverter, KeepsItsScalersUntilSourceOrTargetChanges) {
+    CPictureConverter converter;
+    auto red = FlatPicture(64, 48, AV_PIX_FMT_YUV420P, 81, 90, 240);
+    std::vector<uint8_t> out(32 * 24 * 4);
+    ColorParams neutral;
+    ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, neutral));
+    const int first = converter.ScalersMade();
+    EXPECT_GE(first, 1);
+    for (int i = 0; i < 20; ++i) {
+        std::fill(out.begin(), out.end(), 0);
+        ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, neutral));
+        converter.ToBgra(red.get(), out.data(), 32 * 4);
+    }
+    EXPECT_EQ(converter.ScalersMade(), first);
+
+    ColorParams grey;
+    grey.saturation = 0;
+    ASSERT_TRUE(converter.PrepareBgra(red.get(), 32, 24, grey));
+    converter.ToBgra(red.get(), out.data(), 32 * 4);
+    EXPECT_NEAR(out[2], out[1], 2);
+    EXPECT_EQ(converter.ScalersMade(), first);  // new colours, same scalers
+
+    struct Change {
+        const char* what;
+        int width, height, format, targetWidth, targetHeight;
+    };
+    const Change changes[] = {{"kept size", 64, 48, AV_PIX_FMT_YUV420P, 64, 48},
+                              {"enlarged", 64, 48, AV_PIX_FMT_YUV420P, 131, 97},
+                              {"source size", 32, 24, AV_PIX_FMT_YUV420P, 131, 97},
+                              {"source format", 32, 24, AV_PIX_FMT_YUVJ420P, 131, 97}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto picture = FlatPicture(change.width, change.height, change.format, 81, 90, 240);
+        const int before = converter.ScalersMade();
+        for (const ColorParams& colors : {neutral, neutral, grey}) {
+            std::vector<uint8_t> target(static_cast<size_t>(change.targetWidth) * change.targetHeight * 4, 0);
+            ASSERT_TRUE(converter.PrepareBgra(picture.get(), change.targetWidth, change.targetHeight, colors));
+            converter.ToBgra(picture.get(), target.data(), change.targetWidth * 4);
+            for (size_t i = 0; i < target.size(); i += 4) {
+                ASSERT_EQ(target[i + 3], 255) << i;
+                if (colors.IsNeutral()) {
+                    ASSERT_GE(target[i + 2], change.format == AV_PIX_FMT_YUVJ420P ? 200 : 250) << i;  // red
+                    ASSERT_LE(target[i + 1], change.format == AV_PIX_FMT_YUVJ420P ? 80 : 4) << i;
+                } else {
+                    ASSERT_NEAR(target[i + 2], target[i + 1], 2) << i;  // grey
+                }
+            }
+        }
+        EXPECT_GT(converter.ScalersMade(), before);
+    }
+    const int made = converter.ScalersMade();
+    std::vector<uint8_t> bgr(64 * 48 * 3);
+    EXPECT_TRUE(converter.ToBgr24(red.get(), bgr.data(), 64 * 3));  // target format
+    EXPECT_EQ(converter.ScalersMade(), made + 1);
+    EXPECT_FALSE(converter.PrepareBgra(red.get(), 0, 24, neutral));
+}
+
 TEST(ReelvoraRecordFile, DamagedTailEndsTheIndex) {
     testsupport::TempDir temp;
     const std::string path = (temp / "r.kvid").string();
@@ -213,25 +292,41 @@ TEST(ReelvoraRecordFile, ReadsThePlaybackDownloadLayout) {
     EXPECT_EQ(ReadU32(info + 16), 4u);
 }
 
-// Only a regular file is read: a FIFO would block the open until some writer came (forever, for a path nobody
-// writes), and a folder or a device is no record file.
+// Only a regular file is read or written: a FIFO would block the open until the other side came (forever, for a
+// path nobody uses), and a folder or a device is no record file.
 TEST(ReelvoraRecordFile, OnlyRegularFilesAreOpened) {
     testsupport::TempDir temp;
     const std::string fifo = (temp / "pipe.kvid").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, temp.Path().string(), std::string("/dev/zero")}) {
-        SCOPED_TRACE(path);
-        auto opened = std::async(std::launch::async, [&] {
-            CRecordReader reader;
-            return reader.Open(path.c_str());
-        });
-        if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-            ADD_FAILURE() << "the open blocks";
-            const int writer = ::open(path.c_str(), O_WRONLY);  // lets it go
-            if (writer >= 0) ::close(writer);
+    for (const bool write : {false, true}) {
+        for (const std::string& path : {fifo, temp.Path().string(), std::string(write ? "/dev/null" : "/dev/zero")}) {
+            SCOPED_TRACE((write ? "writer " : "reader ") + path);
+            auto opened = std::async(std::launch::async, [&] {
+                if (write) {
+                    CRecordWriter writer;
+                    return writer.Open(path.c_str());
+                }
+                CRecordReader reader;
+                return reader.Open(path.c_str());
+            });
+            if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+                ADD_FAILURE() << "the open blocks";
+                const int other = ::open(path.c_str(), write ? O_RDONLY : O_WRONLY);  // lets it go
+                if (other >= 0) ::close(other);
+            }
+            EXPECT_FALSE(opened.get());
         }
-        EXPECT_FALSE(opened.get());
     }
+    // A regular file is still written and read back.
+    const std::string file = (temp / "kept.kvid").string();
+    CRecordWriter writer;
+    ASSERT_TRUE(writer.Open(file.c_str()));
+    const uint8_t frame[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(writer.WriteFrame(frame, sizeof frame, kReelvoraFrameVideoKey, 0, 0, 1, 1000));
+    ASSERT_TRUE(writer.Close());
+    CRecordReader reader;
+    ASSERT_TRUE(reader.Open(file.c_str()));
+    EXPECT_EQ(reader.Index().size(), 1u);
 }
 
 // Untrusted bytes through every parser and into a play handle: nothing crashes or reads out of bounds

@@ -2,9 +2,12 @@
 
 #include <chrono>
 
+#include "platform/Time.h"
+
 namespace platsim {
 
 void CRecorder::Add(Received received) {
+    received.tick = GetTickCount();
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_records.push_back(std::move(received));

@@ -20,6 +20,7 @@ struct Received {
     std::vector<uint8_t> bytes;
     bool stream = false;  // TCP bytes rather than a datagram
     int connection = 0;   // TCP connection id
+    DWORD tick = 0;       // GetTickCount() when it arrived (the recorder stamps it)
 };
 
 // Records everything the listeners receive. Thread-safe; tests wait for what they expect with a generous bound.

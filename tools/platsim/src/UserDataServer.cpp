@@ -1,7 +1,7 @@
 #include "UserDataServer.h"
 
 #include <algorithm>
-
+#include <chrono>
 #include <cstring>
 
 #include "netcommon/CtrlHeader.h"
@@ -94,6 +94,14 @@ int CUserDataServer::RequestCount(uint8_t mainType, uint16_t subType) const {
     return it == m_counts.end() ? 0 : it->second;
 }
 
+bool CUserDataServer::WaitRequestCount(uint8_t mainType, uint16_t subType, int count, DWORD ms) const {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_requested.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+        auto it = m_counts.find({mainType, subType});
+        return it != m_counts.end() && it->second >= count;
+    });
+}
+
 std::vector<uint8_t> CUserDataServer::LastBody(uint8_t mainType, uint16_t subType) const {
     std::lock_guard<std::mutex> lock(m_lock);
     auto it = m_lastBodies.find({mainType, subType});
@@ -175,6 +183,7 @@ void CUserDataServer::HandleRequest(int connection, const std::vector<uint8_t>& 
     {
         std::lock_guard<std::mutex> lock(m_lock);
         ++m_counts[key];
+        m_requested.notify_all();
         m_lastBodies[key].assign(body.begin(), body.end());
         auto s = m_silent.find(key);
         if (s != m_silent.end() && s->second) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,6 +78,8 @@ public:
 
     // How many requests of (main, sub) arrived.
     int RequestCount(uint8_t mainType, uint16_t subType) const;
+    // Waits until at least count requests of (main, sub) have arrived, at most ms; true when they have.
+    bool WaitRequestCount(uint8_t mainType, uint16_t subType, int count, DWORD ms) const;
     // The body of the last request of (main, sub).
     std::vector<uint8_t> LastBody(uint8_t mainType, uint16_t subType) const;
 
@@ -114,6 +117,7 @@ private:
     std::map<uint16_t, bool> m_held;
     std::map<Key, bool> m_silent;
     std::map<Key, int> m_counts;
+    mutable std::condition_variable m_requested;  // m_counts grew
     std::map<Key, std::vector<uint8_t>> m_lastBodies;
     SubsHandler m_subsHandler;
 };

@@ -37,6 +37,7 @@ public:
     CFrameBuffer& operator=(const CFrameBuffer&) = delete;
 
     // Frees a previous block and allocates max(size, kFrameBufferMinCapacity) bytes; fill and consumed are 0.
+    // Throws std::bad_alloc when memory runs out, the buffer then unchanged.
     void Allocate(int size);
     void Reset();
     // Copies n bytes behind the held ones: 0; 1 (nothing copied) when they do not fit or no block exists.

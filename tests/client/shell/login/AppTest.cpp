@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -106,6 +107,15 @@ shell::AppLibraries Recording(std::vector<std::string>* calls) {
     return l;
 }
 
+// A run of the program that went wrong ends after this instead of waiting for ever: the login window is
+// left by its Exit button, so InitInstance returns and the test fails on what it checks.
+constexpr qint64 kRunLimitMs = 60000;
+
+void LeaveLogin() {
+    if (QWidget* login = shell::CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN")))
+        static_cast<QAbstractButton*>(platform::ui::GetDlgItem(login, shell::login_id::kExit))->click();
+}
+
 class ShownWindows : public QObject {
 public:
     QStringList shown;
@@ -131,13 +141,12 @@ TEST(TarnvikApp, CancelledLoginRunsStartAndShutDownInOrderShowsNoMainWindowAndRe
             calls.push_back("restart");
             EXPECT_EQ(program, QCoreApplication::applicationFilePath());
         };
-        // The operator leaves the login window at once.
-        QTimer::singleShot(200, [] {
-            QWidget* login = shell::CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN"));
-            ASSERT_NE(login, nullptr);
-            static_cast<QAbstractButton*>(platform::ui::GetDlgItem(login, shell::login_id::kExit))->click();
-        });
+        // The operator leaves the login window as soon as it is up.
+        QTimer leave;
+        QObject::connect(&leave, &QTimer::timeout, &LeaveLogin);
+        leave.start(20);
         EXPECT_EQ(app.InitInstance(), FALSE);
+        leave.stop();
         QFile file(CLogWriter::GetInstance()->GetCurrentFile());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         log = QString::fromUtf8(file.readAll()).split(u'\n');
@@ -253,11 +262,18 @@ TEST(TarnvikApp, LoginShowsTheMainWindowAndClosingItStopsTheLibrariesInOrder) {
     l.archivraSetLanguage = Noted(&calls, "ARCHIVRA_SetLanguage", real.archivraSetLanguage);
     l.archivraUnInitialize = Noted(&calls, "ARCHIVRA_UnInitialize", real.archivraUnInitialize);
     shell::SetAppLibraries(l);
+    logintest::Recorder recorder;  // a failure's message tip is recorded, not left open waiting for an answer
     bool shown = false;
     {
         CTarnvikApp app;
+        QElapsedTimer clock;
+        clock.start();
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!recorder.tips.isEmpty() || clock.elapsed() > kRunLimitMs) {
+                LeaveLogin();
+                return;
+            }
             if (QWidget* login = shell::CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN"));
                 login != nullptr && login->isEnabled() && platform::ui::GetDlgItem(login, 1)->isEnabled()) {
                 static_cast<QComboBox*>(platform::ui::GetDlgItem(login, 1384))->setEditText("demo");
@@ -278,6 +294,7 @@ TEST(TarnvikApp, LoginShowsTheMainWindowAndClosingItStopsTheLibrariesInOrder) {
     }
     shell::SetAppLibraries(real);
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(recorder.tips.isEmpty()) << recorder.tips.join(';').toStdString();
     const std::vector<std::string> expected = {"LINKARA_Initialize", "LINKARA_MCStartWork", "FRAMIX_SetWaterEable",
                                                "MAP_Initialize", "MAP_InitLangague", "LINKARA_LoginDirSvr",
                                                // after-login work

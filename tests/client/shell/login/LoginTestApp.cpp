@@ -1,5 +1,7 @@
 // One application for the whole test program, made the way the program makes it (WebEngine's set-up first),
 // over a throwaway home: the profile, the data root and the secret store all live in a temporary folder.
+// The data root is pointed there by hand: the client's folders were set before this home existed, at start-up,
+// from the real one (whose settings another test program running at the same time may be writing).
 
 #include <QApplication>
 
@@ -36,6 +38,8 @@ public:
         m_app = new QApplication(argc, argv);
         platform::ui::InstallWindowLayer();
         controls::InstallControls();
+        g_MgrConfig.SetFolders(QString::fromStdString(platform::ModuleFolder()),
+                               QString::fromStdString(platform::AppDataFolder()) + QStringLiteral("orvane"));
         g_MgrConfig.Init(0);
     }
     void TearDown() override {

@@ -87,6 +87,19 @@ namespace {
 QStringList TarnvikTempFiles() {
     return QDir::temp().entryList({QStringLiteral("tarnvikbmp1*"), QStringLiteral("tarnvikJPGE*")}, QDir::Files);
 }
+
+// The system's temporary folder is this test's own for a while: what other programs leave in the shared one
+// says nothing about what the capture leaves.
+class ScopedTempFolder {
+public:
+    explicit ScopedTempFolder(const std::filesystem::path& folder) : m_old(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QByteArray::fromStdString(folder.string()));
+    }
+    ~ScopedTempFolder() { m_old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", m_old); }
+
+private:
+    QByteArray m_old;
+};
 }  // namespace
 
 TEST(ShellHelpers, KeyFrameBecomesAJpegAndNoBitmapIsLeft) {
@@ -94,7 +107,9 @@ TEST(ShellHelpers, KeyFrameBecomesAJpegAndNoBitmapIsLeft) {
     const auto units = testsupport::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_cif.h264"));
     ASSERT_FALSE(units.empty());
     testsupport::TempDir dir;
-    const QStringList before = TarnvikTempFiles();
+    testsupport::TempDir temp;
+    const ScopedTempFolder scoped(temp.Path());
+    ASSERT_EQ(QDir::tempPath(), QString::fromStdString(temp.Path().string()));
     const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = (dir / name).string();
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -119,6 +134,6 @@ TEST(ShellHelpers, KeyFrameBecomesAJpegAndNoBitmapIsLeft) {
     std::fclose(noStart);
     EXPECT_EQ(CaptureIFrameToPicture(nullptr, jpeg), 0);
     EXPECT_EQ(jpeg, "untouched");
-    EXPECT_EQ(TarnvikTempFiles(), before) << "bitmaps and failed pictures are deleted";
+    EXPECT_EQ(TarnvikTempFiles(), QStringList()) << "bitmaps and failed pictures are deleted";
     LINKARA_UnInitialize();
 }

@@ -46,7 +46,8 @@ private:
     std::atomic<bool> m_bKeepBytes{true};
 };
 
-// Library on the scaled clock, a user server answering address requests with platsim's RTSP responder.
+// Library on the scaled clock (its waits for an answer at full length), a user server answering address
+// requests with platsim's RTSP responder.
 class LiveTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -179,6 +179,8 @@ TEST_F(LiveVideo, RefusedOrUnansweredStepsFailWithMinus4AndStartOverWithOptions)
                           {"PLAY 454", refusedPlay},
                           {"SETUP 461", refusedSetup},
                           {"DESCRIBE 404", refusedDescribe}};
+    // The time-outs are what this test is about: scaled like the rest.
+    streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
     const streamora::MediaTiming timing = streamora::GetMediaTiming();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
