@@ -59,7 +59,7 @@ Place Find(const std::vector<TreeItem>& items, const QString& name) {
 
 }  // namespace
 
-TEST(DeviceTreeE2E, TheTreeShowsThePlatformsFleetAndAVehicleComingOnlineMovesUpChecked) {
+TEST(DeviceTreeE2E, TheTreeShowsThePlatformsFleetAndAVehicleComingOnlineMovesUpCheckedAndTakesAnOilCut) {
     // What the demo fleet holds: vehicles, the online ones, and the device of a vehicle that starts offline.
     QProcess dump;
     dump.start(kBin + QStringLiteral("/platsim"), {QStringLiteral("--print-demo-fleet")});
@@ -128,6 +128,24 @@ TEST(DeviceTreeE2E, TheTreeShowsThePlatformsFleetAndAVehicleComingOnlineMovesUpC
     EXPECT_TRUE(moved.onlineAbove) << after.toStdString();
     EXPECT_TRUE(items.front().text.endsWith(QStringLiteral("(%1/%2)").arg(online + 1).arg(total)))
         << items.front().text.toStdString();
+
+    // Its menu's oil cut, confirmed with the password "demo", reaches platsim as control value 1 with the
+    // password's digest (upper-case hex MD5), never the password.
+    EXPECT_TRUE(control.Ask(QStringLiteral("treemenu -1 ") + vehicle).split(u' ').contains(QStringLiteral("32894")));
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 32894")), "ok");
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_SEND_CTRL_SET")));
+    EXPECT_TRUE(control.Ask(QStringLiteral("widget IDD_DLG_SEND_CTRL_SET 1013")).endsWith(QStringLiteral("text=")));
+    ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_SEND_CTRL_SET 1013 demo")), "ok");
+    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CTRL_SET 1")), "ok");
+    const QString expected = device + QStringLiteral(",0x00000001,FE01CE2A7FBAC8FAFAED7C982A04E229");
+    QString controls;
+    for (int tries = 0; tries < 50 && !controls.contains(expected); ++tries) {
+        platsim.process.write("controls\n");
+        platsim.process.waitForBytesWritten(5000);
+        platsim.process.waitForReadyRead(200);
+        controls += QString::fromUtf8(platsim.process.readAll());
+    }
+    EXPECT_TRUE(controls.contains(expected)) << controls.toStdString();
 
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(tarnvik.process.waitForFinished(20000));

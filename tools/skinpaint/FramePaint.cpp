@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kTopBarHeight = 68;
@@ -78,6 +80,25 @@ void ModuleGlyph(QPainter& p, const QString& module, const QRectF& box, const QC
         }
         p.drawEllipse(QPointF(box.right() - 9, box.bottom() - 10), 6.5, 6.5);
         p.drawLine(QPointF(box.right() - 4, box.bottom() - 5), QPointF(box.right(), box.bottom()));
+    } else if (module == QLatin1String("other") || module == QLatin1String("system")) {
+        // A gear: the settings.
+        const double outer = box.width() * 0.42, inner = box.width() * 0.28;
+        QPainterPath gear;
+        for (int i = 0; i < 16; ++i) {
+            const double a0 = (i * 22.5 - 6) * M_PI / 180, a1 = (i * 22.5 + 6) * M_PI / 180;
+            const double r = (i % 2 == 0) ? outer : inner;
+            const QPointF p0 = c + QPointF(std::cos(a0) * r, std::sin(a0) * r);
+            const QPointF p1 = c + QPointF(std::cos(a1) * r, std::sin(a1) * r);
+            if (i == 0)
+                gear.moveTo(p0);
+            else
+                gear.lineTo(p0);
+            gear.lineTo(p1);
+        }
+        gear.closeSubpath();
+        p.drawPath(gear);
+        p.drawEllipse(c, box.width() * 0.12, box.width() * 0.12);
+        if (module == QLatin1String("system")) p.drawRect(QRectF(box.left() + 2, box.bottom() - 2, box.width() - 4, 2));
     } else {
         // A track: a path through three points.
         QPainterPath path;
@@ -118,6 +139,12 @@ QImage WindowButton(const QString& kind, bool over, const FrameColours& c) {
     p.setBrush(Qt::NoBrush);
     if (kind == QLatin1String("min")) {
         p.drawLine(QPointF(4, 11.5), QPointF(12, 11.5));
+    } else if (kind == QLatin1String("reboot")) {
+        // A circular arrow.
+        p.drawArc(QRectF(3.5, 3.5, 9, 9), 60 * 16, 290 * 16);
+        p.setBrush(glyph);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF() << QPointF(9, 1.5) << QPointF(13.5, 4) << QPointF(9.5, 6.5));
     } else if (kind == QLatin1String("reposition_max")) {
         p.drawRect(QRectF(4, 4, 8, 8));
     } else if (kind == QLatin1String("reposition_normal")) {
@@ -207,6 +234,34 @@ QImage AboutLogo(const FrameColours& c) {
     return image;
 }
 
+// The skin variant's header logo: a badge with the camera and three bars.
+QImage HeaderLogo(const FrameColours& c) {
+    QImage image(180, 40, QImage::Format_RGB32);
+    image.fill(QColor(0x32, 0x32, 0x32));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.accent);
+    p.drawRoundedRect(QRectF(2, 4, 32, 32), 6, 6);
+    CameraGlyph(p, QRectF(7, 11, 22, 18), Qt::white, true);
+    p.setBrush(QColor(230, 230, 230));
+    for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(42, 9 + i * 9, 120 - i * 30, 5), 2, 2);
+    return image;
+}
+
+// The login-name mark of the skin variant: a person in a circle.
+QImage LoginMark() {
+    QImage image(18, 18, QImage::Format_RGB32);
+    image.fill(QColor(0x4A, 0x8A, 0xC7));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(9, 6.5), 3.2, 3.2);
+    p.drawPie(QRectF(3, 10.5, 12, 11), 0, 180 * 16);
+    return image;
+}
+
 QImage ToastClose(bool over) {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -232,6 +287,10 @@ QImage PaintFrameImage(const QString& name, const FrameColours& colours) {
     if (name == QLatin1String("video_bk.jpg")) return VideoBackground();
     if (name == QLatin1String("video_bk_logo.png")) return VideoLogo();
     if (name == QLatin1String("about_logo.png")) return AboutLogo(colours);
+    if (name == QLatin1String("logo.jpg")) return HeaderLogo(colours);
+    if (name == QLatin1String("top_tag_static_login.jpg")) return LoginMark();
+    if (name.startsWith(QLatin1String("top_tag_vur_btn_exit")))
+        return WindowButton(QStringLiteral("exit"), over, colours);
     if (name.startsWith(QLatin1String("toast_close"))) return ToastClose(over);
     if (name.startsWith(QLatin1String("btn_"))) {
         QString look = name.mid(4);
@@ -239,11 +298,14 @@ QImage PaintFrameImage(const QString& name, const FrameColours& colours) {
         return ArrowButton(look, over, colours);
     }
     if (name.startsWith(QLatin1String("top_tag_btn_"))) {
+        // "<kind>[_over][-1].jpg"
         QString kind = name.mid(12);
-        kind.chop(over ? 9 : 4);  // "_over.jpg" or ".jpg"
+        kind.chop(4);
+        if (kind.endsWith(QLatin1String("-1"))) kind.chop(2);
+        if (over) kind.chop(5);
         if (kind == QLatin1String("menu")) return MenuButton(over, colours);
         if (kind == QLatin1String("map") || kind == QLatin1String("video") || kind == QLatin1String("record") ||
-            kind == QLatin1String("track_back"))
+            kind == QLatin1String("track_back") || kind == QLatin1String("other") || kind == QLatin1String("system"))
             return ModuleButton(kind, over, colours);
         return WindowButton(kind, over, colours);
     }

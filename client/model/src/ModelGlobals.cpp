@@ -1,6 +1,7 @@
 // The model's global objects, defined in one translation unit so that they are built in this order and
 // destroyed in the reverse one (the registries go before the factories they use).
 
+#include "foundation/LayoutMgr.h"
 #include "foundation/ServerWebUrl.h"
 #include "model/DevTreeImages.h"
 #include "model/FactoryDevice.h"
@@ -31,4 +32,9 @@ QString CurrentWebUrl() {
     return g_LoginSvrInfo.GetWebUrl();
 }
 const bool g_webUrlSourceInstalled = (SetServerWebUrlSource(&CurrentWebUrl), true);
+// The layout's module gates ask the user's privileges (granted by the login's user information).
+bool HasUserPrivilege(int nPrivilege) {
+    return g_UserPrivilegeManger.HasPrivilege(nPrivilege) != 0;
+}
+const bool g_privilegeTestInstalled = (CLayoutMgr::SetPrivilegeTest(&HasUserPrivilege), true);
 }  // namespace

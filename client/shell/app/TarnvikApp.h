@@ -66,6 +66,7 @@ public:
     void SetMainWndReady() override { m_bMainWndReady.store(1); }
     void QuitLoginThread() override {}
     void TouchInputTime() override;
+    void RequestRestartOnExit() override { m_bRestartOnExit = 1; }
     int ShowTip(int nMode, int nParam, int nContext, const QString& text1, const QString& text2) override;
 
     // ---- ILoginHost ----

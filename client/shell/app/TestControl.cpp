@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -26,6 +27,8 @@
 #include "controls/TreeCheck.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
+#include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
@@ -128,6 +131,35 @@ QWidget* CTestControl::FindWindow(const QString& name) {
     if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->objectName() == name)
         found = modal;
     return found;
+}
+
+QString CTestControl::TreeMenu(CDlgPaneDev& pane, const QString& target, int channel) {
+    CDGTreeCtrl* tree = pane.GetTree();
+    HTREEITEM item = tree->GetRootItem();
+    if (target != QLatin1String("root")) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(target.toStdString());
+        item = vehicle ? g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()) : nullptr;
+        for (HTREEITEM child = item ? tree->GetChildItem(item) : nullptr; channel >= 0 && child != nullptr;
+             child = tree->GetNextSiblingItem(child), --channel) {
+            if (channel == 0) item = child;
+        }
+    }
+    if (item == nullptr) return QStringLiteral("error no item ") + target;
+    tree->SelectItem(item);
+    QMenu menu;
+    pane.BuildContextMenu(&menu);
+    QStringList ids;
+    const auto collect = [&ids](auto&& self, const QMenu* m) -> void {
+        for (const QAction* action : m->actions()) {
+            if (action->menu() != nullptr) {
+                self(self, action->menu());
+            } else if (!action->isSeparator()) {
+                ids << QString::number(action->data().toInt());
+            }
+        }
+    };
+    collect(collect, &menu);
+    return QStringLiteral("ok ") + ids.join(u' ');
 }
 
 QString CTestControl::Run(const QString& line) {
@@ -233,6 +265,18 @@ QString CTestControl::Run(const QString& line) {
         QWidget* w = window(1);
         if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);
         return w->grab().save(words.value(2), "PNG") ? QStringLiteral("ok") : QStringLiteral("error not saved");
+    }
+    if (verb == QLatin1String("treemenu") || verb == QLatin1String("treecommand")) {
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+        if (pane == nullptr) return QStringLiteral("error no device tree");
+        if (verb == QLatin1String("treecommand")) {
+            // Posted: a password prompt it opens must not hold up the answer.
+            const bool posted = PostMessage(platform::ui::HwndOf(pane), WM_COMMAND, words.value(1).toUInt(), 0);
+            return posted ? QStringLiteral("ok") : QStringLiteral("error not posted");
+        }
+        // treemenu <channel|-1> root|<vehicle IDNO>: selects the item and lists its menu's command ids.
+        return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
     if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
     if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');

@@ -19,6 +19,9 @@
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
+//   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
+//                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
+//   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login
 //   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing
@@ -29,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+class CDlgPaneDev;
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -54,6 +58,7 @@ private:
     bool Listen(const QString& path);
     void OnConnection();
     void OnReadable(QLocalSocket* socket);
+    static QString TreeMenu(CDlgPaneDev& pane, const QString& target, int channel);
 
     QLocalServer* m_server = nullptr;
     QStringList m_recorded;

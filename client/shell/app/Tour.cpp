@@ -17,6 +17,7 @@
 #include "app/TarnvikApp.h"
 #include "app/TestControl.h"
 #include "app/TourPickers.h"
+#include "app/TourMenus.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -245,6 +246,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            about->deleteLater();
                        }});
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
+    for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

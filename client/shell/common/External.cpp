@@ -36,6 +36,15 @@ bool OpenWebPage(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+bool OpenFolder(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    if (Recorder()) {
+        Recorder()(QStringLiteral("folder ") + folder);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
 bool StartProgram(const QString& program, const QStringList& arguments) {
     if (Recorder()) {
         Recorder()(QStringLiteral("program ") + program +

@@ -1,207 +1,390 @@
 #include "frame/DlgTopTag.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 #include "controls/ControlsEnv.h"
 #include "controls/CxMenuButton.h"
+#include "controls/Drawing.h"
+#include "controls/ImgBase.h"
 #include "controls/TipSmart.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
-#include "foundation/UIManager.h"
+#include "foundation/LogoFetcher.h"
+#include "foundation/ConfigSystemName.h"
+#include "foundation/MgrLogo.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "frame/ShellMessages.h"
 #include "model/UserPrivilegeManger.h"
+#include "panes/DlgOtherSet.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
-#include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
+#include "services/MenuManager.h"
 #include "services/WinPosStore.h"
 #include "tips/AboutDlg.h"
 
 namespace {
 
-constexpr COLORREF kCaption = 0x464646;
-constexpr COLORREF kCaptionHover = 0xA76F16;
+bool SkinBit18() {
+    return g_VersionsMgr.IsClientBit18() != 0;
+}
+
+bool SubBit0() {
+    return g_VersionsMgr.IsSubClientBit0() != 0;
+}
+
+QString Skin(const QString& name) {
+    return controls::SkinFile(name);
+}
+
+void SetPictures(CCxButton* button, const QString& normal, const QString& pressed) {
+    button->SetImages(Skin(normal), Skin(pressed));
+}
+
+// Plug-in pages of plugin.ini, at most as many as their button command family holds.
+int PluginPageCount() {
+    return std::clamp(g_ConfigLumivoINI.GetPluginCount(), 0, CDlgTopTag::kIdPageLast - CDlgTopTag::kIdPageFirst + 1);
+}
 
 }  // namespace
 
 CDlgTopTag::CDlgTopTag(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_TOP_TAG", parent) {
-    auto make = [this](CCxButton* button, int id, int command) {
+    auto make = [this](int id) {
+        auto* button = new CCxButton(this);
         platform::ui::SetDlgCtrlID(button, id);
-        connect(button, &QAbstractButton::clicked, this, [this, command] { OnCommand(command); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         return button;
     };
-    m_pMap = make(new CCxButton(this), kIdMap, kIdMap);
-    m_pVideo = make(new CCxButton(this), kIdVideo, kIdVideo);
-    m_pTrack = make(new CCxButton(this), kIdTrack, kIdTrack);
-    m_pRecord = make(new CCxButton(this), kIdRecord, kIdRecord);
-    m_pMin = make(new CCxButton(this), kIdMin, kIdMin);
-    m_pMax = make(new CCxButton(this), kIdMax, kIdMax);
-    m_pExit = make(new CCxButton(this), kIdExit, kIdExit);
-    m_pMenuSystem = new CCxMenuButton(this);
-    m_pMenuView = new CCxMenuButton(this);
-    platform::ui::SetDlgCtrlID(m_pMenuSystem, kIdMenuSystem);
-    platform::ui::SetDlgCtrlID(m_pMenuView, kIdMenuView);
-    connect(m_pMenuSystem, &QAbstractButton::clicked, this, [this] { OpenMenu(kIdMenuSystem); });
-    connect(m_pMenuView, &QAbstractButton::clicked, this, [this] { OpenMenu(kIdMenuView); });
-    platform::ui::MessageTargetOf(this)->SetHandler(WM_MENUBUTTON_HOVER, [this](WPARAM id, LPARAM) -> LRESULT {
+    m_pMap = make(kIdMap);
+    m_pVideo = make(kIdVideo);
+    m_pTrack = make(kIdTrack);
+    m_pRecord = make(kIdRecord);
+    m_pOther = make(kIdOther);
+    m_pRestart = make(kIdRestart);
+    m_pMin = make(kIdMin);
+    m_pMax = make(kIdMax);
+    m_pExit = make(kIdExit);
+    auto makeMenu = [this](int id) {
+        auto* button = new CCxMenuButton(this);
+        platform::ui::SetDlgCtrlID(button, id);
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OpenMenu(id); });
+        return button;
+    };
+    m_pMenuSystem = makeMenu(kIdMenuSystem);
+    m_pMenuView = makeMenu(kIdMenuView);
+    m_pMenuSettings = makeMenu(kIdMenuSettings);
+    m_pMenuHelp = makeMenu(kIdMenuHelp);
+
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    target->SetHandler(WM_MENUBUTTON_HOVER, [this](WPARAM id, LPARAM) -> LRESULT {
         OpenMenu(static_cast<int>(id));
         return 0;
     });
-    platform::ui::MessageTargetOf(this)->SetHandler(WM_TOPTAG_ABOUT, [this](WPARAM, LPARAM) -> LRESULT {
+    target->SetHandler(WM_TOPTAG_CHANGEPSW, [this](WPARAM, LPARAM) -> LRESULT {
+        OnCommand(kCmdChangePassword);
+        return 0;
+    });
+    target->SetHandler(WM_TOPTAG_ABOUT, [this](WPARAM, LPARAM) -> LRESULT {
         OnCommand(kCmdAbout);
         return 0;
     });
+    target->SetHandler(WM_TOPTAG_FUELCFG, [this](WPARAM, LPARAM) -> LRESULT {
+        OnCommand(kCmdFuelConfig);
+        return 0;
+    });
+    target->SetHandler(WM_TOPTAG_LOGOCHANGED, [this](WPARAM, LPARAM) -> LRESULT {
+        ChooseLogo(false);
+        return 0;
+    });
+    target->SetHandler(WM_TOPTAG_LOGORELEASE, [this](WPARAM, LPARAM) -> LRESULT {
+        ReleaseLogo();
+        return 0;
+    });
+
+    m_pLogo.reset(CreateImageObject(1));
+    m_pHeader.reset(CreateImageObject(1));
+    if (SkinBit18())
+        m_pHeader->Load(Skin(SubBit0() ? QStringLiteral("logo.jpg") : QStringLiteral("top_tag_static_login.jpg")));
+    m_pLogoFetcher = std::make_unique<CLogoFetcher>(g_MgrLogo, g_ConfigSystemName);
 
     LoadButtonImages();
+    CreatePluginButtons();
     SetButtonTexts();
+    m_pMenuHelp->hide();
     m_pTips = new CTipSmart;
     m_pTips->Create(this);
+    m_pTips->AddTool(m_pRestart, CLanguage::Text(69304));
+    m_pTips->AddTool(m_pMin, CLanguage::Text(69305));
+    m_pTips->AddTool(m_pExit, CLanguage::Text(69306));
+    if (g_VersionsMgr.IsClientBit12() || SkinBit18()) {
+        m_pMenuSettings->hide();
+        m_pMenuSystem->hide();
+        m_pMenuView->hide();
+    }
+    if (SkinBit18()) m_pOther->hide();
     UpdateMaxButton();
     RelayoutButtons();
 }
 
 CDlgTopTag::~CDlgTopTag() {
+    // The download's worker is stopped before the pictures go.
+    m_pLogoFetcher.reset();
     delete m_pTips;
 }
 
 CCxButton* CDlgTopTag::Button(int id) const {
-    for (CCxButton* button : {m_pMap, m_pVideo, m_pTrack, m_pRecord, m_pMin, m_pMax, m_pExit,
-                              static_cast<CCxButton*>(m_pMenuSystem), static_cast<CCxButton*>(m_pMenuView)}) {
+    for (CCxButton* button : {m_pMap, m_pVideo, m_pTrack, m_pRecord, m_pOther, m_pRestart, m_pMin, m_pMax, m_pExit,
+                              static_cast<CCxButton*>(m_pMenuSystem), static_cast<CCxButton*>(m_pMenuView),
+                              static_cast<CCxButton*>(m_pMenuSettings), static_cast<CCxButton*>(m_pMenuHelp)}) {
+        if (platform::ui::GetDlgCtrlID(button) == id) return button;
+    }
+    for (CCxButton* button : m_pluginButtons) {
         if (platform::ui::GetDlgCtrlID(button) == id) return button;
     }
     return nullptr;
 }
 
-QWidget* CDlgTopTag::MainWindow() const {
-    return window();
+void CDlgTopTag::LoadButtonImages() {
+    const bool skin18 = SkinBit18();
+    SetPictures(m_pMap, QStringLiteral("top_tag_btn_map.jpg"), QStringLiteral("top_tag_btn_map_over.jpg"));
+    SetPictures(m_pVideo, QStringLiteral("top_tag_btn_video.jpg"), QStringLiteral("top_tag_btn_video_over.jpg"));
+    if (skin18)
+        SetPictures(m_pRecord, QStringLiteral("top_tag_btn_system.jpg"), QStringLiteral("top_tag_btn_system_over.jpg"));
+    else
+        SetPictures(m_pRecord, QStringLiteral("top_tag_btn_record.jpg"), QStringLiteral("top_tag_btn_record_over.jpg"));
+    SetPictures(m_pTrack, QStringLiteral("top_tag_btn_track_back.jpg"),
+                QStringLiteral("top_tag_btn_track_back_over.jpg"));
+    if (g_VersionsMgr.IsClientBit10())
+        SetPictures(m_pOther, QStringLiteral("top_tag_btn_other-1.jpg"),
+                    QStringLiteral("top_tag_btn_other_over-1.jpg"));
+    else
+        SetPictures(m_pOther, QStringLiteral("top_tag_btn_other.jpg"), QStringLiteral("top_tag_btn_other_over.jpg"));
+    SetPictures(m_pRestart, QStringLiteral("top_tag_btn_reboot.jpg"), QStringLiteral("top_tag_btn_reboot_over.jpg"));
+    SetPictures(m_pMin, QStringLiteral("top_tag_btn_min.jpg"), QStringLiteral("top_tag_btn_min_over.jpg"));
+    if (skin18)
+        SetPictures(m_pExit, QStringLiteral("top_tag_vur_btn_exit.jpg"),
+                    QStringLiteral("top_tag_vur_btn_exit_over.jpg"));
+    else
+        SetPictures(m_pExit, QStringLiteral("top_tag_btn_exit.jpg"), QStringLiteral("top_tag_btn_exit_over.jpg"));
+
+    const bool bus = g_VersionsMgr.IsClientBit15() != 0;
+    for (CCxMenuButton* button : {m_pMenuSystem, m_pMenuView, m_pMenuSettings, m_pMenuHelp}) {
+        SetPictures(button, QStringLiteral("top_tag_btn_menu.jpg"), QStringLiteral("top_tag_btn_menu_over.jpg"));
+        button->SetTextColor(bus ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        button->SetHoverTextColor(RGB(255, 255, 255));
+        if (bus) button->SetTextFont(134, -12, 500, QStringLiteral("宋体"));
+    }
 }
 
-void CDlgTopTag::LoadButtonImages() {
-    auto images = [](CCxButton* button, const char* name) {
-        const QString base = QString::fromLatin1(name);
-        button->SetImages(controls::SkinFile(base + ".jpg"), controls::SkinFile(base + "_over.jpg"));
-    };
-    images(m_pMap, "top_tag_btn_map");
-    images(m_pVideo, "top_tag_btn_video");
-    images(m_pRecord, "top_tag_btn_record");
-    images(m_pTrack, "top_tag_btn_track_back");
-    images(m_pMin, "top_tag_btn_min");
-    images(m_pExit, "top_tag_btn_exit");
-    images(m_pMenuSystem, "top_tag_btn_menu");
-    images(m_pMenuView, "top_tag_btn_menu");
-    for (CCxButton* button : {m_pMap, m_pVideo, m_pRecord, m_pTrack}) {
-        button->SetTextColor(kCaption);
-        button->SetHoverTextColor(kCaptionHover);
-        button->m_nTextX = 50;
-        button->m_bBold = TRUE;
-    }
-    for (CCxButton* button : {static_cast<CCxButton*>(m_pMenuSystem), static_cast<CCxButton*>(m_pMenuView)}) {
-        button->SetTextColor(RGB(0, 0, 0));
-        button->SetHoverTextColor(RGB(255, 255, 255));
+void CDlgTopTag::CreatePluginButtons() {
+    const int count = PluginPageCount();
+    for (int n = 0; n < count; ++n) {
+        auto* button = new CCxButton(this);
+        const int id = kIdPageFirst + n;
+        platform::ui::SetDlgCtrlID(button, id);
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        button->SetImages(Skin(g_ConfigLumivoINI.GetPluginNormalImg(n)), Skin(g_ConfigLumivoINI.GetPluginOverImg(n)));
+        button->SetButtonText(g_ConfigLumivoINI.GetPluginCaption(n));
+        button->hide();
+        m_pluginButtons.push_back(button);
     }
 }
 
 void CDlgTopTag::SetButtonTexts() {
-    m_pMap->SetButtonText(CLanguage::Text(69309));
-    m_pVideo->SetButtonText(CLanguage::Text(69310));
-    m_pRecord->SetButtonText(CLanguage::Text(69311));
-    m_pTrack->SetButtonText(CLanguage::Text(69301));
+    // Caption style of the module buttons, the plug-in page buttons included.
+    std::vector<CCxButton*> modules = {m_pMap, m_pVideo, m_pRecord, m_pTrack, m_pOther};
+    modules.insert(modules.end(), m_pluginButtons.begin(), m_pluginButtons.end());
+    const bool bus = g_VersionsMgr.IsClientBit15() != 0;
+    for (CCxButton* button : modules) {
+        const bool fixed = std::find(m_pluginButtons.begin(), m_pluginButtons.end(), button) == m_pluginButtons.end();
+        if (SkinBit18()) {
+            button->SetTextColor(RGB(255, 255, 255));
+            button->SetHoverTextColor(SubBit0() ? 0x2A7FFF : 0x33FAF3);
+            button->m_nTextX = 40;
+            button->m_bBold = FALSE;
+            continue;
+        }
+        button->SetTextColor(0x464646);
+        button->SetHoverTextColor(0xA76F16);
+        if (g_VersionsMgr.IsClientBit12())
+            button->m_nTextY = 50;
+        else
+            button->m_nTextX = 50;
+        button->m_bBold = (fixed && bus) ? FALSE : TRUE;
+    }
+    if (!bus) {
+        m_pMap->SetButtonText(CLanguage::Text(69309));
+        m_pVideo->SetButtonText(CLanguage::Text(69310));
+        m_pRecord->SetButtonText(CLanguage::Text(69311));
+        m_pTrack->SetButtonText(SkinBit18() ? CLanguage::Text(81011) : CLanguage::Text(69301));
+        m_pOther->SetButtonText(CLanguage::Text(69313));
+    }
     m_pMenuSystem->SetButtonText(CLanguage::Text(33001));
     m_pMenuView->SetButtonText(CLanguage::Text(33003));
+    m_pMenuSettings->SetButtonText(CLanguage::Text(33008));
+    m_pMenuHelp->SetButtonText(CLanguage::Text(33019));
 }
 
 void CDlgTopTag::UpdateMaxButton() {
-    const QString base =
-        QString::fromLatin1(m_bMaximized ? "top_tag_btn_reposition_normal" : "top_tag_btn_reposition_max");
-    m_pMax->SetImages(controls::SkinFile(base + ".jpg"), controls::SkinFile(base + "_over.jpg"));
-    if (m_pTips) {
-        m_pTips->AddTool(m_pMax, CLanguage::Text(m_bMaximized ? LangId(69316) : LangId(69315)));
-        m_pTips->AddTool(m_pMin, CLanguage::Text(69305));
-        m_pTips->AddTool(m_pExit, CLanguage::Text(69306));
-    }
+    if (m_bMaximized)
+        SetPictures(m_pMax, QStringLiteral("top_tag_btn_reposition_normal.jpg"),
+                    QStringLiteral("top_tag_btn_reposition_normal_over.jpg"));
+    else
+        SetPictures(m_pMax, QStringLiteral("top_tag_btn_reposition_max.jpg"),
+                    QStringLiteral("top_tag_btn_reposition_max_over.jpg"));
+    if (m_pTips) m_pTips->AddTool(m_pMax, m_bMaximized ? CLanguage::Text(69316) : CLanguage::Text(69315));
 }
 
 void CDlgTopTag::RefreshAfterLogin() {
+    const bool settings = g_UserPrivilegeManger.HasPrivilege(661) || g_UserPrivilegeManger.HasPrivilege(662) ||
+                          g_UserPrivilegeManger.HasPrivilege(663) || g_UserPrivilegeManger.HasPrivilege(664);
+    if (!settings) m_pMenuSettings->hide();
+    ChooseLogo(true);
+    if (g_VersionsMgr.IsClientBit11()) {
+        m_pMap->SetButtonText(QStringLiteral("定位跟踪"));
+        m_pOther->SetButtonText(QStringLiteral("电子围栏"));
+    }
     RelayoutButtons();
     HighlightPage(g_LayoutMgr.GetPage(), g_LayoutMgr.GetPageIndex());
     update();
 }
 
+// ---- layout
+
 void CDlgTopTag::RelayoutButtons() {
-    const QRect client = rect();
-    // The module row: map, video, track replay, record search, each when its module is on.
+    int gap = g_VersionsMgr.IsClientBit15() ? 12 : 6;
+    int top = 9;
+    if (SkinBit18()) {
+        gap = SubBit0() ? 0 : 1;
+        top = SubBit0() ? 0 : 48;
+    }
     std::vector<CCxButton*> row;
     auto join = [&row](CCxButton* button, bool on) {
         button->setVisible(on);
         if (on) row.push_back(button);
     };
-    join(m_pMap, g_LayoutMgr.IsMapEnabled());
-    join(m_pVideo, g_LayoutMgr.IsVideoEnabled());
+    if (SkinBit18()) {
+        join(m_pVideo, g_LayoutMgr.IsVideoEnabled());
+        join(m_pMap, g_LayoutMgr.IsMapEnabled());
+    } else {
+        join(m_pMap, g_LayoutMgr.IsMapEnabled());
+        join(m_pVideo, g_LayoutMgr.IsVideoEnabled());
+    }
     join(m_pTrack, g_LayoutMgr.IsTrackPlaybackEnabled());
     join(m_pRecord, g_LayoutMgr.IsPlaybackSearchEnabled());
+    const bool plugins = g_LayoutMgr.IsPluginPageEnabled() != 0 && !m_pluginButtons.empty();
+    for (CCxButton* button : m_pluginButtons) join(button, plugins);
+    // The other button's visibility is the initialisation's.
+    if (!g_VersionsMgr.IsClientBit17()) row.push_back(m_pOther);
 
-    const int width = m_pMap->width();
-    const int gap = 6, top = 9;
-    const int count = static_cast<int>(row.size());
-    const int apart = g_WinPosStore.GetTopApartFrame();
-    int x = 0;
-    switch (g_WinPosStore.GetTopDirection()) {
-        case 0:
-            x = client.left() + apart;
-            break;
-        case 2:
-            x = client.right() + 1 - (count - 1) * gap - count * width - apart;
-            break;
-        default:
-            x = (client.right() + 1 - (count - 1) * gap - count * width - client.left()) / 2;
-            break;
-    }
-    for (CCxButton* button : row) {
-        button->setGeometry(x, top, width, m_pMap->height());
-        x += width + gap;
-    }
+    PlaceButtonRow(row, gap, top);
     HighlightPage(g_LayoutMgr.GetPage(), g_LayoutMgr.GetPageIndex());
+    PlaceWindowButtons();
 
-    // Window buttons along the right edge, the drop-down buttons left of them.
-    const int R = client.right() + 1;
-    const int w = m_pMin->width();
-    m_pMin->move(R - 3 * (w + 2), 4);
-    m_pMax->move(R - 2 * (w + 2), 4);
-    m_pExit->move(R - (w + 2), 4);
-    const int menuW = m_pMenuView->width();
-    m_pMenuView->move(R - 3 * (w + 2) - 8 - menuW, 4);
-    m_pMenuSystem->move(R - 3 * (w + 2) - 12 - 2 * menuW, 4);
+    // Only the top corners show rounded: the region reaches 6 pixels below the bar. Offscreen renders have no
+    // window shapes.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setMask(controls::RoundRectRegion(QRect(0, 0, width() + 1, height() + 6), 6, 6));
     update();
 }
 
+void CDlgTopTag::PlaceButtonRow(const std::vector<CCxButton*>& row, int gap, int top) {
+    if (row.empty()) return;
+    const QSize size = row.front()->size();
+    const int count = static_cast<int>(row.size());
+    const int apart = g_WinPosStore.GetTopApartFrame();
+    const int right = width();
+    int x = 0;
+    switch (g_WinPosStore.GetTopDirection()) {
+        case 0:
+            x = (g_VersionsMgr.IsClientBit15() && !m_bMaximized) ? 180 : apart;
+            break;
+        case 2:
+            x = right - (count - 1) * gap - count * size.width() - apart;
+            break;
+        default:
+            x = (right - (count - 1) * gap - count * size.width()) / 2;
+            break;
+    }
+    for (CCxButton* button : row) {
+        button->setGeometry(x, top, size.width(), size.height());
+        x += size.width() + gap;
+    }
+}
+
+void CDlgTopTag::PlaceWindowButtons() {
+    const int R = width();
+    if (!SkinBit18()) {
+        const QSize size = m_pRestart->size();
+        int x = R - 72;
+        for (CCxButton* button : {m_pRestart, m_pMin, m_pMax, m_pExit}) {
+            button->setGeometry(x, 4, size.width(), size.height());
+            x += 18;
+        }
+    } else if (SubBit0()) {
+        const QSize size = m_pMin->size();
+        const int w = size.width();
+        m_pRestart->setGeometry(R - 4 * w, 0, w, size.height());
+        m_pMin->setGeometry(R - 3 * w, 0, w, size.height());
+        m_pMax->setGeometry(R - 2 * w, 0, w, size.height());
+        m_pExit->setGeometry(R - w, 0, w, size.height());
+    } else {
+        const QSize size = m_pMin->size();
+        const int w = size.width();
+        m_pRestart->move(260, 65);
+        m_pMin->setGeometry(R - 3 * w, 48, w, size.height());
+        m_pMax->setGeometry(R - 2 * w, 48, w, size.height());
+        m_pExit->setGeometry(R - w, 48, w, size.height());
+    }
+    // The drop-down buttons sit in a row left of the window buttons.
+    int x = m_pRestart->x() - 8;
+    for (CCxMenuButton* button : {m_pMenuHelp, m_pMenuSettings, m_pMenuView, m_pMenuSystem}) {
+        if (button->isHidden()) continue;
+        x -= button->width();
+        button->move(x, 3);
+        x -= 4;
+    }
+}
+
 void CDlgTopTag::HighlightPage(int nPage, int nIndex) {
-    (void)nIndex;
-    for (CCxButton* button : {m_pMap, m_pVideo, m_pTrack, m_pRecord}) {
+    std::vector<CCxButton*> buttons = {m_pMap, m_pVideo, m_pTrack, m_pRecord, m_pOther};
+    buttons.insert(buttons.end(), m_pluginButtons.begin(), m_pluginButtons.end());
+    for (CCxButton* button : buttons) {
         button->m_bPressedLook = FALSE;
         button->update();
     }
-    CCxButton* marked = nullptr;
-    if (nPage == 0 || nPage == 2) marked = m_pVideo;
-    if (nPage == 1 || nPage == 3) marked = m_pMap;
-    if (nPage == 4) marked = m_pTrack;
-    if (nPage == 5) marked = m_pRecord;
-    if (marked) {
-        marked->m_bPressedLook = TRUE;
-        marked->update();
+    std::vector<CCxButton*> marked;
+    if (nPage == 0 || nPage == 2) marked.push_back(m_pVideo);
+    if (nPage == 1 || nPage == 3) marked.push_back(m_pMap);
+    if (nPage == 4) marked.push_back(m_pTrack);
+    if (nPage == 5) {
+        marked.push_back(m_pRecord);
+        if (SkinBit18()) marked.push_back(m_pTrack);
+    }
+    if ((nPage == 6 || nPage == 7) && nIndex >= 0 && nIndex < static_cast<int>(m_pluginButtons.size()))
+        marked.push_back(m_pluginButtons[static_cast<size_t>(nIndex)]);
+    for (CCxButton* button : marked) {
+        button->m_bPressedLook = TRUE;
+        button->update();
     }
 }
+
+// ---- pages and commands
 
 void CDlgTopTag::SwitchPage(int nPage, int nIndex) {
     if (nPage == g_LayoutMgr.GetPage() && (nPage != 7 || nIndex == g_LayoutMgr.GetPageIndex())) return;
     g_LayoutMgr.SetPage(nPage, nIndex);
-    if (auto* main = qobject_cast<CKestovaDlg*>(MainWindow())) main->ShowPage(nPage, nIndex);
+    if (auto* main = qobject_cast<CKestovaDlg*>(window())) main->ShowPage(nPage, nIndex);
     HighlightPage(nPage, nIndex);
 }
 
@@ -217,7 +400,7 @@ void CDlgTopTag::OnVideoButton() {
 }
 
 void CDlgTopTag::ToggleMaximize() {
-    QWidget* main = MainWindow();
+    QWidget* main = window();
     if (m_bMaximized) {
         m_bMaximized = false;
         if (!m_rcRestore.isEmpty()) main->setGeometry(m_rcRestore);
@@ -229,8 +412,32 @@ void CDlgTopTag::ToggleMaximize() {
     UpdateMaxButton();
 }
 
+void CDlgTopTag::ConfirmExit() {
+    if (controls::ShowMsgTipById(1, 69308) == IDOK) SendMessage(platform::ui::HwndOf(window()), WM_CLOSE, 0, 0);
+}
+
+void CDlgTopTag::ConfirmRestart() {
+    if (controls::ShowMsgTipById(1, 69307) != IDOK) return;
+    if (auto* main = qobject_cast<CKestovaDlg*>(window())) main->RequestRestartOnExit();
+    PostMessage(platform::ui::HwndOf(window()), WM_CLOSE, 0, 0);
+}
+
 void CDlgTopTag::OnCommand(int nCommand) {
-    auto* main = qobject_cast<CKestovaDlg*>(MainWindow());
+    auto* main = qobject_cast<CKestovaDlg*>(window());
+    const auto hwnd = static_cast<int64_t>(reinterpret_cast<quintptr>(platform::ui::HwndOf(this)));
+    if (nCommand >= kIdModuleFirst && nCommand <= kIdModuleLast) {
+        SwitchPage(7, nCommand - kIdModuleFirst);
+        return;
+    }
+    if (nCommand >= kIdPageFirst && nCommand <= kIdPageLast) {
+        if (g_VersionsMgr.IsClientBit12() && nCommand == kIdPageFirst)
+            shell::HandOver("CDlgSystem::DoModal");
+        else if (!g_VersionsMgr.IsClientBit12() && SkinBit18() && nCommand == kIdPageFirst)
+            SwitchPage(6, 0);
+        else
+            SwitchPage(7, nCommand - kIdPageFirst);
+        return;
+    }
     switch (nCommand) {
         case kIdMap:
             OnMapButton();
@@ -246,16 +453,36 @@ void CDlgTopTag::OnCommand(int nCommand) {
         case kCmdRecord:
             OnRecordSearchButton();
             break;
+        case kIdOther:
+            if (main && main->GetOtherSet()) {
+                CDlgOtherSet* other = main->GetOtherSet();
+                other->move((main->width() - other->width()) / 2, (main->height() - other->height()) / 2);
+                other->show();
+                other->raise();
+            }
+            break;
+        case kIdRestart:
+            if (SkinBit18()) {
+                QMenu menu;
+                g_MenuManager.BuildTopSystemMenu(&menu);
+                const int chosen = CMenuManager::CommandOf(menu.exec(QCursor::pos()));
+                if (chosen != 0) OnCommand(chosen);
+            } else {
+                ConfirmRestart();
+            }
+            break;
         case kIdMin:
-            MainWindow()->showMinimized();
+            window()->showMinimized();
             break;
         case kIdMax:
             ToggleMaximize();
             break;
         case kIdExit:
         case kCmdExit:
-            if (controls::ShowMsgTipById(1, 69308) == IDOK)
-                SendMessage(platform::ui::HwndOf(MainWindow()), WM_CLOSE, 0, 0);
+            ConfirmExit();
+            break;
+        case kCmdRestart:
+            ConfirmRestart();
             break;
         case kCmdVideo:
             SwitchPage(0, 0);
@@ -269,6 +496,9 @@ void CDlgTopTag::OnCommand(int nCommand) {
         case kCmdMapVideo:
             SwitchPage(3, 0);
             break;
+        case kCmdPluginPage:
+            SwitchPage(7, 0);
+            break;
         case kCmdEventPane:
             if (main) main->OnToggleEventPane();
             break;
@@ -280,69 +510,107 @@ void CDlgTopTag::OnCommand(int nCommand) {
             about.DoModal();
             break;
         }
+        case kCmdChangePassword:
+            shell::HandOver("CDlgModifyUsrPsw::DoModal");
+            break;
+        case kCmdSystemSettings:
+            shell::HandOver("CDlgSystemSet::DoModal");
+            break;
+        case kCmdManageRecords:
+            shell::HandOver("ARCHIVRA_ManageRec",
+                            {static_cast<int64_t>(reinterpret_cast<quintptr>(platform::ui::HwndOf(window())))});
+            break;
+        case kCmdAlarmSetup:
+            shell::HandOver("CDlgAlarmSetup::DoModal");
+            break;
+        case kCmdAlarmShield:
+            shell::HandOver("CDlgAlarmShiledSet::DoModal");
+            break;
+        case kCmdFuelConfig:
+            shell::HandOver("CDlgDevConfig::DoModal", {1});
+            break;
+        case kCmdFenceList:
+            shell::HandOver("CKestovaDlg::ShowFenceList");
+            break;
+        case kCmdLogoSetup:
+            shell::HandOver("CDlgLogoSetup::DoModal", {hwnd});
+            break;
+        case kCmdHotkeys:
+            shell::HandOver("CDlgHotkeySet::DoModal");
+            break;
         default:
             break;
     }
 }
 
+// ---- drop-downs
+
 QMenu* CDlgTopTag::BuildMenu(int nButtonId) {
     auto* menu = new QMenu(this);
-    auto add = [this, menu](int command, uint32_t textId, bool marked, bool checkable) {
-        QAction* action = menu->addAction(CLanguage::Text(textId));
-        action->setData(command);
-        action->setCheckable(checkable);
-        action->setChecked(marked);
-        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
-    };
-    if (nButtonId == kIdMenuSystem) {
-        add(kCmdAbout, LangId(33020), false, false);
-        menu->addSeparator();
-        add(kCmdExit, LangId(33002), false, false);
-        return menu;
-    }
-    const int page = g_LayoutMgr.GetPage();
-    const bool noVideo = g_VersionsMgr.IsClientBit11() != 0;
-    if (g_LayoutMgr.IsMapEnabled()) {
-        add(kCmdMap, LangId(10006), page == 1, true);
-        if (!noVideo) {
-            add(kCmdVideo, LangId(10007), page == 0, true);
-            add(kCmdMapVideo, LangId(10023), page == 3, true);
-            add(kCmdVideoMap, LangId(10008), page == 2, true);
+    menu->setObjectName(QStringLiteral("TopTagMenu%1").arg(nButtonId));
+    switch (nButtonId) {
+        case kIdMenuSystem:
+            g_MenuManager.BuildTopSystemMenu(menu);
+            break;
+        case kIdMenuView:
+            g_MenuManager.BuildTopViewMenu(menu, g_LayoutMgr.GetPage(), g_LayoutMgr.GetPageIndex());
+            break;
+        case kIdMenuSettings:
+            g_MenuManager.BuildTopSettingsMenu(menu);
+            break;
+        case kIdMenuHelp: {
+            int pos = 0;
+            CMenuManager::InsertItem(menu, pos, kCmdAbout, CLanguage::Text(33020));
+            break;
         }
-    } else {
-        add(kCmdVideo, LangId(10007), page == 0, true);
+        default:
+            break;
     }
-    bool added = false;
-    if (g_UserPrivilegeManger.HasPrivilege(631) && g_LayoutMgr.IsTrackPlaybackEnabled()) {
-        menu->addSeparator();
-        add(kCmdTrack, LangId(10024), page == 4, true);
-        added = true;
-    }
-    if (g_UserPrivilegeManger.HasPrivilege(641) && !noVideo) {
-        if (!added) menu->addSeparator();
-        add(kCmdRecord, LangId(69311), page == 5, true);
-    }
-    menu->addSeparator();
-    add(kCmdEventPane, LangId(39065), g_LayoutMgr.IsEventPaneShown(), true);
-    menu->addSeparator();
-    add(kCmdFullScreen, LangId(33027), false, false);
     return menu;
 }
 
 void CDlgTopTag::OpenMenu(int nButtonId) {
     CCxButton* button = Button(nButtonId);
-    if (!button || (nButtonId != kIdMenuSystem && nButtonId != kIdMenuView)) return;
-    if (m_pOpenMenu) m_pOpenMenu->close();
-    m_pOpenMenu = BuildMenu(nButtonId);
-    m_pOpenMenu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_pOpenMenu, &QObject::destroyed, this, [this] { m_pOpenMenu = nullptr; });
-    m_pOpenMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    if (button == nullptr || (nButtonId != kIdMenuSystem && nButtonId != kIdMenuView && nButtonId != kIdMenuSettings &&
+                              nButtonId != kIdMenuHelp))
+        return;
+    if (m_pOpenMenu) {
+        if (m_nOpenMenuButton == nButtonId) return;
+        m_pOpenMenu->close();
+    }
+    QMenu* menu = BuildMenu(nButtonId);
+    m_pOpenMenu = menu;
+    m_nOpenMenuButton = nButtonId;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->installEventFilter(this);
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+        const int command = CMenuManager::CommandOf(action);
+        if (command != 0) OnCommand(command);
+    });
+    connect(menu, &QObject::destroyed, this, [this, menu, button] {
+        if (m_pOpenMenu != menu) return;
+        m_pOpenMenu = nullptr;
+        m_nOpenMenuButton = 0;
+        button->update();
+    });
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-void CDlgTopTag::PaintBackground(QPainter& painter) {
-    platform::ui::CPaintDC dc(&painter);
-    g_UIManager.DrawTopTag(platform::ui::HwndOf(this), dc.GetSafeHdc());
+void CDlgTopTag::CheckMenuHover(const QPoint& globalPos) {
+    if (m_pOpenMenu == nullptr) return;
+    CCxButton* button = Button(m_nOpenMenuButton);
+    const QRect buttonRect = button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size()) : QRect();
+    if (buttonRect.contains(globalPos) || m_pOpenMenu->geometry().contains(globalPos)) return;
+    m_pOpenMenu->close();
 }
+
+bool CDlgTopTag::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pOpenMenu && event->type() == QEvent::MouseMove)
+        CheckMenuHover(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return CShellPane::eventFilter(watched, event);
+}
+
+// ---- moving the window by the bar
 
 void CDlgTopTag::resizeEvent(QResizeEvent* event) {
     CShellPane::resizeEvent(event);

@@ -16,11 +16,15 @@ inline QStringList FrameSkinImageNames() {
         for (const char* state : {"normal", "over"})
             names << QStringLiteral("btn_%1_%2.jpg").arg(QLatin1String(look), QLatin1String(state));
     }
-    for (const char* button :
-         {"map", "video", "record", "track_back", "min", "reposition_normal", "reposition_max", "exit", "menu"}) {
+    for (const char* button : {"map", "video", "record", "track_back", "other", "system", "reboot", "min",
+                               "reposition_normal", "reposition_max", "exit", "menu"}) {
         names << QStringLiteral("top_tag_btn_%1.jpg").arg(QLatin1String(button))
               << QStringLiteral("top_tag_btn_%1_over.jpg").arg(QLatin1String(button));
     }
+    // The other button of the build with feature bit 10, the exit button and the header of the skin variant.
+    names << QStringLiteral("top_tag_btn_other-1.jpg") << QStringLiteral("top_tag_btn_other_over-1.jpg")
+          << QStringLiteral("top_tag_vur_btn_exit.jpg") << QStringLiteral("top_tag_vur_btn_exit_over.jpg")
+          << QStringLiteral("logo.jpg") << QStringLiteral("top_tag_static_login.jpg");
     return names;
 }
 

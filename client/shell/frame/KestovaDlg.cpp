@@ -181,6 +181,10 @@ void CKestovaDlg::PlaceOnWorkArea() {
     update();
 }
 
+void CKestovaDlg::RequestRestartOnExit() {
+    if (m_pHost) m_pHost->RequestRestartOnExit();
+}
+
 void CKestovaDlg::SetLoginEvent(int ok) {
     LoginState expected = LoginState::Waiting;
     m_loginState.compare_exchange_strong(expected, ok != 0 ? LoginState::Succeeded : LoginState::Cancelled);

@@ -95,6 +95,9 @@ public:
     QString GetLoginServer() const { return m_strServer; }
     int GetLoginPort() const { return m_nPort; }
 
+    // A setting asked for a restart (the application object starts the program again at exit).
+    void RequestRestartOnExit();
+
     // ---- shut-down: the destroy order; runs once.
     void DestroyWindow();
     bool IsDestroyed() const { return m_bDestroyed; }
@@ -164,7 +167,7 @@ public:
     void RecordChannel(int nVehicleId, int nChannel, int bStart);
     // Starts a channel's local recording unless kMaxLocalRecordings run already (then text 39704 with the
     // limit, and false).
-    bool StartLocalRecord(const LocalRecordKey& key);
+    static bool StartLocalRecord(const LocalRecordKey& key);
     void ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart);
     void RequestSnapshot(int nVehicleId, int nChannel);
     void OnSnapshotDone(int nResult);

@@ -226,7 +226,8 @@ void CKestovaDlg::OnMcMessage(CmdResultMsg* pMsg) {
         case 6:  // password
             RaiseSystemEvent(kEventCommand,
                              msg.nResult == 0 ? CLanguage::Text(33036)
-                                              : CLanguage::Text(33042) + model::GetResultCodeText(msg.nResult),
+                                              : CLanguage::Text(33042) + QStringLiteral(": ") +
+                                                    model::GetResultCodeText(msg.nResult),
                              0);
             break;
         case 7:  // GPS interval

@@ -21,4 +21,6 @@ public:
     virtual int ShowTip(int nMode, int nParam, int nContext, const QString& text1, const QString& text2) = 0;
     // The user's last input is now.
     virtual void TouchInputTime() = 0;
+    // A setting asked for a restart: the program starts again when it ends.
+    virtual void RequestRestartOnExit() {}
 };

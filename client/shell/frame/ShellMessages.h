@@ -26,4 +26,8 @@ constexpr UINT WM_SNAPSHOT_EVENT = WM_USER + 0x3EA;  // wParam: 2 requested, 1 f
 constexpr UINT WM_EVENT_RECORD = WM_USER + 0x100;    // wParam: a _tagEventInfo of the event pool
 
 // ---- top bar (CDlgTopTag); WM_MENUBUTTON_HOVER comes with the menu buttons (controls/CxMenuButton.h)
+constexpr UINT WM_TOPTAG_LOGOCHANGED = WM_USER + 0x1007;  // the logo set-up changed the logo files
+constexpr UINT WM_TOPTAG_LOGORELEASE = WM_USER + 0x1008;  // the logo set-up replaces the logo file
+constexpr UINT WM_TOPTAG_CHANGEPSW = WM_USER + 0x1009;
 constexpr UINT WM_TOPTAG_ABOUT = WM_USER + 0x1010;
+constexpr UINT WM_TOPTAG_FUELCFG = WM_USER + 0x1011;

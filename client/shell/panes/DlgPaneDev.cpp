@@ -123,6 +123,18 @@ void CDlgPaneDev::InstallMessageHandlers() {
         m_pTree->setFocus();
         return 0;
     });
+    target->SetHandler(WM_DEVTREE_CONTEXTMENU, [this](WPARAM, LPARAM) -> LRESULT {
+        OnContextMenu();
+        return 0;
+    });
+    target->SetHandler(WM_COMMAND, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        OnMenuCommand(static_cast<int>(LOWORD(wParam)));
+        return 0;
+    });
+    target->SetHandler(WM_DEVPANE_CLEARALARM, [this](WPARAM, LPARAM) -> LRESULT {
+        SendCtrl(18, 0);
+        return 0;
+    });
     target->SetHandler(WM_STREAM_STATE, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         OnStreamState(static_cast<int>(wParam), static_cast<int>(lParam));
         return 0;

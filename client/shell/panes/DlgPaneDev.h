@@ -9,7 +9,8 @@
 //
 // Files: DlgPaneDev.cpp (life cycle, device list, counts), DlgPaneDev_Status.cpp (status batches, online
 // transitions, the map hand-over), DlgPaneDev_Tree.cpp (selection, check boxes, drags, preview, state
-// messages). Library callbacks only post to the pane's HWND; everything else runs on the UI thread.
+// messages), DlgPaneDev_Menu.cpp (context menu, commands, device controls, JT/T 808). Library callbacks
+// only post to the pane's HWND; everything else runs on the UI thread.
 
 #include "panes/ShellPane.h"
 
@@ -24,10 +25,12 @@
 #include "devtree/status/VehicleStatusUpdater.h"
 
 class CDGTreeCtrl;
+class CDevBase;
 class CImageList;
 class CVehicleBase;
 class CVMgrDevice;
 class QLabel;
+class QMenu;
 class QTimer;
 struct TreeDragData;
 
@@ -38,6 +41,10 @@ public:
     static constexpr int kTreeId = 1001;
     static constexpr int kComboTemplate = 394;
     static constexpr int kRootTextId = 11003;
+    // Live video from the tree (drags, previews, the stream entries).
+    static constexpr int kPreviewPrivilege = 621;
+    // The skin's device set-up page (bit 18): the tree picks devices there and offers no menus.
+    static constexpr int kSkinSetupPage = 6;
 
     explicit CDlgPaneDev(QWidget* parent);
     ~CDlgPaneDev() override;
@@ -112,6 +119,30 @@ public:
     void SetDevLogin(const QString& user, const QString& password);
     QString GetDevLoginUser() const { return m_strDevUser; }
 
+    // ---- context menu and commands
+    // The vehicle of the selected vehicle item, or of the parent of a selected channel item (then its channel
+    // index in *channel, else -1); null otherwise.
+    std::shared_ptr<CVehicleBase> GetSelectedVehicle(int* channel) const;
+    // The id of the selected group item when the group is known, else -1.
+    int GetSelectedGroupId() const;
+    // Builds the menu of the selected item; the number of entries inserted (0: no menu).
+    int BuildContextMenu(QMenu* menu);
+    void OnContextMenu();
+    void BuildVehicleMenu(QMenu* menu, int& pos, const CVehicleBase& vehicle);
+    void BuildChannelMenu(QMenu* menu, int& pos, const CVehicleBase& vehicle, int channel);
+    void BuildGroupMenu(QMenu* menu, int& pos, int groupId);
+    void BuildRootMenu(QMenu* menu, int& pos);
+    void Build808Menu(QMenu* menu, int& pos, const CDevBase& device);
+    // Runs a command of the menu on the current selection; false for an id the tree does not handle.
+    bool OnMenuCommand(int id);
+    // Asks the operator's password for the control and sends it to the selected vehicle.
+    void SendCtrl(int code, int parameter);
+    // The clear-alarm control for a vehicle of the event pane (the last control code stays).
+    void ClearAlarmWithPassword(const CVehicleBase* vehicle);
+    void RollCall();
+    // The 32-bit control value: the code in the low half, its parameter (or the channel) in the high half.
+    static int ControlValue(int code, int parameter, int channel);
+
     // Whether the last control the tree sent was the clear-alarm control (code 18).
     bool LastCtrlWasClearAlarm() const { return m_nLastCtrlCode == 18; }
     int GetLastCtrlCode() const { return m_nLastCtrlCode; }
@@ -134,6 +165,15 @@ private:
     void SendStatusDevices();
     void RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     HTREEITEM SelectedVehicleItem(int* channel) const;
+    static bool OnSkinSetupPage();
+    void AddVoiceItems(QMenu* menu, int& pos, const CDevBase& device, int channel);
+    void AddRecordItems(QMenu* menu, int& pos, const CVehicleBase& vehicle, const CDevBase& device, int channel);
+    void AddDeviceItems(QMenu* menu, int& pos, const CDevBase& device);
+    void OpenRecordFolder(int nVehicleId, int nChannel);
+    // OpenChannelVideo once the privilege is known.
+    void OpenChannelStream(int nVehicleId, int nChannel, int nStream);
+    // Runs the password prompt; false when it was cancelled.
+    bool AskControlPassword(int code, int parameter, int vehicleId, QString& password);
 
     // IVehicleStatusSink
     void AddEventRecord(const model::VehiAlarmRecord& record) override;
@@ -166,4 +206,7 @@ private:
     int m_nComboTop = 1;
     int m_nComboWidth = 0;
     int m_nLastCtrlCode = 0;
+    // Whether the channel's main stream / sub-stream was shown when its menu was built.
+    bool m_bMainStreamShown = false;
+    bool m_bSubStreamShown = false;
 };

@@ -34,11 +34,13 @@
 using devtree::ItemKind;
 
 namespace {
-constexpr int kPreviewPrivilege = 621;
 constexpr UINT WM_SETUP_DEVICE_PICKED = 0x3401;
-constexpr int kSkinSetupPage = 6;
 constexpr int kTipMs = 1000;
 }  // namespace
+
+bool CDlgPaneDev::OnSkinSetupPage() {
+    return g_VersionsMgr.IsClientBit18() && g_LayoutMgr.GetPage() == kSkinSetupPage;
+}
 
 HTREEITEM CDlgPaneDev::SelectedVehicleItem(int* channel) const {
     const HTREEITEM selected = m_pTree->GetSelectedItem();
@@ -159,7 +161,7 @@ LRESULT CDlgPaneDev::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
 }
 
 void CDlgPaneDev::OnDoubleClick() {
-    if (g_VersionsMgr.IsClientBit18() && g_LayoutMgr.GetPage() == kSkinSetupPage) {
+    if (OnSkinSetupPage()) {
         const HTREEITEM item = m_pTree->GetSelectedItem();
         CKestovaDlg* main = CKestovaDlg::GetMainDlg();
         CDlgSystemSetup* setup = main != nullptr ? main->GetSystemSetup() : nullptr;
@@ -180,7 +182,7 @@ void CDlgPaneDev::OpenPreview(int nStream) {
     const ItemKind kind = CDevCtrlMgr::KindOf(m_pTree, selected);
     if (kind == ItemKind::Channel) {
         const auto vehicle = CDevCtrlMgr::VehicleOfItem(m_pTree, selected);
-        if (vehicle) OpenChannelVideo(vehicle->GetId(), CDevCtrlMgr::ItemId(m_pTree, selected), nStream);
+        if (vehicle) OpenChannelStream(vehicle->GetId(), CDevCtrlMgr::ItemId(m_pTree, selected), nStream);
         return;
     }
     if (kind != ItemKind::Vehicle) return;
@@ -194,6 +196,12 @@ void CDlgPaneDev::OpenPreview(int nStream) {
 }
 
 void CDlgPaneDev::OpenChannelVideo(int nVehicleId, int nChannel, int nStream) {
+    // Other panes open video through here: the same privilege as a preview from the tree.
+    if (!CheckPrivilegeOrTell(kPreviewPrivilege)) return;
+    OpenChannelStream(nVehicleId, nChannel, nStream);
+}
+
+void CDlgPaneDev::OpenChannelStream(int nVehicleId, int nChannel, int nStream) {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
     if (preview == nullptr) return;

@@ -1,12 +1,17 @@
 #include "ShellTestSupport.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 
 #include "controls/ControlsEnv.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "model/DevMDVR.h"
+#include "platform/Profile.h"
 #include "model/MgrConfig.h"
+#include "model/UserPrivilegeManger.h"
 
 namespace shelltest {
 
@@ -21,6 +26,7 @@ void PrepareEnvironment() {
     controls::SetSkinFolder(skin);
     g_UIManager.InitWithStyle(skin, 1);
     CLayoutMgr::SetPrivilegeTest([](int) { return true; });
+    GrantAllPrivileges();
 }
 
 QString English(int id) {
@@ -119,6 +125,136 @@ DevTreeServices QuietDevTreeServices() {
     s.vrStopVRChan = &NoCall;
     s.vrCloseVehiRun = &NoCall;
     return s;
+}
+
+ScopedConfig::ScopedConfig() {
+    if (!g_ConfigLumivoINI.GetConfigPath().isEmpty()) {
+        m_savedData = g_ConfigLumivoINI.GetConfigPath().chopped(static_cast<int>(strlen("config.ini")));
+        m_savedApp = g_ConfigLumivoINI.GetAppPath().chopped(static_cast<int>(strlen("app.ini")));
+    }
+    g_ConfigLumivoINI.Init(Folder(), Folder());
+}
+
+ScopedConfig::~ScopedConfig() {
+    g_ConfigLumivoINI.Init(m_savedData, m_savedApp);
+}
+
+void ScopedConfig::WriteInt(const char* section, const char* key, int value) {
+    platform::ProfileWriteInt(g_ConfigLumivoINI.GetConfigPath().toStdString(), section, key, value);
+}
+
+std::string MenuText(QMenu* menu) {
+    std::string text;
+    for (QAction* action : menu->actions()) {
+        if (!text.empty()) text += ' ';
+        if (action->isSeparator()) {
+            text += '|';
+        } else if (action->menu() != nullptr) {
+            text += action->text().toStdString() + '(' + MenuText(action->menu()) + ')';
+        } else {
+            text += std::to_string(action->data().toInt());
+            if (action->isChecked()) text += '*';
+        }
+    }
+    return text;
+}
+
+std::vector<int> MenuIds(QMenu* menu) {
+    std::vector<int> ids;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        if (action->menu() != nullptr) {
+            const std::vector<int> sub = MenuIds(action->menu());
+            ids.insert(ids.end(), sub.begin(), sub.end());
+        } else {
+            ids.push_back(action->data().toInt());
+        }
+    }
+    return ids;
+}
+
+void GrantAllPrivileges() {
+    g_UserPrivilegeManger.SetPrivileges(model::PrivilegeRecord{});
+}
+
+ScopedPrivileges::ScopedPrivileges(const std::vector<int>& ids) {
+    model::PrivilegeRecord record;
+    record.SetI32(model::PrivilegeRecord::kRestriction, 1);
+    std::string list;
+    for (int id : ids) list += std::to_string(id) + ',';
+    record.SetText(model::PrivilegeRecord::kIds, model::PrivilegeRecord::kIdsSize, list);
+    g_UserPrivilegeManger.SetPrivileges(record);
+}
+
+ScopedPrivileges::~ScopedPrivileges() {
+    GrantAllPrivileges();
+}
+
+DevicePtr MakeDevice(const DeviceSpec& spec) {
+    model::DevListDevice record;
+    record.SetI32(model::dev::kId, spec.id);
+    record.SetText(model::dev::kIdno, model::dev::kIdnoSize, spec.idno);
+    record.SetI32(model::dev::kDevType, spec.devType);
+    record.SetText(model::dev::kChannelList, model::dev::kListSize, spec.channels);
+    record.SetU32(model::dev::kFeatureWord, spec.features);
+    record.SetU8(model::dev::kMainFlag, spec.main ? 1 : 0);
+    record.SetU8(model::dev::kKind, spec.kind);
+    record.SetU8(model::dev::kSubType, spec.subType);
+    record.SetI32(model::dev::kOnline, spec.online ? 1 : 0);
+    auto device = std::make_shared<CDevMDVR>();
+    device->SetDevInfo(record);
+    if (spec.state256) device->SetStatePair(256, 0);
+    return device;
+}
+
+VehiclePtr MakeVehicle(int32_t id, const std::string& idno, int channels, const DeviceList& devices,
+                       const std::string& name) {
+    model::DevListVehicle record;
+    record.SetI32(model::veh::kId, id);
+    record.SetText(model::veh::kIdno, model::veh::kIdnoSize, idno);
+    record.SetText(model::veh::kName, model::veh::kNameSize, name.empty() ? idno : name);
+    record.SetI32(model::veh::kDevType, 1);
+    record.SetU8(model::veh::kChannelCount, static_cast<uint8_t>(channels));
+    record.SetU8(model::veh::kIconType, 1);  // a bus: the tree's vehicle pictures
+    auto vehicle = std::make_shared<CVehicleBase>();
+    vehicle->SetInfo(record);
+    vehicle->SetIdno(idno);
+    for (const DevicePtr& device : devices) vehicle->AdoptDevice(device);
+    return vehicle;
+}
+
+ScopedHandOvers::ScopedHandOvers() : m_calls(std::make_shared<std::vector<shell::HandOverCall>>()) {
+    auto calls = m_calls;
+    shell::SetHandOverObserver([calls](const shell::HandOverCall& call) { calls->push_back(call); });
+}
+
+ScopedHandOvers::~ScopedHandOvers() {
+    shell::SetHandOverObserver({});
+    for (const std::string& target : m_answered) shell::SetHandOverReceiver(target, {});
+}
+
+std::vector<std::string> ScopedHandOvers::Calls() const {
+    std::vector<std::string> out;
+    for (const shell::HandOverCall& call : *m_calls) {
+        std::string text = call.target + '(';
+        for (size_t i = 0; i < call.values.size(); ++i) text += (i ? "," : "") + std::to_string(call.values[i]);
+        if (!call.text.isEmpty()) text += (call.values.empty() ? "" : ",") + call.text.toStdString();
+        out.push_back(text + ')');
+    }
+    return out;
+}
+
+std::vector<std::string> ScopedHandOvers::Calls(const std::string& target) const {
+    std::vector<std::string> out;
+    for (const std::string& call : Calls()) {
+        if (call.compare(0, target.size() + 1, target + '(') == 0) out.push_back(call);
+    }
+    return out;
+}
+
+void ScopedHandOvers::Answer(const std::string& target, int result) {
+    shell::SetHandOverReceiver(target, [result](const shell::HandOverCall&) { return result; });
+    m_answered.push_back(target);
 }
 
 ScopedFolders::ScopedFolders() : m_appDir(g_MgrConfig.GetAppDir()), m_rootDir(g_MgrConfig.GetRootDir()) {

@@ -17,7 +17,12 @@
 #include "devtree/LocalRecord.h"
 #include "frame/KestovaHost.h"
 #include "frame/KestovaServices.h"
+#include "model/DevBase.h"
+#include "model/VehicleBase.h"
+#include "services/HandOver.h"
 #include "TempDir.h"
+
+class QMenu;
 
 namespace shelltest {
 
@@ -87,6 +92,70 @@ private:
     testsupport::TempDir m_dir;
     QString m_appDir;
     QString m_rootDir;
+};
+
+// The client settings in a folder of their own while the object lives ("config.ini" and the program folder's
+// files such as "plugin.ini" both there).
+class ScopedConfig {
+public:
+    ScopedConfig();
+    ~ScopedConfig();
+    QString Folder() const { return QString::fromStdString(m_dir.Folder()); }
+    void WriteInt(const char* section, const char* key, int value);
+
+private:
+    testsupport::TempDir m_dir;
+    QString m_savedData;
+    QString m_savedApp;
+};
+
+// A menu as one line: entries by command id, "*" after a marked one, "|" for a separator, a sub-menu as
+// "<caption>(entries)". Example: "32821 32880 | 32894 32895 Channel(32972* 32973)".
+std::string MenuText(QMenu* menu);
+// The command ids of a menu and its sub-menus, in order.
+std::vector<int> MenuIds(QMenu* menu);
+
+// The user holds exactly these privileges while the object lives (then every privilege again).
+class ScopedPrivileges {
+public:
+    explicit ScopedPrivileges(const std::vector<int>& ids);
+    ~ScopedPrivileges();
+};
+// Every privilege (the state the shell tests start from).
+void GrantAllPrivileges();
+
+// Devices and vehicles of the model, made directly.
+struct DeviceSpec {
+    int32_t id = 7;
+    std::string idno = "D7";
+    int32_t devType = 1;
+    std::string channels = "1,2";
+    bool online = true;
+    uint32_t features = 0;
+    uint8_t kind = 0;
+    uint8_t subType = 0;
+    bool state256 = false;
+    bool main = true;
+};
+DevicePtr MakeDevice(const DeviceSpec& spec);
+VehiclePtr MakeVehicle(int32_t id, const std::string& idno, int channels, const DeviceList& devices,
+                       const std::string& name = {});
+
+// Records every hand-over while the object lives; receivers answer with the given results by name.
+class ScopedHandOvers {
+public:
+    ScopedHandOvers();
+    ~ScopedHandOvers();
+    // The hand-overs so far, "Target(v1,v2,...)" with ",text" appended when a text was given.
+    std::vector<std::string> Calls() const;
+    // Only those of one target.
+    std::vector<std::string> Calls(const std::string& target) const;
+    void Answer(const std::string& target, int result);
+    void Clear() { m_calls->clear(); }
+
+private:
+    std::shared_ptr<std::vector<shell::HandOverCall>> m_calls;
+    std::vector<std::string> m_answered;
 };
 
 }  // namespace shelltest

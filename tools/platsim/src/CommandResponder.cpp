@@ -13,6 +13,9 @@ using namespace netcommon;
 
 namespace {
 
+// A device control's body: IDNO 32, value 4, user 256, password digest 256.
+constexpr size_t kControlBodySize = 548;
+
 bool InList(uint8_t mainType, uint16_t subType) {
     static constexpr uint16_t kMain2[] = {3,  5,  7,  9,  11, 15, 17, 19, 21, 29, 34,
                                           36, 46, 48, 50, 52, 54, 56, 62, 64, 68};
@@ -123,6 +126,11 @@ std::vector<uint8_t> CCommandResponder::DefaultBody(uint8_t mainType, uint16_t s
     return {};
 }
 
+std::vector<CCommandResponder::DeviceControl> CCommandResponder::Controls() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_controls;
+}
+
 bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
     const auto header = CCtrlHeader::Parse(datagram);
     if (!header || !IsCommand(header->m_mainType, header->m_subType)) return false;
@@ -131,6 +139,10 @@ bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8
 
     std::unique_lock<std::mutex> lock(m_lock);
     ++m_counts[key];
+    if (key == std::pair<uint8_t, uint16_t>{2, 7} && requestBody.size() >= kControlBodySize) {
+        m_controls.push_back({ReadText(&requestBody[0], 32), ReadU32(&requestBody[32]), ReadText(&requestBody[36], 256),
+                              ReadText(&requestBody[292], 256)});
+    }
     Answer answer;
     auto queue = m_queues.find(key);
     if (queue != m_queues.end() && !queue->second.empty()) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -82,6 +83,17 @@ public:
     // Requests of (main, sub) answered or dropped so far.
     int Count(uint8_t mainType, uint16_t subType) const;
 
+    // A device control (2/7) as it arrived: the device IDNO, the control value (code in the low 16 bits, its
+    // parameter in the high 16), the user text and the password digest the client sent.
+    struct DeviceControl {
+        std::string devIdno;
+        uint32_t value = 0;
+        std::string user;
+        std::string digest;
+    };
+    // The device controls received so far, oldest first (a body too short for one is not kept).
+    std::vector<DeviceControl> Controls() const;
+
     // True for the requests this responder answers (2/48 only once an answer for it is set).
     bool IsCommand(uint8_t mainType, uint16_t subType) const;
     // The default answer body of a request: the kept sizes (2/11 380, 2/19 44, 6/38 108, 2/52 20, 2/54 328,
@@ -107,6 +119,7 @@ private:
     std::map<std::pair<uint8_t, uint16_t>, int> m_counts;
     std::map<std::pair<uint8_t, uint16_t>, BodyBuilder> m_builders;
     std::vector<Pending> m_pending;
+    std::vector<DeviceControl> m_controls;
     int32_t m_nextObjectId = 1000;
     bool m_stop = false;
     std::thread m_thread;  // sends delayed answers; joined outside the lock

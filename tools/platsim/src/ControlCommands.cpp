@@ -1,6 +1,7 @@
 #include "ControlCommands.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -50,7 +51,17 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         if (!sim.Directory().SendPush(13)) return "error: the push was not sent";
         return "ok";
     }
-    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange)";
+    if (verb == "controls") {
+        if (!first.empty()) return "error: usage: controls";
+        std::string out = "ok";
+        char value[16];
+        for (const CCommandResponder::DeviceControl& control : sim.Commands().Controls()) {
+            std::snprintf(value, sizeof value, "0x%08X", control.value);
+            out += ' ' + control.devIdno + ',' + value + ',' + control.digest;
+        }
+        return out;
+    }
+    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls)";
 }
 
 }  // namespace platsim

@@ -113,7 +113,7 @@ CFleet CFleet::Showcase() {
     };
     const Row rows[] = {
         {"Bus 102", 2, 2, 1, &four, 0, true, oilAndPower},
-        {"Bus 103", 2, 2, 1, &four, 0, false, 0},
+        {"Bus 103", 2, 2, 1, &four, 0, false, oilAndPower},
         {"Bus 104", 2, 2, 1, &eight, 0, true, 0},
         {"Bus 105", 6, 2, 1, &four, 0, false, 0},
         {"Bus 106", 6, 2, 1, &four, 0, true, oilAndPower},

@@ -59,9 +59,9 @@ std::string CHttpResponder::MakeResponse(int status, const std::string& reason, 
            "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
 }
 
-void CHttpResponder::SetPage(const std::string& path, Page page) {
+void CHttpResponder::SetPage(const std::string& path, Page page, std::string contentType) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_pages[path] = std::move(page);
+    m_pages[path] = {std::move(page), std::move(contentType)};
 }
 
 std::vector<std::string> CHttpResponder::Requests() const {
@@ -91,9 +91,9 @@ void CHttpResponder::OnTcp(int connection, CTcpListener::Event event, std::span<
         if (SplitGet(request, &path, &query)) {
             const auto page = m_pages.find(path);
             if (page != m_pages.end()) {
-                const std::string html = page->second(query);
-                response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                           std::to_string(html.size()) + "\r\n\r\n" + html;
+                const std::string content = page->second.page(query);
+                response = "HTTP/1.1 200 OK\r\nContent-Type: " + page->second.contentType +
+                           "\r\nContent-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
                 mode = Mode::kAnswer;
             }
         }

@@ -34,9 +34,9 @@ public:
     // A response with a status line, a Content-Length and the content.
     static std::string MakeResponse(int status, const std::string& reason, const std::string& content);
     // A page served to GET requests of this path ("/download.html"); the function gets the query text (the
-    // part after '?', possibly empty) and returns the HTML.
+    // part after '?', possibly empty) and returns the content (HTML unless another type is given).
     using Page = std::function<std::string(const std::string& query)>;
-    void SetPage(const std::string& path, Page page);
+    void SetPage(const std::string& path, Page page, std::string contentType = "text/html; charset=utf-8");
     // The complete requests received so far.
     std::vector<std::string> Requests() const;
 
@@ -49,7 +49,11 @@ private:
     std::vector<std::string> m_requests;
     std::string m_response;
     Mode m_mode = Mode::kAnswer;
-    std::map<std::string, Page> m_pages;
+    struct Served {
+        Page page;
+        std::string contentType;
+    };
+    std::map<std::string, Served> m_pages;
 };
 
 }  // namespace platsim

@@ -71,6 +71,10 @@ bool CPlatSim::StartOnce(const Options& options) {
     m_http->SetPage(std::string("/") + kDownloadPath, [this](const std::string& query) {
         return DownloadPage(query, m_userData->GetAppInfo().clientVersion);
     });
+    m_http->SetPage(
+        std::string("/") + kLogoPath, [](const std::string&) { return LogoPng(); }, "image/png");
+    m_http->SetPage(
+        std::string("/") + kLogoIniPath, [](const std::string&) { return LogoIni(); }, "text/plain; charset=utf-8");
     m_activity->Start(options.activity);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "UserDataServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 

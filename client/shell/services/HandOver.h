@@ -1,0 +1,34 @@
+#pragma once
+
+// Calls into windows that later modules build (settings dialogs, command windows, voice, preview, map
+// tracking, ...). A caller hands over exactly the call its Part names, by that call's name
+// ("CKestovaDlg::ShowParamConfig") and its values; the module that owns the window installs a receiver
+// under the same name. Without a receiver nothing happens and the result is 0, so an entry whose window
+// does not exist yet is offered by its own rules and stays silent when chosen. UI thread only.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+struct HandOverCall {
+    std::string target;           // the Part's name of the call
+    std::vector<int64_t> values;  // its numeric arguments, in order
+    QString text;                 // its text argument, when it has one
+};
+
+// The receiver's result is the call's result (for questions such as "is this stream shown").
+using HandOverReceiver = std::function<int(const HandOverCall& call)>;
+
+// Runs the receiver of the target; 0 without one. Every call is also given to the observer, when one is set.
+int HandOver(const std::string& target, std::vector<int64_t> values = {}, const QString& text = QString());
+// Installs (or, with an empty function, removes) the receiver of a target.
+void SetHandOverReceiver(const std::string& target, HandOverReceiver receiver);
+// Sees every hand-over, before its receiver runs (tests record them; the test control lists them).
+void SetHandOverObserver(std::function<void(const HandOverCall& call)> observer);
+
+}  // namespace shell

@@ -1,0 +1,413 @@
+// The device tree's context menu by item kind, its commands, the device controls confirmed in the password
+// prompt and sent through the network library to platsim on loopback, and the JT/T 808 menu and roll call.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "PlatSim.h"
+#include "ShellTestSupport.h"
+#include "command/DlgSendCtrlSet.h"
+#include "common/External.h"
+#include "controls/ControlsEnv.h"
+#include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
+#include "linkara/linkara.h"
+#include "model/DevGroup.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
+#include "platform/ui/DlgItem.h"
+#include "rigmora_808/rigmora_808.h"
+
+using namespace shelltest;
+
+namespace {
+
+constexpr uint32_t kOilAndPower = 0x7F;  // feature bits 0-6
+// MD5 of "demo" in upper-case hex: what leaves the client instead of the password.
+constexpr char kDemoDigest[] = "FE01CE2A7FBAC8FAFAED7C982A04E229";
+
+enum : int32_t { kBus = 42, kTerminal = 43, kOffline808 = 44, kTwoDevices = 45, kGroup = 7 };
+
+// Answers the next password prompt: types the password and presses OK, or presses Cancel for an empty one.
+// Returns the prompt's caption through *caption when given.
+void AnswerPrompt(const QString& password, QString* caption = nullptr) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, password, caption] {
+        auto* prompt = qobject_cast<CDlgSendCtrlSet*>(QApplication::activeModalWidget());
+        if (prompt == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        if (caption != nullptr) *caption = prompt->windowTitle();
+        auto* edit = qobject_cast<QLineEdit*>(platform::ui::GetDlgItem(prompt, CDlgSendCtrlSet::kIdPassword));
+        if (password.isEmpty()) {
+            QMetaObject::invokeMethod(platform::ui::GetDlgItem(prompt, IDCANCEL), "click");
+            return;
+        }
+        edit->setText(password);
+        QMetaObject::invokeMethod(platform::ui::GetDlgItem(prompt, IDOK), "click");
+    });
+    timer->start(5);
+}
+
+std::shared_ptr<CDevGroup> MakeGroup(int32_t id, const char* name) {
+    model::DevListGroup record;
+    record.SetI32(model::grp::kId, id);
+    record.SetText(model::grp::kName, model::grp::kNameSize, name);
+    auto group = std::make_shared<CDevGroup>();
+    group->SetInfo(record);
+    return group;
+}
+
+class DevTreeMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareEnvironment();
+        g_SvrVersion.Set(2);
+        m_config.WriteInt("CONFIG", "DRAGMAINSTREAM", 0);
+        VehicleMap vehicles;
+        const auto add = [&vehicles](int32_t id, const std::string& idno, const DeviceList& devices) {
+            vehicles[idno] = MakeVehicle(id, idno, 4, devices, idno);
+        };
+        add(kBus, "BUS-42", {MakeDevice({.id = 420, .idno = "D420", .channels = "1,2,3,4", .features = kOilAndPower})});
+        add(kTerminal, "808-43", {MakeDevice({.id = 430, .idno = "T430", .channels = "1,2", .kind = 6})});
+        add(kOffline808, "808-44",
+            {MakeDevice({.id = 440, .idno = "T440", .channels = "1", .online = false, .kind = 6})});
+        add(kTwoDevices, "BOTH-45",
+            {MakeDevice({.id = 450, .idno = "D450", .channels = "1,2", .features = kOilAndPower}),
+             MakeDevice({.id = 451, .idno = "T451", .channels = "", .kind = 6, .main = false})});
+        g_VehicleBaseMgr.Clear();
+        g_VMgrDevice.Clear();
+        g_VehicleBaseMgr.Merge(vehicles, {{kGroup, MakeGroup(kGroup, "Depot")}});
+        m_pane = std::make_unique<CDlgPaneDev>(nullptr);
+        m_pane->ReloadTree();
+        controls::SetMsgTipHook([this](int, const QString& text) {
+            m_tips << text;
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        controls::SetMsgTipHook({});
+        m_pane.reset();
+        g_VehicleBaseMgr.Clear();
+        g_SvrVersion.Set(0);
+    }
+
+    CDGTreeCtrl* Tree() const { return m_pane->GetTree(); }
+    void SelectVehicle(int id, int channel = -1) {
+        HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(Tree(), id);
+        ASSERT_NE(item, nullptr) << id;
+        if (channel >= 0) {
+            item = Tree()->GetChildItem(item);
+            for (int c = 0; c < channel && item != nullptr; ++c) item = Tree()->GetNextSiblingItem(item);
+            ASSERT_NE(item, nullptr) << channel;
+        }
+        Tree()->SelectItem(item);
+    }
+    std::vector<int> Menu(int* count = nullptr) {
+        QMenu menu;
+        const int n = m_pane->BuildContextMenu(&menu);
+        if (count != nullptr) *count = n;
+        return MenuIds(&menu);
+    }
+    static bool Holds(const std::vector<int>& ids, int id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    ScopedServices m_services;
+    ScopedFolders m_folders;
+    ScopedConfig m_config;
+    std::unique_ptr<CDlgPaneDev> m_pane;
+    QStringList m_tips;
+};
+
+}  // namespace
+
+TEST_F(DevTreeMenuTest, MenusByItemKind) {
+    // Vehicle: record all, the device's upgrade, control (oil, power), restart and maintenance entries.
+    SelectVehicle(kBus);
+    std::vector<int> ids = Menu();
+    for (int id : {32883, 32908, 32894, 32895, 32896, 32897, 32899, 32900, 33007, 33027, 32915})
+        EXPECT_TRUE(Holds(ids, id)) << id;
+    EXPECT_FALSE(Holds(ids, 33109));
+
+    // A JT/T 808 terminal alone: its 808 menu in the Part's order, after the record entry.
+    SelectVehicle(kTerminal);
+    EXPECT_EQ(Menu(),
+              (std::vector<int>{32883, 33109, 33044, 33055, 33048, 33056, 33049, 33057, 33050, 33060, 33064, 33065,
+                                33067, 33122, 33079, 33080, 33081, 33082, 33083, 33084, 33085, 33087, 33098, 33099,
+                                33096, 33097, 33095, 33100, 33101, 33103, 33105, 33159, 33111, 33094, 33113}));
+    // An offline one: none of the 808 entries.
+    SelectVehicle(kOffline808);
+    ids = Menu();
+    EXPECT_FALSE(Holds(ids, 33109));
+    EXPECT_FALSE(Holds(ids, 33044));
+
+    // Two devices: the video device's entries and the 808 entries in sub-menus of their own.
+    SelectVehicle(kTwoDevices);
+    QMenu menu;
+    ASSERT_GT(m_pane->BuildContextMenu(&menu), 0);
+    const std::string text = MenuText(&menu);
+    EXPECT_NE(text.find(English(82999).toStdString() + "("), std::string::npos) << text;
+    EXPECT_NE(text.find(English(83000).toStdString() + "(33109"), std::string::npos) << text;
+
+    // Channel: the streams, voice, the record entry and motion detection; a channel of an offline device has
+    // no menu.
+    SelectVehicle(kBus, 2);
+    ids = Menu();
+    for (int id : {33116, 33117, 32880, 32935}) EXPECT_TRUE(Holds(ids, id)) << id;
+    SelectVehicle(kOffline808, 0);
+    int count = -1;
+    EXPECT_TRUE(Menu(&count).empty());
+    EXPECT_EQ(count, 0);
+
+    // The root offers the list of all devices.
+    Tree()->SelectItem(Tree()->GetRootItem());
+    ids = Menu();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), 33139);
+
+    // The skin's set-up page (bit 18, page 6) has no menus.
+    ScopedClientBits bits({1u << 18, 0});
+    const int page = g_LayoutMgr.GetPage();
+    const int index = g_LayoutMgr.GetPageIndex();
+    g_LayoutMgr.SetPage(6, 0);
+    SelectVehicle(kBus);
+    EXPECT_TRUE(Menu().empty());
+    g_LayoutMgr.SetPage(page, index);
+}
+
+TEST_F(DevTreeMenuTest, RecordCommandsAndTheRecordFolder) {
+    SelectVehicle(kBus, 1);
+    EXPECT_TRUE(m_pane->OnMenuCommand(32880));
+    ASSERT_EQ(Log().started.size(), 1u);
+    EXPECT_EQ(Log().started[0], std::make_tuple(int(kBus), 1, 0));
+
+    // 64 recordings run: the 65th is refused with the limit.
+    Log().nRecordings = 64;
+    SelectVehicle(kBus);
+    m_pane->OnMenuCommand(32883);
+    EXPECT_EQ(Log().started.size(), 1u);
+    ASSERT_EQ(m_tips.size(), 1);
+    EXPECT_TRUE(m_tips[0].contains(QStringLiteral("64"))) << m_tips[0].toStdString();
+
+    // The folder of a running recording opens through the desktop, never a command line.
+    QStringList opened;
+    shell::SetExternalRecorder([&opened](const QString& what) { opened << what; });
+    m_services.Recorder().fileName = [](const LocalRecordKey& key) {
+        return key.vehicleId == kBus && key.channel == 1 ? QStringLiteral("/tmp/records/bus 42; rm -rf/ch2.mp4")
+                                                         : QString();
+    };
+    m_services.Apply();
+    SelectVehicle(kBus, 1);
+    EXPECT_TRUE(Holds(Menu(), 32901));
+    m_pane->OnMenuCommand(32901);
+    shell::SetExternalRecorder({});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("folder /tmp/records/bus 42; rm -rf")});
+
+    // Windows of later modules get exactly their call.
+    ScopedHandOvers handOvers;
+    SelectVehicle(kBus);
+    m_pane->OnMenuCommand(32915);
+    Tree()->SelectItem(Tree()->GetRootItem());
+    m_pane->OnMenuCommand(33139);
+    EXPECT_EQ(handOvers.Calls(),
+              (std::vector<std::string>{"CKestovaDlg::ShowParamConfig(420,0)", "CDlgAllDevInfo::DoModal()"}));
+}
+
+TEST_F(DevTreeMenuTest, OpeningChannelVideoNeedsThePreviewPrivilege) {
+    ScopedPrivileges only({627});
+    m_pane->OpenChannelVideo(kBus, 0, 1);
+    ASSERT_EQ(m_tips.size(), 1);
+    EXPECT_EQ(m_tips[0], English(35104));
+}
+
+TEST_F(DevTreeMenuTest, The808WindowsAndTheRollCall) {
+    ScopedHandOvers handOvers;
+    SelectVehicle(kTerminal);
+    m_pane->OnMenuCommand(33099);
+    m_pane->OnMenuCommand(33098);
+    m_pane->OnMenuCommand(33097);
+    EXPECT_EQ(handOvers.Calls("CDlgDB::DoModal"),
+              (std::vector<std::string>{"CDlgDB::DoModal(24,43)", "CDlgDB::DoModal(25,43)", "CDlgDB::DoModal(26,43)"}));
+
+    RIGMORA808_ClearCallLog();
+    m_pane->OnMenuCommand(33109);
+    std::string log(512, '\0');
+    log.resize(static_cast<size_t>(std::min(RIGMORA808_GetCallLog(log.data(), 512), 511)));
+    const size_t msg = log.find("\nmsg 0x3401 1 1\ncall T430\n");
+    EXPECT_EQ(log.rfind("lang ", 0), 0u) << log;
+    EXPECT_NE(msg, std::string::npos) << log;
+}
+
+TEST(DlgSendCtrlSetTest, CaptionsMaskAndEmptyPassword) {
+    PrepareEnvironment();
+    g_VehicleBaseMgr.Clear();
+    VehicleMap vehicles{{"BUS-9", MakeVehicle(9, "BUS-9", 1, {MakeDevice({.id = 90, .idno = "D90"})}, "Bus 9")}};
+    g_VehicleBaseMgr.Merge(vehicles, {});
+    const struct {
+        int code, parameter, vehicle;
+        QString caption;
+    } cases[] = {
+        {1, 0, 9, English(16070) + QStringLiteral("-Bus 9")},
+        {14, 0, 9, English(64108) + QStringLiteral(" 1-Bus 9")},
+        {14, 1, -1, English(64108) + QStringLiteral(" 2")},
+        {13, 0, 77, English(64105)},
+        {13, 1, 77, English(64104)},
+        {11, 0, 9, QStringLiteral("-Bus 9")},
+        {18, 0, 9, English(20036) + QStringLiteral("-Bus 9")},
+    };
+    for (const auto& c : cases) {
+        CDlgSendCtrlSet prompt;
+        prompt.SetCommand(c.code, c.parameter);
+        prompt.SetVehicleId(c.vehicle);
+        EXPECT_EQ(prompt.Caption(), c.caption) << c.code << ' ' << c.parameter;
+    }
+
+    QStringList tips;
+    controls::SetMsgTipHook([&tips](int, const QString& text) {
+        tips << text;
+        return IDOK;
+    });
+    CDlgSendCtrlSet prompt;
+    prompt.SetCommand(1, 0);
+    prompt.Create();
+    auto* edit = qobject_cast<QLineEdit*>(platform::ui::GetDlgItem(&prompt, CDlgSendCtrlSet::kIdPassword));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit->maxLength(), 128);
+    // An empty password is refused and the prompt stays.
+    QMetaObject::invokeMethod(platform::ui::GetDlgItem(&prompt, IDOK), "click");
+    EXPECT_EQ(tips, QStringList{English(39733)});
+    EXPECT_EQ(prompt.result(), 0);
+    // A password is handed over once; the edit and the prompt keep nothing.
+    edit->setText(QStringLiteral("secret"));
+    QMetaObject::invokeMethod(platform::ui::GetDlgItem(&prompt, IDOK), "click");
+    EXPECT_EQ(prompt.result(), IDOK);
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(prompt.TakePassword(), QStringLiteral("secret"));
+    EXPECT_TRUE(prompt.TakePassword().isEmpty());
+    controls::SetMsgTipHook({});
+    g_VehicleBaseMgr.Clear();
+}
+
+// The controls reach platsim's user server with their values and the digest of the password.
+class DevTreeControlTest : public DevTreeMenuTest {
+protected:
+    static void LoginProc(int code, void* user) {
+        if (code == 0) static_cast<std::atomic<bool>*>(user)->store(true);
+    }
+    void SetUp() override {
+        DevTreeMenuTest::SetUp();
+        ASSERT_TRUE(m_sim.Start({}));
+        LINKARA_Initialize(0);
+        ASSERT_EQ(LINKARA_MCStartWork(), 0);
+        LINKARA_RegLoginMsg(&m_loggedIn, &LoginProc);
+        ASSERT_EQ(LINKARA_LoginDirSvr("127.0.0.1", m_sim.Directory().DirPort(), "", "demo", "demo", 1), 0);
+        for (int waited = 0; waited < 10000 && !m_loggedIn; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(m_loggedIn);
+    }
+    void TearDown() override {
+        LINKARA_MCStopWork();
+        LINKARA_LogoutDirSvr();
+        LINKARA_RegLoginMsg(nullptr, nullptr);
+        LINKARA_UnInitialize();
+        m_sim.Stop();
+        DevTreeMenuTest::TearDown();
+    }
+    // The controls platsim received once it holds count of them.
+    std::vector<std::string> Received(size_t count) {
+        std::vector<platsim::CCommandResponder::DeviceControl> controls;
+        for (int waited = 0; waited < 10000; waited += 10) {
+            controls = m_sim.Commands().Controls();
+            if (controls.size() >= count) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::vector<std::string> out;
+        char value[16];
+        for (const auto& c : controls) {
+            std::snprintf(value, sizeof value, "%08X", c.value);
+            out.push_back(c.devIdno + ' ' + value + ' ' + c.user + (c.digest == kDemoDigest ? "digest" : c.digest));
+        }
+        return out;
+    }
+    void Run(int vehicle, int channel, int command, const QString& password, QString* caption = nullptr) {
+        SelectVehicle(vehicle, channel);
+        AnswerPrompt(password, caption);
+        EXPECT_TRUE(m_pane->OnMenuCommand(command));
+    }
+
+    platsim::CPlatSim m_sim;
+    std::atomic<bool> m_loggedIn{false};
+};
+
+TEST_F(DevTreeControlTest, ControlValuesReachPlatsimWithThePasswordDigest) {
+    QString caption;
+    Run(kBus, -1, 32894, QStringLiteral("demo"), &caption);
+    EXPECT_EQ(caption, English(16070) + QStringLiteral("-BUS-42"));
+    Run(kBus, 2, 32996, QStringLiteral("demo"));   // device recording on channel 2
+    Run(kBus, -1, 32996, QStringLiteral("demo"));  // on every channel
+    Run(kBus, -1, 33006, QStringLiteral("demo"));  // format disk 2
+    Run(kBus, -1, 33005, QStringLiteral("demo"));  // format disk 1
+    // The two-device vehicle's control goes to its video device.
+    Run(kTwoDevices, -1, 33000, QStringLiteral("demo"));
+    EXPECT_EQ(Received(6),
+              (std::vector<std::string>{"D420 00000001 digest", "D420 00020009 digest", "D420 00620009 digest",
+                                        "D420 0001000E digest", "D420 0000000E digest", "D450 0001000D digest"}));
+
+    // Cancelled clear alarm: nothing sent, the last code is still clear alarm. A terminal alone gets nothing.
+    Run(kBus, -1, 33027, QString());
+    EXPECT_TRUE(m_pane->LastCtrlWasClearAlarm());
+    Run(kTerminal, -1, 32894, QStringLiteral("demo"));
+    EXPECT_EQ(m_pane->GetLastCtrlCode(), 1);
+    // The event pane's clear alarm leaves the last code alone.
+    const auto bus = g_VehicleBaseMgr.FindVehicleById(kBus);
+    AnswerPrompt(QStringLiteral("demo"));
+    m_pane->ClearAlarmWithPassword(bus.get());
+    EXPECT_EQ(m_pane->GetLastCtrlCode(), 1);
+    const std::vector<std::string> all = Received(7);
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all.back(), "D420 00000012 digest");
+}
+
+// The prompt's buttons: centred in a row by default (and for bit 18), right-aligned 60 from the side and 10
+// above the bottom with bit 12.
+TEST(DlgSendCtrlSetTest, ButtonRowOfTheBuildVariants) {
+    PrepareEnvironment();
+    const struct {
+        const char* name;
+        ClientVersionBits bits;
+        bool right;
+    } cases[] = {{"default", {0, 0}, false}, {"bit 12", {1u << 12, 0}, true}, {"bit 18", {1u << 18, 0}, false}};
+    for (const auto& c : cases) {
+        ScopedClientBits bits(c.bits);
+        CDlgSendCtrlSet prompt;
+        prompt.SetCommand(2, 0);
+        prompt.Create();
+        const QRect ok = platform::ui::GetDlgItem(&prompt, IDOK)->geometry();
+        const QRect cancel = platform::ui::GetDlgItem(&prompt, IDCANCEL)->geometry();
+        EXPECT_EQ(ok.top(), cancel.top()) << c.name;
+        EXPECT_LT(ok.right(), cancel.left()) << c.name;
+        if (c.right) {
+            EXPECT_EQ(cancel.right() + 1, prompt.width() - 60) << c.name;
+            EXPECT_EQ(cancel.bottom() + 1, prompt.height() - 10) << c.name;
+            EXPECT_EQ(cancel.left() - ok.right() - 1, 5) << c.name;
+        } else {
+            EXPECT_EQ(ok.left(), prompt.width() - cancel.right() - 1) << c.name;
+        }
+    }
+}
