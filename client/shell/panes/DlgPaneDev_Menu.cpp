@@ -16,6 +16,7 @@
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/LocalRecord.h"
+#include "devtree/info/DlgAllDevInfo.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
@@ -521,9 +522,14 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 33119:
             if (vehicle) HandOver("CDlgOflTask::DoModal", {vehicleId}, QString::fromStdString(vehicle->GetIdno()));
             break;
-        case 33139:
-            HandOver("CDlgAllDevInfo::DoModal");
+        case 33139: {
+            // Window-modal without a nested loop: the tree keeps following live state behind it.
+            auto* list = new CDlgAllDevInfo(this);
+            list->setAttribute(Qt::WA_DeleteOnClose);
+            list->Create();
+            list->open();
             break;
+        }
         case 33140:
             if (groupId != -1) HandOver("CDlgPaneDev::ShowGroupLine", {groupId});
             break;

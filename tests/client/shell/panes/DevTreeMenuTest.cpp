@@ -20,6 +20,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/info/DlgAllDevInfo.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -224,8 +225,13 @@ TEST_F(DevTreeMenuTest, RecordCommandsAndTheRecordFolder) {
     m_pane->OnMenuCommand(32915);
     Tree()->SelectItem(Tree()->GetRootItem());
     m_pane->OnMenuCommand(33139);
-    EXPECT_EQ(handOvers.Calls(),
-              (std::vector<std::string>{"CKestovaDlg::ShowParamConfig(420,0)", "CDlgAllDevInfo::DoModal()"}));
+    EXPECT_EQ(handOvers.Calls(), (std::vector<std::string>{"CKestovaDlg::ShowParamConfig(420,0)"}));
+    // The root's all-devices entry opens the list itself.
+    auto* list = m_pane->findChild<CDlgAllDevInfo*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_GT(list->List()->GetItemCount(), 0);
+    list->close();
 }
 
 TEST_F(DevTreeMenuTest, OpeningChannelVideoNeedsThePreviewPrivilege) {
