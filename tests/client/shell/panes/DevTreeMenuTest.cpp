@@ -19,6 +19,7 @@
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
+#include "controls/XListCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/info/DlgAllDevInfo.h"
 #include "foundation/ConfigLumivoINI.h"
