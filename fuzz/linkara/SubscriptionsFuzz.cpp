@@ -25,10 +25,13 @@ void OnAlarm(const void* record, int length, void* user) {
     sink->Read(record, static_cast<size_t>(length));
 }
 
+// The callback has no length: it may read a whole status record, which a short record reaches as a padded copy.
 void OnRunning(const void* record, void* user) {
     auto* sink = static_cast<Sink*>(user);
-    Check(record == sink->begin && sink->end - sink->begin >= CIVRVehiRun::kMinRecordSize);
-    sink->Read(record, CIVRVehiRun::kMinRecordSize);
+    const auto available = sink->end - sink->begin;
+    Check(available >= CIVRVehiRun::kMinRecordSize);
+    Check((record == sink->begin) == (available >= CIVRVehiRun::kStatusRecordSize));
+    sink->Read(record, CIVRVehiRun::kStatusRecordSize);
 }
 
 }  // namespace
