@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LangMgr.h"
 #include "model/DevBase.h"
 #include "model/GpsConvert.h"
 #include "model/VMgrDevice.h"
@@ -80,6 +82,9 @@ int CVehicleStatusUpdater::MatchVehicleStatus(const CVehicleBase& vehicle, const
 int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
     const size_t count = std::min(batch.records.size(), batch.online.size());
     std::map<std::string, int> onlineByIdno;
+    // The map and the language are read once a batch (the language is a settings file read).
+    const int mapType = g_ConfigLumivoINI.GetMapType();
+    const int language = g_LangMgr.GetCurLang();
     for (size_t i = 0; i < count; ++i) {
         VehiStatusRecord& record = batch.records[i];
         const std::string idno(record.DevIdno());
@@ -87,7 +92,7 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
         const auto device = g_VMgrDevice.FindDeviceByIdno(idno);
         if (!device) continue;
         GpsRecord gps = record.Gps();
-        g_GpsConvert.ConvertDevicePosition(idno, gps);
+        CGpsConvert::ConvertPositionFor(gps, mapType, language);
         record.SetGps(gps);
         device->UpdateStatus(record, true);
     }
