@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -20,11 +19,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "PlatSim.h"
+#include "ShellBenchApp.h"
 #include "UserDataServer.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
@@ -40,15 +39,12 @@
 #include "frame/KestovaHost.h"
 #include "model/FleetDownload.h"
 #include "model/LoginSvrInfo.h"
-#include "model/MgrConfig.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
 #include "netcommon/Wire.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
-#include "platform/AppProfile.h"
-#include "platform/SecretStore.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -344,18 +340,7 @@ BENCHMARK(EventLoopLateness)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    setenv("HOME", qPrintable(home.path()), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home.path() + "/.config"), 1);
-    setenv("XDG_DATA_HOME", qPrintable(home.path() + "/.local/share"), 1);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::SecretStore::UseFileStore(home.path().toStdString() + "/data/", home.path().toStdString() + "/key/");
-    platform::AppProfile::SetRegistryKey("orvane", "tarnvik");
-    QApplication app(argc, argv);
-    platform::ui::InstallWindowLayer();
-    controls::InstallControls();
-    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
-    g_MgrConfig.Init(0);
+    ShellBenchApp app(argc, argv);
     CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
     const QString skin = GetAppDir() + QStringLiteral("Theme/Default/");
     controls::SetSkinFolder(skin);
