@@ -196,9 +196,11 @@ private:
     BatchBytes m_allOnline;
 };
 
+// Made by the first benchmark that needs it, gone before the application.
+std::unique_ptr<Session> g_session;
 Session& TheSession() {
-    static Session session;
-    return session;
+    if (!g_session) g_session = std::make_unique<Session>();
+    return *g_session;
 }
 
 void MainWindowToFilledTree(benchmark::State& state) {
@@ -353,6 +355,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_session.reset();
     LINKARA_UnInitialize();
     return 0;
 }

@@ -100,6 +100,8 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
 
     VehicleMap vehicles;
     g_VehicleBaseMgr.GetVehicles(vehicles);
+    // One time for the batch's online and offline records (the clock's time zone is costly to ask).
+    const uint32_t now = PackedNow();
     int changes = 0;
     for (const auto& [key, vehicle] : vehicles) {
         int state = 0;
@@ -109,13 +111,13 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
             state |= batch.online[i];
         }
         if ((state != 0) == vehicle->IsOnline()) continue;
-        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0), &onlineByIdno);
+        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, now), &onlineByIdno);
         ++changes;
     }
     return changes;
 }
 
-VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehicle, bool online) {
+VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehicle, bool online, uint32_t alarmTime) {
     VehiAlarmRecord record =
         VehiAlarmRecord::Make(static_cast<int16_t>(online ? alarmtype::kOnline : alarmtype::kOffline));
     const VehiStatusRecord status = vehicle.GetStatus();
@@ -123,7 +125,7 @@ VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehi
     if (idno.empty()) idno = vehicle.GetMainDevIdno();
     record.SetDevIdno(idno.substr(0, 31));
     record.SetGps(status.Gps());
-    record.SetI32(alarm::kAlarmTime, static_cast<int32_t>(PackedNow()));
+    record.SetI32(alarm::kAlarmTime, static_cast<int32_t>(alarmTime));
     return record;
 }
 
