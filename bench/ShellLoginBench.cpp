@@ -9,15 +9,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "PlatSim.h"
-#include "controls/ControlsEnv.h"
+#include "ShellBenchApp.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Language.h"
@@ -25,11 +22,7 @@
 #include "login/DlgLogin.h"
 #include "login/LoginHost.h"
 #include "model/LoadThreadLinkara.h"
-#include "model/MgrConfig.h"
 #include "model/VehicleBaseMgr.h"
-#include "platform/AppProfile.h"
-#include "platform/SecretStore.h"
-#include "platform/ui/Window.h"
 
 namespace {
 
@@ -87,18 +80,7 @@ BENCHMARK(LoginToHandOver)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    setenv("HOME", qPrintable(home.path()), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home.path() + "/.config"), 1);
-    setenv("XDG_DATA_HOME", qPrintable(home.path() + "/.local/share"), 1);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::SecretStore::UseFileStore(home.path().toStdString() + "/data/", home.path().toStdString() + "/key/");
-    platform::AppProfile::SetRegistryKey("orvane", "tarnvik");
-    QApplication app(argc, argv);
-    platform::ui::InstallWindowLayer();
-    controls::InstallControls();
-    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
-    g_MgrConfig.Init(0);
+    ShellBenchApp app(argc, argv);
     CLanguage::GetInstance()->SetLangFile(GetAppDir() + QStringLiteral("Language/english"));
     model::SetLoadThreadNetCalls(model::LinkaraLoadThreadNetCalls());
     LINKARA_Initialize(0);

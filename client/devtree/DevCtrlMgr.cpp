@@ -371,7 +371,7 @@ void CDevCtrlMgr::RefreshVehicleItems(const std::vector<int>& vehicleIds, CTreeC
 }
 
 void CDevCtrlMgr::UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree) {
-    const HTREEITEM item = FindVehicleItem(tree, vehicle.GetId());
+    // Every running vehicle passes here each refresh: the item is looked up only when its text changes.
     const int id = vehicle.GetId();
     if (g_ConfigLumivoINI.GetShowCity() != 0) {
         const QString city = vehicle.GetCity();
@@ -386,10 +386,10 @@ void CDevCtrlMgr::UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree
         const QString name = vehicle.GetDisplayName();
         const QString text =
             city == model::LangText(model::kTextUnknownPosition) ? name : QStringLiteral("%1(%2)").arg(name, city);
-        if (item != nullptr) tree->SetItemText(item, text);
+        if (const HTREEITEM item = FindVehicleItem(tree, id)) tree->SetItemText(item, text);
         m_cityCache[id] = city;
     } else if (!m_cityCache.empty()) {
-        if (item != nullptr) tree->SetItemText(item, vehicle.GetDisplayName());
+        if (const HTREEITEM item = FindVehicleItem(tree, id)) tree->SetItemText(item, vehicle.GetDisplayName());
         m_cityCache.erase(id);
     }
 }

@@ -1,6 +1,8 @@
 #include "devtree/status/VehicleRunning.h"
 
 #include "devtree/DevTreeServices.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LangMgr.h"
 #include "model/DevBase.h"
 #include "model/GpsConvert.h"
 #include "model/VMgrDevice.h"
@@ -30,6 +32,7 @@ int CVehicleRunning::Open() {
 }
 
 int CVehicleRunning::Close() {
+    m_language = -1;
     if (m_handle == nullptr) return 1;
     const DevTreeServices& s = GetDevTreeServices();
     s.vrSetRunningCB(m_handle, nullptr, nullptr);
@@ -102,6 +105,15 @@ HWND CVehicleRunning::GetNotifyWindow() const {
     return m_notify;
 }
 
+int CVehicleRunning::Language() {
+    int language = m_language;
+    if (language < 0) {
+        language = g_LangMgr.GetCurLang();
+        m_language = language;
+    }
+    return language;
+}
+
 void CVehicleRunning::RunningCallback(const void* pRecord, void* pUser) {
     if (pRecord == nullptr || pUser == nullptr) return;
     // The library hands over at least a whole status record.
@@ -117,7 +129,7 @@ void CVehicleRunning::OnRunningData(const model::VehiStatusRecord& source) {
     const auto device = g_VMgrDevice.FindDeviceByIdno(idno);
     if (!device) return;
     model::GpsRecord gps = record.Gps();
-    g_GpsConvert.ConvertDevicePosition(idno, gps);
+    CGpsConvert::ConvertPositionFor(gps, g_ConfigLumivoINI.GetMapType(), Language());
     record.SetGps(gps);
     device->UpdateStatus(record, true);
     if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(idno)) vehicle->UpdateStatus(record, true);

@@ -7,6 +7,7 @@
 // Set-up and the device set are the UI thread's; records arrive on the library's subscription thread and are
 // taken only while a notify window is registered. After Close returns no record reaches the model.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,6 +58,11 @@ public:
     static void RunningCallback(const void* pRecord, void* pUser);
 
 private:
+    // The language of the position conversion: a settings file read, so read once while the subscription
+    // runs (again after Close).
+    int Language();
+
+    std::atomic<int> m_language{-1};
     mutable CMutexLock m_lock;  // guards the set and the notify pair
     void* m_handle = nullptr;   // UI thread only
     HWND m_notify = nullptr;

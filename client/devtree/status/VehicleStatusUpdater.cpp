@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LangMgr.h"
 #include "model/DevBase.h"
 #include "model/GpsConvert.h"
 #include "model/VMgrDevice.h"
@@ -80,6 +82,9 @@ int CVehicleStatusUpdater::MatchVehicleStatus(const CVehicleBase& vehicle, const
 int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
     const size_t count = std::min(batch.records.size(), batch.online.size());
     std::map<std::string, int> onlineByIdno;
+    // The map and the language are read once a batch (the language is a settings file read).
+    const int mapType = g_ConfigLumivoINI.GetMapType();
+    const int language = g_LangMgr.GetCurLang();
     for (size_t i = 0; i < count; ++i) {
         VehiStatusRecord& record = batch.records[i];
         const std::string idno(record.DevIdno());
@@ -87,7 +92,7 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
         const auto device = g_VMgrDevice.FindDeviceByIdno(idno);
         if (!device) continue;
         GpsRecord gps = record.Gps();
-        g_GpsConvert.ConvertDevicePosition(idno, gps);
+        CGpsConvert::ConvertPositionFor(gps, mapType, language);
         record.SetGps(gps);
         device->UpdateStatus(record, true);
     }
@@ -95,6 +100,8 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
 
     VehicleMap vehicles;
     g_VehicleBaseMgr.GetVehicles(vehicles);
+    // One time for the batch's online and offline records (the clock's time zone is costly to ask).
+    const uint32_t now = PackedNow();
     int changes = 0;
     for (const auto& [key, vehicle] : vehicles) {
         int state = 0;
@@ -104,13 +111,13 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
             state |= batch.online[i];
         }
         if ((state != 0) == vehicle->IsOnline()) continue;
-        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0), &onlineByIdno);
+        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, now), &onlineByIdno);
         ++changes;
     }
     return changes;
 }
 
-VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehicle, bool online) {
+VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehicle, bool online, uint32_t alarmTime) {
     VehiAlarmRecord record =
         VehiAlarmRecord::Make(static_cast<int16_t>(online ? alarmtype::kOnline : alarmtype::kOffline));
     const VehiStatusRecord status = vehicle.GetStatus();
@@ -118,7 +125,7 @@ VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehi
     if (idno.empty()) idno = vehicle.GetMainDevIdno();
     record.SetDevIdno(idno.substr(0, 31));
     record.SetGps(status.Gps());
-    record.SetI32(alarm::kAlarmTime, static_cast<int32_t>(PackedNow()));
+    record.SetI32(alarm::kAlarmTime, static_cast<int32_t>(alarmTime));
     return record;
 }
 

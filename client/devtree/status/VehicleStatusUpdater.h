@@ -62,8 +62,8 @@ public:
                             const std::map<std::string, int>* batchOnline = nullptr);
 
     // The 748-byte record of a change: the vehicle's status IDNO (its main device's when it has none yet),
-    // its GPS block, the local time now and the type.
-    static model::VehiAlarmRecord MakeOnlineRecord(const CVehicleBase& vehicle, bool online);
+    // its GPS block, the given local time (packed) and the type.
+    static model::VehiAlarmRecord MakeOnlineRecord(const CVehicleBase& vehicle, bool online, uint32_t alarmTime);
 
 private:
     IVehicleStatusSink& m_sink;

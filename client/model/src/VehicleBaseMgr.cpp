@@ -95,11 +95,16 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
 void CVehicleBaseMgr::RebuildIndexesLocked() {
     m_byId.clear();
     m_byDevIdno.clear();
+    m_byDevId.clear();
     m_byId.reserve(m_vehicles.size());
     m_byDevIdno.reserve(m_vehicles.size() * 2);
+    m_byDevId.reserve(m_vehicles.size() * 2);
     for (const auto& [idno, vehicle] : m_vehicles) {
         m_byId.emplace(vehicle->GetId(), vehicle);
-        for (const DevicePtr& device : vehicle->CopyDevices()) m_byDevIdno.emplace(device->GetIdno(), vehicle);
+        for (const DevicePtr& device : vehicle->CopyDevices()) {
+            m_byDevIdno.emplace(device->GetIdno(), vehicle);
+            m_byDevId.emplace(device->GetId(), vehicle);
+        }
     }
 }
 
@@ -169,6 +174,8 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevIdno(std::string_
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevId(int32_t devId) const {
     CAutoLock guard(&m_lock);
+    // Devices given to a vehicle outside a merge are not indexed: then the walk finds them.
+    if (auto it = m_byDevId.find(devId); it != m_byDevId.end() && it->second->FindDeviceById(devId)) return it->second;
     for (const auto& [idno, vehicle] : m_vehicles) {
         if (vehicle->FindDeviceById(devId)) return vehicle;
     }

@@ -153,6 +153,11 @@ TEST_F(RegistryTest, SearchesAndLookupsNameWhatTheyTake) {
     EXPECT_FALSE(mgr.FindVehicleByDevIdno("V2"));  // a vehicle IDNO is not a device IDNO
     EXPECT_EQ(mgr.FindVehicleById(1)->GetIdno(), "V1");
     EXPECT_EQ(mgr.FindVehicleByDevId(2)->GetIdno(), "V2");
+    // A device given to a vehicle outside a merge is not in the id index: the walk finds it.
+    const CFleetDownload other = Download({5});
+    mgr.FindVehicleByIdno("V1")->AddDevice(*other.Devices().at(5));
+    EXPECT_EQ(mgr.FindVehicleByDevId(5)->GetIdno(), "V1");
+    EXPECT_FALSE(mgr.FindVehicleByDevId(42));
     EXPECT_EQ(mgr.GetMainDeviceByIdno("V1")->GetIdno(), "D1");
     EXPECT_EQ(mgr.FindVehicleByName("V2")->GetIdno(), "V2");
 

@@ -55,6 +55,8 @@ public:
     // device-IDNO index that every merge rebuilds (status batches and running records look up thousands a
     // second). A device given to a registered vehicle outside a merge is found after the next merge.
     std::shared_ptr<CVehicleBase> FindVehicleByDevIdno(std::string_view devIdno) const;
+    // The same by device id, through the device-id index (each tree item's icon asks it); a device the index
+    // does not place on a vehicle holding it is searched for vehicle by vehicle.
     std::shared_ptr<CVehicleBase> FindVehicleByDevId(int32_t devId) const;
     std::shared_ptr<CDevBase> GetMainDeviceByIdno(std::string_view vehicleIdno) const;
     std::shared_ptr<CDevBase> GetMainDevice(int32_t vehicleId) const;
@@ -97,7 +99,7 @@ public:
 
 private:
     QString GroupNameLocked(int32_t groupId) const;
-    // Rebuilds both indexes from m_vehicles; call with m_lock held.
+    // Rebuilds the indexes from m_vehicles; call with m_lock held.
     void RebuildIndexesLocked();
 
     mutable CMutexLock m_lock;  // guards the members below
@@ -106,6 +108,7 @@ private:
     VehicleMap m_vehicles;
     std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;
     std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> m_byDevIdno;
+    std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byDevId;
 };
 
 extern CVehicleBaseMgr g_VehicleBaseMgr;

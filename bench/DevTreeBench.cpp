@@ -1,0 +1,361 @@
+// The device tree at fleet size: platsim's generated fleet of 10,000 vehicles with two devices each (as
+// `platsim --scale 10000` serves it) in the model, a logged-in main window on Qt's offscreen platform, the
+// network library's calls replaced by quiet ones (records are handed over as the library would).
+//
+//  - MainWindowToFilledTree: the main window made and started after login until its device tree is filled and
+//    painted once.
+//  - RunningRecord: one running record through the subscription's callback into the model.
+//  - StatusBatch/N: one 20,000-device status batch applied by the tree pane, N devices changing state.
+//  - RunningTick: the monitor list's running refresh into the tree after 5 s of 20,000 records a second.
+//  - EventLoopLateness/R: 10 s of the event loop with the status poll of every device each second and R
+//    running records a second from another thread; "worst_ms" is the worst lateness of a 10 ms timer.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "PlatSim.h"
+#include "ShellBenchApp.h"
+#include "UserDataServer.h"
+#include "controls/ControlsEnv.h"
+#include "controls/DGTreeCtrl.h"
+#include "devtree/DevTreeServices.h"
+#include "devtree/status/VehicleRunning.h"
+#include "devtree/status/VehicleStatusUpdater.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/UIManager.h"
+#include "linkara/linkara.h"
+#include "frame/KestovaDlg.h"
+#include "frame/KestovaHost.h"
+#include "model/FleetDownload.h"
+#include "model/LoginSvrInfo.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "netcommon/Wire.h"
+#include "panes/DlgPaneDev.h"
+#include "panes/DlgPaneEvent.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr int kVehicles = 10000;
+constexpr int kDevicesPerVehicle = 2;
+constexpr int kDevices = kVehicles * kDevicesPerVehicle;
+
+class QuietHost : public IKestovaHost {
+public:
+    void SetMainWndReady() override {}
+    void QuitLoginThread() override {}
+    int ShowTip(int, int, int, const QString&, const QString&) override { return 1; }
+    void TouchInputTime() override {}
+};
+
+int g_handle = 0;
+
+// The tree's library calls answered at once; nothing arrives but what the benchmark hands over.
+DevTreeServices QuietServices() {
+    DevTreeServices s;
+    s.devDeviceChangeCB = [](void*, DeviceChangeCallback) { return 0; };
+    s.vsOpenVehiStatus = [](void** h) {
+        *h = &g_handle;
+        return 0;
+    };
+    s.vsSetStatusCB = [](void*, void*, VehiStatusCallback) { return 0; };
+    s.vsSetStatusDevice = [](void*, const char(*)[32], int) { return 0; };
+    s.vsStartVSChan = [](void*) { return 0; };
+    s.vsStopVSChan = [](void*) { return 0; };
+    s.vsCloseVehiStatus = [](void*) { return 0; };
+    s.vrOpenVehiRun = [](void** h) {
+        *h = &g_handle;
+        return 0;
+    };
+    s.vrSetRunningCB = [](void*, void*, VehiRunCallback) { return 0; };
+    s.vrAddDevice = [](void*, int, const char*) { return 0; };
+    s.vrDelDevice = [](void*, int) { return 0; };
+    s.vrStartVRChan = [](void*) { return 0; };
+    s.vrStopVRChan = [](void*) { return 0; };
+    s.vrCloseVehiRun = [](void*) { return 0; };
+    return s;
+}
+
+// The generated fleet's device list records, read into the model as a version-2 login does.
+void LoadFleet(const platsim::CFleet& fleet) {
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    g_SvrVersion.Set(2);
+    model::SvrAppInfo info;
+    info.SetU8(model::app::kUtf8Flag, 1);
+    g_LoginSvrInfo.SetAppInfo(info);
+    const std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, true);
+    const uint32_t counts[] = {netcommon::ReadU32(&list[0]), netcommon::ReadU32(&list[4]),
+                               netcommon::ReadU32(&list[8])};
+    const size_t sizes[] = {model::kDevListGroupSize, model::kDevListVehicleSize, model::kDevListDeviceSize};
+    CFleetDownload download;
+    size_t at = 12;
+    for (int kind = 0; kind < 3; ++kind) {
+        for (uint32_t i = 0; i < counts[kind] && at + sizes[kind] <= list.size(); ++i, at += sizes[kind]) {
+            const std::span<const uint8_t> record(&list[at], sizes[kind]);
+            if (kind == 0) download.AddGroupRecord(record);
+            if (kind == 1) download.AddVehicleRecord(record);
+            if (kind == 2) download.AddDeviceRecord(record);
+        }
+    }
+    download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+}
+
+std::vector<std::string> DeviceIdnos() {
+    std::vector<std::string> idnos;
+    for (const DeviceIdnoEntry& entry : g_VMgrDevice.GetIdnoArray()) idnos.emplace_back(entry.data());
+    return idnos;
+}
+
+model::VehiStatusRecord StatusRecord(const std::string& idno, uint32_t second) {
+    model::VehiStatusRecord record;
+    record.SetDevIdno(idno);
+    model::PackedTime time;
+    time.year = 2026;
+    time.month = 3;
+    time.day = 14 + second / 86400;
+    time.hour = second / 3600 % 24;
+    time.minute = second / 60 % 60;
+    time.second = second % 60;
+    model::GpsRecord gps;
+    gps.time = time.Encode();
+    gps.status1 = 1;
+    gps.longitude = 113000000 + static_cast<int32_t>(second % 1000) * 100;
+    gps.latitude = 23000000;
+    record.SetGps(gps);
+    return record;
+}
+
+// A status batch of every device as the library hands it over: records, then one online byte each.
+struct BatchBytes {
+    std::vector<uint8_t> records;
+    std::vector<unsigned char> online;
+};
+BatchBytes MakeBatch(const std::vector<std::string>& idnos, const std::vector<unsigned char>& online) {
+    BatchBytes batch;
+    batch.records.resize(idnos.size() * model::kVehiStatusRecordSize);
+    for (size_t i = 0; i < idnos.size(); ++i) {
+        const model::VehiStatusRecord record = StatusRecord(idnos[i], 0);
+        std::memcpy(&batch.records[i * model::kVehiStatusRecordSize], record.bytes.data(),
+                    model::kVehiStatusRecordSize);
+    }
+    batch.online = online;
+    return batch;
+}
+
+void Apply(CDlgPaneDev& pane, const BatchBytes& bytes) {
+    auto batch = CVehicleStatusUpdater::CopyBatch(bytes.records.data(), bytes.online.data(),
+                                                  static_cast<int>(bytes.online.size()));
+    if (batch) pane.OnVehiStatus(*batch);
+}
+
+void ProcessEventsFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A logged-in main window whose devices are all online and checked into the monitor list.
+class Session {
+public:
+    Session() {
+        m_main = std::make_unique<CKestovaDlg>(&m_host);
+        m_main->OnInitDialog();
+        m_main->SetLoginEvent(1);
+        m_main->OnLoginAnswered();
+        m_idnos = DeviceIdnos();
+        m_allOnline = MakeBatch(m_idnos, std::vector<unsigned char>(m_idnos.size(), 1));
+        Apply(*Pane(), m_allOnline);
+        QElapsedTimer clock;
+        clock.start();
+        while (!Pane()->IsMonitorPlaced() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    CDlgPaneDev* Pane() const { return m_main->GetPaneDev(); }
+    CDlgPaneEvent* Events() const { return m_main->GetPaneEvent(); }
+    const std::vector<std::string>& Idnos() const { return m_idnos; }
+    const BatchBytes& AllOnline() const { return m_allOnline; }
+
+private:
+    QuietHost m_host;
+    std::unique_ptr<CKestovaDlg> m_main;
+    std::vector<std::string> m_idnos;
+    BatchBytes m_allOnline;
+};
+
+// Made by the first benchmark that needs it, gone before the application.
+std::unique_ptr<Session> g_session;
+Session& TheSession() {
+    if (!g_session) g_session = std::make_unique<Session>();
+    return *g_session;
+}
+
+void MainWindowToFilledTree(benchmark::State& state) {
+    int items = 0;
+    for (auto _ : state) {
+        QuietHost host;
+        QElapsedTimer clock;
+        clock.start();
+        auto main = std::make_unique<CKestovaDlg>(&host);
+        main->OnInitDialog();
+        main->SetLoginEvent(1);
+        main->OnLoginAnswered();
+        main->show();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        items = main->GetPaneDev()->GetTree()->GetCount();
+        main.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["tree_items"] = items;
+}
+BENCHMARK(MainWindowToFilledTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void RunningRecord(benchmark::State& state) {
+    TheSession();
+    std::vector<model::VehiStatusRecord> records;
+    const std::vector<std::string>& idnos = TheSession().Idnos();
+    uint32_t second = 100;
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (next == records.size()) {
+            records.clear();
+            ++second;
+            for (const std::string& idno : idnos) records.push_back(StatusRecord(idno, second));
+            next = 0;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < 1000; ++i, ++next)
+            CVehicleRunning::RunningCallback(records[next].bytes.data(), &g_VehicleRunning);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(RunningRecord)->Unit(benchmark::kMicrosecond);
+
+void StatusBatch(benchmark::State& state) {
+    Session& session = TheSession();
+    const size_t changing = static_cast<size_t>(state.range(0));
+    // Every second batch takes the changing devices offline, the next brings them back.
+    std::vector<unsigned char> online(session.Idnos().size(), 1);
+    for (size_t i = 0; i < changing && i < online.size(); ++i) online[i * (online.size() / changing)] = 0;
+    const BatchBytes some = MakeBatch(session.Idnos(), online);
+    bool flip = false;
+    for (auto _ : state) {
+        Apply(*session.Pane(), (flip = !flip) ? some : session.AllOnline());
+    }
+    Apply(*session.Pane(), session.AllOnline());
+}
+BENCHMARK(StatusBatch)->Arg(0)->Arg(200)->Arg(kDevices)->Unit(benchmark::kMillisecond);
+
+void RunningTick(benchmark::State& state) {
+    Session& session = TheSession();
+    const std::vector<std::string>& idnos = session.Idnos();
+    uint32_t second = 10000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // 5 s of 20,000 records a second: each device's status four or five times newer.
+        for (int i = 0; i < 5; ++i, ++second) {
+            for (const std::string& idno : idnos) {
+                const model::VehiStatusRecord record = StatusRecord(idno, second);
+                CVehicleRunning::RunningCallback(record.bytes.data(), &g_VehicleRunning);
+            }
+        }
+        state.ResumeTiming();
+        session.Events()->RefreshRunningVehicles();
+    }
+}
+BENCHMARK(RunningTick)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void EventLoopLateness(benchmark::State& state) {
+    Session& session = TheSession();
+    const int rate = static_cast<int>(state.range(0));
+    const std::vector<std::string>& idnos = session.Idnos();
+    const HWND pane = platform::ui::HwndOf(session.Pane());
+    // The status poll: every device each second, one in a hundred changing state each time.
+    std::vector<unsigned char> online(idnos.size(), 1);
+    for (size_t i = 0; i < online.size(); i += 100) online[i] = 0;
+    const BatchBytes polls[] = {MakeBatch(idnos, online), session.AllOnline()};
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::thread running([&] {
+            if (rate == 0) return;
+            uint32_t second = 20000;
+            size_t next = 0;
+            auto due = std::chrono::steady_clock::now();
+            while (!stop) {
+                // A millisecond's worth at a time.
+                for (int i = 0; i < rate / 1000; ++i, ++next) {
+                    if (next == idnos.size()) next = 0, ++second;
+                    const model::VehiStatusRecord record = StatusRecord(idnos[next], second);
+                    CVehicleRunning::RunningCallback(record.bytes.data(), &g_VehicleRunning);
+                }
+                due += std::chrono::milliseconds(1);
+                std::this_thread::sleep_until(due);
+            }
+        });
+        std::thread poll([&] {
+            for (int n = 0; !stop; ++n) {
+                const BatchBytes& bytes = polls[n % 2];
+                CDlgPaneDev::VehiStatusProc(bytes.records.data(), bytes.online.data(),
+                                            static_cast<int>(bytes.online.size()), pane);
+                for (int i = 0; i < 100 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 expected = 10;
+        qint64 worst = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            worst = std::max(worst, clock.elapsed() - expected);
+            expected = clock.elapsed() + 10;
+        });
+        probe.start(10);
+        ProcessEventsFor(10000);
+        probe.stop();
+        stop = true;
+        running.join();
+        poll.join();
+        ProcessEventsFor(200);
+        state.SetIterationTime(static_cast<double>(worst) / 1000.0);
+        state.counters["worst_ms"] = static_cast<double>(worst);
+    }
+    Apply(*session.Pane(), session.AllOnline());
+}
+BENCHMARK(EventLoopLateness)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ShellBenchApp app(argc, argv);
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+    const QString skin = GetAppDir() + QStringLiteral("Theme/Default/");
+    controls::SetSkinFolder(skin);
+    g_UIManager.InitWithStyle(skin, 1);
+    CLayoutMgr::SetPrivilegeTest([](int) { return true; });
+    g_LayoutMgr.SetPage(3, 0);
+    SetDevTreeServices(QuietServices());
+    LINKARA_Initialize(0);
+    LoadFleet(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_session.reset();
+    LINKARA_UnInitialize();
+    return 0;
+}

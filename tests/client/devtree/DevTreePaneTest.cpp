@@ -1,0 +1,245 @@
+// The device tree pane of a logged-in main window: drags from the tree, the local-recording limit and record
+// errors, the device-change push with the device-list download behind it, and the pane's teardown.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "FleetTestSupport.h"
+#include "ModelTestSupport.h"
+#include "ShellTestSupport.h"
+#include "alarm/EventPool.h"
+#include "common/ShellHelpers.h"
+#include "controls/ControlsEnv.h"
+#include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "foundation/LayoutMgr.h"
+#include "frame/KestovaDlg.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
+#include "panes/DlgPaneEvent.h"
+#include "platform/ui/Window.h"
+#include "services/DragPayloads.h"
+
+using fleettest::FleetTest;
+using fleettest::WaitFor;
+
+namespace {
+
+// The download's callback and user as the pane registered them (one download at a time in these tests).
+DownCallback g_downCallback = nullptr;
+void* g_downUser = nullptr;
+
+// Every item below the root, depth-first, indented by level: the tree as an operator reads it.
+void Dump(const CTreeCtrl& tree, HTREEITEM parent, const QString& indent, QStringList& out) {
+    for (HTREEITEM item = tree.GetChildItem(parent); item != nullptr; item = tree.GetNextSiblingItem(item)) {
+        out << indent + tree.GetItemText(item);
+        Dump(tree, item, indent + u' ', out);
+    }
+}
+
+class DevTreePaneTest : public FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        g_LayoutMgr.SetPage(3, 0);
+        fleettest::LoadFleet(fleettest::SmallFleet(), 2);
+        m_services.Tree().devRegDevDownCBEx = [](void*, void* user, DownCallback callback) {
+            g_downUser = user;
+            g_downCallback = callback;
+            return 0;
+        };
+        m_services.Apply();
+        m_main = std::make_unique<CKestovaDlg>(&m_host);
+        ASSERT_TRUE(m_main->OnInitDialog());
+        m_main->SetLoginEvent(1);
+        ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        ASSERT_NE(Pane(), nullptr);
+        controls::SetMsgTipHook([this](int, const QString& text) {
+            m_tips << text;
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        controls::SetMsgTipHook({});
+        m_main.reset();
+        g_downCallback = nullptr;
+        g_downUser = nullptr;
+        FleetTest::TearDown();
+    }
+    CDlgPaneDev* Pane() const { return m_main->GetPaneDev(); }
+    CDGTreeCtrl* Tree() const { return Pane()->GetTree(); }
+    QStringList TreeText() const {
+        QStringList out;
+        out << Tree()->GetItemText(Tree()->GetRootItem());
+        Dump(*Tree(), Tree()->GetRootItem(), QStringLiteral(" "), out);
+        return out;
+    }
+    static int VehicleId(const char* idno) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
+        return vehicle ? vehicle->GetId() : -1;
+    }
+    // Hands one record of the device-list download over as the library would, on the download's callback.
+    template <typename Record>
+    static void Deliver(int kind, const Record& record) {
+        ASSERT_NE(g_downCallback, nullptr);
+        g_downCallback(kind, record.bytes.data(), g_downUser);
+    }
+    static void Finish(int kind) {
+        ASSERT_NE(g_downCallback, nullptr);
+        g_downCallback(kind, nullptr, g_downUser);
+    }
+
+    shelltest::ScopedServices m_services;
+    shelltest::ScopedFolders m_folders;
+    shelltest::RecordingHost m_host;
+    std::unique_ptr<CKestovaDlg> m_main;
+    QStringList m_tips;
+};
+
+}  // namespace
+
+TEST_F(DevTreePaneTest, DragsCarryTheFormatOfTheirItemKind) {
+    const int bus = VehicleId("BUS-101");
+    const HTREEITEM busItem = g_DevCtrlMgr.FindVehicleItem(Tree(), bus);
+    ASSERT_NE(busItem, nullptr);
+    const HTREEITEM group = Tree()->GetParentItem(busItem);
+    const HTREEITEM thirdChannel =
+        Tree()->GetNextSiblingItem(Tree()->GetNextSiblingItem(Tree()->GetChildItem(busItem)));
+    ASSERT_NE(thirdChannel, nullptr);
+    struct Case {
+        const char* what;
+        HTREEITEM item;
+        UINT format;
+        shell::DevNodeDrag node;  // for the node format
+    };
+    const Case cases[] = {
+        {"root", Tree()->GetRootItem(), CKestovaDlg::GetDevNodeDragFormat(), {shell::kDragNodeRoot, 0}},
+        {"group", group, CKestovaDlg::GetDevNodeDragFormat(), {shell::kDragNodeGroup, 2}},
+        {"vehicle", busItem, CKestovaDlg::GetDevNodeDragFormat(), {shell::kDragNodeVehicle, bus}},
+        {"channel", thirdChannel, CKestovaDlg::GetDevChnDragFormat(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeDragData drag;
+        ASSERT_EQ(Pane()->OnBeginDrag(c.item, &drag), 0);
+        EXPECT_EQ(drag.cfFormat, c.format);
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drag.pData.constData()),
+                                             static_cast<size_t>(drag.pData.size()));
+        if (c.format == CKestovaDlg::GetDevChnDragFormat()) {
+            const auto channel = shell::ParseDevChnDrag(bytes);
+            ASSERT_TRUE(channel.has_value());
+            EXPECT_EQ(channel->nVehicleId, bus);
+            EXPECT_EQ(channel->nChannel, 2);
+        } else {
+            const auto node = shell::ParseDevNodeDrag(bytes);
+            ASSERT_TRUE(node.has_value());
+            EXPECT_EQ(node->nKind, c.node.nKind);
+            EXPECT_EQ(node->nId, c.node.nId);
+        }
+    }
+
+    // Without the preview privilege nothing is dragged, and the operator is told.
+    shelltest::ScopedPrivileges none({});
+    TreeDragData drag;
+    EXPECT_EQ(Pane()->OnBeginDrag(busItem, &drag), -1);
+    EXPECT_TRUE(drag.pData.isEmpty());
+    EXPECT_EQ(m_tips, QStringList{shelltest::English(35104)});
+}
+
+TEST_F(DevTreePaneTest, The65thLocalRecordingIsRefusedWithTheLimitAndRecordErrorsStopTheRecording) {
+    const int bus = VehicleId("BUS-101");
+    const HTREEITEM busItem = g_DevCtrlMgr.FindVehicleItem(Tree(), bus);
+    ASSERT_NE(busItem, nullptr);
+    const QString limit = FillPlaces(shelltest::English(39704), {QStringLiteral("64")});
+    ASSERT_TRUE(limit.contains(QStringLiteral("64")));
+    // One channel (32880 on a channel item) and all channels (32883 on the vehicle): 63 running start, 64 refuse.
+    struct Case {
+        int command;
+        HTREEITEM item;
+        int running;
+        size_t started;
+    };
+    const Case cases[] = {
+        {32880, Tree()->GetChildItem(busItem), 63, 1},
+        {32880, Tree()->GetChildItem(busItem), 64, 0},
+        {32883, busItem, 63, 4},
+        {32883, busItem, 64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " with " << c.running << " running");
+        shelltest::Log().started.clear();
+        m_tips.clear();
+        shelltest::Log().nRecordings = c.running;
+        Tree()->SelectItem(c.item);
+        EXPECT_TRUE(Pane()->OnMenuCommand(c.command));
+        EXPECT_EQ(shelltest::Log().started.size(), c.started);
+        EXPECT_EQ(m_tips, c.started == 0 ? QStringList{limit} : QStringList{});
+    }
+
+    // A failed recording: -2 is the disk text, anything else the general one; the recording stops either way,
+    // and the event pane gets "<vehicle>(<channel>):<text>".
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    ASSERT_NE(events, nullptr);
+    const std::pair<int, int> errors[] = {{-2, 16004}, {-1, 16033}, {5, 16033}};
+    for (const auto& [code, text] : errors) {
+        SCOPED_TRACE(code);
+        shelltest::Log().stopped.clear();
+        const size_t before = events->SystemEvents().size();
+        Pane()->OnRecordError(bus, 1, 0, code);
+        EXPECT_EQ(shelltest::Log().stopped, (std::vector<std::tuple<int, int, int>>{{bus, 1, 0}}));
+        ASSERT_TRUE(WaitFor([&] { return events->SystemEvents().size() > before; }));
+        const QString line = events->SystemEvents().front()->text;
+        EXPECT_EQ(line, QStringLiteral("BUS-101(CH2):") + shelltest::English(text));
+    }
+    // An unknown vehicle still stops its recording, with nothing to tell.
+    shelltest::Log().stopped.clear();
+    Pane()->OnRecordError(99999, 0, 1, -2);
+    EXPECT_EQ(shelltest::Log().stopped, (std::vector<std::tuple<int, int, int>>{{99999, 0, 1}}));
+}
+
+TEST_F(DevTreePaneTest, ADeviceChangeDownloadsAgainAndMergesOnlyAFinishedListOfKnownVehicles) {
+    const QStringList before = TreeText();
+    const int downloads = shelltest::Log().nDeviceDownloads;
+
+    // A failed re-download leaves the model and the tree as they were, whatever it had staged.
+    CDlgPaneDev::DeviceChangeProc(1, platform::ui::HwndOf(Pane()));
+    ASSERT_TRUE(WaitFor([&] { return shelltest::Log().nDeviceDownloads == downloads + 1; }));
+    Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
+    Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
+    Finish(2);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("NEW-9"), nullptr);
+    EXPECT_EQ(TreeText(), before);
+
+    // The next push: a version-2 device before its vehicle is dropped, the vehicle and the other device stay;
+    // the new list replaces the old one.
+    CDlgPaneDev::DeviceChangeProc(1, platform::ui::HwndOf(Pane()));
+    ASSERT_TRUE(WaitFor([&] { return shelltest::Log().nDeviceDownloads == downloads + 2; }));
+    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+    Deliver(4, modeltest::MakeDevice({.id = 801, .vehicleIdno = "LATE-8", .idno = "DL8", .channels = "1"}));
+    Deliver(0, modeltest::MakeVehicle({.id = 800, .idno = "LATE-8", .groupId = 1, .channels = 1}));
+    Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
+    Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
+    Finish(3);
+    ASSERT_TRUE(WaitFor([] { return g_VehicleBaseMgr.FindVehicleByIdno("NEW-9") != nullptr; }));
+    EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("DL8"), nullptr);
+    EXPECT_NE(g_VMgrDevice.FindDeviceByIdno("DN9"), nullptr);
+    EXPECT_EQ(TreeText(), (QStringList{QStringLiteral("All vehicles(0/2)"), QStringLiteral(" Demo Transport(0/2)"),
+                                       QStringLiteral("  LATE-8"), QStringLiteral("   Channel1"),
+                                       QStringLiteral("  NEW-9"), QStringLiteral("   Channel1")}));
+}
+
+TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
+    const auto& registrations = shelltest::Log().deviceChangeRegistrations;
+    ASSERT_FALSE(registrations.empty());
+    EXPECT_EQ(registrations.back(), std::make_pair(static_cast<void*>(platform::ui::HwndOf(Pane())), true));
+    Pane()->OnDestroy();
+    EXPECT_EQ(registrations.back(), std::make_pair(static_cast<void*>(nullptr), false));
+    // Once only: the main window's own teardown adds nothing.
+    const size_t count = registrations.size();
+    m_main.reset();
+    EXPECT_EQ(shelltest::Log().deviceChangeRegistrations.size(), count);
+}
