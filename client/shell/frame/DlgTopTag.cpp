@@ -137,6 +137,10 @@ CDlgTopTag::CDlgTopTag(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_TOP_TAG
 }
 
 CDlgTopTag::~CDlgTopTag() {
+    // Drop-downs are our children (a closed one waits for its deferred deletion): their destroyed() handlers must
+    // not run once this object is only a QWidget.
+    for (QMenu* menu : findChildren<QMenu*>()) menu->disconnect(this);
+    m_pOpenMenu = nullptr;
     // The download's worker is stopped before the pictures go.
     m_pLogoFetcher.reset();
     delete m_pTips;
