@@ -274,6 +274,7 @@ void CTour::RunLoginPhase() {
     button->click();
     // The login and loading take a few seconds against the local platform; past the limit the tour gives up.
     QTimer::singleShot(60000, this, [this] {
+        if (m_bMainPhase) return;
         if (m_app->MainWnd() == nullptr || !m_app->MainWnd()->isVisible()) {
             Fail(QStringLiteral("login: the main window did not open within 60 s"));
             QApplication::closeAllWindows();
@@ -282,6 +283,7 @@ void CTour::RunLoginPhase() {
 }
 
 void CTour::RunMainPhase() {
+    m_bMainPhase = true;
     Wait(300);
     QWidget* main = m_app->MainWnd();
     if (main != nullptr) {

@@ -60,6 +60,7 @@ private:
     CTarnvikApp* m_app;
     QString m_folder;
     QStringList m_failures;
+    bool m_bMainPhase = false;  // the main window came: the login's time limit no longer applies
     QStringList m_written;
 };
 
