@@ -1,24 +1,38 @@
 #include "foundation/LogWriter.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <mutex>
 
 #include "foundation/FileUtil.h"
 
 namespace {
-CLogWriter* g_pInstance = nullptr;
+std::atomic<CLogWriter*> g_pInstance{nullptr};
+
+// Lives for the whole run: workers may log while static destructors run.
+std::mutex& InstanceLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 }  // namespace
 
+// Workers log from their own threads, possibly before the UI thread ever has: the first writer is made once.
 CLogWriter* CLogWriter::GetInstance() {
-    if (g_pInstance == nullptr) {
-        g_pInstance = new CLogWriter(GetAppDir());
-        platform::CLogFile::SetModuleLog(&g_pInstance->m_file);
+    CLogWriter* writer = g_pInstance.load(std::memory_order_acquire);
+    if (writer != nullptr) return writer;
+    std::lock_guard<std::mutex> lock(InstanceLock());
+    writer = g_pInstance.load(std::memory_order_relaxed);
+    if (writer == nullptr) {
+        writer = new CLogWriter(GetAppDir());
+        platform::CLogFile::SetModuleLog(&writer->m_file);
+        g_pInstance.store(writer, std::memory_order_release);
     }
-    return g_pInstance;
+    return writer;
 }
 
 void CLogWriter::ReleaseInstance() {
-    delete g_pInstance;
-    g_pInstance = nullptr;
+    std::lock_guard<std::mutex> lock(InstanceLock());
+    delete g_pInstance.exchange(nullptr);
 }
 
 CLogWriter::CLogWriter(const QString& appDir) : m_file(appDir.toStdString(), platform::CLogFile::TextCut::kUtf8) {}
