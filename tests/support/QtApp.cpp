@@ -1,5 +1,7 @@
 // One QApplication for the whole test program, made before the first test and gone after the last.
 
+#include "QtApp.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,12 +10,20 @@
 
 namespace {
 
+using PrepareFunction = void (*)();
+
+PrepareFunction& Prepare() {
+    static PrepareFunction prepare = nullptr;
+    return prepare;
+}
+
 class QtAppEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
         static char name[] = "orvane_test";
         static char* argv[] = {name, nullptr};
+        if (Prepare() != nullptr) Prepare()();
         m_app = new QApplication(argc, argv);
         platform::ui::InstallWindowLayer();
     }
@@ -29,3 +39,8 @@ private:
 [[maybe_unused]] testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 }  // namespace
+
+bool testsupport::PrepareQtApplicationWith(void (*prepare)()) {
+    Prepare() = prepare;
+    return true;
+}

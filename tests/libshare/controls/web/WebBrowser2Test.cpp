@@ -12,31 +12,14 @@
 
 #include <functional>
 
+#include "QtApp.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
-class WebAppEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "controls_web_test";
-        static char* argv[] = {name, nullptr};
-        CWebBrowser2::PrepareApplication();
-        m_app = new QApplication(argc, argv);
-        platform::ui::InstallWindowLayer();
-    }
-    void TearDown() override {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QApplication* m_app = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WebAppEnvironment);
+// The browser's settings apply only before the application exists.
+[[maybe_unused]] const bool g_prepared = testsupport::PrepareQtApplicationWith(&CWebBrowser2::PrepareApplication);
 
 bool PumpUntil(const std::function<bool()>& done, int limitMs = 30000) {
     QDeadlineTimer deadline(limitMs);
