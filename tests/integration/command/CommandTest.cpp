@@ -40,6 +40,9 @@ namespace {
 
 constexpr DWORD kWaitMs = 15000;  // generous bound for anything the tests wait for
 constexpr unsigned kScale = 20;
+// The manager times its waits in whole milliseconds of the tick count, so each wait can end
+// up to one real millisecond early.
+constexpr std::chrono::milliseconds kTickSlack{1};
 
 struct Result {
     int kind = 0;
@@ -250,7 +253,7 @@ TEST_F(CommandTest, Result22OnTheFirstSendIsResentAndTheNextAnswerDelivered) {
     EXPECT_EQ(results[0].result, 3);
     EXPECT_EQ(results[0].words[1], 1);
     EXPECT_EQ(results[0].words[3], 3);
-    EXPECT_GE(results[0].at - start, std::chrono::milliseconds(10000 / kScale));
+    EXPECT_GE(results[0].at - start, std::chrono::milliseconds(10000 / kScale) - kTickSlack);
     const auto sent = Commands(m_sim->Recorder().Snapshot(), 2, 9);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(testsupport::BytesEqual(sent[0].bytes, sent[1].bytes));  // the same datagram, same sequence
@@ -274,7 +277,7 @@ TEST_F(CommandTest, NoAnswerEndsWith101AfterTheRetries) {
         const Result r = m_results.Results().back();
         EXPECT_EQ(r.result, 101);
         EXPECT_EQ(r.kind, 28);
-        EXPECT_GE(r.at - start, std::chrono::milliseconds(c.minMs));
+        EXPECT_GE(r.at - start, std::chrono::milliseconds(c.minMs) - kTickSlack * c.sends);
         EXPECT_EQ(Commands(m_sim->Recorder().Snapshot(), 2, 52).size(), c.sends);
     }
 }
