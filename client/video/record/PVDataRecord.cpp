@@ -45,7 +45,9 @@ void CPVDataRecord::Open(int nVehicleId, int nChannel, int nMainStreamFlag, int 
     m_nChannel = nChannel;
     m_nMainStreamFlag = nMainStreamFlag;
     m_nRecordKind = nRecordKind;
-    m_strEventSource = QStringLiteral("%1(%2)").arg(vehicle->GetDisplayName(), vehicle->GetChannelName(nChannel));
+    const QString source = QStringLiteral("%1(%2):").arg(vehicle->GetDisplayName(), vehicle->GetChannelName(nChannel));
+    m_strOkEvent = source + CLanguage::Text(kRecordOkText);
+    m_strFailedEvent = source + CLanguage::Text(kRecordFailedText);
     const VideoServices& services = GetVideoServices();
     m_hDevTreePane = services.devTreePane ? services.devTreePane() : nullptr;
     if (services.eventPane) {
@@ -122,9 +124,9 @@ void CPVDataRecord::RecordMsgCallback(int nCode, int, void* pUser) {
 
 void CPVDataRecord::OnRecordMessage(int nCode) {
     m_nRecordOk = nCode == 0 ? 1 : 0;
-    if (m_strEventSource.isEmpty()) return;  // no vehicle was known
-    const QString reason = CLanguage::Text(nCode == 0 ? kRecordOkText : kRecordFailedText);
-    _tagEventInfo* event = MakeSystemEvent(kEventCommand, m_strEventSource + u':' + reason, nCode == 0 ? 0 : 1);
+    if (m_strOkEvent.isEmpty()) return;  // no vehicle was known
+    _tagEventInfo* event =
+        MakeSystemEvent(kEventCommand, nCode == 0 ? m_strOkEvent : m_strFailedEvent, nCode == 0 ? 0 : 1);
     PostStreamState();
     if (m_hEventPane == nullptr || !PostMessage(m_hEventPane, WM_EVENT_RECORD, reinterpret_cast<WPARAM>(event), 0))
         g_EventPool.Put(event);

@@ -63,5 +63,7 @@ private:
     // Set when it opens (UI thread), read by the callbacks.
     HWND m_hDevTreePane = nullptr;
     HWND m_hEventPane = nullptr;
-    QString m_strEventSource;  // "vehicle(channel)" of the event texts
+    // The event texts of record messages 0 and others, made on the UI thread.
+    QString m_strOkEvent;
+    QString m_strFailedEvent;
 };

@@ -205,7 +205,7 @@ TEST_F(RecordTest, AStreamFailureStopsTheRecordingOnceEvenWhenReportedTwice) {
     g_VideoRecord.StartRecord(5, 1, 0, 0);
     g_VideoRecord.StartRecord(99, 1, 0, 0);  // no such vehicle
     EXPECT_EQ(g_VideoRecord.GetRecordCount(), 1);
-    FireMessage(1, -2);
+    FireMessage(1, -9);
     FireMessage(1, -9);
     Pump();
     EXPECT_EQ(m_errors, 2);
