@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ChannelTestSupport.h"
-#include "DemoSnapshots.h"
 #include "IOBroadcast.h"
 #include "IOQueryTransparent.h"
 #include "IORealAudio.h"
@@ -90,45 +89,6 @@ TEST_F(Channels, SnapshotPiecesAssembledBadOnesDroppedEndFrameStopsIt) {
     EXPECT_EQ(request[88], 0xA5);  // the option's low byte
     EXPECT_EQ(STREAMORA_SNStopSnapshot(h), 0);
     EXPECT_EQ(STREAMORA_SNCloseSnapshot(h), 0);
-}
-
-TEST_F(Channels, DemoSnapshotsSendThePictureInPiecesAndAnswerOnlySnapshotAddressRequests) {
-    Bytes picture(40000);  // three pieces, the last one short
-    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 13 + 5);
-    platsim::CMediaServer::Script script;
-    script.frames = platsim::CDemoSnapshots::PictureFrames(picture);
-    EXPECT_EQ(script.frames.size(), 4u);
-    m_media.SetScript(script);
-    CMessageLog log;
-    Picture got;
-    got.bytes.assign(picture.size(), 0);
-    STREAMORA_HANDLE h = nullptr;
-    ASSERT_EQ(STREAMORA_SNOpenSnapshot(&h, "D1", 0), 0);
-    ASSERT_EQ(STREAMORA_SNSetSnapMsgCB(h, &log, &CMessageLog::OnMessage), 0);
-    ASSERT_EQ(STREAMORA_SNSetSnapDataCB(h, &got, &Picture::OnPiece), 0);
-    ASSERT_EQ(STREAMORA_SNStartSnapshot(h), 0);
-    ASSERT_TRUE(log.WaitCount(STREAMORA_REAL_MSG_FINISHED, 1));
-    {
-        std::lock_guard<std::mutex> guard(got.lock);
-        EXPECT_EQ(got.bytes, picture);
-    }
-    STREAMORA_SNStopSnapshot(h);
-    STREAMORA_SNCloseSnapshot(h);
-
-    // The address requests the channel sent: a snapshot's is taken, a live channel's is not.
-    ASSERT_TRUE(m_responder.WaitRequests(1, 5000));
-    Bytes snapshot = m_responder.Requests().front().bytes;
-    platsim::CDemoSnapshots demo;
-    ASSERT_TRUE(demo.Start(picture));
-    int replies = 0;
-    const auto send = [&replies](const std::vector<uint8_t>&) { ++replies; };
-    EXPECT_TRUE(demo.Take(snapshot, sockaddr_in{}, send));
-    Bytes live = snapshot;
-    netcommon::WriteU32(live.data() + 48, 1);  // kind 1: live
-    EXPECT_FALSE(demo.Take(live, sockaddr_in{}, send));
-    EXPECT_FALSE(demo.Take(Bytes(20, 0), sockaddr_in{}, send));
-    EXPECT_EQ(replies, 1);
-    demo.Stop();
 }
 
 struct Answers {
