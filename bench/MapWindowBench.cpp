@@ -47,7 +47,8 @@ struct Fleet {
         for (int i = 0; i < kMarkers; ++i) {
             int key = 0;
             MAP_InsertMarker(map, &key);
-            const double lon = kLon + random.bounded(-0.4, 0.4), lat = kLat + random.bounded(-0.25, 0.25);
+            const double lon = kLon + random.bounded(0.8) - 0.4;
+            const double lat = kLat + random.bounded(0.5) - 0.25;
             const int type = i % 4 == 0 ? 3 : i % 4 == 1 ? 10 : i % 4 == 2 ? 9 : 1;
             const std::u16string lons = Degrees(lon) + u"," + Degrees(lon + 0.01) + u"," + Degrees(lon + 0.005);
             const std::u16string lats = Degrees(lat) + u"," + Degrees(lat) + u"," + Degrees(lat + 0.008);
@@ -69,9 +70,12 @@ struct Fleet {
     QWidget* Window() { return parent.findChild<QWidget*>(QStringLiteral("cartola_map")); }
 };
 
+// Made on first use, gone before the application.
+std::unique_ptr<Fleet> g_fleet;
+
 Fleet& TheFleet() {
-    static Fleet fleet;
-    return fleet;
+    if (!g_fleet) g_fleet = std::make_unique<Fleet>();
+    return *g_fleet;
 }
 
 void BM_UpdateVehicle(benchmark::State& state) {
@@ -117,5 +121,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_fleet.reset();
     return 0;
 }

@@ -18,6 +18,7 @@ constexpr int kPinWidth = 22;
 constexpr int kPinHeight = 30;
 // Names are drawn while the view holds no more vehicles than this; beyond, only the selected one's.
 constexpr int kMaxNamedVehicles = 1500;
+constexpr int kMaxMarkerLabels = 300;
 const QColor kPaper(0xEE, 0xEB, 0xE4);
 const QColor kGridLine(0x9A, 0xA8, 0xB8);
 
@@ -297,7 +298,14 @@ QPolygonF ScreenPolygon(const CViewport& view, const std::vector<LonLat>& points
 void PaintMarkers(QPainter& painter, const CViewport& view, const CMapScene& scene, CGlyphCache& glyphs) {
     const QRectF bounds(QPointF(-40, -40), QSizeF(view.Size()) + QSizeF(80, 80));
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Smooth edges while few shapes are drawn; a crowded view draws them plain, at a fraction of the cost.
+    painter.setRenderHint(QPainter::Antialiasing, scene.Markers().size() <= static_cast<size_t>(kMaxMarkerLabels));
+    struct Label {
+        const MapMarker* marker;
+        QPointF at;
+        bool bSelected;
+    };
+    std::vector<Label> labels;
     for (const auto& [nKey, marker] : scene.Markers()) {
         if (marker.points.empty() || marker.type == MarkerType::None) continue;
         const bool bSelected = scene.SelectedMarker() == nKey;
@@ -351,20 +359,23 @@ void PaintMarkers(QPainter& painter, const CViewport& view, const CMapScene& sce
             case MarkerType::None:
                 break;
         }
-        // Area and line names at their first point; a point's under its pin.
-        if (!marker.name.isEmpty() && marker.type != MarkerType::Point) {
+        if (!marker.name.isEmpty()) {
             const QPointF at = view.ToScreen(marker.points.front());
-            if (bounds.contains(at)) {
-                painter.setPen(marker.colour.darker(150));
-                painter.drawText(at + QPointF(6, -6), marker.name);
-            }
-        } else if (!marker.name.isEmpty()) {
-            const QPointF at = view.ToScreen(marker.points.front());
-            if (bounds.contains(at)) {
-                painter.setPen(QColor(0x30, 0x30, 0x30));
-                painter.drawText(QRectF(at.x() - 80, at.y() + 2, 160, 16), Qt::AlignHCenter | Qt::AlignTop,
-                                 marker.name);
-            }
+            if (bounds.contains(at)) labels.push_back({&marker, at, bSelected});
+        }
+    }
+    // Area and line names at their first point, a point's under its pin; a crowded view shows only the
+    // selected one's, as text costs far more than the shapes.
+    for (const Label& label : labels) {
+        if (labels.size() > static_cast<size_t>(kMaxMarkerLabels) && !label.bSelected) continue;
+        const MapMarker& marker = *label.marker;
+        if (marker.type == MarkerType::Point) {
+            painter.setPen(QColor(0x30, 0x30, 0x30));
+            painter.drawText(QRectF(label.at.x() - 80, label.at.y() + 2, 160, 16), Qt::AlignHCenter | Qt::AlignTop,
+                             marker.name);
+        } else {
+            painter.setPen(marker.colour.darker(150));
+            painter.drawText(label.at + QPointF(6, -6), marker.name);
         }
     }
     painter.restore();
