@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,19 @@ TEST_F(MapWindowTest, MapIsMadeInItsParentLoadsAndIsFreed) {
     EXPECT_EQ(MAP_SetCenter(m_map, u"113.5", u"22.25", 12, 0), 0);
     EXPECT_NEAR(window->View().Centre().lat, 22.25, 1e-9);
     EXPECT_EQ(MAP_SetCenter(m_map, u"", u"22.25", 12, 0), 1);
+
+    // The wheel zooms about the cursor: the position under it stays there; +/- zoom about the middle.
+    const QPointF cursor(130, 410);
+    const LonLat under = window->View().ToGeo(cursor);
+    QWheelEvent wheel(cursor, window->mapToGlobal(cursor), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window, &wheel);
+    EXPECT_EQ(window->View().Zoom(), 13);
+    EXPECT_NEAR(window->View().ToGeo(cursor).lon, under.lon, 1e-9);
+    EXPECT_NEAR(window->View().ToGeo(cursor).lat, under.lat, 1e-9);
+    const LonLat middle = window->View().Centre();
+    window->findChild<CZoomButtons*>()->ZoomOut()->click();
+    EXPECT_EQ(window->View().Zoom(), 12);
+    EXPECT_NEAR(window->View().Centre().lon, middle.lon, 1e-9);
 
     EXPECT_EQ(MAP_FreeMap(m_map), 0);
     // A freed handle is refused by every call.
