@@ -67,8 +67,9 @@ std::vector<SettingChoice> IdleExitChoices() {
 std::vector<SettingChoice> MapTypeChoices(bool mapTypeFile, bool withSeven) {
     std::vector<SettingChoice> choices;
     if (mapTypeFile) {
+        // A missing or empty file still reads as one type without a caption: no choice to offer.
         for (const MapTypeEntry& entry : g_ConfigLumivoINI.LoadMapTypes())
-            choices.push_back({entry.caption, entry.nValue});
+            if (!entry.caption.isEmpty()) choices.push_back({entry.caption, entry.nValue});
         if (!choices.empty()) return choices;
     }
     choices = {{CLanguage::Text(39506), 0}, {CLanguage::Text(39507), 1}, {CLanguage::Text(39521), 3}};

@@ -38,7 +38,7 @@ void SelectCloseTime(QComboBox* box, int nSeconds);
 // Exit after idle time: never (39040, 0), then 39039 with 10, 15, 30, 45 and 60 minutes.
 std::vector<SettingChoice> IdleExitChoices();
 
-// The map types of the settings: the user's MapType.ini when it lists any (mapTypeFile), else 39506 (0),
+// The map types of the settings: the user's MapType.ini when it lists any with a caption (mapTypeFile), else 39506 (0),
 // 39507 (1), 39521 (3) and with feature bit 10 either 39525 (4, sub-bit 0) or 39523 (5), 39524 (6) and, when
 // withSeven, 39526 (7).
 std::vector<SettingChoice> MapTypeChoices(bool mapTypeFile, bool withSeven);
