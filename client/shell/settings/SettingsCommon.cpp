@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "common/ShellHelpers.h"
+#include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
@@ -153,8 +154,8 @@ QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool dig
     return edit;
 }
 
-CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place) {
-    auto* button = new CCxTextButton(parent);
+CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place, bool longCaption) {
+    CCxTextButton* button = longCaption ? new CCxLongTextButton(parent) : new CCxTextButton(parent);
     platform::ui::SetDlgCtrlID(button, nId);
     button->SetImages();
     button->SetButtonText(CLanguage::Text(nTextId));

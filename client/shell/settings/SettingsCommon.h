@@ -69,8 +69,9 @@ QComboBox* AddSettingCombo(QWidget* parent, int nId, const QRect& place);
 QCheckBox* AddSettingCheck(QWidget* parent, int nId, const QRect& place);
 // digitsOnly: the edit accepts decimal digits only.
 QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool digitsOnly);
-// A skinned text button with the default look and the caption of text id nTextId.
-CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place);
+// A skinned text button with the default look and the caption of text id nTextId; the long form for captions
+// longer than a word.
+CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place, bool longCaption = false);
 // The settings forms' colour rule: white ground; labels, check boxes and buttons draw no background of their own.
 void ApplySettingColors(QWidget* form);
 // Hides the children of form with these dialog ids.

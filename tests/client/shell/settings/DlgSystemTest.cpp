@@ -5,8 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 #include "SettingsTestSupport.h"
 #include "controls/CxTextButton.h"
@@ -15,7 +19,9 @@
 #include "foundation/VersionsMgr.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "platform/ui/DlgItem.h"
+#include "services/HandOver.h"
 #include "settings/DlgSystem.h"
+#include "settings/SettingsWindows.h"
 
 using settingstest::Pump;
 using shelltest::English;
@@ -93,4 +99,23 @@ TEST_F(DlgSystemTest, RefusedTimesStoreNothing) {
     EXPECT_EQ(tips, std::vector<QString>{English(39023)});
     EXPECT_EQ(g_ConfigLumivoINI.GetSpeedUnit(), 0);
     EXPECT_NE(dialog.result(), IDOK);
+}
+
+TEST_F(DlgSystemTest, HandedOverCallsOpenTheSettingsWindowsModally) {
+    RegisterSettingsWindows();
+    for (const char* target : {"CDlgSystemSet::DoModal", "CDlgSystem::DoModal"}) {
+        QString opened;
+        QTimer::singleShot(100, [&opened] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = modal->objectName();
+                modal->done(IDCANCEL);
+            }
+        });
+        shell::HandOver(target);
+        QTest::qWait(300);
+        EXPECT_EQ(opened, QString::fromLatin1(std::string(target) == "CDlgSystem::DoModal" ? "IDD_DLG_SYSTEM"
+                                                                                           : "IDD_DLG_SYSTEM_SET"))
+            << target;
+        shell::SetHandOverReceiver(target, {});
+    }
 }
