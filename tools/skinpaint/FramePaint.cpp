@@ -264,7 +264,7 @@ QImage LoginMark() {
 
 // A page button of the settings strip: a light tab, the pressed one in the skin's highlight with white text room.
 QImage PageTab(bool over, const FrameColours& c) {
-    QImage image(120, 34, QImage::Format_RGB32);
+    QImage image(150, 34, QImage::Format_RGB32);
     QPainter p(&image);
     QLinearGradient g(0, 0, 0, image.height());
     g.setColorAt(0, over ? c.accent.lighter(125) : QColor(246, 244, 241));

@@ -33,7 +33,7 @@ constexpr int kSystemHeight = 222;
 constexpr int kVideoTop = kSystemTop + kSystemHeight + 8;
 constexpr int kVideoHeight = 316;
 constexpr int kMapTop = kVideoTop + kVideoHeight + 8;
-constexpr int kMapHeight = 100;
+constexpr int kMapHeight = 142;  // with its gap, the 150 pixels the dialog loses without the map module
 constexpr int kSaveTop = kMapTop + kMapHeight + 8;
 constexpr int kHeight = kSaveTop + 30 + 10 + 12;
 

@@ -57,6 +57,7 @@ TEST_F(DlgSystemTest, WithoutTheMapModuleTheMapGroupHidesAndTheDialogIs150Shorte
     const QRect video = Item<QGroupBox>(&dialog, 1043)->geometry();
     const QRect save = Item<CCxTextButton>(&dialog, 1051)->geometry();
     EXPECT_EQ(save.topLeft(), QPoint(video.right() + 1 - 85, video.bottom() + 1 + 5));
+    EXPECT_LE(save.bottom(), dialog.height() - 10) << "Save stays above the bottom bar";
 }
 
 TEST_F(DlgSystemTest, SpeedUnitAloneIsStoredAndPassedOnWithoutRestart) {
