@@ -2,6 +2,7 @@
 
 #include "DevStatusReply.h"
 #include "netcommon/CtrlHeader.h"
+#include "MapTiles.h"
 #include "netcommon/Wire.h"
 
 namespace platsim {
@@ -102,6 +103,8 @@ bool CPlatSim::StartOnce(const Options& options) {
         std::string("/") + kLogoPath, [](const std::string&) { return LogoPng(); }, "image/png");
     m_http->SetPage(
         std::string("/") + kLogoIniPath, [](const std::string&) { return LogoIni(); }, "text/plain; charset=utf-8");
+    m_http->SetPagePrefix(
+        kTilesPrefix, [](const std::string& path, const std::string&) { return MapTilePng(path); }, "image/png");
     m_activity->Start(options.activity);
     if (options.liveVideo && !m_live->Start()) {
         Stop();
