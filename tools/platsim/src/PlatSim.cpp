@@ -1,8 +1,8 @@
 #include "PlatSim.h"
 
 #include "DevStatusReply.h"
-#include "netcommon/CtrlHeader.h"
 #include "MapTiles.h"
+#include "netcommon/CtrlHeader.h"
 #include "netcommon/Wire.h"
 
 namespace platsim {
