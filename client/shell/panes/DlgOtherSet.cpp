@@ -77,7 +77,8 @@ CDlgOtherSet::CDlgOtherSet(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
     // A pane inside the main window, not a window of its own.
     if (parent) setWindowFlags(Qt::Widget);
     resize(kSize);
-    const std::array<std::pair<int, int>, 3> groups = {{{kIdAlarmGroup, 24}, {kIdSystemGroup, 256}, {kIdWebGroup, 488}}};
+    const std::array<std::pair<int, int>, 3> groups = {
+        {{kIdAlarmGroup, 24}, {kIdSystemGroup, 256}, {kIdWebGroup, 488}}};
     for (size_t n = 0; n < groups.size(); ++n) {
         m_groups[n] = new QLabel(this);
         m_groups[n]->setGeometry(groups[n].second, kGroupTop, 200, 20);
@@ -90,6 +91,8 @@ CDlgOtherSet::CDlgOtherSet(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
         connect(button, &QAbstractButton::clicked, this, [this, id = spec.id] { OnCommand(id); });
     }
     Button(kIdFence)->hide();
+    // Made at once: the main window applies the privileges before the pane is first shown.
+    Create();
 }
 
 CDlgOtherSet::~CDlgOtherSet() = default;
@@ -183,7 +186,8 @@ void CDlgOtherSet::ManageRecords(QWidget* mainWindow) {
 }
 
 QString CDlgOtherSet::WebClientPage(const QString& webUrl, bool version2) {
-    return webUrl + (version2 ? QStringLiteral("zelvor/index.html?userSession=") : QStringLiteral("login.html?userSession="));
+    return webUrl +
+           (version2 ? QStringLiteral("zelvor/index.html?userSession=") : QStringLiteral("login.html?userSession="));
 }
 
 QString CDlgOtherSet::OpenWebClient() {

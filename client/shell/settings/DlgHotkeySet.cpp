@@ -17,9 +17,9 @@ constexpr int kRowTop = 48;
 constexpr int kRowStep = 34;
 
 // The five settings windows the keys would open.
-constexpr std::array<int, CDlgHotkeySet::kRows> kRowTexts = {
-    settings::kTextHotkeySystem, settings::kTextHotkeyRecord, settings::kTextHotkeyLinkage,
-    settings::kTextHotkeyShield, settings::kTextHotkeyFuel};
+constexpr std::array<int, CDlgHotkeySet::kRows> kRowTexts = {settings::kTextHotkeySystem, settings::kTextHotkeyRecord,
+                                                             settings::kTextHotkeyLinkage, settings::kTextHotkeyShield,
+                                                             settings::kTextHotkeyFuel};
 
 }  // namespace
 

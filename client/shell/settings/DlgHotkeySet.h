@@ -18,8 +18,8 @@ class CDlgHotkeySet : public CDlgPopupBase {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 405;
-    static constexpr int kIdFirstCheck = 1410;  // 1410-1414
-    static constexpr int kIdFirstCombo = 1052;  // 1052-1056
+    static constexpr int kIdFirstCheck = 1410;   // 1410-1414
+    static constexpr int kIdFirstCombo = 1052;   // 1052-1056
     static constexpr int kIdFirstHotkey = 1542;  // 1542, 1543
     static constexpr int kRows = 5;
 

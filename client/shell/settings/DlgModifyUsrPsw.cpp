@@ -25,8 +25,8 @@ ModifyUsrPswServices& Services() {
 }
 
 QString LengthText(int id) {
-    return FillPlaces(CLanguage::Text(id), {QString::number(CDlgModifyUsrPsw::kMinLength),
-                                            QString::number(CDlgModifyUsrPsw::kMaxLength)});
+    return FillPlaces(CLanguage::Text(id),
+                      {QString::number(CDlgModifyUsrPsw::kMinLength), QString::number(CDlgModifyUsrPsw::kMaxLength)});
 }
 
 bool LengthFits(const QString& text) {
@@ -109,8 +109,7 @@ bool CDlgModifyUsrPsw::OnInitDialog() {
     return true;
 }
 
-QString CDlgModifyUsrPsw::CheckFields(const QString& oldPassword, const QString& newPassword,
-                                      const QString& confirm) {
+QString CDlgModifyUsrPsw::CheckFields(const QString& oldPassword, const QString& newPassword, const QString& confirm) {
     if (oldPassword.isEmpty()) return CLanguage::Text(33045);
     if (newPassword.isEmpty()) return CLanguage::Text(33043);
     if (confirm.isEmpty()) return CLanguage::Text(33044);
@@ -144,7 +143,7 @@ void CDlgModifyUsrPsw::OnOK() {
     if (sent != 0 || !handle) {
         // Not queued: nothing will answer, so the fields take input again.
         EnableInputs(true);
-        ShowMsgTip(FormatResultMessage(sent), MsgTipOk);
+        ShowMsgTip(model::FormatResultMessage(sent), MsgTipOk);
         return;
     }
     m_hCommand = handle;
@@ -178,7 +177,7 @@ void CDlgModifyUsrPsw::OnCmdResult(CmdResultMsg* pMsg) {
         return;
     }
     const QString text = result == kResultPasswordRefused ? CLanguage::Text(10525) + CLanguage::Text(33037)
-                                                          : FormatResultMessage(result);
+                                                          : model::FormatResultMessage(result);
     ShowMsgTip(text, MsgTipOk);
     EnableInputs(true);
 }
