@@ -9,8 +9,10 @@
 
 #include <string>
 
+#include "BusLines.h"
 #include "ControlCommands.h"
 #include "PlatSim.h"
+#include "WebClientPages.h"
 #include "netcommon/Md5.h"
 #include "netcommon/NetRequest.h"
 #include "netcommon/Wire.h"
@@ -94,4 +96,72 @@ TEST(WebPagesTest, ControlCommandsPushOnlyToTheLoggedInUser) {
     EXPECT_EQ(RunControlCommand(sim, "push 7 demo"), "ok");
     for (const char* bad : {"push", "push x demo", "push 7", "version", "version 1 2", "jump 3"})
         EXPECT_EQ(RunControlCommand(sim, bad).rfind("error: ", 0), 0u) << bad;
+}
+
+namespace {
+
+// The user's password change (1/9) in the session's name: the result byte, or -1 without an answer.
+int ChangePassword(unsigned short port, const std::string& session, const std::string& oldPassword,
+                   const std::string& newPassword) {
+    std::vector<uint8_t> body(512, 0);
+    netcommon::WriteText(&body[0], 256, netcommon::PasswordDigest(oldPassword), 255);
+    netcommon::WriteText(&body[256], 256, netcommon::PasswordDigest(newPassword), 255);
+    netcommon::NetRequest request;
+    request.session = session.c_str();
+    request.mainType = 1;
+    request.subType = 9;
+    request.body = body.data();
+    request.bodyLength = static_cast<uint32_t>(body.size());
+    request.replySubType = 10;
+    uint8_t result = 0xFF;
+    std::vector<uint8_t> reply;
+    if (netcommon::NetRequestUdp(request, &result, &reply, "127.0.0.1", port) != 0) return -1;
+    return result;
+}
+
+}  // namespace
+
+TEST(WebPagesTest, PasswordChangeNeedsTheOldPasswordAndHoldsForLaterLogins) {
+    CPlatSim sim;
+    CPlatSim::Options options;
+    options.directory.redirect = false;
+    ASSERT_TRUE(sim.Start(options));
+    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    const std::string session = sim.Directory().ClientSession();
+    const unsigned short port = sim.Directory().UserPort();
+
+    EXPECT_EQ(ChangePassword(port, session, "wrong", "fresh-pass"), CDirectoryServer::kWrongOldPassword);
+    EXPECT_EQ(ChangePassword(port, "not-a-session", "demo", "fresh-pass"), 1);
+    EXPECT_EQ(RunControlCommand(sim, "pwdresult 72"), "ok");
+    EXPECT_EQ(ChangePassword(port, session, "demo", "fresh-pass"), 72);  // on demand: nothing changed
+    EXPECT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+
+    const std::string current = sim.Directory().ClientSession();
+    EXPECT_EQ(ChangePassword(port, current, "demo", "fresh-pass"), 0);
+    EXPECT_NE(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    EXPECT_EQ(Login(sim.Directory().DirPort(), "demo", "fresh-pass"), 0);
+    EXPECT_EQ(Login(sim.Directory().DirPort(), "admin", "admin"), 0);  // other users keep theirs
+}
+
+TEST(WebPagesTest, WebClientOpensOnlyForALiveSessionAndTheLineServiceListsItsNames) {
+    CPlatSim sim;
+    CPlatSim::Options options;
+    options.directory.redirect = false;
+    ASSERT_TRUE(sim.Start(options));
+    const unsigned short port = sim.Http().Port();
+    EXPECT_NE(HttpGet(port, "/login.html?userSession=nobody").find(" 403 "), std::string::npos);
+    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    const std::string session = sim.Directory().ClientSession();
+    for (const char* page : {"/zelvor/index.html", "/login.html"}) {
+        EXPECT_NE(HttpGet(port, std::string(page) + "?userSession=" + session).find("200 OK"), std::string::npos)
+            << page;
+        EXPECT_NE(HttpGet(port, std::string(page) + "?userSession=").find(" 403 "), std::string::npos) << page;
+    }
+    EXPECT_EQ(QueryValue("a=1&userSession=S&b=2", "userSession"), "S");
+    EXPECT_EQ(QueryValue("xuserSession=S", "userSession"), "");
+
+    const std::string starts = HttpGet(port, "/line/startpoints");
+    EXPECT_NE(starts.find("text/plain"), std::string::npos);
+    EXPECT_NE(starts.find("\r\n\r\n" + LineStartPoints()), std::string::npos);
+    EXPECT_NE(HttpGet(port, "/line/vehicletypes").find(LineVehicleTypes()), std::string::npos);
 }

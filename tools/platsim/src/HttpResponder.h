@@ -37,6 +37,9 @@ public:
     // part after '?', possibly empty) and returns the content (HTML unless another type is given).
     using Page = std::function<std::string(const std::string& query)>;
     void SetPage(const std::string& path, Page page, std::string contentType = "text/html; charset=utf-8");
+    // A page served only to the queries the guard admits; others get 403.
+    using Guard = std::function<bool(const std::string& query)>;
+    void SetGuardedPage(const std::string& path, Page page, Guard guard);
     // The complete requests received so far.
     std::vector<std::string> Requests() const;
 
@@ -52,6 +55,7 @@ private:
     struct Served {
         Page page;
         std::string contentType;
+        Guard guard;  // none: every query
     };
     std::map<std::string, Served> m_pages;
 };
