@@ -38,6 +38,7 @@
 #include "frame/KestovaDlg.h"
 #include "settings/DialogReceivers.h"
 #include "services/SvrConfig.h"
+#include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
@@ -107,6 +108,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::InstallWindowLayer();
     controls::InstallControls();
+    RegisterSettingsWindows();
 
     CTarnvikApp app;
     QString error;
