@@ -10,7 +10,7 @@ namespace skinpaint {
 
 namespace {
 
-constexpr QSize kTile(96, 100);
+constexpr QSize kTile(132, 100);
 constexpr QPointF kIconCentre(48, 36);
 
 void Bell(QPainter& p, const QColor& colour) {
@@ -76,6 +76,8 @@ QImage Tile(const QString& name, const QColor& accent, bool pressed) {
     p.setPen(QPen(pressed ? accent : QColor(196, 204, 214), 1.5));
     p.drawPath(shape);
     const QColor icon = pressed ? accent.darker(140) : accent;
+    // The icons are drawn on a 96-pixel-wide grid, centred in the tile.
+    p.translate((kTile.width() - 96) / 2.0, 0);
     if (name.contains(QLatin1String("dis_alarm"))) {
         Bell(p, icon);
         p.setPen(QPen(QColor(210, 50, 50), 4, Qt::SolidLine, Qt::RoundCap));

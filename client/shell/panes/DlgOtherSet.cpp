@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr QSize kSize(600, 220);
+constexpr QSize kSize(796, 220);
 constexpr int kGroupTop = 42;
 constexpr int kButtonTop = 66;
 constexpr int kSessionBytes = 64;
@@ -42,11 +42,11 @@ struct ButtonSpec {
 // The buttons in the template's order; 1008 is hidden unless the bit-11 build shows it.
 constexpr std::array<ButtonSpec, 6> kButtons = {{
     {CDlgOtherSet::kIdAlarmSetup, 30001, "dlg_other_btn_alarm.jpg", "dlg_other_btn_alarm_over.jpg", 24},
-    {CDlgOtherSet::kIdAlarmShield, 69000, "dlg_other_btn_dis_alarm.jpg", "dlg_other_btn_dis_alarm_over.jpg", 130},
-    {CDlgOtherSet::kIdSystem, 39001, "dlg_other_btn_sys.jpg", "dlg_other_btn_sys_over.jpg", 256},
-    {CDlgOtherSet::kIdRecords, 33035, "dlg_other_btn_record.jpg", "dlg_other_btn_record_over.jpg", 362},
-    {CDlgOtherSet::kIdWebClient, 69317, "dlg_other_btn_web_client.jpg", "dlg_other_btn_web_client_over.jpg", 488},
-    {CDlgOtherSet::kIdFence, 70215, "dlg_other_btn_record.jpg", "dlg_other_btn_record_over.jpg", 362},
+    {CDlgOtherSet::kIdAlarmShield, 69000, "dlg_other_btn_dis_alarm.jpg", "dlg_other_btn_dis_alarm_over.jpg", 166},
+    {CDlgOtherSet::kIdSystem, 39001, "dlg_other_btn_sys.jpg", "dlg_other_btn_sys_over.jpg", 332},
+    {CDlgOtherSet::kIdRecords, 33035, "dlg_other_btn_record.jpg", "dlg_other_btn_record_over.jpg", 474},
+    {CDlgOtherSet::kIdWebClient, 69317, "dlg_other_btn_web_client.jpg", "dlg_other_btn_web_client_over.jpg", 640},
+    {CDlgOtherSet::kIdFence, 70215, "dlg_other_btn_record.jpg", "dlg_other_btn_record_over.jpg", 474},
 }};
 
 constexpr std::array<std::pair<int, int>, 4> kPrivileges = {{
@@ -78,7 +78,7 @@ CDlgOtherSet::CDlgOtherSet(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
     if (parent) setWindowFlags(Qt::Widget);
     resize(kSize);
     const std::array<std::pair<int, int>, 3> groups = {
-        {{kIdAlarmGroup, 24}, {kIdSystemGroup, 256}, {kIdWebGroup, 488}}};
+        {{kIdAlarmGroup, 24}, {kIdSystemGroup, 332}, {kIdWebGroup, 640}}};
     for (size_t n = 0; n < groups.size(); ++n) {
         m_groups[n] = new QLabel(this);
         m_groups[n]->setGeometry(groups[n].second, kGroupTop, 200, 20);
