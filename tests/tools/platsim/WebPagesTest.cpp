@@ -165,3 +165,31 @@ TEST(WebPagesTest, WebClientOpensOnlyForALiveSessionAndTheLineServiceListsItsNam
     EXPECT_NE(starts.find("\r\n\r\n" + LineStartPoints()), std::string::npos);
     EXPECT_NE(HttpGet(port, "/line/vehicletypes").find(LineVehicleTypes()), std::string::npos);
 }
+
+TEST(WebPagesTest, BusLineQueriesAnswerLineRecordsAndTasks) {
+    const CFleet fleet = CFleet::Demo();
+    std::vector<uint8_t> body(1036, 0);
+    netcommon::WriteU32(&body[4], 2);
+    netcommon::WriteText(&body[8], 1024, "0,0", 1023);
+    const auto lines = AnswerBusLineQuery(fleet, body);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 3u);
+    EXPECT_EQ(netcommon::ReadU32((*lines)[0].bytes.data()), 2u);
+    EXPECT_EQ((*lines)[1].bytes.size(), kLineRecordSize);
+    EXPECT_EQ(netcommon::ReadText(&(*lines)[1].bytes[4], 64), "Line 7");
+
+    netcommon::WriteU32(&body[4], 1);
+    netcommon::WriteText(&body[8], 1024, "0,0,,,9", 1023);
+    const auto tasks = AnswerBusLineQuery(fleet, body);
+    ASSERT_TRUE(tasks);
+    ASSERT_EQ(tasks->size(), 4u);
+    const std::vector<uint8_t>& last = tasks->back().bytes;
+    ASSERT_EQ(last.size(), kTaskRecordSize);
+    EXPECT_EQ(netcommon::ReadText(&last[4], 40), "Line 12");
+    EXPECT_EQ(netcommon::ReadText(&last[84], 40), kUnknownTaskDevice);
+    EXPECT_EQ(netcommon::ReadText(&last[640], 64), "Harbour Gate");
+
+    netcommon::WriteText(&body[8], 1024, "0,0,,,5", 1023);
+    EXPECT_FALSE(AnswerBusLineQuery(fleet, body));
+    EXPECT_FALSE(AnswerBusLineQuery(fleet, std::span<const uint8_t>(body.data(), 100)));
+}

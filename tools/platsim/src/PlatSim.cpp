@@ -32,6 +32,8 @@ CPlatSim::CPlatSim(CFleet fleet)
         return m_directory->ChangePassword(session, netcommon::ReadText(request.data(), kDigestSize),
                                            netcommon::ReadText(request.data() + kDigestSize, kDigestSize));
     });
+    // The bus-line build's variant and task queries.
+    m_userData->SetQueryAnswer(20, [this](std::span<const uint8_t> body) { return AnswerBusLineQuery(m_fleet, body); });
     // A device's status is answered from what the fleet says of it; the request starts with its IDNO.
     m_commands->SetBodyBuilder(2, 11, [this](std::span<const uint8_t> request) {
         constexpr size_t kDevIdSize = 32;
