@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 #include "settings/DialogTexts.h"
@@ -60,8 +61,7 @@ bool CDlgHotkeySet::OnInitDialog() {
     m_ok->SetButtonText(CLanguage::Text(10001));
     m_cancel->SetImages();
     m_cancel->SetButtonText(CLanguage::Text(10003));
-    const int buttonsWidth = m_ok->width() + 12 + m_cancel->width();
-    m_ok->move((width() - buttonsWidth) / 2, height() - 10 - 12 - m_ok->height());
-    m_cancel->move(m_ok->x() + m_ok->width() + 12, m_ok->y());
+    // Centred above the bottom bar.
+    AlignButtonRow(this, 2, 1, 22, 12, 0, {m_ok, m_cancel});
     return true;
 }

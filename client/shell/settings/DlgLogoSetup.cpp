@@ -12,6 +12,7 @@
 #include "common/FileChooser.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
 #include "controls/ImgBase.h"
 #include "controls/PicZoomCtrl.h"
 #include "foundation/ConfigSystemName.h"
@@ -123,9 +124,8 @@ bool CDlgLogoSetup::OnInitDialog() {
     m_cancel->SetButtonText(CLanguage::Text(10003));
     m_chooseLogin->move(462, 262);
     m_chooseLogo->move(462, 390);
-    const int buttonsWidth = m_ok->width() + 12 + m_cancel->width();
-    m_ok->move((width() - buttonsWidth) / 2, height() - 10 - 12 - m_ok->height());
-    m_cancel->move(m_ok->x() + m_ok->width() + 12, m_ok->y());
+    // Centred above the bottom bar.
+    AlignButtonRow(this, 2, 1, 22, 12, 0, {m_ok, m_cancel});
 
     // The logo stays unless the operator clears its path.
     if (QFile::exists(m_clientLogo)) m_logoPath->setText(m_clientLogo);

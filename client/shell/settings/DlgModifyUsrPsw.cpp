@@ -5,6 +5,7 @@
 
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
 #include "foundation/Language.h"
 #include "model/GpsText.h"
 #include "platform/CodePage.h"
@@ -103,9 +104,8 @@ bool CDlgModifyUsrPsw::OnInitDialog() {
     m_ok->SetButtonText(CLanguage::Text(10001));
     m_cancel->SetImages();
     m_cancel->SetButtonText(CLanguage::Text(10003));
-    const int buttonsWidth = m_ok->width() + 12 + m_cancel->width();
-    m_ok->move((width() - buttonsWidth) / 2, height() - 10 - 12 - m_ok->height());
-    m_cancel->move(m_ok->x() + m_ok->width() + 12, m_ok->y());
+    // Centred above the bottom bar.
+    AlignButtonRow(this, 2, 1, 22, 12, 0, {m_ok, m_cancel});
     return true;
 }
 
