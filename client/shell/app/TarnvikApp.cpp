@@ -36,7 +36,6 @@
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
-#include "settings/DialogReceivers.h"
 #include "services/SvrConfig.h"
 #include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
@@ -200,7 +199,6 @@ BOOL CTarnvikApp::InitInstance() {
     if (g_VersionsMgr.IsClientBit15()) g_PluginHttpEntity.LoadFromProgramFolder();
     // The login runs on this thread (CMyWinThread), once the main window waits for it.
     LogStep(8);
-    settings::InstallDialogReceivers();
 
     model::LoaderServices services;
     services.setServerConfig = [](uint32_t word) { g_SvrConfig.Set(word); };

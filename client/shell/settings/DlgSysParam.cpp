@@ -52,9 +52,9 @@ CDlgSysParam::CDlgSysParam() : CSysPageBase(kDialogId, "IDD_DLG_SYS_PARAM") {
     m_ioEnable = AddSettingCheck(this, kIdIoEnable, Field(6, kFieldX + 210, 200));
     m_showCity = AddSettingCheck(this, kIdShowCity, Field(7, kLabelX, 220));
     m_allOnline = AddSettingCheck(this, kIdAllOnline, Field(7, kFieldX + 150, 220));
-    m_password = AddSettingButton(this, kIdPassword, 33042, QPoint(kLabelX, RowY(8)));
-    m_fuel = AddSettingButton(this, kIdFuel, 27086, QPoint(kLabelX + m_password->width() + 12, RowY(8)));
-    m_about = AddSettingButton(this, kIdAbout, 33020, QPoint(m_fuel->x() + m_fuel->width() + 12, RowY(8)));
+    m_password = AddSettingButton(this, kIdPassword, 33042, QPoint(kLabelX, RowY(8)), true);
+    m_fuel = AddSettingButton(this, kIdFuel, 27086, QPoint(kLabelX + m_password->width() + 12, RowY(8)), true);
+    m_about = AddSettingButton(this, kIdAbout, 33020, QPoint(m_fuel->x() + m_fuel->width() + 12, RowY(8)), true);
 
     connect(m_browse, &QAbstractButton::clicked, this, [this] { BrowseCaptureFolder(); });
     connect(m_ioEnable, &QAbstractButton::clicked, this, [this] { m_ioName->setEnabled(m_ioEnable->isChecked()); });

@@ -25,7 +25,7 @@ CDlgSystemSetMax::CDlgSystemSetMax(QWidget* parent) : CShellPane(kDialogId, "IDD
     target->SetHandler(WM_SYSPAGE_SELECT, [this](WPARAM wParam, LPARAM) -> LRESULT {
         const int key = static_cast<int>(wParam);
         ShowPage(key);
-        if (key == kOilPageKey && parentWidget() != nullptr)
+        if (key == kOilPageKey && m_pages.count(kOilPageKey) != 0 && parentWidget() != nullptr)
             SendMessage(platform::ui::HwndOf(parentWidget()), WM_SYSPAGE_OIL_SHOWN, 0, 0);
         return 0;
     });

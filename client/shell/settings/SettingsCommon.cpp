@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "common/ShellHelpers.h"
+#include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
@@ -67,8 +68,9 @@ std::vector<SettingChoice> IdleExitChoices() {
 std::vector<SettingChoice> MapTypeChoices(bool mapTypeFile, bool withSeven) {
     std::vector<SettingChoice> choices;
     if (mapTypeFile) {
+        // A missing or empty file still reads as one type without a caption: no choice to offer.
         for (const MapTypeEntry& entry : g_ConfigLumivoINI.LoadMapTypes())
-            choices.push_back({entry.caption, entry.nValue});
+            if (!entry.caption.isEmpty()) choices.push_back({entry.caption, entry.nValue});
         if (!choices.empty()) return choices;
     }
     choices = {{CLanguage::Text(39506), 0}, {CLanguage::Text(39507), 1}, {CLanguage::Text(39521), 3}};
@@ -152,8 +154,8 @@ QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool dig
     return edit;
 }
 
-CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place) {
-    auto* button = new CCxTextButton(parent);
+CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place, bool longCaption) {
+    CCxTextButton* button = longCaption ? new CCxLongTextButton(parent) : new CCxTextButton(parent);
     platform::ui::SetDlgCtrlID(button, nId);
     button->SetImages();
     button->SetButtonText(CLanguage::Text(nTextId));

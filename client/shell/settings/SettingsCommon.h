@@ -38,7 +38,7 @@ void SelectCloseTime(QComboBox* box, int nSeconds);
 // Exit after idle time: never (39040, 0), then 39039 with 10, 15, 30, 45 and 60 minutes.
 std::vector<SettingChoice> IdleExitChoices();
 
-// The map types of the settings: the user's MapType.ini when it lists any (mapTypeFile), else 39506 (0),
+// The map types of the settings: the user's MapType.ini when it lists any with a caption (mapTypeFile), else 39506 (0),
 // 39507 (1), 39521 (3) and with feature bit 10 either 39525 (4, sub-bit 0) or 39523 (5), 39524 (6) and, when
 // withSeven, 39526 (7).
 std::vector<SettingChoice> MapTypeChoices(bool mapTypeFile, bool withSeven);
@@ -69,8 +69,9 @@ QComboBox* AddSettingCombo(QWidget* parent, int nId, const QRect& place);
 QCheckBox* AddSettingCheck(QWidget* parent, int nId, const QRect& place);
 // digitsOnly: the edit accepts decimal digits only.
 QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool digitsOnly);
-// A skinned text button with the default look and the caption of text id nTextId.
-CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place);
+// A skinned text button with the default look and the caption of text id nTextId; the long form for captions
+// longer than a word.
+CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place, bool longCaption = false);
 // The settings forms' colour rule: white ground; labels, check boxes and buttons draw no background of their own.
 void ApplySettingColors(QWidget* form);
 // Hides the children of form with these dialog ids.
