@@ -11,7 +11,6 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
-#include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/ShellMessages.h"
 #include "settings/SettingsCommon.h"
@@ -82,16 +81,8 @@ void CDlgSysParam::OnInitDialog() {
         g_ConfigLumivoINI.SetShowCity(0);
     }
 
-    QStringList names;
-    int current = 0;
-    g_LangMgr.GetLanguageNames(names, current);
-    m_language->addItems(names);
-    m_language->setCurrentIndex(current);
-    m_nInitialLanguage = m_language->currentIndex();
-    QStringList styles;
-    g_UIManager.FillStyleCombo(styles);
-    m_skin->addItems(styles);
-    m_skin->setCurrentIndex(g_ConfigLumivoINI.GetUIStyle() - 1);
+    m_nInitialLanguage = FillLanguageCombo(m_language);
+    FillSkinCombo(m_skin);
 
     m_strCapturePath = g_ConfigLumivoINI.GetCapturePath();
     if (g_VersionsMgr.IsClientBit0()) HideItems(this, {1063, kIdLostTime, 1476});

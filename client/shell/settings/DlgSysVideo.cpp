@@ -103,11 +103,7 @@ void CDlgSysVideo::OnInitDialog() {
     m_highest->insertItem(0, m_strHighestText);
     m_highest->setCurrentIndex(0);
 
-    const int maxSec = g_ConfigLumivoINI.GetDelayMaxSec();
-    const int minSec = g_ConfigLumivoINI.GetDelayMinSec();
-    m_bufferMax->setText(QString::number(maxSec >= 2 && maxSec <= 20 ? maxSec : 20));
-    m_bufferMin->setText(QString::number(minSec >= 2 && minSec <= 20 ? minSec : 2));
-    m_polling->setText(QString::number(g_ConfigLumivoINI.GetPolling()));
+    ShowVideoTimes(m_bufferMin, m_bufferMax, m_polling);
 
     for (QComboBox* box : {m_voiceClose, m_videoClose, m_videoAutoClose}) {
         FillCloseTimeList(box);
@@ -130,46 +126,15 @@ void CDlgSysVideo::OnHighestCountDropDown() {
     m_highest->setCurrentIndex(m_highest->findText(m_strHighestText, Qt::MatchExactly));
 }
 
-namespace {
-
-// A decimal number within [low, high] in the edit; else the edit takes the focus.
-bool CheckRange(QLineEdit* edit, int low, int high, int* value) {
-    bool ok = false;
-    const int n = edit->text().trimmed().toInt(&ok);
-    if (ok && n >= low && n <= high) {
-        *value = n;
-        return true;
-    }
-    edit->setFocus();
-    return false;
-}
-
-}  // namespace
-
 void CDlgSysVideo::Save() {
     g_ConfigLumivoINI.SetCntMode(m_connectMode->currentData().toInt());
     g_ConfigLumivoINI.SetDragMainStream(std::max(0, m_stream->currentIndex()));
 
-    const QString bufferRange = FillPlaces(CLanguage::Text(39022), {QStringLiteral("2"), QStringLiteral("20")});
-    int minSec = 0;
-    int maxSec = 0;
-    if (m_bufferMin->text().trimmed().isEmpty() || m_bufferMax->text().trimmed().isEmpty() ||
-        !CheckRange(m_bufferMin, 2, 20, &minSec) || !CheckRange(m_bufferMax, 2, 20, &maxSec)) {
-        ShowMsgTip(bufferRange, MsgTipOk);
-        return;
-    }
-    if (maxSec <= minSec) {
-        ShowMsgTipById(39023, MsgTipOk);
-        return;
-    }
-    int polling = 0;
-    if (!CheckRange(m_polling, 20, 300, &polling)) {
-        ShowMsgTip(FillPlaces(CLanguage::Text(39038), {QStringLiteral("20"), QStringLiteral("300")}), MsgTipOk);
-        return;
-    }
-    g_ConfigLumivoINI.SetDelayMinSec(minSec);
-    g_ConfigLumivoINI.SetDelayMaxSec(maxSec);
-    g_ConfigLumivoINI.SetPolling(polling);
+    VideoTimes times;
+    if (!ReadVideoTimes(m_bufferMin, m_bufferMax, m_polling, &times)) return;
+    g_ConfigLumivoINI.SetDelayMinSec(times.nMinSec);
+    g_ConfigLumivoINI.SetDelayMaxSec(times.nMaxSec);
+    g_ConfigLumivoINI.SetPolling(times.nPollingSec);
     g_ConfigLumivoINI.SetVoiceClose(SelectedValueOr(m_voiceClose, g_ConfigLumivoINI.GetVoiceClose()));
     const int videoClose = SelectedValueOr(m_videoClose, g_ConfigLumivoINI.GetVideoClose());
     if (videoClose != g_ConfigLumivoINI.GetVideoClose()) ResetPreviewIdleTime();

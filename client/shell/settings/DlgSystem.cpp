@@ -15,7 +15,6 @@
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
-#include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/ShellMessages.h"
 #include "platform/ui/DlgItem.h"
@@ -148,16 +147,8 @@ bool CDlgSystem::OnInitDialog() {
 
     m_autoLogin->setChecked(g_ConfigLumivoINI.GetAutoLogin() != 0);
     m_allOnline->setChecked(g_ConfigLumivoINI.GetSelectAllOnline() != 0);
-    QStringList names;
-    int current = 0;
-    g_LangMgr.GetLanguageNames(names, current);
-    m_language->addItems(names);
-    m_language->setCurrentIndex(current);
-    m_nInitialLanguage = m_language->currentIndex();
-    QStringList styles;
-    g_UIManager.FillStyleCombo(styles);
-    m_skin->addItems(styles);
-    m_skin->setCurrentIndex(g_ConfigLumivoINI.GetUIStyle() - 1);
+    m_nInitialLanguage = FillLanguageCombo(m_language);
+    FillSkinCombo(m_skin);
     m_view64->setChecked(g_ConfigLumivoINI.GetView64() != 0);
 
     FillChoices(m_connectMode, {{CLanguage::Text(39517), 0}, {CLanguage::Text(39518), 1}});
@@ -176,11 +167,7 @@ bool CDlgSystem::OnInitDialog() {
     m_strDownloadPath = g_ConfigLumivoINI.GetDownloadPath();
     m_capturePath->setText(g_ConfigLumivoINI.GetCapturePath());
 
-    const int maxSec = g_ConfigLumivoINI.GetDelayMaxSec();
-    const int minSec = g_ConfigLumivoINI.GetDelayMinSec();
-    m_bufferMax->setText(QString::number(maxSec >= 2 && maxSec <= 20 ? maxSec : 20));
-    m_bufferMin->setText(QString::number(minSec >= 2 && minSec <= 20 ? minSec : 2));
-    m_polling->setText(QString::number(g_ConfigLumivoINI.GetPolling()));
+    ShowVideoTimes(m_bufferMin, m_bufferMax, m_polling);
     m_rgb16->setChecked(g_ConfigLumivoINI.GetDDrawRGB16() != 0);
 
     m_stream->addItems({CLanguage::Text(16055), CLanguage::Text(16054)});
@@ -221,31 +208,8 @@ void CDlgSystem::BrowseCaptureFolder() {
 }
 
 void CDlgSystem::Save() {
-    const QString bufferRange = FillPlaces(CLanguage::Text(39022), {QStringLiteral("2"), QStringLiteral("20")});
-    bool minOk = false;
-    bool maxOk = false;
-    const int minSec = m_bufferMin->text().trimmed().toInt(&minOk);
-    const int maxSec = m_bufferMax->text().trimmed().toInt(&maxOk);
-    if (!minOk || minSec < 2 || minSec > 20) {
-        m_bufferMin->setFocus();
-        ShowMsgTip(bufferRange, MsgTipOk);
-        return;
-    }
-    if (!maxOk || maxSec < 2 || maxSec > 20) {
-        m_bufferMax->setFocus();
-        ShowMsgTip(bufferRange, MsgTipOk);
-        return;
-    }
-    if (maxSec <= minSec) {
-        ShowMsgTipById(39023, MsgTipOk);
-        return;
-    }
-    bool pollingOk = false;
-    const int polling = m_polling->text().trimmed().toInt(&pollingOk);
-    if (!pollingOk || polling < 20 || polling > 300) {
-        ShowMsgTip(FillPlaces(CLanguage::Text(39038), {QStringLiteral("20"), QStringLiteral("300")}), MsgTipOk);
-        return;
-    }
+    VideoTimes times;
+    if (!ReadVideoTimes(m_bufferMin, m_bufferMax, m_polling, &times)) return;
 
     g_ConfigLumivoINI.SetAutoLogin(CheckedValue(m_autoLogin));
     g_ConfigLumivoINI.SetSelectAllOnline(CheckedValue(m_allOnline));
@@ -253,10 +217,10 @@ void CDlgSystem::Save() {
     g_ConfigLumivoINI.SetDownloadPath(m_strDownloadPath);
     g_ConfigLumivoINI.SetCapturePath(m_capturePath->text());
     g_ConfigLumivoINI.SetGpsFix(CheckedValue(m_gpsFix));
-    g_ConfigLumivoINI.SetDelayMinSec(minSec);
-    g_ConfigLumivoINI.SetDelayMaxSec(maxSec);
+    g_ConfigLumivoINI.SetDelayMinSec(times.nMinSec);
+    g_ConfigLumivoINI.SetDelayMaxSec(times.nMaxSec);
     g_ConfigLumivoINI.SetDDrawRGB16(CheckedValue(m_rgb16));
-    g_ConfigLumivoINI.SetPolling(polling);
+    g_ConfigLumivoINI.SetPolling(times.nPollingSec);
     g_ConfigLumivoINI.SetDragMainStream(std::max(0, m_stream->currentIndex()));
     const int unit = SelectedValueOr(m_speedUnit, g_ConfigLumivoINI.GetSpeedUnit());
     g_ConfigLumivoINI.SetSpeedUnit(unit);

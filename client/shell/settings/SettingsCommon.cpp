@@ -10,7 +10,9 @@
 #include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/LangMgr.h"
 #include "foundation/Language.h"
+#include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
@@ -88,6 +90,62 @@ std::vector<SettingChoice> MapTypeChoices(bool mapTypeFile, bool withSeven) {
 
 std::vector<SettingChoice> SpeedUnitChoices() {
     return {{CLanguage::Text(39033), 0}, {CLanguage::Text(39034), 1}, {CLanguage::Text(39055), 2}};
+}
+
+int FillLanguageCombo(QComboBox* box) {
+    QStringList names;
+    int current = 0;
+    g_LangMgr.GetLanguageNames(names, current);
+    box->addItems(names);
+    box->setCurrentIndex(current);
+    return box->currentIndex();
+}
+
+void FillSkinCombo(QComboBox* box) {
+    QStringList styles;
+    g_UIManager.FillStyleCombo(styles);
+    box->addItems(styles);
+    box->setCurrentIndex(g_ConfigLumivoINI.GetUIStyle() - 1);
+}
+
+void ShowVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEdit) {
+    const int maxSec = g_ConfigLumivoINI.GetDelayMaxSec();
+    const int minSec = g_ConfigLumivoINI.GetDelayMinSec();
+    maxEdit->setText(QString::number(maxSec >= 2 && maxSec <= 20 ? maxSec : 20));
+    minEdit->setText(QString::number(minSec >= 2 && minSec <= 20 ? minSec : 2));
+    pollingEdit->setText(QString::number(g_ConfigLumivoINI.GetPolling()));
+}
+
+namespace {
+
+// A decimal number within [low, high] in the edit.
+bool ReadNumber(const QLineEdit* edit, int low, int high, int* value) {
+    bool ok = false;
+    const int n = edit->text().trimmed().toInt(&ok);
+    if (!ok || n < low || n > high) return false;
+    *value = n;
+    return true;
+}
+
+}  // namespace
+
+bool ReadVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEdit, VideoTimes* times) {
+    for (auto [edit, value] : {std::pair{minEdit, &times->nMinSec}, std::pair{maxEdit, &times->nMaxSec}}) {
+        if (!ReadNumber(edit, 2, 20, value)) {
+            edit->setFocus();
+            ShowMsgTip(FillPlaces(CLanguage::Text(39022), {QStringLiteral("2"), QStringLiteral("20")}), MsgTipOk);
+            return false;
+        }
+    }
+    if (times->nMaxSec <= times->nMinSec) {
+        ShowMsgTipById(39023, MsgTipOk);
+        return false;
+    }
+    if (!ReadNumber(pollingEdit, 20, 300, &times->nPollingSec)) {
+        ShowMsgTip(FillPlaces(CLanguage::Text(39038), {QStringLiteral("20"), QStringLiteral("300")}), MsgTipOk);
+        return false;
+    }
+    return true;
 }
 
 bool AskRestart() {

@@ -14,7 +14,12 @@
 
 #include "platform/WinTypes.h"
 
+class CCxTextButton;
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
 
 // One choice of a drop list: its caption and the value it stands for.
 struct SettingChoice {
@@ -45,6 +50,24 @@ std::vector<SettingChoice> MapTypeChoices(bool mapTypeFile, bool withSeven);
 // Speed units 39033 (0 km/h), 39034 (1 mph), 39055 (2 knots).
 std::vector<SettingChoice> SpeedUnitChoices();
 
+// The language names with the current language selected; the selected index.
+int FillLanguageCombo(QComboBox* box);
+// The skin names with the stored style (UI_STYLE, 1-based) selected.
+void FillSkinCombo(QComboBox* box);
+
+// Buffer and polling times, seconds.
+struct VideoTimes {
+    int nMinSec = 0;
+    int nMaxSec = 0;
+    int nPollingSec = 0;
+};
+// The stored times into their edits; a buffer maximum outside 2..20 shows as 20, a minimum as 2.
+void ShowVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEdit);
+// The edits' times when both buffer times are decimal numbers in 2..20 with the maximum above the minimum and the
+// polling time lies in 20..300; otherwise the tip of the first failing check (39022 with 2 and 20, 39023, 39038
+// with 20 and 300), a bad buffer edit takes the focus, and false.
+bool ReadVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEdit, VideoTimes* times);
+
 // Asks 39013 (a one-button tip). Confirmed (IDOK, also by Enter or Esc): the restart request is set and WM_CLOSE
 // is posted to the main window; true.
 bool AskRestart();
@@ -56,12 +79,6 @@ void PassSpeedUnit(int nUnit);
 void ResetPreviewIdleTime();
 // The main window re-applies the stream mode, the picture aspect and the buffer times, in that order.
 void ReapplyVideoSettings();
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QWidget;
-class CCxTextButton;
 
 // Controls of the settings forms, made as children of parent with a dialog id and a place.
 QLabel* AddSettingLabel(QWidget* parent, int nId, const QRect& place);
