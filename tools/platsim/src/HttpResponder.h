@@ -42,6 +42,9 @@ public:
     // content, or nothing for a 404 answer.
     using PrefixPage = std::function<std::optional<std::string>(const std::string& path, const std::string& query)>;
     void SetPagePrefix(const std::string& prefix, PrefixPage page, std::string contentType);
+    // A page served only to the queries the guard admits; others get 403.
+    using Guard = std::function<bool(const std::string& query)>;
+    void SetGuardedPage(const std::string& path, Page page, Guard guard);
     // The complete requests received so far.
     std::vector<std::string> Requests() const;
 
@@ -57,6 +60,7 @@ private:
     struct Served {
         Page page;
         std::string contentType;
+        Guard guard;  // none: every query
     };
     std::map<std::string, Served> m_pages;
     struct ServedPrefix {
