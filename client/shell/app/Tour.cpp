@@ -231,10 +231,9 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                                return tip;
                            },
                            150,
-                           [](QWidget* tip) {
-                               tip->hide();
-                               tip->deleteLater();
-                           }});
+                           // Deleted at once: the tour runs inside nested event loops, where a deferred delete
+                           // waits until the tour ends and the countdown would run out and end the session.
+                           [](QWidget* tip) { delete tip; }});
     }
     entries.push_back({QStringLiteral("about_box"),
                        [app]() -> QWidget* {
