@@ -37,6 +37,7 @@
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 #include "services/SvrConfig.h"
+#include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
 #include "panes/DlgPaneDev.h"
 #include "platform/ui/Window.h"
@@ -110,6 +111,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::InstallWindowLayer();
     controls::InstallControls();
+    RegisterSettingsWindows();
 
     CTarnvikApp app;
     QString error;
