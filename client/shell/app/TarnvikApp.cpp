@@ -232,17 +232,18 @@ void CTarnvikApp::RunMainWindow() {
         ShutDownLibraries();
         m_pMainWnd = nullptr;
     }
+    // The cells have closed their streams with the main window; whatever is left closes before the media
+    // library stops.
+    g_VideoDataRecv.Clear();
+    if (const auto& stop = shell::Libs().streamoraUnInitialize) stop();
 }
 
 void CTarnvikApp::ShutDownLibraries() {
     const shell::AppLibraries& libs = shell::Libs();
-    // Every live stream closes before the media library stops.
-    g_VideoDataRecv.Clear();
     libs.archivraUnInitialize();
     libs.mapUnInitialize();
     libs.mcStopWork();
     libs.linkaraUnInitialize();
-    if (libs.streamoraUnInitialize) libs.streamoraUnInitialize();
     CLanguage::ReleaseInstance();
 }
 
