@@ -21,6 +21,8 @@
 #include "frame/FrameSkinImages.h"
 #include "FramePaint.h"
 #include "LoginImages.h"
+#include "OtherSetImages.h"
+#include "panes/OtherSetSkinImages.h"
 #include "PickerImages.h"
 #include "pickers/PickerSkinImages.h"
 #include "TreeImages.h"
@@ -238,6 +240,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : devtree::PickerSkinImageNames()) {
         const QImage image = skinpaint::PaintPickerImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : shell::OtherSetSkinImageNames()) {
+        const QImage image = skinpaint::PaintOtherSetImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;
