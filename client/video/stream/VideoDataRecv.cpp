@@ -61,6 +61,11 @@ int CVideoDataRecv::GetFlowRate(int nVehicleId, int nChannel, int nStreamType, i
     return 1;
 }
 
+void CVideoDataRecv::DetachView(int nVehicleId, int nChannel, int nStreamType, HWND window) {
+    CAutoLock lock(&m_lock);
+    if (CPVDataRecv* stream = Find(nVehicleId, nChannel, nStreamType)) stream->DetachView(window);
+}
+
 void CVideoDataRecv::Clear() {
     CAutoLock lock(&m_lock);
     for (auto& [key, stream] : m_streams) delete stream;
@@ -70,6 +75,13 @@ void CVideoDataRecv::Clear() {
 void CVideoDataRecv::RemoveKey(const QString& key) {
     CAutoLock lock(&m_lock);
     m_streams.erase(key);
+}
+
+int CVideoDataRecv::GetDecoderCount() const {
+    CAutoLock lock(&m_lock);
+    int count = 0;
+    for (const auto& [key, stream] : m_streams) count += stream->GetViewCount() > 0 ? 1 : 0;
+    return count;
 }
 
 int CVideoDataRecv::GetStreamCount() const {
