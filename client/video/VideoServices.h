@@ -60,6 +60,8 @@ struct VideoServices {
     // ---- the program
     // The device tree pane's window, target of WM_STREAM_STATE; null when there is none.
     std::function<HWND()> devTreePane;
+    // The event pane's window, target of WM_EVENT_RECORD; unset: the main window's event pane.
+    std::function<HWND()> eventPane;
     // The members of the named polling group whose devices exist and are online now, in group order.
     std::function<std::vector<PollingEntry>(const QString& groupName)> collectOnlineMembers;
 };

@@ -48,6 +48,8 @@
 #include "platform/Profile.h"
 #include "platform/Time.h"
 #include "platform/ui/Window.h"
+#include "video/record/VideoRecord.h"
+#include "video/snapshot/DownSnapshot.h"
 
 namespace {
 
@@ -106,6 +108,8 @@ int CTarnvikApp::Main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::InstallWindowLayer();
     controls::InstallControls();
+    CVideoRecord::InstallLocalRecordServices();
+    CDownSnapshot::InstallSnapshotJobs();
 
     CTarnvikApp app;
     QString error;
@@ -230,6 +234,8 @@ void CTarnvikApp::RunMainWindow() {
 
 void CTarnvikApp::ShutDownLibraries() {
     const shell::AppLibraries& libs = shell::Libs();
+    // Recordings end before the recording manager does.
+    g_VideoRecord.StopAll();
     libs.archivraUnInitialize();
     libs.mapUnInitialize();
     libs.mcStopWork();
@@ -304,8 +310,7 @@ void CTarnvikApp::AfterLogin(int ok) {
     libs.mapInitLanguage(language.c_str());
     libs.mapInitialize();
     libs.mapLoadSkin(0);
-    // The recording root lies in the data root, one safe folder per user and server.
-    const QString root = g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName(m_strLoginUser, m_strLoginServer) + u'/';
+    const QString root = RecordingRoot();
     libs.archivraInitialize(libs.streamoraDecHandle(0), root.toStdU16String().c_str(), 0, 0, 0);
     libs.archivraSetLanguage(language.c_str());
     g_ConfigLumivoINI.LoadMapSettings();
@@ -314,6 +319,10 @@ void CTarnvikApp::AfterLogin(int ok) {
     g_ConfigLumivoINI.LoadGeneral();
     g_ConfigLumivoINI.LoadVideoCover();
     libs.framixSetDDrawParam(libs.streamoraDecHandle(0), g_ConfigLumivoINI.GetDDrawRGB16());
+}
+
+QString CTarnvikApp::RecordingRoot() const {
+    return g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName(m_strLoginUser, m_strLoginServer) + u'/';
 }
 
 void CTarnvikApp::TouchInputTime() {

@@ -94,6 +94,8 @@ public:
     CKestovaDlg* MainWnd() const { return m_pMainWnd; }
     QString LoginUser() const { return m_strLoginUser; }
     QString LoginServer() const { return m_strLoginServer; }
+    // The local recordings' root of the login: one safe folder per user and server in the data root.
+    QString RecordingRoot() const;
     int LoginMode() const { return m_nLoginMode.load(); }
     DWORD LastInputTick() const { return m_dwLastInputTick.load(); }
     model::SvrAppInfo AppInfo() const;

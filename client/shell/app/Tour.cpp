@@ -17,6 +17,7 @@
 #include "app/TarnvikApp.h"
 #include "app/TestControl.h"
 #include "app/TourPickers.h"
+#include "app/TourRecording.h"
 #include "app/TourMenus.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -247,6 +248,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                        }});
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
+    for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

@@ -229,6 +229,9 @@ void CDlgPaneDev::OnStreamState(int nVehicleId, int changeFlag) {
 }
 
 void CDlgPaneDev::OnRecordError(int nVehicleId, int nChannel, int nStream, int code) {
+    // A recording reports each stream failure (-2, then -9): the first one stops it, later ones find it gone.
+    const LocalRecordKey key{nVehicleId, nChannel, nStream};
+    if (!IsLocalRecording(key)) return;
     const QString text = CLanguage::Text(code == -2 ? 16004 : 16033);
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId)) {
@@ -242,8 +245,7 @@ void CDlgPaneDev::OnRecordError(int nVehicleId, int nChannel, int nStream, int c
         if (main != nullptr) main->ShowPopupTip(line, CLanguage::Text(31066));
     }
     // The failed recording stops in every case.
-    if (const LocalRecordServices& recorder = GetLocalRecordServices(); recorder.stop)
-        recorder.stop({nVehicleId, nChannel, nStream});
+    if (const LocalRecordServices& recorder = GetLocalRecordServices(); recorder.stop) recorder.stop(key);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include <QApplication>
 
 #include "FleetTestSupport.h"
@@ -182,9 +185,22 @@ TEST_F(DevTreePaneTest, The65thLocalRecordingIsRefusedWithTheLimitAndRecordError
     // and the event pane gets "<vehicle>(<channel>):<text>".
     CDlgPaneEvent* events = m_main->GetPaneEvent();
     ASSERT_NE(events, nullptr);
+    // The recorder answers "recording" until a key is stopped.
+    const auto keys = std::make_shared<std::set<std::tuple<int, int, int>>>();
+    auto& recording = *keys;
+    LocalRecordServices recorder = GetLocalRecordServices();
+    recorder.state = [keys](const LocalRecordKey& k) {
+        return keys->count({k.vehicleId, k.channel, k.stream}) ? LocalRecordState::Recording : LocalRecordState::None;
+    };
+    recorder.stop = [keys](const LocalRecordKey& k) {
+        keys->erase({k.vehicleId, k.channel, k.stream});
+        shelltest::Log().stopped.emplace_back(k.vehicleId, k.channel, k.stream);
+    };
+    SetLocalRecordServices(recorder);
     const std::pair<int, int> errors[] = {{-2, 16004}, {-1, 16033}, {5, 16033}};
     for (const auto& [code, text] : errors) {
         SCOPED_TRACE(code);
+        recording = {{bus, 1, 0}};
         shelltest::Log().stopped.clear();
         const size_t before = events->SystemEvents().size();
         Pane()->OnRecordError(bus, 1, 0, code);
@@ -193,8 +209,15 @@ TEST_F(DevTreePaneTest, The65thLocalRecordingIsRefusedWithTheLimitAndRecordError
         const QString line = events->SystemEvents().front()->text;
         EXPECT_EQ(line, QStringLiteral("BUS-101(CH2):") + shelltest::English(text));
     }
-    // An unknown vehicle still stops its recording, with nothing to tell.
+    // The recorder's second failure (-2 then -9) finds its recording gone: nothing is stopped or told again.
     shelltest::Log().stopped.clear();
+    const size_t told = events->SystemEvents().size();
+    Pane()->OnRecordError(bus, 1, 0, -9);
+    EXPECT_TRUE(shelltest::Log().stopped.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events->SystemEvents().size(), told);
+    // An unknown vehicle still stops its recording, with nothing to tell.
+    recording = {{99999, 0, 1}};
     Pane()->OnRecordError(99999, 0, 1, -2);
     EXPECT_EQ(shelltest::Log().stopped, (std::vector<std::tuple<int, int, int>>{{99999, 0, 1}}));
 }

@@ -1,0 +1,77 @@
+#include "video/snapshot/DownSnapshot.h"
+
+#include "common/ShellHelpers.h"
+#include "foundation/Language.h"
+#include "frame/KestovaServices.h"
+#include "model/DevBase.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+namespace {
+
+SnapshotCalls& Calls() {
+    static SnapshotCalls calls;
+    return calls;
+}
+
+}  // namespace
+
+void SetSnapshotCalls(const SnapshotCalls& calls) {
+    Calls() = calls;
+}
+
+const SnapshotCalls& GetSnapshotCalls() {
+    return Calls();
+}
+
+CDownSnapshot::~CDownSnapshot() {
+    StopJob();
+}
+
+int CDownSnapshot::Start() {
+    if (m_hMedia != nullptr) return 0;
+    OpenFile();
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId);
+    const auto device = vehicle ? vehicle->FindDeviceOfChannel(m_nChannel) : nullptr;
+    if (!device) {
+        Fail();
+        return 0;
+    }
+    const SnapshotCalls& calls = Calls();
+    calls.open(&m_hMedia, device->GetIdno().c_str(), m_nChannel);
+    if (m_hMedia == nullptr) {
+        Fail();
+        return 0;
+    }
+    calls.setMsgCB(m_hMedia, this, &CDownObject::MsgCallback);
+    calls.setDataCB(m_hMedia, this, &CDownObject::DataCallback);
+    calls.start(m_hMedia);
+    return 1;
+}
+
+int CDownSnapshot::StopJob() {
+    if (m_hMedia == nullptr) return 0;
+    const SnapshotCalls& calls = Calls();
+    calls.stop(m_hMedia);
+    // Closing the channel ends its callbacks before the file goes.
+    calls.close(m_hMedia);
+    m_hMedia = nullptr;
+    CloseFile();
+    return 1;
+}
+
+QString CDownSnapshot::GetTitle() const {
+    return CLanguage::Text(24002);
+}
+
+void CDownSnapshot::InstallSnapshotJobs() {
+    CDownObject::SetPictureConverter(&CaptureIFrameToPicture);
+    KestovaServices services = GetKestovaServices();
+    services.makeSnapshotJob = [](const QString& file, int nVehicleId, int nChannel) -> std::unique_ptr<CDownJob> {
+        auto job = std::make_unique<CDownSnapshot>();
+        job->SetOutputPath(file);
+        job->SetSource(nVehicleId, nChannel);
+        return job;
+    };
+    SetKestovaServices(std::move(services));
+}
