@@ -29,6 +29,16 @@ AppLibraries RealAppLibraries() {
     l.framixSetWater = &FRAMIX_SetWaterEable;
     l.framixSetDDrawParam = &FRAMIX_SetDDrawParam;
     l.streamoraDecHandle = &STREAMORA_GetDecHandle;
+    l.streamoraInitialize = &STREAMORA_Initialize;
+    l.streamoraUnInitialize = &STREAMORA_UnInitialize;
+    l.streamoraConnect = [] {
+        char addr[80] = {};
+        char session[64] = {};
+        unsigned short port = 0;
+        if (LINKARA_GetDirSvr(addr, sizeof addr, &port, session, sizeof session) != 0) return;
+        STREAMORA_SetDirSvr(addr, port);
+        STREAMORA_SetSession(session);
+    };
     l.mapInitialize = &MAP_Initialize;
     l.mapInitLanguage = &MAP_InitLangague;
     l.mapLoadSkin = &MAP_LoadSkin;

@@ -29,6 +29,11 @@ struct AppLibraries {
     std::function<void(void* decoder, int enable)> framixSetWater;
     std::function<int(void* decoder, int value)> framixSetDDrawParam;
     std::function<void*(int)> streamoraDecHandle;
+    // Live video: the media library's start and end, and its connection to the user server of the login
+    // (address, port and session from linkara). Empty entries are skipped.
+    std::function<int(int)> streamoraInitialize;
+    std::function<int()> streamoraUnInitialize;
+    std::function<void()> streamoraConnect;
     // cartola
     std::function<int()> mapInitialize;
     std::function<int(const char16_t* language)> mapInitLanguage;

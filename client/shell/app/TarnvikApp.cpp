@@ -38,6 +38,10 @@
 #include "frame/KestovaDlg.h"
 #include "services/SvrConfig.h"
 #include "tips/DlgCountdownTip.h"
+#include "panes/DlgPaneDev.h"
+#include "platform/ui/Window.h"
+#include "video/VideoServices.h"
+#include "video/stream/VideoDataRecv.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
 #include "model/MapLibraryCartola.h"
@@ -234,12 +238,15 @@ void CTarnvikApp::RunMainWindow() {
 
 void CTarnvikApp::ShutDownLibraries() {
     const shell::AppLibraries& libs = shell::Libs();
-    // Recordings end before the recording manager does.
+    // Recordings end before the recording manager does; every live stream closes before the media library
+    // stops.
     g_VideoRecord.StopAll();
+    g_VideoDataRecv.Clear();
     libs.archivraUnInitialize();
     libs.mapUnInitialize();
     libs.mcStopWork();
     libs.linkaraUnInitialize();
+    if (libs.streamoraUnInitialize) libs.streamoraUnInitialize();
     CLanguage::ReleaseInstance();
 }
 
@@ -310,6 +317,11 @@ void CTarnvikApp::AfterLogin(int ok) {
     libs.mapInitLanguage(language.c_str());
     libs.mapInitialize();
     libs.mapLoadSkin(0);
+    // Live video asks the user server of this login for its media servers; the streams report to the device
+    // tree pane.
+    if (libs.streamoraInitialize) libs.streamoraInitialize(0);
+    if (libs.streamoraConnect) libs.streamoraConnect();
+    ConnectVideoToPanes();
     const QString root = RecordingRoot();
     libs.archivraInitialize(libs.streamoraDecHandle(0), root.toStdU16String().c_str(), 0, 0, 0);
     libs.archivraSetLanguage(language.c_str());
@@ -322,7 +334,17 @@ void CTarnvikApp::AfterLogin(int ok) {
 }
 
 QString CTarnvikApp::RecordingRoot() const {
+    // The recording root lies in the data root, one safe folder per user and server.
     return g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName(m_strLoginUser, m_strLoginServer) + u'/';
+}
+
+void CTarnvikApp::ConnectVideoToPanes() {
+    VideoServices services = GetVideoServices();
+    CDlgPaneDev* pane = m_pMainWnd != nullptr ? m_pMainWnd->GetPaneDev() : nullptr;
+    // Taken here on the UI thread; a post to it after the pane has gone simply fails.
+    HWND paneWindow = pane != nullptr ? platform::ui::HwndOf(pane) : nullptr;
+    services.devTreePane = [paneWindow] { return paneWindow; };
+    SetVideoServices(std::move(services));
 }
 
 void CTarnvikApp::TouchInputTime() {

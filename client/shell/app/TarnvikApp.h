@@ -63,6 +63,8 @@ public:
 
     // ---- the login hand-over ----
     void AfterLogin(int ok) override;
+    // The live streams' reports go to the device tree pane of the main window.
+    void ConnectVideoToPanes();
     void SetMainWndReady() override { m_bMainWndReady.store(1); }
     void QuitLoginThread() override {}
     void TouchInputTime() override;

@@ -321,7 +321,7 @@ void VideoTest::TearDown() {
     ModelTest::TearDown();
 }
 
-void VideoTest::AddVehicles(std::initializer_list<int> ids) {
+void AddVehicles(std::initializer_list<int> ids) {
     CFleetDownload d;
     for (int id : ids) {
         const std::string n = std::to_string(id);

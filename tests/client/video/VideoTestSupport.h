@@ -108,12 +108,13 @@ public:
 // Delivers posted messages.
 void Pump();
 
+// Vehicles "Truck <id>" with one online device "D<id>" holding channels 1-4, into the model's registries.
+void AddVehicles(std::initializer_list<int> ids);
+
 class VideoTest : public modeltest::ModelTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Vehicle id with one online device "D<id>" holding channels 1-4.
-    static void AddVehicles(std::initializer_list<int> ids);
 
     TestDevPane* m_pDevPane = nullptr;
 };

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
 
     platsim::CFleet fleet = scale > 0 ? platsim::CFleet::Generated(scale, 2) : platsim::CFleet::Showcase();
     options.activity.runningRate = runningRate >= 0 ? runningRate : 20;
+    // Every channel of the fleet has live video.
+    options.liveVideo = true;
     options.activity.onlineChangeS = static_cast<unsigned>(onlineChanges >= 0 ? onlineChanges : 150);
     if (!fleetFile.empty()) {
         std::string error;

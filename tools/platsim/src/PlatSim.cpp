@@ -12,7 +12,8 @@ CPlatSim::CPlatSim(CFleet fleet)
       m_subs(std::make_unique<CSubsServer>(&m_userData->Listener())),
       m_commands(std::make_unique<CCommandResponder>()),
       m_http(std::make_unique<CHttpResponder>(&m_recorder)),
-      m_data(std::make_unique<CDataServer>()) {
+      m_data(std::make_unique<CDataServer>()),
+      m_live(std::make_unique<CLiveVideo>()) {
     m_userData->SetSubsHandler([this](int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
         m_subs->OnTcp(connection, event, bytes);
     });
@@ -22,6 +23,10 @@ CPlatSim::CPlatSim(CFleet fleet)
             if (auto reply = m_data->AnswerAddress(datagram)) listener.SendTo(*reply, from);
             return true;
         });
+    m_directory->AddUserHandler([this](CUdpListener& listener, std::span<const uint8_t> datagram,
+                                       const sockaddr_in& from) {
+        return m_live->Take(datagram, from, [&](const std::vector<uint8_t>& reply) { listener.SendTo(reply, from); });
+    });
     m_directory->AddUserHandler(m_commands->Handler());
     // A device's status is answered from what the fleet says of it; the request starts with its IDNO.
     m_commands->SetBodyBuilder(2, 11, [this](std::span<const uint8_t> request) {
@@ -76,6 +81,10 @@ bool CPlatSim::StartOnce(const Options& options) {
     m_http->SetPage(
         std::string("/") + kLogoIniPath, [](const std::string&) { return LogoIni(); }, "text/plain; charset=utf-8");
     m_activity->Start(options.activity);
+    if (options.liveVideo && !m_live->Start()) {
+        Stop();
+        return false;
+    }
     return true;
 }
 
@@ -87,6 +96,7 @@ void CPlatSim::SetClientVersion(int32_t version) {
 
 void CPlatSim::Stop() {
     if (m_activity) m_activity->Stop();
+    m_live->Stop();
     m_data->Stop();
     m_http->Stop();
     m_commands->Stop();
@@ -100,7 +110,9 @@ std::string CPlatSim::Describe() const {
            "\nuser server: tcp 127.0.0.1:" + std::to_string(m_userData->Port()) +
            "\nHTTP commands and web server: tcp 127.0.0.1:" + std::to_string(m_http->Port()) +
            "\ndata server: udp 127.0.0.1:" + std::to_string(m_data->AddressPort()) +
-           ", tcp 127.0.0.1:" + std::to_string(m_data->DataPort()) + "\n";
+           ", tcp 127.0.0.1:" + std::to_string(m_data->DataPort()) + "\n" +
+           (m_live->IsRunning() ? "live video media server: tcp 127.0.0.1:" + std::to_string(m_live->MediaPort()) + "\n"
+                                : std::string());
 }
 
 }  // namespace platsim

@@ -10,6 +10,7 @@
 #include "FleetActivity.h"
 #include "FleetState.h"
 #include "HttpResponder.h"
+#include "LiveVideo.h"
 #include "Recorder.h"
 #include "SubsServer.h"
 #include "UserDataServer.h"
@@ -29,6 +30,8 @@ public:
         int32_t clientVersion = kShippedClientVersion;
         // Running pushes and online changes of the fleet (off by default).
         CFleetActivity::Options activity;
+        // Live video of every channel from one RTSP media server (the program turns it on).
+        bool liveVideo = false;
     };
 
     explicit CPlatSim(CFleet fleet = CFleet::Demo());
@@ -53,6 +56,8 @@ public:
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
     CDataServer& Data() { return *m_data; }
+    // The media server of live video (running when the options asked for it).
+    CLiveVideo& LiveVideo() { return *m_live; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
     // One line per server: where it listens.
@@ -68,6 +73,7 @@ private:
     std::unique_ptr<CCommandResponder> m_commands;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
+    std::unique_ptr<CLiveVideo> m_live;
     std::unique_ptr<CFleetState> m_state;
     std::unique_ptr<CFleetActivity> m_activity;
 };

@@ -369,6 +369,10 @@ std::vector<std::vector<uint8_t>> CRtspServer::LoadAccessUnits(const std::string
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return AccessUnitsOf(bytes);
+}
+
+std::vector<std::vector<uint8_t>> CRtspServer::AccessUnitsOf(const std::vector<uint8_t>& bytes) {
     std::vector<std::vector<uint8_t>> frames;
     std::vector<uint8_t> current;
     bool bHasSlice = false;

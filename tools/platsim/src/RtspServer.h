@@ -66,6 +66,8 @@ public:
     // The access units of an Annex B file (a new unit at a slice that starts a picture, or at a parameter set
     // or delimiter after a slice); empty when the file cannot be read.
     static std::vector<std::vector<uint8_t>> LoadAccessUnits(const std::string& path);
+    // The same of an Annex B buffer.
+    static std::vector<std::vector<uint8_t>> AccessUnitsOf(const std::vector<uint8_t>& annexB);
     // The NAL units of an Annex B buffer, without start codes.
     static std::vector<std::vector<uint8_t>> SplitUnits(const std::vector<uint8_t>& annexB);
     // One RTP packet with the platform's stamp convention.

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "PlatSim.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "VideoTestSupport.h"
+#include "streamora/streamora.h"
+#include "video/VideoServices.h"
+#include "video/player/PVRealPlay.h"
+#include "video/stream/VideoDataRecv.h"
+
+using namespace videotest;
+
+namespace {
+class LiveVideoTest : public modeltest::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        platsim::CPlatSim::Options options;
+        options.liveVideo = true;
+        ASSERT_TRUE(m_sim.Start(options));
+        SetVideoServices(VideoServices{});
+        // The stream modes and the decoder's delay window as after login (the defaults).
+        g_ConfigLumivoINI.LoadStreamModes();
+        STREAMORA_Initialize(0);
+        STREAMORA_SetDirSvr("127.0.0.1", m_sim.Directory().UserPort());
+        STREAMORA_SetSession("video-test");
+    }
+    void TearDown() override {
+        g_VideoDataRecv.Clear();
+        STREAMORA_UnInitialize();
+        m_sim.Stop();
+        ModelTest::TearDown();
+    }
+
+    platsim::CPlatSim m_sim;
+};
+}  // namespace
+
+TEST_F(LiveVideoTest, TwoCellsOfOneChannelShareOneConnectionFedWithTheDemoClip) {
+    AddVehicles({812});
+    TestCell cell1, cell2;
+    CPVRealPlay player1, player2;
+    player1.SetOwnerCell(&cell1);
+    player2.SetOwnerCell(&cell2);
+    RecordingSubscriber recorder;
+    ASSERT_EQ(player1.StartPreview(812, 0, 0), 1);
+    ASSERT_EQ(player2.StartPreview(812, 0, 0), 1);
+    g_VideoDataRecv.Subscribe(812, 0, 1, &recorder);  // the players' sub stream
+
+    // Message 0 once the stream runs, then the clip's key frame and the frames after it.
+    const auto keyFrameSeen = [&] {
+        for (const auto& e : recorder.Events())
+            if (e.type == kFrameTypeKeyFrame) return true;
+        return false;
+    };
+    for (int i = 0; i < 400 && !keyFrameSeen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(keyFrameSeen());
+    EXPECT_EQ(recorder.Events().front().type, 'M');
+    EXPECT_EQ(recorder.Events().front().value, 0);
+    // One live channel of the media library for the three of them.
+    EXPECT_EQ(g_VideoDataRecv.GetStreamCount(), 1);
+    EXPECT_EQ(g_VideoDataRecv.Find(812, 0, 1)->GetSubscriberCount(), 3);
+    EXPECT_EQ(m_sim.LiveVideo().Rtsp().Connections().size(), 1u);
+    // Both decoders have passed their key-frame wait.
+    EXPECT_FALSE(player1.IsWaitingForKeyFrame());
+    EXPECT_FALSE(player2.IsWaitingForKeyFrame());
+
+    g_VideoDataRecv.Unsubscribe(812, 0, 1, &recorder);
+    player1.StopPreview();
+    player2.StopPreview();
+    EXPECT_EQ(g_VideoDataRecv.GetStreamCount(), 0);
+}

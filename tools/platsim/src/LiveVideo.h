@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <netinet/in.h>
+
+#include "MediaAddressResponder.h"
+#include "RtspServer.h"
+
+namespace platsim {
+
+// Live video of every channel of every device: the user server's media-address service names one RTSP media
+// server, which loops the fixture clip at 25 pictures a second to each connection, stamped with its sending
+// time. Loopback only.
+class CLiveVideo {
+public:
+    CLiveVideo();
+    ~CLiveVideo();
+    CLiveVideo(const CLiveVideo&) = delete;
+    CLiveVideo& operator=(const CLiveVideo&) = delete;
+
+    // Starts the media server with the clip (Annex B H.264 access units; the built-in fixture when empty).
+    bool Start(std::vector<std::vector<uint8_t>> accessUnits = {});
+    void Stop();
+    bool IsRunning() const { return m_bRunning; }
+    unsigned short MediaPort() const { return m_rtsp.Port(); }
+    CRtspServer& Rtsp() { return m_rtsp; }
+
+    // Answers a media-address request that arrived on the user server's UDP port; false for other datagrams.
+    bool Take(std::span<const uint8_t> datagram, const sockaddr_in& from, const CMediaAddressResponder::Sender& send);
+
+    // The built-in clip: the CIF fixture of the test data (tests/data/video/quadrants_cif.h264).
+    static std::vector<std::vector<uint8_t>> BuiltInClip();
+
+private:
+    CRtspServer m_rtsp;
+    CMediaAddressResponder m_address;
+    bool m_bRunning = false;
+};
+
+}  // namespace platsim
