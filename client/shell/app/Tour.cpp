@@ -17,6 +17,7 @@
 #include "app/TarnvikApp.h"
 #include "app/TestControl.h"
 #include "app/TourPickers.h"
+#include "app/TourGrid.h"
 #include "app/TourRecording.h"
 #include "app/TourMenus.h"
 #include "common/DlgLoading.h"
@@ -229,10 +230,9 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                                return tip;
                            },
                            150,
-                           [](QWidget* tip) {
-                               tip->hide();
-                               tip->deleteLater();
-                           }});
+                           // Deleted at once: a deferred delete waits for the outer event loop, and meanwhile
+                           // the tip's countdown would end (modes 3 and 4 close every window).
+                           [](QWidget* tip) { delete tip; }});
     }
     entries.push_back({QStringLiteral("about_box"),
                        [app]() -> QWidget* {
@@ -249,6 +249,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);
+    for (const Entry& grid : GridTourEntries(app)) entries.push_back(grid);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }
