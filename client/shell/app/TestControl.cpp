@@ -1,4 +1,5 @@
 #include "app/TestControl.h"
+#include "app/TestControlPreview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -278,6 +279,7 @@ QString CTestControl::Run(const QString& line) {
         // treemenu <channel|-1> root|<vehicle IDNO>: selects the item and lists its menu's command ids.
         return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
+    if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
     if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
     if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');
     if (verb == QLatin1String("tips")) return QStringLiteral("ok ") + Escaped(m_tips.join(u'|'));
