@@ -54,11 +54,6 @@ bool IsLayoutCode(int code) {
     return GetLayoutCellCount(code) > 0;
 }
 
-int MaxScreensOf(int setting, bool clientBit19) {
-    if (clientBit19) return 8;
-    return setting == 6 || setting == 8 || setting == 10 ? setting : 4;
-}
-
 int StartLayoutOf(int savedCode, int maxScreens) {
     if (savedCode == kLayoutBigCell6 || savedCode == kLayoutBigCell8) return savedCode;
     if (IsLayoutCode(savedCode) && savedCode < maxScreens) return savedCode;

@@ -26,8 +26,6 @@ constexpr int kMaxCells = 100;
 // n x n for 1, 2, 3, 4, 6, 8 and 10; 6 for 11; 8 for 12; 0 for a code outside the table.
 int GetLayoutCellCount(int code);
 bool IsLayoutCode(int code);
-// [VIEW_WND] ShowBestViewNum as used: 4, 6, 8 or 10 (anything else reads as 4; 8 with Client bit 19).
-int MaxScreensOf(int setting, bool clientBit19);
 // The layout a grid starts with from the saved [CLIENT_LAYOUT] VIEWMODE: 11 and 12 are kept, a square code
 // below the maximum screens is kept, anything else (above the maximum, or no layout at all) starts as the
 // maximum-screens code.

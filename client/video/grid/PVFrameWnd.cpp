@@ -17,7 +17,11 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "devtree/DevTreeMessages.h"
+#include "panes/DlgPaneCam.h"
+#include "panes/DlgPaneDev.h"
 #include "panes/DlgPanePreview.h"
+#include "platform/WindowHooks.h"
 #include "services/MenuManager.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
@@ -510,7 +514,7 @@ bool CPVFrameWnd::IsFocused() const {
 
 void CPVFrameWnd::Select(int area) {
     if (m_pGrid != nullptr) m_pGrid->SetFocusCell(m_nIndex);
-    m_nSelectedArea = area;
+    (void)area;
     m_nSelectedArea = 0;
 }
 
@@ -617,8 +621,30 @@ void CPVFrameWnd::OnCommand(int nId) {
                 if (CDlgPanePreview* preview = main->GetPanePreview()) preview->ToggleCellTitles();
             break;
         case ID_PV_CLEAR_ALARM:
-            if (m_nMode == kCellLive) SetAlarmObject(false);
+            if (m_nMode == kCellLive)
+                if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
+                    if (CDlgPaneDev* tree = main->GetPaneDev()) {
+                        tree->FocusVehicle(GetLiveVehicle());
+                        SendMessage(platform::ui::HwndOf(tree), WM_DEVPANE_CLEARALARM, 0, 0);
+                    }
             break;
+        case ID_PV_TALKBACK:
+        case ID_PV_LISTEN:
+        case ID_PV_STOP_VOICE:
+        case ID_PV_STOP_VOICE2: {
+            // The voice functions take the vehicle id of the live source (looked up as a vehicle).
+            CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+            CDlgPaneCam* cam = main != nullptr ? main->GetPaneCam() : nullptr;
+            if (m_nMode != kCellLive || cam == nullptr || g_VehicleBaseMgr.FindVehicleById(GetLiveVehicle()) == nullptr)
+                break;
+            if (nId == ID_PV_TALKBACK)
+                cam->StartVoice(GetLiveVehicle(), 2, 98);
+            else if (nId == ID_PV_LISTEN)
+                cam->StartVoice(GetLiveVehicle(), 3, GetLiveChannel());
+            else
+                cam->StopVoice(GetLiveVehicle());
+            break;
+        }
         default:
             break;
     }

@@ -50,10 +50,6 @@ TEST(GridMathTest, LayoutCodesAndStartLayout) {
                                             {0, 6, 6},
                                             {8, 10, 8}})
         EXPECT_EQ(StartLayoutOf(s.saved, s.maxScreens), s.start) << s.saved << " of " << s.maxScreens;
-
-    EXPECT_EQ(MaxScreensOf(6, false), 6);
-    EXPECT_EQ(MaxScreensOf(5, false), 4);
-    EXPECT_EQ(MaxScreensOf(10, true), 8);
 }
 
 TEST(GridMathTest, PagingIsCircular) {
