@@ -41,6 +41,8 @@ struct VideoServices {
     int (*openStream)(DecoderHandle*, int, int, int nBufferBytes, int nMode) = &FRAMIX_OpenStream;
     int (*setPlayWnd)(DecoderHandle*, HWND) = &FRAMIX_SetPlayWnd;
     int (*setDisplayCallBack)(DecoderHandle*, void* pUser, FRAMIX_DisplayCallback) = &FRAMIX_SetDisplayCallBack;
+    int (*addPlayView)(DecoderHandle*, HWND, void* pUser, FRAMIX_DisplayCallback) = &FRAMIX_AddPlayView;
+    int (*removePlayView)(DecoderHandle*, HWND) = &FRAMIX_RemovePlayView;
     int (*getFrmType)(void* pDecoder, int nStreamType, int* pBackendType) = &FRAMIX_GetFrmType;
     int (*inputFrameData)(DecoderHandle*, const void* pFrame, int nLength, int nFrameType, int nStampLow,
                           int nStampHigh) = &FRAMIX_InputFrameData;

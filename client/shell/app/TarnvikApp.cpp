@@ -37,6 +37,7 @@
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 #include "services/SvrConfig.h"
+#include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
 #include "panes/DlgPaneDev.h"
 #include "platform/ui/Window.h"
@@ -114,6 +115,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     controls::InstallControls();
     CVideoRecord::InstallLocalRecordServices();
     CDownSnapshot::InstallSnapshotJobs();
+    RegisterSettingsWindows();
 
     CTarnvikApp app;
     QString error;

@@ -20,6 +20,7 @@
 #include "app/TourGrid.h"
 #include "app/TourRecording.h"
 #include "app/TourMenus.h"
+#include "app/TourSettings.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -250,6 +251,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);
     for (const Entry& grid : GridTourEntries(app)) entries.push_back(grid);
+    for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

@@ -48,48 +48,37 @@ CPVPlay::~CPVPlay() = default;
 int CPVPlay::Open(int nVehicleId, int nChannel, int nStreamType) {
     if (IsDecoderOpen()) return 1;
     m_nPictureShown = 0;
-    OpenDecoder(nStreamType, nVehicleId);
     SetStatusText(CLanguage::Text(16001));
+    // The stream's decoder is the stream's own: the subscription comes first, then the view of it.
     g_VideoDataRecv.Subscribe(nVehicleId, nChannel, nStreamType, this);
+    OpenDecoder(nStreamType, nVehicleId);
     ApplyStreamMode();
     ApplyDelay();
-    if (IsSoundOn()) {
-        CAutoLock lock(&m_playerLock);
-        if (m_hDecoder != nullptr) GetVideoServices().framixPlaySound(m_hDecoder);
-    }
+    if (IsSoundOn()) WithDecoder([](DecoderHandle* h) { GetVideoServices().framixPlaySound(h); });
     return 1;
 }
 
 void CPVPlay::OpenDecoder(int nStreamType, int nVehicleId) {
-    const VideoServices& s = GetVideoServices();
     {
         CAutoLock lock(&m_playerLock);
-        if (m_hDecoder != nullptr) return;
-        DecoderHandle* handle = nullptr;
-        s.openPlayHandle(s.getDecHandle(0), &handle);
-        m_hDecoder = handle;
-        if (handle != nullptr) {
-            s.openStream(handle, 0, 0, nStreamType == 1 ? kSubStreamBufferBytes : kMainStreamBufferBytes,
-                         g_ConfigLumivoINI.GetDDrawRGB16());
-            s.setPlayWnd(handle, GetVideoWindow());
-            s.setDisplayCallBack(handle, this, &CPVPlay::DisplayCallback);
-        }
+        if (m_pViewStream != nullptr) return;
+        CPVDataRecv* stream = GetStream();
+        if (stream == nullptr) return;
+        m_viewWindow = GetVideoWindow();
+        stream->AttachView(m_viewWindow, this, &CPVPlay::DisplayCallback, nStreamType);
+        m_pViewStream = stream;
         m_nStreamType = nStreamType;
     }
     ShowOSD(nVehicleId);
-    CAutoLock lock(&m_playerLock);
-    m_nKeyFrameWait = 1;
-    ClearHeaderDelivered();
 }
 
 bool CPVPlay::CloseDecoderHandle() {
     CAutoLock lock(&m_playerLock);
-    if (m_hDecoder == nullptr) return false;
-    const VideoServices& s = GetVideoServices();
-    // Once the callback is cleared no picture is drawn for this player any more.
-    s.setDisplayCallBack(m_hDecoder, nullptr, nullptr);
-    s.closePlayHandle(m_hDecoder);
-    m_hDecoder = nullptr;
+    if (m_pViewStream == nullptr) return false;
+    // Once the view is removed no picture is drawn for this player any more; the last view closes the decoder.
+    m_pViewStream->DetachView(m_viewWindow);
+    m_pViewStream = nullptr;
+    m_viewWindow = nullptr;
     return true;
 }
 
@@ -101,18 +90,17 @@ void CPVPlay::CloseDecoder() {
 
 bool CPVPlay::IsDecoderOpen() const {
     CAutoLock lock(&m_playerLock);
-    return m_hDecoder != nullptr;
+    return m_pViewStream != nullptr;
 }
 
 bool CPVPlay::IsWaitingForKeyFrame() const {
     CAutoLock lock(&m_playerLock);
-    return m_nKeyFrameWait != 0;
+    return m_pViewStream != nullptr && m_pViewStream->IsWaitingForKeyFrame();
 }
 
 void CPVPlay::ApplyStreamMode() {
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder != nullptr)
-        GetVideoServices().setStreamMode(m_hDecoder, g_ConfigLumivoINI.GetViewMode() == 0 ? 2 : 3);
+    WithDecoder(
+        [](DecoderHandle* h) { GetVideoServices().setStreamMode(h, g_ConfigLumivoINI.GetViewMode() == 0 ? 2 : 3); });
 }
 
 void CPVPlay::SetStreamMode(int) {
@@ -120,39 +108,18 @@ void CPVPlay::SetStreamMode(int) {
 }
 
 void CPVPlay::SetFluent(int nFlag) {
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder != nullptr) GetVideoServices().setStreamMode(m_hDecoder, nFlag != 0 ? 3 : 2);
+    WithDecoder([&](DecoderHandle* h) { GetVideoServices().setStreamMode(h, nFlag != 0 ? 3 : 2); });
 }
 
 void CPVPlay::ApplyDelay() {
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder != nullptr)
-        GetVideoServices().setDelayTime(m_hDecoder, g_ConfigLumivoINI.GetDelayMinSec() * 1000,
+    WithDecoder([](DecoderHandle* h) {
+        GetVideoServices().setDelayTime(h, g_ConfigLumivoINI.GetDelayMinSec() * 1000,
                                         g_ConfigLumivoINI.GetDelayMaxSec() * 1000);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// The stream's frames and messages (media library thread)
-
-void CPVPlay::OnStreamData(const BYTE* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) {
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder == nullptr) return;
-    const VideoServices& s = GetVideoServices();
-    HandOverHeader([&](const BYTE* pHeader, int nHeaderLength) {
-        s.inputFrameData(m_hDecoder, pHeader, nHeaderLength, kFrameTypeHeader, 0, 0);
-    });
-    if (m_nKeyFrameWait != 0) {
-        if (DropWhileWaiting(nFrameType)) return;
-        if (nFrameType == kFrameTypeKeyFrame) m_nKeyFrameWait = 0;
-    }
-    int mapped = 0;
-    s.getFrmType(s.getDecHandle(0), nFrameType, &mapped);
-    if (s.inputFrameData(m_hDecoder, pData, nLength, mapped, nStampLow, nStampHigh) == -7) {
-        // The stream buffer is full: start again at the next key frame, which bounds the backlog.
-        s.resetStream(m_hDecoder);
-        m_nKeyFrameWait = 1;
-    }
-}
+// The stream's messages (media library thread)
 
 void CPVPlay::OnStreamMessage(int nCode) {
     if (nCode == 0) {
@@ -271,12 +238,12 @@ void CPVPlay::ShowOSD(int nVehicleId) {
     const QString lines[4] = {vehicle->GetDeviceText(), vehicle->GetDisplayName(), vehicle->GetTextA(),
                               vehicle->GetTextB()};
     const int colour = g_ConfigLumivoINI.GetOsdColor();
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder == nullptr) return;
-    for (int line = 0; line < 4; ++line) {
-        const std::string text = ToAnsi(lines[line]);
-        GetVideoServices().showOSDText(m_hDecoder, line, text.c_str(), kOsdLineX, kOsdLineY[line], 0, colour);
-    }
+    WithDecoder([&](DecoderHandle* h) {
+        for (int line = 0; line < 4; ++line) {
+            const std::string text = ToAnsi(lines[line]);
+            GetVideoServices().showOSDText(h, line, text.c_str(), kOsdLineX, kOsdLineY[line], 0, colour);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -286,42 +253,44 @@ void CPVPlay::PlaySound(int) {
     CAutoLock lock(&m_playerLock);
     const int on = m_nSoundOn.load() == 0 ? 1 : 0;
     m_nSoundOn = on;
-    if (m_hDecoder == nullptr) return;
-    if (on != 0) {
-        GetVideoServices().framixPlaySound(m_hDecoder);
-    } else {
-        GetVideoServices().framixStopSound(m_hDecoder);
-    }
+    WithDecoder([&](DecoderHandle* h) {
+        if (on != 0) {
+            GetVideoServices().framixPlaySound(h);
+        } else {
+            GetVideoServices().framixStopSound(h);
+        }
+    });
 }
 
 void CPVPlay::StopSound() {
     CAutoLock lock(&m_playerLock);
     m_nSoundOn = 0;
-    if (m_hDecoder != nullptr) GetVideoServices().framixStopSound(m_hDecoder);
+    WithDecoder([](DecoderHandle* h) { GetVideoServices().framixStopSound(h); });
 }
 
 void CPVPlay::SetVolume(int nVolume) {
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder != nullptr) GetVideoServices().setVolume(m_hDecoder, nVolume);
+    WithDecoder([&](DecoderHandle* h) { GetVideoServices().setVolume(h, nVolume); });
 }
 
 void CPVPlay::SetColor(int nBrightness, int nContrast, int nSaturation, int nHue, int nReserved) {
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder != nullptr)
-        GetVideoServices().setColorParams(m_hDecoder, nBrightness, nContrast, nSaturation, nHue, nReserved);
+    WithDecoder([&](DecoderHandle* h) {
+        GetVideoServices().setColorParams(h, nBrightness, nContrast, nSaturation, nHue, nReserved);
+    });
 }
 
 void CPVPlay::GetColor(int* pBrightness, int* pContrast, int* pSaturation, int* pHue) {
-    CAutoLock lock(&m_playerLock);
-    if (m_hDecoder != nullptr) GetVideoServices().getColorParams(m_hDecoder, pBrightness, pContrast, pSaturation, pHue);
+    WithDecoder(
+        [&](DecoderHandle* h) { GetVideoServices().getColorParams(h, pBrightness, pContrast, pSaturation, pHue); });
 }
 
 int CPVPlay::Capture(const QString& path, bool bJpeg) {
     const std::string ansi = ToAnsi(path);
     const char* file = path.isEmpty() || !ansi.empty() ? ansi.c_str() : nullptr;
-    CAutoLock lock(&m_playerLock);
-    const VideoServices& s = GetVideoServices();
-    const int result = bJpeg ? s.captureJPEG(m_hDecoder, file) : s.captureBMP(m_hDecoder, file);
+    int result = 1;
+    WithDecoder([&](DecoderHandle* h) {
+        const VideoServices& s = GetVideoServices();
+        result = bJpeg ? s.captureJPEG(h, file) : s.captureBMP(h, file);
+    });
     return result == 0 ? 1 : 0;
 }
 

@@ -1,28 +1,31 @@
 #pragma once
 
-// The base of the preview players: decodes one shared live stream (CVideoDataRecv) into the video surface of
-// the cell that owns it with a framix play handle, draws its status text into every picture, writes the
+// The base of the preview players: shows one shared live stream (CVideoDataRecv) on the video surface of the
+// cell that owns it, as a view of the stream's one decoder (a framix play handle that the stream owns, so a
+// stream shown in several cells is decoded once), draws its status text into every picture, writes the
 // vehicle's on-screen lines, switches sound and colour and tells the cell (WM_PV_PLAYER_MSG) and the device
 // tree (WM_STREAM_STATE) what happens to its stream. CPVRealPlay is the live player, CPVPolling the one that
 // cycles through a polling group.
 //
 // Threads: the UI thread opens, closes and commands; a polling thread opens and closes too; the media
-// library's thread feeds frames and messages (OnStreamData under the player lock, inside the stream's
-// subscriber lock); the decoder's thread calls OnDraw, which takes the text lock only. Texts for the cell
-// set off the UI thread are posted to it, never written to the widget.
-// Lock order: (stream subscriber lock), player lock, stream header lock; the text lock is a leaf. Closing
-// takes the player lock for the decoder calls only and unsubscribes after releasing it.
+// library's thread brings messages (the stream feeds its decoder itself); the decoder's thread calls OnDraw,
+// which takes the text lock only. Texts for the cell set off the UI thread are posted to it, never written to
+// the widget.
+// Lock order: player lock, then the stream's decoder lock; the text lock is a leaf. Closing takes the player
+// lock to leave the decoder only and unsubscribes after releasing it.
 
 #include <QString>
 
 #include <atomic>
 #include <string>
 
+#include "foundation/AutoLock.h"
 #include "foundation/MutexLock.h"
 #include "framix/framix.h"
 #include "platform/WinTypes.h"
 #include "video/player/PVPlayerCell.h"
 #include "video/stream/PVDataProc.h"
+#include "video/stream/PVDataRecv.h"
 
 class QMenu;
 
@@ -43,7 +46,6 @@ public:
 
     // ---- virtual operations (slots of the player interface)
     void OnStreamMessage(int nCode) override;
-    void OnStreamData(const BYTE* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) override;
     virtual int Stop() { return 1; }
     // Inverts the sound-on flag and switches sound accordingly (callers call it while sound is off); the
     // volume is not used.
@@ -118,9 +120,10 @@ public:
     int GetPictureHeight() const { return m_nPicHeight.load(); }
 
 protected:
-    // The frame filter while waiting for a key frame: true drops the frame (the base drops all but key frames).
-    virtual bool DropWhileWaiting(int nFrameType) const { return nFrameType != kFrameTypeKeyFrame; }
-    // Closes the decoder under the player lock; true when one was open.
+    // Runs fn(decoder) under the player lock when the player views a stream with an open decoder.
+    template <class Fn>
+    void WithDecoder(Fn fn) const;
+    // Leaves the stream's decoder under the player lock; true when the player was a view of it.
     bool CloseDecoderHandle();
     // Posts the message to the cell window (nothing without a cell).
     void PostToCell(UINT nMessage, WPARAM wParam, LPARAM lParam) const;
@@ -138,9 +141,9 @@ protected:
     IPVPlayerCell* m_pCell = nullptr;
     std::atomic<int> m_nSoundOn{0};
 
-    mutable CMutexLock m_playerLock;  // guards m_hDecoder, every decoder call and m_nKeyFrameWait
-    DecoderHandle* m_hDecoder = nullptr;
-    int m_nKeyFrameWait = 0;
+    mutable CMutexLock m_playerLock;  // guards m_pViewStream, m_viewWindow and every decoder call
+    CPVDataRecv* m_pViewStream = nullptr;
+    HWND m_viewWindow = nullptr;
 
     std::atomic<int> m_nPictureShown{0};
     std::atomic<int> m_nPicWidth{0};
@@ -157,3 +160,12 @@ protected:
 private:
     DWORD m_nUiThreadId = 0;  // the thread that made the player
 };
+
+template <class Fn>
+void CPVPlay::WithDecoder(Fn fn) const {
+    CAutoLock lock(&m_playerLock);
+    if (m_pViewStream == nullptr) return;
+    m_pViewStream->WithDecoder([&](DecoderHandle* hDecoder) {
+        if (hDecoder != nullptr) fn(hDecoder);
+    });
+}

@@ -1,8 +1,7 @@
 #pragma once
 
 // The live player of a cell: shows one (vehicle, channel, main-stream flag) source, remembers it in the cell's
-// source file across stops and program restarts, and offers the live cell's menu entries. While waiting for a
-// key frame it drops only other video frames, so audio and data still pass.
+// source file across stops and program restarts, and offers the live cell's menu entries.
 
 #include <QString>
 
@@ -45,9 +44,6 @@ public:
     // Sets the source without playing it (the grid assigns sources after login).
     void SetSourceOnly(int nVehicleId, int nChannel, int nMainStreamFlag);
     QString GetSourcePath() const { return m_sourcePath; }
-
-protected:
-    bool DropWhileWaiting(int nFrameType) const override { return nFrameType == kFrameTypeVideo; }
 
 private:
     // The cell's source file; empty while the grid is not a preview grid or the folder is unknown.

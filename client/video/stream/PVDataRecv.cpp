@@ -7,10 +7,83 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "video/VideoServices.h"
+#include "video/player/PVPlay.h"
 #include "video/stream/PVDataProc.h"
 
 CPVDataRecv::~CPVDataRecv() {
     RemoveAll();
+    // Players detach before they leave; a decoder still open (a stream cleared at exit) closes here.
+    CAutoLock lock(&m_decoderLock);
+    if (m_hDecoder != nullptr) GetVideoServices().closePlayHandle(m_hDecoder);
+    m_hDecoder = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The shared decoder
+
+void CPVDataRecv::AttachView(HWND window, void* pUser, FRAMIX_DisplayCallback pfnDisplay, int nStreamType) {
+    const VideoServices& s = GetVideoServices();
+    CAutoLock lock(&m_decoderLock);
+    if (m_hDecoder == nullptr) {
+        DecoderHandle* handle = nullptr;
+        s.openPlayHandle(s.getDecHandle(0), &handle);
+        if (handle == nullptr) return;
+        s.openStream(handle, 0, 0, nStreamType == 1 ? kSubStreamBufferBytes : kMainStreamBufferBytes,
+                     g_ConfigLumivoINI.GetDDrawRGB16());
+        m_hDecoder = handle;
+        m_nKeyFrameWait = 1;
+        m_bHeaderFed = false;
+        FeedHeaderLocked();
+    }
+    s.addPlayView(m_hDecoder, window, pUser, pfnDisplay);
+    ++m_nViews;
+}
+
+void CPVDataRecv::DetachView(HWND window) {
+    const VideoServices& s = GetVideoServices();
+    CAutoLock lock(&m_decoderLock);
+    if (m_hDecoder == nullptr || m_nViews == 0) return;
+    s.removePlayView(m_hDecoder, window);
+    if (--m_nViews > 0) return;
+    s.closePlayHandle(m_hDecoder);
+    m_hDecoder = nullptr;
+}
+
+int CPVDataRecv::GetViewCount() const {
+    CAutoLock lock(&m_decoderLock);
+    return m_nViews;
+}
+
+bool CPVDataRecv::IsWaitingForKeyFrame() const {
+    CAutoLock lock(&m_decoderLock);
+    return m_nKeyFrameWait != 0;
+}
+
+void CPVDataRecv::FeedHeaderLocked() {
+    if (m_bHeaderFed || m_hDecoder == nullptr) return;
+    CAutoLock header(&m_headerLock);
+    if (m_nHeaderLength <= 0) return;
+    GetVideoServices().inputFrameData(m_hDecoder, m_header.data(), m_nHeaderLength, kFrameTypeHeader, 0, 0);
+    m_bHeaderFed = true;
+}
+
+void CPVDataRecv::FeedDecoder(const BYTE* pData, int nLength, int nFrameType, int nStampLow, int nStampHigh) {
+    const VideoServices& s = GetVideoServices();
+    CAutoLock lock(&m_decoderLock);
+    if (m_hDecoder == nullptr) return;
+    FeedHeaderLocked();
+    if (m_nKeyFrameWait != 0) {
+        // Other video frames cannot be decoded before a key frame; audio and data still pass.
+        if (nFrameType == kFrameTypeVideo) return;
+        if (nFrameType == kFrameTypeKeyFrame) m_nKeyFrameWait = 0;
+    }
+    int mapped = 0;
+    s.getFrmType(s.getDecHandle(0), nFrameType, &mapped);
+    if (s.inputFrameData(m_hDecoder, pData, nLength, mapped, nStampLow, nStampHigh) == -7) {
+        // The stream buffer is full: start again at the next key frame, which bounds the backlog.
+        s.resetStream(m_hDecoder);
+        m_nKeyFrameWait = 1;
+    }
 }
 
 void CPVDataRecv::Open(int nVehicleId, int nChannel, int nStreamType) {
@@ -103,8 +176,13 @@ void CPVDataRecv::OnData(const BYTE* pData, int nLength, int nFrameType, int nSt
         if (static_cast<int>(m_header.size()) < nLength) m_header.assign(static_cast<size_t>(nLength) + 32, 0);
         std::copy(pData, pData + nLength, m_header.begin());
         m_nHeaderLength = nLength;
+        lock.Release();
+        // A new header goes to the decoder ahead of the next frame.
+        CAutoLock decoder(&m_decoderLock);
+        m_bHeaderFed = false;
         return;
     }
+    FeedDecoder(pData, nLength, nFrameType, nStampLow, nStampHigh);
     CAutoLock lock(&m_subscriberLock);
     // The size is read again after each call.
     for (size_t i = 0; i < m_subscribers.size(); ++i)

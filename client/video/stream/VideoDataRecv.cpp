@@ -72,6 +72,13 @@ void CVideoDataRecv::RemoveKey(const QString& key) {
     m_streams.erase(key);
 }
 
+int CVideoDataRecv::GetDecoderCount() const {
+    CAutoLock lock(&m_lock);
+    int count = 0;
+    for (const auto& [key, stream] : m_streams) count += stream->GetViewCount() > 0 ? 1 : 0;
+    return count;
+}
+
 int CVideoDataRecv::GetStreamCount() const {
     CAutoLock lock(&m_lock);
     return static_cast<int>(m_streams.size());

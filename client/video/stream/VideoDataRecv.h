@@ -45,8 +45,10 @@ public:
     void Clear();
     void RemoveKey(const QString& key);
 
-    // Streams open now (tests and the benchmark count them).
+    // Streams open now, and those of them being decoded (one decoder each, however many cells show it); the
+    // test control and the benchmark count them.
     int GetStreamCount() const;
+    int GetDecoderCount() const;
 
 private:
     mutable CMutexLock m_lock;  // the registry lock: guards m_streams

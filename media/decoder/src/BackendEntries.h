@@ -1,6 +1,7 @@
 #pragma once
 
-// The 73 back-end entries in the decoder's slot order, as X(kind, name, parameters, arguments):
+// The 73 back-end entries of the decoder's slot order and, after them, the two of presenting one play handle
+// on further windows, as X(kind, name, parameters, arguments):
 //   B  process-wide entry that the decoder calls itself (Initialize is bound but never called);
 //   G  process-wide entry, the parameters as written;
 //   T  process-wide entry whose export is written by hand;
@@ -93,7 +94,9 @@
       (pData, nLength, nStampLow, nStampHigh))                                                                      \
     X(H, PlayAudioSound, (int nOn), (nOn))                                                                          \
     X(H, ResetAudioPlayer, (), ())                                                                                  \
-    X(S, CloseAudioPlayer, (), ())
+    X(S, CloseAudioPlayer, (), ())                                                                                  \
+    X(H, AddPlayView, (HWND hWnd, void* pUser, REELVORA_DisplayCallback pfn), (hWnd, pUser, pfn))                   \
+    X(H, RemovePlayView, (HWND hWnd), (hWnd))
 
 // Parameter lists with the back-end handle or the out pointer put first.
 #define FRAMIX_STRIP(...) __VA_ARGS__

@@ -305,6 +305,28 @@ int CPlayHandle::SetVolume(int volume) {
 
 // ---- Callbacks ---------------------------------------------------------------------------------------------------
 
+int CPlayHandle::AddPlayView(HWND window, void* user, REELVORA_DisplayCallback callback) {
+    if (window == nullptr) return 1;
+    std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
+    for (auto& view : m_views) {
+        if (view.window != window) continue;
+        view.user = user;
+        view.display = callback;
+        return 0;
+    }
+    m_views.push_back(View{window, user, callback});
+    return 0;
+}
+
+int CPlayHandle::RemovePlayView(HWND window) {
+    // The callback lock is held while pictures are presented on the views: once it is ours, none is.
+    std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
+    const auto it = std::find_if(m_views.begin(), m_views.end(), [&](const View& v) { return v.window == window; });
+    if (it == m_views.end()) return 1;
+    m_views.erase(it);
+    return 0;
+}
+
 int CPlayHandle::SetDisplayCallBack(void* user, REELVORA_DisplayCallback callback) {
     std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
     m_displayUser = user;
@@ -633,6 +655,7 @@ void CPlayHandle::Present(const AVFrame* picture, const Frame& frame) {
         for (const auto& line : m_osd) anyText = anyText || !line.text.empty();
         if (anyText) osd = m_osd;
     }
+    PresentViews(picture, frame, colors);
     if (window == nullptr) return;
     SIZE size{};
     // Nothing is converted for a hidden window (0 x 0).
@@ -661,6 +684,54 @@ void CPlayHandle::Present(const AVFrame* picture, const Frame& frame) {
                       static_cast<int>(frame.stampHigh), m_displayUser);
     }
     SurfaceEndFrame(window, dc);
+}
+
+void CPlayHandle::PresentViews(const AVFrame* picture, const Frame& frame, const ColorParams& colors) {
+    std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
+    if (m_views.empty()) return;
+    // Hidden views (0 x 0) get nothing; the picture is converted once, at the largest view's size, and each
+    // surface scales it to its own.
+    struct Target {
+        const View* view;
+        SIZE size;
+    };
+    std::vector<Target> targets;
+    targets.reserve(m_views.size());
+    SIZE largest{};
+    for (const auto& view : m_views) {
+        SIZE size{};
+        if (!SurfaceGetSize(view.window, &size) || size.cx <= 0 || size.cy <= 0) continue;
+        targets.push_back(Target{&view, size});
+        if (size.cx * size.cy > largest.cx * largest.cy) largest = size;
+    }
+    if (targets.empty()) return;
+    const int width = static_cast<int>(largest.cx);
+    const int height = static_cast<int>(largest.cy);
+    bool converted = false;
+    for (const auto& target : targets) {
+        HWND window = target.view->window;
+        HDC dc =
+            IsI420(picture->format) ? SurfaceBeginPlanes(window, PlanesOf(picture, colors, width, height)) : nullptr;
+        if (dc == nullptr) {
+            if (!converted) {
+                if (!m_converter.PrepareBgra(picture, width, height, colors)) return;
+                m_viewPixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+                m_converter.ToBgra(picture, m_viewPixels.data(), width * 4);
+                converted = true;
+            }
+            platform::SurfaceImage image;
+            dc = SurfaceBeginFrame(window, width, height, &image);
+            if (dc == nullptr) continue;
+            for (int y = 0; y < height; ++y)
+                std::memcpy(image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.strideBytes),
+                            m_viewPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4,
+                            static_cast<size_t>(width) * 4);
+        }
+        if (target.view->display != nullptr)
+            target.view->display(dc, picture->width, picture->height, width, height, static_cast<int>(frame.stampLow),
+                                 static_cast<int>(frame.stampHigh), target.view->user);
+        SurfaceEndFrame(window, dc);
+    }
 }
 
 void CPlayHandle::ProcessAudio(const Frame& frame) {

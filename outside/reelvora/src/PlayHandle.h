@@ -48,6 +48,10 @@ public:
     CPlayHandle& operator=(const CPlayHandle&) = delete;
 
     int SetPlayWnd(HWND window);
+    // A further window that every picture is presented on, with a display callback of its own (a window added
+    // again replaces its callback). After RemovePlayView returns the view's callback runs no more.
+    int AddPlayView(HWND window, void* user, REELVORA_DisplayCallback callback);
+    int RemovePlayView(HWND window);
     int AdjustedWndRect();
     int OpenStream(int bufferBytes, int mode);
     int CloseStream();
@@ -133,6 +137,8 @@ private:
     void ProcessRaw(const Frame& frame);
     void OnPicture(const AVFrame* picture, const Frame& frame);
     void Present(const AVFrame* picture, const Frame& frame);
+    // The picture on the added views (under the callback lock).
+    void PresentViews(const AVFrame* picture, const Frame& frame, const ColorParams& colors);
     void Pace(const Frame& frame);
     void ProcessAudio(const Frame& frame);
     void StopFileThread();
@@ -173,6 +179,13 @@ private:
     std::recursive_mutex m_callbackLock;
     void* m_displayUser = nullptr;
     REELVORA_DisplayCallback m_display = nullptr;
+    struct View {
+        HWND window = nullptr;
+        void* user = nullptr;
+        REELVORA_DisplayCallback display = nullptr;
+    };
+    std::vector<View> m_views;
+    std::vector<BYTE> m_viewPixels;  // the picture converted once for several views (decoding thread)
     void* m_decUser = nullptr;
     REELVORA_DecCallback m_dec = nullptr;
     void* m_decExUser = nullptr;

@@ -256,6 +256,12 @@ REELVORA_API int REELVORA_SetUsrDataBack(void* hPlay, void* pUser, REELVORA_UsrD
 REELVORA_API int REELVORA_SetDisplayCallBack(void* hPlay, void* pUser, REELVORA_DisplayCallback pfn) {
     PLAY(hPlay, play.SetDisplayCallBack(pUser, pfn));
 }
+REELVORA_API int REELVORA_AddPlayView(void* hPlay, HWND hWnd, void* pUser, REELVORA_DisplayCallback pfn) {
+    PLAY(hPlay, play.AddPlayView(hWnd, pUser, pfn));
+}
+REELVORA_API int REELVORA_RemovePlayView(void* hPlay, HWND hWnd) {
+    PLAY(hPlay, play.RemovePlayView(hWnd));
+}
 REELVORA_API int REELVORA_SetDecCBEx(void* hPlay, void* pUser, REELVORA_DecCallbackEx pfn) {
     PLAY(hPlay, play.SetDecCBEx(pUser, pfn));
 }

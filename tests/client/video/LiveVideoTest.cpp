@@ -63,10 +63,12 @@ TEST_F(LiveVideoTest, TwoCellsOfOneChannelShareOneConnectionFedWithTheDemoClip) 
     // One live channel of the media library for the three of them.
     EXPECT_EQ(g_VideoDataRecv.GetStreamCount(), 1);
     EXPECT_EQ(g_VideoDataRecv.Find(812, 0, 1)->GetSubscriberCount(), 3);
+    // Decoded once: one decoder with a view for each cell.
+    EXPECT_EQ(g_VideoDataRecv.GetDecoderCount(), 1);
+    EXPECT_EQ(g_VideoDataRecv.Find(812, 0, 1)->GetViewCount(), 2);
     EXPECT_EQ(m_sim.LiveVideo().Rtsp().Connections().size(), 1u);
-    // Both decoders have passed their key-frame wait.
+    // The decoder has passed its key-frame wait.
     EXPECT_FALSE(player1.IsWaitingForKeyFrame());
-    EXPECT_FALSE(player2.IsWaitingForKeyFrame());
 
     g_VideoDataRecv.Unsubscribe(812, 0, 1, &recorder);
     player1.StopPreview();

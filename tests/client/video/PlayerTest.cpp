@@ -40,33 +40,42 @@ protected:
 };
 }  // namespace
 
-TEST_F(PlayerTest, KeyFrameGateOfLiveAndBasePlayers) {
-    TestCell liveCell, baseCell;
-    CPVRealPlay live;
+TEST_F(PlayerTest, OneStreamInSeveralCellsIsDecodedOnceBehindItsKeyFrameGate) {
+    TestCell liveCell, baseCell, otherCell;
+    CPVRealPlay live, other;
     CPVPlay base;
     live.SetOwnerCell(&liveCell);
     base.SetOwnerCell(&baseCell);
+    other.SetOwnerCell(&otherCell);
     ASSERT_EQ(live.StartPreview(812, 1, 1), 1);
     ASSERT_EQ(base.Open(812, 1, 0), 1);
+    // One channel, one decoder of 6 MiB (main stream), two views of it.
     EXPECT_EQ(Rec().Count("open "), 1);
-    EXPECT_EQ(Rec().Count("openstream 6291456"), 2);  // main stream: 6 MiB each
+    EXPECT_EQ(Rec().Count("openplay "), 1);
+    EXPECT_EQ(Rec().Count("openstream 6291456"), 1);
+    EXPECT_EQ(Rec().Count("addview 1001"), 2);
 
     FireData(1, kFrameTypeHeader, 64);
     for (int type : {kAudio, kFrameTypeVideo, kFrameTypeKeyFrame, kFrameTypeVideo, kAudio}) FireData(1, type, 100);
-
-    std::vector<int> liveFed, baseFed;
-    for (const auto& in : Rec().Inputs()) (in.handle == 1001 ? liveFed : baseFed).push_back(in.type);
-    // The live player lets audio through while it waits; the base player drops all but the key frame. Both
-    // start with the header (type 1, words 0, 0).
-    EXPECT_EQ(liveFed, (std::vector<int>{kFrameTypeHeader, kAudio, kFrameTypeKeyFrame, kFrameTypeVideo, kAudio}));
-    EXPECT_EQ(baseFed, (std::vector<int>{kFrameTypeHeader, kFrameTypeKeyFrame, kFrameTypeVideo, kAudio}));
+    // The header first (type 1, words 0, 0); audio passes while the decoder waits, other video does not.
+    EXPECT_EQ(FedTypes(), (std::vector<int>{kFrameTypeHeader, kAudio, kFrameTypeKeyFrame, kFrameTypeVideo, kAudio}));
     EXPECT_EQ(Rec().Inputs().front().stampLow, 0);
+    EXPECT_FALSE(live.IsWaitingForKeyFrame());
+
+    // A cell of the same channel joining later is a view at once; the decoder starts it with the header.
+    ASSERT_EQ(other.StartPreview(812, 1, 1), 1);
+    EXPECT_EQ(Rec().Count("openplay "), 1);
+    EXPECT_EQ(g_VideoDataRecv.Find(812, 1, 0)->GetViewCount(), 3);
 
     // Opening an open player subscribes nothing more.
     EXPECT_EQ(base.Open(812, 1, 0), 1);
-    EXPECT_EQ(g_VideoDataRecv.Find(812, 1, 0)->GetSubscriberCount(), 2);
+    EXPECT_EQ(g_VideoDataRecv.Find(812, 1, 0)->GetSubscriberCount(), 3);
     base.CloseDecoder();
     live.StopPreview();
+    EXPECT_EQ(Rec().Count("closeplay "), 0);  // one view left
+    other.StopPreview();
+    EXPECT_EQ(Rec().Count("removeview 1001"), 3);
+    EXPECT_EQ(Rec().Count("closeplay 1001"), 1);
 }
 
 TEST_F(PlayerTest, FullBufferResetsTheStreamAndWaitsForTheNextKeyFrame) {

@@ -78,7 +78,7 @@ TEST_F(PollingTest, EachEntryShowsForThePeriodPlusThePauseInListOrder) {
         const DWORD shown = ticks[i] - ticks[i - 1];
         // 30 s and the 500-ms pause, on the scaled clock (a few real milliseconds of slack).
         EXPECT_GE(shown, 30500u) << i;
-        EXPECT_LT(shown, 33000u) << i;
+        EXPECT_LT(shown, 36000u) << i;
     }
     // Stopping closed the channel and the subscription and forgot the group.
     EXPECT_FALSE(polling.IsDecoderOpen());

@@ -117,6 +117,16 @@ int SetDisplay(DecoderHandle* h, void*, FRAMIX_DisplayCallback cb) {
     return 0;
 }
 
+int AddView(DecoderHandle* h, HWND, void*, FRAMIX_DisplayCallback) {
+    Log("addview " + HandleText(h));
+    return 0;
+}
+
+int RemoveView(DecoderHandle* h, HWND) {
+    Log("removeview " + HandleText(h));
+    return 0;
+}
+
 int FrmType(void*, int type, int* out) {
     // The back-end's code: the stream's own, so the tests can read it back.
     *out = type;
@@ -295,6 +305,8 @@ void VideoTest::SetUp() {
     s.openStream = &OpenStream;
     s.setPlayWnd = &SetWnd;
     s.setDisplayCallBack = &SetDisplay;
+    s.addPlayView = &AddView;
+    s.removePlayView = &RemoveView;
     s.getFrmType = &FrmType;
     s.inputFrameData = &Input;
     s.resetStream = &Reset;

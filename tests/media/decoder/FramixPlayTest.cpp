@@ -239,6 +239,48 @@ void FramixPlay::PresentEveryPicture(bool planes) {
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
 }
 
+// One play handle decoding once for three cells: its own window and two views, each with its own display
+// callback; a hidden view gets nothing, and a removed one is called no more.
+TEST_F(FramixPlay, ViewsShowTheOneDecodedStreamWithTheirOwnCallbacks) {
+    const HWND own = m_surface.AddWindow(176, 144);
+    const HWND large = m_surface.AddWindow(352, 288);
+    const HWND hidden = m_surface.AddWindow(88, 72);
+    m_surface.SetHidden(hidden, true);
+    DecoderHandle* play = OpenOnWindow(own);
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(FRAMIX_SetStreamMode(play, 2), 0);
+    DisplayRecord ownRecord, largeRecord, hiddenRecord;
+    ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, &ownRecord, &OnDisplay), 0);
+    ASSERT_EQ(FRAMIX_AddPlayView(play, large, &largeRecord, &OnDisplay), 0);
+    ASSERT_EQ(FRAMIX_AddPlayView(play, hidden, &hiddenRecord, &OnDisplay), 0);
+    EXPECT_EQ(FRAMIX_AddPlayView(play, nullptr, &hiddenRecord, &OnDisplay), 1);
+
+    Feed(play);
+    ASSERT_TRUE(m_surface.WaitPresented(own, kQuadrantFrames));
+    ASSERT_TRUE(m_surface.WaitPresented(large, kQuadrantFrames));
+    EXPECT_EQ(m_surface.Presented(hidden), 0);
+    {
+        std::lock_guard<std::mutex> guard(largeRecord.lock);
+        EXPECT_EQ(largeRecord.calls, kQuadrantFrames);
+        EXPECT_EQ(largeRecord.lastUser, &largeRecord);
+        EXPECT_EQ(largeRecord.drawWidth, 352);
+    }
+    EXPECT_EQ(hiddenRecord.calls, 0);
+    ExpectColour(m_surface, large, 88, 72, 255, 0, 0);
+    ExpectColour(m_surface, large, 264, 216, 255, 255, 255);
+
+    EXPECT_EQ(FRAMIX_RemovePlayView(play, large), 0);
+    EXPECT_EQ(FRAMIX_RemovePlayView(play, large), 1);
+    Feed(play, 40, kQuadrantFrames * 40);
+    ASSERT_TRUE(m_surface.WaitPresented(own, 2 * kQuadrantFrames));
+    EXPECT_EQ(m_surface.Presented(large), kQuadrantFrames);
+    {
+        std::lock_guard<std::mutex> guard(largeRecord.lock);
+        EXPECT_EQ(largeRecord.calls, kQuadrantFrames);
+    }
+    EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
+}
+
 std::atomic<int> g_slowCalls{0};
 void SlowDisplay(HDC, int, int, int, int, int, int, void*) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

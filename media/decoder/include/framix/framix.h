@@ -174,6 +174,13 @@ FRAMIX_API int FRAMIX_SetUsrDataBack(DecoderHandle* hPlay, void* pUser, FRAMIX_U
 /** After each picture, on the decoding thread, with the window's overlay context first; a null callback
  *  removes it and, once this returns, the old one runs no more. */
 FRAMIX_API int FRAMIX_SetDisplayCallBack(DecoderHandle* hPlay, void* pUser, FRAMIX_DisplayCallback pfn);
+/** Presents every picture of the play handle on a further window too, calling the view's own display callback
+ *  with its own user pointer on the decoding thread; a window added again replaces its callback. The picture is
+ *  converted once for the views, at the largest visible view's size (the surfaces scale it); hidden views get
+ *  nothing. One stream decoded once can thus show in several cells. @return 0, 1 for a null window */
+FRAMIX_API int FRAMIX_AddPlayView(DecoderHandle* hPlay, HWND hWnd, void* pUser, FRAMIX_DisplayCallback pfn);
+/** Removes a view; once this returns its callback runs no more. @return 0, 1 for an unknown view */
+FRAMIX_API int FRAMIX_RemovePlayView(DecoderHandle* hPlay, HWND hWnd);
 /** Each decoded picture's planes and strides, on the decoding thread. */
 FRAMIX_API int FRAMIX_SetDecCBEx(DecoderHandle* hPlay, void* pUser, FRAMIX_DecCallbackEx pfn);
 /** Called on the decoding thread while fewer than nThresholdBytes wait in the stream buffer. */

@@ -96,6 +96,11 @@ REELVORA_API int REELVORA_SetDecCallBack(void* hPlay, void* pUser, REELVORA_DecC
 REELVORA_API int REELVORA_SetUsrDataBack(void* hPlay, void* pUser, REELVORA_UsrDataCallback pfn);
 REELVORA_API int REELVORA_SetDisplayCallBack(void* hPlay, void* pUser, REELVORA_DisplayCallback pfn);
 REELVORA_API int REELVORA_SetDecCBEx(void* hPlay, void* pUser, REELVORA_DecCallbackEx pfn);
+// Every picture of the handle is also presented on a further window, with that view's own display callback
+// (a window added again replaces it); the picture is converted once, at the largest visible view's size.
+// After RemovePlayView returns, the view's callback runs no more. 1 for a null window or an unknown view.
+REELVORA_API int REELVORA_AddPlayView(void* hPlay, HWND hWnd, void* pUser, REELVORA_DisplayCallback pfn);
+REELVORA_API int REELVORA_RemovePlayView(void* hPlay, HWND hWnd);
 REELVORA_API int REELVORA_SetSourceBufCallBack(void* hPlay, int nThresholdBytes, void* pUser,
                                                REELVORA_SourceBufCallback pfn, int nReserved);
 REELVORA_API int REELVORA_CaptureBMP(void* hPlay, const char* pszPath);
