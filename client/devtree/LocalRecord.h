@@ -34,6 +34,8 @@ constexpr int kMaxLocalRecordings = 64;
 struct LocalRecordServices {
     std::function<LocalRecordState(const LocalRecordKey&)> state;
     std::function<void(const LocalRecordKey&)> start;
+    // The main window's timed (linkage) recordings, which the recorder files as alarm recordings; unset: start.
+    std::function<void(const LocalRecordKey&)> startTimed;
     std::function<void(const LocalRecordKey&)> stop;
     // Local recordings running now.
     std::function<int()> count;

@@ -40,6 +40,7 @@
 #include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
 #include "panes/DlgPaneDev.h"
+#include "panes/DlgPaneEvent.h"
 #include "platform/ui/Window.h"
 #include "video/VideoServices.h"
 #include "video/stream/VideoDataRecv.h"
@@ -240,8 +241,8 @@ void CTarnvikApp::RunMainWindow() {
 
 void CTarnvikApp::ShutDownLibraries() {
     const shell::AppLibraries& libs = shell::Libs();
-    // Recordings end before the recording manager does; every live stream closes before the media library
-    // stops.
+    // Recordings end before the recording manager does, and every live stream closes before the media
+    // library stops.
     g_VideoRecord.StopAll();
     g_VideoDataRecv.Clear();
     libs.archivraUnInitialize();
@@ -343,9 +344,12 @@ QString CTarnvikApp::RecordingRoot() const {
 void CTarnvikApp::ConnectVideoToPanes() {
     VideoServices services = GetVideoServices();
     CDlgPaneDev* pane = m_pMainWnd != nullptr ? m_pMainWnd->GetPaneDev() : nullptr;
-    // Taken here on the UI thread; a post to it after the pane has gone simply fails.
+    CDlgPaneEvent* events = m_pMainWnd != nullptr ? m_pMainWnd->GetPaneEvent() : nullptr;
+    // Taken here on the UI thread; a post to them after a pane has gone simply fails.
     HWND paneWindow = pane != nullptr ? platform::ui::HwndOf(pane) : nullptr;
+    HWND eventWindow = events != nullptr ? platform::ui::HwndOf(events) : nullptr;
     services.devTreePane = [paneWindow] { return paneWindow; };
+    services.eventPane = [eventWindow] { return eventWindow; };
     SetVideoServices(std::move(services));
 }
 

@@ -308,7 +308,12 @@ void CKestovaDlg::RecordChannel(int nVehicleId, int nChannel, int bStart) {
         if (recorder.stop) recorder.stop(key);
         return;
     }
-    if (!IsLocalRecording(key) && recorder.start) recorder.start(key);
+    if (IsLocalRecording(key)) return;
+    if (recorder.startTimed) {
+        recorder.startTimed(key);
+    } else if (recorder.start) {
+        recorder.start(key);
+    }
 }
 
 void CKestovaDlg::RunOnlineLinkage(int, bool) {

@@ -35,6 +35,8 @@ public:
     int GetVehicleId() const { return m_nVehicleId; }
     int GetChannel() const { return m_nChannel; }
     int GetMainStreamFlag() const { return m_nMainStreamFlag; }
+    // 0 from a cell or the tree, 1 the main window's timed recordings.
+    int GetRecordKind() const { return m_nRecordKind; }
     // 1 after record message 0 (and at first), 0 after any other record message.
     int GetRecordFlag() const { return m_nRecordOk.load(); }
     // 1 after stream message 0, 0 after any other.

@@ -89,6 +89,9 @@ void CVideoRecord::InstallLocalRecordServices() {
     services.start = [](const LocalRecordKey& key) {
         g_VideoRecord.StartRecord(key.vehicleId, key.channel, key.stream, 0);
     };
+    services.startTimed = [](const LocalRecordKey& key) {
+        g_VideoRecord.StartRecord(key.vehicleId, key.channel, key.stream, 1);
+    };
     services.stop = [](const LocalRecordKey& key) { g_VideoRecord.StopRecordByKey(key); };
     services.count = [] { return g_VideoRecord.GetRecordCount(); };
     services.fileName = [](const LocalRecordKey& key) {

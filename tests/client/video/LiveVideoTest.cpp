@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
 #include <chrono>
 #include <thread>
 
 #include "PlatSim.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "VideoTestSupport.h"
+#include "common/ShellHelpers.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "video/snapshot/DownSnapshot.h"
 #include "streamora/streamora.h"
 #include "video/VideoServices.h"
 #include "video/player/PVRealPlay.h"
@@ -74,4 +82,35 @@ TEST_F(LiveVideoTest, TwoCellsOfOneChannelShareOneConnectionFedWithTheDemoClip) 
     player1.StopPreview();
     player2.StopPreview();
     EXPECT_EQ(g_VideoDataRecv.GetStreamCount(), 0);
+}
+
+TEST_F(LiveVideoTest, ADeviceSnapshotArrivesAndBecomesAPicture) {
+    AddVehicles({812});
+    constexpr UINT kNotify = 0x1400;
+    QWidget dialog;
+    std::vector<int> codes;
+    platform::ui::MessageTargetOf(&dialog)->SetHandler(kNotify, [&codes](WPARAM wParam, LPARAM) -> LRESULT {
+        codes.push_back(static_cast<int>(wParam));
+        return 0;
+    });
+    CDownObject::SetPictureConverter(&CaptureIFrameToPicture);
+    const QString file =
+        QStringLiteral("%1/snapshot-%2.bin").arg(QDir::tempPath()).arg(QCoreApplication::applicationPid());
+    CDownSnapshot job;
+    job.SetOutputPath(file);
+    job.SetSource(812, 1);
+    job.SetNotify(platform::ui::HwndOf(&dialog), kNotify);
+    ASSERT_EQ(job.Start(), 1);
+    for (int i = 0; i < 400 && codes.empty(); ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(codes, std::vector<int>{3});
+    EXPECT_EQ(job.StopJob(), 1);
+    const QString picture = job.GetOutputPath();
+    EXPECT_TRUE(picture.endsWith(u".jpg")) << picture.toStdString();
+    EXPECT_GT(QFile(picture).size(), 0);
+    QFile::remove(picture);
+    QFile::remove(file);
+    CDownObject::SetPictureConverter({});
 }

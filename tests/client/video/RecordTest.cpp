@@ -212,8 +212,9 @@ TEST_F(RecordTest, AStreamFailureStopsTheRecordingOnceEvenWhenReportedTwice) {
     EXPECT_EQ(m_stops, 1);
     EXPECT_EQ(g_VideoRecord.GetRecordCount(), 0);
     EXPECT_EQ(Rec().Count("close 1"), 1);
-    // Other codes tell the tree the state changed.
-    g_VideoRecord.StartRecord(6, 0, 1, 0);
+    // Other codes tell the tree the state changed. (A timed recording, filed as an alarm recording.)
+    GetLocalRecordServices().startTimed({6, 0, 1});
+    EXPECT_EQ(g_VideoRecord.GetRecord(6, 0, 1)->GetRecordKind(), 1);
     m_pDevPane->m_streamStates.clear();
     FireMessage(2, 0);
     EXPECT_EQ(g_VideoRecord.GetRecord(6, 0, 1)->GetStreamRunning(), 1);

@@ -21,6 +21,9 @@ constexpr size_t kRecvRequestBody = 364;
 constexpr size_t kSendRequestBody = 404;
 constexpr size_t kUploadResultBody = 268;
 constexpr uint32_t kDataWord = 16;
+// A device snapshot (receive kind 1) comes as picture pieces: word 12 names them (3).
+constexpr int32_t kKindSnapshot = 1;
+constexpr uint32_t kPictureWord = 3;
 constexpr size_t kSendBatchBytes = 256 * 1024;
 
 std::vector<uint8_t> Frame(int type, std::span<const uint8_t> payload) {
@@ -334,6 +337,7 @@ void CDataServer::ServeReceive(int connection, Live& live) {
     const size_t size = content ? content->size() : 0;
     const uint64_t end = dropThis ? std::min<uint64_t>(size, static_cast<uint64_t>(script.recvDropAfter)) : size;
     const uint32_t chunkBytes = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - kDataFrameHeadSize);
+    const uint32_t dataWord = live.key.rfind(ContentKey(kKindSnapshot, ""), 0) == 0 ? kPictureWord : kDataWord;
     // Frames go out in sends of about kSendBatchBytes, built in the connection's one buffer.
     live.out.reserve(kSendBatchBytes + kDataFrameHeadSize + chunkBytes);
     while (offset < end) {
@@ -343,7 +347,7 @@ void CDataServer::ServeReceive(int connection, Live& live) {
             const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(chunkBytes, end - batchEnd));
             const size_t at = live.out.size();
             live.out.resize(at + kDataFrameHeadSize + chunk);
-            CStreamFrame::BuildData(&live.out[at], chunk, kDataWord, static_cast<uint32_t>(batchEnd));
+            CStreamFrame::BuildData(&live.out[at], chunk, dataWord, static_cast<uint32_t>(batchEnd));
             std::memcpy(&live.out[at + kDataFrameHeadSize], content->data() + batchEnd, chunk);
             batchEnd += chunk;
         }

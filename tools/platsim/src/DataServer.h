@@ -26,7 +26,8 @@ namespace platsim {
 // TCP port on 127.0.0.1, 4 zero bytes) are answered on the server's own UDP port, or through AnswerAddress by
 // another listener (the user server). On TCP it serves both directions:
 // - receive mode (3/5, 364-byte request: kind, device id): replies 3/6, then the device's content for the kind
-//   as data frames (word 8 = offset of the chunk, word 12 = 16), then the end frame (14). A connection dropped
+//   as data frames (word 8 = offset of the chunk, word 12 = 16; 3 for kind 1, a device snapshot's picture),
+//   then the end frame (14). A connection dropped
 //   in the middle is resumed: the next connection for the same request continues after the bytes already sent.
 // - send mode (3/7, 404-byte transfer record): replies 3/8 with the bytes it holds for that record (the resume
 //   offset), stores the data frames, and at the end frame answers uploads (kinds 1, 3, 6, 7) with a result

@@ -1,9 +1,22 @@
 #include "PlatSim.h"
 
 #include "DevStatusReply.h"
+#include "netcommon/CtrlHeader.h"
 #include "netcommon/Wire.h"
 
 namespace platsim {
+
+namespace {
+
+constexpr uint32_t kSnapshotKind = 1;
+
+// The media library's snapshot address request: a receiving transfer's request (direction 2) of kind 1.
+bool IsSnapshotAddressRequest(std::span<const uint8_t> datagram) {
+    return CDataServer::IsAddressRequest(datagram) && netcommon::ReadU32(&datagram[netcommon::kCtrlHeaderSize]) == 2 &&
+           netcommon::ReadU32(&datagram[netcommon::kCtrlHeaderSize + 4]) == kSnapshotKind;
+}
+
+}  // namespace
 
 CPlatSim::CPlatSim(CFleet fleet)
     : m_fleet(std::move(fleet)),
@@ -13,10 +26,19 @@ CPlatSim::CPlatSim(CFleet fleet)
       m_commands(std::make_unique<CCommandResponder>()),
       m_http(std::make_unique<CHttpResponder>(&m_recorder)),
       m_data(std::make_unique<CDataServer>()),
-      m_live(std::make_unique<CLiveVideo>()) {
+      m_live(std::make_unique<CLiveVideo>()),
+      m_snapshotAddress(std::make_unique<CMediaAddressResponder>()) {
     m_userData->SetSubsHandler([this](int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
         m_subs->OnTcp(connection, event, bytes);
     });
+    // A device snapshot's address request has a transfer's form (receive, kind 1) but wants the media
+    // library's reply; the data server then serves the picture.
+    m_directory->AddUserHandler(
+        [this](CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
+            if (!IsSnapshotAddressRequest(datagram)) return false;
+            return m_snapshotAddress->Take(datagram, from,
+                                           [&](const std::vector<uint8_t>& reply) { listener.SendTo(reply, from); });
+        });
     m_directory->AddUserHandler(
         [this](CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
             if (!CDataServer::IsAddressRequest(datagram)) return false;
@@ -85,6 +107,12 @@ bool CPlatSim::StartOnce(const Options& options) {
         Stop();
         return false;
     }
+    // Device snapshots of every device (the data server's receive kind 1): the clip's first key frame.
+    if (options.liveVideo) m_data->SetContent(kSnapshotKind, "", CLiveVideo::BuiltInClip().front());
+    CMediaAddressResponder::Script snapshotAddress;
+    snapshotAddress.first = snapshotAddress.second = snapshotAddress.third = "127.0.0.1";
+    snapshotAddress.port = m_data->DataPort();
+    m_snapshotAddress->SetScript(snapshotAddress);
     return true;
 }
 

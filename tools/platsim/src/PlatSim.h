@@ -74,6 +74,8 @@ private:
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
     std::unique_ptr<CLiveVideo> m_live;
+    // Answers the media library's snapshot address requests with the data server, which sends the picture.
+    std::unique_ptr<CMediaAddressResponder> m_snapshotAddress;
     std::unique_ptr<CFleetState> m_state;
     std::unique_ptr<CFleetActivity> m_activity;
 };
