@@ -69,6 +69,14 @@ CTour::Entry Layout(CTarnvikApp* app, const QString& name, int command, int cell
             150, [](QWidget*) {}};
 }
 
+// Closes a menu picture and the tour's menus of the preview.
+void CloseMenuPicture(CTarnvikApp* app, QWidget* picture) {
+    if (CDlgPanePreview* preview = app->MainWnd() ? app->MainWnd()->GetPanePreview() : nullptr)
+        for (QMenu* menu : preview->findChildren<QMenu*>(QStringLiteral("TourGridMenu"))) menu->deleteLater();
+    picture->close();
+    picture->deleteLater();
+}
+
 // A grid menu dropped below its button, as a picture with the grid.
 CTour::Entry GridMenu(CTarnvikApp* app, const QString& name, int menuId, int buttonId) {
     return {name,
@@ -152,14 +160,7 @@ std::vector<CTour::Entry> GridTourEntries(CTarnvikApp* app) {
                            menu->popup(cell->mapToGlobal(QPoint(cell->width() / 3, cell->height() / 3)));
                            return ShowWithPopup(grid, menu, 480);
                        },
-                       150,
-                       [app](QWidget* picture) {
-                           if (CDlgPanePreview* preview = app->MainWnd() ? app->MainWnd()->GetPanePreview() : nullptr)
-                               for (QMenu* menu : preview->findChildren<QMenu*>(QStringLiteral("TourGridMenu")))
-                                   menu->deleteLater();
-                           picture->close();
-                           picture->deleteLater();
-                       }});
+                       150, [app](QWidget* picture) { CloseMenuPicture(app, picture); }});
     entries.push_back(
         GridMenu(app, QStringLiteral("preview_menu_stream_mode"), IDR_MENU_STREAM_MODE, video::IDC_BTN_STREAM_MODE));
     entries.push_back(GridMenu(app, QStringLiteral("preview_menu_aspect"), IDR_MENU_ASPECT, video::IDC_BTN_ASPECT));
