@@ -237,19 +237,20 @@ void CTarnvikApp::RunMainWindow() {
         ShutDownLibraries();
         m_pMainWnd = nullptr;
     }
+    // The cells have closed their streams with the main window; whatever is left closes before the media
+    // library stops.
+    g_VideoDataRecv.Clear();
+    if (const auto& stop = shell::Libs().streamoraUnInitialize) stop();
 }
 
 void CTarnvikApp::ShutDownLibraries() {
     const shell::AppLibraries& libs = shell::Libs();
-    // Recordings end before the recording manager does, and every live stream closes before the media
-    // library stops.
+    // Recordings end before the recording manager does.
     g_VideoRecord.StopAll();
-    g_VideoDataRecv.Clear();
     libs.archivraUnInitialize();
     libs.mapUnInitialize();
     libs.mcStopWork();
     libs.linkaraUnInitialize();
-    if (libs.streamoraUnInitialize) libs.streamoraUnInitialize();
     CLanguage::ReleaseInstance();
 }
 

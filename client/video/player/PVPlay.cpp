@@ -50,6 +50,12 @@ int CPVPlay::Open(int nVehicleId, int nChannel, int nStreamType) {
     m_nPictureShown = 0;
     SetStatusText(CLanguage::Text(16001));
     // The stream's decoder is the stream's own: the subscription comes first, then the view of it.
+    {
+        CAutoLock lock(&m_playerLock);
+        m_nOpenVehicle = nVehicleId;
+        m_nOpenChannel = nChannel;
+        m_nStreamType = nStreamType;
+    }
     g_VideoDataRecv.Subscribe(nVehicleId, nChannel, nStreamType, this);
     OpenDecoder(nStreamType, nVehicleId);
     ApplyStreamMode();
@@ -73,19 +79,28 @@ void CPVPlay::OpenDecoder(int nStreamType, int nVehicleId) {
 }
 
 bool CPVPlay::CloseDecoderHandle() {
-    CAutoLock lock(&m_playerLock);
-    if (m_pViewStream == nullptr) return false;
-    // Once the view is removed no picture is drawn for this player any more; the last view closes the decoder.
-    m_pViewStream->DetachView(m_viewWindow);
-    m_pViewStream = nullptr;
-    m_viewWindow = nullptr;
+    HWND window = nullptr;
+    int vehicle = 0, channel = 0;
+    {
+        CAutoLock lock(&m_playerLock);
+        if (m_pViewStream == nullptr) return false;
+        window = m_viewWindow;
+        vehicle = m_nOpenVehicle;
+        channel = m_nOpenChannel;
+        m_pViewStream = nullptr;
+        m_viewWindow = nullptr;
+    }
+    // Found again in the registry (after the player lock, as the lock order wants): a stream already cleared
+    // at exit has no decoder left to leave. Once the view is removed no picture is drawn for this player any
+    // more; the last view closes the decoder.
+    g_VideoDataRecv.DetachView(vehicle, channel, GetStreamType(), window);
     return true;
 }
 
 void CPVPlay::CloseDecoder() {
     if (!CloseDecoderHandle()) return;
     // The player lock is released before the registry is entered (lock order).
-    g_VideoDataRecv.Unsubscribe(GetSourceVehicle(), GetSourceChannel(), GetStreamType(), this);
+    g_VideoDataRecv.Unsubscribe(m_nOpenVehicle, m_nOpenChannel, GetStreamType(), this);
 }
 
 bool CPVPlay::IsDecoderOpen() const {

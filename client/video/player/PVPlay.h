@@ -144,6 +144,9 @@ protected:
     mutable CMutexLock m_playerLock;  // guards m_pViewStream, m_viewWindow and every decoder call
     CPVDataRecv* m_pViewStream = nullptr;
     HWND m_viewWindow = nullptr;
+    // The key subscribed at the last open, which closing leaves (the source may have moved on since).
+    int m_nOpenVehicle = 0;
+    int m_nOpenChannel = 0;
 
     std::atomic<int> m_nPictureShown{0};
     std::atomic<int> m_nPicWidth{0};

@@ -76,7 +76,7 @@ int CPVRealPlay::OpenPreview(int nVehicleId, int nChannel, int nStreamType) {
 
 void CPVRealPlay::ClosePreview() {
     if (!CloseDecoderHandle()) return;
-    g_VideoDataRecv.Unsubscribe(GetSourceVehicle(), GetSourceChannel(), StreamTypeOfFlag(m_nMainStream), this);
+    g_VideoDataRecv.Unsubscribe(m_nOpenVehicle, m_nOpenChannel, GetStreamType(), this);
     PostStreamState();
 }
 

@@ -61,6 +61,11 @@ int CVideoDataRecv::GetFlowRate(int nVehicleId, int nChannel, int nStreamType, i
     return 1;
 }
 
+void CVideoDataRecv::DetachView(int nVehicleId, int nChannel, int nStreamType, HWND window) {
+    CAutoLock lock(&m_lock);
+    if (CPVDataRecv* stream = Find(nVehicleId, nChannel, nStreamType)) stream->DetachView(window);
+}
+
 void CVideoDataRecv::Clear() {
     CAutoLock lock(&m_lock);
     for (auto& [key, stream] : m_streams) delete stream;

@@ -13,6 +13,7 @@
 
 #include "foundation/MutexLock.h"
 #include "foundation/StaticObject.h"
+#include "platform/WinTypes.h"
 
 class CPVDataProc;
 class CPVDataRecv;
@@ -41,6 +42,8 @@ public:
     int PlaySound(int nVehicleId, int nChannel, int nStreamType);
     // 1 when the stream exists (rate filled by the media library), else 0.
     int GetFlowRate(int nVehicleId, int nChannel, int nStreamType, int* pRate);
+    // Removes a player's view from the stream's decoder, when the stream still exists.
+    void DetachView(int nVehicleId, int nChannel, int nStreamType, HWND window);
     // Destroys every stream (each closes its channel).
     void Clear();
     void RemoveKey(const QString& key);
