@@ -22,6 +22,8 @@
 #include "FramePaint.h"
 #include "GridImages.h"
 #include "LoginImages.h"
+#include "OtherSetImages.h"
+#include "panes/OtherSetSkinImages.h"
 #include "PickerImages.h"
 #include "pickers/PickerSkinImages.h"
 #include "TreeImages.h"
@@ -249,6 +251,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : video::GridSkinImageNames()) {
         const QImage image = skinpaint::PaintGridImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : shell::OtherSetSkinImageNames()) {
+        const QImage image = skinpaint::PaintOtherSetImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

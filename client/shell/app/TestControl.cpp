@@ -38,6 +38,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "services/HandOver.h"
 #include "platform/ui/Window.h"
 
 namespace shell {
@@ -81,6 +82,11 @@ CTestControl* CTestControl::StartFromEnvironment(QObject* parent) {
         return nullptr;
     }
     SetExternalRecorder([control](const QString& what) { control->m_recorded << what; });
+    SetHandOverObserver([control](const HandOverCall& call) {
+        QStringList values;
+        for (int64_t value : call.values) values << QString::number(value);
+        control->m_handOvers << QString::fromStdString(call.target) + u'(' + values.join(u',') + u')';
+    });
     // Message tips still show (a test answers them), named so a test finds them, and are recorded.
     controls::SetMsgTipHook([control](int type, const QString& text) {
         control->m_tips << text;
@@ -132,7 +138,14 @@ QWidget* CTestControl::FindWindow(const QString& name) {
     // Modal windows open last and sit on top.
     if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->objectName() == name)
         found = modal;
-    return found;
+    if (found != nullptr) return found;
+    // Panes shown inside a window (the other-settings pane, the top bar).
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        for (QWidget* child : window->findChildren<QWidget*>(name))
+            if (child->isVisible()) return child;
+    }
+    return nullptr;
 }
 
 QString CTestControl::TreeMenu(CDlgPaneDev& pane, const QString& target, int channel) {
@@ -302,6 +315,12 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("skin")) return QStringLiteral("ok ") + QDir(controls::SkinFolder()).dirName();
     if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
     if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');
+    if (verb == QLatin1String("handovers")) return QStringLiteral("ok ") + m_handOvers.join(u'|');
+    if (verb == QLatin1String("hwnd")) {
+        QWidget* w = window(1);
+        if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);
+        return QStringLiteral("ok ") + QString::number(reinterpret_cast<quintptr>(platform::ui::HwndOf(w)));
+    }
     if (verb == QLatin1String("tips")) return QStringLiteral("ok ") + Escaped(m_tips.join(u'|'));
     if (verb == QLatin1String("started")) {
         const CTarnvikApp* app = CTarnvikApp::Instance();

@@ -4,7 +4,8 @@
 // the program answers line commands on that local socket, whose folder must be the user's own with mode 0700,
 // and records the web pages and programs it would open instead of opening them. One command per line, one
 // answer per line: "ok[ <result>]" or "error <reason>". Windows are named by their object name
-// ("IDD_DLG_LOGIN", "IDD_KESTOVA_DIALOG", ...); controls by their control id.
+// ("IDD_DLG_LOGIN", "IDD_KESTOVA_DIALOG", ...), or a visible pane inside one ("IDD_DLG_OTHER_SET"); controls
+// by their control id.
 //
 //   windows                           visible top-level windows: "ok <name> <name> ..."
 //   widget <window> <id>              "ok visible=<0|1> enabled=<0|1> checked=<0|1> text=<text>"
@@ -18,6 +19,8 @@
 //                                     2 partly, 3 checked)
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
+//   handovers                         "ok <target>(<v1>,<v2>...)|...": the calls handed over so far
+//   hwnd <window>                     "ok <n>": the window's handle as a number
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
 //   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
 //                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
@@ -47,7 +50,8 @@ public:
     // is said on stderr).
     static CTestControl* StartFromEnvironment(QObject* parent);
 
-    // The visible top-level window of that name, the most recently shown one when several are.
+    // The visible top-level window of that name, the most recently shown one when several are; else a visible
+    // pane of that name inside one.
     static QWidget* FindWindow(const QString& name);
     // The answer to one command line (also used by the tour).
     QString Run(const QString& line);
@@ -64,6 +68,7 @@ private:
     QLocalServer* m_server = nullptr;
     QStringList m_recorded;
     QStringList m_tips;
+    QStringList m_handOvers;
 };
 
 // True when the folder is a directory owned by this user with no access for others (mode 0700).

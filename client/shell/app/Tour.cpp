@@ -16,6 +16,7 @@
 
 #include "app/TarnvikApp.h"
 #include "app/TestControl.h"
+#include "app/TourDialogs.h"
 #include "app/TourPickers.h"
 #include "app/TourGrid.h"
 #include "app/TourRecording.h"
@@ -247,6 +248,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            about->hide();
                            about->deleteLater();
                        }});
+    for (const Entry& dialog : DialogTourEntries(app)) entries.push_back(dialog);
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);

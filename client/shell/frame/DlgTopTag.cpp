@@ -517,18 +517,18 @@ void CDlgTopTag::OnCommand(int nCommand) {
         case kCmdChangePassword:
             shell::HandOver("CDlgModifyUsrPsw::DoModal");
             break;
+        // The other pane's handlers serve these commands too.
         case kCmdSystemSettings:
-            shell::HandOver("CDlgSystemSet::DoModal");
+            CDlgOtherSet::OpenSystemSettings();
             break;
         case kCmdManageRecords:
-            shell::HandOver("ARCHIVRA_ManageRec",
-                            {static_cast<int64_t>(reinterpret_cast<quintptr>(platform::ui::HwndOf(window())))});
+            CDlgOtherSet::ManageRecords(window());
             break;
         case kCmdAlarmSetup:
-            shell::HandOver("CDlgAlarmSetup::DoModal");
+            CDlgOtherSet::OpenAlarmSetup();
             break;
         case kCmdAlarmShield:
-            shell::HandOver("CDlgAlarmShiledSet::DoModal");
+            CDlgOtherSet::OpenAlarmShield();
             break;
         case kCmdFuelConfig:
             shell::HandOver("CDlgDevConfig::DoModal", {1});

@@ -93,12 +93,19 @@ int CVersionForKEMB::CopyGroups(GroupMap& groups) const {
     return 1;
 }
 
+int CVersionForKEMB::FreeGroups(GroupMap& groups) const {
+    if (!IsEnabled()) return 0;
+    groups.clear();
+    return 1;
+}
+
 std::shared_ptr<CDevGroup> CVersionForKEMB::FindGroup(int32_t id) const {
     const auto it = m_groups.find(id);
     return it == m_groups.end() ? nullptr : it->second;
 }
 
 int CVersionForKEMB::LoadLineInfo() {
+    if (!IsEnabled()) return 0;
     int handle = 0;
     g_PluginHttpEntity.OpenLineInfo(&handle);
     g_PluginHttpEntity.SetGetStartEndPointCB(handle, &g_LineStore, &CLineStore::OnStartEndPoint);
@@ -110,10 +117,20 @@ int CVersionForKEMB::LoadLineInfo() {
 }
 
 int CVersionForKEMB::LoadLinesFromTasks() {
+    if (!IsEnabled()) return 0;
     std::vector<const model::QueryRecord*> tasks;
     g_QueryRecordStore.CollectActive(tasks);
     for (const model::QueryRecord* task : tasks) {
         g_LineStore.UpdateLine(std::span<const uint8_t>(task->data() + kTaskLineRecord, model::kLineRecordSize));
     }
+    return 1;
+}
+
+int CVersionForKEMB::UpdateLineFromTask(int32_t taskId) {
+    if (!IsEnabled()) return 0;
+    const model::QueryRecord* found = g_QueryRecordStore.FindById(taskId);
+    if (!found) return 1;
+    const model::QueryRecord task = *found;
+    g_LineStore.UpdateLine(std::span<const uint8_t>(task.data() + kTaskLineRecord, model::kLineRecordSize));
     return 1;
 }

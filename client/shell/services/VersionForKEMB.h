@@ -30,12 +30,17 @@ public:
     int IsTaskComplete(const model::QueryRecord& task) const;
     // Gated: the caller's map becomes a copy of the line groups (the same group objects).
     int CopyGroups(GroupMap& groups) const;
+    // Gated: lets go of every group of the caller's map and empties it; a group shared with the line groups
+    // or another copy lives on until its last holder lets go, so each is deleted once.
+    int FreeGroups(GroupMap& groups) const;
     std::shared_ptr<CDevGroup> FindGroup(int32_t id) const;
-    // The bus-line service's start and end points and vehicle types into the line store; the result of
-    // the close. Reached only in this build.
+    // Gated: the bus-line service's start and end points and vehicle types into the line store; the result
+    // of the close.
     int LoadLineInfo();
-    // Every active task's line record into the line store. Reached only in this build.
+    // Gated: every active task's line record into the line store.
     int LoadLinesFromTasks();
+    // Gated: the line record of the task with this id into the line store; an unknown id changes nothing.
+    int UpdateLineFromTask(int32_t taskId);
 
     static constexpr const char* kLineConfigFile = ".\\KEMBLineConfig.ini";
 

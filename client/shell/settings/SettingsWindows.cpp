@@ -3,18 +3,31 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <vector>
+
 #include "services/HandOver.h"
+#include "settings/DlgHotkeySet.h"
+#include "settings/DlgLogoSetup.h"
+#include "settings/DlgModifyUsrPsw.h"
 #include "settings/DlgSystem.h"
 #include "settings/DlgSystemSet.h"
 
 namespace {
 
+// What a dialog takes from its call before it runs: nothing, or the logo set-up's window to notify.
+template <class Dialog>
+void Prepare(Dialog&, const std::vector<int64_t>&) {}
+void Prepare(CDlgLogoSetup& dialog, const std::vector<int64_t>& values) {
+    if (!values.empty()) dialog.SetNotifyWindow(reinterpret_cast<HWND>(static_cast<quintptr>(values[0])));
+}
+
 // Runs the dialog from the event loop, not inside the command that asked for it: a restart chosen in it closes
 // the main window, and the window whose command opened the dialog must not be on the stack then.
 template <class Dialog>
-int OpenLater(const shell::HandOverCall&) {
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+int OpenLater(const shell::HandOverCall& call) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [values = call.values] {
         Dialog dialog(nullptr);
+        Prepare(dialog, values);
         dialog.DoModal();
     });
     return 1;
@@ -25,4 +38,7 @@ int OpenLater(const shell::HandOverCall&) {
 void RegisterSettingsWindows() {
     shell::SetHandOverReceiver("CDlgSystemSet::DoModal", &OpenLater<CDlgSystemSet>);
     shell::SetHandOverReceiver("CDlgSystem::DoModal", &OpenLater<CDlgSystem>);
+    shell::SetHandOverReceiver("CDlgHotkeySet::DoModal", &OpenLater<CDlgHotkeySet>);
+    shell::SetHandOverReceiver("CDlgLogoSetup::DoModal", &OpenLater<CDlgLogoSetup>);
+    shell::SetHandOverReceiver("CDlgModifyUsrPsw::DoModal", &OpenLater<CDlgModifyUsrPsw>);
 }

@@ -8,6 +8,7 @@
 
 #include "Manager.h"
 #include "RecordFiles.h"
+#include "netcommon/Wire.h"
 #include "platform/CodePage.h"
 
 namespace archivra {
@@ -21,25 +22,16 @@ static_assert(ARCHIVRA_SR_BEGIN + 16 == ARCHIVRA_SR_END && ARCHIVRA_SR_END + 16 
 static_assert(ARCHIVRA_SR_SIZE + 4 == ARCHIVRA_SEARCH_RECORD_BYTES);
 static_assert(sizeof(LocalSearchRecord) == ARCHIVRA_SEARCH_RECORD_BYTES);
 
-void Put16(LocalSearchRecord& record, size_t at, uint16_t value) {
-    record.bytes[at] = static_cast<unsigned char>(value & 0xFF);
-    record.bytes[at + 1] = static_cast<unsigned char>(value >> 8);
-}
-
-void Put32(LocalSearchRecord& record, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) record.bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 // Zero-terminated inside units; false when the text does not fit.
 bool PutText(LocalSearchRecord& record, size_t at, size_t units, std::u16string_view text) {
     if (text.size() >= units) return false;
-    for (size_t i = 0; i < text.size(); ++i) Put16(record, at + 2 * i, text[i]);
+    for (size_t i = 0; i < text.size(); ++i) netcommon::WriteU16(record.bytes + at + 2 * i, text[i]);
     return true;
 }
 
 void PutTime(LocalSearchRecord& record, size_t at, const SYSTEMTIME& t) {
     const WORD fields[8] = {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
-    for (int i = 0; i < 8; ++i) Put16(record, at + 2 * i, fields[i]);
+    for (int i = 0; i < 8; ++i) netcommon::WriteU16(record.bytes + at + 2 * i, fields[i]);
 }
 
 }  // namespace
@@ -112,10 +104,11 @@ std::vector<LocalSearchRecord> RecordSearch::FindRecords(const SearchQuery& quer
         PutText(record, ARCHIVRA_SR_DEVIDNO, kIdnoUnits, idno);
         PutTime(record, ARCHIVRA_SR_BEGIN, file.name.begin);
         PutTime(record, ARCHIVRA_SR_END, file.name.end);
-        Put32(record, ARCHIVRA_SR_CHANNEL, static_cast<uint32_t>(file.name.channel));
-        Put32(record, ARCHIVRA_SR_RECTYPE, static_cast<uint32_t>(file.name.recordType));
-        Put32(record, ARCHIVRA_SR_KIND, static_cast<uint32_t>(file.name.recordType));
-        Put32(record, ARCHIVRA_SR_SIZE, static_cast<uint32_t>(std::min<uint64_t>(file.size, 0xFFFFFFFFu)));
+        netcommon::WriteU32(record.bytes + ARCHIVRA_SR_CHANNEL, static_cast<uint32_t>(file.name.channel));
+        netcommon::WriteU32(record.bytes + ARCHIVRA_SR_RECTYPE, static_cast<uint32_t>(file.name.recordType));
+        netcommon::WriteU32(record.bytes + ARCHIVRA_SR_KIND, static_cast<uint32_t>(file.name.recordType));
+        netcommon::WriteU32(record.bytes + ARCHIVRA_SR_SIZE,
+                            static_cast<uint32_t>(std::min<uint64_t>(file.size, 0xFFFFFFFFu)));
         records.push_back(record);
     }
     return records;

@@ -234,7 +234,7 @@ TEST_F(CommandTest, StoppedManagerRefusesCommandsUntilItWorksAgain) {
     EXPECT_EQ(linkara::CIMngCmdMgr::GetInstance()->TableSize(), 0u);
 
     ASSERT_EQ(LINKARA_MCStartWork(), 0);
-    ASSERT_EQ(LINKARA_MCChangeUsrPwd("old", "new", &m_results, &ResultLog::Callback, nullptr), 0);
+    ASSERT_EQ(LINKARA_MCChangeUsrPwd("demo", "demo", &m_results, &ResultLog::Callback, nullptr), 0);
     ASSERT_TRUE(m_results.WaitCount(1));
     EXPECT_EQ(m_results.Results().size(), 1u);
     EXPECT_EQ(m_results.Results()[0].result, 0);  // answered: it reached the server

@@ -1,5 +1,6 @@
 // The platform's web side: the application information names the HTTP server, which serves the upgrade notes
-// by language and the download page; the control commands publish a version and push to a logged-in user.
+// by language, the download page and the map tiles; the control commands publish a version and push to a logged-in
+// user.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,8 +10,10 @@
 
 #include <string>
 
+#include "BusLines.h"
 #include "ControlCommands.h"
 #include "PlatSim.h"
+#include "WebClientPages.h"
 #include "netcommon/Md5.h"
 #include "netcommon/NetRequest.h"
 #include "netcommon/Wire.h"
@@ -74,6 +77,11 @@ TEST(WebPagesTest, ApplicationInformationNamesTheWebServerThatServesTheNotesAndT
     EXPECT_NE(chinese.find("charset=utf-8"), std::string::npos);
     EXPECT_NE(chinese.find("123 版"), std::string::npos) << chinese;
     EXPECT_NE(HttpGet(sim.Http().Port(), "/download.html").find("client version 123"), std::string::npos);
+    // Map tiles below "/tiles/"; a path that names no tile is not found.
+    const std::string tile = HttpGet(sim.Http().Port(), "/tiles/0/3/6/3.png");
+    EXPECT_NE(tile.find("200 OK\r\nContent-Type: image/png"), std::string::npos);
+    EXPECT_NE(tile.find("\r\n\r\n\x89PNG"), std::string::npos);
+    EXPECT_NE(HttpGet(sim.Http().Port(), "/tiles/0/3/9/3.png").find("404"), std::string::npos);
     // Anything else still gets the HTTP commands' answer.
     EXPECT_NE(HttpGet(sim.Http().Port(), "/2/74?x=1").find("\r\n\r\nok"), std::string::npos);
 
@@ -94,4 +102,100 @@ TEST(WebPagesTest, ControlCommandsPushOnlyToTheLoggedInUser) {
     EXPECT_EQ(RunControlCommand(sim, "push 7 demo"), "ok");
     for (const char* bad : {"push", "push x demo", "push 7", "version", "version 1 2", "jump 3"})
         EXPECT_EQ(RunControlCommand(sim, bad).rfind("error: ", 0), 0u) << bad;
+}
+
+namespace {
+
+// The user's password change (1/9) in the session's name: the result byte, or -1 without an answer.
+int ChangePassword(unsigned short port, const std::string& session, const std::string& oldPassword,
+                   const std::string& newPassword) {
+    std::vector<uint8_t> body(512, 0);
+    netcommon::WriteText(&body[0], 256, netcommon::PasswordDigest(oldPassword), 255);
+    netcommon::WriteText(&body[256], 256, netcommon::PasswordDigest(newPassword), 255);
+    netcommon::NetRequest request;
+    request.session = session.c_str();
+    request.mainType = 1;
+    request.subType = 9;
+    request.body = body.data();
+    request.bodyLength = static_cast<uint32_t>(body.size());
+    request.replySubType = 10;
+    uint8_t result = 0xFF;
+    std::vector<uint8_t> reply;
+    if (netcommon::NetRequestUdp(request, &result, &reply, "127.0.0.1", port) != 0) return -1;
+    return result;
+}
+
+}  // namespace
+
+TEST(WebPagesTest, PasswordChangeNeedsTheOldPasswordAndHoldsForLaterLogins) {
+    CPlatSim sim;
+    CPlatSim::Options options;
+    options.directory.redirect = false;
+    ASSERT_TRUE(sim.Start(options));
+    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    const std::string session = sim.Directory().ClientSession();
+    const unsigned short port = sim.Directory().UserPort();
+
+    EXPECT_EQ(ChangePassword(port, session, "wrong", "fresh-pass"), CDirectoryServer::kWrongOldPassword);
+    EXPECT_EQ(ChangePassword(port, "not-a-session", "demo", "fresh-pass"), 1);
+    EXPECT_EQ(RunControlCommand(sim, "pwdresult 72"), "ok");
+    EXPECT_EQ(ChangePassword(port, session, "demo", "fresh-pass"), 72);  // on demand: nothing changed
+    EXPECT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+
+    const std::string current = sim.Directory().ClientSession();
+    EXPECT_EQ(ChangePassword(port, current, "demo", "fresh-pass"), 0);
+    EXPECT_NE(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    EXPECT_EQ(Login(sim.Directory().DirPort(), "demo", "fresh-pass"), 0);
+    EXPECT_EQ(Login(sim.Directory().DirPort(), "admin", "admin"), 0);  // other users keep theirs
+}
+
+TEST(WebPagesTest, WebClientOpensOnlyForALiveSessionAndTheLineServiceListsItsNames) {
+    CPlatSim sim;
+    CPlatSim::Options options;
+    options.directory.redirect = false;
+    ASSERT_TRUE(sim.Start(options));
+    const unsigned short port = sim.Http().Port();
+    EXPECT_NE(HttpGet(port, "/login.html?userSession=nobody").find(" 403 "), std::string::npos);
+    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    const std::string session = sim.Directory().ClientSession();
+    for (const char* page : {"/zelvor/index.html", "/login.html"}) {
+        EXPECT_NE(HttpGet(port, std::string(page) + "?userSession=" + session).find("200 OK"), std::string::npos)
+            << page;
+        EXPECT_NE(HttpGet(port, std::string(page) + "?userSession=").find(" 403 "), std::string::npos) << page;
+    }
+    EXPECT_EQ(QueryValue("a=1&userSession=S&b=2", "userSession"), "S");
+    EXPECT_EQ(QueryValue("xuserSession=S", "userSession"), "");
+
+    const std::string starts = HttpGet(port, "/line/startpoints");
+    EXPECT_NE(starts.find("text/plain"), std::string::npos);
+    EXPECT_NE(starts.find("\r\n\r\n" + LineStartPoints()), std::string::npos);
+    EXPECT_NE(HttpGet(port, "/line/vehicletypes").find(LineVehicleTypes()), std::string::npos);
+}
+
+TEST(WebPagesTest, BusLineQueriesAnswerLineRecordsAndTasks) {
+    const CFleet fleet = CFleet::Demo();
+    std::vector<uint8_t> body(1036, 0);
+    netcommon::WriteU32(&body[4], 2);
+    netcommon::WriteText(&body[8], 1024, "0,0", 1023);
+    const auto lines = AnswerBusLineQuery(fleet, body);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 3u);
+    EXPECT_EQ(netcommon::ReadU32((*lines)[0].bytes.data()), 2u);
+    EXPECT_EQ((*lines)[1].bytes.size(), kLineRecordSize);
+    EXPECT_EQ(netcommon::ReadText(&(*lines)[1].bytes[4], 64), "Line 7");
+
+    netcommon::WriteU32(&body[4], 1);
+    netcommon::WriteText(&body[8], 1024, "0,0,,,9", 1023);
+    const auto tasks = AnswerBusLineQuery(fleet, body);
+    ASSERT_TRUE(tasks);
+    ASSERT_EQ(tasks->size(), 4u);
+    const std::vector<uint8_t>& last = tasks->back().bytes;
+    ASSERT_EQ(last.size(), kTaskRecordSize);
+    EXPECT_EQ(netcommon::ReadText(&last[4], 40), "Line 12");
+    EXPECT_EQ(netcommon::ReadText(&last[84], 40), kUnknownTaskDevice);
+    EXPECT_EQ(netcommon::ReadText(&last[640], 64), "Harbour Gate");
+
+    netcommon::WriteText(&body[8], 1024, "0,0,,,5", 1023);
+    EXPECT_FALSE(AnswerBusLineQuery(fleet, body));
+    EXPECT_FALSE(AnswerBusLineQuery(fleet, std::span<const uint8_t>(body.data(), 100)));
 }

@@ -72,6 +72,11 @@ void CCommandResponder::SetBodyBuilder(uint8_t mainType, uint16_t subType, BodyB
     m_builders[{mainType, subType}] = std::move(builder);
 }
 
+void CCommandResponder::SetResultJudge(uint8_t mainType, uint16_t subType, ResultJudge judge) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_judges[{mainType, subType}] = std::move(judge);
+}
+
 void CCommandResponder::Queue(uint8_t mainType, uint16_t subType, Answer answer) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_queues[{mainType, subType}].push_back(std::move(answer));
@@ -150,6 +155,11 @@ bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8
         queue->second.pop_front();
     } else if (auto it = m_defaults.find(key); it != m_defaults.end()) {
         answer = it->second;
+    } else if (auto judge = m_judges.find(key); judge != m_judges.end()) {
+        const ResultJudge decide = judge->second;
+        lock.unlock();
+        answer.result = decide(header->m_session, requestBody);
+        lock.lock();
     }
     if (answer.drop) return true;
     std::vector<uint8_t> body;

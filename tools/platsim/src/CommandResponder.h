@@ -78,6 +78,10 @@ public:
     // nothing leaves it to DefaultBody. Runs on the user server's thread, without the responder's lock.
     using BodyBuilder = std::function<std::optional<std::vector<uint8_t>>(std::span<const uint8_t> requestBody)>;
     void SetBodyBuilder(uint8_t mainType, uint16_t subType, BodyBuilder builder);
+    // Judges the result of (main, sub) from the request's session and body when no answer is queued or set
+    // for it (the user's password change).
+    using ResultJudge = std::function<uint8_t(const std::string& session, std::span<const uint8_t> requestBody)>;
+    void SetResultJudge(uint8_t mainType, uint16_t subType, ResultJudge judge);
     // One answer for the next request of (main, sub).
     void Queue(uint8_t mainType, uint16_t subType, Answer answer);
     // Requests of (main, sub) answered or dropped so far.
@@ -118,6 +122,7 @@ private:
     std::map<std::pair<uint8_t, uint16_t>, std::deque<Answer>> m_queues;
     std::map<std::pair<uint8_t, uint16_t>, int> m_counts;
     std::map<std::pair<uint8_t, uint16_t>, BodyBuilder> m_builders;
+    std::map<std::pair<uint8_t, uint16_t>, ResultJudge> m_judges;
     std::vector<Pending> m_pending;
     std::vector<DeviceControl> m_controls;
     int32_t m_nextObjectId = 1000;

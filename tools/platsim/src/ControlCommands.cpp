@@ -61,7 +61,13 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         }
         return out;
     }
-    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls)";
+    if (verb == "pwdresult") {
+        if (!second.empty() || !ParseInt(first, 0, 255, &value)) return "error: usage: pwdresult <n>";
+        sim.Commands().Queue(1, 9, CCommandResponder::Answer::WithResult(static_cast<uint8_t>(value)));
+        return "ok";
+    }
+    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
+           "pwdresult <n>)";
 }
 
 }  // namespace platsim

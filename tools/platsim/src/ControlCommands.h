@@ -5,6 +5,7 @@
 //   version <n>          publishes client version n from the next application-information request on
 //   online <device> 0|1  takes the device (by IDNO) offline or online; status replies say so from now on
 //   devchange            tells the logged-in client that the device list changed (push 1/13)
+//   pwdresult <n>        answers the next password change with result n, changing nothing
 //   controls             lists the device controls received: "ok" and, for each, " <device>,<value 0x...>,<digest>"
 // Each command answers one line: "ok" or "error: <reason>".
 

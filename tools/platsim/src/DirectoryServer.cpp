@@ -221,7 +221,7 @@ void CDirectoryServer::HandleLogin(CUdpListener& listener, std::span<const uint8
         m_client = from;
         m_clientUser = user;
         m_clientSession = session;
-        m_sessions.insert(session.substr(0, kHeaderSessionChars));  // as the client's headers carry it
+        m_sessions[session.substr(0, kHeaderSessionChars)] = user;  // as the client's headers carry it
         ++m_loginCount;
     }
     listener.SendTo(BuildLoginReply(result, sequence, session), from);
@@ -235,8 +235,33 @@ uint8_t CDirectoryServer::JudgeUser(const std::string& name, const std::string& 
     const User* user = m_fleet != nullptr ? m_fleet->FindUser(name) : nullptr;
     if (user == nullptr) return kLoginRefusedUser;
     if (user->result != 0) return static_cast<uint8_t>(user->result);
-    if (digest != PasswordDigest(user->password)) return kLoginRefusedPassword;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (digest != CurrentDigest(*user)) return kLoginRefusedPassword;
+    }
     return kLoginAccepted;
+}
+
+bool CDirectoryServer::IsLiveSession(const std::string& session) const {
+    if (session.empty()) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_sessions.count(session.substr(0, kHeaderSessionChars)) != 0;
+}
+
+std::string CDirectoryServer::CurrentDigest(const User& user) const {
+    const auto changed = m_changedDigests.find(user.name);
+    return changed != m_changedDigests.end() ? changed->second : PasswordDigest(user.password);
+}
+
+uint8_t CDirectoryServer::ChangePassword(const std::string& session, const std::string& oldDigest,
+                                         const std::string& newDigest) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto known = m_sessions.find(session);
+    const User* user = known != m_sessions.end() && m_fleet != nullptr ? m_fleet->FindUser(known->second) : nullptr;
+    if (user == nullptr) return 1;
+    if (oldDigest != CurrentDigest(*user)) return kWrongOldPassword;
+    m_changedDigests[user->name] = newDigest;
+    return 0;
 }
 
 void CDirectoryServer::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {

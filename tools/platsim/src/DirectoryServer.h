@@ -80,6 +80,13 @@ public:
     // The user name of the last accepted login (empty before one).
     std::string ClientUser() const;
     int LoginCount() const;
+    // The user's password change (1/9) of the session's user: 0 and the new digest for later logins of this
+    // run when the old digest is the user's current one, kWrongOldPassword when it is not, 1 for a session
+    // this server did not hand out.
+    static constexpr uint8_t kWrongOldPassword = 72;
+    // True for a session of an accepted login that has not logged out.
+    bool IsLiveSession(const std::string& session) const;
+    uint8_t ChangePassword(const std::string& session, const std::string& oldDigest, const std::string& newDigest);
 
     // The reply datagrams the server builds (for scripts and tests).
     static std::vector<uint8_t> BuildLoginReply(uint8_t result, uint16_t sequence, const std::string& session);
@@ -93,6 +100,8 @@ private:
                      uint16_t sequence);
     std::string NewSession();
     uint8_t JudgeUser(const std::string& name, const std::string& digest) const;
+    // The user's password digest now (m_lock held).
+    std::string CurrentDigest(const User& user) const;
     void OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes);
 
     const CFleet* m_fleet;
@@ -111,7 +120,9 @@ private:
     std::optional<sockaddr_in> m_client;
     std::string m_clientSession;
     std::string m_clientUser;
-    std::set<std::string> m_sessions;  // handed out by accepted logins (header form: 32 characters at most)
+    // Handed out by accepted logins (header form: 32 characters at most), with their user.
+    std::map<std::string, std::string> m_sessions;
+    std::map<std::string, std::string> m_changedDigests;  // by user: the password digest changed in this run
     int m_loginCount = 0;
     unsigned m_sessionCounter = 0;
 };

@@ -61,12 +61,30 @@ std::string CHttpResponder::MakeResponse(int status, const std::string& reason, 
 
 void CHttpResponder::SetPage(const std::string& path, Page page, std::string contentType) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_pages[path] = {std::move(page), std::move(contentType)};
+    m_pages[path] = {std::move(page), std::move(contentType), {}};
+}
+
+void CHttpResponder::SetGuardedPage(const std::string& path, Page page, Guard guard) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pages[path] = {std::move(page), "text/html; charset=utf-8", std::move(guard)};
+}
+
+void CHttpResponder::SetPagePrefix(const std::string& prefix, PrefixPage page, std::string contentType) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_prefixPages[prefix] = {std::move(page), std::move(contentType)};
 }
 
 std::vector<std::string> CHttpResponder::Requests() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_requests;
+}
+
+std::map<std::string, CHttpResponder::ServedPrefix>::const_iterator CHttpResponder::FindPrefix(
+    const std::string& path) const {
+    for (auto it = m_prefixPages.begin(); it != m_prefixPages.end(); ++it) {
+        if (path.rfind(it->first, 0) == 0) return it;
+    }
+    return m_prefixPages.end();
 }
 
 void CHttpResponder::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
@@ -90,10 +108,20 @@ void CHttpResponder::OnTcp(int connection, CTcpListener::Event event, std::span<
         std::string path, query;
         if (SplitGet(request, &path, &query)) {
             const auto page = m_pages.find(path);
-            if (page != m_pages.end()) {
+            if (page != m_pages.end() && page->second.guard && !page->second.guard(query)) {
+                response = MakeResponse(403, "Forbidden", "forbidden");
+                mode = Mode::kAnswer;
+            } else if (page != m_pages.end()) {
                 const std::string content = page->second.page(query);
                 response = "HTTP/1.1 200 OK\r\nContent-Type: " + page->second.contentType +
                            "\r\nContent-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+                mode = Mode::kAnswer;
+            } else if (auto prefix = FindPrefix(path); prefix != m_prefixPages.end()) {
+                const std::optional<std::string> content = prefix->second.page(path, query);
+                response = content
+                               ? "HTTP/1.1 200 OK\r\nContent-Type: " + prefix->second.contentType +
+                                     "\r\nContent-Length: " + std::to_string(content->size()) + "\r\n\r\n" + *content
+                               : MakeResponse(404, "Not Found", "");
                 mode = Mode::kAnswer;
             }
         }

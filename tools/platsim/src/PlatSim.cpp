@@ -1,6 +1,9 @@
 #include "PlatSim.h"
 
+#include "BusLines.h"
 #include "DevStatusReply.h"
+#include "MapTiles.h"
+#include "WebClientPages.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/Wire.h"
 
@@ -50,6 +53,15 @@ CPlatSim::CPlatSim(CFleet fleet)
         return m_live->Take(datagram, from, [&](const std::vector<uint8_t>& reply) { listener.SendTo(reply, from); });
     });
     m_directory->AddUserHandler(m_commands->Handler());
+    // The user's password change: old and new password digest, 256 bytes each.
+    m_commands->SetResultJudge(1, 9, [this](const std::string& session, std::span<const uint8_t> request) {
+        constexpr size_t kDigestSize = 256;
+        if (request.size() < 2 * kDigestSize) return uint8_t{1};
+        return m_directory->ChangePassword(session, netcommon::ReadText(request.data(), kDigestSize),
+                                           netcommon::ReadText(request.data() + kDigestSize, kDigestSize));
+    });
+    // The bus-line build's variant and task queries.
+    m_userData->SetQueryAnswer(20, [this](std::span<const uint8_t> body) { return AnswerBusLineQuery(m_fleet, body); });
     // A device's status is answered from what the fleet says of it; the request starts with its IDNO.
     m_commands->SetBodyBuilder(2, 11, [this](std::span<const uint8_t> request) {
         constexpr size_t kDevIdSize = 32;
@@ -102,6 +114,24 @@ bool CPlatSim::StartOnce(const Options& options) {
         std::string("/") + kLogoPath, [](const std::string&) { return LogoPng(); }, "image/png");
     m_http->SetPage(
         std::string("/") + kLogoIniPath, [](const std::string&) { return LogoIni(); }, "text/plain; charset=utf-8");
+    m_http->SetPagePrefix(
+        kTilesPrefix, [](const std::string& path, const std::string&) { return MapTilePng(path); }, "image/png");
+    // The web client opens only for a session of a logged-in client.
+    const auto liveSession = [this](const std::string& query) {
+        return m_directory->IsLiveSession(QueryValue(query, "userSession"));
+    };
+    m_http->SetGuardedPage(
+        std::string("/") + kWebClientPath, [](const std::string&) { return WebClientPage("Web client"); }, liveSession);
+    m_http->SetGuardedPage(
+        std::string("/") + kWebLoginPath, [](const std::string&) { return WebClientPage("Web client"); }, liveSession);
+    const std::pair<const char*, std::string (*)()> lineLists[] = {
+        {kLineStartPointsPath, &LineStartPoints},
+        {kLineEndPointsPath, &LineEndPoints},
+        {kLineVehicleTypesPath, &LineVehicleTypes},
+    };
+    for (const auto& [path, list] : lineLists)
+        m_http->SetPage(
+            std::string("/") + path, [list](const std::string&) { return list(); }, "text/plain; charset=utf-8");
     m_activity->Start(options.activity);
     if (options.liveVideo && !m_live->Start()) {
         Stop();

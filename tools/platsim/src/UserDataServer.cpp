@@ -74,6 +74,11 @@ void CUserDataServer::SetQueryRecords(uint16_t subType, std::vector<QueryRecord>
     m_queryRecords[subType] = std::move(records);
 }
 
+void CUserDataServer::SetQueryAnswer(uint16_t subType, QueryAnswer answer) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_queryAnswers[subType] = std::move(answer);
+}
+
 void CUserDataServer::HoldQuery(uint16_t subType, bool hold) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_held[subType] = hold;
@@ -209,7 +214,7 @@ void CUserDataServer::HandleRequest(int connection, const std::vector<uint8_t>& 
         return;
     }
     if (key.first == kMainQuery) {
-        AnswerQuery(connection, key.second);
+        AnswerQuery(connection, key.second, body);
         return;
     }
     SendReply(connection, key.first, key.second, 0, BuildReply(key.first, key.second, body));
@@ -231,19 +236,28 @@ std::vector<uint8_t> CUserDataServer::StreamFrame(uint32_t kind, std::span<const
     return frame;
 }
 
-void CUserDataServer::AnswerQuery(int connection, uint16_t subType) {
+void CUserDataServer::AnswerQuery(int connection, uint16_t subType, std::span<const uint8_t> body) {
     std::vector<QueryRecord> records;
     bool held = false;
     bool custom = false;
+    QueryAnswer answer;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_queryRecords.find(subType);
         if (it != m_queryRecords.end()) {
             records = it->second;
             custom = true;
+        } else if (auto a = m_queryAnswers.find(subType); a != m_queryAnswers.end()) {
+            answer = a->second;
         }
         auto h = m_held.find(subType);
         held = h != m_held.end() && h->second;
+    }
+    if (answer) {
+        if (auto answered = answer(body)) {
+            records = std::move(*answered);
+            custom = true;
+        }
     }
     SendReply(connection, kMainQuery, subType, 0, {});
     if (held) return;

@@ -70,6 +70,10 @@ public:
     void SetReplyBody(uint8_t mainType, uint16_t subType, std::vector<uint8_t> body);
     // The records a query (4/sub) answers with; without, a query answers a count frame and no records.
     void SetQueryRecords(uint16_t subType, std::vector<QueryRecord> records);
+    // Answers the queries of a sub type from their request body when no fixed records are set; none leaves a
+    // query to the count frame without records.
+    using QueryAnswer = std::function<std::optional<std::vector<QueryRecord>>(std::span<const uint8_t> body)>;
+    void SetQueryAnswer(uint16_t subType, QueryAnswer answer);
     // Queries of this sub type get their reply header and then nothing (no data, no end, no close).
     void HoldQuery(uint16_t subType, bool hold);
     // Requests of (main, sub) are recorded and never answered.
@@ -98,7 +102,7 @@ private:
     std::vector<uint8_t> BuildReply(uint8_t mainType, uint16_t subType, std::span<const uint8_t> body);
     void SendReply(int connection, uint8_t mainType, uint16_t subType, uint8_t result,
                    const std::vector<uint8_t>& body);
-    void AnswerQuery(int connection, uint16_t subType);
+    void AnswerQuery(int connection, uint16_t subType, std::span<const uint8_t> body);
 
     const CFleet* m_fleet;
     const CFleetState* m_state = nullptr;
@@ -114,6 +118,7 @@ private:
     std::map<Key, int> m_drops;
     std::map<Key, std::vector<uint8_t>> m_bodies;
     std::map<uint16_t, std::vector<QueryRecord>> m_queryRecords;
+    std::map<uint16_t, QueryAnswer> m_queryAnswers;
     std::map<uint16_t, bool> m_held;
     std::map<Key, bool> m_silent;
     std::map<Key, int> m_counts;

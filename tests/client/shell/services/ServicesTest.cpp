@@ -14,7 +14,13 @@
 #include "frame/KestovaDlg.h"
 #include "frame/StatusStripText.h"
 #include "model/DevGroup.h"
+#include "model/LineStore.h"
 #include "model/QueryRecordStore.h"
+#include "model/RecordStore.h"
+#include "model/VMgrDevice.h"
+#include "PlatSim.h"
+#include "ShellTestSupport.h"
+#include "foundation/PluginHttpEntity.h"
 #include "platform/CodePage.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/RegisteredNames.h"
@@ -174,6 +180,12 @@ TEST(Variants, HooksDoNothingWithTheirBitClear) {
     EXPECT_EQ(g_VersionForKEMB.RefreshVehicleMaps(), 0);
     EXPECT_EQ(g_VersionForKEMB.CopyGroups(groups), 0);
     EXPECT_EQ(g_VersionForKEMB.ActivateGroups({}), 0);
+    EXPECT_EQ(g_VersionForKEMB.FreeGroups(groups), 0);
+    EXPECT_EQ(g_VersionForKEMB.LoadLineInfo(), 0);
+    EXPECT_EQ(g_VersionForKEMB.LoadLinesFromTasks(), 0);
+    EXPECT_EQ(g_VersionForKEMB.UpdateLineFromTask(1), 0);
+    EXPECT_TRUE(g_LineStore.GetFirstPoints().isEmpty());
+    EXPECT_TRUE(g_LineStore.GetLineNames().isEmpty());
 
     ScopedClientBits both({(1u << 15) | (1u << 16), 0});
     EXPECT_EQ(g_VersionForUndefine.GetReplayStep(&step, 4), 1);
@@ -239,3 +251,86 @@ TEST(StatusStrip, CountsFirstAfterFiveSecondsThenEveryFifteen) {
 }
 
 }  // namespace
+
+namespace {
+
+model::QueryRecord Task(int32_t id, const char* line, const char* first, const char* second) {
+    model::QueryRecord task{};
+    task[0] = static_cast<uint8_t>(id);
+    std::memcpy(task.data() + model::query::kName, line, std::strlen(line));
+    std::memcpy(task.data() + model::query::kFirstIdno, first, std::strlen(first));
+    std::memcpy(task.data() + model::query::kSecondIdno, second, std::strlen(second));
+    // The task's line record: "<line>-<id>".
+    std::memcpy(task.data() + 640 + model::kLineFirstText, line, std::strlen(line));
+    task[640 + model::kLineSecondText] = static_cast<uint8_t>('0' + id);
+    return task;
+}
+
+model::VariantRecord Line(int32_t id, const char* name) {
+    model::VariantRecord line{};
+    line.SetI32(model::VariantRecord::kId, id);
+    line.SetText(model::VariantRecord::kName, 40, name);
+    return line;
+}
+
+}  // namespace
+
+TEST(VersionForKEMB, GroupsOfCompleteTasksAreMarkedOnceAndFollowTheRecords) {
+    ScopedClientBits kemb({1u << 15, 0});
+    DeviceIdMap devices;
+    for (int32_t id : {1, 2}) {
+        shelltest::DeviceSpec spec;
+        spec.id = id;
+        spec.idno = "K" + std::to_string(id);
+        devices[id] = shelltest::MakeDevice(spec);
+    }
+    g_VMgrDevice.Merge(devices);
+    g_VersionForKEMB.StoreServerRecord(Line(11, "line-a"));
+    g_VersionForKEMB.StoreServerRecord(Line(12, "line-b"));
+    // Two tasks on line a, one on line b whose second device is unknown.
+    g_QueryRecordStore.Fill(
+        {Task(1, "line-a", "K1", "K2"), Task(2, "line-a", "K2", "K1"), Task(3, "line-b", "K1", "K9")});
+    ASSERT_EQ(g_VersionForKEMB.RefreshVehicleMaps(), 1);
+    EXPECT_EQ(g_VersionForKEMB.FindGroup(11)->GetParentId(), -1);
+    EXPECT_EQ(g_VersionForKEMB.FindGroup(12)->GetParentId(), -2);
+
+    // Copies share the groups; freeing a copy leaves the line groups whole.
+    GroupMap copy;
+    ASSERT_EQ(g_VersionForKEMB.CopyGroups(copy), 1);
+    const std::weak_ptr<CDevGroup> shared = copy.at(11);
+    EXPECT_EQ(shared.use_count(), 2);
+    EXPECT_EQ(g_VersionForKEMB.FreeGroups(copy), 1);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(shared.use_count(), 1);
+
+    // A removed line record is gone after the next refresh; the old group goes with its last holder.
+    g_RecordStore.Remove(11);
+    ASSERT_EQ(g_VersionForKEMB.RefreshVehicleMaps(), 1);
+    EXPECT_EQ(g_VersionForKEMB.FindGroup(11), nullptr);
+    EXPECT_TRUE(shared.expired());
+
+    // Lines from the tasks, and one task's line again by id.
+    EXPECT_EQ(g_VersionForKEMB.LoadLinesFromTasks(), 1);
+    EXPECT_EQ(g_LineStore.GetLineNames().size(), 3);
+    EXPECT_EQ(g_VersionForKEMB.UpdateLineFromTask(99), 1);
+    EXPECT_EQ(g_LineStore.GetLineNames().size(), 3);
+
+    g_LineStore.Clear();
+    g_QueryRecordStore.Fill({});
+    g_RecordStore.Remove(12);
+    g_VMgrDevice.Clear();
+}
+
+TEST(VersionForKEMB, LineServiceNamesReachTheLineStore) {
+    ScopedClientBits kemb({1u << 15, 0});
+    platsim::CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    ASSERT_EQ(g_PluginHttpEntity.LoadFromProgramFolder(), 0) << "webquill beside the test program";
+    const std::string base = "http://127.0.0.1:" + std::to_string(sim.Http().Port()) + "/";
+    ASSERT_EQ(g_PluginHttpEntity.GetInitializeEntry()(base.c_str()), 0);
+    EXPECT_EQ(g_VersionForKEMB.LoadLineInfo(), 0);
+    EXPECT_EQ(g_LineStore.GetFirstPoints(), (QStringList{"North Station", "Harbour Gate"}));
+    EXPECT_EQ(g_LineStore.GetSecondPoints(), (QStringList{"Airport", "University"}));
+    EXPECT_EQ(g_LineStore.GetVehicleTypes(), (QStringList{"City bus", "Articulated bus", "Minibus"}));
+    g_LineStore.Clear();
+}

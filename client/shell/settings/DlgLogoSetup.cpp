@@ -1,0 +1,220 @@
+#include "settings/DlgLogoSetup.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+
+#include <array>
+
+#include "common/FileChooser.h"
+#include "common/ShellHelpers.h"
+#include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
+#include "controls/ImgBase.h"
+#include "controls/PicZoomCtrl.h"
+#include "foundation/ConfigSystemName.h"
+#include "foundation/Language.h"
+#include "foundation/MgrLogo.h"
+#include "foundation/PathManager.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
+
+namespace {
+
+constexpr QSize kSize(560, 560);
+constexpr int kTextUnwritable = 90106;
+
+struct LabelSpec {
+    int id;
+    int textId;
+    QRect rect;
+};
+
+// Group titles, labels and notes in the template's order.
+constexpr std::array<LabelSpec, 10> kLabels = {{
+    {1508, 80000, {20, 40, 520, 20}},
+    {1037, 80001, {20, 262, 100, 24}},
+    {1515, 80010, {20, 292, 520, 18}},
+    {1516, 80011, {20, 310, 520, 18}},
+    {1517, 80012, {20, 328, 520, 18}},
+    {1514, 80003, {20, 362, 520, 20}},
+    {1511, 80004, {20, 390, 100, 24}},
+    {1512, 80005, {20, 422, 100, 24}},
+    {1518, 80010, {20, 454, 520, 18}},
+    {1527, 80016, {20, 472, 520, 18}},
+}};
+
+bool FolderWritable(const QString& file) {
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+}  // namespace
+
+CDlgLogoSetup::CDlgLogoSetup(QWidget* parent)
+    : CDlgPopupBase(kTemplateId, parent), m_current(CreateImageObject(1)), m_chosen(CreateImageObject(1)) {
+    setObjectName(QStringLiteral("IDD_DLG_LOGO_SETUP"));
+    resize(kSize);
+    for (size_t n = 0; n < kLabels.size(); ++n) {
+        m_labels[n] = new QLabel(this);
+        m_labels[n]->setGeometry(kLabels[n].rect);
+        platform::ui::SetDlgCtrlID(m_labels[n], kLabels[n].id);
+    }
+    QFont bold = m_labels[0]->font();
+    bold.setBold(true);
+    m_labels[0]->setFont(bold);
+    m_labels[5]->setFont(bold);
+    m_currentView = new CPicZoomCtrl(this);
+    m_currentView->setGeometry(20, 64, 254, 190);
+    platform::ui::SetDlgCtrlID(m_currentView, kIdCurrentView);
+    m_chosenView = new CPicZoomCtrl(this);
+    m_chosenView->setGeometry(286, 64, 254, 190);
+    platform::ui::SetDlgCtrlID(m_chosenView, kIdChosenView);
+    const auto edit = [this](int id, int y) {
+        auto* e = new QLineEdit(this);
+        e->setGeometry(124, y, 330, 24);
+        platform::ui::SetDlgCtrlID(e, id);
+        return e;
+    };
+    m_loginPath = edit(kIdLoginPath, 262);
+    m_logoPath = edit(kIdLogoPath, 390);
+    m_position = new QComboBox(this);
+    m_position->setGeometry(124, 422, 140, 24);
+    platform::ui::SetDlgCtrlID(m_position, kIdPosition);
+    const auto button = [this](int id) {
+        auto* b = new CCxTextButton(this);
+        platform::ui::SetDlgCtrlID(b, id);
+        return b;
+    };
+    m_chooseLogin = button(kIdChooseLogin);
+    m_chooseLogo = button(kIdChooseLogo);
+    m_ok = button(kIdOk);
+    m_cancel = button(kIdCancel);
+    connect(m_chooseLogin, &QAbstractButton::clicked, this, [this] { ChooseLoginPicture(); });
+    connect(m_chooseLogo, &QAbstractButton::clicked, this, [this] { ChooseClientLogo(); });
+    connect(m_ok, &QAbstractButton::clicked, this, [this] { Apply(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+}
+
+CDlgLogoSetup::~CDlgLogoSetup() {
+    RemoveTemporaryCopies();
+}
+
+bool CDlgLogoSetup::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(CLanguage::Text(80009));
+    const QString skin = GetSkinFolder();
+    m_loginPicture = skin + QStringLiteral("login_bg.png");
+    m_preview = skin + QStringLiteral("login_bg2.png");
+    m_tempLogin = skin + QStringLiteral("temp.png");
+    m_tempLogo = skin + QStringLiteral("tempLogo.png");
+    m_clientLogo = g_MgrLogo.GetUserLogoPath();
+
+    m_position->addItem(CLanguage::Text(80008), 0);
+    m_position->addItem(CLanguage::Text(80007), 1);
+    m_position->setCurrentIndex(g_ConfigSystemName.GetLogoPosition() == 1 ? 1 : 0);
+    for (size_t n = 0; n < kLabels.size(); ++n) m_labels[n]->setText(CLanguage::Text(kLabels[n].textId));
+    for (CCxTextButton* b : {m_chooseLogin, m_chooseLogo, m_ok, m_cancel}) b->SetImages();
+    m_chooseLogin->SetButtonText(CLanguage::Text(80002));
+    m_chooseLogo->SetButtonText(CLanguage::Text(80002));
+    m_ok->SetButtonText(CLanguage::Text(10001));
+    m_cancel->SetButtonText(CLanguage::Text(10003));
+    m_chooseLogin->move(462, 262);
+    m_chooseLogo->move(462, 390);
+    // Centred above the bottom bar.
+    AlignButtonRow(this, 2, 1, 22, 12, 0, {m_ok, m_cancel});
+
+    // The logo stays unless the operator clears its path.
+    if (QFile::exists(m_clientLogo)) m_logoPath->setText(m_clientLogo);
+    QFile::remove(m_preview);
+    QFile::copy(m_loginPicture, m_preview);
+    ShowPicture(m_currentView, m_preview);
+    return true;
+}
+
+void CDlgLogoSetup::ShowPicture(CPicZoomCtrl* view, const QString& path) {
+    view->setFocus();
+    view->LoadPicture(path);
+    view->update();
+}
+
+void CDlgLogoSetup::ChooseLoginPicture() {
+    const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png)|*.png|"));
+    if (path.isEmpty()) return;
+    m_chosenLogin = path;
+    QFile::remove(m_tempLogin);
+    QFile::copy(path, m_tempLogin);
+    m_current->Load(m_preview);
+    m_chosen->Load(path);
+    if (m_current->IsValid() && m_chosen->IsValid() && m_current->GetWidth() == m_chosen->GetWidth() &&
+        m_current->GetHeight() == m_chosen->GetHeight()) {
+        m_loginPath->setText(path);
+        ShowPicture(m_chosenView, path);
+        return;
+    }
+    ShowMsgTipById(m_current->IsValid() && m_chosen->IsValid() ? 80013 : 80014, MsgTipOk);
+}
+
+void CDlgLogoSetup::ChooseClientLogo() {
+    const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png;)|*.png|"));
+    if (path.isEmpty()) return;
+    m_chosenLogo = path;
+    QFile::remove(m_tempLogo);
+    QFile::copy(path, m_tempLogo);
+    m_logoPath->setText(path);
+}
+
+bool CDlgLogoSetup::ReplaceFile(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+void CDlgLogoSetup::Apply() {
+    const bool replaceLogin = !m_loginPath->text().isEmpty() && !m_chosenLogin.isEmpty();
+    const bool removeLogo = m_logoPath->text().isEmpty();
+    const bool replaceLogo = !removeLogo && !m_chosenLogo.isEmpty();
+    const int position = m_position->currentData().toInt();
+    const bool movedLogo = !removeLogo && !replaceLogo && position != g_ConfigSystemName.GetLogoPosition();
+    const bool touchLogo = removeLogo || replaceLogo;
+    // Nothing is changed unless every target can be written.
+    QString blocked;
+    if (replaceLogin && !FolderWritable(m_loginPicture)) blocked = m_loginPicture;
+    if (touchLogo && !FolderWritable(m_clientLogo)) blocked = m_clientLogo;
+    if (!blocked.isEmpty()) {
+        ShowMsgTip(FillPlaces(CLanguage::Text(kTextUnwritable), {QFileInfo(blocked).absolutePath()}), MsgTipOk);
+        return;
+    }
+    if (replaceLogin) ReplaceFile(m_tempLogin, m_loginPicture);
+    if (touchLogo || movedLogo) {
+        if (m_notify) SendMessage(m_notify, kMsgLogoRelease, 0, 0);
+        if (removeLogo) {
+            QFile::remove(m_clientLogo);
+        } else if (!replaceLogo || ReplaceFile(m_tempLogo, m_clientLogo)) {
+            g_ConfigSystemName.SetLogoPosition(position);
+            g_MgrLogo.SetSkinLogoPosition(position);
+        }
+        if (m_notify) SendMessage(m_notify, kMsgLogoChanged, 0, 0);
+    }
+    done(IDOK);
+}
+
+void CDlgLogoSetup::done(int result) {
+    RemoveTemporaryCopies();
+    CDlgPopupBase::done(result);
+}
+
+void CDlgLogoSetup::RemoveTemporaryCopies() {
+    if (!m_tempLogin.isEmpty()) QFile::remove(m_tempLogin);
+    if (!m_tempLogo.isEmpty()) QFile::remove(m_tempLogo);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The logo set-up dialog (template 377): replaces the login window's background picture (a PNG of the
+// current skin's size in the skin folder) and the client logo of the top bar (the user's logo file), and
+// chooses the logo's side. Chosen files are copied into temporary files first; OK replaces the real files,
+// each through a copy in the target's own folder renamed over it, so a failed copy leaves the old file.
+// The logo edit opens with the current logo's path: the logo goes only when the operator clears it. The
+// temporary copies go when the dialog closes. UI thread.
+
+#include <QString>
+
+#include <memory>
+
+#include "controls/DlgPopupBase.h"
+
+class CCxTextButton;
+class CImgBase;
+class CPicZoomCtrl;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+class CDlgLogoSetup : public CDlgPopupBase {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 377;
+    static constexpr int kIdCurrentView = 1509;
+    static constexpr int kIdChosenView = 1510;
+    static constexpr int kIdLoginPath = 1000;
+    static constexpr int kIdChooseLogin = 1004;
+    static constexpr int kIdLogoPath = 1001;
+    static constexpr int kIdChooseLogo = 1090;
+    static constexpr int kIdPosition = 1513;
+    static constexpr int kIdOk = 1014;
+    static constexpr int kIdCancel = 1089;
+    // Sent to the notify window around every change of the logo file.
+    static constexpr UINT kMsgLogoRelease = WM_USER + 0x1008;
+    static constexpr UINT kMsgLogoChanged = WM_USER + 0x1007;
+
+    explicit CDlgLogoSetup(QWidget* parent);
+    ~CDlgLogoSetup() override;
+
+    void SetNotifyWindow(HWND window) { m_notify = window; }
+
+    void ChooseLoginPicture();
+    void ChooseClientLogo();
+    // OK: replaces what was chosen and closes; an unwritable target folder gives a text and changes nothing.
+    void Apply();
+
+    // Copies source over target through a temporary file in target's folder; false (and target untouched)
+    // when any step fails.
+    static bool ReplaceFile(const QString& source, const QString& target);
+
+protected:
+    bool OnInitDialog() override;
+    void done(int result) override;
+
+private:
+    void ShowPicture(CPicZoomCtrl* view, const QString& path);
+    void RemoveTemporaryCopies();
+
+    QString m_loginPicture;  // skin folder + "login_bg.png"
+    QString m_preview;       // skin folder + "login_bg2.png"
+    QString m_tempLogin;     // skin folder + "temp.png"
+    QString m_tempLogo;      // skin folder + "tempLogo.png"
+    QString m_clientLogo;    // the user logo file
+    QString m_chosenLogin;
+    QString m_chosenLogo;
+    std::unique_ptr<CImgBase> m_current;
+    std::unique_ptr<CImgBase> m_chosen;
+    HWND m_notify = nullptr;
+
+    CPicZoomCtrl* m_currentView = nullptr;
+    CPicZoomCtrl* m_chosenView = nullptr;
+    QLineEdit* m_loginPath = nullptr;
+    QLineEdit* m_logoPath = nullptr;
+    QComboBox* m_position = nullptr;
+    QLabel* m_labels[10] = {};
+    CCxTextButton* m_chooseLogin = nullptr;
+    CCxTextButton* m_chooseLogo = nullptr;
+    CCxTextButton* m_ok = nullptr;
+    CCxTextButton* m_cancel = nullptr;
+};

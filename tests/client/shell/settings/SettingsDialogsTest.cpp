@@ -1,0 +1,554 @@
+// The small settings dialogs: hot keys, change password, logo set-up, and the other-settings pane.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "common/External.h"
+#include "common/FileChooser.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxButton.h"
+#include "controls/PicZoomCtrl.h"
+#include "foundation/ConfigSystemName.h"
+#include "foundation/LogWriter.h"
+#include "foundation/MgrLogo.h"
+#include "foundation/PathManager.h"
+#include "foundation/VersionsMgr.h"
+#include "model/LoginSvrInfo.h"
+#include "model/SvrVersion.h"
+#include "panes/DlgOtherSet.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "settings/DlgHotkeySet.h"
+#include "settings/DlgLogoSetup.h"
+#include "settings/DlgModifyUsrPsw.h"
+#include "settings/LoginFacts.h"
+
+using namespace shelltest;
+
+namespace {
+
+void Pump() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+template <typename T>
+T* Item(QWidget* dialog, int id) {
+    return qobject_cast<T*>(platform::ui::GetDlgItem(dialog, id));
+}
+
+void Click(QWidget* dialog, int id) {
+    auto* button = Item<QAbstractButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
+// Message tips answered at once, their texts kept.
+class ScopedTips {
+public:
+    ScopedTips() {
+        controls::SetMsgTipHook([this](int, const QString& text) {
+            texts.push_back(text);
+            return IDOK;
+        });
+    }
+    ~ScopedTips() { controls::SetMsgTipHook({}); }
+    std::vector<QString> texts;
+};
+
+// The login as the settings dialogs see it, restored afterwards.
+class ScopedLogin {
+public:
+    explicit ScopedLogin(int accountKind, const QString& user = QStringLiteral("demo")) {
+        settings::SetLoginFacts({[accountKind] { return accountKind; }, [user] { return user; }});
+    }
+    ~ScopedLogin() { settings::SetLoginFacts({}); }
+};
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// ---- hot keys
+
+TEST(HotkeySetTest, OkLeavesItOpenCancelClosesAndNothingIsWritten) {
+    PrepareEnvironment();
+    ScopedConfig config;
+    const QStringList before = FilesIn(config.Folder());
+    CDlgHotkeySet dialog(nullptr);
+    dialog.show();
+    Pump();
+    EXPECT_EQ(dialog.windowTitle(), English(90100));
+    EXPECT_EQ(Item<QAbstractButton>(&dialog, 1414)->text(), English(90104));
+    Click(&dialog, IDOK);
+    Pump();
+    EXPECT_TRUE(dialog.isVisible());
+    Click(&dialog, IDCANCEL);
+    Pump();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), IDCANCEL);
+    EXPECT_EQ(FilesIn(config.Folder()), before);
+}
+
+// ---- change password
+
+struct PasswordCall {
+    std::string oldPassword;
+    std::string newPassword;
+};
+
+// The library's calls recorded; the handle handed out is a fixed token.
+struct PasswordLibrary {
+    static inline std::vector<PasswordCall> calls;
+    static inline std::vector<void*> releasedHandles;
+    static inline std::vector<CmdResultMsg*> releasedMsgs;
+    static inline CmdResultCallback callback = nullptr;
+    static inline void* user = nullptr;
+    static inline int token = 0;
+
+    static int Change(const char* oldPassword, const char* newPassword, void* pUser, CmdResultCallback cb,
+                      void** handle) {
+        calls.push_back({oldPassword, newPassword});
+        callback = cb;
+        user = pUser;
+        *handle = &token;
+        return 0;
+    }
+    static int ReleaseHandle(void* handle) {
+        releasedHandles.push_back(handle);
+        return 0;
+    }
+    static int ReleaseMsg(CmdResultMsg* msg) {
+        releasedMsgs.push_back(msg);
+        delete msg;
+        return 0;
+    }
+    // Delivers a result the way the command manager's thread would.
+    static void Deliver(int result) {
+        auto* msg = new CmdResultMsg{};
+        msg->nKind = 6;
+        msg->nResult = result;
+        callback(msg, user);
+    }
+};
+
+class ModifyUsrPswTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrepareEnvironment();
+        PasswordLibrary::calls.clear();
+        PasswordLibrary::releasedHandles.clear();
+        PasswordLibrary::releasedMsgs.clear();
+        ModifyUsrPswServices services;
+        services.changeUsrPwd = &PasswordLibrary::Change;
+        services.releaseHandle = &PasswordLibrary::ReleaseHandle;
+        services.releaseMsg = &PasswordLibrary::ReleaseMsg;
+        SetModifyUsrPswServices(services);
+    }
+    void TearDown() override { SetModifyUsrPswServices({}); }
+
+    std::unique_ptr<CDlgModifyUsrPsw> Open(const QString& oldPassword, const QString& newPassword,
+                                           const QString& confirm) {
+        auto dialog = std::make_unique<CDlgModifyUsrPsw>(nullptr);
+        dialog->show();
+        Pump();
+        Item<QLineEdit>(dialog.get(), CDlgModifyUsrPsw::kIdOld)->setText(oldPassword);
+        Item<QLineEdit>(dialog.get(), CDlgModifyUsrPsw::kIdNew)->setText(newPassword);
+        Item<QLineEdit>(dialog.get(), CDlgModifyUsrPsw::kIdConfirm)->setText(confirm);
+        return dialog;
+    }
+    static bool InputsEnabled(CDlgModifyUsrPsw* dialog) {
+        return Item<QLineEdit>(dialog, CDlgModifyUsrPsw::kIdOld)->isEnabled() &&
+               Item<QLineEdit>(dialog, CDlgModifyUsrPsw::kIdConfirm)->isEnabled() &&
+               Item<QWidget>(dialog, IDOK)->isEnabled();
+    }
+
+    ScopedLogin m_login{0};
+    ScopedTips m_tips;
+};
+
+TEST_F(ModifyUsrPswTest, LocalChecksStopBeforeAnythingIsSent) {
+    const auto fill = [](int id) {
+        QString text = English(id);
+        text.replace(text.indexOf(QStringLiteral("%d")), 2, QStringLiteral("4"));
+        text.replace(text.indexOf(QStringLiteral("%d")), 2, QStringLiteral("16"));
+        return text;
+    };
+    struct Case {
+        const char* oldPassword;
+        const char* newPassword;
+        const char* confirm;
+        QString text;
+    };
+    const Case cases[] = {
+        {"", "abcd", "abcd", English(33045)},       {"abcd", "", "abcd", English(33043)},
+        {"abcd", "abcd", "", English(33044)},       {"abc", "abcd", "abcd", fill(33046)},
+        {"abcd", "abc", "abc", fill(33047)},        {"abcd", "abcd", "abc", fill(33048)},
+        {"abcd", "abcde", "abcdf", English(33038)},
+    };
+    for (const Case& c : cases) {
+        m_tips.texts.clear();
+        auto dialog =
+            Open(QString::fromUtf8(c.oldPassword), QString::fromUtf8(c.newPassword), QString::fromUtf8(c.confirm));
+        dialog->OnOK();
+        ASSERT_EQ(m_tips.texts.size(), 1u) << c.newPassword;
+        EXPECT_EQ(m_tips.texts[0], c.text);
+        EXPECT_TRUE(InputsEnabled(dialog.get()));
+    }
+    EXPECT_EQ(fill(33047), QStringLiteral("The new password must have 4 to 16 characters."));
+    EXPECT_TRUE(PasswordLibrary::calls.empty());
+}
+
+TEST_F(ModifyUsrPswTest, AccountKind2IsRefusedWhateverTheFields) {
+    ScopedLogin fixed(CDlgModifyUsrPsw::kFixedPasswordAccount);
+    auto dialog = Open(QStringLiteral("secret1"), QStringLiteral("secret2"), QStringLiteral("secret2"));
+    dialog->OnOK();
+    EXPECT_EQ(m_tips.texts, std::vector<QString>{English(33050)});
+    EXPECT_TRUE(PasswordLibrary::calls.empty());
+}
+
+TEST_F(ModifyUsrPswTest, SentWithTheOldPasswordFirstAndFieldsDisabledUntilTheResult) {
+    auto dialog = Open(QStringLiteral("old-pass"), QStringLiteral("new-pass"), QStringLiteral("new-pass"));
+    EXPECT_EQ(Item<QLineEdit>(dialog.get(), CDlgModifyUsrPsw::kIdUser)->text(), QStringLiteral("demo"));
+    dialog->OnOK();
+    ASSERT_EQ(PasswordLibrary::calls.size(), 1u);
+    EXPECT_EQ(PasswordLibrary::calls[0].oldPassword, "old-pass");
+    EXPECT_EQ(PasswordLibrary::calls[0].newPassword, "new-pass");
+    EXPECT_TRUE(dialog->IsPending());
+    EXPECT_FALSE(InputsEnabled(dialog.get()));
+    dialog->OnOK();  // no second request while one is pending
+    EXPECT_EQ(PasswordLibrary::calls.size(), 1u);
+
+    // 72: the old password was wrong; a new try is possible.
+    PasswordLibrary::Deliver(72);
+    Pump();
+    EXPECT_EQ(m_tips.texts, std::vector<QString>{English(10525) + English(33037)});
+    EXPECT_TRUE(InputsEnabled(dialog.get()));
+    EXPECT_FALSE(dialog->IsPending());
+    EXPECT_EQ(PasswordLibrary::releasedHandles.size(), 1u);
+    EXPECT_EQ(PasswordLibrary::releasedMsgs.size(), 1u);
+    EXPECT_TRUE(dialog->isVisible());
+
+    // 0: changed, and the dialog closes.
+    m_tips.texts.clear();
+    dialog->OnOK();
+    PasswordLibrary::Deliver(0);
+    Pump();
+    EXPECT_EQ(m_tips.texts, std::vector<QString>{English(33036)});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), IDCANCEL);
+    EXPECT_EQ(PasswordLibrary::releasedMsgs.size(), 2u);
+}
+
+TEST_F(ModifyUsrPswTest, AResultAfterCancelIsReleasedAndChangesNothing) {
+    auto dialog = Open(QStringLiteral("old-pass"), QStringLiteral("new-pass"), QStringLiteral("new-pass"));
+    dialog->OnOK();
+    dialog->OnCancel();
+    EXPECT_EQ(PasswordLibrary::releasedHandles, std::vector<void*>{&PasswordLibrary::token});
+    PasswordLibrary::Deliver(0);
+    Pump();
+    EXPECT_TRUE(m_tips.texts.empty());
+    EXPECT_EQ(PasswordLibrary::releasedMsgs.size(), 1u);
+    EXPECT_EQ(PasswordLibrary::releasedHandles.size(), 1u);
+
+    // A result still queued when the dialog goes is released too.
+    auto second = Open(QStringLiteral("old-pass"), QStringLiteral("new-pass"), QStringLiteral("new-pass"));
+    second->OnOK();
+    PasswordLibrary::Deliver(0);
+    second.reset();
+    Pump();
+    EXPECT_EQ(PasswordLibrary::releasedMsgs.size(), 2u);
+    EXPECT_TRUE(m_tips.texts.empty());
+}
+
+// ---- logo set-up
+
+QString WritePng(const QString& path, int width, int height, QColor colour = Qt::darkCyan) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+class LogoSetupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrepareEnvironment();
+        m_skin = GetSkinFolder();
+        m_savedLogin = m_skin + QStringLiteral("login_bg.png.saved");
+        QFile::remove(m_savedLogin);
+        QFile::rename(m_skin + QStringLiteral("login_bg.png"), m_savedLogin);
+        WritePng(m_skin + QStringLiteral("login_bg.png"), 376, 283, Qt::white);
+        g_MgrLogo.Init(0);
+        m_logo = g_MgrLogo.GetUserLogoPath();
+        ASSERT_FALSE(m_logo.isEmpty());
+        m_source = QString::fromStdString(m_files.Folder()) + u'/';
+        platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(&m_topBar);
+        for (UINT message : {CDlgLogoSetup::kMsgLogoRelease, CDlgLogoSetup::kMsgLogoChanged}) {
+            target->SetHandler(message, [this, message](WPARAM, LPARAM) -> LRESULT {
+                m_notes.push_back(message == CDlgLogoSetup::kMsgLogoRelease ? "release" : "changed");
+                m_logoAtNote.push_back(QFile::exists(m_logo));
+                return 0;
+            });
+        }
+    }
+    void TearDown() override {
+        QFile::remove(m_skin + QStringLiteral("login_bg.png"));
+        QFile::rename(m_savedLogin, m_skin + QStringLiteral("login_bg.png"));
+        QFile::remove(m_logo);
+    }
+    std::unique_ptr<CDlgLogoSetup> Open() {
+        auto dialog = std::make_unique<CDlgLogoSetup>(nullptr);
+        dialog->SetNotifyWindow(platform::ui::HwndOf(&m_topBar));
+        dialog->show();
+        Pump();
+        return dialog;
+    }
+    void Choose(CDlgLogoSetup* dialog, const QString& path, bool login) {
+        shell::ScopedFileChooser chooser([path](const shell::FileChoiceRequest&) { return path; });
+        if (login)
+            dialog->ChooseLoginPicture();
+        else
+            dialog->ChooseClientLogo();
+    }
+
+    ScopedConfig m_config;
+    testsupport::TempDir m_files;
+    ScopedTips m_tips;
+    QWidget m_topBar;
+    QString m_skin;
+    QString m_savedLogin;
+    QString m_logo;
+    QString m_source;
+    std::vector<std::string> m_notes;
+    std::vector<bool> m_logoAtNote;
+};
+
+TEST_F(LogoSetupTest, LoginPictureMustMatchTheCurrentSize) {
+    const QString good = WritePng(m_source + QStringLiteral("good.png"), 376, 283);
+    const QString big = WritePng(m_source + QStringLiteral("big.png"), 400, 300);
+    QFile text(m_source + QStringLiteral("text.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    auto dialog = Open();
+    auto* chosenView = Item<CPicZoomCtrl>(dialog.get(), CDlgLogoSetup::kIdChosenView);
+    auto* path = Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLoginPath);
+    Choose(dialog.get(), big, true);
+    Choose(dialog.get(), text.fileName(), true);
+    EXPECT_EQ(m_tips.texts, (std::vector<QString>{English(80013), English(80014)}));
+    EXPECT_TRUE(path->text().isEmpty());
+    EXPECT_TRUE(chosenView->PictureRect().isEmpty());
+
+    Choose(dialog.get(), good, true);
+    EXPECT_EQ(m_tips.texts.size(), 2u);
+    EXPECT_EQ(path->text(), good);
+    EXPECT_FALSE(chosenView->PictureRect().isEmpty());
+    EXPECT_TRUE(QFile::exists(m_skin + QStringLiteral("temp.png")));
+
+    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), QColor(Qt::darkCyan));
+    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("temp.png")));
+    EXPECT_FALSE(QFile::exists(m_logo));  // no logo: its empty edit keeps it so
+}
+
+TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared) {
+    WritePng(m_logo, 60, 20, Qt::red);
+    g_ConfigSystemName.SetLogoPosition(0);
+
+    // The edit opens with the current logo: OK keeps it.
+    auto dialog = Open();
+    EXPECT_EQ(Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLogoPath)->text(), m_logo);
+    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    EXPECT_TRUE(QFile::exists(m_logo));
+    EXPECT_TRUE(m_notes.empty());
+
+    // A new logo on the right.
+    dialog = Open();
+    Choose(dialog.get(), WritePng(m_source + QStringLiteral("logo.png"), 80, 30, Qt::blue), false);
+    Item<QComboBox>(dialog.get(), CDlgLogoSetup::kIdPosition)->setCurrentIndex(1);
+    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    EXPECT_EQ(m_notes, (std::vector<std::string>{"release", "changed"}));
+    EXPECT_EQ(QImage(m_logo).size(), QSize(80, 30));
+    EXPECT_EQ(g_ConfigSystemName.GetLogoPosition(), 1);
+    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
+
+    // Cleared: the logo goes, the position is not written.
+    m_notes.clear();
+    m_logoAtNote.clear();
+    dialog = Open();
+    Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLogoPath)->clear();
+    Item<QComboBox>(dialog.get(), CDlgLogoSetup::kIdPosition)->setCurrentIndex(0);
+    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    EXPECT_EQ(m_notes, (std::vector<std::string>{"release", "changed"}));
+    EXPECT_EQ(m_logoAtNote, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(QFile::exists(m_logo));
+    EXPECT_EQ(g_ConfigSystemName.GetLogoPosition(), 1);
+}
+
+TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
+    WritePng(m_logo, 60, 20, Qt::red);
+    // A copy that cannot be read leaves the target as it was.
+    EXPECT_FALSE(CDlgLogoSetup::ReplaceFile(m_source + QStringLiteral("missing.png"), m_logo));
+    EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
+
+    // Cancel after choosing: the real files stay, the temporary copies go.
+    auto dialog = Open();
+    Choose(dialog.get(), WritePng(m_source + QStringLiteral("good.png"), 376, 283), true);
+    Choose(dialog.get(), WritePng(m_source + QStringLiteral("logo.png"), 80, 30), false);
+    EXPECT_TRUE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
+    Click(dialog.get(), CDlgLogoSetup::kIdCancel);
+    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("temp.png")));
+    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
+    EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
+    EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), QColor(Qt::white));
+
+    // A logo folder that cannot be written (a file stands in its place): a text, nothing changed, the
+    // dialog stays.
+    const QString folder = QFileInfo(m_logo).absolutePath();
+    const QString aside = folder + QStringLiteral(".aside");
+    ASSERT_TRUE(QDir().rename(folder, aside));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dialog = Open();
+    Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLogoPath)->setText(QStringLiteral("kept"));
+    Choose(dialog.get(), m_source + QStringLiteral("logo.png"), false);
+    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().rename(aside, folder));
+    ASSERT_EQ(m_tips.texts.size(), 1u);
+    EXPECT_TRUE(m_tips.texts[0].contains(folder));
+    EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
+    EXPECT_TRUE(m_notes.empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// ---- other settings pane
+
+class OtherSetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrepareEnvironment();
+        m_main.resize(1024, 700);
+        shell::SetExternalRecorder([this](const QString& what) { m_opened.push_back(what); });
+        OtherSetServices services;
+        services.getSession = [](char* session, int size) {
+            qstrncpy(session, "S3ss10nT0ken", static_cast<size_t>(size));
+            return 0;
+        };
+        SetOtherSetServices(services);
+        model::SvrAppInfo info{};
+        info.SetI32(model::app::kWebPort, 8123);
+        g_LoginSvrInfo.Set(QStringLiteral("127.0.0.1"), 6605, QString(), QStringLiteral("demo"), QString());
+        g_LoginSvrInfo.SetAppInfo(info);
+    }
+    void TearDown() override {
+        shell::SetExternalRecorder({});
+        SetOtherSetServices({});
+        g_SvrVersion.Clear();
+        g_LoginSvrInfo.SetAppInfo(model::SvrAppInfo{});
+    }
+    CDlgOtherSet* Open() {
+        auto* pane = new CDlgOtherSet(&m_main);
+        pane->show();
+        Pump();
+        return pane;
+    }
+
+    QWidget m_main;
+    ScopedHandOvers m_handOvers;
+    std::vector<QString> m_opened;
+};
+
+TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
+    ScopedPrivileges privileges({661, 662, 664});
+    CDlgOtherSet* pane = Open();
+    pane->ApplyPrivileges();
+    EXPECT_FALSE(pane->Button(CDlgOtherSet::kIdSystem)->isEnabled());
+    for (int id : {1004, 1007, 1005, 1009}) EXPECT_TRUE(pane->Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(pane->Button(CDlgOtherSet::kIdFence)->isHidden());
+
+    // The buttons make exactly the calls of their windows.
+    Click(pane, CDlgOtherSet::kIdAlarmSetup);
+    Click(pane, CDlgOtherSet::kIdAlarmShield);
+    Click(pane, CDlgOtherSet::kIdRecords);
+    const std::string main = std::to_string(reinterpret_cast<quintptr>(platform::ui::HwndOf(&m_main)));
+    EXPECT_EQ(m_handOvers.Calls(),
+              (std::vector<std::string>{"CDlgAlarmSetup::DoModal()", "CDlgAlarmShiledSet::DoModal()",
+                                        "ARCHIVRA_ManageRec(" + main + ")"}));
+}
+
+TEST_F(OtherSetTest, WebClientAddressCarriesTheSessionButTheLogDoesNot) {
+    CDlgOtherSet* pane = Open();
+    for (int version : {2, 1}) {
+        g_SvrVersion.Set(version);
+        m_opened.clear();
+        Click(pane, CDlgOtherSet::kIdWebClient);
+        const QString page = version == 2 ? QStringLiteral("zelvor/index.html") : QStringLiteral("login.html");
+        EXPECT_EQ(m_opened, std::vector<QString>{QStringLiteral("url http://127.0.0.1:8123/") + page +
+                                                 QStringLiteral("?userSession=S3ss10nT0ken")});
+    }
+    CLogWriter* log = CLogWriter::GetInstance();
+    QFile file(log->GetCurrentFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("other-urlhttp://127.0.0.1:8123/login.html?userSession="));
+    EXPECT_FALSE(text.contains("S3ss10nT0ken"));
+
+    // No address of a valid host: the session goes nowhere.
+    g_LoginSvrInfo.Set(QStringLiteral("bad host"), 6605, QString(), QStringLiteral("demo"), QString());
+    m_opened.clear();
+    EXPECT_TRUE(CDlgOtherSet::OpenWebClient().isEmpty());
+    EXPECT_TRUE(m_opened.empty());
+}
+
+TEST_F(OtherSetTest, FeatureBitsChangeCaptionsAndButtons) {
+    struct Case {
+        uint32_t bits;
+        int accountKind;
+        bool webShown;
+        bool recordsShown;
+        bool fenceShown;
+        int captionY;
+    };
+    const Case cases[] = {
+        {0, 1, true, true, false, 66},
+        {1u << 11, 1, false, false, true, 66},
+        {1u << 11, 0, false, false, false, 66},
+        {1u << 12, 1, false, true, false, 85},
+    };
+    for (const Case& c : cases) {
+        ScopedClientBits bits({c.bits, 0});
+        ScopedLogin login(c.accountKind);
+        CDlgOtherSet* pane = Open();
+        pane->ApplyPrivileges();
+        const std::string name = std::to_string(c.bits) + "/" + std::to_string(c.accountKind);
+        EXPECT_EQ(pane->Button(CDlgOtherSet::kIdWebClient)->isVisibleTo(pane), c.webShown) << name;
+        EXPECT_EQ(Item<QLabel>(pane, CDlgOtherSet::kIdWebGroup)->isVisibleTo(pane), c.webShown) << name;
+        EXPECT_EQ(pane->Button(CDlgOtherSet::kIdRecords)->isVisibleTo(pane), c.recordsShown) << name;
+        EXPECT_EQ(pane->Button(CDlgOtherSet::kIdFence)->isVisibleTo(pane), c.fenceShown) << name;
+        EXPECT_EQ(pane->Button(CDlgOtherSet::kIdSystem)->m_nTextY, c.captionY) << name;
+        EXPECT_EQ(pane->Button(CDlgOtherSet::kIdSystem)->GetCaption(), English(39001)) << name;
+        // The fence button uses the record button's pictures.
+        EXPECT_EQ(pane->Button(CDlgOtherSet::kIdFence)->size(), pane->Button(CDlgOtherSet::kIdRecords)->size());
+        delete pane;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The small settings windows end to end: the real platsim with its demo fleet and the real tarnvik logged in
+// as demo. The password is changed through the change-password dialog and the next login uses the new one;
+// the other-settings pane opens the platform's web client (the recorded address is fetched from platsim) and
+// hands the local-record manager the main window as its owner.
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "E2ESupport.h"
+
+using namespace e2e;
+
+namespace {
+
+// The status line of a GET of the address.
+QString FetchStatus(const QUrl& url) {
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
+    if (!socket.waitForConnected(5000)) return {};
+    socket.write("GET " + url.path(QUrl::FullyEncoded).toUtf8() + '?' + url.query(QUrl::FullyEncoded).toUtf8() +
+                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+    return QString::fromUtf8(answer.left(answer.indexOf("\r\n")));
+}
+
+bool LogIn(const Home& place, Child& tarnvik, Control& control) {
+    if (!StartTarnvik(place, tarnvik, control)) return false;
+    if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")) != "ok IDD_DLG_LOGIN")
+        return false;
+    if (control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")) != "ok") return false;
+    return control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")) == "ok 1";
+}
+
+}  // namespace
+
+TEST(SettingsDialogsE2E, PasswordChangeHoldsForTheNextLoginAndTheOtherPaneOpensItsWindows) {
+    Home place;
+    Child platsim;
+    QString printed;
+    const QString port = StartPlatsim(platsim, {QStringLiteral("--demo")}, &printed);
+    ASSERT_FALSE(port.isEmpty()) << printed.toStdString();
+    ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), QStringLiteral("demo")));
+    const QString newPassword = QStringLiteral("pw") + RandomText(10);
+    {
+        Child tarnvik;
+        Control control;
+        ASSERT_TRUE(LogIn(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
+
+        // The other pane from the top bar: the web client with the session, fetched from platsim.
+        ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_TOP_TAG 1363")), "ok");
+        ASSERT_TRUE(
+            control.AskUntilContains(QStringLiteral("widget IDD_DLG_OTHER_SET 1009"), QStringLiteral("visible=1")));
+        ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_OTHER_SET 1009")), "ok");
+        const QString urls = control.Ask(QStringLiteral("urls"));
+        const QRegularExpressionMatch opened =
+            QRegularExpression(
+                QStringLiteral("url (http://127\\.0\\.0\\.1:\\d+/zelvor/index\\.html\\?userSession=\\w+)"))
+                .match(urls);
+        ASSERT_TRUE(opened.hasMatch()) << urls.toStdString();
+        EXPECT_EQ(FetchStatus(QUrl(opened.captured(1))), QStringLiteral("HTTP/1.1 200 OK"));
+
+        // The local-record manager, owned by the main window.
+        ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_OTHER_SET 1005")), "ok");
+        const QString main = control.Ask(QStringLiteral("hwnd IDD_KESTOVA_DIALOG")).mid(3);
+        EXPECT_TRUE(
+            control.Ask(QStringLiteral("handovers")).contains(QStringLiteral("ARCHIVRA_ManageRec(%1)").arg(main)));
+
+        // The change-password dialog through the top bar's message.
+        ASSERT_EQ(control.Ask(QStringLiteral("command IDD_DLG_TOP_TAG 0x1409 0 0")), "ok");
+        ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_MODIFY_USR_PSW")));
+        ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_MODIFY_USR_PSW 1000 demo")), "ok");
+        ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_MODIFY_USR_PSW 1001 ") + newPassword), "ok");
+        ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_MODIFY_USR_PSW 1002 ") + newPassword), "ok");
+        ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_MODIFY_USR_PSW 1")), "ok");
+        ASSERT_TRUE(control.AskUntilContains(QStringLiteral("tips"), QStringLiteral("The password was changed.")));
+        EXPECT_EQ(control.Ask(QStringLiteral("click IDD_DLG_MSGTIP 1")), "ok");
+        EXPECT_EQ(control
+                      .AskUntilMatch(QStringLiteral("windows"),
+                                     [](const QString& answer) { return !answer.contains(QStringLiteral("MODIFY")); })
+                      .contains(QStringLiteral("IDD_DLG_MODIFY_USR_PSW")),
+                  false);
+        EXPECT_FALSE(control.Ask(QStringLiteral("urls")).contains(newPassword));
+        ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
+        tarnvik.process.waitForFinished(20000);
+    }
+    // The next login with the new password.
+    ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), newPassword));
+    Child tarnvik;
+    Control control;
+    EXPECT_TRUE(LogIn(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
+    control.Ask(QStringLiteral("quit"));
+    tarnvik.process.waitForFinished(20000);
+}
