@@ -232,8 +232,8 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                                return tip;
                            },
                            150,
-                           // Deleted at once: a deferred delete waits for the outer event loop, and meanwhile
-                           // the tip's countdown would end (modes 3 and 4 close every window).
+                           // Deleted at once: the tour runs inside nested event loops, where a deferred delete
+                           // waits until the tour ends and the countdown would run out and end the session.
                            [](QWidget* tip) { delete tip; }});
     }
     entries.push_back({QStringLiteral("about_box"),
