@@ -20,12 +20,14 @@
 #include "foundation/UIManager.h"
 #include "frame/FrameSkinImages.h"
 #include "FramePaint.h"
+#include "GridImages.h"
 #include "LoginImages.h"
 #include "OtherSetImages.h"
 #include "panes/OtherSetSkinImages.h"
 #include "PickerImages.h"
 #include "pickers/PickerSkinImages.h"
 #include "TreeImages.h"
+#include "video/grid/GridSkinImages.h"
 
 namespace {
 
@@ -240,6 +242,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : devtree::PickerSkinImageNames()) {
         const QImage image = skinpaint::PaintPickerImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : video::GridSkinImageNames()) {
+        const QImage image = skinpaint::PaintGridImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

@@ -338,6 +338,7 @@ void CTarnvikApp::AfterLogin(int ok) {
 }
 
 QString CTarnvikApp::RecordingRoot() const {
+    // The recording root lies in the data root, one safe folder per user and server.
     return g_MgrConfig.GetRootDir() + CMgrConfig::UserFolderName(m_strLoginUser, m_strLoginServer) + u'/';
 }
 

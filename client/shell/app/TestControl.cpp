@@ -1,4 +1,5 @@
 #include "app/TestControl.h"
+#include "app/TestControlPreview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -292,6 +293,7 @@ QString CTestControl::Run(const QString& line) {
         // treemenu <channel|-1> root|<vehicle IDNO>: selects the item and lists its menu's command ids.
         return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
+    if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
     if (verb == QLatin1String("clicklater")) {
         // clicklater <window> <control>: the click runs after the answer, so a modal window it opens cannot hold
         // the answer up.

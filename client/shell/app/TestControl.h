@@ -25,6 +25,7 @@
 //   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
 //                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
 //   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
+//   preview <...>                     the live preview's grids (app/TestControlPreview.h)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login
 //   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing

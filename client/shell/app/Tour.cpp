@@ -18,6 +18,7 @@
 #include "app/TestControl.h"
 #include "app/TourDialogs.h"
 #include "app/TourPickers.h"
+#include "app/TourGrid.h"
 #include "app/TourRecording.h"
 #include "app/TourMenus.h"
 #include "app/TourSettings.h"
@@ -251,6 +252,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);
+    for (const Entry& grid : GridTourEntries(app)) entries.push_back(grid);
     for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;

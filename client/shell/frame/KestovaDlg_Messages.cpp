@@ -266,7 +266,7 @@ void CKestovaDlg::ShowControlResult(const CmdResultMsg& msg) {
         CDlgPaneDev* tree = GetPaneDev();
         CDlgPanePreview* preview = GetPanePreview();
         if (tree && preview && tree->LastCtrlWasClearAlarm()) {
-            for (int channel = 0; channel < 4; ++channel) preview->ClosePreviewOfVehicle(device->GetId(), channel, 0);
+            for (int channel = 0; channel < 4; ++channel) preview->StopPreviewAll(device->GetId(), channel, 0);
         }
     }
     RaiseSystemEvent(kEventCommand, name + u',' + status, ok ? 0 : 1);

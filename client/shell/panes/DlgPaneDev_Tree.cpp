@@ -202,18 +202,8 @@ void CDlgPaneDev::OpenChannelVideo(int nVehicleId, int nChannel, int nStream) {
 
 void CDlgPaneDev::OpenChannelStream(int nVehicleId, int nChannel, int nStream) {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
-    if (preview == nullptr) return;
-    int cell = 0;
-    if (preview->FindPreviewWindow(nVehicleId, nChannel, nStream, &cell)) {
-        ShowMsgTip(FillPlaces(CLanguage::Text(16047), {QString::number(cell)}), MsgTipOk);
-        return;
-    }
-    if (preview->PreviewInNextWindow(nVehicleId, nChannel, nStream)) return;
-    // No free cell: replace the focused one when the settings say so (the asking variant is the live-video
-    // module's replacement tip).
-    if (g_ConfigLumivoINI.GetVideoCover() || g_ConfigLumivoINI.GetVideoCoverTip())
-        preview->PreviewInFocusWindow(nVehicleId, nChannel, nStream);
+    if (CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr)
+        preview->OpenChannel(nVehicleId, nChannel, nStream);
 }
 
 void CDlgPaneDev::ShowRecordTip(QPoint point) {
@@ -337,7 +327,7 @@ void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicle
     channel = after;
     for (HTREEITEM child : gone) {
         if (preview != nullptr)
-            preview->ClosePreviewOfVehicle(oldVehicle.GetId(), channel, g_ConfigLumivoINI.GetDragMainStream());
+            preview->StopPreviewAll(oldVehicle.GetId(), channel, g_ConfigLumivoINI.GetDragMainStream());
         const LocalRecordKey key = MakeLocalRecordKey(oldVehicle.GetId(), channel);
         if (IsLocalRecording(key) && recorder.stop) recorder.stop(key);
         m_pTree->DeleteItem(child);

@@ -1,17 +1,33 @@
 #include "panes/DlgPanePreview.h"
 
 #include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
 
-#include "controls/ControlsEnv.h"
-#include "controls/ImgBase.h"
-#include "foundation/UIManager.h"
+#include "common/ShellHelpers.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
+#include "frame/KestovaDlg.h"
+#include "panes/DlgRecSearch.h"
+#include "platform/ui/DlgItem.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/DlgVideoCoverTip.h"
+#include "video/grid/PreviewUi.h"
 
-CDlgPanePreview::CDlgPanePreview(QWidget* parent)
-    : CShellPane(kDialogId, "IDD_DLG_PANE_PREVIEW", parent),
-      m_pVideoBk(CreateImageObject(1)),
-      m_pVideoBkLogo(CreateImageObject(1)) {
-    m_pVideoBk->Load(controls::SkinFile(QStringLiteral("video_bk.jpg")));
-    m_pVideoBkLogo->Load(controls::SkinFile(QStringLiteral("video_bk_logo.png")));
+CDlgPanePreview::CDlgPanePreview(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_PREVIEW", parent) {
+    setUpdatesEnabled(false);
+    m_pTabs = new QTabWidget(this);
+    m_pTabs->setObjectName(QStringLiteral("previewTabs"));
+    m_pTabs->setTabPosition(QTabWidget::South);
+    m_pTabs->setDocumentMode(true);
+    platform::ui::SetDlgCtrlID(m_pTabs, kTabControlId);
+    for (int i = 0; i < kGridCount; ++i) {
+        m_grids[i] = new CDlgPaneView(m_pTabs, i + 1, CDlgPaneView::kPaneModePreview);
+        m_pTabs->addTab(m_grids[i], QString::number(i + 1));
+    }
+    m_pTabs->setCurrentIndex(0);
+    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
+    setUpdatesEnabled(true);
 }
 
 CDlgPanePreview::~CDlgPanePreview() = default;
@@ -19,27 +35,140 @@ CDlgPanePreview::~CDlgPanePreview() = default;
 void CDlgPanePreview::SetScreenLimit(int nLimit) {
     if (m_nScreenLimit == nLimit) return;
     m_nScreenLimit = nLimit;
-    update();
+    for (CDlgPaneView* grid : m_grids) grid->SetColumnMode(nLimit == 1);
+}
+
+CDlgPaneView* CDlgPanePreview::GetActiveView() const {
+    const int tab = m_pTabs->currentIndex();
+    return tab >= 0 && tab < kGridCount ? m_grids[tab] : nullptr;
+}
+
+CDlgPaneView* CDlgPanePreview::GetViewPane(int nTab) const {
+    return nTab >= 0 && nTab < kGridCount ? m_grids[nTab] : nullptr;
+}
+
+void CDlgPanePreview::SelectTab(int nTab) {
+    if (nTab >= 0 && nTab < kGridCount) m_pTabs->setCurrentIndex(nTab);
+}
+
+void CDlgPanePreview::OnTabChanged(int nTab) {
+    for (CDlgPaneView* grid : m_grids) grid->StopAllSound();
+    if (CDlgPaneView* grid = GetViewPane(nTab)) grid->ReapplySound();
+}
+
+// ---- the active grid
+
+int CDlgPanePreview::FindPreviewWindow(int nVehicleId, int nChannel, int nMainStreamFlag, int* pNumber) const {
+    const CDlgPaneView* grid = GetActiveView();
+    return grid != nullptr && grid->FindPreviewWindow(nVehicleId, nChannel, nMainStreamFlag, pNumber) ? 1 : 0;
+}
+
+int CDlgPanePreview::PreviewInNextWindow(int nVehicleId, int nChannel, int nMainStreamFlag) {
+    CDlgPaneView* grid = GetActiveView();
+    return grid != nullptr ? grid->PreviewInNextWindow(nVehicleId, nChannel, nMainStreamFlag) : 0;
+}
+
+void CDlgPanePreview::PreviewInFocusWindow(int nVehicleId, int nChannel, int nMainStreamFlag) {
+    if (CDlgPaneView* grid = GetActiveView()) grid->PreviewInFocusWindow(nVehicleId, nChannel, nMainStreamFlag);
+}
+
+void CDlgPanePreview::OpenChannel(int nVehicleId, int nChannel, int nMainStreamFlag) {
+    int number = 0;
+    if (FindPreviewWindow(nVehicleId, nChannel, nMainStreamFlag, &number)) {
+        GetPreviewUi().messageTip(FillPlaces(CLanguage::Text(16047), {QString::number(number)}));
+        return;
+    }
+    if (PreviewInNextWindow(nVehicleId, nChannel, nMainStreamFlag)) return;
+    if (CDlgVideoCoverTip::AskReplace(window())) PreviewInFocusWindow(nVehicleId, nChannel, nMainStreamFlag);
+}
+
+int CDlgPanePreview::ClosePicture(int nVehicleId) {
+    CDlgPaneView* grid = GetActiveView();
+    return grid != nullptr ? grid->ClosePicture(nVehicleId) : 0;
+}
+
+int CDlgPanePreview::SendPtz(int nCommand, int nParam, int nSpeed) {
+    CDlgPaneView* grid = GetActiveView();
+    return grid != nullptr ? grid->SendPtz(nCommand, nParam, nSpeed) : 0;
+}
+
+int CDlgPanePreview::OpenGroup(const QString& groupName) {
+    CDlgPaneView* grid = GetActiveView();
+    if (grid == nullptr) return 0;
+    const int index = grid->FindFreeCell();
+    return index >= 0 ? grid->OpenGroupInCell(groupName, index) : 0;
+}
+
+// ---- all four grids
+
+void CDlgPanePreview::StopPreviewAll(int nVehicleId, int nChannel, int nMainStreamFlag) {
+    for (CDlgPaneView* grid : m_grids) grid->StopPreview(nVehicleId, nChannel, nMainStreamFlag, false);
+}
+
+void CDlgPanePreview::StopLinkedPreview(int nVehicleId, int nChannel, int nMainStreamFlag) {
+    for (CDlgPaneView* grid : m_grids) grid->StopLinkedPreview(nVehicleId, nChannel, nMainStreamFlag, false);
+}
+
+bool CDlgPanePreview::IsGroupPolled(const QString& groupName) const {
+    for (const CDlgPaneView* grid : m_grids)
+        if (grid->FindPollingCell(groupName, nullptr)) return true;
+    return false;
+}
+
+void CDlgPanePreview::StopGroupPolling(const QString& groupName) {
+    for (CDlgPaneView* grid : m_grids) grid->StopGroupPolling(groupName);
+}
+
+void CDlgPanePreview::RefreshPollingGroups() {
+    for (CDlgPaneView* grid : m_grids) grid->RefreshPollingCells();
+}
+
+void CDlgPanePreview::CloseAllVideo() {
+    for (CDlgPaneView* grid : m_grids) grid->CloseAllCells();
+}
+
+void CDlgPanePreview::RefreshCells() {
+    for (CDlgPaneView* grid : m_grids) grid->RefreshCells();
+}
+
+void CDlgPanePreview::ApplyPrivileges() {
+    for (CDlgPaneView* grid : m_grids) grid->ApplyPrivileges();
+}
+
+void CDlgPanePreview::UpdateLayoutButtons() {
+    for (CDlgPaneView* grid : m_grids) grid->UpdateLayoutButtons();
+}
+
+void CDlgPanePreview::UpdateFullScreenButtons() {
+    for (CDlgPaneView* grid : m_grids) grid->UpdateFullScreenButton();
+}
+
+void CDlgPanePreview::StopAllSound() {
+    for (CDlgPaneView* grid : m_grids) grid->StopAllSound();
+}
+
+void CDlgPanePreview::ApplyStreamMode() {
+    for (CDlgPaneView* grid : m_grids) grid->ApplyStreamMode();
+}
+
+void CDlgPanePreview::ApplyBufferTime() {
+    for (CDlgPaneView* grid : m_grids) grid->ApplyBufferTime();
+}
+
+void CDlgPanePreview::ApplyAspect() {
+    for (CDlgPaneView* grid : m_grids) grid->ApplyAspect();
+}
+
+void CDlgPanePreview::ToggleCellTitles() {
+    g_ConfigLumivoINI.SetShowViewTitle(!g_ConfigLumivoINI.IsShowViewTitle());
+    for (CDlgPaneView* grid : m_grids) grid->RelayoutCells();
+    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RelayoutPlayback();
 }
 
 void CDlgPanePreview::PaintBackground(QPainter& painter) {
-    // The gap between cells shows the grid colour.
     painter.fillRect(rect(), QColor(0x20, 0x20, 0x20));
-    const int gap = std::max(1, g_UIManager.GetVideoInterval() / 4);
-    const int columns = m_nScreenLimit == 1 ? 1 : 2;
-    const int rows = m_nScreenLimit == 1 ? 4 : 2;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const int left = gap + column * (width() - gap) / columns;
-            const int right = (column + 1) * (width() - gap) / columns;
-            const int top = gap + row * (height() - gap) / rows;
-            const int bottom = (row + 1) * (height() - gap) / rows;
-            if (right <= left || bottom <= top) continue;
-            m_pVideoBk->DrawStretch(&painter, RECT{left, top, right, bottom}, 0);
-            const int logoW = static_cast<int>(m_pVideoBkLogo->GetWidth());
-            const int logoH = static_cast<int>(m_pVideoBkLogo->GetHeight());
-            if (logoW > 0 && logoH > 0 && logoW < right - left && logoH < bottom - top)
-                m_pVideoBkLogo->Draw(&painter, (left + right - logoW) / 2, (top + bottom - logoH) / 2, -1, -1, 0);
-        }
-    }
+}
+
+void CDlgPanePreview::resizeEvent(QResizeEvent*) {
+    m_pTabs->setGeometry(rect());
 }

@@ -1,79 +1,76 @@
 #pragma once
 
-// The live-video preview (template 186). An empty slot until the live-video module fills it: it paints its
-// empty cells ("video_bk.jpg" with "video_bk_logo.png" centred) in the cell arrangement of its layout limit
-// (0: four cells in a square, 1: four in a column) and keeps the entry points the frame calls.
+// The live preview pane (template 186): four video grids on the tabs "1" to "4". The single entry point
+// through which the main window, the device tree, the map and the cells' menus reach the grids: operations
+// that open or address one video go to the grid of the selected tab, those that stop or refresh go to all
+// four.
 
-#include <memory>
-
-#include "panes/ShellPane.h"
+#include <QString>
 
 #include <array>
 
-class CImgBase;
+#include "panes/ShellPane.h"
+
+class CDlgPaneView;
+class QTabWidget;
 
 class CDlgPanePreview : public CShellPane {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 186;
+    static constexpr int kTabControlId = 1002;
+    static constexpr int kGridCount = 4;
 
     explicit CDlgPanePreview(QWidget* parent);
     ~CDlgPanePreview() override;
 
-    // The largest layout option the pane may offer: 0 on the video pages, 1 in the side column.
+    // The main window's layout: 1 puts the grids in column mode (the map with its video column), 0 not.
     void SetScreenLimit(int nLimit);
     int GetScreenLimit() const { return m_nScreenLimit; }
-    // After login: hides the cell tools the user lacks privileges for; shows the allowed layout buttons.
-    void ApplyPrivileges() {}
-    void UpdateLayoutButtons() {}
-    void UpdateFullScreenButtons() { update(); }
-    // Closes, in all four grids, the cells that show that channel of that id in that stream.
-    void ClosePreviewOfVehicle(int nId, int nChannel, int nStream) {
-        (void)nId;
-        (void)nChannel;
-        (void)nStream;
-    }
-    // Closes every cell of the four grids.
-    void CloseAllVideo() { ++m_nCloseAllCount; }
-    int CloseAllCount() const { return m_nCloseAllCount; }
-    // The device list changed: cells of vanished channels close, titles follow.
-    void RefreshCells() { ++m_nRefreshCount; }
-    int RefreshCount() const { return m_nRefreshCount; }
-    // Non-zero when a cell of the active grid shows the stream (its number + 1 in *cell).
-    int FindPreviewWindow(int nVehicleId, int nChannel, int nStream, int* cell) const {
-        (void)nVehicleId;
-        (void)nChannel;
-        (void)nStream;
-        if (cell != nullptr) *cell = 0;
-        return 0;
-    }
-    // Opens the stream in the next free cell; 0 when none is free. The live-video module opens it; until
-    // then the request is kept.
-    int PreviewInNextWindow(int nVehicleId, int nChannel, int nStream) {
-        m_lastPreview = {nVehicleId, nChannel, nStream};
-        ++m_nPreviewRequests;
-        return 1;
-    }
-    // Replaces the focused cell's video.
-    void PreviewInFocusWindow(int nVehicleId, int nChannel, int nStream) {
-        m_lastPreview = {nVehicleId, nChannel, nStream};
-    }
-    int PreviewRequests() const { return m_nPreviewRequests; }
-    std::array<int, 3> LastPreview() const { return m_lastPreview; }
-    void StopAllSound() {}
-    void ApplyStreamMode() {}
-    void ApplyBufferTime() {}
-    void ApplyAspect() {}
+
+    QTabWidget* GetTabControl() const { return m_pTabs; }
+    CDlgPaneView* GetActiveView() const;
+    CDlgPaneView* GetViewPane(int nTab) const;
+    void SelectTab(int nTab);
+
+    // ---- on the active grid
+    // Non-zero when a cell shows the source (its number, index + 1, in *pNumber).
+    int FindPreviewWindow(int nVehicleId, int nChannel, int nMainStreamFlag, int* pNumber) const;
+    int PreviewInNextWindow(int nVehicleId, int nChannel, int nMainStreamFlag);
+    void PreviewInFocusWindow(int nVehicleId, int nChannel, int nMainStreamFlag);
+    // The opening protocol of the device tree and the map: already shown → text 16047; else the next free
+    // cell; none free → the cover tip decides whether the focused cell is replaced.
+    void OpenChannel(int nVehicleId, int nChannel, int nMainStreamFlag);
+    int ClosePicture(int nVehicleId);
+    int SendPtz(int nCommand, int nParam, int nSpeed);
+    int OpenGroup(const QString& groupName);
+
+    // ---- on all four grids
+    void StopPreviewAll(int nVehicleId, int nChannel, int nMainStreamFlag);
+    void StopLinkedPreview(int nVehicleId, int nChannel, int nMainStreamFlag);
+    bool IsGroupPolled(const QString& groupName) const;
+    void StopGroupPolling(const QString& groupName);
+    void RefreshPollingGroups();
+    void CloseAllVideo();
+    void RefreshCells();
+    void ApplyPrivileges();
+    void UpdateLayoutButtons();
+    void UpdateFullScreenButtons();
+    void StopAllSound();
+    void ApplyStreamMode();
+    void ApplyBufferTime();
+    void ApplyAspect();
+    // Flips IS_SHOW_VIWE_TITLE and lays the cells of every grid out again.
+    void ToggleCellTitles();
 
 protected:
     void PaintBackground(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::unique_ptr<CImgBase> m_pVideoBk;
-    std::unique_ptr<CImgBase> m_pVideoBkLogo;
+    void OnTabChanged(int nTab);
+
+    QTabWidget* m_pTabs = nullptr;
+    std::array<CDlgPaneView*, kGridCount> m_grids{};
     int m_nScreenLimit = 0;
-    int m_nCloseAllCount = 0;
-    int m_nRefreshCount = 0;
-    int m_nPreviewRequests = 0;
-    std::array<int, 3> m_lastPreview{-1, -1, -1};
 };

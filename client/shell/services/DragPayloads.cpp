@@ -62,14 +62,18 @@ std::optional<QString> ParseChnGroupDrag(std::span<const uint8_t> data) {
 
 std::array<uint8_t, kVideoDragSize> MakeVideoDrag(const VideoDrag& drag) {
     std::array<uint8_t, kVideoDragSize> out{};
+    PutI32(&out[0], static_cast<int32_t>(drag.nGridId & 0xFFFFFFFFu));
+    PutI32(&out[4], static_cast<int32_t>(drag.nGridId >> 32));
     PutI32(&out[8], drag.nCell);
-    PutI32(&out[16], drag.nGrid);
+    PutI32(&out[16], drag.nPaneMode);
     return out;
 }
 
 std::optional<VideoDrag> ParseVideoDrag(std::span<const uint8_t> data) {
     if (data.size() < kVideoDragSize) return std::nullopt;
-    return VideoDrag{GetI32(&data[8]), GetI32(&data[16])};
+    const uint64_t gridId = static_cast<uint64_t>(static_cast<uint32_t>(GetI32(&data[0]))) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(GetI32(&data[4]))) << 32;
+    return VideoDrag{gridId, GetI32(&data[8]), GetI32(&data[16])};
 }
 
 }  // namespace shell

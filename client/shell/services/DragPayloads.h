@@ -40,11 +40,14 @@ constexpr size_t kChnGroupDragSize = 32;
 std::array<uint8_t, kChnGroupDragSize> MakeChnGroupDrag(const QString& groupName);
 std::optional<QString> ParseChnGroupDrag(std::span<const uint8_t> data);
 
-// "V_VIDEO_DRAG": one live preview cell; the other bytes are zero.
+// "V_VIDEO_DRAG": one live preview cell. Bytes 0-7 carry the identity of the source grid (a process-wide
+// number, never an address), so a drop on another grid with the same pane mode is refused; the other bytes are
+// zero.
 constexpr size_t kVideoDragSize = 20;
 struct VideoDrag {
-    int32_t nCell = 0;  // the dragged cell's index in its grid
-    int32_t nGrid = 0;  // the grid's index
+    uint64_t nGridId = 0;   // bytes 0-7
+    int32_t nCell = 0;      // byte 8: the dragged cell's index in its grid
+    int32_t nPaneMode = 0;  // byte 16: the source grid's pane mode (0 preview, 2 playback host)
 };
 std::array<uint8_t, kVideoDragSize> MakeVideoDrag(const VideoDrag& drag);
 std::optional<VideoDrag> ParseVideoDrag(std::span<const uint8_t> data);

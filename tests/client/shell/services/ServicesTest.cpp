@@ -129,11 +129,15 @@ TEST(DragFormats, PayloadsAndRegisteredNumbers) {
     EXPECT_EQ(root, (std::array<uint8_t, 8>{1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(shell::ParseDevNodeDrag(shell::MakeDevNodeDrag({shell::kDragNodeGroup, -5}))->nId, -5);
 
-    const auto video = shell::MakeVideoDrag({5, 2});
+    const auto video = shell::MakeVideoDrag({0x0000000300000001ull, 5, 2});
+    EXPECT_EQ(video[0], 1);
+    EXPECT_EQ(video[4], 3);
     EXPECT_EQ(video[8], 5);
     EXPECT_EQ(video[16], 2);
-    EXPECT_EQ(std::count(video.begin(), video.end(), 0), 18);
-    EXPECT_EQ(shell::ParseVideoDrag(video)->nGrid, 2);
+    EXPECT_EQ(std::count(video.begin(), video.end(), 0), 16);
+    EXPECT_EQ(shell::ParseVideoDrag(video)->nPaneMode, 2);
+    EXPECT_EQ(shell::ParseVideoDrag(video)->nCell, 5);
+    EXPECT_EQ(shell::ParseVideoDrag(video)->nGridId, 0x0000000300000001ull);
 
     const QString forty(40, u'g');
     const auto group = shell::MakeChnGroupDrag(forty);

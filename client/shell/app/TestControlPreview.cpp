@@ -1,0 +1,91 @@
+#include "app/TestControlPreview.h"
+
+#include <QImage>
+#include <QMimeData>
+
+#include <memory>
+
+#include "frame/DlgTopTag.h"
+#include "frame/KestovaDlg.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
+#include "panes/DlgPanePreview.h"
+#include "platform/ui/RegisteredNames.h"
+#include "platform/ui/VideoSurface.h"
+#include "services/DragPayloads.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/grid/PVVideoWnd.h"
+#include "video/grid/PVViewWnd.h"
+#include "video/grid/PreviewCommands.h"
+#include "video/stream/VideoDataRecv.h"
+
+namespace shell {
+
+QString RunPreviewCommand(const QStringList& words) {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
+    CDlgPaneView* grid = preview != nullptr ? preview->GetActiveView() : nullptr;
+    if (grid == nullptr) return QStringLiteral("error no preview");
+    const QString sub = words.value(1);
+    CPVFrameWnd* cell = grid->GetCell(words.value(2).toInt());
+    if (sub == QLatin1String("dblclick")) {
+        CDlgPaneDev* pane = main->GetPaneDev();
+        if (pane == nullptr) return QStringLiteral("error no device tree");
+        pane->OnDoubleClick();
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("drop")) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(words.mid(4).join(u' ').toStdString());
+        if (cell == nullptr || !vehicle) return QStringLiteral("error usage: preview drop <cell> <channel> <IDNO>");
+        const auto bytes = MakeDevChnDrag({vehicle->GetId(), words.value(3).toInt()});
+        QMimeData data;
+        data.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevChnDragFormat()),
+                     QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        return cell->GetViewWnd()->Drop(data) ? QStringLiteral("ok") : QStringLiteral("error refused");
+    }
+    if (sub == QLatin1String("layout")) {
+        grid->OnLayoutButton(words.value(2).toInt());
+        return QStringLiteral("ok %1").arg(grid->GetPage().nLayout);
+    }
+    if (sub == QLatin1String("page")) {
+        if (main->GetTopTag() == nullptr) return QStringLiteral("error no top bar");
+        main->GetTopTag()->SwitchPage(words.value(2).toInt(), 0);
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("tab")) {
+        preview->SelectTab(words.value(2).toInt());
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("cell")) {
+        if (cell == nullptr) return QStringLiteral("error no cell");
+        const auto* surface = platform::ui::CVideoSurface::Attach(cell->GetVideoWnd()->PictureWidget());
+        const QImage picture = surface->LastPicture();
+        QString rgb = QStringLiteral("none");
+        if (!picture.isNull()) {
+            const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
+            rgb = QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+        }
+        return QStringLiteral("ok mode=%1 vehicle=%2 channel=%3 visible=%4 frames=%5 rgb=%6")
+            .arg(cell->GetMode())
+            .arg(cell->GetLiveVehicle())
+            .arg(cell->GetLiveChannel())
+            .arg(cell->isVisible() ? 1 : 0)
+            .arg(surface->PresentedFrames())
+            .arg(rgb);
+    }
+    if (sub == QLatin1String("record")) {
+        if (cell == nullptr) return QStringLiteral("error no cell");
+        cell->OnCommand(words.value(3) == QLatin1String("1") ? ID_PV_START_RECORD : ID_PV_STOP_RECORD);
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("streams")) return QStringLiteral("ok %1").arg(g_VideoDataRecv.GetStreamCount());
+    if (sub == QLatin1String("closeall")) {
+        preview->CloseAllVideo();
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("error unknown preview command ") + sub;
+}
+
+}  // namespace shell

@@ -1,0 +1,381 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "VideoTestSupport.h"
+#include "controls/CxButton.h"
+#include "devtree/LocalRecord.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
+#include "frame/KestovaDlg.h"
+#include "platform/Time.h"
+#include "platform/ui/RegisteredNames.h"
+#include "services/DragPayloads.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/DlgVideoCoverTip.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/grid/PVTitleWnd.h"
+#include "video/grid/PVVideoWnd.h"
+#include "video/grid/PVViewWnd.h"
+#include "video/grid/PreviewCommands.h"
+#include "video/grid/PreviewUi.h"
+#include "video/player/PVRealPlay.h"
+
+using namespace videotest;
+
+namespace {
+
+struct Told {
+    std::vector<QString> tips;
+    std::vector<std::pair<QString, QString>> popups;
+    struct Event {
+        int type;
+        QString text;
+        int flag;
+    };
+    std::vector<Event> events;
+    bool sound = false;
+};
+
+DWORD g_tick = 1000;
+
+class GridWidgetsTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+        AddVehicles({5, 7, 812});
+        m_savedConfig = g_ConfigLumivoINI.GetConfigPath();
+        m_savedApp = g_ConfigLumivoINI.GetAppPath();
+        g_ConfigLumivoINI.Init(m_configDir.path(), m_configDir.path() + u'/');
+        g_ConfigLumivoINI.SetShowViewTitle(true);
+        g_ConfigLumivoINI.SetShowBestViewNum(4);
+        g_ConfigLumivoINI.SetDragMainStream(0);
+        g_tick = 1000;
+        platform::SetTickSource([]() -> DWORD { return g_tick; });
+        PreviewUi ui;
+        ui.messageTip = [this](const QString& text) { m_told.tips.push_back(text); };
+        ui.popupTip = [this](const QString& body, const QString& title) { m_told.popups.emplace_back(body, title); };
+        ui.systemEvent = [this](int type, const QString& text, int flag) {
+            m_told.events.push_back({type, text, flag});
+        };
+        ui.isSoundOn = [this] { return m_told.sound; };
+        ui.setSoundOn = [this](bool on) { m_told.sound = on; };
+        ui.confirmStopVoice = [] { return true; };
+        SetPreviewUi(std::move(ui));
+    }
+    void TearDown() override {
+        delete m_pGrid;
+        m_pGrid = nullptr;
+        SetLocalRecordServices({});
+        SetPreviewUi({});
+        platform::SetTickSource(nullptr);
+        if (!m_savedConfig.isEmpty())
+            g_ConfigLumivoINI.Init(m_savedConfig.chopped(static_cast<int>(strlen("config.ini"))),
+                                   m_savedApp.chopped(static_cast<int>(strlen("app.ini"))));
+        VideoTest::TearDown();
+    }
+
+    CDlgPaneView* Grid() {
+        if (m_pGrid == nullptr) {
+            m_pGrid = new CDlgPaneView(nullptr, 1, CDlgPaneView::kPaneModePreview);
+            m_pGrid->resize(800, 600);
+            m_pGrid->show();
+            Pump();
+        }
+        return m_pGrid;
+    }
+
+    Told m_told;
+    CDlgPaneView* m_pGrid = nullptr;
+    QTemporaryDir m_configDir;
+    QString m_savedConfig;
+    QString m_savedApp;
+};
+
+QMimeData* Mime(UINT format, std::span<const uint8_t> bytes) {
+    auto* data = new QMimeData;
+    data->setData(platform::ui::ClipboardFormatMime(format),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    return data;
+}
+
+}  // namespace
+
+TEST_F(GridWidgetsTest, CellLayoutFollowsTheTitleSetting) {
+    CPVFrameWnd* cell = Grid()->GetCell(0);
+    cell->resize(300, 200);
+    cell->Relayout();
+    EXPECT_EQ(cell->GetTitleWnd()->geometry(), QRect(0, 0, 300, 24));
+    EXPECT_EQ(cell->GetViewWnd()->geometry(), QRect(0, 23, 300, 177));
+    g_ConfigLumivoINI.SetShowViewTitle(false);
+    cell->Relayout();
+    EXPECT_EQ(cell->GetTitleWnd()->geometry(), QRect(0, 0, 300, 6));
+    EXPECT_EQ(cell->GetViewWnd()->geometry(), QRect(0, 6, 300, 194));
+}
+
+TEST_F(GridWidgetsTest, TitleWithFlowRateAndAlarm) {
+    EXPECT_EQ(ComposeCellTitle(QStringLiteral("Truck 7 - CH1"), true, 128, false, QString()),
+              QStringLiteral("Truck 7 - CH1 - 128 KB/S"));
+    EXPECT_EQ(ComposeCellTitle(QStringLiteral("Truck 7 - CH1"), false, 128, true, QStringLiteral("Overspeed")),
+              QStringLiteral("Truck 7 - CH1 - Overspeed"));
+    EXPECT_EQ(ComposeCellTitle(QString(), false, 0, false, QString()), QString());
+
+    CPVFrameWnd* cell = Grid()->GetCell(0);
+    ASSERT_TRUE(cell->StartPreview(7, 0, 0));
+    EXPECT_TRUE(cell->GetTitleWnd()->IsLiveTimerOn());
+    EXPECT_TRUE(cell->GetTitleWnd()->ShownTitle().endsWith(QStringLiteral(" KB/S")));
+    cell->CloseVideo();
+    EXPECT_FALSE(cell->GetTitleWnd()->IsLiveTimerOn());
+}
+
+TEST_F(GridWidgetsTest, StreamFailuresBecomeEventsAndCloseTheCell) {
+    struct Case {
+        int code;
+        int reasonId;
+    };
+    for (const Case c : {Case{-2, 16004}, Case{-9, 16033}}) {
+        m_told.events.clear();
+        CPVFrameWnd* cell = Grid()->GetCell(1);
+        ASSERT_TRUE(cell->StartPreview(812, 2, 0));
+        const int handle = static_cast<int>(Rec().channels.size());
+        FireMessage(handle, c.code);
+        Pump();
+        ASSERT_EQ(m_told.events.size(), 1u) << c.code;
+        EXPECT_EQ(m_told.events[0].type, 104);
+        EXPECT_EQ(m_told.events[0].flag, 1);
+        EXPECT_TRUE(m_told.events[0].text.endsWith(CLanguage::Text(c.reasonId)));
+        EXPECT_EQ(m_told.popups.back().second, CLanguage::Text(31066));
+        EXPECT_TRUE(cell->IsEmpty());
+        EXPECT_TRUE(cell->GetVideoWnd()->IsRestartButtonShown() || cell->GetVideoWnd()->GetText().isEmpty());
+    }
+}
+
+TEST_F(GridWidgetsTest, SixtyFifthRecordingIsRefused) {
+    int started = 0;
+    LocalRecordServices recorder;
+    recorder.count = [] { return 64; };
+    recorder.start = [&](const LocalRecordKey&) { ++started; };
+    SetLocalRecordServices(recorder);
+    CPVFrameWnd* cell = Grid()->GetCell(0);
+    ASSERT_TRUE(cell->StartPreview(5, 0, 1));
+    cell->OnCommand(ID_PV_START_RECORD);
+    EXPECT_EQ(started, 0);
+    ASSERT_EQ(m_told.tips.size(), 1u);
+    EXPECT_TRUE(m_told.tips[0].contains(QStringLiteral("64")));
+
+    recorder.count = [] { return 63; };
+    LocalRecordKey seen;
+    recorder.start = [&](const LocalRecordKey& key) {
+        ++started;
+        seen = key;
+    };
+    SetLocalRecordServices(recorder);
+    cell->OnCommand(ID_PV_START_RECORD);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(seen, (LocalRecordKey{5, 0, 1}));
+}
+
+TEST_F(GridWidgetsTest, AutoCloseOnTheScaledClock) {
+    g_ConfigLumivoINI.SetVideoClose(0);
+    CDlgPaneView* grid = Grid();
+    CPVFrameWnd* linked = grid->GetCell(0);
+    CPVFrameWnd* plain = grid->GetCell(1);
+    ASSERT_TRUE(linked->StartPreview(5, 0, 0));
+    ASSERT_TRUE(plain->StartPreview(7, 0, 0));
+    linked->SetLinkage(1, 30);
+    linked->SetAlarmObject(true);
+    g_tick += 29999;
+    grid->CheckAutoClose();
+    EXPECT_TRUE(linked->IsLive());
+    g_tick += 1;
+    grid->CheckAutoClose();
+    EXPECT_TRUE(linked->IsEmpty());
+    EXPECT_FALSE(linked->HasAlarmObject());
+    // VIDEO_COLSE 0 never closes.
+    g_tick += 3600 * 1000;
+    grid->CheckAutoClose();
+    EXPECT_TRUE(plain->IsLive());
+}
+
+TEST_F(GridWidgetsTest, LayoutButtonsSaveTheLayoutCommandsDoNot) {
+    CDlgPaneView* grid = Grid();
+    g_ConfigLumivoINI.SetLayoutViewMode(3);
+    grid->GetButton(video::IDC_BTN_LAYOUT_4)->click();
+    EXPECT_EQ(grid->GetPage().nLayout, 2);
+    EXPECT_EQ(g_ConfigLumivoINI.GetLayoutViewMode(), 2);
+    EXPECT_TRUE(grid->GetButton(video::IDC_BTN_LAYOUT_4)->isChecked());
+    for (int command : {ID_GRID_LAYOUT_1, ID_GRID_LAYOUT_9, ID_GRID_LAYOUT_16, ID_GRID_LAYOUT_6, ID_GRID_LAYOUT_8}) {
+        grid->OnCommand(command);
+        EXPECT_EQ(g_ConfigLumivoINI.GetLayoutViewMode(), 2) << command;
+    }
+    EXPECT_EQ(grid->GetPage().nLayout, video::kLayoutBigCell8);
+    EXPECT_EQ(grid->LastArrangement().size(), 8u);
+    EXPECT_FALSE(grid->GetButton(video::IDC_BTN_LAYOUT_4)->isChecked());
+
+    // One page of nine: the page buttons move it.
+    grid->OnCommand(ID_GRID_LAYOUT_9);
+    grid->OnCommand(ID_GRID_PAGE_NEXT);
+    EXPECT_EQ(grid->GetPage().nPageStart, 9);
+    EXPECT_TRUE(grid->GetCell(9)->isVisible());
+    EXPECT_TRUE(grid->GetCell(0)->isVisible());  // the page wraps: 9 to 15, then 0 and 1
+    EXPECT_FALSE(grid->GetCell(8)->isVisible());
+    grid->OnCommand(ID_GRID_PAGE_NEXT);
+    EXPECT_EQ(grid->GetPage().nPageStart, 2);
+}
+
+TEST_F(GridWidgetsTest, CellDragsStayInTheirGrid) {
+    CDlgPaneView* grid = Grid();
+    CDlgPaneView other(nullptr, 2);
+    CPVViewWnd* target = grid->GetCell(4)->GetViewWnd();
+    const UINT format = CKestovaDlg::GetVideoDragFormat();
+    struct Case {
+        uint64_t gridId;
+        int cell;
+        int paneMode;
+        bool accepted;
+    };
+    for (const Case c : {Case{grid->GetGridId(), 1, 0, true}, Case{grid->GetGridId(), 4, 0, false},
+                         Case{other.GetGridId(), 1, 0, false}, Case{grid->GetGridId(), 1, 2, false},
+                         Case{grid->GetGridId(), 16, 0, false}, Case{grid->GetGridId(), -1, 0, false}}) {
+        std::unique_ptr<QMimeData> data(Mime(format, shell::MakeVideoDrag({c.gridId, c.cell, c.paneMode})));
+        EXPECT_EQ(target->AcceptsDrag(*data), c.accepted) << c.cell << " " << c.paneMode;
+    }
+    // A short payload is refused.
+    const uint8_t shortBytes[12] = {};
+    std::unique_ptr<QMimeData> shortData(Mime(format, shortBytes));
+    EXPECT_FALSE(target->AcceptsDrag(*shortData));
+
+    // The accepted drop swaps the cells.
+    CPVFrameWnd* from = grid->GetCell(1);
+    CPVFrameWnd* to = grid->GetCell(4);
+    std::unique_ptr<QMimeData> swap(Mime(format, shell::MakeVideoDrag({grid->GetGridId(), 1, 0})));
+    EXPECT_TRUE(target->Drop(*swap));
+    EXPECT_EQ(grid->GetCell(4), from);
+    EXPECT_EQ(grid->GetCell(1), to);
+    EXPECT_EQ(from->GetCellIndex(), 4);
+    EXPECT_EQ(from->GetTitleWnd()->GetLeftText(), QStringLiteral("5"));
+    EXPECT_EQ(grid->GetFocus(), 4);
+
+    // A device channel opens live in the target cell; the same channel elsewhere is refused with its number.
+    std::unique_ptr<QMimeData> channel(Mime(CKestovaDlg::GetDevChnDragFormat(), shell::MakeDevChnDrag({7, 1})));
+    target = grid->GetCell(4)->GetViewWnd();
+    EXPECT_TRUE(target->Drop(*channel));
+    EXPECT_TRUE(grid->GetCell(4)->IsShowingLive(7, 1, 0));
+    std::unique_ptr<QMimeData> again(Mime(CKestovaDlg::GetDevChnDragFormat(), shell::MakeDevChnDrag({7, 1})));
+    EXPECT_TRUE(grid->GetCell(6)->GetViewWnd()->Drop(*again));
+    EXPECT_TRUE(grid->GetCell(6)->IsEmpty());
+    ASSERT_EQ(m_told.tips.size(), 1u);
+    EXPECT_TRUE(m_told.tips[0].contains(QStringLiteral("5")));
+}
+
+TEST_F(GridWidgetsTest, ChoosingCellsAndLinkageRotor) {
+    CDlgPaneView* grid = Grid();
+    grid->OnCommand(ID_GRID_LAYOUT_16);
+    grid->SetFocusCell(4);
+    EXPECT_EQ(grid->PreviewInNextWindow(5, 2, 0), 1);
+    EXPECT_TRUE(grid->GetCell(2)->IsShowingLive(5, 2, 0));
+    EXPECT_EQ(grid->PreviewInNextWindow(5, 20, 0), 1);
+    EXPECT_TRUE(grid->GetCell(4)->IsShowingLive(5, 20, 0));
+    int number = 0;
+    EXPECT_TRUE(grid->FindPreviewWindow(5, 2, 0, &number));
+    EXPECT_EQ(number, 3);
+
+    grid->CloseAllCells();
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(grid->GetCell(i)->StartPreview(812, i, 1)) << i;
+    EXPECT_EQ(grid->PreviewInNextWindow(7, 0, 0), 0);
+    std::vector<int> taken;
+    for (int n = 0; n < 5; ++n) {
+        grid->OpenLinkedChannel(7, n, 0, 0, 30, QStringLiteral("Overspeed alarm 12:00"), true);
+        EXPECT_TRUE(grid->FindPreviewWindow(7, n, 0, &number));
+        taken.push_back(number - 1);
+    }
+    EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_TRUE(grid->GetCell(0)->HasAlarmObject());
+    EXPECT_EQ(grid->GetCell(0)->GetLinkageSeconds(), 30);
+}
+
+TEST_F(GridWidgetsTest, LinkageShowsTheLinkedCellsPage) {
+    CDlgPaneView* grid = Grid();
+    grid->OnCommand(ID_GRID_LAYOUT_4);
+    for (int i = 0; i < 13; ++i) ASSERT_TRUE(grid->GetCell(i)->StartPreview(812, i, 1));
+    grid->SetFocusCell(0);
+    grid->OpenLinkedChannel(7, 0, 0, 0, 30, QStringLiteral("Alarm"), true);
+    EXPECT_TRUE(grid->GetCell(13)->IsShowingLive(7, 0, 0));
+    EXPECT_TRUE(grid->IsCellOnPage(13));
+    EXPECT_TRUE(grid->GetCell(13)->isVisible());
+    // The alarm text keeps what lies before its last blank; a text without a blank leaves none.
+    EXPECT_EQ(grid->GetCell(13)->GetTitleWnd()->ShownTitle().contains(QStringLiteral("Alarm")), false);
+}
+
+TEST_F(GridWidgetsTest, PtzOnAnEmptyCellTellsOnceInFiveSeconds) {
+    CDlgPaneView* grid = Grid();
+    EXPECT_EQ(grid->SendPtz(1, 0, 5), 0);
+    g_tick += 4999;
+    EXPECT_EQ(grid->SendPtz(1, 0, 5), 0);
+    ASSERT_EQ(m_told.popups.size(), 1u);
+    EXPECT_EQ(m_told.popups[0].first, CLanguage::Text(37031));
+    EXPECT_EQ(m_told.popups[0].second, CLanguage::Text(31066));
+    g_tick += 1;
+    grid->SendPtz(1, 0, 5);
+    EXPECT_EQ(m_told.popups.size(), 2u);
+}
+
+TEST_F(GridWidgetsTest, SoundFollowsTheFocus) {
+    CDlgPaneView* grid = Grid();
+    ASSERT_TRUE(grid->GetCell(2)->StartPreview(5, 0, 0));
+    ASSERT_TRUE(grid->GetCell(5)->StartPreview(7, 0, 0));
+    grid->SetFocusCell(2);
+    grid->OnSoundButton();
+    EXPECT_TRUE(m_told.sound);
+    EXPECT_TRUE(grid->GetCell(2)->IsLiveSoundOn());
+    grid->SetFocusCell(5);
+    EXPECT_FALSE(grid->GetCell(2)->IsLiveSoundOn());
+    EXPECT_TRUE(grid->GetCell(5)->IsLiveSoundOn());
+    grid->OnSoundButton();
+    EXPECT_FALSE(m_told.sound);
+    EXPECT_FALSE(grid->GetCell(5)->IsLiveSoundOn());
+}
+
+TEST_F(GridWidgetsTest, CoverTipRemembersItsAnswer) {
+    g_ConfigLumivoINI.SetVideoCover(1, 0);
+    {
+        CDlgVideoCoverTip tip;
+        tip.Create();
+        tip.NoLongerPrompt()->setChecked(true);
+        tip.OnOK();
+    }
+    EXPECT_EQ(g_ConfigLumivoINI.GetVideoCoverTip(), 0);
+    EXPECT_EQ(g_ConfigLumivoINI.GetVideoCover(), 1);
+    EXPECT_TRUE(CDlgVideoCoverTip::AskReplace(nullptr));  // silently, from the remembered answer
+    g_ConfigLumivoINI.SetVideoCover(1, 0);
+    {
+        CDlgVideoCoverTip tip;
+        tip.Create();
+        tip.NoLongerPrompt()->setChecked(true);
+        tip.OnCancel();
+    }
+    EXPECT_EQ(g_ConfigLumivoINI.GetVideoCoverTip(), 0);
+    EXPECT_FALSE(CDlgVideoCoverTip::AskReplace(nullptr));
+}
+
+TEST_F(GridWidgetsTest, SurfaceTextAndRestartButton) {
+    CPVFrameWnd* cell = Grid()->GetCell(0);
+    CPVVideoWnd* surface = cell->GetVideoWnd();
+    surface->SetText(QStringLiteral("Truck 5 - CH1"));
+    EXPECT_TRUE(surface->IsRestartButtonShown());
+    surface->SetText(QString());
+    EXPECT_FALSE(surface->IsRestartButtonShown());
+    ASSERT_TRUE(cell->StartPreview(5, 0, 0));
+    surface->SetText(QStringLiteral("Connecting"));
+    EXPECT_FALSE(surface->IsRestartButtonShown());
+    EXPECT_TRUE(surface->PictureWidget()->isVisibleTo(surface));
+    cell->CloseVideo();
+    EXPECT_FALSE(surface->PictureWidget()->isVisibleTo(surface));
+}
