@@ -1,7 +1,6 @@
-// The exported MAP_ functions: handle table of the geocoders, the service URL, datum conversion, the map
-// server address and the marker book.
+// The exported MAP_ functions outside the map window: handle table of the geocoders, the service URL, datum
+// conversion, the library's life cycle and the map server address.
 
-#include <charconv>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,9 +9,10 @@
 #include <string>
 
 #include "cartola/cartola.h"
+#include "Degrees.h"
 #include "Geocoder.h"
 #include "GpsDatum.h"
-#include "MarkerBook.h"
+#include "TileSource.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -28,8 +28,6 @@ struct Library {
     std::string serviceUrl;
     uintptr_t nLastHandle = 0;
     std::map<uintptr_t, std::shared_ptr<CGeocoder>> geocoders;
-    std::u16string mapAddress;
-    int nMapPort = 0;
     int nStarts = 0;  // MAP_Initialize calls since the last MAP_UnInitialize
     std::u16string language;
     int nSkin = 0;
@@ -38,11 +36,6 @@ struct Library {
 Library& Lib() {
     static Library lib;
     return lib;
-}
-
-CMarkerBook& Markers() {
-    static CMarkerBook book;
-    return book;
 }
 
 std::string WithSlash(std::string url) {
@@ -69,22 +62,6 @@ std::shared_ptr<CGeocoder> FindGeocoder(void* handle) {
     return it == lib.geocoders.end() ? nullptr : it->second;
 }
 
-// A coordinate text: a decimal number, blanks around it allowed.
-std::optional<double> ParseDegrees(const char16_t* text) {
-    if (!text) return std::nullopt;
-    std::string s = platform::Utf16ToUtf8(text);
-    size_t b = s.find_first_not_of(" \t");
-    size_t e = s.find_last_not_of(" \t");
-    if (b == std::string::npos) return std::nullopt;
-    double value = 0;
-    const char* first = s.data() + b;
-    const char* last = s.data() + e + 1;
-    if (*first == '+') ++first;
-    auto res = std::from_chars(first, last, value);
-    if (res.ec != std::errc() || res.ptr != last) return std::nullopt;
-    return value;
-}
-
 int LookupText(void* hGeocoder, const char16_t* pszFirst, const char16_t* pszSecond, char16_t* pBuffer, int nMaxChars,
                bool bCity) {
     if (!pBuffer || nMaxChars < 0) return 1;
@@ -100,10 +77,6 @@ int LookupText(void* hGeocoder, const char16_t* pszFirst, const char16_t* pszSec
     text.copy(pBuffer, n);
     pBuffer[n] = 0;
     return 0;
-}
-
-std::u16string Text(const char16_t* p) {
-    return p ? std::u16string(p) : std::u16string();
 }
 
 }  // namespace
@@ -214,32 +187,6 @@ CARTOLA_API int MAP_UnInitialize(void) {
 
 CARTOLA_API int MAP_SetMapIPPort(const char16_t* pszAddress, int nPort) {
     if (!pszAddress) return 1;
-    Library& lib = Lib();
-    std::lock_guard<std::mutex> guard(lib.lock);
-    lib.mapAddress = pszAddress;
-    lib.nMapPort = nPort;
+    SetMapServer(pszAddress, nPort);
     return 0;
-}
-
-CARTOLA_API int MAP_InsertMarker(void* hMap, int* pnKey) {
-    if (!pnKey) return 1;
-    *pnKey = Markers().Insert(hMap);
-    return 0;
-}
-
-CARTOLA_API int MAP_UpdateMarker(void* hMap, int nKey, int nType, const char16_t* pszName,
-                                 const char16_t* pszFirstPoints, const char16_t* pszSecondPoints, int nFlag,
-                                 int nValue1, int nValue2, const char16_t* pszExtra) {
-    MarkerValues values{
-        nType,          Text(pszName), Text(pszFirstPoints), Text(pszSecondPoints), nFlag, nValue1, nValue2,
-        Text(pszExtra), false};
-    return Markers().Update(hMap, nKey, values) ? 0 : 1;
-}
-
-CARTOLA_API int MAP_SelectMarker(void* hMap, int nKey) {
-    return Markers().Select(hMap, nKey) ? 0 : 1;
-}
-
-CARTOLA_API int MAP_DeleteMarker(void* hMap, int nKey) {
-    return Markers().Remove(hMap, nKey) ? 0 : 1;
 }

@@ -51,6 +51,12 @@ BOOL IsWindow(HWND window) {
 }
 
 namespace platform {
+void* WidgetOfWindow(HWND window) {
+    const auto* hooks = Hooks();
+    if (hooks == nullptr || hooks->widget == nullptr || window == nullptr) return nullptr;
+    return hooks->widget(window);
+}
+
 void InstallWindowHooks(const WindowHooks& hooks) {
     OrvaneWindowHooks.store(CopyOf(hooks), std::memory_order_release);
 }

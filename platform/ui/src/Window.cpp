@@ -47,6 +47,10 @@ BOOL IsWindowHook(HWND window) {
     return registry::WithTarget(window, [](CMessageTarget*) {}) ? TRUE : FALSE;
 }
 
+void* WidgetHook(HWND window) {
+    return WidgetOf(window);
+}
+
 CMessageTarget* TargetOnThisThread(HWND window) {
     CMessageTarget* found = nullptr;
     registry::WithTarget(window, [&](CMessageTarget* target) {
@@ -83,6 +87,7 @@ void InstallWindowLayer() {
     hooks.post = &PostHook;
     hooks.send = &SendHook;
     hooks.isWindow = &IsWindowHook;
+    hooks.widget = &WidgetHook;
     InstallWindowHooks(hooks);
     InstallVideoSurfaces();
 }

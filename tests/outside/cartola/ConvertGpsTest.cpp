@@ -59,19 +59,7 @@ TEST(ConvertGpsTest, BadArgumentsFail) {
     EXPECT_EQ(y, 6);
 }
 
-TEST(ConvertGpsTest, MarkersAreRecordedPerMap) {
-    int a = 0, b = 0, c = 0;
-    int map1 = 0, map2 = 0;
-    ASSERT_EQ(MAP_InsertMarker(&map1, &a), 0);
-    ASSERT_EQ(MAP_InsertMarker(&map1, &b), 0);
-    ASSERT_EQ(MAP_InsertMarker(&map2, &c), 0);
-    EXPECT_NE(a, b);
-    EXPECT_EQ(MAP_UpdateMarker(&map1, a, 9, u"line", u"1,2", u"3,4", 0, 7, 8, u""), 0);
-    EXPECT_EQ(MAP_SelectMarker(&map1, b), 0);
-    EXPECT_EQ(MAP_DeleteMarker(&map1, a), 0);
-    EXPECT_NE(MAP_DeleteMarker(&map1, a), 0);
-    EXPECT_NE(MAP_UpdateMarker(&map1, a, 9, u"line", nullptr, nullptr, 0, 0, 0, nullptr), 0);
-    EXPECT_NE(MAP_SelectMarker(&map2, 999), 0);
+TEST(ConvertGpsTest, MapServerAddressNeedsAText) {
     EXPECT_EQ(MAP_SetMapIPPort(u"127.0.0.1", 6603), 0);
     EXPECT_NE(MAP_SetMapIPPort(nullptr, 6603), 0);
 }

@@ -20,11 +20,18 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND window);
 
 namespace platform {
+// The toolkit widget behind a window handle (a QWidget*), for libraries that put a window of their own into
+// one of the program's; nullptr when the window does not exist. Call on the window's (the GUI) thread.
+void* WidgetOfWindow(HWND window);
+}  // namespace platform
+
+namespace platform {
 
 struct WindowHooks {
     BOOL (*post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
     LRESULT (*send)(HWND, UINT, WPARAM, LPARAM) = nullptr;
     BOOL (*isWindow)(HWND) = nullptr;
+    void* (*widget)(HWND) = nullptr;
 };
 
 void InstallWindowHooks(const WindowHooks& hooks);

@@ -1,0 +1,100 @@
+#include "TileSource.h"
+
+#include <mutex>
+
+#include <QDir>
+#include <QDirIterator>
+
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+
+namespace cartola {
+
+namespace {
+
+constexpr int kOfflineType = 1;
+constexpr size_t kTemplateChars = 1024;
+
+struct Settings {
+    std::mutex lock;  // guards the members below
+    QString host;
+    QString programFolder;
+    QString dataRoot;
+};
+
+Settings& State() {
+    static Settings settings;
+    return settings;
+}
+
+QString WithSlash(QString folder) {
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+    return folder;
+}
+
+}  // namespace
+
+void SetMapServer(const std::u16string& address, int nPort) {
+    QString host = QString::fromStdU16String(address).trimmed();
+    if (nPort > 0) host += QStringLiteral(":%1").arg(nPort);
+    std::lock_guard guard(State().lock);
+    State().host = host;
+}
+
+QString MapServerHost() {
+    std::lock_guard guard(State().lock);
+    return State().host;
+}
+
+void SetTileFoldersForTesting(const QString& programFolder, const QString& dataRoot) {
+    std::lock_guard guard(State().lock);
+    State().programFolder = WithSlash(programFolder);
+    State().dataRoot = WithSlash(dataRoot);
+}
+
+QString ProgramFolder() {
+    std::lock_guard guard(State().lock);
+    if (State().programFolder.isEmpty()) return QString::fromStdString(platform::ModuleFolder());
+    return State().programFolder;
+}
+
+QString DataRoot() {
+    std::lock_guard guard(State().lock);
+    if (State().dataRoot.isEmpty()) return QString::fromStdString(platform::AppDataFolder()) + "orvane/";
+    return State().dataRoot;
+}
+
+bool IsOfflineDataMissing() {
+    QDirIterator it(DataRoot() + "MapData", {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    return !it.hasNext();
+}
+
+CTileSource::CTileSource(int nMapType) : m_nMapType(nMapType) {
+    std::string ini = (ProgramFolder() + "MapType.ini").toStdString();
+    std::string section = "MAP_" + std::to_string(nMapType);
+    char buf[kTemplateChars] = {};
+    GetPrivateProfileString(section.c_str(), "URL", "", buf, sizeof(buf), ini.c_str());
+    m_template = QString::fromUtf8(buf).trimmed();
+}
+
+QUrl CTileSource::UrlOf(int nZoom, int nX, int nY) const {
+    QString text = m_template;
+    if (text.isEmpty()) {
+        if (m_nMapType == kOfflineType) {
+            return QUrl::fromLocalFile(DataRoot() + QStringLiteral("MapData/%1/%2/%3.png").arg(nZoom).arg(nX).arg(nY));
+        }
+        text = QStringLiteral("http://{host}/tiles/%1/{z}/{x}/{y}.png").arg(m_nMapType);
+    }
+    if (text.contains(QStringLiteral("{host}"))) {
+        QString host = MapServerHost();
+        if (host.isEmpty()) return {};
+        text.replace(QStringLiteral("{host}"), host);
+    }
+    text.replace(QStringLiteral("{z}"), QString::number(nZoom));
+    text.replace(QStringLiteral("{x}"), QString::number(nX));
+    text.replace(QStringLiteral("{y}"), QString::number(nY));
+    return QUrl(text);
+}
+
+}  // namespace cartola
