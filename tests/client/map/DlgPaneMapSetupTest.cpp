@@ -32,8 +32,8 @@ TEST_F(MapSetupTest, InitMapPassesTheConfiguration) {
     CDlgPaneMap pane(nullptr, CDlgPaneMap::kPaneMain);
     ASSERT_TRUE(pane.InitMap());
     ASSERT_EQ(m_map.Named("initMap").size(), 1);
-    EXPECT_EQ(m_map.Named("initMap")[0].toStdString(),
-              "initMap 0 12 [114.500000] [22.500000] 0 default 0 [" + CDlgPaneMap::BuildMapTypeList().toStdString() + "]");
+    EXPECT_EQ(m_map.Named("initMap")[0].toStdString(), "initMap 0 12 [114.500000] [22.500000] 0 default 0 [" +
+                                                           CDlgPaneMap::BuildMapTypeList().toStdString() + "]");
     EXPECT_EQ(pane.MapHandle(), m_map.map);
     EXPECT_NE(m_map.clickMenu, nullptr);
     EXPECT_NE(m_map.marker, nullptr);
