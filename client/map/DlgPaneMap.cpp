@@ -18,6 +18,8 @@
 #include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
 #include "map/MapMessages.h"
+#include "map/MapMonitorFollower.h"
+#include "panes/DlgPaneEvent.h"
 #include "map/MapWindowCalls.h"
 #include "model/GpsText.h"
 #include "model/LoginSvrInfo.h"
@@ -69,6 +71,7 @@ CDlgPaneMap::CDlgPaneMap(QWidget* parent, int nPaneKind) : QWidget(parent), m_nP
 }
 
 CDlgPaneMap::~CDlgPaneMap() {
+    m_pFollower.reset();
     if (m_nPaneKind == kPaneMain) RemoveHandOvers();
     DeleteLiveTracks();
     ClearObjectList(m_areas);
@@ -124,6 +127,11 @@ platform::ui::CMessageTarget* CDlgPaneMap::Target() const {
 // ---- start and timers
 
 void CDlgPaneMap::StartMap() {
+    if (m_nPaneKind == kPaneMain && m_pFollower == nullptr) {
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        if (CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr)
+            FollowMonitorList(events->Monitor());
+    }
     ArmLoadTimers();
     UpdateToolbar();
 }
@@ -135,6 +143,11 @@ void CDlgPaneMap::ArmLoadTimers() {
     } else if (g_LayoutMgr.GetMapModuleFlag() != 0) {
         Target()->SetTimer(kTimerWaitMain, kLoadPollMs);
     }
+}
+
+void CDlgPaneMap::FollowMonitorList(CMonitorList& list) {
+    m_pFollower.reset();
+    m_pFollower = std::make_unique<CMapMonitorFollower>(list, *this);
 }
 
 bool CDlgPaneMap::IsMapLoaded() const {

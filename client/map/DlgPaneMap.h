@@ -18,6 +18,8 @@
 #include "model/VMgrMyMapInfomation.h"
 #include "platform/WinTypes.h"
 
+class CMapMonitorFollower;
+class CMonitorList;
 class CVehicleBase;
 namespace platform::ui {
 class CMessageTarget;
@@ -85,6 +87,8 @@ public:
     void OnTimer(UINT_PTR id);
 
     // ---- vehicles and live tracks
+    // Puts the monitor list's vehicles on this map and follows them (StartMap does it for the main map).
+    void FollowMonitorList(CMonitorList& list);
     int AddVehicle(MapVehicleEntry** place, const CVehicleBase& vehicle, int flag);
     int InsertVehicleEntry(MapVehicleEntry* entry, const CVehicleBase& vehicle, int flag);
     void UpdateVehiclePosition(MapVehicleEntry* entry, const QString& name, const QString& longitude,
@@ -169,6 +173,7 @@ private:
     platform::ui::CMessageTarget* Target() const;
 
     int m_nPaneKind;
+    std::unique_ptr<CMapMonitorFollower> m_pFollower;
     QWidget* m_pMapHost = nullptr;
     void* m_hMap = nullptr;
     void* m_hConfigRequest = nullptr;
