@@ -5,6 +5,8 @@
 
 #include "panes/ShellPane.h"
 
+class CDlgPaneMap;
+
 class CDlgPaneTrackNew : public CShellPane {
     Q_OBJECT
 public:
@@ -14,6 +16,8 @@ public:
 
     // After login: starts its map.
     void StartMap() {}
+    // The replay's map pane; none until the track replay fills the slot.
+    CDlgPaneMap* GetPaneMap() const { return nullptr; }
     // The vehicle chosen in the device tree becomes the track search's vehicle.
     void SetVehicle(int nVehicleId) { m_nVehicle = nVehicleId; }
     int GetVehicle() const { return m_nVehicle; }
