@@ -18,6 +18,7 @@
 #include "model/VMgrMyMapInfomation.h"
 #include "platform/WinTypes.h"
 
+class CDlgMarkerPoint;
 class CMapMonitorFollower;
 class CMonitorList;
 class CVehicleBase;
@@ -147,6 +148,8 @@ public:
     const std::vector<DrawnLine>& LineList() const { return m_lines; }
 
 protected:
+    // Runs the editor of a drawn shape modally (tests answer it).
+    virtual int RunMarkerEditor(CDlgMarkerPoint& editor);
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -7,7 +7,10 @@
 #include "foundation/StringUtil.h"
 #include "map/MapWindowCalls.h"
 #include "model/GpsText.h"
-#include "services/HandOver.h"
+#include "frame/KestovaDlg.h"
+#include "map/objects/DlgMarkerPoint.h"
+#include "panes/DlgPaneMyMapInfo.h"
+#include "panes/DlgPaneNav.h"
 
 using namespace mappane;
 namespace mo = model::mapobj;
@@ -17,6 +20,7 @@ namespace {
 constexpr int kMaxPointsChars = 256;
 constexpr int kLineMarkerType = 9;
 constexpr int kCircleType = 10;
+constexpr int kLineKind = 9;
 
 QString FieldText(std::span<const uint8_t> record, size_t offset, size_t width) {
     return AnsiToQString(model::ReadText(record, offset, width));
@@ -178,21 +182,37 @@ void CDlgPaneMap::DrawnShape(int nKind, const char* pszLongitudes, const char* p
         ShowMsgTipById(80015, MsgTipOk);
         return;
     }
-    // The editor (CDlgMarkerPoint) takes the shape; on OK it hands the new object back through
-    // ShowDrawnObject or ShowDrawnLine.
-    shell::HandOver(
-        "CDlgMarkerPoint::DoModal", {nKind, static_cast<int64_t>(reinterpret_cast<quintptr>(this))},
-        longitudes + QLatin1Char('\n') + latitudes + QLatin1Char('\n') + AnsiToQString(pszThird ? pszThird : ""));
+    CDlgMarkerPoint editor(this);
+    if (nKind == kLineKind) editor.SetMode(CDlgMarkerPoint::kModeLine);
+    editor.SetDrawnShape(nKind, longitudes, latitudes, AnsiToQString(pszThird ? pszThird : ""));
+    if (RunMarkerEditor(editor) != IDOK) return;
+    if (nKind == kLineKind) {
+        ShowDrawnLine(editor.GetLineRecord());
+    } else {
+        ShowDrawnObject(editor.GetObjectRecord(), nKind);
+    }
 }
+
+int CDlgPaneMap::RunMarkerEditor(CDlgMarkerPoint& editor) {
+    return editor.DoModal();
+}
+
+namespace {
+CDlgPaneMyMapInfo* MyMapPane() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPaneNav* nav = main != nullptr ? main->GetPaneNav() : nullptr;
+    return nav != nullptr ? nav->GetPaneMyMapInfo() : nullptr;
+}
+}  // namespace
 
 void CDlgPaneMap::ShowDrawnObject(const model::UserMapObject& object, int nKind) {
     ShowMapObject(object, nKind == 1, true);
-    shell::HandOver("CDlgPaneMyMapInfo::AddObject", {IdOf(object)});
+    if (CDlgPaneMyMapInfo* pane = MyMapPane()) pane->AddObject(object);
 }
 
 void CDlgPaneMap::ShowDrawnLine(const model::UserMapLine& line) {
     ShowMapLine(line, true);
-    shell::HandOver("CDlgPaneMyMapInfo::AddLine", {IdOf(line)});
+    if (CDlgPaneMyMapInfo* pane = MyMapPane()) pane->AddLine(line);
 }
 
 void CDlgPaneMap::ClearObjectList(std::vector<DrawnObject>& list) {

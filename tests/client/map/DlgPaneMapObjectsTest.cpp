@@ -8,7 +8,7 @@
 #include "controls/ControlsEnv.h"
 #include "map/DlgPaneMap.h"
 #include "model/ModelRecords.h"
-#include "services/HandOver.h"
+#include "map/objects/DlgMarkerPoint.h"
 
 using namespace shelltest;
 namespace mo = model::mapobj;
@@ -112,16 +112,26 @@ TEST_F(MapObjectsTest, DrawnShapesLongerThan256CharactersAreRefused) {
         tips << text;
         return IDOK;
     });
-    ScopedHandOvers handOvers;
+    // The editor is cancelled: nothing is drawn.
+    struct Pane : CDlgPaneMap {
+        Pane() : CDlgPaneMap(nullptr, kPaneMain) {}
+        int RunMarkerEditor(CDlgMarkerPoint& editor) override {
+            modes << editor.GetMode();
+            return IDCANCEL;
+        }
+        QList<int> modes;
+    } pane;
     const std::string accepted(256, '1');
     const std::string refused(257, '1');
-    m_pane.OnMapMarkerEvent(3, accepted.c_str(), "22.1,22.2,22.3", "FF0000");
+    pane.OnMapMarkerEvent(3, accepted.c_str(), "22.1,22.2,22.3", "FF0000");
+    pane.OnMapMarkerEvent(9, "114.1,114.2", "22.1,22.2", "FF0000");
     EXPECT_TRUE(tips.isEmpty());
-    EXPECT_EQ(handOvers.Calls("CDlgMarkerPoint::DoModal").size(), 1u);
-    m_pane.OnMapMarkerEvent(3, refused.c_str(), "22.1,22.2,22.3", "FF0000");
-    m_pane.OnMapMarkerEvent(1, "114.1", refused.c_str(), "FF0000");
+    EXPECT_EQ(pane.modes, QList<int>({CDlgMarkerPoint::kModeObject, CDlgMarkerPoint::kModeLine}));
+    pane.OnMapMarkerEvent(3, refused.c_str(), "22.1,22.2,22.3", "FF0000");
+    pane.OnMapMarkerEvent(1, "114.1", refused.c_str(), "FF0000");
     EXPECT_EQ(tips, QStringList({English(80015), English(80015)}));
-    EXPECT_EQ(handOvers.Calls("CDlgMarkerPoint::DoModal").size(), 1u);
+    EXPECT_EQ(pane.modes.size(), 2);
+    EXPECT_TRUE(pane.AreaList().empty());
     controls::SetMsgTipHook({});
 }
 

@@ -10,6 +10,7 @@
 #include "FleetActivity.h"
 #include "FleetState.h"
 #include "HttpResponder.h"
+#include "MapTables.h"
 #include "Recorder.h"
 #include "SubsServer.h"
 #include "UserDataServer.h"
@@ -53,6 +54,8 @@ public:
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
     CDataServer& Data() { return *m_data; }
+    // The user's map tables (objects, lines, the saved map configuration).
+    CMapTables& MapTables() { return m_mapTables; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
     // One line per server: where it listens.
@@ -60,8 +63,10 @@ public:
 
 private:
     bool StartOnce(const Options& options);
+    void InstallMapTables();
     CFleet m_fleet;
     CRecorder m_recorder;
+    CMapTables m_mapTables = CMapTables::Demo();
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;
     std::unique_ptr<CSubsServer> m_subs;

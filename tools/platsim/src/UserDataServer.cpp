@@ -265,12 +265,16 @@ void CUserDataServer::AnswerQuery(int connection, uint16_t subType) {
 
 std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subType, std::span<const uint8_t> body) {
     uint16_t version = 2;
+    ReplyBuilder builder;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_bodies.find({mainType, subType});
         if (it != m_bodies.end()) return it->second;
         version = m_version;
+        auto built = m_builders.find({mainType, subType});
+        if (built != m_builders.end()) builder = built->second;
     }
+    if (builder) return builder(body);
     const CFleet empty;
     const CFleet& fleet = m_fleet != nullptr ? *m_fleet : empty;
     if (mainType == kMainDevice) {
@@ -390,6 +394,11 @@ std::vector<uint8_t> CUserDataServer::BuildStatus(const CFleetState& state, std:
         if (withOnline) out[count * kStatusSize + i] = state.IsOnline(idno) ? 1 : 0;
     }
     return out;
+}
+
+void CUserDataServer::SetReplyBuilder(uint8_t mainType, uint16_t subType, ReplyBuilder builder) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_builders[{mainType, subType}] = std::move(builder);
 }
 
 void CUserDataServer::SetAppInfo(const AppInfo& info) {
