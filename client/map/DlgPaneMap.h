@@ -90,6 +90,7 @@ public:
     // ---- vehicles and live tracks
     // Puts the monitor list's vehicles on this map and follows them (StartMap does it for the main map).
     void FollowMonitorList(CMonitorList& list);
+    const CMapMonitorFollower* Follower() const { return m_pFollower.get(); }
     int AddVehicle(MapVehicleEntry** place, const CVehicleBase& vehicle, int flag);
     int InsertVehicleEntry(MapVehicleEntry* entry, const CVehicleBase& vehicle, int flag);
     void UpdateVehiclePosition(MapVehicleEntry* entry, const QString& name, const QString& longitude,

@@ -14,6 +14,14 @@ CMapMonitorFollower::~CMapMonitorFollower() {
     for (auto& [id, entry] : m_entries) m_map.RemoveVehicle(entry);
 }
 
+std::vector<int> CMapMonitorFollower::PlacedVehicles() const {
+    std::vector<int> placed;
+    for (const auto& [id, entry] : m_entries) {
+        if (entry->mapKey != nullptr) placed.push_back(id);
+    }
+    return placed;
+}
+
 MapVehicleEntry* CMapMonitorFollower::EntryOf(int vehicleId) const {
     const auto it = m_entries.find(vehicleId);
     return it == m_entries.end() ? nullptr : it->second;

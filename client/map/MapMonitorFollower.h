@@ -5,6 +5,7 @@
 // removes it, a selected row locates it. Owns the map entries. UI thread.
 
 #include <unordered_map>
+#include <vector>
 
 #include "alarm/MonitorList.h"
 
@@ -16,6 +17,8 @@ public:
     CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map);
     ~CMapMonitorFollower() override;
 
+    // The vehicles drawn on the map, by id.
+    std::vector<int> PlacedVehicles() const;
     // The entry of a listed vehicle; null when none.
     MapVehicleEntry* EntryOf(int vehicleId) const;
 
