@@ -17,6 +17,8 @@ public:
     CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map);
     ~CMapMonitorFollower() override;
 
+    // The list is going away first: the follower no longer touches it.
+    void Detach() { m_list = nullptr; }
     // The vehicles drawn on the map, by id.
     std::vector<int> PlacedVehicles() const;
     // The entry of a listed vehicle; null when none.
@@ -30,7 +32,7 @@ public:
 private:
     void Remove(int vehicleId);
 
-    CMonitorList& m_list;
+    CMonitorList* m_list;
     CDlgPaneMap& m_map;
     std::unordered_map<int, MapVehicleEntry*> m_entries;
 };
