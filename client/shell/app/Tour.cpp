@@ -18,7 +18,6 @@
 #include "app/TestControl.h"
 #include "app/TourPickers.h"
 #include "app/TourMenus.h"
-#include "app/TourMap.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -248,7 +247,6 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                        }});
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
-    for (const Entry& map : MapTourEntries(app)) entries.push_back(map);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }
