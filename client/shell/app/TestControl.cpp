@@ -328,6 +328,25 @@ QString CTestControl::Run(const QString& line) {
         });
         return QStringLiteral("ok");
     }
+    if (verb == QLatin1String("clicklater")) {
+        // clicklater <window> <control>: the click runs after the answer, so a modal window it opens cannot hold
+        // the answer up.
+        auto* button = qobject_cast<QAbstractButton*>(control(window(1), 2));
+        if (button == nullptr || !button->isEnabled()) return QStringLiteral("error not an enabled button");
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("choose")) {
+        // choose <window> <control> <index>: the drop list's item, as the operator picks it.
+        QWidget* w = window(1);
+        auto* box = qobject_cast<QComboBox*>(control(w, 2));
+        const int index = words.value(3).toInt();
+        if (box == nullptr || index < 0 || index >= box->count()) return QStringLiteral("error no such item");
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("skin")) return QStringLiteral("ok ") + QDir(controls::SkinFolder()).dirName();
     if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
     if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');
     if (verb == QLatin1String("tips")) return QStringLiteral("ok ") + Escaped(m_tips.join(u'|'));
