@@ -214,7 +214,9 @@ void CDlgPaneMap::OpenDownloadPage() {
 // ---- the map window
 
 QString CDlgPaneMap::BuildMapTypeList() {
-    const QList<MapTypeEntry> types = g_ConfigLumivoINI.LoadMapTypes();
+    // Without "MapType.ini" the map offers the three types it knows.
+    const QList<MapTypeEntry> types =
+        g_ConfigLumivoINI.HasMapTypeFile() ? g_ConfigLumivoINI.LoadMapTypes() : QList<MapTypeEntry>();
     if (types.isEmpty()) return QStringLiteral("0,1,3");
     QString list;
     for (const MapTypeEntry& type : types) list += QString::number(type.nValue) + QLatin1Char(',');

@@ -30,19 +30,10 @@ int Field(const QString& answer, const QString& name) {
 TEST(MapE2E, OnlineVehiclesMoveOnTheMapAndADrawnPolygonIsStoredAndListed) {
     Home place;
     Child platsim;
-    QString printed;
-    const QString port = StartPlatsim(platsim,
-                                      {QStringLiteral("--demo"), QStringLiteral("--control"),
-                                       QStringLiteral("--online-changes"), QStringLiteral("0")},
-                                      &printed);
-    ASSERT_FALSE(port.isEmpty()) << printed.toStdString();
-    ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), QStringLiteral("demo")));
     Child tarnvik;
     Control control;
-    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1");
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     // The map loads and the online vehicles come onto it.
     const QString first = control.AskUntilMatch(
