@@ -18,6 +18,8 @@
 #include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
 #include "map/MapMessages.h"
+#include "map/MapMonitorFollower.h"
+#include "panes/DlgPaneEvent.h"
 #include "map/MapWindowCalls.h"
 #include "model/GpsText.h"
 #include "model/LoginSvrInfo.h"
@@ -27,6 +29,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 #include "services/MenuManager.h"
 #include "services/SvrConfig.h"
 
@@ -64,14 +67,53 @@ CDlgPaneMap::CDlgPaneMap(QWidget* parent, int nPaneKind) : QWidget(parent), m_nP
         OnDispatchVehicle(static_cast<int>(wParam));
         return 0;
     });
+    if (m_nPaneKind == kPaneMain) InstallHandOvers();
 }
 
 CDlgPaneMap::~CDlgPaneMap() {
+    m_pFollower.reset();
+    if (m_nPaneKind == kPaneMain) RemoveHandOvers();
     DeleteLiveTracks();
     ClearObjectList(m_areas);
     if (m_hMap != nullptr) MapCall(&MapWindowCalls::freeMap, m_hMap);
     m_hMap = nullptr;
     ReleaseConfigRequest();
+}
+
+namespace {
+const char* const kHandOvers[] = {"CDlgPaneMap::IsVehicleTracked", "CDlgPaneMap::AddLiveTrack",
+                                  "CDlgPaneMap::RemoveLiveTrack", "MAP_SetVehiMenu", "MAP_SetVehiPopMenuName"};
+}  // namespace
+
+void CDlgPaneMap::InstallHandOvers() {
+    using shell::HandOverCall;
+    const auto arg = [](const HandOverCall& call, size_t n) { return n < call.values.size() ? call.values[n] : 0; };
+    const auto ptr = [arg](const HandOverCall& call, size_t n) {
+        return reinterpret_cast<void*>(static_cast<quintptr>(arg(call, n)));
+    };
+    shell::SetHandOverReceiver(kHandOvers[0], [this, arg](const HandOverCall& call) {
+        return IsVehicleTracked(static_cast<int>(arg(call, 0))) ? 1 : 0;
+    });
+    shell::SetHandOverReceiver(kHandOvers[1], [this, arg](const HandOverCall& call) {
+        return AddLiveTrackAtVehicle(static_cast<int>(arg(call, 0))) ? 1 : 0;
+    });
+    shell::SetHandOverReceiver(kHandOvers[2], [this, arg](const HandOverCall& call) {
+        RemoveLiveTrack(static_cast<int>(arg(call, 0)));
+        return 1;
+    });
+    // The menu manager builds a vehicle's pop-up menu for the map it names.
+    shell::SetHandOverReceiver(kHandOvers[3], [arg, ptr](const HandOverCall& call) {
+        return MapCall(&MapWindowCalls::setVehiMenu, ptr(call, 0), ptr(call, 1), static_cast<int>(arg(call, 2)),
+                       Utf16(call.text), static_cast<int>(arg(call, 3)));
+    });
+    shell::SetHandOverReceiver(kHandOvers[4], [arg, ptr](const HandOverCall& call) {
+        return MapCall(&MapWindowCalls::setVehiPopMenuName, ptr(call, 0), ptr(call, 1), static_cast<int>(arg(call, 2)),
+                       static_cast<int>(arg(call, 3)), Utf16(call.text));
+    });
+}
+
+void CDlgPaneMap::RemoveHandOvers() {
+    for (const char* name : kHandOvers) shell::SetHandOverReceiver(name, {});
 }
 
 HWND CDlgPaneMap::Hwnd() const {
@@ -85,6 +127,11 @@ platform::ui::CMessageTarget* CDlgPaneMap::Target() const {
 // ---- start and timers
 
 void CDlgPaneMap::StartMap() {
+    if (m_nPaneKind == kPaneMain && m_pFollower == nullptr) {
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        if (CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr)
+            FollowMonitorList(events->Monitor());
+    }
     ArmLoadTimers();
     UpdateToolbar();
 }
@@ -96,6 +143,11 @@ void CDlgPaneMap::ArmLoadTimers() {
     } else if (g_LayoutMgr.GetMapModuleFlag() != 0) {
         Target()->SetTimer(kTimerWaitMain, kLoadPollMs);
     }
+}
+
+void CDlgPaneMap::FollowMonitorList(CMonitorList& list) {
+    m_pFollower.reset();
+    m_pFollower = std::make_unique<CMapMonitorFollower>(list, *this);
 }
 
 bool CDlgPaneMap::IsMapLoaded() const {
@@ -284,9 +336,8 @@ void CDlgPaneMap::MapMarkerCallback(int nKind, const char16_t* pszFirst, const c
     const std::optional<std::string> first = local(pszFirst);
     const std::optional<std::string> second = local(pszSecond);
     const std::optional<std::string> third = local(pszThird);
-    static_cast<CDlgPaneMap*>(pUser)->OnMapMarkerEvent(nKind, first ? first->c_str() : nullptr,
-                                                       second ? second->c_str() : nullptr,
-                                                       third ? third->c_str() : nullptr);
+    static_cast<CDlgPaneMap*>(pUser)->OnMapMarkerEvent(
+        nKind, first ? first->c_str() : nullptr, second ? second->c_str() : nullptr, third ? third->c_str() : nullptr);
 }
 
 void CDlgPaneMap::OnMapMarkerEvent(int nKind, const char* pszFirst, const char* pszSecond, const char* pszThird) {
@@ -335,9 +386,7 @@ void CDlgPaneMap::AreaSearch(const char* pszLongitudes, const char* pszLatitudes
 void CDlgPaneMap::SaveDefaultView(const char* pszLongitude, const char* pszLatitude, const char* pszZoom) {
     if (ShowMsgTipById(69433, MsgTipOkCancel) != IDOK) return;
     model::UserMapConfigRecord record;
-    const auto millionths = [](const char* text) {
-        return static_cast<int32_t>((text ? std::atof(text) : 0.0) * 1e6);
-    };
+    const auto millionths = [](const char* text) { return static_cast<int32_t>((text ? std::atof(text) : 0.0) * 1e6); };
     record.SetI32(0, 0);
     record.SetI32(model::UserMapConfigRecord::kCenterLongitude, millionths(pszLongitude));
     record.SetI32(model::UserMapConfigRecord::kCenterLatitude, millionths(pszLatitude));

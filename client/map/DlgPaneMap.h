@@ -18,6 +18,9 @@
 #include "model/VMgrMyMapInfomation.h"
 #include "platform/WinTypes.h"
 
+class CDlgMarkerPoint;
+class CMapMonitorFollower;
+class CMonitorList;
 class CVehicleBase;
 namespace platform::ui {
 class CMessageTarget;
@@ -85,6 +88,8 @@ public:
     void OnTimer(UINT_PTR id);
 
     // ---- vehicles and live tracks
+    // Puts the monitor list's vehicles on this map and follows them (StartMap does it for the main map).
+    void FollowMonitorList(CMonitorList& list);
     int AddVehicle(MapVehicleEntry** place, const CVehicleBase& vehicle, int flag);
     int InsertVehicleEntry(MapVehicleEntry* entry, const CVehicleBase& vehicle, int flag);
     void UpdateVehiclePosition(MapVehicleEntry* entry, const QString& name, const QString& longitude,
@@ -103,6 +108,10 @@ public:
     const std::vector<LiveTrackEntry>& LiveTracks() const { return m_liveTracks; }
     void OnMapMenuClick(MapVehicleEntry* entry, int menu, int sub);
     void OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int sub);
+    // Menu 4: the sub-entry is the action; oil and power go to this vehicle's first device not of kind 6.
+    void OnDeviceMenu(const CVehicleBase& vehicle, int sub);
+    // Live video of the vehicle's channel (-1: the device's default) with the drag stream setting.
+    void PreviewFromMap(int vehicleId, int channel);
     void OnGpsVehicleMenu(const CVehicleBase& vehicle, int menu);
     void OnDispatchVehicle(int vehicleId);
     // Sector 0-7 of a heading in degrees.
@@ -119,6 +128,10 @@ public:
     void LoadMapLines();
     // The pop-up HTML of an object or line (its first 672 bytes); texts from records are escaped.
     static QString BuildMarkerPopupHtml(std::span<const uint8_t> header);
+    // A shape the user drew, accepted by the editor: drawn, kept (kind 1 as a point, 2, 3 and 10 as areas)
+    // and added to the my-map pane; likewise a line (kind 9).
+    void ShowDrawnObject(const model::UserMapObject& object, int nKind);
+    void ShowDrawnLine(const model::UserMapLine& line);
     // Hides or shows an object's drawing (the my-map pane's first column).
     void SetMapObjectVisible(int32_t id, bool visible);
 
@@ -135,6 +148,8 @@ public:
     const std::vector<DrawnLine>& LineList() const { return m_lines; }
 
 protected:
+    // Runs the editor of a drawn shape modally (tests answer it).
+    virtual int RunMarkerEditor(CDlgMarkerPoint& editor);
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -149,12 +164,19 @@ private:
     void SaveDefaultView(const char* pszLongitude, const char* pszLatitude, const char* pszZoom);
     void AreaSearch(const char* pszLongitudes, const char* pszLatitudes, const char* pszThird);
     void DrawnShape(int nKind, const char* pszLongitudes, const char* pszLatitudes, const char* pszThird);
+    // Draws one marker from a record header (name, category, colour, pop-up); its key, 0 when none was made.
+    int DrawMarker(std::span<const uint8_t> header, int type, const QString& longitudes, const QString& latitudes,
+                   const QString& radius);
     void ClearObjectList(std::vector<DrawnObject>& list);
     void DeleteLiveTracks();
     void ReleaseConfigRequest();
+    // The main map answers the calls other windows hand over to it (tracking, the vehicle menu).
+    void InstallHandOvers();
+    void RemoveHandOvers();
     platform::ui::CMessageTarget* Target() const;
 
     int m_nPaneKind;
+    std::unique_ptr<CMapMonitorFollower> m_pFollower;
     QWidget* m_pMapHost = nullptr;
     void* m_hMap = nullptr;
     void* m_hConfigRequest = nullptr;

@@ -8,9 +8,9 @@
 namespace mappane {
 
 // Handled by the map pane.
-constexpr UINT WM_MAP_MENU_CLICK = WM_USER + 0x2000;  // wParam MapVehicleEntry*, lParam sub << 16 | menu
-constexpr UINT WM_MAP_CONFIG_REPLY = WM_USER + 0x2004;       // wParam CmdResultMsg* (owned)
-constexpr UINT WM_MAP_DISPATCH_VEHICLE = WM_USER + 0x2007;   // wParam vehicle id
+constexpr UINT WM_MAP_MENU_CLICK = WM_USER + 0x2000;        // wParam MapVehicleEntry*, lParam sub << 16 | menu
+constexpr UINT WM_MAP_CONFIG_REPLY = WM_USER + 0x2004;      // wParam CmdResultMsg* (owned)
+constexpr UINT WM_MAP_DISPATCH_VEHICLE = WM_USER + 0x2007;  // wParam vehicle id
 
 // Sent to the parent.
 constexpr UINT WM_MAP_SHOW_RESSEARCH = WM_USER + 0x2001;     // wParam alarm marker key

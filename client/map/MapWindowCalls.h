@@ -41,8 +41,8 @@ struct MapWindowCalls {
     int (*setVehiIcon)(void* hMap, void* pKey, int nIcon) = nullptr;
     int (*setVehiMenu)(void* hMap, void* pKey, int nMenu, const char16_t* pszCaption, int bHasSub) = nullptr;
     int (*setVehiPopMenuName)(void* hMap, void* pKey, int nMenu, int nSubItem, const char16_t* pszCaption) = nullptr;
-    int (*updateVehicle)(void* hMap, void* pKey, const char16_t* pszLongitude, const char16_t* pszLatitude,
-                         int nSector, int nStateIcon, const char16_t* pszSpeed, const char16_t* pszTime,
+    int (*updateVehicle)(void* hMap, void* pKey, const char16_t* pszLongitude, const char16_t* pszLatitude, int nSector,
+                         int nStateIcon, const char16_t* pszSpeed, const char16_t* pszTime,
                          const char16_t* pszTip) = nullptr;
 
     int (*insertMarker)(void* hMap, int* pnKey) = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The track replay module (page 4). An empty slot until the map module fills it; it paints as the record search
-// pane does.
+// The track replay module (page 4): for now its map (a map pane of the replay kind, made once the main map has
+// loaded) over the whole pane; it paints as the record search pane does.
 
 #include "panes/ShellPane.h"
 
@@ -15,18 +15,19 @@ public:
     explicit CDlgPaneTrackNew(QWidget* parent);
 
     // After login: starts its map.
-    void StartMap() {}
-    // The replay's map pane; none until the track replay fills the slot.
-    CDlgPaneMap* GetPaneMap() const { return nullptr; }
+    void StartMap();
+    CDlgPaneMap* GetPaneMap() const { return m_pMap; }
     // The vehicle chosen in the device tree becomes the track search's vehicle.
     void SetVehicle(int nVehicleId) { m_nVehicle = nVehicleId; }
     int GetVehicle() const { return m_nVehicle; }
     // Lays its parts out again (the event pane of the track page was toggled).
-    void RecalcLayout() { update(); }
+    void RecalcLayout();
 
 protected:
     void PaintBackground(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int m_nVehicle = -1;
+    CDlgPaneMap* m_pMap = nullptr;
 };

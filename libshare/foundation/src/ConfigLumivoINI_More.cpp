@@ -223,6 +223,8 @@ QString CConfigLumivoINI::GetPluginCaption(int n) const {
 
 QList<MapTypeEntry> CConfigLumivoINI::LoadMapTypes() const {
     const QString file = AppDir() + QStringLiteral("MapType.ini");
+    // Without the file no type is listed (the map then offers its default types).
+    if (!QFileInfo::exists(file)) return {};
     // A broken count must not make the map-type choice endless; no installation has more types than this.
     const int nCount = std::min(ReadFileInt(file, "CONFIG", "COUNT", 1), kMaxMapTypes);
     const std::string key = "Caption_" + std::to_string(g_LangMgr.GetCurLang());

@@ -153,6 +153,8 @@ void CMapCallsRecorder::FireClickMenu(void* vehicleKey, int menu, int sub) const
 
 void CMapCallsRecorder::FireMarker(int kind, const QString& first, const QString& second, const QString& third) const {
     if (marker == nullptr) return;
-    const auto text = [](const QString& t) { return t.isNull() ? nullptr : reinterpret_cast<const char16_t*>(t.utf16()); };
+    const auto text = [](const QString& t) {
+        return t.isNull() ? nullptr : reinterpret_cast<const char16_t*>(t.utf16());
+    };
     marker(kind, text(first), text(second), text(third), markerUser);
 }

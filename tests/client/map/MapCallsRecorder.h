@@ -26,8 +26,8 @@ public:
 
     // Answers.
     int nInitMapResult = 0;
-    int nLoadComplete = 0;     // MAP_IsLoadComplete: 0 once ready
-    int nInstallMapInfo = 0;   // MAP_IsInstallMapInfo: 1 while offline data is missing
+    int nLoadComplete = 0;    // MAP_IsLoadComplete: 0 once ready
+    int nInstallMapInfo = 0;  // MAP_IsInstallMapInfo: 1 while offline data is missing
     int nInsertVehicleResult = 0;
     int nInsertMarkerResult = 0;
 

@@ -7,6 +7,7 @@
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
+#include "FleetState.h"
 #include "VehicleTexts.h"
 
 namespace platsim {
@@ -428,7 +429,13 @@ std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask
         if ((mask & (1u << part)) == 0) continue;
         const size_t at = out.size();
         out.resize(at + kSizes[part], 0);
-        if (part == 0) WriteU32(&out[at], 1);  // account type
+        if (part == 0) WriteU32(&out[at], 1);  // server capabilities: bit 0, the user's own map objects
+        if (part == 2) {
+            // The user's map view: the demo city, where the fleet drives, at zoom 12.
+            WriteU32(&out[at + 4], static_cast<uint32_t>(kDemoCityLongitude));
+            WriteU32(&out[at + 8], static_cast<uint32_t>(kDemoCityLatitude));
+            WriteU32(&out[at + 12], 12);
+        }
         if (part == 1) {
             // privileges: restriction value 0 (every privilege), then an empty comma list of ids
             WriteU32(&out[at], 0);
