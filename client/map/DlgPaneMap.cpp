@@ -129,8 +129,13 @@ platform::ui::CMessageTarget* CDlgPaneMap::Target() const {
 void CDlgPaneMap::StartMap() {
     if (m_nPaneKind == kPaneMain && m_pFollower == nullptr) {
         CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        if (CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr)
+        if (CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr) {
             FollowMonitorList(events->Monitor());
+            // The event pane, and its list, may go before this pane does.
+            connect(events, &QObject::destroyed, this, [this] {
+                if (m_pFollower) m_pFollower->Detach();
+            });
+        }
     }
     ArmLoadTimers();
     UpdateToolbar();
@@ -298,24 +303,32 @@ void CDlgPaneMap::SwitchMapType(int nMapType) {
     }
 }
 
+QMenu* CDlgPaneMap::BuildMapTypeMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("MapTypeMenu"));
+    g_MenuManager.AddMapTypeItems(menu);
+    connect(menu, &QMenu::triggered, this, [this](QAction* chosen) {
+        switch (chosen->data().toInt()) {
+            case kCmdMapType0:
+                SwitchMapType(0);
+                break;
+            case kCmdMapType1:
+                SwitchMapType(1);
+                break;
+            case kCmdMapType3:
+                SwitchMapType(3);
+                break;
+            default:
+                break;
+        }
+    });
+    return menu;
+}
+
 void CDlgPaneMap::ShowMapTypeMenu() {
-    QMenu menu(this);
-    g_MenuManager.AddMapTypeItems(&menu);
-    const QAction* chosen = menu.exec(QCursor::pos());
-    if (chosen == nullptr) return;
-    switch (chosen->data().toInt()) {
-        case kCmdMapType0:
-            SwitchMapType(0);
-            break;
-        case kCmdMapType1:
-            SwitchMapType(1);
-            break;
-        case kCmdMapType3:
-            SwitchMapType(3);
-            break;
-        default:
-            break;
-    }
+    QMenu* menu = BuildMapTypeMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
 }
 
 // ---- callbacks

@@ -22,6 +22,7 @@ class CDlgMarkerPoint;
 class CMapMonitorFollower;
 class CMonitorList;
 class CVehicleBase;
+class QMenu;
 namespace platform::ui {
 class CMessageTarget;
 }
@@ -78,7 +79,10 @@ public:
     // False only for map type 1 while the library has no offline map data.
     bool IsMapDataReady() const;
     void SwitchMapType(int nMapType);
+    // The map-type menu at the cursor (its commands switch the type once chosen, after the map returned).
     void ShowMapTypeMenu();
+    // The menu with the map types, the current one marked, owned by the pane.
+    QMenu* BuildMapTypeMenu();
     // The list of map types handed to the map ("0,1,3" when MapType.ini lists none, else "v," per value).
     static QString BuildMapTypeList();
     // The area search record filled by the last area pick (kind 4).
@@ -90,6 +94,7 @@ public:
     // ---- vehicles and live tracks
     // Puts the monitor list's vehicles on this map and follows them (StartMap does it for the main map).
     void FollowMonitorList(CMonitorList& list);
+    const CMapMonitorFollower* Follower() const { return m_pFollower.get(); }
     int AddVehicle(MapVehicleEntry** place, const CVehicleBase& vehicle, int flag);
     int InsertVehicleEntry(MapVehicleEntry* entry, const CVehicleBase& vehicle, int flag);
     void UpdateVehiclePosition(MapVehicleEntry* entry, const QString& name, const QString& longitude,

@@ -4,14 +4,22 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
-CMapMonitorFollower::CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map) : m_list(list), m_map(map) {
-    m_list.AddObserver(this);
-    for (int n = 0; n < m_list.GetRowCount(); ++n) OnRowAdded(n, m_list.Row(n));
+CMapMonitorFollower::CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map) : m_list(&list), m_map(map) {
+    m_list->AddObserver(this);
+    for (int n = 0; n < m_list->GetRowCount(); ++n) OnRowAdded(n, m_list->Row(n));
 }
 
 CMapMonitorFollower::~CMapMonitorFollower() {
-    m_list.RemoveObserver(this);
+    if (m_list != nullptr) m_list->RemoveObserver(this);
     for (auto& [id, entry] : m_entries) m_map.RemoveVehicle(entry);
+}
+
+std::vector<int> CMapMonitorFollower::PlacedVehicles() const {
+    std::vector<int> placed;
+    for (const auto& [id, entry] : m_entries) {
+        if (entry->mapKey != nullptr) placed.push_back(id);
+    }
+    return placed;
 }
 
 MapVehicleEntry* CMapMonitorFollower::EntryOf(int vehicleId) const {

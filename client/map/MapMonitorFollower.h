@@ -5,6 +5,7 @@
 // removes it, a selected row locates it. Owns the map entries. UI thread.
 
 #include <unordered_map>
+#include <vector>
 
 #include "alarm/MonitorList.h"
 
@@ -16,6 +17,10 @@ public:
     CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map);
     ~CMapMonitorFollower() override;
 
+    // The list is going away first: the follower no longer touches it.
+    void Detach() { m_list = nullptr; }
+    // The vehicles drawn on the map, by id.
+    std::vector<int> PlacedVehicles() const;
     // The entry of a listed vehicle; null when none.
     MapVehicleEntry* EntryOf(int vehicleId) const;
 
@@ -27,7 +32,7 @@ public:
 private:
     void Remove(int vehicleId);
 
-    CMonitorList& m_list;
+    CMonitorList* m_list;
     CDlgPaneMap& m_map;
     std::unordered_map<int, MapVehicleEntry*> m_entries;
 };

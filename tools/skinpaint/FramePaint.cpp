@@ -262,6 +262,20 @@ QImage LoginMark() {
     return image;
 }
 
+// A page button of the settings strip: a light tab, the pressed one in the skin's highlight with white text room.
+QImage PageTab(bool over, const FrameColours& c) {
+    QImage image(150, 34, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, image.height());
+    g.setColorAt(0, over ? c.accent.lighter(125) : QColor(246, 244, 241));
+    g.setColorAt(1, over ? c.accent : QColor(226, 221, 214));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(200, 194, 186));
+    p.drawLine(0, image.height() - 1, image.width() - 1, image.height() - 1);
+    p.drawLine(image.width() - 1, 0, image.width() - 1, image.height() - 1);
+    return image;
+}
+
 QImage ToastClose(bool over) {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -292,6 +306,7 @@ QImage PaintFrameImage(const QString& name, const FrameColours& colours) {
     if (name.startsWith(QLatin1String("top_tag_vur_btn_exit")))
         return WindowButton(QStringLiteral("exit"), over, colours);
     if (name.startsWith(QLatin1String("toast_close"))) return ToastClose(over);
+    if (name.startsWith(QLatin1String("playback_tab"))) return PageTab(over, colours);
     if (name.startsWith(QLatin1String("btn_"))) {
         QString look = name.mid(4);
         look.chop(look.size() - look.indexOf(over ? QLatin1String("_over") : QLatin1String("_normal")));

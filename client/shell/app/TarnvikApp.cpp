@@ -37,6 +37,7 @@
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 #include "services/SvrConfig.h"
+#include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
@@ -107,6 +108,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::InstallWindowLayer();
     controls::InstallControls();
+    RegisterSettingsWindows();
 
     CTarnvikApp app;
     QString error;

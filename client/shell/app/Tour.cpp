@@ -19,6 +19,7 @@
 #include "app/TourPickers.h"
 #include "app/TourMenus.h"
 #include "app/TourMapObjects.h"
+#include "app/TourSettings.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -249,6 +250,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& object : MapObjectTourEntries(app)) entries.push_back(object);
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
+    for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

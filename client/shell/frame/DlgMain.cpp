@@ -95,6 +95,10 @@ void CDlgMain::RecalcLayout() {
     PlacePane(m_pControl, out.control, shell::PaneHost::Child);
     if (out.settings.bPlace) m_pSystemSetup->RefreshGroups();
     PlacePane(m_pSystemSetup, out.settings, shell::PaneHost::Child);
+    if (out.settings.bPlace && out.settings.bVisible) {
+        m_pSystemSetup->RelayoutPages();
+        m_pSystemSetup->MarkPagesEmbedded();
+    }
     if (out.nPreviewLimit >= 0) m_pPreview->SetScreenLimit(out.nPreviewLimit);
     PlacePane(m_pPreview, out.preview, out.previewHost);
     PlacePane(m_pMapManager, out.map, out.mapHost);

@@ -25,6 +25,8 @@ inline QStringList FrameSkinImageNames() {
     names << QStringLiteral("top_tag_btn_other-1.jpg") << QStringLiteral("top_tag_btn_other_over-1.jpg")
           << QStringLiteral("top_tag_vur_btn_exit.jpg") << QStringLiteral("top_tag_vur_btn_exit_over.jpg")
           << QStringLiteral("logo.jpg") << QStringLiteral("top_tag_static_login.jpg");
+    // The page buttons of the settings strip.
+    names << QStringLiteral("playback_tab.jpg") << QStringLiteral("playback_tab_over.jpg");
     return names;
 }
 

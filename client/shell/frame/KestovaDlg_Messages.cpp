@@ -13,6 +13,8 @@
 #include "foundation/Language.h"
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
+
+#include "frame/DlgTopTag.h"
 #include "frame/KestovaHost.h"
 #include "frame/KestovaServices.h"
 #include "frame/ShellMessages.h"
@@ -68,6 +70,11 @@ void PostLoginStateCallback(int nCode, void* pUser) {
 
 void CKestovaDlg::InstallMessageHandlers() {
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    // A menu command sent to the main window runs as the top bar's (its menus carry the program's commands).
+    target->SetHandler(WM_COMMAND, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (m_pTopTag != nullptr) m_pTopTag->OnCommand(static_cast<int>(LOWORD(wParam)));
+        return 0;
+    });
     target->SetHandler(WM_LOGIN_STATE, [this](WPARAM wParam, LPARAM) -> LRESULT {
         OnLoginStatus(static_cast<int>(static_cast<uint32_t>(wParam)));
         return 0;

@@ -31,3 +31,11 @@ constexpr UINT WM_TOPTAG_LOGORELEASE = WM_USER + 0x1008;  // the logo set-up rep
 constexpr UINT WM_TOPTAG_CHANGEPSW = WM_USER + 0x1009;
 constexpr UINT WM_TOPTAG_ABOUT = WM_USER + 0x1010;
 constexpr UINT WM_TOPTAG_FUELCFG = WM_USER + 0x1011;
+
+// ---- settings page host (CDlgSystemSetMax) and the settings pane (CDlgSystemSetup)
+constexpr UINT WM_SYSPAGE_SELECT = WM_USER + 0x1240;     // wParam: page key (from the page strip)
+constexpr UINT WM_SYSPAGE_OIL_SHOWN = WM_USER + 0x1241;  // the fuel-sensor page (key 5) was selected
+// Posted by the device tree to the settings pane; lParam: the vehicle of the double-clicked item.
+constexpr UINT WM_SETUP_DEVICE_PICKED = WM_USER + 0x3001;
+// Posted by the settings pane to its alarm linkage and fuel-sensor pages; lParam as above.
+constexpr UINT WM_SETUP_PAGE_DEVICE = WM_USER + 0x3002;

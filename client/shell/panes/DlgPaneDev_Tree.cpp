@@ -34,7 +34,6 @@
 using devtree::ItemKind;
 
 namespace {
-constexpr UINT WM_SETUP_DEVICE_PICKED = 0x3401;
 constexpr int kTipMs = 1000;
 }  // namespace
 

@@ -20,6 +20,9 @@ public:
     // The vehicle chosen in the device tree becomes the track search's vehicle.
     void SetVehicle(int nVehicleId) { m_nVehicle = nVehicleId; }
     int GetVehicle() const { return m_nVehicle; }
+    // The settings' speed unit as the track replay's distance unit (0 km, 1 miles, 2 nautical miles).
+    void SetDistanceUnit(int nUnit) { m_nDistanceUnit = nUnit; }
+    int GetDistanceUnit() const { return m_nDistanceUnit; }
     // Lays its parts out again (the event pane of the track page was toggled).
     void RecalcLayout();
 
@@ -30,4 +33,5 @@ protected:
 private:
     int m_nVehicle = -1;
     CDlgPaneMap* m_pMap = nullptr;
+    int m_nDistanceUnit = 0;
 };

@@ -78,6 +78,7 @@ public:
         return tip ? tip(nMode, nParam) : 1;
     }
     void TouchInputTime() override { calls.push_back("touch"); }
+    void RequestRestartOnExit() override { calls.push_back("restart"); }
     std::vector<std::string> calls;
     std::function<int(int nMode, int nParam)> tip;  // the tip's run; none: OK at once
 };

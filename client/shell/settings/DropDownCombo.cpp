@@ -1,0 +1,6 @@
+#include "settings/DropDownCombo.h"
+
+void CDropDownCombo::showPopup() {
+    if (m_onDropDown) m_onDropDown();
+    QComboBox::showPopup();
+}

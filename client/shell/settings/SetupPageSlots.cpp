@@ -1,0 +1,19 @@
+#include "settings/SetupPageSlots.h"
+
+#include "controls/CxTextButton.h"
+#include "frame/ShellMessages.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+
+CSetupDevicePage::CSetupDevicePage(int nDialogId, const char* templateName) : CSysPageBase(nDialogId, templateName) {
+    SaveButton()->hide();
+    platform::ui::MessageTargetOf(this)->SetHandler(WM_SETUP_PAGE_DEVICE, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        m_nPickedVehicle = static_cast<int>(lParam);
+        ++m_nPicks;
+        return 0;
+    });
+}
+
+CDlgAlarmShiledSetnew::CDlgAlarmShiledSetnew() : CSysPageBase(kDialogId, "IDD_DLG_ALARM_SHIELD_SETNEW") {
+    SaveButton()->hide();
+}

@@ -1,0 +1,122 @@
+// The all-in-one settings dialog of the bit-12 build: the form without the map module, a plain save, the restart
+// question, the lost-time field and the kept close times.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "SettingsTestSupport.h"
+#include "controls/CxTextButton.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
+#include "panes/DlgPaneTrackNew.h"
+#include "platform/ui/DlgItem.h"
+#include "services/HandOver.h"
+#include "settings/DlgSystem.h"
+#include "settings/SettingsWindows.h"
+
+using settingstest::Pump;
+using shelltest::English;
+
+namespace {
+
+template <typename T>
+T* Item(QWidget* dialog, int id) {
+    for (T* child : dialog->findChildren<T*>())
+        if (platform::ui::GetDlgCtrlID(child) == id) return child;
+    return nullptr;
+}
+
+class DlgSystemTest : public ::testing::Test, public settingstest::SettingsFixture {
+protected:
+    void SetUp() override { MakeMainWindow(); }
+};
+
+}  // namespace
+
+TEST_F(DlgSystemTest, WithoutTheMapModuleTheMapGroupHidesAndTheDialogIs150Shorter) {
+    CDlgSystem withMap(nullptr);
+    withMap.Create();
+    const int fullHeight = withMap.height();
+    EXPECT_FALSE(Item<QGroupBox>(&withMap, 1038)->isHidden());
+
+    CLayoutMgr::SetPrivilegeTest([](int privilege) { return privilege != 613; });
+    CDlgSystem dialog(nullptr);
+    dialog.Create();
+    CLayoutMgr::SetPrivilegeTest([](int) { return true; });
+    EXPECT_TRUE(Item<QGroupBox>(&dialog, 1038)->isHidden());
+    EXPECT_EQ(dialog.height(), fullHeight - CDlgSystem::kMapGroupHeight);
+    const QRect video = Item<QGroupBox>(&dialog, 1043)->geometry();
+    const QRect save = Item<CCxTextButton>(&dialog, 1051)->geometry();
+    EXPECT_EQ(save.topLeft(), QPoint(video.right() + 1 - 85, video.bottom() + 1 + 5));
+    EXPECT_LE(save.bottom(), dialog.height() - 10) << "Save stays above the bottom bar";
+}
+
+TEST_F(DlgSystemTest, SpeedUnitAloneIsStoredAndPassedOnWithoutRestart) {
+    g_ConfigLumivoINI.SetVideoClose(1234);
+    CDlgSystem dialog(nullptr);
+    dialog.Create();
+    Item<QComboBox>(&dialog, 1227)->setCurrentIndex(1);
+    Item<QLineEdit>(&dialog, 1002)->setText(QString());
+    dialog.Save();
+    EXPECT_EQ(g_ConfigLumivoINI.GetSpeedUnit(), 1);
+    EXPECT_EQ(main->GetPaneTrackNew()->GetDistanceUnit(), 1);
+    EXPECT_TRUE(tips.empty());
+    EXPECT_FALSE(RestartRequested());
+    EXPECT_EQ(g_ConfigLumivoINI.GetDevLostTime(), 0) << "an empty lost time stores 0";
+    EXPECT_EQ(g_ConfigLumivoINI.GetVideoClose(), 1234) << "an unlisted close time is kept";
+    EXPECT_EQ(dialog.result(), IDOK);
+}
+
+TEST_F(DlgSystemTest, SkinChangeRestartsWhicheverWayTheTipCloses) {
+    // The one-button tip returns IDOK also for Enter and Esc.
+    CDlgSystem dialog(nullptr);
+    dialog.Create();
+    Item<QComboBox>(&dialog, 1040)->setCurrentIndex(1);
+    dialog.Save();
+    EXPECT_EQ(tips, std::vector<QString>{English(39013)});
+    EXPECT_EQ(g_ConfigLumivoINI.GetUIStyle(), 2);
+    EXPECT_TRUE(RestartRequested());
+    Pump();
+    EXPECT_TRUE(mainClosed);
+}
+
+TEST_F(DlgSystemTest, RefusedTimesStoreNothing) {
+    g_ConfigLumivoINI.SetSpeedUnit(0);
+    CDlgSystem dialog(nullptr);
+    dialog.Create();
+    Item<QComboBox>(&dialog, 1227)->setCurrentIndex(2);
+    Item<QLineEdit>(&dialog, 1003)->setText(QStringLiteral("9"));
+    Item<QLineEdit>(&dialog, 1005)->setText(QStringLiteral("9"));
+    dialog.Save();
+    EXPECT_EQ(tips, std::vector<QString>{English(39023)});
+    EXPECT_EQ(g_ConfigLumivoINI.GetSpeedUnit(), 0);
+    EXPECT_NE(dialog.result(), IDOK);
+}
+
+TEST_F(DlgSystemTest, HandedOverCallsOpenTheSettingsWindowsModally) {
+    RegisterSettingsWindows();
+    for (const char* target : {"CDlgSystemSet::DoModal", "CDlgSystem::DoModal"}) {
+        QString opened;
+        QTimer::singleShot(100, [&opened] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = modal->objectName();
+                modal->done(IDCANCEL);
+            }
+        });
+        shell::HandOver(target);
+        QTest::qWait(300);
+        EXPECT_EQ(opened, QString::fromLatin1(std::string(target) == "CDlgSystem::DoModal" ? "IDD_DLG_SYSTEM"
+                                                                                           : "IDD_DLG_SYSTEM_SET"))
+            << target;
+        shell::SetHandOverReceiver(target, {});
+    }
+}
