@@ -254,6 +254,12 @@ TEST_F(MapWindowTest, VehicleMenuFollowsSubItemOrderSkipsGapsAndFiresTheClickedE
     EXPECT_EQ(m_calls.menus[0].nSub, 2);
     EXPECT_EQ(m_calls.menus[1].nMenu, 3);
     EXPECT_EQ(m_calls.menus[1].nSub, 0);
+    // An entry set again starts without sub-items: one with none to offer is left out.
+    EXPECT_EQ(MAP_SetVehiMenu(m_map, &entry, 0, u"Video", 1), 0);
+    std::unique_ptr<QMenu> again(Window()->BuildVehicleMenu(&entry));
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->actions().size(), 1);
+    EXPECT_EQ(again->actions()[0]->text(), "Snapshot");
 }
 
 TEST_F(MapWindowTest, TipsAndNamesShowMarkupAsText) {

@@ -178,7 +178,7 @@ CARTOLA_API int MAP_SetVehicleName(void* hMap, void* pVehicle, const char16_t* p
  * car, 9 ambulance, 10 fire engine; others a car). @return 0, 1 for a bad handle or unknown vehicle */
 CARTOLA_API int MAP_SetVehiIcon(void* hMap, void* pVehicle, int nIcon);
 /** Sets entry nMenu (0-4) of the vehicle's right-click menu; bHasSub non-zero makes it a sub-menu of the
- * sub-items set with MAP_SetVehiPopMenuName (shown in sub-item order, unset ones skipped).
+ * sub-items set afterwards with MAP_SetVehiPopMenuName (shown in sub-item order, unset ones skipped).
  * @return 0, 1 for a bad handle, unknown vehicle or menu */
 CARTOLA_API int MAP_SetVehiMenu(void* hMap, void* pVehicle, int nMenu, const char16_t* pszCaption, int bHasSub);
 /** @return 0, 1 for a bad handle, unknown vehicle, menu or a negative sub-item */
