@@ -22,6 +22,7 @@
 #include "map/objects/DlgUpdateMarker.h"
 #include "map/objects/MapObjectMessages.h"
 #include "map/objects/MarkerCategory.h"
+#include "model/MgrConfig.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -343,9 +344,12 @@ void CDlgMarkerPoint::OnObjectResult(CmdResultMsg* msg) {
             SetBusy(false);
         } else {
             m_object.id = static_cast<int32_t>(msg->nWord[1]);
-            const QString picture = MarkerPicturePath(m_object.id);
-            if (QFile::exists(picture)) QFile::remove(picture);
-            if (!m_strPicture.isEmpty()) QFile::copy(m_strPicture, picture);
+            // Without a picture folder (none configured) no path is made from the bare id.
+            if (!g_MgrConfig.GetMarkerPictureDir().isEmpty()) {
+                const QString picture = MarkerPicturePath(m_object.id);
+                if (QFile::exists(picture)) QFile::remove(picture);
+                if (!m_strPicture.isEmpty()) QFile::copy(m_strPicture, picture);
+            }
             accepted = true;
         }
         ReleaseRequests();

@@ -18,6 +18,7 @@
 #include "app/TestControl.h"
 #include "app/TourPickers.h"
 #include "app/TourMenus.h"
+#include "app/TourMapObjects.h"
 #include "app/TourSettings.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -246,6 +247,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            about->hide();
                            about->deleteLater();
                        }});
+    for (const Entry& object : MapObjectTourEntries(app)) entries.push_back(object);
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);

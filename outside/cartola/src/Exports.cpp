@@ -12,6 +12,7 @@
 #include "Degrees.h"
 #include "Geocoder.h"
 #include "GpsDatum.h"
+#include "MapTexts.h"
 #include "TileSource.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
@@ -166,6 +167,7 @@ CARTOLA_API int MAP_InitLangague(const char16_t* pszLanguage) {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
     lib.language = pszLanguage;
+    SetMapLanguage(lib.language);
     return 0;
 }
 

@@ -172,6 +172,8 @@ CARTOLA_API int MAP_SetVehiMenu(void* hMap, void* pVehicle, int nMenu, const cha
     menu.bSet = true;
     menu.caption = Text(pszCaption);
     menu.bHasSub = bHasSub != 0;
+    // The sub-items follow anew; a menu set again keeps none of the old ones.
+    menu.subItems.clear();
     return 0;
 }
 

@@ -1,17 +1,34 @@
 #pragma once
 
 // One map window: a slippy map of raster tiles filling its parent widget, with the scene's overlays, a
-// toolbar and the drawing tools whose results go to the marker callback. UI thread only.
+// toolbar and the drawing tools whose results go to the marker callback. Pan by dragging, zoom by the wheel
+// about the cursor, by double-click and by the +/- buttons. Callbacks are posted to the window's own queue,
+// so they run on the UI thread outside any paint or input handler, and never after the window is gone.
+// UI thread only.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
+#include "DrawTool.h"
+#include "MapPainter.h"
 #include "MapScene.h"
+#include "Viewport.h"
 #include "cartola/cartola.h"
 
+class QLabel;
+class QMenu;
+
 namespace cartola {
+
+class CMapToolbar;
+class CTileLoader;
+class CZoomButtons;
 
 struct MapOptions {
     int nMapType = 0;
@@ -22,6 +39,11 @@ struct MapOptions {
     std::vector<int> mapTypes;  // offered by the map-type menu
 };
 
+// The window's tip of a marker and the tip of a vehicle without one of its own: HTML with every text
+// escaped, so "<b>" in a name shows as text.
+QString MarkerTipHtml(const MapMarker& marker);
+QString VehicleTipHtml(const MapVehicle& vehicle);
+
 class CMapWindow : public QWidget {
     Q_OBJECT
 
@@ -31,33 +53,88 @@ public:
 
     bool IsLoaded() const { return m_bLoaded; }
     void FitToParent();
+    int MapType() const { return m_options.nMapType; }
 
     CMapScene& Scene() { return m_scene; }
-    // Asks for one repaint at the next frame, however many changes come before it.
+    // Marks the scene changed and asks for a repaint at the next frame (at most one per frame however many
+    // changes come before it).
     void SceneChanged();
 
     void SetCenter(LonLat centre, int nZoom);
-    LonLat Center() const { return m_centre; }
-    int Zoom() const { return m_nZoom; }
+    const CViewport& View() const { return m_view; }
     // Pans so the position is inside the view (with a margin); nothing when it already is.
     void PanIntoView(LonLat pos);
+    // Zooms one level in or out keeping the position under the anchor in place.
+    void ZoomAt(QPointF anchor, int nDelta);
 
     bool ShowToolbarItem(int nItem, bool bShow);
     bool SetToolbarState(int nItem, int nState);
+    CMapToolbar* Toolbar() const { return m_toolbar; }
+    // What a click on a toolbar item does (also for items without a button).
+    void OnToolbarItem(int nItem);
+    const CDrawTool& DrawTool() const { return m_draw; }
 
     void SetClickMenuCallback(void* pUser, MAP_ClickMenuCB pfn);
     void SetMarkerCallback(void* pUser, MAP_MarkerCB pfn);
 
+    // The vehicle or marker under a point of the window (the topmost), for clicks, tips and menus.
+    MapVehicle* VehicleAt(QPointF at);
+    const MapMarker* MarkerAt(QPointF at) const;
+    // The right-click menu of a vehicle (entries 0-4 as set, in order, unset ones skipped); nullptr when it
+    // has none. Its actions fire the click-menu callback. Owned by the caller.
+    QMenu* BuildVehicleMenu(void* pVehicle);
+    // Opens a marker's pop-up (nothing without pop-up text); hides an open one for 0.
+    void ShowPopup(int nMarkerKey);
+    QLabel* Popup() const { return m_popup; }
+    // The tip at a point of the window: a vehicle's, a track marker's or a marker's; "" for none.
+    QString TipAt(QPointF at);
+    // Frames painted so far and the vehicles drawn in the last one (for benchmarks and tests).
+    int FramesPainted() const { return m_nFrames; }
+    int VehiclesDrawn() const { return m_nVehiclesDrawn; }
+    CTileLoader& Tiles() { return *m_tiles; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ViewChanged();
+    // Texts beyond the list's end go as null.
+    void FireMarker(int nKind, const QStringList& texts = {});
+    void FireDraw(const DrawResult& result);
+    void FireMenu(void* pVehicle, int nMenu, int nSubItem);
+    void PlaceOverlays();
+    void Retranslate();
+    void PaintDrawing(QPainter& painter);
+
     MapOptions m_options;
     CMapScene m_scene;
-    LonLat m_centre;
-    int m_nZoom = 12;
+    CViewport m_view;
+    CGlyphCache m_glyphs;
+    CTileLoader* m_tiles = nullptr;
+    CMapToolbar* m_toolbar = nullptr;
+    CZoomButtons* m_zoom = nullptr;
+    QLabel* m_hint = nullptr;
+    QLabel* m_popup = nullptr;
+    QMenu* m_typeMenu = nullptr;
+    CDrawTool m_draw;
+    QTimer m_frameTimer;
     bool m_bLoaded = false;
-    bool m_bRepaintPending = false;
+    bool m_bDragging = false;
+    bool m_bMoved = false;
+    QPointF m_lastPointer;
+    QPointF m_pressPointer;
+    int m_nWheel = 0;
+    int m_nFrames = 0;
+    int m_nVehiclesDrawn = 0;
     void* m_pMenuUser = nullptr;
     MAP_ClickMenuCB m_pfnMenu = nullptr;
     void* m_pMarkerUser = nullptr;

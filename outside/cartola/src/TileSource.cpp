@@ -1,5 +1,6 @@
 #include "TileSource.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QDir>
@@ -26,6 +27,13 @@ struct Settings {
 Settings& State() {
     static Settings settings;
     return settings;
+}
+
+// No installation offers more map types than this; a broken count must not make a long walk.
+constexpr int kMaxMapTypes = 64;
+
+std::string MapTypeIni() {
+    return (ProgramFolder() + "MapType.ini").toStdString();
 }
 
 QString WithSlash(QString folder) {
@@ -70,12 +78,28 @@ bool IsOfflineDataMissing() {
     return !it.hasNext();
 }
 
-CTileSource::CTileSource(int nMapType) : m_nMapType(nMapType) {
-    std::string ini = (ProgramFolder() + "MapType.ini").toStdString();
-    std::string section = "MAP_" + std::to_string(nMapType);
+std::string MapTypeSection(int nMapType) {
+    const std::string ini = MapTypeIni();
+    const int nCount =
+        std::clamp(static_cast<int>(GetPrivateProfileInt("CONFIG", "COUNT", 0, ini.c_str())), 0, kMaxMapTypes);
+    for (int i = 0; i < nCount; ++i) {
+        const std::string section = "MAP_" + std::to_string(i);
+        if (static_cast<int>(GetPrivateProfileInt(section.c_str(), "VALUE", -1, ini.c_str())) == nMapType) {
+            return section;
+        }
+    }
+    return {};
+}
+
+QString MapTypeValue(const std::string& section, const char* key) {
     char buf[kTemplateChars] = {};
-    GetPrivateProfileString(section.c_str(), "URL", "", buf, sizeof(buf), ini.c_str());
-    m_template = QString::fromUtf8(buf).trimmed();
+    GetPrivateProfileString(section.c_str(), key, "", buf, sizeof(buf), MapTypeIni().c_str());
+    return QString::fromUtf8(buf).trimmed();
+}
+
+CTileSource::CTileSource(int nMapType) : m_nMapType(nMapType) {
+    const std::string section = MapTypeSection(nMapType);
+    if (!section.empty()) m_template = MapTypeValue(section, "URL");
 }
 
 QUrl CTileSource::UrlOf(int nZoom, int nX, int nY) const {

@@ -22,6 +22,12 @@ void SetTileFoldersForTesting(const QString& programFolder, const QString& dataR
 QString ProgramFolder();
 QString DataRoot();
 
+// The section of "MapType.ini" whose VALUE is the map type ("MAP_<i>" for i below [CONFIG] COUNT); "" when
+// none.
+std::string MapTypeSection(int nMapType);
+// A key's UTF-8 text in a section of "MapType.ini".
+QString MapTypeValue(const std::string& section, const char* key);
+
 // True while the offline map data folder holds no tile.
 bool IsOfflineDataMissing();
 

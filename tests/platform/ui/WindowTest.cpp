@@ -62,6 +62,8 @@ TEST(Window, HandlesAreOpaqueStableAndDropOutWithTheWidget) {
     EXPECT_NE(reinterpret_cast<uintptr_t>(hwnd), reinterpret_cast<uintptr_t>(widget));
     EXPECT_EQ(HwndOf(widget), hwnd);
     EXPECT_EQ(WidgetOf(hwnd), widget);
+    // Libraries without the window layer find the widget through the published lookup.
+    EXPECT_EQ(platform::WidgetOfWindow(hwnd), widget);
     EXPECT_TRUE(IsWindow(hwnd));
 
     QWidget other;
@@ -71,6 +73,7 @@ TEST(Window, HandlesAreOpaqueStableAndDropOutWithTheWidget) {
     delete widget;
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(WidgetOf(hwnd), nullptr);
+    EXPECT_EQ(platform::WidgetOfWindow(hwnd), nullptr);
     EXPECT_EQ(PostMessage(hwnd, kMsgPayload, 0, 0), FALSE);
     EXPECT_EQ(SendMessage(hwnd, kMsgQuery, 0, 0), 0);
     EXPECT_EQ(SetTimer(hwnd, 1, 10), 0u);

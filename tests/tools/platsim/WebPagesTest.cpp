@@ -1,5 +1,6 @@
 // The platform's web side: the application information names the HTTP server, which serves the upgrade notes
-// by language and the download page; the control commands publish a version and push to a logged-in user.
+// by language, the download page and the map tiles; the control commands publish a version and push to a logged-in
+// user.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -74,6 +75,11 @@ TEST(WebPagesTest, ApplicationInformationNamesTheWebServerThatServesTheNotesAndT
     EXPECT_NE(chinese.find("charset=utf-8"), std::string::npos);
     EXPECT_NE(chinese.find("123 版"), std::string::npos) << chinese;
     EXPECT_NE(HttpGet(sim.Http().Port(), "/download.html").find("client version 123"), std::string::npos);
+    // Map tiles below "/tiles/"; a path that names no tile is not found.
+    const std::string tile = HttpGet(sim.Http().Port(), "/tiles/0/3/6/3.png");
+    EXPECT_NE(tile.find("200 OK\r\nContent-Type: image/png"), std::string::npos);
+    EXPECT_NE(tile.find("\r\n\r\n\x89PNG"), std::string::npos);
+    EXPECT_NE(HttpGet(sim.Http().Port(), "/tiles/0/3/9/3.png").find("404"), std::string::npos);
     // Anything else still gets the HTTP commands' answer.
     EXPECT_NE(HttpGet(sim.Http().Port(), "/2/74?x=1").find("\r\n\r\nok"), std::string::npos);
 

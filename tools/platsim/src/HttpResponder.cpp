@@ -64,9 +64,22 @@ void CHttpResponder::SetPage(const std::string& path, Page page, std::string con
     m_pages[path] = {std::move(page), std::move(contentType)};
 }
 
+void CHttpResponder::SetPagePrefix(const std::string& prefix, PrefixPage page, std::string contentType) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_prefixPages[prefix] = {std::move(page), std::move(contentType)};
+}
+
 std::vector<std::string> CHttpResponder::Requests() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_requests;
+}
+
+std::map<std::string, CHttpResponder::ServedPrefix>::const_iterator CHttpResponder::FindPrefix(
+    const std::string& path) const {
+    for (auto it = m_prefixPages.begin(); it != m_prefixPages.end(); ++it) {
+        if (path.rfind(it->first, 0) == 0) return it;
+    }
+    return m_prefixPages.end();
 }
 
 void CHttpResponder::OnTcp(int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
@@ -94,6 +107,13 @@ void CHttpResponder::OnTcp(int connection, CTcpListener::Event event, std::span<
                 const std::string content = page->second.page(query);
                 response = "HTTP/1.1 200 OK\r\nContent-Type: " + page->second.contentType +
                            "\r\nContent-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+                mode = Mode::kAnswer;
+            } else if (auto prefix = FindPrefix(path); prefix != m_prefixPages.end()) {
+                const std::optional<std::string> content = prefix->second.page(path, query);
+                response = content
+                               ? "HTTP/1.1 200 OK\r\nContent-Type: " + prefix->second.contentType +
+                                     "\r\nContent-Length: " + std::to_string(content->size()) + "\r\n\r\n" + *content
+                               : MakeResponse(404, "Not Found", "");
                 mode = Mode::kAnswer;
             }
         }

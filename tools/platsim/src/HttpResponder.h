@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // part after '?', possibly empty) and returns the content (HTML unless another type is given).
     using Page = std::function<std::string(const std::string& query)>;
     void SetPage(const std::string& path, Page page, std::string contentType = "text/html; charset=utf-8");
+    // Pages below a path prefix ("/tiles/"): the function gets the whole path and the query and returns the
+    // content, or nothing for a 404 answer.
+    using PrefixPage = std::function<std::optional<std::string>(const std::string& path, const std::string& query)>;
+    void SetPagePrefix(const std::string& prefix, PrefixPage page, std::string contentType);
     // The complete requests received so far.
     std::vector<std::string> Requests() const;
 
@@ -54,6 +59,14 @@ private:
         std::string contentType;
     };
     std::map<std::string, Served> m_pages;
+    struct ServedPrefix {
+        PrefixPage page;
+        std::string contentType;
+    };
+    std::map<std::string, ServedPrefix> m_prefixPages;
+
+    // Caller holds m_lock.
+    std::map<std::string, ServedPrefix>::const_iterator FindPrefix(const std::string& path) const;
 };
 
 }  // namespace platsim

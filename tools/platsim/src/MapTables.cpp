@@ -73,9 +73,9 @@ CMapTables CMapTables::Demo() {
     CMapTables t;
     // Points of interest in the demo city; the fire stations carry their extinguisher counts.
     t.m_objects.push_back(
-        MakeObject(101, 1, 7, "Fire station North", "113.950000", "22.600000", "FF0000", "Open day and night", 24));
+        MakeObject(101, 1, 9, "Fire station North", "113.950000", "22.600000", "FF0000", "Open day and night", 24));
     t.m_objects.push_back(
-        MakeObject(102, 1, 7, "Fire station Harbour", "113.925000", "22.545000", "FF0000", "Fire boats at pier 3", 16));
+        MakeObject(102, 1, 9, "Fire station Harbour", "113.925000", "22.545000", "FF0000", "Fire boats at pier 3", 16));
     t.m_objects.push_back(MakeObject(103, 1, 9, "Depot", "113.975000", "22.570000", "0000FF", "Bus depot", 0));
     t.m_objects.push_back(MakeObject(104, 1, 11, "Park and ride", "113.910000", "22.590000", "008000", "", 0));
     // Areas.

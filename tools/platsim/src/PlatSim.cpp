@@ -1,6 +1,7 @@
 #include "PlatSim.h"
 
 #include "DevStatusReply.h"
+#include "MapTiles.h"
 #include "netcommon/Wire.h"
 
 namespace platsim {
@@ -100,6 +101,8 @@ bool CPlatSim::StartOnce(const Options& options) {
         std::string("/") + kLogoPath, [](const std::string&) { return LogoPng(); }, "image/png");
     m_http->SetPage(
         std::string("/") + kLogoIniPath, [](const std::string&) { return LogoIni(); }, "text/plain; charset=utf-8");
+    m_http->SetPagePrefix(
+        kTilesPrefix, [](const std::string& path, const std::string&) { return MapTilePng(path); }, "image/png");
     m_activity->Start(options.activity);
     return true;
 }

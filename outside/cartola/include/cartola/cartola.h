@@ -122,9 +122,9 @@ CARTOLA_API int MAP_IsInstallMapInfo(void);
 /**
  * Creates a map window filling hParent. nMapType is the shown type (0, 1, 3 or one of [MAP_n] of
  * "MapType.ini"); nZoom the zoom level (3-18, clamped); the centre texts may be "" (the library's default
- * centre); nReserved is 0; pszSkin "default" or "blue"; bAutoAddress non-zero lets the window's tips ask
- * addresses; pszMapTypes the types offered by the map-type menu, "%d," each. The map loads its tiles in the
- * background; MAP_IsLoadComplete tells when it is ready.
+ * centre); nReserved is 0; pszSkin "default" or "blue" (the toolbar's look); bAutoAddress is kept
+ * (the tips are the caller's, addresses included); pszMapTypes the types offered by the map-type menu, "%d," each. The
+ * map loads its tiles in the background; MAP_IsLoadComplete tells when it is ready.
  * @return 0 with *phMap set (freed with MAP_FreeMap); 1 for a null out or a parent that is not a window
  */
 CARTOLA_API int MAP_InitMap(int nMapType, HWND hParent, int nZoom, const char16_t* pszCenterLongitude,
@@ -174,19 +174,20 @@ CARTOLA_API int MAP_SelectVehicle(void* hMap, void* pVehicle);
 CARTOLA_API int MAP_DeleteVehicle(void* hMap, void* pVehicle);
 /** Sets the name drawn under the vehicle (copied). @return 0, 1 for a bad handle or unknown vehicle */
 CARTOLA_API int MAP_SetVehicleName(void* hMap, void* pVehicle, const char16_t* pszName);
-/** Sets the vehicle's glyph (icon type: 0 car, 1 bus, 2 truck, 3 van, 4 person, others a car).
- * @return 0, 1 for a bad handle or unknown vehicle */
+/** Sets the vehicle's glyph by icon type (1 car, 2 bus, 3 truck, 4 van, 5 coach, 6 tanker, 7 taxi, 8 police
+ * car, 9 ambulance, 10 fire engine; others a car). @return 0, 1 for a bad handle or unknown vehicle */
 CARTOLA_API int MAP_SetVehiIcon(void* hMap, void* pVehicle, int nIcon);
 /** Sets entry nMenu (0-4) of the vehicle's right-click menu; bHasSub non-zero makes it a sub-menu of the
- * sub-items set with MAP_SetVehiPopMenuName (shown in sub-item order, unset ones skipped).
+ * sub-items set afterwards with MAP_SetVehiPopMenuName (shown in sub-item order, unset ones skipped).
  * @return 0, 1 for a bad handle, unknown vehicle or menu */
 CARTOLA_API int MAP_SetVehiMenu(void* hMap, void* pVehicle, int nMenu, const char16_t* pszCaption, int bHasSub);
 /** @return 0, 1 for a bad handle, unknown vehicle, menu or a negative sub-item */
 CARTOLA_API int MAP_SetVehiPopMenuName(void* hMap, void* pVehicle, int nMenu, int nSubItem, const char16_t* pszCaption);
 /**
  * Moves the vehicle: position texts, direction sector 0-7 (0 north, clockwise in 45° steps), state icon
- * (its colour: 0 offline, 1 online, 2 moving, 3 alarm, 4 parked, 8 alarm marker, others online), speed and
- * time texts and the HTML tip shown on hover (all copied; null as "").
+ * (its colour: 0 online, 1 offline, 2 parked with ACC on, 3 alarm, 8 alarm marker, 9 stopped with ACC on,
+ * 10 stopped with ACC off, 11 input active; others online), speed and time texts and the HTML tip shown
+ * on hover (all copied; null as ""; without a tip the window shows the name, speed and time).
  * @return 0, 1 for a bad handle, unknown vehicle or position
  */
 CARTOLA_API int MAP_UpdateVehicle(void* hMap, void* pVehicle, const char16_t* pszLongitude, const char16_t* pszLatitude,

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -17,9 +18,11 @@
 #include "controls/MultiListCtrl.h"
 #include "controls/XCombo.h"
 #include "controls/XEdit.h"
+#include "common/ShellHelpers.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "map/objects/DlgMarkerPoint.h"
 #include "map/objects/DlgUpdateMarker.h"
+#include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "platform/ui/DlgItem.h"
 
@@ -146,6 +149,41 @@ TEST_F(MarkerEditorSimTest, SavedObjectReachesPlatsimAndTakesItsId) {
     again.Create();
     EXPECT_EQ(Item<QComboBox>(&again, 1027)->currentIndex(), 8);
     EXPECT_EQ(Item<QLineEdit>(&again, 1002)->text(), "Yard");
+}
+
+// The marker picture of the saved id: an earlier one goes when none was chosen, a chosen one is copied there.
+TEST_F(MarkerEditorSimTest, PictureFileFollowsTheSavedObject) {
+    shelltest::ScopedFolders folders;
+    g_MgrConfig.InitUser(QStringLiteral("demo"), QStringLiteral("127.0.0.1"));
+    const QString picture = MarkerPicturePath(101);
+    const auto write = [](const QString& path, const char* bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(picture, "old");
+    const QString chosen = g_MgrConfig.GetMarkerPictureDir() + QStringLiteral("chosen.jpg");
+    write(chosen, "new");
+    for (const bool withPicture : {false, true}) {
+        CDlgMarkerPoint editor;
+        mapobjects::MapObjectFields station;
+        station.id = 101;
+        station.type = 1;
+        station.name = QStringLiteral("Fire station North");
+        station.longitudes = QStringLiteral("113.95");
+        station.latitudes = QStringLiteral("22.6");
+        editor.SetObjectRecord(mapobjects::WriteMapObject(station));
+        editor.LoadTexts(CDlgMarkerPoint::kModeObject);
+        if (withPicture) editor.SetPictureFile(chosen);
+        editor.Create();
+        Click(&editor, IDOK);
+        ASSERT_TRUE(SimSession::WaitFor([&] { return editor.result() != 0; }));
+        EXPECT_EQ(editor.Object().id, 101);
+        EXPECT_EQ(QFile::exists(picture), withPicture);
+    }
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new");
 }
 
 TEST_F(MarkerEditorSimTest, RefusedObjectShowsTheResultAndEnablesTheEditorAgain) {

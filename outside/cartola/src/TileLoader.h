@@ -1,0 +1,74 @@
+#pragma once
+
+// Tiles of one map: fetched through Qt Network with a size-capped disk cache (offline data read from its
+// files), decoded tiles kept in a memory cache, only the wanted (visible) tiles asked for, requests of tiles
+// no longer wanted cancelled, and failed tiles asked again after a growing delay. UI thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include "TileSource.h"
+#include "Viewport.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace cartola {
+
+// Delay before a tile is asked again after its n-th failure in a row: 1 s, doubling, at most 60 s.
+int RetryDelayMs(int nFailures);
+
+class CTileLoader : public QObject {
+    Q_OBJECT
+
+public:
+    // Milliseconds of a monotonic clock; tests pass their own.
+    using Clock = std::function<qint64()>;
+
+    CTileLoader(int nMapType, QObject* parent = nullptr, Clock clock = {});
+    ~CTileLoader() override;
+
+    // The tiles the view shows now (x already wrapped): starts what is missing, cancels what is not wanted.
+    void SetWanted(const std::vector<TileKey>& tiles);
+    // A decoded tile, or nullptr while it has not arrived.
+    const QImage* Tile(const TileKey& key) const;
+    // The nearest loaded ancestor of a tile (up to four levels up) and the part of it that covers the tile.
+    const QImage* Ancestor(const TileKey& key, QRectF* source) const;
+
+    int InFlight() const { return static_cast<int>(m_inFlight.size()); }
+    int Failures(const TileKey& key) const;
+    // Asks for due retries now (the retry timer does it by itself).
+    void RetryDue();
+
+signals:
+    void TileArrived();
+
+private:
+    void Start(const TileKey& key);
+    void OnFinished(QNetworkReply* reply, TileKey key);
+    void Failed(const TileKey& key);
+    void Loaded(const TileKey& key, QImage image);
+    qint64 Now() const;
+
+    CTileSource m_source;
+    Clock m_clock;
+    QNetworkAccessManager* m_network = nullptr;
+    mutable QCache<uint64_t, QImage> m_decoded;
+    std::map<uint64_t, QNetworkReply*> m_inFlight;
+    struct Failure {
+        int nCount = 0;
+        qint64 nRetryAt = 0;
+    };
+    std::map<uint64_t, Failure> m_failures;
+    std::vector<TileKey> m_wanted;
+    QTimer m_retryTimer;
+};
+
+}  // namespace cartola
