@@ -82,19 +82,10 @@ TEST(DeviceTreeE2E, TheTreeShowsThePlatformsFleetAndAVehicleComingOnlineMovesUpC
 
     Home place;
     Child platsim;
-    QString printed;
-    const QString port = StartPlatsim(platsim,
-                                      {QStringLiteral("--demo"), QStringLiteral("--control"),
-                                       QStringLiteral("--online-changes"), QStringLiteral("0")},
-                                      &printed);
-    ASSERT_FALSE(port.isEmpty()) << printed.toStdString();
-    ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), QStringLiteral("demo")));
     Child tarnvik;
     Control control;
-    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1");
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     // The fleet with its counts: the root counts every vehicle of the demo fleet.
     const QString counts = QStringLiteral("(%1/%2)").arg(online).arg(total);

@@ -130,4 +130,26 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
     return tarnvik.process.waitForStarted(5000) && control.Connect(home.controlSocket, 20000);
 }
 
+QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control) {
+    QString printed;
+    const QString port = StartPlatsim(platsim,
+                                      {QStringLiteral("--demo"), QStringLiteral("--control"),
+                                       QStringLiteral("--online-changes"), QStringLiteral("0")},
+                                      &printed);
+    if (port.isEmpty()) return QStringLiteral("platsim did not start: ") + printed;
+    if (!SeedLogin(home, port, QStringLiteral("demo"), QStringLiteral("demo")))
+        return QStringLiteral("seedlogin failed");
+    if (!StartTarnvik(home, tarnvik, control))
+        return QStringLiteral("tarnvik did not answer: ") +
+               QString::fromLocal8Bit(tarnvik.process.readAllStandardError());
+    if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")) !=
+        QLatin1String("ok IDD_DLG_LOGIN"))
+        return QStringLiteral("no login window");
+    if (control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")) != QLatin1String("ok"))
+        return QStringLiteral("no login click");
+    if (control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")) != QLatin1String("ok 1"))
+        return QStringLiteral("the main window did not start");
+    return {};
+}
+
 }  // namespace e2e

@@ -70,4 +70,8 @@ bool SeedLogin(const Home& home, const QString& port, const QString& user, const
 // Starts tarnvik in the home with its test control and connects to it; false when it does not answer.
 bool StartTarnvik(const Home& home, Child& tarnvik, Control& control);
 
+// platsim --demo (its stdin controls on, no online changes of its own), then tarnvik in the home logged in as
+// demo through its login window until the main window started. Empty on success, else what went wrong.
+QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control);
+
 }  // namespace e2e

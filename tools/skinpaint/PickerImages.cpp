@@ -75,6 +75,10 @@ QImage PaintPickerImage(const QString& name, const QColor& accent) {
         return Tab(QSize(72, 24), QColor(86, 86, 86), QColor(62, 62, 62), QColor(40, 40, 40), QColor());
     if (name == QLatin1String("dev_tree_btn_normal_over.jpg"))
         return Tab(QSize(72, 24), QColor(104, 104, 104), QColor(78, 78, 78), QColor(40, 40, 40), accent.lighter(130));
+    // The my-map page's tabs.
+    if (name == QLatin1String("my_map_btn.jpg")) return Tab(QSize(64, 24), light, grey, frame, QColor());
+    if (name == QLatin1String("my_map_btn_over.jpg"))
+        return Tab(QSize(64, 24), Qt::white, QColor(240, 244, 250), accent, accent);
     // The alternative geometry: wider tabs, the third one a little wider still.
     const bool third = name.startsWith(QLatin1String("tab3"));
     const QSize size(third ? 86 : 80, 28);

@@ -19,6 +19,8 @@ inline QStringList PickerSkinImageNames() {
         QStringLiteral("tab3_on.jpg"),
         QStringLiteral("tab3_click.jpg"),
         QStringLiteral("page_left_top1-2.jpg"),  // the navigation pane's corner, client bit 12
+        QStringLiteral("my_map_btn.jpg"),        // the my-map page's tabs
+        QStringLiteral("my_map_btn_over.jpg"),
     };
 }
 

@@ -44,9 +44,10 @@ constexpr std::pair<int, uint32_t> kResultTexts[] = {
 constexpr std::array<uint32_t, 8> kDirectionTexts{LangId(20077), LangId(20078), LangId(20079), LangId(20080),
                                                   LangId(20081), LangId(20082), LangId(20083), LangId(20084)};
 
-constexpr std::array<uint32_t, 10> kMapObjectTypeTexts{LangId(69419), LangId(69420), LangId(69421), LangId(69422),
+// Category codes 1-12: the editor offers 11 and 12 as well.
+constexpr std::array<uint32_t, 12> kMapObjectTypeTexts{LangId(69419), LangId(69420), LangId(69421), LangId(69422),
                                                        LangId(69423), LangId(69424), LangId(69425), LangId(69426),
-                                                       LangId(69427), LangId(69428)};
+                                                       LangId(69427), LangId(69428), LangId(69434), LangId(69435)};
 
 bool HasFix(const GpsRecord& gps) {
     return (gps.status1 & kFixBit) != 0;
@@ -196,7 +197,7 @@ QString FormatResultMessage(int code) {
 }
 
 QString GetMapObjectTypeText(int type) {
-    if (type < 1 || type > 10) return {};
+    if (type < 1 || type > static_cast<int>(kMapObjectTypeTexts.size())) return {};
     return T(kMapObjectTypeTexts[static_cast<size_t>(type - 1)]);
 }
 

@@ -27,6 +27,12 @@ void Replace(std::list<Record>& list, Record record) {
 }
 
 template <class Record>
+int Remove(std::list<Record>& list, int32_t id) {
+    const auto removed = list.remove_if([id](const Record& r) { return IdOf(r) == id; });
+    return removed != 0 ? 1 : 0;
+}
+
+template <class Record>
 int Find(const std::list<Record>& list, int32_t id, Record& out) {
     for (const Record& r : list)
         if (IdOf(r) == id) {
@@ -75,6 +81,21 @@ int CVMgrMyMapInfomation::PutLine(std::span<const uint8_t> record) {
     CAutoLock guard(&m_lineLock);
     Replace(m_lines, std::move(copy));
     return 0;
+}
+
+int CVMgrMyMapInfomation::RemoveShapeObject(int32_t nId) {
+    CAutoLock guard(&m_shapeLock);
+    return Remove(m_shapes, nId);
+}
+
+int CVMgrMyMapInfomation::RemoveTypeOneObject(int32_t nId) {
+    CAutoLock guard(&m_typeOneLock);
+    return Remove(m_typeOne, nId);
+}
+
+int CVMgrMyMapInfomation::RemoveLine(int32_t nId) {
+    CAutoLock guard(&m_lineLock);
+    return Remove(m_lines, nId);
 }
 
 void CVMgrMyMapInfomation::GetShapeObjects(std::vector<UserMapObject>& out) const {

@@ -46,6 +46,7 @@
 #include "video/stream/VideoDataRecv.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
+#include "map/MapWindowCallsCartola.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
@@ -203,6 +204,7 @@ BOOL CTarnvikApp::InitInstance() {
     libs.mapInitialize();
     libs.mapInitLanguage(language.c_str());
     model::SetMapLibraryCalls(model::CartolaMapLibraryCalls());
+    mappane::SetMapWindowCalls(mappane::CartolaMapWindowCalls());
     LogStep(7);
     // The desktop drawing object was for one Windows version only.
     if (g_VersionsMgr.IsClientBit15()) g_PluginHttpEntity.LoadFromProgramFolder();

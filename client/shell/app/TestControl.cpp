@@ -32,6 +32,11 @@
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "frame/KestovaDlg.h"
+#include "map/DlgPaneMap.h"
+#include "map/MapMonitorFollower.h"
+#include "controls/XListCtrl.h"
+#include "panes/DlgPaneMyMapInfo.h"
+#include "panes/DlgPaneNav.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "panes/DlgPaneDev.h"
@@ -294,6 +299,50 @@ QString CTestControl::Run(const QString& line) {
         return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
+    if (verb == QLatin1String("map")) {
+        // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
+        // the user's objects drawn on it.
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        const CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
+        if (map == nullptr) return QStringLiteral("error no map");
+        QStringList vehicles;
+        if (const CMapMonitorFollower* follower = map->Follower()) {
+            for (int id : follower->PlacedVehicles()) {
+                const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+                if (!vehicle) continue;
+                const model::GpsRecord gps = vehicle->GetStatus().Gps();
+                vehicles << QStringLiteral("%1:%2,%3").arg(id).arg(gps.longitude).arg(gps.latitude);
+            }
+        }
+        vehicles.sort();
+        QStringList myMap;
+        CDlgPaneNav* nav = main->GetPaneNav();
+        for (int tab = 0; tab < 3; ++tab) {
+            const CXListCtrl* list = nav != nullptr ? nav->GetPaneMyMapInfo()->List(tab) : nullptr;
+            myMap << QString::number(list != nullptr ? list->GetItemCount() : -1);
+        }
+        return QStringLiteral("ok loaded=%1 areas=%2 points=%3 lines=%4 mymap=%6 vehicles=%5")
+            .arg(map->IsMapLoaded() ? 1 : 0)
+            .arg(map->AreaList().size())
+            .arg(map->PointList().size())
+            .arg(map->LineList().size())
+            .arg(vehicles.join(u'|'))
+            .arg(myMap.join(u','));
+    }
+    if (verb == QLatin1String("mapdraw")) {
+        // A shape drawn on the main map (kind, longitudes, latitudes, third text), as the map reports it; the
+        // editor it opens is modal, so it runs after this answer.
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
+        if (map == nullptr || words.size() != 5)
+            return QStringLiteral("error usage: mapdraw <kind> <lngs> <lats> <third>");
+        const int kind = words[1].toInt();
+        const std::string lngs = words[2].toStdString(), lats = words[3].toStdString(), third = words[4].toStdString();
+        QTimer::singleShot(0, map, [map, kind, lngs, lats, third] {
+            map->OnMapMarkerEvent(kind, lngs.c_str(), lats.c_str(), third.c_str());
+        });
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("clicklater")) {
         // clicklater <window> <control>: the click runs after the answer, so a modal window it opens cannot hold
         // the answer up.

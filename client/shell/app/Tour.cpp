@@ -21,6 +21,7 @@
 #include "app/TourGrid.h"
 #include "app/TourRecording.h"
 #include "app/TourMenus.h"
+#include "app/TourMapObjects.h"
 #include "app/TourSettings.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -249,6 +250,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            about->deleteLater();
                        }});
     for (const Entry& dialog : DialogTourEntries(app)) entries.push_back(dialog);
+    for (const Entry& object : MapObjectTourEntries(app)) entries.push_back(object);
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);

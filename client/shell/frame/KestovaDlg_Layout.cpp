@@ -18,6 +18,7 @@
 #include "frame/KestovaDlg.h"
 #include "panes/DlgPanePreview.h"
 #include "panes/DlgPaneReport.h"
+#include "map/DlgPaneMap.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "panes/DlgRecSearch.h"
 #include "tips/PopupTip.h"
@@ -94,6 +95,7 @@ void CKestovaDlg::ToggleFullScreen() {
     }
     if (m_pDlgMain) m_pDlgMain->RecalcLayout();
     if (CDlgPanePreview* preview = GetPanePreview()) preview->UpdateFullScreenButtons();
+    if (CDlgPaneMap* map = GetPaneMap()) map->UpdateToolbarForFullScreen(g_LayoutMgr.IsFullScreen());
 }
 
 void CKestovaDlg::keyPressEvent(QKeyEvent* event) {

@@ -18,6 +18,7 @@
 #include "frame/KestovaHost.h"
 #include "frame/KestovaServices.h"
 #include "frame/ShellMessages.h"
+#include "map/DlgPaneMap.h"
 #include "linkara/linkara.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
@@ -321,7 +322,9 @@ void CKestovaDlg::RunOnlineLinkage(int, bool) {
 }
 
 bool CKestovaDlg::IsMapLoaded() const {
-    return GetPaneMap() == nullptr;
+    // Without a map pane there is nothing to wait for.
+    const CDlgPaneMap* map = GetPaneMap();
+    return map == nullptr || map->IsMapLoaded();
 }
 
 bool CKestovaDlg::StartLocalRecord(const LocalRecordKey& key) {

@@ -29,7 +29,12 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 #include "services/VersionForKEMB.h"
+
+namespace {
+constexpr const char* kSendCtrlToVehicle = "CDlgPaneDev::SendCtrlToVehicle";
+}  // namespace
 
 CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_DEV", parent), m_status(*this) {
     m_pTree = new CDGTreeCtrl(this);
@@ -47,9 +52,18 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_
     InstallMessageHandlers();
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0);
     m_bRegistered = true;
+    // The map's vehicle menu sends controls to the vehicle clicked there: (vehicle id, code, parameter).
+    shell::SetHandOverReceiver(kSendCtrlToVehicle, [this](const shell::HandOverCall& call) {
+        if (call.values.size() < 3) return 0;
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(static_cast<int32_t>(call.values[0]));
+        if (!vehicle) return 0;
+        SendCtrlToVehicle(*vehicle, static_cast<int>(call.values[1]), static_cast<int>(call.values[2]));
+        return 1;
+    });
 }
 
 CDlgPaneDev::~CDlgPaneDev() {
+    shell::SetHandOverReceiver(kSendCtrlToVehicle, {});
     OnDestroy();
 }
 

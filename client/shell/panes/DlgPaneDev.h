@@ -137,6 +137,8 @@ public:
     bool OnMenuCommand(int id);
     // Asks the operator's password for the control and sends it to the selected vehicle.
     void SendCtrl(int code, int parameter);
+    // The same for a vehicle named by the caller (the map's vehicle menu), whatever the tree selects.
+    void SendCtrlToVehicle(const CVehicleBase& vehicle, int code, int parameter, int channel = -1);
     // The clear-alarm control for a vehicle of the event pane (the last control code stays).
     void ClearAlarmWithPassword(const CVehicleBase* vehicle);
     void RollCall();

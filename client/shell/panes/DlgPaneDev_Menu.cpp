@@ -581,13 +581,17 @@ bool CDlgPaneDev::AskControlPassword(int code, int parameter, int vehicleId, QSt
 }
 
 void CDlgPaneDev::SendCtrl(int code, int parameter) {
-    m_nLastCtrlCode = code;
     int channel = -1;
     const std::shared_ptr<CVehicleBase> vehicle = GetSelectedVehicle(&channel);
-    if (!vehicle) return;
+    m_nLastCtrlCode = code;
+    if (vehicle) SendCtrlToVehicle(*vehicle, code, parameter, channel);
+}
+
+void CDlgPaneDev::SendCtrlToVehicle(const CVehicleBase& vehicle, int code, int parameter, int channel) {
+    m_nLastCtrlCode = code;
     QString password;
-    if (!AskControlPassword(code, parameter, vehicle->GetId(), password)) return;
-    if (const DevicePtr target = vehicle->FindDeviceNotOfKind6())
+    if (!AskControlPassword(code, parameter, vehicle.GetId(), password)) return;
+    if (const DevicePtr target = vehicle.FindDeviceNotOfKind6())
         SendControl(target->GetIdno(), ControlValue(code, parameter, channel), password);
     password.fill(u'\0');
 }

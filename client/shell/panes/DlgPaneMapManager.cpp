@@ -2,15 +2,134 @@
 
 #include <QPainter>
 
-CDlgPaneMapManager::CDlgPaneMapManager(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_MAP_MANAGER", parent) {}
+#include <map>
+#include <set>
+
+#include "controls/Drawing.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
+#include "map/DlgPaneMap.h"
+#include "map/MapMessages.h"
+#include "map/MapWindowCalls.h"
+#include "map/search/DlgResSearch.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+
+using namespace mappane;
+
+namespace {
+constexpr int kToolbarResourcePanel = 6;
+}  // namespace
+
+CDlgPaneMapManager::CDlgPaneMapManager(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_MAP_MANAGER", parent) {
+    m_pPaneMap = new CDlgPaneMap(this, CDlgPaneMap::kPaneMain);
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    target->SetHandler(WM_MAP_HIDE_RESSEARCH, [this](WPARAM, LPARAM) -> LRESULT {
+        HidePanel();
+        return 0;
+    });
+    target->SetHandler(WM_MAP_SHOW_RESSEARCH, [this](WPARAM key, LPARAM) -> LRESULT {
+        ShowPanelAt(key);
+        return 0;
+    });
+    target->SetHandler(WM_MAP_TOGGLE_RESSEARCH, [this](WPARAM, LPARAM) -> LRESULT {
+        TogglePanel();
+        return 0;
+    });
+    // The text-message, fence search and dispatch windows arrive with their modules; until then their
+    // requests end here.
+    for (UINT message : {WM_MAP_AREA_SEARCH, WM_MAP_DISPATCH_AT_ALARM})
+        target->SetHandler(message, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+}
+
+CDlgPaneMapManager::~CDlgPaneMapManager() {
+    delete m_pResSearch;
+    delete m_pPaneMap;
+}
+
+void CDlgPaneMapManager::StartMap() {
+    if (m_pPaneMap) m_pPaneMap->StartMap();
+}
+
+void CDlgPaneMapManager::EnsurePanel() {
+    if (m_pResSearch) return;
+    m_pResSearch = new CDlgResSearch(this);
+    m_pResSearch->hide();
+}
+
+void CDlgPaneMapManager::TogglePanel() {
+    EnsurePanel();
+    m_bPanelShown = !m_bPanelShown;
+    Relayout();
+}
+
+void CDlgPaneMapManager::HidePanel() {
+    m_bPanelShown = false;
+    Relayout();
+}
+
+void CDlgPaneMapManager::ShowPanelAt(WPARAM) {
+    EnsurePanel();
+    if (!m_bPanelShown) {
+        m_bPanelShown = true;
+        Relayout();
+    }
+    // Alarm markers and their positions arrive with the alarm module: no marker has a position yet, so
+    // nothing is searched.
+}
+
+void CDlgPaneMapManager::Relayout() {
+    if (!m_pPaneMap) return;
+    const int w = width();
+    const int h = height();
+    if (m_bPanelShown) {
+        const int page = g_LayoutMgr.GetPage();
+        if (page == 1 || page == 3) {
+            if (m_pResSearch) {
+                m_pResSearch->setGeometry(w - kPanelWidth, 0, kPanelWidth, h);
+                m_pResSearch->show();
+            }
+            m_pPaneMap->setGeometry(0, 0, std::max(0, w - kPanelWidth + 1), h);
+            m_pPaneMap->show();
+        } else if (page == 2) {
+            m_pPaneMap->hide();
+            if (m_pResSearch) {
+                m_pResSearch->setGeometry(0, 0, w, h);
+                m_pResSearch->show();
+            }
+        }
+    } else {
+        m_pPaneMap->setGeometry(0, 0, w, h);
+        m_pPaneMap->show();
+        if (m_pResSearch) m_pResSearch->hide();
+    }
+    if (m_pPaneMap->MapHandle())
+        MapCall(&MapWindowCalls::changeToolbar, m_pPaneMap->MapHandle(), kToolbarResourcePanel, m_bPanelShown ? 0 : 1);
+}
+
+std::vector<std::pair<int32_t, QString>> CDlgPaneMapManager::DispatchTargets() {
+    std::map<int32_t, model::VehiStatusRecord> status;
+    g_VMgrDevice.CollectStatus(status);
+    std::vector<std::pair<int32_t, QString>> targets;
+    std::set<int32_t> listed;
+    for (const auto& entry : status) {
+        // Keyed by device id: the vehicle is the one of that device.
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(entry.first);
+        if (!vehicle || !vehicle->IsMainDevGpsKind() || !vehicle->IsOnline()) continue;
+        if (listed.insert(vehicle->GetId()).second) targets.emplace_back(vehicle->GetId(), vehicle->GetDisplayName());
+    }
+    return targets;
+}
+
+void CDlgPaneMapManager::resizeEvent(QResizeEvent* event) {
+    CShellPane::resizeEvent(event);
+    if (g_VersionsMgr.IsClientBit12()) SetRoundWindowRgn(this);
+    Relayout();
+}
 
 void CDlgPaneMapManager::PaintBackground(QPainter& painter) {
-    // The canvas the map draws its 256-pixel tiles on, before any tile arrived.
-    constexpr int kTile = 256;
     painter.fillRect(rect(), QColor(236, 234, 228));
-    painter.setPen(QColor(222, 219, 211));
-    for (int x = kTile; x < width(); x += kTile) painter.drawLine(x, 0, x, height());
-    for (int y = kTile; y < height(); y += kTile) painter.drawLine(0, y, width(), y);
-    painter.setPen(QColor(200, 196, 186));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -1,24 +1,62 @@
 #pragma once
 
-// The map area (template 310): holds the map pane. An empty slot until the map module fills it: it paints
-// the map's empty canvas (a light tile grid) and keeps the entry points the frame calls.
+// The map page (template 310): owns the main map pane (kind 1) and, on demand, the resource search panel
+// on its right side, lays the two out by the main window's page, and relays the map pane's requests to the
+// main window's windows (text message, dispatch, fence search: those arrive with their modules).
+//
+// Layout (client coordinates): with the panel shown on page 1 or 3 the panel takes the right 284 pixels and
+// the map the rest plus one pixel (they overlap by one); on page 2 the panel fills the page and the map is
+// hidden; on any other page nothing moves. With the panel hidden the map fills the page. The map's toolbar
+// item 6 (resource panel) is pressed while the panel shows.
+
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "panes/ShellPane.h"
+#include "platform/WinTypes.h"
 
 class CDlgPaneMap;
+class CDlgResSearch;
+
+// The manager's own message (the others are the map pane's, in map/MapMessages.h).
+constexpr UINT WM_MAP_HIDE_RESSEARCH = WM_USER + 0x1001;
 
 class CDlgPaneMapManager : public CShellPane {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 310;
+    static constexpr int kPanelWidth = 284;
 
     explicit CDlgPaneMapManager(QWidget* parent);
+    ~CDlgPaneMapManager() override;
 
     // After login: opens the map.
-    void StartMap() {}
-    // The map pane; none until the map module fills the slot.
-    CDlgPaneMap* GetPaneMap() const { return nullptr; }
+    void StartMap();
+    CDlgPaneMap* GetPaneMap() const { return m_pPaneMap; }
+    CDlgResSearch* GetResSearch() const { return m_pResSearch; }
+    bool IsPanelShown() const { return m_bPanelShown; }
+
+    void Relayout();
+    void TogglePanel();
+    void HidePanel();
+    // The panel shown; the search starts at the position of the alarm marker of that key when one has it.
+    void ShowPanelAt(WPARAM alarmMarkerKey);
+
+    // The online vehicles whose main device is of the GPS kind: (vehicle id, display name), the dispatch
+    // window's targets.
+    static std::vector<std::pair<int32_t, QString>> DispatchTargets();
 
 protected:
     void PaintBackground(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void EnsurePanel();
+
+    CDlgPaneMap* m_pPaneMap = nullptr;
+    CDlgResSearch* m_pResSearch = nullptr;
+    bool m_bPanelShown = false;
 };

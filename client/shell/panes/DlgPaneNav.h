@@ -53,10 +53,9 @@ public:
     static constexpr int kIdDevList = 1004;
     static constexpr int kIdChannelGroups = 1005;
     static constexpr int kIdMyMap = 1006;
-    // Panes of the list tabs that exist in this build: the channel-group pane is not built yet, and the
-    // my-map pane is an empty slot until the map module fills it.
+    // Panes of the list tabs that exist in this build: the channel-group pane is not built yet.
     static constexpr bool kChannelGroupPaneBuilt = false;
-    static constexpr bool kMyMapPaneBuilt = false;
+    static constexpr bool kMyMapPaneBuilt = true;
 
     explicit CDlgPaneNav(QWidget* parent);
     ~CDlgPaneNav() override;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The track replay module (page 4). An empty slot until the map module fills it; it paints as the record search
-// pane does.
+// The track replay module (page 4): for now its map (a map pane of the replay kind, made once the main map has
+// loaded) over the whole pane; it paints as the record search pane does.
 
 #include "panes/ShellPane.h"
+
+class CDlgPaneMap;
 
 class CDlgPaneTrackNew : public CShellPane {
     Q_OBJECT
@@ -13,7 +15,8 @@ public:
     explicit CDlgPaneTrackNew(QWidget* parent);
 
     // After login: starts its map.
-    void StartMap() {}
+    void StartMap();
+    CDlgPaneMap* GetPaneMap() const { return m_pMap; }
     // The vehicle chosen in the device tree becomes the track search's vehicle.
     void SetVehicle(int nVehicleId) { m_nVehicle = nVehicleId; }
     int GetVehicle() const { return m_nVehicle; }
@@ -21,12 +24,14 @@ public:
     void SetDistanceUnit(int nUnit) { m_nDistanceUnit = nUnit; }
     int GetDistanceUnit() const { return m_nDistanceUnit; }
     // Lays its parts out again (the event pane of the track page was toggled).
-    void RecalcLayout() { update(); }
+    void RecalcLayout();
 
 protected:
     void PaintBackground(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int m_nVehicle = -1;
+    CDlgPaneMap* m_pMap = nullptr;
     int m_nDistanceUnit = 0;
 };

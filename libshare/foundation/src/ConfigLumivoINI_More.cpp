@@ -234,6 +234,10 @@ QList<MapTypeEntry> CConfigLumivoINI::LoadMapTypes() const {
     return list;
 }
 
+bool CConfigLumivoINI::HasMapTypeFile() const {
+    return QFileInfo::exists(AppDir() + QStringLiteral("MapType.ini"));
+}
+
 int CConfigLumivoINI::GetMapMarkerEnabled() const {
     return ReadFileInt(AppDir() + QStringLiteral("MapMarker.ini"), "MARKER", "bMarker", 1);
 }

@@ -98,7 +98,9 @@ TEST_F(GpsTextTest, CodesAndKinds) {
     EXPECT_EQ(GetResultCodeText(110), "[31061]");
     EXPECT_EQ(FormatResultMessage(5), "[10525][10531]");
     EXPECT_EQ(GetMapObjectTypeText(10), "[69428]");
-    EXPECT_EQ(GetMapObjectTypeText(11), "");
+    EXPECT_EQ(GetMapObjectTypeText(11), "[69434]");
+    EXPECT_EQ(GetMapObjectTypeText(12), "[69435]");
+    EXPECT_EQ(GetMapObjectTypeText(13), "");
     EXPECT_EQ(NetworkTypeText(2), "[27113]");
     EXPECT_EQ(NetworkTypeText(4), "unknow net type");
     EXPECT_EQ(GetTwoStateTextA(2), "");

@@ -84,15 +84,21 @@ std::string CFleetState::ToggleNext() {
     return m_devices[index]->idno;
 }
 
+bool CFleetState::IsParked(size_t index) {
+    return index % 6 == 5;
+}
+
 std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const {
     std::vector<uint8_t> out(kStatusSize, 0);
     WriteText(out.data(), 32, devIdno, 31);
     const int known = IndexOf(devIdno);
     const size_t index = known >= 0 ? static_cast<size_t>(known) : 0;
+    // Every sixth device is parked: it stays at the start of its loop with the engine off.
+    const bool parked = IsParked(index);
     double seconds = 0;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_moving) seconds = std::chrono::duration<double>(m_clock() - m_start).count();
+        if (m_moving && !parked) seconds = std::chrono::duration<double>(m_clock() - m_start).count();
     }
     // A loop of about 2 km around a point of its own, once every 10 minutes.
     const double angle = 2 * kPi * (seconds / 600.0 + static_cast<double>(index % 13) / 13.0);
@@ -102,11 +108,11 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     const auto lat = static_cast<int32_t>(centreLat + 9000 * std::sin(angle));
     uint8_t* gps = out.data() + 32;
     WriteU32(gps + 0, PackedLocalNow());
-    WriteU32(gps + 4, static_cast<uint32_t>(300 + index % 500));                                      // speed, 0.1 km/h
+    WriteU32(gps + 4, parked ? 0u : static_cast<uint32_t>(300 + index % 500));                        // speed, 0.1 km/h
     WriteU32(gps + 8, static_cast<uint32_t>(1000000 + index * 1000 + static_cast<size_t>(seconds)));  // mileage
     WriteU32(gps + 12, static_cast<uint32_t>(std::fmod(angle * 180 / kPi + 90, 360)));                // heading
-    // Position valid, ACC on, the disk ready.
-    WriteU32(gps + 16, 0x1u | (1u << 1) | (1u << 8));
+    // Position valid, ACC on unless parked, the disk ready.
+    WriteU32(gps + 16, 0x1u | (parked ? 0u : 1u << 1) | (1u << 8));
     if (known >= 0 && m_devices[index]->alarm) WriteU32(gps + 20, 1u << 8);
     WriteU32(gps + 40, static_cast<uint32_t>(lon));
     WriteU32(gps + 44, static_cast<uint32_t>(lat));

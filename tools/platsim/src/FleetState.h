@@ -12,6 +12,10 @@
 
 namespace platsim {
 
+// The middle of the demo city the devices drive in (millionths of a degree), where the user's map opens.
+constexpr int32_t kDemoCityLongitude = 113950000;
+constexpr int32_t kDemoCityLatitude = 22540000;
+
 // What the platform knows of its devices while it runs: whether each is online (from the fleet, changed by
 // the control commands and the demo's own changes) and where it is (each device drives a loop of its own
 // around the city, so status replies and running records move). Every server of the platform reads it; any
@@ -26,9 +30,11 @@ public:
     // Flips one device chosen in turn from the fleet; its IDNO, empty for a fleet without devices.
     std::string ToggleNext();
     // The 104-byte status record of the device now: IDNO, packed local time, speed, heading, the status words of
-    // a running vehicle with a valid position and a ready disk (and an alarm for an alarm device), and its
+    // a running (or parked) vehicle with a valid position and a ready disk (and an alarm for an alarm device), and its
     // position on its loop.
     std::vector<uint8_t> StatusRecord(const std::string& devIdno) const;
+    // Whether the device of that index stands parked (engine off, speed 0, not moving).
+    static bool IsParked(size_t index);
     // The device's index in the fleet (its id - 1), -1 when unknown.
     int IndexOf(const std::string& devIdno) const;
     const Device* FindDevice(const std::string& devIdno) const;

@@ -68,6 +68,31 @@ CPlatSim::CPlatSim(CFleet fleet)
         const std::string idno = request.size() >= kDevIdSize ? netcommon::ReadText(request.data(), kDevIdSize) : "";
         return BuildDevStatusReply(m_fleet, idno);
     });
+    InstallMapTables();
+}
+
+void CPlatSim::InstallMapTables() {
+    m_userData->SetReplyBuilder(6, 21, [this](std::span<const uint8_t>) { return m_mapTables.TableReply(); });
+    m_userData->SetReplyBuilder(6, 25, [this](std::span<const uint8_t> request) {
+        std::vector<uint8_t> id(4, 0);
+        netcommon::WriteU32(id.data(), static_cast<uint32_t>(m_mapTables.AddLine(request).value_or(0)));
+        return id;
+    });
+    m_commands->SetBodyBuilder(6, 19, [this](std::span<const uint8_t> request) -> std::optional<std::vector<uint8_t>> {
+        const auto id = m_mapTables.AddObject(request);
+        if (!id) return std::nullopt;
+        std::vector<uint8_t> body(4, 0);
+        netcommon::WriteU32(body.data(), static_cast<uint32_t>(*id));
+        return body;
+    });
+    m_commands->SetBodyBuilder(6, 23, [this](std::span<const uint8_t> request) -> std::optional<std::vector<uint8_t>> {
+        m_mapTables.Delete(request);
+        return std::nullopt;
+    });
+    m_commands->SetBodyBuilder(6, 34, [this](std::span<const uint8_t> request) -> std::optional<std::vector<uint8_t>> {
+        m_mapTables.SaveConfig(request);
+        return std::nullopt;
+    });
 }
 
 CPlatSim::~CPlatSim() {

@@ -11,6 +11,7 @@
 #include "FleetState.h"
 #include "HttpResponder.h"
 #include "LiveVideo.h"
+#include "MapTables.h"
 #include "Recorder.h"
 #include "SubsServer.h"
 #include "UserDataServer.h"
@@ -58,6 +59,8 @@ public:
     CDataServer& Data() { return *m_data; }
     // The media server of live video (running when the options asked for it).
     CLiveVideo& LiveVideo() { return *m_live; }
+    // The user's map tables (objects, lines, the saved map configuration).
+    CMapTables& MapTables() { return m_mapTables; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
     // One line per server: where it listens.
@@ -65,8 +68,10 @@ public:
 
 private:
     bool StartOnce(const Options& options);
+    void InstallMapTables();
     CFleet m_fleet;
     CRecorder m_recorder;
+    CMapTables m_mapTables = CMapTables::Demo();
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;
     std::unique_ptr<CSubsServer> m_subs;

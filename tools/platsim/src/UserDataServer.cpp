@@ -7,6 +7,7 @@
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
+#include "FleetState.h"
 #include "VehicleTexts.h"
 
 namespace platsim {
@@ -278,12 +279,16 @@ void CUserDataServer::AnswerQuery(int connection, uint16_t subType, std::span<co
 
 std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subType, std::span<const uint8_t> body) {
     uint16_t version = 2;
+    ReplyBuilder builder;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_bodies.find({mainType, subType});
         if (it != m_bodies.end()) return it->second;
         version = m_version;
+        auto built = m_builders.find({mainType, subType});
+        if (built != m_builders.end()) builder = built->second;
     }
+    if (builder) return builder(body);
     const CFleet empty;
     const CFleet& fleet = m_fleet != nullptr ? *m_fleet : empty;
     if (mainType == kMainDevice) {
@@ -405,6 +410,11 @@ std::vector<uint8_t> CUserDataServer::BuildStatus(const CFleetState& state, std:
     return out;
 }
 
+void CUserDataServer::SetReplyBuilder(uint8_t mainType, uint16_t subType, ReplyBuilder builder) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_builders[{mainType, subType}] = std::move(builder);
+}
+
 void CUserDataServer::SetAppInfo(const AppInfo& info) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_appInfo = info;
@@ -433,7 +443,13 @@ std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask
         if ((mask & (1u << part)) == 0) continue;
         const size_t at = out.size();
         out.resize(at + kSizes[part], 0);
-        if (part == 0) WriteU32(&out[at], 1);  // account type
+        if (part == 0) WriteU32(&out[at], 1);  // server capabilities: bit 0, the user's own map objects
+        if (part == 2) {
+            // The user's map view: the demo city, where the fleet drives, at zoom 12.
+            WriteU32(&out[at + 4], static_cast<uint32_t>(kDemoCityLongitude));
+            WriteU32(&out[at + 8], static_cast<uint32_t>(kDemoCityLatitude));
+            WriteU32(&out[at + 12], 12);
+        }
         if (part == 1) {
             // privileges: restriction value 0 (every privilege), then an empty comma list of ids
             WriteU32(&out[at], 0);

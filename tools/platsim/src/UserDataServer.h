@@ -68,6 +68,10 @@ public:
     void DropRequests(uint8_t mainType, uint16_t subType, int count);
     // Replies to (main, sub) carry this body instead of the built one (result 0).
     void SetReplyBody(uint8_t mainType, uint16_t subType, std::vector<uint8_t> body);
+    // Builds the reply body of (main, sub) from the request's body, unless SetReplyBody set one. Runs on the
+    // listener's thread, without the server's lock. Set before Start.
+    using ReplyBuilder = std::function<std::vector<uint8_t>(std::span<const uint8_t> requestBody)>;
+    void SetReplyBuilder(uint8_t mainType, uint16_t subType, ReplyBuilder builder);
     // The records a query (4/sub) answers with; without, a query answers a count frame and no records.
     void SetQueryRecords(uint16_t subType, std::vector<QueryRecord> records);
     // Answers the queries of a sub type from their request body when no fixed records are set; none leaves a
@@ -117,6 +121,7 @@ private:
     std::map<Key, std::pair<uint8_t, int>> m_forced;
     std::map<Key, int> m_drops;
     std::map<Key, std::vector<uint8_t>> m_bodies;
+    std::map<Key, ReplyBuilder> m_builders;
     std::map<uint16_t, std::vector<QueryRecord>> m_queryRecords;
     std::map<uint16_t, QueryAnswer> m_queryAnswers;
     std::map<uint16_t, bool> m_held;

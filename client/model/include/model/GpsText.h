@@ -74,7 +74,7 @@ QString FormatMegabytes(int64_t bytes);
 QString GetResultCodeText(int code);
 // Text 10525 followed by GetResultCodeText.
 QString FormatResultMessage(int code);
-// Types 1..10: texts 69419..69428; else empty.
+// Category codes 1..10: texts 69419..69428; 11 and 12: texts 69434 and 69435; else empty.
 QString GetMapObjectTypeText(int type);
 // 0 "3G", 1 "Wifi", 2 text 27113, 3 "4G", else "unknow net type".
 QString NetworkTypeText(int type);

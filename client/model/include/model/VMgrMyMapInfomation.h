@@ -57,6 +57,10 @@ public:
     int PutShapeObject(std::span<const uint8_t> record);    // 0
     int PutTypeOneObject(std::span<const uint8_t> record);  // 1
     int PutLine(std::span<const uint8_t> record);           // 0
+    // The record of that id leaves its list (the server deleted it): 1 when there was one, else 0.
+    int RemoveShapeObject(int32_t nId);
+    int RemoveTypeOneObject(int32_t nId);
+    int RemoveLine(int32_t nId);
 
     void GetShapeObjects(std::vector<model::UserMapObject>& out) const;
     void GetTypeOneObjects(std::vector<model::UserMapObject>& out) const;

@@ -181,6 +181,7 @@ public:
 
     // "MapType.ini", "MapMarker.ini"
     QList<MapTypeEntry> LoadMapTypes() const;
+    bool HasMapTypeFile() const;
     int GetMapMarkerEnabled() const;
 
 private:

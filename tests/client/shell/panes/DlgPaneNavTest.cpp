@@ -104,9 +104,9 @@ TEST(DlgPaneNavTest, OffersTheDeviceListAndShowsThePressedTabsPaneOnly) {
     nav.show();
     EXPECT_TRUE(nav.TabButton(0)->isVisible());
     EXPECT_TRUE(nav.TabButton(0)->m_bPressedLook);
-    // The channel-group and my-map panes are not built yet: their tabs are not offered.
+    // The channel-group pane is not built yet: its tab is not offered; the my-map tab is.
     EXPECT_FALSE(nav.TabButton(1)->isVisible());
-    EXPECT_FALSE(nav.TabButton(2)->isVisible());
+    EXPECT_TRUE(nav.TabButton(2)->isVisible());
     EXPECT_TRUE(nav.GetPaneDev()->isVisible());
     EXPECT_FALSE(nav.GetPaneMyMapInfo()->isVisible());
     EXPECT_EQ(nav.GetPaneDev()->geometry(), ComputeNavLayout(nav.LayoutInput()).listPanes);
@@ -117,7 +117,7 @@ TEST(DlgPaneNavTest, OffersTheDeviceListAndShowsThePressedTabsPaneOnly) {
     nav.ShowAllPages();
     EXPECT_TRUE(nav.GetPaneDev()->isVisible());
     EXPECT_FALSE(nav.GetPaneMyMapInfo()->isVisible());
-    EXPECT_FALSE(nav.TabButton(2)->isVisible());
+    EXPECT_TRUE(nav.TabButton(2)->isVisible());
     EXPECT_TRUE(nav.GetPaneCam()->isVisible());
 
     const bool expanded = g_LayoutMgr.IsCamPaneEnabled();

@@ -1,0 +1,194 @@
+#pragma once
+
+// The map pane (dialog 198): hosts one map window of the map library. Two exist: the main map page (kind 1,
+// made by the map area manager) and the track replay pane's map (kind 0). It waits for the user's map
+// configuration and for the map to load, sets the toolbar, turns the map's two callbacks into the program's
+// commands, and draws monitored vehicles, live tracks and the user's own map objects.
+//
+// All calls reach the map library through the installed MapWindowCalls; UI thread only. Split by area:
+// DlgPaneMap.cpp (set-up, timers, callbacks), DlgPaneMap_Vehicles.cpp, DlgPaneMap_Objects.cpp.
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "model/VMgrMyMapInfomation.h"
+#include "platform/WinTypes.h"
+
+class CDlgMarkerPoint;
+class CMapMonitorFollower;
+class CMonitorList;
+class CVehicleBase;
+class QMenu;
+namespace platform::ui {
+class CMessageTarget;
+}
+
+// A vehicle on a map. Owned by whoever asked for it (the monitor list's follower), freed by RemoveVehicle. Its
+// address is the vehicle key the map library knows it by.
+struct MapVehicleEntry {
+    uint32_t vehicleId = 0;
+    void* mapKey = nullptr;  // the entry's own address while on the map, null when inserting failed
+    int32_t flag = 0;        // 0: the menu manager builds its pop-up menu; other: no menu
+};
+
+struct LiveTrackEntry {
+    int vehicleId = 0;
+    void* track = nullptr;
+};
+
+class CDlgPaneMap : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 198;
+    static constexpr int kMapHostId = 1038;
+    static constexpr int kPaneReplay = 0;
+    static constexpr int kPaneMain = 1;
+
+    // Timers.
+    static constexpr UINT_PTR kTimerLoaded = 1;
+    static constexpr UINT_PTR kTimerWaitMain = 2;
+    static constexpr UINT_PTR kTimerWaitReplay = 3;
+    static constexpr UINT_PTR kTimerConfig = 5;
+    static constexpr UINT_PTR kTimerInvalidate = 6;
+
+    // Commands of the map-type menu.
+    static constexpr int kCmdMapType0 = 32962;
+    static constexpr int kCmdMapType1 = 32963;
+    static constexpr int kCmdMapType3 = 32964;
+
+    explicit CDlgPaneMap(QWidget* parent, int nPaneKind = kPaneMain);
+    ~CDlgPaneMap() override;
+
+    int PaneKind() const { return m_nPaneKind; }
+    void* MapHandle() const { return m_hMap; }
+    HWND Hwnd() const;
+    QWidget* MapHost() const { return m_pMapHost; }
+
+    // ---- set-up, timers and callbacks
+    // After login: arms the load timers, then updates the toolbar.
+    void StartMap();
+    bool IsMapLoaded() const;
+    void UpdateToolbarForFullScreen(bool fullScreen);
+    void UpdateToolbar();
+    // Creates the map window; false when the library refused.
+    bool InitMap();
+    // False only for map type 1 while the library has no offline map data.
+    bool IsMapDataReady() const;
+    void SwitchMapType(int nMapType);
+    // The map-type menu at the cursor (its commands switch the type once chosen, after the map returned).
+    void ShowMapTypeMenu();
+    // The menu with the map types, the current one marked, owned by the pane.
+    QMenu* BuildMapTypeMenu();
+    // The list of map types handed to the map ("0,1,3" when MapType.ini lists none, else "v," per value).
+    static QString BuildMapTypeList();
+    // The area search record filled by the last area pick (kind 4).
+    const model::UserMapObject& AreaSearchRecord() const { return m_areaSearch; }
+    // Runs a marker event as the map library's callback does, after its texts became 8-bit text.
+    void OnMapMarkerEvent(int nKind, const char* pszFirst, const char* pszSecond, const char* pszThird);
+    void OnTimer(UINT_PTR id);
+
+    // ---- vehicles and live tracks
+    // Puts the monitor list's vehicles on this map and follows them (StartMap does it for the main map).
+    void FollowMonitorList(CMonitorList& list);
+    const CMapMonitorFollower* Follower() const { return m_pFollower.get(); }
+    int AddVehicle(MapVehicleEntry** place, const CVehicleBase& vehicle, int flag);
+    int InsertVehicleEntry(MapVehicleEntry* entry, const CVehicleBase& vehicle, int flag);
+    void UpdateVehiclePosition(MapVehicleEntry* entry, const QString& name, const QString& longitude,
+                               const QString& latitude, const QString& speed, const QString& time, int headingDegrees,
+                               const QString& tip, int stateIcon);
+    // The vehicle's current status drawn on the map (from the model).
+    void UpdateVehicleFromModel(MapVehicleEntry* entry);
+    int LocateVehicle(MapVehicleEntry* entry);
+    // Deletes the vehicle from the map and frees the entry.
+    void RemoveVehicle(MapVehicleEntry* entry);
+    void AddLiveTrack(int vehicleId, const QString& longitude, const QString& latitude);
+    // Starts a live track at the vehicle's current position; false when it has none.
+    bool AddLiveTrackAtVehicle(int vehicleId);
+    void RemoveLiveTrack(int vehicleId);
+    bool IsVehicleTracked(int vehicleId) const;
+    const std::vector<LiveTrackEntry>& LiveTracks() const { return m_liveTracks; }
+    void OnMapMenuClick(MapVehicleEntry* entry, int menu, int sub);
+    void OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int sub);
+    // Menu 4: the sub-entry is the action; oil and power go to this vehicle's first device not of kind 6.
+    void OnDeviceMenu(const CVehicleBase& vehicle, int sub);
+    // Live video of the vehicle's channel (-1: the device's default) with the drag stream setting.
+    void PreviewFromMap(int vehicleId, int channel);
+    void OnGpsVehicleMenu(const CVehicleBase& vehicle, int menu);
+    void OnDispatchVehicle(int vehicleId);
+    // Sector 0-7 of a heading in degrees.
+    static int DirectionSector(int headingDegrees);
+
+    // ---- the user's map objects
+    void ShowMapObject(const model::UserMapObject& object, bool isPoint, bool keep);
+    void ShowMapLine(const model::UserMapLine& line, bool keep);
+    void RemoveMapObject(int32_t id);
+    void RemoveMapLine(int32_t id);
+    void SelectMapObject(int32_t id, bool isPoint);
+    void CenterOnLine(int32_t id);
+    void LoadMapObjects(bool isPoint);
+    void LoadMapLines();
+    // The pop-up HTML of an object or line (its first 672 bytes); texts from records are escaped.
+    static QString BuildMarkerPopupHtml(std::span<const uint8_t> header);
+    // A shape the user drew, accepted by the editor: drawn, kept (kind 1 as a point, 2, 3 and 10 as areas)
+    // and added to the my-map pane; likewise a line (kind 9).
+    void ShowDrawnObject(const model::UserMapObject& object, int nKind);
+    void ShowDrawnLine(const model::UserMapLine& line);
+    // Hides or shows an object's drawing (the my-map pane's first column).
+    void SetMapObjectVisible(int32_t id, bool visible);
+
+    struct DrawnObject {
+        model::UserMapObject record{};
+        int key = 0;
+    };
+    struct DrawnLine {
+        model::UserMapLine record;
+        int key = 0;
+    };
+    const std::vector<DrawnObject>& AreaList() const { return m_areas; }
+    const std::vector<DrawnObject>& PointList() const { return m_points; }
+    const std::vector<DrawnLine>& LineList() const { return m_lines; }
+
+protected:
+    // Runs the editor of a drawn shape modally (tests answer it).
+    virtual int RunMarkerEditor(CDlgMarkerPoint& editor);
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static void MapClickMenuCallback(void* pVehicleKey, int nMenu, int nSubItem, void* pUser);
+    static void MapMarkerCallback(int nKind, const char16_t* pszFirst, const char16_t* pszSecond,
+                                  const char16_t* pszThird, void* pUser);
+    static void UserMapConfigCallback(void* pMsg, void* pUser);
+    void OnMapConfigReply(void* pMsg);
+    void ArmLoadTimers();
+    void OpenDownloadPage();
+    void SaveDefaultView(const char* pszLongitude, const char* pszLatitude, const char* pszZoom);
+    void AreaSearch(const char* pszLongitudes, const char* pszLatitudes, const char* pszThird);
+    void DrawnShape(int nKind, const char* pszLongitudes, const char* pszLatitudes, const char* pszThird);
+    // Draws one marker from a record header (name, category, colour, pop-up); its key, 0 when none was made.
+    int DrawMarker(std::span<const uint8_t> header, int type, const QString& longitudes, const QString& latitudes,
+                   const QString& radius);
+    void ClearObjectList(std::vector<DrawnObject>& list);
+    void DeleteLiveTracks();
+    void ReleaseConfigRequest();
+    // The main map answers the calls other windows hand over to it (tracking, the vehicle menu).
+    void InstallHandOvers();
+    void RemoveHandOvers();
+    platform::ui::CMessageTarget* Target() const;
+
+    int m_nPaneKind;
+    std::unique_ptr<CMapMonitorFollower> m_pFollower;
+    QWidget* m_pMapHost = nullptr;
+    void* m_hMap = nullptr;
+    void* m_hConfigRequest = nullptr;
+    model::UserMapObject m_areaSearch{};
+    bool m_bDownloadPromptPending = true;
+    std::vector<DrawnObject> m_areas;
+    std::vector<DrawnObject> m_points;
+    std::vector<DrawnLine> m_lines;
+    std::vector<LiveTrackEntry> m_liveTracks;
+};
