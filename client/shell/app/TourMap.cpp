@@ -158,15 +158,16 @@ std::vector<CTour::Entry> MapTourEntries(CTarnvikApp* app) {
              CDlgPaneMap* pane = ShowMapOnVehicle(app, kCityZoom);
              QWidget* map = pane != nullptr ? MapWidget(pane) : nullptr;
              if (map == nullptr) return nullptr;
-             // 120 pixels above the vehicles, so the click reaches the marker: at city zoom and
-             // this latitude a pixel is about 0.000317 degrees of latitude.
-             const QPoint spot = map->rect().center() + QPoint(0, -120);
+             // North of the vehicles, at the map's centre, so the click on its pin reaches the marker.
              const auto at = FirstVehiclePosition(pane);
              if (!at || MapCall(&MapWindowCalls::insertMarker, pane->MapHandle(), markerKey.get()) != 0) return nullptr;
-             const QString lat = QString::number(at->second.toDouble() + 120 * 0.000317, 'f', 6);
+             const QString lat = QString::number(at->second.toDouble() + 0.03, 'f', 6);
+             MapCall(&MapWindowCalls::setCenter, pane->MapHandle(), Utf16(at->first), Utf16(lat), kCityZoom, 0);
              const QString popup = QStringLiteral("<b>Depot</b><br>") + at->first + QStringLiteral(", ") + lat;
              MapCall(&MapWindowCalls::updateMarker, pane->MapHandle(), *markerKey, 1, Utf16(QStringLiteral("Depot")),
                      Utf16(at->first), Utf16(lat), 0, Utf16(QStringLiteral("1060C0")), Utf16(popup), Utf16(QString()));
+             WaitForTiles(pane->MapHandle());
+             const QPoint spot = map->rect().center() + QPoint(0, -16);  // the pin stands above its point
              CTour::Wait(100);
              QMouseEvent press(QEvent::MouseButtonPress, QPointF(spot), map->mapToGlobal(QPointF(spot)), Qt::LeftButton,
                                Qt::LeftButton, Qt::NoModifier);
