@@ -25,6 +25,7 @@ struct MapWindowCalls {
                    int nReserved, const char16_t* pszSkin, int nAutoAddress, const char16_t* pszMapTypes,
                    void** phMap) = nullptr;
     int (*isLoadComplete)(void* hMap) = nullptr;
+    int (*getTileCount)(void* hMap, int* pnWanted, int* pnLoaded) = nullptr;
     int (*moveWnd)(void* hMap) = nullptr;
     int (*freeMap)(void* hMap) = nullptr;
     int (*showToolbar)(void* hMap, int nItem, int bShow) = nullptr;

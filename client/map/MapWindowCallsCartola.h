@@ -13,6 +13,7 @@ inline MapWindowCalls CartolaMapWindowCalls() {
     c.isInstallMapInfo = &MAP_IsInstallMapInfo;
     c.initMap = &MAP_InitMap;
     c.isLoadComplete = &MAP_IsLoadComplete;
+    c.getTileCount = &MAP_GetTileCount;
     c.moveWnd = &MAP_MoveWnd;
     c.freeMap = &MAP_FreeMap;
     c.showToolbar = &MAP_ShowToolbar;

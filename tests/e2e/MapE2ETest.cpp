@@ -41,6 +41,16 @@ TEST(MapE2E, OnlineVehiclesMoveOnTheMapAndADrawnPolygonIsStoredAndListed) {
         [](const QString& answer) { return Field(answer, "loaded") == 1 && Vehicles(answer).size() >= 5; }, 30000);
     ASSERT_EQ(Field(first, "loaded"), 1) << first.toStdString();
     const QStringList before = Vehicles(first);
+
+    // platsim's tiles arrive and cover the map (drawn in place of the graticule).
+    const QString tiled = control.AskUntilMatch(
+        QStringLiteral("map"),
+        [](const QString& answer) {
+            return Field(answer, "tileswanted") > 0 && Field(answer, "tilesloaded") == Field(answer, "tileswanted");
+        },
+        15000);
+    EXPECT_GT(Field(tiled, "tileswanted"), 0) << tiled.toStdString();
+    EXPECT_EQ(Field(tiled, "tilesloaded"), Field(tiled, "tileswanted")) << tiled.toStdString();
     ASSERT_GE(before.size(), 5) << first.toStdString();
 
     // A refresh later at least one of them has moved.

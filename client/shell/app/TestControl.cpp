@@ -34,6 +34,7 @@
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
 #include "map/MapMonitorFollower.h"
+#include "map/MapWindowCalls.h"
 #include "controls/XListCtrl.h"
 #include "panes/DlgPaneMyMapInfo.h"
 #include "panes/DlgPaneNav.h"
@@ -301,7 +302,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
     if (verb == QLatin1String("map")) {
         // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
-        // the user's objects drawn on it.
+        // the user's objects drawn on it, and the tiles it shows: how many it wants and how many arrived.
         CKestovaDlg* main = CKestovaDlg::GetMainDlg();
         const CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
         if (map == nullptr) return QStringLiteral("error no map");
@@ -321,13 +322,19 @@ QString CTestControl::Run(const QString& line) {
             const CXListCtrl* list = nav != nullptr ? nav->GetPaneMyMapInfo()->List(tab) : nullptr;
             myMap << QString::number(list != nullptr ? list->GetItemCount() : -1);
         }
-        return QStringLiteral("ok loaded=%1 areas=%2 points=%3 lines=%4 mymap=%6 vehicles=%5")
+        int tilesWanted = 0;
+        int tilesLoaded = 0;
+        mappane::MapCall(&mappane::MapWindowCalls::getTileCount, map->MapHandle(), &tilesWanted, &tilesLoaded);
+        return QStringLiteral(
+                   "ok loaded=%1 tileswanted=%7 tilesloaded=%8 areas=%2 points=%3 lines=%4 mymap=%6 vehicles=%5")
             .arg(map->IsMapLoaded() ? 1 : 0)
             .arg(map->AreaList().size())
             .arg(map->PointList().size())
             .arg(map->LineList().size())
             .arg(vehicles.join(u'|'))
-            .arg(myMap.join(u','));
+            .arg(myMap.join(u','))
+            .arg(tilesWanted)
+            .arg(tilesLoaded);
     }
     if (verb == QLatin1String("mapdraw")) {
         // A shape drawn on the main map (kind, longitudes, latitudes, third text), as the map reports it; the

@@ -21,6 +21,7 @@
 #include "app/TourGrid.h"
 #include "app/TourRecording.h"
 #include "app/TourMenus.h"
+#include "app/TourMap.h"
 #include "app/TourMapObjects.h"
 #include "app/TourSettings.h"
 #include "common/DlgLoading.h"
@@ -251,6 +252,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                        }});
     for (const Entry& dialog : DialogTourEntries(app)) entries.push_back(dialog);
     for (const Entry& object : MapObjectTourEntries(app)) entries.push_back(object);
+    for (const Entry& map : MapTourEntries(app)) entries.push_back(map);
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);

@@ -5,6 +5,7 @@
 #include "Degrees.h"
 #include "MapHandles.h"
 #include "MapWindow.h"
+#include "TileLoader.h"
 #include "TileSource.h"
 #include "cartola/cartola.h"
 #include "platform/WindowHooks.h"
@@ -78,6 +79,14 @@ CARTOLA_API int MAP_InitMap(int nMapType, HWND hParent, int nZoom, const char16_
 CARTOLA_API int MAP_IsLoadComplete(void* hMap) {
     CMapWindow* window = MapOf(hMap);
     return window && window->IsLoaded() ? 0 : 1;
+}
+
+CARTOLA_API int MAP_GetTileCount(void* hMap, int* pnWanted, int* pnLoaded) {
+    CMapWindow* window = MapOf(hMap);
+    if (!window || !pnWanted || !pnLoaded) return 1;
+    *pnWanted = window->Tiles().Wanted();
+    *pnLoaded = window->Tiles().LoadedWanted();
+    return 0;
 }
 
 CARTOLA_API int MAP_MoveWnd(void* hMap) {

@@ -1,5 +1,7 @@
 #include "TileLoader.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -139,6 +141,11 @@ void CTileLoader::Loaded(const TileKey& key, QImage image) {
     const int costKiB = std::max<int>(1, static_cast<int>(image.sizeInBytes() / 1024));
     m_decoded.insert(key.Packed(), new QImage(std::move(image)), costKiB);
     emit TileArrived();
+}
+
+int CTileLoader::LoadedWanted() const {
+    return static_cast<int>(std::count_if(m_wanted.begin(), m_wanted.end(),
+                                          [this](const TileKey& key) { return m_decoded.contains(key.Packed()); }));
 }
 
 const QImage* CTileLoader::Tile(const TileKey& key) const {

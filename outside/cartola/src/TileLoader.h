@@ -42,6 +42,9 @@ public:
     // The nearest loaded ancestor of a tile (up to four levels up) and the part of it that covers the tile.
     const QImage* Ancestor(const TileKey& key, QRectF* source) const;
 
+    // The wanted tiles and how many of them are decoded.
+    int Wanted() const { return static_cast<int>(m_wanted.size()); }
+    int LoadedWanted() const;
     int InFlight() const { return static_cast<int>(m_inFlight.size()); }
     int Failures(const TileKey& key) const;
     // Asks for due retries now (the retry timer does it by itself).

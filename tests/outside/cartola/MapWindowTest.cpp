@@ -342,7 +342,10 @@ TEST_F(MapWindowTest, TilesComeFromTheWebServerStaleOnesAreCancelledAndAParentSt
     const TileKey parent{3, 6, 3};
     loader.SetWanted({parent});
     EXPECT_EQ(loader.InFlight(), 1);
+    EXPECT_EQ(loader.Wanted(), 1);
+    EXPECT_EQ(loader.LoadedWanted(), 0);
     QTRY_VERIFY(loader.Tile(parent) != nullptr);
+    EXPECT_EQ(loader.LoadedWanted(), 1);
     EXPECT_EQ(loader.Tile(parent)->width(), 256);
     // A child tile that has not arrived: its parent's quarter stands in.
     QRectF source;
@@ -354,6 +357,9 @@ TEST_F(MapWindowTest, TilesComeFromTheWebServerStaleOnesAreCancelledAndAParentSt
     loader.SetWanted({{10, 5, 5}});
     EXPECT_EQ(loader.InFlight(), 1);
     QTRY_VERIFY(loader.Tile({10, 5, 5}) != nullptr);
+    // Only the tiles the view wants now count, not the parent still in the cache.
+    EXPECT_EQ(loader.Wanted(), 1);
+    EXPECT_EQ(loader.LoadedWanted(), 1);
     QTest::qWait(50);
     EXPECT_EQ(loader.Tile({10, 1, 1}), nullptr);
     sim.Stop();

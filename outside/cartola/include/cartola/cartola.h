@@ -132,6 +132,9 @@ CARTOLA_API int MAP_InitMap(int nMapType, HWND hParent, int nZoom, const char16_
                             const char16_t* pszMapTypes, void** phMap);
 /** @return 0 once the map is ready (shown and laid out), 1 before and for a bad handle */
 CARTOLA_API int MAP_IsLoadComplete(void* hMap);
+/** The tiles the map shows now: how many it wants and how many of them have arrived (for tests and
+ * screenshots that wait for a full map). @return 0 with both set, 1 for a bad handle or a null out */
+CARTOLA_API int MAP_GetTileCount(void* hMap, int* pnWanted, int* pnLoaded);
 /** Refits the map to its parent's client area. @return 0, 1 for a bad handle */
 CARTOLA_API int MAP_MoveWnd(void* hMap);
 /** Destroys the map with its vehicles, markers and track layers; no callback of it runs afterwards.

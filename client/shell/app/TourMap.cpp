@@ -1,0 +1,210 @@
+#include "app/TourMap.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "app/TarnvikApp.h"
+#include "frame/DlgTopTag.h"
+#include "frame/KestovaDlg.h"
+#include "map/DlgPaneMap.h"
+#include "map/MapMonitorFollower.h"
+#include "map/MapWindowCalls.h"
+#include "model/GpsText.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/ui/Window.h"
+
+namespace shell {
+
+namespace {
+
+using mappane::MapCall;
+using mappane::MapWindowCalls;
+using mappane::Utf16;
+
+constexpr int kCityZoom = 12;
+constexpr int kStreetZoom = 16;
+constexpr int kTileWaitMs = 8000;
+
+CDlgPaneMap* MainMap(CTarnvikApp* app) {
+    CKestovaDlg* main = app->MainWnd();
+    return main != nullptr ? main->GetPaneMap() : nullptr;
+}
+
+QWidget* MapWidget(const CDlgPaneMap* pane) {
+    return pane->MapHost() != nullptr ? pane->MapHost()->findChild<QWidget*>(QStringLiteral("cartola_map")) : nullptr;
+}
+
+// Tiles come over the network after each view change: the picture waits for all the view shows.
+void WaitForTiles(void* hMap) {
+    CTour::Wait(kTileWaitMs, [hMap] {
+        int wanted = 0;
+        int loaded = 0;
+        return MapCall(&MapWindowCalls::getTileCount, hMap, &wanted, &loaded) == 0 && wanted > 0 && loaded == wanted;
+    });
+    CTour::Wait(100);  // the frame after the last tile
+}
+
+// The first demo vehicle on the main map with a position: its longitude and latitude texts.
+std::optional<std::pair<QString, QString>> FirstVehiclePosition(const CDlgPaneMap* pane) {
+    const CMapMonitorFollower* follower = pane->Follower();
+    if (follower == nullptr) return std::nullopt;
+    for (int id : follower->PlacedVehicles()) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+        if (!vehicle) continue;
+        const model::GpsRecord gps = vehicle->GetStatus().Gps();
+        if (!gps.IsPositionValid()) continue;
+        return std::make_pair(model::GetLongitudeText(gps), model::GetLatitudeText(gps));
+    }
+    return std::nullopt;
+}
+
+// The map page with the main map centred on the first vehicle at the zoom, its tiles arrived.
+CDlgPaneMap* ShowMapOnVehicle(CTarnvikApp* app, int zoom) {
+    CKestovaDlg* main = app->MainWnd();
+    CDlgPaneMap* pane = MainMap(app);
+    if (main == nullptr || pane == nullptr || main->GetTopTag() == nullptr) return nullptr;
+    main->GetTopTag()->SwitchPage(1, 0);
+    if (!CTour::Wait(10000, [pane] { return pane->IsMapLoaded() && FirstVehiclePosition(pane).has_value(); }))
+        return nullptr;
+    const auto at = FirstVehiclePosition(pane);
+    MapCall(&MapWindowCalls::setCenter, pane->MapHandle(), Utf16(at->first), Utf16(at->second), zoom, 0);
+    WaitForTiles(pane->MapHandle());
+    return pane;
+}
+
+// Demo vehicles move: the map is centred on the vehicle again right before each try of the pointer's event.
+QWidget* AtVehicle(CTarnvikApp* app, const std::function<void(QWidget* map)>& send,
+                   const std::function<QWidget*()>& shown) {
+    CDlgPaneMap* pane = ShowMapOnVehicle(app, kStreetZoom);
+    QWidget* map = pane != nullptr ? MapWidget(pane) : nullptr;
+    if (map == nullptr) return nullptr;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (const auto at = FirstVehiclePosition(pane))
+            MapCall(&MapWindowCalls::setCenter, pane->MapHandle(), Utf16(at->first), Utf16(at->second), kStreetZoom, 0);
+        send(map);
+        if (CTour::Wait(500, [&shown] { return shown() != nullptr; })) return shown();
+    }
+    return nullptr;
+}
+
+QWidget* TopLevelOfClass(const char* className) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->inherits(className)) return widget;
+    return nullptr;
+}
+
+CTour::Entry MapViewEntry(CTarnvikApp* app, const QString& name, int zoom) {
+    return {name, [app, zoom]() -> QWidget* { return ShowMapOnVehicle(app, zoom); }, 150, [](QWidget*) {}};
+}
+
+void CloseMenu(QWidget* menu) {
+    menu->close();
+}
+
+}  // namespace
+
+std::vector<CTour::Entry> MapTourEntries(CTarnvikApp* app) {
+    std::vector<CTour::Entry> entries;
+    entries.push_back(MapViewEntry(app, QStringLiteral("map_city"), kCityZoom));
+    entries.push_back(MapViewEntry(app, QStringLiteral("map_street"), kStreetZoom));
+    // The vehicle sits at the map's centre: the tip and the right-click menu as the pointer there brings them.
+    entries.push_back({QStringLiteral("map_vehicle_tip"),
+                       [app]() -> QWidget* {
+                           return AtVehicle(
+                               app,
+                               [](QWidget* map) {
+                                   const QPoint centre = map->rect().center();
+                                   QHelpEvent help(QEvent::ToolTip, centre, map->mapToGlobal(centre));
+                                   QCoreApplication::sendEvent(map, &help);
+                               },
+                               [] { return TopLevelOfClass("QTipLabel"); });
+                       },
+                       150, [](QWidget* tip) { tip->hide(); }});
+    entries.push_back({QStringLiteral("map_vehicle_menu"),
+                       [app]() -> QWidget* {
+                           return AtVehicle(
+                               app,
+                               [](QWidget* map) {
+                                   const QPointF centre = map->rect().center();
+                                   QMouseEvent press(QEvent::MouseButtonPress, centre, map->mapToGlobal(centre),
+                                                     Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+                                   QCoreApplication::sendEvent(map, &press);
+                               },
+                               [] { return QApplication::activePopupWidget(); });
+                       },
+                       150, &CloseMenu});
+    entries.push_back({QStringLiteral("map_type_menu"),
+                       [app]() -> QWidget* {
+                           CDlgPaneMap* pane = ShowMapOnVehicle(app, kCityZoom);
+                           if (pane == nullptr) return nullptr;
+                           QMenu* menu = pane->BuildMapTypeMenu();
+                           menu->popup(pane->mapToGlobal(QPoint(120, 40)));
+                           return menu;
+                       },
+                       150, &CloseMenu});
+    // A marker with a pop-up at the centre, clicked.
+    auto markerKey = std::make_shared<int>(0);
+    entries.push_back(
+        {QStringLiteral("map_marker_popup"),
+         [app, markerKey]() -> QWidget* {
+             CDlgPaneMap* pane = ShowMapOnVehicle(app, kCityZoom);
+             QWidget* map = pane != nullptr ? MapWidget(pane) : nullptr;
+             if (map == nullptr) return nullptr;
+             // North of the vehicles, at the map's centre, so the click on its pin reaches the marker.
+             const auto at = FirstVehiclePosition(pane);
+             if (!at || MapCall(&MapWindowCalls::insertMarker, pane->MapHandle(), markerKey.get()) != 0) return nullptr;
+             const QString lat = QString::number(at->second.toDouble() + 0.03, 'f', 6);
+             MapCall(&MapWindowCalls::setCenter, pane->MapHandle(), Utf16(at->first), Utf16(lat), kCityZoom, 0);
+             const QString popup = QStringLiteral("<b>Depot</b><br>") + at->first + QStringLiteral(", ") + lat;
+             MapCall(&MapWindowCalls::updateMarker, pane->MapHandle(), *markerKey, 1, Utf16(QStringLiteral("Depot")),
+                     Utf16(at->first), Utf16(lat), 0, Utf16(QStringLiteral("1060C0")), Utf16(popup), Utf16(QString()));
+             WaitForTiles(pane->MapHandle());
+             const QPoint spot = map->rect().center() + QPoint(0, -16);  // the pin stands above its point
+             CTour::Wait(100);
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(spot), map->mapToGlobal(QPointF(spot)), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(map, &press);
+             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(spot), map->mapToGlobal(QPointF(spot)),
+                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(map, &release);
+             return pane;
+         },
+         150,
+         [app, markerKey](QWidget*) {
+             if (CDlgPaneMap* pane = MainMap(app))
+                 MapCall(&MapWindowCalls::deleteMarker, pane->MapHandle(), *markerKey);
+         }});
+    // Offline map data (type 1) that is not installed: no tile arrives, the labelled graticule shows.
+    auto graticule = std::make_shared<void*>(nullptr);
+    entries.push_back(
+        {QStringLiteral("map_graticule"),
+         [graticule]() -> QWidget* {
+             auto* host = new QWidget(nullptr);
+             host->resize(900, 560);
+             host->show();
+             if (MapCall(&MapWindowCalls::initMap, 1, platform::ui::HwndOf(host), kCityZoom,
+                         Utf16(QStringLiteral("113.950000")), Utf16(QStringLiteral("22.550000")), 0,
+                         Utf16(QStringLiteral("default")), 0, Utf16(QStringLiteral("0,1,3,")), graticule.get()) != 0) {
+                 delete host;
+                 return nullptr;
+             }
+             CTour::Wait(300, [graticule] { return MapCall(&MapWindowCalls::isLoadComplete, *graticule) == 0; });
+             return host;
+         },
+         150,
+         [graticule](QWidget* host) {
+             MapCall(&MapWindowCalls::freeMap, *graticule);
+             delete host;
+         }});
+    return entries;
+}
+
+}  // namespace shell
