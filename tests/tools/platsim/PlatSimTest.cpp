@@ -111,8 +111,11 @@ TEST(CommandResponderTest, CameraCommandsAnsweredZeroButOneDeviceRefuses) {
         size_t bodySize;
         int result;
     };
-    const Case cases[] = {{9, "D10001", 32 + 12, 0}, {9, "D20001", 32 + 12, 1},   {50, "D10002", 32 + 4 + 20, 0},
-                          {50, "D20001", 32 + 4 + 20, 1}, {9, "D1", 8, 1}};
+    const Case cases[] = {{9, "D10001", 32 + 12, 0},
+                          {9, "D20001", 32 + 12, 1},
+                          {50, "D10002", 32 + 4 + 20, 0},
+                          {50, "D20001", 32 + 4 + 20, 1},
+                          {9, "D1", 8, 1}};
     for (const Case& c : cases) {
         std::vector<uint8_t> body(c.bodySize, 0);
         WriteText(body.data(), std::min<size_t>(32, c.bodySize), c.idno, std::min<size_t>(31, c.bodySize - 1));
