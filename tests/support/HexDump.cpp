@@ -7,7 +7,7 @@ namespace testsupport {
 
 std::string HexDump(std::span<const uint8_t> bytes) {
     std::string out;
-    char cell[8];
+    char cell[24];
     for (size_t row = 0; row < bytes.size(); row += 16) {
         std::snprintf(cell, sizeof cell, "%06zx ", row);
         out += cell;

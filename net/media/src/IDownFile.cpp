@@ -25,7 +25,8 @@ constexpr uint32_t kRequestDownload = 3;
 constexpr uint32_t kKindFileData = 2;
 }  // namespace
 
-CIDownFile::CIDownFile(int nValue) : m_nValue(nValue) {}
+// The value is part of the library's creation call and has no use in a download.
+CIDownFile::CIDownFile(int /*nValue*/) {}
 
 CIDownFile::~CIDownFile() {
     StopDownFile();

@@ -47,8 +47,6 @@ private:
     // Writes n bytes at offset; false on a short write.
     bool WriteAt(uint64_t nOffset, const uint8_t* pData, size_t n);
 
-    const int m_nValue;
-
     netcommon::CNetLock m_fixedLock;  // guards the fixed server (a leaf)
     std::string m_fixedAddr;
     unsigned short m_nFixedPort = 0;

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -268,11 +267,17 @@ std::set<std::string> Table() {
 std::set<std::string> MapNames() {
     std::ifstream map(LINKARA_MAP_PATH);
     std::set<std::string> names;
-    const std::regex name(R"((LINKARA_\w+)\s*;)");
+    // Lines of the form "    LINKARA_Name;".
     std::string line;
     while (std::getline(map, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, name)) names.insert(m[1]);
+        const size_t begin = line.find("LINKARA_");
+        const size_t end = line.find(';', begin);
+        if (begin == std::string::npos || end == std::string::npos) continue;
+        std::string name = line.substr(begin, end - begin);
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
+            std::string::npos)
+            names.insert(name);
     }
     return names;
 }
