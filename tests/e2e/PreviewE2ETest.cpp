@@ -1,7 +1,7 @@
 // The live preview's road end to end: the real platsim with its demo video, the real tarnvik logged in as demo.
 // A channel double-clicked in the device tree shows the fixture's picture in cell 1, another dragged onto cell
 // 5 plays there, the layouts change, a recording leaves a record file, the same channel on the second tab
-// opens no second stream, and closing all empties the cells.
+// opens no second stream nor decoder, and closing all empties the cells.
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -92,13 +92,16 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     }
     EXPECT_FALSE(files.isEmpty());
 
-    // The same channel on tab 2 shares the stream: no stream is added.
+    // The same channel on tab 2 shares the stream and its decoder: neither a stream nor a decode is added.
     const QString streams = control.Ask(QStringLiteral("preview streams"));
+    const QString decoders = control.Ask(QStringLiteral("preview decoders"));
+    ASSERT_NE(decoders, QLatin1String("ok 0"));
     ASSERT_EQ(control.Ask(QStringLiteral("preview tab 1")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("preview drop 0 0 ") + kVehicle), "ok");
     const QString shared = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture, 5000);
     EXPECT_TRUE(ShowsFixture(shared)) << shared.toStdString();
     EXPECT_EQ(control.Ask(QStringLiteral("preview streams")), streams);
+    EXPECT_EQ(control.Ask(QStringLiteral("preview decoders")), decoders);
 
     // Close all: every cell of every tab empty, no stream left.
     ASSERT_EQ(control.Ask(QStringLiteral("preview closeall")), "ok");
@@ -106,6 +109,7 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     ASSERT_EQ(control.Ask(QStringLiteral("preview tab 0")), "ok");
     EXPECT_EQ(Field(control.Ask(QStringLiteral("preview cell 4")), QStringLiteral("mode")), "-1");
     EXPECT_EQ(control.AskUntil(QStringLiteral("preview streams"), QStringLiteral("ok 0"), 5000), "ok 0");
+    EXPECT_EQ(control.Ask(QStringLiteral("preview decoders")), "ok 0");
     EXPECT_EQ(control.Ask(QStringLiteral("missing")), "ok texts= images=");
     control.Ask(QStringLiteral("quit"));
 }

@@ -81,6 +81,7 @@ QString RunPreviewCommand(const QStringList& words) {
         return QStringLiteral("ok");
     }
     if (sub == QLatin1String("streams")) return QStringLiteral("ok %1").arg(g_VideoDataRecv.GetStreamCount());
+    if (sub == QLatin1String("decoders")) return QStringLiteral("ok %1").arg(g_VideoDataRecv.GetDecoderCount());
     if (sub == QLatin1String("closeall")) {
         preview->CloseAllVideo();
         return QStringLiteral("ok");

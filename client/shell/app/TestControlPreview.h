@@ -10,6 +10,7 @@
 //                                     (rgb: the shown picture's pixel at a quarter of its width and height)
 //   preview record <cell> <0|1>       stops or starts the cell's local recording
 //   preview streams                   "ok <n>": live streams open in the stream registry
+//   preview decoders                  "ok <n>": framix decode handles the open streams hold
 //   preview closeall                  closes the video of every cell of the four grids
 
 #include <QString>

@@ -98,3 +98,40 @@ TEST(DirectoryServerTest, RedirectsAndJudgesLogins) {
     EXPECT_EQ(sim.Directory().LoginCount(), 1);
     EXPECT_EQ(sim.Recorder().Snapshot().size(), 5u);
 }
+
+TEST(CommandResponderTest, CameraCommandsAnsweredZeroButOneDeviceRefuses) {
+    CPlatSim sim(CFleet::Demo());
+    CPlatSim::Options options;
+    options.cameraRefusingDevice = "D20001";
+    ASSERT_TRUE(sim.Start(options));
+    // PTZ: IDNO then three integers; colour: IDNO, channel, 20-byte colour record.
+    struct Case {
+        uint16_t subType;
+        const char* idno;
+        size_t bodySize;
+        int result;
+    };
+    const Case cases[] = {{9, "D10001", 32 + 12, 0},
+                          {9, "D20001", 32 + 12, 1},
+                          {50, "D10002", 32 + 4 + 20, 0},
+                          {50, "D20001", 32 + 4 + 20, 1},
+                          {9, "D1", 8, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> body(c.bodySize, 0);
+        WriteText(body.data(), std::min<size_t>(32, c.bodySize), c.idno, std::min<size_t>(31, c.bodySize - 1));
+        NetRequest request;
+        request.mainType = 2;
+        request.subType = c.subType;
+        request.sequence = 5;
+        request.body = body.data();
+        request.bodyLength = static_cast<uint32_t>(body.size());
+        request.replySubType = static_cast<uint16_t>(c.subType + 1);
+        uint8_t result = 0xFF;
+        std::vector<uint8_t> reply;
+        ASSERT_EQ(NetRequestUdp(request, &result, &reply, "127.0.0.1", sim.Directory().UserPort()), 0)
+            << c.subType << ' ' << c.idno;
+        EXPECT_EQ(result, c.result) << c.subType << ' ' << c.idno;
+    }
+    EXPECT_EQ(sim.Commands().Count(2, 9), 3);
+    EXPECT_EQ(sim.Commands().Count(2, 50), 2);
+}

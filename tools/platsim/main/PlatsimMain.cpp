@@ -7,7 +7,7 @@
 // --client-version sets the client version the platform publishes; --running-rate the running records pushed
 // per second to the subscribed clients (demo: 20); --online-changes the seconds between two devices going
 // online or offline (demo: 150; 0 off); --control reads line commands from standard input (see
-// ControlCommands.h) and answers each on stdout.
+// ControlCommands.h) and answers each on stdout. The camera of "Truck 03" refuses PTZ and colour commands.
 
 #include <signal.h>
 
@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         fleet = std::move(*loaded);
+    }
+    // One camera of the showcase refuses PTZ and colour, so the client's refusal path can be seen.
+    for (const platsim::Vehicle& vehicle : fleet.vehicles) {
+        if (vehicle.idno == "Truck 03" && !vehicle.devices.empty())
+            options.cameraRefusingDevice = vehicle.devices.front().idno;
     }
 
     // Block the stop signals before any thread starts, so that only sigwait below receives them.

@@ -60,6 +60,15 @@ CPlatSim::CPlatSim(CFleet fleet)
         return m_directory->ChangePassword(session, netcommon::ReadText(request.data(), kDigestSize),
                                            netcommon::ReadText(request.data() + kDigestSize, kDigestSize));
     });
+    // PTZ (2/9) and video colour (2/50) start with the device's IDNO; one device's camera refuses them.
+    for (const uint16_t sub : {uint16_t{9}, uint16_t{50}}) {
+        m_commands->SetResultJudge(2, sub, [this](const std::string&, std::span<const uint8_t> request) {
+            constexpr size_t kDevIdSize = 32;
+            if (request.size() < kDevIdSize) return uint8_t{1};
+            const std::string idno = netcommon::ReadText(request.data(), kDevIdSize);
+            return uint8_t{!m_cameraRefusingDevice.empty() && idno == m_cameraRefusingDevice ? 1 : 0};
+        });
+    }
     // The bus-line build's variant and task queries.
     m_userData->SetQueryAnswer(20, [this](std::span<const uint8_t> body) { return AnswerBusLineQuery(m_fleet, body); });
     // A device's status is answered from what the fleet says of it; the request starts with its IDNO.
@@ -110,6 +119,7 @@ bool CPlatSim::Start(const Options& options) {
 }
 
 bool CPlatSim::StartOnce(const Options& options) {
+    m_cameraRefusingDevice = options.cameraRefusingDevice;
     // The fleet is final now: the live state refers to its devices.
     if (!m_state) {
         m_state = std::make_unique<CFleetState>(m_fleet);

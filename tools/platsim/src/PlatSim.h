@@ -33,6 +33,8 @@ public:
         CFleetActivity::Options activity;
         // Live video of every channel from one RTSP media server (the program turns it on).
         bool liveVideo = false;
+        // The device (IDNO) whose camera refuses PTZ and colour commands (result 1); the others answer 0.
+        std::string cameraRefusingDevice;
     };
 
     explicit CPlatSim(CFleet fleet = CFleet::Demo());
@@ -70,6 +72,7 @@ private:
     bool StartOnce(const Options& options);
     void InstallMapTables();
     CFleet m_fleet;
+    std::string m_cameraRefusingDevice;  // set by Start, read by the user server's thread
     CRecorder m_recorder;
     CMapTables m_mapTables = CMapTables::Demo();
     std::unique_ptr<CDirectoryServer> m_directory;
