@@ -66,7 +66,8 @@ CPlatSim::CPlatSim(CFleet fleet)
             constexpr size_t kDevIdSize = 32;
             if (request.size() < kDevIdSize) return uint8_t{1};
             const std::string idno = netcommon::ReadText(request.data(), kDevIdSize);
-            return uint8_t{!m_cameraRefusingDevice.empty() && idno == m_cameraRefusingDevice ? 1 : 0};
+            const bool refused = !m_cameraRefusingDevice.empty() && idno == m_cameraRefusingDevice;
+            return static_cast<uint8_t>(refused ? 1 : 0);
         });
     }
     // The bus-line build's variant and task queries.
