@@ -37,12 +37,7 @@ CDlgSendCtrlSet::CDlgSendCtrlSet(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     platform::ui::SetDlgCtrlID(m_pPassword, kIdPassword);
     m_pPasswordHint = label(kIdPasswordHint, QRect(24, 96, 272, 36));
     m_pPasswordHint->setStyleSheet(QStringLiteral("color: #808080;"));
-    m_pOk = new CCxTextButton(this);
-    m_pCancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_pOk, IDOK);
-    platform::ui::SetDlgCtrlID(m_pCancel, IDCANCEL);
-    connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_pOk, &m_pCancel);
 }
 
 CDlgSendCtrlSet::~CDlgSendCtrlSet() {

@@ -113,12 +113,7 @@ CDlgMarkerPoint::CDlgMarkerPoint(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     m_pRadiusUnit = label(1548, 6, kFieldX + 214, 30);
     m_pRadiusUnit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_pOk = new CCxTextButton(this);
-    m_pCancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_pOk, IDOK);
-    platform::ui::SetDlgCtrlID(m_pCancel, IDCANCEL);
-    connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_pOk, &m_pCancel);
     connect(m_pCoordinates, &QAbstractButton::clicked, this, [this] { EditCoordinates(); });
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);

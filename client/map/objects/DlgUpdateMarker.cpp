@@ -30,12 +30,7 @@ CDlgUpdateMarker::CDlgUpdateMarker(QWidget* parent) : CDlgPopupBase(kTemplateId,
     m_pList->setGeometry(12, 40, kWidth - 24, kHeight - 96);
     m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     platform::ui::SetDlgCtrlID(m_pList, kIdList);
-    m_pOk = new CCxTextButton(this);
-    m_pCancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_pOk, IDOK);
-    platform::ui::SetDlgCtrlID(m_pCancel, IDCANCEL);
-    connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_pOk, &m_pCancel);
 }
 
 void CDlgUpdateMarker::SetData(const QString& longitudes, const QString& latitudes, int type, int radius) {

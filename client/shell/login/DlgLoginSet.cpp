@@ -45,12 +45,7 @@ CDlgLoginSet::CDlgLoginSet(QWidget* parent) : CDlgPopupBase(kTemplateId, parent)
     m_webGis = new QLineEdit(this);
     m_webGis->setGeometry(108, 116, 210, 24);
     platform::ui::SetDlgCtrlID(m_webGis, kIdWebGis);
-    m_ok = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_ok, IDOK);
-    m_cancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_cancel, IDCANCEL);
-    connect(m_ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_ok, &m_cancel);
 }
 
 CDlgLoginSet::~CDlgLoginSet() = default;

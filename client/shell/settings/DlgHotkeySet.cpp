@@ -43,12 +43,7 @@ CDlgHotkeySet::CDlgHotkeySet(QWidget* parent) : CDlgPopupBase(kTemplateId, paren
         m_hotkeys[n]->setGeometry(20 + n * 174, kRowTop + kRows * kRowStep + 4, 166, 24);
         platform::ui::SetDlgCtrlID(m_hotkeys[n], kIdFirstHotkey + n);
     }
-    m_ok = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_ok, IDOK);
-    m_cancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_cancel, IDCANCEL);
-    connect(m_ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_ok, &m_cancel);
 }
 
 CDlgHotkeySet::~CDlgHotkeySet() = default;

@@ -68,12 +68,7 @@ CDlgModifyUsrPsw::CDlgModifyUsrPsw(QWidget* parent) : CDlgPopupBase(kTemplateId,
         m_hints[n]->setGeometry(286, 82 + n * 34, 106, 24);
         platform::ui::SetDlgCtrlID(m_hints[n], 1268 + n);
     }
-    m_ok = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_ok, IDOK);
-    m_cancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_cancel, IDCANCEL);
-    connect(m_ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_ok, &m_cancel);
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(kMsgCmdResult, [this](WPARAM wParam, LPARAM) -> LRESULT {

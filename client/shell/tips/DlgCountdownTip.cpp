@@ -30,12 +30,7 @@ CDlgCountdownTip::CDlgCountdownTip(QWidget* parent) : CDlgPopupBase(kTemplateId,
     m_pCountdown->setStyleSheet(QStringLiteral("color: #c0392b;"));
     m_pCountdown->setGeometry(24, 116, width() - 48, 20);
     platform::ui::SetDlgCtrlID(m_pCountdown, kIdCountdown);
-    m_pOk = new CCxTextButton(this);
-    m_pCancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_pOk, IDOK);
-    platform::ui::SetDlgCtrlID(m_pCancel, IDCANCEL);
-    connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_pOk, &m_pCancel);
     platform::ui::MessageTargetOf(this)->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
         OnTimer(id);
         return 0;

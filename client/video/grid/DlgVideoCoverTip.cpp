@@ -21,12 +21,7 @@ CDlgVideoCoverTip::CDlgVideoCoverTip(QWidget* parent) : CDlgPopupBase(kTemplateI
     m_pCheck->setFont(g_globalFont.GetNormalFont());
     m_pCheck->setGeometry(24, 92, width() - 48, 20);
     platform::ui::SetDlgCtrlID(m_pCheck, kIdNoLongerPrompt);
-    m_pOk = new CCxTextButton(this);
-    m_pCancel = new CCxTextButton(this);
-    platform::ui::SetDlgCtrlID(m_pOk, IDOK);
-    platform::ui::SetDlgCtrlID(m_pCancel, IDCANCEL);
-    connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    CreateOkCancelButtons(&m_pOk, &m_pCancel);
 }
 
 CDlgVideoCoverTip::~CDlgVideoCoverTip() = default;

@@ -4,9 +4,11 @@
 #include <QPainter>
 
 #include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
 #include "controls/MemDCEx.h"
 #include "controls/WndPopoTitle.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 
 namespace controls {
@@ -113,4 +115,13 @@ void CDlgPopupBase::mouseMoveEvent(QMouseEvent* event) {
 void CDlgPopupBase::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) m_dragging = false;
     QDialog::mouseReleaseEvent(event);
+}
+
+void CDlgPopupBase::CreateOkCancelButtons(CCxTextButton** ok, CCxTextButton** cancel) {
+    *ok = new CCxTextButton(this);
+    *cancel = new CCxTextButton(this);
+    platform::ui::SetDlgCtrlID(*ok, IDOK);
+    platform::ui::SetDlgCtrlID(*cancel, IDCANCEL);
+    connect(*ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
+    connect(*cancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 }

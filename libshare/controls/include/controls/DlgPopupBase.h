@@ -14,6 +14,7 @@
 
 #include "platform/WinTypes.h"
 
+class CCxTextButton;
 class CWndPopoTitle;
 
 namespace controls {
@@ -64,6 +65,9 @@ protected:
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { done(IDOK); }
     virtual void OnCancel() { done(IDCANCEL); }
+
+    // Makes the dialog's OK and Cancel buttons (ids IDOK and IDCANCEL), which run OnOK and OnCancel.
+    void CreateOkCancelButtons(CCxTextButton** ok, CCxTextButton** cancel);
 
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
