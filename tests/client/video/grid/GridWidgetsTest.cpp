@@ -13,6 +13,7 @@
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "platform/Time.h"
 #include "platform/ui/RegisteredNames.h"
@@ -378,4 +379,25 @@ TEST_F(GridWidgetsTest, SurfaceTextAndRestartButton) {
     EXPECT_TRUE(surface->PictureWidget()->isVisibleTo(surface));
     cell->CloseVideo();
     EXPECT_FALSE(surface->PictureWidget()->isVisibleTo(surface));
+}
+
+TEST_F(GridWidgetsTest, ClientBit13GivesTheDevicesToTheCellsInIdOrder) {
+    const auto sources = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i) {
+            int vehicle = 0, channel = 0;
+            Grid()->GetCell(i)->GetSource(&vehicle, &channel);  // an empty cell's remembered source
+            out.push_back(vehicle * 10 + channel);
+        }
+        return out;
+    };
+    Grid()->ApplyPrivileges();
+    EXPECT_EQ(sources(), (std::vector<int>{0, 0, 0, 0}));
+
+    g_VersionsMgr.SetBitsForTesting({1u << 13, 0});
+    Grid()->ApplyPrivileges();
+    g_VersionsMgr.SetBitsForTesting({});
+    // Three devices for four cells, channel 0 each, and no video opened.
+    EXPECT_EQ(sources(), (std::vector<int>{50, 70, 8120, 0}));
+    EXPECT_FALSE(Grid()->GetCell(0)->IsPlaying());
 }
