@@ -4,6 +4,14 @@
 
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/picture/CellPictureLoader.h"
+
+CVersionForUndefine::CVersionForUndefine() = default;
+
+CVersionForUndefine::~CVersionForUndefine() {
+    DeleteLoader();
+}
 
 int CVersionForUndefine::IsEnabled() const {
     return g_VersionsMgr.IsClientBit16();
@@ -29,4 +37,56 @@ int CVersionForUndefine::GetReplayStep(int* pStepMs, int nPosition) const {
 
 int CVersionForUndefine::IsPictureModeMenuHandled() const {
     return IsEnabled() ? 1 : 0;
+}
+
+int CVersionForUndefine::StartCellTask(CPVFrameWnd* cell) {
+    if (!IsEnabled() || cell == nullptr) return 0;
+    if (!m_pLoader) m_pLoader = std::make_unique<CCellPictureLoader>(cell);
+    if (m_pLoader->GetOwner() == nullptr) m_pLoader->SetOwner(cell);
+    if (m_pLoader->GetOwner() != cell) return 0;
+    return m_pLoader->Start();
+}
+
+int CVersionForUndefine::IsLoaderCell(const CPVFrameWnd* cell) const {
+    return IsEnabled() && m_pLoader && cell != nullptr && m_pLoader->GetOwner() == cell ? 1 : 0;
+}
+
+int CVersionForUndefine::GetLoaderState(const CPVFrameWnd* cell) const {
+    return IsLoaderCell(cell) ? m_pLoader->GetState() : 0;
+}
+
+int CVersionForUndefine::QueueAlarmFile(const SearchFileRecord& record, const CPVFrameWnd* cell) {
+    if (!IsLoaderCell(cell)) return 0;
+    m_pLoader->QueueFileRecord(record);
+    return 1;
+}
+
+int CVersionForUndefine::QueueVehicle(int nVehicleId, const CPVFrameWnd* cell) {
+    if (!IsLoaderCell(cell)) return 0;
+    m_pLoader->QueueId(nVehicleId);
+    return 1;
+}
+
+int CVersionForUndefine::UpdatePicture(QPainter* painter, const QRect& rect) {
+    if (!IsEnabled() || !m_pLoader) return 0;
+    m_pLoader->UpdatePicture(painter, rect);
+    return 1;
+}
+
+int CVersionForUndefine::StopPicture() {
+    if (!m_pLoader) return 0;
+    const int result = m_pLoader->Stop();
+    m_pLoader->SetOwner(nullptr);
+    m_pLoader->ClearQueue();
+    return result;
+}
+
+int CVersionForUndefine::ApplyLoaderPicture(const CPVFrameWnd* cell) {
+    if (!IsLoaderCell(cell)) return 0;
+    m_pLoader->ApplyShownTitle();
+    return 1;
+}
+
+void CVersionForUndefine::DeleteLoader() {
+    m_pLoader.reset();
 }

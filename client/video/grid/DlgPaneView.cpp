@@ -29,6 +29,7 @@
 #include "platform/ui/Window.h"
 #include "services/MenuManager.h"
 #include "video/grid/PVFrameWnd.h"
+#include "video/picture/PicturePlay.h"
 #include "video/grid/PVTitleWnd.h"
 #include "video/grid/PVVideoWnd.h"
 #include "video/grid/PreviewCommands.h"
@@ -465,11 +466,27 @@ void CDlgPaneView::CloseAllCells() {
         if (m_cells[i]->IsPlaying()) m_cells[i]->CloseVideo();
 }
 
+int CDlgPaneView::OpenPicturePreview(int nVehicleId) {
+    const int index = FindFreeCell();
+    CPVFrameWnd* cell = GetCell(index);
+    if (cell == nullptr) return 0;
+    SetFocusCell(index);
+    return cell->StartPicture(nVehicleId) ? 1 : 0;
+}
+
+void CDlgPaneView::SetFirstCellPicture(const QString& path) {
+    if (CPVFrameWnd* cell = GetCell(0)) cell->ShowSinglePicture(path);
+}
+
+void CDlgPaneView::DispatchAlarmRecord(const CDevBase& device, std::span<const uint8_t> alarmRecord) {
+    for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->OnAlarmRecord(device, alarmRecord);
+}
+
 int CDlgPaneView::ClosePicture(int nVehicleId) {
     for (int i = 0; i < m_page.nCount; ++i) {
         CPVFrameWnd* cell = m_cells[i];
         const bool live = cell->IsShowingLive(nVehicleId, 0, 0);
-        const bool picture = cell->GetMode() == kCellPicture && cell->GetLiveVehicle() == nVehicleId;
+        const bool picture = cell->GetMode() == kCellPicture && cell->GetPicturePlay()->GetVehicleId() == nVehicleId;
         if (live || picture) {
             cell->ClosePicture();
             return 1;
