@@ -7,13 +7,17 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "foundation/StaticObject.h"
 #include "streamora/streamora.h"
 
 class CCellPictureLoader;
+class CDlgPaneView;
 class CPVFrameWnd;
+class CDevBase;
 class QPainter;
 class QWidget;
 
@@ -32,6 +36,21 @@ public:
     int GetReplayStep(int* pStepMs, int nPosition) const;
     // A cell in picture mode adds no picture-player entries of its own to its menu.
     int IsPictureModeMenuHandled() const;
+
+    // ---- the picture cell of a live-video grid (kind 101)
+    // A hidden picture cell of the grid in picture mode (title 16125); null with the bit clear.
+    CPVFrameWnd* CreatePictureCell(CDlgPaneView* grid);
+    // Deletes the loader (stopping it) and the cell; 1.
+    int DestroyPictureCell(CPVFrameWnd* cell);
+    int SetPictureCellAspect(CPVFrameWnd* cell, int aspect) const;
+    int RelayoutPictureCell(CPVFrameWnd* cell) const;
+    int DispatchAlarmToPictureCell(const CDevBase& device, std::span<const uint8_t> alarmRecord, CPVFrameWnd* cell);
+    // The vehicle's pictures in the picture cell; the grid's request ends when it returns non-zero.
+    int StartPictureForVehicle(CPVFrameWnd* cell, int nVehicleId);
+    // 1 when there is no target cell or it is the picture cell (a drop on it is ignored).
+    int IsPictureCell(const CPVFrameWnd* cell) const;
+    // On the map-and-video page: the cells of the focused cell's group of four that show another vehicle close.
+    int CloseOtherVehicleCells(CDlgPaneView* grid, int nVehicleId) const;
 
     // ---- the cell picture loader: one loader, owned by one cell at a time
     // Creates the loader for this cell (or gives an owner-less loader to it) and starts it for its owner;

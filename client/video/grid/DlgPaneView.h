@@ -48,6 +48,8 @@ public:
     CPVFrameWnd* GetCell(int index) const;
     int GetFocus() const { return m_page.nFocus; }
     CPVFrameWnd* GetFocusCell() const { return GetCell(m_page.nFocus); }
+    // The build-variant picture cell above the column's cells; null without it.
+    CPVFrameWnd* GetPictureCell() const { return m_pPictureCell; }
     CCxButton* GetButton(int id) const;
 
     // ---- layout, pages, focus
@@ -149,6 +151,7 @@ private:
     bool m_bStartPrivilege = true;
     bool m_bSoundPrivilege = true;
     std::array<CPVFrameWnd*, video::kMaxCells> m_cells{};
+    CPVFrameWnd* m_pPictureCell = nullptr;
     std::map<int, CCxButton*> m_buttons;
     std::map<int, RECT> m_lastPlaces;
 };

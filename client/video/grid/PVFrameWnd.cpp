@@ -629,7 +629,7 @@ void CPVFrameWnd::Select(int area) {
 
 void CPVFrameWnd::ToggleMaximize(int area) {
     (void)area;
-    if (m_pGrid == nullptr) return;
+    if (m_pGrid == nullptr || m_nKind == kKindPictureCell) return;
     m_pGrid->SetFocusCell(m_nIndex);
     m_pGrid->ToggleMaximize();
 }

@@ -53,6 +53,11 @@ public:
     int GetPaneMode() const override;
 
     // ---- state
+    static constexpr int kKindCell = 0;
+    // The picture cell the build-variant hooks add to a grid.
+    static constexpr int kKindPictureCell = 101;
+    void SetKind(int nKind) { m_nKind = nKind; }
+    int GetKind() const { return m_nKind; }
     CDlgPaneView* GetGrid() const { return m_pGrid; }
     void SetIndex(int index) { m_nIndex = index; }
     int GetMode() const { return m_nMode; }
@@ -171,6 +176,7 @@ private:
 
     CDlgPaneView* m_pGrid;
     int m_nIndex;
+    int m_nKind = kKindCell;
     CPVPlay* m_pCurrent = nullptr;
     std::unique_ptr<CPVRealPlay> m_pRealPlay;
     std::unique_ptr<CPVPolling> m_pPolling;

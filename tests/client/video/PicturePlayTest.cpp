@@ -192,6 +192,28 @@ TEST_F(PicturePlayTest, PicturesAreFetchedOneByOneAndShownInOrderAtLeastASwitchA
     EXPECT_EQ(QImage(m_folder + "812-1.jpg").width(), 103);
 }
 
+TEST_F(PicturePlayTest, StoppingNeverWaitsForTheUiThread) {
+    // The UI thread does not pump while the workers show pictures and stop: their shows stay posted.
+    CPicturePlay play;
+    play.SetOwnerCell(&m_cell);
+    play.SetIntervals(5, 5);
+    play.Init(812, 4);
+    play.NotifyNewPicture(Picture(0));
+    CCellPictureLoader loader(&m_cell);
+    loader.SetTurnMs(5);
+    loader.QueueFileRecord(Picture(0, "D812"));
+    ASSERT_EQ(play.Start(), 1);
+    ASSERT_EQ(loader.Start(), 1);
+    for (int waited = 0; waited < 5000 && !loader.HasPicture(); waited += 10) QThread::msleep(10);
+    QThread::msleep(100);
+    EXPECT_TRUE(loader.HasPicture());
+    EXPECT_EQ(play.Stop(), 1);
+    EXPECT_EQ(loader.Stop(), 1);
+    EXPECT_TRUE(m_shows.empty());
+    Pump();
+    EXPECT_EQ(m_shows.size(), 2u);
+}
+
 TEST_F(PicturePlayTest, ChannelCountsAreClampedAndTargetsStayInsideTheDownloadFolder) {
     CPicturePlay play;
     play.Init(812, 40);
