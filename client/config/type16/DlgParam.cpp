@@ -1,0 +1,5 @@
+#include "DlgParam.h"
+
+CDlgParam::CDlgParam(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CDlgParam"));
+}
