@@ -18,22 +18,22 @@ void ResetState() {
 }
 
 int CallParam(int type, ParamBuf* request, ParamBuf* reply) {
-    reply->length = 0;
-    std::memset(reply->text, 0, sizeof reply->text);
+    reply->nLength = 0;
+    std::memset(reply->szParam, 0, sizeof reply->szParam);
     const PluginState& state = State();
     if (state.param == nullptr) return 0;
     const int result = state.param(type, request, reply, state.user);
     // The length comes from the host: never trust it past the record.
-    if (reply->length < 0) reply->length = 0;
-    if (reply->length > kParamTextBytes) reply->length = kParamTextBytes;
+    if (reply->nLength < 0) reply->nLength = 0;
+    if (reply->nLength > kParamTextBytes) reply->nLength = kParamTextBytes;
     return result;
 }
 
 QByteArray ReplyText(const ParamBuf& reply) {
-    const int length = reply.length < 0 ? 0 : (reply.length > kParamTextBytes ? kParamTextBytes : reply.length);
-    const void* zero = std::memchr(reply.text, 0, static_cast<size_t>(length));
-    const int end = zero != nullptr ? static_cast<int>(static_cast<const char*>(zero) - reply.text) : length;
-    return QByteArray(reply.text, end);
+    const int length = reply.nLength < 0 ? 0 : (reply.nLength > kParamTextBytes ? kParamTextBytes : reply.nLength);
+    const void* zero = std::memchr(reply.szParam, 0, static_cast<size_t>(length));
+    const int end = zero != nullptr ? static_cast<int>(static_cast<const char*>(zero) - reply.szParam) : length;
+    return QByteArray(reply.szParam, end);
 }
 
 void MarkRoot(QWidget* w) {

@@ -50,17 +50,17 @@ TEST_F(ExportsTest, LanguagePathOfMissingFileStillNamesTheModule) {
 TEST_F(ExportsTest, CallbacksReplaceEarlierOnes) {
     int marker = 0;
     const ParamCallback param = [](int, ParamBuf*, ParamBuf* reply, void*) {
-        reply->length = 5000;  // a host that overstates the length
+        reply->nLength = 5000;  // a host that overstates the length
         return 1;
     };
     MDVR_SetConfigFunction(param, nullptr, &marker);
     ParamBuf request;
     ParamBuf reply;
     EXPECT_EQ(config::CallParam(0, &request, &reply), 1);
-    EXPECT_EQ(reply.length, 1024);
+    EXPECT_EQ(reply.nLength, 1024);
     MDVR_SetConfigFunction(nullptr, nullptr, nullptr);
     EXPECT_EQ(config::CallParam(0, &request, &reply), 0);
-    EXPECT_EQ(reply.length, 0);
+    EXPECT_EQ(reply.nLength, 0);
 }
 
 TEST_F(ExportsTest, DisplayConfigFillsTheHostFrameAndReturnsZero) {

@@ -15,19 +15,14 @@
 // - Plug-ins link the same Qt 6 libraries as the program, carry their own copies of the foundation and the
 //   controls (their own language table and settings), run every export and callback on the host's UI thread
 //   and start no thread.
-// - ParamBuf is shared in memory between host and plug-in inside one process; it is never written to a wire
-//   or a file as such.
-
-#include <cstdint>
+// - ParamBuf is shared in memory between host and plug-in inside one process.
 
 #include "platform/WinTypes.h"
+#include "linkara/linkara.h"
 #include "platform/ui/Msg.h"
 
-// One request or reply: `length` meaningful bytes of 8-bit text (the thread code page); bytes after them zero.
-struct ParamBuf {
-    int32_t length = 0;
-    char text[1024] = {};
-};
+// ParamBuf, one request or reply (nLength meaningful bytes of 8-bit text in the thread code page, the bytes
+// after them zero), is the network client library's record, which the host hands on to the device as it is.
 static_assert(sizeof(ParamBuf) == 1028, "ParamBuf is a 32-bit length and 1024 bytes back to back");
 
 constexpr int kParamTextBytes = 1024;
