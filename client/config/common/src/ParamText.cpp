@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "foundation/StringUtil.h"
+#include "config/PluginMsgTip.h"
 #include "config/PluginState.h"
+#include "foundation/Language.h"
 
 namespace config {
 
@@ -106,7 +108,8 @@ void SetMsgTipHandler(MsgTipHandler handler) {
 }
 
 int ShowMsgTipById(uint32_t textId, int type) {
-    return TipHandler() ? TipHandler()(textId, type) : 0;
+    if (TipHandler()) return TipHandler()(textId, type);
+    return ShowMsgTip(CLanguage::Text(textId), type);
 }
 
 bool RunGet(const QByteArray& request, const std::function<bool(const QByteArray& reply)>& parse, bool quiet) {

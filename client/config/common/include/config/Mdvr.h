@@ -10,8 +10,10 @@
 // - The parent window is platform/core's HWND; the message is platform/ui's MSG record.
 // - A plug-in finds the host's parent widget through platform::WidgetOfWindow, which goes through the one
 //   hook table of the process, the exported variable OrvaneWindowHooks that the dynamic linker binds to the
-//   program's copy. The program's window registry stays the only one: a plug-in registers no window handle
-//   and keeps no registry of its own.
+//   program's copy. The window layer that the plug-in's controls link has its registry behind the exported
+//   OrvaneWindowRegistry, bound the same way: the program's window registry stays the only one, so window
+//   ids never collide and messages reach the plug-in's windows. Each plug-in's version script lists both
+//   names; the program exports them.
 // - Plug-ins link the same Qt 6 libraries as the program, carry their own copies of the foundation and the
 //   controls (their own language table and settings), run every export and callback on the host's UI thread
 //   and start no thread.
