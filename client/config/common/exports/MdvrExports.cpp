@@ -5,6 +5,7 @@
 
 #include "config/Mdvr.h"
 #include "config/PluginState.h"
+#include "controls/CxTextButton.h"
 #include "foundation/Language.h"
 #include "foundation/LogWriter.h"
 #include "foundation/StringUtil.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr UINT kFirstKeyMessage = 0x100;  // WM_KEYDOWN
 constexpr UINT kLastKeyMessage = 0x109;   // WM_UNICHAR
 constexpr WPARAM kTab = 9;
+
+// This plug-in's copy of the controls centres every text button's caption vertically.
+[[maybe_unused]] const bool g_textButtonsCentred = (controls::SetTextButtonsCentred(true), true);
 
 // Next (or previous) widget inside root that takes Tab focus; null when none.
 QWidget* NextTabStop(QWidget* root, QWidget* from, bool forward) {

@@ -8,6 +8,7 @@
 
 #include "config/Mdvr.h"
 #include "config/PluginState.h"
+#include "controls/CxTextButton.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -25,6 +26,14 @@ TEST_F(ExportsTest, FixedAnswers) {
     EXPECT_EQ(MDVR_ActivePage(), 1);
     EXPECT_EQ(MDVR_SaveLocalCfgFile("/nonexistent/x.cfg", 0), 1);
     EXPECT_EQ(MDVR_SaveLocalCfgFile(nullptr, 1), 1);
+}
+
+TEST_F(ExportsTest, TextButtonCaptionsAreAlwaysCentredVertically) {
+    CCxTextButton button;
+    button.m_nTextY = 3;
+    EXPECT_EQ(button.CaptionY(), -1);
+    button.m_nTextX = 5;
+    EXPECT_EQ(button.CaptionY(), -1);
 }
 
 TEST_F(ExportsTest, ChannelCountOnlyInRange) {
