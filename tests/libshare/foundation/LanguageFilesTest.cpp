@@ -98,9 +98,9 @@ std::map<uint32_t, QString> UsedIds(const QStringList& folders = {}) {
             const QString path = it.next();
             const QString relative = path.mid(kSourceDir.size() + 1);
             const bool inPlugin = relative.startsWith(kPluginSources);
-            if (folders.isEmpty() ? inPlugin
-                                  : std::none_of(folders.begin(), folders.end(),
-                                                 [&](const QString& f) { return relative.startsWith(f); }))
+            if (folders.isEmpty() ? inPlugin : std::none_of(folders.begin(), folders.end(), [&](const QString& f) {
+                    return relative.startsWith(f);
+                }))
                 continue;
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) continue;
@@ -141,8 +141,8 @@ TEST(LanguageFilesTest, PluginFilesHoldEveryIdThePluginUses) {
             const std::set<uint32_t> ids = ReadIds(kSourceDir + u'/' + file, problems);
             EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
             for (const auto& [id, where] : used)
-                EXPECT_TRUE(ids.count(id)) << file.toStdString() << " lacks text " << id << " (asked for in "
-                                           << where.toStdString() << ")";
+                EXPECT_TRUE(ids.count(id))
+                    << file.toStdString() << " lacks text " << id << " (asked for in " << where.toStdString() << ")";
             if (first.empty()) first = ids;
             EXPECT_EQ(ids, first) << file.toStdString() << " holds other ids than its English file";
         }
