@@ -47,6 +47,12 @@ int TranslateInPlugin(const MSG& message) {
     return 1;
 }
 
+// The plug-in's own language table and log writer go with the library when the host unloads it.
+__attribute__((destructor)) void ReleasePluginSingletons() {
+    CLanguage::ReleaseInstance();
+    CLogWriter::ReleaseInstance();
+}
+
 }  // namespace
 
 MDVR_EXPORT int MDVR_SetLangPath(const char* file) {
