@@ -1,5 +1,7 @@
 // The ten MDVR_ exports, shared by the type-16 and type-14 plug-ins; each plug-in supplies its traits.
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 
@@ -47,7 +49,15 @@ int TranslateInPlugin(const MSG& message) {
     return 1;
 }
 
-// The plug-in's own language table and log writer go with the library when the host unloads it.
+// The library stays mapped once loaded, even after the host frees it: Qt keeps pointers into a widget
+// library (its metaobjects, its static texts) that an unmapped library would leave dangling.
+__attribute__((constructor)) void PinLibrary() {
+    Dl_info self;
+    if (dladdr(reinterpret_cast<void*>(&PinLibrary), &self) != 0 && self.dli_fname != nullptr)
+        dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// The plug-in's own language table and log writer go at the end of the process.
 __attribute__((destructor)) void ReleasePluginSingletons() {
     CLanguage::ReleaseInstance();
     CLogWriter::ReleaseInstance();
