@@ -42,6 +42,7 @@
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
 #include "platform/ui/Window.h"
+#include "plugins/PluginDeviceConfigMgr.h"
 #include "video/VideoServices.h"
 #include "video/stream/VideoDataRecv.h"
 #include "model/LoadThread.h"
@@ -55,6 +56,7 @@
 #include "platform/Profile.h"
 #include "platform/Time.h"
 #include "platform/ui/Window.h"
+#include "plugins/PluginDeviceConfigMgr.h"
 #include "video/record/VideoRecord.h"
 #include "video/snapshot/DownSnapshot.h"
 
@@ -260,6 +262,7 @@ int CTarnvikApp::ExitInstance() {
     m_pUpgradeManifest->ClearModules();
     m_pUpgradeManifest.reset();
     ShutdownGdiPlus();
+    CPluginDeviceConfigMgr::Release();
     CLogWriter::ReleaseInstance();
     return 0;
 }
@@ -283,6 +286,14 @@ void CTarnvikApp::ExecProgram(const QString& program) {
 }
 
 bool CTarnvikApp::eventFilter(QObject* watched, QEvent* event) {
+    // An open configuration plug-in sees each key first, once, at the focused window; non-zero consumes it.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (watched->isWidgetType() && (focus == nullptr || watched == focus)) {
+            MSG message = CPluginDeviceConfigMgr::KeyMessageOf(*static_cast<QKeyEvent*>(event));
+            if (CPluginDeviceConfigMgr::Instance()->PreTranslateMessage(&message) != 0) return true;
+        }
+    }
     switch (event->type()) {
         case QEvent::KeyRelease:
             TouchInputTime();

@@ -108,7 +108,7 @@ void CCxButton::paintEvent(QPaintEvent*) {
     dc->setFont(font);
     const QFontMetrics metrics(font);
     const QSize textSize(metrics.horizontalAdvance(m_caption), metrics.height());
-    const QPoint at = controls::CxCaptionOrigin(size(), textSize, m_nTextX, m_nTextY);
+    const QPoint at = controls::CxCaptionOrigin(size(), textSize, m_nTextX, CaptionY());
     dc->setPen(ToQColor(controls::CxCaptionColor(state, m_crNormal, m_crHover, m_crDisabled)));
     dc->drawText(QPoint(at.x(), at.y() + metrics.ascent()), m_caption);
 }

@@ -43,8 +43,8 @@ CCxTextButton* MakeButton(QWidget* parent, int id, QPoint dluPos) {
 
 }  // namespace
 
-CDlgMsgTip::CDlgMsgTip(MsgTipType type, QWidget* parent)
-    : CDlgPopupBase(kTemplateId, parent), m_type(type), m_icon(CreateImageObject(1)) {
+CDlgMsgTip::CDlgMsgTip(MsgTipType type, QWidget* parent, int templateId, MsgTipCaptions captions)
+    : CDlgPopupBase(templateId, parent), m_type(type), m_captions(captions), m_icon(CreateImageObject(1)) {
     resize(controls::DluToPixels(QSize(220, 122)));
     m_ok = MakeButton(this, IDOK, QPoint(26, 98));
     m_no = MakeButton(this, kIdNo, QPoint(85, 98));
@@ -83,19 +83,19 @@ bool CDlgMsgTip::OnInitDialog() {
 void CDlgMsgTip::LayoutButtons() {
     m_ok->show();
     if (m_type == MsgTipOkCancel) {
-        m_ok->SetButtonText(controls::LangText(10001));
-        m_cancel->SetButtonText(controls::LangText(10003));
+        m_ok->SetButtonText(controls::LangText(m_captions.ok));
+        m_cancel->SetButtonText(controls::LangText(m_captions.cancel));
         CenterButtonRow(this, {m_ok, m_cancel});
         m_cancel->show();
     } else if (m_type == MsgTipYesNoCancel) {
-        m_ok->SetButtonText(controls::LangText(10028));
-        m_cancel->SetButtonText(controls::LangText(10003));
-        m_no->SetButtonText(controls::LangText(10029));
+        m_ok->SetButtonText(controls::LangText(m_captions.yes));
+        m_cancel->SetButtonText(controls::LangText(m_captions.cancel));
+        m_no->SetButtonText(controls::LangText(m_captions.no));
         CenterButtonRow(this, {m_ok, m_no, m_cancel});
         m_cancel->show();
         m_no->show();
     } else {
-        m_ok->SetButtonText(controls::LangText(10001));
+        m_ok->SetButtonText(controls::LangText(m_captions.ok));
         MoveWindowTo(width() / 2 - m_ok->width() / 2, height() - m_ok->height() - 12, m_ok);
     }
 }

@@ -1,5 +1,7 @@
 #include "WindowMessageEvent.h"
 
+#include "WindowRegistry.h"
+
 #include <QCoreApplication>
 
 #if defined(__SANITIZE_THREAD__)
@@ -35,8 +37,7 @@ void MarkTakenOver([[maybe_unused]] QEvent* event) {
 }  // namespace
 
 QEvent::Type CWindowMessageEvent::EventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+    return registry::MessageEventType();
 }
 
 CWindowMessageEvent::CWindowMessageEvent(UINT message, WPARAM wParam, LPARAM lParam, DiscardHandler discard)

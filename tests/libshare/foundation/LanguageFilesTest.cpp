@@ -3,6 +3,8 @@
 // or, where ids sit in tables or constants, through LangId(12345); this test finds both forms in the sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -78,7 +80,11 @@ QStringList Placeholders(const QString& text) {
 }
 
 // Id -> first source file that asks for it.
-std::map<uint32_t, QString> UsedIds() {
+// The configuration plug-ins carry language files of their own (data/Setvane/<key>/): their folders are
+// checked against those, the rest of the sources against data/Language.
+const QString kPluginSources = QStringLiteral("client/config/");
+
+std::map<uint32_t, QString> UsedIds(const QStringList& folders = {}) {
     static const QRegularExpression use(QStringLiteral(
         "(?:\\bGetString|CLanguage::Text|\\bLoadString|\\bLangId|\\bLangText)\\s*\\(\\s*(\\d+)\\s*[,)]"));
     std::map<uint32_t, QString> used;
@@ -90,6 +96,12 @@ std::map<uint32_t, QString> UsedIds() {
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            const QString relative = path.mid(kSourceDir.size() + 1);
+            const bool inPlugin = relative.startsWith(kPluginSources);
+            if (folders.isEmpty() ? inPlugin : std::none_of(folders.begin(), folders.end(), [&](const QString& f) {
+                    return relative.startsWith(f);
+                }))
+                continue;
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) continue;
             const QString text = QString::fromUtf8(file.readAll());
@@ -111,6 +123,29 @@ TEST(LanguageFilesTest, ShippedFilesHoldEveryIdTheCodeUses) {
         for (const auto& [id, where] : used)
             EXPECT_TRUE(ids.count(id)) << "data/Language/" << name << " lacks text " << id << " (asked for in "
                                        << where.toStdString() << ")";
+    }
+}
+
+TEST(LanguageFilesTest, PluginFilesHoldEveryIdThePluginUses) {
+    struct Plugin {
+        const char* folder;
+        QStringList sources;
+    };
+    for (const Plugin& plugin : {Plugin{"16", {"client/config/common/", "client/config/type16/"}}}) {
+        const std::map<uint32_t, QString> used = UsedIds(plugin.sources);
+        EXPECT_FALSE(used.empty());
+        std::set<uint32_t> first;
+        for (const char* name : kLanguageFiles) {
+            QStringList problems;
+            const QString file = QStringLiteral("data/Setvane/%1/%2").arg(plugin.folder, name);
+            const std::set<uint32_t> ids = ReadIds(kSourceDir + u'/' + file, problems);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+            for (const auto& [id, where] : used)
+                EXPECT_TRUE(ids.count(id))
+                    << file.toStdString() << " lacks text " << id << " (asked for in " << where.toStdString() << ")";
+            if (first.empty()) first = ids;
+            EXPECT_EQ(ids, first) << file.toStdString() << " holds other ids than its English file";
+        }
     }
 }
 

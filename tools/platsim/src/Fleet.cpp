@@ -162,6 +162,12 @@ CFleet CFleet::Showcase() {
         if (v.idno == "Bus 102" || v.idno == "Truck 03" || v.idno == "京A·10003") v.devices.front().alarm = true;
     }
     fleet.users = {{"demo", "demo", 0}, {"admin", "admin", 0}};
+    // The type-16 configuration device (kind 1, sub-type 16) answers parameter requests (ConfigDevice16).
+    for (Vehicle& v : fleet.vehicles) {
+        if (v.idno != "Van 31") continue;
+        v.devices.front().kind = 1;
+        v.devices.front().subType = 16;
+    }
     return fleet;
 }
 

@@ -65,6 +65,8 @@ public:
 
     // The state the next paint draws.
     int DrawState() const;
+    // The caption's vertical position as painted (-1 centred).
+    virtual int CaptionY() const { return m_nTextY; }
     bool IsHovering() const { return m_hover; }
     CImgBase* StateImage(int state) const { return m_images[state].get(); }
 

@@ -11,6 +11,7 @@
 //   4     OK (10001)                             IDYES           IDYES             -
 
 #include "controls/DlgPopupBase.h"
+#include "foundation/Language.h"
 
 #include <memory>
 
@@ -32,13 +33,21 @@ int MsgTipResult(int type, MsgTipAction action);
 
 }  // namespace controls
 
+// The caption text ids of the tip's buttons; a plug-in's own tip takes those of its language files.
+struct MsgTipCaptions {
+    uint32_t ok = LangId(10001);
+    uint32_t cancel = LangId(10003);
+    uint32_t yes = LangId(10028);
+    uint32_t no = LangId(10029);
+};
+
 class CDlgMsgTip : public CDlgPopupBase {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 283;
     static constexpr int kIdNo = 7;
 
-    CDlgMsgTip(MsgTipType type, QWidget* parent);
+    CDlgMsgTip(MsgTipType type, QWidget* parent, int templateId = kTemplateId, MsgTipCaptions captions = {});
     ~CDlgMsgTip() override;
 
     // Stores the message and the caption (shown in the title bar); call before the tip runs.
@@ -66,6 +75,7 @@ private:
     bool IsOkKey(QEvent* event) const;
 
     MsgTipType m_type;
+    MsgTipCaptions m_captions;
     CCxTextButton* m_cancel = nullptr;
     CCxTextButton* m_ok = nullptr;
     CCxTextButton* m_no = nullptr;

@@ -1,0 +1,19 @@
+#include "config/DlgCfgBase.h"
+
+#include <QPainter>
+
+CDlgCfgBase::CDlgCfgBase(QWidget* parent) : QWidget(parent) {
+    hide();
+}
+
+bool CDlgCfgBase::IsNumeric(const QString& text) {
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') return false;
+    }
+    return true;
+}
+
+void CDlgCfgBase::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}
