@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto header = gpsfile::ReadHeader(file);
     Check(loaded.has_value() == header.has_value());
     if (loaded) {
-        const size_t record = header->generation == gpsfile::Generation::kCurrent ? gpsfile::kRecordSize
-                                                                                  : gpsfile::kLegacyRecordSize;
+        const size_t record =
+            header->generation == gpsfile::Generation::kCurrent ? gpsfile::kRecordSize : gpsfile::kLegacyRecordSize;
         Check(track.size() == (file.size() - gpsfile::kHeaderSize) / record);
         Check(header->name.size() <= gpsfile::kNameSize);
         Check(first <= last && last < static_cast<int>(track.size()));
