@@ -228,6 +228,9 @@ TEST_F(TrackControlTest, AnOperatorStopDiscardsThePointsSilently) {
     ASSERT_TRUE(m_control->IsSearching());
     m_control->OnSearch();  // the search button while searching stops
     EXPECT_FALSE(m_control->IsSearching());
+    // Reports of the stopped search that were already queued change nothing.
+    m_control->OnSearchMessage(3, 0);
+    m_control->OnSearchMessage(1, 110);
     Drain();
     EXPECT_TRUE(m_tips.empty());
     EXPECT_EQ(m_control->GetPointCount(), 0);
