@@ -7,6 +7,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "foundation/VersionsMgr.h"
+#include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/TrackMessages.h"
 #include "map/track/WndTrackSpeed.h"
 #include "map/track/WndTrackYouliang.h"
@@ -83,6 +84,11 @@ CDlgPaneTrackInfo::CDlgPaneTrackInfo(QWidget* parent, CTrackPointListModel::Poin
     InstallHandlers();
     OnTabList();
 }
+
+CDlgPaneTrackInfo::CDlgPaneTrackInfo(QWidget* parent, const CDlgPaneTrackBackControl* control)
+    : CDlgPaneTrackInfo(
+          parent, [control](int index) { return control->GetPoint(index); },
+          [control] { return control->GetTrackFileName(); }) {}
 
 CDlgPaneTrackInfo::~CDlgPaneTrackInfo() = default;
 

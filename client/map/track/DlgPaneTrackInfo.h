@@ -16,6 +16,7 @@
 #include "map/track/VehicleTrack.h"
 
 class CCxButton;
+class CDlgPaneTrackBackControl;
 class CWndTrackSpeed;
 class CWndTrackYouliang;
 class QTableView;
@@ -36,6 +37,8 @@ public:
     // program's geocoder.
     CDlgPaneTrackInfo(QWidget* parent, CTrackPointListModel::PointSource points, std::function<QString()> trackFileName,
                       CTrackAddressCache::RequestFn geocode = {});
+    // Over the track replay control, which must outlive the pane.
+    CDlgPaneTrackInfo(QWidget* parent, const CDlgPaneTrackBackControl* control);
     ~CDlgPaneTrackInfo() override;
 
     // A finished track handed over at once: every chart copies the pointers.

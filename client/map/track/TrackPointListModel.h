@@ -38,6 +38,7 @@ public:
     // The track is gone: addresses forgotten (the rows stay until the next
     // count).
     void ClearAddresses();
+    CTrackAddressCache& Addresses() { return m_addresses; }
 
     QString CellText(int row, int column);
     // The state column of a point for its vehicle: empty unless the vehicle's

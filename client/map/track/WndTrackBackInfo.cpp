@@ -22,8 +22,8 @@ constexpr int kCaptionGap = 2;
 }  // namespace
 
 CWndTrackBackInfo::CWndTrackBackInfo(QWidget* parent)
-    : QChartView(parent),
-      m_chart(new QChart),
+    : QChartView(new QChart, parent),  // the view owns its chart; one made by the view itself would be left over
+      m_chart(chart()),
       m_bars(new QLineSeries),
       m_indexAxis(new QValueAxis),
       m_valueAxis(new QCategoryAxis) {
@@ -56,7 +56,6 @@ CWndTrackBackInfo::CWndTrackBackInfo(QWidget* parent)
     for (QGraphicsSimpleTextItem* item : {m_title, m_caption, m_hover}) item->setFont(g_globalFont.GetNormalFont());
     m_hover->setZValue(10);
     m_hover->hide();
-    setChart(m_chart);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { PlaceCaptions(); });
 
     m_barTimer.setSingleShot(true);
