@@ -43,6 +43,11 @@ public:
     void OpenChannel(int nVehicleId, int nChannel, int nMainStreamFlag);
     int ClosePicture(int nVehicleId);
     int SendPtz(int nCommand, int nParam, int nSpeed);
+    // True when a colour command went out for the selected cell.
+    bool SetColor(const int* pSetting);
+    // The polling cells of the group take or lose a member (the group editor's changes).
+    void AddPollingEntry(int nVehicleId, int nChannel, const QString& groupName);
+    void RemovePollingEntry(int nIndex, const QString& groupName);
     int OpenGroup(const QString& groupName);
 
     // ---- on all four grids
