@@ -9,6 +9,8 @@
 CDlgPaneCallStatus::CDlgPaneCallStatus(QWidget* parent)
     : CSkinPngDlg(kDialogId, parent), m_pSkin(CreateImageObject(1)) {
     setObjectName(QStringLiteral("IDD_DLG_PANE_CALL_STATUS"));
+    // A tab of the camera pane: a child window, not a dialog window of its own.
+    if (parent != nullptr) setWindowFlags(Qt::Widget);
     m_pSkin->Load(controls::SkinFile(QStringLiteral("pan_cam_bg.png")));
     SetSkinImage(m_pSkin.get());
     // The template's caption, never changed.

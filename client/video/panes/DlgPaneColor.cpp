@@ -32,6 +32,8 @@ bool SendToSelectedCell(const ColorSettings::Setting& setting) {
 
 CDlgPaneColor::CDlgPaneColor(QWidget* parent) : CSkinPngDlg(kDialogId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_PANE_COLOR"));
+    // A tab of the camera pane: a child window, not a dialog window of its own.
+    if (parent != nullptr) setWindowFlags(Qt::Widget);
     for (int row = 0; row < ColorSettings::kRowCount; ++row) {
         const auto r = static_cast<ColorSettings::Row>(row);
         auto* slider = new CmySliderControl(this);

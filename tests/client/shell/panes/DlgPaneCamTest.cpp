@@ -86,6 +86,7 @@ TEST(CamPaneTest, OffersOnlyBuiltPanesAndALayoutShowsTheFirstTabAgain) {
     EXPECT_TRUE(pane.GetDevStatus()->isVisible());
     pane.SelectTab(kCamColor);
     EXPECT_TRUE(pane.GetPaneColor()->isVisible());
+    EXPECT_FALSE(pane.GetPaneColor()->isWindow()) << "shown inside the camera pane";
     EXPECT_FALSE(pane.GetDevStatus()->isVisible());
     EXPECT_TRUE(pane.TabButton(kCamColor)->m_bPressedLook);
     pane.SelectTab(kCamPtz);
