@@ -16,16 +16,10 @@ const QString kVehicle = QStringLiteral("Bus 101");
 TEST(ChannelGroupE2E, ADroppedGroupPollsInTheCell) {
     Home place;
     Child platsim;
-    QString printed;
-    const QString port = StartPlatsim(platsim, {QStringLiteral("--demo")}, &printed);
-    ASSERT_FALSE(port.isEmpty()) << printed.toStdString();
-    ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), QStringLiteral("demo")));
     Child tarnvik;
     Control control;
-    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1");
+    const QString failed = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     ASSERT_TRUE(control
                     .AskUntilMatch(QStringLiteral("treemenu 0 ") + kVehicle,
                                    [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
