@@ -7,6 +7,7 @@
 
 #include "VideoTestSupport.h"
 #include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
 #include "foundation/Language.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
@@ -248,6 +249,34 @@ TEST_F(ChannelGroupPaneTest, EditorRemovesTheMemberFromTheGroupAndItsPollingCell
     editor.DevTree()->SelectItem(editor.DevTree()->GetRootItem());
     editor.OnAdd();
     EXPECT_EQ(m_calls.lines, std::vector<std::string>({"tip " + Text(CLanguage::Text(66009))}));
+    editor.done(IDCANCEL);
+}
+
+TEST_F(ChannelGroupPaneTest, EditorAddsChannelsToTheChosenGroupAndWalksDownTheChannels) {
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 3, 1);
+    CDlgPaneChannelGroupAdd editor(nullptr);
+    editor.Create();
+    CTreeCtrl* groups = editor.GroupTree();
+    CDGTreeCtrl* devices = editor.DevTree();
+    groups->SelectItem(groups->GetChildItem(groups->GetRootItem()));  // a channel item names its group
+
+    // A whole vehicle: its four channels.
+    devices->SelectItem(g_DevCtrlMgr.FindVehicleItem(devices, 2));
+    editor.OnAdd();
+    // A channel the group holds already: nothing added, the selection moves on to the next channel.
+    const HTREEITEM vehicle3 = g_DevCtrlMgr.FindVehicleItem(devices, 3);
+    const HTREEITEM held = devices->GetNextSiblingItem(devices->GetChildItem(vehicle3));
+    ASSERT_TRUE(CDevCtrlMgr::IsChannelItem(devices, held));
+    devices->SelectItem(held);
+    editor.OnAdd();
+    EXPECT_EQ(devices->GetSelectedItem(), devices->GetNextSiblingItem(held));
+    editor.OnAdd();
+
+    EXPECT_EQ(m_calls.lines,
+              std::vector<std::string>({"add 2,0 G", "add 2,1 G", "add 2,2 G", "add 2,3 G", "add 3,2 G"}));
+    EXPECT_EQ(g_MgrChannelGroup.FindGroup(QStringLiteral("G"))->GetCount(), 6);
+    EXPECT_TRUE(editor.IsChanged());
     editor.done(IDCANCEL);
 }
 
