@@ -22,6 +22,9 @@ struct PollingEntry {
     bool operator==(const PollingEntry&) const = default;
 };
 
+// The channel polling groups' answer (video/group): the online members of the named group, in group order.
+std::vector<PollingEntry> CollectOnlinePollingMembers(const QString& groupName);
+
 struct VideoServices {
     // ---- streamora: live channels
     int (*openRealPlay)(const char* pszDevIdno, int nChannel, int nStreamType, int nCntMode, int nReserved,
@@ -65,7 +68,8 @@ struct VideoServices {
     // The event pane's window, target of WM_EVENT_RECORD; unset: the main window's event pane.
     std::function<HWND()> eventPane;
     // The members of the named polling group whose devices exist and are online now, in group order.
-    std::function<std::vector<PollingEntry>(const QString& groupName)> collectOnlineMembers;
+    std::function<std::vector<PollingEntry>(const QString& groupName)> collectOnlineMembers =
+        &CollectOnlinePollingMembers;
 };
 
 // Installs the table for the whole process (on the UI thread, before any stream opens). The table is copied.

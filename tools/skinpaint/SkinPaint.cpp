@@ -19,6 +19,7 @@
 #include "controls/Drawing.h"
 #include "foundation/UIManager.h"
 #include "frame/FrameSkinImages.h"
+#include "CamImages.h"
 #include "FramePaint.h"
 #include "GridImages.h"
 #include "LoginImages.h"
@@ -28,6 +29,7 @@
 #include "pickers/PickerSkinImages.h"
 #include "TreeImages.h"
 #include "video/grid/GridSkinImages.h"
+#include "video/panes/CamSkinImages.h"
 
 namespace {
 
@@ -242,6 +244,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : devtree::PickerSkinImageNames()) {
         const QImage image = skinpaint::PaintPickerImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : video::CamSkinImageNames()) {
+        const QImage image = skinpaint::PaintCamImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

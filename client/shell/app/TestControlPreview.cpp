@@ -18,9 +18,11 @@
 #include "services/DragPayloads.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
+#include "video/grid/PVTitleWnd.h"
 #include "video/grid/PVVideoWnd.h"
 #include "video/grid/PVViewWnd.h"
 #include "video/grid/PreviewCommands.h"
+#include "video/group/MgrChannelGroup.h"
 #include "video/snapshot/DlgSnapshot.h"
 #include "controls/StPicture.h"
 #include "video/stream/VideoDataRecv.h"
@@ -48,6 +50,30 @@ QString RunPreviewCommand(const QStringList& words) {
         data.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevChnDragFormat()),
                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
         return cell->GetViewWnd()->Drop(data) ? QStringLiteral("ok") : QStringLiteral("error refused");
+    }
+    if (sub == QLatin1String("group")) {
+        // preview group <name> <channels, e.g. 0,1> <IDNO>: a polling group of the vehicle's channels.
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(words.mid(4).join(u' ').toStdString());
+        if (!vehicle) return QStringLiteral("error usage: preview group <name> <channels> <IDNO>");
+        g_MgrChannelGroup.AddGroup(words.value(2));
+        for (const QString& channel : words.value(3).split(u','))
+            g_MgrChannelGroup.AddChannel(words.value(2), vehicle->GetId(), channel.toInt());
+        // The members and how many of them are online now.
+        return QStringLiteral("ok %1 %2")
+            .arg(g_MgrChannelGroup.FindGroup(words.value(2))->GetCount())
+            .arg(CollectOnlinePollingMembers(words.value(2)).size());
+    }
+    if (sub == QLatin1String("dropgroup")) {
+        if (cell == nullptr) return QStringLiteral("error usage: preview dropgroup <cell> <name>");
+        const auto bytes = MakeChnGroupDrag(words.value(3));
+        QMimeData data;
+        data.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetChnGroupDragFormat()),
+                     QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        return cell->GetViewWnd()->Drop(data) ? QStringLiteral("ok") : QStringLiteral("error refused");
+    }
+    if (sub == QLatin1String("title")) {
+        if (cell == nullptr) return QStringLiteral("error no cell");
+        return QStringLiteral("ok ") + cell->GetTitleWnd()->GetCentreText();
     }
     if (sub == QLatin1String("layout")) {
         grid->OnLayoutButton(words.value(2).toInt());

@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "common/ShellHelpers.h"
 #include "controls/Drawing.h"
+#include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "model/UserPrivilegeManger.h"
@@ -11,6 +13,8 @@
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneNav.h"
 #include "services/SvrConfig.h"
+#include "video/group/DlgPaneChannelGroup.h"
+#include "video/group/MgrChannelGroup.h"
 
 CDlgControl::CDlgControl(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_CONTROL", parent) {
     m_pPaneNav = new CDlgPaneNav(this);
@@ -28,6 +32,10 @@ CDlgPaneDev* CDlgControl::GetPaneDev() const {
 void CDlgControl::StartPanes() {
     m_pPaneNav->GetPaneDev()->StartStatusChannel();
     m_pPaneNav->GetPaneCam()->Relayout();
+    // A group that cannot be saved stays in memory; the user learns that the file was not written.
+    g_MgrChannelGroup.SetSaveFailedHandler(
+        [](const QString& path) { ShowMsgTip(FillPlaces(CLanguage::Text(66021), {path}), MsgTipOk); });
+    m_pPaneNav->GetPaneChannelGroup()->ReloadGroups();
     const bool myMap = g_SvrConfig.HasMyMap() != 0 && g_UserPrivilegeManger.HasPrivilege(611) &&
                        g_LayoutMgr.IsMapEnabled() && g_VersionsMgr.IsClientBit17() == 0;
     if (!myMap) m_pPaneNav->HideMyMapPage();

@@ -320,6 +320,10 @@ void CKestovaDlg::ApplyPreviewBufferTime() {
 void CKestovaDlg::CloseAllPreviewVideo() {
     if (CDlgPanePreview* preview = GetPanePreview()) preview->CloseAllVideo();
 }
+bool CKestovaDlg::SetColorOfSelectedCell(const int* pSetting) {
+    CDlgPanePreview* preview = GetPanePreview();
+    return preview != nullptr && preview->SetColor(pSetting);
+}
 void CKestovaDlg::ApplyVideoAspect() {
     if (CDlgPanePreview* preview = GetPanePreview()) preview->ApplyAspect();
     if (m_pRecSearch) m_pRecSearch->ApplyAspect();

@@ -134,6 +134,9 @@ public:
     void ApplyPreviewStreamMode();
     void ApplyPreviewBufferTime();
     void CloseAllPreviewVideo();
+    // The colour pane's five values (exposure, brightness, contrast, hue, saturation) to the selected cell of
+    // the active grid; true when a colour command went out.
+    bool SetColorOfSelectedCell(const int* pSetting);
     void ApplyVideoAspect();
     void RelayoutPlayback();
     // Asks the voice panel to stop a running voice call after a question; 0 when the user keeps it.

@@ -1,16 +1,63 @@
 #pragma once
 
-// The camera pane below the device tree: video extras and voice. A slot until the live-video module fills
-// it; meanwhile it shows its future status tab, the device status list, so the vehicle handed to it shows.
+// The camera pane below the navigation pane's lists (dialog 200): a row of tab buttons over one area that
+// shows one of five panes: the device status list, pan-tilt-zoom, colour, voice and call status. Which tabs
+// exist depends on the layout manager and the build; a tab whose pane is not built in this program is not
+// offered. Collapsed, the pane shows only its tab row; choosing a tab expands it through the navigation pane.
+//
+// The arrangement of the tabs is plain code (shell::ArrangeCamTabs); the window applies it.
+
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+#include <memory>
 
 #include "panes/ShellPane.h"
 
+class CCxTextButton;
 class CDlgDevStatus;
+class CDlgPaneCallStatus;
+class CDlgPaneColor;
+class CImgBase;
+
+namespace shell {
+
+// Tabs in their order on the row.
+enum CamTab { kCamStatus, kCamPtz, kCamColor, kCamVoice, kCamCallStatus, kCamTabCount };
+
+struct CamTabsInput {
+    std::array<bool, kCamTabCount> available{};
+    bool expanded = true;
+    int paneWidth = 0;
+    QSize button;  // every tab button's size
+    bool bit12 = false;
+    bool bit18 = false;
+};
+
+struct CamTabs {
+    int visibleCount = 0;
+    std::array<bool, kCamTabCount> buttonShown{};
+    std::array<QPoint, kCamTabCount> buttonPos{};
+    std::array<bool, kCamTabCount> paneShown{};
+    int selected = -1;  // the tab marked selected; -1 none
+    int contentTop = 0;
+};
+
+CamTabs ArrangeCamTabs(const CamTabsInput& in);
+
+}  // namespace shell
 
 class CDlgPaneCam : public CShellPane {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 200;
+    static constexpr int kIdSystem = 1004;
+    // Tab buttons in shell::CamTab order.
+    static constexpr std::array<int, shell::kCamTabCount> kTabIds{1014, 1007, 1005, 1006, 1089};
+    // Panes of the tabs that exist in this program: the pan-tilt-zoom pane and the voice panel are not built
+    // yet, so their tabs are not offered.
+    static constexpr std::array<bool, shell::kCamTabCount> kTabPaneBuilt{true, false, true, false, true};
 
     explicit CDlgPaneCam(QWidget* parent);
     ~CDlgPaneCam() override;
@@ -21,11 +68,15 @@ public:
         (void)nVehicleId;
         (void)nKind;
         (void)nChannel;
+        SelectTab(shell::kCamVoice);
     }
-    void StopVoice(int nVehicleId) { (void)nVehicleId; }
+    void StopVoice(int nVehicleId) {
+        (void)nVehicleId;
+        SelectTab(shell::kCamVoice);
+    }
     // Asks before it stops a running voice call; false when the user keeps it (nothing runs yet: true).
     bool ConfirmStopVoice() { return true; }
-    // The pan-tilt-zoom tab's light and wiper states (the live-video module shows them).
+    // The pan-tilt-zoom tab's light and wiper states (shown once its pane is built).
     void SetPtzLightWiper(int a, int b, int c) {
         (void)a;
         (void)b;
@@ -34,12 +85,27 @@ public:
     // Shows the vehicle in the status tab.
     void SetStatusVehicle(int nVehicleId);
     CDlgDevStatus* GetDevStatus() const { return m_pDevStatus; }
+    CDlgPaneColor* GetPaneColor() const { return m_pPaneColor; }
+    CDlgPaneCallStatus* GetPaneCallStatus() const { return m_pPaneCallStatus; }
+    CCxTextButton* TabButton(shell::CamTab tab) const { return m_tabs[tab]; }
+    QWidget* TabPane(shell::CamTab tab) const { return m_panes[tab]; }
+    // Shows the tab's pane and marks its button; expands a collapsed pane first. A tab without a pane: nothing.
+    void SelectTab(shell::CamTab tab);
     void Relayout();
+    // The arrangement input of the current build, layout flags and size.
+    shell::CamTabsInput TabsInput() const;
 
 protected:
     void PaintBackground(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::array<CCxTextButton*, shell::kCamTabCount> m_tabs{};
+    std::array<QWidget*, shell::kCamTabCount> m_panes{};
+    CCxTextButton* m_pSystem = nullptr;
     CDlgDevStatus* m_pDevStatus = nullptr;
+    CDlgPaneColor* m_pPaneColor = nullptr;
+    CDlgPaneCallStatus* m_pPaneCallStatus = nullptr;
+    std::unique_ptr<CImgBase> m_pBackground;
+    std::unique_ptr<CImgBase> m_pPageImage;  // client bit 12
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "video/group/DlgPaneChannelGroup.h"
 
 namespace shell {
 
@@ -78,6 +79,8 @@ CDlgPaneNav::CDlgPaneNav(QWidget* parent)
     m_pPaneDev->SetComboWidget(new CDlgDevCombobox(m_pPaneDev));
     m_pPaneMyMapInfo = new CDlgPaneMyMapInfo(this);
     m_pPaneMyMapInfo->hide();
+    m_pPaneChannelGroup = new CDlgPaneChannelGroup(this);
+    m_pPaneChannelGroup->hide();
     m_pPaneCam = new CDlgPaneCam(this);
     for (int i = 0; i < 3; ++i) m_tabs[i]->setVisible(IsTabOffered(i));
     if (g_VersionsMgr.IsClientBit12()) m_pTopImage->Load(controls::SkinFile(QStringLiteral("page_left_top1-2.jpg")));
@@ -130,10 +133,10 @@ QWidget* CDlgPaneNav::ListPane(int nIndex) const {
     switch (nIndex) {
         case 0:
             return m_pPaneDev;
-        case 2:
-            return m_pPaneMyMapInfo;
+        case 1:
+            return m_pPaneChannelGroup;
         default:
-            return nullptr;  // the channel-group pane comes with the video module
+            return m_pPaneMyMapInfo;
     }
 }
 
@@ -169,6 +172,7 @@ void CDlgPaneNav::ShowSinglePage() {
     m_pPaneDev->show();
     m_pPaneCam->hide();
     m_pPaneMyMapInfo->hide();
+    m_pPaneChannelGroup->hide();
 }
 
 void CDlgPaneNav::ShowAllPages() {
@@ -221,6 +225,7 @@ void CDlgPaneNav::Relayout() {
     }
     m_pPaneDev->setGeometry(layout.listPanes);
     m_pPaneMyMapInfo->setGeometry(layout.listPanes);
+    m_pPaneChannelGroup->setGeometry(layout.listPanes);
     m_pPaneCam->setGeometry(layout.camPane);
     if (layout.camPaneShown) m_pPaneCam->show();
     m_pPaneCam->Relayout();

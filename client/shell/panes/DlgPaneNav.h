@@ -19,6 +19,7 @@
 class CCxButton;
 class CDlgPaneDev;
 class CDlgPaneCam;
+class CDlgPaneChannelGroup;
 class CDlgPaneMyMapInfo;
 class CImgBase;
 
@@ -53,8 +54,8 @@ public:
     static constexpr int kIdDevList = 1004;
     static constexpr int kIdChannelGroups = 1005;
     static constexpr int kIdMyMap = 1006;
-    // Panes of the list tabs that exist in this build: the channel-group pane is not built yet.
-    static constexpr bool kChannelGroupPaneBuilt = false;
+    // Panes of the list tabs that exist in this build.
+    static constexpr bool kChannelGroupPaneBuilt = true;
     static constexpr bool kMyMapPaneBuilt = true;
 
     explicit CDlgPaneNav(QWidget* parent);
@@ -62,6 +63,7 @@ public:
 
     CDlgPaneDev* GetPaneDev() const { return m_pPaneDev; }
     CDlgPaneCam* GetPaneCam() const { return m_pPaneCam; }
+    CDlgPaneChannelGroup* GetPaneChannelGroup() const { return m_pPaneChannelGroup; }
     CDlgPaneMyMapInfo* GetPaneMyMapInfo() const { return m_pPaneMyMapInfo; }
     CCxButton* TabButton(int nIndex) const { return m_tabs[nIndex]; }
     // 0 device list, 1 channel groups, 2 my map.
@@ -95,6 +97,7 @@ private:
 
     CDlgPaneDev* m_pPaneDev = nullptr;
     CDlgPaneCam* m_pPaneCam = nullptr;
+    CDlgPaneChannelGroup* m_pPaneChannelGroup = nullptr;
     CDlgPaneMyMapInfo* m_pPaneMyMapInfo = nullptr;
     std::array<CCxButton*, 3> m_tabs{};
     int m_nPressedTab = 0;

@@ -114,7 +114,20 @@ int CDlgPanePreview::OpenGroup(const QString& groupName) {
     return index >= 0 ? grid->OpenGroupInCell(groupName, index) : 0;
 }
 
+bool CDlgPanePreview::SetColor(const int* pSetting) {
+    CDlgPaneView* grid = GetActiveView();
+    return grid != nullptr && grid->SetColor(pSetting);
+}
+
 // ---- all four grids
+
+void CDlgPanePreview::AddPollingEntry(int nVehicleId, int nChannel, const QString& groupName) {
+    for (CDlgPaneView* grid : m_grids) grid->AddPollingEntry({nVehicleId, nChannel}, groupName);
+}
+
+void CDlgPanePreview::RemovePollingEntry(int nIndex, const QString& groupName) {
+    for (CDlgPaneView* grid : m_grids) grid->RemovePollingEntry(nIndex, groupName);
+}
 
 void CDlgPanePreview::StopPreviewAll(int nVehicleId, int nChannel, int nMainStreamFlag) {
     for (CDlgPaneView* grid : m_grids) grid->StopPreview(nVehicleId, nChannel, nMainStreamFlag, false);

@@ -48,6 +48,11 @@ public:
     // The vehicle's pictures in a free cell of the active grid; 0 when none was placed.
     int OpenPicturePreview(int nVehicleId);
     int SendPtz(int nCommand, int nParam, int nSpeed);
+    // True when a colour command went out for the selected cell.
+    bool SetColor(const int* pSetting);
+    // The polling cells of the group take or lose a member (the group editor's changes).
+    void AddPollingEntry(int nVehicleId, int nChannel, const QString& groupName);
+    void RemovePollingEntry(int nIndex, const QString& groupName);
     int OpenGroup(const QString& groupName);
 
     // ---- on all four grids

@@ -23,6 +23,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "model/VMgrDevice.h"
+#include "panes/DlgPaneCam.h"
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
@@ -38,6 +39,7 @@
 #include "video/grid/PreviewCommands.h"
 #include "video/grid/PreviewUi.h"
 #include "video/player/PVPolling.h"
+#include "video/panes/DlgPaneColor.h"
 #include "video/player/PVRealPlay.h"
 
 using namespace video;
@@ -106,6 +108,13 @@ int LayoutCodeOfCommand(int nId) {
     }
 }
 
+HWND ColorPaneWindow() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPaneCam* cam = main != nullptr ? main->GetPaneCam() : nullptr;
+    CDlgPaneColor* color = cam != nullptr ? cam->GetPaneColor() : nullptr;
+    return color != nullptr ? platform::ui::HwndOf(color) : nullptr;
+}
+
 }  // namespace
 
 CDlgPaneView::CDlgPaneView(QWidget* parent, int viewNumber, int paneMode)
@@ -137,6 +146,14 @@ CDlgPaneView::CDlgPaneView(QWidget* parent, int viewNumber, int paneMode)
         return 0;
     });
     target->SetDiscard(WM_PTZ_RESULT,
+                       [](WPARAM wParam, LPARAM) { LINKARA_MCReleaseMsg(reinterpret_cast<CmdResultMsg*>(wParam)); });
+    target->SetHandler(WM_COLOR_RESULT, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        OnCommandResult(reinterpret_cast<CmdResultMsg*>(wParam));
+        // The colour tab waits for this before it sends its newest values.
+        if (const HWND colorPane = ColorPaneWindow()) PostMessage(colorPane, CDlgPaneColor::WM_COLOR_ACK, 0, 0);
+        return 0;
+    });
+    target->SetDiscard(WM_COLOR_RESULT,
                        [](WPARAM wParam, LPARAM) { LINKARA_MCReleaseMsg(reinterpret_cast<CmdResultMsg*>(wParam)); });
     SetFocusCell(0);
 }
@@ -698,6 +715,53 @@ int CDlgPaneView::SendPtz(int nCommand, int nParam, int nSpeed) {
         return 0;
     device->SetPtzState(nCommand, channel);
     return 1;
+}
+
+int CDlgPaneView::GetShownCellCount() const {
+    int shown = 0;
+    for (int i = 0; i < m_page.nCount; ++i) shown += IsCellOnPage(i) ? 1 : 0;
+    return shown;
+}
+
+bool CDlgPaneView::OpenInShownCell(int nShown, int nVehicleId, int nChannel) {
+    for (int i = 0; i < m_page.nCount; ++i) {
+        if (!IsCellOnPage(i)) continue;
+        if (nShown-- == 0) return m_cells[i]->StartPreview(nVehicleId, nChannel, g_ConfigLumivoINI.GetDragMainStream());
+    }
+    return false;
+}
+
+bool CDlgPaneView::SetColor(const int* pSetting) {
+    CPVFrameWnd* cell = GetFocusCell();
+    int vehicleId = 0;
+    int channel = 0;
+    if (pSetting == nullptr || cell == nullptr || cell->GetSource(&vehicleId, &channel) == 0) return false;
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    const auto device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
+    if (!device) return false;
+    // The device's record: five little-endian int32.
+    uint8_t record[20];
+    for (int i = 0; i < 5; ++i)
+        for (int b = 0; b < 4; ++b)
+            record[i * 4 + b] = static_cast<uint8_t>(static_cast<uint32_t>(pSetting[i]) >> (8 * b));
+    const std::string idno = device->GetIdno();
+    return LINKARA_MCSetVideoColor(idno.c_str(), channel, record, platform::ui::HwndOf(this),
+                                   &CDlgPaneView::ColorResultCallback, nullptr) == 0;
+}
+
+void CDlgPaneView::ColorResultCallback(CmdResultMsg* pMsg, void* pUser) {
+    if (pMsg == nullptr) return;
+    if (!PostMessage(static_cast<HWND>(pUser), WM_COLOR_RESULT, reinterpret_cast<WPARAM>(pMsg), 0))
+        LINKARA_MCReleaseMsg(pMsg);
+}
+
+void CDlgPaneView::AddPollingEntry(const PollingEntry& entry, const QString& groupName) {
+    // A cell's polling player takes only the members of its own group.
+    for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->GetPolling()->AddEntry(entry, groupName);
+}
+
+void CDlgPaneView::RemovePollingEntry(int nIndex, const QString& groupName) {
+    for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->GetPolling()->RemoveEntry(nIndex, groupName);
 }
 
 void CDlgPaneView::PtzResultCallback(CmdResultMsg* pMsg, void* pUser) {

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "video/VideoServices.h"
 #include "video/grid/GridMath.h"
 
 struct CmdResultMsg;
@@ -33,6 +34,7 @@ public:
     static constexpr DWORD kPtzRefusalMs = 5000;
     // A pan-tilt-zoom result: wParam = CmdResultMsg* (owned).
     static constexpr UINT WM_PTZ_RESULT = 0x1400;
+    static constexpr UINT WM_COLOR_RESULT = 0x1401;
 
     // Builds the grid with its cells and buttons: cells = the maximum screens squared.
     explicit CDlgPaneView(QWidget* parent, int viewNumber = 1, int paneMode = kPaneModePreview);
@@ -48,6 +50,10 @@ public:
     CPVFrameWnd* GetCell(int index) const;
     int GetFocus() const { return m_page.nFocus; }
     CPVFrameWnd* GetFocusCell() const { return GetCell(m_page.nFocus); }
+    // The cells of the current page, in their order on screen.
+    int GetShownCellCount() const;
+    // Opens the channel live (the drag stream) in the n-th cell of the current page; false without that cell.
+    bool OpenInShownCell(int nShown, int nVehicleId, int nChannel);
     // The build-variant picture cell above the column's cells; null without it.
     CPVFrameWnd* GetPictureCell() const { return m_pPictureCell; }
     CCxButton* GetButton(int id) const;
@@ -117,6 +123,12 @@ public:
     void ReapplySound();
     // 1 when queued; an empty focused cell tells the user at most every 5000 ms.
     int SendPtz(int nCommand, int nParam, int nSpeed);
+    // The colour setting (five int32: exposure, brightness, contrast, hue, saturation) to the device of the
+    // focused cell's source; true when the command went out (false without a source, vehicle or device, or
+    // when the library refused it). Its result is acknowledged to the camera pane's colour tab.
+    bool SetColor(const int* pSetting);
+    void AddPollingEntry(const PollingEntry& entry, const QString& groupName);
+    void RemovePollingEntry(int nIndex, const QString& groupName);
     // The result of a pan-tilt-zoom command (posted by its callback): a failure becomes a popup tip; the
     // message is released.
     void OnCommandResult(CmdResultMsg* pMsg);
@@ -135,6 +147,7 @@ protected:
 
 private:
     static void PtzResultCallback(CmdResultMsg* pMsg, void* pUser);
+    static void ColorResultCallback(CmdResultMsg* pMsg, void* pUser);
     void CreateButtons();
     void LoadSkin();
     void DropMenu(int nMenuId, int nButtonId);

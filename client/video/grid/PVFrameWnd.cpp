@@ -441,7 +441,8 @@ void CPVFrameWnd::OpenGroupChecked(const QString& groupName) {
 
 bool CPVFrameWnd::StartPolling() {
     if (!IsEmpty()) return false;
-    if (m_pPolling->StartPolling() == 0) return false;
+    // Loading a group starts its polling already: the cell only has to take the polling mode then.
+    if (!m_pPolling->IsRunning() && m_pPolling->StartPolling() == 0) return false;
     GetVideoWnd()->ShowRestartButton(false);
     GetVideoWnd()->SetVideoFlag(true);
     SetModePolling();

@@ -10,6 +10,7 @@
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneMyMapInfo.h"
 #include "panes/DlgPaneNav.h"
+#include "video/group/DlgPaneChannelGroup.h"
 
 using shell::ComputeNavLayout;
 using shell::NavLayoutInput;
@@ -104,12 +105,17 @@ TEST(DlgPaneNavTest, OffersTheDeviceListAndShowsThePressedTabsPaneOnly) {
     nav.show();
     EXPECT_TRUE(nav.TabButton(0)->isVisible());
     EXPECT_TRUE(nav.TabButton(0)->m_bPressedLook);
-    // The channel-group pane is not built yet: its tab is not offered; the my-map tab is.
-    EXPECT_FALSE(nav.TabButton(1)->isVisible());
+    EXPECT_TRUE(nav.TabButton(1)->isVisible());
     EXPECT_TRUE(nav.TabButton(2)->isVisible());
     EXPECT_TRUE(nav.GetPaneDev()->isVisible());
     EXPECT_FALSE(nav.GetPaneMyMapInfo()->isVisible());
     EXPECT_EQ(nav.GetPaneDev()->geometry(), ComputeNavLayout(nav.LayoutInput()).listPanes);
+    // The channel-group page shares the rectangle and replaces the device tree while its tab is pressed.
+    nav.PressTab(1);
+    EXPECT_TRUE(nav.GetPaneChannelGroup()->isVisible());
+    EXPECT_FALSE(nav.GetPaneDev()->isVisible());
+    EXPECT_EQ(nav.GetPaneChannelGroup()->geometry(), nav.GetPaneDev()->geometry());
+    nav.PressTab(0);
 
     nav.ShowSinglePage();
     EXPECT_EQ(nav.GetPaneDev()->geometry().bottom(), 699);

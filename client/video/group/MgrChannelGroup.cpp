@@ -1,0 +1,176 @@
+#include "video/group/MgrChannelGroup.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "controls/TreeCtrl.h"
+#include "model/MgrConfig.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/CodePage.h"
+
+CMgrChannelGroup g_MgrChannelGroup;
+
+namespace group_file {
+namespace {
+
+void PutI32(std::vector<uint8_t>& out, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+int32_t GetI32(const uint8_t* in) {
+    return static_cast<int32_t>(static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+                                static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24);
+}
+
+}  // namespace
+
+std::vector<uint8_t> Encode(const std::list<ChannelGroup>& groups) {
+    std::vector<uint8_t> out;
+    for (const ChannelGroup& group : groups) {
+        char name[kNameBytes] = {};
+        platform::CopyAnsiBounded(name, sizeof name, group.GetAnsiName());
+        out.insert(out.end(), name, name + sizeof name);
+        PutI32(out, group.GetCount());
+        for (const GroupChannel& member : group.GetMembers()) {
+            PutI32(out, member.nVehicleId);
+            PutI32(out, member.nChannel);
+        }
+    }
+    return out;
+}
+
+std::vector<ChannelGroup> Parse(std::span<const uint8_t> bytes,
+                                const std::function<bool(const GroupChannel&)>& accept) {
+    std::vector<ChannelGroup> groups;
+    size_t at = 0;
+    while (bytes.size() - at >= kHeaderBytes) {
+        ChannelGroup group{std::string(platform::FieldText(&bytes[at], kNameBytes))};
+        const int32_t count = GetI32(&bytes[at + kNameBytes]);
+        at += kHeaderBytes;
+        for (int32_t i = 0; i < count && bytes.size() - at >= kMemberBytes; ++i, at += kMemberBytes) {
+            const GroupChannel member{GetI32(&bytes[at]), GetI32(&bytes[at + 4])};
+            if (!accept || accept(member)) group.AppendLoaded(member);
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+}  // namespace group_file
+
+namespace {
+
+std::string AnsiOf(const QString& text) {
+    return platform::Utf16ToAnsi(text.toStdU16String());
+}
+
+bool VehicleHasChannel(const GroupChannel& member) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(member.nVehicleId);
+    return vehicle && member.nChannel >= 0 && member.nChannel < vehicle->GetChannelCount();
+}
+
+}  // namespace
+
+QString CMgrChannelGroup::GetFilePath() const {
+    return m_path.isEmpty() ? g_MgrConfig.GetPollGroupDir() + QStringLiteral("GroupInfo.ini") : m_path;
+}
+
+void CMgrChannelGroup::Load() {
+    QFile file(GetFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    for (ChannelGroup& group : group_file::Parse({data, static_cast<size_t>(bytes.size())}, &VehicleHasChannel))
+        m_groups.push_back(std::move(group));
+}
+
+bool CMgrChannelGroup::Save() {
+    const QString path = GetFilePath();
+    const std::vector<uint8_t> bytes = group_file::Encode(m_groups);
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+                           static_cast<qint64>(bytes.size()) &&
+                       file.commit();
+    if (!saved && m_onSaveFailed) m_onSaveFailed(path);
+    return saved;
+}
+
+ChannelGroup* CMgrChannelGroup::FindGroup(const QString& name) {
+    for (ChannelGroup& group : m_groups)
+        if (group.GetName() == name) return &group;
+    return nullptr;
+}
+
+int CMgrChannelGroup::AddGroup(const QString& name) {
+    if (FindGroup(name) != nullptr) return 0;
+    // Cut at a character boundary: a cut inside a GBK character would leave half of it in the file.
+    char field[group_file::kNameBytes] = {};
+    platform::CopyAnsiBounded(field, sizeof field, AnsiOf(name));
+    m_groups.emplace_back(std::string(field));
+    Save();
+    return 1;
+}
+
+int CMgrChannelGroup::DeleteGroup(const QString& name) {
+    const std::string ansi = AnsiOf(name);
+    for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+        if (it->GetAnsiName() != ansi) continue;
+        m_groups.erase(it);
+        Save();
+        return 1;
+    }
+    return 0;
+}
+
+int CMgrChannelGroup::AddChannel(const QString& name, int nId, int nChannel) {
+    ChannelGroup* group = FindGroup(name);
+    if (group == nullptr || group->AddMember(nId, nChannel) == 0) return 0;
+    Save();
+    return 1;
+}
+
+int CMgrChannelGroup::RemoveChannel(const QString& name, int nId, int nChannel) {
+    ChannelGroup* group = FindGroup(name);
+    if (group == nullptr || group->RemoveMember(nId, nChannel) == 0) return 0;
+    Save();
+    return 1;
+}
+
+int CMgrChannelGroup::RemoveChannelAt(const QString& name, int nIndex) {
+    ChannelGroup* group = FindGroup(name);
+    if (group == nullptr || group->RemoveMemberAt(nIndex) == 0) return 0;
+    Save();
+    return 1;
+}
+
+bool CMgrChannelGroup::IsChannelInGroup(const QString& name, int nId, int nChannel) {
+    const ChannelGroup* group = FindGroup(name);
+    return group != nullptr && group->Contains(nId, nChannel);
+}
+
+int CMgrChannelGroup::IndexOfChannel(const QString& name, int nId, int nChannel) {
+    const ChannelGroup* group = FindGroup(name);
+    if (group == nullptr) return 0;
+    const auto& members = group->GetMembers();
+    int index = 0;
+    for (; index < group->GetCount(); ++index)
+        if (members[index].nVehicleId == nId && members[index].nChannel == nChannel) break;
+    return index;
+}
+
+void CMgrChannelGroup::FillTree(CTreeCtrl* tree) const {
+    tree->DeleteAllItems();
+    for (const ChannelGroup& group : m_groups) {
+        const HTREEITEM item = tree->InsertItem(group.GetName());
+        group.FillTreeItems(tree, item);
+    }
+}
+
+std::vector<PollingEntry> CollectOnlinePollingMembers(const QString& groupName) {
+    std::vector<PollingEntry> members;
+    if (const ChannelGroup* group = g_MgrChannelGroup.FindGroup(groupName)) group->CollectOnlineMembers(members);
+    return members;
+}

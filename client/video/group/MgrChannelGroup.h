@@ -1,0 +1,82 @@
+#pragma once
+
+// Every channel polling group of the logged-in user, kept in "VideoPollGroup/GroupInfo.ini" of the user's
+// folder. Despite the name the file is binary: the groups one after the other, each a 36-byte header (32-byte
+// name in the ANSI code page, int32 member count) and count members of 8 bytes (int32 vehicle id, int32
+// channel), little-endian; no header, no version. Every change rewrites the file through a temporary file and a
+// rename; a failed save keeps the change in memory and is reported through the save-failure handler.
+//
+// UI thread only; no lock.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <span>
+#include <vector>
+
+#include "video/group/ChannelGroup.h"
+
+class CTreeCtrl;
+
+namespace group_file {
+
+constexpr size_t kNameBytes = 32;
+constexpr size_t kHeaderBytes = 36;
+constexpr size_t kMemberBytes = 8;
+static_assert(kHeaderBytes == kNameBytes + 4 && kMemberBytes == 2 * 4);
+
+std::vector<uint8_t> Encode(const std::list<ChannelGroup>& groups);
+// Groups in file order. A cut header ends the reading; a group cut inside its members keeps those read. A
+// member is kept only when accept says so (its vehicle exists and has the channel).
+std::vector<ChannelGroup> Parse(std::span<const uint8_t> bytes, const std::function<bool(const GroupChannel&)>& accept);
+
+}  // namespace group_file
+
+class CMgrChannelGroup {
+public:
+    CMgrChannelGroup() = default;
+    virtual ~CMgrChannelGroup() = default;
+    CMgrChannelGroup(const CMgrChannelGroup&) = delete;
+    CMgrChannelGroup& operator=(const CMgrChannelGroup&) = delete;
+
+    // Appends the file's groups to the list (the list is not emptied first); no file: nothing.
+    void Load();
+    // Rewrites the file from the list; false (and the handler told) when it could not be written.
+    bool Save();
+    // Empties the list without saving (logout, tests).
+    void Clear() { m_groups.clear(); }
+
+    int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
+    const std::list<ChannelGroup>& GetGroups() const { return m_groups; }
+    // The first group whose name equals the given name exactly; null when none.
+    ChannelGroup* FindGroup(const QString& name);
+    // 0 when the name exists; else appends an empty group named by the name cut to 31 bytes at a character
+    // boundary, saves, 1.
+    int AddGroup(const QString& name);
+    // Removes the first group of that name, saves, 1; 0 when none.
+    int DeleteGroup(const QString& name);
+    // 0 when the group is missing or holds the pair already (nothing saved); else appends, saves, 1.
+    int AddChannel(const QString& name, int nId, int nChannel);
+    int RemoveChannel(const QString& name, int nId, int nChannel);
+    int RemoveChannelAt(const QString& name, int nIndex);
+    bool IsChannelInGroup(const QString& name, int nId, int nChannel);
+    // The pair's position; 0 for a missing or empty group, the member count for an absent pair.
+    int IndexOfChannel(const QString& name, int nId, int nChannel);
+    // Replaces the tree's items with the groups (root items, text only) and their channels.
+    void FillTree(CTreeCtrl* tree) const;
+
+    // The group file; empty: the user's folder of the model's configuration.
+    void SetFilePath(const QString& path) { m_path = path; }
+    QString GetFilePath() const;
+    // Told the file's path when a save fails (the UI shows a tip).
+    void SetSaveFailedHandler(std::function<void(const QString& path)> handler) { m_onSaveFailed = std::move(handler); }
+
+private:
+    std::list<ChannelGroup> m_groups;
+    QString m_path;
+    std::function<void(const QString&)> m_onSaveFailed;
+};
+
+extern CMgrChannelGroup g_MgrChannelGroup;

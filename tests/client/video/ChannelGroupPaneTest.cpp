@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "VideoTestSupport.h"
+#include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "foundation/Language.h"
+#include "frame/KestovaDlg.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "services/DragPayloads.h"
+#include "services/MenuManager.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/group/DlgPaneChannelAdd.h"
+#include "video/group/DlgPaneChannelGroup.h"
+#include "video/group/DlgPaneChannelGroupAdd.h"
+#include "video/group/GroupPaneServices.h"
+#include "video/group/MgrChannelGroup.h"
+
+using namespace videotest;
+
+namespace {
+
+// What the panes asked of the preview pane and the user, as lines of text.
+struct Calls {
+    std::vector<std::string> lines;
+    bool privilege = true;
+    bool answer = true;
+    bool polled = false;
+    void Add(const std::string& line) { lines.push_back(line); }
+};
+
+std::string Text(const QString& text) {
+    return text.toStdString();
+}
+
+class ChannelGroupPaneTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+        AddVehicles({1, 2, 3});
+        ASSERT_TRUE(m_dir.isValid());
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.SetFilePath(m_dir.filePath(QStringLiteral("GroupInfo.ini")));
+        GroupPaneServices s;
+        s.isGroupPolled = [this](const QString&) { return m_calls.polled; };
+        s.stopGroupPolling = [this](const QString& g) { m_calls.Add("stop " + Text(g)); };
+        s.openGroup = [this](const QString& g) {
+            m_calls.Add("open " + Text(g));
+            return 1;
+        };
+        s.addPollingEntry = [this](int v, int c, const QString& g) {
+            m_calls.Add("add " + std::to_string(v) + "," + std::to_string(c) + " " + Text(g));
+        };
+        s.removePollingEntry = [this](int i, const QString& g) {
+            m_calls.Add("remove " + std::to_string(i) + " " + Text(g));
+        };
+        s.refreshPollingGroups = [this] { m_calls.Add("refresh"); };
+        s.showInActiveGrid = [this](const std::vector<GroupChannel>& members) {
+            std::string line = "grid";
+            for (const auto& m : members) line += " " + std::to_string(m.nVehicleId) + "," + std::to_string(m.nChannel);
+            m_calls.Add(line);
+        };
+        s.openChannelVideo = [this](int v, int c) {
+            m_calls.Add("channel " + std::to_string(v) + "," + std::to_string(c));
+        };
+        s.checkPrivilege = [this](int p) {
+            if (!m_calls.privilege) m_calls.Add("tip " + Text(CLanguage::Text(35104)));
+            return m_calls.privilege && p == 621;
+        };
+        s.tip = [this](const QString& t) { m_calls.Add("tip " + Text(t)); };
+        s.ask = [this](const QString& t) {
+            m_calls.Add("ask " + Text(t));
+            return m_calls.answer;
+        };
+        SetGroupPaneServices(std::move(s));
+    }
+    void TearDown() override {
+        SetGroupPaneServices({});
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.SetFilePath({});
+        VideoTest::TearDown();
+    }
+
+    // Group "G" with channels 0-2 of vehicle 1, shown in the pane's tree.
+    void MakeGroup(CDlgPaneChannelGroup& pane) {
+        g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+        for (int ch : {0, 1, 2}) g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 1, ch);
+        pane.RefreshTree();
+    }
+
+    QTemporaryDir m_dir;
+    Calls m_calls;
+};
+
+TEST_F(ChannelGroupPaneTest, NameEntryRefusesBlankAndTakenNames) {
+    g_MgrChannelGroup.AddGroup(QStringLiteral("Depot"));
+    const struct {
+        QString typed;
+        int refusal;
+        QString stored;
+    } cases[] = {{QStringLiteral("   "), 66000, {}},
+                 {QStringLiteral(" Depot "), 66001, {}},
+                 {QStringLiteral("  North gate "), 0, QStringLiteral("North gate")}};
+    for (const auto& c : cases) {
+        m_calls.lines.clear();
+        CDlgPaneChannelAdd entry(nullptr);
+        entry.Create();
+        entry.NameEdit()->setText(c.typed);
+        QMetaObject::invokeMethod(&entry, "accept");
+        if (c.refusal != 0) {
+            EXPECT_EQ(m_calls.lines, std::vector<std::string>({"tip " + Text(CLanguage::Text(c.refusal))}))
+                << Text(c.typed);
+            EXPECT_EQ(entry.result(), 0) << "stays open";
+        } else {
+            EXPECT_EQ(entry.result(), IDOK);
+            EXPECT_EQ(entry.GetName(), c.stored);
+            EXPECT_NE(g_MgrChannelGroup.FindGroup(c.stored), nullptr);
+        }
+    }
+}
+
+TEST_F(ChannelGroupPaneTest, DeletingAPolledGroupAsksAndStopsItsPollingFirst) {
+    CDlgPaneChannelGroup pane(nullptr);
+    MakeGroup(pane);
+    CDGTreeCtrl* tree = pane.Tree();
+    tree->SelectItem(tree->GetRootItem());
+    m_calls.polled = true;
+
+    m_calls.answer = false;
+    pane.OnCommand(CDlgPaneChannelGroup::kCmdDelete);
+    EXPECT_EQ(m_calls.lines,
+              std::vector<std::string>({"ask The group G is being polled. Stop polling and delete the group?"}));
+    EXPECT_NE(g_MgrChannelGroup.FindGroup(QStringLiteral("G")), nullptr) << "declined: nothing changes";
+
+    m_calls.lines.clear();
+    m_calls.answer = true;
+    pane.OnCommand(CDlgPaneChannelGroup::kCmdDelete);
+    ASSERT_EQ(m_calls.lines.size(), 2u);
+    EXPECT_EQ(m_calls.lines[1], "stop G");
+    EXPECT_EQ(g_MgrChannelGroup.FindGroup(QStringLiteral("G")), nullptr);
+    EXPECT_EQ(tree->GetCount(), 0u);
+
+    m_calls.lines.clear();
+    pane.OnCommand(CDlgPaneChannelGroup::kCmdDelete);
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"tip " + Text(CLanguage::Text(66011))}));
+}
+
+TEST_F(ChannelGroupPaneTest, MenuAndPollingCommandFollowTheGroupsState) {
+    CDlgPaneChannelGroup pane(nullptr);
+    MakeGroup(pane);
+    pane.Tree()->SelectItem(pane.Tree()->GetRootItem());
+    QMenu menu;
+    pane.BuildContextMenu(&menu);
+    std::vector<int> commands;
+    for (const QAction* action : menu.actions()) commands.push_back(CMenuManager::CommandOf(action));
+    EXPECT_EQ(commands, std::vector<int>({32943, 32945, 0, 32823}));
+    EXPECT_EQ(menu.actions().back()->text(), CLanguage::Text(16009));
+
+    pane.OnCommand(CDlgPaneChannelGroup::kCmdPolling);
+    m_calls.polled = true;
+    pane.OnCommand(CDlgPaneChannelGroup::kCmdPolling);
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"open G", "stop G"}));
+
+    // A channel item offers the editor only.
+    pane.Tree()->SelectItem(pane.Tree()->GetChildItem(pane.Tree()->GetRootItem()));
+    pane.BuildContextMenu(&menu);
+    EXPECT_EQ(menu.actions().size(), 1);
+}
+
+TEST_F(ChannelGroupPaneTest, DragsAndDoubleClicksUseTheMemberAnItemCarries) {
+    CDlgPaneChannelGroup pane(nullptr);
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    for (int id : {1, 2, 3}) g_MgrChannelGroup.AddChannel(QStringLiteral("G"), id, 2);
+    // Vehicle 1 left the fleet: the first item shown is vehicle 2's channel, the second vehicle 3's.
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    AddVehicles({2, 3});
+    pane.RefreshTree();
+    CDGTreeCtrl* tree = pane.Tree();
+    const HTREEITEM group = tree->GetRootItem();
+    const HTREEITEM second = tree->GetNextSiblingItem(tree->GetChildItem(group));
+
+    TreeDragData drag;
+    ASSERT_EQ(pane.OnBeginDrag(second, &drag), 0);
+    EXPECT_EQ(drag.cfFormat, CKestovaDlg::GetDevChnDragFormat());
+    const auto member = shell::ParseDevChnDrag(
+        {reinterpret_cast<const uint8_t*>(drag.pData.constData()), static_cast<size_t>(drag.pData.size())});
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->nVehicleId, 3);
+    EXPECT_EQ(member->nChannel, 2);
+    EXPECT_EQ(pane.FindChannelIndex(QStringLiteral("G"), 3, 2), 1);
+
+    TreeDragData groupDrag;
+    ASSERT_EQ(pane.OnBeginDrag(group, &groupDrag), 0);
+    EXPECT_EQ(groupDrag.cfFormat, CKestovaDlg::GetChnGroupDragFormat());
+    EXPECT_EQ(groupDrag.Size(), 32);
+
+    tree->SelectItem(second);
+    pane.OnDoubleClick();
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"channel 3,2"}));
+
+    // Without privilege 621: told, no drag, nothing opened.
+    m_calls.lines.clear();
+    m_calls.privilege = false;
+    TreeDragData refused;
+    EXPECT_EQ(pane.OnBeginDrag(group, &refused), -1);
+    EXPECT_EQ(refused.Size(), 0);
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"tip " + Text(CLanguage::Text(35104))}));
+}
+
+TEST_F(ChannelGroupPaneTest, DoubleClickOnAGroupShowsItsOnlineMembersOnly) {
+    CDlgPaneChannelGroup pane(nullptr);
+    MakeGroup(pane);
+    g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 2, 0);
+    pane.Tree()->SelectItem(pane.Tree()->GetRootItem());
+    pane.OnDoubleClick();
+    // Every device offline: the grid's cells close and none opens.
+    for (int id : {1, 2}) g_VehicleBaseMgr.FindVehicleById(id)->SetOnline(0);
+    pane.OnDoubleClick();
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"grid 1,0 1,1 1,2 2,0", "grid"}));
+}
+
+TEST_F(ChannelGroupPaneTest, EditorRemovesTheMemberFromTheGroupAndItsPollingCells) {
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    for (int ch : {0, 1, 2, 3}) g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 2, ch);
+    CDlgPaneChannelGroupAdd editor(nullptr);
+    editor.Create();
+    CTreeCtrl* groups = editor.GroupTree();
+    const HTREEITEM third =
+        groups->GetNextSiblingItem(groups->GetNextSiblingItem(groups->GetChildItem(groups->GetRootItem())));
+    groups->SelectItem(third);
+    editor.OnRemove();
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"remove 2 G"}));
+    EXPECT_EQ(g_MgrChannelGroup.FindGroup(QStringLiteral("G"))->GetMembers(),
+              std::vector<GroupChannel>({{2, 0}, {2, 1}, {2, 3}}));
+    EXPECT_TRUE(editor.IsChanged());
+
+    // ">>" with the group chosen but nothing usable on the left: text 66009.
+    m_calls.lines.clear();
+    groups->SelectItem(groups->GetRootItem());
+    editor.DevTree()->SelectItem(editor.DevTree()->GetRootItem());
+    editor.OnAdd();
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"tip " + Text(CLanguage::Text(66009))}));
+    editor.done(IDCANCEL);
+}
+
+TEST_F(ChannelGroupPaneTest, EditorAddsChannelsToTheChosenGroupAndWalksDownTheChannels) {
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 3, 1);
+    CDlgPaneChannelGroupAdd editor(nullptr);
+    editor.Create();
+    CTreeCtrl* groups = editor.GroupTree();
+    CDGTreeCtrl* devices = editor.DevTree();
+    groups->SelectItem(groups->GetChildItem(groups->GetRootItem()));  // a channel item names its group
+
+    // A whole vehicle: its four channels.
+    devices->SelectItem(g_DevCtrlMgr.FindVehicleItem(devices, 2));
+    editor.OnAdd();
+    // A channel the group holds already: nothing added, the selection moves on to the next channel.
+    const HTREEITEM vehicle3 = g_DevCtrlMgr.FindVehicleItem(devices, 3);
+    const HTREEITEM held = devices->GetNextSiblingItem(devices->GetChildItem(vehicle3));
+    ASSERT_TRUE(CDevCtrlMgr::IsChannelItem(devices, held));
+    devices->SelectItem(held);
+    editor.OnAdd();
+    EXPECT_EQ(devices->GetSelectedItem(), devices->GetNextSiblingItem(held));
+    editor.OnAdd();
+
+    EXPECT_EQ(m_calls.lines,
+              std::vector<std::string>({"add 2,0 G", "add 2,1 G", "add 2,2 G", "add 2,3 G", "add 3,2 G"}));
+    EXPECT_EQ(g_MgrChannelGroup.FindGroup(QStringLiteral("G"))->GetCount(), 6);
+    EXPECT_TRUE(editor.IsChanged());
+    editor.done(IDCANCEL);
+}
+
+TEST_F(ChannelGroupPaneTest, AGroupOpenedInACellPollsThere) {
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    for (int ch : {0, 1}) g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 2, ch);
+    CDlgPaneView grid(nullptr, 1, CDlgPaneView::kPaneModePreview);
+    grid.GetCell(3)->OpenGroupChecked(QStringLiteral("G"));
+    EXPECT_EQ(grid.GetCell(3)->GetMode(), kCellPolling);
+    EXPECT_TRUE(grid.FindPollingCell(QStringLiteral("G"), nullptr));
+    grid.StopGroupPolling(QStringLiteral("G"));
+    EXPECT_EQ(grid.GetCell(3)->GetMode(), kCellEmpty);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "VideoTestSupport.h"
+#include "controls/TreeCtrl.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/CodePage.h"
+#include "video/group/MgrChannelGroup.h"
+
+using namespace videotest;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray I32(int32_t v) {
+    QByteArray out;
+    for (int shift = 0; shift < 32; shift += 8) out.append(static_cast<char>(static_cast<uint32_t>(v) >> shift));
+    return out;
+}
+
+QByteArray Header(const QByteArray& name, int32_t count) {
+    QByteArray field = name;
+    field.resize(32, '\0');
+    return field + I32(count);
+}
+
+class ChannelGroupTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        AddVehicles({1, 2, 3});
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("GroupInfo.ini"));
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.SetFilePath(m_path);
+        g_MgrChannelGroup.SetSaveFailedHandler([this](const QString& path) { m_failedSaves.push_back(path); });
+    }
+    void TearDown() override {
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.SetFilePath({});
+        g_MgrChannelGroup.SetSaveFailedHandler({});
+        VideoTest::TearDown();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::vector<QString> m_failedSaves;
+};
+
+TEST_F(ChannelGroupTest, FileHoldsHeadersAndMembersLittleEndianAndEmptiesWithTheLastGroup) {
+    CMgrChannelGroup& mgr = g_MgrChannelGroup;
+    ASSERT_EQ(mgr.AddGroup(QStringLiteral("A")), 1);
+    ASSERT_EQ(mgr.AddGroup(QStringLiteral("B")), 1);
+    ASSERT_EQ(mgr.AddChannel(QStringLiteral("A"), 1, 0), 1);
+    ASSERT_EQ(mgr.AddChannel(QStringLiteral("A"), 258, 3), 1);
+    EXPECT_EQ(ReadAll(m_path), Header("A", 2) + I32(1) + I32(0) + I32(258) + I32(3) + Header("B", 0));
+
+    // Reloaded (no vehicle 258 in the fleet: that member is dropped), the empty group stays.
+    CMgrChannelGroup reloaded;
+    reloaded.SetFilePath(m_path);
+    reloaded.Load();
+    ASSERT_EQ(reloaded.GetGroupCount(), 2);
+    EXPECT_EQ(reloaded.FindGroup(QStringLiteral("A"))->GetMembers(), std::vector<GroupChannel>({{1, 0}}));
+    EXPECT_EQ(reloaded.FindGroup(QStringLiteral("B"))->GetCount(), 0);
+
+    ASSERT_EQ(mgr.DeleteGroup(QStringLiteral("A")), 1);
+    ASSERT_EQ(mgr.DeleteGroup(QStringLiteral("B")), 1);
+    EXPECT_EQ(ReadAll(m_path), QByteArray());
+    EXPECT_EQ(mgr.DeleteGroup(QStringLiteral("B")), 0);
+    EXPECT_TRUE(m_failedSaves.empty());
+}
+
+TEST_F(ChannelGroupTest, LoadKeepsWhatAShortOrStaleFileHolds) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::vector<std::pair<QString, std::vector<GroupChannel>>> groups;
+    } cases[] = {
+        {"cut header ignored", Header("G", 1) + I32(2) + I32(1) + Header("H", 0).left(20), {{"G", {{2, 1}}}}},
+        {"cut members keep those read",
+         Header("G", 3) + I32(1) + I32(0) + I32(2) + I32(1) + I32(3),
+         {{"G", {{1, 0}, {2, 1}}}}},
+        {"unknown vehicle and channel beyond its count dropped",
+         Header("G", 3) + I32(9) + I32(0) + I32(1) + I32(4) + I32(3) + I32(3),
+         {{"G", {{3, 3}}}}},
+        {"empty file", QByteArray(), {}},
+        {"duplicate names both loaded",
+         Header("D", 1) + I32(1) + I32(0) + Header("D", 0),
+         {{"D", {{1, 0}}}, {"D", {}}}},
+    };
+    for (const auto& c : cases) {
+        WriteAll(m_path, c.bytes);
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.Load();
+        ASSERT_EQ(g_MgrChannelGroup.GetGroupCount(), static_cast<int>(c.groups.size())) << c.what;
+        auto it = g_MgrChannelGroup.GetGroups().begin();
+        for (const auto& [name, members] : c.groups) {
+            EXPECT_EQ(it->GetName(), name) << c.what;
+            EXPECT_EQ(it->GetMembers(), members) << c.what;
+            ++it;
+        }
+    }
+    // Two groups of one name (the last case): find and delete act on the first.
+    EXPECT_EQ(g_MgrChannelGroup.FindGroup(QStringLiteral("D")), &g_MgrChannelGroup.GetGroups().front());
+    ASSERT_EQ(g_MgrChannelGroup.DeleteGroup(QStringLiteral("D")), 1);
+    EXPECT_EQ(g_MgrChannelGroup.FindGroup(QStringLiteral("D"))->GetCount(), 0);
+}
+
+TEST_F(ChannelGroupTest, ALongNameIsCutAtACharacterBoundary) {
+    // 16 GBK characters are 32 bytes: byte 31 would split the sixteenth.
+    const QString longName = QString(16, QChar(0x4E2D));
+    ASSERT_EQ(g_MgrChannelGroup.AddGroup(longName), 1);
+    const std::string stored = g_MgrChannelGroup.GetGroups().front().GetAnsiName();
+    EXPECT_EQ(stored.size(), 30u);
+    EXPECT_EQ(g_MgrChannelGroup.GetGroups().front().GetName(), QString(15, QChar(0x4E2D)));
+    EXPECT_EQ(g_MgrChannelGroup.FindGroup(longName), nullptr);
+    EXPECT_EQ(g_MgrChannelGroup.AddGroup(longName), 1) << "the uncut name is not found, so it is added again";
+    EXPECT_EQ(g_MgrChannelGroup.GetGroupCount(), 2);
+
+    const QString ascii = QString(40, QLatin1Char('x'));
+    ASSERT_EQ(g_MgrChannelGroup.AddGroup(ascii), 1);
+    EXPECT_EQ(g_MgrChannelGroup.GetGroups().back().GetAnsiName(), std::string(31, 'x'));
+}
+
+TEST_F(ChannelGroupTest, QueriesOfMembersAndPositions) {
+    CMgrChannelGroup& mgr = g_MgrChannelGroup;
+    const QString g = QStringLiteral("G");
+    mgr.AddGroup(g);
+    mgr.AddGroup(QStringLiteral("Empty"));
+    for (int ch : {0, 1, 2}) mgr.AddChannel(g, 1, ch);
+
+    EXPECT_EQ(mgr.IndexOfChannel(g, 1, 2), 2);
+    EXPECT_EQ(mgr.IndexOfChannel(g, 1, 0), 0);
+    EXPECT_EQ(mgr.IndexOfChannel(QStringLiteral("none"), 1, 2), 0);
+    EXPECT_EQ(mgr.IndexOfChannel(QStringLiteral("Empty"), 1, 2), 0);
+    EXPECT_EQ(mgr.IndexOfChannel(g, 3, 3), 3) << "an absent pair: the member count";
+    EXPECT_FALSE(mgr.IsChannelInGroup(g, 3, 3));
+    EXPECT_EQ(mgr.FindGroup(g)->GetChannelAt(3), GroupChannel({0, 0}));
+    EXPECT_EQ(mgr.FindGroup(g)->GetChannelAt(-1), GroupChannel({0, 0}));
+    EXPECT_EQ(mgr.AddGroup(g), 0);
+
+    // A duplicate leaves the file alone.
+    WriteAll(m_path, "untouched");
+    EXPECT_EQ(mgr.AddChannel(g, 1, 1), 0);
+    EXPECT_EQ(mgr.AddChannel(QStringLiteral("none"), 1, 1), 0);
+    EXPECT_EQ(ReadAll(m_path), QByteArray("untouched"));
+
+    ASSERT_EQ(mgr.RemoveChannelAt(g, 1), 1);
+    EXPECT_EQ(mgr.FindGroup(g)->GetMembers(), std::vector<GroupChannel>({{1, 0}, {1, 2}}));
+    EXPECT_EQ(mgr.RemoveChannelAt(g, 2), 0);
+    EXPECT_EQ(mgr.RemoveChannel(g, 1, 1), 0);
+    EXPECT_EQ(mgr.RemoveChannel(g, 1, 2), 1);
+}
+
+TEST_F(ChannelGroupTest, AFailedSaveIsReportedAndMemoryKeepsTheChange) {
+    g_MgrChannelGroup.SetFilePath(m_dir.filePath(QStringLiteral("missing/folder/GroupInfo.ini")));
+    ASSERT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("G")), 1);
+    ASSERT_EQ(g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 2, 1), 1);
+    EXPECT_EQ(m_failedSaves.size(), 2u);
+    EXPECT_TRUE(g_MgrChannelGroup.IsChannelInGroup(QStringLiteral("G"), 2, 1));
+}
+
+TEST_F(ChannelGroupTest, TreeItemsCarryTheirMemberAndOnlineMembersAreCollected) {
+    CMgrChannelGroup& mgr = g_MgrChannelGroup;
+    const QString g = QStringLiteral("G");
+    mgr.AddGroup(g);
+    for (int id : {1, 2, 3}) mgr.AddChannel(g, id, 1);
+    // Vehicle 1 leaves the fleet: its member has no item, and the items after it are one place higher.
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    AddVehicles({2, 3});
+
+    CTreeCtrl tree;
+    mgr.FillTree(&tree);
+    const HTREEITEM group = tree.GetRootItem();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(tree.GetItemText(group), g);
+    const HTREEITEM first = tree.GetChildItem(group);
+    const HTREEITEM second = tree.GetNextSiblingItem(first);
+    EXPECT_EQ(tree.GetItemText(first), g_VehicleBaseMgr.FindVehicleById(2)->GetDisplayName() + QStringLiteral(" - ") +
+                                           g_VehicleBaseMgr.FindVehicleById(2)->GetChannelName(1));
+    EXPECT_EQ(ChannelGroup::MemberOf(&tree, first), GroupChannel({2, 1}));
+    EXPECT_EQ(ChannelGroup::MemberOf(&tree, second), GroupChannel({3, 1}));
+    EXPECT_EQ(ChannelGroup::MemberOf(&tree, group), GroupChannel({0, 0}));
+    int image = -1, selected = -1;
+    tree.GetItemImage(second, image, selected);
+    EXPECT_EQ(image, 5);
+    // The member's own position, not the item's, names what to remove.
+    EXPECT_EQ(mgr.IndexOfChannel(g, 3, 1), 2);
+
+    EXPECT_EQ(CollectOnlinePollingMembers(g), std::vector<PollingEntry>({{2, 1}, {3, 1}}));
+    EXPECT_TRUE(CollectOnlinePollingMembers(QStringLiteral("none")).empty());
+}
+
+}  // namespace
