@@ -47,6 +47,7 @@
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
 #include "map/MapWindowCallsCartola.h"
+#include "map/fence/FenceWindows.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
@@ -118,6 +119,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     CVideoRecord::InstallLocalRecordServices();
     CDownSnapshot::InstallSnapshotJobs();
     RegisterSettingsWindows();
+    fence::RegisterFenceWindows();
 
     CTarnvikApp app;
     QString error;
