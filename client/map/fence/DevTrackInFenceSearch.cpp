@@ -14,8 +14,8 @@ CDevTrackInFenceSearch::~CDevTrackInFenceSearch() {
 }
 
 void CDevTrackInFenceSearch::Start(const std::vector<int32_t>& vehicleIds, const time16& begin, const time16& end,
-                                   int nCoordKind, int nObjectType, const char* pszLongitudes,
-                                   const char* pszLatitudes, int nLast) {
+                                   int nCoordKind, int nObjectType, const char* pszLongitudes, const char* pszLatitudes,
+                                   int nLast) {
     if (IsRunning() || vehicleIds.empty()) return;
     const std::vector<int> ids(vehicleIds.begin(), vehicleIds.end());
     if (m_hQuery == nullptr) {

@@ -33,10 +33,10 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[kFenceColumnCount] = {
-    {LangId(39649), "", 100},     {LangId(20034), "", 130},  {LangId(70200), "", 130},
-    {LangId(70201), "", 110},     {LangId(30035), "", 90},   {LangId(31112), "(km/h)", 90},
-    {LangId(31111), "(km/h)", 90}, {LangId(70210), "", 90},   {LangId(70211), "(s)", 90},
-    {LangId(70213), "", 130},     {0, "Relation", 0},        {0, "Status", 0},
+    {LangId(39649), "", 100},      {LangId(20034), "", 130}, {LangId(70200), "", 130},
+    {LangId(70201), "", 110},      {LangId(30035), "", 90},  {LangId(31112), "(km/h)", 90},
+    {LangId(31111), "(km/h)", 90}, {LangId(70210), "", 90},  {LangId(70211), "(s)", 90},
+    {LangId(70213), "", 130},      {0, "Relation", 0},       {0, "Status", 0},
 };
 
 }  // namespace
@@ -98,8 +98,9 @@ bool CDlgDevFence::OnInitDialog() {
 void CDlgDevFence::InitColumns() {
     for (int c = 0; c < kFenceColumnCount; ++c) {
         const Column& column = kColumns[c];
-        const QString heading = column.heading != 0 ? CLanguage::Text(column.heading) + QString::fromLatin1(column.suffix)
-                                                    : QString::fromLatin1(column.suffix);
+        const QString heading = column.heading != 0
+                                    ? CLanguage::Text(column.heading) + QString::fromLatin1(column.suffix)
+                                    : QString::fromLatin1(column.suffix);
         m_pList->InsertColumn(c, heading, LVCFMT_LEFT, column.width);
     }
     m_pList->SetKeyColumns(kIdColumn, kStatusColumn);

@@ -127,9 +127,8 @@ void CDlgDevFenceInfo::BuildControls() {
         if (id == kIdOverSpeedPrompt || id == kIdPreWarnPrompt || id == kIdLowSpeedPrompt)
             m_edits[i]->setMaxLength(static_cast<int>(field::kPromptSize - 1));
     }
-    std::sort(m_edits.begin(), m_edits.end(), [](QLineEdit* a, QLineEdit* b) {
-        return platform::ui::GetDlgCtrlID(a) < platform::ui::GetDlgCtrlID(b);
-    });
+    std::sort(m_edits.begin(), m_edits.end(),
+              [](QLineEdit* a, QLineEdit* b) { return platform::ui::GetDlgCtrlID(a) < platform::ui::GetDlgCtrlID(b); });
 
     label(1499, LangId(70213), {20, 270, 90, 22});
     m_pArmBegin = new QTimeEdit(this);

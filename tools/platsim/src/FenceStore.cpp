@@ -108,9 +108,7 @@ std::vector<std::vector<uint8_t>> CFenceStore::Stays(const CFleet& fleet, std::s
                                 static_cast<unsigned>(date.day()), static_cast<unsigned>(hour),
                                 static_cast<unsigned>(minute), 0);
             };
-            const struct {
-                int hour, minute, leaveHour, leaveMinute;
-            } plan[] = {{8, 0, 8, 25}, {17, 10, -1, -1}};
+            const struct { int hour, minute, leaveHour, leaveMinute; } plan[] = {{8, 0, 8, 25}, {17, 10, -1, -1}};
             for (const auto& p : plan) {
                 const sys_seconds enter = day + hours(p.hour) + minutes(p.minute);
                 if (enter < begin.at || enter > end.at) continue;

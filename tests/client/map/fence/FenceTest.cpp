@@ -83,8 +83,7 @@ TEST_F(FenceTest, RowsListKnownVehiclesByDeviceThenVehicleIdno) {
     EXPECT_EQ(rows[0].cells.mid(3, 7),
               QStringList({English(70203), English(70167), "", "", English(70203), "120", "00:00:00 - 23:59:59"}));
     // Speed set, parking not: speeds, no delay.
-    EXPECT_EQ(rows[1].cells.mid(3, 6),
-              QStringList({English(70204), English(70203), "90", "20", English(70167), ""}));
+    EXPECT_EQ(rows[1].cells.mid(3, 6), QStringList({English(70204), English(70203), "90", "20", English(70167), ""}));
     EXPECT_EQ(AlarmKindText(3), "");
 }
 
@@ -98,8 +97,8 @@ TEST_F(FenceTest, FormChecksEveryLimitBeforeWritingTheRecord) {
         bool accepted;
     };
     const Case cases[] = {
-        {"0", "0", "60", 0, 86399, true},    {"100", "101", "60", 0, 86399, false},
-        {"0", "1", "60", 0, 86399, false},   {"100", "10", "59", 0, 86399, false},
+        {"0", "0", "60", 0, 86399, true},        {"100", "101", "60", 0, 86399, false},
+        {"0", "1", "60", 0, 86399, false},       {"100", "10", "59", 0, 86399, false},
         {"100", "10", "10000", 0, 86399, false}, {"100", "10", "9999", 0, 86399, true},
         {"100", "10", "60", 3600, 3600, true},   {"100", "10", "60", 3601, 3600, false},
     };
@@ -175,7 +174,8 @@ TEST_F(FenceTest, StaysShowLeaveCellsOnlyWithALeaveDate) {
     stay.SetU32(8, modeltest::Packed(2026, 5, 4, 8, 25, 0));
     EXPECT_EQ(StayCells(stay, "Bus"), QStringList({"Bus", "2026-05-04 08:00:00", "113.950000,22.600000",
                                                    "2026-05-04 08:25:00", "0.000000,0.000000"}));
-    for (uint32_t leave : {0u, modeltest::Packed(2000, 5, 4), modeltest::Packed(2026, 0, 4), modeltest::Packed(2026, 5, 0)}) {
+    for (uint32_t leave :
+         {0u, modeltest::Packed(2000, 5, 4), modeltest::Packed(2026, 0, 4), modeltest::Packed(2026, 5, 0)}) {
         stay.SetU32(8, leave);
         const QStringList cells = StayCells(stay, "Bus");
         EXPECT_TRUE(cells[3].isEmpty() && cells[4].isEmpty()) << leave;
