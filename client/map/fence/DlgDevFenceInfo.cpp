@@ -91,7 +91,7 @@ void CDlgDevFenceInfo::BuildControls() {
     const int groupIds[3] = {1483, 1484, 1489};
     const int groupTexts[3] = {LangId(70201), LangId(30035), LangId(70210)};
     const int groupTops[3] = {72, 126, 326};
-    const int groupHeights[3] = {48, 194, 74};
+    const int groupHeights[3] = {48, 140, 74};
     for (int g = 0; g < 3; ++g) {
         group(groupIds[g], groupTexts[g], {12, groupTops[g], kWidth - 24, groupHeights[g]});
         m_groups[g] = new QButtonGroup(this);
@@ -107,18 +107,18 @@ void CDlgDevFenceInfo::BuildControls() {
     label(1485, LangId(31112), {30, 172, 110, 22});
     edit(kIdMaxSpeed, {144, 172, 80, 22}, true);
     label(1486, LangId(70205), {228, 172, 50, 22});
-    label(1490, LangId(70207), {282, 172, 70, 22});
-    edit(kIdOverSpeedPrompt, {356, 172, 140, 22}, false);
+    label(1490, LangId(70207), {280, 172, 118, 22});
+    edit(kIdOverSpeedPrompt, {400, 172, 104, 22}, false);
     label(1491, LangId(70206), {30, 204, 110, 22});
     edit(kIdPreWarnSpeed, {144, 204, 80, 22}, true);
     label(1492, LangId(70205), {228, 204, 50, 22});
-    label(1493, LangId(70208), {282, 204, 70, 22});
-    edit(kIdPreWarnPrompt, {356, 204, 140, 22}, false);
+    label(1493, LangId(70208), {280, 204, 118, 22});
+    edit(kIdPreWarnPrompt, {400, 204, 104, 22}, false);
     label(1494, LangId(31111), {30, 236, 110, 22});
     edit(kIdMinSpeed, {144, 236, 80, 22}, true);
     label(1495, LangId(70205), {228, 236, 50, 22});
-    label(1496, LangId(70209), {282, 236, 70, 22});
-    edit(kIdLowSpeedPrompt, {356, 236, 140, 22}, false);
+    label(1496, LangId(70209), {280, 236, 118, 22});
+    edit(kIdLowSpeedPrompt, {400, 236, 104, 22}, false);
     label(1497, LangId(70211), {30, 368, 110, 22});
     edit(kIdParkDelay, {144, 368, 80, 22}, true);
     label(1498, LangId(70212), {228, 368, 60, 22});
@@ -130,15 +130,15 @@ void CDlgDevFenceInfo::BuildControls() {
     std::sort(m_edits.begin(), m_edits.end(),
               [](QLineEdit* a, QLineEdit* b) { return platform::ui::GetDlgCtrlID(a) < platform::ui::GetDlgCtrlID(b); });
 
-    label(1499, LangId(70213), {20, 270, 90, 22});
+    label(1499, LangId(70213), {20, 272, 90, 22});
     m_pArmBegin = new QTimeEdit(this);
     platform::ui::SetDlgCtrlID(m_pArmBegin, kIdArmBegin);
-    m_pArmBegin->setGeometry(114, 270, 100, 22);
+    m_pArmBegin->setGeometry(114, 272, 100, 22);
     m_pArmEnd = new QTimeEdit(this);
     platform::ui::SetDlgCtrlID(m_pArmEnd, kIdArmEnd);
-    m_pArmEnd->setGeometry(230, 270, 100, 22);
+    m_pArmEnd->setGeometry(230, 272, 100, 22);
     for (QTimeEdit* picker : {m_pArmBegin, m_pArmEnd}) picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    label(1500, LangId(70214), {20, 296, kWidth - 40, 22});
+    label(1500, LangId(70214), {20, 298, kWidth - 40, 22});
 
     m_pHidden = new CCxTextButton(this);
     platform::ui::SetDlgCtrlID(m_pHidden, kIdHiddenButton);

@@ -83,6 +83,25 @@ int CFenceStore::Delete(std::span<const uint8_t> body) {
     return removed;
 }
 
+void CFenceStore::SeedDemo(const CFleet& fleet) {
+    struct Seed {
+        int32_t area, areaAlarm, speedAlarm, maxSpeed, parkAlarm, parkDelay, begin, end;
+    };
+    const Seed seeds[] = {{201, 1, 0, 0, 1, 300, 7 * 3600, 19 * 3600}, {202, 0, 1, 40, 0, 60, 0, 86399}};
+    for (size_t i = 0; i < std::size(seeds) && i < fleet.vehicles.size(); ++i) {
+        if (fleet.vehicles[i].devices.empty()) continue;
+        const Seed& s = seeds[i];
+        std::vector<uint8_t> body(kFenceSize + 4 + kDeviceEntrySize, 0);
+        const int32_t values[][2] = {{44, s.area},      {48, s.areaAlarm}, {52, s.speedAlarm}, {56, s.maxSpeed},
+                                     {64, s.parkAlarm}, {68, s.parkDelay}, {76, s.begin},      {80, s.end}};
+        for (const auto& [offset, value] : values) netcommon::WriteU32(&body[offset], static_cast<uint32_t>(value));
+        netcommon::WriteU32(&body[kFenceSize], 1);
+        const std::string& idno = fleet.vehicles[i].devices.front().idno;
+        std::copy_n(idno.begin(), std::min(idno.size(), kDeviceEntrySize - 1), body.begin() + kFenceSize + 4);
+        Set(body);
+    }
+}
+
 std::vector<std::vector<uint8_t>> CFenceStore::Fences() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_fences;

@@ -31,6 +31,9 @@ public:
     // Removes the fences of a delete request's ids; how many were removed.
     int Delete(std::span<const uint8_t> body);
     std::vector<std::vector<uint8_t>> Fences() const;
+    // The demo's fences: the first vehicle's main device on the demo's depot yard (area 201: alarm inside,
+    // parking over 300 s inside, armed 07:00-19:00), the second's on the old town (area 202: speed 0-40 km/h).
+    void SeedDemo(const CFleet& fleet);
 
     static std::vector<std::vector<uint8_t>> Stays(const CFleet& fleet, std::span<const uint8_t> query);
 
