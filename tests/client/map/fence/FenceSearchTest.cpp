@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "FleetTestSupport.h"
+#include "LinkaraSession.h"
 #include "ModelTestSupport.h"
 #include "PlatSim.h"
 #include "ShellTestSupport.h"
@@ -73,48 +74,40 @@ TEST_F(FenceSearchTest, VehiclesNowInsideTheAreaAreListed) {
 TEST_F(FenceSearchTest, SearchAgainstPlatsimListsStaysAndASecondPressStops) {
     platsim::CPlatSim sim;
     ASSERT_TRUE(sim.Start({}));
-    std::atomic<bool> loggedIn{false};
-    LINKARA_Initialize(0);
-    ASSERT_EQ(LINKARA_MCStartWork(), 0);
-    LINKARA_RegLoginMsg(&loggedIn, [](int code, void* user) {
-        if (code == 0) static_cast<std::atomic<bool>*>(user)->store(true);
-    });
-    ASSERT_EQ(LINKARA_LoginDirSvr("127.0.0.1", sim.Directory().DirPort(), "", "demo", "demo", 1), 0);
-    ASSERT_TRUE(fleettest::WaitFor([&] { return loggedIn.load(); }));
     {
-        CDlgDevSearchFence search(nullptr);
-        search.Create();
-        search.SetArea(Area("113.95,114.0", "22.6,22.5"));
-        const QDateTime day(QDate(2026, 5, 4), QTime(0, 0, 0));
-        search.SetRange(day, day);
-        search.OnSearch();
-        EXPECT_EQ(m_tips, QStringList({English(27029)}));
-        EXPECT_FALSE(search.IsSearching());
+        CLinkaraSession session(sim);
+        ASSERT_TRUE(session.LoggedIn());
+        {
+            CDlgDevSearchFence search(nullptr);
+            search.Create();
+            search.SetArea(Area("113.95,114.0", "22.6,22.5"));
+            const QDateTime day(QDate(2026, 5, 4), QTime(0, 0, 0));
+            search.SetRange(day, day);
+            search.OnSearch();
+            EXPECT_EQ(m_tips, QStringList({English(27029)}));
+            EXPECT_FALSE(search.IsSearching());
 
-        search.SetRange(day, day.addSecs(86399));
-        search.OnSearch();
-        EXPECT_EQ(search.SearchButton()->text(), English(27026));
-        ASSERT_TRUE(fleettest::WaitFor([&] { return !search.IsSearching(); }));
-        EXPECT_EQ(search.SearchButton()->text(), English(27009));
-        // Two stays for each of the two listed vehicles (the type-5 one is in no tree).
-        ASSERT_EQ(search.List()->GetItemCount(), 4);
-        EXPECT_EQ(search.List()->GetItemText(0, 2), "2026-05-04 08:00:00");
-        EXPECT_EQ(search.List()->GetItemText(0, 4), "2026-05-04 08:25:00");
-        EXPECT_EQ(search.List()->GetItemText(1, 2), "2026-05-04 17:10:00");
-        EXPECT_TRUE(search.List()->GetItemText(1, 4).isEmpty());
-        EXPECT_TRUE(search.List()->GetItemText(1, 5).isEmpty());
+            search.SetRange(day, day.addSecs(86399));
+            search.OnSearch();
+            EXPECT_EQ(search.SearchButton()->text(), English(27026));
+            ASSERT_TRUE(fleettest::WaitFor([&] { return !search.IsSearching(); }));
+            EXPECT_EQ(search.SearchButton()->text(), English(27009));
+            // Two stays for each of the two listed vehicles (the type-5 one is in no tree).
+            ASSERT_EQ(search.List()->GetItemCount(), 4);
+            EXPECT_EQ(search.List()->GetItemText(0, 2), "2026-05-04 08:00:00");
+            EXPECT_EQ(search.List()->GetItemText(0, 4), "2026-05-04 08:25:00");
+            EXPECT_EQ(search.List()->GetItemText(1, 2), "2026-05-04 17:10:00");
+            EXPECT_TRUE(search.List()->GetItemText(1, 4).isEmpty());
+            EXPECT_TRUE(search.List()->GetItemText(1, 5).isEmpty());
 
-        sim.UserData().HoldQuery(24, true);
-        search.OnSearch();
-        EXPECT_TRUE(search.IsSearching());
-        search.OnSearch();
-        EXPECT_FALSE(search.IsSearching());
-        EXPECT_EQ(search.SearchButton()->text(), English(27009));
-        EXPECT_EQ(m_tips.size(), 1);
+            sim.UserData().HoldQuery(24, true);
+            search.OnSearch();
+            EXPECT_TRUE(search.IsSearching());
+            search.OnSearch();
+            EXPECT_FALSE(search.IsSearching());
+            EXPECT_EQ(search.SearchButton()->text(), English(27009));
+            EXPECT_EQ(m_tips.size(), 1);
+        }
     }
-    LINKARA_MCStopWork();
-    LINKARA_LogoutDirSvr();
-    LINKARA_RegLoginMsg(nullptr, nullptr);
-    LINKARA_UnInitialize();
     sim.Stop();
 }

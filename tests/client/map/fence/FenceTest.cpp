@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "FleetTestSupport.h"
+#include "LinkaraSession.h"
 #include "ModelTestSupport.h"
 #include "PlatSim.h"
 #include "ShellTestSupport.h"
@@ -252,59 +253,84 @@ TEST_F(FenceTest, NewFenceIsStoredByPlatsimAndListed) {
 
     platsim::CPlatSim sim;
     ASSERT_TRUE(sim.Start({}));
-    std::atomic<bool> loggedIn{false};
-    LINKARA_Initialize(0);
-    ASSERT_EQ(LINKARA_MCStartWork(), 0);
-    LINKARA_RegLoginMsg(&loggedIn, [](int code, void* user) {
-        if (code == 0) static_cast<std::atomic<bool>*>(user)->store(true);
-    });
-    ASSERT_EQ(LINKARA_LoginDirSvr("127.0.0.1", sim.Directory().DirPort(), "", "demo", "demo", 1), 0);
-    ASSERT_TRUE(fleettest::WaitFor([&] { return loggedIn.load(); }));
     {
-        const int bus = g_VehicleBaseMgr.FindVehicleByIdno("BUS-101")->GetId();
-        const int dvs = g_VehicleBaseMgr.FindVehicleByIdno("DVS-7")->GetId();
-        CDlgDevFenceInfo info(nullptr);
-        info.SetVehiclePicker([&](QWidget*) { return std::optional<std::vector<int32_t>>({bus, dvs}); });
-        info.Create();
-        EXPECT_EQ(info.AreaCombo()->currentData().toInt(), 201);
-        info.Edit(CDlgDevFenceInfo::kIdParkDelay)->setText("59");
-        static_cast<QDialog&>(info).accept();
-        EXPECT_EQ(tips, QStringList({English(10528)}));
-        info.Edit(CDlgDevFenceInfo::kIdParkDelay)->setText("300");
-        static_cast<QDialog&>(info).accept();
-        ASSERT_TRUE(fleettest::WaitFor([&] { return tips.contains(English(39012)); }));
-        EXPECT_EQ(info.result(), IDOK);
-        const std::vector<uint8_t> sent = sim.UserData().LastBody(6, 62);
-        ASSERT_EQ(sent.size(), 604u + 4 + 2 * 32);
-        EXPECT_EQ(netcommon::ReadU32(&sent[604]), 2u);
-        EXPECT_EQ(netcommon::ReadText(&sent[608], 32), "D20001");
-        EXPECT_EQ(netcommon::ReadText(&sent[640], 32), "D30001");
-        EXPECT_EQ(netcommon::ReadU32(&sent[68]), 300u);
+        CLinkaraSession session(sim);
+        ASSERT_TRUE(session.LoggedIn());
+        {
+            const int bus = g_VehicleBaseMgr.FindVehicleByIdno("BUS-101")->GetId();
+            const int dvs = g_VehicleBaseMgr.FindVehicleByIdno("DVS-7")->GetId();
+            CDlgDevFenceInfo info(nullptr);
+            info.SetVehiclePicker([&](QWidget*) { return std::optional<std::vector<int32_t>>({bus, dvs}); });
+            info.Create();
+            EXPECT_EQ(info.AreaCombo()->currentData().toInt(), 201);
+            info.Edit(CDlgDevFenceInfo::kIdParkDelay)->setText("59");
+            static_cast<QDialog&>(info).accept();
+            EXPECT_EQ(tips, QStringList({English(10528)}));
+            info.Edit(CDlgDevFenceInfo::kIdParkDelay)->setText("300");
+            static_cast<QDialog&>(info).accept();
+            ASSERT_TRUE(fleettest::WaitFor([&] { return tips.contains(English(39012)); }));
+            EXPECT_EQ(info.result(), IDOK);
+            const std::vector<uint8_t> sent = sim.UserData().LastBody(6, 62);
+            ASSERT_EQ(sent.size(), 604u + 4 + 2 * 32);
+            EXPECT_EQ(netcommon::ReadU32(&sent[604]), 2u);
+            EXPECT_EQ(netcommon::ReadText(&sent[608], 32), "D20001");
+            EXPECT_EQ(netcommon::ReadText(&sent[640], 32), "D30001");
+            EXPECT_EQ(netcommon::ReadU32(&sent[68]), 300u);
+        }
+        ASSERT_EQ(sim.FenceStore().Fences().size(), 2u);
+        {
+            // An edit sends its own device only, without the picker.
+            const auto stored = model::ParseRecord<FenceRecord>(sim.FenceStore().Fences()[1]);
+            ASSERT_TRUE(stored);
+            bool picked = false;
+            CDlgDevFenceInfo info(nullptr);
+            info.SetRecord(*stored);
+            info.SetVehiclePicker([&](QWidget*) {
+                picked = true;
+                return std::optional<std::vector<int32_t>>();
+            });
+            info.Create();
+            info.Edit(CDlgDevFenceInfo::kIdMaxSpeed)->setText("70");
+            tips.clear();
+            static_cast<QDialog&>(info).accept();
+            ASSERT_TRUE(fleettest::WaitFor([&] { return tips.contains(English(39012)); }));
+            EXPECT_FALSE(picked);
+            const std::vector<uint8_t> sent = sim.UserData().LastBody(6, 62);
+            ASSERT_EQ(sent.size(), 604u + 4 + 32);
+            EXPECT_EQ(netcommon::ReadText(&sent[608], 32), "D30001");
+            ASSERT_EQ(sim.FenceStore().Fences().size(), 2u);
+            EXPECT_EQ(netcommon::ReadU32(&sim.FenceStore().Fences()[1][56]), 70u);
+        }
+        {
+            CDlgDevFence list(nullptr);
+            list.Create();
+            ASSERT_TRUE(fleettest::WaitFor([&] { return list.List()->GetItemCount() == 2; }));
+            EXPECT_EQ(list.StatusText(), English(60003));
+            EXPECT_EQ(list.List()->GetItemText(0, 2), "Depot yard");
+            QMenu menu;
+            EXPECT_EQ(list.BuildContextMenu(&menu), 2);
+            list.List()->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+            EXPECT_EQ(list.BuildContextMenu(&menu), 4);
+            const int32_t id = list.Records()[list.SelectedRecord()].Id();
+            list.OnDelete();
+            ASSERT_TRUE(fleettest::WaitFor([&] { return sim.FenceStore().Fences().size() == 1u; }));
+            const std::vector<uint8_t> del = sim.UserData().LastBody(6, 66);
+            ASSERT_EQ(del.size(), 8u);
+            EXPECT_EQ(netcommon::ReadU32(&del[0]), 1u);
+            EXPECT_EQ(static_cast<int32_t>(netcommon::ReadU32(&del[4])), id);
+            ASSERT_TRUE(fleettest::WaitFor([&] { return list.List()->GetItemCount() == 1; }));
+            EXPECT_TRUE(list.List()->isEnabled());
+
+            // A refusal: text 69515, the fence and its row stay.
+            sim.UserData().ForceResult(6, 66, 1, 1);
+            list.List()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            list.OnDelete();
+            ASSERT_TRUE(fleettest::WaitFor([&] { return tips.contains(English(69515)); }));
+            EXPECT_EQ(list.List()->GetItemCount(), 1);
+            EXPECT_TRUE(list.List()->isEnabled());
+            EXPECT_EQ(sim.FenceStore().Fences().size(), 1u);
+        }
     }
-    ASSERT_EQ(sim.FenceStore().Fences().size(), 2u);
-    {
-        CDlgDevFence list(nullptr);
-        list.Create();
-        ASSERT_TRUE(fleettest::WaitFor([&] { return list.List()->GetItemCount() == 2; }));
-        EXPECT_EQ(list.StatusText(), English(60003));
-        EXPECT_EQ(list.List()->GetItemText(0, 2), "Depot yard");
-        QMenu menu;
-        EXPECT_EQ(list.BuildContextMenu(&menu), 2);
-        list.List()->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-        EXPECT_EQ(list.BuildContextMenu(&menu), 4);
-        const int32_t id = list.Records()[list.SelectedRecord()].Id();
-        list.OnDelete();
-        ASSERT_TRUE(fleettest::WaitFor([&] { return sim.FenceStore().Fences().size() == 1u; }));
-        const std::vector<uint8_t> del = sim.UserData().LastBody(6, 66);
-        ASSERT_EQ(del.size(), 8u);
-        EXPECT_EQ(netcommon::ReadU32(&del[0]), 1u);
-        EXPECT_EQ(static_cast<int32_t>(netcommon::ReadU32(&del[4])), id);
-        ASSERT_TRUE(fleettest::WaitFor([&] { return list.List()->GetItemCount() == 1; }));
-    }
-    LINKARA_MCStopWork();
-    LINKARA_LogoutDirSvr();
-    LINKARA_RegLoginMsg(nullptr, nullptr);
-    LINKARA_UnInitialize();
     sim.Stop();
     g_VMgrMyMapInfomation.Clear();
     controls::SetMsgTipHook({});
