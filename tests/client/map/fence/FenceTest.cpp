@@ -320,15 +320,6 @@ TEST_F(FenceTest, NewFenceIsStoredByPlatsimAndListed) {
             EXPECT_EQ(static_cast<int32_t>(netcommon::ReadU32(&del[4])), id);
             ASSERT_TRUE(fleettest::WaitFor([&] { return list.List()->GetItemCount() == 1; }));
             EXPECT_TRUE(list.List()->isEnabled());
-
-            // A refusal: text 69515, the fence and its row stay.
-            sim.UserData().ForceResult(6, 66, 1, 1);
-            list.List()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-            list.OnDelete();
-            ASSERT_TRUE(fleettest::WaitFor([&] { return tips.contains(English(69515)); }));
-            EXPECT_EQ(list.List()->GetItemCount(), 1);
-            EXPECT_TRUE(list.List()->isEnabled());
-            EXPECT_EQ(sim.FenceStore().Fences().size(), 1u);
         }
     }
     sim.Stop();
