@@ -1,17 +1,273 @@
 #include "map/search/DlgResSearch.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 
+#include "controls/CommCtrl.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxButton.h"
+#include "controls/XListCtrl.h"
+#include "foundation/Language.h"
+#include "map/search/ResourceSearch.h"
+#include "model/GeoCircle.h"
+#include "model/GeoShapePool.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "services/HandOver.h"
+
+using namespace resource;
+
+namespace {
+
+struct Column {
+    int heading;
+    int width;
+};
+constexpr Column kMilitiaColumns[] = {
+    {LangId(69101), 100}, {LangId(69502), 100}, {LangId(69403), 90}, {LangId(69404), 90}, {0, 0}, {0, 0}};
+constexpr Column kExtinguisherColumns[] = {{LangId(69101), 100},
+                                           {LangId(69505), 90},
+                                           {LangId(69502), 100},
+                                           {LangId(69403), 90},
+                                           {LangId(69404), 90},
+                                           {0, 0},
+                                           {0, 0}};
+
+void AddColumns(CXListCtrl* list, const Column* columns, int count) {
+    for (int c = 0; c < count; ++c)
+        list->InsertColumn(c, columns[c].heading != 0 ? CLanguage::Text(columns[c].heading) : QString(), LVCFMT_LEFT,
+                           columns[c].width);
+}
+
+QString Degrees(double value) {
+    return QString::asprintf("%f", value);
+}
+
+}  // namespace
 
 CDlgResSearch::CDlgResSearch(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("IDD_DLG_RES_SEARCH"));
     platform::ui::SetDlgCtrlID(this, kDialogId);
+    BuildControls();
+    ApplyLanguage();
+    SelectTab(true);
+}
+
+void CDlgResSearch::BuildControls() {
+    const auto button = [this](int id) {
+        auto* b = new CCxButton(this);
+        platform::ui::SetDlgCtrlID(b, id);
+        return b;
+    };
+    m_pAlarmPictures = button(kIdAlarmPictures);
+    m_pAlarmPictures->hide();
+    m_pDispatch = button(kIdDispatch);
+    m_pMessage = button(kIdMessage);
+    m_pSearchAgain = button(kIdSearchAgain);
+    m_pTabMilitia = button(kIdTabMilitia);
+    m_pTabExtinguishers = button(kIdTabExtinguishers);
+    connect(m_pAlarmPictures, &QAbstractButton::clicked, this, [this] { OnShowAlarmPictures(); });
+    connect(m_pDispatch, &QAbstractButton::clicked, this, [this] { OnSendDispatch(); });
+    connect(m_pSearchAgain, &QAbstractButton::clicked, this, [this] { Search(); });
+    connect(m_pTabMilitia, &QAbstractButton::clicked, this, [this] { OnTabMilitia(); });
+    connect(m_pTabExtinguishers, &QAbstractButton::clicked, this, [this] { OnTabExtinguishers(); });
+
+    // Rows of label, value and unit: longitude, latitude, radius, militia count, extinguisher count.
+    struct Row {
+        int labelId, labelText, editId, unitId, unitText;
+        const char* initial;
+    };
+    const Row rows[] = {{1386, LangId(69403), kIdLongitude, 0, 0, "0"},
+                        {1389, LangId(69404), kIdLatitude, 0, 0, "0"},
+                        {1387, LangId(69503), kIdRadius, 1392, LangId(69510), "1000"},
+                        {1390, LangId(69504), kIdMilitiaCount, 1393, LangId(69509), "0"},
+                        {1391, LangId(69505), kIdExtinguisherCount, 1388, LangId(69509), "0"}};
+    int y = 12;
+    for (const Row& row : rows) {
+        auto* l = new QLabel(this);
+        platform::ui::SetDlgCtrlID(l, row.labelId);
+        l->setGeometry(10, y, 100, 22);
+        m_labels.emplace_back(row.labelText, l);
+        auto* e = new QLineEdit(QString::fromLatin1(row.initial), this);
+        platform::ui::SetDlgCtrlID(e, row.editId);
+        e->setGeometry(112, y, 110, 22);
+        e->setEnabled(row.editId == kIdRadius);
+        m_edits.push_back(e);
+        if (row.unitId != 0) {
+            auto* unit = new QLabel(this);
+            platform::ui::SetDlgCtrlID(unit, row.unitId);
+            unit->setGeometry(226, y, 50, 22);
+            m_labels.emplace_back(row.unitText, unit);
+        }
+        y += 28;
+    }
+    m_pSearchAgain->setGeometry(10, y + 6, 84, 26);
+    m_pDispatch->setGeometry(98, y + 6, 84, 26);
+    m_pMessage->setGeometry(186, y + 6, 84, 26);
+    m_pAlarmPictures->setGeometry(10, y + 36, 40, 22);
+
+    m_pMilitia = new CXListCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pMilitia, kIdMilitiaList);
+    m_pMilitia->SetExtendedStyle(m_pMilitia->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES |
+                                 LVS_EX_FULLROWSELECT);
+    m_pMilitia->EnableSort(FALSE);
+    m_pExtinguishers = new CXListCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pExtinguishers, kIdExtinguisherList);
+    m_pExtinguishers->SetExtendedStyle(m_pExtinguishers->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    m_pExtinguishers->EnableSort(FALSE);
+    m_pExtinguishers->hide();
+    AddColumns(m_pMilitia, kMilitiaColumns, static_cast<int>(std::size(kMilitiaColumns)));
+    AddColumns(m_pExtinguishers, kExtinguisherColumns, static_cast<int>(std::size(kExtinguisherColumns)));
+    m_pMilitia->SetKeyColumns(4, 5);
+    m_pExtinguishers->SetKeyColumns(5, 6);
+
+    // A click in a militia row's first column toggles its check box.
+    platform::ui::MessageTargetOf(this)->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr == nullptr || wParam != static_cast<WPARAM>(kIdMilitiaList) || hdr->code != NM_CLICK) return 0;
+        const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+        LVHITTESTINFO hit;
+        hit.pt = item->ptAction;
+        m_pMilitia->SubItemHitTest(&hit);
+        if (hit.iItem >= 0 && hit.iSubItem == 0 && (hit.flags & LVHT_ONITEMSTATEICON) == 0)
+            m_pMilitia->SetCheck(hit.iItem, !m_pMilitia->GetCheck(hit.iItem));
+        return 0;
+    });
+}
+
+void CDlgResSearch::ApplyLanguage() {
+    for (const auto& [textId, l] : m_labels) l->setText(CLanguage::Text(textId));
+    m_pAlarmPictures->SetButtonText(QStringLiteral(">>"));
+    const std::pair<CCxButton*, int> captions[] = {{m_pDispatch, LangId(69507)},
+                                                   {m_pMessage, LangId(69506)},
+                                                   {m_pSearchAgain, LangId(69508)},
+                                                   {m_pTabMilitia, LangId(69511)},
+                                                   {m_pTabExtinguishers, LangId(69512)}};
+    for (CCxButton* b : {m_pAlarmPictures, m_pDispatch, m_pMessage, m_pSearchAgain}) b->SetImages();
+    for (CCxButton* tab : {m_pTabMilitia, m_pTabExtinguishers}) {
+        tab->SetImages(controls::SkinFile(QStringLiteral("uinbut_terminal_monitor_normal.jpg")),
+                       controls::SkinFile(QStringLiteral("uinbut_terminal_monitor_over.jpg")));
+        tab->resize(90, 26);
+    }
+    for (const auto& [b, text] : captions) b->SetButtonText(CLanguage::Text(text));
+}
+
+QLineEdit* CDlgResSearch::Edit(int nId) const {
+    for (QLineEdit* e : m_edits)
+        if (platform::ui::GetDlgCtrlID(e) == nId) return e;
+    return nullptr;
 }
 
 void CDlgResSearch::SetPosition(const QString& longitude, const QString& latitude) {
     m_strLongitude = longitude;
     m_strLatitude = latitude;
+    Edit(kIdLongitude)->setText(longitude);
+    Edit(kIdLatitude)->setText(latitude);
+}
+
+void CDlgResSearch::SetBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit(kIdRadius), m_pDispatch, m_pMessage, m_pSearchAgain})
+        w->setEnabled(!busy);
+}
+
+void CDlgResSearch::Search() {
+    ++m_nSearches;
+    SetBusy(true);
+    m_strLongitude = Edit(kIdLongitude)->text();
+    m_strLatitude = Edit(kIdLatitude)->text();
+    m_pMilitia->DeleteAllItems();
+    m_pExtinguishers->DeleteAllItems();
+    CGeoShape* shape = g_GeoShapePool.Get(CGeoShape::kCircle);
+    if (shape != nullptr) {
+        static_cast<CGeoCircle*>(shape)->SetCircle(ReadNumber(m_strLongitude), ReadNumber(m_strLatitude),
+                                                   ReadNumber(Edit(kIdRadius)->text()));
+        for (const Found& m : FindMilitia(*shape)) {
+            const int row = m_pMilitia->InsertItem(m_pMilitia->GetItemCount(), m.name);
+            m_pMilitia->SetItemText(row, 2, Degrees(m.dLongitude));
+            m_pMilitia->SetItemText(row, 3, Degrees(m.dLatitude));
+            m_pMilitia->SetItemId(row, m.nVehicleId);
+            m_pMilitia->SetCheck(row, TRUE);
+        }
+        Edit(kIdMilitiaCount)->setText(QString::number(m_pMilitia->GetItemCount()));
+        std::vector<model::UserMapObject> points;
+        g_VMgrMyMapInfomation.GetTypeOneObjects(points);
+        int sum = 0;
+        // Each point found goes to the top: the list ends in reverse order.
+        for (const Found& e : FindExtinguishers(*shape, points)) {
+            m_pExtinguishers->InsertItem(0, e.name);
+            m_pExtinguishers->SetItemText(0, 1, QString::number(e.nExtinguishers));
+            m_pExtinguishers->SetItemText(0, 3, Degrees(e.dLongitude));
+            m_pExtinguishers->SetItemText(0, 4, Degrees(e.dLatitude));
+            sum += e.nExtinguishers;
+        }
+        Edit(kIdExtinguisherCount)->setText(QString::number(sum));
+        g_GeoShapePool.Put(shape);
+    }
+    SetBusy(false);
+}
+
+void CDlgResSearch::SelectTab(bool militia) {
+    m_bMilitiaTab = militia;
+    m_pTabMilitia->m_bPressedLook = militia ? TRUE : FALSE;
+    m_pTabExtinguishers->m_bPressedLook = militia ? FALSE : TRUE;
+    m_pTabMilitia->update();
+    m_pTabExtinguishers->update();
+    m_pMilitia->setVisible(militia);
+    m_pExtinguishers->setVisible(!militia);
+}
+
+void CDlgResSearch::OnTabMilitia() {
+    if (!m_bMilitiaTab) SelectTab(true);
+}
+
+void CDlgResSearch::OnTabExtinguishers() {
+    if (m_bMilitiaTab) SelectTab(false);
+}
+
+std::vector<std::pair<int32_t, QString>> CDlgResSearch::CollectMilitiaTargets() const {
+    std::vector<std::pair<int32_t, QString>> targets;
+    for (int row = 0; row < m_pMilitia->GetItemCount(); ++row)
+        targets.emplace_back(m_pMilitia->GetItemId(row), m_pMilitia->GetItemText(row, 0).left(kTargetNameChars));
+    return targets;
+}
+
+void CDlgResSearch::OnSendDispatch() {
+    // The dispatch command window belongs to the command module; it answers whether it is shown.
+    if (shell::HandOver("CDlgSendCMD::IsWindowVisible") != 0) return;
+    const auto millionths = [](const QString& text) {
+        return static_cast<int64_t>(static_cast<int32_t>(ReadNumber(text) * 1000000.0));
+    };
+    shell::HandOver("CDlgSendCMD::SetPosition", {millionths(m_strLongitude), millionths(m_strLatitude)});
+    std::vector<int64_t> ids;
+    QStringList names;
+    for (const auto& [id, name] : CollectMilitiaTargets()) {
+        ids.push_back(id);
+        names << name;
+    }
+    shell::HandOver("CDlgSendCMD::SetTargets", ids, names.join(QLatin1Char('\n')));
+}
+
+void CDlgResSearch::OnShowAlarmPictures() {
+    shell::HandOver("CKestovaDlg::GetAlarmPicDlg");
+}
+
+void CDlgResSearch::RecalcLayout() {
+    const QRect r = rect();
+    const int x = r.left() + 1;
+    const int y = r.top() + kListsTop;
+    for (CXListCtrl* list : {m_pMilitia, m_pExtinguishers})
+        list->setGeometry(x, y, std::max(0, r.right() - x), std::max(0, r.bottom() - y));
+    const int w = m_pTabMilitia->width();
+    const int h = m_pTabMilitia->height();
+    m_pTabMilitia->move(r.left() + 21, y - h);
+    m_pTabExtinguishers->move(r.left() + 21 + w, y - h);
+}
+
+void CDlgResSearch::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    RecalcLayout();
 }
 
 void CDlgResSearch::paintEvent(QPaintEvent*) {

@@ -49,6 +49,7 @@
 #include "model/LoadThreadLinkara.h"
 #include "map/track/FileGPS.h"
 #include "map/MapWindowCallsCartola.h"
+#include "map/fence/FenceWindows.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
@@ -121,6 +122,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     CVideoRecord::InstallLocalRecordServices();
     CDownSnapshot::InstallSnapshotJobs();
     RegisterSettingsWindows();
+    fence::RegisterFenceWindows();
 
     CTarnvikApp app;
     QString error;

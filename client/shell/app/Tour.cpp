@@ -27,6 +27,7 @@
 #include "app/TourMapObjects.h"
 #include "app/TourTrackInfo.h"
 #include "app/TourSettings.h"
+#include "app/TourFences.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -264,6 +265,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& picture : PictureTourEntries(app)) entries.push_back(picture);
     for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
     for (const Entry& chart : TrackInfoTourEntries(app)) entries.push_back(chart);
+    for (const Entry& fence : FenceTourEntries(app)) entries.push_back(fence);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

@@ -152,7 +152,7 @@ void WidenLast(Header* header, int clientWidth, int n) {
 }
 }  // namespace
 
-void FitLastColumn(QTableWidget* list, int n) {
+void FitLastColumn(QTableView* list, int n) {
     if (list != nullptr) WidenLast(list->horizontalHeader(), list->viewport()->width(), n);
 }
 

@@ -15,6 +15,7 @@
 #include "model/ModelRecords.h"
 #include "platform/WinTypes.h"
 
+class QTableView;
 class QTableWidget;
 class QTreeWidget;
 
@@ -52,7 +53,7 @@ int FindQuotedNumber(const char* text, const char* key, int* out);
 char* WideToMultiByte(char* buffer, const wchar_t* text, int size, UINT codePage);
 
 // Widens column n so that the columns fill the list's width; never narrows it.
-void FitLastColumn(QTableWidget* list, int n);
+void FitLastColumn(QTableView* list, int n);
 void FitLastColumn(QTreeWidget* list, int n);
 // The row of the first selected item, -1 when none.
 int GetFirstSelectedItem(QTableWidget* list);

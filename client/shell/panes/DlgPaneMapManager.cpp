@@ -11,7 +11,9 @@
 #include "map/DlgPaneMap.h"
 #include "map/MapMessages.h"
 #include "map/MapWindowCalls.h"
+#include "map/fence/FenceWindows.h"
 #include "map/search/DlgResSearch.h"
+#include "map/search/ResourceSearch.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -39,10 +41,12 @@ CDlgPaneMapManager::CDlgPaneMapManager(QWidget* parent) : CShellPane(kDialogId, 
         TogglePanel();
         return 0;
     });
-    // The text-message, fence search and dispatch windows arrive with their modules; until then their
-    // requests end here.
-    for (UINT message : {WM_MAP_AREA_SEARCH, WM_MAP_DISPATCH_AT_ALARM})
-        target->SetHandler(message, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    target->SetHandler(WM_MAP_AREA_SEARCH, [this](WPARAM, LPARAM) -> LRESULT {
+        fence::ShowDevSearchFence(m_pPaneMap->AreaSearchRecord());
+        return 0;
+    });
+    // The dispatch window arrives with its module; until then its requests end here.
+    target->SetHandler(WM_MAP_DISPATCH_AT_ALARM, [](WPARAM, LPARAM) -> LRESULT { return 0; });
 }
 
 CDlgPaneMapManager::~CDlgPaneMapManager() {
@@ -111,16 +115,8 @@ void CDlgPaneMapManager::Relayout() {
 }
 
 std::vector<std::pair<int32_t, QString>> CDlgPaneMapManager::DispatchTargets() {
-    std::map<int32_t, model::VehiStatusRecord> status;
-    g_VMgrDevice.CollectStatus(status);
     std::vector<std::pair<int32_t, QString>> targets;
-    std::set<int32_t> listed;
-    for (const auto& entry : status) {
-        // Keyed by device id: the vehicle is the one of that device.
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(entry.first);
-        if (!vehicle || !vehicle->IsMainDevGpsKind() || !vehicle->IsOnline()) continue;
-        if (listed.insert(vehicle->GetId()).second) targets.emplace_back(vehicle->GetId(), vehicle->GetDisplayName());
-    }
+    for (const resource::Militia& m : resource::OnlineMilitia()) targets.emplace_back(m.nVehicleId, m.name);
     return targets;
 }
 

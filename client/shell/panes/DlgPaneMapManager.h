@@ -2,7 +2,7 @@
 
 // The map page (template 310): owns the main map pane (kind 1) and, on demand, the resource search panel
 // on its right side, lays the two out by the main window's page, and relays the map pane's requests to the
-// main window's windows (text message, dispatch, fence search: those arrive with their modules).
+// main window's windows (fence search here; text message and dispatch arrive with their modules).
 //
 // Layout (client coordinates): with the panel shown on page 1 or 3 the panel takes the right 284 pixels and
 // the map the rest plus one pixel (they overlap by one); on page 2 the panel fills the page and the map is

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     platsim::CPlatSim sim(std::move(fleet));
+    sim.FenceStore().SeedDemo(sim.Fleet());
     if (!sim.Start(options)) {
         std::fprintf(stderr, "platsim: cannot listen on the requested ports\n");
         return 1;

@@ -90,6 +90,26 @@ CPlatSim::CPlatSim(CFleet fleet)
         return std::nullopt;
     });
     InstallMapTables();
+    InstallFences();
+}
+
+void CPlatSim::InstallFences() {
+    m_userData->SetReplyBuilder(6, 62, [this](std::span<const uint8_t> request) {
+        m_fenceStore.Set(request);
+        return std::vector<uint8_t>(4, 0);
+    });
+    m_userData->SetReplyBuilder(6, 64, [this](std::span<const uint8_t>) { return m_fenceStore.DownloadReply(); });
+    m_userData->SetReplyBuilder(6, 66, [this](std::span<const uint8_t> request) {
+        m_fenceStore.Delete(request);
+        return std::vector<uint8_t>(4, 0);
+    });
+    for (const uint16_t sub : {uint16_t{18}, uint16_t{24}}) {
+        m_userData->SetQueryAnswer(sub, [this](std::span<const uint8_t> body) {
+            std::vector<CUserDataServer::QueryRecord> records;
+            for (auto& stay : CFenceStore::Stays(m_fleet, body)) records.push_back({6, std::move(stay)});
+            return std::optional<std::vector<CUserDataServer::QueryRecord>>(std::move(records));
+        });
+    }
 }
 
 void CPlatSim::InstallTrackHistory() {

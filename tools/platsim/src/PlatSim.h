@@ -9,6 +9,7 @@
 #include "DirectoryServer.h"
 #include "Fleet.h"
 #include "FleetActivity.h"
+#include "FenceStore.h"
 #include "FleetState.h"
 #include "HttpResponder.h"
 #include "LiveVideo.h"
@@ -69,6 +70,7 @@ public:
     CLiveVideo& LiveVideo() { return *m_live; }
     // The user's map tables (objects, lines, the saved map configuration).
     CMapTables& MapTables() { return m_mapTables; }
+    CFenceStore& FenceStore() { return m_fenceStore; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
     // One line per server: where it listens.
@@ -78,10 +80,12 @@ private:
     bool StartOnce(const Options& options);
     void InstallMapTables();
     void InstallTrackHistory();
+    void InstallFences();
     CFleet m_fleet;
     std::string m_cameraRefusingDevice;  // set by Start, read by the user server's thread
     CRecorder m_recorder;
     CMapTables m_mapTables = CMapTables::Demo();
+    CFenceStore m_fenceStore;
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;
     std::unique_ptr<CSubsServer> m_subs;
