@@ -1,0 +1,564 @@
+#include "map/track/DlgPaneTrackBackControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimeEdit>
+
+#include <cstring>
+#include <memory>
+
+#include "controls/CxButton.h"
+#include "controls/CxTextButton.h"
+#include "controls/ProSliderCtrl.h"
+#include "devtree/DevTreeMessages.h"
+#include "devtree/pickers/DlgDevCombobox.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
+#include "foundation/TimeUtil.h"
+#include "foundation/UIManager.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "map/DlgPaneMap.h"
+#include "map/objects/DlgMarkerPoint.h"
+#include "map/track/DlgGPSRecord.h"
+#include "map/track/FileGPS.h"
+#include "map/track/TrackFilter.h"
+#include "model/GpsText.h"
+#include "model/ModelText.h"
+#include "model/RecordStore.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "common/ShellHelpers.h"
+#include "panes/DlgPaneMyMapInfo.h"
+#include "panes/DlgPaneNav.h"
+
+namespace {
+
+const char* const kDistanceItems[] = {"0", "0.01", "0.05", "0.1", "0.5", "1", "3", "5", "10", "30", "50"};
+
+template <class W>
+W* MakeChild(QWidget* parent, int id) {
+    auto* widget = new W(parent);
+    platform::ui::SetDlgCtrlID(widget, id);
+    return widget;
+}
+
+TrackQueryTime ToQueryTime(const QDate& date, const QTime& time) {
+    TrackQueryTime t{};
+    t.wYear = static_cast<WORD>(date.year());
+    t.wMonth = static_cast<WORD>(date.month());
+    t.wDay = static_cast<WORD>(date.day());
+    t.wHour = static_cast<WORD>(time.hour());
+    t.wMinute = static_cast<WORD>(time.minute());
+    t.wSecond = static_cast<WORD>(time.second());
+    return t;
+}
+
+}  // namespace
+
+CDlgPaneTrackBackControl::CDlgPaneTrackBackControl(QWidget* parent) : QWidget(parent) {
+    setObjectName("IDD_DLG_TRACKBACK_CONTROL");
+    m_search.SetOwner(this);
+    m_nDistanceUnit = g_ConfigLumivoINI.GetSpeedUnit();
+    CreateControls();
+    RegisterHandlers();
+    ApplyLanguage();
+    ReplayInit();
+    UpdateButtons();
+}
+
+CDlgPaneTrackBackControl::~CDlgPaneTrackBackControl() {
+    // The query's thread has ended when Stop returns: no callback reaches the members below afterwards.
+    m_search.Stop();
+    m_search.Close();
+    platform::ui::MessageTargetOf(this)->KillTimer(static_cast<UINT_PTR>(m_nTimerId));
+    DeleteMapTrack();
+    m_intake.ReturnPoints();
+}
+
+HWND CDlgPaneTrackBackControl::Hwnd() const {
+    return platform::ui::HwndOf(const_cast<CDlgPaneTrackBackControl*>(this));
+}
+
+void CDlgPaneTrackBackControl::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
+    PostMessage(Hwnd(), message, wParam, lParam);
+}
+
+void CDlgPaneTrackBackControl::PostToPane(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (parentWidget() != nullptr) PostMessage(platform::ui::HwndOf(parentWidget()), message, wParam, lParam);
+}
+
+void CDlgPaneTrackBackControl::CreateControls() {
+    m_pVehicleGroup = MakeChild<QGroupBox>(this, kIdVehicleGroup);
+    m_pPicker = new CDlgDevCombobox(this);
+    m_pVehicleEdit = MakeChild<QLineEdit>(this, kIdVehicleEdit);
+    m_pVehicleEdit->hide();
+
+    m_pTimeGroup = MakeChild<QGroupBox>(this, kIdTimeGroup);
+    m_pBeginLabel = MakeChild<QLabel>(this, kIdBeginLabel);
+    m_pEndLabel = MakeChild<QLabel>(this, kIdEndLabel);
+    m_pBeginDate = MakeChild<QDateEdit>(this, kIdBeginDate);
+    m_pBeginTime = MakeChild<QTimeEdit>(this, kIdBeginTime);
+    m_pEndDate = MakeChild<QDateEdit>(this, kIdEndDate);
+    m_pEndTime = MakeChild<QTimeEdit>(this, kIdEndTime);
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* date : {m_pBeginDate, m_pEndDate}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat("yyyy-MM-dd");
+        date->setDate(today);
+    }
+    for (QTimeEdit* time : {m_pBeginTime, m_pEndTime}) time->setDisplayFormat("HH:mm:ss");
+    m_pBeginTime->setTime(QTime(0, 0, 0));
+    m_pEndTime->setTime(QTime(23, 59, 59));
+
+    m_pFilterGroup = MakeChild<QGroupBox>(this, kIdFilterGroup);
+    m_pDistanceLabel = MakeChild<QLabel>(this, kIdDistanceLabel);
+    m_pDistanceCombo = MakeChild<QComboBox>(this, kIdDistanceCombo);
+    for (const char* item : kDistanceItems) m_pDistanceCombo->addItem(QString::fromLatin1(item));
+    m_pDistanceCombo->setCurrentIndex(0);
+    m_pDistanceUnit = MakeChild<QLabel>(this, kIdDistanceUnit);
+    m_pParkingLabel = MakeChild<QLabel>(this, kIdParkingLabel);
+    m_pParkingEdit = MakeChild<QLineEdit>(this, kIdParkingEdit);
+    m_pParkingEdit->setMaxLength(4);
+    m_pParkingEdit->setValidator(new QIntValidator(0, 9999, m_pParkingEdit));
+    m_pParkingEdit->setText("3");
+    m_pParkingUnit = MakeChild<QLabel>(this, kIdParkingUnit);
+    m_pMileageLabel = MakeChild<QLabel>(this, kIdMileageLabel);
+    m_pMileageEdit = MakeChild<QLineEdit>(this, kIdMileageEdit);
+    m_pMileageEdit->setReadOnly(true);
+
+    m_pModeGroup = MakeChild<QGroupBox>(this, kIdModeGroup);
+    m_pModeNormal = MakeChild<QRadioButton>(this, kIdModeNormal);
+    m_pModeFast = MakeChild<QRadioButton>(this, kIdModeFast);
+    m_pModeNormal->setChecked(true);
+    m_pDisplayGroup = MakeChild<QGroupBox>(this, kIdDisplayGroup);
+    m_pShowLabels = MakeChild<QCheckBox>(this, kIdShowLabels);
+    m_pShowLabels2 = MakeChild<QCheckBox>(this, kIdShowLabels2);
+    m_pShowLabels2->hide();
+    m_pSpeedLabel = MakeChild<QLabel>(this, kIdSpeedLabel);
+    m_pSpeedSlider = MakeChild<QSlider>(this, kIdSpeedSlider);
+    m_pSpeedSlider->setOrientation(Qt::Horizontal);
+    m_pPositionLabel = MakeChild<QLabel>(this, kIdPositionLabel);
+    m_pPositionSlider = MakeChild<CProSliderCtrl>(this, kIdPositionSlider);
+    m_pPositionSlider->setOrientation(Qt::Horizontal);
+
+    m_pPlay = MakeChild<CCxButton>(this, kIdPlay);
+    m_pStop = MakeChild<CCxButton>(this, kIdStop);
+    m_pDelete = MakeChild<CCxButton>(this, kIdDelete);
+    m_pExport = MakeChild<CCxButton>(this, kIdExport);
+    m_pLine = MakeChild<CCxButton>(this, kIdLine);
+    m_pRecords = MakeChild<CCxTextButton>(this, kIdRecords);
+    m_pSearch = MakeChild<CCxTextButton>(this, kIdSearch);
+    m_pRecords->SetImages();
+    m_pSearch->SetImages();
+
+    connect(m_pSearch, &QAbstractButton::clicked, this, [this] { OnSearch(); });
+    connect(m_pRecords, &QAbstractButton::clicked, this, [this] { OnOpenRecord(); });
+    connect(m_pDelete, &QAbstractButton::clicked, this, [this] { OnDelete(); });
+    connect(m_pExport, &QAbstractButton::clicked, this, [this] { OnExport(); });
+    connect(m_pLine, &QAbstractButton::clicked, this, [this] { OnMakeLine(); });
+}
+
+void CDlgPaneTrackBackControl::ApplyLanguage() {
+    m_pVehicleGroup->setTitle(CLanguage::Text(39685));
+    m_pTimeGroup->setTitle(CLanguage::Text(20001));
+    m_pBeginLabel->setText(CLanguage::Text(35005));
+    m_pEndLabel->setText(CLanguage::Text(35006));
+    m_pFilterGroup->setTitle(CLanguage::Text(39670));
+    m_pDistanceLabel->setText(CLanguage::Text(39663));
+    m_pParkingLabel->setText(CLanguage::Text(39661));
+    m_pParkingUnit->setText(CLanguage::Text(39662));
+    m_pMileageLabel->setText(CLanguage::Text(39631));
+    m_pModeGroup->setTitle(CLanguage::Text(39511));
+    m_pModeNormal->setText(CLanguage::Text(39646));
+    m_pModeFast->setText(CLanguage::Text(39647));
+    m_pDisplayGroup->setTitle(CLanguage::Text(39671));
+    m_pShowLabels->setText(CLanguage::Text(82000));
+    m_pShowLabels2->setText(CLanguage::Text(20007));
+    m_pSpeedLabel->setText(CLanguage::Text(20007));
+    m_pPositionLabel->setText(CLanguage::Text(27109));
+    m_pRecords->SetButtonText(CLanguage::Text(27015));
+    m_pSearch->SetButtonText(CLanguage::Text(27009));
+    SetDistanceUnit(m_nDistanceUnit);
+}
+
+void CDlgPaneTrackBackControl::RegisterHandlers() {
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    target->SetHandler(WM_TRACK_SEARCHMSG, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        OnSearchMessage(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    });
+    target->SetHandler(WM_TRACK_SEARCHPOINT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        OnPointArrived(reinterpret_cast<_VehicleTrack_S*>(wParam), static_cast<uint32_t>(lParam));
+        return 0;
+    });
+    target->SetHandler(WM_TRACK_SEARCHCOUNT, [this](WPARAM, LPARAM) -> LRESULT {
+        OnSearchCount();
+        return 0;
+    });
+    target->SetHandler(WM_DEVCOMBO_SELVEHICLE, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        m_nVehicleId = static_cast<int>(wParam);
+        return 0;
+    });
+    target->SetHandler(WM_TRACK_RESUME, [this](WPARAM, LPARAM) -> LRESULT {
+        OnResume();
+        return 0;
+    });
+    target->SetHandler(WM_TRACK_SELECTPOINT, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        OnSelectPoint(static_cast<int>(wParam));
+        return 0;
+    });
+}
+
+void CDlgPaneTrackBackControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutControls();
+}
+
+void CDlgPaneTrackBackControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(240, 240, 240));
+}
+
+void CDlgPaneTrackBackControl::LayoutControls() {
+    const int w = width();
+    const int inner = w - 20;
+    int y = 4;
+    m_pVehicleGroup->setGeometry(4, y, w - 8, 56);
+    // The picker lies inside the vehicle group: 10 in from its sides, 22 below its top, 2 above its bottom.
+    m_pPicker->setGeometry(m_pVehicleGroup->x() + 10, y + 22, m_pVehicleGroup->width() - 20, 56 - 24);
+    y += 60;
+    m_pTimeGroup->setGeometry(4, y, w - 8, 84);
+    const int labelW = 60;
+    const int dateW = (inner - labelW) / 2;
+    m_pBeginLabel->setGeometry(10, y + 22, labelW, 24);
+    m_pBeginDate->setGeometry(10 + labelW, y + 22, dateW, 24);
+    m_pBeginTime->setGeometry(10 + labelW + dateW + 2, y + 22, dateW - 2, 24);
+    m_pEndLabel->setGeometry(10, y + 52, labelW, 24);
+    m_pEndDate->setGeometry(10 + labelW, y + 52, dateW, 24);
+    m_pEndTime->setGeometry(10 + labelW + dateW + 2, y + 52, dateW - 2, 24);
+    y += 88;
+    m_pFilterGroup->setGeometry(4, y, w - 8, 112);
+    const int fieldW = inner - 2 * labelW - 20;
+    m_pDistanceLabel->setGeometry(10, y + 22, 2 * labelW, 24);
+    m_pDistanceCombo->setGeometry(10 + 2 * labelW, y + 22, fieldW, 24);
+    m_pDistanceUnit->setGeometry(14 + 2 * labelW + fieldW, y + 22, 40, 24);
+    m_pParkingLabel->setGeometry(10, y + 52, 2 * labelW, 24);
+    m_pParkingEdit->setGeometry(10 + 2 * labelW, y + 52, fieldW, 24);
+    m_pParkingUnit->setGeometry(14 + 2 * labelW + fieldW, y + 52, 40, 24);
+    m_pMileageLabel->setGeometry(10, y + 82, 2 * labelW, 24);
+    m_pMileageEdit->setGeometry(10 + 2 * labelW, y + 82, fieldW + 44, 24);
+    y += 116;
+    m_pModeGroup->setGeometry(4, y, w - 8, 50);
+    m_pModeNormal->setGeometry(14, y + 22, inner / 2 - 4, 22);
+    m_pModeFast->setGeometry(14 + inner / 2, y + 22, inner / 2 - 4, 22);
+    y += 54;
+    m_pDisplayGroup->setGeometry(4, y, w - 8, 50);
+    m_pShowLabels->setGeometry(14, y + 22, inner - 8, 22);
+    m_pShowLabels2->setGeometry(14, y + 22, inner - 8, 22);
+    y += 56;
+    m_pSpeedLabel->setGeometry(10, y, labelW, 24);
+    m_pSpeedSlider->setGeometry(10 + labelW, y, inner - labelW, 24);
+    y += 28;
+    m_pPositionLabel->setGeometry(10, y, labelW, 24);
+    m_pPositionSlider->setGeometry(10 + labelW, y, inner - labelW, 24);
+    y += 32;
+    int x = 10;
+    for (CCxButton* button : {m_pPlay, m_pStop, m_pDelete, m_pExport, m_pLine}) {
+        button->setGeometry(x, y, 36, 36);
+        x += 42;
+    }
+    y += 44;
+    const int buttonW = (inner - 8) / 2;
+    m_pRecords->setGeometry(10, y, buttonW, 28);
+    m_pSearch->setGeometry(18 + buttonW, y, buttonW, 28);
+}
+
+void CDlgPaneTrackBackControl::SetVehicle(int nVehicleId) {
+    QString name;
+    if (g_VersionsMgr.IsClientBit15()) {
+        if (const VariantRecordPtr record = g_RecordStore.FindById(nVehicleId)) {
+            m_nVehicleId = nVehicleId;
+            name = g_RecordStore.GetNameText(record->Name());
+        }
+    } else if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId)) {
+        m_nVehicleId = nVehicleId;
+        name = vehicle->GetDisplayName();
+    }
+    m_pVehicleEdit->setText(name);
+    PostToPane(WM_TRACK_VEHICLE, static_cast<WPARAM>(nVehicleId));
+}
+
+void CDlgPaneTrackBackControl::SetDistanceUnit(int nUnit) {
+    static const int kUnitTexts[] = {39037, 39036, 39055};
+    if (nUnit < 0 || nUnit > 2) return;
+    m_nDistanceUnit = nUnit;
+    m_pDistanceUnit->setText(CLanguage::Text(kUnitTexts[nUnit]));
+}
+
+TrackQueryTime CDlgPaneTrackBackControl::ReadBegin() const {
+    return ToQueryTime(m_pBeginDate->date(), m_pBeginTime->time());
+}
+
+TrackQueryTime CDlgPaneTrackBackControl::ReadEnd() const {
+    return ToQueryTime(m_pEndDate->date(), m_pEndTime->time());
+}
+
+int CDlgPaneTrackBackControl::GetDistanceFilter() const {
+    return GetDistanceFilterMeters(m_pDistanceCombo->currentText(), m_nDistanceUnit);
+}
+
+void CDlgPaneTrackBackControl::OnSearch() {
+    if (m_search.IsRunning()) {
+        m_bTrackReady = false;
+        m_bStoppedByOperator = true;
+        m_search.Stop();
+        PostToPane(WM_TRACK_LOADING, 0);
+        ResetTrack();
+        UpdateButtons();
+        return;
+    }
+    const QString text = m_pPicker->GetText();
+    if (text.isEmpty()) return;
+    const int vehicleId = m_pPicker->ResolveVehicle();
+    if (vehicleId == -1) {
+        ShowMsgTipById(27094, MsgTipOk);
+        return;
+    }
+    const bool busLine = g_VersionsMgr.IsClientBit15() != 0;
+    VariantRecordPtr record;
+    if (busLine) {
+        record = g_RecordStore.FindById(vehicleId);
+        if (!record || g_RecordStore.GetNameText(record->Name()) != text) {
+            ShowMsgTipById(27094, MsgTipOk);
+            return;
+        }
+    } else if (!g_VehicleBaseMgr.FindVehicleById(vehicleId)) {
+        ShowMsgTipById(27094, MsgTipOk);
+        return;
+    }
+    m_nVehicleId = vehicleId;
+    const TrackQueryTime begin = ReadBegin();
+    const TrackQueryTime end = ReadEnd();
+    if (CompareSystemTime(begin, end) != -1) {
+        ShowMsgTipById(27029, MsgTipOk);
+        m_pEndTime->setFocus();
+        return;
+    }
+    if (busLine) {
+        auto task = std::make_unique<TaskQueryRecord>();
+        const std::string_view name = record->Name();
+        std::memcpy(task->name, name.data(), std::min<size_t>(name.size(), sizeof task->name - 1));
+        task->begin = begin;
+        task->end = end;
+        if (parentWidget() != nullptr && PostMessage(platform::ui::HwndOf(parentWidget()), WM_TRACK_TASKQUERY,
+                                                     reinterpret_cast<WPARAM>(task.get()), 0)) {
+            task.release();  // the message owns it now
+        }
+        return;
+    }
+    StartQuery(vehicleId, begin, end);
+}
+
+void CDlgPaneTrackBackControl::StartQuery(int nVehicleId, const TrackQueryTime& begin, const TrackQueryTime& end) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId);
+    if (!vehicle) return;
+    m_nVehicleId = nVehicleId;
+    const int parking = m_pParkingEdit->text().toInt() * 60;
+    const int distance = GetDistanceFilter();
+    const QString deviceText = vehicle->GetDeviceText();
+    if (m_search.IsSameQuery(deviceText, begin, end, distance, parking, 1) && GetPointCount() > 0 && m_bTrackReady) {
+        StopReplay();
+        StartReplay();
+        return;
+    }
+    ResetTrack();
+    m_intake.ReturnPoints();  // also when no point arrived yet: the items and count belong to the old search
+    m_bStoppedByOperator = false;
+    m_strTrackFileName = CFileGPS::MakeTrackFileName(vehicle->GetDisplayName(), begin, end);
+    PostToPane(WM_TRACK_LOADING, 1);
+    m_search.SetQuery(deviceText, begin, end, distance, parking, 1);
+    m_search.Start();
+    UpdateButtons();
+}
+
+void CDlgPaneTrackBackControl::OnSearchMsg(int nKind, int nCode) {
+    Post(WM_TRACK_SEARCHMSG, static_cast<WPARAM>(nKind), static_cast<LPARAM>(nCode));
+}
+
+void CDlgPaneTrackBackControl::OnTrackData(const uint8_t* pRecord) {
+    _VehicleTrack_S* point = m_intake.TakeRecord({pRecord, CTrackSearch::kDataRecordSize});
+    if (point == nullptr) return;
+    // A point whose message cannot be posted is simply not part of the track; the pool frees it at the end.
+    Post(WM_TRACK_SEARCHPOINT, reinterpret_cast<WPARAM>(point), static_cast<LPARAM>(m_intake.Generation()));
+}
+
+void CDlgPaneTrackBackControl::OnCountRecord(int32_t nCount, int32_t nExtra1, int32_t nExtra2) {
+    m_intake.SetCountRecord(nCount, nExtra1, nExtra2);
+    Post(WM_TRACK_SEARCHCOUNT);
+}
+
+void CDlgPaneTrackBackControl::OnSearchCount() {
+    const int expected = m_intake.ExpectedCount();
+    m_pPositionSlider->SetProgressRange(0, expected);
+    PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(expected));
+}
+
+void CDlgPaneTrackBackControl::OnPointArrived(_VehicleTrack_S* pPoint, uint32_t nGeneration) {
+    const CTrackIntake::Arrival arrival =
+        m_intake.OnPointArrived(pPoint, nGeneration, m_nReplayIndex, m_nMode == kModeFast);
+    if (!arrival.appended) return;
+    if (m_nMode == kModeNormal) PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(pPoint));
+    if (arrival.postReceived) PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(arrival.receivedCount));
+    if (arrival.advanceProgress) m_pPositionSlider->SetProgressPos(m_pPositionSlider->GetProgressPos() + 1);
+    if (arrival.resume) {
+        Post(WM_TRACK_RESUME);
+        PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(arrival.receivedCount));
+    }
+}
+
+void CDlgPaneTrackBackControl::OnSearchMessage(int nKind, int nCode) {
+    if (nKind == 1) {
+        if (!m_bStoppedByOperator) {
+            PostToPane(WM_TRACK_LOADING, 0);
+            m_search.Stop();
+            ShowMsgTip(QString("%1:%2").arg(CLanguage::Text(39620), model::FormatResultMessage(nCode)), MsgTipOk);
+            UpdateButtons();
+        }
+        m_bTrackReady = false;
+        m_pPositionSlider->setEnabled(true);
+        return;
+    }
+    if (nKind != 3) return;
+    PostToPane(WM_TRACK_LOADING, 0);
+    m_search.Stop();
+    const int count = GetPointCount();
+    if (count < 3) {
+        ResetTrack();
+        m_intake.ReturnPoints();
+        PostToPane(WM_TRACK_LOADING, 0);
+        m_bTrackReady = true;
+        UpdateButtons();
+        m_pPositionSlider->setValue(0);
+        m_pPositionSlider->SetProgressPos(0);
+        ShowMsgTipById(39621, MsgTipOk);
+        return;
+    }
+    const bool countKnown = m_intake.IsCountKnown();
+    m_intake.SetExpectedCount(count);
+    if (m_nMode == kModeFast && m_trackPointsHandler) m_trackPointsHandler(m_intake.Points());
+    if (!countKnown) PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(count));
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId);
+    g_FileGPS.SaveTrack(m_nVehicleId, vehicle ? vehicle->GetDisplayName() : QString(), m_strTrackFileName,
+                        m_intake.Points());
+    m_bTrackReady = true;
+    Post(WM_TRACK_RESUME);
+    UpdateButtons();
+    PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(count));
+    ShowMileage();
+}
+
+void CDlgPaneTrackBackControl::ShowMileage() {
+    const int64_t metres = m_intake.TrackMileageMeters();
+    if (metres < 0) return;
+    m_pMileageEdit->setText(model::FormatDistance(metres / 1000.0, true));
+}
+
+void CDlgPaneTrackBackControl::ResetTrack() {
+    if (GetPointCount() == 0) return;
+    StopReplay();
+    PostToPane(WM_TRACK_CLEARED);
+    DeleteMapTrack();
+    m_intake.ReturnPoints();
+    UpdateButtons();
+    m_pPositionSlider->SetProgressPos(0);
+    m_nReplayIndex = 0;
+}
+
+void CDlgPaneTrackBackControl::OnDelete() {
+    if (GetPointCount() == 0) return;
+    if (ShowMsgTipById(39622, MsgTipOkCancel) == IDOK) ResetTrack();
+}
+
+void CDlgPaneTrackBackControl::OnExport() {
+    if (GetPointCount() == 0) {
+        ShowMsgTipById(39669, MsgTipOk);
+        return;
+    }
+    PostToPane(WM_TRACK_EXPORT);
+}
+
+void CDlgPaneTrackBackControl::OnOpenRecord() {
+    CDlgGPSRecord dialog(this);
+    if (dialog.DoModal() == IDOK && !dialog.m_strFileName.isEmpty()) LoadTrackFile(dialog.m_strFileName);
+    UpdateButtons();
+}
+
+bool CDlgPaneTrackBackControl::LoadTrackFile(const QString& fileName) {
+    StopReplay();
+    PostToPane(WM_TRACK_CLEARED);
+    DeleteMapTrack();
+    m_intake.ReturnPoints();
+    int vehicleId = -1;
+    QString name;
+    const bool loaded = m_intake.LoadFile(fileName, &vehicleId, &name);
+    if (loaded) {
+        m_pVehicleEdit->setText(name);
+        for (const _VehicleTrack_S* point : m_intake.Points())
+            PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point));
+        PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(GetPointCount()));
+        m_intake.SetExpectedCount(GetPointCount());
+        m_nReplayIndex = 0;
+        StartReplay();
+    }
+    UpdateButtons();
+    return loaded;
+}
+
+void CDlgPaneTrackBackControl::OnMakeLine() {
+    if (GetPointCount() < 2) {
+        ShowMsgTipById(39669, MsgTipOk);
+        return;
+    }
+    QString longitudes;
+    QString latitudes;
+    JoinPointTexts(m_intake.Points(), longitudes, latitudes);
+    CDlgMarkerPoint editor(this);
+    editor.SetMode(CDlgMarkerPoint::kModeLine);
+    editor.SetDrawnShape(4, longitudes, latitudes, QStringLiteral("FF0000"));
+    if (editor.DoModal() != IDOK) return;
+    const model::UserMapLine line = editor.GetLineRecord();
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (main == nullptr) return;
+    if (CDlgPaneMap* map = main->GetPaneMap()) map->ShowMapLine(line, true);
+    if (CDlgPaneNav* nav = main->GetPaneNav()) {
+        if (CDlgPaneMyMapInfo* objects = nav->GetPaneMyMapInfo()) objects->AddLine(line);
+    }
+}
+
+void CDlgPaneTrackBackControl::JoinPointTexts(const VehicleTrackList& points, QString& longitudes, QString& latitudes) {
+    QStringList lons;
+    QStringList lats;
+    for (const _VehicleTrack_S* point : points) {
+        const QString lon = model::GetLongitudeText(point->gps);
+        const QString lat = model::GetLatitudeText(point->gps);
+        // A point without a position has no texts: an empty entry would break the editor's coordinate lists.
+        if (lon.isEmpty() || lat.isEmpty()) continue;
+        lons << lon;
+        lats << lat;
+    }
+    longitudes = lons.join(',');
+    latitudes = lats.join(',');
+}

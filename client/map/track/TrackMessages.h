@@ -1,0 +1,29 @@
+#pragma once
+
+// Private messages of the track replay module: the control (CDlgPaneTrackBackControl) posts to its pane
+// (CDlgPaneTrackNew), which relays most of them to the track information pane. Points travel by pointer: they
+// stay in the control's pool and remain valid until WM_TRACK_CLEARED reaches the receiver.
+
+#include "platform/WinTypes.h"
+
+// To the pane (relayed to the information pane unless noted).
+constexpr UINT WM_TRACK_COUNT = WM_USER + 0x1200;        // wParam expected number of points
+constexpr UINT WM_TRACK_POINT = WM_USER + 0x1201;        // wParam const _VehicleTrack_S*
+constexpr UINT WM_TRACK_PLAYPOS = WM_USER + 0x1202;      // wParam replay index, lParam const _VehicleTrack_S*
+constexpr UINT WM_TRACK_SELECTPOINT = WM_USER + 0x1203;  // from the information pane to the control: wParam index
+constexpr UINT WM_TRACK_PLAYSTART = WM_USER + 0x1204;    // wParam distance-mode flag
+constexpr UINT WM_TRACK_VEHICLE = WM_USER + 0x1205;      // wParam vehicle id
+constexpr UINT WM_TRACK_EXPORT = WM_USER + 0x1206;       // the information pane exports its list
+constexpr UINT WM_TRACK_LOADING = WM_USER + 0x1207;      // wParam 1 show, 0 hide the loading window (pane only)
+constexpr UINT WM_TRACK_PLAYSTATE = WM_USER + 0x1208;    // wParam a replay state
+constexpr UINT WM_TRACK_RECEIVED = WM_USER + 0x1209;     // wParam number of points received
+constexpr UINT WM_TRACK_STOPPED = WM_USER + 0x1210;      // the replay stopped
+constexpr UINT WM_TRACK_CLEARED = WM_USER + 0x1211;      // every lent point is gone
+constexpr UINT WM_TRACK_TASKQUERY = WM_USER + 0x1212;    // wParam TaskQueryRecord* (owned by the message)
+constexpr UINT WM_TRACK_TASKCHOSEN = WM_USER + 0x1213;   // from the vehicle-task popup
+
+// To the control itself. WM_TRACK_RESUME shares its value with WM_TRACK_PLAYSTART: they go to different windows.
+constexpr UINT WM_TRACK_RESUME = WM_USER + 0x1204;
+constexpr UINT WM_TRACK_SEARCHMSG = WM_USER + 0x1226;    // wParam kind (1 failed, 3 finished), lParam code
+constexpr UINT WM_TRACK_SEARCHPOINT = WM_USER + 0x1227;  // wParam _VehicleTrack_S* taken from the control's pool
+constexpr UINT WM_TRACK_SEARCHCOUNT = WM_USER + 0x1228;  // a count record arrived
