@@ -101,7 +101,8 @@ int CFileGPS::LoadTrack(const QString& fileName, VehicleTrackList& track, int* p
 
 std::vector<CFileGPS::FileRow> CFileGPS::ListFiles(const QString& folder) const {
     std::vector<FileRow> rows;
-    const QFileInfoList entries = QDir(folder).entryInfoList({"*.gps"}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({"*.gps"}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         QFile file(entry.filePath());
         if (!file.open(QIODevice::ReadOnly)) continue;

@@ -81,6 +81,12 @@ CPlatSim::CPlatSim(CFleet fleet)
     InstallMapTables();
 }
 
+void CPlatSim::InstallTrackHistory() {
+    m_history = std::make_unique<CTrackHistory>(m_fleet);
+    m_userData->SetQueryAnswer(1, [this](std::span<const uint8_t> body) { return m_history->Answer(body, false); });
+    m_userData->SetQueryAnswer(22, [this](std::span<const uint8_t> body) { return m_history->Answer(body, true); });
+}
+
 void CPlatSim::InstallMapTables() {
     m_userData->SetReplyBuilder(6, 21, [this](std::span<const uint8_t>) { return m_mapTables.TableReply(); });
     m_userData->SetReplyBuilder(6, 25, [this](std::span<const uint8_t> request) {
@@ -126,6 +132,7 @@ bool CPlatSim::StartOnce(const Options& options) {
         m_state = std::make_unique<CFleetState>(m_fleet);
         m_userData->SetFleetState(m_state.get());
         m_activity = std::make_unique<CFleetActivity>(m_state.get(), m_subs.get());
+        InstallTrackHistory();
     }
     if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
     m_userData->SetServerVersion(options.directory.serverVersion);

@@ -14,6 +14,7 @@
 #include "MapTables.h"
 #include "Recorder.h"
 #include "SubsServer.h"
+#include "TrackHistory.h"
 #include "UserDataServer.h"
 #include "WebPages.h"
 
@@ -47,6 +48,8 @@ public:
     // The devices' live state, made by Start from the fleet.
     CFleetState& State() { return *m_state; }
     CFleetActivity& Activity() { return *m_activity; }
+    // The devices' stored tracks (track queries 4/1 and 4/22), made by Start from the fleet.
+    CTrackHistory& TrackHistory() { return *m_history; }
     CRecorder& Recorder() { return m_recorder; }
     CDirectoryServer& Directory() { return *m_directory; }
     // The user server's TCP side for downloads, queries and subscriptions, on the user server's port number.
@@ -71,6 +74,7 @@ public:
 private:
     bool StartOnce(const Options& options);
     void InstallMapTables();
+    void InstallTrackHistory();
     CFleet m_fleet;
     std::string m_cameraRefusingDevice;  // set by Start, read by the user server's thread
     CRecorder m_recorder;
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<CMediaAddressResponder> m_snapshotAddress;
     std::unique_ptr<CFleetState> m_state;
     std::unique_ptr<CFleetActivity> m_activity;
+    std::unique_ptr<CTrackHistory> m_history;
 };
 
 }  // namespace platsim

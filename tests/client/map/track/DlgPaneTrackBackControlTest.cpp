@@ -1,0 +1,195 @@
+// The track replay control's search and intake against platsim's stored tracks: the automatic start of the
+// replay while points arrive, short tracks, the saved file, a repeated search, failures and an operator's stop.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QFile>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "SimSession.h"
+#include "TempDir.h"
+#include "controls/ControlsEnv.h"
+#include "devtree/pickers/DlgDevCombobox.h"
+#include "map/track/DlgPaneTrackBackControl.h"
+#include "map/track/FileGPS.h"
+#include "model/GpsText.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+
+using testsupport::SimSession;
+
+namespace {
+
+constexpr int kVehicleId = 1;
+
+// The pane: records what the control posts to it, in order.
+struct PostedMessage {
+    UINT message;
+    WPARAM wParam;
+};
+
+class TrackControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::PrepareEnvironment();
+        g_SvrVersion.Set(0);
+        VehicleMap vehicles;
+        vehicles["TRUCK-01"] = shelltest::MakeVehicle(kVehicleId, "TRUCK-01", 4,
+                                                      {shelltest::MakeDevice({.id = 1, .idno = "D10001"})}, "Truck 01");
+        g_VehicleBaseMgr.Clear();
+        g_VMgrDevice.Clear();
+        g_VehicleBaseMgr.Merge(vehicles, {});
+        m_savedFolder = g_FileGPS.GetFolder();
+        g_FileGPS.SetFolder(QString::fromStdString(m_dir.Folder()));
+        controls::SetMsgTipHook([this](int, const QString& text) {
+            m_tips.push_back(text);
+            return IDOK;
+        });
+        ASSERT_TRUE(m_session.Start());
+        m_pane = std::make_unique<QWidget>();
+        platform::ui::MessageTargetOf(m_pane.get())
+            ->SetFallback([this](UINT message, WPARAM wParam, LPARAM, bool* handled) -> LRESULT {
+                m_posted.push_back({message, wParam});
+                *handled = true;
+                return 0;
+            });
+        m_control = new CDlgPaneTrackBackControl(m_pane.get());
+        m_control->resize(245, 700);
+    }
+    void TearDown() override {
+        m_pane.reset();
+        controls::SetMsgTipHook({});
+        g_FileGPS.SetFolder(m_savedFolder);
+        g_VehicleBaseMgr.Clear();
+        g_VMgrDevice.Clear();
+    }
+
+    // Yesterday at the given time of day (platsim's history holds no parking or gap before 09:00).
+    static TrackQueryTime Yesterday(int seconds) {
+        const QDate day = QDate::currentDate().addDays(-1);
+        TrackQueryTime t{};
+        t.wYear = static_cast<WORD>(day.year());
+        t.wMonth = static_cast<WORD>(day.month());
+        t.wDay = static_cast<WORD>(day.day());
+        t.wHour = static_cast<WORD>(seconds / 3600);
+        t.wMinute = static_cast<WORD>(seconds / 60 % 60);
+        t.wSecond = static_cast<WORD>(seconds % 60);
+        return t;
+    }
+    // Searches yesterday's first n reports (one every 10 s) and waits for the end of the search.
+    void Search(int points) {
+        m_control->StartQuery(kVehicleId, Yesterday(0), Yesterday((points - 1) * 10));
+        ASSERT_TRUE(SimSession::WaitFor([this] { return !m_control->IsSearching(); }));
+        Drain();
+    }
+    // Runs what is posted already (nothing further is expected).
+    static void Drain() {
+        for (int i = 0; i < 40; ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    int QueryCount() {
+        return m_session.Sim().UserData().RequestCount(4, 1) + m_session.Sim().UserData().RequestCount(4, 22);
+    }
+    int CountPosted(UINT message) const {
+        int n = 0;
+        for (const auto& m : m_posted) n += m.message == message ? 1 : 0;
+        return n;
+    }
+    QString TrackFile() const { return QString::fromStdString(m_dir.Folder()) + m_control->GetTrackFileName(); }
+
+    testsupport::TempDir m_dir;
+    QString m_savedFolder;
+    SimSession m_session;
+    std::unique_ptr<QWidget> m_pane;
+    CDlgPaneTrackBackControl* m_control = nullptr;
+    std::vector<QString> m_tips;
+    std::vector<PostedMessage> m_posted;
+};
+
+TEST_F(TrackControlTest, ReplayStartsWhenThe101stPointArrives) {
+    m_control->StartQuery(kVehicleId, Yesterday(0), Yesterday(9990));
+    ASSERT_TRUE(SimSession::WaitFor([this] { return !m_control->IsSearching(); }));
+    SimSession::WaitFor([this] { return m_control->GetReplayState() == CDlgPaneTrackBackControl::kPlaying; });
+    EXPECT_EQ(m_control->GetPointCount(), 1000);
+    // The pane heard of 101 points, then of the announced 1000, which started the replay.
+    int pointsBefore = 0;
+    for (const auto& m : m_posted) {
+        if (m.message == WM_TRACK_RECEIVED) {
+            EXPECT_EQ(m.wParam, 1000u);
+            break;
+        }
+        pointsBefore += m.message == WM_TRACK_POINT ? 1 : 0;
+    }
+    EXPECT_EQ(pointsBefore, 101);
+    EXPECT_EQ(m_control->GetReplayState(), CDlgPaneTrackBackControl::kPlaying);
+    EXPECT_EQ(m_control->GetTrackFileName().left(9), "Truck 01 ");
+    EXPECT_EQ(QFile(TrackFile()).size(), 60 + 1000 * 128);
+    EXPECT_TRUE(m_tips.empty());
+    EXPECT_EQ(m_control->GetExpectedCount(), 1000);
+    // Mileage of the history's device: 10 m a second.
+    EXPECT_EQ(m_control->GetPoint(999)->mileage, 99900u);
+}
+
+TEST_F(TrackControlTest, TwoPointsAreNoTrackAndThreeAreReplayedAndKept) {
+    Search(2);
+    EXPECT_EQ(m_tips, std::vector<QString>{shelltest::English(39621)});
+    EXPECT_EQ(m_control->GetPointCount(), 0);
+    EXPECT_FALSE(QFile::exists(TrackFile()));
+    EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 0);
+
+    m_tips.clear();
+    Search(3);
+    EXPECT_TRUE(m_tips.empty());
+    EXPECT_EQ(m_control->GetPointCount(), 3);
+    EXPECT_EQ(QFile(TrackFile()).size(), 60 + 3 * 128);
+    EXPECT_EQ(m_control->GetReplayState(), CDlgPaneTrackBackControl::kPlaying);
+    EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 1);
+
+    // The same search again replays without a query and without a new file.
+    const int queries = QueryCount();
+    const QDateTime written = QFileInfo(TrackFile()).lastModified();
+    m_control->StartQuery(kVehicleId, Yesterday(0), Yesterday(20));
+    Drain();
+    EXPECT_EQ(QueryCount(), queries);
+    EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 2);
+    EXPECT_EQ(QFileInfo(TrackFile()).lastModified(), written);
+    EXPECT_EQ(m_control->GetPointCount(), 3);
+}
+
+TEST_F(TrackControlTest, AFailureIsShownWithItsResultText) {
+    for (uint16_t sub : {uint16_t{1}, uint16_t{22}}) m_session.Sim().UserData().ForceResult(4, sub, 110, 1);
+    Search(50);
+    ASSERT_EQ(m_tips.size(), 1u);
+    EXPECT_EQ(m_tips[0], shelltest::English(39620) + ":" + model::FormatResultMessage(110));
+    EXPECT_EQ(m_control->GetPointCount(), 0);
+    EXPECT_FALSE(m_control->IsTrackReady());
+}
+
+TEST_F(TrackControlTest, AnOperatorStopDiscardsThePointsSilently) {
+    // The server answers the query and then sends nothing.
+    for (uint16_t sub : {uint16_t{1}, uint16_t{22}}) m_session.Sim().UserData().HoldQuery(sub, true);
+    m_control->StartQuery(kVehicleId, Yesterday(0), Yesterday(3000));
+    ASSERT_TRUE(SimSession::WaitFor([this] { return QueryCount() == 1; }));
+    ASSERT_TRUE(m_control->IsSearching());
+    m_control->OnSearch();  // the search button while searching stops
+    EXPECT_FALSE(m_control->IsSearching());
+    Drain();
+    EXPECT_TRUE(m_tips.empty());
+    EXPECT_EQ(m_control->GetPointCount(), 0);
+    EXPECT_FALSE(QFile::exists(TrackFile()));
+}
+
+}  // namespace
