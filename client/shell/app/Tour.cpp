@@ -24,6 +24,7 @@
 #include "app/TourMap.h"
 #include "app/TourMapObjects.h"
 #include "app/TourSettings.h"
+#include "app/TourTrack.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -253,6 +254,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& dialog : DialogTourEntries(app)) entries.push_back(dialog);
     for (const Entry& object : MapObjectTourEntries(app)) entries.push_back(object);
     for (const Entry& map : MapTourEntries(app)) entries.push_back(map);
+    for (const Entry& track : TrackTourEntries(app)) entries.push_back(track);
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);
