@@ -33,6 +33,9 @@ for _ in $(seq 1 100); do
 done
 [ -n "$port" ] || { echo "run: platsim did not start"; cat "$sim_out"; exit 1; }
 cat "$sim_out"
+# The map library's geocoder asks platsim's reverse geocoding (cartola.ini beside the library).
+http_port=$(sed -n 's/^HTTP commands and web server: tcp 127.0.0.1:\([0-9]*\)$/\1/p' "$sim_out")
+printf '[GEOCODER]\nURL=http://127.0.0.1:%s/\n' "$http_port" >"$bin/cartola.ini"
 
 # The demo home keeps its secrets in its own sealed file, apart from the desktop's keyring.
 in_home() { env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \

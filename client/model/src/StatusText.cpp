@@ -136,15 +136,18 @@ QString Status3ModeText(const GpsRecord& gps) {
     }
 }
 
-// Step 8: the temperatures as one item.
-void AddTemperatureItem(const GpsRecord& gps, const CDevBase& device, QString& normal) {
-    const int count = SensorCount(device);
-    if (count <= 0) return;
+QString TemperatureItem(const GpsRecord& gps, const CDevBase& device) {
     QString item;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < SensorCount(device); ++i)
         item += device.GetSensorName(i) + u':' +
                 QString::asprintf("%0.1f", gps.temperatures[static_cast<size_t>(i)] / 10.0) + u' ';
-    AppendItem(normal, item);
+    return item;
+}
+
+// Step 8: the temperatures as one item.
+void AddTemperatureItem(const GpsRecord& gps, const CDevBase& device, QString& normal) {
+    const QString item = TemperatureItem(gps, device);
+    if (!item.isEmpty()) AppendItem(normal, item);
 }
 
 // Step 9: IO and channel lists over the vehicle's devices.
@@ -555,6 +558,18 @@ QString FormatNumbers(const QString& format, std::initializer_list<int> values) 
         out += c;  // not a number conversion: literal
     }
     return out;
+}
+
+void AppendTemperatureTexts(const GpsRecord& gps, const CDevBase& device, QString& text) {
+    AppendWithSeparator(text, TemperatureItem(gps, device), QStringLiteral(","));
+}
+
+int GetGpsStatusKind(const GpsRecord& gps, bool hasAlarmText) {
+    constexpr uint32_t kRunningAndParked = (1u << 1) | (1u << 13);
+    constexpr int32_t kParkedLongSeconds = 180;
+    if (hasAlarmText) return 3;
+    if ((gps.status1 & kRunningAndParked) == kRunningAndParked && gps.stateDuration > kParkedLongSeconds) return 4;
+    return 1;
 }
 
 }  // namespace model

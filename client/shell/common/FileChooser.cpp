@@ -16,6 +16,8 @@ QString RunDialog(const FileChoiceRequest& request) {
         case ChooseKind::Folder:
             return QFileDialog::getExistingDirectory(request.owner, request.title, request.start,
                                                      QFileDialog::ShowDirsOnly);
+        case ChooseKind::SaveFile:
+            return QFileDialog::getSaveFileName(request.owner, request.title, request.start, request.filter);
         case ChooseKind::None:
             break;
     }
@@ -42,6 +44,10 @@ FileChooserFn SetFileChooser(FileChooserFn chooser) {
 
 QString ChooseOpenFile(QWidget* owner, const QString& title, const QString& start, const QString& barFilter) {
     return Choose({ChooseKind::OpenFile, owner, title, start, controls::QtFileFilter(barFilter)});
+}
+
+QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter) {
+    return Choose({ChooseKind::SaveFile, owner, title, start, filter});
 }
 
 QString ChooseFolder(QWidget* owner, const QString& title, const QString& start) {

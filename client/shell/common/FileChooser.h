@@ -11,7 +11,7 @@ class QWidget;
 
 namespace shell {
 
-enum class ChooseKind { None, OpenFile, Folder };
+enum class ChooseKind { None, OpenFile, Folder, SaveFile };
 
 // What is being asked for.
 struct FileChoiceRequest {
@@ -31,6 +31,8 @@ FileChooserFn SetFileChooser(FileChooserFn chooser);
 // An existing file to open; barFilter is in the "Name (*.ext)|pattern|...|" form of the browse edit. Empty when
 // cancelled.
 QString ChooseOpenFile(QWidget* owner, const QString& title, const QString& start, const QString& barFilter);
+// A file to write (the dialog asks before an existing file is replaced); filter in Qt form. Empty when cancelled.
+QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter);
 // An existing folder, always with a trailing "/"; empty when cancelled or nothing was chosen.
 QString ChooseFolder(QWidget* owner, const QString& title, const QString& start);
 

@@ -3,6 +3,7 @@
 #include "BusLines.h"
 #include "DevStatusReply.h"
 #include "MapTiles.h"
+#include "ReverseGeocode.h"
 #include "WebClientPages.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/Wire.h"
@@ -159,6 +160,7 @@ bool CPlatSim::StartOnce(const Options& options) {
         std::string("/") + kLogoIniPath, [](const std::string&) { return LogoIni(); }, "text/plain; charset=utf-8");
     m_http->SetPagePrefix(
         kTilesPrefix, [](const std::string& path, const std::string&) { return MapTilePng(path); }, "image/png");
+    m_http->SetPage(kReversePath, &ReverseGeocodeJson, "application/json; charset=utf-8");
     // The web client opens only for a session of a logged-in client.
     const auto liveSession = [this](const std::string& query) {
         return m_directory->IsLiveSession(QueryValue(query, "userSession"));

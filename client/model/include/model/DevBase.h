@@ -80,6 +80,8 @@ public:
     bool HasFeatureBit5() const;
     bool HasFeatureBit6() const;
     bool HasFeatureBit7() const;
+    // The device reports a fuel level (feature bit 7 with server version 2, else bit 0).
+    bool HasFuelSensor() const { return HasFeatureBit7(); }
 
     // ---- texts
     // The owning vehicle, found in the vehicle registry (key: the vehicle IDNO field with server version

@@ -76,4 +76,10 @@ QString StatePairItem(const CDevBase* device);
 // than given.
 QString FormatNumbers(const QString& format, std::initializer_list<int> values);
 
+// The temperatures of the device's sensors ("name:%0.1f " each) after text, with "," between when both are
+// non-empty; nothing for a device without sensors.
+void AppendTemperatureTexts(const GpsRecord& gps, const CDevBase& device, QString& text);
+// 3 with an alarm text; else 4 when status-1 bits 1 and 13 are set and the state duration exceeds 180; else 1.
+int GetGpsStatusKind(const GpsRecord& gps, bool hasAlarmText);
+
 }  // namespace model

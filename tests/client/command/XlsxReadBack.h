@@ -1,0 +1,22 @@
+#pragma once
+
+// Reads a written .xlsx workbook back the way a spreadsheet program would: the archive is opened with the
+// system's unzip, the shared strings and the first sheet's XML are parsed, and the cells come out as texts
+// by row and column (a cell missing from the sheet is an empty text).
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace testsupport {
+
+struct XlsxSheet {
+    bool bRead = false;  // false: not a workbook, or its parts do not parse
+    QString sheetName;
+    std::vector<QStringList> rows;
+};
+
+XlsxSheet ReadXlsxFirstSheet(const QString& path);
+
+}  // namespace testsupport
