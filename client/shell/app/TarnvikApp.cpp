@@ -46,6 +46,7 @@
 #include "video/stream/VideoDataRecv.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
+#include "map/track/FileGPS.h"
 #include "map/MapWindowCallsCartola.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
@@ -336,6 +337,7 @@ void CTarnvikApp::AfterLogin(int ok) {
     g_ConfigLumivoINI.LoadStreamModes();
     g_ConfigLumivoINI.LoadGeneral();
     g_ConfigLumivoINI.LoadVideoCover();
+    g_FileGPS.InitFolder();
     libs.framixSetDDrawParam(libs.streamoraDecHandle(0), g_ConfigLumivoINI.GetDDrawRGB16());
 }
 

@@ -169,6 +169,34 @@ TEST_F(TrackControlTest, TwoPointsAreNoTrackAndThreeAreReplayedAndKept) {
     EXPECT_EQ(m_control->GetPointCount(), 3);
 }
 
+TEST_F(TrackControlTest, ASavedTrackLoadsPointByPointAndReplaysFromThreePoints) {
+    Search(3);
+    const QString saved = m_control->GetTrackFileName();
+    std::vector<_VehicleTrack_S> two(2, *m_control->GetPoint(0));
+    ASSERT_TRUE(g_FileGPS.SaveTrack(kVehicleId, "Truck 01", "two.gps", {&two[0], &two[1]}));
+    m_posted.clear();
+    ASSERT_TRUE(m_control->LoadTrackFile(saved));
+    Drain();
+    EXPECT_EQ(m_control->GetPointCount(), 3);
+    EXPECT_EQ(m_control->GetTrackFileName(), saved);
+    std::vector<UINT> order;
+    for (const auto& m : m_posted) {
+        if (m.message == WM_TRACK_CLEARED || m.message == WM_TRACK_POINT || m.message == WM_TRACK_COUNT)
+            order.push_back(m.message);
+    }
+    EXPECT_EQ(order,
+              (std::vector<UINT>{WM_TRACK_CLEARED, WM_TRACK_POINT, WM_TRACK_POINT, WM_TRACK_POINT, WM_TRACK_COUNT}));
+    EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 1);
+
+    m_posted.clear();
+    ASSERT_TRUE(m_control->LoadTrackFile("two.gps"));
+    Drain();
+    EXPECT_EQ(m_control->GetPointCount(), 2);
+    EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 0);
+    EXPECT_FALSE(m_control->LoadTrackFile("missing.gps"));
+    EXPECT_EQ(m_control->GetPointCount(), 0);
+}
+
 TEST_F(TrackControlTest, AFailureIsShownWithItsResultText) {
     for (uint16_t sub : {uint16_t{1}, uint16_t{22}}) m_session.Sim().UserData().ForceResult(4, sub, 110, 1);
     Search(50);

@@ -9,12 +9,16 @@
 #include "TrackPointTestSupport.h"
 #include "map/track/TrackIntake.h"
 #include "map/track/TrackSearch.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
-std::array<uint8_t, CTrackSearch::kDataRecordSize> Record(int seconds, const char* devIdno = "D1") {
+std::array<uint8_t, CTrackSearch::kDataRecordSize> Record(int seconds, const char* devIdno = "D1", bool fix = true) {
     std::array<uint8_t, CTrackSearch::kDataRecordSize> record{};
-    const _VehicleTrack_S p = tracktest::MakePoint(22.5 + seconds * 1e-5, 113.9, seconds, 1000 + seconds);
+    const _VehicleTrack_S p = tracktest::MakePoint(22.5 + seconds * 1e-5, 113.9, seconds, 1000 + seconds, fix);
     model::WriteText(record, CTrackSearch::kDataIdno, 32, "V1");
     model::WriteText(record, CTrackSearch::kDataDevIdno, 40, devIdno);
     p.gps.Write(std::span(record).subspan(CTrackSearch::kDataGps));
@@ -106,6 +110,38 @@ TEST(TrackIntakeTest, ItemsAppendedOnTheQueryThreadAreReadSafely) {
     EXPECT_EQ(intake.ItemCount(), 2000);
     for (auto* p : taken) intake.OnPointArrived(p, intake.Generation(), 0, false);
     EXPECT_EQ(intake.PointCount(), 2000);
+}
+
+TEST(TrackIntakeTest, Version2LineFollowsOneDeviceUntilItIsSilentLong) {
+    const DevicePtr a = shelltest::MakeDevice({.id = 11, .idno = "DA"});
+    const DevicePtr b = shelltest::MakeDevice({.id = 12, .idno = "DB", .main = false});
+    g_VMgrDevice.Merge({{11, a}, {12, b}});
+    g_SvrVersion.Set(2);
+    struct Step {
+        int seconds;
+        const char* device;
+        bool fix;
+        bool accepted;
+    } steps[] = {
+        {0, "DA", true, true},      // the first item names the device
+        {10, "DB", true, false},    // another device while the current one reports fixes
+        {20, "DA", false, true},    // the current device loses its fix at 20
+        {30, "DB", false, false},   // another device without a fix: never
+        {1000, "DB", true, false},  // not yet 30000 s since the fix was lost
+        {30021, "DB", true, true},  // long enough: DB becomes the current device
+        {30031, "DA", true, false},
+    };
+    CTrackIntake intake;
+    for (const Step& s : steps) {
+        intake.OnPointArrived(intake.TakeRecord(Record(s.seconds, s.device, s.fix)), intake.Generation(), 0, false);
+    }
+    for (int i = 0; i < static_cast<int>(std::size(steps)); ++i) {
+        EXPECT_EQ(intake.AcceptPointDevice(i), steps[i].accepted) << i;
+    }
+    g_SvrVersion.Set(0);
+    g_VMgrDevice.Clear();
+    // Other servers, and points without items, pass.
+    EXPECT_TRUE(intake.AcceptPointDevice(1));
 }
 
 }  // namespace
