@@ -171,11 +171,12 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            prompt->SetPageAddress(app->BuildAppInfoUrl());
                            prompt->show();
                            // The notes come from the platform's web server: wait for the page.
-                           bool loaded = false;
+                           // Shared: the page may finish loading after the wait gave up.
+                           auto loaded = std::make_shared<bool>(false);
                            if (prompt->Browser() != nullptr)
                                QObject::connect(prompt->Browser()->View(), &QWebEngineView::loadFinished, prompt,
-                                                [&loaded](bool) { loaded = true; });
-                           Wait(8000, [&loaded] { return loaded; });
+                                                [loaded](bool) { *loaded = true; });
+                           Wait(8000, [loaded] { return *loaded; });
                            return prompt;
                        },
                        150,

@@ -13,6 +13,7 @@
 #include "foundation/VersionsMgr.h"
 #include "map/DlgPaneMap.h"
 #include "map/track/DlgPaneTrackBackControl.h"
+#include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/TrackMessages.h"
 #include "model/GpsText.h"
 #include "model/VehicleBase.h"
@@ -46,6 +47,10 @@ CDlgPaneTrackNew::CDlgPaneTrackNew(QWidget* parent)
       m_pMap(new CDlgPaneMap(this, CDlgPaneMap::kPaneReplay)),
       m_pLoading(new CDlgLoading(this)) {
     m_pLoading->hide();
+    // The information pane asks the control for point n; the control is made right after it.
+    m_pInfo = new CDlgPaneTrackInfo(
+        this, [this](int index) { return m_pControl != nullptr ? m_pControl->GetPoint(index) : nullptr; },
+        [this] { return m_pControl != nullptr ? m_pControl->GetTrackFileName() : QString(); });
     m_pControl = new CDlgPaneTrackBackControl(this);
     m_pControl->SetMapPane(m_pMap);
     m_pControl->SetTrackPointsHandler([this](const VehicleTrackList& points) { SetTrackPoints(points); });
@@ -61,7 +66,7 @@ CDlgPaneTrackNew::~CDlgPaneTrackNew() {
 
 void CDlgPaneTrackNew::Relay(UINT message, bool toControl) {
     platform::ui::MessageTargetOf(this)->SetHandler(message, [this, message, toControl](WPARAM w, LPARAM l) -> LRESULT {
-        QWidget* target = toControl ? m_pControl : m_pInfo;
+        QWidget* target = toControl ? static_cast<QWidget*>(m_pControl) : m_pInfo;
         if (target != nullptr) PostMessage(platform::ui::HwndOf(target), message, w, l);
         return 0;
     });
@@ -111,7 +116,9 @@ int CDlgPaneTrackNew::GetDistanceUnit() const {
     return m_pControl->GetDistanceUnit();
 }
 
-void CDlgPaneTrackNew::SetTrackPoints(const VehicleTrackList&) {}
+void CDlgPaneTrackNew::SetTrackPoints(const VehicleTrackList& points) {
+    m_pInfo->SetTrackPoints(points);
+}
 
 bool CDlgPaneTrackNew::StartTaskQuery(const uint8_t* pTask, size_t size) {
     if (pTask == nullptr || size < kTaskRecordSize) return false;

@@ -14,6 +14,7 @@
 class CDlgLoading;
 class CDlgPaneMap;
 class CDlgPaneTrackBackControl;
+class CDlgPaneTrackInfo;
 
 class CDlgPaneTrackNew : public CShellPane {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     CDlgPaneMap* GetPaneMap() const { return m_pMap; }
     CDlgPaneTrackBackControl* GetControl() const { return m_pControl; }
     CDlgLoading* GetLoading() const { return m_pLoading; }
-    QWidget* GetInfoPane() const { return m_pInfo; }
+    CDlgPaneTrackInfo* GetInfoPane() const { return m_pInfo; }
     // The vehicle chosen in the device tree, the vehicle search or the picker becomes the track search's vehicle.
     void SetVehicle(int nVehicleId);
     int GetVehicle() const;
@@ -56,6 +57,6 @@ private:
 
     CDlgPaneMap* m_pMap = nullptr;
     CDlgLoading* m_pLoading = nullptr;
-    QWidget* m_pInfo = nullptr;
+    CDlgPaneTrackInfo* m_pInfo = nullptr;
     CDlgPaneTrackBackControl* m_pControl = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "foundation/LayoutMgr.h"
 #include "map/DlgPaneMap.h"
 #include "map/track/DlgPaneTrackBackControl.h"
+#include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/TrackMessages.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
@@ -51,9 +52,16 @@ TEST_F(DlgPaneTrackNewTest, MapTakesTheGoldenShareWhileTheEventPaneShows) {
     m_pane.RecalcLayout();
     EXPECT_EQ(m_pane.GetControl()->geometry(), QRect(0, 0, 245, 1000));
     EXPECT_EQ(m_pane.GetPaneMap()->geometry(), QRect(246, 0, 1153, 618));
+    EXPECT_EQ(m_pane.GetInfoPane()->geometry(), QRect(246, 618, 1153, 382));
     g_LayoutMgr.SetTrackEventPaneShown(false);
     m_pane.RecalcLayout();
     EXPECT_EQ(m_pane.GetPaneMap()->height(), 1000);
+    EXPECT_TRUE(m_pane.GetInfoPane()->isHidden());
+    // Hidden, it still hears the control.
+    PostMessage(platform::ui::HwndOf(&m_pane), WM_TRACK_PLAYSTART, 1, 0);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(m_pane.GetInfoPane()->GetDistanceMode(), 1);
 }
 
 TEST_F(DlgPaneTrackNewTest, ShowsTheLoadingWindowWhileTheControlWaits) {
