@@ -50,7 +50,7 @@ int FirstVehicleWithPosition() {
     return -1;
 }
 
-// The track page with today's track of a demo vehicle, replayed to its middle and paused there, the map
+// The track page with today's track of a demo vehicle, replayed for a moment and paused, the map
 // centred on the current position with its tiles arrived.
 CDlgPaneTrackNew* ShowReplayedTrack(CTarnvikApp* app) {
     CKestovaDlg* main = app->MainWnd();
@@ -70,7 +70,6 @@ CDlgPaneTrackNew* ShowReplayedTrack(CTarnvikApp* app) {
     }
     CTrackReplayPlayer& player = control->Player();
     if (player.State() != track::kReplayPlaying) control->OnPlay();
-    player.OnPositionChanged(control->GetPointCount() / 2);
     CTour::Wait(1500);
     if (player.State() == track::kReplayPlaying) control->OnPlay();  // paused: the picture stays put
     const int shown = std::max(0, player.ReplayIndex() - 1);
