@@ -7,13 +7,19 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "VideoTestSupport.h"
 #include "controls/CxButton.h"
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
+#include "services/VersionForUndefine.h"
+#include "video/picture/CellPictureLoader.h"
 #include "frame/KestovaDlg.h"
+#include "panes/DlgPanePreview.h"
 #include "platform/Time.h"
 #include "platform/ui/RegisteredNames.h"
 #include "services/DragPayloads.h"
@@ -379,3 +385,108 @@ TEST_F(GridWidgetsTest, SurfaceTextAndRestartButton) {
     cell->CloseVideo();
     EXPECT_FALSE(surface->PictureWidget()->isVisibleTo(surface));
 }
+
+TEST_F(GridWidgetsTest, ClientBit13GivesTheDevicesToTheCellsInIdOrder) {
+    const auto sources = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i) {
+            int vehicle = 0, channel = 0;
+            Grid()->GetCell(i)->GetSource(&vehicle, &channel);  // an empty cell's remembered source
+            out.push_back(vehicle * 10 + channel);
+        }
+        return out;
+    };
+    Grid()->ApplyPrivileges();
+    EXPECT_EQ(sources(), (std::vector<int>{0, 0, 0, 0}));
+
+    g_VersionsMgr.SetBitsForTesting({1u << 13, 0});
+    Grid()->ApplyPrivileges();
+    g_VersionsMgr.SetBitsForTesting({});
+    // Three devices for four cells, channel 0 each, and no video opened.
+    EXPECT_EQ(sources(), (std::vector<int>{50, 70, 8120, 0}));
+    EXPECT_FALSE(Grid()->GetCell(0)->IsPlaying());
+}
+
+TEST_F(GridWidgetsTest, PreviewTabsHandOverTheSoundAndShareTheTitleSetting) {
+    CDlgPanePreview pane(nullptr);
+    pane.resize(800, 600);
+    pane.show();
+    Pump();
+    CDlgPaneView* first = pane.GetViewPane(0);
+    CDlgPaneView* second = pane.GetViewPane(1);
+    ASSERT_TRUE(first->GetCell(0)->StartPreview(5, 0, 0));
+    ASSERT_TRUE(second->GetCell(0)->StartPreview(7, 0, 0));
+    first->SetFocusCell(0);
+    second->SetFocusCell(0);
+    first->OnSoundButton();
+    ASSERT_TRUE(first->GetCell(0)->IsLiveSoundOn());
+
+    // The sound goes with the shown tab, and comes back with it.
+    pane.SelectTab(1);
+    EXPECT_FALSE(first->GetCell(0)->IsLiveSoundOn());
+    EXPECT_TRUE(second->GetCell(0)->IsLiveSoundOn());
+    pane.SelectTab(0);
+    EXPECT_TRUE(first->GetCell(0)->IsLiveSoundOn());
+    EXPECT_FALSE(second->GetCell(0)->IsLiveSoundOn());
+
+    // One title setting for every grid: hidden titles shrink the title bars of both tabs' cells.
+    const int shown = second->GetCell(0)->GetTitleWnd()->height();
+    pane.ToggleCellTitles();
+    EXPECT_FALSE(g_ConfigLumivoINI.IsShowViewTitle());
+    EXPECT_LT(first->GetCell(0)->GetTitleWnd()->height(), shown);
+    EXPECT_LT(second->GetCell(0)->GetTitleWnd()->height(), shown);
+    pane.ToggleCellTitles();
+    EXPECT_TRUE(g_ConfigLumivoINI.IsShowViewTitle());
+    EXPECT_EQ(second->GetCell(0)->GetTitleWnd()->height(), shown);
+    first->GetCell(0)->CloseVideo();
+    second->GetCell(0)->CloseVideo();
+}
+
+namespace {
+
+TEST_F(GridWidgetsTest, TheVariantPictureCellSitsAboveTheColumnOnTheMapPageAndOwnsTheLoader) {
+    g_VersionsMgr.SetBitsForTesting({1u << 16, 0});
+    g_LayoutMgr.SetPage(3, 0);
+    CDlgPaneView* grid = Grid();
+    CPVFrameWnd* picture = grid->GetPictureCell();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetKind(), CPVFrameWnd::kKindPictureCell);
+    EXPECT_EQ(picture->GetMode(), kCellPicture);
+    EXPECT_EQ(g_VersionForUndefine.IsLoaderCell(picture), 1);
+
+    // Column mode: the picture cell takes the top fifth, the four cells follow.
+    grid->SetColumnMode(true);
+    grid->ArrangeWindows();
+    EXPECT_TRUE(picture->isVisible());
+    const RECT first = grid->LastArrangement().at(0);
+    EXPECT_EQ(picture->geometry().bottom() + 1, first.top);
+    EXPECT_NEAR(picture->height(), first.bottom - first.top, 1);
+    g_LayoutMgr.SetPage(0, 0);
+    grid->ArrangeWindows();
+    EXPECT_FALSE(picture->isVisible());
+
+    // A channel dropped on it is ignored; a vehicle's picture request goes to it.
+    const auto drag = shell::MakeDevChnDrag({5, 0});
+    std::unique_ptr<QMimeData> data(Mime(CKestovaDlg::GetDevChnDragFormat(), drag));
+    EXPECT_FALSE(picture->GetViewWnd()->Drop(*data));
+    EXPECT_EQ(grid->OpenPicturePreview(5), 1);
+    EXPECT_EQ(g_VersionForUndefine.GetLoader()->GetIdCount(), 1);
+    for (int i = 0; i < grid->GetCellCount(); ++i) EXPECT_NE(grid->GetCell(i)->GetMode(), kCellPicture);
+
+    // On the map page, opening another vehicle closes the cells of the group of four that show other vehicles.
+    g_LayoutMgr.SetPage(3, 0);
+    grid->SetFocusCell(0);
+    ASSERT_TRUE(grid->GetCell(0)->StartPreview(5, 0, 0));
+    EXPECT_EQ(grid->PreviewInNextWindow(7, 1, 0), 1);
+    EXPECT_FALSE(grid->GetCell(0)->IsShowingLive(5, 0, 0));
+    int shown = 0;
+    EXPECT_TRUE(grid->FindPreviewWindow(7, 1, 0, &shown));
+
+    delete m_pGrid;
+    m_pGrid = nullptr;
+    EXPECT_EQ(g_VersionForUndefine.GetLoader(), nullptr);
+    g_LayoutMgr.SetPage(0, 0);
+    g_VersionsMgr.SetBitsForTesting({});
+}
+
+}  // namespace
