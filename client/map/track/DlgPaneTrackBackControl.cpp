@@ -430,8 +430,10 @@ void CDlgPaneTrackBackControl::OnPointArrived(_VehicleTrack_S* pPoint, uint32_t 
 }
 
 void CDlgPaneTrackBackControl::OnSearchMessage(int nKind, int nCode) {
+    // The report of a search that was stopped meanwhile (it waited in the queue) is stale.
+    const bool current = m_search.IsRunning();
     if (nKind == 1) {
-        if (!m_bStoppedByOperator) {
+        if (!m_bStoppedByOperator && current) {
             PostToPane(WM_TRACK_LOADING, 0);
             m_search.Stop();
             ShowMsgTip(QString("%1:%2").arg(CLanguage::Text(39620), model::FormatResultMessage(nCode)), MsgTipOk);
@@ -441,7 +443,7 @@ void CDlgPaneTrackBackControl::OnSearchMessage(int nKind, int nCode) {
         m_pPositionSlider->setEnabled(true);
         return;
     }
-    if (nKind != 3) return;
+    if (nKind != 3 || !current) return;
     PostToPane(WM_TRACK_LOADING, 0);
     m_search.Stop();
     const int count = GetPointCount();

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -197,13 +198,26 @@ TEST_F(TrackControlTest, ASavedTrackLoadsPointByPointAndReplaysFromThreePoints) 
     EXPECT_EQ(m_control->GetPointCount(), 0);
 }
 
-TEST_F(TrackControlTest, AFailureIsShownWithItsResultText) {
-    for (uint16_t sub : {uint16_t{1}, uint16_t{22}}) m_session.Sim().UserData().ForceResult(4, sub, 110, 1);
-    Search(50);
-    ASSERT_EQ(m_tips.size(), 1u);
-    EXPECT_EQ(m_tips[0], shelltest::English(39620) + ":" + model::FormatResultMessage(110));
-    EXPECT_EQ(m_control->GetPointCount(), 0);
-    EXPECT_FALSE(m_control->IsTrackReady());
+TEST_F(TrackControlTest, FailuresAreShownWithTheirResultText) {
+    platsim::CUserDataServer& server = m_session.Sim().UserData();
+    // 110: the server's result; 101: no reply header after two tries.
+    const std::pair<int, std::function<void(uint16_t)>> cases[] = {
+        {110, [&server](uint16_t sub) { server.ForceResult(4, sub, 110, 1); }},
+        {101, [&server](uint16_t sub) { server.DropRequests(4, sub, 2); }},
+    };
+    for (const auto& [code, fail] : cases) {
+        for (uint16_t sub : {uint16_t{1}, uint16_t{22}}) fail(sub);
+        m_tips.clear();
+        Search(50);
+        ASSERT_EQ(m_tips.size(), 1u) << code;
+        EXPECT_EQ(m_tips[0], shelltest::English(39620) + ":" + model::FormatResultMessage(code));
+        EXPECT_EQ(m_control->GetPointCount(), 0);
+        EXPECT_FALSE(m_control->IsTrackReady());
+        for (uint16_t sub : {uint16_t{1}, uint16_t{22}}) {
+            server.ForceResult(4, sub, 0, 0);
+            server.DropRequests(4, sub, 0);
+        }
+    }
 }
 
 TEST_F(TrackControlTest, AnOperatorStopDiscardsThePointsSilently) {
@@ -214,6 +228,9 @@ TEST_F(TrackControlTest, AnOperatorStopDiscardsThePointsSilently) {
     ASSERT_TRUE(m_control->IsSearching());
     m_control->OnSearch();  // the search button while searching stops
     EXPECT_FALSE(m_control->IsSearching());
+    // Reports of the stopped search that were already queued change nothing.
+    m_control->OnSearchMessage(3, 0);
+    m_control->OnSearchMessage(1, 110);
     Drain();
     EXPECT_TRUE(m_tips.empty());
     EXPECT_EQ(m_control->GetPointCount(), 0);
