@@ -47,6 +47,7 @@ CWndTrackBackInfo::CWndTrackBackInfo(QWidget* parent)
     m_valueAxis->setLinePen(QPen(Qt::black, 1));
     m_valueAxis->setGridLinePen(QPen(ToQColor(kGridColor), 1));
     m_valueAxis->setLabelsFont(g_globalFont.GetNormalFont());
+    m_valueAxis->setTruncateLabels(false);
     m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
     m_bars->attachAxis(m_valueAxis);
 

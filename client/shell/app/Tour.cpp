@@ -24,6 +24,7 @@
 #include "app/TourMenus.h"
 #include "app/TourMap.h"
 #include "app/TourMapObjects.h"
+#include "app/TourTrackInfo.h"
 #include "app/TourSettings.h"
 #include "app/TourTrack.h"
 #include "common/DlgLoading.h"
@@ -263,6 +264,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& grid : GridTourEntries(app)) entries.push_back(grid);
     for (const Entry& picture : PictureTourEntries(app)) entries.push_back(picture);
     for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
+    for (const Entry& chart : TrackInfoTourEntries(app)) entries.push_back(chart);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }
