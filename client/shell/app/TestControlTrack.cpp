@@ -41,6 +41,18 @@ int FirstVehicleWithPosition() {
 
 }  // namespace
 
+int SearchTodaysTrack() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPaneTrackNew* pane = main != nullptr ? main->GetPaneTrackNew() : nullptr;
+    if (pane == nullptr) return -1;
+    if (main->GetTopTag() != nullptr) main->GetTopTag()->SwitchPage(4, 0);
+    const int vehicle = FirstVehicleWithPosition();
+    if (vehicle < 0) return -1;
+    pane->SetVehicle(vehicle);
+    pane->GetControl()->StartQuery(vehicle, Today(0, 0, 0), Today(23, 59, 59));
+    return vehicle;
+}
+
 QString RunTrackCommand(const QStringList& words) {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     CDlgPaneTrackNew* pane = main != nullptr ? main->GetPaneTrackNew() : nullptr;
@@ -48,12 +60,8 @@ QString RunTrackCommand(const QStringList& words) {
     CDlgPaneTrackBackControl* control = pane->GetControl();
     const QString what = words.value(1);
     if (what == QLatin1String("search")) {
-        if (main->GetTopTag() != nullptr) main->GetTopTag()->SwitchPage(4, 0);
-        const int vehicle = FirstVehicleWithPosition();
-        if (vehicle < 0) return QStringLiteral("error no vehicle");
-        pane->SetVehicle(vehicle);
-        control->StartQuery(vehicle, Today(0, 0, 0), Today(23, 59, 59));
-        return QStringLiteral("ok %1").arg(vehicle);
+        const int vehicle = SearchTodaysTrack();
+        return vehicle < 0 ? QStringLiteral("error no vehicle") : QStringLiteral("ok %1").arg(vehicle);
     }
     if (what == QLatin1String("state")) {
         const int index = control->GetReplayIndex();

@@ -16,5 +16,8 @@
 namespace shell {
 
 QString RunTrackCommand(const QStringList& words);
+// The track page shown and today's track of the first demo vehicle with a position searched; the vehicle's id,
+// -1 when there is no page or no such vehicle. The tour's track pictures start the same way.
+int SearchTodaysTrack();
 
 }  // namespace shell

@@ -1,9 +1,9 @@
 #include "app/TourTrack.h"
 
-#include <QDate>
-#include <QTime>
+#include <algorithm>
 
 #include "app/TarnvikApp.h"
+#include "app/TestControlTrack.h"
 #include "common/DlgLoading.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
@@ -12,8 +12,6 @@
 #include "map/track/DlgGPSRecord.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "model/GpsText.h"
-#include "model/VehicleBase.h"
-#include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
@@ -28,28 +26,6 @@ using mappane::Utf16;
 
 constexpr int kStreetZoom = 15;
 
-TrackQueryTime Today(const QTime& time) {
-    const QDate date = QDate::currentDate();
-    TrackQueryTime t{};
-    t.wYear = static_cast<WORD>(date.year());
-    t.wMonth = static_cast<WORD>(date.month());
-    t.wDay = static_cast<WORD>(date.day());
-    t.wHour = static_cast<WORD>(time.hour());
-    t.wMinute = static_cast<WORD>(time.minute());
-    t.wSecond = static_cast<WORD>(time.second());
-    return t;
-}
-
-// The first demo vehicle with a position.
-int FirstVehicleWithPosition() {
-    VehicleMap vehicles;
-    g_VehicleBaseMgr.GetVehicles(vehicles);
-    for (const auto& [idno, vehicle] : vehicles) {
-        if (vehicle && vehicle->GetStatus().Gps().IsPositionValid()) return vehicle->GetId();
-    }
-    return -1;
-}
-
 // The track page with today's track of a demo vehicle, replayed for a moment and paused, the map
 // centred on the current position with its tiles arrived.
 CDlgPaneTrackNew* ShowReplayedTrack(CTarnvikApp* app) {
@@ -61,10 +37,7 @@ CDlgPaneTrackNew* ShowReplayedTrack(CTarnvikApp* app) {
     CDlgPaneMap* map = pane->GetPaneMap();
     if (!CTour::Wait(10000, [map] { return map->IsMapLoaded(); })) return nullptr;
     if (!control->IsTrackReady()) {
-        const int vehicle = FirstVehicleWithPosition();
-        if (vehicle < 0) return nullptr;
-        pane->SetVehicle(vehicle);
-        control->StartQuery(vehicle, Today(QTime(0, 0, 0)), Today(QTime(23, 59, 59)));
+        if (SearchTodaysTrack() < 0) return nullptr;
         if (!CTour::Wait(20000, [control] { return control->IsTrackReady() && control->GetReplayState() != 0; }))
             return nullptr;
     }
