@@ -58,6 +58,12 @@ struct MapWindowCalls {
     int (*tkSetTrackColor)(void* hTrack, const char16_t* pszColour) = nullptr;
     int (*tkPushPoint)(void* hTrack, const char16_t* pszLongitude, const char16_t* pszLatitude) = nullptr;
     int (*tkDrawPoint)(void* hTrack) = nullptr;
+    int (*tkInsertMarker)(void* hTrack, int nIndex, int nIcon) = nullptr;
+    int (*tkSelectMarker)(void* hTrack, int nIndex) = nullptr;
+    int (*tkUpdateMarker)(void* hTrack, int nIndex, const char16_t* pszName, const char16_t* pszLongitude,
+                          const char16_t* pszLatitude, int nSector, int nKind, const char16_t* pszEvent,
+                          const char16_t* pszTip, int bHighlight, const char16_t* pszSpeed,
+                          const char16_t* pszTime) = nullptr;
 };
 
 void SetMapWindowCalls(const MapWindowCalls& calls);

@@ -38,6 +38,9 @@ inline MapWindowCalls CartolaMapWindowCalls() {
     c.tkSetTrackColor = &MAP_TKSetTrackColor;
     c.tkPushPoint = &MAP_TKPushPoint;
     c.tkDrawPoint = &MAP_TKDrawPoint;
+    c.tkInsertMarker = &MAP_TKInsertMarker;
+    c.tkSelectMarker = &MAP_TKSelectMarker;
+    c.tkUpdateMarker = &MAP_TKUpdateMarker;
     return c;
 }
 

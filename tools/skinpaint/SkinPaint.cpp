@@ -22,6 +22,8 @@
 #include "CamImages.h"
 #include "FramePaint.h"
 #include "GridImages.h"
+#include "TrackImages.h"
+#include "map/track/TrackSkinImages.h"
 #include "LoginImages.h"
 #include "OtherSetImages.h"
 #include "panes/OtherSetSkinImages.h"
@@ -262,6 +264,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : video::GridSkinImageNames()) {
         const QImage image = skinpaint::PaintGridImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : track::TrackSkinImageNames()) {
+        const QImage image = skinpaint::PaintTrackImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

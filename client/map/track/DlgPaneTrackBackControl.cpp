@@ -83,7 +83,7 @@ CDlgPaneTrackBackControl::~CDlgPaneTrackBackControl() {
     // The query's thread has ended when Stop returns: no callback reaches the members below afterwards.
     m_search.Stop();
     m_search.Close();
-    platform::ui::MessageTargetOf(this)->KillTimer(static_cast<UINT_PTR>(m_nTimerId));
+    StopReplayTimer();
     DeleteMapTrack();
     m_intake.ReturnPoints();
 }
@@ -96,7 +96,7 @@ void CDlgPaneTrackBackControl::Post(UINT message, WPARAM wParam, LPARAM lParam) 
     PostMessage(Hwnd(), message, wParam, lParam);
 }
 
-void CDlgPaneTrackBackControl::PostToPane(UINT message, WPARAM wParam, LPARAM lParam) const {
+void CDlgPaneTrackBackControl::PostToPane(UINT message, WPARAM wParam, LPARAM lParam) {
     if (parentWidget() != nullptr) PostMessage(platform::ui::HwndOf(parentWidget()), message, wParam, lParam);
 }
 
@@ -418,9 +418,9 @@ void CDlgPaneTrackBackControl::OnSearchCount() {
 
 void CDlgPaneTrackBackControl::OnPointArrived(_VehicleTrack_S* pPoint, uint32_t nGeneration) {
     const CTrackIntake::Arrival arrival =
-        m_intake.OnPointArrived(pPoint, nGeneration, m_nReplayIndex, m_nMode == kModeFast);
+        m_intake.OnPointArrived(pPoint, nGeneration, GetReplayIndex(), GetReplayMode() == kModeFast);
     if (!arrival.appended) return;
-    if (m_nMode == kModeNormal) PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(pPoint));
+    if (GetReplayMode() == kModeNormal) PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(pPoint));
     if (arrival.postReceived) PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(arrival.receivedCount));
     if (arrival.advanceProgress) m_pPositionSlider->SetProgressPos(m_pPositionSlider->GetProgressPos() + 1);
     if (arrival.resume) {
@@ -460,7 +460,7 @@ void CDlgPaneTrackBackControl::OnSearchMessage(int nKind, int nCode) {
     }
     const bool countKnown = m_intake.IsCountKnown();
     m_intake.SetExpectedCount(count);
-    if (m_nMode == kModeFast && m_trackPointsHandler) m_trackPointsHandler(m_intake.Points());
+    if (GetReplayMode() == kModeFast && m_trackPointsHandler) m_trackPointsHandler(m_intake.Points());
     if (!countKnown) PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(count));
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId);
     g_FileGPS.SaveTrack(m_nVehicleId, vehicle ? vehicle->GetDisplayName() : QString(), m_strTrackFileName,
@@ -486,7 +486,6 @@ void CDlgPaneTrackBackControl::ResetTrack() {
     m_intake.ReturnPoints();
     UpdateButtons();
     m_pPositionSlider->SetProgressPos(0);
-    m_nReplayIndex = 0;
 }
 
 void CDlgPaneTrackBackControl::OnDelete() {
@@ -522,7 +521,6 @@ bool CDlgPaneTrackBackControl::LoadTrackFile(const QString& fileName) {
             PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point));
         PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(GetPointCount()));
         m_intake.SetExpectedCount(GetPointCount());
-        m_nReplayIndex = 0;
         StartReplay();
     }
     UpdateButtons();

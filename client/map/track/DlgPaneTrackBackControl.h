@@ -16,9 +16,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "map/track/TrackIntake.h"
 #include "map/track/TrackMessages.h"
+#include "map/track/TrackReplayPlayer.h"
 #include "map/track/TrackSearch.h"
 #include "platform/WinTypes.h"
 
@@ -46,7 +48,7 @@ struct TaskQueryRecord {
 };
 static_assert(sizeof(TrackQueryTime) == 16);
 
-class CDlgPaneTrackBackControl : public QWidget, private ITrackSearchOwner {
+class CDlgPaneTrackBackControl : public QWidget, private ITrackSearchOwner, private ITrackReplayHost {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 285;
@@ -92,9 +94,14 @@ public:
     static constexpr int kIdRecords = 1089;
     static constexpr int kIdSearch = 1014;
 
-    // Replay states and modes.
-    enum ReplayState { kStopped = 0, kPlaying = 1, kPaused = 2 };
-    enum ReplayMode { kModeNormal = 0, kModeFast = 1 };
+    // Replay states and modes (the replay player's).
+    static constexpr int kStopped = track::kReplayStopped;
+    static constexpr int kPlaying = track::kReplayPlaying;
+    static constexpr int kPaused = track::kReplayPaused;
+    static constexpr int kModeNormal = track::kReplayNormal;
+    static constexpr int kModeFast = track::kReplayFast;
+    // The window timer of the replay.
+    static constexpr UINT_PTR kReplayTimerId = 1;
 
     explicit CDlgPaneTrackBackControl(QWidget* parent);
     ~CDlgPaneTrackBackControl() override;
@@ -163,11 +170,18 @@ public:
     void LoadSavedLayout();
     void OnResume();
     void OnSelectPoint(int index);
-    int GetReplayIndex() const { return m_nReplayIndex; }
-    void SetReplayIndex(int index) { m_nReplayIndex = index; }
-    int GetReplayState() const { return m_nState; }
-    int GetReplayMode() const { return m_nMode; }
-    int GetTimerPeriod() const { return m_nTimerPeriodMs; }
+    int GetReplayIndex() const { return m_player->ReplayIndex(); }
+    int GetReplayState() const { return m_player->State(); }
+    int GetReplayMode() const { return m_player->Mode(); }
+    int GetTimerPeriod() const { return m_player->PeriodMs(); }
+    CTrackReplayPlayer& Player() { return *m_player; }
+    // The buttons of the replay half (tests call them as the dialog does).
+    void OnPlay() { m_player->OnPlay(); }
+    void OnStop() { m_player->OnStop(); }
+    void OnModeNormal();
+    void OnModeFast();
+    void OnShowTimeClicked();
+    void OnShowSpeedClicked();
 
     // Children, for the pane's layout, the tour and tests.
     CDlgDevCombobox* Picker() const { return m_pPicker; }
@@ -188,13 +202,33 @@ private:
     void ApplyLanguage();
     void LayoutControls();
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    void PostToPane(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void PostToPane(UINT message) { PostToPane(message, 0, 0); }
+    void PostToPane(UINT message, WPARAM wParam) { PostToPane(message, wParam, 0); }
     TrackQueryTime ReadBegin() const;
     TrackQueryTime ReadEnd() const;
     int GetDistanceFilter() const;
     void ShowMileage();
     void ReturnPoints();
     void ReplayInit();
+    void ApplyReplayImages();
+
+    // ITrackReplayHost
+    const VehicleTrackList& ReplayPoints() const override { return m_intake.Points(); }
+    int ReplayExpectedCount() const override { return m_intake.ExpectedCount(); }
+    int ReplayFirstValidIndex() const override { return m_intake.FirstValidIndex(); }
+    int ReplayLastValidIndex() const override { return m_intake.LastValidIndex(); }
+    int ReplayDistanceMode() const override { return m_intake.IsDistanceMode(); }
+    bool ReplaySearchRunning() const override { return m_search.IsRunning(); }
+    bool ReplayAcceptPointDevice(int index) override { return m_intake.AcceptPointDevice(index); }
+    int ReplayVehicleId() const override { return m_nVehicleId; }
+    void* ReplayMapHandle() override;
+    bool ReplayLabelsShown() const override;
+    void PostToPane(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void StartReplayTimer(int periodMs) override;
+    void StopReplayTimer() override;
+    void SetPositionRange(int high) override;
+    void SetPositionSlider(int position) override;
+    void RefreshControls() override { UpdateButtons(); }
 
     // ---- track data
     CTrackIntake m_intake;
@@ -207,16 +241,9 @@ private:
     std::function<void(const VehicleTrackList&)> m_trackPointsHandler;
 
     // ---- replay
-    int m_nReplayIndex = 0;
-    int m_nState = kStopped;
-    int m_nMode = kModeNormal;
-    int m_nTimerPeriodMs = 200;
-    int m_nTimerId = 0;
+    std::unique_ptr<CTrackReplayPlayer> m_player;
     CDlgPaneMap* m_pMapPane = nullptr;
-    void* m_hMap = nullptr;
-    void* m_hTrack = nullptr;
-    int m_nNextLineIndex = 0;
-    bool m_bLabels = false;
+    bool m_bLabels = false;  // a display box was switched on (after its confirmation)
 
     // ---- controls
     CDlgDevCombobox* m_pPicker = nullptr;

@@ -28,6 +28,7 @@
 #include "app/TourTrackInfo.h"
 #include "app/TourSettings.h"
 #include "app/TourFences.h"
+#include "app/TourTrack.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -174,11 +175,12 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                            prompt->SetPageAddress(app->BuildAppInfoUrl());
                            prompt->show();
                            // The notes come from the platform's web server: wait for the page.
-                           bool loaded = false;
+                           // Shared: the page may finish loading after the wait gave up.
+                           auto loaded = std::make_shared<bool>(false);
                            if (prompt->Browser() != nullptr)
                                QObject::connect(prompt->Browser()->View(), &QWebEngineView::loadFinished, prompt,
-                                                [&loaded](bool) { loaded = true; });
-                           Wait(8000, [&loaded] { return loaded; });
+                                                [loaded](bool) { *loaded = true; });
+                           Wait(8000, [loaded] { return *loaded; });
                            return prompt;
                        },
                        150,
@@ -257,6 +259,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& dialog : DialogTourEntries(app)) entries.push_back(dialog);
     for (const Entry& object : MapObjectTourEntries(app)) entries.push_back(object);
     for (const Entry& map : MapTourEntries(app)) entries.push_back(map);
+    for (const Entry& track : TrackTourEntries(app)) entries.push_back(track);
     for (const Entry& picker : PickerTourEntries(app)) entries.push_back(picker);
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);

@@ -1,37 +1,62 @@
 #pragma once
 
-// The track replay module (page 4): for now its map (a map pane of the replay kind, made once the main map has
-// loaded) over the whole pane; it paints as the record search pane does.
+// The track replay page (page 4, dialog 259): its own map, the track replay control in the left column, the
+// track information pane below the map and a loading window. It lays them out, relays the control's messages
+// to the information pane and back (TrackMessages.h), and hands the vehicle chosen elsewhere in the program
+// (device tree, vehicle search, vehicle picker) to the control. UI thread.
 
+#include <cstdint>
+
+#include "map/track/VehicleTrack.h"
 #include "panes/ShellPane.h"
+#include "platform/WinTypes.h"
 
+class CDlgLoading;
 class CDlgPaneMap;
+class CDlgPaneTrackBackControl;
+class CDlgPaneTrackInfo;
 
 class CDlgPaneTrackNew : public CShellPane {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 259;
+    // A vehicle task (the bus-line build's popup): the vehicle IDNO at byte 44, packed times at 808, 812, 816.
+    static constexpr size_t kTaskRecordSize = 1080;
 
     explicit CDlgPaneTrackNew(QWidget* parent);
+    ~CDlgPaneTrackNew() override;
 
     // After login: starts its map.
     void StartMap();
     CDlgPaneMap* GetPaneMap() const { return m_pMap; }
-    // The vehicle chosen in the device tree becomes the track search's vehicle.
-    void SetVehicle(int nVehicleId) { m_nVehicle = nVehicleId; }
-    int GetVehicle() const { return m_nVehicle; }
+    CDlgPaneTrackBackControl* GetControl() const { return m_pControl; }
+    CDlgLoading* GetLoading() const { return m_pLoading; }
+    CDlgPaneTrackInfo* GetInfoPane() const { return m_pInfo; }
+    // The vehicle chosen in the device tree, the vehicle search or the picker becomes the track search's vehicle.
+    void SetVehicle(int nVehicleId);
+    int GetVehicle() const;
     // The settings' speed unit as the track replay's distance unit (0 km, 1 miles, 2 nautical miles).
-    void SetDistanceUnit(int nUnit) { m_nDistanceUnit = nUnit; }
-    int GetDistanceUnit() const { return m_nDistanceUnit; }
-    // Lays its parts out again (the event pane of the track page was toggled).
+    void SetDistanceUnit(int nUnit);
+    int GetDistanceUnit() const;
+    // A finished track for the information pane at once (fast mode).
+    void SetTrackPoints(const VehicleTrackList& points);
+    // Lays its parts out again (on resize, and when the page, full screen or the track page's event pane change).
     void RecalcLayout();
+    // The vehicle task chosen in the popup (kTaskRecordSize bytes): its vehicle's track over the task's times;
+    // text 39621 when the vehicle is unknown. False when nothing started.
+    bool StartTaskQuery(const uint8_t* pTask, size_t size);
 
 protected:
     void PaintBackground(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int m_nVehicle = -1;
+    void RegisterHandlers();
+    // Posts the message on, unchanged, to the control or the information pane.
+    void Relay(UINT message, bool toControl);
+
     CDlgPaneMap* m_pMap = nullptr;
-    int m_nDistanceUnit = 0;
+    CDlgLoading* m_pLoading = nullptr;
+    CDlgPaneTrackInfo* m_pInfo = nullptr;
+    CDlgPaneTrackBackControl* m_pControl = nullptr;
 };

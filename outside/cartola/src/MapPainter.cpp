@@ -142,16 +142,16 @@ const QPixmap& CGlyphCache::TrackPoint(int nKind, int nSector, bool bHighlight) 
     QString letter;
     switch (nKind) {
         case 3:
-            colour = QColor(0x2E, 0x9E, 0x44), letter = QStringLiteral("S");
-            break;
-        case 4:
-            colour = QColor(0xC0, 0x30, 0x30), letter = QStringLiteral("E");
-            break;
-        case 5:
             colour = QColor(0xE0, 0x30, 0x30), letter = QStringLiteral("!");
             break;
-        case 6:
+        case 4:
             colour = QColor(0x3A, 0x7B, 0xD5), letter = QStringLiteral("P");
+            break;
+        case 5:
+            colour = QColor(0x2E, 0x9E, 0x44), letter = QStringLiteral("S");
+            break;
+        case 6:
+            colour = QColor(0xC0, 0x30, 0x30), letter = QStringLiteral("E");
             break;
         default:
             colour = QColor(0x1F, 0x6F, 0xB2);
@@ -399,7 +399,7 @@ void PaintTracks(QPainter& painter, const CViewport& view, const CMapScene& scen
             const QPointF at = view.ToScreen(marker.pos);
             if (!bounds.contains(at)) continue;
             const QPixmap& glyph = nIndex == kCurrentPositionIndex
-                                       ? glyphs.Vehicle(marker.nIcon, marker.nKind == 5 ? 3 : 0, marker.nSector, true)
+                                       ? glyphs.Vehicle(marker.nIcon, marker.nKind == 3 ? 3 : 0, marker.nSector, true)
                                        : glyphs.TrackPoint(marker.nKind, marker.nSector, marker.bHighlight);
             painter.drawPixmap(at - QPointF(glyph.width() / 2.0, glyph.height() / 2.0), glyph);
             if (marker.bHighlight && !marker.name.isEmpty() && nIndex != kCurrentPositionIndex) {

@@ -125,6 +125,26 @@ CMapCallsRecorder::CMapCallsRecorder() {
         return Record("tkPushPoint " + P(track) + " " + T(lng) + " " + T(lat));
     };
     c.tkDrawPoint = [](void* track) { return Record("tkDrawPoint " + P(track)); };
+    c.tkInsertMarker = [](void* track, int index, int icon) {
+        return Record(QStringLiteral("tkInsertMarker %1 %2 %3").arg(P(track)).arg(index).arg(icon));
+    };
+    c.tkSelectMarker = [](void* track, int index) {
+        return Record(QStringLiteral("tkSelectMarker %1 %2").arg(P(track)).arg(index));
+    };
+    c.tkUpdateMarker = [](void* track, int index, const char16_t* name, const char16_t* lng, const char16_t* lat,
+                          int sector, int kind, const char16_t* event, const char16_t* tip, int highlight,
+                          const char16_t* speed, const char16_t* time) {
+        s_pCurrent->markerTips[index] = T(tip);
+        return Record(QStringLiteral("tkUpdateMarker %1 %2 [%3] %4 %5 %6 %7 [%8] %9 [%10] [%11]")
+                          .arg(P(track))
+                          .arg(index)
+                          .arg(T(name), T(lng), T(lat))
+                          .arg(sector)
+                          .arg(kind)
+                          .arg(T(event))
+                          .arg(highlight)
+                          .arg(T(speed), T(time)));
+    };
     SetMapWindowCalls(c);
 }
 

@@ -41,6 +41,8 @@ public:
     std::map<int, int> toolbar;
     // Points pushed per track.
     std::map<void*, QStringList> trackPoints;
+    // The last tip given to each track marker (kept out of the call lines, which it would swamp).
+    std::map<int, QString> markerTips;
 
     void FireClickMenu(void* vehicleKey, int menu, int sub) const;
     void FireMarker(int kind, const QString& first, const QString& second, const QString& third) const;

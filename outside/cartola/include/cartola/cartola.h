@@ -234,8 +234,8 @@ CARTOLA_API int MAP_TKInsertMarker(void* hTrack, int nIndex, int nIcon);
  * unknown marker */
 CARTOLA_API int MAP_TKSelectMarker(void* hTrack, int nIndex);
 /**
- * Fills marker nIndex: name, position, direction sector 0-7, point kind (0 normal, 3 start, 4 end, 5 alarm,
- * 6 parking; others normal), event text, HTML tip, highlight (non-zero: drawn emphasised), speed and time
+ * Fills marker nIndex: name, position, direction sector 0-7, point kind (0 normal, 3 alarm, 4 parking, 5
+ * start, 6 end; others normal), event text, HTML tip, highlight (non-zero: drawn emphasised), speed and time
  * texts (texts copied; null as "").
  * @return 0, 1 for a bad handle, unknown marker or position
  */

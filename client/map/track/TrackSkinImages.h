@@ -1,0 +1,21 @@
+#pragma once
+
+// Every skin image the track replay control asks for by name. The skin painter draws each of them for every
+// skin folder.
+
+#include <QStringList>
+
+namespace track {
+
+inline QStringList TrackSkinImageNames() {
+    QStringList names;
+    for (const char* stem : {"track_control_play", "track_control_pause", "track_control_stop", "Track_control_del",
+                             "Track_control_export", "Track_control_save"}) {
+        names << QStringLiteral("%1.jpg").arg(QLatin1String(stem))
+              << QStringLiteral("%1_over.jpg").arg(QLatin1String(stem));
+    }
+    names << QStringLiteral("track_control_bk.png");
+    return names;
+}
+
+}  // namespace track
