@@ -288,6 +288,7 @@ void CDlgPaneTrackBackControl::LayoutControls() {
 
 void CDlgPaneTrackBackControl::SetVehicle(int nVehicleId) {
     QString name;
+    QString pickerText;
     if (g_VersionsMgr.IsClientBit15()) {
         if (const VariantRecordPtr record = g_RecordStore.FindById(nVehicleId)) {
             m_nVehicleId = nVehicleId;
@@ -296,8 +297,11 @@ void CDlgPaneTrackBackControl::SetVehicle(int nVehicleId) {
     } else if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId)) {
         m_nVehicleId = nVehicleId;
         name = vehicle->GetDisplayName();
+        pickerText = CDlgDevCombobox::EntryText(*vehicle);
     }
     m_pVehicleEdit->setText(name);
+    // The search reads the picker: a vehicle handed over from the tree or a menu is searched as if picked.
+    m_pPicker->Combo()->setEditText(pickerText.isEmpty() ? name : pickerText);
     PostToPane(WM_TRACK_VEHICLE, static_cast<WPARAM>(nVehicleId));
 }
 

@@ -156,13 +156,15 @@ void CWndTrackBackInfo::SyncBars() {
     if (wanted < m_nBarsDrawn) {
         m_bars->removePoints(wanted * kPointsPerBar, (m_nBarsDrawn - wanted) * kPointsPerBar);
     } else if (wanted > m_nBarsDrawn) {
-        QList<QPointF> added;
-        added.reserve((wanted - m_nBarsDrawn) * kPointsPerBar);
+        // One replacement lays the series out once; appending a list lays it out again for every point, which
+        // stalls for minutes when a replay jumps thousands of points ahead.
+        QList<QPointF> points = m_bars->points();
+        points.reserve(wanted * kPointsPerBar);
         for (int i = m_nBarsDrawn; i < wanted; ++i) {
             const double value = BarValue(*m_points[i]);
-            added << QPointF(i, 0) << QPointF(i, value) << QPointF(i, 0);
+            points << QPointF(i, 0) << QPointF(i, value) << QPointF(i, 0);
         }
-        m_bars->append(added);
+        m_bars->replace(points);
     }
     m_nBarsDrawn = wanted;
 }

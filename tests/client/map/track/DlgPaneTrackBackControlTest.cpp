@@ -238,3 +238,9 @@ TEST_F(TrackControlTest, AnOperatorStopDiscardsThePointsSilently) {
 }
 
 }  // namespace
+
+TEST_F(TrackControlTest, AVehicleHandedOverIsTheOneThePickerSearches) {
+    m_control->SetVehicle(kVehicleId);
+    EXPECT_EQ(m_control->Picker()->ResolveVehicle(), kVehicleId);
+    EXPECT_FALSE(m_control->Picker()->GetText().isEmpty());
+}
