@@ -168,6 +168,9 @@ bool CPlatSim::StartOnce(const Options& options) {
     for (const auto& [path, list] : lineLists)
         m_http->SetPage(
             std::string("/") + path, [list](const std::string&) { return list(); }, "text/plain; charset=utf-8");
+    m_http->SetPage(
+        CDeviceCallService::kPath, [this](const std::string& query) { return m_deviceCalls.Answer(query); },
+        "application/json");
     m_activity->Start(options.activity);
     if (options.liveVideo && !m_live->Start()) {
         Stop();

@@ -9,6 +9,7 @@
 #include "Fleet.h"
 #include "FleetActivity.h"
 #include "FleetState.h"
+#include "DeviceCallService.h"
 #include "HttpResponder.h"
 #include "LiveVideo.h"
 #include "MapTables.h"
@@ -63,6 +64,8 @@ public:
     CLiveVideo& LiveVideo() { return *m_live; }
     // The user's map tables (objects, lines, the saved map configuration).
     CMapTables& MapTables() { return m_mapTables; }
+    // The outside call service of the voice functions, on the web port.
+    CDeviceCallService& DeviceCalls() { return m_deviceCalls; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
     // One line per server: where it listens.
@@ -75,6 +78,7 @@ private:
     std::string m_cameraRefusingDevice;  // set by Start, read by the user server's thread
     CRecorder m_recorder;
     CMapTables m_mapTables = CMapTables::Demo();
+    CDeviceCallService m_deviceCalls;
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;
     std::unique_ptr<CSubsServer> m_subs;
