@@ -57,6 +57,7 @@
 #include "platform/ui/Window.h"
 #include "video/record/VideoRecord.h"
 #include "video/snapshot/DownSnapshot.h"
+#include "video/voice/DlgVoIP.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     controls::InstallControls();
     CVideoRecord::InstallLocalRecordServices();
     CDownSnapshot::InstallSnapshotJobs();
+    CDlgVoIP::InstallVoiceServices();
     RegisterSettingsWindows();
 
     CTarnvikApp app;

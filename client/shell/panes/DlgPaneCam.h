@@ -6,6 +6,7 @@
 #include "panes/ShellPane.h"
 
 class CDlgDevStatus;
+class IVoicePanel;
 
 class CDlgPaneCam : public CShellPane {
     Q_OBJECT
@@ -17,14 +18,12 @@ public:
 
     // Switches to the voice tab and starts talk-back (kind 2) or listening (kind 3); channel 98 is the
     // default channel.
-    void StartVoice(int nVehicleId, int nKind, int nChannel) {
-        (void)nVehicleId;
-        (void)nKind;
-        (void)nChannel;
-    }
-    void StopVoice(int nVehicleId) { (void)nVehicleId; }
-    // Asks before it stops a running voice call; false when the user keeps it (nothing runs yet: true).
-    bool ConfirmStopVoice() { return true; }
+    void StartVoice(int nVehicleId, int nKind, int nChannel);
+    // Stops a running voice session.
+    void StopVoice(int nVehicleId);
+    // Asks before it stops a running voice call; false when the user keeps it (nothing runs: true).
+    bool ConfirmStopVoice();
+    IVoicePanel* GetVoicePanel() const { return m_pVoice; }
     // The pan-tilt-zoom tab's light and wiper states (the live-video module shows them).
     void SetPtzLightWiper(int a, int b, int c) {
         (void)a;
@@ -42,4 +41,5 @@ protected:
 
 private:
     CDlgDevStatus* m_pDevStatus = nullptr;
+    IVoicePanel* m_pVoice = nullptr;  // its widget is a child of the pane
 };

@@ -11,6 +11,7 @@
 #include "FleetState.h"
 #include "DeviceCallService.h"
 #include "HttpResponder.h"
+#include "PushToTalkServer.h"
 #include "LiveVideo.h"
 #include "MapTables.h"
 #include "Recorder.h"
@@ -66,6 +67,8 @@ public:
     CMapTables& MapTables() { return m_mapTables; }
     // The outside call service of the voice functions, on the web port.
     CDeviceCallService& DeviceCalls() { return m_deviceCalls; }
+    // The push-to-talk server of the push-to-talk devices.
+    CPushToTalkServer& PushToTalk() { return *m_pushToTalk; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
     // One line per server: where it listens.
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<CLiveVideo> m_live;
     // Answers the media library's snapshot address requests with the data server, which sends the picture.
     std::unique_ptr<CMediaAddressResponder> m_snapshotAddress;
+    std::unique_ptr<CPushToTalkServer> m_pushToTalk;
     std::unique_ptr<CFleetState> m_state;
     std::unique_ptr<CFleetActivity> m_activity;
 };
