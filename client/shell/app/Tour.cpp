@@ -24,6 +24,7 @@
 #include "app/TourMap.h"
 #include "app/TourMapObjects.h"
 #include "app/TourSettings.h"
+#include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -258,6 +259,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);
     for (const Entry& grid : GridTourEntries(app)) entries.push_back(grid);
     for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
+    for (const Entry& voice : VoiceTourEntries(app)) entries.push_back(voice);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }
