@@ -45,7 +45,8 @@ CTour::Entry VoicePanelEntry(const QString& name, bool listening) {
 CTour::Entry PushToTalkEntry(const QString& name, bool withControl) {
     return {name,
             [withControl]() -> QWidget* {
-                if (!withControl) CDlgDravoTalkBack::SetControlPathForTesting(QStringLiteral("/nonexistent/DravoPttX.ocx"));
+                if (!withControl)
+                    CDlgDravoTalkBack::SetControlPathForTesting(QStringLiteral("/nonexistent/DravoPttX.ocx"));
                 auto* window = new CDlgDravoTalkBack(nullptr);
                 window->Create();
                 CDlgDravoTalkBack::SetControlPathForTesting({});
