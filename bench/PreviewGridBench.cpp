@@ -235,6 +235,8 @@ BENCHMARK(BM_PreviewGrid)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Posted messages and video surfaces reach the widgets only through the window layer.
+    platform::ui::InstallWindowLayer();
     model::ModelServices services;
     services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
     model::SetModelServices(std::move(services));

@@ -22,6 +22,7 @@
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "model/VMgrDevice.h"
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
@@ -566,6 +567,23 @@ void CDlgPaneView::ApplyPrivileges() {
     m_bStartPrivilege = HasPrivilege(kPrivilegePreview);
     m_bSoundPrivilege = HasPrivilege(kPrivilegeSound);
     ArrangeWindows();
+    if (g_VersionsMgr.TestClientBit(13) != 0) AssignDeviceSources();
+}
+
+void CDlgPaneView::AssignDeviceSources() {
+    // Online and offline devices of every type and feature, one per cell in id order; nothing opens yet.
+    DeviceIdMap devices;
+    g_VMgrDevice.CollectDeviceIds(devices, 0x11, 0x1111, 0x11);
+    const int mainStream = g_ConfigLumivoINI.GetDragMainStream();
+    int cell = 0;
+    for (const auto& [id, device] : devices) {
+        if (cell >= m_page.nCount) break;
+        // Cells remember vehicles: a device reaches its cell through the vehicle it is fitted to.
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(device->GetVehicleIdno());
+        if (!vehicle) continue;
+        m_cells[cell++]->SetLiveSource(vehicle->GetId(), 0, mainStream);
+    }
+    RefreshCells();
 }
 
 void CDlgPaneView::UpdateFullScreenButton() {

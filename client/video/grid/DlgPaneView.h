@@ -94,6 +94,8 @@ public:
     void ApplyStreamMode();
     void ApplyBufferTime();
     void ApplyPrivileges();
+    // Client bit 13: the devices become the cells' remembered sources, in id order.
+    void AssignDeviceSources();
     void UpdateFullScreenButton();
 
     // ---- sound and tools

@@ -1,6 +1,5 @@
 #include "MapTiles.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,21 +12,6 @@ namespace {
 struct Rgb {
     uint8_t r, g, b;
 };
-
-// Digits and '/' of a 3 x 5 bitmap font, rows from the top, bit 2 the left column.
-constexpr std::array<std::array<uint8_t, 5>, 11> kGlyphs = {{
-    {7, 5, 5, 5, 7},
-    {2, 6, 2, 2, 7},
-    {7, 1, 7, 4, 7},
-    {7, 1, 3, 1, 7},
-    {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7},
-    {7, 1, 1, 2, 2},
-    {7, 5, 7, 5, 7},
-    {7, 5, 7, 1, 7},
-    {1, 1, 2, 4, 4},
-}};
 
 bool ParseNumber(const std::string& text, size_t& pos, char end, uint32_t& value) {
     const size_t start = pos;
@@ -72,17 +56,6 @@ public:
     void Rect(int x0, int y0, int x1, int y1, Rgb c) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) Set(x, y, c);
-    }
-    void Text(int x, int y, const std::string& text, int scale, Rgb c) {
-        for (char ch : text) {
-            const int index = ch == '/' ? 10 : ch - '0';
-            if (index < 0 || index > 10) continue;
-            for (int row = 0; row < 5; ++row)
-                for (int col = 0; col < 3; ++col)
-                    if (kGlyphs[index][row] & (4 >> col))
-                        Rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, c);
-            x += 4 * scale;
-        }
     }
     std::vector<uint8_t> Rgba() const {
         std::vector<uint8_t> out;
@@ -156,9 +129,6 @@ std::optional<std::string> MapTilePng(const std::string& path) {
             tile.Rect(0, at - 2, kMapTileSize, at + 2, minor);
         }
     }
-    const std::string label = std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y);
-    tile.Rect(6, 8, 14 + static_cast<int>(label.size()) * 8, 26, {0xFF, 0xFF, 0xFF});
-    tile.Text(10, 12, label, 2, {0x55, 0x5F, 0x6A});
     return EncodePng(kMapTileSize, kMapTileSize, tile.Rgba());
 }
 

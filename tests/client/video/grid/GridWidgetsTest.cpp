@@ -13,7 +13,9 @@
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
+#include "panes/DlgPanePreview.h"
 #include "platform/Time.h"
 #include "platform/ui/RegisteredNames.h"
 #include "services/DragPayloads.h"
@@ -378,4 +380,60 @@ TEST_F(GridWidgetsTest, SurfaceTextAndRestartButton) {
     EXPECT_TRUE(surface->PictureWidget()->isVisibleTo(surface));
     cell->CloseVideo();
     EXPECT_FALSE(surface->PictureWidget()->isVisibleTo(surface));
+}
+
+TEST_F(GridWidgetsTest, ClientBit13GivesTheDevicesToTheCellsInIdOrder) {
+    const auto sources = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i) {
+            int vehicle = 0, channel = 0;
+            Grid()->GetCell(i)->GetSource(&vehicle, &channel);  // an empty cell's remembered source
+            out.push_back(vehicle * 10 + channel);
+        }
+        return out;
+    };
+    Grid()->ApplyPrivileges();
+    EXPECT_EQ(sources(), (std::vector<int>{0, 0, 0, 0}));
+
+    g_VersionsMgr.SetBitsForTesting({1u << 13, 0});
+    Grid()->ApplyPrivileges();
+    g_VersionsMgr.SetBitsForTesting({});
+    // Three devices for four cells, channel 0 each, and no video opened.
+    EXPECT_EQ(sources(), (std::vector<int>{50, 70, 8120, 0}));
+    EXPECT_FALSE(Grid()->GetCell(0)->IsPlaying());
+}
+
+TEST_F(GridWidgetsTest, PreviewTabsHandOverTheSoundAndShareTheTitleSetting) {
+    CDlgPanePreview pane(nullptr);
+    pane.resize(800, 600);
+    pane.show();
+    Pump();
+    CDlgPaneView* first = pane.GetViewPane(0);
+    CDlgPaneView* second = pane.GetViewPane(1);
+    ASSERT_TRUE(first->GetCell(0)->StartPreview(5, 0, 0));
+    ASSERT_TRUE(second->GetCell(0)->StartPreview(7, 0, 0));
+    first->SetFocusCell(0);
+    second->SetFocusCell(0);
+    first->OnSoundButton();
+    ASSERT_TRUE(first->GetCell(0)->IsLiveSoundOn());
+
+    // The sound goes with the shown tab, and comes back with it.
+    pane.SelectTab(1);
+    EXPECT_FALSE(first->GetCell(0)->IsLiveSoundOn());
+    EXPECT_TRUE(second->GetCell(0)->IsLiveSoundOn());
+    pane.SelectTab(0);
+    EXPECT_TRUE(first->GetCell(0)->IsLiveSoundOn());
+    EXPECT_FALSE(second->GetCell(0)->IsLiveSoundOn());
+
+    // One title setting for every grid: hidden titles shrink the title bars of both tabs' cells.
+    const int shown = second->GetCell(0)->GetTitleWnd()->height();
+    pane.ToggleCellTitles();
+    EXPECT_FALSE(g_ConfigLumivoINI.IsShowViewTitle());
+    EXPECT_LT(first->GetCell(0)->GetTitleWnd()->height(), shown);
+    EXPECT_LT(second->GetCell(0)->GetTitleWnd()->height(), shown);
+    pane.ToggleCellTitles();
+    EXPECT_TRUE(g_ConfigLumivoINI.IsShowViewTitle());
+    EXPECT_EQ(second->GetCell(0)->GetTitleWnd()->height(), shown);
+    first->GetCell(0)->CloseVideo();
+    second->GetCell(0)->CloseVideo();
 }
