@@ -19,21 +19,13 @@ constexpr UINT kFirstCodeText = 10600;
 constexpr int kLastNamedCode = 6;
 constexpr UINT kNotConfiguredText = 10619;
 
+// The value in the 8-bit code page, percent-encoded except for the unreserved characters.
 std::string Escape(const QString& value) {
     const std::string ansi = QStringToAnsi(value);
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : ansi) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
+    char* escaped = curl_easy_escape(nullptr, ansi.data(), static_cast<int>(ansi.size()));
+    if (escaped == nullptr) return {};
+    std::string out(escaped);
+    curl_free(escaped);
     return out;
 }
 

@@ -42,6 +42,7 @@ CDlgVoIP::CDlgVoIP(QWidget* parent) : CSkinPngDlg(kDialogId, parent) {
     }
     m_pButton = new CCxButton(this);
     m_pButton->setObjectName(QString::number(kIdStartStop));
+    m_pButton->SetImages();  // the plain skinned look
     m_pButton->SetButtonText(CLanguage::Text(25030));
     if (g_VersionsMgr.IsClientBit18()) {
         m_pButton->SetTextColor(RGB(255, 255, 255));
