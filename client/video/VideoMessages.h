@@ -11,3 +11,8 @@ constexpr UINT WM_PV_PLAYER_MSG = 0x1400;
 // To a cell, from a player on a stream or polling thread: kind (PVCellTextKind) / PVCellText* (owned;
 // freed by ApplyPostedCellText or the discard that InstallPlayerCellHandlers registers).
 constexpr UINT WM_PV_CELL_TEXT = 0x1411;
+// To a cell, from its picture worker or the cell picture loader: a new picture is to be shown (wParam: the
+// PVPictureSource that posted it; lParam unused). The cell repaints and sets the title on the UI thread, so
+// the workers never wait for it.
+constexpr UINT WM_PV_PICTURE = 0x1412;
+enum PVPictureSource : WPARAM { kPictureFromPlay = 1, kPictureFromLoader = 2 };

@@ -1,7 +1,9 @@
 #include "app/TestControlPreview.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,6 +21,8 @@
 #include "video/grid/PVVideoWnd.h"
 #include "video/grid/PVViewWnd.h"
 #include "video/grid/PreviewCommands.h"
+#include "video/snapshot/DlgSnapshot.h"
+#include "controls/StPicture.h"
 #include "video/stream/VideoDataRecv.h"
 
 namespace shell {
@@ -82,6 +86,26 @@ QString RunPreviewCommand(const QStringList& words) {
     }
     if (sub == QLatin1String("streams")) return QStringLiteral("ok %1").arg(g_VideoDataRecv.GetStreamCount());
     if (sub == QLatin1String("decoders")) return QStringLiteral("ok %1").arg(g_VideoDataRecv.GetDecoderCount());
+    if (sub == QLatin1String("capture")) {
+        if (cell == nullptr) return QStringLiteral("error no cell");
+        // The viewer runs modally: the capture starts after this answer.
+        QTimer::singleShot(0, cell, [cell] { cell->OnCommand(ID_PV_CAPTURE); });
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("snapshot") || sub == QLatin1String("snapshotclose")) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* viewer = qobject_cast<CDlgSnapshot*>(window);
+            if (viewer == nullptr || !viewer->isVisible()) continue;
+            if (sub == QLatin1String("snapshotclose")) {
+                viewer->done(IDCANCEL);
+                return QStringLiteral("ok");
+            }
+            return QStringLiteral("ok image=%1 file=%2")
+                .arg(viewer->Picture()->HasImage() ? 1 : 0)
+                .arg(viewer->GetPictureFile());
+        }
+        return QStringLiteral("error no snapshot viewer");
+    }
     if (sub == QLatin1String("closeall")) {
         preview->CloseAllVideo();
         return QStringLiteral("ok");

@@ -11,6 +11,9 @@
 //   preview record <cell> <0|1>       stops or starts the cell's local recording
 //   preview streams                   "ok <n>": live streams open in the stream registry
 //   preview decoders                  "ok <n>": framix decode handles the open streams hold
+//   preview capture <cell>            the cell's capture (its snapshot viewer opens after the answer)
+//   preview snapshot                  "ok image=<0|1> file=<path>": the open snapshot viewer
+//   preview snapshotclose             closes the open snapshot viewer
 //   preview closeall                  closes the video of every cell of the four grids
 
 #include <QString>

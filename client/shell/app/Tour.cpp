@@ -19,6 +19,7 @@
 #include "app/TourDialogs.h"
 #include "app/TourPickers.h"
 #include "app/TourGrid.h"
+#include "app/TourPictures.h"
 #include "app/TourRecording.h"
 #include "app/TourMenus.h"
 #include "app/TourMap.h"
@@ -258,6 +259,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& menu : MenuTourEntries(app)) entries.push_back(menu);
     for (const Entry& recording : RecordingTourEntries(app)) entries.push_back(recording);
     for (const Entry& grid : GridTourEntries(app)) entries.push_back(grid);
+    for (const Entry& picture : PictureTourEntries(app)) entries.push_back(picture);
     for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
     for (const Entry& voice : VoiceTourEntries(app)) entries.push_back(voice);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);

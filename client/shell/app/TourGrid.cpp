@@ -41,7 +41,8 @@ CDlgPanePreview* Preview(CTarnvikApp* app) {
     return main->GetPanePreview();
 }
 
-// Opens every channel of the online vehicles until the cells of the page are taken.
+}  // namespace
+
 void FillCells(CDlgPaneView* grid, int cells) {
     int opened = 0;
     for (int id : OnlineVehicleIds()) {
@@ -54,6 +55,8 @@ void FillCells(CDlgPaneView* grid, int cells) {
         }
     }
 }
+
+namespace {
 
 CTour::Entry Layout(CTarnvikApp* app, const QString& name, int command, int cells) {
     return {name,

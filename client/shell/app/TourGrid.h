@@ -8,10 +8,14 @@
 
 #include "app/Tour.h"
 
+class CDlgPaneView;
 class CTarnvikApp;
 
 namespace shell {
 
 std::vector<CTour::Entry> GridTourEntries(CTarnvikApp* app);
+
+// Opens every channel of the online vehicles until that many cells of the grid are taken.
+void FillCells(CDlgPaneView* grid, int cells);
 
 }  // namespace shell

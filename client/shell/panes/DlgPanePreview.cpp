@@ -10,6 +10,7 @@
 #include "frame/KestovaDlg.h"
 #include "panes/DlgRecSearch.h"
 #include "platform/ui/DlgItem.h"
+#include "services/HandOver.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/DlgVideoCoverTip.h"
 #include "video/grid/PreviewUi.h"
@@ -28,9 +29,14 @@ CDlgPanePreview::CDlgPanePreview(QWidget* parent) : CShellPane(kDialogId, "IDD_D
     m_pTabs->setCurrentIndex(0);
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
     setUpdatesEnabled(true);
+    shell::SetHandOverReceiver("CDlgPanePreview::OpenPicturePreview", [this](const shell::HandOverCall& call) {
+        return call.values.empty() ? 0 : OpenPicturePreview(static_cast<int>(call.values[0]));
+    });
 }
 
-CDlgPanePreview::~CDlgPanePreview() = default;
+CDlgPanePreview::~CDlgPanePreview() {
+    shell::SetHandOverReceiver("CDlgPanePreview::OpenPicturePreview", {});
+}
 
 void CDlgPanePreview::SetScreenLimit(int nLimit) {
     if (m_nScreenLimit == nLimit) return;
@@ -80,6 +86,15 @@ void CDlgPanePreview::OpenChannel(int nVehicleId, int nChannel, int nMainStreamF
     }
     if (PreviewInNextWindow(nVehicleId, nChannel, nMainStreamFlag)) return;
     if (CDlgVideoCoverTip::AskReplace(window())) PreviewInFocusWindow(nVehicleId, nChannel, nMainStreamFlag);
+}
+
+int CDlgPanePreview::OpenPicturePreview(int nVehicleId) {
+    CDlgPaneView* grid = GetActiveView();
+    return grid != nullptr ? grid->OpenPicturePreview(nVehicleId) : 0;
+}
+
+void CDlgPanePreview::DispatchAlarmRecord(const CDevBase& device, std::span<const uint8_t> alarmRecord) {
+    for (CDlgPaneView* grid : m_grids) grid->DispatchAlarmRecord(device, alarmRecord);
 }
 
 int CDlgPanePreview::ClosePicture(int nVehicleId) {

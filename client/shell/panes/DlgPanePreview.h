@@ -8,9 +8,12 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "panes/ShellPane.h"
 
+class CDevBase;
 class CDlgPaneView;
 class QTabWidget;
 
@@ -42,6 +45,8 @@ public:
     // cell; none free → the cover tip decides whether the focused cell is replaced.
     void OpenChannel(int nVehicleId, int nChannel, int nMainStreamFlag);
     int ClosePicture(int nVehicleId);
+    // The vehicle's pictures in a free cell of the active grid; 0 when none was placed.
+    int OpenPicturePreview(int nVehicleId);
     int SendPtz(int nCommand, int nParam, int nSpeed);
     int OpenGroup(const QString& groupName);
 
@@ -57,6 +62,8 @@ public:
     void UpdateLayoutButtons();
     void UpdateFullScreenButtons();
     void StopAllSound();
+    // An alarm record of type 129 (its bytes), for the device found by the record's device IDNO.
+    void DispatchAlarmRecord(const CDevBase& device, std::span<const uint8_t> alarmRecord);
     void ApplyStreamMode();
     void ApplyBufferTime();
     void ApplyAspect();

@@ -29,7 +29,10 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "services/MenuManager.h"
+#include "foundation/LayoutMgr.h"
+#include "services/VersionForUndefine.h"
 #include "video/grid/PVFrameWnd.h"
+#include "video/picture/PicturePlay.h"
 #include "video/grid/PVTitleWnd.h"
 #include "video/grid/PVVideoWnd.h"
 #include "video/grid/PreviewCommands.h"
@@ -121,6 +124,7 @@ CDlgPaneView::CDlgPaneView(QWidget* parent, int viewNumber, int paneMode)
         cell->ClearTitle();
         m_cells[i] = cell;
     }
+    m_pPictureCell = g_VersionForUndefine.CreatePictureCell(this);
     UpdateLayoutButtons();
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
@@ -138,6 +142,8 @@ CDlgPaneView::CDlgPaneView(QWidget* parent, int viewNumber, int paneMode)
 }
 
 CDlgPaneView::~CDlgPaneView() {
+    g_VersionForUndefine.DestroyPictureCell(m_pPictureCell);
+    m_pPictureCell = nullptr;
     for (CPVFrameWnd*& cell : m_cells) {
         delete cell;
         cell = nullptr;
@@ -334,16 +340,22 @@ void CDlgPaneView::ArrangeWindows() {
         }
         area = row.cellArea;
     }
-    const auto places = ArrangeCells(m_page, area, m_nGap, false);
+    const auto places = ArrangeCells(m_page, area, m_nGap, m_pPictureCell != nullptr);
     std::vector<bool> shown(m_page.nCount, false);
     m_lastPlaces.clear();
+    bool pictureCellPlaced = false;
     for (const CellPlace& place : places) {
+        if (place.nIndex == -1 && m_pPictureCell != nullptr) {
+            g_VersionForUndefine.PlacePictureCell(m_pPictureCell, ToQRect(place.rc));
+            pictureCellPlaced = true;
+        }
         if (place.nIndex < 0 || place.nIndex >= m_page.nCount) continue;
         shown[place.nIndex] = true;
         m_lastPlaces[place.nIndex] = place.rc;
         m_cells[place.nIndex]->setGeometry(ToQRect(place.rc));
     }
     for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->setVisible(shown[i]);
+    g_VersionForUndefine.ShowPictureCell(m_pPictureCell, pictureCellPlaced);
     setUpdatesEnabled(true);
     update();
 }
@@ -384,6 +396,7 @@ bool CDlgPaneView::ChooseCell(int preferred, int* pIndex) const {
 }
 
 int CDlgPaneView::PreviewInNextWindow(int nVehicleId, int nChannel, int nMainStreamFlag) {
+    if (g_LayoutMgr.GetPage() == 3) g_VersionForUndefine.CloseOtherVehicleCells(this, nVehicleId);
     int index = -1;
     if (!ChooseCell(nChannel, &index)) return 0;
     CPVFrameWnd* cell = m_cells[index];
@@ -394,6 +407,7 @@ int CDlgPaneView::PreviewInNextWindow(int nVehicleId, int nChannel, int nMainStr
 }
 
 void CDlgPaneView::PreviewInFocusWindow(int nVehicleId, int nChannel, int nMainStreamFlag) {
+    if (g_LayoutMgr.GetPage() == 3) g_VersionForUndefine.CloseOtherVehicleCells(this, nVehicleId);
     CPVFrameWnd* cell = GetFocusCell();
     if (cell == nullptr) return;
     if (cell->IsPlaying()) cell->ClosePicture();
@@ -466,11 +480,29 @@ void CDlgPaneView::CloseAllCells() {
         if (m_cells[i]->IsPlaying()) m_cells[i]->CloseVideo();
 }
 
+int CDlgPaneView::OpenPicturePreview(int nVehicleId) {
+    if (const int taken = g_VersionForUndefine.StartPictureForVehicle(m_pPictureCell, nVehicleId)) return taken;
+    const int index = FindFreeCell();
+    CPVFrameWnd* cell = GetCell(index);
+    if (cell == nullptr) return 0;
+    SetFocusCell(index);
+    return cell->StartPicture(nVehicleId) ? 1 : 0;
+}
+
+void CDlgPaneView::SetFirstCellPicture(const QString& path) {
+    if (CPVFrameWnd* cell = GetCell(0)) cell->ShowSinglePicture(path);
+}
+
+void CDlgPaneView::DispatchAlarmRecord(const CDevBase& device, std::span<const uint8_t> alarmRecord) {
+    g_VersionForUndefine.DispatchAlarmToPictureCell(device, alarmRecord, m_pPictureCell);
+    for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->OnAlarmRecord(device, alarmRecord);
+}
+
 int CDlgPaneView::ClosePicture(int nVehicleId) {
     for (int i = 0; i < m_page.nCount; ++i) {
         CPVFrameWnd* cell = m_cells[i];
         const bool live = cell->IsShowingLive(nVehicleId, 0, 0);
-        const bool picture = cell->GetMode() == kCellPicture && cell->GetLiveVehicle() == nVehicleId;
+        const bool picture = cell->GetMode() == kCellPicture && cell->GetPicturePlay()->GetVehicleId() == nVehicleId;
         if (live || picture) {
             cell->ClosePicture();
             return 1;
@@ -545,10 +577,12 @@ void CDlgPaneView::RefreshCells() {
 }
 
 void CDlgPaneView::RelayoutCells() {
+    g_VersionForUndefine.RelayoutPictureCell(m_pPictureCell);
     for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->Relayout();
 }
 
 void CDlgPaneView::ApplyAspect() {
+    g_VersionForUndefine.SetPictureCellAspect(m_pPictureCell, -1);
     for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->SetAspect(-1);
 }
 

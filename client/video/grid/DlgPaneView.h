@@ -10,11 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "video/grid/GridMath.h"
 
 struct CmdResultMsg;
+class CDevBase;
 class CCxButton;
 class CPVFrameWnd;
 class QMenu;
@@ -46,6 +48,8 @@ public:
     CPVFrameWnd* GetCell(int index) const;
     int GetFocus() const { return m_page.nFocus; }
     CPVFrameWnd* GetFocusCell() const { return GetCell(m_page.nFocus); }
+    // The build-variant picture cell above the column's cells; null without it.
+    CPVFrameWnd* GetPictureCell() const { return m_pPictureCell; }
     CCxButton* GetButton(int id) const;
 
     // ---- layout, pages, focus
@@ -78,6 +82,13 @@ public:
     void CloseAllCells();
     // Closes the cell that shows the vehicle's channel 0 sub stream live, or a picture-mode cell of it.
     int ClosePicture(int nVehicleId);
+    // The vehicle's pictures in the free cell (focused when free, else the first free one); 0 when none is free
+    // or the vehicle has no device.
+    int OpenPicturePreview(int nVehicleId);
+    // Cell 0 shows the picture file (single-picture mode).
+    void SetFirstCellPicture(const QString& path);
+    // An alarm record (its bytes) of the device to every cell; picture cells of its vehicle queue its picture.
+    void DispatchAlarmRecord(const CDevBase& device, std::span<const uint8_t> alarmRecord);
     void SwapCells(int from, int to);
     // The drop rule for a dragged cell: same grid, same pane mode, an index inside the grid, not itself.
     bool AcceptsCellDrag(uint64_t gridId, int nPaneMode, int from, int to) const;
@@ -142,6 +153,7 @@ private:
     bool m_bStartPrivilege = true;
     bool m_bSoundPrivilege = true;
     std::array<CPVFrameWnd*, video::kMaxCells> m_cells{};
+    CPVFrameWnd* m_pPictureCell = nullptr;
     std::map<int, CCxButton*> m_buttons;
     std::map<int, RECT> m_lastPlaces;
 };

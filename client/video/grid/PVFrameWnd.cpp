@@ -36,6 +36,12 @@
 #include "video/player/PVPolling.h"
 #include "video/player/PlayerFailure.h"
 #include "video/player/PVRealPlay.h"
+#include "video/snapshot/DlgSnapshot.h"
+#include "video/picture/PictureFileRecord.h"
+#include "video/picture/PicturePlay.h"
+#include "video/picture/PicturePlayback.h"
+#include "services/VersionForUndefine.h"
+#include "model/DevBase.h"
 
 namespace {
 
@@ -63,6 +69,9 @@ CPVFrameWnd::CPVFrameWnd(CDlgPaneView* grid, int index, QWidget* parent)
     m_pRealPlay->SetOwnerCell(this);
     m_pPolling = std::make_unique<CPVPolling>();
     m_pPolling->SetOwnerCell(this);
+    m_pPicturePlay = std::make_unique<CPicturePlay>();
+    m_pPicturePlay->SetOwnerCell(this);
+    m_pPicturePlayback = std::make_unique<CPicturePlayback>();
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(WM_PV_PLAYER_MSG, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -74,6 +83,10 @@ CPVFrameWnd::CPVFrameWnd(CDlgPaneView* grid, int index, QWidget* parent)
         return 0;
     });
     target->SetDiscard(WM_PV_CELL_TEXT, &DiscardPostedCellText);
+    target->SetHandler(WM_PV_PICTURE, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        OnPictureMsg(wParam);
+        return 0;
+    });
     platform::ui::HwndOf(GetVideoWnd()->PictureWidget());
     ClearTitle();
     Relayout();
@@ -82,6 +95,10 @@ CPVFrameWnd::CPVFrameWnd(CDlgPaneView* grid, int index, QWidget* parent)
 CPVFrameWnd::~CPVFrameWnd() {
     m_pRealPlay->Stop();
     m_pPolling->Stop();
+    m_pPicturePlay->Stop();
+    m_pPicturePlayback->Reset();
+    // The loader must not keep a cell that goes.
+    if (g_VersionForUndefine.IsLoaderCell(this)) g_VersionForUndefine.StopPicture();
 }
 
 // ---- IPVPlayerCell
@@ -220,6 +237,13 @@ void CPVFrameWnd::SetModePolling() {
     if (m_pGrid != nullptr) m_pGrid->OnFocusChanged();
 }
 
+void CPVFrameWnd::SetModePicture(int nMode) {
+    m_pTitle->SetLiveTimer(0);
+    m_pCurrent = nullptr;
+    m_nMode = nMode;
+    if (m_pGrid != nullptr) m_pGrid->OnFocusChanged();
+}
+
 void CPVFrameWnd::ResetToEmpty() {
     GetVideoWnd()->SetVideoFlag(false);
     m_bAlarm = false;
@@ -294,6 +318,9 @@ void CPVFrameWnd::CloseVideo() {
         m_pRealPlay->StopPreview();
     } else if (m_nMode == kCellPolling) {
         StopPolling();
+    } else if (m_nMode == kCellPicture || m_nMode == kCellSinglePicture) {
+        ClosePicture();
+        return;
     }
     ResetToEmpty();
 }
@@ -301,8 +328,90 @@ void CPVFrameWnd::CloseVideo() {
 void CPVFrameWnd::ClosePicture() {
     if (m_nMode == kCellLive) m_pRealPlay->StopPreview();
     if (m_nMode == kCellPolling) m_pPolling->StopPolling();
+    if (m_nMode == kCellPicture) {
+        if (g_VersionForUndefine.IsEnabled() != 0 && g_VersionForUndefine.IsLoaderCell(this))
+            g_VersionForUndefine.StopPicture();
+        m_pPicturePlay->Stop();
+    }
+    if (m_nMode == kCellSinglePicture) m_pPicturePlayback->Reset();
     GetVideoWnd()->ShowRestartButton(true);
     ResetToEmpty();
+}
+
+// ---- pictures
+
+bool CPVFrameWnd::StartPicture(int nVehicleId) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId);
+    const auto device = vehicle ? vehicle->FindDeviceOfChannel(0) : nullptr;
+    if (!device) return false;
+    if (!IsEmpty()) ClosePicture();
+    m_pPicturePlay->Init(nVehicleId, device->GetChannelCount());
+    if (m_pPicturePlay->Start() == 0) return false;
+    SetModePicture(kCellPicture);
+    GetVideoWnd()->ShowRestartButton(false);
+    m_pPicturePlay->UpdateTitle();
+    GetVideoWnd()->update();
+    return true;
+}
+
+void CPVFrameWnd::ShowSinglePicture(const QString& path) {
+    if (m_nMode != kCellSinglePicture) {
+        if (!IsEmpty()) ClosePicture();
+        SetModePicture(kCellSinglePicture);
+        GetVideoWnd()->ShowRestartButton(false);
+    }
+    m_pPicturePlayback->LoadFile(path);
+    GetVideoWnd()->update();
+}
+
+void CPVFrameWnd::DrawPicture(QPainter* painter, const QRect& rect) {
+    if (m_nMode == kCellSinglePicture) {
+        m_pPicturePlayback->Draw(painter, rect);
+    } else if (m_nMode == kCellPicture) {
+        if (g_VersionForUndefine.IsLoaderCell(this) && g_VersionForUndefine.UpdatePicture(painter, rect) != 0) return;
+        m_pPicturePlay->Draw(painter, rect);
+    }
+}
+
+void CPVFrameWnd::OnAlarmRecord(const CDevBase& device, std::span<const uint8_t> alarmRecord) {
+    const SearchFileRecord record = video::MakePictureFileRecord(alarmRecord);
+    if (g_VersionForUndefine.IsEnabled() != 0 && g_VersionForUndefine.IsLoaderCell(this) &&
+        g_VersionForUndefine.GetLoaderState(this) != 0) {
+        g_VersionForUndefine.QueueAlarmFile(record, this);
+        return;
+    }
+    if (m_nMode != kCellPicture || !m_pPicturePlay->IsRunning()) return;
+    // The picture player follows a vehicle: the device's vehicle is looked up through the device registry.
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device.GetIdno());
+    if (vehicle && vehicle->GetId() == m_pPicturePlay->GetVehicleId()) m_pPicturePlay->NotifyNewPicture(record);
+}
+
+bool CPVFrameWnd::StartVariantPicture() {
+    if (g_VersionForUndefine.StartCellTask(this) == 0 && !g_VersionForUndefine.IsLoaderCell(this)) return false;
+    if (m_nMode != kCellPicture) {
+        if (!IsEmpty()) ClosePicture();
+        SetModePicture(kCellPicture);
+    }
+    GetVideoWnd()->ShowRestartButton(false);
+    GetVideoWnd()->update();
+    return true;
+}
+
+bool CPVFrameWnd::StartVariantPictureFor(int nVehicleId) {
+    if (g_VehicleBaseMgr.FindVehicleById(nVehicleId) == nullptr) return false;
+    if (!StartVariantPicture()) return false;
+    g_VersionForUndefine.QueueVehicle(nVehicleId, this);
+    return true;
+}
+
+void CPVFrameWnd::OnPictureMsg(WPARAM source) {
+    if (m_nMode != kCellPicture) return;
+    if (source == kPictureFromPlay && m_pPicturePlay->IsRunning()) {
+        m_pPicturePlay->UpdateTitle();
+    } else if (source == kPictureFromLoader) {
+        g_VersionForUndefine.ApplyLoaderPicture(this);
+    }
+    GetVideoWnd()->update();
 }
 
 void CPVFrameWnd::OpenGroup(const QString& groupName) {
@@ -461,7 +570,7 @@ void CPVFrameWnd::OnCapture() {
     int vehicle = 0;
     int channel = 0;
     if (m_pCurrent->GetSource(&vehicle, &channel) == 0) return;
-    // The snapshot viewer belongs to the snapshot module; the file stays in the temporary folder until then.
+    CDlgSnapshot::ShowCapture(this, path, vehicle, channel);
 }
 
 // ---- display
@@ -520,7 +629,7 @@ void CPVFrameWnd::Select(int area) {
 
 void CPVFrameWnd::ToggleMaximize(int area) {
     (void)area;
-    if (m_pGrid == nullptr) return;
+    if (m_pGrid == nullptr || m_nKind == kKindPictureCell) return;
     m_pGrid->SetFocusCell(m_nIndex);
     m_pGrid->ToggleMaximize();
 }
@@ -531,6 +640,13 @@ void CPVFrameWnd::BuildContextMenu(QMenu* menu) {
     if (m_nMode == kCellEmpty) {
         if (m_pPolling->HasGroup()) {
             CMenuManager::InsertItem(menu, position, ID_PV_TOGGLE_POLLING, CLanguage::Text(16009));
+            CMenuManager::InsertSeparatorAlways(menu, position);
+        }
+    } else if (m_nMode == kCellPicture) {
+        if (g_VersionForUndefine.IsPictureModeMenuHandled() == 0) {
+            m_pPicturePlay->BuildMenu(menu, &position);
+        } else {
+            CMenuManager::InsertItem(menu, position, ID_PV_CLOSE_PICTURE, CLanguage::Text(16099));
             CMenuManager::InsertSeparatorAlways(menu, position);
         }
     } else if (m_pCurrent != nullptr) {

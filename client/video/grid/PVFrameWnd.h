@@ -7,12 +7,17 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/WinTypes.h"
 #include "video/player/PVPlayerCell.h"
 
+class CDevBase;
 class CDlgPaneView;
+class CPicturePlay;
+class CPicturePlayback;
 class CPVPlay;
 class CPVPolling;
 class CPVRealPlay;
@@ -48,6 +53,11 @@ public:
     int GetPaneMode() const override;
 
     // ---- state
+    static constexpr int kKindCell = 0;
+    // The picture cell the build-variant hooks add to a grid.
+    static constexpr int kKindPictureCell = 101;
+    void SetKind(int nKind) { m_nKind = nKind; }
+    int GetKind() const { return m_nKind; }
     CDlgPaneView* GetGrid() const { return m_pGrid; }
     void SetIndex(int index) { m_nIndex = index; }
     int GetMode() const { return m_nMode; }
@@ -101,6 +111,22 @@ public:
     void SetAlarmObject(bool set);
     bool HasAlarmObject() const { return m_bAlarm; }
 
+    // ---- pictures
+    // Picture mode (3) for the vehicle: its pictures, downloaded as its alarms announce them; true when shown.
+    bool StartPicture(int nVehicleId);
+    // Single-picture mode (4): the file is shown (the playback pane's pictures).
+    void ShowSinglePicture(const QString& path);
+    // The video surface's painting in modes 3 and 4.
+    void DrawPicture(QPainter* painter, const QRect& rect);
+    // An alarm record (its bytes) of the device: its picture goes to the build-variant loader when this cell
+    // owns it, else to the picture player when that follows the device's vehicle.
+    void OnAlarmRecord(const CDevBase& device, std::span<const uint8_t> alarmRecord);
+    // The build-variant loader's picture mode in this cell; the second form first queues the vehicle.
+    bool StartVariantPicture();
+    bool StartVariantPictureFor(int nVehicleId);
+    CPicturePlay* GetPicturePlay() const { return m_pPicturePlay.get(); }
+    CPicturePlayback* GetPicturePlayback() const { return m_pPicturePlayback.get(); }
+
     // ---- players' messages
     void OnPlayerMsg(CPVPlay* player, int nCode);
 
@@ -142,15 +168,20 @@ private:
     void SetModeEmpty();
     void SetModeLive();
     void SetModePolling();
+    void SetModePicture(int nMode);
+    void OnPictureMsg(WPARAM source);
     void ResetToEmpty();
     // After a live start: sound as the main window and SOUND_OPEN say, and the title.
     void AfterLiveStart();
 
     CDlgPaneView* m_pGrid;
     int m_nIndex;
+    int m_nKind = kKindCell;
     CPVPlay* m_pCurrent = nullptr;
     std::unique_ptr<CPVRealPlay> m_pRealPlay;
     std::unique_ptr<CPVPolling> m_pPolling;
+    std::unique_ptr<CPicturePlay> m_pPicturePlay;
+    std::unique_ptr<CPicturePlayback> m_pPicturePlayback;
     int m_nMode = kCellEmpty;
     CPVTitleWnd* m_pTitle = nullptr;
     CPVViewWnd* m_pView = nullptr;

@@ -87,6 +87,10 @@ void CPVVideoWnd::resizeEvent(QResizeEvent*) {
 void CPVVideoWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x10, 0x10, 0x10));
+    if (m_pCell != nullptr && (m_pCell->GetMode() == kCellPicture || m_pCell->GetMode() == kCellSinglePicture)) {
+        m_pCell->DrawPicture(&painter, rect());
+        return;
+    }
     if (m_pCell != nullptr && !m_pCell->IsEmpty()) return;  // the decoder draws live and polling pictures
     if (m_pCell != nullptr) {
         m_pEmptyPicture->DrawStretch(&painter, RECT{0, 0, width(), height()}, 0);

@@ -1,5 +1,7 @@
 #include "video/grid/PVViewWnd.h"
 
+#include "services/VersionForUndefine.h"
+
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -99,7 +101,7 @@ bool CPVViewWnd::AcceptsDrag(const QMimeData& data) const {
 }
 
 bool CPVViewWnd::Drop(const QMimeData& data) {
-    if (!AcceptsDrag(data)) return false;
+    if (!AcceptsDrag(data) || g_VersionForUndefine.IsPictureCell(m_pCell) != 0) return false;
     CDlgPaneView* grid = m_pCell->GetGrid();
     if (Offers(data, CKestovaDlg::GetDevChnDragFormat())) {
         const auto drag = shell::ParseDevChnDrag(Bytes(DataOf(data, CKestovaDlg::GetDevChnDragFormat())));

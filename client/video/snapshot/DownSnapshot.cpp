@@ -2,7 +2,9 @@
 
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
+#include "frame/KestovaDlg.h"
 #include "frame/KestovaServices.h"
+#include "video/snapshot/DlgSnapshot.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -72,6 +74,12 @@ void CDownSnapshot::InstallSnapshotJobs() {
         job->SetOutputPath(file);
         job->SetSource(nVehicleId, nChannel);
         return job;
+    };
+    services.showSnapshot = [](int nVehicleId, int nChannel, CDownJob* job) {
+        CDlgSnapshot viewer(CKestovaDlg::GetMainDlg());
+        viewer.SetSource(nVehicleId, nChannel);
+        viewer.SetSnapshotJob(dynamic_cast<CDownObject*>(job));
+        viewer.DoModal();
     };
     SetKestovaServices(std::move(services));
 }

@@ -28,6 +28,6 @@ public:
     // Language text 24002.
     QString GetTitle() const override;
 
-    // Installs the main window's snapshot jobs and the key-frame conversion (once, at start-up).
+    // Installs the main window's snapshot jobs, their viewer and the key-frame conversion (once, at start-up).
     static void InstallSnapshotJobs();
 };

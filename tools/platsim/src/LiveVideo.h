@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <vector>
@@ -37,7 +38,7 @@ public:
 private:
     CRtspServer m_rtsp;
     CMediaAddressResponder m_address;
-    bool m_bRunning = false;
+    std::atomic<bool> m_bRunning{false};  // read by the directory server's datagram thread
 };
 
 }  // namespace platsim

@@ -7,13 +7,17 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "VideoTestSupport.h"
 #include "controls/CxButton.h"
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
+#include "services/VersionForUndefine.h"
+#include "video/picture/CellPictureLoader.h"
 #include "frame/KestovaDlg.h"
 #include "panes/DlgPanePreview.h"
 #include "platform/Time.h"
@@ -437,3 +441,52 @@ TEST_F(GridWidgetsTest, PreviewTabsHandOverTheSoundAndShareTheTitleSetting) {
     first->GetCell(0)->CloseVideo();
     second->GetCell(0)->CloseVideo();
 }
+
+namespace {
+
+TEST_F(GridWidgetsTest, TheVariantPictureCellSitsAboveTheColumnOnTheMapPageAndOwnsTheLoader) {
+    g_VersionsMgr.SetBitsForTesting({1u << 16, 0});
+    g_LayoutMgr.SetPage(3, 0);
+    CDlgPaneView* grid = Grid();
+    CPVFrameWnd* picture = grid->GetPictureCell();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetKind(), CPVFrameWnd::kKindPictureCell);
+    EXPECT_EQ(picture->GetMode(), kCellPicture);
+    EXPECT_EQ(g_VersionForUndefine.IsLoaderCell(picture), 1);
+
+    // Column mode: the picture cell takes the top fifth, the four cells follow.
+    grid->SetColumnMode(true);
+    grid->ArrangeWindows();
+    EXPECT_TRUE(picture->isVisible());
+    const RECT first = grid->LastArrangement().at(0);
+    EXPECT_EQ(picture->geometry().bottom() + 1, first.top);
+    EXPECT_NEAR(picture->height(), first.bottom - first.top, 1);
+    g_LayoutMgr.SetPage(0, 0);
+    grid->ArrangeWindows();
+    EXPECT_FALSE(picture->isVisible());
+
+    // A channel dropped on it is ignored; a vehicle's picture request goes to it.
+    const auto drag = shell::MakeDevChnDrag({5, 0});
+    std::unique_ptr<QMimeData> data(Mime(CKestovaDlg::GetDevChnDragFormat(), drag));
+    EXPECT_FALSE(picture->GetViewWnd()->Drop(*data));
+    EXPECT_EQ(grid->OpenPicturePreview(5), 1);
+    EXPECT_EQ(g_VersionForUndefine.GetLoader()->GetIdCount(), 1);
+    for (int i = 0; i < grid->GetCellCount(); ++i) EXPECT_NE(grid->GetCell(i)->GetMode(), kCellPicture);
+
+    // On the map page, opening another vehicle closes the cells of the group of four that show other vehicles.
+    g_LayoutMgr.SetPage(3, 0);
+    grid->SetFocusCell(0);
+    ASSERT_TRUE(grid->GetCell(0)->StartPreview(5, 0, 0));
+    EXPECT_EQ(grid->PreviewInNextWindow(7, 1, 0), 1);
+    EXPECT_FALSE(grid->GetCell(0)->IsShowingLive(5, 0, 0));
+    int shown = 0;
+    EXPECT_TRUE(grid->FindPreviewWindow(7, 1, 0, &shown));
+
+    delete m_pGrid;
+    m_pGrid = nullptr;
+    EXPECT_EQ(g_VersionForUndefine.GetLoader(), nullptr);
+    g_LayoutMgr.SetPage(0, 0);
+    g_VersionsMgr.SetBitsForTesting({});
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "video/picture/DownFile.h"
+
+#include <QFile>
+
+#include "platform/WindowHooks.h"
+
+namespace {
+
+DownFileCalls& Calls() {
+    static DownFileCalls calls;
+    return calls;
+}
+
+}  // namespace
+
+void SetDownFileCalls(const DownFileCalls& calls) {
+    Calls() = calls;
+}
+
+const DownFileCalls& GetDownFileCalls() {
+    return Calls();
+}
+
+CDownFile::CDownFile(int nFileType) : m_nFileType(nFileType) {}
+
+CDownFile::~CDownFile() {
+    Stop();
+}
+
+void CDownFile::SetNotify(HWND window, UINT message) {
+    m_hNotifyWnd = window;
+    m_nNotifyMsg = message;
+}
+
+void CDownFile::SetCallback(void* pUser, Callback pfnCallback) {
+    m_pUser = pUser;
+    m_pfnCallback = pfnCallback;
+}
+
+int CDownFile::Start(const SearchFileRecord* pFile, const QString& localPath) {
+    if (m_hDownload != nullptr || pFile == nullptr) return 0;
+    const DownFileCalls& calls = Calls();
+    calls.open(&m_hDownload, m_nFileType);
+    if (m_hDownload == nullptr) return 0;
+    calls.setMsgCB(m_hDownload, this, &CDownFile::DownMsgCallback);
+    // The library opens the path as it stands: it gets the file system's encoding, so the file it writes is
+    // the one the program reads back whatever the names hold.
+    const QByteArray path = QFile::encodeName(localPath);
+    if (calls.start(m_hDownload, pFile, path.constData()) == 0) return 1;
+    calls.close(m_hDownload);
+    m_hDownload = nullptr;
+    return 0;
+}
+
+int CDownFile::Stop() {
+    if (m_hDownload == nullptr) return 0;
+    const DownFileCalls& calls = Calls();
+    calls.stop(m_hDownload);
+    calls.close(m_hDownload);
+    m_hDownload = nullptr;
+    return 1;
+}
+
+int CDownFile::GetFlowRate() const {
+    int rate = 0;
+    if (m_hDownload != nullptr) Calls().getFlowRate(m_hDownload, &rate);
+    return rate;
+}
+
+void CDownFile::DownMsgCallback(int nMessage, int nParam, void* pUser) {
+    static_cast<CDownFile*>(pUser)->OnDownMsg(nMessage, nParam);
+}
+
+int CDownFile::OnDownMsg(int nMessage, int nParam) {
+    if (m_hNotifyWnd != nullptr) PostMessage(m_hNotifyWnd, m_nNotifyMsg, nMessage, nParam);
+    return m_pfnCallback != nullptr ? m_pfnCallback(nMessage, nParam, m_pUser) : 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// One plain file download of a found file (SearchFileRecord) to a local path, through the media library's
+// file download. The object only relays the library's messages — 4 progress (bytes written), 1 failed (the
+// result code; 102 when the local file could not be written), 3 finished — to a window, a callback, or both,
+// on the library's thread. One download at a time: the owner stops it (Stop) before it starts the next and
+// before it deletes the object. The library calls are a table that tests replace.
+
+#include <QString>
+
+#include "platform/WinTypes.h"
+#include "streamora/streamora.h"
+
+struct DownFileCalls {
+    int (*open)(STREAMORA_HANDLE*, int nFileType) = &STREAMORA_DFOpenDownFile;
+    int (*setMsgCB)(STREAMORA_HANDLE, void* pUser, TransMsgCallback) = &STREAMORA_DFSetDFileMsgCB;
+    int (*start)(STREAMORA_HANDLE, const SearchFileRecord*, const char* pszLocalPath) = &STREAMORA_DFStartDownFile;
+    int (*stop)(STREAMORA_HANDLE) = &STREAMORA_DFStopDownFile;
+    int (*close)(STREAMORA_HANDLE) = &STREAMORA_DFCloseDownFile;
+    int (*getFlowRate)(STREAMORA_HANDLE, int* pRate) = &STREAMORA_DFGetFlowRate;
+};
+void SetDownFileCalls(const DownFileCalls& calls);
+const DownFileCalls& GetDownFileCalls();
+
+class CDownFile {
+public:
+    // Called on the library's thread with (message, param, user); must not block or delete the object.
+    using Callback = int (*)(int nMessage, int nParam, void* pUser);
+
+    explicit CDownFile(int nFileType);
+    virtual ~CDownFile();
+    CDownFile(const CDownFile&) = delete;
+    CDownFile& operator=(const CDownFile&) = delete;
+
+    void SetNotify(HWND window, UINT message);
+    void SetCallback(void* pUser, Callback pfnCallback);
+    // 1 when the download started; 0 when not (nothing is reported for it then).
+    int Start(const SearchFileRecord* pFile, const QString& localPath);
+    // 1 when a download was open (the library closes the local file, deleting it when still empty); else 0.
+    int Stop();
+    // KB/s of the running download, 0 when none.
+    int GetFlowRate() const;
+
+private:
+    static void DownMsgCallback(int nMessage, int nParam, void* pUser);
+    int OnDownMsg(int nMessage, int nParam);
+
+    STREAMORA_HANDLE m_hDownload = nullptr;
+    int m_nFileType;
+    HWND m_hNotifyWnd = nullptr;
+    UINT m_nNotifyMsg = 0;
+    void* m_pUser = nullptr;
+    Callback m_pfnCallback = nullptr;
+};

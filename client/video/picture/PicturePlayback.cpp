@@ -1,0 +1,32 @@
+#include "video/picture/PicturePlayback.h"
+
+#include <QFileInfo>
+#include <QRect>
+
+#include "controls/ImgBase.h"
+
+CPicturePlayback::CPicturePlayback() : m_pImage(CreateImageObject(1)) {}
+
+CPicturePlayback::~CPicturePlayback() = default;
+
+void CPicturePlayback::LoadFile(const QString& path) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pImage.reset(CreateImageObject(1));
+    if (QFileInfo(path).size() > 0) m_pImage->Load(path);
+}
+
+void CPicturePlayback::Draw(QPainter* painter, const QRect& rect) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_pImage->IsValid())
+        m_pImage->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
+}
+
+bool CPicturePlayback::HasPicture() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_pImage->IsValid();
+}
+
+void CPicturePlayback::Reset() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pImage.reset(CreateImageObject(1));
+}

@@ -1,0 +1,88 @@
+#include "video/snapshot/DlgSnapshot.h"
+
+#include "controls/CxTextButton.h"
+#include "controls/StPicture.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/ui/DlgItem.h"
+#include "services/VersionForUndefine.h"
+#include "video/snapshot/DownObject.h"
+#include "video/snapshot/FileManager.h"
+#include "video/snapshot/SnapshotFiling.h"
+
+CDlgSnapshot::CDlgSnapshot(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    resize(660, 560);
+    m_pPicture = new CStPicture(this);
+    m_pPicture->setGeometry(10, 40, width() - 20, height() - 100);
+    platform::ui::SetDlgCtrlID(m_pPicture, kIdPicture);
+    m_pBrowse = new CCxTextButton(this);
+    m_pBrowse->setGeometry(width() - 110, height() - 46, 96, 26);
+    platform::ui::SetDlgCtrlID(m_pBrowse, kIdBrowse);
+    m_pSave = new CCxTextButton(this);
+    m_pSave->setGeometry(width() - 220, height() - 46, 96, 26);
+    m_pSave->hide();
+    platform::ui::SetDlgCtrlID(m_pSave, kIdSave);
+    connect(m_pBrowse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
+}
+
+CDlgSnapshot::~CDlgSnapshot() = default;
+
+void CDlgSnapshot::SetSource(int nVehicleId, int nChannel) {
+    m_nVehicleId = nVehicleId;
+    m_nChannel = nChannel;
+}
+
+void CDlgSnapshot::SetBmpFile(const QString& path, const QDateTime& captureTime) {
+    m_strBmpFile = path;
+    m_captureTime = captureTime;
+}
+
+bool CDlgSnapshot::OnInitDialog() {
+    m_pBrowse->SetButtonText(CLanguage::Text(39010));
+    if (m_strPictureFile.isEmpty()) SaveToCaptureFolder();
+    m_pBrowse->SetImages();
+    if (!m_strPictureFile.isEmpty()) m_pPicture->LoadImage(m_strPictureFile);
+
+    const QSize fitted = video::FitPicture(m_pPicture->size(), QSize(static_cast<int>(m_pPicture->GetImageWidth()),
+                                                                     static_cast<int>(m_pPicture->GetImageHeight())));
+    if (fitted.isValid() && !fitted.isEmpty())
+        m_pPicture->setGeometry(video::PlacePicture(rect(), m_pSave->geometry(), fitted));
+
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId);
+    if (vehicle && m_nChannel >= 0)
+        setWindowTitle(vehicle->GetDisplayName() + u'-' + vehicle->GetChannelName(m_nChannel));
+    return true;
+}
+
+void CDlgSnapshot::SaveToCaptureFolder() {
+    video::CaptureSource source;
+    source.nVehicleId = m_nVehicleId;
+    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId)) {
+        source.bFound = true;
+        source.displayName = vehicle->GetDisplayName();
+        source.channelName = vehicle->GetChannelName(m_nChannel);
+        source.deviceText = vehicle->GetDeviceText();
+    }
+    const bool jpeg = m_pSnapJob != nullptr;
+    const QString target =
+        video::MakeCaptureTarget(g_ConfigLumivoINI.GetCapturePath(), source, QDateTime::currentDateTime(),
+                                 g_VersionForUndefine.IsEnabled() != 0, jpeg);
+    const QString from = jpeg ? m_pSnapJob->GetOutputPath() : m_strBmpFile;
+    if (video::MovePictureFile(from, target)) m_strPictureFile = target;
+}
+
+void CDlgSnapshot::OnBrowse() {
+    if (!m_strPictureFile.isEmpty())
+        video::ShowFileInFileManager(m_strPictureFile);
+    else
+        video::OpenFolderInFileManager(g_ConfigLumivoINI.GetCapturePath());
+}
+
+void CDlgSnapshot::ShowCapture(QWidget* parent, const QString& bmpPath, int nVehicleId, int nChannel) {
+    CDlgSnapshot dialog(parent);
+    dialog.SetBmpFile(bmpPath, QDateTime::currentDateTime());
+    dialog.SetSource(nVehicleId, nChannel);
+    dialog.DoModal();
+}

@@ -1,0 +1,334 @@
+// Picture play in cells and the build-variant picture loader, over a fake of the media library's file
+// download that writes a real JPEG and reports the end from a thread of its own: pictures fetched one at a
+// time and shown in order on shortened intervals, channels beyond the device's dropped, file names, the
+// shows posted to the cell (the workers never wait for the UI thread), and the loader's hooks.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QThread>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenu>
+
+#include <atomic>
+#include <thread>
+
+#include "TempDir.h"
+#include "VideoTestSupport.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/TimeUtil.h"
+#include "foundation/VersionsMgr.h"
+#include "platform/Time.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "model/VMgrDevice.h"
+#include "services/MenuManager.h"
+#include "services/VersionForUndefine.h"
+#include "video/VideoMessages.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/grid/PreviewCommands.h"
+#include "video/picture/CellPictureLoader.h"
+#include "video/picture/DownFile.h"
+#include "video/picture/PictureFileRecord.h"
+#include "video/picture/PicturePlay.h"
+
+using namespace videotest;
+using testsupport::TempDir;
+
+namespace {
+
+// The fake library: every start writes a JPEG whose width tells the start's number (100 + n) and ends it
+// from another thread; close joins that thread.
+struct FakeDownloads {
+    std::mutex lock;
+    std::vector<std::string> paths;
+    std::vector<std::thread> enders;
+    int open = 0;
+    int maxOpen = 0;
+    bool failStarts = false;
+};
+FakeDownloads* g_fake = nullptr;
+
+QByteArray Jpeg(int width) {
+    QImage image(width, 60, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+DownFileCalls FakeCalls() {
+    DownFileCalls calls;
+    calls.open = [](STREAMORA_HANDLE* h, int) {
+        std::lock_guard<std::mutex> lock(g_fake->lock);
+        g_fake->maxOpen = std::max(g_fake->maxOpen, ++g_fake->open);
+        *h = new std::pair<void*, TransMsgCallback>(nullptr, nullptr);
+        return 0;
+    };
+    calls.setMsgCB = [](STREAMORA_HANDLE h, void* user, TransMsgCallback cb) {
+        *static_cast<std::pair<void*, TransMsgCallback>*>(h) = {user, cb};
+        return 0;
+    };
+    calls.start = [](STREAMORA_HANDLE h, const SearchFileRecord*, const char* path) {
+        std::lock_guard<std::mutex> lock(g_fake->lock);
+        if (g_fake->failStarts) return 1;
+        QFile file(QString::fromUtf8(path));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(Jpeg(100 + static_cast<int>(g_fake->paths.size())));
+        file.close();
+        g_fake->paths.push_back(path);
+        const auto callback = *static_cast<std::pair<void*, TransMsgCallback>*>(h);
+        g_fake->enders.emplace_back([callback] { callback.second(3, 0, callback.first); });
+        return 0;
+    };
+    calls.stop = [](STREAMORA_HANDLE) { return 0; };
+    calls.close = [](STREAMORA_HANDLE h) {
+        std::vector<std::thread> enders;
+        {
+            std::lock_guard<std::mutex> lock(g_fake->lock);
+            enders.swap(g_fake->enders);
+            --g_fake->open;
+        }
+        for (std::thread& t : enders) t.join();
+        delete static_cast<std::pair<void*, TransMsgCallback>*>(h);
+        return 0;
+    };
+    return calls;
+}
+
+SearchFileRecord Picture(int channel, const char* devIdno = "D812", const char* file = "C:\\pic\\a.jpg") {
+    SearchFileRecord record{};
+    std::snprintf(record.szFile, sizeof(record.szFile), "%s", file);
+    std::snprintf(record.szDevIdno, sizeof(record.szDevIdno), "%s", devIdno);
+    record.nYear = 2024;
+    record.nMonth = 1;
+    record.nDay = 2;
+    record.nRecType = channel;
+    return record;
+}
+
+class PicturePlayTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        AddVehicles({812, 813});
+        g_ConfigLumivoINI.Init(QString::fromStdString(m_dir.Folder() + "data"), QString::fromStdString(m_dir.Folder()));
+        m_folder = QString::fromStdString(m_dir.Folder() + "down/");
+        g_ConfigLumivoINI.SetDownloadPath(m_folder);
+        g_fake = &m_fake;
+        m_saved = GetDownFileCalls();
+        SetDownFileCalls(FakeCalls());
+        platform::ui::MessageTargetOf(&m_cell)->SetHandler(WM_PV_PICTURE, [this](WPARAM source, LPARAM) -> LRESULT {
+            m_shows.push_back({source, m_onShow ? m_onShow() : 0, GetTickCount()});
+            return 0;
+        });
+    }
+    void TearDown() override {
+        SetDownFileCalls(m_saved);
+        g_fake = nullptr;
+        g_VersionsMgr.SetBitsForTesting({});
+        g_ConfigLumivoINI.Init(QString(), QString());
+        VideoTest::TearDown();
+    }
+    bool PumpUntil(size_t shows, int timeoutMs = 8000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_shows.size() < shows && timer.elapsed() < timeoutMs) {
+            Pump();
+            QThread::msleep(5);
+        }
+        return m_shows.size() >= shows;
+    }
+
+    struct Show {
+        WPARAM source;
+        int value;
+        DWORD tick;
+    };
+    TempDir m_dir;
+    QString m_folder;
+    FakeDownloads m_fake;
+    DownFileCalls m_saved;
+    TestCell m_cell;
+    std::function<int()> m_onShow;
+    std::vector<Show> m_shows;
+};
+
+TEST_F(PicturePlayTest, PicturesAreFetchedOneByOneAndShownInOrderAtLeastASwitchApart) {
+    CPicturePlay play;
+    play.SetOwnerCell(&m_cell);
+    constexpr DWORD kSwitchMs = 150;
+    play.SetIntervals(10, kSwitchMs);
+    play.Init(812, 4);
+    for (int channel : {0, 2, 1, 5}) play.NotifyNewPicture(Picture(channel));
+    EXPECT_EQ(play.GetPendingCount(), 3);  // channel 5 of a 4-channel vehicle is dropped
+    m_onShow = [&] { return play.GetShownChannel(); };
+    ASSERT_EQ(play.Start(), 1);
+    EXPECT_EQ(play.Start(), 0);
+    ASSERT_TRUE(PumpUntil(3));
+    EXPECT_EQ(m_shows[0].value, 0);
+    EXPECT_EQ(m_shows[1].value, 2);
+    EXPECT_EQ(m_shows[2].value, 1);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(m_shows[i].source, kPictureFromPlay);
+        EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick + 20, kSwitchMs);  // ticks taken on two threads
+    }
+    EXPECT_EQ(m_fake.maxOpen, 1);
+
+    // Without IsSavePic the second picture of channel 1 replaces "812-1.jpg".
+    play.NotifyNewPicture(Picture(1));
+    ASSERT_TRUE(PumpUntil(4));
+    EXPECT_EQ(play.Stop(), 1);
+    EXPECT_EQ(play.Stop(), 0);
+    ASSERT_EQ(m_fake.paths.size(), 4u);
+    EXPECT_EQ(QString::fromStdString(m_fake.paths[2]), m_folder + "812-1.jpg");
+    EXPECT_EQ(m_fake.paths[3], m_fake.paths[2]);
+    EXPECT_EQ(QImage(m_folder + "812-1.jpg").width(), 103);
+}
+
+TEST_F(PicturePlayTest, StoppingNeverWaitsForTheUiThread) {
+    // The UI thread does not pump while the workers show pictures and stop: their shows stay posted.
+    CPicturePlay play;
+    play.SetOwnerCell(&m_cell);
+    play.SetIntervals(5, 5);
+    play.Init(812, 4);
+    play.NotifyNewPicture(Picture(0));
+    CCellPictureLoader loader(&m_cell);
+    loader.SetTurnMs(5);
+    loader.QueueFileRecord(Picture(0, "D812"));
+    ASSERT_EQ(play.Start(), 1);
+    ASSERT_EQ(loader.Start(), 1);
+    for (int waited = 0; waited < 5000 && !loader.HasPicture(); waited += 10) QThread::msleep(10);
+    QThread::msleep(100);
+    EXPECT_TRUE(loader.HasPicture());
+    EXPECT_EQ(play.Stop(), 1);
+    EXPECT_EQ(loader.Stop(), 1);
+    EXPECT_TRUE(m_shows.empty());
+    Pump();
+    EXPECT_EQ(m_shows.size(), 2u);
+}
+
+TEST_F(PicturePlayTest, ChannelCountsAreClampedAndTargetsStayInsideTheDownloadFolder) {
+    CPicturePlay play;
+    play.Init(812, 40);
+    EXPECT_EQ(play.GetChannelCount(), CPicturePlay::kMaxChannels);
+    play.NotifyNewPicture(Picture(15));
+    play.NotifyNewPicture(Picture(16));
+    EXPECT_EQ(play.GetPendingCount(), 1);
+
+    EXPECT_EQ(CPicturePlay::PlainPictureTarget("/d/", 812, 1, true), "/d/812-1_extra.jpg");
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno("D812");
+    ASSERT_TRUE(vehicle);
+    const QString saved = CPicturePlay::SavedPictureTarget(m_folder, Picture(1, "D812", "C:\\pic\\p1.jpg"));
+    EXPECT_EQ(saved,
+              m_folder + "D812/2024-01-02/" + vehicle->GetDisplayName() + '(' + vehicle->GetDeviceText() + ")_p1.jpg");
+    // Hostile names from the device stay one component below the folder.
+    const QString hostile = CCellPictureLoader::PictureTarget(m_folder, Picture(1, "../..", "C:\\x\\.."));
+    EXPECT_EQ(hostile, m_folder + "___../2024-01-02/_..");
+}
+
+TEST_F(PicturePlayTest, TheLoaderShowsDownloadsInOrderOnePerTurnAndStopsCleanly) {
+    CCellPictureLoader loader(&m_cell);
+    constexpr DWORD kTurnMs = 40;
+    loader.SetTurnMs(kTurnMs);
+    for (int channel : {0, 2, 1}) loader.QueueFileRecord(Picture(channel, "D813", "C:\\pic\\shot.jpg"));
+    m_onShow = [&] {
+        loader.ApplyShownTitle();
+        return 0;
+    };
+    ASSERT_EQ(loader.Start(), 1);
+    EXPECT_EQ(loader.Start(), 0);
+    ASSERT_TRUE(PumpUntil(3));
+    EXPECT_EQ(loader.Stop(), 1);
+    EXPECT_EQ(loader.Stop(), 0);
+    EXPECT_FALSE(loader.HasPicture());
+    EXPECT_EQ(m_fake.maxOpen, 1);
+    for (int i = 1; i < 3; ++i) EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick + 20, kTurnMs);
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno("D813");
+    ASSERT_TRUE(vehicle);
+    EXPECT_EQ(m_cell.m_title, vehicle->GetDisplayName() + " - " + vehicle->GetChannelName(1));
+    ASSERT_EQ(m_fake.paths.size(), 3u);
+    EXPECT_EQ(QString::fromStdString(m_fake.paths[0]),
+              m_folder + "D813/2024-01-02/" + vehicle->GetDisplayName() + "_shot.jpg");
+}
+
+TEST_F(PicturePlayTest, ACellFollowsItsVehiclesAlarmPicturesAndClosesPictureMode) {
+    CPVFrameWnd cell(nullptr, 0, nullptr);
+    ASSERT_TRUE(cell.StartPicture(812));
+    EXPECT_EQ(cell.GetMode(), kCellPicture);
+    auto alarm = [](const char* devIdno, int channel) {
+        std::vector<uint8_t> bytes(748, 0);
+        std::memcpy(bytes.data(), devIdno, std::strlen(devIdno));
+        const uint32_t packed = 24 | (1u << 6) | (2u << 10);
+        for (int i = 0; i < 4; ++i) bytes[68 + i] = static_cast<uint8_t>(packed >> (8 * i));
+        bytes[148] = static_cast<uint8_t>(channel);
+        std::memcpy(&bytes[428], "C:\\pic\\x.jpg", 12);
+        return bytes;
+    };
+    const SearchFileRecord record = video::MakePictureFileRecord(alarm("D812", 2));
+    EXPECT_EQ(video::PictureChannel(record), 2);
+    EXPECT_EQ(video::PictureDevIdno(record), "D812");
+    EXPECT_EQ(record.nYear, 2024);
+    EXPECT_EQ(record.nDay, 2);
+    EXPECT_EQ(video::PictureFileName(record), "x.jpg");
+
+    const auto d812 = g_VMgrDevice.FindDeviceByIdno("D812");
+    const auto d813 = g_VMgrDevice.FindDeviceByIdno("D813");
+    ASSERT_TRUE(d812 && d813);
+    cell.GetPicturePlay()->Stop();  // keep the records queued for counting
+    cell.GetPicturePlay()->Start();
+    cell.OnAlarmRecord(*d813, alarm("D813", 1));
+    cell.OnAlarmRecord(*d812, alarm("D812", 9));
+    EXPECT_EQ(cell.GetPicturePlay()->GetPendingCount() + static_cast<int>(m_fake.paths.size()), 0);
+    cell.OnAlarmRecord(*d812, alarm("D812", 1));
+    EXPECT_EQ(cell.GetPicturePlay()->GetPendingCount() + static_cast<int>(m_fake.paths.size()) > 0, true);
+
+    QMenu menu;
+    cell.BuildContextMenu(&menu);
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_EQ(CMenuManager::CommandOf(menu.actions().first()), ID_PV_CLOSE_PICTURE);
+    cell.OnCommand(ID_PV_CLOSE_PICTURE);
+    EXPECT_TRUE(cell.IsEmpty());
+    EXPECT_FALSE(cell.GetPicturePlay()->IsRunning());
+}
+
+TEST_F(PicturePlayTest, TheVariantHooksGiveTheLoaderToOneCellAtATime) {
+    CPVFrameWnd first(nullptr, 0, nullptr);
+    CPVFrameWnd second(nullptr, 1, nullptr);
+    EXPECT_EQ(g_VersionForUndefine.StartCellTask(&first), 0);  // feature bit 16 clear
+    EXPECT_EQ(g_VersionForUndefine.GetLoader(), nullptr);
+
+    g_VersionsMgr.SetBitsForTesting({1u << 16, 0});
+    EXPECT_TRUE(first.StartVariantPictureFor(812));
+    EXPECT_EQ(first.GetMode(), kCellPicture);
+    EXPECT_EQ(g_VersionForUndefine.GetLoader()->GetIdCount(), 1);
+    EXPECT_FALSE(second.StartVariantPicture());
+    EXPECT_EQ(g_VersionForUndefine.GetLoaderState(&first), 1);
+    EXPECT_EQ(g_VersionForUndefine.GetLoaderState(&second), 0);
+
+    // Pictures announced to the owner are queued for the loader.
+    const auto d812 = g_VMgrDevice.FindDeviceByIdno("D812");
+    ASSERT_TRUE(d812);
+    std::vector<uint8_t> alarm(748, 0);
+    std::memcpy(alarm.data(), "D812", 4);
+    m_fake.failStarts = true;
+    first.OnAlarmRecord(*d812, alarm);
+    second.OnAlarmRecord(*d812, alarm);
+    EXPECT_LE(g_VersionForUndefine.GetLoader()->GetRecordCount(), 1);
+
+    first.OnCommand(ID_PV_CLOSE_PICTURE);
+    EXPECT_TRUE(first.IsEmpty());
+    EXPECT_EQ(g_VersionForUndefine.GetLoader()->GetOwner(), nullptr);
+    EXPECT_EQ(g_VersionForUndefine.GetLoader()->GetIdCount(), 0);
+    EXPECT_TRUE(second.StartVariantPicture());
+    EXPECT_EQ(g_VersionForUndefine.IsLoaderCell(&second), 1);
+    g_VersionForUndefine.DeleteLoader();
+}
+
+}  // namespace
