@@ -26,7 +26,9 @@
 #include "map/track/TrackSkinImages.h"
 #include "LoginImages.h"
 #include "OtherSetImages.h"
+#include "VoiceImages.h"
 #include "panes/OtherSetSkinImages.h"
+#include "video/voice/VoiceSkinImages.h"
 #include "PickerImages.h"
 #include "pickers/PickerSkinImages.h"
 #include "TreeImages.h"
@@ -282,6 +284,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : shell::OtherSetSkinImageNames()) {
         const QImage image = skinpaint::PaintOtherSetImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : video::VoiceSkinImageNames()) {
+        const QImage image = skinpaint::PaintVoiceImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

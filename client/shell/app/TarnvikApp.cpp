@@ -61,6 +61,7 @@
 #include "plugins/PluginDeviceConfigMgr.h"
 #include "video/record/VideoRecord.h"
 #include "video/snapshot/DownSnapshot.h"
+#include "video/voice/DlgVoIP.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     controls::InstallControls();
     CVideoRecord::InstallLocalRecordServices();
     CDownSnapshot::InstallSnapshotJobs();
+    CDlgVoIP::InstallVoiceServices();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
 

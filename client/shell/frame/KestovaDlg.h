@@ -155,6 +155,10 @@ public:
     // when hidden, brought to the front.
     void ShowDevInfo(const CDevBase& device);
     CDlgDevInfo* GetDevInfo() const { return m_pDevInfo.get(); }
+    // The push-to-talk settings window: made once, hidden, as a child window of this one; shown centred when
+    // hidden and brought to the front. Null where the live-video module does not provide it.
+    QWidget* EnsureTalkbackSetup();
+    void ShowTalkbackSetup();
     // Command 32941: the event pane of the current page on or off.
     void OnToggleEventPane();
     QRect GetLayoutRect() const { return m_rcLayout; }
@@ -264,6 +268,7 @@ private:
     bool m_bSnapshotRunning = false;
 
     std::unique_ptr<CDlgDevInfo> m_pDevInfo;
+    QWidget* m_pTalkbackSetup = nullptr;  // a child of this window
 
     QString m_strSoundFile;
     int m_nSoundRepeat = 0;

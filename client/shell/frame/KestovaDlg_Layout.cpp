@@ -16,6 +16,7 @@
 #include "frame/DlgTopTag.h"
 #include "frame/FrameLayout.h"
 #include "frame/KestovaDlg.h"
+#include "frame/KestovaServices.h"
 #include "panes/DlgPanePreview.h"
 #include "panes/DlgPaneReport.h"
 #include "map/DlgPaneMap.h"
@@ -167,6 +168,25 @@ void CKestovaDlg::ShowDevInfo(const CDevBase& device) {
     }
     m_pDevInfo->raise();
     m_pDevInfo->activateWindow();
+}
+
+QWidget* CKestovaDlg::EnsureTalkbackSetup() {
+    if (!m_pTalkbackSetup) {
+        if (const auto& make = GetKestovaServices().makeTalkbackSetup) m_pTalkbackSetup = make(this);
+    }
+    return m_pTalkbackSetup;
+}
+
+void CKestovaDlg::ShowTalkbackSetup() {
+    QWidget* window = EnsureTalkbackSetup();
+    if (!window) return;
+    if (!window->isVisible()) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        window->move(screen.center() - window->rect().center());
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 void CKestovaDlg::OnToggleEventPane() {

@@ -177,7 +177,11 @@ void CKestovaDlg::OnLoginStatus(int nCode) {
 }
 
 void CKestovaDlg::OnOpenTalkback(int nDeviceId) {
-    if (CDlgPaneCam* cam = GetPaneCam()) cam->StartVoice(nDeviceId, 2, 98);
+    // The voice panel takes a vehicle: the one that carries the device.
+    const auto device = g_VMgrDevice.FindDeviceById(nDeviceId);
+    const auto vehicle = device ? device->FindVehicle() : nullptr;
+    if (!vehicle) return;
+    if (CDlgPaneCam* cam = GetPaneCam()) cam->StartVoice(vehicle->GetId(), 2, 98);
 }
 
 void CKestovaDlg::RaiseServerStateEvent(int bConnected) {

@@ -14,6 +14,8 @@
 #include "platform/WinTypes.h"
 
 class CDownJob;
+class IVoicePanel;
+class QWidget;
 
 // MCI's notification to the window that plays a sound: wParam 1 when it played to its end.
 constexpr UINT MM_MCINOTIFY = 0x3B9;
@@ -34,6 +36,11 @@ struct KestovaServices {
     // The alarm sound: play the file, posting MM_MCINOTIFY to the window when it ends; close the player.
     std::function<void(const QString&, HWND)> playSound;
     std::function<void()> closeSound;
+
+    // The voice panel for the camera pane's voice tab (parent: the pane, which owns the widget).
+    std::function<IVoicePanel*(QWidget* parent)> makeVoicePanel;
+    // The push-to-talk settings window, made once and hidden, with the main window as parent.
+    std::function<QWidget*(QWidget* parent)> makeTalkbackSetup;
 };
 
 void SetKestovaServices(KestovaServices services);

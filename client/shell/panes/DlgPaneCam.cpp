@@ -11,7 +11,9 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/KestovaServices.h"
 #include "panes/DlgPaneNav.h"
+#include "panes/VoicePanel.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
@@ -67,7 +69,9 @@ CDlgPaneCam::CDlgPaneCam(QWidget* parent)
     m_pPaneColor = new CDlgPaneColor(this);
     m_pPaneColor->SetSkinImage(m_pBackground.get());
     m_pPaneCallStatus = new CDlgPaneCallStatus(this);
-    m_panes = {m_pDevStatus, nullptr, m_pPaneColor, nullptr, m_pPaneCallStatus};
+    if (const auto& make = GetKestovaServices().makeVoicePanel) m_pVoice = make(this);
+    m_panes = {m_pDevStatus, nullptr, m_pPaneColor, m_pVoice != nullptr ? m_pVoice->Widget() : nullptr,
+               m_pPaneCallStatus};
 
     const uint32_t captions[shell::kCamTabCount] = {LangId(33114), LangId(33102), LangId(33103), 25021, 0};
     for (int tab = 0; tab < shell::kCamTabCount; ++tab) {
@@ -97,6 +101,20 @@ CDlgPaneCam::CDlgPaneCam(QWidget* parent)
 
 CDlgPaneCam::~CDlgPaneCam() = default;
 
+void CDlgPaneCam::StartVoice(int nVehicleId, int nKind, int nChannel) {
+    if (!m_pVoice) return;
+    SelectTab(shell::kCamVoice);
+    m_pVoice->Start(nVehicleId, nKind, nChannel);
+}
+
+void CDlgPaneCam::StopVoice(int) {
+    if (m_pVoice && m_pVoice->IsRunning()) m_pVoice->OnStartStop();
+}
+
+bool CDlgPaneCam::ConfirmStopVoice() {
+    return !m_pVoice || m_pVoice->ConfirmStop();
+}
+
 void CDlgPaneCam::SetStatusVehicle(int nVehicleId) {
     m_pDevStatus->SetVehicle(nVehicleId);
 }
@@ -106,7 +124,8 @@ shell::CamTabsInput CDlgPaneCam::TabsInput() const {
     const bool offered[shell::kCamTabCount] = {g_LayoutMgr.IsStatusTabEnabled(), g_LayoutMgr.IsPtzTabEnabled(),
                                                g_LayoutMgr.IsColorTabEnabled(), g_LayoutMgr.IsVoiceTabEnabled(),
                                                g_VersionsMgr.IsClientBit11() != 0};
-    for (int tab = 0; tab < shell::kCamTabCount; ++tab) in.available[tab] = offered[tab] && kTabPaneBuilt[tab];
+    for (int tab = 0; tab < shell::kCamTabCount; ++tab)
+        in.available[tab] = offered[tab] && kTabPaneBuilt[tab] && m_panes[tab] != nullptr;
     in.expanded = g_LayoutMgr.IsCamPaneEnabled();
     in.paneWidth = width();
     in.button = m_tabs[shell::kCamStatus]->size();
@@ -131,6 +150,7 @@ void CDlgPaneCam::SelectTab(shell::CamTab tab) {
 }
 
 void CDlgPaneCam::Relayout() {
+    if (m_pVoice) m_pVoice->ApplyKindAvailability();
     const shell::CamTabs tabs = shell::ArrangeCamTabs(TabsInput());
     for (int tab = 0; tab < shell::kCamTabCount; ++tab) {
         CCxTextButton* button = m_tabs[tab];

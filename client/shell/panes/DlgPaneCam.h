@@ -20,6 +20,7 @@ class CDlgDevStatus;
 class CDlgPaneCallStatus;
 class CDlgPaneColor;
 class CImgBase;
+class IVoicePanel;
 
 namespace shell {
 
@@ -55,27 +56,21 @@ public:
     static constexpr int kIdSystem = 1004;
     // Tab buttons in shell::CamTab order.
     static constexpr std::array<int, shell::kCamTabCount> kTabIds{1014, 1007, 1005, 1006, 1089};
-    // Panes of the tabs that exist in this program: the pan-tilt-zoom pane and the voice panel are not built
-    // yet, so their tabs are not offered.
-    static constexpr std::array<bool, shell::kCamTabCount> kTabPaneBuilt{true, false, true, false, true};
+    // Panes of the tabs that exist in this program: the pan-tilt-zoom pane is not built yet, so its tab is not
+    // offered (nor the voice tab where no voice panel is made, as in tests).
+    static constexpr std::array<bool, shell::kCamTabCount> kTabPaneBuilt{true, false, true, true, true};
 
     explicit CDlgPaneCam(QWidget* parent);
     ~CDlgPaneCam() override;
 
     // Switches to the voice tab and starts talk-back (kind 2) or listening (kind 3); channel 98 is the
     // default channel.
-    void StartVoice(int nVehicleId, int nKind, int nChannel) {
-        (void)nVehicleId;
-        (void)nKind;
-        (void)nChannel;
-        SelectTab(shell::kCamVoice);
-    }
-    void StopVoice(int nVehicleId) {
-        (void)nVehicleId;
-        SelectTab(shell::kCamVoice);
-    }
-    // Asks before it stops a running voice call; false when the user keeps it (nothing runs yet: true).
-    bool ConfirmStopVoice() { return true; }
+    void StartVoice(int nVehicleId, int nKind, int nChannel);
+    // Stops a running voice session.
+    void StopVoice(int nVehicleId);
+    // Asks before it stops a running voice call; false when the user keeps it (nothing runs: true).
+    bool ConfirmStopVoice();
+    IVoicePanel* GetVoicePanel() const { return m_pVoice; }
     // The pan-tilt-zoom tab's light and wiper states (shown once its pane is built).
     void SetPtzLightWiper(int a, int b, int c) {
         (void)a;
@@ -106,6 +101,7 @@ private:
     CDlgDevStatus* m_pDevStatus = nullptr;
     CDlgPaneColor* m_pPaneColor = nullptr;
     CDlgPaneCallStatus* m_pPaneCallStatus = nullptr;
+    IVoicePanel* m_pVoice = nullptr;  // its widget is a child of the pane
     std::unique_ptr<CImgBase> m_pBackground;
     std::unique_ptr<CImgBase> m_pPageImage;  // client bit 12
 };

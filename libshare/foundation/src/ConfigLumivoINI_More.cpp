@@ -13,9 +13,10 @@
 
 namespace {
 
-// Used when [DRAVOTALKBACK] IP or [PALU] IP is missing.
-const char* const kDefaultDravoIP = "127.0.0.1";
-const char* const kDefaultPaluIP = "127.0.0.1";
+// Used when [DRAVOTALKBACK] IP or [PALU] IP is missing: no built-in server, so the push-to-talk login and
+// the call service stay off until an address is configured.
+const char* const kDefaultDravoIP = "";
+const char* const kDefaultPaluIP = "";
 
 constexpr int kMaxMapTypes = 256;
 

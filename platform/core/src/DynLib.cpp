@@ -17,7 +17,7 @@ std::string MapLibraryName(const std::string& path) {
     if (mapped.size() >= 4) {
         std::string suffix = mapped.substr(mapped.size() - 4);
         std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (suffix == ".dll") mapped.replace(mapped.size() - 4, 4, ".so");
+        if (suffix == ".dll" || suffix == ".ocx") mapped.replace(mapped.size() - 4, 4, ".so");
     }
     return mapped;
 }

@@ -63,6 +63,9 @@ TEST(ConfigTest, NoFilesGiveDefaultsAndTheFirstSetterCreatesTheFile) {
     EXPECT_EQ(in.config.GetLeftWidth(), 245);
     EXPECT_EQ(in.config.GetDravoPort(), "12030");
     EXPECT_EQ(in.config.GetPaluPort(), 8000);
+    // No built-in push-to-talk server or call service: both features stay off until configured.
+    EXPECT_EQ(in.config.GetDravoIP(), "");
+    EXPECT_EQ(in.config.GetPaluIP(), "");
     EXPECT_EQ(in.config.GetIoNameShow(), 1);
     EXPECT_EQ(in.config.GetPluginCount(), 0);
     EXPECT_EQ(in.config.GetMapMarkerEnabled(), 1);

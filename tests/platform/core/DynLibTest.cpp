@@ -20,6 +20,7 @@ TEST(DynLib, MapsTheWindowsNameOntoTheSharedObject) {
     } cases[] = {
         {"C:\\prog\\plugin\\DAVU\\reelvora.dll", "C:/prog/plugin/DAVU/reelvora.so"},
         {"/opt/orvane/sentrova_5.DLL", "/opt/orvane/sentrova_5.so"},
+        {"plugin/DravoTalkBack/DravoPttX.ocx", "plugin/DravoTalkBack/DravoPttX.so"},
         {"name.so", "name.so"},
         {"dll", "dll"},
         {"a.dll.bak", "a.dll.bak"},

@@ -22,7 +22,12 @@ bool SplitGet(const std::string& request, std::string* path, std::string* query)
     if (request.rfind("GET ", 0) != 0) return false;
     const size_t end = request.find(' ', 4);
     if (end == std::string::npos) return false;
-    const std::string target = request.substr(4, end - 4);
+    std::string target = request.substr(4, end - 4);
+    // An absolute-form target ("http://host:port/path?query") names the same path.
+    if (target.rfind("http://", 0) == 0) {
+        const size_t slash = target.find('/', 7);
+        target = slash == std::string::npos ? "/" : target.substr(slash);
+    }
     const size_t mark = target.find('?');
     *path = target.substr(0, mark);
     *query = mark == std::string::npos ? std::string() : target.substr(mark + 1);

@@ -31,7 +31,8 @@ CPlatSim::CPlatSim(CFleet fleet)
       m_http(std::make_unique<CHttpResponder>(&m_recorder)),
       m_data(std::make_unique<CDataServer>()),
       m_live(std::make_unique<CLiveVideo>()),
-      m_snapshotAddress(std::make_unique<CMediaAddressResponder>()) {
+      m_snapshotAddress(std::make_unique<CMediaAddressResponder>()),
+      m_pushToTalk(std::make_unique<CPushToTalkServer>(&m_recorder)) {
     m_userData->SetSubsHandler([this](int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
         m_subs->OnTcp(connection, event, bytes);
     });
@@ -207,6 +208,13 @@ bool CPlatSim::StartOnce(const Options& options) {
     for (const auto& [path, list] : lineLists)
         m_http->SetPage(
             std::string("/") + path, [list](const std::string&) { return list(); }, "text/plain; charset=utf-8");
+    if (!m_pushToTalk->Start()) {
+        Stop();
+        return false;
+    }
+    m_http->SetPage(
+        CDeviceCallService::kPath, [this](const std::string& query) { return m_deviceCalls.Answer(query); },
+        "application/json");
     m_activity->Start(options.activity);
     if (options.liveVideo && !m_live->Start()) {
         Stop();
@@ -230,6 +238,7 @@ void CPlatSim::SetClientVersion(int32_t version) {
 void CPlatSim::Stop() {
     if (m_activity) m_activity->Stop();
     m_live->Stop();
+    m_pushToTalk->Stop();
     m_data->Stop();
     m_http->Stop();
     m_commands->Stop();
@@ -242,6 +251,7 @@ std::string CPlatSim::Describe() const {
            "\nuser server: udp 127.0.0.1:" + std::to_string(m_directory->UserPort()) +
            "\nuser server: tcp 127.0.0.1:" + std::to_string(m_userData->Port()) +
            "\nHTTP commands and web server: tcp 127.0.0.1:" + std::to_string(m_http->Port()) +
+           "\npush-to-talk server: tcp 127.0.0.1:" + std::to_string(m_pushToTalk->Port()) +
            "\ndata server: udp 127.0.0.1:" + std::to_string(m_data->AddressPort()) +
            ", tcp 127.0.0.1:" + std::to_string(m_data->DataPort()) + "\n" +
            (m_live->IsRunning() ? "live video media server: tcp 127.0.0.1:" + std::to_string(m_live->MediaPort()) + "\n"

@@ -11,7 +11,9 @@
 #include "FleetActivity.h"
 #include "FenceStore.h"
 #include "FleetState.h"
+#include "DeviceCallService.h"
 #include "HttpResponder.h"
+#include "PushToTalkServer.h"
 #include "LiveVideo.h"
 #include "MapTables.h"
 #include "Recorder.h"
@@ -71,6 +73,10 @@ public:
     // The user's map tables (objects, lines, the saved map configuration).
     CMapTables& MapTables() { return m_mapTables; }
     CFenceStore& FenceStore() { return m_fenceStore; }
+    // The outside call service of the voice functions, on the web port.
+    CDeviceCallService& DeviceCalls() { return m_deviceCalls; }
+    // The push-to-talk server of the push-to-talk devices.
+    CPushToTalkServer& PushToTalk() { return *m_pushToTalk; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
     // One line per server: where it listens.
@@ -86,6 +92,7 @@ private:
     CRecorder m_recorder;
     CMapTables m_mapTables = CMapTables::Demo();
     CFenceStore m_fenceStore;
+    CDeviceCallService m_deviceCalls;
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;
     std::unique_ptr<CSubsServer> m_subs;
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<CLiveVideo> m_live;
     // Answers the media library's snapshot address requests with the data server, which sends the picture.
     std::unique_ptr<CMediaAddressResponder> m_snapshotAddress;
+    std::unique_ptr<CPushToTalkServer> m_pushToTalk;
     std::unique_ptr<CFleetState> m_state;
     std::unique_ptr<CFleetActivity> m_activity;
     std::unique_ptr<CTrackHistory> m_history;

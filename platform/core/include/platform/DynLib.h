@@ -1,7 +1,7 @@
 #pragma once
 
-// Run-time loading of shared objects under the Windows names. A path ending in ".dll" (any case) loads the
-// ".so" of the same name and folder; "\" separators are accepted.
+// Run-time loading of shared objects under the Windows names. A path ending in ".dll" or ".ocx" (a control
+// library; any case) loads the ".so" of the same name and folder; "\" separators are accepted.
 
 #include <string>
 
