@@ -240,16 +240,17 @@ void CDlgPaneTrackBackControl::LayoutControls() {
     // The picker lies inside the vehicle group: 10 in from its sides, 22 below its top, 2 above its bottom.
     m_pPicker->setGeometry(m_pVehicleGroup->x() + 10, y + 22, m_pVehicleGroup->width() - 20, 56 - 24);
     y += 60;
-    m_pTimeGroup->setGeometry(4, y, w - 8, 84);
+    // Each caption above its date and time: beside them the column is too narrow for a whole date.
+    m_pTimeGroup->setGeometry(4, y, w - 8, 120);
     const int labelW = 60;
-    const int dateW = (inner - labelW) / 2;
-    m_pBeginLabel->setGeometry(10, y + 22, labelW, 24);
-    m_pBeginDate->setGeometry(10 + labelW, y + 22, dateW, 24);
-    m_pBeginTime->setGeometry(10 + labelW + dateW + 2, y + 22, dateW - 2, 24);
-    m_pEndLabel->setGeometry(10, y + 52, labelW, 24);
-    m_pEndDate->setGeometry(10 + labelW, y + 52, dateW, 24);
-    m_pEndTime->setGeometry(10 + labelW + dateW + 2, y + 52, dateW - 2, 24);
-    y += 88;
+    const int dateW = inner * 11 / 20;
+    m_pBeginLabel->setGeometry(10, y + 18, inner, 20);
+    m_pBeginDate->setGeometry(10, y + 38, dateW, 24);
+    m_pBeginTime->setGeometry(12 + dateW, y + 38, inner - dateW - 2, 24);
+    m_pEndLabel->setGeometry(10, y + 66, inner, 20);
+    m_pEndDate->setGeometry(10, y + 86, dateW, 24);
+    m_pEndTime->setGeometry(12 + dateW, y + 86, inner - dateW - 2, 24);
+    y += 124;
     m_pFilterGroup->setGeometry(4, y, w - 8, 112);
     const int fieldW = inner - 2 * labelW - 20;
     m_pDistanceLabel->setGeometry(10, y + 22, 2 * labelW, 24);
@@ -259,7 +260,7 @@ void CDlgPaneTrackBackControl::LayoutControls() {
     m_pParkingEdit->setGeometry(10 + 2 * labelW, y + 52, fieldW, 24);
     m_pParkingUnit->setGeometry(14 + 2 * labelW + fieldW, y + 52, 40, 24);
     m_pMileageLabel->setGeometry(10, y + 82, 2 * labelW, 24);
-    m_pMileageEdit->setGeometry(10 + 2 * labelW, y + 82, fieldW + 44, 24);
+    m_pMileageEdit->setGeometry(10 + 2 * labelW, y + 82, inner - 2 * labelW, 24);
     y += 116;
     m_pModeGroup->setGeometry(4, y, w - 8, 50);
     m_pModeNormal->setGeometry(14, y + 22, inner / 2 - 4, 22);

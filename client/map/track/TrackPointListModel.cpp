@@ -25,7 +25,7 @@ struct ColumnInfo {
     int width;
 };
 constexpr ColumnInfo kColumns[CTrackPointListModel::kColumnCount] = {
-    {39649, nullptr, 80},  {20001, nullptr, 130}, {27109, nullptr, 160}, {39645, nullptr, 400},
+    {39649, nullptr, 80},  {20001, nullptr, 150}, {27109, nullptr, 160}, {39645, nullptr, 400},
     {20013, nullptr, 415}, {26018, nullptr, 310}, {0, "Relation", 0},    {0, "Status", 0},
 };
 
