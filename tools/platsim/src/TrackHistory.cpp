@@ -1,5 +1,6 @@
 #include "TrackHistory.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -16,33 +17,11 @@ constexpr int64_t kDaySeconds = 86400;
 constexpr uint32_t kMetresPerSecond = 10;
 constexpr size_t kNoMileageDevice = 1;
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int* year, unsigned* month, unsigned* day) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    *day = doy - (153 * mp + 2) / 5 + 1;
-    *month = mp < 10 ? mp + 3 : mp - 9;
-    *year = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (*month <= 2));
-}
-
 uint32_t Packed(int64_t civil) {
-    int year;
-    unsigned month, day;
     const int64_t days = civil >= 0 ? civil / kDaySeconds : (civil - kDaySeconds + 1) / kDaySeconds;
-    CivilFromDays(days, &year, &month, &day);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    const int year = static_cast<int>(date.year());
+    const unsigned month = static_cast<unsigned>(date.month()), day = static_cast<unsigned>(date.day());
     const auto sod = static_cast<uint32_t>(civil - days * kDaySeconds);
     return (static_cast<uint32_t>(year - 2000) & 0x3F) | (month << 6) | (day << 10) | ((sod / 3600) << 15) |
            ((sod / 60 % 60) << 20) | ((sod % 60) << 26);
@@ -88,8 +67,8 @@ CTrackHistory::CTrackHistory(const CFleet& fleet) : m_now(&CTrackHistory::LocalN
 }
 
 int64_t CTrackHistory::CivilSeconds(int year, int month, int day, int hour, int minute, int second) {
-    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kDaySeconds + hour * 3600 +
-           minute * 60 + second;
+    const std::chrono::sys_days date{std::chrono::year{year} / month / day};
+    return static_cast<int64_t>(date.time_since_epoch().count()) * kDaySeconds + hour * 3600 + minute * 60 + second;
 }
 
 int64_t CTrackHistory::LocalNow() {
