@@ -60,8 +60,9 @@ CDlgVoIP::CDlgVoIP(QWidget* parent) : CSkinPngDlg(kDialogId, parent) {
     m_pTarget->setObjectName(QString::number(kIdTarget));
 
     m_pBackground.reset(CreateImageObject(1));
-    if (m_pBackground->Load(controls::SkinFile(QStringLiteral("pane_voip.png"))) == 0)
-        SetSkinImage(m_pBackground.get());
+    // Load says an image object was made, not that the file was read: the width tells.
+    m_pBackground->Load(controls::SkinFile(QStringLiteral("pane_voip.png")));
+    if (m_pBackground->GetWidth() > 0) SetSkinImage(m_pBackground.get());
 
     CVoiceTalkback::GetInstance()->SetNotify(platform::ui::HwndOf(this), WM_VOICE_TALKBACK_STATE);
     g_VoiceBroadcast.SetNotify(platform::ui::HwndOf(this), WM_VOICE_BROADCAST_STATE);
