@@ -127,7 +127,10 @@ CCallServiceTalkback& CCallServiceTalkback::Instance() {
     return *instance;
 }
 
-CCallServiceTalkback::CCallServiceTalkback(QObject* parent) : QObject(parent) {}
+CCallServiceTalkback::CCallServiceTalkback(QObject* parent) : QObject(parent) {
+    connect(this, &CCallServiceTalkback::ExchangeEnded, this, &CCallServiceTalkback::OnExchangeEnded,
+            Qt::QueuedConnection);
+}
 
 CCallServiceTalkback::~CCallServiceTalkback() {
     m_bCancel = true;
@@ -157,13 +160,28 @@ int CCallServiceTalkback::Call(const QString& deviceIdno, const QString& telepho
     m_bCancel = false;
     const std::string host = QStringToAnsi(target.ip);
     const long receiveMs = m_nReceiveTimeoutMs;
-    m_worker = std::thread([this, url = *url, host, receiveMs, showResult, done] {
+    m_bShowResult = showResult;
+    m_done = std::move(done);
+    m_worker = std::thread([this, url = *url, host, receiveMs] {
         const std::optional<std::string> body = Exchange(url, host, m_bCancel, receiveMs);
-        const std::optional<int> code = body ? ReadResultCode(*body) : std::nullopt;
-        QMetaObject::invokeMethod(
-            this, [this, code, showResult, done] { Finish(code, showResult, done); }, Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> guard(m_outcomeLock);
+            m_outcome = body ? ReadResultCode(*body) : std::nullopt;
+        }
+        emit ExchangeEnded();
     });
     return 1;
+}
+
+void CCallServiceTalkback::OnExchangeEnded() {
+    std::optional<int> code;
+    {
+        std::lock_guard<std::mutex> guard(m_outcomeLock);
+        code = m_outcome;
+    }
+    const Done done = std::move(m_done);
+    m_done = {};
+    Finish(code, m_bShowResult, done);
 }
 
 void CCallServiceTalkback::Finish(std::optional<int> code, bool showResult, const Done& done) {

@@ -2,7 +2,8 @@
 
 // Talk-back through the outside call service (customer build with client bit 5): one HTTP GET of
 // "devicecall.aspx" asks the service to connect a device with a telephone; its answer's ErrorCode is shown.
-// The exchange runs on a worker thread (libcurl); the outcome comes back to the UI thread as a queued call.
+// The exchange runs on a worker thread (libcurl); the outcome waits in a guarded member and a queued signal
+// without arguments tells the UI thread, so the hand-over is one the thread checker can see.
 // One call at a time.
 
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,10 +65,19 @@ public:
     // Shortens the receive time-out (tests).
     void SetReceiveTimeoutMs(long nMs) { m_nReceiveTimeoutMs = nMs; }
 
+signals:
+    // Emitted by the worker once its outcome is stored.
+    void ExchangeEnded();
+
 private:
     void Finish(std::optional<int> code, bool showResult, const Done& done);
+    void OnExchangeEnded();
 
     std::thread m_worker;
+    std::mutex m_outcomeLock;
+    std::optional<int> m_outcome;  // guarded by m_outcomeLock
+    bool m_bShowResult = false;    // the running call's, UI thread only
+    Done m_done;                   // the running call's, UI thread only
     std::atomic<bool> m_bCancel{false};
     bool m_bBusy = false;
     long m_nReceiveTimeoutMs = kReceiveTimeoutMs;
