@@ -226,6 +226,26 @@ TEST_F(DownloadTest, DroppedConnectionsAreReportedAsOne) {
     LINKARA_DEVCloseMapTabDown(handle);
 }
 
+// A request the server never answers ends, after each try's (shortened) read time, as error 1: the fence
+// list's delete that times out shows the same refusal as one the server turns down.
+TEST_F(DownloadTest, UnansweredRequestTimesOutAsOne) {
+    Begin(2);
+    m_sim->UserData().SetSilent(6, 66, true);
+    NetTiming timing = GetNetTiming();
+    timing.oneShotTcpReadMs = 200;
+    SetNetTiming(timing);
+    const int ids[1] = {7000};
+    DownLog log;
+    void* handle = nullptr;
+    ASSERT_EQ(LINKARA_MCDelDevFence(ids, 1, &log, &DownLog::Callback, &handle), 0);
+    ASSERT_TRUE(log.WaitEnd());
+    ResetNetTiming();
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{2}));
+    EXPECT_EQ(log.Error(), 1);
+    EXPECT_EQ(m_sim->UserData().RequestCount(6, 66), 2);
+    LINKARA_CMDReleaseHandle(handle);
+}
+
 TEST_F(DownloadTest, MapTableDeliversObjectsThenLines) {
     Begin(2);
     std::vector<uint8_t> body(12 + 2 * 672 + 220672, 0);

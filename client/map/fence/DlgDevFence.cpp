@@ -214,6 +214,7 @@ void CDlgDevFence::OnCommand(int nId) {
 
 void CDlgDevFence::OnAdd() {
     CDlgDevFenceInfo dialog(this);
+    if (m_picker) dialog.SetVehiclePicker(m_picker);
     if (dialog.DoModal() == IDOK) Refresh();
 }
 

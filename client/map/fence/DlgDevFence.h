@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/DlgPopupBase.h"
+#include "map/fence/DlgDevFenceInfo.h"
 #include "map/fence/FenceRecord.h"
 
 class CXListCtrl;
@@ -40,6 +41,8 @@ public:
     void OnEdit();
     void OnDelete();
     void OnCommand(int nId);
+    // Who answers a new fence's vehicle choice (default: the device picker dialog).
+    void SetVehiclePicker(CDlgDevFenceInfo::VehiclePicker picker) { m_picker = std::move(picker); }
     // The context menu's entries for the current selection (what a right click shows); their count.
     int BuildContextMenu(QMenu* menu) const;
 
@@ -70,4 +73,5 @@ private:
     std::vector<fence::FenceRecord> m_records;
     void* m_hDelete = nullptr;
     CXListCtrl* m_pList = nullptr;
+    CDlgDevFenceInfo::VehiclePicker m_picker;
 };

@@ -43,6 +43,7 @@
 #include "common/ShellHelpers.h"
 #include "panes/DlgPaneMyMapInfo.h"
 #include "panes/DlgPaneNav.h"
+#include "services/WinPosStore.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ void CDlgPaneTrackBackControl::CreateControls() {
     m_pSpeedLabel = MakeChild<QLabel>(this, kIdSpeedLabel);
     m_pSpeedSlider = MakeChild<QSlider>(this, kIdSpeedSlider);
     m_pSpeedSlider->setOrientation(Qt::Horizontal);
+    if (g_VersionsMgr.IsClientBit12()) m_pSpeedSlider->hide();
     m_pPositionLabel = MakeChild<QLabel>(this, kIdPositionLabel);
     m_pPositionSlider = MakeChild<CProSliderCtrl>(this, kIdPositionSlider);
     m_pPositionSlider->setOrientation(Qt::Horizontal);
@@ -276,15 +278,31 @@ void CDlgPaneTrackBackControl::LayoutControls() {
     m_pPositionLabel->setGeometry(10, y, labelW, 24);
     m_pPositionSlider->setGeometry(10 + labelW, y, inner - labelW, 24);
     y += 32;
+    PlaceImageButtons(y);
+    y += 44;
+    const int buttonW = (inner - 8) / 2;
+    m_pRecords->setGeometry(10, y, buttonW, 28);
+    m_pSearch->setGeometry(18 + buttonW, y, buttonW, 28);
+    PlaceSkinLayout();
+}
+
+void CDlgPaneTrackBackControl::PlaceImageButtons(int y) {
     int x = 10;
     for (CCxButton* button : {m_pPlay, m_pStop, m_pDelete, m_pExport, m_pLine}) {
         button->setGeometry(x, y, 36, 36);
         x += 42;
     }
-    y += 44;
-    const int buttonW = (inner - 8) / 2;
-    m_pRecords->setGeometry(10, y, buttonW, 28);
-    m_pSearch->setGeometry(18 + buttonW, y, buttonW, 28);
+}
+
+void CDlgPaneTrackBackControl::PlaceSkinLayout() {
+    if (g_VersionsMgr.IsClientBit12()) {
+        // A control the store has no rectangle for keeps its place from above instead of vanishing.
+        g_WinPosStore.PlaceControls(this, QStringLiteral("IDD_DLG_TRACKBACK_CONTROL"),
+                                    {kIdPlay, kIdStop, kIdDelete, kIdExport, kIdLine});
+        PlaceImageButtons(m_pDisplayGroup->geometry().bottom() + 6);
+    } else if (g_VersionsMgr.IsClientBit18()) {
+        PlaceImageButtons(m_pPositionLabel->geometry().bottom() + 6);
+    }
 }
 
 void CDlgPaneTrackBackControl::SetVehicle(int nVehicleId) {

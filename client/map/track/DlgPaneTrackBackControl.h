@@ -167,6 +167,7 @@ public:
     void StopReplay();
     void DeleteMapTrack();
     void UpdateButtons();
+    // Places the children again, the customer skins' placements included.
     void LoadSavedLayout();
     void OnResume();
     void OnSelectPoint(int index);
@@ -201,6 +202,10 @@ private:
     void RegisterHandlers();
     void ApplyLanguage();
     void LayoutControls();
+    // The replay's five image buttons in a row from (10, y).
+    void PlaceImageButtons(int y);
+    // The bit-12 skin's stored rectangles and button row, the bit-18 skin's button row.
+    void PlaceSkinLayout();
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void PostToPane(UINT message) { PostToPane(message, 0, 0); }
     void PostToPane(UINT message, WPARAM wParam) { PostToPane(message, wParam, 0); }

@@ -155,7 +155,9 @@ void CDlgPaneTrackBackControl::UpdateButtons() {
     ApplyReplayImages();
 }
 
-void CDlgPaneTrackBackControl::LoadSavedLayout() {}
+void CDlgPaneTrackBackControl::LoadSavedLayout() {
+    LayoutControls();
+}
 
 void* CDlgPaneTrackBackControl::ReplayMapHandle() {
     return m_pMapPane != nullptr ? m_pMapPane->MapHandle() : nullptr;

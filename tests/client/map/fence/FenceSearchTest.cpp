@@ -1,5 +1,6 @@
-// The fence search window: the vehicles inside a drawn area now, the refusals of a search, and the stays
-// platsim answers (a stay still inside shows no leave), with a second press stopping silently.
+// The fence search window: the vehicles inside a drawn area now, the refusals of a search (no vehicle checked,
+// an empty time range), and the stays platsim answers (a stay still inside shows no leave), with a second press
+// stopping silently.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,11 @@
 #include "ShellTestSupport.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/DGTreeCtrl.h"
+#include "controls/TreeCheck.h"
 #include "controls/XListCtrl.h"
 #include "linkara/linkara.h"
+#include "devtree/pickers/DlgDevTree.h"
 #include "map/fence/DlgDevSearchFence.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
@@ -82,6 +86,15 @@ TEST_F(FenceSearchTest, SearchAgainstPlatsimListsStaysAndASecondPressStops) {
             search.Create();
             search.SetArea(Area("113.95,114.0", "22.6,22.5"));
             const QDateTime day(QDate(2026, 5, 4), QTime(0, 0, 0));
+            search.SetRange(day, day.addSecs(86399));
+            CDGTreeCtrl* tree = search.Tree()->Tree();
+            tree->SetCheckState(tree->GetRootItem(), controls::kCheckUnchecked << 12, 0xF000, TRUE);
+            search.OnSearch();
+            EXPECT_EQ(m_tips, QStringList({English(60020)}));
+            EXPECT_FALSE(search.IsSearching());
+            tree->SetCheckState(tree->GetRootItem(), controls::kCheckChecked << 12, 0xF000, TRUE);
+            m_tips.clear();
+
             search.SetRange(day, day);
             search.OnSearch();
             EXPECT_EQ(m_tips, QStringList({English(27029)}));

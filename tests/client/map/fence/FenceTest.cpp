@@ -326,3 +326,46 @@ TEST_F(FenceTest, NewFenceIsStoredByPlatsimAndListed) {
     g_VMgrMyMapInfomation.Clear();
     controls::SetMsgTipHook({});
 }
+
+// A delete that the server refuses on every try, or whose connection closes without an answer (the library's
+// time-out ends the same way, tested with the library): text 69515, the fence and its row stay, and the list
+// takes input again.
+TEST_F(FenceTest, RefusedOrUnansweredDeleteKeepsTheFence) {
+    QStringList tips;
+    controls::SetMsgTipHook([&tips](int, const QString& text) {
+        tips << text;
+        return IDOK;
+    });
+    platsim::CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    std::vector<uint8_t> set(platsim::CFenceStore::kFenceSize + 4 + 32, 0);
+    netcommon::WriteU32(&set[604], 1);
+    netcommon::WriteText(&set[608], 32, "D20001", 31);
+    ASSERT_TRUE(sim.FenceStore().Set(set));
+    {
+        CLinkaraSession session(sim);
+        ASSERT_TRUE(session.LoggedIn());
+        CDlgDevFence list(nullptr);
+        list.Create();
+        ASSERT_TRUE(fleettest::WaitFor([&] { return list.List()->GetItemCount() == 1; }));
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(refused ? "refused" : "unanswered");
+            // The library asks twice before it reports a failure.
+            if (refused)
+                sim.UserData().ForceResult(6, 66, 1, 2);
+            else
+                sim.UserData().DropRequests(6, 66, 2);
+            tips.clear();
+            list.List()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            list.OnDelete();
+            EXPECT_FALSE(list.List()->isEnabled());
+            ASSERT_TRUE(fleettest::WaitFor([&] { return tips.contains(English(69515)); }));
+            EXPECT_EQ(tips, QStringList({English(69515)}));
+            EXPECT_EQ(list.List()->GetItemCount(), 1);
+            EXPECT_TRUE(list.List()->isEnabled());
+            EXPECT_EQ(sim.FenceStore().Fences().size(), 1u);
+        }
+    }
+    sim.Stop();
+    controls::SetMsgTipHook({});
+}

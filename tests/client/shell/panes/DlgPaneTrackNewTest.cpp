@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QSlider>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -12,14 +14,19 @@
 #include "common/DlgLoading.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
 #include "map/DlgPaneMap.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/TrackMessages.h"
+#include "model/ModelRecords.h"
+#include "model/RecordStore.h"
+#include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
+#include "services/WinPosStore.h"
 
 using shelltest::English;
 
@@ -83,6 +90,85 @@ TEST_F(DlgPaneTrackNewTest, ATaskOfAnUnknownVehicleStartsNothing) {
     EXPECT_EQ(m_tips, std::vector<QString>{English(39621)});
     EXPECT_FALSE(m_pane.StartTaskQuery(task.data(), 100));  // short: not a task
     EXPECT_FALSE(m_pane.GetControl()->IsSearching());
+}
+
+// The bus-line build: the control holds the line record's id until one of the line's tasks is chosen; that
+// task's search then runs under the vehicle's own numeric id, for the vehicle's name and the task's times.
+TEST_F(DlgPaneTrackNewTest, BusLineTaskSearchesUnderTheVehiclesOwnId) {
+    ScopedClientBits bits({1u << 15, 0});
+    model::VariantRecord line;
+    line.SetI32(model::VariantRecord::kId, 77);
+    line.SetText(model::VariantRecord::kName, 32, "Line 7");
+    ASSERT_TRUE(g_RecordStore.Update(line));
+    g_VehicleBaseMgr.Clear();
+    g_VehicleBaseMgr.Merge(
+        {{"BUS-42",
+          shelltest::MakeVehicle(42, "BUS-42", 1, {shelltest::MakeDevice({.id = 420, .idno = "D420"})}, "Bus 42")}},
+        {});
+    m_pane.SetVehicle(77);
+    EXPECT_EQ(m_pane.GetVehicle(), 77);
+
+    std::vector<uint8_t> task(CDlgPaneTrackNew::kTaskRecordSize, 0);
+    const char idno[] = "BUS-42";
+    std::copy(idno, idno + sizeof idno, task.begin() + 44);
+    const auto packed = [](uint32_t hour, uint32_t minute) {
+        return model::PackedTime{2026, 12, 13, hour, minute, 0}.Encode();
+    };
+    const auto put = [&task](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) task[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(808, packed(8, 0));
+    put(812, packed(8, 30));
+    put(816, packed(9, 15));  // the later end wins
+    ASSERT_TRUE(m_pane.StartTaskQuery(task.data(), task.size()));
+    EXPECT_EQ(m_pane.GetVehicle(), 42);
+    EXPECT_TRUE(m_pane.GetControl()->IsSearching());
+    EXPECT_EQ(m_pane.GetControl()->GetTrackFileName(), "Bus 42 2026-12-13 08-00-00~2026-12-13 09-15-00.gps");
+    EXPECT_TRUE(m_tips.empty());
+
+    m_pane.GetControl()->OnSearch();  // a second press stops it
+    EXPECT_FALSE(m_pane.GetControl()->IsSearching());
+    g_VehicleBaseMgr.Clear();
+    g_RecordStore.Remove(77);
+}
+
+// The bit-12 skin places the control's children from the stored rectangles (one without a rectangle keeps its
+// place, the image buttons are never taken from the store), hides the speed slider and rows the image buttons
+// below the display group; the bit-18 skin rows them below the position label and reads no rectangles.
+TEST_F(DlgPaneTrackNewTest, CustomerSkinsPlaceTheControlsChildren) {
+    using C = CDlgPaneTrackBackControl;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("WinPos.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[IDD_DLG_TRACKBACK_CONTROL]\n1014=20,500,140,530\n1369=5,300,280,360\n1135=0,0,1,1\n");
+    file.close();
+    const QString saved = g_WinPosStore.GetFile();
+    g_WinPosStore.SetFileForTesting(file.fileName());
+    const auto geometry = [](const CDlgPaneTrackNew& pane, int id) {
+        return platform::ui::GetDlgItem(pane.GetControl(), id)->geometry();
+    };
+    {
+        ScopedClientBits bits({1u << 12, 0});
+        CDlgPaneTrackNew pane(nullptr);
+        pane.resize(1400, 1000);
+        pane.RecalcLayout();
+        EXPECT_EQ(geometry(pane, C::kIdSearch), QRect(20, 500, 120, 30));
+        EXPECT_EQ(geometry(pane, C::kIdDisplayGroup), QRect(5, 300, 275, 60));
+        EXPECT_EQ(geometry(pane, C::kIdPlay), QRect(10, 365, 36, 36));
+        EXPECT_EQ(geometry(pane, C::kIdLine), QRect(178, 365, 36, 36));
+        EXPECT_GT(geometry(pane, C::kIdRecords).width(), 0);
+        EXPECT_TRUE(platform::ui::GetDlgItem(pane.GetControl(), C::kIdSpeedSlider)->isHidden());
+    }
+    {
+        ScopedClientBits bits({1u << 18, 0});
+        CDlgPaneTrackNew pane(nullptr);
+        pane.resize(1400, 1000);
+        pane.RecalcLayout();
+        EXPECT_EQ(geometry(pane, C::kIdPlay).top(), geometry(pane, C::kIdPositionLabel).bottom() + 6);
+        EXPECT_NE(geometry(pane, C::kIdSearch), QRect(20, 500, 120, 30));
+        EXPECT_FALSE(platform::ui::GetDlgItem(pane.GetControl(), C::kIdSpeedSlider)->isHidden());
+    }
+    g_WinPosStore.SetFileForTesting(saved);
 }
 
 // Without a track only searching, the records and the mode radios are offered; fast mode takes the sliders.
