@@ -147,12 +147,12 @@ TEST_F(GridWidgetsTest, CellPartsHaveRoundedCorners) {
         QPoint point;
         bool inside;
     };
-    for (const auto& c : {Case{title, {0, 5}, false}, Case{title, {5, 0}, false}, Case{title, {1, 1}, false},
-                          Case{title, {1, titleH - 1}, true}, Case{title, {w - 2, titleH - 1}, true},
-                          Case{title, {w / 2, 1}, true}, Case{view, {1, 0}, true}, Case{view, {0, 0}, false},
-                          Case{view, {1, viewH - 1}, false}, Case{view, {w - 1, viewH - 1}, false},
-                          Case{view, {w / 2, viewH - 2}, true}, Case{video, {0, 0}, false},
-                          Case{video, {videoW - 1, videoH - 1}, false}, Case{video, {videoW / 2, videoH / 2}, true}}) {
+    for (const auto& c :
+         {Case{title, {0, 5}, false}, Case{title, {5, 0}, false}, Case{title, {1, 1}, false},
+          Case{title, {1, titleH - 1}, true}, Case{title, {w - 2, titleH - 1}, true}, Case{title, {w / 2, 1}, true},
+          Case{view, {1, 0}, true}, Case{view, {0, 0}, false}, Case{view, {1, viewH - 1}, false},
+          Case{view, {w - 1, viewH - 1}, false}, Case{view, {w / 2, viewH - 2}, true}, Case{video, {0, 0}, false},
+          Case{video, {videoW - 1, videoH - 1}, false}, Case{video, {videoW / 2, videoH / 2}, true}}) {
         EXPECT_EQ(c.region.contains(c.point), c.inside) << c.point.x() << "," << c.point.y();
     }
 
