@@ -152,4 +152,14 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
     return {};
 }
 
+bool WaitForFleetOnMap(Control& control) {
+    const QString answer = control.AskUntilMatch(
+        QStringLiteral("map"),
+        [](const QString& a) {
+            return a.contains(QLatin1String("vehicles=")) && !a.endsWith(QLatin1String("vehicles="));
+        },
+        30000);
+    return answer.contains(QLatin1String("vehicles=")) && !answer.endsWith(QLatin1String("vehicles="));
+}
+
 }  // namespace e2e

@@ -33,12 +33,7 @@ TEST(FenceE2E, FenceAddedOnADemoAreaIsStoredAndListed) {
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     // The fleet is known once the map shows it.
-    control.AskUntilMatch(
-        QStringLiteral("map"),
-        [](const QString& a) {
-            return a.contains(QLatin1String("vehicles=")) && !a.endsWith(QLatin1String("vehicles="));
-        },
-        30000);
+    ASSERT_TRUE(WaitForFleetOnMap(control));
     ASSERT_EQ(control.Ask(QStringLiteral("fence list")), "ok");
     const QString before = control.AskUntilMatch(
         QStringLiteral("fence rows"), [](const QString& a) { return Rows(a) >= 2; }, 30000);

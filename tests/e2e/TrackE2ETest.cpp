@@ -36,12 +36,7 @@ TEST(TrackE2E, TodaysTrackIsListedReplayedSavedAndReloaded) {
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     // The vehicles are known once the map shows them; then the search runs.
-    control.AskUntilMatch(
-        QStringLiteral("map"),
-        [](const QString& a) {
-            return a.contains(QLatin1String("vehicles=")) && !a.endsWith(QLatin1String("vehicles="));
-        },
-        30000);
+    ASSERT_TRUE(WaitForFleetOnMap(control));
     const QString search = control.Ask(QStringLiteral("track search"));
     ASSERT_TRUE(search.startsWith(QLatin1String("ok "))) << search.toStdString();
 
