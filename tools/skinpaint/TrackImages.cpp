@@ -110,10 +110,45 @@ QImage Band(const QColor& accent) {
     return image;
 }
 
+// The title band's corner: a route between two pins on the band's grey.
+QImage TitleCorner(const QColor& accent) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath route(QPointF(11, 29));
+    route.cubicTo(QPointF(17, 14), QPointF(23, 30), QPointF(29, 12));
+    p.drawPath(route);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent.darker(130));
+    p.drawEllipse(QPointF(11, 29), 3.2, 3.2);
+    p.drawEllipse(QPointF(29, 12), 3.2, 3.2);
+    p.end();
+    return image;
+}
+
+// The icon before each group's caption: a small rounded square in the accent with a light dot.
+QImage GroupIcon(const QColor& accent) {
+    QImage image(14, 14, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawRoundedRect(QRectF(1, 1, 12, 12), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(7, 7), 2.2, 2.2);
+    p.end();
+    return image;
+}
+
 }  // namespace
 
 QImage PaintTrackImage(const QString& name, const QColor& accent) {
     if (name == QLatin1String("track_control_bk.png")) return Band(accent);
+    if (name == QLatin1String("page_left_top1-4.jpg")) return TitleCorner(accent);
+    if (name == QLatin1String("track_control_static_logo.png")) return GroupIcon(accent);
     return Button(name, accent);
 }
 

@@ -15,7 +15,9 @@
 #include <cstring>
 #include <memory>
 
+#include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/Drawing.h"
 #include "controls/CxTextButton.h"
 #include "controls/ProSliderCtrl.h"
 #include "devtree/DevTreeMessages.h"
@@ -47,6 +49,9 @@
 
 namespace {
 
+// The bit-12 skin's title band above the controls.
+constexpr int kSkin12TitleHeight = 40;
+
 const char* const kDistanceItems[] = {"0", "0.01", "0.05", "0.1", "0.5", "1", "3", "5", "10", "30", "50"};
 
 template <class W>
@@ -76,6 +81,7 @@ CDlgPaneTrackBackControl::CDlgPaneTrackBackControl(QWidget* parent) : QWidget(pa
     CreateControls();
     RegisterHandlers();
     ApplyLanguage();
+    ApplySkinLook();
     ReplayInit();
     UpdateButtons();
 }
@@ -229,15 +235,79 @@ void CDlgPaneTrackBackControl::resizeEvent(QResizeEvent* event) {
     LayoutControls();
 }
 
+void CDlgPaneTrackBackControl::ApplySkinLook() {
+    if (g_VersionsMgr.IsClientBit12()) {
+        for (QGroupBox* group : {m_pVehicleGroup, m_pTimeGroup, m_pFilterGroup, m_pModeGroup, m_pDisplayGroup})
+            group->hide();  // kept for their rectangles: the control paints them
+        m_titleCorner = QImage(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")));
+        m_groupIcon = QImage(controls::SkinFile(QStringLiteral("track_control_static_logo.png")));
+    } else if (g_VersionsMgr.IsClientBit18()) {
+        QPalette white;
+        white.setColor(QPalette::WindowText, Qt::white);
+        for (QWidget* text : std::initializer_list<QWidget*>{
+                 m_pVehicleGroup, m_pTimeGroup, m_pFilterGroup, m_pModeGroup, m_pDisplayGroup, m_pBeginLabel,
+                 m_pEndLabel, m_pDistanceLabel, m_pDistanceUnit, m_pParkingLabel, m_pParkingUnit, m_pMileageLabel,
+                 m_pShowLabels, m_pShowLabels2, m_pSpeedLabel, m_pPositionLabel})
+            text->setPalette(white);
+        // The radios' captions are painted beside them.
+        m_pModeNormal->setText(QString());
+        m_pModeFast->setText(QString());
+    }
+}
+
 void CDlgPaneTrackBackControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (g_VersionsMgr.IsClientBit12()) {
+        PaintSkin12(painter);
+    } else if (g_VersionsMgr.IsClientBit18()) {
+        PaintSkin18(painter);
+    } else {
+        painter.fillRect(rect(), QColor(240, 240, 240));
+    }
+}
+
+void CDlgPaneTrackBackControl::PaintSkin12(QPainter& painter) {
     painter.fillRect(rect(), QColor(240, 240, 240));
+    painter.drawImage(0, 0, m_titleCorner);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    painter.drawText(QRect(49, 13, width() - 49, 20), Qt::AlignLeft | Qt::AlignTop, CLanguage::Text(39630));
+    const QPen separator(QColor(220, 220, 220));
+    painter.setPen(separator);
+    painter.drawLine(0, kSkin12TitleHeight - 1, width(), kSkin12TitleHeight - 1);
+    const std::pair<QGroupBox*, int> groups[] = {{m_pVehicleGroup, 39602},
+                                                 {m_pTimeGroup, 20001},
+                                                 {m_pModeGroup, 39511},
+                                                 {m_pFilterGroup, 39670},
+                                                 {m_pDisplayGroup, 39671}};
+    for (const auto& [group, text] : groups) {
+        const QRect box = group->geometry();
+        painter.setPen(separator);
+        painter.drawLine(0, box.top(), width(), box.top());
+        painter.drawImage(box.left() + 4, box.top() + 4, m_groupIcon);
+        painter.setPen(QColor(0x33, 0x33, 0x33));
+        painter.drawText(QRect(box.left() + 8 + m_groupIcon.width(), box.top() + 2, box.width(), 18),
+                         Qt::AlignLeft | Qt::AlignVCenter, CLanguage::Text(text));
+    }
+}
+
+void CDlgPaneTrackBackControl::PaintSkin18(QPainter& painter) {
+    const COLORREF pane = g_UIManager.GetRecSearchColor();
+    painter.fillRect(rect(), QColor(GetRValue(pane), GetGValue(pane), GetBValue(pane)));
+    painter.setPen(Qt::white);
+    for (const auto& [radio, text] : {std::pair{m_pModeNormal, 10087}, std::pair{m_pModeFast, 39647}}) {
+        const QRect r = radio->geometry();
+        painter.drawText(QRect(r.left() + 20, r.top(), width() - r.left() - 20, r.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, CLanguage::Text(text));
+    }
 }
 
 void CDlgPaneTrackBackControl::LayoutControls() {
     const int w = width();
     const int inner = w - 20;
-    int y = 4;
+    int y = g_VersionsMgr.IsClientBit12() ? kSkin12TitleHeight + 4 : 4;
     m_pVehicleGroup->setGeometry(4, y, w - 8, 56);
     // The picker lies inside the vehicle group: 10 in from its sides, 22 below its top, 2 above its bottom.
     m_pPicker->setGeometry(m_pVehicleGroup->x() + 10, y + 22, m_pVehicleGroup->width() - 20, 56 - 24);
@@ -300,6 +370,7 @@ void CDlgPaneTrackBackControl::PlaceSkinLayout() {
         g_WinPosStore.PlaceControls(this, QStringLiteral("IDD_DLG_TRACKBACK_CONTROL"),
                                     {kIdPlay, kIdStop, kIdDelete, kIdExport, kIdLine});
         PlaceImageButtons(m_pDisplayGroup->geometry().bottom() + 6);
+        SetRoundWindowRgn(this);
     } else if (g_VersionsMgr.IsClientBit18()) {
         PlaceImageButtons(m_pPositionLabel->geometry().bottom() + 6);
     }

@@ -13,6 +13,7 @@
 // The query's callbacks (OnSearchMsg, OnTrackData, OnCountRecord) run on the network library's thread and only
 // copy and post; everything else runs on the UI thread.
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -193,6 +194,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The customer skins' own look: bit 12 paints the group boxes, bit 18 writes white on the pane's colour.
+    void ApplySkinLook();
+    void PaintSkin12(QPainter& painter);
+    void PaintSkin18(QPainter& painter);
     // ITrackSearchOwner: the query's thread.
     void OnSearchMsg(int nKind, int nCode) override;
     void OnTrackData(const uint8_t* pRecord) override;
@@ -270,6 +275,8 @@ private:
     QLabel* m_pParkingUnit = nullptr;
     QLabel* m_pMileageLabel = nullptr;
     QLineEdit* m_pMileageEdit = nullptr;
+    QImage m_titleCorner;  // bit-12 skin
+    QImage m_groupIcon;
     QGroupBox* m_pModeGroup = nullptr;
     QRadioButton* m_pModeNormal = nullptr;
     QRadioButton* m_pModeFast = nullptr;

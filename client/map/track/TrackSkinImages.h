@@ -15,6 +15,8 @@ inline QStringList TrackSkinImageNames() {
               << QStringLiteral("%1_over.jpg").arg(QLatin1String(stem));
     }
     names << QStringLiteral("track_control_bk.png");
+    // The client bit-12 skin paints the group boxes: a corner picture for the title band, an icon per group.
+    names << QStringLiteral("page_left_top1-4.jpg") << QStringLiteral("track_control_static_logo.png");
     return names;
 }
 

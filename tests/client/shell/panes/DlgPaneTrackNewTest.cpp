@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSlider>
+#include <QAbstractButton>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -158,6 +159,10 @@ TEST_F(DlgPaneTrackNewTest, CustomerSkinsPlaceTheControlsChildren) {
         EXPECT_EQ(geometry(pane, C::kIdLine), QRect(178, 365, 36, 36));
         EXPECT_GT(geometry(pane, C::kIdRecords).width(), 0);
         EXPECT_TRUE(platform::ui::GetDlgItem(pane.GetControl(), C::kIdSpeedSlider)->isHidden());
+        // The group boxes are painted by the control, which has rounded corners.
+        EXPECT_TRUE(platform::ui::GetDlgItem(pane.GetControl(), C::kIdDisplayGroup)->isHidden());
+        EXPECT_FALSE(pane.GetControl()->mask().isEmpty());
+        EXPECT_FALSE(pane.GetControl()->mask().contains(QPoint(0, 0)));
     }
     {
         ScopedClientBits bits({1u << 18, 0});
@@ -167,6 +172,13 @@ TEST_F(DlgPaneTrackNewTest, CustomerSkinsPlaceTheControlsChildren) {
         EXPECT_EQ(geometry(pane, C::kIdPlay).top(), geometry(pane, C::kIdPositionLabel).bottom() + 6);
         EXPECT_NE(geometry(pane, C::kIdSearch), QRect(20, 500, 120, 30));
         EXPECT_FALSE(platform::ui::GetDlgItem(pane.GetControl(), C::kIdSpeedSlider)->isHidden());
+        // White captions; the radios' are painted beside them.
+        EXPECT_EQ(
+            platform::ui::GetDlgItem(pane.GetControl(), C::kIdPositionLabel)->palette().color(QPalette::WindowText),
+            QColor(Qt::white));
+        EXPECT_TRUE(static_cast<QAbstractButton*>(platform::ui::GetDlgItem(pane.GetControl(), C::kIdModeFast))
+                        ->text()
+                        .isEmpty());
     }
     g_WinPosStore.SetFileForTesting(saved);
 }
