@@ -139,12 +139,14 @@ void CDlgPaneChannelGroupAdd::OnRemove() {
     if (item == nullptr) return Tip(66011);
     const HTREEITEM groupItem = m_pGroupTree->GetParentItem(item);
     if (groupItem != nullptr) {
-        // The member the item carries names the position, not the item's place among the shown items.
+        // The member the item carries names the position, not the item's place among the shown items; polling
+        // cells hold only the online members, so they are told the member itself.
         const QString groupName = m_pGroupTree->GetItemText(groupItem);
         const GroupChannel member = ChannelGroup::MemberOf(m_pGroupTree, item);
         const int index = g_MgrChannelGroup.IndexOfChannel(groupName, member.nVehicleId, member.nChannel);
         if (g_MgrChannelGroup.IsChannelInGroup(groupName, member.nVehicleId, member.nChannel)) {
-            if (const auto& remove = GetGroupPaneServices().removePollingEntry) remove(index, groupName);
+            if (const auto& remove = GetGroupPaneServices().removePollingEntry)
+                remove(member.nVehicleId, member.nChannel, groupName);
             g_MgrChannelGroup.RemoveChannelAt(groupName, index);
         }
         m_pGroupTree->DeleteItem(item);

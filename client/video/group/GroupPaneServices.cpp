@@ -34,8 +34,11 @@ GroupPaneServices DefaultGroupPaneServices() {
     s.addPollingEntry = [](int vehicleId, int channel, const QString& group) {
         if (CDlgPanePreview* preview = Preview()) preview->AddPollingEntry(vehicleId, channel, group);
     };
-    s.removePollingEntry = [](int index, const QString& group) {
-        if (CDlgPanePreview* preview = Preview()) preview->RemovePollingEntry(index, group);
+    s.removePollingEntry = [](int vehicleId, int channel, const QString& group) {
+        if (CDlgPanePreview* preview = Preview()) preview->RemovePollingEntry(vehicleId, channel, group);
+    };
+    s.reorderPollingGroup = [](const QString& group) {
+        if (CDlgPanePreview* preview = Preview()) preview->ReloadPollingEntries(group);
     };
     s.refreshPollingGroups = [] {
         if (CDlgPanePreview* preview = Preview()) preview->RefreshPollingGroups();

@@ -16,7 +16,9 @@ struct GroupPaneServices {
     std::function<void(const QString& group)> stopGroupPolling;
     std::function<int(const QString& group)> openGroup;
     std::function<void(int nVehicleId, int nChannel, const QString& group)> addPollingEntry;
-    std::function<void(int nIndex, const QString& group)> removePollingEntry;
+    std::function<void(int nVehicleId, int nChannel, const QString& group)> removePollingEntry;
+    // The group's polling cells take its members in their new order.
+    std::function<void(const QString& group)> reorderPollingGroup;
     std::function<void()> refreshPollingGroups;
     // Closes every cell of the active grid, then opens the members live in its shown cells, one each.
     std::function<void(const std::vector<GroupChannel>& members)> showInActiveGrid;

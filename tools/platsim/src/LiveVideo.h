@@ -9,12 +9,14 @@
 
 #include "MediaAddressResponder.h"
 #include "RtspServer.h"
+#include "VoiceServer.h"
 
 namespace platsim {
 
 // Live video of every channel of every device: the user server's media-address service names one RTSP media
 // server, which loops the fixture clip at 25 pictures a second to each connection, stamped with its sending
-// time. Loopback only.
+// time. The voice channels (talk-back, live audio, broadcast) are named the voice server's address instead.
+// Loopback only.
 class CLiveVideo {
 public:
     CLiveVideo();
@@ -28,6 +30,7 @@ public:
     bool IsRunning() const { return m_bRunning; }
     unsigned short MediaPort() const { return m_rtsp.Port(); }
     CRtspServer& Rtsp() { return m_rtsp; }
+    CVoiceServer& Voice() { return m_voice; }
 
     // Answers a media-address request that arrived on the user server's UDP port; false for other datagrams.
     bool Take(std::span<const uint8_t> datagram, const sockaddr_in& from, const CMediaAddressResponder::Sender& send);
@@ -38,6 +41,7 @@ public:
 private:
     CRtspServer m_rtsp;
     CMediaAddressResponder m_address;
+    CVoiceServer m_voice;
     std::atomic<bool> m_bRunning{false};  // read by the directory server's datagram thread
 };
 
