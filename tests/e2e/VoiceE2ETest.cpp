@@ -3,6 +3,8 @@
 // to two vehicles lists both; each stops again. (The status texts are the English ones of 21008, 25041 and
 // 26005.)
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include "E2ESupport.h"
@@ -32,7 +34,7 @@ template <class Pred>
 long long WaitVoiceCount(Child& platsim, const QString& key, Pred pred) {
     long long count = -1;
     for (int tries = 0; tries < 100 && !pred(count); ++tries) {
-        if (tries > 0) Control::Pause(100);
+        if (tries > 0) QThread::msleep(100);
         count = VoiceCount(platsim, key);
     }
     return count;
