@@ -26,10 +26,6 @@
 
 namespace {
 
-void Tip(int textId) {
-    if (const auto& tip = GetGroupPaneServices().tip) tip(CLanguage::Text(static_cast<uint32_t>(textId)));
-}
-
 QLabel* Label(QWidget* parent, int id) {
     auto* label = new QLabel(parent);
     platform::ui::SetDlgCtrlID(label, id);
@@ -41,7 +37,7 @@ QLabel* Label(QWidget* parent, int id) {
 CDlgViewMgr::CDlgViewMgr(CDlgPaneView* grid, int nWindow, QWidget* parent)
     : CDlgPopupBase(kDialogId, parent), m_pGrid(grid), m_nWindow(nWindow) {
     setObjectName(QStringLiteral("IDD_DLG_VIEW_MGR"));
-    resize(640, 470);
+    resize(700, 470);
     m_pWindowLabel = Label(this, 1028);
     m_pWindow = new QComboBox(this);
     platform::ui::SetDlgCtrlID(m_pWindow, kIdWindow);
@@ -107,11 +103,11 @@ bool CDlgViewMgr::OnInitDialog() {
     m_pRange->setText(CLanguage::Text(16106));
 
     const int windows = WindowCount();
-    for (int i = 1; i <= windows; ++i) m_pWindow->addItem(CLanguage::Text(16102) + QString::number(i));
+    for (int i = 1; i <= windows; ++i) m_pWindow->addItem(CLanguage::Text(16102).arg(i));
     m_pWindow->setCurrentIndex(m_nWindow >= 0 && m_nWindow < windows ? m_nWindow : -1);
 
     m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    const int widths[] = {120, 110, 70, 60};
+    const int widths[] = {110, 90, 60, 50};
     for (int column = 0; column < 4; ++column)
         m_pList->InsertColumn(column, CLanguage::Text(static_cast<uint32_t>(16109 + column)), LVCFMT_CENTER,
                               widths[column]);
@@ -249,7 +245,7 @@ void CDlgViewMgr::OnOK() {
     bool ok = false;
     const int seconds = m_pTime->text().trimmed().toInt(&ok);
     if (!ok || seconds < kMinPollingSeconds || seconds > kMaxPollingSeconds) {
-        Tip(16113);
+        GroupPaneTip(16113);
         m_pTime->setFocus();
         return;
     }

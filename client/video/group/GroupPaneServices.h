@@ -36,6 +36,8 @@ GroupPaneServices DefaultGroupPaneServices();
 // Installed for every group pane made afterwards; an empty table restores the default.
 void SetGroupPaneServices(GroupPaneServices services);
 const GroupPaneServices& GetGroupPaneServices();
+// Shows the language text through the services' tip.
+void GroupPaneTip(int textId);
 
 // The name entry's rule: the typed name trimmed; 0 when it may be added, else the text id that refuses it
 // (66000 blank, 66001 taken).
