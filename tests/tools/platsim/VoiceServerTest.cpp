@@ -56,12 +56,6 @@ int Connect(const CVoiceServer& server, uint32_t type) {
 }
 
 TEST(VoiceServerTest, TheToneIsALawInFortyMillisecondFrames) {
-    const struct {
-        int16_t sample;
-        uint8_t coded;
-    } samples[] = {{0, 0xD5}, {-1, 0x55}, {32767, 0xAA}, {-32768, 0x2A}};
-    for (const auto& s : samples) EXPECT_EQ(CVoiceServer::EncodeALaw(s.sample), s.coded) << s.sample;
-
     const auto frames = CVoiceServer::ToneFrames();
     ASSERT_EQ(frames.size(), 26u);
     EXPECT_EQ(std::string(frames[0].begin() + 8, frames[0].begin() + 12), "KVAH");

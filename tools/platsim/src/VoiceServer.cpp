@@ -1,8 +1,8 @@
 #include "VoiceServer.h"
 
-#include <cmath>
-#include <numbers>
+#include <algorithm>
 
+#include "AudioTone.h"
 #include "netcommon/FrameTypes.h"
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
@@ -14,33 +14,17 @@ namespace {
 // Where an address request carries its record's request type.
 constexpr size_t kAddressRecordOffset = 52;
 constexpr int kSampleRate = 8000;
-constexpr int kToneHz = 440;
 constexpr int kFrameSamples = 320;  // 40 ms
 constexpr int kFramesPerSecond = kSampleRate / kFrameSamples;
 constexpr size_t kAudioHeadBytes = 16;
 constexpr DWORD kFrameIntervalMs = 40;
-static_assert(kSampleRate % kFrameSamples == 0 && kToneHz * kFrameSamples * kFramesPerSecond % kSampleRate == 0);
+static_assert(kSampleRate % kFrameSamples == 0);
 
 std::vector<uint8_t> Frame(int type, const std::vector<uint8_t>& payload) {
     return CMediaServer::MakeFrame(type, payload);
 }
 
 }  // namespace
-
-uint8_t CVoiceServer::EncodeALaw(int16_t sample) {
-    static constexpr int kSegmentEnds[8] = {0x1F, 0x3F, 0x7F, 0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF};
-    int value = sample >> 3;  // 13 bits
-    int mask = 0xD5;
-    if (value < 0) {
-        mask = 0x55;
-        value = -value - 1;
-    }
-    int segment = 0;
-    while (segment < 8 && value > kSegmentEnds[segment]) ++segment;
-    if (segment == 8) return static_cast<uint8_t>(0x7F ^ mask);
-    const int mantissa = segment < 2 ? (value >> 1) & 0x0F : (value >> segment) & 0x0F;
-    return static_cast<uint8_t>(((segment << 4) | mantissa) ^ mask);
-}
 
 std::vector<std::vector<uint8_t>> CVoiceServer::ToneFrames() {
     std::vector<std::vector<uint8_t>> frames;
@@ -55,15 +39,12 @@ std::vector<std::vector<uint8_t>> CVoiceServer::ToneFrames() {
     netcommon::WriteU16(head.data() + 12, 0);
     netcommon::WriteU16(head.data() + 14, 8);
     frames.push_back(Frame(netcommon::kFrameAudioHead, head));
+    const std::vector<uint8_t> second = ALawToneSecond();
     for (int f = 0; f < kFramesPerSecond; ++f) {
         std::vector<uint8_t> payload(kAudioHeadBytes + kFrameSamples, 0);
         netcommon::WriteU32(payload.data() + 4, kFrameSamples);
         netcommon::WriteU32(payload.data() + 8, static_cast<uint32_t>(f) * kFrameIntervalMs);
-        for (int i = 0; i < kFrameSamples; ++i) {
-            const double t = static_cast<double>(f * kFrameSamples + i) / kSampleRate;
-            const auto sample = static_cast<int16_t>(8000.0 * std::sin(2 * std::numbers::pi * kToneHz * t));
-            payload[kAudioHeadBytes + static_cast<size_t>(i)] = EncodeALaw(sample);
-        }
+        std::copy_n(second.begin() + f * kFrameSamples, kFrameSamples, payload.begin() + kAudioHeadBytes);
         frames.push_back(Frame(netcommon::kFrameAudio, payload));
     }
     return frames;

@@ -13,7 +13,7 @@ namespace platsim {
 
 // The voice channels of every device: talk-back, live audio and broadcast connect to one media server, whose
 // address the user server's media-address service names for those request types. A talk-back hears itself (its
-// frames come back), live audio is a 440 Hz tone in G.711 A-law, and a broadcast's device list is counted.
+// frames come back), live audio is the demo's A-law tone, and a broadcast's device list is counted.
 // Frames are counted, not kept. Loopback only.
 class CVoiceServer {
 public:
@@ -46,7 +46,6 @@ public:
 
     // One second of the tone: the codec's head frame first, then 25 audio frames of 40 ms.
     static std::vector<std::vector<uint8_t>> ToneFrames();
-    static uint8_t EncodeALaw(int16_t sample);
 
 private:
     CMediaServer m_media;
