@@ -40,5 +40,7 @@ printf '[GEOCODER]\nURL=http://127.0.0.1:%s/\n' "$http_port" >"$bin/cartola.ini"
 # The demo home keeps its secrets in its own sealed file, apart from the desktop's keyring.
 in_home() { env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
               XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" "$@"; }
-echo demo | in_home "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo
+# The push-to-talk settings name platsim's push-to-talk server.
+ptt_port=$(sed -n 's/^push-to-talk server: tcp 127.0.0.1:\([0-9]*\)$/\1/p' "$sim_out")
+echo demo | in_home "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo --push-to-talk "$ptt_port"
 in_home "$bin/tarnvik" "$@"

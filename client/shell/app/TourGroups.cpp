@@ -10,6 +10,10 @@
 #include "video/group/DlgPaneChannelAdd.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/DlgPaneChannelGroupAdd.h"
+#include "video/group/DlgViewMgr.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/PVFrameWnd.h"
+#include "controls/ListCtrl.h"
 #include "video/group/MgrChannelGroup.h"
 #include "video/panes/DlgPaneCallStatus.h"
 
@@ -90,6 +94,21 @@ std::vector<CTour::Entry> GroupTourEntries(CTarnvikApp*) {
                            return entry;
                        },
                        150, &CloseAndDelete});
+    entries.push_back({QStringLiteral("polling_settings"),
+                       []() -> QWidget* {
+                           AddTourGroup();
+                           // A grid of its own whose first window polls the group; the dialog owns it.
+                           auto* grid = new CDlgPaneView(nullptr, 1, CDlgPaneView::kPaneModePreview);
+                           grid->GetCell(0)->OpenGroupChecked(kTourGroup);
+                           auto* dialog = new CDlgViewMgr(grid, 0, nullptr);
+                           grid->setParent(dialog);
+                           grid->hide();
+                           dialog->Create();
+                           dialog->PollingList()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+                           dialog->show();
+                           return dialog;
+                       },
+                       300, &RemoveTourGroup});
     entries.push_back({QStringLiteral("camera_pane_tabs"), [] { return CamPane(kCamStatus); }, 150, &CloseAndDelete});
     entries.push_back({QStringLiteral("colour_pane"), [] { return CamPane(kCamColor); }, 150, &CloseAndDelete});
     entries.push_back({QStringLiteral("call_status_pane"),

@@ -1,6 +1,7 @@
 #include "app/TourVoice.h"
 
 #include "controls/ControlsEnv.h"
+#include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "video/voice/DlgDravoTalkBack.h"
@@ -10,12 +11,13 @@ namespace shell {
 
 namespace {
 
-// An online vehicle of the fleet (any vehicle when none is online).
+// An online vehicle of the fleet whose device talks back itself (any vehicle when none is online).
 int OnlineVehicleId() {
     VehicleMap all;
     g_VehicleBaseMgr.GetVehicles(all);
     for (const auto& [idno, vehicle] : all) {
-        if (vehicle->IsOnline() && vehicle->GetMainDevice()) return vehicle->GetId();
+        const auto device = vehicle->GetMainDevice();
+        if (vehicle->IsOnline() && device && !device->HasFeatureBit4()) return vehicle->GetId();
     }
     return all.empty() ? -1 : all.begin()->second->GetId();
 }
@@ -25,21 +27,23 @@ void DeleteNow(QWidget* window) {
     delete window;
 }
 
-CTour::Entry VoicePanelEntry(const QString& name, bool listening) {
+// The panel idle (kind 0), or running a session of the camera pane's kind; a running panel's picture waits for
+// the voice server's answer in its status line.
+CTour::Entry VoicePanelEntry(const QString& name, int kind) {
     return {name,
-            [listening]() -> QWidget* {
+            [kind]() -> QWidget* {
                 auto* panel = new CDlgVoIP(nullptr);
                 panel->resize(260, 200);
-                if (listening) {
+                if (kind != 0) {
                     // A refusal's tip would be modal: the tour only pictures the panel.
                     controls::SetMsgTipHook([](int, const QString&) { return 1; });
-                    panel->Start(OnlineVehicleId(), CVoicePanelCore::kKindMonitor, 0);
+                    panel->Start(OnlineVehicleId(), kind, kind == CVoicePanelCore::kKindMonitor ? 0 : 98);
                     controls::SetMsgTipHook({});
                 }
                 panel->show();
                 return panel;
             },
-            listening ? 600 : 150, &DeleteNow};
+            kind != 0 ? 1500 : 150, &DeleteNow};
 }
 
 CTour::Entry PushToTalkEntry(const QString& name, bool withControl) {
@@ -59,8 +63,9 @@ CTour::Entry PushToTalkEntry(const QString& name, bool withControl) {
 }  // namespace
 
 std::vector<CTour::Entry> VoiceTourEntries(CTarnvikApp*) {
-    return {VoicePanelEntry(QStringLiteral("voice_panel_idle"), false),
-            VoicePanelEntry(QStringLiteral("voice_panel_listening"), true),
+    return {VoicePanelEntry(QStringLiteral("voice_panel_idle"), 0),
+            VoicePanelEntry(QStringLiteral("voice_panel_listening"), CVoicePanelCore::kKindMonitor),
+            VoicePanelEntry(QStringLiteral("voice_panel_talking"), CVoicePanelCore::kKindTalkback),
             PushToTalkEntry(QStringLiteral("push_to_talk"), true),
             PushToTalkEntry(QStringLiteral("push_to_talk_without_control"), false)};
 }

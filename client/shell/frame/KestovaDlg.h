@@ -51,6 +51,7 @@ class CDlgPaneDev;
 class CDlgPaneCam;
 class CDlgPaneMap;
 class CDlgPanePreview;
+class CDlgPaneView;
 class CDlgSystemSetup;
 class CDlgDownload;
 class CDlgDevInfo;
@@ -177,6 +178,8 @@ public:
     static bool StartLocalRecord(const LocalRecordKey& key);
     void ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart);
     void RequestSnapshot(int nVehicleId, int nChannel);
+    // The polling settings of a window of the grid, modal; a request while one runs is ignored.
+    void ShowViewMgr(CDlgPaneView* pGrid, int nWindow);
     void OnSnapshotDone(int nResult);
     bool IsSnapshotRunning() const { return m_bSnapshotRunning; }
     int GetSnapshotVehicle() const { return m_nSnapshotVehicle; }
@@ -266,6 +269,7 @@ private:
     int m_nSnapshotVehicle = 0;
     int m_nSnapshotChannel = 0;
     bool m_bSnapshotRunning = false;
+    bool m_bViewMgrOpen = false;
 
     std::unique_ptr<CDlgDevInfo> m_pDevInfo;
     QWidget* m_pTalkbackSetup = nullptr;  // a child of this window

@@ -33,6 +33,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "video/group/DlgViewMgr.h"
 #include "alarm/EventPool.h"
 #include "common/ShellHelpers.h"
 #include "devtree/LocalRecord.h"
@@ -349,6 +350,16 @@ void CKestovaDlg::ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int 
     const QString body = Line(LangId(39782), device->GetVehicleName()) + QStringLiteral("\r\n") +
                          device->GetChannelName(nChannel) + u':' + line;
     ShowPopupTip(body, title);
+}
+
+// ---- polling settings
+
+void CKestovaDlg::ShowViewMgr(CDlgPaneView* pGrid, int nWindow) {
+    if (m_bViewMgrOpen) return;
+    m_bViewMgrOpen = true;
+    CDlgViewMgr dialog(pGrid, nWindow, this);
+    dialog.DoModal();
+    m_bViewMgrOpen = false;
 }
 
 // ---- snapshots

@@ -127,8 +127,12 @@ void CDlgPanePreview::AddPollingEntry(int nVehicleId, int nChannel, const QStrin
     for (CDlgPaneView* grid : m_grids) grid->AddPollingEntry({nVehicleId, nChannel}, groupName);
 }
 
-void CDlgPanePreview::RemovePollingEntry(int nIndex, const QString& groupName) {
-    for (CDlgPaneView* grid : m_grids) grid->RemovePollingEntry(nIndex, groupName);
+void CDlgPanePreview::RemovePollingEntry(int nVehicleId, int nChannel, const QString& groupName) {
+    for (CDlgPaneView* grid : m_grids) grid->RemovePollingEntry({nVehicleId, nChannel}, groupName);
+}
+
+void CDlgPanePreview::ReloadPollingEntries(const QString& groupName) {
+    for (CDlgPaneView* grid : m_grids) grid->ReloadPollingEntries(groupName);
 }
 
 void CDlgPanePreview::StopPreviewAll(int nVehicleId, int nChannel, int nMainStreamFlag) {

@@ -52,7 +52,8 @@ public:
     bool SetColor(const int* pSetting);
     // The polling cells of the group take or lose a member (the group editor's changes).
     void AddPollingEntry(int nVehicleId, int nChannel, const QString& groupName);
-    void RemovePollingEntry(int nIndex, const QString& groupName);
+    void RemovePollingEntry(int nVehicleId, int nChannel, const QString& groupName);
+    void ReloadPollingEntries(const QString& groupName);
     int OpenGroup(const QString& groupName);
 
     // ---- on all four grids

@@ -757,8 +757,12 @@ void CDlgPaneView::AddPollingEntry(const PollingEntry& entry, const QString& gro
     for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->GetPolling()->AddEntry(entry, groupName);
 }
 
-void CDlgPaneView::RemovePollingEntry(int nIndex, const QString& groupName) {
-    for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->GetPolling()->RemoveEntry(nIndex, groupName);
+void CDlgPaneView::RemovePollingEntry(const PollingEntry& entry, const QString& groupName) {
+    for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->GetPolling()->RemoveEntry(entry, groupName);
+}
+
+void CDlgPaneView::ReloadPollingEntries(const QString& groupName) {
+    for (int i = 0; i < m_page.nCount; ++i) m_cells[i]->GetPolling()->ReloadEntries(groupName);
 }
 
 void CDlgPaneView::PtzResultCallback(CmdResultMsg* pMsg, void* pUser) {

@@ -128,7 +128,8 @@ public:
     // when the library refused it). Its result is acknowledged to the camera pane's colour tab.
     bool SetColor(const int* pSetting);
     void AddPollingEntry(const PollingEntry& entry, const QString& groupName);
-    void RemovePollingEntry(int nIndex, const QString& groupName);
+    void RemovePollingEntry(const PollingEntry& entry, const QString& groupName);
+    void ReloadPollingEntries(const QString& groupName);
     // The result of a pan-tilt-zoom command (posted by its callback): a failure becomes a popup tip; the
     // message is released.
     void OnCommandResult(CmdResultMsg* pMsg);

@@ -668,6 +668,10 @@ void CPVFrameWnd::BuildContextMenu(QMenu* menu) {
         m_pCurrent->BuildMenu(menu, &position);
     }
     const bool playbackHost = m_pGrid != nullptr && m_pGrid->GetPaneMode() != CDlgPaneView::kPaneModePreview;
+    if (m_nMode != kCellPicture && !playbackHost && m_nKind != kKindPictureCell) {
+        CMenuManager::InsertItem(menu, position, ID_PV_POLLING_EDITOR, CLanguage::Text(16118));
+        CMenuManager::InsertSeparatorAlways(menu, position);
+    }
     if (m_nMode != kCellPicture && !playbackHost) {
         QMenu* mode = CMenuManager::InsertSubMenu(menu, position, CLanguage::Text(39006));
         g_MenuManager.AddStreamModeItems(mode, g_ConfigLumivoINI.GetViewMode());
@@ -732,6 +736,9 @@ void CPVFrameWnd::OnCommand(int nId) {
             break;
         case ID_PV_STOP_ALL_POLLING:
             if (m_pGrid != nullptr) m_pGrid->StopAllPolling();
+            break;
+        case ID_PV_POLLING_EDITOR:
+            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ShowViewMgr(m_pGrid, m_nIndex);
             break;
         case ID_PV_PAGE_NEXT:
         case ID_PV_PAGE_PREV:

@@ -49,6 +49,14 @@ int ChannelGroup::RemoveMemberAt(int nIndex) {
     return 1;
 }
 
+int ChannelGroup::MoveMember(int nFrom, int nTo) {
+    if (nFrom < 0 || nFrom >= GetCount() || nTo < 0 || nTo >= GetCount()) return 0;
+    const GroupChannel member = m_members[static_cast<size_t>(nFrom)];
+    m_members.erase(m_members.begin() + nFrom);
+    m_members.insert(m_members.begin() + nTo, member);
+    return 1;
+}
+
 void ChannelGroup::CollectOnlineMembers(std::vector<GroupChannel>& out) const {
     for (const GroupChannel& member : m_members) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(member.nVehicleId);

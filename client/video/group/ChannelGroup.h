@@ -41,6 +41,8 @@ public:
     int RemoveMember(int nId, int nChannel);
     // 1 removed, 0 out of range.
     int RemoveMemberAt(int nIndex);
+    // Moves the member at from to position to (the others keep their order); 1 moved, 0 out of range.
+    int MoveMember(int nFrom, int nTo);
     // Appends, in member order, the members whose vehicle exists and is online.
     void CollectOnlineMembers(std::vector<GroupChannel>& out) const;
     // Channel items under the parent: "vehicle - channel", image 5; a member whose vehicle is unknown has none.

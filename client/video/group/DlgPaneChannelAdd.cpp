@@ -40,7 +40,7 @@ bool CDlgPaneChannelAdd::OnInitDialog() {
 void CDlgPaneChannelAdd::OnOK() {
     QString name;
     if (const int refusal = CheckNewGroupName(m_pName->text(), &name); refusal != 0) {
-        if (const auto& tip = GetGroupPaneServices().tip) tip(CLanguage::Text(static_cast<uint32_t>(refusal)));
+        GroupPaneTip(refusal);
         return;
     }
     g_MgrChannelGroup.AddGroup(name);

@@ -21,14 +21,6 @@
 #include "video/group/GroupPaneServices.h"
 #include "video/group/MgrChannelGroup.h"
 
-namespace {
-
-void Tip(int textId) {
-    if (const auto& tip = GetGroupPaneServices().tip) tip(CLanguage::Text(static_cast<uint32_t>(textId)));
-}
-
-}  // namespace
-
 CDlgPaneChannelGroupAdd::CDlgPaneChannelGroupAdd(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_PANE_CHANNEL_GROUP_ADD"));
     resize(560, 460);
@@ -108,9 +100,9 @@ HTREEITEM CDlgPaneChannelGroupAdd::InsertChannel(HTREEITEM groupItem, const QStr
 }
 
 void CDlgPaneChannelGroupAdd::OnAdd() {
-    if (m_pGroupTree->GetCount() == 0) return Tip(66008);
+    if (m_pGroupTree->GetCount() == 0) return GroupPaneTip(66008);
     const HTREEITEM selected = m_pGroupTree->GetSelectedItem();
-    if (selected == nullptr) return Tip(66011);
+    if (selected == nullptr) return GroupPaneTip(66011);
     const HTREEITEM parent = m_pGroupTree->GetParentItem(selected);
     const HTREEITEM groupItem = parent != nullptr ? parent : selected;
     const QString groupName = m_pGroupTree->GetItemText(groupItem);
@@ -128,23 +120,25 @@ void CDlgPaneChannelGroupAdd::OnAdd() {
         // Repeated clicks walk down the channel list.
         if (const HTREEITEM next = m_pDevTree->GetNextSiblingItem(source)) m_pDevTree->SelectItem(next);
     } else {
-        return Tip(66009);
+        return GroupPaneTip(66009);
     }
     m_bChanged = true;
 }
 
 void CDlgPaneChannelGroupAdd::OnRemove() {
-    if (m_pGroupTree->GetCount() == 0) return Tip(66010);
+    if (m_pGroupTree->GetCount() == 0) return GroupPaneTip(66010);
     const HTREEITEM item = m_pGroupTree->GetSelectedItem();
-    if (item == nullptr) return Tip(66011);
+    if (item == nullptr) return GroupPaneTip(66011);
     const HTREEITEM groupItem = m_pGroupTree->GetParentItem(item);
     if (groupItem != nullptr) {
-        // The member the item carries names the position, not the item's place among the shown items.
+        // The member the item carries names the position, not the item's place among the shown items; polling
+        // cells hold only the online members, so they are told the member itself.
         const QString groupName = m_pGroupTree->GetItemText(groupItem);
         const GroupChannel member = ChannelGroup::MemberOf(m_pGroupTree, item);
         const int index = g_MgrChannelGroup.IndexOfChannel(groupName, member.nVehicleId, member.nChannel);
         if (g_MgrChannelGroup.IsChannelInGroup(groupName, member.nVehicleId, member.nChannel)) {
-            if (const auto& remove = GetGroupPaneServices().removePollingEntry) remove(index, groupName);
+            if (const auto& remove = GetGroupPaneServices().removePollingEntry)
+                remove(member.nVehicleId, member.nChannel, groupName);
             g_MgrChannelGroup.RemoveChannelAt(groupName, index);
         }
         m_pGroupTree->DeleteItem(item);

@@ -4,6 +4,7 @@
 
 #include "common/ShellHelpers.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
 #include "frame/KestovaDlg.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPanePreview.h"
@@ -34,8 +35,11 @@ GroupPaneServices DefaultGroupPaneServices() {
     s.addPollingEntry = [](int vehicleId, int channel, const QString& group) {
         if (CDlgPanePreview* preview = Preview()) preview->AddPollingEntry(vehicleId, channel, group);
     };
-    s.removePollingEntry = [](int index, const QString& group) {
-        if (CDlgPanePreview* preview = Preview()) preview->RemovePollingEntry(index, group);
+    s.removePollingEntry = [](int vehicleId, int channel, const QString& group) {
+        if (CDlgPanePreview* preview = Preview()) preview->RemovePollingEntry(vehicleId, channel, group);
+    };
+    s.reorderPollingGroup = [](const QString& group) {
+        if (CDlgPanePreview* preview = Preview()) preview->ReloadPollingEntries(group);
     };
     s.refreshPollingGroups = [] {
         if (CDlgPanePreview* preview = Preview()) preview->RefreshPollingGroups();
@@ -69,6 +73,10 @@ void SetGroupPaneServices(GroupPaneServices services) {
 const GroupPaneServices& GetGroupPaneServices() {
     static const GroupPaneServices defaults = DefaultGroupPaneServices();
     return Installed() ? *Installed() : defaults;
+}
+
+void GroupPaneTip(int textId) {
+    if (const auto& tip = GetGroupPaneServices().tip) tip(CLanguage::Text(static_cast<uint32_t>(textId)));
 }
 
 int CheckNewGroupName(const QString& typed, QString* trimmed) {

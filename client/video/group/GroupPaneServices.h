@@ -16,7 +16,9 @@ struct GroupPaneServices {
     std::function<void(const QString& group)> stopGroupPolling;
     std::function<int(const QString& group)> openGroup;
     std::function<void(int nVehicleId, int nChannel, const QString& group)> addPollingEntry;
-    std::function<void(int nIndex, const QString& group)> removePollingEntry;
+    std::function<void(int nVehicleId, int nChannel, const QString& group)> removePollingEntry;
+    // The group's polling cells take its members in their new order.
+    std::function<void(const QString& group)> reorderPollingGroup;
     std::function<void()> refreshPollingGroups;
     // Closes every cell of the active grid, then opens the members live in its shown cells, one each.
     std::function<void(const std::vector<GroupChannel>& members)> showInActiveGrid;
@@ -34,6 +36,8 @@ GroupPaneServices DefaultGroupPaneServices();
 // Installed for every group pane made afterwards; an empty table restores the default.
 void SetGroupPaneServices(GroupPaneServices services);
 const GroupPaneServices& GetGroupPaneServices();
+// Shows the language text through the services' tip.
+void GroupPaneTip(int textId);
 
 // The name entry's rule: the typed name trimmed; 0 when it may be added, else the text id that refuses it
 // (66000 blank, 66001 taken).

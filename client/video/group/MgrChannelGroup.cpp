@@ -146,6 +146,13 @@ int CMgrChannelGroup::RemoveChannelAt(const QString& name, int nIndex) {
     return 1;
 }
 
+int CMgrChannelGroup::MoveChannel(const QString& name, int nFrom, int nTo) {
+    ChannelGroup* group = FindGroup(name);
+    if (group == nullptr || group->MoveMember(nFrom, nTo) == 0) return 0;
+    Save();
+    return 1;
+}
+
 bool CMgrChannelGroup::IsChannelInGroup(const QString& name, int nId, int nChannel) {
     const ChannelGroup* group = FindGroup(name);
     return group != nullptr && group->Contains(nId, nChannel);

@@ -61,6 +61,8 @@ public:
     int AddChannel(const QString& name, int nId, int nChannel);
     int RemoveChannel(const QString& name, int nId, int nChannel);
     int RemoveChannelAt(const QString& name, int nIndex);
+    // Moves a member to another position, saves, 1; 0 when the group or a position is missing.
+    int MoveChannel(const QString& name, int nFrom, int nTo);
     bool IsChannelInGroup(const QString& name, int nId, int nChannel);
     // The pair's position; 0 for a missing or empty group, the member count for an absent pair.
     int IndexOfChannel(const QString& name, int nId, int nChannel);

@@ -82,10 +82,12 @@ void CPVPolling::AddEntry(const PollingEntry& entry, const QString& groupName) {
     m_entries.push_back(entry);
 }
 
-void CPVPolling::RemoveEntry(int nIndex, const QString& groupName) {
+void CPVPolling::RemoveEntry(const PollingEntry& entry, const QString& groupName) {
     CAutoLock lock(&m_listLock);
     if (groupName.left(kMaxGroupChars) != m_groupName) return;
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_entries.size())) return;
+    const auto found = std::find(m_entries.begin(), m_entries.end(), entry);
+    if (found == m_entries.end()) return;
+    const int nIndex = static_cast<int>(found - m_entries.begin());
     m_entries.erase(m_entries.begin() + nIndex);
     // The entry shown is at cursor - 1.
     if (nIndex < m_nCursor - 1) {
@@ -95,6 +97,24 @@ void CPVPolling::RemoveEntry(int nIndex, const QString& groupName) {
         --m_nCursor;
         m_nChanged = 1;
     }
+}
+
+void CPVPolling::ReloadEntries(const QString& groupName) {
+    if (!IsGroup(groupName)) return;
+    const VideoServices& s = GetVideoServices();
+    std::vector<PollingEntry> members =
+        s.collectOnlineMembers ? s.collectOnlineMembers(groupName) : std::vector<PollingEntry>{};
+    CAutoLock lock(&m_listLock);
+    if (groupName.left(kMaxGroupChars) != m_groupName) return;
+    m_entries = std::move(members);
+    // The entry shown is at cursor - 1: the next one follows it in the new order.
+    const auto shown = std::find(m_entries.begin(), m_entries.end(), m_current);
+    m_nCursor = shown != m_entries.end() ? static_cast<int>(shown - m_entries.begin()) + 1 : 0;
+}
+
+QString CPVPolling::GetGroupName() const {
+    CAutoLock lock(&m_listLock);
+    return m_groupName;
 }
 
 bool CPVPolling::IsGroup(const QString& groupName) const {

@@ -43,7 +43,11 @@ public:
     // 1 when it was running: stops the worker (waits for it), closes decoder and subscription, forgets the group.
     int StopPolling();
     void AddEntry(const PollingEntry& entry, const QString& groupName);
-    void RemoveEntry(int nIndex, const QString& groupName);
+    // Removes the member from the list (members, not positions: the list holds only the online ones).
+    void RemoveEntry(const PollingEntry& entry, const QString& groupName);
+    // The list becomes the group's online members anew (after a reorder); the entry shown stays current.
+    void ReloadEntries(const QString& groupName);
+    QString GetGroupName() const;
     bool IsGroup(const QString& groupName) const;
     bool HasGroup() const;
     bool IsGroupEmpty() const;

@@ -150,6 +150,7 @@ int CCallServiceTalkback::Call(const QString& deviceIdno, const QString& telepho
         if (done) done(0, kNotConfiguredText);
         return 0;
     }
+    m_lastDevice = deviceIdno;
     const std::optional<std::string> url = BuildUrl(target);
     if (!url) {
         Finish(std::nullopt, showResult, done);
@@ -157,6 +158,8 @@ int CCallServiceTalkback::Call(const QString& deviceIdno, const QString& telepho
     }
     if (m_worker.joinable()) m_worker.join();  // the last one has posted its outcome already
     m_bBusy = true;
+    m_nLastTextId = 0;
+    emit StateChanged();
     m_bCancel = false;
     const std::string host = QStringToAnsi(target.ip);
     const long receiveMs = m_nReceiveTimeoutMs;
@@ -187,6 +190,8 @@ void CCallServiceTalkback::OnExchangeEnded() {
 void CCallServiceTalkback::Finish(std::optional<int> code, bool showResult, const Done& done) {
     m_bBusy = false;
     const UINT nTextId = ResultTextId(code);
+    m_nLastTextId = nTextId;
+    emit StateChanged();
     if (showResult) controls::ShowMsgTip(0, CLanguage::Text(nTextId));
     if (done) done(code ? 1 : 0, nTextId);
 }

@@ -62,12 +62,18 @@ public:
     // runs another call is refused (0, nothing shown).
     int Call(const QString& deviceIdno, const QString& telephone, bool showResult, Done done = {});
     bool IsBusy() const { return m_bBusy; }
+    // The device of the running or last call (empty before the first) and the last outcome's text (0 while
+    // none has ended), for the call-status pane.
+    const QString& GetLastDevice() const { return m_lastDevice; }
+    UINT GetLastTextId() const { return m_nLastTextId; }
     // Shortens the receive time-out (tests).
     void SetReceiveTimeoutMs(long nMs) { m_nReceiveTimeoutMs = nMs; }
 
 signals:
     // Emitted by the worker once its outcome is stored.
     void ExchangeEnded();
+    // A call started or ended (UI thread).
+    void StateChanged();
 
 private:
     void Finish(std::optional<int> code, bool showResult, const Done& done);
@@ -80,5 +86,7 @@ private:
     Done m_done;                   // the running call's, UI thread only
     std::atomic<bool> m_bCancel{false};
     bool m_bBusy = false;
+    QString m_lastDevice;
+    UINT m_nLastTextId = 0;
     long m_nReceiveTimeoutMs = kReceiveTimeoutMs;
 };

@@ -101,6 +101,15 @@ void CVoicePanelCore::Start(int nVehicleId, int nKind, int nChannel) {
     m_pHost->Refresh();
 }
 
+void CVoicePanelCore::StartBroadcast(const std::vector<int>& vehicleIds) {
+    if (m_bRunning) StopAndReset();
+    m_nMode = kBroadcast;
+    m_broadcast = vehicleIds;
+    ShowTarget();
+    if (StartSession()) SetRunning();
+    m_pHost->Refresh();
+}
+
 bool CVoicePanelCore::ConfirmStop() {
     if (!m_bRunning) return true;
     if (!m_pHost->Ask(25027)) return false;

@@ -85,6 +85,8 @@ public:
     void OnStartStop();
     // The camera pane's start: kind 2 talk-back, 3 monitoring with the channel; others follow the mode.
     void Start(int nVehicleId, int nKind, int nChannel);
+    // A broadcast to the vehicles without the picker; any running session is stopped first.
+    void StartBroadcast(const std::vector<int>& vehicleIds);
     // True when nothing runs or the user agreed to stop it (text 25027).
     bool ConfirmStop();
     void StopAndReset();

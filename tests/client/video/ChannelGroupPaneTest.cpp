@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -7,6 +8,8 @@
 
 #include "VideoTestSupport.h"
 #include "controls/DGTreeCtrl.h"
+#include "controls/ListCtrl.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "devtree/DevCtrlMgr.h"
 #include "foundation/Language.h"
 #include "frame/KestovaDlg.h"
@@ -20,8 +23,11 @@
 #include "video/group/DlgPaneChannelAdd.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/DlgPaneChannelGroupAdd.h"
+#include "video/group/DlgViewMgr.h"
+#include "video/grid/PreviewCommands.h"
 #include "video/group/GroupPaneServices.h"
 #include "video/group/MgrChannelGroup.h"
+#include "video/player/PVPolling.h"
 
 using namespace videotest;
 
@@ -59,9 +65,10 @@ protected:
         s.addPollingEntry = [this](int v, int c, const QString& g) {
             m_calls.Add("add " + std::to_string(v) + "," + std::to_string(c) + " " + Text(g));
         };
-        s.removePollingEntry = [this](int i, const QString& g) {
-            m_calls.Add("remove " + std::to_string(i) + " " + Text(g));
+        s.removePollingEntry = [this](int v, int c, const QString& g) {
+            m_calls.Add("remove " + std::to_string(v) + "," + std::to_string(c) + " " + Text(g));
         };
+        s.reorderPollingGroup = [this](const QString& g) { m_calls.Add("reorder " + Text(g)); };
         s.refreshPollingGroups = [this] { m_calls.Add("refresh"); };
         s.showInActiveGrid = [this](const std::vector<GroupChannel>& members) {
             std::string line = "grid";
@@ -238,7 +245,7 @@ TEST_F(ChannelGroupPaneTest, EditorRemovesTheMemberFromTheGroupAndItsPollingCell
         groups->GetNextSiblingItem(groups->GetNextSiblingItem(groups->GetChildItem(groups->GetRootItem())));
     groups->SelectItem(third);
     editor.OnRemove();
-    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"remove 2 G"}));
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({"remove 2,2 G"}));
     EXPECT_EQ(g_MgrChannelGroup.FindGroup(QStringLiteral("G"))->GetMembers(),
               std::vector<GroupChannel>({{2, 0}, {2, 1}, {2, 3}}));
     EXPECT_TRUE(editor.IsChanged());
@@ -289,6 +296,124 @@ TEST_F(ChannelGroupPaneTest, AGroupOpenedInACellPollsThere) {
     EXPECT_TRUE(grid.FindPollingCell(QStringLiteral("G"), nullptr));
     grid.StopGroupPolling(QStringLiteral("G"));
     EXPECT_EQ(grid.GetCell(3)->GetMode(), kCellEmpty);
+}
+
+TEST_F(ChannelGroupPaneTest, PollingSettingsEditTheChosenWindowsGroupAndItsPolling) {
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    for (const auto& [v, c] : {std::pair{1, 0}, {1, 1}, {2, 0}})
+        g_MgrChannelGroup.AddChannel(QStringLiteral("G"), v, c);
+    CDlgPaneView grid(nullptr, 1, CDlgPaneView::kPaneModePreview);
+    CPVFrameWnd* cell = grid.GetCell(2);
+    cell->OpenGroupChecked(QStringLiteral("G"));
+    ASSERT_EQ(cell->GetMode(), kCellPolling);
+
+    CDlgViewMgr dialog(&grid, 2, nullptr);
+    dialog.Create();
+    EXPECT_EQ(dialog.WindowCombo()->currentIndex(), 2);
+    EXPECT_EQ(dialog.GetGroupName(), QStringLiteral("G"));
+    CListCtrl* list = dialog.PollingList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(2, 0), g_VehicleBaseMgr.FindVehicleById(2)->GetDisplayName());
+    const auto members = [] { return g_MgrChannelGroup.FindGroup(QStringLiteral("G"))->GetMembers(); };
+    const std::string ask = "ask " + Text(CLanguage::Text(16115));
+
+    // The window polls: a change asks first; declined, nothing changes.
+    m_calls.answer = false;
+    list->SetSelectionMark(0);
+    dialog.OnMoveDown();
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({ask}));
+    EXPECT_EQ(members(), std::vector<GroupChannel>({{1, 0}, {1, 1}, {2, 0}}));
+    EXPECT_EQ(cell->GetMode(), kCellPolling);
+
+    // Agreed: the polling stops, the group is reordered, and later changes ask no more.
+    m_calls.answer = true;
+    m_calls.lines.clear();
+    dialog.OnMoveDown();
+    EXPECT_EQ(cell->GetMode(), kCellEmpty);
+    EXPECT_EQ(list->GetSelectionMark(), 1);
+    list->SetSelectionMark(2);
+    dialog.OnRemove();
+    dialog.DevTree()->SelectItem(dialog.DevTree()->GetChildItem(g_DevCtrlMgr.FindVehicleItem(dialog.DevTree(), 3)));
+    dialog.OnAdd();
+    dialog.OnAdd();  // held already: nothing more
+    EXPECT_EQ(m_calls.lines, std::vector<std::string>({ask, "reorder G", "remove 2,0 G", "refresh", "add 3,0 G"}));
+    const std::vector<GroupChannel> edited{{1, 1}, {1, 0}, {3, 0}};
+    EXPECT_EQ(members(), edited);
+    EXPECT_EQ(list->GetItemCount(), 3);
+
+    // The change is on disk, and the window polls its edited group again when the dialog closes.
+    CMgrChannelGroup reread;
+    reread.SetFilePath(g_MgrChannelGroup.GetFilePath());
+    reread.Load();
+    EXPECT_EQ(reread.FindGroup(QStringLiteral("G"))->GetMembers(), edited);
+    dialog.done(IDCANCEL);
+    EXPECT_EQ(cell->GetMode(), kCellPolling);
+    EXPECT_EQ(cell->GetPolling()->GetEntries(), edited);
+    grid.StopAllPolling();
+}
+
+TEST_F(ChannelGroupPaneTest, PollingSettingsWindowsAndPollingTime) {
+    // Settings of their own, in the test's folder.
+    const QString folder = m_dir.path() + QStringLiteral("/");
+    const QString savedConfig = g_ConfigLumivoINI.GetConfigPath();
+    const QString savedApp = g_ConfigLumivoINI.GetAppPath();
+    g_ConfigLumivoINI.Init(folder, folder);
+    g_ConfigLumivoINI.SetPolling(30);
+    CDlgPaneView grid(nullptr, 1, CDlgPaneView::kPaneModePreview);
+    const struct {
+        int view64;
+        int window;
+        int entries;
+        int selected;
+    } cases[] = {{0, 3, 16, 3}, {0, 16, 16, -1}, {1, 40, 100, 40}};
+    for (const auto& c : cases) {
+        g_ConfigLumivoINI.SetView64(c.view64);
+        CDlgViewMgr dialog(&grid, c.window, nullptr);
+        dialog.Create();
+        EXPECT_EQ(dialog.WindowCombo()->count(), c.entries) << c.window;
+        EXPECT_EQ(dialog.WindowCombo()->currentIndex(), c.selected) << c.window;
+        EXPECT_EQ(dialog.TimeEdit()->text(), QStringLiteral("30"));
+        // No group there: the list stays empty and "<<" with a channel chosen does nothing, silently.
+        dialog.DevTree()->SelectItem(dialog.DevTree()->GetChildItem(g_DevCtrlMgr.FindVehicleItem(dialog.DevTree(), 1)));
+        dialog.OnAdd();
+        EXPECT_EQ(dialog.PollingList()->GetItemCount(), 0);
+        EXPECT_TRUE(m_calls.lines.empty());
+        dialog.done(IDCANCEL);
+    }
+    g_ConfigLumivoINI.SetView64(0);
+
+    // OK keeps the polling time's range, 20 to 300 seconds.
+    const struct {
+        QString typed;
+        bool refused;
+        int stored;
+    } times[] = {
+        {QStringLiteral("15"), true, 30}, {QStringLiteral("301"), true, 30}, {QStringLiteral(" 45 "), false, 45}};
+    for (const auto& t : times) {
+        m_calls.lines.clear();
+        CDlgViewMgr dialog(&grid, 0, nullptr);
+        dialog.Create();
+        dialog.TimeEdit()->setText(t.typed);
+        QMetaObject::invokeMethod(&dialog, "accept");
+        EXPECT_EQ(m_calls.lines, t.refused ? std::vector<std::string>({"tip " + Text(CLanguage::Text(16113))})
+                                           : std::vector<std::string>{})
+            << Text(t.typed);
+        EXPECT_EQ(g_ConfigLumivoINI.GetPolling(), t.stored) << Text(t.typed);
+        dialog.done(IDCANCEL);
+    }
+    g_ConfigLumivoINI.SetPolling(30);
+    if (!savedConfig.isEmpty())
+        g_ConfigLumivoINI.Init(savedConfig.chopped(static_cast<int>(strlen("config.ini"))),
+                               savedApp.chopped(static_cast<int>(strlen("app.ini"))));
+}
+
+TEST_F(ChannelGroupPaneTest, ACellOffersItsPollingSettings) {
+    CDlgPaneView grid(nullptr, 1, CDlgPaneView::kPaneModePreview);
+    QMenu menu;
+    grid.GetCell(0)->BuildContextMenu(&menu);
+    bool offered = false;
+    for (QAction* action : menu.actions()) offered = offered || CMenuManager::CommandOf(action) == ID_PV_POLLING_EDITOR;
+    EXPECT_TRUE(offered);
 }
 
 }  // namespace

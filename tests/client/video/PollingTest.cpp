@@ -107,15 +107,33 @@ TEST_F(PollingTest, RemovingTheShownEntryMovesOnAtOnce) {
     polling.LoadGroup(QStringLiteral("G"));
     ASSERT_TRUE(WaitForOpens(1));
     const DWORD removed = GetTickCount();
-    polling.RemoveEntry(0, QStringLiteral("other group"));  // another group's edit changes nothing
+    polling.RemoveEntry({1, 0}, QStringLiteral("other group"));  // another group's edit changes nothing
     EXPECT_EQ(polling.GetEntries().size(), 3u);
-    polling.RemoveEntry(0, QStringLiteral("G"));
+    polling.RemoveEntry({1, 0}, QStringLiteral("G"));
     ASSERT_TRUE(WaitForOpens(2));
     const DWORD next = Rec().openTicks.at(1);
     polling.StopPolling();
     EXPECT_EQ(OpenedDevices().at(1), "D2");
     // Far sooner than the 30-s period: the pause and a wait step.
     EXPECT_LT(next - removed, 5000u);
+}
+
+TEST_F(PollingTest, EditsNameMembersNotPositions) {
+    // The list holds the online members only: a group position would hit the wrong one once an earlier member
+    // is offline.
+    CPVPolling polling;
+    polling.LoadGroup(QStringLiteral("G"));
+    polling.RemoveEntry({9, 0}, QStringLiteral("G"));  // an offline member is not in the list
+    polling.RemoveEntry({2, 1}, QStringLiteral("G"));
+    EXPECT_EQ(polling.GetEntries(), std::vector<PollingEntry>({{1, 0}, {3, 2}}));
+
+    // A reorder: the list follows the group's new order.
+    m_members = {{3, 2}, {1, 0}};
+    polling.ReloadEntries(QStringLiteral("other group"));
+    EXPECT_EQ(polling.GetEntries(), std::vector<PollingEntry>({{1, 0}, {3, 2}}));
+    polling.ReloadEntries(QStringLiteral("G"));
+    EXPECT_EQ(polling.GetEntries(), m_members);
+    polling.StopPolling();
 }
 
 TEST_F(PollingTest, SingleEntryStaysOpenAndEmptyGroupShowsItsName) {

@@ -66,8 +66,15 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         sim.Commands().Queue(1, 9, CCommandResponder::Answer::WithResult(static_cast<uint8_t>(value)));
         return "ok";
     }
+    if (verb == "voice") {
+        if (!first.empty()) return "error: usage: voice";
+        const CVoiceServer::Counts c = sim.LiveVideo().Voice().GetCounts();
+        return "ok talkback " + std::to_string(c.talkbacks) + " echoed " + std::to_string(c.echoed) + " audio " +
+               std::to_string(c.audios) + " tone " + std::to_string(c.toneFrames) + " broadcast " +
+               std::to_string(c.broadcasts) + " devices " + std::to_string(c.broadcastDevices);
+    }
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
-           "pwdresult <n>)";
+           "pwdresult <n>, voice)";
 }
 
 }  // namespace platsim

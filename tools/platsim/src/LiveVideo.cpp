@@ -37,6 +37,10 @@ bool CLiveVideo::Start(std::vector<std::vector<uint8_t>> accessUnits) {
     script.stampIsSendMs = true;
     m_rtsp.SetScript(script);
     if (!m_rtsp.Start("127.0.0.1")) return false;
+    if (!m_voice.Start()) {
+        m_rtsp.Stop();
+        return false;
+    }
     CMediaAddressResponder::Script address;
     address.first = "127.0.0.1";
     address.port = m_rtsp.Port();
@@ -48,12 +52,14 @@ bool CLiveVideo::Start(std::vector<std::vector<uint8_t>> accessUnits) {
 void CLiveVideo::Stop() {
     if (!m_bRunning) return;
     m_rtsp.Stop();
+    m_voice.Stop();
     m_bRunning = false;
 }
 
 bool CLiveVideo::Take(std::span<const uint8_t> datagram, const sockaddr_in& from,
                       const CMediaAddressResponder::Sender& send) {
     if (!m_bRunning) return false;
+    if (m_voice.Take(datagram, from, send)) return true;
     return m_address.Take(datagram, from, send);
 }
 

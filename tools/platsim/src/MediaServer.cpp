@@ -20,6 +20,8 @@ namespace platsim {
 namespace {
 constexpr size_t kHeaderSize = 48;
 constexpr size_t kMaxRequest = 4096;
+constexpr uint32_t kRequestLiveAudio = 2;
+constexpr uint32_t kRequestTalkback = 3;
 }  // namespace
 
 CMediaServer::CMediaServer() = default;
@@ -169,7 +171,8 @@ void CMediaServer::OnReadable(int id, Live& live) {
         m_changed.notify_all();
         return;
     }
-    if (pConnection != nullptr) pConnection->received.insert(pConnection->received.end(), block, block + n);
+    if (pConnection != nullptr && m_script.keepBytes)
+        pConnection->received.insert(pConnection->received.end(), block, block + n);
     live.pending.insert(live.pending.end(), block, block + n);
     ParseInput(id, live);
     m_changed.notify_all();
@@ -193,6 +196,8 @@ void CMediaServer::ParseInput(int id, Live& live) {
         if (live.pending.size() < nTotal) return;
         pConnection->request.assign(live.pending.begin(), live.pending.begin() + nTotal);
         live.pending.erase(live.pending.begin(), live.pending.begin() + nTotal);
+        if (pConnection->request.size() >= kHeaderSize + 4)
+            pConnection->requestType = netcommon::ReadU32(pConnection->request.data() + kHeaderSize);
         const uint8_t main = pConnection->request[5];
         const uint16_t sub = netcommon::ReadU16(pConnection->request.data() + 6);
         if (main == 3 && (sub == 3 || sub == 5) && m_script.answer) {
@@ -227,7 +232,14 @@ void CMediaServer::ParseInput(int id, Live& live) {
         frame.type = netcommon::CStreamFrame::TypeOf(live.pending[5]);
         frame.bytes.assign(live.pending.begin(), live.pending.begin() + nLength);
         frame.tick = GetTickCount();
-        pConnection->frames.push_back(std::move(frame));
+        ++pConnection->framesIn;
+        if (frame.type == netcommon::kFrameDeviceList && nLength >= netcommon::kStreamFrameHeadSize + 4)
+            pConnection->listedDevices = netcommon::ReadU32(frame.bytes.data() + netcommon::kStreamFrameHeadSize);
+        if (m_script.echoTalkback && pConnection->requestType == kRequestTalkback && live.answered) {
+            ::send(live.socket, frame.bytes.data(), frame.bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            ++pConnection->framesOut;
+        }
+        if (m_script.keepBytes) pConnection->frames.push_back(std::move(frame));
         live.pending.erase(live.pending.begin(), live.pending.begin() + nLength);
     }
 }
@@ -239,8 +251,17 @@ void CMediaServer::Flow() {
     std::vector<uint8_t> frame = MakeFrame(netcommon::kFrameData, payload);
     for (auto& [id, live] : m_live) {
         if (!live.answered) continue;
+        const std::vector<uint8_t>* pFrame = &frame;
+        Connection* pConnection = nullptr;
+        for (auto& connection : m_connections)
+            if (connection.id == id) pConnection = &connection;
+        if (!m_script.audioFrames.empty() && pConnection != nullptr) {
+            if (pConnection->requestType != kRequestLiveAudio) continue;
+            pFrame = &m_script.audioFrames[live.nextAudio++ % m_script.audioFrames.size()];
+            ++pConnection->framesOut;
+        }
         // Non-blocking: a client that does not read just misses frames.
-        ::send(live.socket, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::send(live.socket, pFrame->data(), pFrame->size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     }
 }
 

@@ -27,6 +27,11 @@ public:
         std::vector<std::vector<uint8_t>> frames;  // sent right behind the reply, in the same block
         DWORD flowIntervalMs = 0;                  // non-zero: a data frame (type 16) every interval
         uint16_t flowFrameBytes = 1024;
+        // Voice, by the request type of the connect record: the stream frames a talk-back connection (3) sends
+        // come back on it; a live-audio connection (2) gets audioFrames in turn instead of the data frames.
+        bool echoTalkback = false;
+        std::vector<std::vector<uint8_t>> audioFrames;  // whole frames
+        bool keepBytes = true;  // false: frames are counted, not kept (connections that run for hours)
     };
     struct Frame {
         int type = 0;
@@ -40,6 +45,10 @@ public:
         std::vector<Frame> frames;      // stream frames after the request
         bool closed = false;
         DWORD closedTick = 0;
+        uint32_t requestType = 0;    // the connect record's first word
+        size_t framesIn = 0;         // stream frames from the client
+        size_t framesOut = 0;        // frames echoed or flowed to it
+        uint32_t listedDevices = 0;  // the device count of the last device list (broadcast)
     };
 
     CMediaServer();
@@ -69,6 +78,7 @@ private:
         int socket = -1;
         bool answered = false;
         std::vector<uint8_t> pending;  // bytes not yet parsed
+        size_t nextAudio = 0;
     };
 
     static DWORD Routine(void* self);

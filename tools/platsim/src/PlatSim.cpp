@@ -254,8 +254,10 @@ std::string CPlatSim::Describe() const {
            "\npush-to-talk server: tcp 127.0.0.1:" + std::to_string(m_pushToTalk->Port()) +
            "\ndata server: udp 127.0.0.1:" + std::to_string(m_data->AddressPort()) +
            ", tcp 127.0.0.1:" + std::to_string(m_data->DataPort()) + "\n" +
-           (m_live->IsRunning() ? "live video media server: tcp 127.0.0.1:" + std::to_string(m_live->MediaPort()) + "\n"
-                                : std::string());
+           (m_live->IsRunning()
+                ? "live video media server: tcp 127.0.0.1:" + std::to_string(m_live->MediaPort()) +
+                      "\nvoice media server: tcp 127.0.0.1:" + std::to_string(m_live->Voice().Port()) + "\n"
+                : std::string());
 }
 
 }  // namespace platsim

@@ -47,6 +47,8 @@ struct Told {
     };
     std::vector<Event> events;
     bool sound = false;
+    int voiceAsked = 0;      // the voice panel asked to stop its session
+    bool voiceKept = false;  // the user keeps the voice session
 };
 
 DWORD g_tick = 1000;
@@ -73,7 +75,10 @@ protected:
         };
         ui.isSoundOn = [this] { return m_told.sound; };
         ui.setSoundOn = [this](bool on) { m_told.sound = on; };
-        ui.confirmStopVoice = [] { return true; };
+        ui.confirmStopVoice = [this] {
+            ++m_told.voiceAsked;
+            return !m_told.voiceKept;
+        };
         SetPreviewUi(std::move(ui));
     }
     void TearDown() override {
@@ -387,6 +392,23 @@ TEST_F(GridWidgetsTest, SoundFollowsTheFocus) {
     grid->OnSoundButton();
     EXPECT_FALSE(m_told.sound);
     EXPECT_FALSE(grid->GetCell(5)->IsLiveSoundOn());
+}
+
+TEST_F(GridWidgetsTest, CellSoundAsksTheVoicePanelFirst) {
+    CDlgPaneView* grid = Grid();
+    ASSERT_TRUE(grid->GetCell(2)->StartPreview(5, 0, 0));
+    grid->SetFocusCell(2);
+    // The user keeps the voice session: no sound, from the cell's menu or the tool row.
+    m_told.voiceKept = true;
+    grid->GetCell(2)->OnCommand(ID_PV_SOUND_ON);
+    grid->OnSoundButton();
+    EXPECT_EQ(m_told.voiceAsked, 2);
+    EXPECT_FALSE(grid->GetCell(2)->IsLiveSoundOn());
+    EXPECT_FALSE(m_told.sound);
+    m_told.voiceKept = false;
+    grid->GetCell(2)->OnCommand(ID_PV_SOUND_ON);
+    EXPECT_EQ(m_told.voiceAsked, 3);
+    EXPECT_TRUE(grid->GetCell(2)->IsLiveSoundOn());
 }
 
 TEST_F(GridWidgetsTest, CoverTipRemembersItsAnswer) {

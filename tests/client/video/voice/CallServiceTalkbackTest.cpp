@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 
 #include "PlatSim.h"
@@ -13,6 +14,7 @@
 #include "controls/ControlsEnv.h"
 #include "foundation/Language.h"
 #include "model/LoginSvrInfo.h"
+#include "video/panes/DlgPaneCallStatus.h"
 #include "video/voice/CallServiceTalkback.h"
 
 namespace voicetest {
@@ -149,6 +151,27 @@ TEST_F(CallService, NoServiceNoAddressAndAnOverlongUrlEndWithoutARequest) {
     EXPECT_EQ(started, 1);
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.text, 10574u);
+}
+
+TEST_F(CallService, TheCallStatusPaneShowsTheServicesState) {
+    CDlgPaneCallStatus pane(nullptr);
+    pane.SetCallService(&m_service);
+    EXPECT_EQ(pane.State()->text(), CLanguage::Text(10620));  // set up, idle
+    m_sim.DeviceCalls().SetAnswer("3", "3");
+    m_sim.DeviceCalls().SetDelayMs(300);
+    ASSERT_EQ(m_service.Call("D7", "3", false), 1);
+    EXPECT_EQ(pane.State()->text(), CLanguage::Text(10621).arg(QStringLiteral("D7")));
+    QElapsedTimer clock;
+    clock.start();
+    while (m_service.IsBusy() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(pane.State()->text(), QStringLiteral("D7: ") + CLanguage::Text(10603));
+
+    // Before any call, without an address: the feature is off.
+    CCallServiceTalkback fresh;
+    WriteConfig("PALU", "IP", "");
+    pane.SetCallService(&fresh);
+    EXPECT_EQ(pane.State()->text(), CLanguage::Text(10619));
+    EXPECT_NE(pane.Text()->text(), pane.State()->text());
 }
 
 TEST_F(CallService, ASlowAnswerLeavesTheUiThreadRunning) {

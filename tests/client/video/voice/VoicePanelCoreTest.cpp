@@ -179,6 +179,22 @@ TEST_F(VoicePanel, ACameraPaneStartStopsTheRunningBroadcastFirst) {
     EXPECT_EQ(VoiceRec().calls.at(2), "TBOpen D13 0 -> 2");
 }
 
+TEST_F(VoicePanel, ABroadcastStartedWithoutThePickerStopsTheRunningSessionFirst) {
+    m_core.Start(13, CVoicePanelCore::kKindMonitor, 1);
+    ASSERT_TRUE(CVoiceMonitor::GetInstance()->IsRunning());
+    VoiceRec().calls.clear();
+    m_core.StartBroadcast({11, 99, 12});  // 99: no such vehicle, skipped
+    EXPECT_FALSE(CVoiceMonitor::GetInstance()->IsRunning());
+    EXPECT_TRUE(g_VoiceBroadcast.IsRunning());
+    EXPECT_TRUE(m_core.IsRunning());
+    EXPECT_EQ(m_core.GetMode(), CVoicePanelCore::kBroadcast);
+    EXPECT_EQ(m_core.GetTargetText(), "Vehicle1,Vehicle2 ...");
+    std::vector<std::string> added;
+    for (const std::string& call : VoiceRec().calls)
+        if (call.rfind("BCAddDevice", 0) == 0) added.push_back(call.substr(call.find(' ', 12) + 1));
+    EXPECT_EQ(added, (std::vector<std::string>{"D11 0", "D12 0"}));
+}
+
 TEST_F(VoicePanel, TheDeviceEndingTalkbackIsToastedRecordedAndStopsIt) {
     m_core.Start(11, CVoicePanelCore::kKindTalkback, 98);
     ASSERT_TRUE(m_core.IsRunning());

@@ -1,0 +1,80 @@
+// The voice panel end to end: the real platsim with its demo fleet and the real tarnvik logged in as demo. A
+// talk-back reaches platsim's voice server, which sends the audio back; listening gets its tone; a broadcast
+// to two vehicles lists both; each stops again. (The status texts are the English ones of 21008, 25041 and
+// 26005.)
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "E2ESupport.h"
+
+using namespace e2e;
+
+namespace {
+
+// One number of platsim's "voice" answer ("ok talkback <n> echoed <n> audio <n> tone <n> broadcast <n> devices
+// <n>"), -1 until it says.
+long long VoiceCount(Child& platsim, const QString& key) {
+    platsim.process.write("voice\n");
+    platsim.process.waitForBytesWritten(5000);
+    platsim.process.waitForReadyRead(200);
+    const QStringList lines = QString::fromUtf8(platsim.process.readAll()).split(u'\n');
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (!line->startsWith(QLatin1String("ok talkback "))) continue;
+        const QStringList words = line->split(u' ');
+        const qsizetype at = words.indexOf(key);
+        return at > 0 && at + 1 < words.size() ? words[at + 1].toLongLong() : -1;
+    }
+    return -1;
+}
+
+// Waits until platsim's count holds for pred; the last count seen.
+template <class Pred>
+long long WaitVoiceCount(Child& platsim, const QString& key, Pred pred) {
+    long long count = -1;
+    for (int tries = 0; tries < 100 && !pred(count); ++tries) {
+        if (tries > 0) QThread::msleep(100);
+        count = VoiceCount(platsim, key);
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(VoiceE2E, TalkbackEchoesListeningHearsAndABroadcastReachesTwoVehicles) {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(control
+                    .AskUntilMatch(QStringLiteral("voice state"),
+                                   [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
+                    .startsWith(QStringLiteral("ok running=0 ")));
+    const auto running = [&control](const QString& status) {
+        return control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("status=") + status);
+    };
+
+    // Talk-back: the channel is up ("Talking") and the device's answer is our own audio.
+    ASSERT_EQ(control.Ask(QStringLiteral("voice talkback Bus 104")), "ok");
+    EXPECT_TRUE(running(QStringLiteral("Talking target=Bus 104")));
+    EXPECT_GT(WaitVoiceCount(platsim, QStringLiteral("echoed"), [](long long n) { return n > 0; }), 0);
+    EXPECT_EQ(WaitVoiceCount(platsim, QStringLiteral("talkback"), [](long long n) { return n == 1; }), 1);
+
+    // Listening to a channel of another vehicle stops the talk-back first.
+    ASSERT_EQ(control.Ask(QStringLiteral("voice listen 0 Truck 03")), "ok");
+    EXPECT_TRUE(running(QStringLiteral("Listening")));
+    EXPECT_EQ(WaitVoiceCount(platsim, QStringLiteral("talkback"), [](long long n) { return n == 0; }), 0);
+    EXPECT_GT(WaitVoiceCount(platsim, QStringLiteral("tone"), [](long long n) { return n > 0; }), 0);
+
+    // A broadcast to both, then stop: nothing stays open.
+    ASSERT_EQ(control.Ask(QStringLiteral("voice broadcast Bus 104,Truck 03")), "ok");
+    EXPECT_TRUE(running(QStringLiteral("Broadcasting target=Bus 104,Truck 03")));
+    EXPECT_EQ(WaitVoiceCount(platsim, QStringLiteral("devices"), [](long long n) { return n == 2; }), 2);
+    EXPECT_EQ(WaitVoiceCount(platsim, QStringLiteral("audio"), [](long long n) { return n == 0; }), 0);
+    ASSERT_EQ(control.Ask(QStringLiteral("voice stop")), "ok");
+    EXPECT_TRUE(control.Ask(QStringLiteral("voice state")).startsWith(QStringLiteral("ok running=0 ")));
+    EXPECT_EQ(WaitVoiceCount(platsim, QStringLiteral("broadcast"), [](long long n) { return n == 0; }), 0);
+}
