@@ -136,8 +136,8 @@ bool CDlgParamerConf::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     m_pHidden1->hide();
     m_pHidden2->hide();
-    for (CCxTextButton* b : {static_cast<CCxTextButton*>(m_pMultiDevice), m_pConfigure, m_pClose, m_pHidden1,
-                             m_pHidden2})
+    for (CCxTextButton* b :
+         {static_cast<CCxTextButton*>(m_pMultiDevice), m_pConfigure, m_pClose, m_pHidden1, m_pHidden2})
         b->SetImages();
 
     const auto device = g_VMgrDevice.FindDeviceById(m_nDevId);
@@ -575,8 +575,8 @@ void CDlgParamerConf::DeleteOwnFiles() {
 }
 
 void CDlgParamerConf::EnableButtons(bool enable, bool configureToo) {
-    for (QWidget* w : {static_cast<QWidget*>(m_pMultiDevice), static_cast<QWidget*>(m_pHidden1),
-                       static_cast<QWidget*>(m_pHidden2)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_pMultiDevice), static_cast<QWidget*>(m_pHidden1), static_cast<QWidget*>(m_pHidden2)})
         w->setEnabled(enable);
     if (configureToo) m_pConfigure->setEnabled(enable);
 }

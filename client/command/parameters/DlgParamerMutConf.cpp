@@ -138,8 +138,10 @@ void CDlgParamerMutConf::SetUploadPath(const QString& path) {
 bool CDlgParamerMutConf::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(Text(kTextTitle));
-    const std::pair<CCxTextButton*, int> captions[] = {{m_pConfigure, kTextConfigure}, {m_pClose, kTextClose},
-                                                       {m_pDelete, kTextDelete},       {m_pClear, kTextClear},
+    const std::pair<CCxTextButton*, int> captions[] = {{m_pConfigure, kTextConfigure},
+                                                       {m_pClose, kTextClose},
+                                                       {m_pDelete, kTextDelete},
+                                                       {m_pClear, kTextClear},
                                                        {m_pSelect, kTextSelect}};
     for (const auto& [b, id] : captions) {
         b->SetImages();

@@ -68,8 +68,8 @@ void CDlgPrarmerConfDevSel::OnOK() {
         for (int id : checked)
             if (std::find(m_pTargets->begin(), m_pTargets->end(), id) == m_pTargets->end()) m_pTargets->push_back(id);
         if (m_nChecked > 0)
-            SendMessage(platform::ui::HwndOf(parentWidget()), WM_CFG_LIST_ADDED,
-                        reinterpret_cast<WPARAM>(m_pTargets), 0);
+            SendMessage(platform::ui::HwndOf(parentWidget()), WM_CFG_LIST_ADDED, reinterpret_cast<WPARAM>(m_pTargets),
+                        0);
         done(IDOK);
         return;
     }

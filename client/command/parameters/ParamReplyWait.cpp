@@ -51,8 +51,7 @@ void* CParamReplyWait::Begin() {
 
 CParamReplyWait::Outcome CParamReplyWait::Wait(ParamBuf& reply, int& errorCode) {
     std::unique_lock own(m_mutex);
-    if (!m_cv.wait_for(own, std::chrono::milliseconds(m_limitMs), [this] { return m_done; }))
-        return Outcome::TimedOut;
+    if (!m_cv.wait_for(own, std::chrono::milliseconds(m_limitMs), [this] { return m_done; })) return Outcome::TimedOut;
     if (!m_success) {
         errorCode = m_errorCode;
         return Outcome::Failed;

@@ -24,12 +24,9 @@ TEST(ParamReplyWaitTest, ReplyLengthsFromTheDevice) {
         int32_t length;
         CParamReplyWait::Outcome outcome;
     };
-    const Case cases[] = {{1024, CParamReplyWait::Outcome::Replied},
-                          {0, CParamReplyWait::Outcome::Replied},
-                          {7, CParamReplyWait::Outcome::Replied},
-                          {1025, CParamReplyWait::Outcome::Failed},
-                          {5000, CParamReplyWait::Outcome::Failed},
-                          {-1, CParamReplyWait::Outcome::Failed}};
+    const Case cases[] = {{1024, CParamReplyWait::Outcome::Replied}, {0, CParamReplyWait::Outcome::Replied},
+                          {7, CParamReplyWait::Outcome::Replied},    {1025, CParamReplyWait::Outcome::Failed},
+                          {5000, CParamReplyWait::Outcome::Failed},  {-1, CParamReplyWait::Outcome::Failed}};
     for (const Case& c : cases) {
         CParamReplyWait wait(1000);
         void* user = wait.Begin();
