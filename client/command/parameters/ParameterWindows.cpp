@@ -3,7 +3,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "command/parameters/DlgDevGpsIntervalSet.h"
+#include "command/parameters/DlgDevUserInfo.h"
+#include "command/parameters/DlgDeviaTimeSetup.h"
 #include "command/parameters/DlgParamerConf.h"
+#include "linkara/linkara.h"
+#include "model/DevUserInfo.h"
+#include "platform/CodePage.h"
 #include "model/VMgrDevice.h"
 #include "services/HandOver.h"
 
@@ -29,8 +35,46 @@ int ShowParamConfig(const shell::HandOverCall& call) {
     });
 }
 
+// (device id) with the device's IDNO as text: on OK the interval goes to the device, without waiting.
+int GpsInterval(const shell::HandOverCall& call) {
+    const std::string idno = platform::Utf16ToAnsi(call.text.toStdU16String());
+    return Later([idno] {
+        CDlgDevGpsIntervalSet dialog(nullptr);
+        if (dialog.DoModal() == IDOK) LINKARA_MCSetGpsInterval(idno.c_str(), 1, 0, dialog.m_nInterval, 2);
+    });
+}
+
+// The main device's IDNO as text.
+int DeviceTime(const shell::HandOverCall& call) {
+    const std::string idno = platform::Utf16ToAnsi(call.text.toStdU16String());
+    return Later([idno] {
+        CDlgDeviaTimeSetup dialog(nullptr);
+        dialog.SetDevIdno(idno);
+        dialog.DoModal();
+    });
+}
+
+// (vehicle id, show the apply box) with the stored texts of the vehicle.
+int DeviceUser(const shell::HandOverCall& call) {
+    if (call.values.empty()) return 0;
+    const int vehicleId = static_cast<int>(call.values[0]);
+    const bool showApply = call.values.size() > 1 && call.values[1] != 0;
+    return Later([vehicleId, showApply] {
+        QString user;
+        QString password;
+        g_DevUserInfo.Get(vehicleId, user, password);
+        CDlgDevUserInfo dialog(nullptr);
+        dialog.Init(vehicleId, user, password);
+        dialog.SetShowApplyBox(showApply);
+        dialog.DoModal();
+    });
+}
+
 }  // namespace
 
 void RegisterParameterWindows() {
     shell::SetHandOverReceiver("CKestovaDlg::ShowParamConfig", &ShowParamConfig);
+    shell::SetHandOverReceiver("CDlgDevGpsIntervalSet::DoModal", &GpsInterval);
+    shell::SetHandOverReceiver("CDlgDeviaTimeSetup::DoModal", &DeviceTime);
+    shell::SetHandOverReceiver("CDlgDevUserInfo::DoModal", &DeviceUser);
 }
