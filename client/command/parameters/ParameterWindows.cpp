@@ -3,15 +3,18 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "command/parameters/DlgDevChnMotionDetectConfig.h"
 #include "command/parameters/DlgDevGpsIntervalSet.h"
 #include "command/parameters/DlgDevUserInfo.h"
 #include "command/parameters/DlgDeviaTimeSetup.h"
 #include "command/parameters/DlgParamerConf.h"
+#include "command/parameters/ParamTempFile.h"
 #include "linkara/linkara.h"
 #include "model/DevUserInfo.h"
 #include "platform/CodePage.h"
 #include "model/VMgrDevice.h"
 #include "services/HandOver.h"
+#include "video/snapshot/DownSnapshot.h"
 
 namespace {
 
@@ -70,6 +73,23 @@ int DeviceUser(const shell::HandOverCall& call) {
     });
 }
 
+// (vehicle id, channel): the area over a fresh snapshot of the channel.
+int MotionArea(const shell::HandOverCall& call) {
+    if (call.values.size() < 2) return 0;
+    const int vehicleId = static_cast<int>(call.values[0]);
+    const int channel = static_cast<int>(call.values[1]);
+    return Later([vehicleId, channel] {
+        auto snapshot = std::make_unique<CDownSnapshot>();
+        snapshot->SetSource(vehicleId, channel);
+        snapshot->SetOutputPath(MakeParamTempFile());
+        CDlgDevChnMotionDetectConfig dialog(nullptr);
+        dialog.SetVehicleId(vehicleId);
+        dialog.SetChannel(channel);
+        dialog.SetSnapshot(std::move(snapshot));
+        dialog.DoModal();
+    });
+}
+
 }  // namespace
 
 void RegisterParameterWindows() {
@@ -77,4 +97,5 @@ void RegisterParameterWindows() {
     shell::SetHandOverReceiver("CDlgDevGpsIntervalSet::DoModal", &GpsInterval);
     shell::SetHandOverReceiver("CDlgDeviaTimeSetup::DoModal", &DeviceTime);
     shell::SetHandOverReceiver("CDlgDevUserInfo::DoModal", &DeviceUser);
+    shell::SetHandOverReceiver("CDlgDevChnMotionDetectConfig::DoModal", &MotionArea);
 }
