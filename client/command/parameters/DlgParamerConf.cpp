@@ -12,6 +12,7 @@
 #include "command/parameters/DlgPrarmerConfDevSel.h"
 #include "command/parameters/ParamKey.h"
 #include "command/parameters/ParamTempFile.h"
+#include "command/parameters/ParamTransfers.h"
 #include "common/DlgLoading.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxLongTextButton.h"
@@ -395,25 +396,12 @@ void CDlgParamerConf::OnDownloadMsg(int code, int param) {
 
 void CDlgParamerConf::StartUpload(bool showBusy) {
     if (showBusy && m_bFileMode) m_pLoading->ShowLoading(this);
-    StopUpload();
-    LINKARA_ULOpenDevParamFile(&m_hUpload, PathBytes(m_strUploadPath).c_str());
-    if (m_hUpload == nullptr) return;
-    LINKARA_ULSetUploadMsgCB(m_hUpload, platform::ui::HwndOf(this), &CDlgParamerConf::OnUploadNotice);
-    if (LINKARA_ULStartUpload(m_hUpload) != 0) {
-        // The file cannot be read: the same road as a failed upload.
-        PostMessage(platform::ui::HwndOf(this), WM_CFG_UPLOAD_MSG, 1, 101);
-    }
-}
-
-void CDlgParamerConf::OnUploadNotice(int code, int param, void* user) {
-    PostMessage(static_cast<HWND>(user), WM_CFG_UPLOAD_MSG, static_cast<WPARAM>(code), param);
+    StopParamUpload(m_hUpload);
+    m_hUpload = StartParamUpload(m_strUploadPath, platform::ui::HwndOf(this));
 }
 
 void CDlgParamerConf::StopUpload() {
-    if (m_hUpload == nullptr) return;
-    LINKARA_ULStopUpload(m_hUpload);
-    LINKARA_ULCloseUpload(m_hUpload);
-    m_hUpload = nullptr;
+    StopParamUpload(m_hUpload);
 }
 
 void CDlgParamerConf::OnUploadMsg(int code, int param) {
@@ -423,9 +411,7 @@ void CDlgParamerConf::OnUploadMsg(int code, int param) {
         EnablePluginWindow(false);
     } else if (code == 2) {
         SetStatus(Text(kTextUploaded));
-        char name[260] = {};
-        LINKARA_ULGetDestFileName(m_hUpload, &m_nServerFileNumber, name);
-        m_strServerFileName.assign(name, strnlen(name, sizeof name));
+        TakeServerFile(m_hUpload, m_nServerFileNumber, m_strServerFileName);
         StopUpload();
         StartApply();
     } else if (code == 1) {
@@ -445,22 +431,12 @@ void CDlgParamerConf::OnUploadMsg(int code, int param) {
 }
 
 void CDlgParamerConf::StartApply() {
-    StopApply();
-    LINKARA_ULOpenSetDevCfg(&m_hSetCfg, m_strDevIdno.c_str(), m_nServerFileNumber, m_strServerFileName.c_str());
-    if (m_hSetCfg == nullptr) return;
-    LINKARA_ULSetSetDCfgMsgCB(m_hSetCfg, platform::ui::HwndOf(this), &CDlgParamerConf::OnSetDevNotice);
-    LINKARA_ULStartSetDevCfg(m_hSetCfg);
-}
-
-void CDlgParamerConf::OnSetDevNotice(int code, int param, void* user) {
-    PostMessage(static_cast<HWND>(user), WM_CFG_SETDEV_MSG, static_cast<WPARAM>(code), param);
+    StopParamApply(m_hSetCfg);
+    m_hSetCfg = StartParamApply(m_strDevIdno, m_nServerFileNumber, m_strServerFileName, platform::ui::HwndOf(this));
 }
 
 void CDlgParamerConf::StopApply() {
-    if (m_hSetCfg == nullptr) return;
-    LINKARA_ULStopSetDevCfg(m_hSetCfg);
-    LINKARA_ULCloseSetDevCfg(m_hSetCfg);
-    m_hSetCfg = nullptr;
+    StopParamApply(m_hSetCfg);
 }
 
 void CDlgParamerConf::OnSetDevMsg(int code, int param) {

@@ -106,8 +106,6 @@ private:
     static void OnCommandResult(CmdResultMsg* msg, void* user);
     static void OnDownloadNotice(int code, int param, void* user);
     static void OnDownloadData(const char* data, int length, int offset, void* user);
-    static void OnUploadNotice(int code, int param, void* user);
-    static void OnSetDevNotice(int code, int param, void* user);
 
     int m_nDevId = -1;
     int m_nServerFileNumber = 0;

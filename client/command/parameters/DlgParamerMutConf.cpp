@@ -13,6 +13,7 @@
 #include "command/CommandMessages.h"
 #include "command/parameters/DlgPrarmerConfDevSel.h"
 #include "command/parameters/ParamTempFile.h"
+#include "command/parameters/ParamTransfers.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
@@ -312,29 +313,17 @@ void CDlgParamerMutConf::StartOrStop() {
 }
 
 void CDlgParamerMutConf::StartUpload() {
-    StopUpload();
-    const QString& path = m_nMode == 0 ? m_strUploadPath : m_strFullCopyPath;
-    LINKARA_ULOpenDevParamFile(&m_hUpload, QFile::encodeName(path).constData());
-    if (m_hUpload == nullptr) return;
-    ++m_nUploads;
-    LINKARA_ULSetUploadMsgCB(m_hUpload, platform::ui::HwndOf(this), [](int code, int param, void* user) {
-        PostMessage(static_cast<HWND>(user), WM_CFG_UPLOAD_MSG, static_cast<WPARAM>(code), param);
-    });
-    if (LINKARA_ULStartUpload(m_hUpload) != 0) PostMessage(platform::ui::HwndOf(this), WM_CFG_UPLOAD_MSG, 1, 101);
+    StopParamUpload(m_hUpload);
+    m_hUpload = StartParamUpload(m_nMode == 0 ? m_strUploadPath : m_strFullCopyPath, platform::ui::HwndOf(this));
+    if (m_hUpload != nullptr) ++m_nUploads;
 }
 
 void CDlgParamerMutConf::StopUpload() {
-    if (m_hUpload == nullptr) return;
-    LINKARA_ULStopUpload(m_hUpload);
-    LINKARA_ULCloseUpload(m_hUpload);
-    m_hUpload = nullptr;
+    StopParamUpload(m_hUpload);
 }
 
 void CDlgParamerMutConf::StopApply() {
-    if (m_hSetCfg == nullptr) return;
-    LINKARA_ULStopSetDevCfg(m_hSetCfg);
-    LINKARA_ULCloseSetDevCfg(m_hSetCfg);
-    m_hSetCfg = nullptr;
+    StopParamApply(m_hSetCfg);
 }
 
 void CDlgParamerMutConf::OnUploadMsg(int code, int param) {
@@ -343,9 +332,7 @@ void CDlgParamerMutConf::OnUploadMsg(int code, int param) {
         SetStatus(Text(kTextProgress) + QString::number(param) + u'%');
     } else if (code == 2) {
         SetStatus(Text(kTextUploaded));
-        char name[260] = {};
-        LINKARA_ULGetDestFileName(m_hUpload, &m_nServerFileNumber, name);
-        m_strServerFileName.assign(name, strnlen(name, sizeof name));
+        TakeServerFile(m_hUpload, m_nServerFileNumber, m_strServerFileName);
         StopUpload();
         m_bFileOnServer = true;
         m_bUploadStopped = false;
@@ -391,13 +378,9 @@ void CDlgParamerMutConf::ApplyNext() {
         }
         EnableControls(false);
         SetCell(row, kColumnState, Text(kTextRowApplying));
-        LINKARA_ULOpenSetDevCfg(&m_hSetCfg, device->GetIdno().c_str(), m_nServerFileNumber,
-                                m_strServerFileName.c_str());
+        m_hSetCfg =
+            StartParamApply(device->GetIdno(), m_nServerFileNumber, m_strServerFileName, platform::ui::HwndOf(this));
         if (m_hSetCfg == nullptr) continue;
-        LINKARA_ULSetSetDCfgMsgCB(m_hSetCfg, platform::ui::HwndOf(this), [](int code, int param, void* user) {
-            PostMessage(static_cast<HWND>(user), WM_CFG_SETDEV_MSG, static_cast<WPARAM>(code), param);
-        });
-        LINKARA_ULStartSetDevCfg(m_hSetCfg);
         return;
     }
 }
