@@ -122,6 +122,8 @@ bool CDevUserInfo::Save() {
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // Device logins are the user's own: nobody else may read which users the devices have.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size())) {
         file.cancelWriting();

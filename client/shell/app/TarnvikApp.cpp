@@ -28,6 +28,7 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
+#include "command/parameters/ParameterWindows.h"
 #include "foundation/PathManager.h"
 #include "model/UserPrivilegeManger.h"
 #include "foundation/PluginHttpEntity.h"
@@ -125,6 +126,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     CDlgVoIP::InstallVoiceServices();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
+    RegisterParameterWindows();
 
     CTarnvikApp app;
     QString error;

@@ -28,6 +28,7 @@
 #include "app/TourTrackInfo.h"
 #include "app/TourSettings.h"
 #include "app/TourFences.h"
+#include "app/TourParams.h"
 #include "app/TourTrack.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
@@ -267,6 +268,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& grid : GridTourEntries(app)) entries.push_back(grid);
     for (const Entry& group : GroupTourEntries(app)) entries.push_back(group);
     for (const Entry& picture : PictureTourEntries(app)) entries.push_back(picture);
+    for (const Entry& param : ParamTourEntries(app)) entries.push_back(param);
     for (const Entry& settings : SettingsTourEntries(app)) entries.push_back(settings);
     for (const Entry& chart : TrackInfoTourEntries(app)) entries.push_back(chart);
     for (const Entry& fence : FenceTourEntries(app)) entries.push_back(fence);

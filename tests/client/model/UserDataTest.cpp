@@ -110,6 +110,8 @@ TEST_F(UserDataTest, DevUserInfoKeepsPasswordsOutOfTheFile) {
     g_DevUserInfo.Set(5, "longusername", "0123456789");
     g_DevUserInfo.Set(5, "viewer", "Pa55wrd");
     EXPECT_EQ(ReadAll(file).size(), 3 * kDevUserInfoSize);
+    EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+        << "the store is the user's own";
     EXPECT_FALSE(AnyFileContains("secret7"));
     EXPECT_FALSE(AnyFileContains("Pa55wrd"));
     EXPECT_FALSE(AnyFileContains("pw3"));

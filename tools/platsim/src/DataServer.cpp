@@ -335,6 +335,19 @@ void CDataServer::ServeReceive(int connection, Live& live) {
         return;
     }
     const size_t size = content ? content->size() : 0;
+    if (!script.recvPieces.empty()) {
+        live.out.clear();
+        for (const auto& [at, length] : script.recvPieces) {
+            if (at >= size) continue;
+            const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(length, size - at));
+            const size_t place = live.out.size();
+            live.out.resize(place + kDataFrameHeadSize + chunk);
+            CStreamFrame::BuildData(&live.out[place], chunk, kDataWord, at);
+            std::memcpy(&live.out[place + kDataFrameHeadSize], content->data() + at, chunk);
+        }
+        if (m_tcp.Send(connection, live.out)) m_tcp.Send(connection, Frame(kFrameAllSent, {}));
+        return;
+    }
     const uint64_t end = dropThis ? std::min<uint64_t>(size, static_cast<uint64_t>(script.recvDropAfter)) : size;
     const uint32_t chunkBytes = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - kDataFrameHeadSize);
     const uint32_t dataWord = live.key.rfind(ContentKey(kKindSnapshot, ""), 0) == 0 ? kPictureWord : kDataWord;

@@ -57,6 +57,8 @@ public:
         int recvErrorCode = 0;       // an error frame (15) with this code instead of the data (each connection)
         int recvErrorCount = 0;      // how many connections get the error frame (0: all while the code is set)
         bool recvSilent = false;     // accept, then send nothing
+        // (offset, length) pieces of the content sent in this order instead of the whole content in order.
+        std::vector<std::pair<uint32_t, uint32_t>> recvPieces;
         // Send mode.
         std::optional<uint32_t> resumeOffset;  // the offset replied instead of the bytes held
         int64_t sendDropAfter = -1;            // close the first connection after receiving this many data bytes

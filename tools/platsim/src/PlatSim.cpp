@@ -90,6 +90,12 @@ CPlatSim::CPlatSim(CFleet fleet)
                 if (d.idno == idno && d.kind == 1 && d.subType == 16) return m_configDevice16.AnswerBody(request);
         return std::nullopt;
     });
+    // Motion-detection settings: a read answers the last write of its id and channel.
+    m_commands->SetBodyBuilder(2, 21, [this](std::span<const uint8_t> request) -> std::optional<std::vector<uint8_t>> {
+        m_motion.Write(request);
+        return std::nullopt;
+    });
+    m_commands->SetBodyBuilder(2, 19, [this](std::span<const uint8_t> request) { return m_motion.Read(request); });
     InstallMapTables();
     InstallFences();
 }

@@ -5,6 +5,7 @@
 
 #include "CommandResponder.h"
 #include "ConfigDevice16.h"
+#include "MotionStore.h"
 #include "DataServer.h"
 #include "DirectoryServer.h"
 #include "Fleet.h"
@@ -64,6 +65,7 @@ public:
     CCommandResponder& Commands() { return *m_commands; }
     // The type-16 configuration device behind 2/46 (devices of kind 1, sub-type 16).
     CConfigDevice16& ConfigDevice16() { return m_configDevice16; }
+    CMotionStore& Motion() { return m_motion; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<CSubsServer> m_subs;
     std::unique_ptr<CCommandResponder> m_commands;
     CConfigDevice16 m_configDevice16;
+    CMotionStore m_motion;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
     std::unique_ptr<CLiveVideo> m_live;

@@ -1,0 +1,10 @@
+#include "command/parameters/ParamTempFile.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+QString MakeParamTempFile() {
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tarXXXXXX.tmp"));
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
+}
