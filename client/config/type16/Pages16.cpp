@@ -2,7 +2,7 @@
 
 #include "Dlg3G4GSetup.h"
 #include "DlgAlarmSetup.h"
-#include "DlgMainSetup.h"
+#include "config/DlgMainSetup.h"
 #include "DlgNetworkSetup.h"
 #include "DlgStopTimeSetup.h"
 #include "DlgSysParamSetup.h"
@@ -19,7 +19,7 @@ CDlgMainSetup::PageEntry Entry(const config::PageSpec& spec) {
 
 }  // namespace
 
-std::vector<CDlgMainSetup::PageEntry> CDlgMainSetup::Type16Pages() {
+std::vector<CDlgMainSetup::PageEntry> CDlgMainSetup::PluginPages() {
     return {Entry<CDlgSysParamSetup>(config::SystemPageSpec()), Entry<CDlgVehicleInfoSetup>(config::VehiclePageSpec()),
             Entry<CDlgVideoSetup>(config::VideoPageSpec()),     Entry<CDlgNetworkSetup>(config::NetworkPageSpec()),
             Entry<CDlgWifiSetup>(config::WifiPageSpec()),       Entry<CDlg3G4GSetup>(config::MobilePageSpec()),
