@@ -1,7 +1,8 @@
 // What the type-14 plug-in gives the common code: its window size, root window and navigation; no start-up
 // request (the device type has no such text), pages flush with the host's top, the system's dialog colours,
-// and the page host telling of a page that could not load.
+// the page host telling of a page that could not load, and popup colours of its own.
 
+#include "Colors14.h"
 #include "config/DlgParam.h"
 #include "config/PluginState.h"
 #include "foundation/Language.h"
@@ -12,7 +13,10 @@ const PluginTraits& Traits() {
     static const PluginTraits traits{
         735,
         600,
-        [](QWidget* parent) -> QWidget* { return new CDlgParam(parent); },
+        [](QWidget* parent) -> QWidget* {
+            InstallPopupColors14();
+            return new CDlgParam(parent);
+        },
         {{0, 1008, LangId(12066)},
          {1, 1052, LangId(12065)},
          {2, 1012, LangId(12067)},

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "Checks14.h"
+#include "Colors14.h"
 #include "ConfigDevice14.h"
 #include "DlgCodeSetup.h"
 #include "DlgHGSetup.h"
@@ -27,6 +29,7 @@
 #include "config/PluginState.h"
 #include "controls/CxTextButton.h"
 #include "foundation/Language.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -202,6 +205,39 @@ TEST_F(Type14Test, CustomPageSendsTheRawTextAndShowsTheAnswer) {
     EXPECT_FALSE(page.SetParam());
     EXPECT_EQ(requests.size(), 2u);
     EXPECT_EQ(tips, (std::vector<Tip>{{"14001", 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Type14Colors, OwnDefaultsAndAFixedTitleText) {
+    testsupport::TempDir skin;
+    const QString file = QString::fromStdString(skin.Path().string()) + "/color_config.ini";
+    const controls::PopupColors plain = config::ReadPopupColors14(file, 0);
+    EXPECT_EQ(plain.base, RGB(180, 180, 180));
+    EXPECT_EQ(plain.title[0], RGB(255, 255, 255));
+    EXPECT_EQ(plain.title[1], RGB(255, 255, 255));
+    EXPECT_EQ(plain.title[2], RGB(60, 60, 60));
+    EXPECT_EQ(plain.bottom[0], RGB(180, 180, 180));
+    EXPECT_EQ(plain.bottom[1], RGB(0, 0, 0));
+    EXPECT_NE(plain.flatDesign, 0);
+    EXPECT_EQ(config::ReadPopupColors14(file, 2).base, RGB(133, 181, 227));
+
+    std::ofstream(file.toStdString()) << "[COLOR]\nm_dwRGBWndPopoTitle[0]=10,20,30\nm_dwRGBWndPopoTitle[2]=1,2,3\n"
+                                         "m_nFlatDesign=0,0,0\n";
+    const controls::PopupColors skinned = config::ReadPopupColors14(file, 0);
+    EXPECT_EQ(skinned.title[0], RGB(10, 20, 30));
+    EXPECT_EQ(skinned.title[2], RGB(60, 60, 60));
+    EXPECT_EQ(skinned.flatDesign, 0);
+
+    // Installed, the plug-in's controls draw with them.
+    controls::SetSkinFolder(QString::fromStdString(skin.Path().string()));
+    config::InstallPopupColors14();
+    EXPECT_EQ(controls::GetPopupColors().title[0], RGB(10, 20, 30));
+    EXPECT_EQ(controls::GetPopupColors().base, RGB(180, 180, 180));
+    controls::SetPopupColorReader(nullptr);
+    controls::SetSkinFolder(QString());
 }
 
 }  // namespace
