@@ -126,8 +126,8 @@ std::vector<CTour::Entry> ConfigTourEntries(CTarnvikApp*) {
     // A refused SET: the plug-in's check message over its page.
     entries.push_back({QStringLiteral("config16_check_message"),
                        []() -> QWidget* {
-                           const MsgTipCaptions captions{LangId(11002), LangId(11003), LangId(11000), LangId(11001)};
-                           auto* tip = new CDlgMsgTip(MsgTipType(1), nullptr, 1011, captions);
+                           // The program's button captions; the message is the plug-in's own text.
+                           auto* tip = new CDlgMsgTip(MsgTipType(1), nullptr, 1011);
                            tip->SetMessage(PluginText("16", 14001), QString());
                            tip->show();
                            return tip;
