@@ -30,6 +30,7 @@
 #include "app/TourFences.h"
 #include "app/TourParams.h"
 #include "app/TourTrack.h"
+#include "app/TourConfig.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -273,6 +274,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& chart : TrackInfoTourEntries(app)) entries.push_back(chart);
     for (const Entry& fence : FenceTourEntries(app)) entries.push_back(fence);
     for (const Entry& voice : VoiceTourEntries(app)) entries.push_back(voice);
+    for (const Entry& config : ConfigTourEntries(app)) entries.push_back(config);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

@@ -22,6 +22,7 @@ std::mutex g_lock;
 QString g_skinFolder;  // guarded by g_lock; empty: the path manager's
 std::optional<int> g_style;
 std::optional<PopupColors> g_colors;
+PopupColorReader g_colorReader;
 std::function<QString(int)> g_langSource;
 std::optional<int> g_builtinLanguage;
 std::function<int(int, const QString&)> g_msgTipHook;
@@ -107,6 +108,8 @@ COLORREF ParseColorText(const QString& text) {
 
 const PopupColors& GetPopupColors() {
     std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_colors && g_colorReader)
+        g_colors = g_colorReader(SkinFolderLocked() + "color_config.ini", ReadStyleLocked());
     if (!g_colors && g_skinFolder.isEmpty() && !g_style) {
         // The program's own skin: the path manager read its colours at start-up.
         PopupColors c;
@@ -133,6 +136,16 @@ const PopupColors& GetPopupColors() {
         g_colors = c;
     }
     return *g_colors;
+}
+
+void SetPopupColorReader(PopupColorReader reader) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_colorReader = std::move(reader);
+    g_colors.reset();
+}
+
+COLORREF ReadSkinColor(const QString& colorFile, const char* key, COLORREF fallback) {
+    return ReadColor(colorFile, key, fallback);
 }
 
 QString LangText(int id) {

@@ -162,11 +162,11 @@ CFleet CFleet::Showcase() {
         if (v.idno == "Bus 102" || v.idno == "Truck 03" || v.idno == "京A·10003") v.devices.front().alarm = true;
     }
     fleet.users = {{"demo", "demo", 0}, {"admin", "admin", 0}};
-    // The type-16 configuration device (kind 1, sub-type 16) answers parameter requests (ConfigDevice16).
+    // The configuration devices (kind 1, sub-types 16 and 14) answer parameter requests (ConfigDevice16/14).
     for (Vehicle& v : fleet.vehicles) {
-        if (v.idno != "Van 31") continue;
+        if (v.idno != "Van 31" && v.idno != "Van 32") continue;
         v.devices.front().kind = 1;
-        v.devices.front().subType = 16;
+        v.devices.front().subType = v.idno == "Van 31" ? 16 : 14;
     }
     return fleet;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CommandResponder.h"
+#include "ConfigDevice14.h"
 #include "ConfigDevice16.h"
 #include "MotionStore.h"
 #include "DataServer.h"
@@ -66,6 +67,7 @@ public:
     // The type-16 configuration device behind 2/46 (devices of kind 1, sub-type 16).
     CConfigDevice16& ConfigDevice16() { return m_configDevice16; }
     CMotionStore& Motion() { return m_motion; }
+    CConfigDevice14& ConfigDevice14() { return m_configDevice14; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<CCommandResponder> m_commands;
     CConfigDevice16 m_configDevice16;
     CMotionStore m_motion;
+    CConfigDevice14 m_configDevice14;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
     std::unique_ptr<CLiveVideo> m_live;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "config/PluginState.h"
+
 CDlgCfgBase::CDlgCfgBase(QWidget* parent) : QWidget(parent) {
     hide();
 }
@@ -14,6 +16,7 @@ bool CDlgCfgBase::IsNumeric(const QString& text) {
 }
 
 void CDlgCfgBase::paintEvent(QPaintEvent*) {
+    if (!config::Traits().whitePages) return;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
 }

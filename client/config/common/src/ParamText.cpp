@@ -103,6 +103,20 @@ ParamBuf RequestOf(const QByteArray& text) {
     return request;
 }
 
+MsgTipTextHandler& TextTipHandler() {
+    static MsgTipTextHandler handler;
+    return handler;
+}
+
+void SetMsgTipTextHandler(MsgTipTextHandler handler) {
+    TextTipHandler() = std::move(handler);
+}
+
+int ShowMsgTipText(const QString& text, int type) {
+    if (TextTipHandler()) return TextTipHandler()(text, type);
+    return ShowMsgTip(text, type);
+}
+
 void SetMsgTipHandler(MsgTipHandler handler) {
     TipHandler() = std::move(handler);
 }

@@ -37,6 +37,12 @@ struct PopupColors {
     int flatDesign = 0;
 };
 const PopupColors& GetPopupColors();
+// A module with popup colours of its own (a configuration plug-in's copy of the controls) reads them with its
+// reader from the skin's color_config.ini for the skin style; a null reader returns to the program's.
+using PopupColorReader = std::function<PopupColors(const QString& colorFile, int style)>;
+void SetPopupColorReader(PopupColorReader reader);
+// One "r,g,b" key of section COLOR of a colour file, fallback when missing.
+COLORREF ReadSkinColor(const QString& colorFile, const char* key, COLORREF fallback);
 // Parses "r,g,b" as the path manager does: pieces read as decimal numbers (fraction dropped), missing ones
 // 0, each kept to its low 8 bits.
 COLORREF ParseColorText(const QString& text);

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "DlgCtrlSetup.h"
-#include "DlgMainSetup.h"
-#include "DlgParam.h"
+#include "config/DlgCtrlSetup.h"
+#include "config/DlgMainSetup.h"
+#include "config/DlgParam.h"
 #include "config/DlgCfgBase.h"
 #include "config/ParamText.h"
 #include "config/PluginState.h"

@@ -105,6 +105,10 @@ ParamBuf RequestOf(const QByteArray& text);
 using MsgTipHandler = std::function<int(uint32_t textId, int type)>;
 void SetMsgTipHandler(MsgTipHandler handler);
 int ShowMsgTipById(uint32_t textId, int type);
+// A tip of a composed text; tests install their own handler.
+using MsgTipTextHandler = std::function<int(const QString& text, int type)>;
+void SetMsgTipTextHandler(MsgTipTextHandler handler);
+int ShowMsgTipText(const QString& text, int type);
 
 // The GET exchange: sends request through the parameter callback (type 0); a failed callback ends it quietly
 // (the host has told the operator). Otherwise parse reads the reply; when it fails, tip 12049 (unless quiet).

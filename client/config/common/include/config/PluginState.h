@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 #include "config/Mdvr.h"
 
 namespace config {
@@ -38,12 +40,28 @@ int CallParam(int type, ParamBuf* request, ParamBuf* reply);
 // The reply's text: at most its length, at most 1024 bytes, ending at the first zero byte.
 QByteArray ReplyText(const ParamBuf& reply);
 
-// What each plug-in supplies to the common exports.
+// A button of the navigation column: the page key it shows, its control id and caption.
+struct NavButton {
+    int key;
+    int id;
+    uint32_t captionId;
+};
+
+// What each plug-in supplies to the common exports and the window skeleton.
 struct PluginTraits {
     int displayWidth = 735;
     int displayHeight = 500;
     // Makes the root window as a child of parent (not yet shown); the parent owns it.
     QWidget* (*createRoot)(QWidget* parent) = nullptr;
+    std::vector<NavButton> navigation;
+    // The page host asks the device for channel count and video standard when it is made.
+    bool startupRequest = true;
+    // Pixels of every page above the page host's top edge.
+    int pageTopOverlap = 15;
+    // The page host and the pages are painted white (else the system's dialog colours show).
+    bool whitePages = true;
+    // The page host tells of a failed load (12049); otherwise the page does.
+    bool tipOnFailedLoad = false;
 };
 // Defined once in each plug-in.
 const PluginTraits& Traits();

@@ -2,8 +2,8 @@
 
 // The page host (dialog 1003): the pages of the plug-in stacked in one place, one shown at a time, with the
 // Get (1009) and Set (1010) buttons under them. It becomes the plug-in's page host, asks the device for its
-// channel count and video standard once when it is created, and loads a page from the device the first time
-// the page is shown.
+// channel count and video standard once when it is created (where the plug-in's device knows them), and
+// loads a page from the device the first time the page is shown.
 
 #include <QWidget>
 
@@ -26,10 +26,10 @@ public:
         int dialogId;
         std::function<CDlgCfgBase*(QWidget* parent)> create;
     };
-    // The eight pages of the type-16 plug-in in key order.
-    static std::vector<PageEntry> Type16Pages();
+    // The pages of the plug-in in key order (defined by each plug-in).
+    static std::vector<PageEntry> PluginPages();
 
-    explicit CDlgMainSetup(QWidget* parent, const std::vector<PageEntry>& pages = Type16Pages());
+    explicit CDlgMainSetup(QWidget* parent, const std::vector<PageEntry>& pages = PluginPages());
 
     // Shows the page of key and hides the others; a page not loaded yet loads now (again after a failure).
     void ShowPage(int key);
@@ -48,6 +48,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Loads page; a success marks it loaded.
+    void Load(CDlgCfgBase* page);
+
     std::map<int, CDlgCfgBase*> m_pages;
     int m_current = 0;
     CCxTextButton* m_get = nullptr;

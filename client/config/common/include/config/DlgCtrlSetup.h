@@ -1,7 +1,7 @@
 #pragma once
 
-// The navigation column (dialog 1002): eight text buttons, one per page, one under the other; the button of
-// the shown page is drawn pressed.
+// The navigation column (dialog 1002): a text button per page of the plug-in (its traits' navigation), one under the
+// other; the button of the shown page is drawn pressed.
 
 #include <QWidget>
 
@@ -13,13 +13,6 @@ class CDlgCtrlSetup : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 1002;
-
-    struct ButtonEntry {
-        int key;
-        int id;
-        uint32_t captionId;
-    };
-    static const ButtonEntry kButtons[8];
 
     explicit CDlgCtrlSetup(QWidget* parent);
 

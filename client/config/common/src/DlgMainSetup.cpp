@@ -1,4 +1,4 @@
-#include "DlgMainSetup.h"
+#include "config/DlgMainSetup.h"
 
 #include <QPainter>
 
@@ -36,7 +36,7 @@ CDlgMainSetup::CDlgMainSetup(QWidget* parent, const std::vector<PageEntry>& page
     m_set = MakeButton(this, kSetButtonId, LangId(12003));
     connect(m_get, &QAbstractButton::clicked, this, &CDlgMainSetup::OnGet);
     connect(m_set, &QAbstractButton::clicked, this, &CDlgMainSetup::OnSet);
-    RequestInitParam();
+    if (config::Traits().startupRequest) RequestInitParam();
 }
 
 CDlgCfgBase* CDlgMainSetup::Page(int key) const {
@@ -64,13 +64,20 @@ void CDlgMainSetup::ShowPage(int key) {
         }
         m_current = key;
         page->show();
-        if (!page->IsLoaded() && page->GetParam()) page->SetLoaded();
+        if (!page->IsLoaded()) Load(page);
     }
 }
 
 void CDlgMainSetup::OnGet() {
-    CDlgCfgBase* page = Page(m_current);
-    if (page != nullptr && page->GetParam()) page->SetLoaded();
+    if (CDlgCfgBase* page = Page(m_current)) Load(page);
+}
+
+void CDlgMainSetup::Load(CDlgCfgBase* page) {
+    if (page->GetParam()) {
+        page->SetLoaded();
+    } else if (config::Traits().tipOnFailedLoad) {
+        config::ShowMsgTipById(config::kMsgGetIncomplete, config::kTipInform);
+    }
 }
 
 void CDlgMainSetup::OnSet() {
@@ -78,15 +85,16 @@ void CDlgMainSetup::OnSet() {
 }
 
 void CDlgMainSetup::resizeEvent(QResizeEvent*) {
-    // A page's top 15 pixels lie above the host's edge; 50 pixels stay free for the buttons.
+    // A page's top (type 16: 15 pixels) may lie above the host's edge; 50 pixels stay free for the buttons.
     const QRect client = rect();
+    const int top = client.top() - config::Traits().pageTopOverlap;
     for (const auto& [key, page] : m_pages)
-        page->setGeometry(client.left(), client.top() - 15, client.width(),
-                          (client.bottom() - 50) - (client.top() - 15));
+        page->setGeometry(client.left(), top, client.width(), (client.bottom() - 50) - top);
     CenterButtonRow(this, {m_get, m_set});
 }
 
 void CDlgMainSetup::paintEvent(QPaintEvent*) {
+    if (!config::Traits().whitePages) return;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
 }

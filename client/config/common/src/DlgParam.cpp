@@ -1,7 +1,7 @@
-#include "DlgParam.h"
+#include "config/DlgParam.h"
 
-#include "DlgCtrlSetup.h"
-#include "DlgMainSetup.h"
+#include "config/DlgCtrlSetup.h"
+#include "config/DlgMainSetup.h"
 
 CDlgParam::CDlgParam(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CDlgParam"));

@@ -1,22 +1,17 @@
-#include "DlgCtrlSetup.h"
+#include "config/DlgCtrlSetup.h"
 
 #include <QPainter>
 
-#include "DlgMainSetup.h"
+#include "config/DlgMainSetup.h"
 #include "config/PluginState.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
-const CDlgCtrlSetup::ButtonEntry CDlgCtrlSetup::kButtons[8] = {
-    {0, 1052, LangId(20700)}, {1, 1006, LangId(20701)}, {2, 1008, LangId(20702)}, {3, 1012, LangId(20703)},
-    {4, 1054, LangId(20704)}, {5, 1051, LangId(20705)}, {6, 1053, LangId(20706)}, {7, 1055, LangId(20707)},
-};
-
 CDlgCtrlSetup::CDlgCtrlSetup(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CDlgCtrlSetup"));
-    for (const ButtonEntry& entry : kButtons) {
+    for (const config::NavButton& entry : config::Traits().navigation) {
         auto* button = new CCxTextButton(this);
         platform::ui::SetDlgCtrlID(button, entry.id);
         button->SetImages(controls::SkinFile(QStringLiteral("playback_tab_config.jpg")),
@@ -29,7 +24,8 @@ CDlgCtrlSetup::CDlgCtrlSetup(QWidget* parent) : QWidget(parent) {
         connect(button, &QAbstractButton::clicked, this, [this, key = entry.key] { SelectPage(key); });
         m_buttons.emplace(entry.key, button);
     }
-    for (const ButtonEntry& entry : kButtons) m_buttons[entry.key]->SetButtonText(CLanguage::Text(entry.captionId));
+    for (const config::NavButton& entry : config::Traits().navigation)
+        m_buttons[entry.key]->SetButtonText(CLanguage::Text(entry.captionId));
 }
 
 CCxTextButton* CDlgCtrlSetup::Button(int key) const {

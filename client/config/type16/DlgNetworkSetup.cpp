@@ -1,0 +1,3 @@
+#include "DlgNetworkSetup.h"
+
+CDlgNetworkSetup::CDlgNetworkSetup(QWidget* parent) : CParamPage(parent, config::NetworkPageSpec()) {}

@@ -1,0 +1,3 @@
+#include "DlgStopTimeSetup.h"
+
+CDlgStopTimeSetup::CDlgStopTimeSetup(QWidget* parent) : CParamPage(parent, config::StopTimePageSpec()) {}

@@ -1,0 +1,3 @@
+#include "DlgVehicleInfoSetup.h"
+
+CDlgVehicleInfoSetup::CDlgVehicleInfoSetup(QWidget* parent) : CParamPage(parent, config::VehiclePageSpec()) {}
