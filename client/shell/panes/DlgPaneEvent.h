@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "alarm/EventStore.h"
+#include "alarm/dispatch/AlarmListSink.h"
 #include "alarm/MonitorList.h"
 
 class CVehicleBase;
 
-class CDlgPaneEvent : public CShellPane {
+class CDlgPaneEvent : public CShellPane, public IAlarmListSink {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 173;
@@ -30,6 +31,11 @@ public:
     // Copies and lists a vehicle's event record.
     void AddEventRecord(const model::VehiAlarmRecord& record) { m_events.AddEventRecord(record); }
     CEventStore& Events() { return m_events; }
+
+    // ---- the main window's alarm dispatch hands its records here
+    void AddAlarmRow(model::VehiAlarmRecord record) override { AddEventRecord(record); }
+    void AddExtendedAlarmRow(model::VehiAlarmRecord) override {}
+    void AddSpecialAlarmRow(model::VehiAlarmRecord) override {}
 
     // ---- the real-time monitor list
     CMonitorList& Monitor() { return m_monitor; }
