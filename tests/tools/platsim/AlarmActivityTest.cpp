@@ -1,40 +1,20 @@
 // The demo fleet's alarms: the rotation's records (a start and its end share a key, positions from the
 // device's loop, type-38 picture paths that the web server answers with JPEG files).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "AlarmActivity.h"
+#include "HttpGet.h"
 #include "PlatSim.h"
 #include "netcommon/Wire.h"
 
 using namespace platsim;
 
 namespace {
-
-std::string Get(unsigned short port, const std::string& target) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
-            char buffer[4096];
-            for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, size_t(n));
-        }
-    }
-    close(fd);
-    return answer;
-}
 
 std::string Text(const std::vector<uint8_t>& r, size_t at, size_t width) {
     return std::string(reinterpret_cast<const char*>(&r[at]), strnlen(reinterpret_cast<const char*>(&r[at]), width));
@@ -74,13 +54,13 @@ TEST(AlarmActivity, OneRoundCoversTheTypesAndPairsEndsWithTheirStarts) {
     const size_t split = list.find(';');
     ASSERT_NE(split, std::string::npos);
     for (const std::string& path : {list.substr(0, split), list.substr(split + 1)}) {
-        const std::string answer = Get(sim.Http().Port(), path);
+        const std::string answer = platsimtest::HttpGet(sim.Http().Port(), path);
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << path;
         EXPECT_NE(answer.find("Content-Length:"), std::string::npos);
         const size_t body = answer.find("\r\n\r\n");
         ASSERT_NE(body, std::string::npos);
         EXPECT_EQ(answer.substr(body + 4, 3), "\xFF\xD8\xFF");
     }
-    EXPECT_EQ(Get(sim.Http().Port(), "/alarmpic/none.txt").rfind("HTTP/1.1 404", 0), 0u);
+    EXPECT_EQ(platsimtest::HttpGet(sim.Http().Port(), "/alarmpic/none.txt").rfind("HTTP/1.1 404", 0), 0u);
     sim.Stop();
 }
