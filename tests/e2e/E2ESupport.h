@@ -72,7 +72,9 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control);
 
 // platsim --demo (its stdin controls on, no online changes of its own), then tarnvik in the home logged in as
 // demo through its login window until the main window started. Empty on success, else what went wrong.
-QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control);
+// extraPlatsim: more arguments for platsim.
+QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control,
+                          const QStringList& extraPlatsim = {});
 // Waits (up to 30 s) until the main map shows vehicles: from then on the fleet is known.
 bool WaitForFleetOnMap(Control& control);
 
