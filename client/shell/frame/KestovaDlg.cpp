@@ -127,6 +127,8 @@ int CKestovaDlg::OnLoginAnswered() {
     g_VMgrDeviceUserAlarmShield.LoadClientShield();
     g_GPSAddreeParseManager.OpenGeocoder();
 
+    // The alarm subscription runs before the panes start, so the device tree's list reaches it.
+    StartAlarmSubscription();
     // The panes' after-login set-up, in this order.
     m_pDlgMain->StartPanes();
     m_pTopTag->RefreshAfterLogin();
@@ -237,6 +239,7 @@ void CKestovaDlg::DestroyWindow() {
     const KestovaServices& services = GetKestovaServices();
     if (m_bLoggedIn) {
         if (services.logoutDirSvr) services.logoutDirSvr();
+        StopAlarmSubscription();
         // Results still on their way find no window: the callback releases them.
         if (services.mcRegMsgCB) services.mcRegMsgCB(nullptr, nullptr);
         if (services.closeSound) services.closeSound();

@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "alarm/dispatch/AlarmDispatch.h"
 #include "linkara/linkara.h"
 #include "platform/WinTypes.h"
 
@@ -45,6 +46,7 @@ class CDlgBottom;
 class CDlgRealBottom;
 class CDlgPaneReport;
 class CDlgPaneEvent;
+class CDlgAlarmPic;
 class CDlgControl;
 class CDlgPaneNav;
 class CDlgPaneDev;
@@ -59,7 +61,7 @@ class CDownJob;
 struct _tagEventInfo;
 struct LocalRecordKey;
 
-class CKestovaDlg : public QDialog {
+class CKestovaDlg : public QDialog, public IAlarmDispatchHost {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 102;
@@ -105,6 +107,8 @@ public:
     // ---- accessors (null before the panes are made and after they are destroyed)
     CDlgMain* GetDlgMain() const { return m_pDlgMain; }
     CDlgPaneEvent* GetPaneEvent() const;
+    // The one alarm picture viewer, made hidden on first use.
+    CDlgAlarmPic* GetAlarmPicDlg();
     CDlgControl* GetDlgControl() const;
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneDev* GetPaneDev() const;
@@ -181,17 +185,14 @@ public:
     bool IsSnapshotRunning() const { return m_bSnapshotRunning; }
     int GetSnapshotVehicle() const { return m_nSnapshotVehicle; }
     int GetSnapshotChannel() const { return m_nSnapshotChannel; }
-    // Plays the wave file count times.
-    void PlaySound(const QString& file, int nCount);
     void OnMciNotify(WPARAM code);
     int GetSoundRepeatLeft() const { return m_nSoundRepeat; }
     void RaiseVehicleEvent(int nVehicleId, int nChannel);
     void RaiseServerStateEvent(int bConnected);
     // A system event to the event pane (which keeps the record); returned to the pool when there is none.
     void RaiseSystemEvent(int nType, const QString& text, int nFlag);
-    // The device tree's device list (32-byte IDNOs) for the vehicle-alarm subscription. Until the alarm module
-    // takes it, the list is kept.
-    void SetAlarmDevices(const std::vector<std::array<char, 32>>& ids) { m_alarmDevices = ids; }
+    // The device tree's device list (32-byte IDNOs) for the vehicle-alarm subscription (kept for tests too).
+    void SetAlarmDevices(const std::vector<std::array<char, 32>>& ids);
     const std::vector<std::array<char, 32>>& GetAlarmDevices() const { return m_alarmDevices; }
     // A vehicle came online or went offline: the main window's online/offline linkage step (the alarm
     // module's); the hand-over is counted until then.
@@ -199,6 +200,29 @@ public:
     int GetOnlineLinkageCount() const { return m_nOnlineLinkages; }
     // Whether the map window has loaded; a missing map pane counts as loaded.
     bool IsMapLoaded() const;
+
+    // ---- alarm dispatch and linkage (KestovaDlg_Alarm.cpp)
+    // WM_VEHICLE_ALARM: the kind and the posted copy (owned from here).
+    void OnVehicleAlarm(int kind, std::unique_ptr<AlarmCopy> copy);
+    CAlarmDispatch& GetAlarmDispatch() { return *m_pAlarmDispatch; }
+    IAlarmListSink* AlarmList() override;
+    void ApplyVehicleStatus(const CDevBase& device, const model::VehiAlarmRecord& record) override;
+    void RefreshRunningDevice(const CDevBase& device, bool online) override;
+    void ShowTalkbackRequestTip(const CDevBase& device, const model::VehiAlarmRecord& record) override;
+    void DispatchToPreview(const CDevBase& device, const model::VehiAlarmRecord& record) override;
+    void ShowVehicleText(const CDevBase& device, const model::VehiAlarmRecord& record) override;
+    void ShowJt808Page(const model::VehiAlarmRecord& record) override;
+    void OnVehicleInfoRecord(std::span<const uint8_t> block) override;
+    void OpenLinkedChannel(const CVehicleBase& vehicle, const CDevBase& device, const model::VehiAlarmRecord& record,
+                           int channel, const LinkageItem& item) override;
+    void PlaySound(const QString& path, int count) override;
+    void CloseSound() override;
+    void MonitorVehicle(const CVehicleBase& vehicle) override;
+    void UpdateMonitorVehicle(const CVehicleBase& vehicle) override;
+    void StartLinkageRecord(int vehicleId, int channel, int seconds) override;
+    void StopLinkageRecord(int vehicleId, int channel) override;
+    void ShowAlarmPicture(const model::VehiAlarmRecord& record) override;
+    void ShowMsgTip(const QString& text) override;
 
     // Callbacks registered with the libraries and the timer manager; user pointer = the window's HWND.
     static void McMsgCallback(CmdResultMsg* pMsg, void* pUser);
@@ -223,6 +247,9 @@ protected:
 
 private:
     void InstallMessageHandlers();
+    void InstallAlarmHandlers();
+    void StartAlarmSubscription();
+    void StopAlarmSubscription();
     void PlaceOnWorkArea();
     void ShowControlResult(const CmdResultMsg& msg);
     void ShowGpsIntervalResult(const CmdResultMsg& msg);
@@ -235,6 +262,7 @@ private:
     bool m_bClosing = false;
 
     CDlgMain* m_pDlgMain = nullptr;
+    CDlgAlarmPic* m_pAlarmPic = nullptr;  // a child window: goes with the main window
     CDlgPaneTrackNew* m_pPaneTrackNew = nullptr;
     CDlgRecSearch* m_pRecSearch = nullptr;
     std::array<QWidget*, kPageSlots> m_apPages{};
@@ -275,5 +303,7 @@ private:
     // The idle-exit tip is on the screen; the timer manager's repeated calls meanwhile are dropped.
     bool m_bIdleTipShown = false;
     std::vector<std::array<char, 32>> m_alarmDevices;
+    std::unique_ptr<CAlarmDispatch> m_pAlarmDispatch;
+    CSubVehi* m_pAlarmSubscription = nullptr;  // the services' subscription while it runs
     int m_nOnlineLinkages = 0;
 };

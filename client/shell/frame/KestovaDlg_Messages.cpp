@@ -69,6 +69,7 @@ void PostLoginStateCallback(int nCode, void* pUser) {
 }
 
 void CKestovaDlg::InstallMessageHandlers() {
+    InstallAlarmHandlers();
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     // A menu command sent to the main window runs as the top bar's (its menus carry the program's commands).
     target->SetHandler(WM_COMMAND, [this](WPARAM wParam, LPARAM) -> LRESULT {
@@ -333,7 +334,7 @@ bool CKestovaDlg::IsMapLoaded() const {
 
 bool CKestovaDlg::StartLocalRecord(const LocalRecordKey& key) {
     if (LocalRecordCount() >= kMaxLocalRecordings) {
-        ShowMsgTip(FillPlaces(CLanguage::Text(LangId(39704)), {QString::number(kMaxLocalRecordings)}), MsgTipType(0));
+        ::ShowMsgTip(FillPlaces(CLanguage::Text(LangId(39704)), {QString::number(kMaxLocalRecordings)}), MsgTipType(0));
         return false;
     }
     if (const LocalRecordServices& recorder = GetLocalRecordServices(); recorder.start) recorder.start(key);

@@ -14,6 +14,7 @@
 #include "platform/WinTypes.h"
 
 class CDownJob;
+class CSubVehi;
 class IVoicePanel;
 class QWidget;
 
@@ -32,6 +33,10 @@ struct KestovaServices {
     std::function<std::unique_ptr<CDownJob>(const QString&, int, int)> makeSnapshotJob;
     // The snapshot viewer, run modally for the vehicle and channel with the finished job.
     std::function<void(int, int, CDownJob*)> showSnapshot;
+
+    // The vehicle-alarm subscription the main window runs from the login to its destruction; none in tests
+    // that leave it out.
+    CSubVehi* alarmSubscription = nullptr;
 
     // The alarm sound: play the file, posting MM_MCINOTIFY to the window when it ends; close the player.
     std::function<void(const QString&, HWND)> playSound;

@@ -1,0 +1,258 @@
+#include "alarm/dispatch/AlarmDispatch.h"
+
+#include <QTime>
+
+#include "alarm/dispatch/AlarmSlots.h"
+#include "common/ShellHelpers.h"
+#include "devtree/LocalRecord.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
+#include "foundation/LangMgr.h"
+#include "foundation/PluginAlarmMgr.h"
+#include "foundation/TimerManager.h"
+#include "foundation/VersionsMgr.h"
+#include "model/DevBase.h"
+#include "model/GpsConvert.h"
+#include "model/MgrConfig.h"
+#include "model/SvrVersion.h"
+#include "model/UserPrivilegeManger.h"
+#include "model/VMgrDevice.h"
+#include "model/VMgrDeviceUserAlarmShield.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+namespace {
+
+constexpr int kTypeTalkbackRequest = 127;
+constexpr int kTypePictureCell = 129;
+constexpr int kTypePicture = 130;
+constexpr int kTypeIgnored = 109;
+constexpr int kTypeNotice162 = 162;
+constexpr int kType808SubType = 21;
+constexpr int kSubTypeText = 6;
+constexpr int kTypeChannelMask = 4;
+constexpr int kLastLinkedType = 50;
+constexpr int kChannelBits = 12;
+
+constexpr int kPrivilegePreview = 621;
+constexpr int kPrivilegeSound = 622;
+constexpr int kPrivilegeMonitor = 613;
+constexpr int kPrivilegeRecord = 627;
+
+bool IsExtendedLinkageType(int type) {
+    return type == 151 || type == 153 || type == 155 || type == 157 || type == 159;
+}
+
+int32_t ItemI32(std::span<const uint8_t> item, size_t offset) {
+    return model::ReadI32(item, offset);
+}
+
+}  // namespace
+
+LinkageItem LinkageItem::FromBytes(std::span<const uint8_t> item) {
+    LinkageItem out;
+    if (item.size() < model::kAlarmActionItemSize) return out;
+    out.openVideo = ItemI32(item, model::arm::kOpenVideo) != 0;
+    out.channelMask = ItemI32(item, model::arm::kChannelMask);
+    out.previewValue = ItemI32(item, 12);
+    out.playSound = ItemI32(item, model::arm::kPlaySound) != 0;
+    out.soundFile =
+        QString::fromLocal8Bit(std::string(model::ReadText(item, model::arm::kSoundFile, model::arm::kSoundFileSize)));
+    out.soundRepeats = ItemI32(item, model::arm::kSoundRepeats);
+    out.monitor = ItemI32(item, model::arm::kShowOnMap) != 0;
+    out.record = ItemI32(item, model::arm::kRecord) != 0;
+    out.recordSeconds = model::ReadI16(item, model::arm::kRecordSeconds);
+    out.closeVideo = ItemI32(item, model::arm::kCloseVideo) != 0;
+    out.closeSeconds = static_cast<uint16_t>(model::ReadI16(item, model::arm::kCloseSeconds));
+    return out;
+}
+
+LinkageItem LinkageItem::FromRecord(const model::AlarmAction& record, int slot) {
+    if (slot < 0 || slot >= static_cast<int>(model::kAlarmActionItemCount)) return {};
+    return FromBytes(std::span<const uint8_t>(record).subspan(model::AlarmActionItemOffset(static_cast<size_t>(slot)),
+                                                              model::kAlarmActionItemSize));
+}
+
+CAlarmDispatch::CAlarmDispatch(IAlarmDispatchHost& host) : m_host(host) {}
+
+int CAlarmDispatch::TimeOfDay() const {
+    if (m_timeOfDay) return m_timeOfDay();
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000;
+}
+
+void CAlarmDispatch::OnVehicleAlarm(int kind, std::unique_ptr<AlarmCopy> copy) {
+    if (!copy) return;
+    switch (kind) {
+        case ALARM_KIND_EVENT:
+            if (auto record = model::VehiAlarmRecord::Parse(*copy)) OnAlarmRecord(*record);
+            break;
+        case ALARM_KIND_VEHICLE_INFO:
+            if (m_bLoggedIn) m_host.OnVehicleInfoRecord(*copy);
+            break;
+        case ALARM_KIND_EXTENDED:
+        case ALARM_KIND_SPECIAL: {
+            // Only servers of version 2 have these lists; elsewhere the copy is dropped.
+            if (!m_bLoggedIn || !g_SvrVersion.IsVersion2()) break;
+            IAlarmListSink* list = m_host.AlarmList();
+            auto record = model::VehiAlarmRecord::Parse(*copy);
+            if (list == nullptr || !record) break;
+            if (kind == ALARM_KIND_EXTENDED) {
+                list->AddExtendedAlarmRow(std::move(*record));
+            } else {
+                list->AddSpecialAlarmRow(std::move(*record));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CAlarmDispatch::OnAlarmRecord(const model::VehiAlarmRecord& record) {
+    if (!m_bLoggedIn) return;
+    const int type = record.AlarmType();
+    const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno());
+    if (!device) {
+        if (type == model::alarmtype::kPlugin || record.SubType() == kType808SubType) m_host.ShowJt808Page(record);
+        return;
+    }
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(record.DevIdno());
+    if (!vehicle) return;
+    model::VehiAlarmRecord converted = record;
+    model::GpsRecord gps = record.Gps();
+    g_GpsConvert.ConvertDevicePosition(record.DevIdno(), gps);
+    converted.SetGps(gps);
+
+    switch (type) {
+        case model::alarmtype::kOnline:
+        case model::alarmtype::kOffline:
+            m_host.ApplyVehicleStatus(*device, converted);
+            m_host.RefreshRunningDevice(*device, type == model::alarmtype::kOnline);
+            return;
+        case kTypeTalkbackRequest:
+            m_host.ShowTalkbackRequestTip(*device, converted);
+            return;
+        case kTypePictureCell:
+            m_host.DispatchToPreview(*device, converted);
+            return;
+        case kTypeIgnored:
+            return;
+        default:
+            break;
+    }
+    if (g_VersionsMgr.TestClientBit(0) && (type == model::alarmtype::kStatusBit7 || type == 68)) return;
+    if (type == model::alarmtype::kPlugin) {
+        if (record.SubType() == kSubTypeText) {
+            m_host.ShowVehicleText(*device, converted);
+            return;
+        }
+        g_PluginAlarmMgr.SetLangType(g_LangMgr.GetCurLang());
+        if (!g_PluginAlarmMgr.IsShowAlarm(converted.Body().data())) return;
+    } else if (g_VersionsMgr.TestClientBit(13)) {
+        return;
+    }
+    if (g_VMgrDeviceUserAlarmShield.IsShielded(type)) return;
+
+    if (type <= kLastLinkedType || IsExtendedLinkageType(type)) {
+        OnAlarmLinkage(*vehicle, *device, converted);
+    } else if (type == model::alarmtype::kPlugin) {
+        RunPluginLinkage(*vehicle, *device, converted);
+    }
+
+    if (IAlarmListSink* list = m_host.AlarmList()) list->AddAlarmRow(converted);
+    m_host.UpdateMonitorVehicle(*vehicle);
+
+    if (type == kTypePicture && g_ConfigLumivoINI.GetAutoShowPictureDlg() != 0) m_host.ShowAlarmPicture(converted);
+    if (type == kTypeNotice162 && device->IsSubType(18)) {
+        m_host.ShowMsgTip(CLanguage::Text(35018) + vehicle->GetDisplayName() + u',' + CLanguage::Text(31158));
+    }
+}
+
+bool CAlarmDispatch::GetActiveLinkage(int vehicleId, model::AlarmAction& out) const {
+    g_ArmAction.Get(vehicleId, out);
+    if (model::ReadI32(out, model::arm::kEnabled) == 0) return false;
+    const int now = TimeOfDay();
+    return now >= model::ReadI32(out, model::arm::kStartSecond) && now <= model::ReadI32(out, model::arm::kEndSecond);
+}
+
+std::vector<int> CAlarmDispatch::LinkedChannels(const model::VehiAlarmRecord& record) {
+    std::vector<int> channels;
+    if (record.AlarmType() != kTypeChannelMask) return channels;
+    const auto mask = static_cast<uint16_t>(record.SubType());
+    for (int channel = 0; channel < kChannelBits; ++channel) {
+        if (mask & (1u << channel)) channels.push_back(channel);
+    }
+    return channels;
+}
+
+void CAlarmDispatch::OnAlarmLinkage(const CVehicleBase& vehicle, const CDevBase& device,
+                                    const model::VehiAlarmRecord& record) {
+    model::AlarmAction linkage{};
+    if (!GetActiveLinkage(vehicle.GetId(), linkage)) return;
+    const int slot = LinkageItemSlot(record.AlarmType());
+    if (slot == kNoLinkageSlot) return;
+    RunAlarmLinkage(vehicle, device, record, LinkageItem::FromRecord(linkage, slot), LinkedChannels(record), false);
+}
+
+void CAlarmDispatch::RunPluginLinkage(const CVehicleBase& vehicle, const CDevBase& device,
+                                      const model::VehiAlarmRecord& record) {
+    std::array<uint8_t, model::kAlarmActionItemSize> item{};
+    int32_t end = 0;
+    if (!g_PluginAlarmMgr.GetAlarmAction(record.Body().data(), item.data(), &end)) return;
+    std::vector<int> channels;
+    for (int channel = 0; channel < device.GetChannelCount(); ++channel) channels.push_back(channel);
+    RunAlarmLinkage(vehicle, device, record, LinkageItem::FromBytes(item), channels, end != 0);
+}
+
+void CAlarmDispatch::RunAlarmLinkage(const CVehicleBase& vehicle, const CDevBase& device,
+                                     const model::VehiAlarmRecord& record, const LinkageItem& item,
+                                     const std::vector<int>& channels, bool end) {
+    if (g_UserPrivilegeManger.HasPrivilege(kPrivilegePreview) && item.openVideo && !end) {
+        if (!channels.empty()) {
+            for (int channel : channels) m_host.OpenLinkedChannel(vehicle, device, record, channel, item);
+        } else {
+            for (int channel = 0; channel < kChannelBits; ++channel) {
+                if (item.channelMask & (1 << channel)) m_host.OpenLinkedChannel(vehicle, device, record, channel, item);
+            }
+        }
+    }
+    if (g_UserPrivilegeManger.HasPrivilege(kPrivilegeSound) && item.playSound && !item.soundFile.isEmpty()) {
+        if (end) {
+            m_host.CloseSound();
+        } else {
+            m_host.PlaySound(g_MgrConfig.GetAlarmWavDir() + item.soundFile, item.soundRepeats);
+        }
+    }
+    if (g_UserPrivilegeManger.HasPrivilege(kPrivilegeMonitor) && item.monitor) m_host.MonitorVehicle(vehicle);
+    if (g_UserPrivilegeManger.HasPrivilege(kPrivilegeRecord) && item.record) {
+        LinkageRecord(vehicle.GetId(), item, channels, end);
+    }
+}
+
+QString CAlarmDispatch::RecordTimerName(int vehicleId, int channel) {
+    return MakeLocalRecordKey(vehicleId, channel).TimerName();
+}
+
+void CAlarmDispatch::LinkageRecord(int vehicleId, const LinkageItem& item, const std::vector<int>& channels, bool end) {
+    std::vector<int> linked = channels;
+    if (linked.empty()) {
+        for (int channel = 0; channel < kChannelBits; ++channel) {
+            if (item.channelMask & (1 << channel)) linked.push_back(channel);
+        }
+    }
+    for (int channel : linked) {
+        if (channel < 0) break;
+        const QString name = RecordTimerName(vehicleId, channel);
+        if (end) {
+            if (!g_TimerManager.HasTimer(name)) m_host.StopLinkageRecord(vehicleId, channel);
+            continue;
+        }
+        // The limit holds whichever way the channels were chosen.
+        if (LocalRecordCount() >= kMaxLocalRecordings) {
+            m_host.ShowMsgTip(FillPlaces(CLanguage::Text(39704), {QString::number(kMaxLocalRecordings)}));
+            break;
+        }
+        g_TimerManager.AddTimer(name, static_cast<DWORD>(std::max(item.recordSeconds, 0)) * 1000u);
+        m_host.StartLinkageRecord(vehicleId, channel, item.recordSeconds);
+    }
+}

@@ -1,0 +1,138 @@
+// The main window's alarm dispatch: the vehicle-alarm subscription from the login to the window's end, the
+// WM_VEHICLE_ALARM handler and what the dispatch asks of the screen (lists, preview, sound, monitoring,
+// recordings, tips). The rules themselves live in CAlarmDispatch.
+
+#include <map>
+
+#include "alarm/dispatch/SubVehi.h"
+#include "common/ShellHelpers.h"
+#include "devtree/status/VehicleRunning.h"
+#include "frame/KestovaDlg.h"
+#include "frame/KestovaServices.h"
+#include "frame/ShellMessages.h"
+#include "model/AlarmText.h"
+#include "model/DevBase.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "panes/DlgPaneDev.h"
+#include "panes/DlgPaneEvent.h"
+#include "panes/DlgPanePreview.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "video/grid/DlgPaneView.h"
+
+namespace {
+
+std::unique_ptr<AlarmCopy> TakeCopy(LPARAM lParam) {
+    return std::unique_ptr<AlarmCopy>(reinterpret_cast<AlarmCopy*>(lParam));
+}
+
+}  // namespace
+
+void CKestovaDlg::InstallAlarmHandlers() {
+    m_pAlarmDispatch = std::make_unique<CAlarmDispatch>(*this);
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    target->SetHandler(WM_VEHICLE_ALARM, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        OnVehicleAlarm(static_cast<int>(wParam), TakeCopy(lParam));
+        return 0;
+    });
+    // A copy still on its way when the window goes is freed all the same.
+    target->SetDiscard(WM_VEHICLE_ALARM, [](WPARAM, LPARAM lParam) { TakeCopy(lParam); });
+}
+
+void CKestovaDlg::StartAlarmSubscription() {
+    m_pAlarmSubscription = GetKestovaServices().alarmSubscription;
+    if (m_pAlarmSubscription == nullptr) return;
+    m_pAlarmSubscription->SetNotify(platform::ui::HwndOf(this), WM_VEHICLE_ALARM);
+    m_pAlarmSubscription->Start();
+}
+
+void CKestovaDlg::StopAlarmSubscription() {
+    if (m_pAlarmSubscription == nullptr) return;
+    m_pAlarmSubscription->Stop();
+    m_pAlarmSubscription = nullptr;
+}
+
+void CKestovaDlg::SetAlarmDevices(const std::vector<std::array<char, 32>>& ids) {
+    m_alarmDevices = ids;
+    if (m_pAlarmSubscription == nullptr) return;
+    m_pAlarmSubscription->SetDevices(reinterpret_cast<const char(*)[32]>(m_alarmDevices.data()),
+                                     static_cast<int>(m_alarmDevices.size()));
+}
+
+void CKestovaDlg::OnVehicleAlarm(int kind, std::unique_ptr<AlarmCopy> copy) {
+    m_pAlarmDispatch->SetLoggedIn(m_bLoggedIn);
+    m_pAlarmDispatch->OnVehicleAlarm(kind, std::move(copy));
+}
+
+IAlarmListSink* CKestovaDlg::AlarmList() {
+    return GetPaneEvent();
+}
+
+void CKestovaDlg::ApplyVehicleStatus(const CDevBase&, const model::VehiAlarmRecord& record) {
+    if (CDlgPaneDev* tree = GetPaneDev()) tree->ApplyVehicleStatus(record);
+}
+
+void CKestovaDlg::RefreshRunningDevice(const CDevBase& device, bool online) {
+    if (!online) {
+        g_VehicleRunning.DelDevice(device.GetId());
+        return;
+    }
+    if (auto shared = g_VMgrDevice.FindDeviceByIdno(device.GetIdno())) {
+        g_VehicleRunning.AddDevices({{device.GetId(), shared}});
+    }
+}
+
+void CKestovaDlg::ShowTalkbackRequestTip(const CDevBase&, const model::VehiAlarmRecord&) {}
+
+void CKestovaDlg::DispatchToPreview(const CDevBase& device, const model::VehiAlarmRecord& record) {
+    if (CDlgPanePreview* preview = GetPanePreview()) preview->DispatchAlarmRecord(device, record.Bytes());
+}
+
+// The text/command window and the JT/T 808 host come with later modules.
+void CKestovaDlg::ShowVehicleText(const CDevBase&, const model::VehiAlarmRecord&) {}
+void CKestovaDlg::ShowJt808Page(const model::VehiAlarmRecord&) {}
+void CKestovaDlg::OnVehicleInfoRecord(std::span<const uint8_t>) {}
+
+void CKestovaDlg::OpenLinkedChannel(const CVehicleBase& vehicle, const CDevBase& device,
+                                    const model::VehiAlarmRecord& record, int channel, const LinkageItem& item) {
+    CDlgPanePreview* preview = GetPanePreview();
+    CDlgPaneView* view = preview ? preview->GetActiveView() : nullptr;
+    if (view == nullptr) return;
+    model::AlarmTextResult text;
+    QString detail;
+    model::FormatAlarmText(record, text, detail, device);
+    view->OpenLinkedChannel(vehicle.GetId(), channel, item.previewValue, item.closeVideo ? 1 : 0, item.closeSeconds,
+                            text.text, true);
+}
+
+void CKestovaDlg::CloseSound() {
+    const KestovaServices& services = GetKestovaServices();
+    if (services.closeSound) services.closeSound();
+}
+
+void CKestovaDlg::MonitorVehicle(const CVehicleBase& vehicle) {
+    CDlgPaneEvent* pane = GetPaneEvent();
+    if (pane == nullptr) return;
+    pane->AddMonitorVehicle(vehicle, 1, 1, 1);
+    pane->SelectMonitorVehicle(vehicle.GetId());
+}
+
+void CKestovaDlg::UpdateMonitorVehicle(const CVehicleBase& vehicle) {
+    if (CDlgPaneEvent* pane = GetPaneEvent()) pane->UpdateMonitorVehicle(vehicle);
+}
+
+void CKestovaDlg::StartLinkageRecord(int vehicleId, int channel, int seconds) {
+    RecordChannel(vehicleId, channel, 1);
+    ShowRecordTip(vehicleId, channel, seconds, 1);
+}
+
+void CKestovaDlg::StopLinkageRecord(int vehicleId, int channel) {
+    RecordChannel(vehicleId, channel, 0);
+}
+
+void CKestovaDlg::ShowAlarmPicture(const model::VehiAlarmRecord&) {}
+
+void CKestovaDlg::ShowMsgTip(const QString& text) {
+    ::ShowMsgTip(text, MsgTipType(0));
+}
