@@ -130,11 +130,13 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
     return tarnvik.process.waitForStarted(5000) && control.Connect(home.controlSocket, 20000);
 }
 
-QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control) {
+QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control,
+                          const QStringList& extraPlatsim) {
     QString printed;
     const QString port = StartPlatsim(platsim,
-                                      {QStringLiteral("--demo"), QStringLiteral("--control"),
-                                       QStringLiteral("--online-changes"), QStringLiteral("0")},
+                                      QStringList{QStringLiteral("--demo"), QStringLiteral("--control"),
+                                                  QStringLiteral("--online-changes"), QStringLiteral("0")} +
+                                          extraPlatsim,
                                       &printed);
     if (port.isEmpty()) return QStringLiteral("platsim did not start: ") + printed;
     if (!SeedLogin(home, port, QStringLiteral("demo"), QStringLiteral("demo")))

@@ -72,6 +72,8 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control);
 
 // platsim --demo (its stdin controls on, no online changes of its own), then tarnvik in the home logged in as
 // demo through its login window until the main window started. Empty on success, else what went wrong.
-QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control);
+// extraPlatsim: more arguments for platsim.
+QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control,
+                          const QStringList& extraPlatsim = {});
 
 }  // namespace e2e

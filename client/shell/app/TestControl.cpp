@@ -1,5 +1,6 @@
 #include "app/TestControl.h"
 #include "app/TestControlPreview.h"
+#include "app/TestControlAlarm.h"
 #include "app/TestControlTrack.h"
 
 #include <QAbstractButton>
@@ -302,6 +303,7 @@ QString CTestControl::Run(const QString& line) {
     }
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
+    if (verb == QLatin1String("alarm")) return RunAlarmCommand(words);
     if (verb == QLatin1String("map")) {
         // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
         // the user's objects drawn on it, and the tiles it shows: how many it wants and how many arrived.

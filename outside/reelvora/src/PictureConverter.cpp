@@ -1,5 +1,7 @@
 #include "PictureConverter.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -8,6 +10,9 @@ extern "C" {
 namespace reelvora {
 
 namespace {
+
+// The widest block swscale's converters write at once (pixels).
+constexpr int kSimdBlockPixels = 32;
 
 bool IsYuv420(int format) {
     return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
@@ -52,12 +57,15 @@ bool CPictureConverter::PrepareScaled(int width, int height, int format) {
 
 bool CPictureConverter::PrepareBgra(const AVFrame* source, int width, int height, const ColorParams& colors) {
     if (source == nullptr || width <= 0 || height <= 0) return false;
-    m_twoStep = IsYuv420(source->format) && (source->width != width || source->height != height);
+    // The intermediate keeps full vertical chroma (4:2:2), so colour edges land where a one-step scaler puts
+    // them; an odd width has no unscaled converter path and scales in one step.
+    m_twoStep = IsYuv420(source->format) && (source->width != width || source->height != height) && width % 2 == 0;
+    const int intermediate = source->format == AV_PIX_FMT_YUVJ420P ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUV422P;
     if (m_twoStep &&
-        (!Prepare(m_resize, Key{source->width, source->height, source->format, width, height, source->format}) ||
-         !PrepareScaled(width, height, source->format)))
+        (!Prepare(m_resize, Key{source->width, source->height, source->format, width, height, intermediate}) ||
+         !PrepareScaled(width, height, intermediate)))
         return false;
-    const Key convert = m_twoStep ? Key{width, height, source->format, width, height, AV_PIX_FMT_BGRA}
+    const Key convert = m_twoStep ? Key{width, height, intermediate, width, height, AV_PIX_FMT_BGRA}
                                   : Key{source->width, source->height, source->format, width, height, AV_PIX_FMT_BGRA};
     // BGRA rather than BGR0: swscale turns BGR0 into BGRA inside the scaler, so a scaler asked for BGR0 never
     // matches its own arguments again; both run equally fast.
@@ -76,10 +84,27 @@ bool CPictureConverter::PrepareBgra(const AVFrame* source, int width, int height
     return true;
 }
 
-void CPictureConverter::Convert(const AVFrame* source, uint8_t* out, int strideBytes) {
-    uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
-    int strides[4] = {strideBytes, 0, 0, 0};
+void CPictureConverter::Convert(const AVFrame* source, uint8_t* out, int strideBytes, int bytesPerPixel) {
+    // swscale's SIMD converters write whole blocks of pixels, past a row's end when the width is not a multiple of
+    // the block: inside the picture the next row overwrites it, after the last row it would land beyond the
+    // caller's buffer. Such widths are converted with room to spare and copied.
+    const int width = m_convert.key.width;
+    const int height = m_convert.key.height;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
+    if (width % kSimdBlockPixels == 0) {
+        uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
+        int strides[4] = {strideBytes, 0, 0, 0};
+        sws_scale(m_convert.context, source->data, source->linesize, 0, source->height, planes, strides);
+        return;
+    }
+    const size_t paddedStride = (rowBytes + kSimdBlockPixels * 4 + 63) & ~size_t{63};
+    m_padded.resize(paddedStride * static_cast<size_t>(height));
+    uint8_t* planes[4] = {m_padded.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(paddedStride), 0, 0, 0};
     sws_scale(m_convert.context, source->data, source->linesize, 0, source->height, planes, strides);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * static_cast<size_t>(strideBytes),
+                    m_padded.data() + static_cast<size_t>(y) * paddedStride, rowBytes);
 }
 
 void CPictureConverter::ToBgra(const AVFrame* source, uint8_t* out, int strideBytes) {
@@ -89,11 +114,11 @@ void CPictureConverter::ToBgra(const AVFrame* source, uint8_t* out, int strideBy
         source->format != first.key.sourceFormat)
         return;
     if (!m_twoStep) {
-        Convert(source, out, strideBytes);
+        Convert(source, out, strideBytes, 4);
         return;
     }
     sws_scale(m_resize.context, source->data, source->linesize, 0, source->height, m_scaled->data, m_scaled->linesize);
-    Convert(m_scaled, out, strideBytes);
+    Convert(m_scaled, out, strideBytes, 4);
 }
 
 bool CPictureConverter::ToBgr24(const AVFrame* source, uint8_t* out, int strideBytes) {
@@ -102,7 +127,7 @@ bool CPictureConverter::ToBgr24(const AVFrame* source, uint8_t* out, int strideB
                  Key{source->width, source->height, source->format, source->width, source->height, AV_PIX_FMT_BGR24}))
         return false;
     m_twoStep = false;
-    Convert(source, out, strideBytes);
+    Convert(source, out, strideBytes, 3);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct AVFrame;
 struct SwsContext;
@@ -26,9 +27,9 @@ struct ColorParams {
 
 // libswscale conversion of decoded pictures. Each scaler is made for one source size and format and one
 // target size and format, and kept until one of them changes: making one costs far more than a conversion.
-// A YUV 4:2:0 picture of another size is scaled in YUV first and then converted at the target size, where
-// swscale's unscaled SIMD converter runs: about twice as fast as scaling into RGB when enlarging, and faster
-// when reducing too.
+// A YUV 4:2:0 picture of another size is scaled in YUV first (to 4:2:2) and then converted at the target size,
+// where swscale's unscaled SIMD converter runs: about twice as fast as scaling into RGB when enlarging, and
+// faster when reducing too.
 class CPictureConverter {
 public:
     CPictureConverter() = default;
@@ -63,13 +64,14 @@ private:
     };
     bool Prepare(Scaler& scaler, const Key& key);
     bool PrepareScaled(int width, int height, int format);
-    void Convert(const AVFrame* source, uint8_t* out, int strideBytes);
+    void Convert(const AVFrame* source, uint8_t* out, int strideBytes, int bytesPerPixel);
 
-    Scaler m_resize;              // source to the target size, in the source's format (two-step conversions)
-    Scaler m_convert;             // to the target format, from the source or from m_scaled
-    AVFrame* m_scaled = nullptr;  // the picture at the target size before its conversion
-    bool m_twoStep = false;       // what PrepareBgra chose
-    ColorParams m_applied;        // the adjustments m_convert converts with
+    Scaler m_resize;                // source to the target size in YUV (two-step conversions)
+    Scaler m_convert;               // to the target format, from the source or from m_scaled
+    AVFrame* m_scaled = nullptr;    // the picture at the target size before its conversion
+    bool m_twoStep = false;         // what PrepareBgra chose
+    ColorParams m_applied;          // the adjustments m_convert converts with
+    std::vector<uint8_t> m_padded;  // a conversion's rows with room for swscale's block writes, then copied out
     int m_made = 0;
 };
 

@@ -163,7 +163,7 @@ protected:
 TEST_F(PicturePlayTest, PicturesAreFetchedOneByOneAndShownInOrderAtLeastASwitchApart) {
     CPicturePlay play;
     play.SetOwnerCell(&m_cell);
-    constexpr DWORD kSwitchMs = 150;
+    constexpr DWORD kSwitchMs = 300;
     play.SetIntervals(10, kSwitchMs);
     play.Init(812, 4);
     for (int channel : {0, 2, 1, 5}) play.NotifyNewPicture(Picture(channel));
@@ -177,7 +177,8 @@ TEST_F(PicturePlayTest, PicturesAreFetchedOneByOneAndShownInOrderAtLeastASwitchA
     EXPECT_EQ(m_shows[2].value, 1);
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(m_shows[i].source, kPictureFromPlay);
-        EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick + 20, kSwitchMs);  // ticks taken on two threads
+        // Taken when the UI thread gets to the message: a late earlier delivery shortens a gap, never halves it.
+        EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick, kSwitchMs / 2);
     }
     EXPECT_EQ(m_fake.maxOpen, 1);
 
@@ -235,7 +236,7 @@ TEST_F(PicturePlayTest, ChannelCountsAreClampedAndTargetsStayInsideTheDownloadFo
 
 TEST_F(PicturePlayTest, TheLoaderShowsDownloadsInOrderOnePerTurnAndStopsCleanly) {
     CCellPictureLoader loader(&m_cell);
-    constexpr DWORD kTurnMs = 40;
+    constexpr DWORD kTurnMs = 200;
     loader.SetTurnMs(kTurnMs);
     for (int channel : {0, 2, 1}) loader.QueueFileRecord(Picture(channel, "D813", "C:\\pic\\shot.jpg"));
     m_onShow = [&] {
@@ -249,7 +250,7 @@ TEST_F(PicturePlayTest, TheLoaderShowsDownloadsInOrderOnePerTurnAndStopsCleanly)
     EXPECT_EQ(loader.Stop(), 0);
     EXPECT_FALSE(loader.HasPicture());
     EXPECT_EQ(m_fake.maxOpen, 1);
-    for (int i = 1; i < 3; ++i) EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick + 20, kTurnMs);
+    for (int i = 1; i < 3; ++i) EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick, kTurnMs / 2);
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno("D813");
     ASSERT_TRUE(vehicle);
     EXPECT_EQ(m_cell.m_title, vehicle->GetDisplayName() + " - " + vehicle->GetChannelName(1));

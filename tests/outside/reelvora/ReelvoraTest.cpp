@@ -6,7 +6,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +24,14 @@
 #include "PlayHandle.h"
 #include "RecordFile.h"
 #include "TempDir.h"
+#include "VideoDecoder.h"
 #include "netcommon/FrameTypes.h"
 #include "Timing.h"
 #include "reelvora/reelvora.h"
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libswscale/swscale.h>
 }
 
 namespace reelvora {
@@ -202,6 +206,102 @@ TEST(ReelvoraPictureConverter, KeepsItsScalersUntilSourceOrTargetChanges) {
     EXPECT_TRUE(converter.ToBgr24(red.get(), bgr.data(), 64 * 3));  // target format
     EXPECT_EQ(converter.ScalersMade(), made + 1);
     EXPECT_FALSE(converter.PrepareBgra(red.get(), 0, 24, neutral));
+}
+
+// swscale's converters write blocks of pixels: a width that is not a multiple of the block must still end at the
+// last row's last pixel, whatever buffer the caller gave (the surface's own, exactly rows times stride).
+TEST(ReelvoraPictureConverter, ConversionsNeverWriteBeyondTheLastRow) {
+    constexpr uint8_t kCanary = 0xA5;
+    auto source = FlatPicture(352, 288, AV_PIX_FMT_YUV420P, 81, 90, 240);
+    for (const int width : {480, 479, 472, 203, 200, 33}) {
+        SCOPED_TRACE(width);
+        const int height = 38;
+        CPictureConverter converter;
+        std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4 + 256, kCanary);
+        ASSERT_TRUE(converter.PrepareBgra(source.get(), width, height, ColorParams{}));
+        converter.ToBgra(source.get(), out.data(), width * 4);
+        EXPECT_EQ(out[static_cast<size_t>(width) * height * 4 - 1], 255);  // the last pixel is written
+        for (size_t i = static_cast<size_t>(width) * height * 4; i < out.size(); ++i) ASSERT_EQ(out[i], kCanary) << i;
+
+        auto picture = FlatPicture(width, height, AV_PIX_FMT_YUV420P, 81, 90, 240);
+        std::vector<uint8_t> bgr(static_cast<size_t>(width) * height * 3 + 256, kCanary);
+        ASSERT_TRUE(converter.ToBgr24(picture.get(), bgr.data(), width * 3));
+        EXPECT_GE(bgr[static_cast<size_t>(width) * height * 3 - 1], 250);  // red
+        for (size_t i = static_cast<size_t>(width) * height * 3; i < bgr.size(); ++i) ASSERT_EQ(bgr[i], kCanary) << i;
+    }
+}
+
+// The first picture of a fixture clip of tests/data/video, decoded.
+std::unique_ptr<AVFrame, void (*)(AVFrame*)> FirstPicture(const std::string& name) {
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(nullptr, [](AVFrame* f) { av_frame_free(&f); });
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    std::ifstream in(std::string(data == nullptr ? "tests/data" : data) + "/video/" + name, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The clip's access units each start with a delimiter: the first unit ends where the second one starts.
+    size_t end = bytes.size();
+    for (size_t i = 4; i + 4 < bytes.size(); ++i) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && (bytes[i + 3] & 0x1F) == 9) {
+            end = bytes[i - 1] == 0 ? i - 1 : i;
+            break;
+        }
+    }
+    CVideoDecoder decoder;
+    if (bytes.empty() || !decoder.Open(VideoCodec::H264)) return picture;
+    const auto keep = [&](const AVFrame* frame) {
+        if (!picture) picture.reset(av_frame_clone(frame));
+    };
+    decoder.Decode(std::span<const uint8_t>(bytes.data(), end), 0, keep);
+    decoder.Drain(keep);
+    return picture;
+}
+
+double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    double sum = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i % 4 == 3) continue;  // alpha
+        const double d = double(a[i]) - double(b[i]);
+        sum += d * d;
+        ++count;
+    }
+    return sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * double(count) / sum);
+}
+
+// The cheap path (scale in YUV, then swscale's unscaled converter) against the one-step conversion it replaced
+// (fast bilinear straight into RGB) on the known pictures: no visible difference (PSNR at least 35 dB).
+TEST(ReelvoraPictureConverter, TheTwoStepPathLooksLikeTheOneStepConversion) {
+    struct Case {
+        const char* clip;
+        int width, height;
+    };
+    // Cells of a 1920 x 1080 pane in the grid's layouts, and odd sizes.
+    std::vector<Case> cases;
+    for (const char* clip : {"quadrants_cif.h264", "quadrants_d1.h264"}) {
+        for (const int perRow : {1, 2, 3, 4, 6, 8, 10}) cases.push_back({clip, 1920 / perRow, 1080 / perRow});
+        for (const auto& [w, h] : {std::pair{123, 77}, {124, 77}, {123, 78}, {203, 151}, {202, 150}, {479, 271}})
+            cases.push_back({clip, w, h});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " to " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto picture = FirstPicture(c.clip);
+        ASSERT_TRUE(picture);
+        const size_t bytes = static_cast<size_t>(c.width) * c.height * 4;
+        std::vector<uint8_t> fast(bytes);
+        CPictureConverter converter;
+        ASSERT_TRUE(converter.PrepareBgra(picture.get(), c.width, c.height, ColorParams{}));
+        converter.ToBgra(picture.get(), fast.data(), c.width * 4);
+
+        std::vector<uint8_t> oneStep(bytes);
+        SwsContext* reference =
+            sws_getContext(picture->width, picture->height, static_cast<AVPixelFormat>(picture->format), c.width,
+                           c.height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        ASSERT_NE(reference, nullptr);
+        uint8_t* planes[4] = {oneStep.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {c.width * 4, 0, 0, 0};
+        sws_scale(reference, picture->data, picture->linesize, 0, picture->height, planes, strides);
+        sws_freeContext(reference);
+        EXPECT_GE(Psnr(fast, oneStep), 35.0);
+    }
 }
 
 TEST(ReelvoraRecordFile, DamagedTailEndsTheIndex) {
