@@ -11,10 +11,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "alarm/marker/AlarmMarkerMap.h"
 #include "model/VMgrMyMapInfomation.h"
 #include "platform/WinTypes.h"
 
@@ -40,7 +42,7 @@ struct LiveTrackEntry {
     void* track = nullptr;
 };
 
-class CDlgPaneMap : public QWidget {
+class CDlgPaneMap : public QWidget, public IAlarmMarkerMap {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 198;
@@ -109,6 +111,13 @@ public:
     // Starts a live track at the vehicle's current position; false when it has none.
     bool AddLiveTrackAtVehicle(int vehicleId);
     void RemoveLiveTrack(int vehicleId);
+    // Alarm markers (the alarm marker table's map): drawn as vehicles with the alarm marker's icon.
+    intptr_t InsertAlarmMarker(const QString& name, int icon, int alarmType) override;
+    void UpdateAlarmMarker(intptr_t handle, const QString& longitude, const QString& latitude, const QString& time,
+                           const QString& html) override;
+    void SelectAlarmMarker(intptr_t handle) override;
+    void RemoveAlarmMarker(intptr_t handle) override;
+    size_t AlarmMarkerCount() const { return m_alarmMarkers.size(); }
     bool IsVehicleTracked(int vehicleId) const;
     const std::vector<LiveTrackEntry>& LiveTracks() const { return m_liveTracks; }
     void OnMapMenuClick(MapVehicleEntry* entry, int menu, int sub);
@@ -191,4 +200,6 @@ private:
     std::vector<DrawnObject> m_points;
     std::vector<DrawnLine> m_lines;
     std::vector<LiveTrackEntry> m_liveTracks;
+    // Alarm markers by handle; each key object is what the map library knows its marker by.
+    std::map<intptr_t, std::unique_ptr<int>> m_alarmMarkers;
 };

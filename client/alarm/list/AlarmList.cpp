@@ -19,12 +19,6 @@ bool IsOnlineOrOffline(int type) {
     return type == model::alarmtype::kOnline || type == model::alarmtype::kOffline;
 }
 
-QString TimeText(uint32_t packed) {
-    SYSTEMTIME time{};
-    model::PackedTimeToSystemTime(packed, time);
-    return model::FormatDateTimeText(time);
-}
-
 void FormatTexts(const model::VehiAlarmRecord& record, const CDevBase* device, model::AlarmTextResult& result,
                  QString& detail) {
     if (device != nullptr)
@@ -59,6 +53,12 @@ QString CAlarmList::CachedAddress(const model::GpsRecord& gps) {
     QString address;
     if (model::IsGpsValid(gps)) g_AlarmAddressCache.Find(gps.longitude, gps.latitude, address);
     return address;
+}
+
+QString CAlarmList::TimeText(uint32_t packed) {
+    SYSTEMTIME time{};
+    model::PackedTimeToSystemTime(packed, time);
+    return model::FormatDateTimeText(time);
 }
 
 QString CAlarmList::StatusText(const model::GpsRecord& gps, const CDevBase* device) {
@@ -173,4 +173,19 @@ void CAlarmList::ApplyHandleResult(int code, const QString& alarmKey) {
         else
             m_rows.NotifyUpdated(i);
     }
+}
+
+std::vector<CAlarmList::MenuItem> CAlarmList::ContextMenuItems(int selected) const {
+    std::vector<MenuItem> items;
+    if (m_rows.Count() == 0) return items;
+    items = {{kCmdClearAll, 20029}, {kCmdDelete, 20044}, {kCmdClearAlarm, 20036}};
+    if (selected < 0 || selected >= m_rows.Count()) return items;
+    const model::VehiAlarmRecord& record = *m_rows.At(selected).record;
+    if (m_bVersion2 && record.HandledFlag() == 0) items.push_back({kCmdHandle, 84134});
+    auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno());
+    if (!device) return items;
+    if (device->HasFeatureBit4()) items.push_back({kCmdListen, 84135});
+    if (device->HasFeatureBit5()) items.push_back({kCmdSnapshot, 84136});
+    if (device->HasFeatureBit3()) items.push_back({kCmdSendText, 84137});
+    return items;
 }

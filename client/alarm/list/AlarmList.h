@@ -73,8 +73,26 @@ public:
     CAlarmRows& Rows() { return m_rows; }
     const CAlarmRows& Rows() const { return m_rows; }
 
+    // Commands of the list's context menu.
+    static constexpr int kCmdClearAll = 33138;
+    static constexpr int kCmdDelete = 33141;
+    static constexpr int kCmdClearAlarm = 33142;
+    static constexpr int kCmdHandle = 33069;
+    static constexpr int kCmdListen = 33121;
+    static constexpr int kCmdSnapshot = 33100;
+    static constexpr int kCmdSendText = 33071;
+    struct MenuItem {
+        int command = 0;
+        uint32_t textId = 0;
+        bool operator==(const MenuItem&) const = default;
+    };
+    // The context menu for the selected row (-1: none): empty for an empty list.
+    std::vector<MenuItem> ContextMenuItems(int selected) const;
+
     // The address text that the list can show at once for a position (the cache of geocoder answers).
     static QString CachedAddress(const model::GpsRecord& gps);
+    // "%04d-%02d-%02d %02d:%02d:%02d" of a packed record time.
+    static QString TimeText(uint32_t packed);
     // The three status texts of a position joined as the lists show them (alarm, normal, extra).
     static QString StatusText(const model::GpsRecord& gps, const CDevBase* device);
 

@@ -9,16 +9,6 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
-namespace {
-
-QString TimeText(uint32_t packed) {
-    SYSTEMTIME time{};
-    model::PackedTimeToSystemTime(packed, time);
-    return model::FormatDateTimeText(time);
-}
-
-}  // namespace
-
 int32_t CSpecialAlarmList::Insert(std::unique_ptr<model::VehiAlarmRecord> record, QStringList texts) {
     if (m_rows.Count() >= kMaxRows) ClearSpecialRows();
     return m_rows.InsertTop(std::move(record), std::move(texts), false);
@@ -32,7 +22,8 @@ int32_t CSpecialAlarmList::AddExtendedAlarmRow(std::unique_ptr<model::VehiAlarmR
     auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(std::string_view(idno.constData(), idno.size()));
     QStringList texts;
     texts << (vehicle ? vehicle->GetDisplayName() : AnsiToQString(record->DevIdno()))
-          << model::LangText(kTextExtendedKind) << TimeText(record->AlarmTime()) << AnsiToQString(record->LongText());
+          << model::LangText(kTextExtendedKind) << CAlarmList::TimeText(record->AlarmTime())
+          << AnsiToQString(record->LongText());
     return Insert(std::move(record), std::move(texts));
 }
 
@@ -46,6 +37,6 @@ int32_t CSpecialAlarmList::AddSpecialAlarmRow(std::unique_ptr<model::VehiAlarmRe
     model::FormatAlarmText(*record, result, detail, *device);
     QStringList texts;
     texts << (vehicle ? vehicle->GetDisplayName() : AnsiToQString(record->DevIdno())) << result.text
-          << TimeText(record->AlarmTime()) << detail;
+          << CAlarmList::TimeText(record->AlarmTime()) << detail;
     return Insert(std::move(record), std::move(texts));
 }

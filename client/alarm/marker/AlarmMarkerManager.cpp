@@ -1,5 +1,6 @@
 #include "alarm/marker/AlarmMarkerManager.h"
 
+#include "alarm/list/AlarmList.h"
 #include "alarm/marker/AlarmAddressCache.h"
 #include "alarm/marker/AlarmMarkerMap.h"
 #include "model/ModelEnv.h"
@@ -20,12 +21,6 @@ namespace {
 QString PopupRow(uint32_t labelId, const QString& value) {
     return QStringLiteral("<span class =\"b\">") + model::LangText(labelId).toHtmlEscaped() +
            QStringLiteral(":</span>") + value.toHtmlEscaped() + QStringLiteral("<br/>");
-}
-
-QString PackedTimeText(uint32_t packed) {
-    SYSTEMTIME time{};
-    model::PackedTimeToSystemTime(packed, time);
-    return model::FormatDateTimeText(time);
 }
 
 // The vehicle's display name; the record's device IDNO when the device or its vehicle is unknown.
@@ -112,7 +107,7 @@ void CAlarmMarkerManager::UpdateMarker(const model::VehiAlarmRecord& record, int
     if (m_map == nullptr) return;
     const model::GpsRecord gps = record.Gps();
     m_map->UpdateAlarmMarker(handle, model::GetLongitudeText(gps), model::GetLatitudeText(gps),
-                             PackedTimeText(record.SecondTime()), BuildPopupHtml(record, address));
+                             CAlarmList::TimeText(record.SecondTime()), BuildPopupHtml(record, address));
 }
 
 QString CAlarmMarkerManager::BuildPopupHtml(const model::VehiAlarmRecord& record, const QString& address) {
@@ -120,8 +115,8 @@ QString CAlarmMarkerManager::BuildPopupHtml(const model::VehiAlarmRecord& record
     QString detail;
     model::FormatGpsAlarmText(record, texts, detail);
     const QString place = address.isEmpty() ? model::GetPositionText(record.Gps()) : address;
-    return PopupRow(16112, PackedTimeText(record.AlarmTime())) + PopupRow(27109, place) + PopupRow(69517, texts.text) +
-           PopupRow(34005, detail) + PopupRow(69518, VehicleNameOf(record));
+    return PopupRow(16112, CAlarmList::TimeText(record.AlarmTime())) + PopupRow(27109, place) +
+           PopupRow(69517, texts.text) + PopupRow(34005, detail) + PopupRow(69518, VehicleNameOf(record));
 }
 
 void CAlarmMarkerManager::AddressCallback(int bFound, const QString& address, const QString&, int32_t nTag,

@@ -46,6 +46,7 @@ class CDlgBottom;
 class CDlgRealBottom;
 class CDlgPaneReport;
 class CDlgPaneEvent;
+class CDlgAlarmPic;
 class CDlgControl;
 class CDlgPaneNav;
 class CDlgPaneDev;
@@ -107,6 +108,8 @@ public:
     // ---- accessors (null before the panes are made and after they are destroyed)
     CDlgMain* GetDlgMain() const { return m_pDlgMain; }
     CDlgPaneEvent* GetPaneEvent() const;
+    // The one alarm picture viewer, made hidden on first use.
+    CDlgAlarmPic* GetAlarmPicDlg();
     CDlgControl* GetDlgControl() const;
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneDev* GetPaneDev() const;
@@ -262,6 +265,7 @@ private:
     bool m_bClosing = false;
 
     CDlgMain* m_pDlgMain = nullptr;
+    CDlgAlarmPic* m_pAlarmPic = nullptr;  // a child window: goes with the main window
     CDlgPaneTrackNew* m_pPaneTrackNew = nullptr;
     CDlgRecSearch* m_pRecSearch = nullptr;
     std::array<QWidget*, kPageSlots> m_apPages{};

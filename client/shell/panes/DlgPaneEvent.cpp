@@ -15,6 +15,7 @@
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "frame/ShellMessages.h"
+#include "map/DlgPaneMap.h"
 #include "model/SvrVersion.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
@@ -115,6 +116,21 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
     });
     target->SetDiscard(CAlarmMarkerManager::WM_ALARM_MARKER,
                        [](WPARAM wParam, LPARAM) { delete reinterpret_cast<AlarmAddressBlock*>(wParam); });
+    target->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr == nullptr || wParam != static_cast<WPARAM>(kIdAlarmList)) return 0;
+        if (hdr->code == NM_CLICK) OnAlarmClick();
+        if (hdr->code == NM_DBLCLK) OnAlarmDoubleClick();
+        if (hdr->code == NM_RCLICK) OnAlarmContextMenu();
+        return 0;
+    });
+    // The alarm-handling window's result: wParam the code, lParam the alarm key (UTF-16, NUL-terminated).
+    target->SetHandler(WM_ALARM_HANDLE_RESULT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* key = reinterpret_cast<const char16_t*>(lParam);
+        if (key != nullptr) m_alarms.ApplyHandleResult(static_cast<int>(wParam), QString::fromUtf16(key));
+        return 0;
+    });
+    connect(m_pExport, &QPushButton::clicked, this, [this] { OnExport(); });
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (wParam == kRefreshTimer) RefreshRunningVehicles();
         return 0;
@@ -131,6 +147,9 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
 }
 
 CDlgPaneEvent::~CDlgPaneEvent() {
+    // The map may be gone already: the rows leave without touching it.
+    g_AlarmMarkerManager.Forget();
+    g_AlarmMarkerManager.SetMap(nullptr);
     g_AlarmMarkerManager.SetNotifyWindow(nullptr);
     g_AlarmMarkerManager.SetAddressSink(nullptr);
     m_alarms.Rows().SetObserver(nullptr);
@@ -175,6 +194,8 @@ void CDlgPaneEvent::Start() {
     LayoutControls();
     m_pTabs->show();
     m_pTabs->raise();
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    g_AlarmMarkerManager.SetMap(main != nullptr ? main->GetPaneMap() : nullptr);
 }
 
 CXListCtrl* CDlgPaneEvent::ListOfTab(int index) const {
@@ -206,16 +227,14 @@ int32_t CDlgPaneEvent::AddEventRecord(const model::VehiAlarmRecord& record) {
     return id;
 }
 
-int32_t CDlgPaneEvent::AddExtendedAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record) {
-    const int32_t id = m_special.AddExtendedAlarmRow(std::move(record));
-    if (id != 0) MarkTab(kTabSpecial);
-    return id;
+void CDlgPaneEvent::AddExtendedAlarmRow(model::VehiAlarmRecord record) {
+    if (m_special.AddExtendedAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record))) != 0)
+        MarkTab(kTabSpecial);
 }
 
-int32_t CDlgPaneEvent::AddSpecialAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record) {
-    const int32_t id = m_special.AddSpecialAlarmRow(std::move(record));
-    if (id != 0) MarkTab(kTabSpecial);
-    return id;
+void CDlgPaneEvent::AddSpecialAlarmRow(model::VehiAlarmRecord record) {
+    if (m_special.AddSpecialAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record))) != 0)
+        MarkTab(kTabSpecial);
 }
 
 RECT CDlgPaneEvent::SizingRect(int edge, const RECT& proposed, const RECT& last) {

@@ -22,6 +22,7 @@
 class CVehicleBase;
 class CXListCtrl;
 class QCheckBox;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -68,22 +69,16 @@ public:
     // ---- the alarm list and the special list
     // Copies and lists a vehicle's alarm or event record; the row's id, 0 when it was not listed.
     int32_t AddEventRecord(const model::VehiAlarmRecord& record);
-    // Version 2: take the record over (freed without a row when its device is unknown).
-    int32_t AddExtendedAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record);
-    int32_t AddSpecialAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record);
+    // The main window's alarm dispatch hands its records here; each row owns its record. The special list's
+    // rows exist on servers of version 2 only; a record whose device is unknown is dropped without a row.
+    void AddAlarmRow(model::VehiAlarmRecord record) override { AddEventRecord(record); }
+    void AddExtendedAlarmRow(model::VehiAlarmRecord record) override;
+    void AddSpecialAlarmRow(model::VehiAlarmRecord record) override;
     void ClearAlarmRows() { m_alarms.ClearAlarmRows(); }
     void ClearSpecialRows() { m_special.ClearSpecialRows(); }
     void SetAlarmRowAddress(int32_t rowId, const QString& address) { m_alarms.SetAlarmRowAddress(rowId, address); }
     CAlarmList& Alarms() { return m_alarms; }
     CSpecialAlarmList& SpecialAlarms() { return m_special; }
-    // The main window's alarm dispatch hands its records here.
-    void AddAlarmRow(model::VehiAlarmRecord record) override { AddEventRecord(record); }
-    void AddExtendedAlarmRow(model::VehiAlarmRecord record) override {
-        AddExtendedAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record)));
-    }
-    void AddSpecialAlarmRow(model::VehiAlarmRecord record) override {
-        AddSpecialAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record)));
-    }
 
     // ---- the real-time monitor list
     CMonitorList& Monitor() { return m_monitor; }
@@ -110,6 +105,7 @@ public:
 
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT WM_VEHICLE_RUNNING = 0x3401;
+    static constexpr UINT WM_ALARM_HANDLE_RESULT = 0x3406;
 
     // The last WM_SNAPSHOT_EVENT value (2 requested, 1 failed, 3 finished); 0 before any.
     int LastSnapshotEvent() const { return m_nLastSnapshotEvent; }
@@ -118,6 +114,17 @@ public:
     // The window rectangle a drag of one edge (WMSZ_ value) leaves: the height between kMinHeight and
     // kMaxHeight, changed only through the top edge or corners, the width of the last placement kept.
     static RECT SizingRect(int edge, const RECT& proposed, const RECT& last);
+
+    // The alarm list's actions (the row under the selection mark).
+    const model::VehiAlarmRecord* SelectedAlarm() const;
+    void OnAlarmClick();
+    void OnAlarmDoubleClick();
+    void OnAlarmContextMenu();
+    void OnAlarmCommand(int command);
+    // The menu while it is open (the tour pictures it).
+    QMenu* OpenAlarmMenu() const { return m_pAlarmMenu; }
+    // Exports the list of the current tab.
+    void OnExport();
 
 private:
     void Start();
@@ -141,6 +148,7 @@ private:
     QCheckBox* m_pSorted = nullptr;
     QPushButton* m_pExport = nullptr;
     QPushButton* m_pShield = nullptr;
+    QMenu* m_pAlarmMenu = nullptr;
     std::array<int, kTabCount> m_tabIndex{-1, -1, -1, -1};
 
 protected:

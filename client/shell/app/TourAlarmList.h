@@ -1,0 +1,16 @@
+#pragma once
+
+// The screenshot tour's entries for the event pane and its alarm lists: the pane on each of its tabs, the
+// alarm list's context menu and the alarm picture viewer.
+
+#include <vector>
+
+#include "app/Tour.h"
+
+class CTarnvikApp;
+
+namespace shell {
+
+std::vector<CTour::Entry> AlarmListTourEntries(CTarnvikApp* app);
+
+}  // namespace shell
