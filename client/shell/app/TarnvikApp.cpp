@@ -49,6 +49,7 @@
 #include "model/LoadThreadLinkara.h"
 #include "map/track/FileGPS.h"
 #include "map/MapWindowCallsCartola.h"
+#include "alarm/link/LinkageWindows.h"
 #include "map/fence/FenceWindows.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
@@ -125,6 +126,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     CDlgVoIP::InstallVoiceServices();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
+    alarmlink::RegisterLinkageWindows();
 
     CTarnvikApp app;
     QString error;

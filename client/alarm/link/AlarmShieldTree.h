@@ -1,0 +1,48 @@
+#pragma once
+
+// The check-box tree both shield windows show (control 1221): the alarm groups of ShieldTree as tree items,
+// each item's data its text id, every group expanded; a ticked item shields its alarm types. UI thread.
+
+#include <memory>
+#include <vector>
+
+#include "alarm/link/ShieldTree.h"
+#include "controls/CommCtrl.h"
+
+class CImageList;
+class CMutiTreeCtrl;
+class QWidget;
+
+namespace alarmlink {
+
+class CAlarmShieldTree {
+public:
+    static constexpr int kIdTree = 1221;
+
+    explicit CAlarmShieldTree(QWidget* parent);
+    ~CAlarmShieldTree();
+
+    // Makes the groups and items for the conditions (the tree is emptied first).
+    void Build(const ShieldConditions& conditions);
+    // Ticks every item one of whose types is shielded (per-user or client-wide set); others keep their tick.
+    void TickShielded();
+    // The types of the ticked items in entry order.
+    std::vector<int> TickedTypes() const;
+    // The item of a text id (first found); null when the tree has none.
+    HTREEITEM ItemOfText(int nTextId) const;
+    HTREEITEM GroupOfText(int nTextId) const;
+    void SetTicked(HTREEITEM item, bool ticked);
+
+    CMutiTreeCtrl* Tree() const { return m_pTree; }
+    const std::vector<ShieldGroup>& Groups() const { return m_groups; }
+
+private:
+    CMutiTreeCtrl* m_pTree;
+    std::unique_ptr<CImageList> m_pImages;
+    std::unique_ptr<CImageList> m_pCheckImages;
+    std::vector<ShieldGroup> m_groups;
+    std::vector<HTREEITEM> m_groupItems;
+    std::vector<std::vector<HTREEITEM>> m_items;
+};
+
+}  // namespace alarmlink
