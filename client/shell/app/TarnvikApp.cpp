@@ -19,6 +19,7 @@
 #include "app/MyWinThread.h"
 #include "app/TestControl.h"
 #include "app/Tour.h"
+#include "alarm/AlarmServices.h"
 #include "controls/ControlsEnv.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
@@ -124,6 +125,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     CVideoRecord::InstallLocalRecordServices();
     CDownSnapshot::InstallSnapshotJobs();
     CDlgVoIP::InstallVoiceServices();
+    InstallAlarmServices();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
     alarmlink::RegisterLinkageWindows();

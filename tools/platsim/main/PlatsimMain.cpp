@@ -1,13 +1,15 @@
 // platsim: the simulated platform server on 127.0.0.1.
 //   platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] [--client-version N]
-//           [--running-rate R] [--online-changes S] [--control]
+//           [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] [--control]
 //   platsim --print-demo-fleet
 // Starts the directory/user server with the demo fleet (or the given one, or a generated fleet of N vehicles
 // with two 4-channel devices each), prints where it listens and runs until it is killed (SIGINT or SIGTERM).
 // --client-version sets the client version the platform publishes; --running-rate the running records pushed
 // per second to the subscribed clients (demo: 20); --online-changes the seconds between two devices going
-// online or offline (demo: 150; 0 off); --control reads line commands from standard input (see
-// ControlCommands.h) and answers each on stdout. The camera of "Truck 03" refuses PTZ and colour commands.
+// online or offline (demo: 150; 0 off); --alarm-rate the alarms pushed per second in the rotation of
+// AlarmActivity.h (default 0); --server-version the platform's server version (default 2); --control reads line
+// commands from standard input (see ControlCommands.h) and answers each on stdout. The camera of "Truck 03" refuses PTZ
+// and colour commands.
 
 #include <signal.h>
 
@@ -20,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "AlarmActivity.h"
 #include "ControlCommands.h"
 #include "PlatSim.h"
 
@@ -28,7 +31,8 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
-                 "[--client-version N] [--running-rate R] [--online-changes S] [--control]\n");
+                 "[--client-version N] [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] "
+                 "[--control]\n");
 }
 
 bool ParseInt32(const char* text, int32_t* out) {
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
     int32_t scale = 0;
     int32_t runningRate = -1;
     int32_t onlineChanges = -1;
+    int32_t alarmRate = 0;
+    int32_t serverVersion = 2;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--demo") {
@@ -83,6 +89,12 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if ((arg == "--alarm-rate" || arg == "--server-version") && i + 1 < argc) {
+            int32_t* out = arg == "--alarm-rate" ? &alarmRate : &serverVersion;
+            if (!ParseInt32(argv[++i], out) || *out < 0 || *out > 100000) {
+                Usage();
+                return 2;
+            }
         } else if (arg == "--control") {
             control = true;
         } else {
@@ -97,6 +109,7 @@ int main(int argc, char** argv) {
 
     platsim::CFleet fleet = scale > 0 ? platsim::CFleet::Generated(scale, 2) : platsim::CFleet::Showcase();
     options.activity.runningRate = runningRate >= 0 ? runningRate : 20;
+    options.directory.serverVersion = static_cast<uint16_t>(serverVersion);
     // Every channel of the fleet has live video.
     options.liveVideo = true;
     options.activity.onlineChangeS = static_cast<unsigned>(onlineChanges >= 0 ? onlineChanges : 150);
@@ -131,6 +144,8 @@ int main(int argc, char** argv) {
     std::printf("platsim listening on 127.0.0.1\n%s", sim.Describe().c_str());
     for (const auto& user : sim.Fleet().users) std::printf("user: %s\n", user.name.c_str());
     std::fflush(stdout);
+    platsim::CAlarmActivity alarms(sim.Fleet(), sim.State(), sim.Subs());
+    alarms.Start(alarmRate);
 
     // Commands run under this lock; once the server stops no further command touches it. The reader stays
     // blocked on standard input until the process ends.
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
     {
         std::lock_guard<std::mutex> lock(commandLock);
         stopped = true;
+        alarms.Stop();
         sim.Stop();
     }
     if (control) std::_Exit(0);  // the detached command reader may still wait on standard input

@@ -22,6 +22,10 @@ bool ParseInt(const std::string& text, long low, long high, long* out) {
 
 }  // namespace
 
+// The user's alarm shield command (6/1).
+constexpr uint8_t kShieldMain = 6;
+constexpr uint16_t kShieldSub = 1;
+
 std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     std::istringstream in(line);
     std::string verb, first, second, extra;
@@ -66,8 +70,14 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         sim.Commands().Queue(1, 9, CCommandResponder::Answer::WithResult(static_cast<uint8_t>(value)));
         return "ok";
     }
+    if (verb == "shieldresult") {
+        if (!second.empty() || !ParseInt(first, 0, 255, &value)) return "error: usage: shieldresult <n>";
+        sim.Commands().SetDefault(kShieldMain, kShieldSub,
+                                  CCommandResponder::Answer::WithResult(static_cast<uint8_t>(value)));
+        return "ok";
+    }
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
-           "pwdresult <n>)";
+           "pwdresult <n>, shieldresult <n>)";
 }
 
 }  // namespace platsim

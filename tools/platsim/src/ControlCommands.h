@@ -6,6 +6,7 @@
 //   online <device> 0|1  takes the device (by IDNO) offline or online; status replies say so from now on
 //   devchange            tells the logged-in client that the device list changed (push 1/13)
 //   pwdresult <n>        answers the next password change with result n, changing nothing
+//   shieldresult <n>     answers the user's alarm shield commands with result n from now on (0 accepts)
 //   controls             lists the device controls received: "ok" and, for each, " <device>,<value 0x...>,<digest>"
 // Each command answers one line: "ok" or "error: <reason>".
 

@@ -1,5 +1,7 @@
 #include "PlatSim.h"
 
+#include "AlarmActivity.h"
+
 #include "BusLines.h"
 #include "DevStatusReply.h"
 #include "MapTiles.h"
@@ -192,6 +194,7 @@ bool CPlatSim::StartOnce(const Options& options) {
     m_http->SetPagePrefix(
         kTilesPrefix, [](const std::string& path, const std::string&) { return MapTilePng(path); }, "image/png");
     m_http->SetPage(kReversePath, &ReverseGeocodeJson, "application/json; charset=utf-8");
+    CAlarmActivity::ServePictures(*m_http);
     // The web client opens only for a session of a logged-in client.
     const auto liveSession = [this](const std::string& query) {
         return m_directory->IsLiveSession(QueryValue(query, "userSession"));

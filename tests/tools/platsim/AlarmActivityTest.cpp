@@ -1,0 +1,86 @@
+// The demo fleet's alarms: the rotation's records (a start and its end share a key, positions from the
+// device's loop, type-38 picture paths that the web server answers with JPEG files).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "AlarmActivity.h"
+#include "PlatSim.h"
+#include "netcommon/Wire.h"
+
+using namespace platsim;
+
+namespace {
+
+std::string Get(unsigned short port, const std::string& target) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, size_t(n));
+        }
+    }
+    close(fd);
+    return answer;
+}
+
+std::string Text(const std::vector<uint8_t>& r, size_t at, size_t width) {
+    return std::string(reinterpret_cast<const char*>(&r[at]), strnlen(reinterpret_cast<const char*>(&r[at]), width));
+}
+
+}  // namespace
+
+TEST(AlarmActivity, OneRoundCoversTheTypesAndPairsEndsWithTheirStarts) {
+    CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    CAlarmActivity alarms(sim.Fleet(), sim.State(), sim.Subs());
+    std::map<int, std::vector<uint8_t>> byType;
+    std::string device;
+    for (size_t i = 0; i < CAlarmActivity::Rotation().size(); ++i) {
+        const std::vector<uint8_t> record = alarms.NextRecord();
+        const int type = static_cast<int16_t>(netcommon::ReadU16(&record[144]));
+        ASSERT_EQ(record.size(), type == 132 ? 1180u : 748u);
+        if (device.empty()) device = Text(record, 0, 32);
+        EXPECT_EQ(Text(record, 0, 32), device);
+        byType[type == 113 ? 1000 + record[146] : type] = record;
+    }
+    for (int type : {2, 4, 9, 11, 19, 26, 35, 36, 38, 123, 129, 130, 116, 132, 17, 67, 127, 162}) {
+        EXPECT_TRUE(byType.count(type)) << type;
+    }
+    for (int sub : {1, 6, 15}) EXPECT_TRUE(byType.count(1000 + sub)) << sub;
+    for (auto [start, end] : {std::pair{2, 52}, {4, 54}, {19, 69}, {162, 163}}) {
+        EXPECT_EQ(Text(byType[start], 32, 36), Text(byType[end], 32, 36)) << start;
+    }
+    EXPECT_NE(Text(byType[2], 32, 36), Text(byType[4], 32, 36));
+    EXPECT_EQ(netcommon::ReadU16(&byType[4][146]), 0x5);
+    // Area alarms carry the device's position.
+    EXPECT_NE(netcommon::ReadU32(&byType[35][68 + 40]), 0u);
+    EXPECT_NE(netcommon::ReadU32(&byType[35][68 + 44]), 0u);
+
+    // Two pictures of the type-38 alarm on the web server, each a JPEG with its length.
+    const std::string list = Text(byType[38], 428, 320);
+    const size_t split = list.find(';');
+    ASSERT_NE(split, std::string::npos);
+    for (const std::string& path : {list.substr(0, split), list.substr(split + 1)}) {
+        const std::string answer = Get(sim.Http().Port(), path);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << path;
+        EXPECT_NE(answer.find("Content-Length:"), std::string::npos);
+        const size_t body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos);
+        EXPECT_EQ(answer.substr(body + 4, 3), "\xFF\xD8\xFF");
+    }
+    EXPECT_EQ(Get(sim.Http().Port(), "/alarmpic/none.txt").rfind("HTTP/1.1 404", 0), 0u);
+    sim.Stop();
+}

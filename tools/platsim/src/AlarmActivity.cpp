@@ -1,0 +1,172 @@
+#include "AlarmActivity.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "Fleet.h"
+#include "FleetState.h"
+#include "HttpResponder.h"
+#include "JpegWriter.h"
+#include "SubsServer.h"
+#include "netcommon/Wire.h"
+
+namespace platsim {
+
+using namespace netcommon;
+
+namespace {
+
+constexpr uint32_t kAlarmKind = 3;  // the alarm subscription
+constexpr size_t kRecordSize = 748;
+constexpr size_t kExtendedSize = 1180;
+constexpr size_t kStatusGps = 32;  // the GPS part of a 104-byte status record
+constexpr size_t kGpsSize = 72;
+
+bool IsEnd(int16_t type) {
+    return (type > 50 && type <= 100) || type == 163;
+}
+
+// A picture that tells which alarm and which of its pictures it is: a gradient in a colour of its own.
+std::string AlarmPicture(const std::string& path) {
+    constexpr uint32_t kWidth = 320;
+    constexpr uint32_t kHeight = 240;
+    uint32_t hash = 2166136261u;
+    for (char c : path) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    std::vector<uint8_t> rgb(kWidth * kHeight * 3);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            uint8_t* p = &rgb[(y * kWidth + x) * 3];
+            p[0] = static_cast<uint8_t>((hash & 0xFF) * x / kWidth);
+            p[1] = static_cast<uint8_t>(((hash >> 8) & 0xFF) * y / kHeight);
+            p[2] = static_cast<uint8_t>(96 + ((hash >> 16) & 0x7F));
+        }
+    }
+    return EncodeJpeg(kWidth, kHeight, rgb);
+}
+
+}  // namespace
+
+const std::vector<CAlarmActivity::Step>& CAlarmActivity::Rotation() {
+    static const std::vector<Step> rotation = {
+        {2, 0},   {52, 0},  {4, 0x5}, {54, 0x5}, {9, 0},   {59, 0},  {11, 0}, {61, 0}, {19, 0},  {69, 0},  {20, 0},
+        {21, 0},  {22, 0},  {23, 0},  {24, 0},   {25, 0},  {26, 0},  {35, 0}, {36, 0}, {38, 0},  {123, 0}, {129, 0},
+        {130, 0}, {113, 1}, {113, 6}, {113, 15}, {116, 0}, {132, 0}, {67, 0}, {17, 0}, {127, 0}, {162, 0}, {163, 0},
+    };
+    return rotation;
+}
+
+CAlarmActivity::CAlarmActivity(const CFleet& fleet, const CFleetState& state, CSubsServer& subs)
+    : m_fleet(fleet), m_state(state), m_subs(subs) {
+    for (const Vehicle& vehicle : m_fleet.vehicles) {
+        for (const Device& device : vehicle.devices) m_devices.push_back(device.idno);
+    }
+}
+
+CAlarmActivity::~CAlarmActivity() {
+    Stop();
+}
+
+void CAlarmActivity::ServePictures(CHttpResponder& http) {
+    http.SetPagePrefix(
+        kPicturePrefix,
+        [](const std::string& path, const std::string&) -> std::optional<std::string> {
+            if (path.size() < 5 || path.compare(path.size() - 4, 4, ".jpg") != 0) return std::nullopt;
+            return AlarmPicture(path);
+        },
+        "image/jpeg");
+}
+
+void CAlarmActivity::Start(int ratePerSecond) {
+    if (ratePerSecond <= 0 || m_devices.empty()) return;
+    Stop();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stop = false;
+    }
+    m_thread = std::thread([this, ratePerSecond] { Run(ratePerSecond); });
+}
+
+void CAlarmActivity::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void CAlarmActivity::Run(int ratePerSecond) {
+    const auto interval = std::chrono::microseconds(1000000 / ratePerSecond);
+    auto due = std::chrono::steady_clock::now();
+    for (;;) {
+        due += interval;
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (m_wake.wait_until(lock, due, [this] { return m_stop; })) return;
+        }
+        const std::vector<uint8_t> record = NextRecord();
+        m_subs.Push(kAlarmKind, record, 0);
+        ++m_pushed;
+    }
+}
+
+std::vector<uint8_t> CAlarmActivity::NextRecord() {
+    Step step{};
+    std::string device;
+    uint64_t serial = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const std::vector<Step>& rotation = Rotation();
+        step = rotation[m_step % rotation.size()];
+        // One device per round, so an end and an online change stay with the device of their start.
+        device = m_devices[(m_step / rotation.size()) % m_devices.size()];
+        ++m_step;
+        serial = ++m_serial;
+        if (!IsEnd(step.type)) m_lastKey = serial;
+        serial = IsEnd(step.type) ? m_lastKey : serial;
+    }
+    return Build(step, device, serial);
+}
+
+std::vector<uint8_t> CAlarmActivity::Build(const Step& step, const std::string& devIdno, uint64_t serial) {
+    std::vector<uint8_t> record(step.type == 132 ? kExtendedSize : kRecordSize, 0);
+    uint8_t* r = record.data();
+    WriteText(r, 32, devIdno, 31);
+    WriteText(r + 32, 36, "A" + std::to_string(serial), 35);
+    const std::vector<uint8_t> status = m_state.StatusRecord(devIdno);
+    uint32_t time = 0;
+    if (status.size() >= kStatusGps + kGpsSize) {
+        std::memcpy(r + 68, &status[kStatusGps], kGpsSize);
+        time = ReadU32(&status[kStatusGps]);
+    }
+    WriteU32(r + 140, time);
+    WriteU16(r + 144, static_cast<uint16_t>(step.type));
+    WriteU16(r + 146, static_cast<uint16_t>(step.subType));
+    const std::string id = std::to_string(serial);
+    switch (step.type) {
+        case 38:
+            WriteText(r + 428, 320,
+                      std::string(kPicturePrefix) + id + "-1.jpg;" + std::string(kPicturePrefix) + id + "-2.jpg", 319);
+            break;
+        case 129:
+        case 130:
+            WriteU32(r + 148, 0);  // channel
+            WriteU32(r + 156, 1);  // carries a picture
+            WriteU32(r + 424, time);
+            WriteText(r + 428, 251, "D:\\picture\\" + devIdno + "\\" + id + ".jpg", 250);
+            break;
+        case 113:
+            if (step.subType == 6) WriteText(r + 164, 256, "Message from the driver of " + devIdno, 255);
+            break;
+        case 132:
+            WriteU32(r + 148, 1);
+            WriteU32(r + 152, 2);
+            WriteText(r + 156, 1024, "Extended report " + id, 1023);
+            break;
+        default:
+            break;
+    }
+    return record;
+}
+
+}  // namespace platsim

@@ -1,0 +1,70 @@
+#pragma once
+
+// The demo fleet's alarms: pushed to the subscribed clients at a rate, in a fixed rotation over the online
+// devices and the alarm types the client handles (inputs, video loss with a channel mask, areas with
+// positions, type-38 alarms with two pictures on the platform's web server, picture-cell records, plug-in
+// records, special and extended records, online/offline, talk-back requests, notices). An alarm that has an end
+// code is followed by its end, sharing its key. Any thread; the pushing runs on a thread of its own.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platsim {
+
+class CFleet;
+class CFleetState;
+class CHttpResponder;
+class CSubsServer;
+
+class CAlarmActivity {
+public:
+    // Paths of the web server's alarm pictures: "/alarmpic/<alarm>-<n>.jpg".
+    static constexpr const char* kPicturePrefix = "/alarmpic/";
+
+    struct Step {
+        int16_t type;
+        int16_t subType;
+    };
+    // The rotation, one step per pushed record (ends included).
+    static const std::vector<Step>& Rotation();
+
+    CAlarmActivity(const CFleet& fleet, const CFleetState& state, CSubsServer& subs);
+    ~CAlarmActivity();
+    CAlarmActivity(const CAlarmActivity&) = delete;
+    CAlarmActivity& operator=(const CAlarmActivity&) = delete;
+
+    // Serves the alarm pictures (JPEG, with Content-Length) from the web server.
+    static void ServePictures(CHttpResponder& http);
+
+    // Pushes ratePerSecond records a second until Stop (0: nothing).
+    void Start(int ratePerSecond);
+    void Stop();
+    // The next record of the rotation (its bytes as the subscription delivers them), for tests and the pusher.
+    std::vector<uint8_t> NextRecord();
+    uint64_t Pushed() const { return m_pushed.load(); }
+
+private:
+    void Run(int ratePerSecond);
+    std::vector<uint8_t> Build(const Step& step, const std::string& devIdno, uint64_t serial);
+
+    const CFleet& m_fleet;
+    const CFleetState& m_state;
+    CSubsServer& m_subs;
+    std::vector<std::string> m_devices;  // every device IDNO of the fleet, constant
+
+    std::mutex m_lock;  // guards the members below
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    size_t m_step = 0;
+    uint64_t m_serial = 0;
+    uint64_t m_lastKey = 0;  // the key an end shares with its start
+    std::thread m_thread;
+    std::atomic<uint64_t> m_pushed{0};
+};
+
+}  // namespace platsim
