@@ -1,5 +1,6 @@
 #include "alarm/link/AlarmSetupForm.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/ShellHelpers.h"
@@ -11,6 +12,7 @@ namespace alarmlink {
 namespace {
 
 constexpr int kChannelBits = 12;
+constexpr int kLastSecondOfDay = 86399;
 
 std::optional<int> Number(const QString& text) {
     bool ok = false;
@@ -68,6 +70,14 @@ QString RecordTimeErrorText() {
 FormError CheckArmedWindow(const model::AlarmActionHead& head) {
     if (head.nArmed != 0 && head.nEndSecond < head.nStartSecond) return {30026, kIdEndTime};
     return {};
+}
+
+QTime TimeOfDay(int32_t seconds) {
+    return QTime(0, 0).addSecs(std::clamp(seconds, 0, kLastSecondOfDay));
+}
+
+int SecondsOfDay(const QTime& time) {
+    return QTime(0, 0).secsTo(time);
 }
 
 }  // namespace alarmlink

@@ -5,6 +5,7 @@
 // record is collected for a save. The dialog moves values between these and its controls. UI thread.
 
 #include <QString>
+#include <QTime>
 
 #include "model/ArmAction.h"
 
@@ -53,5 +54,9 @@ QString RecordTimeErrorText();
 
 // The armed window for a save: end before start while armed is refused (30026, focus 1126).
 FormError CheckArmedWindow(const model::AlarmActionHead& head);
+
+// Seconds of the day (0..86399) as the time pickers show them, and back.
+QTime TimeOfDay(int32_t seconds);
+int SecondsOfDay(const QTime& time);
 
 }  // namespace alarmlink

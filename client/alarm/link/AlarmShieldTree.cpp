@@ -1,5 +1,7 @@
 #include "alarm/link/AlarmShieldTree.h"
 
+#include "common/ShellHelpers.h"
+#include "controls/CxTextButton.h"
 #include "controls/ImageList.h"
 #include "controls/MutiTreeCtrl.h"
 #include "controls/TreeCheck.h"
@@ -87,6 +89,39 @@ HTREEITEM CAlarmShieldTree::GroupOfText(int nTextId) const {
     for (size_t g = 0; g < m_groups.size(); ++g)
         if (m_groups[g].nTextId == nTextId) return m_groupItems[g];
     return nullptr;
+}
+
+namespace {
+
+void ButtonIdle(CCxTextButton* button) {
+    button->SetButtonText(CLanguage::Text(60007));
+    button->setEnabled(true);
+}
+
+}  // namespace
+
+bool CancelPendingShield(CShieldCommand& command, CCxTextButton* button) {
+    if (!command.IsPending()) return false;
+    command.Cancel();
+    ButtonIdle(button);
+    return true;
+}
+
+void SendShield(CShieldCommand& command, CCxTextButton* button, std::vector<int> types) {
+    button->SetButtonText(CLanguage::Text(60012));
+    button->setEnabled(false);
+    if (command.Send(std::move(types)) != 0) {
+        ButtonIdle(button);
+        ShowMsgTipById(69002, MsgTipOk);
+    }
+}
+
+CShieldCommand::Outcome FinishShield(CShieldCommand& command, CCxTextButton* button, CmdResultMsg* msg) {
+    CShieldCommand::Outcome outcome = command.TakeResult(msg);
+    if (!outcome.bOurs) return outcome;
+    ButtonIdle(button);
+    if (outcome.nResult != 0) ShowMsgTipById(69002, MsgTipOk);
+    return outcome;
 }
 
 }  // namespace alarmlink

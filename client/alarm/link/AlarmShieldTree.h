@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "alarm/link/ShieldCommand.h"
 #include "alarm/link/ShieldTree.h"
 #include "controls/CommCtrl.h"
 
+class CCxTextButton;
 class CImageList;
 class CMutiTreeCtrl;
 class QWidget;
@@ -44,5 +46,15 @@ private:
     std::vector<HTREEITEM> m_groupItems;
     std::vector<std::vector<HTREEITEM>> m_items;
 };
+
+// Button 1 of both shield windows. Pressed while a command is pending it cancels that command (true);
+// otherwise false: the caller sends.
+bool CancelPendingShield(CShieldCommand& command, CCxTextButton* button);
+// Sends the types: the button shows 60012 and stays disabled until the answer; a send that linkara refuses
+// gives the button back and tells 69002.
+void SendShield(CShieldCommand& command, CCxTextButton* button, std::vector<int> types);
+// The answer: the button back to 60007 and enabled; the outcome (bOurs false for a cancelled command, whose
+// answer changes nothing). A refusal tells 69002.
+CShieldCommand::Outcome FinishShield(CShieldCommand& command, CCxTextButton* button, CmdResultMsg* msg);
 
 }  // namespace alarmlink

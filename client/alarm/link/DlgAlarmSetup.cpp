@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 
+#include "alarm/dialogs/DlgVideoCloseSet.h"
 #include "alarm/dispatch/AlarmSlots.h"
 #include "common/External.h"
 #include "common/ShellHelpers.h"
@@ -20,6 +21,7 @@
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevTreeImageList.h"
 #include "devtree/pickers/DlgDevList.h"
+#include "frame/KestovaDlg.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -29,7 +31,6 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 
 namespace alarmlink {
 
@@ -47,6 +48,24 @@ QStringList AlarmWavNames() {
     return QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
 }
 
+void StoreLinkage(QWidget* window, const std::vector<int>& vehicleIds, model::AlarmAction& record) {
+    window->setCursor(Qt::WaitCursor);
+    const std::vector<int32_t> ids(vehicleIds.begin(), vehicleIds.end());
+    const bool saved = g_ArmAction.SetMany(ids.data(), static_cast<int>(ids.size()), record);
+    window->unsetCursor();
+    ShowMsgTipById(saved ? 10010 : 30090, MsgTipOk);
+}
+
+bool EditCloseTime(QWidget* parent, int& nClose, int& nSeconds) {
+    CDlgVideoCloseSet dialog(parent);
+    dialog.m_bAutoClose = nClose;
+    dialog.m_nCloseSeconds = nSeconds;
+    if (dialog.DoModal() != IDOK) return false;
+    nClose = dialog.m_bAutoClose;
+    nSeconds = dialog.m_nCloseSeconds;
+    return true;
+}
+
 void BrowseAlarmWavFolder() {
     const QString folder = QDir(g_MgrConfig.GetAppDir()).filePath(QStringLiteral("AlarmWav"));
     if (QFileInfo(folder).isDir()) shell::OpenFolder(folder);
@@ -61,15 +80,6 @@ namespace {
 constexpr int kWidth = 780;
 constexpr int kHeight = 540;
 constexpr int kTreeWidth = 230;
-constexpr int kLastSecondOfDay = 86399;
-
-QTime TimeOfDay(int32_t seconds) {
-    return QTime(0, 0).addSecs(std::clamp(seconds, 0, kLastSecondOfDay));
-}
-
-int SecondsOf(const QTime& time) {
-    return QTime(0, 0).secsTo(time);
-}
 
 }  // namespace
 
@@ -343,9 +353,8 @@ bool CDlgAlarmSetup::CanLeaveVehicle() {
     if (m_nVehicleId == -1 || !m_bModified) return true;
     if (ShowMsgTipById(30020, MsgTipOkCancel) != IDOK) return true;
     if (const auto record = CollectRecord()) {
-        int id = m_nVehicleId;
         m_record = *record;
-        TellSaved(g_ArmAction.SetMany(&id, 1, m_record));
+        StoreLinkage(this, {m_nVehicleId}, m_record);
         m_bModified = false;
         return true;
     }
@@ -467,8 +476,8 @@ std::optional<model::AlarmAction> CDlgAlarmSetup::CollectRecord() {
         return std::nullopt;
     }
     if (!SaveItem()) return std::nullopt;
-    const model::AlarmActionHead head{m_pArmed->isChecked() ? 1 : 0, SecondsOf(m_pStart->time()),
-                                      SecondsOf(m_pEnd->time())};
+    const model::AlarmActionHead head{m_pArmed->isChecked() ? 1 : 0, SecondsOfDay(m_pStart->time()),
+                                      SecondsOfDay(m_pEnd->time())};
     if (const FormError error = CheckArmedWindow(head); error.Failed()) {
         ShowFormError(error);
         return std::nullopt;
@@ -478,21 +487,13 @@ std::optional<model::AlarmAction> CDlgAlarmSetup::CollectRecord() {
     return record;
 }
 
-void CDlgAlarmSetup::TellSaved(bool saved) {
-    ShowMsgTipById(saved ? 10010 : 30090, MsgTipOk);
-}
-
 void CDlgAlarmSetup::OnSave() {
     if (m_nVehicleId == -1) return;
     const auto record = CollectRecord();
     if (!record) return;
-    setCursor(Qt::WaitCursor);
-    int id = m_nVehicleId;
     m_record = *record;
-    const bool saved = g_ArmAction.SetMany(&id, 1, m_record);
-    unsetCursor();
+    StoreLinkage(this, {m_nVehicleId}, m_record);
     m_bModified = false;
-    TellSaved(saved);
 }
 
 void CDlgAlarmSetup::OnSaveCopy() {
@@ -500,13 +501,9 @@ void CDlgAlarmSetup::OnSaveCopy() {
     if (!record) return;
     const auto ids = m_picker ? m_picker(this) : PickVehiclesModal(this);
     if (!ids || ids->empty()) return;
-    setCursor(Qt::WaitCursor);
     m_bModified = false;
     m_record = *record;
-    const std::vector<int32_t> vehicleIds(ids->begin(), ids->end());
-    const bool saved = g_ArmAction.SetMany(vehicleIds.data(), static_cast<int>(vehicleIds.size()), m_record);
-    unsetCursor();
-    TellSaved(saved);
+    StoreLinkage(this, *ids, m_record);
 }
 
 void CDlgAlarmSetup::OnSetDefault() {
@@ -531,13 +528,15 @@ void CDlgAlarmSetup::OnLoadDefault() {
 
 void CDlgAlarmSetup::OnListen() {
     if (m_pSoundFile->currentIndex() < 0 || m_pSoundFile->currentText().isEmpty()) return;
-    shell::HandOver("CKestovaDlg::PlayAlarmSound", {1}, g_MgrConfig.GetAlarmWavDir() + m_pSoundFile->currentText());
+    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
+        main->PlaySound(g_MgrConfig.GetAlarmWavDir() + m_pSoundFile->currentText(), 1);
 }
 
 void CDlgAlarmSetup::OnCloseSet() {
     int close = m_nCloseVideo;
     int seconds = m_nCloseSeconds;
-    if (m_closeEditor && m_closeEditor(this, close, seconds)) {
+    const bool accepted = m_closeEditor ? m_closeEditor(this, close, seconds) : EditCloseTime(this, close, seconds);
+    if (accepted) {
         m_nCloseVideo = close;
         m_nCloseSeconds = seconds;
     }

@@ -35,6 +35,11 @@ using VehiclePicker = std::function<std::optional<std::vector<int>>(QWidget* par
 std::optional<std::vector<int>> PickVehiclesModal(QWidget* parent);
 // The automatic-close editor (dialog 236): true and the new values on OK.
 using CloseTimeEditor = std::function<bool(QWidget* parent, int& nClose, int& nSeconds)>;
+// Stores the record for the vehicles (wait cursor on the window meanwhile); 10010 when the file was
+// written, else 30090.
+void StoreLinkage(QWidget* window, const std::vector<int>& vehicleIds, model::AlarmAction& record);
+// Runs the alarm-video close setting (236) modally over the values.
+bool EditCloseTime(QWidget* parent, int& nClose, int& nSeconds);
 // The ".wav" names of the alarm-sound folder, in the order the folder lists them.
 QStringList AlarmWavNames();
 // Opens the alarm-sound folder "AlarmWav" of the program folder in the file manager, when it exists.
@@ -125,7 +130,6 @@ private:
     bool CanLeaveVehicle();
     void OnTypeChanged(int index);
     void Modified();
-    void TellSaved(bool saved);
 
     CTreeCtrl* m_pTree = nullptr;
     std::unique_ptr<CImageList> m_pTreeImages;

@@ -67,28 +67,11 @@ void CDlgAlarmShiledSet::OnSizePopup(int width, int height) {
 
 void CDlgAlarmShiledSet::OnOK() {
     if (g_VersionsMgr.IsClientBit16()) return ApplyLocally();
-    if (m_pShield->IsPending()) {
-        m_pShield->Cancel();
-        m_pOk->setEnabled(true);
-        m_pOk->SetButtonText(CLanguage::Text(60007));
-        return;
-    }
-    m_pOk->SetButtonText(CLanguage::Text(60012));
-    m_pOk->setEnabled(false);
-    if (m_pShield->Send(m_pTree->TickedTypes()) != 0) {
-        m_pOk->SetButtonText(CLanguage::Text(60007));
-        m_pOk->setEnabled(true);
-        ShowMsgTipById(69002, MsgTipOk);
-    }
+    if (!CancelPendingShield(*m_pShield, m_pOk)) SendShield(*m_pShield, m_pOk, m_pTree->TickedTypes());
 }
 
 void CDlgAlarmShiledSet::ApplyLocally() {
-    if (m_pShield->IsPending()) {
-        m_pShield->Cancel();
-        m_pOk->setEnabled(true);
-        m_pOk->SetButtonText(CLanguage::Text(60007));
-        return;
-    }
+    if (CancelPendingShield(*m_pShield, m_pOk)) return;
     const std::vector<int> types = m_pTree->TickedTypes();
     m_pOk->SetButtonText(CLanguage::Text(60012));
     m_pOk->setEnabled(false);
@@ -102,14 +85,8 @@ void CDlgAlarmShiledSet::ApplyLocally() {
 }
 
 void CDlgAlarmShiledSet::OnShieldResult(CmdResultMsg* msg) {
-    const CShieldCommand::Outcome outcome = m_pShield->TakeResult(msg);
-    if (!outcome.bOurs) return;
-    m_pOk->SetButtonText(CLanguage::Text(60007));
-    m_pOk->setEnabled(true);
-    if (outcome.nResult != 0) {
-        ShowMsgTipById(69002, MsgTipOk);
-        return;
-    }
+    const CShieldCommand::Outcome outcome = FinishShield(*m_pShield, m_pOk, msg);
+    if (!outcome.bOurs || outcome.nResult != 0) return;
     // The server holds the new set now, whatever becomes of the settings file.
     g_VMgrDeviceUserAlarmShield.SetOperatorShield(std::set<int>(outcome.types.begin(), outcome.types.end()));
     ShowMsgTipById(

@@ -80,30 +80,12 @@ void CDlgAlarmShiledSetnew::resizeEvent(QResizeEvent* event) {
 }
 
 void CDlgAlarmShiledSetnew::OnOK() {
-    if (m_pShield->IsPending()) {
-        m_pShield->Cancel();
-        m_pOk->setEnabled(true);
-        m_pOk->SetButtonText(CLanguage::Text(60007));
-        return;
-    }
-    m_pOk->SetButtonText(CLanguage::Text(60012));
-    m_pOk->setEnabled(false);
-    if (m_pShield->Send(m_pTree->TickedTypes()) != 0) {
-        m_pOk->SetButtonText(CLanguage::Text(60007));
-        m_pOk->setEnabled(true);
-        ShowMsgTipById(69002, MsgTipOk);
-    }
+    if (!CancelPendingShield(*m_pShield, m_pOk)) SendShield(*m_pShield, m_pOk, m_pTree->TickedTypes());
 }
 
 void CDlgAlarmShiledSetnew::OnShieldResult(CmdResultMsg* msg) {
-    const CShieldCommand::Outcome outcome = m_pShield->TakeResult(msg);
-    if (!outcome.bOurs) return;
-    m_pOk->SetButtonText(CLanguage::Text(60007));
-    m_pOk->setEnabled(true);
-    if (outcome.nResult != 0) {
-        ShowMsgTipById(69002, MsgTipOk);
-        return;
-    }
+    const CShieldCommand::Outcome outcome = FinishShield(*m_pShield, m_pOk, msg);
+    if (!outcome.bOurs || outcome.nResult != 0) return;
     ShowMsgTipById(69001, MsgTipOk);
     g_VMgrDeviceUserAlarmShield.SetOperatorShield(std::set<int>(outcome.types.begin(), outcome.types.end()));
 }

@@ -25,21 +25,12 @@ namespace {
 
 constexpr int kColumnWidth = 120;
 constexpr int kStripHeight = 40;
-constexpr int kLastSecondOfDay = 86399;
 
 // Two texts as one heading; a blank between them where both meet with letters of a spaced script.
 QString JoinHeading(const QString& first, const QString& second) {
     const bool spaced = !first.isEmpty() && !second.isEmpty() && first.back().isLetter() && second.front().isLetter() &&
                         first.back().unicode() < 0x2E80 && second.front().unicode() < 0x2E80;
     return spaced ? first + QLatin1Char(' ') + second : first + second;
-}
-
-QTime TimeOfDay(int32_t seconds) {
-    return QTime(0, 0).addSecs(std::clamp(seconds, 0, kLastSecondOfDay));
-}
-
-int SecondsOf(const QTime& time) {
-    return QTime(0, 0).secsTo(time);
 }
 
 }  // namespace
@@ -253,7 +244,7 @@ std::optional<model::AlarmAction> CDlgLinkageAlarm::CollectRecord() {
         StoreRow(ReadRow(row), m_sounds, item);
         model::WriteAlarmActionItem(record, static_cast<size_t>(slot), item);
     }
-    const model::AlarmActionHead head{1, SecondsOf(m_pStart->time()), SecondsOf(m_pEnd->time())};
+    const model::AlarmActionHead head{1, SecondsOfDay(m_pStart->time()), SecondsOfDay(m_pEnd->time())};
     if (const FormError error = CheckArmedWindow(head); error.Failed()) {
         ShowMsgTipById(static_cast<UINT>(error.nTextId), MsgTipOk);
         m_pEnd->setFocus();
@@ -267,13 +258,9 @@ void CDlgLinkageAlarm::OnSaveVehicle() {
     if (m_nVehicleId == -1) return;
     const auto record = CollectRecord();
     if (!record) return;
-    setCursor(Qt::WaitCursor);
-    int id = m_nVehicleId;
     m_record = *record;
-    const bool saved = g_ArmAction.SetMany(&id, 1, m_record);
-    unsetCursor();
+    StoreLinkage(this, {m_nVehicleId}, m_record);
     SendShieldSet();
-    ShowMsgTipById(saved ? 10010 : 30090, MsgTipOk);
 }
 
 void CDlgLinkageAlarm::OnSaveMany() {
@@ -281,12 +268,8 @@ void CDlgLinkageAlarm::OnSaveMany() {
     if (!record) return;
     const auto ids = m_picker ? m_picker(this) : PickVehiclesModal(this);
     if (!ids || ids->empty()) return;
-    setCursor(Qt::WaitCursor);
     m_record = *record;
-    const std::vector<int32_t> vehicleIds(ids->begin(), ids->end());
-    const bool saved = g_ArmAction.SetMany(vehicleIds.data(), static_cast<int>(vehicleIds.size()), m_record);
-    unsetCursor();
-    ShowMsgTipById(saved ? 10010 : 30090, MsgTipOk);
+    StoreLinkage(this, *ids, m_record);
 }
 
 void CDlgLinkageAlarm::OnSetDefault() {

@@ -127,7 +127,16 @@ TEST_F(LinkageWindowsTest, DialogSavesCopiesAndReportsAFailedWrite) {
     dialog.SoundCheck()->setChecked(true);
     dialog.PlayCountEdit()->setText(QStringLiteral("5"));
     EXPECT_TRUE(dialog.IsModified());
+    // The close-time dialog's values are stored with the item.
+    dialog.SetCloseTimeEditor([](QWidget*, int& close, int& seconds) {
+        close = 0;
+        seconds = 90;
+        return true;
+    });
+    dialog.OnCloseSet();
     dialog.OnSave();
+    EXPECT_EQ(Stored(bus, 15).nCloseVideo, 0);
+    EXPECT_EQ(Stored(bus, 15).nCloseSeconds, 90);
     EXPECT_EQ(tips, QStringList{shelltest::English(10010)});
     EXPECT_FALSE(dialog.IsModified());
     EXPECT_EQ(Stored(bus, 15).nPlayCount, 5);
