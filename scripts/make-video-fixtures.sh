@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the H.264 test and benchmark clips with the system's ffmpeg and x264.
-#   make-video-fixtures.sh [OUTDIR]          the committed CIF fixture (default tests/data/video)
+#   make-video-fixtures.sh [OUTDIR]          the committed CIF and D1 fixtures (default tests/data/video)
 #   make-video-fixtures.sh --bench OUTDIR    the CIF, D1 and 720p clips of the decoder benchmark
 # Every clip is an Annex-B elementary stream without B frames, each access unit led by an access-unit
 # delimiter (H.264 NAL type 9, H.265 type 35) so that readers can cut it into frames, and the parameter
@@ -55,5 +55,6 @@ else
     out=${1:-$here/tests/data/video}
     mkdir -p "$out"
     quadrants "$out/quadrants_cif.h264" 352 288 3 250
+    quadrants "$out/quadrants_d1.h264" 704 576 3 250
     quadrants_hevc "$out/quadrants_cif.h265"
 fi

@@ -71,12 +71,14 @@ public:
     // Asks before it stops a running voice call; false when the user keeps it (nothing runs: true).
     bool ConfirmStopVoice();
     IVoicePanel* GetVoicePanel() const { return m_pVoice; }
-    // The pan-tilt-zoom tab's light and wiper states (shown once its pane is built).
-    void SetPtzLightWiper(int a, int b, int c) {
-        (void)a;
-        (void)b;
-        (void)c;
+    // The pan-tilt-zoom light and wiper states of the chosen cell's channel, kept for the pan-tilt-zoom tab.
+    void SetPtzLightWiper(int nLight, int nWiper, int nUnused) {
+        (void)nUnused;
+        m_nPtzLight = nLight;
+        m_nPtzWiper = nWiper;
     }
+    int GetPtzLight() const { return m_nPtzLight; }
+    int GetPtzWiper() const { return m_nPtzWiper; }
     // Shows the vehicle in the status tab.
     void SetStatusVehicle(int nVehicleId);
     CDlgDevStatus* GetDevStatus() const { return m_pDevStatus; }
@@ -104,4 +106,6 @@ private:
     IVoicePanel* m_pVoice = nullptr;  // its widget is a child of the pane
     std::unique_ptr<CImgBase> m_pBackground;
     std::unique_ptr<CImgBase> m_pPageImage;  // client bit 12
+    int m_nPtzLight = 0;
+    int m_nPtzWiper = 0;
 };

@@ -4,9 +4,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "controls/Drawing.h"
 #include "common/ShellHelpers.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "panes/DlgRecSearch.h"
 #include "platform/ui/DlgItem.h"
@@ -199,4 +201,5 @@ void CDlgPanePreview::PaintBackground(QPainter& painter) {
 
 void CDlgPanePreview::resizeEvent(QResizeEvent*) {
     m_pTabs->setGeometry(rect());
+    if (g_VersionsMgr.IsClientBit12()) SetRoundWindowRgn(this);
 }

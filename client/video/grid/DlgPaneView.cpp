@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "controls/Drawing.h"
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
@@ -47,10 +48,6 @@ using namespace video;
 namespace {
 
 std::atomic<uint64_t> g_nextGridId{1};
-
-QRect ToQRect(const RECT& rc) {
-    return QRect(QPoint(rc.left, rc.top), QSize(rc.right - rc.left, rc.bottom - rc.top));
-}
 
 // Button id, skin image stem (normal, light, over) and caption text.
 struct ToolButton {
@@ -915,6 +912,7 @@ void CDlgPaneView::paintEvent(QPaintEvent*) {
 
 void CDlgPaneView::resizeEvent(QResizeEvent*) {
     ArrangeWindows();
+    if (g_VersionsMgr.IsClientBit12()) SetRoundWindowRgn(this);
 }
 
 void CDlgPaneView::keyPressEvent(QKeyEvent* event) {

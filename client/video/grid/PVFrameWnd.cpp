@@ -15,6 +15,8 @@
 #include "foundation/TimeUtil.h"
 #include "foundation/UIManager.h"
 #include "frame/KestovaDlg.h"
+#include "panes/DlgPaneCam.h"
+#include "panes/DlgPaneNav.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "devtree/DevTreeMessages.h"
@@ -625,6 +627,18 @@ bool CPVFrameWnd::IsFocused() const {
 void CPVFrameWnd::Select(int area) {
     if (m_pGrid != nullptr) m_pGrid->SetFocusCell(m_nIndex);
     (void)area;
+    // The camera pane's pan-tilt-zoom tab shows the light and wiper of the channel now chosen.
+    int light = 0;
+    int wiper = 0;
+    if (HasLiveSource()) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(GetLiveVehicle());
+        if (const auto device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr) {
+            light = device->GetPtzState(0, GetLiveChannel());
+            wiper = device->GetPtzState(1, GetLiveChannel());
+        }
+    }
+    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
+        if (CDlgPaneNav* nav = main->GetPaneNav()) nav->SetPtzLightWiper(light, wiper, 0);
     m_nSelectedArea = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/UIManager.h"
@@ -54,6 +55,11 @@ QString CPVTitleWnd::ShownTitle() const {
     const bool alarm = m_pCell != nullptr && m_pCell->HasAlarmObject();
     return ComposeCellTitle(m_titleText, m_bLiveTimer, m_pCell != nullptr ? m_pCell->GetFlowRate() : 0, alarm,
                             alarm ? m_alarmText : QString());
+}
+
+// Only the top corners are rounded: the region reaches five pixels below the bar.
+void CPVTitleWnd::resizeEvent(QResizeEvent*) {
+    setMask(controls::RoundRectRegion(QRect(1, 1, width() - 1, height() + 4), 5, 5));
 }
 
 void CPVTitleWnd::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "controls/Drawing.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/GlobalFont.h"
@@ -82,6 +83,7 @@ void CPVVideoWnd::CentreRestartButton() {
 void CPVVideoWnd::resizeEvent(QResizeEvent*) {
     m_pPicture->setGeometry(rect());
     CentreRestartButton();
+    setMask(controls::RoundRectRegion(rect(), 5, 5));
 }
 
 void CPVVideoWnd::paintEvent(QPaintEvent*) {

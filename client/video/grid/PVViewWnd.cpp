@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/Drawing.h"
 #include "foundation/UIManager.h"
 #include "frame/KestovaDlg.h"
 #include "platform/ui/PaintDC.h"
@@ -31,10 +32,6 @@ bool Offers(const QMimeData& data, UINT format) {
 
 std::span<const uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())};
-}
-
-QRect ToQRect(const RECT& rc) {
-    return QRect(QPoint(rc.left, rc.top), QSize(rc.right - rc.left, rc.bottom - rc.top));
 }
 
 }  // namespace
@@ -73,8 +70,10 @@ void CPVViewWnd::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), colour);
 }
 
+// Only the bottom corners are rounded: the region starts five pixels above the area.
 void CPVViewWnd::resizeEvent(QResizeEvent*) {
     ArrangeVideo();
+    setMask(controls::RoundRectRegion(QRect(1, -5, width() - 1, height() + 5), 5, 5));
 }
 
 void CPVViewWnd::mousePressEvent(QMouseEvent* event) {

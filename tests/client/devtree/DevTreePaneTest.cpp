@@ -20,10 +20,15 @@
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
+#include "panes/DlgPaneNav.h"
+#include "panes/DlgPanePreview.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/PVFrameWnd.h"
 
 using fleettest::FleetTest;
 using fleettest::WaitFor;
@@ -265,4 +270,24 @@ TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
     const size_t count = registrations.size();
     m_main.reset();
     EXPECT_EQ(shelltest::Log().deviceChangeRegistrations.size(), count);
+}
+
+TEST_F(DevTreePaneTest, ChoosingAPreviewCellGivesTheCameraPaneTheLightAndWiperOfItsChannel) {
+    const int bus = VehicleId("BUS-101");
+    const auto device = g_VehicleBaseMgr.FindVehicleById(bus)->FindDeviceNotOfKind6();
+    ASSERT_TRUE(device);
+    device->SetPtzState(14, 2);  // light on at channel 2
+    device->SetPtzState(16, 1);  // wiper on at channel 1
+    CDlgPaneView* grid = m_main->GetPanePreview()->GetViewPane(0);
+    grid->GetCell(0)->SetLiveSource(bus, 2, 0);
+    grid->GetCell(1)->SetLiveSource(bus, 1, 0);
+    const CDlgPaneCam* camera = m_main->GetPaneNav()->GetPaneCam();
+    struct Case {
+        int cell, light, wiper;
+    };
+    for (const Case c : {Case{0, 1, 0}, Case{1, 0, 1}, Case{2, 0, 0}, Case{0, 1, 0}}) {
+        grid->GetCell(c.cell)->Select(0);
+        EXPECT_EQ(camera->GetPtzLight(), c.light) << c.cell;
+        EXPECT_EQ(camera->GetPtzWiper(), c.wiper) << c.cell;
+    }
 }

@@ -1,5 +1,7 @@
 #include "LiveVideo.h"
 
+#include "AudioTone.h"
+
 #include "LiveVideoClip.h"
 
 namespace platsim {
@@ -14,10 +16,21 @@ std::vector<std::vector<uint8_t>> CLiveVideo::BuiltInClip() {
     return CRtspServer::AccessUnitsOf(std::vector<uint8_t>(kLiveVideoClip, kLiveVideoClip + sizeof kLiveVideoClip));
 }
 
+std::vector<std::vector<uint8_t>> CLiveVideo::BuiltInMainClip() {
+    return CRtspServer::AccessUnitsOf(
+        std::vector<uint8_t>(kLiveVideoMainClip, kLiveVideoMainClip + sizeof kLiveVideoMainClip));
+}
+
 bool CLiveVideo::Start(std::vector<std::vector<uint8_t>> accessUnits) {
     if (m_bRunning) return true;
     CRtspServer::Script script;
-    script.accessUnits = accessUnits.empty() ? BuiltInClip() : std::move(accessUnits);
+    if (accessUnits.empty()) {
+        script.accessUnits = BuiltInMainClip();
+        script.subStreamUnits = BuiltInClip();
+    } else {
+        script.accessUnits = std::move(accessUnits);
+    }
+    script.audio = ALawToneSecond();
     script.loop = true;
     script.frameIntervalMs = 40;
     // The stamp is the sending time, so a client can measure the latency from sending to showing.

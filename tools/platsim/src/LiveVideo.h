@@ -13,8 +13,8 @@
 namespace platsim {
 
 // Live video of every channel of every device: the user server's media-address service names one RTSP media
-// server, which loops the fixture clip at 25 pictures a second to each connection, stamped with its sending
-// time. Loopback only.
+// server, which loops a fixture clip at 25 pictures a second to each connection (D1 on main streams, CIF on sub
+// streams), stamped with its sending time, with a G.711 A-law tone as the channel's audio. Loopback only.
 class CLiveVideo {
 public:
     CLiveVideo();
@@ -22,7 +22,8 @@ public:
     CLiveVideo(const CLiveVideo&) = delete;
     CLiveVideo& operator=(const CLiveVideo&) = delete;
 
-    // Starts the media server with the clip (Annex B H.264 access units; the built-in fixture when empty).
+    // Starts the media server with the clip for every stream (Annex B H.264 access units); the built-in clips when
+    // empty.
     bool Start(std::vector<std::vector<uint8_t>> accessUnits = {});
     void Stop();
     bool IsRunning() const { return m_bRunning; }
@@ -32,8 +33,9 @@ public:
     // Answers a media-address request that arrived on the user server's UDP port; false for other datagrams.
     bool Take(std::span<const uint8_t> datagram, const sockaddr_in& from, const CMediaAddressResponder::Sender& send);
 
-    // The built-in clip: the CIF fixture of the test data (tests/data/video/quadrants_cif.h264).
+    // The built-in clips: the CIF and D1 fixtures of the test data (tests/data/video/quadrants_{cif,d1}.h264).
     static std::vector<std::vector<uint8_t>> BuiltInClip();
+    static std::vector<std::vector<uint8_t>> BuiltInMainClip();
 
 private:
     CRtspServer m_rtsp;

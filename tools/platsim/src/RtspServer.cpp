@@ -45,6 +45,37 @@ std::string Base64(const std::vector<uint8_t>& in) {
     return out;
 }
 
+// Standard alphabet, padding optional; nothing for other characters.
+std::string Base64Text(const std::string& in) {
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (const char c : in) {
+        int v;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=')
+            break;
+        else
+            return std::string();
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
 std::string HeaderValue(const std::string& request, const std::string& name) {
     size_t pos = 0;
     while (pos < request.size()) {
@@ -261,14 +292,18 @@ void CRtspServer::Answer(int id, Live& live, const std::string& request) {
         headers = "Public: OPTIONS, DESCRIBE, SETUP, PLAY, SET_PARAMETER, TEARDOWN\r\n";
     } else if (method == "DESCRIBE") {
         if (!m_script.answerDescribe) return;
+        const size_t urlStart = request.find(' ');
+        const size_t urlEnd = urlStart == std::string::npos ? urlStart : request.find(' ', urlStart + 1);
+        if (urlEnd != std::string::npos)
+            live.subStream = StreamTypeOfUrl(request.substr(urlStart + 1, urlEnd - urlStart - 1)) == 1;
         status = m_script.describeStatus;
         std::string sprop;
-        if (m_script.spropInSdp && !m_script.accessUnits.empty()) {
+        const auto& units = UnitsOf(live);
+        if (m_script.spropInSdp && !units.empty()) {
             std::vector<uint8_t> sps;
             std::vector<uint8_t> pps;
-            const auto units =
-                m_script.parameterSets.empty() ? SplitUnits(m_script.accessUnits.front()) : m_script.parameterSets;
-            for (const auto& unit : units) {
+            const auto sets = m_script.parameterSets.empty() ? SplitUnits(units.front()) : m_script.parameterSets;
+            for (const auto& unit : sets) {
                 if (!unit.empty() && (unit[0] & 0x1F) == 7 && sps.empty()) sps = unit;
                 if (!unit.empty() && (unit[0] & 0x1F) == 8 && pps.empty()) pps = unit;
             }
@@ -309,20 +344,25 @@ void CRtspServer::Answer(int id, Live& live, const std::string& request) {
     }
 }
 
+const std::vector<std::vector<uint8_t>>& CRtspServer::UnitsOf(const Live& live) const {
+    return live.subStream && !m_script.subStreamUnits.empty() ? m_script.subStreamUnits : m_script.accessUnits;
+}
+
 void CRtspServer::Stream(int id, Live& live) {
+    const auto& units = UnitsOf(live);
     // As fast as the socket takes: a few frames per turn so requests are still read in between.
     for (int burst = 0; burst < 8; ++burst) {
-        if (m_script.loop && !m_script.accessUnits.empty() && live.nextFrame >= m_script.accessUnits.size())
-            live.nextFrame = 0;
-        if (live.nextFrame >= m_script.accessUnits.size()) return;
+        if (m_script.loop && !units.empty() && live.nextFrame >= units.size()) live.nextFrame = 0;
+        if (live.nextFrame >= units.size()) return;
         if (m_script.frameIntervalMs != 0 && static_cast<int32_t>(GetTickCount() - live.nextTick) < 0) return;
         const uint64_t stamp = m_script.stampIsSendMs
                                    ? static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                std::chrono::steady_clock::now().time_since_epoch())
                                                                .count())
                                    : uint64_t{m_script.stampStepMs} * live.nextFrame;
-        const auto bytes = PacketizeFrame(m_script.accessUnits[live.nextFrame], &live.seq, stamp, m_script.maxPayload);
+        const auto bytes = PacketizeFrame(units[live.nextFrame], &live.seq, stamp, m_script.maxPayload);
         if (!SendAll(live.socket, bytes.data(), bytes.size())) return;
+        SendAudio(live, stamp);
         ++live.nextFrame;
         live.nextTick += m_script.frameIntervalMs;
         for (auto& c : m_connections)
@@ -330,6 +370,43 @@ void CRtspServer::Stream(int id, Live& live) {
         m_changed.notify_all();
         if (m_script.frameIntervalMs != 0) return;
     }
+}
+
+// After the picture with its stamp: clients never let audio run ahead of the picture.
+void CRtspServer::SendAudio(Live& live, uint64_t stamp) {
+    if (m_script.audio.empty() || m_script.audioBytesPerFrame == 0) return;
+    std::vector<uint8_t> payload(m_script.audioBytesPerFrame);
+    for (auto& b : payload) {
+        if (live.audioPos >= m_script.audio.size()) live.audioPos = 0;
+        b = m_script.audio[live.audioPos++];
+    }
+    const auto frame = Interleave(0, RtpPacket(97, true, live.audioSeq++, stamp, payload.data(), payload.size()));
+    SendAll(live.socket, frame.data(), frame.size());
+}
+
+int CRtspServer::StreamTypeOfUrl(const std::string& url) {
+    const size_t slash = url.rfind('/');
+    if (slash == std::string::npos) return -1;
+    // "session,3,IDNO,channel,stream type,init,0"
+    const std::string key = Base64Text(url.substr(slash + 1));
+    size_t field = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= key.size(); ++i) {
+        if (i < key.size() && key[i] != ',') continue;
+        if (field == 4) {
+            const std::string text = key.substr(start, i - start);
+            if (text.empty() || text.size() > 3) return -1;
+            int value = 0;
+            for (const char c : text) {
+                if (c < '0' || c > '9') return -1;
+                value = value * 10 + (c - '0');
+            }
+            return value;
+        }
+        ++field;
+        start = i + 1;
+    }
+    return -1;
 }
 
 std::vector<std::vector<uint8_t>> CRtspServer::SplitUnits(const std::vector<uint8_t>& annexB) {

@@ -29,9 +29,13 @@ public:
         int playStatus = 200;
         bool trackControls = false;  // a=control per track (standard servers); none, as the platform's servers
         bool spropInSdp = false;     // parameter sets also as sprop-parameter-sets (those of the first frame, or:)
-        std::vector<std::vector<uint8_t>> parameterSets;  // units without start codes for the SDP
-        std::vector<std::vector<uint8_t>> accessUnits;    // Annex B, streamed once in order after PLAY
-        DWORD frameIntervalMs = 0;                        // pause between frames; 0: as fast as the socket takes
+        std::vector<std::vector<uint8_t>> parameterSets;   // units without start codes for the SDP
+        std::vector<std::vector<uint8_t>> accessUnits;     // Annex B, streamed once in order after PLAY
+        std::vector<std::vector<uint8_t>> subStreamUnits;  // for a URL that asks for the sub stream, if any
+        // Audio (G.711 A-law, payload type 97 on channel 0) after each picture, looped; none when empty.
+        std::vector<uint8_t> audio;
+        size_t audioBytesPerFrame = 320;
+        DWORD frameIntervalMs = 0;  // pause between frames; 0: as fast as the socket takes
         uint32_t stampStepMs = 40;
         bool senderReport = false;  // one RTCP sender report on channel 3 right after the PLAY answer
         size_t maxPayload = 1400;
@@ -68,6 +72,8 @@ public:
     static std::vector<std::vector<uint8_t>> LoadAccessUnits(const std::string& path);
     // The same of an Annex B buffer.
     static std::vector<std::vector<uint8_t>> AccessUnitsOf(const std::vector<uint8_t>& annexB);
+    // The stream type named by a live-video URL (the base64 stream key's fifth field); -1 when it names none.
+    static int StreamTypeOfUrl(const std::string& url);
     // The NAL units of an Annex B buffer, without start codes.
     static std::vector<std::vector<uint8_t>> SplitUnits(const std::vector<uint8_t>& annexB);
     // One RTP packet with the platform's stamp convention.
@@ -87,7 +93,13 @@ private:
         size_t nextFrame = 0;
         DWORD nextTick = 0;
         uint16_t seq = 1000;
+        uint16_t audioSeq = 1;
+        size_t audioPos = 0;
+        bool subStream = false;  // the DESCRIBE's URL asked for stream type 1
     };
+
+    const std::vector<std::vector<uint8_t>>& UnitsOf(const Live& live) const;
+    void SendAudio(Live& live, uint64_t stamp);
 
     void Loop();
     void Accept();

@@ -126,6 +126,46 @@ TEST_F(GridWidgetsTest, CellLayoutFollowsTheTitleSetting) {
     EXPECT_EQ(cell->GetViewWnd()->geometry(), QRect(0, 6, 300, 194));
 }
 
+// The title bar rounds only its top corners, the view area only its bottom ones, the video surface all four
+// (regions end a pixel short of their rectangle's right and bottom edges, as the skin was drawn for).
+TEST_F(GridWidgetsTest, CellPartsHaveRoundedCorners) {
+    CPVFrameWnd* cell = Grid()->GetCell(0);
+    cell->resize(300, 200);
+    cell->Relayout();
+    Pump();
+    const QRegion title = cell->GetTitleWnd()->mask();
+    const QRegion view = cell->GetViewWnd()->mask();
+    const QRegion video = cell->GetVideoWnd()->mask();
+    const int w = 300;
+    const int titleH = cell->GetTitleWnd()->height();
+    const int viewH = cell->GetViewWnd()->height();
+    const int videoW = cell->GetVideoWnd()->width();
+    const int videoH = cell->GetVideoWnd()->height();
+    ASSERT_GT(videoW, 10);
+    struct Case {
+        const QRegion& region;
+        QPoint point;
+        bool inside;
+    };
+    for (const auto& c :
+         {Case{title, {0, 5}, false}, Case{title, {5, 0}, false}, Case{title, {1, 1}, false},
+          Case{title, {1, titleH - 1}, true}, Case{title, {w - 2, titleH - 1}, true}, Case{title, {w / 2, 1}, true},
+          Case{view, {1, 0}, true}, Case{view, {0, 0}, false}, Case{view, {1, viewH - 1}, false},
+          Case{view, {w - 1, viewH - 1}, false}, Case{view, {w / 2, viewH - 2}, true}, Case{video, {0, 0}, false},
+          Case{video, {videoW - 1, videoH - 1}, false}, Case{video, {videoW / 2, videoH / 2}, true}}) {
+        EXPECT_EQ(c.region.contains(c.point), c.inside) << c.point.x() << "," << c.point.y();
+    }
+
+    // The grid itself is rounded only in the skin of Client bit 12.
+    EXPECT_TRUE(Grid()->mask().isEmpty());
+    g_VersionsMgr.SetBitsForTesting({1u << 12, 0});
+    Grid()->resize(640, 480);
+    Pump();
+    g_VersionsMgr.SetBitsForTesting({});
+    EXPECT_FALSE(Grid()->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(Grid()->mask().contains(QPoint(320, 240)));
+}
+
 TEST_F(GridWidgetsTest, TitleWithFlowRateAndAlarm) {
     EXPECT_EQ(ComposeCellTitle(QStringLiteral("Truck 7 - CH1"), true, 128, false, QString()),
               QStringLiteral("Truck 7 - CH1 - 128 KB/S"));

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "AudioTone.h"
 #include "IORealPlay.h"
+#include "RtspText.h"
+#include "SessRTSP.h"
 #include "LiveTestSupport.h"
 #include "MediaTiming.h"
 #include "netcommon/FrameTypes.h"
@@ -120,6 +123,66 @@ TEST_F(LiveVideo, ExactRequestsThenEveryPictureOfTheFixtureDecoded) {
         [](const auto& c) { return c[0].requests.size() == 6 && c[0].requests[5].rfind("TEARDOWN ", 0) == 0; }, 10000));
     EXPECT_EQ(STREAMORA_StopRealPlay(h), 1);
     EXPECT_EQ(closer.Close(), 0);
+}
+
+// platsim's demo channels: main streams loop the D1 clip, sub streams the CIF one, and a G.711 tone follows each
+// picture with its stamp.
+TEST_F(LiveVideo, TheStreamTypeChoosesTheClipAndAudioFollowsEachPicture) {
+    platsim::CRtspServer::Script script;
+    script.accessUnits = platsim::CRtspServer::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_d1.h264"));
+    script.subStreamUnits = platsim::CRtspServer::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_cif.h264"));
+    script.audio = platsim::ALawToneSecond();
+    ASSERT_FALSE(script.accessUnits.empty());
+    m_rtsp.SetScript(script);
+
+    struct Case {
+        int streamType;
+        int width, height;
+    };
+    for (const Case c : {Case{0, 704, 576}, Case{1, 352, 288}}) {
+        SCOPED_TRACE(c.streamType);
+        testsupport::TestSurface surface;
+        const HWND window = surface.AddWindow(352, 288, true);
+        CLiveLog log;
+        STREAMORA_HANDLE h = nullptr;
+        ASSERT_EQ(STREAMORA_OpenRealPlay("D1", 2, c.streamType, 0, 0, &h), 0);
+        CCloseOnExit closer{h};
+        STREAMORA_SetRealDataCallBack(h, &log, &CLiveLog::OnData);
+        ASSERT_EQ(STREAMORA_StartRealPlay(h, window, 0), 0);
+        const auto audioFrames = [&] {
+            std::vector<CLiveLog::Frame> audio;
+            for (auto& f : log.Frames())
+                if (f.type == kFrameTypeAudio) audio.push_back(f);
+            return audio;
+        };
+        ASSERT_TRUE(WaitFor([&] { return audioFrames().size() >= 2; }));
+        ASSERT_TRUE(surface.WaitPresented(window, 1));
+        EXPECT_EQ(surface.LastPlanes(window).width, c.width);
+        EXPECT_EQ(surface.LastPlanes(window).height, c.height);
+
+        const auto audio = audioFrames();
+        const std::vector<uint8_t> tone(script.audio.begin(), script.audio.begin() + 320);
+        EXPECT_EQ(audio[0].bytes, tone);
+        EXPECT_EQ(audio[1].low - audio[0].low, 40);  // the stamps of the pictures they follow
+        EXPECT_EQ(closer.Close(), 0);
+    }
+}
+
+TEST_F(LiveVideo, TheStreamTypeIsReadFromTheUrlsKey) {
+    const auto url = [](const std::string& key) {
+        return "rtsp://127.0.0.1:554/" +
+               streamora::Base64Encode(reinterpret_cast<const uint8_t*>(key.data()), key.size());
+    };
+    struct Case {
+        std::string url;
+        int streamType;
+    };
+    for (const auto& c :
+         {Case{ExpectedUrl(554), 1}, Case{url(streamora::CSessRTSP::MakeStreamKey(kSession, "D1", 2, 0, 0)), 0},
+          Case{url("s,3,D1,0,-1,0,0"), -1}, Case{url("s,3,D1"), -1}, Case{url("s,3,D1,0,12345,0"), -1},
+          Case{"rtsp://127.0.0.1:554/%%%", -1}, Case{"no slash", -1}}) {
+        EXPECT_EQ(platsim::CRtspServer::StreamTypeOfUrl(c.url), c.streamType) << c.url;
+    }
 }
 
 TEST_F(LiveVideo, SenderReportAnsweredAndPanTiltZoomOnePerTick) {
