@@ -1,7 +1,5 @@
 #include "alarm/EventStore.h"
 
-#include "model/VMgrDeviceUserAlarmShield.h"
-
 CEventStore::~CEventStore() {
     for (_tagEventInfo* event : m_systemEvents) m_pool.Put(event);
 }
@@ -19,20 +17,5 @@ void CEventStore::AddSystemEvent(_tagEventInfo* event) {
 void CEventStore::ClearSystemEvents() {
     for (_tagEventInfo* event : m_systemEvents) m_pool.Put(event);
     m_systemEvents.clear();
-    Changed();
-}
-
-void CEventStore::AddEventRecord(const model::VehiAlarmRecord& record) {
-    const int type = record.AlarmType();
-    if (type != model::alarmtype::kOnline && type != model::alarmtype::kOffline &&
-        g_VMgrDeviceUserAlarmShield.IsShielded(type))
-        return;
-    if (m_records.size() > kMaxEntries - 1) m_records.clear();
-    m_records.push_front(record);
-    Changed();
-}
-
-void CEventStore::ClearEventRecords() {
-    m_records.clear();
     Changed();
 }

@@ -1,22 +1,101 @@
 #include "panes/DlgPaneEvent.h"
 
+#include <QCheckBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
+#include "alarm/marker/AlarmMarkerManager.h"
+#include "controls/XListCtrl.h"
 #include "devtree/status/VehicleRunning.h"
+#include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
+#include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "frame/ShellMessages.h"
+#include "model/SvrVersion.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneNav.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 
-CDlgPaneEvent::CDlgPaneEvent(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_EVENT", parent) {
+namespace {
+
+constexpr int kStripHeight = 28;
+constexpr QRgb kMarkedCaption = qRgb(255, 0, 0);
+
+CXListCtrl* MakeList(QWidget* parent, int id) {
+    auto* list = new CXListCtrl(parent);
+    platform::ui::SetDlgCtrlID(list, id);
+    list->SetExtendedStyle(list->GetExtendedStyle() | 0x21);  // grid lines, full-row selection
+    list->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    list->EnableSort(FALSE);
+    list->hide();
+    return list;
+}
+
+// The visible columns, then the hidden key and status columns.
+void InsertColumns(CXListCtrl* list, const std::vector<CAlarmList::Column>& columns) {
+    int c = 0;
+    for (const CAlarmList::Column& column : columns)
+        list->InsertColumn(c++, column.headingId != 0 ? CLanguage::Text(column.headingId) : QString(), LVCFMT_LEFT,
+                           column.width);
+    list->InsertColumn(c, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
+    list->InsertColumn(c + 1, QStringLiteral("Status"), LVCFMT_LEFT, 0);
+    list->SetKeyColumns(c, c + 1);
+}
+
+void WriteRow(CXListCtrl* list, int index, const AlarmRow& row) {
+    for (int c = 0; c < row.texts.size(); ++c) list->SetItemText(index, c, row.texts[c]);
+    list->SetItemId(index, row.id);
+    list->SetItemStatus(index, row.warning ? 3 : 0);
+}
+
+// The list view follows its rows change by change.
+void BindRows(CXListCtrl* list, CAlarmRows& rows) {
+    rows.SetObserver([list, &rows](CAlarmRows::Change change, int index) {
+        switch (change) {
+            case CAlarmRows::Change::Inserted:
+                list->InsertItem(index, rows.At(index).texts.value(0));
+                WriteRow(list, index, rows.At(index));
+                break;
+            case CAlarmRows::Change::Removed:
+                list->DeleteItem(index);
+                break;
+            case CAlarmRows::Change::Updated:
+                WriteRow(list, index, rows.At(index));
+                break;
+            case CAlarmRows::Change::Cleared:
+                list->DeleteAllItems();
+                break;
+        }
+    });
+}
+
+}  // namespace
+
+CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
+    : CShellPane(kDialogId, "IDD_DLG_PANE_EVENT", parent), m_alarms(&g_AlarmMarkerManager) {
+    m_pMonitorList = MakeList(this, kIdMonitorList);
+    m_pAlarmList = MakeList(this, kIdAlarmList);
+    m_pEventList = MakeList(this, kIdEventList);
+    m_pSpecialList = MakeList(this, kIdSpecialList);
+    m_pSorted = new QCheckBox(CLanguage::Text(20035), this);
+    platform::ui::SetDlgCtrlID(m_pSorted, kIdSorted);
+    m_pExport = new QPushButton(CLanguage::Text(35016), this);
+    platform::ui::SetDlgCtrlID(m_pExport, kIdExport);
+    m_pShield = new QPushButton(CLanguage::Text(69000), this);
+    platform::ui::SetDlgCtrlID(m_pShield, kIdShield);
+    m_pShield->setVisible(g_VersionsMgr.IsClientBit18() == 0);
+
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(WM_EVENTPANE_START, [this](WPARAM, LPARAM) -> LRESULT {
-        m_bStarted = true;
+        Start();
         return 0;
     });
     target->SetHandler(WM_SNAPSHOT_EVENT, [this](WPARAM wParam, LPARAM) -> LRESULT {
@@ -29,6 +108,13 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_P
     });
     target->SetDiscard(WM_EVENT_RECORD,
                        [](WPARAM wParam, LPARAM) { g_EventPool.Put(reinterpret_cast<_tagEventInfo*>(wParam)); });
+    target->SetHandler(CAlarmMarkerManager::WM_ALARM_MARKER, [](WPARAM wParam, LPARAM) -> LRESULT {
+        std::unique_ptr<AlarmAddressBlock> block(reinterpret_cast<AlarmAddressBlock*>(wParam));
+        if (block) g_AlarmMarkerManager.OnAddressResolved(*block);
+        return 0;
+    });
+    target->SetDiscard(CAlarmMarkerManager::WM_ALARM_MARKER,
+                       [](WPARAM wParam, LPARAM) { delete reinterpret_cast<AlarmAddressBlock*>(wParam); });
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (wParam == kRefreshTimer) RefreshRunningVehicles();
         return 0;
@@ -39,10 +125,143 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_P
     m_monitor.SetOnRowRemoved([] {
         if (g_VehicleRunning.IsEmpty()) g_VehicleRunning.Close();
     });
+    g_AlarmMarkerManager.SetNotifyWindow(platform::ui::HwndOf(this));
+    g_AlarmMarkerManager.SetAddressSink(
+        [this](int32_t rowId, const QString& address) { SetAlarmRowAddress(rowId, address); });
 }
 
 CDlgPaneEvent::~CDlgPaneEvent() {
+    g_AlarmMarkerManager.SetNotifyWindow(nullptr);
+    g_AlarmMarkerManager.SetAddressSink(nullptr);
+    m_alarms.Rows().SetObserver(nullptr);
+    m_special.Rows().SetObserver(nullptr);
+    ClearAlarmRows();
+    ClearSpecialRows();
     g_VehicleRunning.SetNotify(nullptr, 0);
+}
+
+void CDlgPaneEvent::Start() {
+    if (m_bStarted) return;
+    m_bStarted = true;
+    const bool version2 = g_SvrVersion.IsVersion2();
+    m_alarms.SetLayout(version2, g_VersionsMgr.IsClientBit0() != 0);
+    InsertColumns(m_pAlarmList, m_alarms.Columns());
+    InsertColumns(m_pSpecialList, m_special.Columns());
+    BindRows(m_pAlarmList, m_alarms.Rows());
+    BindRows(m_pSpecialList, m_special.Rows());
+
+    m_pTabs = new QTabWidget(this);
+    m_pTabs->setObjectName(QStringLiteral("eventTabs"));
+    m_pTabs->setTabPosition(QTabWidget::South);
+    m_pTabs->setDocumentMode(true);
+    platform::ui::SetDlgCtrlID(m_pTabs, kIdTabs);
+    struct TabSpec {
+        Tab tab;
+        uint32_t textId;
+        CXListCtrl* list;
+        bool present;
+    };
+    const TabSpec specs[] = {{kTabMonitor, 20041, m_pMonitorList, g_LayoutMgr.IsMapEnabled()},
+                             {kTabAlarms, 20042, m_pAlarmList, true},
+                             {kTabEvents, 20043, m_pEventList, true},
+                             {kTabSpecial, 20045, m_pSpecialList, version2}};
+    for (const TabSpec& spec : specs) {
+        if (!spec.present) continue;
+        m_tabIndex[spec.tab] = m_pTabs->addTab(spec.list, CLanguage::Text(spec.textId));
+        spec.list->show();
+    }
+    m_pTabs->setCurrentIndex(0);
+    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    LayoutControls();
+    m_pTabs->show();
+    m_pTabs->raise();
+}
+
+CXListCtrl* CDlgPaneEvent::ListOfTab(int index) const {
+    if (m_pTabs == nullptr || index < 0 || index >= m_pTabs->count()) return nullptr;
+    return qobject_cast<CXListCtrl*>(m_pTabs->widget(index));
+}
+
+bool CDlgPaneEvent::IsTabMarked(Tab tab) const {
+    const int index = m_tabIndex[tab];
+    if (m_pTabs == nullptr || index < 0) return false;
+    return m_pTabs->tabBar()->tabTextColor(index) == QColor(kMarkedCaption);
+}
+
+void CDlgPaneEvent::MarkTab(Tab tab) {
+    const int index = m_tabIndex[tab];
+    if (m_pTabs == nullptr || index < 0) return;
+    m_pTabs->tabBar()->setTabTextColor(index, m_pTabs->currentIndex() == index ? QColor() : QColor(kMarkedCaption));
+}
+
+void CDlgPaneEvent::OnTabChanged(int index) {
+    for (Tab tab : {kTabAlarms, kTabSpecial})
+        if (m_tabIndex[tab] == index) m_pTabs->tabBar()->setTabTextColor(index, QColor());
+}
+
+int32_t CDlgPaneEvent::AddEventRecord(const model::VehiAlarmRecord& record) {
+    const int32_t id = m_alarms.AddEventRecord(record);
+    const int type = record.AlarmType();
+    if (id != 0 && type != model::alarmtype::kOnline && type != model::alarmtype::kOffline) MarkTab(kTabAlarms);
+    return id;
+}
+
+int32_t CDlgPaneEvent::AddExtendedAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record) {
+    const int32_t id = m_special.AddExtendedAlarmRow(std::move(record));
+    if (id != 0) MarkTab(kTabSpecial);
+    return id;
+}
+
+int32_t CDlgPaneEvent::AddSpecialAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record) {
+    const int32_t id = m_special.AddSpecialAlarmRow(std::move(record));
+    if (id != 0) MarkTab(kTabSpecial);
+    return id;
+}
+
+RECT CDlgPaneEvent::SizingRect(int edge, const RECT& proposed, const RECT& last) {
+    // WMSZ_ values: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right.
+    RECT out = proposed;
+    const int lastWidth = last.right - last.left;
+    const int lastHeight = last.bottom - last.top;
+    const bool top = edge == 3 || edge == 4 || edge == 5;
+    const bool bottom = edge == 6 || edge == 7 || edge == 8;
+    if (top) {
+        const int height = std::clamp(static_cast<int>(proposed.bottom - proposed.top), kMinHeight, kMaxHeight);
+        out.top = out.bottom - height;
+    } else if (bottom) {
+        out.bottom = out.top + lastHeight;
+    } else {
+        out.top = last.top;
+        out.bottom = last.bottom;
+    }
+    const bool left = edge == 1 || edge == 4 || edge == 7;
+    const bool right = edge == 2 || edge == 5 || edge == 8;
+    if (left) out.right = out.left + lastWidth;
+    if (right) out.left = out.right - lastWidth;
+    if (!left && !right) {
+        out.left = last.left;
+        out.right = last.right;
+    }
+    return out;
+}
+
+void CDlgPaneEvent::resizeEvent(QResizeEvent* event) {
+    CShellPane::resizeEvent(event);
+    LayoutControls();
+}
+
+void CDlgPaneEvent::LayoutControls() {
+    const int w = width(), h = height();
+    if (m_pTabs != nullptr) {
+        if (g_VersionsMgr.IsClientBit0() != 0)
+            m_pTabs->setGeometry(-1, 0, w + 2, h);
+        else
+            m_pTabs->setGeometry(-1, kStripHeight, w + 2, std::max(0, h - kStripHeight));
+    }
+    const QSize box = m_pSorted->sizeHint(), button(90, 24);
+    m_pSorted->setGeometry(w - 110, 5, std::max(box.width(), 105), box.height());
+    m_pExport->setGeometry(w - 210, 1, button.width(), button.height());
+    m_pShield->setGeometry(w - 310, 1, button.width(), button.height());
 }
 
 void CDlgPaneEvent::StartRunningRefresh() {

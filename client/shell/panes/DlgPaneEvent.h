@@ -1,11 +1,13 @@
 #pragma once
 
-// The event pane under the main pane: system events, alarms and the monitored vehicles. The alarm module
-// fills its lists and windows; the data behind them lives here already: the event store (system events and
-// the vehicles' event records) and the one monitor list of the program, which the device tree drives.
+// The event pane under the main pane: the real-time monitor list, the alarm list, the system-event list and,
+// on servers of version 2, the special alarm list, one at a time under tabs, with the sorted check box, the
+// export and the alarm-shield buttons. The lists' data lives in plain classes (the event store, the monitor
+// list, the alarm lists); this window binds list views to them. UI thread.
 
 #include "panes/ShellPane.h"
 
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -13,29 +15,75 @@
 #include "alarm/EventStore.h"
 #include "alarm/dispatch/AlarmListSink.h"
 #include "alarm/MonitorList.h"
+#include "alarm/list/AlarmList.h"
+#include "alarm/list/SpecialAlarmList.h"
+#include "platform/WinTypes.h"
 
 class CVehicleBase;
+class CXListCtrl;
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
 
 class CDlgPaneEvent : public CShellPane, public IAlarmListSink {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 173;
+    // Controls of the template.
+    static constexpr int kIdMonitorList = 1042;
+    static constexpr int kIdAlarmList = 1232;
+    static constexpr int kIdEventList = 1043;
+    static constexpr int kIdSpecialList = 1044;
+    static constexpr int kIdTabs = 1001;
+    static constexpr int kIdSorted = 1401;
+    static constexpr int kIdExport = 1014;
+    static constexpr int kIdShield = 1017;
+    // The tabs, in the order they are made.
+    enum Tab { kTabMonitor, kTabAlarms, kTabEvents, kTabSpecial, kTabCount };
+    // The height the operator can drag the pane to.
+    static constexpr int kMinHeight = 180;
+    static constexpr int kMaxHeight = 500;
 
     explicit CDlgPaneEvent(QWidget* parent);
     ~CDlgPaneEvent() override;
 
-    // ---- events (the store keeps at most CEventStore::kMaxEntries of each)
+    // ---- tabs (made by WM_EVENTPANE_START, once)
+    // The index of a tab; -1 when the pane has no such tab (no map privilege, no version-2 server).
+    int TabIndex(Tab tab) const { return m_tabIndex[tab]; }
+    QTabWidget* Tabs() const { return m_pTabs; }
+    CXListCtrl* ListOfTab(int index) const;
+    CXListCtrl* MonitorListCtrl() const { return m_pMonitorList; }
+    CXListCtrl* AlarmListCtrl() const { return m_pAlarmList; }
+    CXListCtrl* EventListCtrl() const { return m_pEventList; }
+    CXListCtrl* SpecialListCtrl() const { return m_pSpecialList; }
+    // Whether a tab's caption shows that it has something new (red).
+    bool IsTabMarked(Tab tab) const;
+
+    // ---- system events (the store keeps at most CEventStore::kMaxEntries)
     // Takes a system event of the event pool over.
     void AddSystemEvent(_tagEventInfo* pEvent) { m_events.AddSystemEvent(pEvent); }
     const std::deque<_tagEventInfo*>& SystemEvents() const { return m_events.SystemEvents(); }
-    // Copies and lists a vehicle's event record.
-    void AddEventRecord(const model::VehiAlarmRecord& record) { m_events.AddEventRecord(record); }
     CEventStore& Events() { return m_events; }
 
-    // ---- the main window's alarm dispatch hands its records here
+    // ---- the alarm list and the special list
+    // Copies and lists a vehicle's alarm or event record; the row's id, 0 when it was not listed.
+    int32_t AddEventRecord(const model::VehiAlarmRecord& record);
+    // Version 2: take the record over (freed without a row when its device is unknown).
+    int32_t AddExtendedAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record);
+    int32_t AddSpecialAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record);
+    void ClearAlarmRows() { m_alarms.ClearAlarmRows(); }
+    void ClearSpecialRows() { m_special.ClearSpecialRows(); }
+    void SetAlarmRowAddress(int32_t rowId, const QString& address) { m_alarms.SetAlarmRowAddress(rowId, address); }
+    CAlarmList& Alarms() { return m_alarms; }
+    CSpecialAlarmList& SpecialAlarms() { return m_special; }
+    // The main window's alarm dispatch hands its records here.
     void AddAlarmRow(model::VehiAlarmRecord record) override { AddEventRecord(record); }
-    void AddExtendedAlarmRow(model::VehiAlarmRecord) override {}
-    void AddSpecialAlarmRow(model::VehiAlarmRecord) override {}
+    void AddExtendedAlarmRow(model::VehiAlarmRecord record) override {
+        AddExtendedAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record)));
+    }
+    void AddSpecialAlarmRow(model::VehiAlarmRecord record) override {
+        AddSpecialAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record)));
+    }
 
     // ---- the real-time monitor list
     CMonitorList& Monitor() { return m_monitor; }
@@ -67,13 +115,35 @@ public:
     int LastSnapshotEvent() const { return m_nLastSnapshotEvent; }
     bool IsStarted() const { return m_bStarted; }
 
+    // The window rectangle a drag of one edge (WMSZ_ value) leaves: the height between kMinHeight and
+    // kMaxHeight, changed only through the top edge or corners, the width of the last placement kept.
+    static RECT SizingRect(int edge, const RECT& proposed, const RECT& last);
+
 private:
+    void Start();
+    void OnTabChanged(int index);
+    void MarkTab(Tab tab);
+    void LayoutControls();
+
     CEventStore m_events;
     CMonitorList m_monitor;
+    CAlarmList m_alarms;
+    CSpecialAlarmList m_special;
     int m_nLastSnapshotEvent = 0;
     bool m_bStarted = false;
     int m_nRefreshMs = 0;
 
+    QTabWidget* m_pTabs = nullptr;
+    CXListCtrl* m_pMonitorList = nullptr;
+    CXListCtrl* m_pAlarmList = nullptr;
+    CXListCtrl* m_pEventList = nullptr;
+    CXListCtrl* m_pSpecialList = nullptr;
+    QCheckBox* m_pSorted = nullptr;
+    QPushButton* m_pExport = nullptr;
+    QPushButton* m_pShield = nullptr;
+    std::array<int, kTabCount> m_tabIndex{-1, -1, -1, -1};
+
 protected:
     void PaintBackground(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 };

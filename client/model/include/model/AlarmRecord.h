@@ -44,6 +44,8 @@ constexpr size_t kSubType3 = 422;
 constexpr size_t kReserved = 424;
 constexpr size_t kText2 = 428;
 constexpr size_t kText2Size = 320;
+// Inside the second text: whether the operator handled the alarm (1) or not (0).
+constexpr size_t kHandledFlag = 687;
 // Type 132: a long text from the place of Param3 on.
 constexpr size_t kLongText = 156;
 constexpr size_t kLongTextSize = 1024;
@@ -116,6 +118,10 @@ public:
     std::string_view LongText() const {
         return IsLongForm() ? Text(alarm::kLongText, alarm::kLongTextSize) : std::string_view();
     }
+    // The second packed time at offset 424 (the time a marker shows).
+    uint32_t SecondTime() const { return ReadU32(m_bytes, alarm::kReserved); }
+    uint8_t HandledFlag() const { return m_bytes[alarm::kHandledFlag]; }
+    void SetHandledFlag(uint8_t flag) { m_bytes[alarm::kHandledFlag] = flag; }
     // Type 131 delivered with its extension: the vehicle-change record after the base record.
     std::optional<DevChangeVehicle> VehicleChange() const;
 
