@@ -77,7 +77,7 @@ using namespace alarmlink;
 
 namespace {
 
-constexpr int kWidth = 780;
+constexpr int kWidth = 830;
 constexpr int kHeight = 540;
 constexpr int kTreeWidth = 230;
 
@@ -310,10 +310,10 @@ void CDlgAlarmSetup::OnSizePopup(int width, int height) {
     place(labels[11], x, y, width - x - 15, 36);
     const int buttonY = height - 20 - 30;
     const bool bottomRow = g_VersionsMgr.IsClientBit12() != 0;
-    int bx = bottomRow ? width - 15 - 4 * 105 : x;
+    int bx = bottomRow ? width - 15 - 4 * 136 : x;
     for (CCxTextButton* b : {m_pSave, m_pSaveCopy, m_pSetDefault, m_pLoadDefault}) {
-        place(b, bx, buttonY, 100, 28);
-        bx += 105;
+        place(b, bx, buttonY, 130, 28);
+        bx += 136;
     }
 }
 
