@@ -41,6 +41,52 @@ int32_t model::AlarmActionVehicleId(const AlarmAction& record) {
     return ReadI32(record, arm::kVehicleId);
 }
 
+AlarmActionItem model::ReadAlarmActionItem(const AlarmAction& record, size_t k) {
+    AlarmActionItem item;
+    if (k >= kAlarmActionItemCount) return item;
+    std::span<const uint8_t> bytes(record.data() + AlarmActionItemOffset(k), kAlarmActionItemSize);
+    item.nPreview = ReadI32(bytes, arm::kOpenVideo);
+    item.nChannelMask = ReadU32(bytes, arm::kChannelMask);
+    item.nStream = ReadI32(bytes, arm::kStream);
+    item.nSound = ReadI32(bytes, arm::kPlaySound);
+    item.soundFile = std::string(ReadText(bytes, arm::kSoundFile, arm::kSoundFileSize - 1));
+    item.nPlayCount = ReadI32(bytes, arm::kSoundRepeats);
+    item.nMapLock = ReadI32(bytes, arm::kShowOnMap);
+    item.nRecord = ReadI32(bytes, arm::kRecord);
+    item.nRecordSeconds = static_cast<uint16_t>(ReadI16(bytes, arm::kRecordSeconds));
+    item.nCloseVideo = ReadI32(bytes, arm::kCloseVideo);
+    item.nCloseSeconds = static_cast<uint16_t>(ReadI16(bytes, arm::kCloseSeconds));
+    return item;
+}
+
+void model::WriteAlarmActionItem(AlarmAction& record, size_t k, const AlarmActionItem& item) {
+    if (k >= kAlarmActionItemCount) return;
+    std::span<uint8_t> bytes(record.data() + AlarmActionItemOffset(k), kAlarmActionItemSize);
+    WriteI32(bytes, arm::kOpenVideo, item.nPreview);
+    WriteU32(bytes, arm::kChannelMask, item.nChannelMask);
+    WriteI32(bytes, arm::kStream, item.nStream);
+    WriteI32(bytes, arm::kPlaySound, item.nSound);
+    // At most 31 bytes and always a terminating NUL.
+    WriteText(bytes, arm::kSoundFile, arm::kSoundFileSize,
+              std::string_view(item.soundFile).substr(0, arm::kSoundFileSize - 1));
+    WriteI32(bytes, arm::kSoundRepeats, item.nPlayCount);
+    WriteI32(bytes, arm::kShowOnMap, item.nMapLock);
+    WriteI32(bytes, arm::kRecord, item.nRecord);
+    WriteI16(bytes, arm::kRecordSeconds, static_cast<int16_t>(item.nRecordSeconds));
+    WriteI32(bytes, arm::kCloseVideo, item.nCloseVideo);
+    WriteI16(bytes, arm::kCloseSeconds, static_cast<int16_t>(item.nCloseSeconds));
+}
+
+AlarmActionHead model::ReadAlarmActionHead(const AlarmAction& record) {
+    return {ReadI32(record, arm::kEnabled), ReadI32(record, arm::kStartSecond), ReadI32(record, arm::kEndSecond)};
+}
+
+void model::WriteAlarmActionHead(AlarmAction& record, const AlarmActionHead& head) {
+    WriteI32(record, arm::kEnabled, head.nArmed);
+    WriteI32(record, arm::kStartSecond, head.nStartSecond);
+    WriteI32(record, arm::kEndSecond, head.nEndSecond);
+}
+
 void CArmAction::Reset() {
     m_records.clear();
     m_actionPath.clear();
@@ -89,12 +135,12 @@ void CArmAction::Get(int32_t nVehicleId, AlarmAction& out) const {
         GetDefault(out);
 }
 
-void CArmAction::SetMany(const int32_t* pIds, int nCount, AlarmAction& record) {
+bool CArmAction::SetMany(const int32_t* pIds, int nCount, AlarmAction& record) {
     for (int i = 0; pIds && i < nCount; ++i) {
         WriteI32(record, arm::kVehicleId, pIds[i]);
         m_records[pIds[i]] = record;
     }
-    Save();
+    return Save();
 }
 
 void CArmAction::GetDefault(AlarmAction& out) const {
@@ -116,7 +162,7 @@ void CArmAction::InitItem(AlarmAction& record, size_t itemOffset, bool /*bOn*/, 
     WriteI32(item, 0, 0);
     WriteI32(item, arm::kOpenVideo, 0);
     WriteU32(item, arm::kChannelMask, 0);
-    WriteI32(item, 12, 0);
+    WriteI32(item, arm::kStream, 0);
     WriteI32(item, arm::kPlaySound, 0);
     item[arm::kSoundFile] = 0;
     WriteI32(item, arm::kSoundRepeats, kBuiltInRepeats);

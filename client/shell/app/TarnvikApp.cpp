@@ -51,6 +51,7 @@
 #include "model/LoadThreadLinkara.h"
 #include "map/track/FileGPS.h"
 #include "map/MapWindowCallsCartola.h"
+#include "alarm/link/LinkageWindows.h"
 #include "map/fence/FenceWindows.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
@@ -129,6 +130,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
     RegisterParameterWindows();
+    alarmlink::RegisterLinkageWindows();
 
     CTarnvikApp app;
     QString error;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "alarm/link/DlgAlarmShiledSetnew.h"
+#include "alarm/link/DlgLinkageAlarm.h"
 #include "controls/Drawing.h"
 #include "frame/ShellMessages.h"
 #include "platform/WindowHooks.h"

@@ -10,10 +10,7 @@ CSetupDevicePage::CSetupDevicePage(int nDialogId, const char* templateName) : CS
     platform::ui::MessageTargetOf(this)->SetHandler(WM_SETUP_PAGE_DEVICE, [this](WPARAM, LPARAM lParam) -> LRESULT {
         m_nPickedVehicle = static_cast<int>(lParam);
         ++m_nPicks;
+        OnVehiclePicked(m_nPickedVehicle);
         return 0;
     });
-}
-
-CDlgAlarmShiledSetnew::CDlgAlarmShiledSetnew() : CSysPageBase(kDialogId, "IDD_DLG_ALARM_SHIELD_SETNEW") {
-    SaveButton()->hide();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// Pages 3-5 of the settings pane, which the alarm and device-command modules fill: alarm linkage (409), alarm
-// shield (410) and fuel-sensor calibration (357). Until then each is an empty page that keeps what reaches it:
-// the vehicle picked in the device tree (WM_SETUP_PAGE_DEVICE), the fuel-sensor query starts, the shield page's
-// relayouts. UI thread.
+// The base of the settings pages that follow the vehicle picked in the device tree (WM_SETUP_PAGE_DEVICE): the
+// alarm linkage page (alarm module) and the fuel-sensor calibration page (357), which the device-command module
+// fills; until then that one is an empty page that keeps what reaches it (the pick, the query starts). UI
+// thread.
 
 #include "settings/SysPageBase.h"
 
@@ -16,29 +16,13 @@ public:
     int PickedVehicle() const { return m_nPickedVehicle; }
     int PickCount() const { return m_nPicks; }
 
+protected:
+    // A vehicle was picked (after it is remembered).
+    virtual void OnVehiclePicked(int nVehicleId) { (void)nVehicleId; }
+
 private:
     int m_nPickedVehicle = -1;
     int m_nPicks = 0;
-};
-
-class CDlgLinkageAlarm : public CSetupDevicePage {
-    Q_OBJECT
-public:
-    static constexpr int kDialogId = 409;
-    CDlgLinkageAlarm() : CSetupDevicePage(kDialogId, "IDD_DLG_LINKAGE_ALARM") {}
-};
-
-class CDlgAlarmShiledSetnew : public CSysPageBase {
-    Q_OBJECT
-public:
-    static constexpr int kDialogId = 410;
-    CDlgAlarmShiledSetnew();
-    // Places its controls for the settings pane.
-    void Relayout() { ++m_nRelayouts; }
-    int RelayoutCount() const { return m_nRelayouts; }
-
-private:
-    int m_nRelayouts = 0;
 };
 
 class CDlgOilResistance : public CSetupDevicePage {

@@ -224,7 +224,7 @@ TEST_F(UserDataTest, ArmActionFilesAndDefaults) {
     AlarmAction edit{};
     WriteI32(edit, arm::kEnabled, 5);
     int32_t ids[] = {7, 3};
-    g_ArmAction.SetMany(ids, 2, edit);
+    EXPECT_TRUE(g_ArmAction.SetMany(ids, 2, edit));
     EXPECT_EQ(ReadI32(edit, arm::kVehicleId), 3);
     std::string file = ReadAll(folder / "action");
     ASSERT_EQ(file.size(), 4 * kAlarmActionSize);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include <QString>
 
@@ -28,6 +29,7 @@ constexpr size_t kStartSecond = 8;
 constexpr size_t kEndSecond = 12;
 constexpr size_t kOpenVideo = 4;
 constexpr size_t kChannelMask = 8;
+constexpr size_t kStream = 12;
 constexpr size_t kPlaySound = 16;
 constexpr size_t kSoundFile = 20;
 constexpr size_t kSoundFileSize = 32;
@@ -44,6 +46,36 @@ constexpr size_t kBuiltInItems = 40;  // items 0..39 get the built-in values, 40
 using AlarmAction = std::array<uint8_t, kAlarmActionSize>;
 
 int32_t AlarmActionVehicleId(const AlarmAction& record);
+
+// The fields of one item that the linkage windows and the alarm dispatch use; the sound file is 8-bit text
+// in the thread code page, at most 31 bytes.
+struct AlarmActionItem {
+    int32_t nPreview = 0;
+    uint32_t nChannelMask = 0;  // bit n = channel n + 1
+    int32_t nStream = 0;
+    int32_t nSound = 0;
+    std::string soundFile;
+    int32_t nPlayCount = 0;
+    int32_t nMapLock = 0;
+    int32_t nRecord = 0;
+    uint16_t nRecordSeconds = 0;
+    int32_t nCloseVideo = 0;
+    uint16_t nCloseSeconds = 0;
+    bool operator==(const AlarmActionItem&) const = default;
+};
+// Item k (0..47); an empty item for a slot outside the record.
+AlarmActionItem ReadAlarmActionItem(const AlarmAction& record, size_t k);
+// Writes the fields above into item k and leaves its other bytes alone; nothing for a slot outside.
+void WriteAlarmActionItem(AlarmAction& record, size_t k, const AlarmActionItem& item);
+
+// The record head: armed flag and armed window (seconds of the day).
+struct AlarmActionHead {
+    int32_t nArmed = 0;
+    int32_t nStartSecond = 0;
+    int32_t nEndSecond = 0;
+};
+AlarmActionHead ReadAlarmActionHead(const AlarmAction& record);
+void WriteAlarmActionHead(AlarmAction& record, const AlarmActionHead& head);
 // Offset of item k (0..47) inside the record.
 constexpr size_t AlarmActionItemOffset(size_t k) {
     return kAlarmActionItemsOffset + k * kAlarmActionItemSize;
@@ -58,8 +90,8 @@ public:
     // False when "action" could not be written (the old file stays whole).
     bool Save();
     void Get(int32_t nVehicleId, model::AlarmAction& out) const;
-    // Stores a copy under each id (the record's first value set to that id), then Save.
-    void SetMany(const int32_t* pIds, int nCount, model::AlarmAction& record);
+    // Stores a copy under each id (the record's first value set to that id), then Save; Save's result.
+    bool SetMany(const int32_t* pIds, int nCount, model::AlarmAction& record);
     void GetDefault(model::AlarmAction& out) const;
     bool SetDefault(const model::AlarmAction& record);
     // The built-in values of one item (starting at itemOffset inside the record); bOn is not used.

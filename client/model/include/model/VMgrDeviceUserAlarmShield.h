@@ -23,6 +23,7 @@ public:
     bool SetClientShield(const QString& list);
     // The shield windows' change of the operator set: its whole content is replaced.
     void SetOperatorShield(const std::set<int>& types);
+    const std::set<int>& OperatorShield() const { return m_operatorSet; }
     void Reset();
 
     // Codes of a list: pieces split at ',', each read like a C integer (leading blanks and a sign, then the

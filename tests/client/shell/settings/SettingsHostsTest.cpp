@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "SettingsTestSupport.h"
+#include "alarm/link/DlgAlarmShiledSetnew.h"
+#include "alarm/link/DlgLinkageAlarm.h"
 #include "controls/CxTextButton.h"
 #include "frame/ShellMessages.h"
 #include "panes/DlgSystemSetup.h"
