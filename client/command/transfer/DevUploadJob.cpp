@@ -1,8 +1,8 @@
-#include "transfer/DevUploadJob.h"
+#include "command/transfer/DevUploadJob.h"
 
 #include "foundation/StringUtil.h"
 #include "model/GpsText.h"
-#include "transfer/TransferCalls.h"
+#include "command/transfer/TransferCalls.h"
 
 CDevUploadJob::~CDevUploadJob() {
     Stop(false);

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "model/VehicleBase.h"
-#include "transfer/TransferJob.h"
+#include "command/transfer/TransferJob.h"
 
 class CDevUploadJob : public CTransferJob {
 public:

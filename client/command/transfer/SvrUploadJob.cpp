@@ -1,11 +1,11 @@
-#include "transfer/SvrUploadJob.h"
+#include "command/transfer/SvrUploadJob.h"
 
 #include <QFile>
 
-#include "foundation/Language.h"
+#include "model/ModelEnv.h"
 #include "foundation/StringUtil.h"
 #include "model/GpsText.h"
-#include "transfer/TransferCalls.h"
+#include "command/transfer/TransferCalls.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool CSvrUploadJob::Start(const QString& path) {
     // The library opens the path as it stands, so it gets the file system's encoding.
     calls.ulOpenDevParamFile(&m_hHandle, QFile::encodeName(path).constData());
     if (m_hHandle == nullptr) {
-        Fail(CLanguage::Text(40052) + model::GetResultCodeText(kTransferRequestFailed));
+        Fail(model::LangText(40052) + model::GetResultCodeText(kTransferRequestFailed));
         return true;
     }
     calls.ulSetUploadMsgCB(m_hHandle, m_notifier.get(), &CTransferNotifier::LibraryCallback);
@@ -44,7 +44,7 @@ void CSvrUploadJob::CloseHandle() {
 void CSvrUploadJob::OnNotice(int nCode, int nValue) {
     switch (nCode) {
         case CTransferNotifier::kFailed:
-            Fail(CLanguage::Text(nValue == kResultNotOnServer ? 40055 : 40052) + model::GetResultCodeText(nValue));
+            Fail(model::LangText(nValue == kResultNotOnServer ? 40055 : 40052) + model::GetResultCodeText(nValue));
             break;
         case CTransferNotifier::kCompleted: {
             char name[kServerNameBytes] = {};

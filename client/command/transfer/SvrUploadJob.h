@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "transfer/TransferJob.h"
+#include "command/transfer/TransferJob.h"
 
 class CSvrUploadJob : public CTransferJob {
 public:

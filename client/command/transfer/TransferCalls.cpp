@@ -1,4 +1,4 @@
-#include "transfer/TransferCalls.h"
+#include "command/transfer/TransferCalls.h"
 
 namespace {
 

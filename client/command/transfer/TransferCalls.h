@@ -27,8 +27,7 @@ struct TransferCalls {
     // Delivery of a stored file to one device.
     int (*duOpenDevUploadFile)(void** ppHandle, const char* pszDevIdno, int nValue, const char* pszText,
                                int nServerNumber, const char* pszFileName) = &LINKARA_DUOpenDevUploadFile;
-    int (*duSetDevUploadFileMsgCB)(void* hHandle, void* pUser,
-                                   TransMsgCallback pfn) = &LINKARA_DUSetDevUploadFileMsgCB;
+    int (*duSetDevUploadFileMsgCB)(void* hHandle, void* pUser, TransMsgCallback pfn) = &LINKARA_DUSetDevUploadFileMsgCB;
     int (*duStartDevUploadFile)(void* hHandle) = &LINKARA_DUStartDevUploadFile;
     int (*duStopDevUploadFile)(void* hHandle) = &LINKARA_DUStopDevUploadFile;
     int (*duCloseDevUploadFile)(void* hHandle) = &LINKARA_DUCloseDevUploadFile;

@@ -1,4 +1,4 @@
-#include "transfer/TransferJob.h"
+#include "command/transfer/TransferJob.h"
 
 CTransferJob::CTransferJob()
     : m_notifier(std::make_unique<CTransferNotifier>([this](int nCode, int nValue) {

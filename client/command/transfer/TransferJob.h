@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "transfer/TransferNotifier.h"
+#include "command/transfer/TransferNotifier.h"
 
 // The library's transport code for a request or connection that failed; also reported for a refused start.
 constexpr int kTransferRequestFailed = 101;

@@ -1,4 +1,4 @@
-#include "transfer/TransferNotifier.h"
+#include "command/transfer/TransferNotifier.h"
 
 #include <QPointer>
 
