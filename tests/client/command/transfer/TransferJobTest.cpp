@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakeTransferLibrary.h"
 #include "FleetTestSupport.h"
 #include "LinkaraSession.h"
 #include "PlatSim.h"
@@ -24,84 +25,6 @@
 #include "command/transfer/TransferCalls.h"
 
 namespace {
-
-// A library double: one handle at a time, every call counted, the message callback kept so a test can send
-// notices from a thread of its own as the library does.
-struct FakeLibrary {
-    std::mutex lock;
-    std::vector<std::string> calls;
-    TransMsgCallback callback = nullptr;
-    void* user = nullptr;
-    int startResult = 0;
-    int handle = 0;
-    std::string lastText;
-
-    void Record(const std::string& call) {
-        std::lock_guard<std::mutex> guard(lock);
-        calls.push_back(call);
-    }
-    void Send(int code, int value) {
-        std::thread([this, code, value] { callback(code, value, user); }).join();
-    }
-};
-FakeLibrary* g_fake = nullptr;
-
-TransferCalls FakeCalls() {
-    TransferCalls calls;
-    calls.ulOpenDevParamFile = [](void** h, const char* path) {
-        g_fake->Record("ulOpen");
-        g_fake->lastText = path;
-        *h = &g_fake->handle;
-        return 0;
-    };
-    calls.ulSetUploadMsgCB = [](void*, void* user, TransMsgCallback pfn) {
-        g_fake->callback = pfn;
-        g_fake->user = user;
-        return 0;
-    };
-    calls.ulStartUpload = [](void*) {
-        g_fake->Record("ulStart");
-        return g_fake->startResult;
-    };
-    calls.ulStopUpload = [](void*) {
-        g_fake->Record("ulStop");
-        return 0;
-    };
-    calls.ulCloseUpload = [](void*) {
-        g_fake->Record("ulClose");
-        return 0;
-    };
-    calls.ulGetDestFileName = [](void*, int* number, char* name) {
-        *number = 7;
-        std::snprintf(name, 260, "cfg_7.bin");
-        return 0;
-    };
-    calls.duOpenDevUploadFile = [](void** h, const char* dev, int kind, const char* text, int number,
-                                   const char* name) {
-        g_fake->Record("duOpen " + std::string(dev) + " " + std::to_string(kind) + " " + text + " " +
-                       std::to_string(number) + " " + name);
-        *h = &g_fake->handle;
-        return 0;
-    };
-    calls.duSetDevUploadFileMsgCB = [](void*, void* user, TransMsgCallback pfn) {
-        g_fake->callback = pfn;
-        g_fake->user = user;
-        return 0;
-    };
-    calls.duStartDevUploadFile = [](void*) {
-        g_fake->Record("duStart");
-        return 1;
-    };
-    calls.duStopDevUploadFile = [](void*) {
-        g_fake->Record("duStop");
-        return 1;
-    };
-    calls.duCloseDevUploadFile = [](void*) {
-        g_fake->Record("duClose");
-        return 0;
-    };
-    return calls;
-}
 
 // What a job told its owner, in order.
 struct JobLog {
@@ -130,15 +53,9 @@ protected:
         model::ModelServices services;
         services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
         model::SetModelServices(std::move(services));
-        g_fake = &fake;
-        SetTransferCalls(FakeCalls());
     }
-    void TearDown() override {
-        SetTransferCalls(TransferCalls());
-        model::SetModelServices({});
-        g_fake = nullptr;
-    }
-    FakeLibrary fake;
+    void TearDown() override { model::SetModelServices({}); }
+    CFakeTransferLibrary fake;
     JobLog log;
 };
 
@@ -155,7 +72,7 @@ TEST_F(TransferJobTest, FailureTextsByJobAndResult) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
-        fake.calls.clear();
+        fake.ClearCalls();
         log.events.clear();
         std::unique_ptr<CTransferJob> job;
         if (c.upload) {
@@ -168,17 +85,18 @@ TEST_F(TransferJobTest, FailureTextsByJobAndResult) {
             job = std::move(delivery);
         }
         log.Attach(*job);
-        fake.Send(3, 40);
-        fake.Send(1, c.result);
-        fake.Send(3, 90);  // after the final notice: never reported
+        const auto family = c.upload ? CFakeTransferLibrary::kUpload : CFakeTransferLibrary::kDelivery;
+        fake.Send(family, 3, 40);
+        fake.Send(family, 1, c.result);
+        fake.Send(family, 3, 90);  // after the final notice: never reported
         Drain();
         EXPECT_EQ(log.events, (std::vector<std::string>{"progress 40", "failed " + c.text}));
         EXPECT_EQ(job->GetFailureText().toStdString(), c.text);
         EXPECT_FALSE(job->IsRunning());
         // The failure closed the handle: a later Stop reaches nothing in the library.
-        const size_t before = fake.calls.size();
+        const size_t before = fake.Calls().size();
         job->Stop(false);
-        EXPECT_EQ(fake.calls.size(), before);
+        EXPECT_EQ(fake.Calls().size(), before);
     }
 }
 
@@ -186,14 +104,14 @@ TEST_F(TransferJobTest, CompletedUploadReportsHundredThenDoneAndKeepsItsHandle) 
     CSvrUploadJob job;
     log.Attach(job);
     job.Start("/tmp/cfg.bin");
-    fake.Send(3, 50);
-    fake.Send(2, 0);
+    fake.Send(CFakeTransferLibrary::kUpload, 3, 50);
+    fake.Send(CFakeTransferLibrary::kUpload, 2, 0);
     Drain();
     EXPECT_EQ(log.events, (std::vector<std::string>{"progress 50", "progress 100", "done"}));
     EXPECT_EQ(job.GetServerFileNumber(), 7);
     EXPECT_EQ(job.GetServerFileName(), "cfg_7.bin");
     EXPECT_TRUE(job.IsRunning());
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"ulOpen", "ulStart"}));
+    EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"ulOpenParam /tmp/cfg.bin", "ulStart"}));
     // A new start forgets the earlier results.
     job.Stop(false);
     job.Start("/tmp/other.bin");
@@ -208,7 +126,7 @@ TEST_F(TransferJobTest, StopNotifiesOnlyWhenAsked) {
     EXPECT_TRUE(log.events.empty());
     job.Stop(true);
     EXPECT_EQ(log.events, (std::vector<std::string>{"stopped"}));
-    EXPECT_TRUE(fake.calls.empty());  // idle: nothing to close
+    EXPECT_TRUE(fake.Calls().empty());  // idle: nothing to close
 }
 
 TEST_F(TransferJobTest, NoticesQueuedBeforeStopOrDestructionReachNobody) {
@@ -216,38 +134,38 @@ TEST_F(TransferJobTest, NoticesQueuedBeforeStopOrDestructionReachNobody) {
         CSvrUploadJob job;
         log.Attach(job);
         job.Start("/tmp/cfg.bin");
-        fake.Send(3, 10);
-        fake.Send(2, 0);
+        fake.Send(CFakeTransferLibrary::kUpload, 3, 10);
+        fake.Send(CFakeTransferLibrary::kUpload, 2, 0);
         job.Stop(false);
         Drain();
         EXPECT_TRUE(log.events.empty());
         job.Start("/tmp/cfg.bin");
-        fake.Send(1, 5);
+        fake.Send(CFakeTransferLibrary::kUpload, 1, 5);
     }
     Drain();
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"ulOpen", "ulStart", "ulStop", "ulClose", "ulOpen", "ulStart",
-                                                    "ulStop", "ulClose"}));
+    EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"ulOpenParam /tmp/cfg.bin", "ulStart", "ulStop", "ulClose",
+                                                      "ulOpenParam /tmp/cfg.bin", "ulStart", "ulStop", "ulClose"}));
 }
 
 TEST_F(TransferJobTest, RefusedStartFailsAtOnceWithRequestFailure) {
-    fake.startResult = 1;
+    fake.uploadStartResult = 1;
     CSvrUploadJob job;
     log.Attach(job);
     job.Start("/tmp/missing.bin");
     Drain();
     EXPECT_EQ(log.events, (std::vector<std::string>{"failed T40052" + ResultText(101)}));
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"ulOpen", "ulStart", "ulStop", "ulClose"}));
+    EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"ulOpenParam /tmp/missing.bin", "ulStart", "ulStop", "ulClose"}));
 }
 
 TEST_F(TransferJobTest, OwnerMayDeleteTheJobInsideItsCallback) {
     auto* job = new CSvrUploadJob;
     job->OnFailed = [](CTransferJob* self, QString) { delete self; };
     job->Start("/tmp/cfg.bin");
-    fake.Send(1, 5);
-    fake.Send(3, 20);
+    fake.Send(CFakeTransferLibrary::kUpload, 1, 5);
+    fake.Send(CFakeTransferLibrary::kUpload, 3, 20);
     Drain();  // ASan reports a use of the deleted job
-    EXPECT_EQ(fake.calls.back(), "ulClose");
+    EXPECT_EQ(fake.Calls().back(), "ulClose");
 }
 
 // The real library against platsim's data server: the file is stored under the name the job reads back, and
