@@ -26,18 +26,6 @@ QString InfoName(const UpgradeFileInfo& info) {
     return AnsiFieldToQString(info.szName, sizeof info.szName);
 }
 
-// The letters of a pattern as sets of both cases ("*.ufd" -> "*.[uU][fF][dD]").
-QString BothCases(const QString& pattern) {
-    QString out;
-    for (const QChar c : pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper())
-            out += QStringLiteral("[%1%2]").arg(c.toLower()).arg(c.toUpper());
-        else
-            out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 CUpgradeFile& CUpgradeFile::Instance() {
@@ -72,18 +60,6 @@ QString CUpgradeFile::GetFilter(int kind, int subType) {
         default:
             return QStringLiteral("Upgrade Files (*.*)|*.*||");
     }
-}
-
-QString CUpgradeFile::ToDialogFilter(const QString& pairs) {
-    const QStringList pieces = pairs.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-        if (pieces[i].isEmpty()) break;
-        QString pattern = pieces[i + 1];
-        if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");  // also names without a dot
-        filters << pieces[i] + QStringLiteral(" (") + BothCases(pattern) + u')';
-    }
-    return filters.join(QStringLiteral(";;"));
 }
 
 int CUpgradeFile::Parse(int kind, int subType, const QString& path, QString& textA, QString& textB,

@@ -18,9 +18,6 @@ public:
 
     // The file-dialog filter for the device, as label|pattern pairs ("Upgrade Files (*.bin)|*.*||").
     static QString GetFilter(int kind, int subType);
-    // A label|pattern filter in the form the file dialog takes ("label (pattern)" per pair, ";;" between);
-    // the pattern's letters match either case, as the system's dialog listed them.
-    static QString ToDialogFilter(const QString& pairs);
 
     // 1 when the device accepts the file, else 0. Reads the file's upgrade information into info (0 when the
     // library cannot), then the family's rule writes text A and/or text B (a rejected file may leave them

@@ -50,6 +50,7 @@
 #include "map/track/FileGPS.h"
 #include "map/MapWindowCallsCartola.h"
 #include "map/fence/FenceWindows.h"
+#include "command/transfer/TransferWindows.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
@@ -125,6 +126,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     CDlgVoIP::InstallVoiceServices();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
+    transfer::RegisterTransferWindows();
 
     CTarnvikApp app;
     QString error;

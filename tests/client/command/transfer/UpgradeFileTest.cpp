@@ -125,8 +125,6 @@ TEST_F(UpgradeFileTest, FiltersListEveryFileExceptForPromoteFiles) {
     EXPECT_EQ(CUpgradeFile::GetFilter(1, 13), "Promote file (*.ufd)|*.ufd|");
     EXPECT_EQ(CUpgradeFile::GetFilter(1, 5), "Upgrade Files (*.*)|*.*||");
     EXPECT_EQ(CUpgradeFile::GetFilter(2, 16), "Upgrade Files (*.*)|*.*||");
-    EXPECT_EQ(CUpgradeFile::ToDialogFilter(CUpgradeFile::GetFilter(1, 16)), "Upgrade Files (*.bin) (*)");
-    EXPECT_EQ(CUpgradeFile::ToDialogFilter(CUpgradeFile::GetFilter(1, 13)), "Promote file (*.ufd) (*.[uU][fF][dD])");
 }
 
 }  // namespace
