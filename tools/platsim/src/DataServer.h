@@ -102,6 +102,8 @@ public:
     std::vector<uint8_t> Content(int32_t kind, const std::string& devIdno) const;
     // Files stored by uploads, by the name handed back in the result frame.
     std::optional<std::vector<uint8_t>> StoredFile(const std::string& name) const;
+    // The file area: what an MD5 upload (kind 6) stored last under this base name; none when no upload did.
+    std::optional<std::vector<uint8_t>> FileAreaFile(const std::string& baseName) const;
     // Forgets stored uploads, partial uploads and the connection log (long runs and benchmarks).
     void ClearStored();
 
@@ -152,6 +154,7 @@ private:
     std::map<std::string, uint64_t> m_recvSent;   // receive transfers: bytes sent so far, by key
     std::map<std::string, CHeldBytes> m_uploads;  // send transfers: bytes held, by key
     std::map<std::string, CHeldBytes> m_stored;   // finished uploads, by stored name
+    std::map<std::string, std::string> m_fileArea;  // MD5 uploads: base name -> stored name
     bool m_recvDropped = false;
     bool m_sendDropped = false;
     int m_recvErrorsSent = 0;

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <mutex>
 #include <string>
@@ -13,6 +15,8 @@
 
 #include "FakeTransferLibrary.h"
 #include "FleetTestSupport.h"
+#include "LinkaraSession.h"
+#include "PlatSim.h"
 #include "TempDir.h"
 #include "command/transfer/DevUpgradeRun.h"
 #include "model/DevBase.h"
@@ -197,6 +201,43 @@ TEST_F(DevUpgradeRunTest, UploadFailuresAndSendWithoutAFile) {
     EXPECT_EQ(tips, (std::vector<std::string>{"T40055" + Text(2)}));
     EXPECT_EQ(run->Files()[0].uploadStatus, "T40057");
     EXPECT_TRUE(run->Files()[1].uploaded);
+}
+
+// The real library against platsim: the MD5 upload lands in the platform's file area, where the URL the
+// message names serves the uploaded bytes.
+class DevUpgradeRunPlatsimTest : public fleettest::FleetTest {};
+
+TEST_F(DevUpgradeRunPlatsimTest, TheMessagesUrlServesTheUploadedFile) {
+    fleettest::LoadFleet(Fleet());
+    platsim::CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    CLinkaraSession session(sim);
+    ASSERT_TRUE(session.LoggedIn());
+    testsupport::TempDir dir;
+    const QString path = QString::fromStdString(dir.Folder()) + "X_V2.1.0_0405.bin";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("firmware bytes\0\x01\x02", 17));
+    }
+    CDevUpgradeRun run({});
+    run.AddTargets(3, g_VehicleBaseMgr.FindVehicleByIdno("V1")->GetId());
+    run.ChooseFile(path);
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !run.IsUploading(); }));
+    ASSERT_TRUE(run.Files().at(0).uploaded);
+
+    const devupgrade::FileServer server{"127.0.0.1", sim.Http().Port(), "ruvek", "ruvek"};
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(devupgrade::FileUrl(server, run.Files()[0].name))));
+    ASSERT_TRUE(fleettest::WaitFor([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+    EXPECT_EQ(reply->readAll(), QByteArray("firmware bytes\0\x01\x02", 17));
+    delete reply;
+    // A name the area does not hold is not found.
+    reply = network.get(QNetworkRequest(QUrl(devupgrade::FileUrl(server, "other.bin"))));
+    ASSERT_TRUE(fleettest::WaitFor([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+    delete reply;
 }
 
 }  // namespace
