@@ -150,10 +150,10 @@ private:
     int m_addrRequests = 0;
     std::vector<std::vector<uint8_t>> m_addrBodies;
     std::vector<Connection> m_connections;
-    std::map<std::string, Bytes> m_contents;      // "kind/device"
-    std::map<std::string, uint64_t> m_recvSent;   // receive transfers: bytes sent so far, by key
-    std::map<std::string, CHeldBytes> m_uploads;  // send transfers: bytes held, by key
-    std::map<std::string, CHeldBytes> m_stored;   // finished uploads, by stored name
+    std::map<std::string, Bytes> m_contents;        // "kind/device"
+    std::map<std::string, uint64_t> m_recvSent;     // receive transfers: bytes sent so far, by key
+    std::map<std::string, CHeldBytes> m_uploads;    // send transfers: bytes held, by key
+    std::map<std::string, CHeldBytes> m_stored;     // finished uploads, by stored name
     std::map<std::string, std::string> m_fileArea;  // MD5 uploads: base name -> stored name
     bool m_recvDropped = false;
     bool m_sendDropped = false;
