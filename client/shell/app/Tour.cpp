@@ -28,6 +28,7 @@
 #include "app/TourTrackInfo.h"
 #include "app/TourSettings.h"
 #include "app/TourFences.h"
+#include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
@@ -271,6 +272,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& chart : TrackInfoTourEntries(app)) entries.push_back(chart);
     for (const Entry& fence : FenceTourEntries(app)) entries.push_back(fence);
     for (const Entry& voice : VoiceTourEntries(app)) entries.push_back(voice);
+    for (const Entry& transfer : TransferTourEntries(app)) entries.push_back(transfer);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

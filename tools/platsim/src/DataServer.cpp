@@ -468,8 +468,10 @@ void CDataServer::FinishSend(int connection, Live& live) {
         } else {
             for (const auto& [total, done] : m_script.progress)
                 frames.push_back(Frame(kFrameUploadProgress, Words({total, done})));
-            frames.push_back(Frame(kFrameUploadEnd, Words({m_script.deviceResult})));
-            if (kind == 4 && m_script.deviceResult == 0) {
+            const auto scripted = m_script.deviceResults.find(ReadText(record + 4, 32));
+            const uint32_t result = scripted != m_script.deviceResults.end() ? scripted->second : m_script.deviceResult;
+            frames.push_back(Frame(kFrameUploadEnd, Words({result})));
+            if (kind == 4 && result == 0) {
                 const auto stored = m_stored.find(ReadText(record + 40, 260));
                 if (stored != m_stored.end()) {
                     m_contents[ContentKey(4, ReadText(record + 4, 32))] =

@@ -64,7 +64,8 @@ public:
         uint32_t uploadResult = 0;             // code of the result frame of uploads
         std::vector<std::pair<uint32_t, uint32_t>> progress = {{100, 50}, {100, 100}};  // device transfers
         uint32_t deviceResult = 0;                                                      // device transfers
-        bool holdResult = false;  // device transfers and uploads: no progress and no result frame
+        std::map<std::string, uint32_t> deviceResults;  // device transfers: a result by device IDNO (else deviceResult)
+        bool holdResult = false;                        // device transfers and uploads: no progress and no result frame
         bool holdUploads = true;  // false: uploads are counted, not kept (their stored files read as zeros)
     };
 

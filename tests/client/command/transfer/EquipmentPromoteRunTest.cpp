@@ -11,8 +11,11 @@
 
 #include "FakeTransferLibrary.h"
 #include "FleetTestSupport.h"
+#include "LinkaraSession.h"
+#include "PlatSim.h"
 #include "TempDir.h"
 #include "command/transfer/EquipmentPromoteRun.h"
+#include "command/transfer/TransferCalls.h"
 #include "model/GpsText.h"
 #include "model/ModelEnv.h"
 #include "model/DevBase.h"
@@ -219,6 +222,29 @@ TEST_F(EquipmentPromoteRunTest, TargetsAndBrowseRules) {
     ASSERT_TRUE(dvr.BeginBrowse());
     EXPECT_TRUE(dvr.ChooseFile(File("Y_V1_0.bin")));
     EXPECT_EQ(dvr.GetDescription1(), "T39903Y_V1_0_V1,T39904:DVR");
+}
+
+// The real library against platsim: one upload, then each device's upgrade with its progress, one device
+// scripted to fail.
+class EquipmentPromoteRunPlatsimTest : public EquipmentPromoteRunTest {};
+
+TEST_F(EquipmentPromoteRunPlatsimTest, UpgradesTwoDevicesThroughThePlatform) {
+    SetTransferCalls(TransferCalls());
+    platsim::CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    platsim::CDataServer::Script script;
+    script.deviceResults["D2"] = 5;
+    sim.Data().SetScript(script);
+    CLinkaraSession session(sim);
+    ASSERT_TRUE(session.LoggedIn());
+    AddVehicles({"V1", "V2", "V3"});
+    Choose("X_V2.1_0405.bin");
+    run->PressUpgrade();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !tips.empty(); }, 20000));
+    EXPECT_EQ(tips, (std::vector<std::string>{"T39901"}));
+    EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::done), (std::vector<std::string>{"SUCCESS", "", "SUCCESS"}));
+    EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::progress), (std::vector<std::string>{"100%", "100%", "100%"}));
+    EXPECT_EQ(run->Rows()[1].status.toStdString(), Text(5));
 }
 
 }  // namespace
