@@ -1,7 +1,7 @@
 #pragma once
 
 // The screenshot tour's entries for file transfers to devices: the firmware upgrade window after a run over
-// the demo devices, and the upgrade-by-message window with an uploaded file while it tells the vehicles.
+// the demo devices, and the upgrade-by-message window with its targets and an uploaded file ready to send.
 
 #include <vector>
 
