@@ -5,6 +5,7 @@
 
 #include "command/transfer/DlgDevUpgrade.h"
 #include "command/transfer/DlgEquipmentPromote.h"
+#include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "services/HandOver.h"
@@ -34,7 +35,7 @@ int Value(const shell::HandOverCall& call, size_t index) {
 
 CDlgEquipmentPromote& EquipmentPromoteWindow() {
     if (!g_promote) {
-        g_promote = new CDlgEquipmentPromote(nullptr);
+        g_promote = new CDlgEquipmentPromote(CKestovaDlg::GetMainDlg());
         g_promote->Create();
     }
     return *g_promote;
@@ -42,7 +43,7 @@ CDlgEquipmentPromote& EquipmentPromoteWindow() {
 
 CDlgDevUpgrade& DevUpgradeWindow() {
     if (!g_upgrade) {
-        g_upgrade = new CDlgDevUpgrade(nullptr);
+        g_upgrade = new CDlgDevUpgrade(CKestovaDlg::GetMainDlg());
         g_upgrade->Create();
     }
     return *g_upgrade;
@@ -82,7 +83,6 @@ void RegisterTransferWindows() {
         }
         return 1;
     });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { DestroyTransferWindows(); });
 }
 
 }  // namespace transfer

@@ -13,10 +13,10 @@ namespace transfer {
 // "CKestovaDlg::ShowDevUpgrade", "CKestovaDlg::DevUpgradeAction" and "CDlgPaneDev::OpenDevUpgrade".
 void RegisterTransferWindows();
 
-// The windows, made on first use (tests and the tour).
+// The windows, made on first use as children of the main window (which deletes them), for tests and the tour.
 CDlgEquipmentPromote& EquipmentPromoteWindow();
 CDlgDevUpgrade& DevUpgradeWindow();
-// Destroys the windows (at exit and between tests).
+// Destroys the windows (tests, where there is no main window).
 void DestroyTransferWindows();
 
 }  // namespace transfer
