@@ -53,6 +53,7 @@
 #include "map/MapWindowCallsCartola.h"
 #include "alarm/link/LinkageWindows.h"
 #include "map/fence/FenceWindows.h"
+#include "command/transfer/TransferWindows.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
@@ -131,6 +132,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     fence::RegisterFenceWindows();
     RegisterParameterWindows();
     alarmlink::RegisterLinkageWindows();
+    transfer::RegisterTransferWindows();
 
     CTarnvikApp app;
     QString error;

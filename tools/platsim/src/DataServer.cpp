@@ -106,9 +106,19 @@ std::optional<std::vector<uint8_t>> CDataServer::StoredFile(const std::string& n
     return found->second.Whole();
 }
 
+std::optional<std::vector<uint8_t>> CDataServer::FileAreaFile(const std::string& baseName) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto named = m_fileArea.find(baseName);
+    if (named == m_fileArea.end()) return std::nullopt;
+    const auto found = m_stored.find(named->second);
+    if (found == m_stored.end()) return std::nullopt;
+    return found->second.Whole();
+}
+
 void CDataServer::ClearStored() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_stored.clear();
+    m_fileArea.clear();
     m_uploads.clear();
     m_addrBodies.clear();
 }
@@ -459,7 +469,10 @@ void CDataServer::FinishSend(int connection, Live& live) {
         if (kind == 1 || kind == 3 || kind == 6 || kind == 7) {
             const std::string name = "upload" + std::to_string(++m_storedCount) + "_" +
                                      (kind == 6 ? ReadText(record + 40, 128) : "kind" + std::to_string(kind));
-            if (m_script.uploadResult == 0) m_stored[name] = std::move(m_uploads[live.key]);
+            if (m_script.uploadResult == 0) {
+                m_stored[name] = std::move(m_uploads[live.key]);
+                if (kind == 6) m_fileArea[ReadText(record + 40, 128)] = name;
+            }
             m_uploads.erase(live.key);
             std::vector<uint8_t> payload(kUploadResultBody, 0);
             WriteU32(&payload[0], m_script.uploadResult);
@@ -468,8 +481,10 @@ void CDataServer::FinishSend(int connection, Live& live) {
         } else {
             for (const auto& [total, done] : m_script.progress)
                 frames.push_back(Frame(kFrameUploadProgress, Words({total, done})));
-            frames.push_back(Frame(kFrameUploadEnd, Words({m_script.deviceResult})));
-            if (kind == 4 && m_script.deviceResult == 0) {
+            const auto scripted = m_script.deviceResults.find(ReadText(record + 4, 32));
+            const uint32_t result = scripted != m_script.deviceResults.end() ? scripted->second : m_script.deviceResult;
+            frames.push_back(Frame(kFrameUploadEnd, Words({result})));
+            if (kind == 4 && result == 0) {
                 const auto stored = m_stored.find(ReadText(record + 40, 260));
                 if (stored != m_stored.end()) {
                     m_contents[ContentKey(4, ReadText(record + 4, 32))] =

@@ -66,7 +66,8 @@ public:
         uint32_t uploadResult = 0;             // code of the result frame of uploads
         std::vector<std::pair<uint32_t, uint32_t>> progress = {{100, 50}, {100, 100}};  // device transfers
         uint32_t deviceResult = 0;                                                      // device transfers
-        bool holdResult = false;  // device transfers and uploads: no progress and no result frame
+        std::map<std::string, uint32_t> deviceResults;  // device transfers: a result by device IDNO (else deviceResult)
+        bool holdResult = false;                        // device transfers and uploads: no progress and no result frame
         bool holdUploads = true;  // false: uploads are counted, not kept (their stored files read as zeros)
     };
 
@@ -104,6 +105,8 @@ public:
     std::vector<uint8_t> Content(int32_t kind, const std::string& devIdno) const;
     // Files stored by uploads, by the name handed back in the result frame.
     std::optional<std::vector<uint8_t>> StoredFile(const std::string& name) const;
+    // The file area: what an MD5 upload (kind 6) stored last under this base name; none when no upload did.
+    std::optional<std::vector<uint8_t>> FileAreaFile(const std::string& baseName) const;
     // Forgets stored uploads, partial uploads and the connection log (long runs and benchmarks).
     void ClearStored();
 
@@ -150,10 +153,11 @@ private:
     int m_addrRequests = 0;
     std::vector<std::vector<uint8_t>> m_addrBodies;
     std::vector<Connection> m_connections;
-    std::map<std::string, Bytes> m_contents;      // "kind/device"
-    std::map<std::string, uint64_t> m_recvSent;   // receive transfers: bytes sent so far, by key
-    std::map<std::string, CHeldBytes> m_uploads;  // send transfers: bytes held, by key
-    std::map<std::string, CHeldBytes> m_stored;   // finished uploads, by stored name
+    std::map<std::string, Bytes> m_contents;        // "kind/device"
+    std::map<std::string, uint64_t> m_recvSent;     // receive transfers: bytes sent so far, by key
+    std::map<std::string, CHeldBytes> m_uploads;    // send transfers: bytes held, by key
+    std::map<std::string, CHeldBytes> m_stored;     // finished uploads, by stored name
+    std::map<std::string, std::string> m_fileArea;  // MD5 uploads: base name -> stored name
     bool m_recvDropped = false;
     bool m_sendDropped = false;
     int m_recvErrorsSent = 0;

@@ -4,6 +4,7 @@
 
 #include "BusLines.h"
 #include "DevStatusReply.h"
+#include "FileArea.h"
 #include "MapTiles.h"
 #include "ReverseGeocode.h"
 #include "WebClientPages.h"
@@ -205,6 +206,9 @@ bool CPlatSim::StartOnce(const Options& options) {
         kTilesPrefix, [](const std::string& path, const std::string&) { return MapTilePng(path); }, "image/png");
     m_http->SetPage(kReversePath, &ReverseGeocodeJson, "application/json; charset=utf-8");
     CAlarmActivity::ServePictures(*m_http);
+    m_http->SetPagePrefix(
+        kFileAreaPrefix, [this](const std::string& path, const std::string&) { return FileAreaPage(*m_data, path); },
+        "application/octet-stream");
     // The web client opens only for a session of a logged-in client.
     const auto liveSession = [this](const std::string& query) {
         return m_directory->IsLiveSession(QueryValue(query, "userSession"));

@@ -1,0 +1,149 @@
+#include "command/transfer/DlgEquipmentPromote.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+
+#include "common/FileChooser.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
+#include "controls/GlobalFont.h"
+#include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
+
+namespace {
+
+QString T(int id) {
+    return CLanguage::Text(static_cast<uint32_t>(id));
+}
+
+QLabel* MakeLabel(QWidget* parent, int id, QRect rect) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(g_globalFont.GetNormalFont());
+    label->setGeometry(rect);
+    platform::ui::SetDlgCtrlID(label, id);
+    return label;
+}
+
+CCxTextButton* MakeButton(QWidget* parent, int id, QRect rect) {
+    auto* button = new CCxTextButton(parent);
+    button->setGeometry(rect);
+    platform::ui::SetDlgCtrlID(button, id);
+    return button;
+}
+
+}  // namespace
+
+CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_EQUIPMENT_PROMOTE"));
+    resize(600, 440);
+    CEquipmentPromoteRun::View view;
+    view.tip = [](const QString& text) { controls::ShowMsgTip(0, text); };
+    view.confirm = [](const QString& text) { return controls::ShowMsgTip(1, text) == IDOK; };
+    view.box = [](const QString& text, const QString&) { controls::ShowMsgTip(0, text); };
+    view.finished = [this] {
+        if (isMinimized()) showNormal();
+    };
+    m_run = std::make_unique<CEquipmentPromoteRun>(view);
+    m_run->OnChanged = [this] { Refresh(); };
+
+    m_pHeading = MakeLabel(this, kIdHeading, QRect(16, 40, 568, 20));
+    m_pList = new QTableWidget(0, 5, this);
+    m_pList->setGeometry(16, 62, 568, 220);
+    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList->verticalHeader()->hide();
+    m_pList->setShowGrid(true);
+    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
+    platform::ui::SetDlgCtrlID(m_pList, kIdList);
+    connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!m_run->IsBrowseEnabled()) return;
+        QMenu menu(this);
+        menu.addAction(T(26007))->setData(kCmdDeleteSelected);
+        menu.addAction(T(33109))->setData(kCmdDeleteAll);
+        if (QAction* chosen = menu.exec(m_pList->viewport()->mapToGlobal(at))) OnListCommand(chosen->data().toInt());
+    });
+    m_pPath = new QLineEdit(this);
+    m_pPath->setReadOnly(true);
+    m_pPath->setGeometry(16, 292, 480, 24);
+    platform::ui::SetDlgCtrlID(m_pPath, kIdPath);
+    m_pBrowse = MakeButton(this, kIdBrowse, QRect(504, 292, 80, 24));
+    m_pDescription1 = MakeLabel(this, kIdDescription1, QRect(16, 322, 568, 20));
+    m_pDescription2 = MakeLabel(this, kIdDescription2, QRect(16, 344, 568, 20));
+    m_pUploadStatus = MakeLabel(this, kIdUploadStatus, QRect(16, 366, 568, 20));
+    m_pUpgrade = MakeButton(this, kIdUpgrade, QRect(0, 0, 80, 26));
+    m_pClose = MakeButton(this, IDCANCEL, QRect(0, 0, 80, 26));
+    connect(m_pBrowse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
+    connect(m_pUpgrade, &QAbstractButton::clicked, this, [this] { OnUpgrade(); });
+    connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+}
+
+CDlgEquipmentPromote::~CDlgEquipmentPromote() = default;
+
+bool CDlgEquipmentPromote::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(T(39900));
+    m_pHeading->setText(T(39910));
+    m_pList->setHorizontalHeaderLabels({T(39907), T(39904), T(39908), T(39909), QString()});
+    m_pList->setColumnWidth(0, 90);
+    m_pList->setColumnWidth(1, 110);
+    m_pList->setColumnWidth(2, 70);
+    m_pList->setColumnWidth(3, std::max(100, m_pList->viewport()->width() - 270));
+    m_pList->setColumnHidden(4, true);
+    for (CCxTextButton* button : {m_pBrowse, m_pUpgrade, m_pClose}) button->SetImages();
+    m_pBrowse->SetButtonText(T(39764));
+    m_pClose->SetButtonText(T(10002));
+    CenterButtonRow(this, {m_pUpgrade, m_pClose});
+    Refresh();
+    return true;
+}
+
+void CDlgEquipmentPromote::OnBrowse() {
+    const std::optional<QString> filter = m_run->BeginBrowse();
+    if (!filter) return;
+    const QString path = shell::ChooseOpenFile(this, T(39900), QString(), *filter);
+    if (path.isEmpty()) return;
+    m_run->ChooseFile(path);
+}
+
+void CDlgEquipmentPromote::OnListCommand(int command) {
+    if (command == kCmdDeleteAll) {
+        m_run->DeleteAllRows();
+        return;
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pList->selectionModel()->selectedRows()) rows.push_back(index.row());
+    m_run->DeleteRows(rows);
+}
+
+void CDlgEquipmentPromote::OnCancel() {
+    if (m_run->Close()) hide();
+}
+
+void CDlgEquipmentPromote::Refresh() {
+    const auto& rows = m_run->Rows();
+    m_pList->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto& row = rows[static_cast<size_t>(r)];
+        const QString cells[] = {row.vehicleName, QStringLiteral("Device"), row.progress, row.status, row.done};
+        for (int c = 0; c < 5; ++c) {
+            auto* item = m_pList->item(r, c);
+            if (item == nullptr) {
+                item = new QTableWidgetItem;
+                m_pList->setItem(r, c, item);
+            }
+            item->setText(cells[c]);
+        }
+        m_pList->item(r, 0)->setData(Qt::UserRole, row.devId);
+    }
+    m_pPath->setText(m_run->GetPath());
+    m_pDescription1->setText(m_run->GetDescription1());
+    m_pDescription2->setText(m_run->GetDescription2());
+    m_pUploadStatus->setText(m_run->GetUploadStatus());
+    m_pUpgrade->SetButtonText(T(m_run->GetButtonTextId()));
+    m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
+}

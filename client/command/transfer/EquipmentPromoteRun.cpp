@@ -1,0 +1,381 @@
+#include "command/transfer/EquipmentPromoteRun.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/transfer/TransferCalls.h"
+#include "command/transfer/TransferJob.h"
+#include "command/transfer/UpgradeFile.h"
+#include "foundation/StringUtil.h"
+#include "model/DevBase.h"
+#include "model/GpsText.h"
+#include "model/ModelEnv.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+namespace {
+
+constexpr int kTextUpgrade = 39908;
+constexpr int kTextStop = 39919;
+constexpr int kResultStopRun = 2;
+constexpr size_t kServerNameBytes = 260;
+constexpr uint32_t kOnlineOrOffline = 0x11;
+constexpr uint32_t kTypes1And3 = 0x11;
+
+QString T(int id) {
+    return model::LangText(id);
+}
+
+QString Percent(int n) {
+    return QString::number(n) + u'%';
+}
+
+std::shared_ptr<CDevBase> DeviceOf(int32_t devId) {
+    return g_VMgrDevice.FindDeviceById(devId);
+}
+
+}  // namespace
+
+CEquipmentPromoteRun::CEquipmentPromoteRun(View view)
+    : m_view(std::move(view)),
+      m_uploadNotifier(std::make_unique<CTransferNotifier>([this](int c, int v) { OnUploadNotice(c, v); })),
+      m_upgradeNotifier(std::make_unique<CTransferNotifier>([this](int c, int v) { OnUpgradeNotice(c, v); })) {}
+
+CEquipmentPromoteRun::~CEquipmentPromoteRun() {
+    StopUpload();
+    StopUpgrade();
+}
+
+void CEquipmentPromoteRun::AddTargets(int kind, int value) {
+    if (kind == 1) {
+        DeviceIdMap devices;
+        g_VMgrDevice.CollectDeviceIds(devices, kOnlineOrOffline, kTypes1And3, kOnlineOrOffline);
+        for (const auto& [id, device] : devices) {
+            const auto vehicle = device ? device->FindVehicle() : nullptr;
+            if (vehicle) AddTargets(3, vehicle->GetId());
+        }
+    } else if (kind == 3) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(value);
+        if (!vehicle) return;
+        if (!m_path.isEmpty() && vehicle->GetDevType() != m_nFileDevType) return;
+        if (const auto device = vehicle->FindDeviceNotOfKind6()) AddDevice(device->GetId());
+    }
+}
+
+bool CEquipmentPromoteRun::AddDevice(int32_t devId) {
+    const auto device = DeviceOf(devId);
+    if (!device || device->IsOnline() == 0 || device->IsGpsProtocol()) return false;
+    if (std::any_of(m_rows.begin(), m_rows.end(), [devId](const Row& r) { return r.devId == devId; })) return false;
+    if (!m_path.isEmpty() && device->GetDevType() != m_nFileDevType) return false;
+    Row row;
+    row.devId = devId;
+    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device->GetIdno()))
+        row.vehicleName = vehicle->GetDisplayName();
+    row.status = T(39906);
+    m_rows.push_back(row);
+    Changed();
+    return true;
+}
+
+void CEquipmentPromoteRun::DeleteRows(std::vector<int> rows) {
+    std::sort(rows.rbegin(), rows.rend());
+    for (const int row : rows)
+        if (row >= 0 && row < static_cast<int>(m_rows.size())) m_rows.erase(m_rows.begin() + row);
+    Changed();
+}
+
+void CEquipmentPromoteRun::DeleteAllRows() {
+    m_rows.clear();
+    Changed();
+}
+
+std::optional<QString> CEquipmentPromoteRun::BeginBrowse() {
+    // Without a first device there is nothing to judge the file by.
+    const auto device = m_rows.empty() ? nullptr : DeviceOf(m_rows.front().devId);
+    if (!device) {
+        if (m_view.tip) m_view.tip(T(39917));
+        return std::nullopt;
+    }
+    std::memset(&m_info, 0, sizeof m_info);
+    return CUpgradeFile::GetFilter(device->GetKind(), device->GetSubType());
+}
+
+bool CEquipmentPromoteRun::ChooseFile(const QString& path) {
+    const auto device = m_rows.empty() ? nullptr : DeviceOf(m_rows.front().devId);
+    if (!device) return false;
+    m_path = path;
+    m_description1.clear();
+    m_description2.clear();
+    QString textA;
+    QString textB;
+    const int kind = device->GetKind();
+    const int subType = device->GetSubType();
+    if (CUpgradeFile::Instance().Parse(kind, subType, path, textA, textB, m_info) == 0) {
+        m_path.clear();
+        Changed();
+        if (m_view.box) m_view.box(T(39905), T(39914));
+        return false;
+    }
+    if (CUpgradeFile::FamilyOf(kind, subType) == CUpgradeFile::Family::kPromote) {
+        m_description1 = textB;
+        m_description2 = textA;
+        Changed();
+        return true;
+    }
+    m_version = textB;
+    const int devType = device->GetDevType();
+    if (devType != 1 && devType != 3) {
+        m_description1 = T(39904) + u':' + T(31001);
+        m_rows.clear();
+        m_version.clear();
+        m_previousVersion.clear();
+        m_nFileDevType = -1;
+        Changed();
+        if (m_view.box) m_view.box(T(39933), T(39932));
+        return false;
+    }
+    m_typeName = devType == 1 ? QStringLiteral("DAVU") : QStringLiteral("DVR");
+    m_nFileDevType = devType;
+    m_description1 = T(39903) + m_version + u',' + T(39904) + u':' + m_typeName;
+    if (m_typeName == m_previousTypeName && m_version == m_previousVersion) {
+        for (Row& row : m_rows) {
+            if (row.done == kSuccess) continue;
+            row.progress.clear();
+            row.status.clear();
+        }
+    } else if (m_typeName == m_previousTypeName) {
+        m_previousVersion = m_version;
+        for (Row& row : m_rows) {
+            row.progress.clear();
+            row.status = T(39906);
+            row.done = T(39906);
+        }
+    } else {
+        m_previousVersion = m_version;
+        m_previousTypeName = m_typeName;
+    }
+    Changed();
+    return true;
+}
+
+void CEquipmentPromoteRun::PressUpgrade() {
+    for (Row& row : m_rows) {
+        if (row.done == kSuccess) continue;
+        row.progress.clear();
+        row.status = T(39906);
+    }
+    if (m_hUpgrade != nullptr) {
+        if (!m_view.confirm || m_view.confirm(T(39918))) {
+            StopUpgrade();
+            m_nButtonTextId = kTextUpgrade;
+            m_bBrowseEnabled = true;
+            m_bPaused = true;
+            if (m_nCurrentRow >= 0 && m_nCurrentRow < static_cast<int>(m_rows.size()))
+                m_rows[static_cast<size_t>(m_nCurrentRow)].status = T(39919);
+        }
+    } else if (m_hUpload != nullptr) {
+        StopUpload();
+        m_nButtonTextId = kTextUpgrade;
+        m_bBrowseEnabled = true;
+        m_uploadStatus = T(39920) + T(39924);
+        m_bUploadStopped = true;
+    } else if (m_bPaused) {
+        m_nCurrentRow = -1;
+        m_nButtonTextId = kTextStop;
+        NextDevice(true);
+    } else if (m_bUploadStopped) {
+        m_nButtonTextId = kTextStop;
+        m_bBrowseEnabled = false;
+        m_uploadStatus.clear();
+        StartUpload();
+    } else if (m_path.isEmpty()) {
+        Changed();
+        if (m_view.tip) m_view.tip(T(39916));
+        return;
+    } else if (!m_rows.empty()) {
+        if (m_nButtonTextId == kTextStop) {
+            m_nButtonTextId = kTextUpgrade;
+            m_bBrowseEnabled = true;
+        } else {
+            StartUpload();
+            m_nButtonTextId = kTextStop;
+            m_bBrowseEnabled = false;
+        }
+    } else {
+        Changed();
+        if (m_view.tip) m_view.tip(T(39917));
+        return;
+    }
+    Changed();
+}
+
+bool CEquipmentPromoteRun::Close() {
+    if (m_hUpload != nullptr) {
+        if (m_view.confirm && !m_view.confirm(T(39922))) return false;
+        StopUpload();
+    }
+    if (m_hUpgrade != nullptr) {
+        if (m_view.confirm && !m_view.confirm(T(39918))) return false;
+        StopUpgrade();
+    }
+    m_bPaused = false;
+    m_bUploadStopped = false;
+    m_nButtonTextId = kTextUpgrade;
+    m_bBrowseEnabled = true;
+    Changed();
+    return true;
+}
+
+void CEquipmentPromoteRun::StartUpload() {
+    const TransferCalls& calls = GetTransferCalls();
+    calls.ulOpenDevUpgradeFile(&m_hUpload, &m_info, QFile::encodeName(m_path).constData());
+    if (m_hUpload == nullptr) return;
+    calls.ulSetUploadMsgCB(m_hUpload, m_uploadNotifier.get(), &CTransferNotifier::LibraryCallback);
+    // A start the library refuses (a file that cannot be opened) would leave the run waiting for ever.
+    if (calls.ulStartUpload(m_hUpload) != 0) m_uploadNotifier->Post(CTransferNotifier::kFailed, kTransferRequestFailed);
+}
+
+void CEquipmentPromoteRun::StopUpload() {
+    if (m_hUpload == nullptr) return;
+    const TransferCalls& calls = GetTransferCalls();
+    calls.ulStopUpload(m_hUpload);
+    calls.ulCloseUpload(m_hUpload);
+    m_hUpload = nullptr;
+    m_uploadNotifier->Discard();
+}
+
+void CEquipmentPromoteRun::StopUpgrade() {
+    if (m_hUpgrade == nullptr) return;
+    const TransferCalls& calls = GetTransferCalls();
+    calls.duStopDevUpgrade(m_hUpgrade);
+    calls.duCloseDevUpgrade(m_hUpgrade);
+    m_hUpgrade = nullptr;
+    m_upgradeNotifier->Discard();
+}
+
+void CEquipmentPromoteRun::OnUploadNotice(int nCode, int nValue) {
+    if (m_hUpload == nullptr) return;
+    switch (nCode) {
+        case CTransferNotifier::kFailed:
+            StopUpload();
+            m_nButtonTextId = kTextUpgrade;
+            // Browse comes back in both cases, so another file can be chosen after a refusal.
+            m_bBrowseEnabled = true;
+            if (nValue == kResultStopRun) {
+                Changed();
+                if (m_view.tip) m_view.tip(T(39923) + model::GetResultCodeText(nValue));
+                return;
+            }
+            m_uploadStatus = T(39920) + model::GetResultCodeText(nValue);
+            break;
+        case CTransferNotifier::kCompleted: {
+            m_uploadStatus = T(39920) + Percent(100);
+            m_nButtonTextId = kTextStop;
+            m_bUploadStopped = false;
+            char name[kServerNameBytes] = {};
+            GetTransferCalls().ulGetDestFileName(m_hUpload, &m_nServerFileNumber, name);
+            name[kServerNameBytes - 1] = '\0';
+            m_serverFileName = AnsiToQString(name).left(kServerNameBytes - 1);
+            StopUpload();
+            m_nCurrentRow = -1;
+            NextDevice(false);
+            break;
+        }
+        case CTransferNotifier::kProgress:
+            m_uploadStatus = T(39920) + Percent(nValue);
+            break;
+        default:
+            return;
+    }
+    Changed();
+}
+
+void CEquipmentPromoteRun::OnUpgradeNotice(int nCode, int nValue) {
+    if (m_hUpgrade == nullptr || m_nCurrentRow < 0 || m_nCurrentRow >= static_cast<int>(m_rows.size())) return;
+    Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
+    switch (nCode) {
+        case CTransferNotifier::kFailed:
+            StopUpgrade();
+            if (nValue == kResultStopRun) {
+                m_bBrowseEnabled = true;
+                m_nButtonTextId = kTextUpgrade;
+                Changed();
+                if (m_view.tip) m_view.tip(T(39923) + model::GetResultCodeText(nValue));
+                return;
+            }
+            row.status = model::GetResultCodeText(nValue);
+            NextDevice(false);
+            break;
+        case CTransferNotifier::kCompleted:
+            row.progress = Percent(100);
+            row.status = T(FirstRowIsBinFamily() ? 39942 : 39935);
+            row.done = kSuccess;
+            NextDevice(m_bPaused);
+            break;
+        case CTransferNotifier::kProgress:
+            row.progress = Percent(nValue);
+            row.status = T(39934);
+            break;
+        default:
+            return;
+    }
+    Changed();
+}
+
+void CEquipmentPromoteRun::NextDevice(bool resuming) {
+    for (;;) {
+        ++m_nCurrentRow;
+        if (m_nCurrentRow >= static_cast<int>(m_rows.size())) {
+            StopUpgrade();
+            m_nButtonTextId = kTextUpgrade;
+            m_bBrowseEnabled = true;
+            if (resuming) m_bPaused = false;
+            if (m_view.finished) m_view.finished();
+            Changed();
+            if (m_view.tip) m_view.tip(T(39901));
+            return;
+        }
+        Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
+        if (row.done == kSuccess) continue;
+        const auto device = DeviceOf(row.devId);
+        if (!device || device->IsOnline() == 0) {
+            row.status = T(10544);
+            continue;
+        }
+        StartRow();
+        return;
+    }
+}
+
+void CEquipmentPromoteRun::StartRow() {
+    // The finished row's transfer is closed before the next one opens, so no handle is left behind.
+    StopUpgrade();
+    Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
+    m_bBrowseEnabled = false;
+    row.status = T(39936);
+    const auto device = DeviceOf(row.devId);
+    const std::string idno = device ? device->GetIdnoText().toUtf8().left(259).toStdString() : std::string();
+    const std::string serverName = QStringToAnsi(m_serverFileName);
+    const TransferCalls& calls = GetTransferCalls();
+    calls.duOpenDevUpgrade(&m_hUpgrade, idno.c_str(), &m_info, m_nServerFileNumber, serverName.c_str());
+    if (m_hUpgrade == nullptr) {
+        // Reported like a failed upgrade of this row, so the run goes on with the next one.
+        row.status = model::GetResultCodeText(kTransferRequestFailed);
+        NextDevice(false);
+        return;
+    }
+    calls.duSetDevUpMsgCB(m_hUpgrade, m_upgradeNotifier.get(), &CTransferNotifier::LibraryCallback);
+    calls.duStartDevUpgrade(m_hUpgrade);
+}
+
+bool CEquipmentPromoteRun::FirstRowIsBinFamily() const {
+    const auto device = m_rows.empty() ? nullptr : DeviceOf(m_rows.front().devId);
+    return device && CUpgradeFile::FamilyOf(device->GetKind(), device->GetSubType()) == CUpgradeFile::Family::kBin;
+}
+
+void CEquipmentPromoteRun::Changed() {
+    if (OnChanged) OnChanged();
+}

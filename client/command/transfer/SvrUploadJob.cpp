@@ -1,0 +1,66 @@
+#include "command/transfer/SvrUploadJob.h"
+
+#include <QFile>
+
+#include "model/ModelEnv.h"
+#include "foundation/StringUtil.h"
+#include "model/GpsText.h"
+#include "command/transfer/TransferCalls.h"
+
+namespace {
+
+constexpr int kResultNotOnServer = 2;
+constexpr size_t kServerNameBytes = 260;
+
+}  // namespace
+
+CSvrUploadJob::~CSvrUploadJob() {
+    Stop(false);
+}
+
+bool CSvrUploadJob::Start(const QString& path) {
+    m_failureText.clear();
+    m_serverFileName.clear();
+    m_nServerFileNumber = 0;
+    const TransferCalls& calls = GetTransferCalls();
+    // The library opens the path as it stands, so it gets the file system's encoding.
+    calls.ulOpenDevParamFile(&m_hHandle, QFile::encodeName(path).constData());
+    if (m_hHandle == nullptr) {
+        Fail(model::LangText(40052) + model::GetResultCodeText(kTransferRequestFailed));
+        return true;
+    }
+    calls.ulSetUploadMsgCB(m_hHandle, m_notifier.get(), &CTransferNotifier::LibraryCallback);
+    // A refused start (a file that cannot be opened) would otherwise leave the job running without notices.
+    if (calls.ulStartUpload(m_hHandle) != 0) m_notifier->Post(CTransferNotifier::kFailed, kTransferRequestFailed);
+    return true;
+}
+
+void CSvrUploadJob::CloseHandle() {
+    const TransferCalls& calls = GetTransferCalls();
+    calls.ulStopUpload(m_hHandle);
+    calls.ulCloseUpload(m_hHandle);
+}
+
+void CSvrUploadJob::OnNotice(int nCode, int nValue) {
+    switch (nCode) {
+        case CTransferNotifier::kFailed:
+            Fail(model::LangText(nValue == kResultNotOnServer ? 40055 : 40052) + model::GetResultCodeText(nValue));
+            break;
+        case CTransferNotifier::kCompleted: {
+            char name[kServerNameBytes] = {};
+            int number = 0;
+            GetTransferCalls().ulGetDestFileName(m_hHandle, &number, name);
+            name[kServerNameBytes - 1] = '\0';
+            m_nServerFileNumber = number;
+            m_serverFileName = AnsiToQString(name);
+            ReportProgress(100);
+            ReportDone();
+            break;
+        }
+        case CTransferNotifier::kProgress:
+            ReportProgress(nValue);
+            break;
+        default:
+            break;
+    }
+}

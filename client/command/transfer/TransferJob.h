@@ -1,0 +1,51 @@
+#pragma once
+
+// What the two transfer jobs share: the owner's four callbacks and the notice path from the library's thread.
+// A job runs one transfer at a time on the thread that made it; the library calls back on its own thread and
+// the notices reach the job's handler on the job's thread, never after Stop or the job's destruction.
+//
+// Idle (no handle) -> Start -> running -> progress notices -> completed (handle kept, results readable) or
+// failed (handle already closed). Stop returns any state to idle.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "command/transfer/TransferNotifier.h"
+
+// The library's transport code for a request or connection that failed; also reported for a refused start.
+constexpr int kTransferRequestFailed = 101;
+
+class CTransferJob {
+public:
+    // An empty callback is never called.
+    std::function<void(CTransferJob*)> OnDone;
+    std::function<void(CTransferJob*, QString failureText)> OnFailed;
+    std::function<void(CTransferJob*, int nPercent)> OnProgress;
+    std::function<void(CTransferJob*)> OnStopped;
+
+    virtual ~CTransferJob() = default;
+    CTransferJob(const CTransferJob&) = delete;
+    CTransferJob& operator=(const CTransferJob&) = delete;
+
+    bool IsRunning() const { return m_hHandle != nullptr; }
+    QString GetFailureText() const { return m_failureText; }
+    // Closes an open transfer (after it returns no notice of it arrives); then, when notify is true and
+    // OnStopped is set, calls OnStopped whether or not a transfer was open.
+    void Stop(bool notify);
+
+protected:
+    CTransferJob();
+    // Closes the library handle (stop, then close).
+    virtual void CloseHandle() = 0;
+    virtual void OnNotice(int nCode, int nValue) = 0;
+    // Ends the transfer as failed with this text: closes the handle, then OnFailed.
+    void Fail(const QString& text);
+    void ReportProgress(int nPercent);
+    void ReportDone();
+
+    void* m_hHandle = nullptr;
+    QString m_failureText;
+    std::unique_ptr<CTransferNotifier> m_notifier;
+};

@@ -1,0 +1,88 @@
+#include "command/transfer/TransferWindows.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "command/transfer/DlgDevUpgrade.h"
+#include "command/transfer/DlgEquipmentPromote.h"
+#include "frame/KestovaDlg.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "services/HandOver.h"
+
+namespace transfer {
+
+namespace {
+
+QPointer<CDlgEquipmentPromote> g_promote;
+QPointer<CDlgDevUpgrade> g_upgrade;
+
+// Shows the window when hidden (0) or brings it to the front (1).
+int ShowWindow(CDlgPopupBase& window) {
+    window.Create();
+    const bool wasVisible = window.isVisible();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return wasVisible ? 1 : 0;
+}
+
+int Value(const shell::HandOverCall& call, size_t index) {
+    return index < call.values.size() ? static_cast<int>(call.values[index]) : 0;
+}
+
+}  // namespace
+
+CDlgEquipmentPromote& EquipmentPromoteWindow() {
+    if (!g_promote) {
+        g_promote = new CDlgEquipmentPromote(CKestovaDlg::GetMainDlg());
+        g_promote->Create();
+    }
+    return *g_promote;
+}
+
+CDlgDevUpgrade& DevUpgradeWindow() {
+    if (!g_upgrade) {
+        g_upgrade = new CDlgDevUpgrade(CKestovaDlg::GetMainDlg());
+        g_upgrade->Create();
+    }
+    return *g_upgrade;
+}
+
+void DestroyTransferWindows() {
+    delete g_promote.data();
+    delete g_upgrade.data();
+}
+
+void RegisterTransferWindows() {
+    shell::SetHandOverReceiver("CKestovaDlg::ShowEquipmentPromote",
+                               [](const shell::HandOverCall&) { return ShowWindow(EquipmentPromoteWindow()); });
+    shell::SetHandOverReceiver("CKestovaDlg::EquipmentPromoteAction", [](const shell::HandOverCall& call) {
+        EquipmentPromoteWindow().AddTargets(Value(call, 0), Value(call, 1));
+        return 1;
+    });
+    shell::SetHandOverReceiver("CKestovaDlg::ShowDevUpgrade",
+                               [](const shell::HandOverCall&) { return ShowWindow(DevUpgradeWindow()); });
+    shell::SetHandOverReceiver("CKestovaDlg::DevUpgradeAction", [](const shell::HandOverCall& call) {
+        ShowWindow(DevUpgradeWindow());
+        DevUpgradeWindow().AddTargets(Value(call, 0), Value(call, 1));
+        return 1;
+    });
+    // The device tree's upgrade command: a vehicle with a kind-6 device is told by message, any other gets
+    // the firmware window; without a vehicle every vehicle is offered.
+    shell::SetHandOverReceiver("CDlgPaneDev::OpenDevUpgrade", [](const shell::HandOverCall& call) {
+        const int vehicleId = Value(call, 0);
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+        const bool byMessage = vehicle && vehicle->FindDeviceOfKind6();
+        if (byMessage) {
+            ShowWindow(DevUpgradeWindow());
+            DevUpgradeWindow().AddTargets(vehicle ? 3 : 1, vehicleId);
+        } else {
+            ShowWindow(EquipmentPromoteWindow());
+            EquipmentPromoteWindow().AddTargets(vehicle ? 3 : 1, vehicleId);
+        }
+        return 1;
+    });
+}
+
+}  // namespace transfer

@@ -1,0 +1,78 @@
+#include "app/TourTransfer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "command/transfer/DlgDevUpgrade.h"
+#include "command/transfer/DlgEquipmentPromote.h"
+#include "command/transfer/TransferWindows.h"
+#include "controls/ControlsEnv.h"
+
+namespace shell {
+
+namespace {
+
+// The runs' tips are modal: while an entry is up they are answered at once, and its close ends what still
+// runs, so nothing pops up over a later picture. The windows live for the run: hidden, never deleted.
+void AnswerTips() {
+    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
+}
+
+void CloseFirmware(QWidget* window) {
+    transfer::EquipmentPromoteWindow().Run().Close();
+    window->hide();
+    controls::SetMsgTipHook({});
+}
+
+void CloseMessage(QWidget* window) {
+    transfer::DevUpgradeWindow().Run().Close({});
+    window->hide();
+    controls::SetMsgTipHook({});
+}
+
+// An upgrade file in the system's temporary folder, named as the bin-family devices expect.
+QString TourUpgradeFile() {
+    const QString folder = QDir::tempPath() + QStringLiteral("/tarnvik-tour");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/X_V2.1.0_0405.bin");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, '\x5a'));
+    return path;
+}
+
+}  // namespace
+
+std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
+    std::vector<CTour::Entry> entries;
+    entries.push_back({QStringLiteral("firmware_upgrade"),
+                       []() -> QWidget* {
+                           AnswerTips();
+                           CDlgEquipmentPromote& window = transfer::EquipmentPromoteWindow();
+                           CEquipmentPromoteRun& run = window.Run();
+                           window.show();
+                           if (run.Rows().empty()) run.AddTargets(1, 0);
+                           if (run.BeginBrowse() && run.ChooseFile(TourUpgradeFile())) {
+                               run.PressUpgrade();
+                               CTour::Wait(8000, [&run] { return !run.IsUploading() && !run.IsUpgrading(); });
+                           }
+                           return &window;
+                       },
+                       200, &CloseFirmware});
+    entries.push_back({QStringLiteral("upgrade_by_message"),
+                       []() -> QWidget* {
+                           AnswerTips();
+                           CDlgDevUpgrade& window = transfer::DevUpgradeWindow();
+                           CDevUpgradeRun& run = window.Run();
+                           window.show();
+                           if (run.Targets().empty()) run.AddTargets(1, 0);
+                           run.ChooseFile(TourUpgradeFile());
+                           // The picture shows the uploaded file ready to send; a send would tell the demo
+                           // vehicles long after the picture.
+                           CTour::Wait(8000, [&run] { return !run.IsUploading(); });
+                           return &window;
+                       },
+                       200, &CloseMessage});
+    return entries;
+}
+
+}  // namespace shell
