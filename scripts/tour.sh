@@ -50,7 +50,8 @@ status=0
 for lang in en zh; do
   pid_var=${lang}_pid
   if ! wait "${!pid_var}"; then
-    echo "tour: $lang failed"
+    echo "tour: $lang failed; the end of its log:"
+    tail -n 60 "$work/tour-$lang.log" || true
     status=1
   fi
   grep '^tour' "$work/tour-$lang.log" || true

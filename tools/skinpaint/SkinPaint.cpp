@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 
 #include "controls/ControlsEnv.h"
@@ -304,6 +306,25 @@ bool PaintFolder(const QString& source, const QString& target) {
     return ok;
 }
 
+// The alarm picture viewer's stand-in while a picture downloads (the program's picture folder): a ring of dots
+// fading round, on the viewer's dark grey.
+bool PaintLoadingPicture(const QString& path) {
+    QImage image(352, 288, QImage::Format_RGB32);
+    image.fill(QColor(0x2B, 0x2F, 0x36));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    constexpr int kDots = 12;
+    for (int i = 0; i < kDots; ++i) {
+        const double angle = 2 * M_PI * i / kDots;
+        p.setBrush(QColor(255, 255, 255, 40 + 215 * i / (kDots - 1)));
+        p.drawEllipse(QPointF(176 + 30 * std::cos(angle), 144 + 30 * std::sin(angle)), 4.5, 4.5);
+    }
+    p.end();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return Save(image, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -324,6 +345,7 @@ int main(int argc, char** argv) {
     }
     // The pictures every skin shares (the program's Theme/Common folder).
     ok = skinpaint::PaintTreeImages(output + "/Common") && ok;
+    ok = PaintLoadingPicture(output + "/../picture/loading.jpg") && ok;
     if (folders == 0) {
         std::fprintf(stderr, "skinpaint: no skin folder under %s\n", argv[1]);
         return 1;
