@@ -202,10 +202,13 @@ BOOL CTarnvikApp::InitInstance() {
     g_UIManager.Init(GetSkinFolder());
     LogStep(5);
     QString languageFile = g_LangMgr.GetLanguageDir();
-    if (!m_options.language.isEmpty())
-        languageFile =
-            appDir + QStringLiteral("Language/") +
-            (m_options.language == QLatin1String("zh") ? QStringLiteral("chinese") : QStringLiteral("english"));
+    if (!m_options.language.isEmpty()) {
+        const QString name =
+            m_options.language == QLatin1String("zh") ? QStringLiteral("chinese") : QStringLiteral("english");
+        // The plug-ins take their texts from the same language file name.
+        g_LangMgr.SetRunLanguageFile(name);
+        languageFile = appDir + QStringLiteral("Language/") + name;
+    }
     CLanguage::GetInstance()->SetLangFile(languageFile);
     m_languageFolder = LanguageFolderOf(languageFile);
     libs.linkaraInitialize(0);

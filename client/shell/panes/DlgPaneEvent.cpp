@@ -1,5 +1,7 @@
 #include "panes/DlgPaneEvent.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QPainter>
 #include <QPushButton>
@@ -280,7 +282,9 @@ void CDlgPaneEvent::LayoutControls() {
     const QSize box = m_pSorted->sizeHint(), button(90, 24);
     m_pSorted->setGeometry(w - 110, 5, std::max(box.width(), 105), box.height());
     m_pExport->setGeometry(w - 210, 1, button.width(), button.height());
-    m_pShield->setGeometry(w - 310, 1, button.width(), button.height());
+    // The shield button is as wide as its caption needs, left of the export button.
+    const int shieldWidth = std::max(button.width(), m_pShield->sizeHint().width());
+    m_pShield->setGeometry(m_pExport->x() - 10 - shieldWidth, 1, shieldWidth, button.height());
 }
 
 void CDlgPaneEvent::StartRunningRefresh() {

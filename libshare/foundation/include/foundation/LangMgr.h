@@ -27,6 +27,8 @@ public:
     void GetLanguageNames(QStringList& names, int& nCurrent) const;
     // appDir + "Setvane/" + plug-in name + "/" + the remembered language file name.
     QString GetPluginLangPath(const QString& pluginName) const;
+    // A language chosen for this run only (the command line's): remembered as GetLanguageDir remembers its own.
+    void SetRunLanguageFile(const QString& fileName) { m_fileName = fileName; }
 
     QString GetUserCopyPath() const { return m_userCopy; }
     QString GetProgramCopyPath() const { return m_programCopy; }
