@@ -47,8 +47,7 @@ SystemEventText SnapshotEventText(int state, const QString& vehicleName, const Q
 }
 
 QString FormatEventTime(const SYSTEMTIME& t) {
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                             t.wSecond);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
 
 CSystemEventView::CSystemEventView(CEventStore& store, CXListCtrl& view) : m_store(store), m_view(view) {}

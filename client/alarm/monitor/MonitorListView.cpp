@@ -16,9 +16,8 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[CMonitorListView::kTextColumns] = {
-    {20034, 70, LVCFMT_CENTER},  {20010, 130, LVCFMT_CENTER}, {27109, 300, LVCFMT_CENTER},
-    {20007, 110, LVCFMT_CENTER}, {26018, 130, LVCFMT_CENTER}, {20013, 130, LVCFMT_CENTER},
-    {39631, 130, LVCFMT_LEFT},   {20000, 380, LVCFMT_CENTER}};
+    {20034, 70, LVCFMT_CENTER},  {20010, 130, LVCFMT_CENTER}, {27109, 300, LVCFMT_CENTER}, {20007, 110, LVCFMT_CENTER},
+    {26018, 130, LVCFMT_CENTER}, {20013, 130, LVCFMT_CENTER}, {39631, 130, LVCFMT_LEFT},   {20000, 380, LVCFMT_CENTER}};
 
 // The state words and the colours of their rows.
 struct StateColour {
@@ -115,19 +114,20 @@ void CMonitorListView::OnCountsChanged(const MonitorCounts&) {
     if (m_onCountsChanged) m_onCountsChanged();
 }
 
-std::vector<MonitorCounterCell> CMonitorListView::CounterCells(
-    const MonitorCounts& counts, bool ioNameEnabled, const QString& ioNameText,
-    const std::function<int(const QString&)>& textWidth) {
+std::vector<MonitorCounterCell> CMonitorListView::CounterCells(const MonitorCounts& counts, bool ioNameEnabled,
+                                                               const QString& ioNameText,
+                                                               const std::function<int(const QString&)>& textWidth) {
     struct Spec {
         int state;  // -1: the total
         int left, right;
         uint32_t textId;
         QColor colour;
     };
-    static const Spec kSpecs[] = {{-1, 3, 53, 10025, QColor(0, 0, 0)},        {0, 58, 108, 20012, QColor(0, 153, 0)},
-                                  {3, 113, 163, 19993, QColor(255, 0, 0)},    {1, 168, 218, 19994, QColor(128, 128, 128)},
-                                  {9, 223, 293, 19992, QColor(0, 0, 128)},    {10, 298, 368, 19985, QColor(255, 215, 0)},
-                                  {2, 373, 443, 19984, QColor(237, 35, 235)}};
+    static const Spec kSpecs[] = {
+        {-1, 3, 53, 10025, QColor(0, 0, 0)},       {0, 58, 108, 20012, QColor(0, 153, 0)},
+        {3, 113, 163, 19993, QColor(255, 0, 0)},   {1, 168, 218, 19994, QColor(128, 128, 128)},
+        {9, 223, 293, 19992, QColor(0, 0, 128)},   {10, 298, 368, 19985, QColor(255, 215, 0)},
+        {2, 373, 443, 19984, QColor(237, 35, 235)}};
     std::vector<MonitorCounterCell> cells;
     int shift = 0;
     const auto place = [&](int left, int right, const QString& text, const QColor& colour) {
