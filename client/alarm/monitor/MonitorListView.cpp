@@ -147,3 +147,17 @@ std::vector<MonitorCounterCell> CMonitorListView::CounterCells(const MonitorCoun
     if (ioNameEnabled) place(448, 518, ioNameText, QColor(30, 201, 255));
     return cells;
 }
+
+bool CMonitorListView::RunningKindHolds(int kind, int state) {
+    constexpr int kOffline = 1, kAlarm = 3;
+    switch (kind) {
+        case 1:
+            return state != kOffline;
+        case 2:
+            return state == kOffline;
+        case 3:
+            return state == kAlarm;
+        default:
+            return false;
+    }
+}

@@ -57,6 +57,10 @@ public:
                                                         const QString& ioNameText,
                                                         const std::function<int(const QString&)>& textWidth);
 
+    // Whether a row of this state belongs in the running-vehicles window of a kind: 1 online (alarms included),
+    // 2 offline, 3 alarm, 4 confirmed alarm (monitor rows have none).
+    static bool RunningKindHolds(int kind, int state);
+
     // The vehicle of the first selected line; 0 when none is selected.
     int SelectedVehicleId() const;
 

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/picture/DlgAlarmPic.h"
 #include "app/TourMenus.h"
 #include "foundation/Language.h"
@@ -94,6 +95,16 @@ std::vector<CTour::Entry> AlarmListTourEntries(CTarnvikApp*) {
     for (const auto& tab : tabs)
         if (pane != nullptr && pane->TabIndex(tab.tab) >= 0)
             entries.push_back(TabEntry(QString::fromLatin1(tab.name), tab.tab));
+
+    entries.push_back({QStringLiteral("event_pane_running_vehicles"),
+                       []() -> QWidget* {
+                           CDlgPaneEvent* pane = EventPane();
+                           if (pane == nullptr || pane->TabIndex(CDlgPaneEvent::kTabMonitor) < 0) return nullptr;
+                           FillWhenEmpty(pane);
+                           pane->ShowRunningVehicles(1);
+                           return pane->RunningWindow();
+                       },
+                       150, [](QWidget* window) { window->hide(); }});
 
     auto menu = std::make_shared<QMenu*>(nullptr);
     entries.push_back({QStringLiteral("event_pane_alarm_menu"),

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "alarm/marker/AlarmMarkerManager.h"
+#include "alarm/monitor/DlgPaneEvenRun.h"
 #include "controls/GlobalFont.h"
 #include "controls/XListCtrl.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -100,6 +101,14 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
     m_pShield = new QPushButton(CLanguage::Text(69000), this);
     platform::ui::SetDlgCtrlID(m_pShield, kIdShield);
     m_pShield->setVisible(g_VersionsMgr.IsClientBit18() == 0);
+    // The running-vehicles buttons: in the template, hidden.
+    const std::pair<int, int> runButtons[] = {{1004, 1}, {1005, 3}, {1006, 2}, {1007, 4}};
+    for (const auto& [id, kind] : runButtons) {
+        auto* button = new QPushButton(this);
+        platform::ui::SetDlgCtrlID(button, id);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, kind = kind] { ShowRunningVehicles(kind); });
+    }
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(WM_EVENTPANE_START, [this](WPARAM, LPARAM) -> LRESULT {
@@ -380,4 +389,28 @@ void CDlgPaneEvent::OnEventListContextMenu() {
     menu.addAction(CLanguage::Text(20005))->setData(CSystemEventView::kCmdClear);
     QAction* chosen = menu.exec(QCursor::pos());
     if (chosen != nullptr && chosen->data().toInt() == CSystemEventView::kCmdClear) ClearSystemEvents();
+}
+
+void CDlgPaneEvent::ShowRunningVehicles(int kind) {
+    static const std::pair<int, uint32_t> kTitles[] = {{1, 19999}, {3, 19997}, {2, 19998}, {4, 19996}};
+    uint32_t titleId = 0;
+    for (const auto& [k, id] : kTitles)
+        if (k == kind) titleId = id;
+    if (titleId == 0) return;
+    if (m_pRunWindow == nullptr) {
+        m_pRunWindow = new CDlgPaneEvenRun(this);
+        m_pRunWindow->Create();
+        if (const QWidget* top = window()) m_pRunWindow->move(top->geometry().center() - m_pRunWindow->rect().center());
+    }
+    // The lines in the order the operator sees them (the list may be sorted); each line's state from its row.
+    std::vector<CDlgPaneEvenRun::Row> rows;
+    for (int line = 0; line < m_pMonitorList->GetItemCount(); ++line) {
+        const int index = m_monitor.FindRow(m_pMonitorList->GetItemId(line));
+        if (index < 0 || !CMonitorListView::RunningKindHolds(kind, m_monitor.Row(index).state)) continue;
+        CDlgPaneEvenRun::Row row;
+        for (int c = 0; c < static_cast<int>(row.size()); ++c)
+            row[static_cast<size_t>(c)] = m_pMonitorList->GetItemText(line, c);
+        rows.push_back(std::move(row));
+    }
+    m_pRunWindow->ShowRows(CLanguage::Text(titleId), rows);
 }

@@ -21,6 +21,7 @@
 #include "alarm/list/SpecialAlarmList.h"
 #include "platform/WinTypes.h"
 
+class CDlgPaneEvenRun;
 class CVehicleBase;
 class CXListCtrl;
 class QCheckBox;
@@ -101,6 +102,10 @@ public:
     void UpdateMonitorCounts() { m_monitor.UpdateMonitorCounts(); }
     void RemoveVanishedVehicles() { m_monitor.RemoveVanishedVehicles(); }
     CMonitorListView* MonitorView() const { return m_monitorView.get(); }
+    // The running-vehicles window of a kind (1 online, 2 offline, 3 alarm, 4 confirmed alarm): the monitor
+    // lines of that kind, made on first use. Hidden buttons 1004-1007 of the pane ask for it.
+    void ShowRunningVehicles(int kind);
+    CDlgPaneEvenRun* RunningWindow() const { return m_pRunWindow; }
     // The row of the vehicle is selected (the map locates it, the camera pane takes it).
     void SelectMonitorVehicle(int nVehicleId);
     // The refresh timer's work: the running-data subscription's changed devices into the rows, then the
@@ -163,6 +168,7 @@ private:
     QPushButton* m_pExport = nullptr;
     QPushButton* m_pShield = nullptr;
     QMenu* m_pAlarmMenu = nullptr;
+    CDlgPaneEvenRun* m_pRunWindow = nullptr;
     std::array<int, kTabCount> m_tabIndex{-1, -1, -1, -1};
 
 protected:

@@ -8,6 +8,7 @@
 #include "ShellTestSupport.h"
 #include "alarm/EventPool.h"
 #include "alarm/SystemEventView.h"
+#include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/monitor/MonitorListView.h"
 #include "controls/XListCtrl.h"
 #include "frame/ShellMessages.h"
@@ -124,6 +125,26 @@ TEST_F(PaneEventListsTest, MonitorRowsFollowTheListWithTheirStateWordAndTheTabCo
     pane->RemoveMonitorVehicle(*depot);
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetItemText(0, 0), bus->GetDisplayName());
+}
+
+TEST_F(PaneEventListsTest, TheRunningVehiclesWindowListsTheLinesOfItsKind) {
+    const auto bus = g_VehicleBaseMgr.FindVehicleById(VehicleId("BUS-101"));
+    const auto depot = g_VehicleBaseMgr.FindVehicleById(VehicleId("DVS-7"));
+    ASSERT_TRUE(bus && depot);
+    pane->AddMonitorVehicle(*bus, 1, 1, 1);
+    pane->AddMonitorVehicle(*depot, 1, 1, 1);
+    int online = 0;
+    for (int i = 0; i < 2; ++i) online += pane->Monitor().Row(i).state != 1 ? 1 : 0;
+    pane->ShowRunningVehicles(1);
+    CDlgPaneEvenRun* window = pane->RunningWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->List()->GetItemCount(), online);
+    EXPECT_EQ(window->windowTitle(), English(19999) + ":" + QString::number(online));
+    pane->ShowRunningVehicles(4);  // monitor lines are never confirmed alarms
+    EXPECT_EQ(pane->RunningWindow(), window);
+    EXPECT_EQ(window->List()->GetItemCount(), 0);
+    EXPECT_EQ(window->windowTitle(), English(19996) + ":0");
 }
 
 TEST(MonitorCounterCellsTest, CellsKeepTheirPlacesUnlessATextIsWider) {

@@ -1,0 +1,64 @@
+#include "alarm/monitor/DlgPaneEvenRun.h"
+
+#include <QLabel>
+
+#include "controls/XListCtrl.h"
+#include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
+
+namespace {
+
+struct ColumnSpec {
+    uint32_t headingId;
+    int width;
+    int format;
+};
+constexpr ColumnSpec kColumns[] = {{20006, 50, LVCFMT_LEFT},  {20010, 130, LVCFMT_LEFT}, {27109, 160, LVCFMT_CENTER},
+                                   {20007, 80, LVCFMT_LEFT},  {26018, 160, LVCFMT_LEFT}, {20013, 160, LVCFMT_LEFT},
+                                   {39631, 280, LVCFMT_LEFT}, {20000, 180, LVCFMT_LEFT}};
+constexpr int kListTop = 32;
+constexpr int kMargin = 8;
+
+}  // namespace
+
+CDlgPaneEvenRun::CDlgPaneEvenRun(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_PANE_EVEN_RUN"));
+    setModal(false);
+    resize(controls::DluToPixels(QSize(315, 197)));
+    m_pList = new CXListCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pList, kIdList);
+    m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | 0x21);  // grid lines, full-row selection
+    auto* hidden = new QLabel(this);
+    platform::ui::SetDlgCtrlID(hidden, kIdHidden);
+    hidden->hide();
+}
+
+bool CDlgPaneEvenRun::OnInitDialog() {
+    int c = 0;
+    for (const ColumnSpec& column : kColumns)
+        m_pList->InsertColumn(c++, CLanguage::Text(column.headingId), column.format, column.width);
+    m_pList->InsertColumn(c, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
+    m_pList->InsertColumn(c + 1, QStringLiteral("Status"), LVCFMT_LEFT, 0);
+    m_pList->SetKeyColumns(c, c + 1);
+    return true;
+}
+
+void CDlgPaneEvenRun::ShowRows(const QString& kindText, const std::vector<Row>& rows) {
+    Create();
+    m_pList->DeleteAllItems();
+    for (const Row& row : rows) {
+        const int index = m_pList->InsertItem(m_pList->GetItemCount(), row[0]);
+        for (int c = 1; c < static_cast<int>(row.size()); ++c)
+            m_pList->SetItemText(index, c, row[static_cast<size_t>(c)]);
+    }
+    setWindowTitle(kindText + u':' + QString::number(rows.size()));
+    show();
+    raise();
+    update();
+}
+
+void CDlgPaneEvenRun::resizeEvent(QResizeEvent* event) {
+    CDlgPopupBase::resizeEvent(event);
+    m_pList->setGeometry(kMargin, kListTop, std::max(0, width() - 2 * kMargin),
+                         std::max(0, height() - kListTop - kMargin));
+}
