@@ -1,3 +1,4 @@
+#include "command/messaging/EraseRows.h"
 #include "command/messaging/DispatchRun.h"
 
 #include <algorithm>
@@ -64,9 +65,7 @@ void CDispatchRun::AddTargets(int kind, int32_t value) {
 }
 
 void CDispatchRun::DeleteRows(std::vector<int> rows) {
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int row : rows)
-        if (row >= 0 && row < static_cast<int>(m_rows.size())) m_rows.erase(m_rows.begin() + row);
+    EraseRows(m_rows, std::move(rows));
 }
 
 int CDispatchRun::CheckSend(const QString& text) const {

@@ -1,3 +1,4 @@
+#include "command/messaging/EraseRows.h"
 #include "command/messaging/SmsRun.h"
 
 #include <algorithm>
@@ -30,9 +31,7 @@ bool CSmsRun::AddTarget(int32_t vehicleId) {
 }
 
 void CSmsRun::DeleteRows(std::vector<int> rows) {
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int row : rows)
-        if (row >= 0 && row < static_cast<int>(m_rows.size())) m_rows.erase(m_rows.begin() + row);
+    EraseRows(m_rows, std::move(rows));
 }
 
 bool CSmsRun::Send(const QString& text) {
