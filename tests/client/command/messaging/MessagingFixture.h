@@ -15,11 +15,10 @@
 #include "model/VehicleBaseMgr.h"
 
 class MessagingTest : public fleettest::FleetTest {
-protected:
+public:
     static constexpr uint32_t kBit3 = 1u << 3;
 
-    void SetUp() override {
-        FleetTest::SetUp();
+    static platsim::CFleet Fleet() {
         platsim::CFleet fleet;
         fleet.companies = {{1, "Demo Transport", 0}, {2, "City Buses", 1}};
         fleet.vehicles = {{"Truck 01", "Truck 01", 1, {{"D1", 1, {"CH1"}, 0, 0, kBit3}, {"D1B", 1, {"CH1"}, 6, 0, 0}}},
@@ -27,10 +26,17 @@ protected:
                           {"Van 03", "Van 03", 1, {{"D3", 1, {"CH1"}}}},
                           {"Bus 04", "Bus 04", 2, {{"D4", 1, {"CH1"}, 0, 0, kBit3}}}};
         fleet.users = {{"demo", "demo", 0}};
-        fleettest::LoadFleet(fleet);
+        return fleet;
+    }
+
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        fleettest::LoadFleet(Fleet());
         SetTextMode(0, 0);
     }
 
+public:
     static void SetTextMode(uint8_t textMode, uint8_t longText) {
         model::SvrAppInfo info = g_LoginSvrInfo.GetAppInfo();
         info.SetU8(model::app::kUtf8Flag, textMode);
@@ -40,5 +46,6 @@ protected:
     static int32_t VehicleId(const char* idno) { return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId(); }
     static int32_t DeviceId(const char* idno) { return g_VMgrDevice.FindDeviceByIdno(idno)->GetId(); }
 
+protected:
     FakeMessagingLibrary lib;
 };
