@@ -183,6 +183,20 @@ QImage SpeedSlider(const Palette& pal, const QString& name) {
     return image;
 }
 
+// The drop-down half of a split button: a narrow face with a down arrow ("unable" is its pressed state).
+QImage DropButton(const Palette& pal, bool over, bool pressed) {
+    QImage image(18, 24, QImage::Format_ARGB32);
+    FlatButton(image, pressed ? pal.faceOver.darker(110) : (over ? pal.faceOver : pal.face),
+               over || pressed ? pal.borderOver : pal.border);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 60));
+    const QPointF arrow[] = {{5, 10}, {13, 10}, {9, 15}};
+    p.drawPolygon(arrow, 3);
+    return image;
+}
+
 bool Save(const QImage& image, const QString& path) {
     const bool jpeg = path.endsWith(QLatin1String(".jpg"));
     const bool ok = jpeg ? image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 100) : image.save(path, "PNG");
@@ -199,9 +213,13 @@ bool PaintFolder(const QString& source, const QString& target) {
     for (const QString& name : controls::SkinImageNames()) {
         const bool wide = name.startsWith(QLatin1String("btn_long_bk"));
         QImage image;
-        if (name.startsWith(QLatin1String("btn_"))) {
+        if (name.startsWith(QLatin1String("btn_drop_bk"))) {
+            image = DropButton(pal, name.contains(QLatin1String("over")), name.contains(QLatin1String("unable")));
+        } else if (name.startsWith(QLatin1String("btn_"))) {
             image = QImage(wide ? 120 : 76, 24, QImage::Format_ARGB32);
-            if (name.contains(QLatin1String("unenable"))) {
+            if (name.contains(QLatin1String("unable"))) {
+                FlatButton(image, pal.faceOver.darker(110), pal.borderOver);
+            } else if (name.contains(QLatin1String("unenable"))) {
                 FlatButton(image, pal.disabledFace, pal.disabledBorder);
             } else if (name.contains(QLatin1String("over"))) {
                 FlatButton(image, pal.faceOver, pal.borderOver);

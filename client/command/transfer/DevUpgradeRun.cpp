@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "command/messaging/TextRequest.h"
 #include "command/transfer/TransferCalls.h"
 #include "command/transfer/TransferJob.h"
 #include "foundation/StringUtil.h"
@@ -228,17 +229,18 @@ void CDevUpgradeRun::Next() {
             g_sends[sequence] = this;
         }
         m_nSendSequence = sequence;
-        // The request the server's text settings choose: a long text, UTF-8, or the ANSI code page.
-        const model::SvrAppInfo info = g_LoginSvrInfo.GetAppInfo();
+        // The request the server's text settings choose, as for every text command.
+        const TextRequest request = CurrentTextRequest();
+        const std::string text = EncodeTextRequest(request, message);
         const std::string idno = device->GetIdno();
         void* user = reinterpret_cast<void*>(sequence);
         int result;
-        if (info.U8(model::app::kTextFlag2) != 0)
-            result = Calls().sendTextMoreEx(idno.c_str(), QStringToAnsi(message).c_str(), user, &ResultCallback);
-        else if (info.IsUtf8())
-            result = Calls().sendTextEx(idno.c_str(), message.toUtf8().constData(), user, &ResultCallback);
+        if (request == TextRequest::MoreEx)
+            result = Calls().sendTextMoreEx(idno.c_str(), text.c_str(), user, &ResultCallback);
+        else if (request == TextRequest::Ex)
+            result = Calls().sendTextEx(idno.c_str(), text.c_str(), user, &ResultCallback);
         else
-            result = Calls().sendText(idno.c_str(), QStringToAnsi(message).c_str(), user, &ResultCallback);
+            result = Calls().sendText(idno.c_str(), text.c_str(), user, &ResultCallback);
         if (result != 0) {
             Finish(T(40057) + model::GetResultCodeText(result), false);
             return;

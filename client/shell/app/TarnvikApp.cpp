@@ -53,6 +53,7 @@
 #include "map/MapWindowCallsCartola.h"
 #include "alarm/link/LinkageWindows.h"
 #include "map/fence/FenceWindows.h"
+#include "command/messaging/MessagingWindows.h"
 #include "command/transfer/TransferWindows.h"
 #include "model/MapLibraryCartola.h"
 #include "model/LoginSvrInfo.h"
@@ -133,6 +134,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     RegisterParameterWindows();
     alarmlink::RegisterLinkageWindows();
     transfer::RegisterTransferWindows();
+    messaging::RegisterMessagingWindows();
 
     CTarnvikApp app;
     QString error;

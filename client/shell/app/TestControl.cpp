@@ -65,6 +65,7 @@ QString Escaped(QString text) {
 QString ControlText(QWidget* control) {
     if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) return edit->toPlainText();
     if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) return plain->toPlainText();
     if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
@@ -231,6 +232,8 @@ QString CTestControl::Run(const QString& line) {
             const QString text = words.mid(3).join(u' ');
             if (auto* edit = qobject_cast<QLineEdit*>(c)) {
                 edit->setText(text);
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c)) {
+                plain->setPlainText(text);
             } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
                 combo->setEditText(text);
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c)) {

@@ -15,6 +15,10 @@ QStringList SkinImageNames() {
     // The speed slider of the pan-tilt-zoom pane.
     names << QStringLiteral("ptz_slider_speed_bg.jpg") << QStringLiteral("ptz_slider_speed_thumb_normal.jpg")
           << QStringLiteral("ptz_slider_speed_thumb_over.jpg") << QStringLiteral("ptz_slider_speed_channel.jpg");
+    // The speech window's split Send button and its preset drop-down beside it.
+    names << QStringLiteral("btn_split_bk.jpg") << QStringLiteral("btn_split_bk_unable.jpg")
+          << QStringLiteral("btn_split_bk_over.jpg") << QStringLiteral("btn_drop_bk.jpg")
+          << QStringLiteral("btn_drop_bk_unable.jpg") << QStringLiteral("btn_drop_bk_over.jpg");
     return names;
 }
 

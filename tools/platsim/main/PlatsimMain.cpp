@@ -1,6 +1,7 @@
 // platsim: the simulated platform server on 127.0.0.1.
 //   platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] [--client-version N]
-//           [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] [--control]
+//           [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] [--text-mode N]
+//           [--long-text N] [--control]
 //   platsim --print-demo-fleet
 // Starts the directory/user server with the demo fleet (or the given one, or a generated fleet of N vehicles
 // with two 4-channel devices each), prints where it listens and runs until it is killed (SIGINT or SIGTERM).
@@ -8,8 +9,9 @@
 // per second to the subscribed clients (demo: 20); --online-changes the seconds between two devices going
 // online or offline (demo: 150; 0 off); --alarm-rate the alarms pushed per second in the rotation of
 // AlarmActivity.h (default 0); --server-version the platform's server version (default 2); --control reads line
-// commands from standard input (see ControlCommands.h) and answers each on stdout. The camera of "Truck 03" refuses PTZ
-// and colour commands.
+// commands from standard input (see ControlCommands.h) and answers each on stdout; --text-mode and --long-text set
+// the application information's text settings (default 1 and 0). The camera of "Truck 03" refuses PTZ and
+// colour commands; "Bus 104" refuses texts with result 2.
 
 #include <signal.h>
 
@@ -32,7 +34,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
                  "[--client-version N] [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] "
-                 "[--control]\n");
+                 "[--text-mode N] [--long-text N] [--control]\n");
 }
 
 bool ParseInt32(const char* text, int32_t* out) {
@@ -95,6 +97,13 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if ((arg == "--text-mode" || arg == "--long-text") && i + 1 < argc) {
+            int32_t value = 0;
+            if (!ParseInt32(argv[++i], &value) || value < 0 || value > 255) {
+                Usage();
+                return 2;
+            }
+            (arg == "--text-mode" ? options.textMode : options.longText) = static_cast<uint8_t>(value);
         } else if (arg == "--control") {
             control = true;
         } else {
@@ -136,6 +145,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     platsim::CPlatSim sim(std::move(fleet));
+    for (const platsim::Vehicle& vehicle : sim.Fleet().vehicles) {
+        if (vehicle.idno == "Bus 104" && !vehicle.devices.empty())
+            sim.TextCommands().SetResult(vehicle.devices.front().idno, 2);
+    }
     sim.FenceStore().SeedDemo(sim.Fleet());
     if (!sim.Start(options)) {
         std::fprintf(stderr, "platsim: cannot listen on the requested ports\n");

@@ -65,6 +65,17 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         }
         return out;
     }
+    if (verb == "texts") {
+        if (!first.empty()) return "error: usage: texts";
+        std::string out = "ok";
+        for (const CTextCommands::Entry& entry : sim.TextCommands().Received()) {
+            std::string text = entry.text;
+            for (char& ch : text)
+                if (ch == ' ' || ch == ',' || ch == '\n' || ch == '\r') ch = '_';
+            out += ' ' + entry.form + ',' + entry.devIdno + ',' + text;
+        }
+        return out;
+    }
     if (verb == "pwdresult") {
         if (!second.empty() || !ParseInt(first, 0, 255, &value)) return "error: usage: pwdresult <n>";
         sim.Commands().Queue(1, 9, CCommandResponder::Answer::WithResult(static_cast<uint8_t>(value)));

@@ -7,6 +7,8 @@
 //   devchange            tells the logged-in client that the device list changed (push 1/13)
 //   pwdresult <n>        answers the next password change with result n, changing nothing
 //   shieldresult <n>     answers the user's alarm shield commands with result n from now on (0 accepts)
+//   texts                lists the texts, SMS, dispatch commands and port data received: "ok" and, for each,
+//                        " <form>,<device>,<text>" (blanks, commas and line breaks of the text as "_")
 //   controls             lists the device controls received: "ok" and, for each, " <device>,<value 0x...>,<digest>"
 // Each command answers one line: "ok" or "error: <reason>".
 

@@ -162,6 +162,11 @@ CFleet CFleet::Showcase() {
         if (v.idno == "Bus 102" || v.idno == "Truck 03" || v.idno == "京A·10003") v.devices.front().alarm = true;
     }
     fleet.users = {{"demo", "demo", 0}, {"admin", "admin", 0}};
+    // Every device but those of "Van 33" takes texts (feature bit 3).
+    for (Vehicle& v : fleet.vehicles) {
+        for (Device& d : v.devices)
+            if (v.idno != "Van 33") d.features |= 1u << 3;
+    }
     // The configuration devices (kind 1, sub-types 16 and 14) answer parameter requests (ConfigDevice16/14).
     for (Vehicle& v : fleet.vehicles) {
         if (v.idno != "Van 31" && v.idno != "Van 32") continue;

@@ -103,6 +103,7 @@ CPlatSim::CPlatSim(CFleet fleet)
         return std::nullopt;
     });
     m_commands->SetBodyBuilder(2, 19, [this](std::span<const uint8_t> request) { return m_motion.Read(request); });
+    m_textCommands.Install(*m_commands);
     InstallMapTables();
     InstallFences();
 }
@@ -191,6 +192,8 @@ bool CPlatSim::StartOnce(const Options& options) {
     info.clientVersion = options.clientVersion;
     info.webPort = m_http->Port();
     info.pagePath = kUpgradeNotesPath;
+    info.textMode = options.textMode;
+    info.longText = options.longText;
     m_userData->SetAppInfo(info);
     m_http->SetPage(std::string("/") + kUpgradeNotesPath, [this](const std::string& query) {
         return UpgradeNotesPage(query, m_userData->GetAppInfo().clientVersion);

@@ -7,6 +7,7 @@
 #include "ConfigDevice14.h"
 #include "ConfigDevice16.h"
 #include "MotionStore.h"
+#include "TextCommands.h"
 #include "DataServer.h"
 #include "DirectoryServer.h"
 #include "Fleet.h"
@@ -42,6 +43,9 @@ public:
         bool liveVideo = false;
         // The device (IDNO) whose camera refuses PTZ and colour commands (result 1); the others answer 0.
         std::string cameraRefusingDevice;
+        // The application information's text settings: TextMode (1: the server takes UTF-8 texts) and LongText.
+        uint8_t textMode = 1;
+        uint8_t longText = 0;
     };
 
     explicit CPlatSim(CFleet fleet = CFleet::Demo());
@@ -67,6 +71,8 @@ public:
     // The type-16 configuration device behind 2/46 (devices of kind 1, sub-type 16).
     CConfigDevice16& ConfigDevice16() { return m_configDevice16; }
     CMotionStore& Motion() { return m_motion; }
+    // The texts, SMS, dispatch commands and port data the client sent, per device, and their scripted results.
+    CTextCommands& TextCommands() { return m_textCommands; }
     CConfigDevice14& ConfigDevice14() { return m_configDevice14; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
@@ -103,6 +109,7 @@ private:
     std::unique_ptr<CCommandResponder> m_commands;
     CConfigDevice16 m_configDevice16;
     CMotionStore m_motion;
+    CTextCommands m_textCommands;
     CConfigDevice14 m_configDevice14;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;

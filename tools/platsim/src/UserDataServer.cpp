@@ -431,7 +431,8 @@ std::vector<uint8_t> CUserDataServer::BuildAppInfo(const AppInfo& info) {
     WriteU32(&out[4], info.webPort);
     WriteText(&out[8], 160, info.webHost, 159);
     WriteText(&out[168], 128, info.pagePath, 127);
-    out[296] = 1;  // texts are UTF-8
+    out[296] = info.textMode;
+    out[297] = info.longText;
     return out;
 }
 

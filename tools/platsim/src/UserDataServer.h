@@ -37,6 +37,8 @@ public:
         uint16_t webPort = 0;
         std::string webHost = "127.0.0.1";
         std::string pagePath;
+        uint8_t textMode = 1;  // byte 296: 1 the server takes UTF-8 texts, 0 ANSI ones
+        uint8_t longText = 0;  // byte 297: non-zero, the server takes long speech texts
     };
     // One data frame of a query answer: the kind (second head word) and the record bytes.
     struct QueryRecord {

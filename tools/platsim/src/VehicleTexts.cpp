@@ -33,7 +33,9 @@ VehicleTexts MakeVehicleTexts(const CFleet& fleet, size_t i) {
     static const char* const kPlateTypes[] = {"Large", "Small", "Trailer"};
     static const char* const kUsages[] = {"Freight", "Passenger", "Service"};
     VehicleTexts t;
-    t.sim = std::to_string(13800138000ULL + i * 7919);
+    // "Courier 23" of the showcase has no SIM card.
+    const bool noSim = i < fleet.vehicles.size() && fleet.vehicles[i].idno == "Courier 23";
+    t.sim = noSim ? std::string() : std::to_string(13800138000ULL + i * 7919);
     t.plateBrand = Pick(kBrands, i);
     t.plateType = Pick(kPlateTypes, i);
     t.usage = Pick(kUsages, i);

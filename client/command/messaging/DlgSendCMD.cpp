@@ -1,0 +1,168 @@
+#include "command/messaging/DlgSendCMD.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include "command/messaging/CommandRecord.h"
+#include "command/messaging/MessagingCalls.h"
+#include "command/messaging/MessagingMessages.h"
+#include "command/messaging/MessagingUi.h"
+#include "common/ShellHelpers.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
+#include "controls/OleDropTargetEx.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+
+using namespace messagingui;
+
+CDlgSendCMD::CDlgSendCMD(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_SEND_CMD"));
+    resize(560, 420);
+    m_pRecordLabel = MakeLabel(this, kIdRecordLabel, QRect(12, 36, 300, 20));
+    m_pRecord = MakeTextEdit(this, kIdRecord, QRect(12, 58, 300, 180), true);
+    m_pList = MakeTable(this, kIdList, QRect(322, 58, 226, 310), 4);
+    m_pInputLabel = MakeLabel(this, kIdInputLabel, QRect(12, 244, 300, 20));
+    m_pInput = MakeTextEdit(this, kIdInput, QRect(12, 266, 300, 102), false);
+    m_pSend = MakeButton(this, IDOK, QRect(0, 0, 76, 24));
+    m_pClose = MakeButton(this, IDCANCEL, QRect(0, 0, 76, 24));
+    connect(m_pSend, &QAbstractButton::clicked, this, [this] { OnSend(); });
+    connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    connect(m_pList, &QWidget::customContextMenuRequested, this,
+            [this] { RunListMenu(m_pList, [this](int command) { OnListCommand(command); }); });
+    // A click on the first column turns the row's tick over.
+    connect(m_pList, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column != 0 || row < 0 || row >= static_cast<int>(m_run.Rows().size())) return;
+        auto& target = m_run.Rows()[static_cast<size_t>(row)];
+        target.checked = !target.checked;
+        RefreshList();
+    });
+
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    m_run.SetNotify(platform::ui::HwndOf(this), WM_SEND_RESULT);
+    target->SetHandler(WM_SEND_RESULT, [this](WPARAM w, LPARAM l) { return OnSendResult(w, l); });
+    target->SetDiscard(WM_SEND_RESULT,
+                       [](WPARAM w, LPARAM) { GetMessagingCalls().releaseMsg(reinterpret_cast<CmdResultMsg*>(w)); });
+    m_pDropTarget = std::make_unique<COleDropTargetEx>();
+    AcceptNodeDrops(this, *m_pDropTarget, [this](int kind, int value) { AddTargets(kind, value); });
+}
+
+CDlgSendCMD::~CDlgSendCMD() {
+    m_pDropTarget->Revoke();
+}
+
+bool CDlgSendCMD::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(T(69507));
+    m_pSend->SetImages();
+    m_pClose->SetImages();
+    m_pSend->SetButtonText(T(39712));
+    m_pClose->SetButtonText(T(39713));
+    m_pRecordLabel->setText(T(39719));
+    m_pInputLabel->setText(T(39720));
+    m_pList->setHorizontalHeaderLabels({T(69101), T(69516), QString(), QString()});
+    m_pList->setColumnWidth(0, 100);
+    m_pList->horizontalHeader()->setStretchLastSection(false);
+    m_pList->setColumnWidth(1, m_pList->viewport()->width() - 100);
+    m_pList->setColumnHidden(2, true);
+    m_pList->setColumnHidden(3, true);
+    const int y = height() - 40;
+    m_pSend->move(12, y);
+    m_pClose->move(m_pList->geometry().right() - m_pClose->width(), y);
+    m_pInput->setFocus();
+    RefreshList();
+    return true;
+}
+
+void CDlgSendCMD::SetPosition(const int32_t* longitude, const int32_t* latitude) {
+    m_run.SetPosition(longitude ? *longitude : 0, latitude ? *latitude : 0);
+}
+
+void CDlgSendCMD::SetCommandId(const char* id) {
+    m_run.SetCommandId(id ? std::string(id) : std::string());
+}
+
+void CDlgSendCMD::SetTargets(const std::vector<CDispatchRun::Target>& targets) {
+    m_run.SetTargets(targets);
+    RefreshList();
+}
+
+void CDlgSendCMD::AddTargets(int kind, int value) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ReadChecks();
+    m_run.AddTargets(kind, value);
+    QApplication::restoreOverrideCursor();
+    RefreshList();
+}
+
+void CDlgSendCMD::OnSend() {
+    ReadChecks();
+    const QString text = m_pInput->toPlainText();
+    const int tip = m_run.CheckSend(text);
+    if (tip == 39716) {
+        controls::ShowMsgTip(0, FillPlaces(T(39716), {QString::number(CDispatchRun::kMaxChars)}));
+        return;
+    }
+    if (tip != 0) {
+        controls::ShowMsgTipById(0, tip);
+        return;
+    }
+    if (m_run.Dispatch(text) > 0) EnableInput(false);
+    m_pInput->clear();
+    ShowRecord(m_pRecord, commandrecord::AppendRecord(m_pRecord->toPlainText(), text));
+    RefreshList();
+}
+
+LRESULT CDlgSendCMD::OnSendResult(WPARAM wParam, LPARAM lParam) {
+    m_run.OnResult(reinterpret_cast<CmdResultMsg*>(wParam), static_cast<uintptr_t>(lParam));
+    EnableInput(true);
+    RefreshList();
+    return 0;
+}
+
+void CDlgSendCMD::OnListCommand(int command) {
+    ReadChecks();
+    if (command == kCmdDeleteAll)
+        m_run.Rows().clear();
+    else if (command == kCmdDeleteSelected)
+        m_run.DeleteRows(SelectedRows(m_pList));
+    RefreshList();
+}
+
+void CDlgSendCMD::OnCancel() {
+    m_pInput->clear();
+    m_run.Rows().clear();
+    RefreshList();
+    hide();
+}
+
+void CDlgSendCMD::ReadChecks() {
+    auto& rows = m_run.Rows();
+    for (int r = 0; r < m_pList->rowCount() && r < static_cast<int>(rows.size()); ++r) {
+        if (const QTableWidgetItem* item = m_pList->item(r, 0))
+            rows[static_cast<size_t>(r)].checked = item->checkState() == Qt::Checked;
+    }
+}
+
+void CDlgSendCMD::RefreshList() {
+    const auto& rows = m_run.Rows();
+    const QSignalBlocker blocker(m_pList);
+    m_pList->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto& row = rows[static_cast<size_t>(r)];
+        SetCell(m_pList, r, 0, row.name);
+        m_pList->item(r, 0)->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+        SetCell(m_pList, r, 1, row.status);
+        SetCell(m_pList, r, 2, QString::number(row.vehicleId));
+        SetCell(m_pList, r, 3, QString());
+    }
+}
+
+void CDlgSendCMD::EnableInput(bool enable) {
+    m_pSend->setEnabled(enable);
+    m_pClose->setEnabled(enable);
+    m_pList->setEnabled(enable);
+}

@@ -1,0 +1,93 @@
+#include "command/messaging/DlgSendSMS.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include "command/messaging/CommandRecord.h"
+#include "command/messaging/MessagingUi.h"
+#include "controls/CxTextButton.h"
+#include "controls/OleDropTargetEx.h"
+
+using namespace messagingui;
+
+CDlgSendSMS::CDlgSendSMS(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_SEND_SMS"));
+    resize(600, 420);
+    m_pRecordLabel = MakeLabel(this, kIdRecordLabel, QRect(12, 36, 290, 20));
+    m_pRecord = MakeTextEdit(this, kIdRecord, QRect(12, 58, 290, 180), true);
+    m_pList = MakeTable(this, kIdList, QRect(312, 58, 276, 310), 5);
+    m_pInputLabel = MakeLabel(this, kIdInputLabel, QRect(12, 244, 290, 20));
+    m_pInput = MakeTextEdit(this, kIdInput, QRect(12, 266, 290, 102), false);
+    m_pSend = MakeButton(this, IDOK, QRect(0, 0, 76, 24));
+    m_pClose = MakeButton(this, IDCANCEL, QRect(0, 0, 76, 24));
+    connect(m_pSend, &QAbstractButton::clicked, this, [this] { OnSend(); });
+    connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    connect(m_pList, &QWidget::customContextMenuRequested, this,
+            [this] { RunListMenu(m_pList, [this](int command) { OnListCommand(command); }); });
+    m_pDropTarget = std::make_unique<COleDropTargetEx>();
+    AcceptNodeDrops(this, *m_pDropTarget, [this](int kind, int value) { AddTargets(kind, value); });
+}
+
+CDlgSendSMS::~CDlgSendSMS() {
+    m_pDropTarget->Revoke();
+}
+
+bool CDlgSendSMS::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(T(61002));
+    m_pSend->SetImages();
+    m_pClose->SetImages();
+    m_pSend->SetButtonText(T(10001));
+    m_pClose->SetButtonText(T(10003));
+    m_pRecordLabel->setText(T(39719));
+    m_pInputLabel->setText(T(39720));
+    m_pList->setHorizontalHeaderLabels({T(20034), T(61007), T(69516), QString(), QString()});
+    for (int c = 0; c < 3; ++c) m_pList->setColumnWidth(c, 90);
+    m_pList->setColumnHidden(3, true);
+    m_pList->setColumnHidden(4, true);
+    const int y = height() - 40;
+    m_pSend->move(12, y);
+    m_pClose->move(m_pList->geometry().right() - m_pClose->width(), y);
+    m_pInput->setFocus();
+    RefreshList();
+    return true;
+}
+
+void CDlgSendSMS::AddTargets(int kind, int value) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_run.AddTargets(kind, value);
+    QApplication::restoreOverrideCursor();
+    RefreshList();
+}
+
+void CDlgSendSMS::OnSend() {
+    const QString text = m_pInput->toPlainText();
+    if (!m_run.Send(text)) return;
+    ShowRecord(m_pRecord, commandrecord::AppendRecord(m_pRecord->toPlainText(), text));
+    RefreshList();
+}
+
+void CDlgSendSMS::OnListCommand(int command) {
+    if (command == kCmdDeleteAll)
+        m_run.Rows().clear();
+    else if (command == kCmdDeleteSelected)
+        m_run.DeleteRows(SelectedRows(m_pList));
+    RefreshList();
+}
+
+void CDlgSendSMS::RefreshList() {
+    const auto& rows = m_run.Rows();
+    m_pList->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto& row = rows[static_cast<size_t>(r)];
+        SetCell(m_pList, r, 0, row.name);
+        SetCell(m_pList, r, 1, row.sim);
+        SetCell(m_pList, r, 2, row.status);
+        SetCell(m_pList, r, 3, QString::number(row.vehicleId));
+        SetCell(m_pList, r, 4, QString());
+        m_pList->item(r, 0)->setData(Qt::UserRole, row.vehicleId);
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the text, dispatch and SMS windows build alike: labelled controls with their dialog ids, the target
+// table, the list menu (32951 delete selected, 32952 delete all) and the device-node drop.
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class CCxTextButton;
+class COleDropTargetEx;
+class QLabel;
+class QPlainTextEdit;
+class QTableWidget;
+class QWidget;
+
+namespace messagingui {
+
+constexpr int kCmdDeleteSelected = 32951;
+constexpr int kCmdDeleteAll = 32952;
+
+QString T(int id);
+QLabel* MakeLabel(QWidget* parent, int id, QRect rect);
+CCxTextButton* MakeButton(QWidget* parent, int id, QRect rect);
+QPlainTextEdit* MakeTextEdit(QWidget* parent, int id, QRect rect, bool readOnly);
+// Rows selected whole, not editable, no row numbers; hidden columns stay out of sight.
+QTableWidget* MakeTable(QWidget* parent, int id, QRect rect, int columns);
+// Sets a cell's text, making the item when needed.
+void SetCell(QTableWidget* table, int row, int column, const QString& text);
+std::vector<int> SelectedRows(const QTableWidget* table);
+// The right-click menu of a target list: with a selected row 32951, a separator and 32952; with rows only
+// 32952; else nothing. Runs the chosen command.
+void RunListMenu(QTableWidget* table, const std::function<void(int command)>& run);
+// Lets window take device-tree nodes: the drop hands (kind, value) to add; other data is refused.
+void AcceptNodeDrops(QWidget* window, COleDropTargetEx& target, std::function<void(int kind, int value)> add);
+// Scrolls a record to its end after its text was set.
+void ShowRecord(QPlainTextEdit* record, const QString& text);
+
+}  // namespace messagingui

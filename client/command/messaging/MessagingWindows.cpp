@@ -1,0 +1,126 @@
+#include "command/messaging/MessagingWindows.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include "command/messaging/DlgCmdSend.h"
+#include "command/messaging/DlgSendCMD.h"
+#include "command/messaging/DlgSendSMS.h"
+#include "foundation/StringUtil.h"
+#include "frame/KestovaDlg.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "services/HandOver.h"
+
+namespace messaging {
+
+namespace {
+
+QPointer<CDlgCmdSend> g_speech;
+QPointer<CDlgCmdSend> g_portData;
+QPointer<CDlgSendCMD> g_dispatch;
+QPointer<CDlgSendSMS> g_sms;
+
+int Show(CDlgPopupBase& window) {
+    window.Create();
+    const bool wasVisible = window.isVisible();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return wasVisible ? 1 : 0;
+}
+
+int Value(const shell::HandOverCall& call, size_t index) {
+    return index < call.values.size() ? static_cast<int>(call.values[index]) : 0;
+}
+
+CDlgCmdSend& CmdSendWindow(QPointer<CDlgCmdSend>& window, int kind) {
+    if (!window) {
+        window = new CDlgCmdSend(CKestovaDlg::GetMainDlg());
+        window->SetSendType(kind);
+        window->Create();
+    }
+    return *window;
+}
+
+}  // namespace
+
+CDlgCmdSend& SpeechWindow() {
+    return CmdSendWindow(g_speech, SEND_KIND_TTS);
+}
+
+CDlgCmdSend& PortDataWindow() {
+    return CmdSendWindow(g_portData, SEND_KIND_TRANCEDATA);
+}
+
+CDlgSendCMD& DispatchWindow() {
+    if (!g_dispatch) {
+        g_dispatch = new CDlgSendCMD(CKestovaDlg::GetMainDlg());
+        g_dispatch->Create();
+    }
+    return *g_dispatch;
+}
+
+CDlgSendSMS& SmsWindow() {
+    if (!g_sms) {
+        g_sms = new CDlgSendSMS(CKestovaDlg::GetMainDlg());
+        g_sms->Create();
+    }
+    return *g_sms;
+}
+
+void DestroyMessagingWindows() {
+    delete g_speech.data();
+    delete g_portData.data();
+    delete g_dispatch.data();
+    delete g_sms.data();
+}
+
+void RegisterMessagingWindows() {
+    using shell::HandOverCall;
+    using shell::SetHandOverReceiver;
+    SetHandOverReceiver("CKestovaDlg::ShowCmdSend", [](const HandOverCall&) { return Show(SpeechWindow()); });
+    SetHandOverReceiver("CKestovaDlg::CmdSendAction", [](const HandOverCall& call) {
+        SpeechWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
+        return 1;
+    });
+    SetHandOverReceiver("CKestovaDlg::ShowCmdSend2", [](const HandOverCall&) { return Show(PortDataWindow()); });
+    SetHandOverReceiver("CKestovaDlg::CmdSend2Action", [](const HandOverCall& call) {
+        PortDataWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
+        return 1;
+    });
+    SetHandOverReceiver("CKestovaDlg::ShowSendCmd", [](const HandOverCall&) { return Show(DispatchWindow()); });
+    SetHandOverReceiver("CDlgSendCMD::IsWindowVisible",
+                        [](const HandOverCall&) { return g_dispatch && g_dispatch->isVisible() ? 1 : 0; });
+    SetHandOverReceiver("CDlgSendCMD::SetPosition", [](const HandOverCall& call) {
+        const int32_t longitude = Value(call, 0);
+        const int32_t latitude = Value(call, 1);
+        DispatchWindow().SetPosition(&longitude, &latitude);
+        return 1;
+    });
+    SetHandOverReceiver("CDlgSendCMD::SetCommandId", [](const HandOverCall& call) {
+        DispatchWindow().SetCommandId(QStringToAnsi(call.text).c_str());
+        DispatchWindow().SetUseGivenId(Value(call, 0) != 0);
+        return 1;
+    });
+    SetHandOverReceiver("CDlgSendCMD::SetTargets", [](const HandOverCall& call) {
+        const QStringList names = call.text.split(QLatin1Char('\n'));
+        std::vector<CDispatchRun::Target> targets;
+        for (size_t i = 0; i < call.values.size(); ++i)
+            targets.push_back({static_cast<int32_t>(call.values[i]), names.value(static_cast<qsizetype>(i))});
+        DispatchWindow().SetTargets(targets);
+        return Show(DispatchWindow());
+    });
+    SetHandOverReceiver("CDlgPaneMap::OnDispatchVehicle", [](const HandOverCall& call) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(Value(call, 0));
+        if (!vehicle) return 0;
+        DispatchWindow().SetTargets({{vehicle->GetId(), vehicle->GetDisplayName()}});
+        return Show(DispatchWindow());
+    });
+    SetHandOverReceiver("CKestovaDlg::ShowSendSms", [](const HandOverCall& call) {
+        SmsWindow().AddTargets(Value(call, 0), Value(call, 1));
+        return Show(SmsWindow());
+    });
+}
+
+}  // namespace messaging

@@ -1,0 +1,28 @@
+#pragma once
+
+// The text-to-speech, port-data, dispatch and SMS windows as the main window keeps them: each made on first
+// use, kept hidden between uses, and reached through the calls the device tree, the map and the event pane
+// hand over.
+
+class CDlgCmdSend;
+class CDlgSendCMD;
+class CDlgSendSMS;
+
+namespace messaging {
+
+// Installs the receivers of "CKestovaDlg::ShowCmdSend", "CKestovaDlg::CmdSendAction" (kind, value, device
+// choice), "CKestovaDlg::ShowCmdSend2", "CKestovaDlg::CmdSend2Action", "CKestovaDlg::ShowSendCmd",
+// "CDlgSendCMD::IsWindowVisible", "CDlgSendCMD::SetPosition" (longitude, latitude), "CDlgSendCMD::SetTargets"
+// (vehicle ids; names one a line), "CDlgSendCMD::SetCommandId" (flag; the id as text),
+// "CDlgPaneMap::OnDispatchVehicle" (vehicle id) and "CKestovaDlg::ShowSendSms" (kind, value).
+void RegisterMessagingWindows();
+
+// The windows, made on first use as children of the main window (which deletes them), for tests and the tour.
+CDlgCmdSend& SpeechWindow();
+CDlgCmdSend& PortDataWindow();
+CDlgSendCMD& DispatchWindow();
+CDlgSendSMS& SmsWindow();
+// Destroys the windows (tests, where there is no main window).
+void DestroyMessagingWindows();
+
+}  // namespace messaging

@@ -1,0 +1,20 @@
+#pragma once
+
+// The vehicles a command window's AddTargets (kind, value) names, as vehicle ids in IDNO order: kind 1 every
+// vehicle, kind 2 the vehicles of a known group and its sub-groups, kind 3 the one vehicle id given (not
+// looked up). Online and offline vehicles of all four device types; any other kind names none.
+
+#include <cstdint>
+#include <vector>
+
+namespace targetvehicles {
+
+constexpr int kEveryVehicle = 1;
+constexpr int kGroup = 2;
+constexpr int kVehicle = 3;
+constexpr uint32_t kOnlineAndOffline = 0x11;
+constexpr uint32_t kEveryType = 0x1111;
+
+std::vector<int32_t> Collect(int kind, int32_t value);
+
+}  // namespace targetvehicles

@@ -1,0 +1,229 @@
+// The text, port-data, preset, dispatch and SMS windows over the fake library: reached through the calls the
+// device tree and the map hand over, their checks and tips, records, results posted back from the library's
+// callbacks, and the Enter key.
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTableWidget>
+
+#include "MessagingFixture.h"
+#include "ShellTestSupport.h"
+#include "command/messaging/DispatchRun.h"
+#include "command/messaging/DlgCmdSend.h"
+#include "command/messaging/DlgSendCMD.h"
+#include "command/messaging/DlgSendSMS.h"
+#include "command/messaging/DlgSetTTXText.h"
+#include "command/messaging/MessagingWindows.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "services/HandOver.h"
+
+namespace {
+
+using shelltest::English;
+
+class MessagingWindowsTest : public MessagingTest {
+protected:
+    void SetUp() override {
+        MessagingTest::SetUp();
+        controls::SetMsgTipHook([this](int, const QString& text) {
+            tips << text;
+            return IDOK;
+        });
+        messaging::RegisterMessagingWindows();
+    }
+    void TearDown() override {
+        messaging::DestroyMessagingWindows();
+        controls::SetMsgTipHook(nullptr);
+        MessagingTest::TearDown();
+    }
+    static void Pump() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    static QStringList Column(const QTableWidget* table, int column) {
+        QStringList texts;
+        for (int r = 0; r < table->rowCount(); ++r)
+            texts << (table->item(r, column) ? table->item(r, column)->text() : "");
+        return texts;
+    }
+
+    QStringList tips;
+};
+
+TEST_F(MessagingWindowsTest, SpeechWindowChecksSendsAndRecordsResults) {
+    shell::HandOver("CKestovaDlg::ShowCmdSend");
+    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Truck 01"), 0});
+    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Truck 01"), 2});  // the same device again
+    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Van 03"), 0});    // no text feature
+    CDlgCmdSend& window = messaging::SpeechWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), English(16076));
+    EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01"}));
+
+    const struct {
+        QString text;
+        QString tip;
+    } refusals[] = {{QString(), English(39714)}, {QString(256, QLatin1Char('a')), English(39716).replace("%d", "255")}};
+    for (const auto& r : refusals) {
+        tips.clear();
+        window.Input()->setPlainText(r.text);
+        window.OnSend();
+        EXPECT_EQ(tips, QStringList({r.tip}));
+        EXPECT_EQ(window.Input()->toPlainText(), r.text);
+    }
+    EXPECT_TRUE(lib.requests.empty());
+
+    tips.clear();
+    window.Input()->setPlainText(QString(255, QLatin1Char('a')));
+    window.OnSend();
+    window.Input()->setPlainText(QStringLiteral("hello"));
+    window.OnSend();
+    EXPECT_TRUE(tips.isEmpty());
+    ASSERT_EQ(lib.requests.size(), 2u);
+    EXPECT_EQ(lib.requests[1].idno, "D1");
+    EXPECT_EQ(lib.requests[1].bytes, "hello");
+    EXPECT_TRUE(window.Input()->toPlainText().isEmpty());
+    EXPECT_TRUE(window.Record()->toPlainText().endsWith("\nhello"));
+
+    // The result comes back through the library's callback on the window's message.
+    CmdResultMsg* msg = lib.MakeResult(2, "D1", "hello");
+    CSendMsg::OnSendMsgResult(msg, lib.requests[1].user);
+    Pump();
+    EXPECT_TRUE(window.Record()->toPlainText().endsWith("Truck 01:(hello)" + English(39717)));
+    EXPECT_EQ(lib.releasedMsgs.back(), msg);
+
+    // Close empties the window and hides it; sending to an empty list asks for vehicles.
+    static_cast<QDialog&>(window).reject();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Record()->toPlainText().isEmpty());
+    window.Input()->setPlainText(QStringLiteral("x"));
+    window.OnSend();
+    EXPECT_EQ(tips, QStringList({English(39715)}));
+}
+
+TEST_F(MessagingWindowsTest, SpeechTextLimitFollowsLongText) {
+    struct Case {
+        uint8_t longText;
+        int limit;
+    };
+    for (const Case& c : {Case{0, 255}, Case{1, 1024}, Case{0x80, 255}}) {
+        SetTextMode(1, c.longText);
+        CDlgCmdSend window;
+        window.SetSendType(SEND_KIND_TTS);
+        EXPECT_EQ(window.GetTextLimit(), c.limit) << int(c.longText);
+    }
+    CDlgCmdSend none;
+    none.SetSendType(0x11);
+    EXPECT_EQ(none.Sender(), nullptr);
+}
+
+TEST_F(MessagingWindowsTest, EnterSendsOncePerHalfSecondAndNotWhilePortDataWaits) {
+    shell::HandOver("CKestovaDlg::ShowCmdSend2");
+    shell::HandOver("CKestovaDlg::CmdSend2Action", {3, VehicleId("Truck 02"), 0});
+    CDlgCmdSend& window = messaging::PortDataWindow();
+    EXPECT_EQ(window.windowTitle(), English(16124));
+    window.Input()->setPlainText(QStringLiteral("AT+1"));
+    window.OnEnterKey(100000);
+    window.OnEnterKey(100200);
+    Pump();
+    ASSERT_EQ(lib.requests.size(), 1u);
+    EXPECT_EQ(lib.requests[0].call, "port");
+    // Waiting for the result: Send is disabled and Enter does nothing.
+    EXPECT_FALSE(window.SendButton()->isEnabled());
+    window.Input()->setPlainText(QStringLiteral("AT+2"));
+    window.OnEnterKey(101000);
+    Pump();
+    EXPECT_EQ(lib.requests.size(), 1u);
+
+    CSendMsg::OnSendMsgResult(lib.MakeResult(101), lib.requests[0].user);
+    Pump();
+    EXPECT_TRUE(window.SendButton()->isEnabled());
+    EXPECT_EQ(lib.releasedHandles.size(), 1u);
+    window.OnEnterKey(102000);
+    Pump();
+    EXPECT_EQ(lib.requests.size(), 2u);
+}
+
+TEST_F(MessagingWindowsTest, PresetListAndMenuCommands) {
+    shelltest::ScopedConfig config;
+    for (int n = 0; n < 5; ++n) g_ConfigLumivoINI.SetTtsText(n, QStringLiteral("preset %1").arg(n));
+    CDlgSetTTXText list;
+    int edits = 0;
+    list.editor = [&](const QString&) {
+        ++edits;
+        return std::optional<QString>(QStringLiteral("new"));
+    };
+    list.Create();
+    EXPECT_EQ(list.List()->rowCount(), 5);
+    list.OnAdd();
+    EXPECT_EQ(tips, QStringList({English(10037)}));
+    EXPECT_EQ(edits, 0);
+
+    list.List()->selectRow(4);
+    list.OnDelete();
+    EXPECT_EQ(list.List()->rowCount(), 4);
+    EXPECT_EQ(list.Presets().Selected(), 3);
+    list.OnAdd();
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(g_ConfigLumivoINI.GetTtsText(4), QStringLiteral("new"));
+
+    // A preset command puts the sentence into the input and sends it.
+    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Truck 02"), 0});
+    messaging::SpeechWindow().OnPresetCommand(CDlgCmdSend::kCmdTtsTextFirst + 2);
+    ASSERT_EQ(lib.requests.size(), 1u);
+    EXPECT_EQ(lib.requests[0].bytes, "preset 2");
+}
+
+TEST_F(MessagingWindowsTest, DispatchFromTheMapAndItsResults) {
+    EXPECT_EQ(shell::HandOver("CDlgSendCMD::IsWindowVisible"), 0);
+    shell::HandOver("CDlgSendCMD::SetPosition", {113930000, 22540000});
+    shell::HandOver("CDlgSendCMD::SetTargets", {VehicleId("Truck 01"), VehicleId("Bus 04")},
+                    QStringLiteral("Truck 01\nBus 04"));
+    EXPECT_EQ(shell::HandOver("CDlgSendCMD::IsWindowVisible"), 1);
+    CDlgSendCMD& window = messaging::DispatchWindow();
+    EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
+    window.List()->item(1, 0)->setCheckState(Qt::Unchecked);
+
+    window.Input()->setPlainText(QString(256, QLatin1Char('d')));
+    window.OnSend();
+    EXPECT_EQ(tips, QStringList({English(39716).replace("%d", "255")}));
+    window.Input()->setPlainText(QStringLiteral("Go to the depot"));
+    window.OnSend();
+    ASSERT_EQ(lib.requests.size(), 1u);
+    EXPECT_EQ(lib.requests[0].idno, "D1");
+    EXPECT_EQ(Column(window.List(), 1), QStringList({English(69513), ""}));
+    EXPECT_FALSE(window.SendButton()->isEnabled());
+
+    CDispatchRun::ResultCallback(lib.MakeResult(0), lib.requests[0].user);
+    Pump();
+    EXPECT_EQ(Column(window.List(), 1), QStringList({English(69514), ""}));
+    EXPECT_TRUE(window.SendButton()->isEnabled());
+    EXPECT_TRUE(window.Record()->toPlainText().endsWith("\nGo to the depot"));
+
+    // The map's dispatch of one vehicle replaces the list.
+    shell::HandOver("CDlgPaneMap::OnDispatchVehicle", {VehicleId("Truck 02")});
+    EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 02"}));
+}
+
+TEST_F(MessagingWindowsTest, SmsWindowSendsToEachVehicleOnce) {
+    shell::HandOver("CKestovaDlg::ShowSendSms", {2, 2});
+    shell::HandOver("CKestovaDlg::ShowSendSms", {3, VehicleId("Bus 04")});
+    shell::HandOver("CKestovaDlg::ShowSendSms", {3, VehicleId("Truck 01")});
+    CDlgSendSMS& window = messaging::SmsWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Column(window.List(), 0), QStringList({"Bus 04", "Truck 01"}));
+    window.OnSend();
+    EXPECT_TRUE(lib.requests.empty());
+    window.Input()->setPlainText(QStringLiteral("Return to base"));
+    window.OnSend();
+    ASSERT_EQ(lib.requests.size(), 2u);
+    EXPECT_EQ(Column(window.List(), 2), QStringList({English(69514), English(69514)}));
+    EXPECT_EQ(window.Input()->toPlainText(), QStringLiteral("Return to base"));
+    static_cast<QDialog&>(window).reject();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.List()->rowCount(), 2);
+}
+
+}  // namespace
