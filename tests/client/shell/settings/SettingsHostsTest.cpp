@@ -21,6 +21,7 @@
 #include "settings/DlgSysVideo.h"
 #include "settings/DlgSystemSet.h"
 #include "settings/DlgSystemSetMax.h"
+#include "command/statistics/DlgOilResistance.h"
 #include "settings/SetupPageSlots.h"
 
 using settingstest::Pump;
