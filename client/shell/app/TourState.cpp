@@ -1,14 +1,11 @@
 #include "app/TourState.h"
 
-#include <set>
-#include <string>
-
+#include "app/TourSettings.h"
 #include "command/statistics/DlgAddResistance.h"
 #include "command/statistics/DlgDevConfig.h"
 #include "command/statistics/DlgDevCostsTotal.h"
 #include "command/statistics/DlgOilResistance.h"
 #include "foundation/Language.h"
-#include "foundation/VersionsMgr.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -93,14 +90,7 @@ std::vector<CTour::Entry> StateTourEntries(CTarnvikApp*) {
                        }});
     entries.push_back({QStringLiteral("settings_pane_calibration"),
                        []() -> QWidget* {
-                           ScopedClientBits bits(ClientVersionBits{g_VersionsMgr.GetBits().nMain | (1u << 18),
-                                                                   g_VersionsMgr.GetBits().nSub});
-                           auto* pane = new CDlgSystemSetup(nullptr);
-                           pane->resize(1100, 560);
-                           pane->Create();
-                           pane->RelayoutPages();
-                           pane->MarkPagesEmbedded();
-                           pane->show();
+                           CDlgSystemSetup* pane = ShowSettingsPane();
                            pane->Host()->Strip()->SelectPage(5);
                            CDlgOilResistance* page = pane->OilPage();
                            CTour::Wait(5000, [page] { return page->StatusText() != CLanguage::Text(39803); });
