@@ -30,6 +30,8 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
 #include "command/parameters/ParameterWindows.h"
+#include "command/statistics/DlgDevConfig.h"
+#include "command/statistics/DlgDevCostsTotal.h"
 #include "foundation/PathManager.h"
 #include "model/UserPrivilegeManger.h"
 #include "foundation/PluginHttpEntity.h"
@@ -132,6 +134,8 @@ int CTarnvikApp::Main(int argc, char** argv) {
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
     RegisterParameterWindows();
+    RegisterStateStatisticsWindows();
+    RegisterDevConfigWindow();
     alarmlink::RegisterLinkageWindows();
     transfer::RegisterTransferWindows();
     messaging::RegisterMessagingWindows();

@@ -28,6 +28,7 @@
 #include "app/TourTrackInfo.h"
 #include "app/TourSettings.h"
 #include "app/TourFences.h"
+#include "app/TourState.h"
 #include "app/TourParams.h"
 #include "app/TourAlarmList.h"
 #include "app/TourLinkage.h"
@@ -283,6 +284,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& linkage : LinkageTourEntries(app)) entries.push_back(linkage);
     for (const Entry& transfer : TransferTourEntries(app)) entries.push_back(transfer);
     for (const Entry& messaging : MessagingTourEntries(app)) entries.push_back(messaging);
+    for (const Entry& state : StateTourEntries(app)) entries.push_back(state);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

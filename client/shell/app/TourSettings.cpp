@@ -61,24 +61,24 @@ CTour::Entry AllInOne(const QString& name, bool withMap) {
 
 }  // namespace
 
+CDlgSystemSetup* ShowSettingsPane() {
+    ScopedClientBits bits(ClientVersionBits{g_VersionsMgr.GetBits().nMain | (1u << 18), g_VersionsMgr.GetBits().nSub});
+    auto* pane = new CDlgSystemSetup(nullptr);
+    pane->resize(1100, 560);
+    pane->Create();
+    pane->RelayoutPages();
+    pane->MarkPagesEmbedded();
+    pane->show();
+    return pane;
+}
+
 std::vector<CTour::Entry> SettingsTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
     entries.push_back(PopupPage(QStringLiteral("settings_system"), 0));
     entries.push_back(PopupPage(QStringLiteral("settings_video"), 1));
     entries.push_back(PopupPage(QStringLiteral("settings_map"), 2));
-    entries.push_back({QStringLiteral("settings_pane"),
-                       []() -> QWidget* {
-                           ScopedClientBits bits(ClientVersionBits{g_VersionsMgr.GetBits().nMain | (1u << 18),
-                                                                   g_VersionsMgr.GetBits().nSub});
-                           auto* pane = new CDlgSystemSetup(nullptr);
-                           pane->resize(1100, 560);
-                           pane->Create();
-                           pane->RelayoutPages();
-                           pane->MarkPagesEmbedded();
-                           pane->show();
-                           return pane;
-                       },
-                       200, &CloseAndDelete});
+    entries.push_back(
+        {QStringLiteral("settings_pane"), []() -> QWidget* { return ShowSettingsPane(); }, 200, &CloseAndDelete});
     entries.push_back(AllInOne(QStringLiteral("settings_all_in_one"), true));
     entries.push_back(AllInOne(QStringLiteral("settings_all_in_one_no_map"), false));
     return entries;

@@ -7,10 +7,13 @@
 
 #include "app/Tour.h"
 
+class CDlgSystemSetup;
 class CTarnvikApp;
 
 namespace shell {
 
 std::vector<CTour::Entry> SettingsTourEntries(CTarnvikApp* app);
+// The settings pane of the skin variant, made, laid out and shown (the caller deletes it).
+CDlgSystemSetup* ShowSettingsPane();
 
 }  // namespace shell

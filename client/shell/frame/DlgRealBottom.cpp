@@ -1,5 +1,6 @@
 #include "frame/DlgRealBottom.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "controls/Drawing.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ CDlgRealBottom::CDlgRealBottom(QWidget* parent)
 
 CDlgRealBottom::~CDlgRealBottom() {
     platform::ui::MessageTargetOf(this)->KillTimer(kTimerRepaint);
+}
+
+void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
+    CShellPane::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        shell::HandOver("CDlgDevCostsTotal::DoModal");
 }
 
 CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {

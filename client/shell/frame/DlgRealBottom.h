@@ -3,7 +3,7 @@
 // The status strip inside the bottom strip (template 378): once a second it repaints the client's running
 // time, the number of vehicles with an alarm and the online, lost and total counts with their rates (the
 // counts refreshed at most every 15 s), and with client bit 12 a clock. Client bit 0 shows only the
-// background.
+// background. A click opens the state statistics of every vehicle.
 
 #include "frame/StatusStripText.h"
 #include "panes/ShellPane.h"
@@ -29,6 +29,7 @@ public:
 
 protected:
     void PaintBackground(QPainter& painter) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     shell::CStatusStripCounter m_counter;

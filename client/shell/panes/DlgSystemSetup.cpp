@@ -4,6 +4,7 @@
 
 #include "alarm/link/DlgAlarmShiledSetnew.h"
 #include "alarm/link/DlgLinkageAlarm.h"
+#include "command/statistics/DlgOilResistance.h"
 #include "controls/Drawing.h"
 #include "frame/ShellMessages.h"
 #include "platform/WindowHooks.h"

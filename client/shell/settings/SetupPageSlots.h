@@ -1,8 +1,7 @@
 #pragma once
 
 // The base of the settings pages that follow the vehicle picked in the device tree (WM_SETUP_PAGE_DEVICE): the
-// alarm linkage page (alarm module) and the fuel-sensor calibration page (357), which the device-command module
-// fills; until then that one is an empty page that keeps what reaches it (the pick, the query starts). UI
+// alarm linkage page (alarm module) and the fuel-sensor calibration page (357, device-command module). UI
 // thread.
 
 #include "settings/SysPageBase.h"
@@ -23,17 +22,4 @@ protected:
 private:
     int m_nPickedVehicle = -1;
     int m_nPicks = 0;
-};
-
-class CDlgOilResistance : public CSetupDevicePage {
-    Q_OBJECT
-public:
-    static constexpr int kDialogId = 357;
-    CDlgOilResistance() : CSetupDevicePage(kDialogId, "IDD_DLG_OIL_RESISTANCE") {}
-    // The page was selected: asks the devices for their fuel-sensor values.
-    void StartQuery() { ++m_nQueries; }
-    int QueryCount() const { return m_nQueries; }
-
-private:
-    int m_nQueries = 0;
 };

@@ -15,6 +15,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,9 +151,18 @@ int main(int argc, char** argv) {
             sim.TextCommands().SetResult(vehicle.devices.front().idno, 2);
     }
     sim.FenceStore().SeedDemo(sim.Fleet());
+    sim.OilCalibStore().SeedDemo(sim.Fleet());
     if (!sim.Start(options)) {
         std::fprintf(stderr, "platsim: cannot listen on the requested ports\n");
         return 1;
+    }
+    // The last device that starts off line went silent 4 days, 2 h, 5 min and 9 s ago: the lost statistics.
+    for (auto v = sim.Fleet().vehicles.rbegin(); v != sim.Fleet().vehicles.rend(); ++v) {
+        const auto silent = std::find_if(v->devices.begin(), v->devices.end(),
+                                         [&sim](const platsim::Device& d) { return !sim.State().IsOnline(d.idno); });
+        if (silent == v->devices.end()) continue;
+        sim.State().SetFixAge(silent->idno, ((4 * 24 + 2) * 60 + 5) * 60 + 9);
+        break;
     }
     std::printf("platsim listening on 127.0.0.1\n%s", sim.Describe().c_str());
     for (const auto& user : sim.Fleet().users) std::printf("user: %s\n", user.name.c_str());

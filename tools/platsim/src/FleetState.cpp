@@ -13,8 +13,7 @@ namespace {
 constexpr size_t kStatusSize = 104;
 constexpr double kPi = 3.14159265358979323846;
 
-uint32_t PackedLocalNow() {
-    const std::time_t now = std::time(nullptr);
+uint32_t PackedLocalAt(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
     const uint32_t year = static_cast<uint32_t>(local.tm_year + 1900 - 2000) & 0x3F;
@@ -88,6 +87,14 @@ bool CFleetState::IsParked(size_t index) {
     return index % 6 == 5;
 }
 
+bool CFleetState::SetFixAge(const std::string& devIdno, int64_t seconds) {
+    const int index = IndexOf(devIdno);
+    if (index < 0) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fixAges[static_cast<size_t>(index)] = seconds;
+    return true;
+}
+
 std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const {
     std::vector<uint8_t> out(kStatusSize, 0);
     WriteText(out.data(), 32, devIdno, 31);
@@ -96,9 +103,11 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     // Every sixth device is parked: it stays at the start of its loop with the engine off.
     const bool parked = IsParked(index);
     double seconds = 0;
+    std::time_t fixTime = std::time(nullptr);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_moving && !parked) seconds = std::chrono::duration<double>(m_clock() - m_start).count();
+        if (const auto age = m_fixAges.find(index); known >= 0 && age != m_fixAges.end()) fixTime -= age->second;
     }
     // A loop of about 2 km around a point of its own, once every 10 minutes.
     const double angle = 2 * kPi * (seconds / 600.0 + static_cast<double>(index % 13) / 13.0);
@@ -107,7 +116,7 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     const auto lon = static_cast<int32_t>(centreLon + 9000 * std::cos(angle));
     const auto lat = static_cast<int32_t>(centreLat + 9000 * std::sin(angle));
     uint8_t* gps = out.data() + 32;
-    WriteU32(gps + 0, PackedLocalNow());
+    WriteU32(gps + 0, PackedLocalAt(fixTime));
     WriteU32(gps + 4, parked ? 0u : static_cast<uint32_t>(300 + index % 500));                        // speed, 0.1 km/h
     WriteU32(gps + 8, static_cast<uint32_t>(1000000 + index * 1000 + static_cast<size_t>(seconds)));  // mileage
     WriteU32(gps + 12, static_cast<uint32_t>(std::fmod(angle * 180 / kPi + 90, 360)));                // heading

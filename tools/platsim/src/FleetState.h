@@ -33,6 +33,9 @@ public:
     // a running (or parked) vehicle with a valid position and a ready disk (and an alarm for an alarm device), and its
     // position on its loop.
     std::vector<uint8_t> StatusRecord(const std::string& devIdno) const;
+    // From now on the device's status reports a fix that many seconds old (a device that has gone silent); false
+    // for a device the fleet does not have.
+    bool SetFixAge(const std::string& devIdno, int64_t seconds);
     // Whether the device of that index stands parked (engine off, speed 0, not moving).
     static bool IsParked(size_t index);
     // The device's index in the fleet (its id - 1), -1 when unknown.
@@ -48,6 +51,7 @@ private:
     std::vector<const Device*> m_devices;
     mutable std::mutex m_lock;  // guards the members below
     std::vector<bool> m_online;
+    std::map<size_t, int64_t> m_fixAges;  // device index -> seconds
     size_t m_nextToggle = 0;
     bool m_moving = false;
     std::function<std::chrono::steady_clock::time_point()> m_clock;

@@ -106,6 +106,15 @@ CPlatSim::CPlatSim(CFleet fleet)
     m_textCommands.Install(*m_commands);
     InstallMapTables();
     InstallFences();
+    InstallOilCalibration();
+}
+
+void CPlatSim::InstallOilCalibration() {
+    m_userData->SetReplyBuilder(6, 54, [this](std::span<const uint8_t> request) {
+        m_oilCalib.Set(request);
+        return std::vector<uint8_t>(4, 0);
+    });
+    m_userData->SetReplyBuilder(6, 56, [this](std::span<const uint8_t>) { return m_oilCalib.DownloadReply(); });
 }
 
 void CPlatSim::InstallFences() {

@@ -13,6 +13,7 @@
 #include "Fleet.h"
 #include "FleetActivity.h"
 #include "FenceStore.h"
+#include "OilCalibStore.h"
 #include "FleetState.h"
 #include "DeviceCallService.h"
 #include "HttpResponder.h"
@@ -83,6 +84,7 @@ public:
     // The user's map tables (objects, lines, the saved map configuration).
     CMapTables& MapTables() { return m_mapTables; }
     CFenceStore& FenceStore() { return m_fenceStore; }
+    COilCalibStore& OilCalibStore() { return m_oilCalib; }
     // The outside call service of the voice functions, on the web port.
     CDeviceCallService& DeviceCalls() { return m_deviceCalls; }
     // The push-to-talk server of the push-to-talk devices.
@@ -97,11 +99,13 @@ private:
     void InstallMapTables();
     void InstallTrackHistory();
     void InstallFences();
+    void InstallOilCalibration();
     CFleet m_fleet;
     std::string m_cameraRefusingDevice;  // set by Start, read by the user server's thread
     CRecorder m_recorder;
     CMapTables m_mapTables = CMapTables::Demo();
     CFenceStore m_fenceStore;
+    COilCalibStore m_oilCalib;
     CDeviceCallService m_deviceCalls;
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;

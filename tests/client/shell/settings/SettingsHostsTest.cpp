@@ -21,6 +21,7 @@
 #include "settings/DlgSysVideo.h"
 #include "settings/DlgSystemSet.h"
 #include "settings/DlgSystemSetMax.h"
+#include "command/statistics/DlgOilResistance.h"
 #include "settings/SetupPageSlots.h"
 
 using settingstest::Pump;
@@ -143,7 +144,7 @@ TEST(SettingsHostTest, PaneStartsTheFuelQueryEachTimeAndHandsPicksToCreatedPages
     strip->Button(5)->click();
     strip->Button(0)->click();
     strip->Button(5)->click();
-    EXPECT_EQ(pane->OilPage()->QueryCount(), 2);
+    EXPECT_EQ(pane->OilPage()->QueryCount(), 3);  // its own opening, then each selection
     EXPECT_FALSE(pane->OilPage()->isHidden());
 
     PostMessage(platform::ui::HwndOf(pane), WM_SETUP_DEVICE_PICKED, 0, 42);

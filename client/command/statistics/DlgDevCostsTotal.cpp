@@ -1,0 +1,231 @@
+#include "command/statistics/DlgDevCostsTotal.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <set>
+
+#include "command/export/ExcelExport.h"
+#include "common/ShellHelpers.h"
+#include "controls/CommCtrl.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
+#include "controls/XListCtrl.h"
+#include "foundation/Language.h"
+#include "model/VehicleBase.h"
+#include "platform/ui/DlgItem.h"
+#include "services/HandOver.h"
+
+using namespace statestat;
+
+namespace {
+
+constexpr int kWidth = 980;
+constexpr int kHeight = 520;
+constexpr int kTop = 28;
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kNearBlack = RGB(5, 5, 5);
+constexpr int kPageCaptions[kPageCount] = {39068, 19994, 30967, 10084};
+
+struct Column {
+    QString heading;
+    int width;
+    int format = LVCFMT_LEFT;
+};
+
+QString Text(int id) {
+    return CLanguage::Text(id);
+}
+
+void AddColumns(CXListCtrl* list, std::initializer_list<Column> columns) {
+    int c = 0;
+    for (const Column& column : columns) list->InsertColumn(c++, column.heading, column.format, column.width);
+}
+
+}  // namespace
+
+CDlgDevCostsTotal::CDlgDevCostsTotal(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_DEV_COSTS_TOTAL"));
+    resize(kWidth, kHeight);
+    for (int page = 0; page < kPageCount; ++page) {
+        auto* button = new CCxButton(this);
+        platform::ui::SetDlgCtrlID(button, kPageButtonIds[static_cast<size_t>(page)]);
+        connect(button, &QAbstractButton::clicked, this, [this, page] { SelectPage(page, false); });
+        m_pPages[static_cast<size_t>(page)] = button;
+    }
+    m_pExport = new CCxTextButton(this);
+    platform::ui::SetDlgCtrlID(m_pExport, kIdExport);
+    connect(m_pExport, &QAbstractButton::clicked, this, [this] { OnExport(); });
+    m_pStorageCosts = new CXListCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pStorageCosts, kIdListStorageCosts);
+    m_pOffline = new CXListCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pOffline, kIdListOffline);
+    m_pLost = new CXListCtrl(this);
+    platform::ui::SetDlgCtrlID(m_pLost, kIdListLost);
+    m_pStatic = new QLabel(this);
+    platform::ui::SetDlgCtrlID(m_pStatic, kIdStatic);
+}
+
+CDlgDevCostsTotal::~CDlgDevCostsTotal() = default;
+
+bool CDlgDevCostsTotal::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(CLanguage::Text(20013) + ' ' + CLanguage::Text(10026));
+    for (int page = 0; page < kPageCount; ++page) {
+        CCxButton* button = m_pPages[static_cast<size_t>(page)];
+        button->SetImages(controls::SkinFile(QStringLiteral("playback_tab.jpg")),
+                          controls::SkinFile(QStringLiteral("playback_tab_over.jpg")));
+        button->SetTextColor(kGrey);
+        button->SetHoverTextColor(kNearBlack);
+        button->SetButtonText(CLanguage::Text(kPageCaptions[page]));
+    }
+    m_pExport->SetImages(controls::SkinFile(QStringLiteral("playback_tab_over.jpg")),
+                         controls::SkinFile(QStringLiteral("playback_tab.jpg")));
+    m_pExport->SetTextColor(kNearBlack);
+    m_pExport->SetHoverTextColor(kGrey);
+    m_pExport->SetButtonText(CLanguage::Text(35016));
+    SetUpLists();
+    SelectPage(kPageCosts, true);
+    OnSizePopup(width(), height());
+    return true;
+}
+
+void CDlgDevCostsTotal::SetUpLists() {
+    for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) {
+        list->SetExtendedStyle(0x63);  // grid lines, sub-item images, full-row selection, one-click activation
+        list->hide();
+    }
+    AddColumns(m_pStorageCosts, {{Text(20034), 100}, {Text(10129), 150}, {Text(20013), 180}, {{}, 0}, {{}, 0}});
+    m_pStorageCosts->SetKeyColumns(2, 3);
+    m_pStorageCosts->SortColumn(2, FALSE);
+    AddColumns(m_pOffline, {{Text(20034), 100, LVCFMT_CENTER},
+                            {Text(10129), 150, LVCFMT_CENTER},
+                            {Text(20010), 130, LVCFMT_CENTER},
+                            {Text(27109), 300, LVCFMT_CENTER},
+                            {Text(20007), 110, LVCFMT_CENTER},
+                            {Text(26018), 160, LVCFMT_CENTER},
+                            {Text(20013), 360, LVCFMT_CENTER},
+                            {Text(20000), 180, LVCFMT_CENTER},
+                            {QStringLiteral("Relation"), 0},
+                            {QStringLiteral("Status"), 0}});
+    m_pOffline->SetKeyColumns(9, 8);
+    AddColumns(m_pLost, {{Text(20034), 100},
+                         {Text(10129), 150},
+                         {Text(19994) + Text(20001), 130},
+                         {Text(20037), 130},
+                         {Text(20038), 120},
+                         {{}, 0},
+                         {{}, 0}});
+    m_pLost->SetKeyColumns(5, 6);
+    m_pLost->SortColumn(1, FALSE);
+}
+
+CXListCtrl* CDlgDevCostsTotal::ListOfPage(int page) const {
+    switch (page) {
+        case kPageOffline:
+            return m_pOffline;
+        case kPageLost:
+            return m_pLost;
+        default:
+            return m_pStorageCosts;
+    }
+}
+
+void CDlgDevCostsTotal::SelectPage(int page, bool force) {
+    if (page < 0 || page >= kPageCount || (page == m_nPage && !force)) return;
+    for (int i = 0; i < kPageCount; ++i) m_pPages[static_cast<size_t>(i)]->m_bPressedLook = i == page;
+    for (CCxButton* button : m_pPages) button->update();
+    m_nPage = page;
+    ShowCurrentPage();
+}
+
+void CDlgDevCostsTotal::ShowCurrentPage() {
+    CXListCtrl* current = ListOfPage(m_nPage);
+    for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) {
+        list->DeleteAllItems();
+        list->setVisible(list == current);
+    }
+    const int statusColumn = current->m_nStatusColumn;
+    for (const Row& row : FillPage(static_cast<Page>(m_nPage), m_vehicles, g_VehicleBaseMgr)) {
+        const int item = current->InsertItem(current->GetItemCount(), row.cells.value(0));
+        for (int c = 1; c < row.cells.size(); ++c) current->SetItemText(item, c, row.cells[c]);
+        if (statusColumn >= 0) current->SetItemStatus(item, row.status);
+    }
+    current->Resort();
+    m_pExport->setEnabled(current->GetItemCount() > 0);
+}
+
+void CDlgDevCostsTotal::OnExport() {
+    CExcelExport exporter;
+    exporter.ExportListCtrlToExcel(ListOfPage(m_nPage), CLanguage::Text(35017));
+}
+
+void CDlgDevCostsTotal::OnSizePopup(int width, int height) {
+    int y = kTop;
+    int buttonWidth = 0;
+    for (CCxButton* button : m_pPages) {
+        button->move(0, y);
+        y += button->height();
+        buttonWidth = std::max(buttonWidth, button->width());
+    }
+    m_pExport->move(0, height - 12 - m_pExport->height());
+    const QRect area(buttonWidth, kTop, std::max(0, width - buttonWidth - 1), std::max(0, height - kTop - 10));
+    for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) list->setGeometry(area);
+    FitLastColumn(m_pStorageCosts, 2);
+    FitLastColumn(m_pLost, 3);
+}
+
+VehicleMap VehiclesOfTreeNode(int vehicleId, int groupId) {
+    VehicleMap vehicles;
+    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId)) {
+        vehicles.emplace(vehicle->GetIdno(), vehicle);
+        return vehicles;
+    }
+    model::DevListGroup group;
+    GroupRecordMap ancestors;
+    GroupRecordMap subTree;
+    if (!g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree)) return vehicles;
+    std::set<int32_t> groupIds;
+    for (const auto& [id, record] : subTree) groupIds.insert(id);
+    std::set<std::string> idnos;
+    g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, 0x11, 0x1111);
+    for (const std::string& idno : idnos)
+        if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.emplace(idno, std::move(vehicle));
+    return vehicles;
+}
+
+namespace {
+
+int RunCostsTotal(VehicleMap vehicles) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [vehicles = std::move(vehicles)] {
+        CDlgDevCostsTotal dialog;
+        dialog.SetVehicles(vehicles);
+        dialog.DoModal();
+    });
+    return 1;
+}
+
+// (vehicle id, group id) from the device tree; no values from the status strip: every vehicle.
+int OpenCostsTotal(const shell::HandOverCall& call) {
+    VehicleMap vehicles;
+    if (call.values.size() >= 2) {
+        vehicles = VehiclesOfTreeNode(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]));
+        if (vehicles.empty()) {
+            ShowMsgTipById(68030, MsgTipOk);
+            return 0;
+        }
+    } else {
+        std::set<std::string> idnos;
+        g_VehicleBaseMgr.CollectVehicles(idnos, 0x11, 0x1111);
+        for (const std::string& idno : idnos)
+            if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.emplace(idno, std::move(vehicle));
+    }
+    return RunCostsTotal(std::move(vehicles));
+}
+
+}  // namespace
+
+void RegisterStateStatisticsWindows() {
+    shell::SetHandOverReceiver("CDlgDevCostsTotal::DoModal", &OpenCostsTotal);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The vehicle state statistics (dialog 365): the opener's vehicles sorted into four pages (storage media,
+// offline status, lost, costs), each a status list rebuilt from the fleet model whenever its page is shown,
+// and the current page exported to a spreadsheet. Sends no request; one modal run; opens on costs. UI thread.
+
+#include <array>
+
+#include "command/statistics/StateStatistics.h"
+#include "controls/DlgPopupBase.h"
+#include "model/VehicleBaseMgr.h"
+
+class CCxButton;
+class CCxTextButton;
+class CXListCtrl;
+class QLabel;
+
+class CDlgDevCostsTotal : public CDlgPopupBase {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 365;
+    static constexpr int kIdListStorageCosts = 1257;
+    static constexpr int kIdListOffline = 1258;
+    static constexpr int kIdListLost = 1259;
+    static constexpr int kIdExport = 1089;
+    static constexpr int kIdStatic = 1252;
+    // Page buttons in page order.
+    static constexpr std::array<int, statestat::kPageCount> kPageButtonIds = {1005, 1014, 1006, 1004};
+
+    explicit CDlgDevCostsTotal(QWidget* parent = nullptr);
+    ~CDlgDevCostsTotal() override;
+
+    // The opener's vehicle set (vehicle IDNO -> vehicle), before the run.
+    void SetVehicles(VehicleMap vehicles) { m_vehicles = std::move(vehicles); }
+
+    void SelectPage(int page, bool force);
+    int CurrentPage() const { return m_nPage; }
+    // The list of a page (pages 0 and 3 share one).
+    CXListCtrl* ListOfPage(int page) const;
+    CCxTextButton* ExportButton() const { return m_pExport; }
+    CCxButton* PageButton(int page) const { return m_pPages[static_cast<size_t>(page)]; }
+    void OnExport();
+
+protected:
+    bool OnInitDialog() override;
+    void OnSizePopup(int width, int height) override;
+
+private:
+    void ShowCurrentPage();
+    void SetUpLists();
+
+    VehicleMap m_vehicles;
+    int m_nPage = statestat::kPageCosts;
+    std::array<CCxButton*, statestat::kPageCount> m_pPages{};
+    CXListCtrl* m_pStorageCosts = nullptr;
+    CXListCtrl* m_pOffline = nullptr;
+    CXListCtrl* m_pLost = nullptr;
+    CCxTextButton* m_pExport = nullptr;
+    QLabel* m_pStatic = nullptr;
+};
+
+// The vehicles of a device-tree node: the vehicle when one is given, else every vehicle of the group and its
+// sub-groups (registry order).
+VehicleMap VehiclesOfTreeNode(int vehicleId, int groupId);
+// Installs the opener "CDlgDevCostsTotal::DoModal": (vehicle id, group id) from the device tree, text 68030 when
+// the node holds no vehicle; no values from the status strip: every vehicle. Once, at start-up.
+void RegisterStateStatisticsWindows();
