@@ -5,6 +5,7 @@
 
 #include "CommandResponder.h"
 #include "ConfigDevice14.h"
+#include "ConfigDevice808.h"
 #include "ConfigDevice16.h"
 #include "MotionStore.h"
 #include "DataServer.h"
@@ -68,6 +69,8 @@ public:
     CConfigDevice16& ConfigDevice16() { return m_configDevice16; }
     CMotionStore& Motion() { return m_motion; }
     CConfigDevice14& ConfigDevice14() { return m_configDevice14; }
+    // The JT/T 808 terminal behind 2/46 (devices of kind 6).
+    CConfigDevice808& ConfigDevice808() { return m_configDevice808; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
@@ -104,6 +107,7 @@ private:
     CConfigDevice16 m_configDevice16;
     CMotionStore m_motion;
     CConfigDevice14 m_configDevice14;
+    CConfigDevice808 m_configDevice808;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
     std::unique_ptr<CLiveVideo> m_live;
