@@ -37,9 +37,11 @@ struct ItemSpec {
     int boxLimit = 0;           // characters; 0: no limit
     SendRule send = SendRule::None;
     CheckKind check = CheckKind::None;
-    uint32_t max = 0;     // DigitsAtMost
-    int checkOrder = 0;   // 0: not checked
-    uint32_t textId = 0;  // the label text of the check's message
+    uint32_t max = 0;               // DigitsAtMost
+    int checkOrder = 0;             // 0: not checked
+    uint32_t textId = 0;            // the label text of the check's message
+    uint32_t labelId = 0;           // the box's label (SplitBytes: the first box's; the second's in options)
+    std::vector<uint32_t> options;  // radio captions in value order; SplitBytes: the second box's label
 };
 
 // An entry of a drop-down list: its caption (a text id, or 0 with the number itself) and its item value.
