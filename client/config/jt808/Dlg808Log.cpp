@@ -4,10 +4,11 @@
 #include <QVBoxLayout>
 
 #include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
 
 CDlg808Log::CDlg808Log(QWidget* parent)
     : QWidget(parent), m_log([](uint32_t id) { return CLanguage::Text(id); }), m_edit(new QPlainTextEdit(this)) {
-    m_edit->setObjectName(QStringLiteral("c%1").arg(kEditId));
+    platform::ui::SetDlgCtrlID(m_edit, kEditId);
     m_edit->setReadOnly(true);
     m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
     auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "PageSpec808.h"
 #include "controls/CxTextButton.h"
 #include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ CDlg808Main::CDlg808Main(QWidget* parent)
         page->hide();
         m_pages.push_back(page);
     }
-    m_get->setObjectName(QStringLiteral("c%1").arg(kGetButtonId));
+    platform::ui::SetDlgCtrlID(m_get, kGetButtonId);
     m_get->setText(CLanguage::Text(16600));
-    m_set->setObjectName(QStringLiteral("c%1").arg(kSetButtonId));
+    platform::ui::SetDlgCtrlID(m_set, kSetButtonId);
     m_set->setText(CLanguage::Text(16601));
     connect(m_get, &QAbstractButton::clicked, this, &CDlg808Main::OnGetParam);
     connect(m_set, &QAbstractButton::clicked, this, &CDlg808Main::OnSetParam);

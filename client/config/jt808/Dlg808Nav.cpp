@@ -6,6 +6,7 @@
 #include "PageSpec808.h"
 #include "controls/CxTextButton.h"
 #include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
 
 CDlg808Nav::CDlg808Nav(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
@@ -13,7 +14,7 @@ CDlg808Nav::CDlg808Nav(QWidget* parent) : QWidget(parent) {
     column->setSpacing(6);
     for (const jt808::PageSpec* page : jt808::AllPages()) {
         auto* button = new CCxTextButton(this);
-        button->setObjectName(QStringLiteral("c%1").arg(page->navId));
+        platform::ui::SetDlgCtrlID(button, page->navId);
         button->setText(CLanguage::Text(page->captionId));
         button->setMinimumHeight(32);
         const int navId = page->navId;
@@ -35,6 +36,6 @@ void CDlg808Nav::SelectTab(int index) {
 
 CCxTextButton* CDlg808Nav::Button(int navId) const {
     for (CCxTextButton* button : m_buttons)
-        if (button->objectName() == QStringLiteral("c%1").arg(navId)) return button;
+        if (platform::ui::GetDlgCtrlID(button) == navId) return button;
     return nullptr;
 }

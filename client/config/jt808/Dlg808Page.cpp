@@ -14,6 +14,7 @@
 #include "Params808.h"
 #include "config/PluginState.h"
 #include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void CDlg808Page::Build() {
     };
     auto addEdit = [&](const jt808::ItemSpec& item, int control, uint32_t labelId) {
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("c%1").arg(control));
+        platform::ui::SetDlgCtrlID(edit, control);
         if (item.boxLimit > 0) edit->setMaxLength(item.boxLimit);
         auto* label = new QLabel(Text(labelId), this);
         m_edits.insert(control, edit);
@@ -79,7 +80,7 @@ void CDlg808Page::Build() {
                 group->setExclusive(false);  // a value without a radio shows none checked
                 for (size_t i = 0; i < item.controls.size(); ++i) {
                     auto* radio = new QRadioButton(i < item.options.size() ? Text(item.options[i]) : QString(), box);
-                    radio->setObjectName(QStringLiteral("c%1").arg(item.controls[i]));
+                    platform::ui::SetDlgCtrlID(radio, item.controls[i]);
                     radio->setAutoExclusive(false);
                     group->addButton(radio, static_cast<int>(i));
                     line->addWidget(radio);
@@ -95,7 +96,7 @@ void CDlg808Page::Build() {
             }
             case jt808::ControlKind::List:
                 m_list = new QComboBox(this);
-                m_list->setObjectName(QStringLiteral("c%1").arg(item.controls[0]));
+                platform::ui::SetDlgCtrlID(m_list, item.controls[0]);
                 for (const jt808::ListEntry& entry : Spec().listEntries)
                     m_list->addItem(entry.textId != 0 ? Text(entry.textId) : QString::number(entry.value), entry.value);
                 place(new QLabel(Text(item.labelId), this), m_list);
@@ -121,7 +122,7 @@ void CDlg808Page::ShowRadios() {
     for (auto it = m_radios.cbegin(); it != m_radios.cend(); ++it) {
         const int checked = m_values.CheckedRadio(it.key());
         for (QAbstractButton* radio : it.value()->buttons())
-            radio->setChecked(radio->objectName() == QStringLiteral("c%1").arg(checked));
+            radio->setChecked(platform::ui::GetDlgCtrlID(radio) == checked);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // One parameter page of the JT/T 808 plug-in: its boxes, radios and list built from the page's table, each
-// control named by its control id ("c<id>"), over the page's values (CPage808). A failed check or a set that
+// control carrying its control id, over the page's values (CPage808). A failed check or a set that
 // cannot be sent is told in the plug-in's message box.
 
 #include "Page808.h"
