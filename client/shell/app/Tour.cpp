@@ -36,6 +36,7 @@
 #include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
+#include "app/TourJt808.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -280,6 +281,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& fence : FenceTourEntries(app)) entries.push_back(fence);
     for (const Entry& voice : VoiceTourEntries(app)) entries.push_back(voice);
     for (const Entry& config : ConfigTourEntries(app)) entries.push_back(config);
+    for (const Entry& jt808 : Jt808TourEntries(app)) entries.push_back(jt808);
     for (const Entry& alarm : AlarmListTourEntries(app)) entries.push_back(alarm);
     for (const Entry& linkage : LinkageTourEntries(app)) entries.push_back(linkage);
     for (const Entry& transfer : TransferTourEntries(app)) entries.push_back(transfer);

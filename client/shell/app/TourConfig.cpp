@@ -83,12 +83,13 @@ void DeleteNow(QWidget* window) {
     delete window;
 }
 
-// The plug-in of key shown in a frame, on the page of navigation button pageButton.
-CTour::Entry PluginEntry(const QString& name, int key, const char* vehicleIdno, int height, int pageButton,
-                         const std::function<void(QWidget* root)>& act = {}) {
-    // Never freed: a late answer to an exchange the tour stopped waiting for still finds it.
-    static Exchange exchanges[2];
-    Exchange* exchange = &exchanges[key == 16 ? 0 : 1];
+}  // namespace
+
+CTour::Entry PluginTourEntry(const QString& name, int key, const char* vehicleIdno, int height, int pageButton,
+                             const std::function<void(QWidget* root)>& act) {
+    // Never freed: a late answer to an exchange the tour stopped waiting for still finds it. One per plug-in.
+    static Exchange exchanges[3];
+    Exchange* exchange = &exchanges[key == 16 ? 0 : (key == 14 ? 1 : 2)];
     return {name,
             [=]() -> QWidget* {
                 exchange->devIdno = DeviceOf(vehicleIdno);
@@ -116,13 +117,12 @@ QString PluginText(const char* key, uint32_t id) {
     return texts.GetString(id);
 }
 
-}  // namespace
-
 std::vector<CTour::Entry> ConfigTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
     const int pages16[8] = {1052, 1006, 1008, 1012, 1054, 1051, 1053, 1055};
     for (int page = 0; page < 8; ++page)
-        entries.push_back(PluginEntry(QStringLiteral("config16_page%1").arg(page), 16, "Van 31", 500, pages16[page]));
+        entries.push_back(
+            PluginTourEntry(QStringLiteral("config16_page%1").arg(page), 16, "Van 31", 500, pages16[page]));
     // A refused SET: the plug-in's check message over its page.
     entries.push_back({QStringLiteral("config16_check_message"),
                        []() -> QWidget* {
@@ -135,14 +135,16 @@ std::vector<CTour::Entry> ConfigTourEntries(CTarnvikApp*) {
                        150, &DeleteNow});
     const int pages14[6] = {1008, 1052, 1012, 1006, 1054, 1051};
     for (int page = 0; page < 5; ++page)
-        entries.push_back(PluginEntry(QStringLiteral("config14_page%1").arg(page), 14, "Van 32", 600, pages14[page]));
-    entries.push_back(PluginEntry(QStringLiteral("config14_custom"), 14, "Van 32", 600, pages14[5], [](QWidget* frame) {
-        auto* request = qobject_cast<QPlainTextEdit*>(platform::ui::GetDlgItem(frame, 1049));
-        auto* set = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(frame, 1010));
-        if (request == nullptr || set == nullptr) return;
-        request->setPlainText(QStringLiteral("<Status Query=\"all\">"));
-        set->click();
-    }));
+        entries.push_back(
+            PluginTourEntry(QStringLiteral("config14_page%1").arg(page), 14, "Van 32", 600, pages14[page]));
+    entries.push_back(
+        PluginTourEntry(QStringLiteral("config14_custom"), 14, "Van 32", 600, pages14[5], [](QWidget* frame) {
+            auto* request = qobject_cast<QPlainTextEdit*>(platform::ui::GetDlgItem(frame, 1049));
+            auto* set = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(frame, 1010));
+            if (request == nullptr || set == nullptr) return;
+            request->setPlainText(QStringLiteral("<Status Query=\"all\">"));
+            set->click();
+        }));
     return entries;
 }
 

@@ -131,7 +131,8 @@ TEST(LanguageFilesTest, PluginFilesHoldEveryIdThePluginUses) {
         const char* folder;
         QStringList sources;
     };
-    for (const Plugin& plugin : {Plugin{"16", {"client/config/common/", "client/config/type16/"}}}) {
+    for (const Plugin& plugin :
+         {Plugin{"16", {"client/config/common/", "client/config/type16/"}}, Plugin{"106", {"client/config/jt808/"}}}) {
         const std::map<uint32_t, QString> used = UsedIds(plugin.sources);
         EXPECT_FALSE(used.empty());
         std::set<uint32_t> first;

@@ -5,6 +5,7 @@
 
 #include "CommandResponder.h"
 #include "ConfigDevice14.h"
+#include "ConfigDevice808.h"
 #include "ConfigDevice16.h"
 #include "MotionStore.h"
 #include "TextCommands.h"
@@ -75,6 +76,8 @@ public:
     // The texts, SMS, dispatch commands and port data the client sent, per device, and their scripted results.
     CTextCommands& TextCommands() { return m_textCommands; }
     CConfigDevice14& ConfigDevice14() { return m_configDevice14; }
+    // The JT/T 808 terminal behind 2/46 (devices of kind 6).
+    CConfigDevice808& ConfigDevice808() { return m_configDevice808; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
@@ -115,6 +118,7 @@ private:
     CMotionStore m_motion;
     CTextCommands m_textCommands;
     CConfigDevice14 m_configDevice14;
+    CConfigDevice808 m_configDevice808;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
     std::unique_ptr<CLiveVideo> m_live;

@@ -1,11 +1,7 @@
 // The ten MDVR_ exports, shared by the type-16 and type-14 plug-ins; each plug-in supplies its traits.
 
-#include <dlfcn.h>
-
-#include <QApplication>
-#include <QGuiApplication>
-
 #include "config/Mdvr.h"
+#include "config/PluginLifetime.h"
 #include "config/PluginState.h"
 #include "controls/CxTextButton.h"
 #include "foundation/Language.h"
@@ -21,47 +17,6 @@ constexpr WPARAM kTab = 9;
 
 // This plug-in's copy of the controls centres every text button's caption vertically.
 [[maybe_unused]] const bool g_textButtonsCentred = (controls::SetTextButtonsCentred(true), true);
-
-// Next (or previous) widget inside root that takes Tab focus; null when none.
-QWidget* NextTabStop(QWidget* root, QWidget* from, bool forward) {
-    QWidget* w = from;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w == nullptr || w == from) return nullptr;
-        if (w != root && root->isAncestorOf(w) && w->isVisibleTo(root) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus))
-            return w;
-    }
-    return nullptr;
-}
-
-// The plug-in's own Tab navigation: consumed when the focus lies in one of its windows.
-int TranslateInPlugin(const MSG& message) {
-    if (message.wParam != kTab) return 0;
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* root = config::RootOf(focus);
-    if (root == nullptr) return 0;
-    if (message.message == WM_KEYDOWN) {
-        const bool back = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-        if (QWidget* next = NextTabStop(root, focus, !back)) next->setFocus(Qt::TabFocusReason);
-    }
-    // The Tab's key-up and character belong to the move as well.
-    return 1;
-}
-
-// The library stays mapped once loaded, even after the host frees it: Qt keeps pointers into a widget
-// library (its metaobjects, its static texts) that an unmapped library would leave dangling.
-__attribute__((constructor)) void PinLibrary() {
-    Dl_info self;
-    if (dladdr(reinterpret_cast<void*>(&PinLibrary), &self) != 0 && self.dli_fname != nullptr)
-        dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-// The plug-in's own language table and log writer go at the end of the process.
-__attribute__((destructor)) void ReleasePluginSingletons() {
-    CLanguage::ReleaseInstance();
-    CLogWriter::ReleaseInstance();
-}
 
 }  // namespace
 
@@ -102,7 +57,7 @@ MDVR_EXPORT int MDVR_DllPreTranslateMessage(MSG* message) {
     const bool key = message->message >= kFirstKeyMessage && message->message <= kLastKeyMessage;
     // Ordinary typing goes on to the focused control through the host's loop.
     if (key && message->wParam != kTab) return 0;
-    return TranslateInPlugin(*message);
+    return config::TranslateTabInPlugin(*message);
 }
 
 MDVR_EXPORT int MDVR_ActivePage() {

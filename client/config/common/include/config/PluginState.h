@@ -70,5 +70,8 @@ const PluginTraits& Traits();
 void MarkRoot(QWidget* w);
 // The root window of this plug-in that holds w, or null.
 QWidget* RootOf(QWidget* w);
+// The plug-in's own Tab navigation: a Tab key message (down, up or character) is consumed when the focus
+// lies in one of the plug-in's windows, the key-down moving the focus; every other message gives 0.
+int TranslateTabInPlugin(const MSG& message);
 
 }  // namespace config
