@@ -159,6 +159,7 @@ void CDlgSendFileToDev::Refresh() {
             item->setText(cells[c]);
         }
         m_pList->item(r, 0)->setData(Qt::UserRole, row.vehicleId);
+        m_pList->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
     }
     m_pPath->setText(m_run->GetPath());
     m_pProgressText->setText(m_run->GetProgressText());

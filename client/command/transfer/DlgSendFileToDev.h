@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "command/transfer/SendFileRun.h"
+#include "command/transfer/VehicleIcons.h"
 #include "controls/DlgPopupBase.h"
 #include "platform/WinTypes.h"
 
@@ -49,6 +50,7 @@ private:
     LRESULT OnDrag(UINT message, WPARAM wParam);
     void Refresh();
 
+    CVehicleIcons m_icons;
     std::unique_ptr<CSendFileRun> m_run;
     std::unique_ptr<COleDropTargetEx> m_pDropTarget;
     QTableWidget* m_pList = nullptr;

@@ -197,6 +197,7 @@ void CDlgSendWifiAreaConf::Refresh() {
     for (int r = 0; r < static_cast<int>(vehicles.size()); ++r) {
         const auto& row = vehicles[static_cast<size_t>(r)];
         SetCell(m_pVehicles, r, 0, row.vehicleName);
+        m_pVehicles->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
         SetCell(m_pVehicles, r, 1, row.percentText);
         SetCell(m_pVehicles, r, 2, row.stateText);
         SetTick(m_pVehicles, r, row.ticked);

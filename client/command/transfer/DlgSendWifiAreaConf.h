@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "command/transfer/WifiAreaRun.h"
+#include "command/transfer/VehicleIcons.h"
 #include "controls/DlgPopupBase.h"
 
 class CCxTextButton;
@@ -47,6 +48,7 @@ private:
     void Refresh();
     void ReadTicks();
 
+    CVehicleIcons m_icons;
     std::unique_ptr<CWifiAreaRun> m_run;
     QTableWidget* m_pAreas = nullptr;
     QTableWidget* m_pVehicles = nullptr;

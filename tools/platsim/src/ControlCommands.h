@@ -8,6 +8,8 @@
 //   pwdresult <n>        answers the next password change with result n, changing nothing
 //   shieldresult <n>     answers the user's alarm shield commands with result n from now on (0 accepts)
 //   controls             lists the device controls received: "ok" and, for each, " <device>,<value 0x...>,<digest>"
+//   transfers            "ok uploads=<n> deliveries=<device>:<file kind>:<device file>,...": files taken from the
+//                        client and stored files sent on to devices (TransferLog.h)
 // Each command answers one line: "ok" or "error: <reason>".
 
 #include <string>

@@ -16,6 +16,7 @@
 #include "LinkaraSession.h"
 #include "PlatSim.h"
 #include "TempDir.h"
+#include "TransferLog.h"
 #include "command/transfer/SendFileRun.h"
 #include "command/transfer/TransferCalls.h"
 #include "model/DevBase.h"
@@ -255,16 +256,17 @@ TEST_F(SendFileRunTest, SendsThroughThePlatform) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray picture = file.readAll();
     std::vector<std::string> devices;
-    for (const auto& c : sim.Data().Connections()) {
-        if (c.request.size() < 404 || c.request[0] != 5) continue;
-        devices.emplace_back(reinterpret_cast<const char*>(&c.request[4]));
-        EXPECT_EQ(c.request[368], 1);
-        const auto held = sim.Data().StoredFile(reinterpret_cast<const char*>(&c.request[40]));
+    for (const platsim::DeviceDelivery& d : platsim::Deliveries(sim.Data().Connections())) {
+        devices.push_back(d.devIdno);
+        EXPECT_EQ(d.value, 1);
+        EXPECT_EQ(d.deviceFile, "");
+        const auto held = sim.Data().StoredFile(d.storedName);
         ASSERT_TRUE(held);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held->data()), static_cast<qsizetype>(held->size())),
                   picture);
     }
     EXPECT_EQ(devices, (std::vector<std::string>{"V1", "V3"}));
+    EXPECT_EQ(platsim::CountUploads(sim.Data().Connections()), 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "MapTables.h"
 #include "PlatSim.h"
 #include "TempDir.h"
+#include "TransferLog.h"
 #include "command/transfer/TransferCalls.h"
 #include "command/transfer/WifiAreaFile.h"
 #include "command/transfer/WifiAreaRun.h"
@@ -270,19 +271,17 @@ TEST_F(WifiAreaRunTest, DeliversThroughThePlatform) {
     QFile file(run->GetFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    int deliveries = 0;
-    for (const auto& c : sim.Data().Connections()) {
-        if (c.request.size() < 404 || c.request[0] != 5) continue;
-        ++deliveries;
-        EXPECT_EQ(c.request[368], 104);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.request[372])), "wifi_areas.xml");
-        const std::string stored(reinterpret_cast<const char*>(&c.request[40]));
-        const auto held = sim.Data().StoredFile(stored);
+    const auto deliveries = platsim::Deliveries(sim.Data().Connections());
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_EQ(platsim::CountUploads(sim.Data().Connections()), 1);
+    for (const platsim::DeviceDelivery& d : deliveries) {
+        EXPECT_EQ(d.value, 104);
+        EXPECT_EQ(d.deviceFile, "wifi_areas.xml");
+        const auto held = sim.Data().StoredFile(d.storedName);
         ASSERT_TRUE(held);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held->data()), static_cast<qsizetype>(held->size())),
                   written);
     }
-    EXPECT_EQ(deliveries, 3);
 }
 
 }  // namespace
