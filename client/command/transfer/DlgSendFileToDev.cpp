@@ -108,7 +108,7 @@ bool CDlgSendFileToDev::OnInitDialog() {
     m_pList->setHorizontalHeaderLabels({T(39907), T(40046), T(39909), QString()});
     m_pList->setColumnWidth(0, 90);
     m_pList->setColumnWidth(1, 70);
-    m_pList->setColumnWidth(2, std::max(100, m_pList->viewport()->width() - 160));
+    m_pList->setColumnWidth(2, std::max(100, m_pList->width() - 180));
     m_pList->setColumnHidden(3, true);
     CenterButtonRow(this, {m_pStart, m_pCancel});
     Refresh();

@@ -149,12 +149,12 @@ bool CDlgSendWifiAreaConf::OnInitDialog() {
     m_pSave->SetButtonText(T(40208));
     m_pAreas->setHorizontalHeaderLabels({T(40210), T(40211), QString()});
     m_pAreas->setColumnWidth(0, 120);
-    m_pAreas->setColumnWidth(1, std::max(100, m_pAreas->viewport()->width() - 160));
+    m_pAreas->setColumnWidth(1, std::max(100, m_pAreas->width() - 164));
     m_pAreas->setColumnHidden(2, true);
     m_pVehicles->setHorizontalHeaderLabels({T(39907), T(40046), T(39909), QString()});
     m_pVehicles->setColumnWidth(0, 120);
     m_pVehicles->setColumnWidth(1, 70);
-    m_pVehicles->setColumnWidth(2, std::max(100, m_pVehicles->viewport()->width() - 160));
+    m_pVehicles->setColumnWidth(2, std::max(100, m_pVehicles->width() - 214));
     m_pVehicles->setColumnHidden(3, true);
     m_pProgress->setRange(0, 100);
     m_pProgress->setValue(0);

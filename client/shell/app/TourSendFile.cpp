@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTableWidget>
 
 #include "command/transfer/DlgSendFileToDev.h"
 #include "command/transfer/DlgSendWifiAreaConf.h"
@@ -41,10 +42,11 @@ std::vector<CTour::Entry> SendFileTourEntries(CTarnvikApp*) {
                            window->Create();
                            window->show();
                            CWifiAreaRun& run = window->Run();
-                           for (int i = 0; i < static_cast<int>(run.Areas().size()) && i < 2; ++i)
-                               run.SetAreaTicked(i, true);
-                           for (int i = 0; i < static_cast<int>(run.Vehicles().size()); i += 2)
-                               run.SetVehicleTicked(i, true);
+                           // Ticked as the operator ticks them: two areas and every other vehicle.
+                           for (int i = 0; i < window->AreaList()->rowCount() && i < 2; ++i)
+                               window->AreaList()->item(i, 0)->setCheckState(Qt::Checked);
+                           for (int i = 0; i < window->VehicleList()->rowCount(); i += 2)
+                               window->VehicleList()->item(i, 0)->setCheckState(Qt::Checked);
                            window->OnSave();
                            // The picture shows the deliveries under way, before the run's end is counted.
                            CTour::Wait(8000, [&run] { return run.GetStep() != CWifiAreaRun::kStepUpload; });
