@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "command/transfer/TransferWidgets.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
@@ -21,29 +22,9 @@
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
 
-namespace {
-
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-QLabel* MakeLabel(QWidget* parent, int id, QRect rect) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(g_globalFont.GetNormalFont());
-    label->setGeometry(rect);
-    platform::ui::SetDlgCtrlID(label, id);
-    return label;
-}
-
-CCxTextButton* MakeButton(QWidget* parent, int id, QRect rect) {
-    auto* button = new CCxTextButton(parent);
-    button->setGeometry(rect);
-    platform::ui::SetDlgCtrlID(button, id);
-    return button;
-}
-
-}  // namespace
+using transfer::MakeButton;
+using transfer::MakeLabel;
+constexpr auto T = &transfer::Text;
 
 CDlgSendFileToDev::CDlgSendFileToDev(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_SEND_FILE_TO_DEV"));
@@ -59,13 +40,7 @@ CDlgSendFileToDev::CDlgSendFileToDev(QWidget* parent) : CDlgPopupBase(kTemplateI
     m_run = std::make_unique<CSendFileRun>(view);
     m_run->OnChanged = [this] { Refresh(); };
 
-    m_pList = new QTableWidget(0, 4, this);
-    m_pList->setGeometry(16, 40, 528, 220);
-    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pList->verticalHeader()->hide();
-    m_pList->setShowGrid(true);
-    platform::ui::SetDlgCtrlID(m_pList, kIdList);
+    m_pList = transfer::MakeList(this, kIdList, 4, QRect(16, 40, 528, 220));
     m_pFileTypeLabel = MakeLabel(this, kIdFileTypeLabel, QRect(16, 270, 90, 24));
     m_pFileType = new QComboBox(this);
     m_pFileType->setGeometry(110, 270, 160, 24);
@@ -149,15 +124,7 @@ void CDlgSendFileToDev::Refresh() {
     m_pList->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const auto& row = rows[static_cast<size_t>(r)];
-        const QString cells[] = {row.vehicleName, row.progress, row.status, row.done};
-        for (int c = 0; c < 4; ++c) {
-            auto* item = m_pList->item(r, c);
-            if (item == nullptr) {
-                item = new QTableWidgetItem;
-                m_pList->setItem(r, c, item);
-            }
-            item->setText(cells[c]);
-        }
+        transfer::SetCells(m_pList, r, {row.vehicleName, row.progress, row.status, row.done});
         m_pList->item(r, 0)->setData(Qt::UserRole, row.vehicleId);
         m_pList->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
     }

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTableWidget>
 
+#include "command/transfer/TransferWidgets.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
@@ -12,50 +13,15 @@
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
+using transfer::MakeButton;
+using transfer::MakeLabel;
+using transfer::MakeList;
+constexpr auto T = &transfer::Text;
+
 namespace {
 
 constexpr int kBlinkMs = 500;
 constexpr int kProgressMs = 1500;
-
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-QLabel* MakeLabel(QWidget* parent, int id, QRect rect) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(g_globalFont.GetNormalFont());
-    label->setGeometry(rect);
-    if (id != 0) platform::ui::SetDlgCtrlID(label, id);
-    return label;
-}
-
-CCxTextButton* MakeButton(QWidget* parent, int id, QRect rect) {
-    auto* button = new CCxTextButton(parent);
-    button->setGeometry(rect);
-    platform::ui::SetDlgCtrlID(button, id);
-    return button;
-}
-
-QTableWidget* MakeList(QWidget* parent, int id, int columns, QRect rect) {
-    auto* list = new QTableWidget(0, columns, parent);
-    list->setGeometry(rect);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->verticalHeader()->hide();
-    list->setShowGrid(true);
-    platform::ui::SetDlgCtrlID(list, id);
-    return list;
-}
-
-void SetCell(QTableWidget* list, int row, int column, const QString& text) {
-    QTableWidgetItem* item = list->item(row, column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        list->setItem(row, column, item);
-    }
-    if (item->text() != text) item->setText(text);
-}
 
 void SetTick(QTableWidget* list, int row, bool ticked) {
     QTableWidgetItem* item = list->item(row, 0);
@@ -188,18 +154,15 @@ void CDlgSendWifiAreaConf::Refresh() {
     m_pAreas->setRowCount(static_cast<int>(areas.size()));
     for (int r = 0; r < static_cast<int>(areas.size()); ++r) {
         const auto& row = areas[static_cast<size_t>(r)];
-        SetCell(m_pAreas, r, 0, row.name);
-        SetCell(m_pAreas, r, 1, row.text);
+        transfer::SetCells(m_pAreas, r, {row.name, row.text});
         SetTick(m_pAreas, r, row.ticked);
     }
     const auto& vehicles = m_run->Vehicles();
     m_pVehicles->setRowCount(static_cast<int>(vehicles.size()));
     for (int r = 0; r < static_cast<int>(vehicles.size()); ++r) {
         const auto& row = vehicles[static_cast<size_t>(r)];
-        SetCell(m_pVehicles, r, 0, row.vehicleName);
+        transfer::SetCells(m_pVehicles, r, {row.vehicleName, row.percentText, row.stateText});
         m_pVehicles->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
-        SetCell(m_pVehicles, r, 1, row.percentText);
-        SetCell(m_pVehicles, r, 2, row.stateText);
         SetTick(m_pVehicles, r, row.ticked);
     }
     m_bFilling = false;
