@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "model/VehicleBase.h"
 #include "command/transfer/TransferJob.h"
 
@@ -17,9 +19,14 @@ public:
     // as file kind nFileKind stored under deviceFileName. Always true; a refused start reports OnFailed.
     bool Start(const VehiclePtr& vehicle, int nServerFileNumber, const QString& serverFileName, int nFileKind,
                const QString& deviceFileName);
+    // The same, naming the vehicle's main device by its own IDNO whatever the server version.
+    bool StartToMainDevice(const VehiclePtr& vehicle, int nServerFileNumber, const QString& serverFileName,
+                           int nFileKind, const QString& deviceFileName);
     VehiclePtr GetVehicle() const { return m_vehicle; }
 
 private:
+    bool StartTo(const VehiclePtr& vehicle, const std::string& deviceText, int nServerFileNumber,
+                 const QString& serverFileName, int nFileKind, const QString& deviceFileName);
     void CloseHandle() override;
     void OnNotice(int nCode, int nValue) override;
 

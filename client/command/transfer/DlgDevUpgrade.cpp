@@ -12,39 +12,13 @@
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
+#include "command/transfer/TransferWidgets.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
-namespace {
-
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-QTableWidget* MakeList(QWidget* parent, int id, int columns, QRect rect) {
-    auto* list = new QTableWidget(0, columns, parent);
-    list->setGeometry(rect);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->verticalHeader()->hide();
-    platform::ui::SetDlgCtrlID(list, id);
-    return list;
-}
-
-void SetCells(QTableWidget* list, int row, std::initializer_list<QString> cells) {
-    int column = 0;
-    for (const QString& text : cells) {
-        auto* item = list->item(row, column);
-        if (item == nullptr) {
-            item = new QTableWidgetItem;
-            list->setItem(row, column, item);
-        }
-        item->setText(text);
-        ++column;
-    }
-}
-
-}  // namespace
+using transfer::MakeList;
+using transfer::SetCells;
+constexpr auto T = &transfer::Text;
 
 CDlgDevUpgrade::CDlgDevUpgrade(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEV_UPGRADE"));

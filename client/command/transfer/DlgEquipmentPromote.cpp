@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTableWidget>
 
+#include "command/transfer/TransferWidgets.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
@@ -14,29 +15,9 @@
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
-namespace {
-
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-QLabel* MakeLabel(QWidget* parent, int id, QRect rect) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(g_globalFont.GetNormalFont());
-    label->setGeometry(rect);
-    platform::ui::SetDlgCtrlID(label, id);
-    return label;
-}
-
-CCxTextButton* MakeButton(QWidget* parent, int id, QRect rect) {
-    auto* button = new CCxTextButton(parent);
-    button->setGeometry(rect);
-    platform::ui::SetDlgCtrlID(button, id);
-    return button;
-}
-
-}  // namespace
+using transfer::MakeButton;
+using transfer::MakeLabel;
+constexpr auto T = &transfer::Text;
 
 CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_EQUIPMENT_PROMOTE"));

@@ -20,13 +20,14 @@ CSvrUploadJob::~CSvrUploadJob() {
 
 bool CSvrUploadJob::Start(const QString& path) {
     m_failureText.clear();
+    m_nFailureCode = 0;
     m_serverFileName.clear();
     m_nServerFileNumber = 0;
     const TransferCalls& calls = GetTransferCalls();
     // The library opens the path as it stands, so it gets the file system's encoding.
     calls.ulOpenDevParamFile(&m_hHandle, QFile::encodeName(path).constData());
     if (m_hHandle == nullptr) {
-        Fail(model::LangText(40052) + model::GetResultCodeText(kTransferRequestFailed));
+        Fail(kTransferRequestFailed, model::LangText(40052) + model::GetResultCodeText(kTransferRequestFailed));
         return true;
     }
     StartOpenedUpload(m_hHandle, *m_notifier);
@@ -40,7 +41,8 @@ void CSvrUploadJob::CloseHandle() {
 void CSvrUploadJob::OnNotice(int nCode, int nValue) {
     switch (nCode) {
         case CTransferNotifier::kFailed:
-            Fail(model::LangText(nValue == kResultNotOnServer ? 40055 : 40052) + model::GetResultCodeText(nValue));
+            Fail(nValue,
+                 model::LangText(nValue == kResultNotOnServer ? 40055 : 40052) + model::GetResultCodeText(nValue));
             break;
         case CTransferNotifier::kCompleted: {
             char name[kServerNameBytes] = {};

@@ -15,8 +15,9 @@ void CTransferJob::Stop(bool notify) {
     if (notify && OnStopped) OnStopped(this);
 }
 
-void CTransferJob::Fail(const QString& text) {
+void CTransferJob::Fail(int nCode, const QString& text) {
     Stop(false);
+    m_nFailureCode = nCode;
     m_failureText = text;
     if (OnFailed) OnFailed(this, text);
 }

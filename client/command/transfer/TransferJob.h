@@ -31,6 +31,8 @@ public:
 
     bool IsRunning() const { return m_hHandle != nullptr; }
     QString GetFailureText() const { return m_failureText; }
+    // The result code of the last failure (0 before one).
+    int GetFailureCode() const { return m_nFailureCode; }
     // Closes an open transfer (after it returns no notice of it arrives); then, when notify is true and
     // OnStopped is set, calls OnStopped whether or not a transfer was open.
     void Stop(bool notify);
@@ -40,12 +42,13 @@ protected:
     // Closes the library handle (stop, then close).
     virtual void CloseHandle() = 0;
     virtual void OnNotice(int nCode, int nValue) = 0;
-    // Ends the transfer as failed with this text: closes the handle, then OnFailed.
-    void Fail(const QString& text);
+    // Ends the transfer as failed with this result code and text: closes the handle, then OnFailed.
+    void Fail(int nCode, const QString& text);
     void ReportProgress(int nPercent);
     void ReportDone();
 
     void* m_hHandle = nullptr;
     QString m_failureText;
+    int m_nFailureCode = 0;
     std::unique_ptr<CTransferNotifier> m_notifier;
 };

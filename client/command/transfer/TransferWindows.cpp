@@ -5,6 +5,8 @@
 
 #include "command/transfer/DlgDevUpgrade.h"
 #include "command/transfer/DlgEquipmentPromote.h"
+#include "command/transfer/DlgSendFileToDev.h"
+#include "command/transfer/DlgSendWifiAreaConf.h"
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -16,6 +18,7 @@ namespace {
 
 QPointer<CDlgEquipmentPromote> g_promote;
 QPointer<CDlgDevUpgrade> g_upgrade;
+QPointer<CDlgSendFileToDev> g_sendFile;
 
 // Shows the window when hidden (0) or brings it to the front (1).
 int ShowWindow(CDlgPopupBase& window) {
@@ -49,9 +52,24 @@ CDlgDevUpgrade& DevUpgradeWindow() {
     return *g_upgrade;
 }
 
+CDlgSendFileToDev& SendFileToDevWindow() {
+    if (!g_sendFile) {
+        g_sendFile = new CDlgSendFileToDev(CKestovaDlg::GetMainDlg());
+        g_sendFile->Create();
+    }
+    return *g_sendFile;
+}
+
+int ShowSendFileToDev() {
+    CDlgSendFileToDev& window = SendFileToDevWindow();
+    if (!window.isVisible()) window.Reset();
+    return ShowWindow(window);
+}
+
 void DestroyTransferWindows() {
     delete g_promote.data();
     delete g_upgrade.data();
+    delete g_sendFile.data();
 }
 
 void RegisterTransferWindows() {
@@ -67,6 +85,30 @@ void RegisterTransferWindows() {
         ShowWindow(DevUpgradeWindow());
         DevUpgradeWindow().AddTargets(Value(call, 0), Value(call, 1));
         return 1;
+    });
+    shell::SetHandOverReceiver("CKestovaDlg::ShowSendFileToDev",
+                               [](const shell::HandOverCall&) { return ShowSendFileToDev(); });
+    shell::SetHandOverReceiver("CKestovaDlg::SendFileToDevAction", [](const shell::HandOverCall& call) {
+        SendFileToDevWindow().AddTargets(Value(call, 0), Value(call, 1));
+        return 1;
+    });
+    // The device tree's send-file command with (vehicle id, group id), -1 for none: the vehicle, else the
+    // group's online vehicles, else every vehicle.
+    shell::SetHandOverReceiver("CDlgPaneDev::OpenSendFile", [](const shell::HandOverCall& call) {
+        ShowSendFileToDev();
+        const int vehicleId = Value(call, 0);
+        const int groupId = Value(call, 1);
+        if (g_VehicleBaseMgr.FindVehicleById(vehicleId))
+            SendFileToDevWindow().AddTargets(3, vehicleId);
+        else if (groupId != -1)
+            SendFileToDevWindow().AddTargets(2, groupId);
+        else
+            SendFileToDevWindow().AddTargets(1, 0);
+        return 1;
+    });
+    shell::SetHandOverReceiver("CDlgSendWifiAreaConf::DoModal", [](const shell::HandOverCall&) {
+        CDlgSendWifiAreaConf window(CKestovaDlg::GetMainDlg());
+        return window.DoModal();
     });
     // The device tree's upgrade command: a vehicle with a kind-6 device is told by message, any other gets
     // the firmware window; without a vehicle every vehicle is offered.

@@ -6,16 +6,22 @@
 
 class CDlgDevUpgrade;
 class CDlgEquipmentPromote;
+class CDlgSendFileToDev;
 
 namespace transfer {
 
 // Installs the receivers of "CKestovaDlg::ShowEquipmentPromote", "CKestovaDlg::EquipmentPromoteAction",
-// "CKestovaDlg::ShowDevUpgrade", "CKestovaDlg::DevUpgradeAction" and "CDlgPaneDev::OpenDevUpgrade".
+// "CKestovaDlg::ShowDevUpgrade", "CKestovaDlg::DevUpgradeAction", "CDlgPaneDev::OpenDevUpgrade", the picture
+// window's "CKestovaDlg::ShowSendFileToDev", "CKestovaDlg::SendFileToDevAction" and "CDlgPaneDev::OpenSendFile",
+// and "CDlgSendWifiAreaConf::DoModal" (made, run modally and deleted).
 void RegisterTransferWindows();
 
 // The windows, made on first use as children of the main window (which deletes them), for tests and the tour.
 CDlgEquipmentPromote& EquipmentPromoteWindow();
 CDlgDevUpgrade& DevUpgradeWindow();
+CDlgSendFileToDev& SendFileToDevWindow();
+// Shows the picture window emptied when it was hidden, or brings it to the front (1) when it was visible.
+int ShowSendFileToDev();
 // Destroys the windows (tests, where there is no main window).
 void DestroyTransferWindows();
 

@@ -33,6 +33,7 @@
 #include "app/TourAlarmList.h"
 #include "app/TourLinkage.h"
 #include "app/TourMessaging.h"
+#include "app/TourSendFile.h"
 #include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
@@ -287,6 +288,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& transfer : TransferTourEntries(app)) entries.push_back(transfer);
     for (const Entry& messaging : MessagingTourEntries(app)) entries.push_back(messaging);
     for (const Entry& state : StateTourEntries(app)) entries.push_back(state);
+    for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "PlatSim.h"
+#include "TransferLog.h"
 
 namespace platsim {
 
@@ -94,8 +95,10 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
                                   CCommandResponder::Answer::WithResult(static_cast<uint8_t>(value)));
         return "ok";
     }
+    if (verb == "transfers")
+        return first.empty() ? DescribeTransfers(sim.Data().Connections()) : "error: usage: transfers";
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
-           "pwdresult <n>, voice, shieldresult <n>)";
+           "pwdresult <n>, voice, shieldresult <n>, transfers)";
 }
 
 }  // namespace platsim

@@ -10,6 +10,8 @@
 //   texts                lists the texts, SMS, dispatch commands and port data received: "ok" and, for each,
 //                        " <form>,<device>,<text>" (blanks, commas and line breaks of the text as "_")
 //   controls             lists the device controls received: "ok" and, for each, " <device>,<value 0x...>,<digest>"
+//   transfers            "ok uploads=<n> deliveries=<device>:<file kind>:<device file>,...": files taken from the
+//                        client and stored files sent on to devices (TransferLog.h)
 // Each command answers one line: "ok" or "error: <reason>".
 
 #include <string>

@@ -85,6 +85,11 @@ CMapTables CMapTables::Demo() {
                                      "22.560000,22.562000,22.550000,22.547000", "FF8000", "Low speed zone", 0));
     t.m_objects.push_back(
         MakeObject(203, 10, 4, "Airport zone", "113.960000", "22.610000", "800080", "No stopping", 1500));
+    // An area named in Chinese, in the records' 8-bit form (GBK): "港区无线区", remark "码头Wi-Fi". The Wi-Fi area
+    // list carries such names as they stand.
+    t.m_objects.push_back(MakeObject(204, 3, 3, "\xB8\xDB\xC7\xF8\xCE\xDE\xCF\xDF\xC7\xF8",
+                                     "113.920000,113.928000,113.924000", "22.540000,22.541000,22.547000", "00A0A0",
+                                     "\xC2\xEB\xCD\xB7Wi-Fi", 0));
     // Lines.
     t.m_lines.push_back(MakeLine(301, 5, "Route 1", "113.900000,113.920000,113.940000,113.960000,113.980000",
                                  "22.540000,22.555000,22.565000,22.570000,22.585000", "FF0000"));

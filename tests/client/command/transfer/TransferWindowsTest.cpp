@@ -1,11 +1,16 @@
-// The firmware and upgrade-by-message windows as the operator reaches them: the device tree's upgrade command
-// opens the right one with the vehicle listed, Browse goes through the program's file chooser, the run's
-// state shows in the lists and buttons, and every text shown exists in the language file.
+// The firmware, upgrade-by-message, picture and Wi-Fi area windows as the operator reaches them: the device
+// tree's commands open them with the vehicles listed, Browse goes through the program's file chooser, a
+// dropped tree node adds targets, the run's state shows in the lists and buttons, and every text shown exists
+// in the language file.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QTableWidget>
 
 #include "FakeTransferLibrary.h"
@@ -14,15 +19,26 @@
 #include "TempDir.h"
 #include "command/transfer/DlgDevUpgrade.h"
 #include "command/transfer/DlgEquipmentPromote.h"
+#include "command/transfer/DlgSendFileToDev.h"
+#include "command/transfer/DlgSendWifiAreaConf.h"
 #include "command/transfer/TransferWindows.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
+#include "controls/OleDataObject.h"
+#include "controls/OleDropTargetEx.h"
+#include "frame/KestovaDlg.h"
+#include "MapTables.h"
 #include "foundation/Language.h"
 #include "model/VMgrDevice.h"
+#include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/RegisteredNames.h"
+#include "platform/ui/Window.h"
+#include "services/DragPayloads.h"
 #include "services/HandOver.h"
 
 namespace {
@@ -120,6 +136,105 @@ TEST_F(TransferWindowsTest, KindSixVehiclesAreToldByMessage) {
     EXPECT_EQ(Cell(files, 0, 2), shelltest::English(40056));
     EXPECT_TRUE(platform::ui::GetDlgItem(&window, IDOK)->isEnabled());
     EXPECT_TRUE(CLanguage::GetInstance()->MissingIds().empty());
+}
+
+TEST_F(TransferWindowsTest, PictureWindowFromTheTreeAndADrop) {
+    shell::HandOver("CDlgPaneDev::OpenSendFile", {VehicleId("V1"), -1});
+    CDlgSendFileToDev& window = transfer::SendFileToDevWindow();
+    EXPECT_TRUE(window.isVisible());
+    QTableWidget* list = window.List();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(Cell(list, 0, 0), "V1");
+    EXPECT_EQ(Cell(list, 0, 2), shelltest::English(40045));
+
+    // The root node dropped on the window adds the other vehicle once.
+    for (int i = 0; i < 2; ++i) {
+        QMimeData mime;
+        const auto bytes = shell::MakeDevNodeDrag({shell::kDragNodeRoot, 0});
+        mime.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevNodeDragFormat()),
+                     QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        COleDataObject data(&mime);
+        COleDropInfo info;
+        info.m_pDataObject = &data;
+        EXPECT_EQ(SendMessage(platform::ui::HwndOf(&window), WM_DROPEX_DROP, reinterpret_cast<WPARAM>(&info), 0), TRUE);
+    }
+    EXPECT_EQ(list->rowCount(), 2);
+
+    const QString picture = QString::fromStdString(m_dir.Folder()) + "logo.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    QString asked;
+    shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest& request) {
+        asked = request.filter;
+        return picture;
+    });
+    window.OnBrowse();
+    EXPECT_TRUE(asked.contains("*.png"));
+    window.OnStart();
+    auto* start = static_cast<CCxTextButton*>(platform::ui::GetDlgItem(&window, IDOK));
+    EXPECT_EQ(start->text(), shelltest::English(39919));
+    EXPECT_FALSE(platform::ui::GetDlgItem(&window, CDlgSendFileToDev::kIdBrowse)->isEnabled());
+    fake.Send(Lib::kUpload, 2, 0);
+    QCoreApplication::processEvents();
+    fake.Send(Lib::kDelivery, 3, 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(list, 0, 1), "60%");
+    EXPECT_EQ(Cell(list, 0, 2), shelltest::English(39934));
+    fake.Send(Lib::kDelivery, 2, 0);
+    QCoreApplication::processEvents();
+    fake.Send(Lib::kDelivery, 2, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(list, 1, 3), "SUCCESS");
+    EXPECT_EQ(tips, QStringList({shelltest::English(40056)}));
+    EXPECT_EQ(start->text(), shelltest::English(40050));
+    EXPECT_TRUE(CLanguage::GetInstance()->MissingIds().empty());
+
+    // Shown again after it was hidden, the window starts empty.
+    window.hide();
+    shell::HandOver("CKestovaDlg::ShowSendFileToDev");
+    EXPECT_EQ(list->rowCount(), 0);
+}
+
+TEST_F(TransferWindowsTest, WifiAreaWindowTicksSavesAndStops) {
+    const auto area =
+        platsim::CMapTables::MakeObject(201, 2, 2, "Yard", "113.1,113.2", "22.5,22.6", "0000FF", "Parking only", 0);
+    g_VMgrMyMapInfomation.PutShapeObject(area);
+    CDlgSendWifiAreaConf window;
+    window.Run().SetFilePath(QString::fromStdString(m_dir.Folder()) + "wifi_areas.xml");
+    window.Create();
+    window.show();
+    QTableWidget* areas = window.AreaList();
+    QTableWidget* vehicles = window.VehicleList();
+    ASSERT_EQ(areas->rowCount(), 1);
+    EXPECT_EQ(Cell(areas, 0, 1), "Parking only");
+    ASSERT_EQ(vehicles->rowCount(), 2);
+    auto* cancel = static_cast<CCxTextButton*>(platform::ui::GetDlgItem(&window, IDCANCEL));
+    EXPECT_EQ(cancel->text(), shelltest::English(40222));
+
+    areas->item(0, 0)->setCheckState(Qt::Checked);
+    static_cast<CCxTextButton*>(platform::ui::GetDlgItem(&window, CDlgSendWifiAreaConf::kIdInvertVehicles))->click();
+    window.OnSave();
+    EXPECT_TRUE(QFile::exists(window.Run().GetFilePath()));
+    EXPECT_EQ(window.Progress()->maximum(), 300);
+    EXPECT_EQ(cancel->text(), shelltest::English(40209));
+    EXPECT_FALSE(platform::ui::GetDlgItem(&window, IDOK)->isEnabled());
+    fake.Send(Lib::kUpload, 2, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Progress()->value(), 100);
+    EXPECT_EQ(Cell(vehicles, 0, 2), shelltest::English(40218));
+
+    // Cancel asks (OK) and stops; the window stays open and a second Cancel closes it.
+    cancel->click();
+    EXPECT_EQ(tips, QStringList({shelltest::English(40213)}));
+    EXPECT_EQ(Cell(vehicles, 1, 2), shelltest::English(40219));
+    EXPECT_EQ(cancel->text(), shelltest::English(40222));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.StepLabel(CWifiAreaRun::kStepStart)->isVisible());
+    cancel->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(CLanguage::GetInstance()->MissingIds().empty());
+    g_VMgrMyMapInfomation.Clear();
 }
 
 }  // namespace

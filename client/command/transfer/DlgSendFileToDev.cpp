@@ -1,0 +1,135 @@
+#include "command/transfer/DlgSendFileToDev.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <span>
+
+#include "command/transfer/TransferWidgets.h"
+#include "common/FileChooser.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
+#include "controls/GlobalFont.h"
+#include "controls/OleDropTargetEx.h"
+#include "foundation/Language.h"
+#include "frame/KestovaDlg.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "services/DragPayloads.h"
+
+using transfer::MakeButton;
+using transfer::MakeLabel;
+constexpr auto T = &transfer::Text;
+
+CDlgSendFileToDev::CDlgSendFileToDev(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_SEND_FILE_TO_DEV"));
+    resize(560, 420);
+    CSendFileRun::View view;
+    view.tip = [](const QString& text) { controls::ShowMsgTip(0, text); };
+    view.confirm = [](const QString& text) { return controls::ShowMsgTip(1, text) == IDOK; };
+    view.finished = [this] {
+        if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr; main && main->isMinimized())
+            main->showMaximized();
+        if (isMinimized()) showNormal();
+    };
+    m_run = std::make_unique<CSendFileRun>(view);
+    m_run->OnChanged = [this] { Refresh(); };
+
+    m_pList = transfer::MakeList(this, kIdList, 4, QRect(16, 40, 528, 220));
+    m_pFileTypeLabel = MakeLabel(this, kIdFileTypeLabel, QRect(16, 270, 90, 24));
+    m_pFileType = new QComboBox(this);
+    m_pFileType->setGeometry(110, 270, 160, 24);
+    platform::ui::SetDlgCtrlID(m_pFileType, kIdFileType);
+    m_pPath = new QLineEdit(this);
+    m_pPath->setEnabled(false);
+    m_pPath->setGeometry(16, 300, 440, 24);
+    platform::ui::SetDlgCtrlID(m_pPath, kIdPath);
+    m_pBrowse = MakeButton(this, kIdBrowse, QRect(464, 300, 80, 24));
+    m_pNote = MakeLabel(this, kIdNote, QRect(16, 328, 528, 20));
+    m_pProgressText = MakeLabel(this, kIdProgressText, QRect(16, 350, 528, 20));
+    m_pStart = MakeButton(this, IDOK, QRect(0, 0, 80, 26));
+    m_pCancel = MakeButton(this, IDCANCEL, QRect(0, 0, 80, 26));
+    connect(m_pBrowse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
+    connect(m_pStart, &QAbstractButton::clicked, this, [this] { OnStart(); });
+    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    for (UINT message : {WM_DROPEX_DRAGENTER, WM_DROPEX_DRAGOVER, WM_DROPEX_DROP})
+        target->SetHandler(message, [this, message](WPARAM wParam, LPARAM) { return OnDrag(message, wParam); });
+    m_pDropTarget = std::make_unique<COleDropTargetEx>();
+    m_pDropTarget->Register(this);
+}
+
+CDlgSendFileToDev::~CDlgSendFileToDev() {
+    m_pDropTarget->Revoke();
+    m_run->OnChanged = nullptr;
+}
+
+bool CDlgSendFileToDev::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(T(40043));
+    m_pFileTypeLabel->setText(T(27064));
+    m_pNote->setText(T(40061));
+    m_pFileType->addItem(T(27065), CSendFileRun::kFileKindPicture);
+    m_pFileType->setCurrentIndex(0);
+    for (CCxTextButton* button : {m_pBrowse, m_pStart, m_pCancel}) button->SetImages();
+    m_pBrowse->SetButtonText(T(39764));
+    m_pCancel->SetButtonText(T(10002));
+    m_pList->setHorizontalHeaderLabels({T(39907), T(40046), T(39909), QString()});
+    m_pList->setColumnWidth(0, 90);
+    m_pList->setColumnWidth(1, 70);
+    m_pList->setColumnWidth(2, std::max(100, m_pList->width() - 180));
+    m_pList->setColumnHidden(3, true);
+    CenterButtonRow(this, {m_pStart, m_pCancel});
+    Refresh();
+    return true;
+}
+
+void CDlgSendFileToDev::OnBrowse() {
+    m_run->ChooseFile(QString());
+    const QString path = shell::ChooseOpenFile(
+        this, T(40043), QString(), QStringLiteral("file (*.jpg;*.png;*.bmp)|*.jpg;*.png;*.bmp|All file(*.*)|*.*||"));
+    if (!path.isEmpty()) m_run->ChooseFile(path);
+}
+
+void CDlgSendFileToDev::OnStart() {
+    const int index = m_pFileType->currentIndex();
+    m_run->PressStart(index < 0 ? -1 : m_pFileType->itemData(index).toInt());
+}
+
+void CDlgSendFileToDev::OnCancel() {
+    if (m_run->Cancel()) hide();
+}
+
+LRESULT CDlgSendFileToDev::OnDrag(UINT message, WPARAM wParam) {
+    const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
+    const bool offered = info != nullptr && info->m_pDataObject != nullptr &&
+                         info->m_pDataObject->IsDataAvailable(CKestovaDlg::GetDevNodeDragFormat());
+    if (message != WM_DROPEX_DROP) return offered ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    if (!offered) return FALSE;
+    const QByteArray bytes = info->m_pDataObject->GetData(CKestovaDlg::GetDevNodeDragFormat());
+    const auto node = shell::ParseDevNodeDrag(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+    if (node) AddTargets(node->nKind, node->nId);
+    return TRUE;
+}
+
+void CDlgSendFileToDev::Refresh() {
+    const auto& rows = m_run->Rows();
+    m_pList->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto& row = rows[static_cast<size_t>(r)];
+        transfer::SetCells(m_pList, r, {row.vehicleName, row.progress, row.status, row.done});
+        m_pList->item(r, 0)->setData(Qt::UserRole, row.vehicleId);
+        m_pList->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
+    }
+    m_pPath->setText(m_run->GetPath());
+    m_pProgressText->setText(m_run->GetProgressText());
+    m_pStart->SetButtonText(T(m_run->GetButtonTextId()));
+    m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
+}

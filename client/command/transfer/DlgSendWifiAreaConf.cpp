@@ -1,0 +1,182 @@
+#include "command/transfer/DlgSendWifiAreaConf.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableWidget>
+
+#include "command/transfer/TransferWidgets.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
+#include "controls/GlobalFont.h"
+#include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
+
+using transfer::MakeButton;
+using transfer::MakeLabel;
+using transfer::MakeList;
+constexpr auto T = &transfer::Text;
+
+namespace {
+
+constexpr int kBlinkMs = 500;
+constexpr int kProgressMs = 1500;
+
+void SetTick(QTableWidget* list, int row, bool ticked) {
+    QTableWidgetItem* item = list->item(row, 0);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+}  // namespace
+
+CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_SEND_WIFI_AREA_CONF"));
+    resize(620, 480);
+    CWifiAreaRun::View view;
+    view.tip = [](const QString& text) { controls::ShowMsgTip(0, text); };
+    view.confirm = [](const QString& text) { return controls::ShowMsgTip(1, text) == IDOK; };
+    m_run = std::make_unique<CWifiAreaRun>(view);
+    m_run->OnChanged = [this] { Refresh(); };
+
+    m_pAreaLabel = MakeLabel(this, kIdAreaLabel, QRect(16, 40, 200, 20));
+    m_pAreas = MakeList(this, kIdAreaList, 3, QRect(16, 62, 588, 130));
+    m_pInvertAreas = MakeButton(this, kIdInvertAreas, QRect(524, 38, 80, 22));
+    m_pVehicleLabel = MakeLabel(this, kIdVehicleLabel, QRect(16, 200, 200, 20));
+    m_pVehicles = MakeList(this, kIdVehicleList, 4, QRect(16, 222, 588, 150));
+    m_pInvertVehicles = MakeButton(this, kIdInvertVehicles, QRect(524, 198, 80, 22));
+    // Step labels with arrows between them: start -> upload -> save to device -> finished.
+    int x = 16;
+    for (int i = 0; i < 4; ++i) {
+        m_steps[i] = MakeLabel(this, CWifiAreaRun::kStepStart + i, QRect(x, 380, 110, 20));
+        m_steps[i]->setAlignment(Qt::AlignCenter);
+        x += 110;
+        if (i < 3) {
+            QLabel* arrow = MakeLabel(this, 0, QRect(x, 380, 30, 20));
+            arrow->setText(QStringLiteral("->"));
+            arrow->setAlignment(Qt::AlignCenter);
+            x += 30;
+        }
+    }
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setGeometry(16, 406, 588, 18);
+    m_pProgress->setTextVisible(false);
+    platform::ui::SetDlgCtrlID(m_pProgress, kIdProgress);
+    m_pSave = MakeButton(this, IDOK, QRect(0, 0, 80, 26));
+    m_pCancel = MakeButton(this, IDCANCEL, QRect(0, 0, 80, 26));
+
+    connect(m_pInvertAreas, &QAbstractButton::clicked, this, [this] {
+        ReadTicks();
+        m_run->InvertAreas();
+    });
+    connect(m_pInvertVehicles, &QAbstractButton::clicked, this, [this] {
+        ReadTicks();
+        m_run->InvertVehicles();
+    });
+    connect(m_pSave, &QAbstractButton::clicked, this, [this] { OnSave(); });
+    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    for (QTableWidget* list : {m_pAreas, m_pVehicles})
+        connect(list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) {
+            if (!m_bFilling) ReadTicks();
+        });
+    m_blinkTimer.setInterval(kBlinkMs);
+    connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
+        if (QLabel* label = StepLabel(m_run->GetStep())) label->setVisible(!label->isVisible());
+    });
+    m_progressTimer.setInterval(kProgressMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        ReadTicks();
+        m_run->ProgressTick();
+    });
+}
+
+CDlgSendWifiAreaConf::~CDlgSendWifiAreaConf() {
+    m_blinkTimer.stop();
+    m_progressTimer.stop();
+    m_run->OnChanged = nullptr;
+}
+
+QLabel* CDlgSendWifiAreaConf::StepLabel(int step) const {
+    const int index = step - CWifiAreaRun::kStepStart;
+    return index >= 0 && index < 4 ? m_steps[index] : nullptr;
+}
+
+bool CDlgSendWifiAreaConf::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(T(40200));
+    m_pAreaLabel->setText(T(40201));
+    m_pVehicleLabel->setText(T(40202));
+    const int stepTexts[] = {40204, 40205, 40206, 40207};
+    for (int i = 0; i < 4; ++i) m_steps[i]->setText(T(stepTexts[i]));
+    for (CCxTextButton* button : {m_pInvertAreas, m_pInvertVehicles, m_pSave, m_pCancel}) button->SetImages();
+    m_pInvertAreas->SetButtonText(T(40203));
+    m_pInvertVehicles->SetButtonText(T(40203));
+    m_pSave->SetButtonText(T(40208));
+    m_pAreas->setHorizontalHeaderLabels({T(40210), T(40211), QString()});
+    m_pAreas->setColumnWidth(0, 120);
+    m_pAreas->setColumnWidth(1, std::max(100, m_pAreas->width() - 164));
+    m_pAreas->setColumnHidden(2, true);
+    m_pVehicles->setHorizontalHeaderLabels({T(39907), T(40046), T(39909), QString()});
+    m_pVehicles->setColumnWidth(0, 120);
+    m_pVehicles->setColumnWidth(1, 70);
+    m_pVehicles->setColumnWidth(2, std::max(100, m_pVehicles->width() - 214));
+    m_pVehicles->setColumnHidden(3, true);
+    m_pProgress->setRange(0, 100);
+    m_pProgress->setValue(0);
+    CenterButtonRow(this, {m_pSave, m_pCancel});
+    m_run->Load();
+    return true;
+}
+
+void CDlgSendWifiAreaConf::OnSave() {
+    ReadTicks();
+    m_run->Save();
+}
+
+void CDlgSendWifiAreaConf::OnCancel() {
+    ReadTicks();
+    if (m_run->Cancel()) done(IDCANCEL);
+}
+
+void CDlgSendWifiAreaConf::ReadTicks() {
+    for (int r = 0; r < m_pAreas->rowCount(); ++r)
+        if (const QTableWidgetItem* item = m_pAreas->item(r, 0))
+            m_run->SetAreaTicked(r, item->checkState() == Qt::Checked);
+    for (int r = 0; r < m_pVehicles->rowCount(); ++r)
+        if (const QTableWidgetItem* item = m_pVehicles->item(r, 0))
+            m_run->SetVehicleTicked(r, item->checkState() == Qt::Checked);
+}
+
+void CDlgSendWifiAreaConf::Refresh() {
+    m_bFilling = true;
+    const auto& areas = m_run->Areas();
+    m_pAreas->setRowCount(static_cast<int>(areas.size()));
+    for (int r = 0; r < static_cast<int>(areas.size()); ++r) {
+        const auto& row = areas[static_cast<size_t>(r)];
+        transfer::SetCells(m_pAreas, r, {row.name, row.text});
+        SetTick(m_pAreas, r, row.ticked);
+    }
+    const auto& vehicles = m_run->Vehicles();
+    m_pVehicles->setRowCount(static_cast<int>(vehicles.size()));
+    for (int r = 0; r < static_cast<int>(vehicles.size()); ++r) {
+        const auto& row = vehicles[static_cast<size_t>(r)];
+        transfer::SetCells(m_pVehicles, r, {row.vehicleName, row.percentText, row.stateText});
+        m_pVehicles->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
+        SetTick(m_pVehicles, r, row.ticked);
+    }
+    m_bFilling = false;
+    m_pProgress->setRange(0, m_run->GetProgressMax());
+    m_pProgress->setValue(std::min(m_run->GetProgressPos(), m_run->GetProgressMax()));
+    // Every label but the blinking one is visible.
+    for (QLabel* label : m_steps)
+        if (label != StepLabel(m_run->GetStep()) || !m_run->IsBlinking()) label->setVisible(true);
+    if (m_run->IsBlinking() != m_blinkTimer.isActive())
+        m_run->IsBlinking() ? m_blinkTimer.start() : m_blinkTimer.stop();
+    if (m_run->IsTicking() != m_progressTimer.isActive())
+        m_run->IsTicking() ? m_progressTimer.start() : m_progressTimer.stop();
+    const bool busy = m_run->IsBusy();
+    m_pSave->setEnabled(!busy);
+    m_pInvertVehicles->setEnabled(!busy);
+    m_pCancel->SetButtonText(T(busy ? 40209 : 40222));
+}

@@ -1,0 +1,293 @@
+#include "command/transfer/SendFileRun.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "model/GpsText.h"
+#include "model/ModelEnv.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+namespace {
+
+constexpr int kResultStopRun = 2;
+constexpr uint32_t kOnline = 0x1;
+constexpr uint32_t kOnlineOrOffline = 0x11;
+constexpr uint32_t kTypes1And3 = 0x11;
+constexpr qsizetype kServerNameChars = 259;
+
+QString T(int id) {
+    return model::LangText(id);
+}
+
+QString Percent(int n) {
+    return QString::number(n) + u'%';
+}
+
+}  // namespace
+
+int CSendFileRun::CheckPicture(const QString& path) {
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) return 40060;
+    if (image.width() <= 0 || image.width() > kMaxWidth || image.height() <= 0 || image.height() > kMaxHeight)
+        return 40061;
+    return 0;
+}
+
+CSendFileRun::CSendFileRun(View view) : m_view(std::move(view)) {
+    m_upload.OnProgress = [this](CTransferJob*, int nPercent) {
+        m_progressText = T(40052) + Percent(nPercent);
+        Changed();
+    };
+    m_upload.OnDone = [this](CTransferJob*) { OnUploadDone(); };
+    m_upload.OnFailed = [this](CTransferJob*, QString) { OnUploadFailed(); };
+    m_delivery.OnProgress = [this](CTransferJob*, int nPercent) { OnDeliveryProgress(nPercent); };
+    m_delivery.OnDone = [this](CTransferJob*) { OnDeliveryDone(); };
+    m_delivery.OnFailed = [this](CTransferJob*, QString) { OnDeliveryFailed(); };
+}
+
+CSendFileRun::~CSendFileRun() {
+    // The jobs close their transfers without calling back into a half-destroyed run.
+    m_upload.OnFailed = nullptr;
+    m_delivery.OnFailed = nullptr;
+    m_upload.Stop(false);
+    m_delivery.Stop(false);
+}
+
+void CSendFileRun::AddTargets(int kind, int value) {
+    std::set<std::string> idnos;
+    if (kind == 1) {
+        g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineOrOffline, kTypes1And3);
+    } else if (kind == 2) {
+        model::DevListGroup group{};
+        GroupRecordMap ancestors;
+        GroupRecordMap subTree;
+        if (!g_VehicleBaseMgr.GetGroupTree(value, group, ancestors, subTree)) return;
+        std::set<int32_t> groupIds;
+        for (const auto& [id, record] : subTree) groupIds.insert(id);
+        g_VehicleBaseMgr.CollectVehiclesOfGroups(value, groupIds, idnos, kOnline, kTypes1And3);
+    } else if (kind == 3) {
+        AddVehicle(value);
+        return;
+    }
+    for (const std::string& idno : idnos)
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) AddVehicle(vehicle->GetId());
+}
+
+void CSendFileRun::AddVehicle(int32_t vehicleId) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    if (!vehicle) return;
+    if (std::any_of(m_rows.begin(), m_rows.end(), [vehicleId](const Row& r) { return r.vehicleId == vehicleId; }))
+        return;
+    Row row;
+    row.vehicleId = vehicleId;
+    row.vehicleName = vehicle->GetDisplayName();
+    row.status = T(40045);
+    m_rows.push_back(row);
+    Changed();
+}
+
+void CSendFileRun::ChooseFile(const QString& path) {
+    m_path = path;
+    for (Row& row : m_rows) {
+        row.progress.clear();
+        row.status = row.done = T(40045);
+    }
+    Changed();
+}
+
+void CSendFileRun::Reset() {
+    m_path.clear();
+    m_progressText.clear();
+    m_rows.clear();
+    m_nButtonTextId = kTextReady;
+    m_bBrowseEnabled = true;
+    Changed();
+}
+
+bool CSendFileRun::CheckFile(int nFileKind) {
+    if (nFileKind < 0) {
+        if (m_view.tip) m_view.tip(T(40059));
+        return false;
+    }
+    if (nFileKind != kFileKindPicture) return false;
+    m_nFileKind = nFileKind;
+    if (const int text = CheckPicture(m_path); text != 0) {
+        if (m_view.tip) m_view.tip(T(text));
+        return false;
+    }
+    return true;
+}
+
+void CSendFileRun::PressStart(int nFileKind) {
+    for (Row& row : m_rows) {
+        if (row.done == kSuccess) continue;
+        row.progress.clear();
+        row.status = T(40045);
+    }
+    // Stopping never depends on the file: one removed during the run must not keep the run going.
+    if (m_delivery.IsRunning()) {
+        if (!m_view.confirm || m_view.confirm(T(40049))) {
+            m_delivery.Stop(false);
+            m_nButtonTextId = kTextReady;
+            m_bBrowseEnabled = true;
+            m_bPaused = true;
+            if (Row* row = CurrentRow()) row->status = T(kTextStop);
+        }
+    } else if (m_upload.IsRunning()) {
+        m_upload.Stop(false);
+        m_nButtonTextId = kTextReady;
+        m_bBrowseEnabled = true;
+        m_progressText = T(40052) + T(40054);
+        m_bUploadStopped = true;
+    } else if (m_path.isEmpty()) {
+        Changed();
+        if (m_view.tip) m_view.tip(T(40047));
+        return;
+    } else if (!CheckFile(nFileKind)) {
+        Changed();
+        return;
+    } else if (m_bPaused) {
+        m_nCurrentRow = -1;
+        m_nButtonTextId = kTextStop;
+        NextRow(true);
+    } else if (m_bUploadStopped) {
+        m_nButtonTextId = kTextStop;
+        m_bBrowseEnabled = false;
+        m_progressText.clear();
+        StartUpload();
+    } else if (m_rows.empty()) {
+        Changed();
+        if (m_view.tip) m_view.tip(T(40048));
+        return;
+    } else if (m_nButtonTextId == kTextStop) {
+        m_nButtonTextId = kTextReady;
+        m_bBrowseEnabled = true;
+    } else {
+        m_nButtonTextId = kTextStop;
+        m_bBrowseEnabled = false;
+        StartUpload();
+    }
+    Changed();
+}
+
+bool CSendFileRun::Cancel() {
+    if (m_upload.IsRunning()) {
+        if (m_view.confirm && !m_view.confirm(T(40049))) return false;
+        m_upload.Stop(false);
+    }
+    if (m_delivery.IsRunning()) {
+        if (m_view.confirm && !m_view.confirm(T(40049))) return false;
+        m_delivery.Stop(false);
+    }
+    m_bPaused = false;
+    m_bUploadStopped = false;
+    m_nButtonTextId = kTextReady;
+    m_bBrowseEnabled = true;
+    Changed();
+    return true;
+}
+
+void CSendFileRun::StartUpload() {
+    m_upload.Start(m_path);
+}
+
+void CSendFileRun::OnUploadDone() {
+    m_progressText = T(40052) + Percent(100);
+    m_nButtonTextId = kTextStop;
+    m_bUploadStopped = false;
+    m_nServerFileNumber = m_upload.GetServerFileNumber();
+    m_serverFileName = m_upload.GetServerFileName().left(kServerNameChars);
+    m_upload.Stop(false);
+    m_nCurrentRow = -1;
+    NextRow(false);
+    Changed();
+}
+
+void CSendFileRun::OnUploadFailed() {
+    m_nButtonTextId = kTextReady;
+    m_bBrowseEnabled = true;
+    // The job's text: 40055 + result text for result 2 (a tip), 40052 + result text otherwise (the progress line).
+    if (m_upload.GetFailureCode() == kResultStopRun) {
+        Changed();
+        if (m_view.tip) m_view.tip(m_upload.GetFailureText());
+        return;
+    }
+    m_progressText = m_upload.GetFailureText();
+    Changed();
+}
+
+void CSendFileRun::OnDeliveryProgress(int nPercent) {
+    if (Row* row = CurrentRow()) {
+        row->progress = Percent(nPercent);
+        row->status = T(39934);
+    }
+    Changed();
+}
+
+void CSendFileRun::OnDeliveryDone() {
+    if (Row* row = CurrentRow()) {
+        row->progress = Percent(100);
+        row->status = T(40058);
+        row->done = kSuccess;
+    }
+    NextRow(m_bPaused);
+    Changed();
+}
+
+void CSendFileRun::OnDeliveryFailed() {
+    const int code = m_delivery.GetFailureCode();
+    if (code == kResultStopRun) {
+        m_bBrowseEnabled = true;
+        m_nButtonTextId = kTextReady;
+        Changed();
+        if (m_view.tip) m_view.tip(T(40055) + model::GetResultCodeText(code));
+        return;
+    }
+    if (Row* row = CurrentRow()) row->status = m_delivery.GetFailureText();
+    NextRow(false);
+    Changed();
+}
+
+void CSendFileRun::NextRow(bool continued) {
+    for (;;) {
+        ++m_nCurrentRow;
+        if (m_nCurrentRow >= static_cast<int>(m_rows.size())) {
+            if (m_view.finished) m_view.finished();
+            m_delivery.Stop(false);
+            m_nButtonTextId = kTextReady;
+            m_bBrowseEnabled = true;
+            if (continued) m_bPaused = false;
+            Changed();
+            if (m_view.tip) m_view.tip(T(40056));
+            return;
+        }
+        Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
+        if (row.done == kSuccess) continue;
+        // A vehicle gone from the model, without a device or offline is left for a later run.
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
+        if (!vehicle || !vehicle->GetMainDevice() || !vehicle->IsOnline()) {
+            row.status = T(10544);
+            continue;
+        }
+        m_bBrowseEnabled = false;
+        row.status = T(40051);
+        Changed();
+        // A refused start fails at once and moves on from inside Start.
+        m_delivery.StartToMainDevice(vehicle, m_nServerFileNumber, m_serverFileName, m_nFileKind, QString());
+        return;
+    }
+}
+
+CSendFileRun::Row* CSendFileRun::CurrentRow() {
+    if (m_nCurrentRow < 0 || m_nCurrentRow >= static_cast<int>(m_rows.size())) return nullptr;
+    return &m_rows[static_cast<size_t>(m_nCurrentRow)];
+}
+
+void CSendFileRun::Changed() {
+    if (OnChanged) OnChanged();
+}

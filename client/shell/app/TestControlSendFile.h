@@ -1,0 +1,14 @@
+#pragma once
+
+// The test control's "sendfile" commands, on the picture window (made on first use):
+//   sendfile file <path...>   browses to the file as the operator would: "ok"
+//   sendfile state            "ok running=<0|1> rows=<name>:<state>:<done>|..." (done: "SUCCESS" once delivered)
+
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+QString RunSendFileCommand(const QStringList& words);
+
+}  // namespace shell

@@ -1,0 +1,26 @@
+#pragma once
+
+// What the data server saw of file transfers to devices, for the control input and tests: the uploads it
+// answered and every delivery of a stored file to a device (transfer kind 5) in arrival order.
+
+#include <string>
+#include <vector>
+
+#include "DataServer.h"
+
+namespace platsim {
+
+struct DeviceDelivery {
+    std::string devIdno;     // the device named by the request
+    int value = 0;           // the file kind the client gave (1 picture, 104 Wi-Fi area list, ...)
+    std::string deviceFile;  // the name the device stores it under ("" when none)
+    std::string storedName;  // the server's copy it names
+};
+
+// Uploads answered with a result frame (kinds 1, 3, 6, 7).
+int CountUploads(const std::vector<CDataServer::Connection>& connections);
+std::vector<DeviceDelivery> Deliveries(const std::vector<CDataServer::Connection>& connections);
+// "ok uploads=<n> deliveries=<device>:<value>:<device file>,..."
+std::string DescribeTransfers(const std::vector<CDataServer::Connection>& connections);
+
+}  // namespace platsim
