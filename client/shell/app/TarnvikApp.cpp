@@ -30,6 +30,7 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
 #include "command/parameters/ParameterWindows.h"
+#include "command/statistics/StatisticsWindows.h"
 #include "foundation/PathManager.h"
 #include "model/UserPrivilegeManger.h"
 #include "foundation/PluginHttpEntity.h"
@@ -133,6 +134,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     RegisterParameterWindows();
     alarmlink::RegisterLinkageWindows();
     transfer::RegisterTransferWindows();
+    RegisterStatisticsWindows();
 
     CTarnvikApp app;
     QString error;

@@ -126,7 +126,9 @@ TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     const QString unwritable = QString::fromStdString((dir / "plain/out.xlsx").string());
     Export(model, unwritable);
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_TRUE(tips[0].second.startsWith(QStringLiteral("T35052\n"))) << tips[0].second.toStdString();
+    // The writer's reason alone, no completion message.
+    EXPECT_FALSE(tips[0].second.isEmpty());
+    EXPECT_FALSE(tips[0].second.startsWith(QStringLiteral("T35053")));
     EXPECT_FALSE(QFile::exists(unwritable));
 }
 

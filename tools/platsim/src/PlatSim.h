@@ -13,6 +13,7 @@
 #include "FleetActivity.h"
 #include "FenceStore.h"
 #include "FleetState.h"
+#include "FlowStore.h"
 #include "DeviceCallService.h"
 #include "HttpResponder.h"
 #include "PushToTalkServer.h"
@@ -67,6 +68,8 @@ public:
     // The type-16 configuration device behind 2/46 (devices of kind 1, sub-type 16).
     CConfigDevice16& ConfigDevice16() { return m_configDevice16; }
     CMotionStore& Motion() { return m_motion; }
+    // The devices' network-flow records (6/38, 6/40, 6/27, 2/29).
+    CFlowStore& Flow() { return m_flow; }
     CConfigDevice14& ConfigDevice14() { return m_configDevice14; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<CCommandResponder> m_commands;
     CConfigDevice16 m_configDevice16;
     CMotionStore m_motion;
+    CFlowStore m_flow;
     CConfigDevice14 m_configDevice14;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
