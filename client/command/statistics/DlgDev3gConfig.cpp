@@ -75,7 +75,7 @@ CDlgDev3gConfig::CDlgDev3gConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     setObjectName(QStringLiteral("IDD_DLG_DEV_3G_CONFIG"));
     resize(520, 470);
     const auto label = [this](int id, int captionId, QRect rect) {
-        auto* l = new QLabel(Text(captionId), this);
+        auto* l = new QLabel(captionId != 0 ? Text(captionId) : QString(), this);
         l->setTextFormat(Qt::PlainText);
         l->setFont(g_globalFont.GetNormalFont());
         l->setGeometry(rect);
@@ -135,7 +135,7 @@ CDlgDev3gConfig::CDlgDev3gConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     check(kIdMonthRemind, 68039, QRect(25, 340, 200, 22));
     label(1277, 68040, QRect(265, 340, 120, 22));
     edit(kIdMonthPercent, QRect(385, 340, 60, 22), 2, false);
-    m_pStatus = label(kIdStatus, 0, QRect(15, 385, 490, 22));
+    m_pStatus = label(kIdStatus, 0, QRect(15, 385, 490, 22));  // no caption: the status of the last command
 
     const auto button = [this](int id, QRect rect) {
         auto* b = new CCxTextButton(this);

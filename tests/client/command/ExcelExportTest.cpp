@@ -88,6 +88,10 @@ TEST_F(ExcelExportTest, WritesHeadingsAndEveryRowAsTextWithoutTheLastTwoColumns)
                                             {"2", "", "北京市 朝阳路 12"},
                                             {"3", "007", "a \"quoted\" <b>&amp;</b>"}};
     EXPECT_EQ(sheet.rows, expected);
+    // A spreadsheet library of its own reads the same texts.
+    const testsupport::XlsxSheet other = testsupport::ReadXlsxWithOpenpyxl(path);
+    ASSERT_TRUE(other.bRead);
+    EXPECT_EQ(other.rows, expected);
 }
 
 TEST_F(ExcelExportTest, EndsQuietlyWithoutRowsOrWhenCancelled) {

@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kIdBytes = 32;
 constexpr size_t kUsedToday = 64;
 constexpr size_t kUsedMonth = 68;
+constexpr float kGrowthMB = 0.25f;
 
 std::optional<std::string> IdOf(std::span<const uint8_t> body) {
     if (body.size() < kIdBytes) return std::nullopt;
@@ -53,9 +54,14 @@ CFlowStore::Record& CFlowStore::RecordOf(const std::string& idno) {
 std::optional<std::vector<uint8_t>> CFlowStore::Read(std::span<const uint8_t> requestBody) {
     const auto idno = IdOf(requestBody);
     if (!idno) return std::nullopt;
+    const bool online = m_isOnline && m_isOnline(*idno);
     std::lock_guard<std::mutex> lock(m_lock);
-    const Record& r = RecordOf(*idno);
-    return std::vector<uint8_t>(r.begin(), r.end());
+    Record& r = RecordOf(*idno);
+    std::vector<uint8_t> answer(r.begin(), r.end());
+    if (online)
+        for (size_t offset : {kUsedToday, kUsedMonth})
+            PutFloat(&r[offset], std::bit_cast<float>(netcommon::ReadU32(&r[offset])) + kGrowthMB);
+    return answer;
 }
 
 bool CFlowStore::Write(std::span<const uint8_t> requestBody) {
@@ -95,7 +101,8 @@ CFlowStore::Record CFlowStore::Stored(const std::string& idno) {
     return RecordOf(idno);
 }
 
-void CFlowStore::Install(CCommandResponder& commands) {
+void CFlowStore::Install(CCommandResponder& commands, std::function<bool(const std::string& idno)> isOnline) {
+    m_isOnline = std::move(isOnline);
     using Body = std::optional<std::vector<uint8_t>>;
     commands.SetBodyBuilder(6, 38, [this](std::span<const uint8_t> request) { return Read(request); });
     commands.SetBodyBuilder(6, 40, [this](std::span<const uint8_t> request) -> Body {

@@ -103,7 +103,7 @@ CPlatSim::CPlatSim(CFleet fleet)
         return std::nullopt;
     });
     m_commands->SetBodyBuilder(2, 19, [this](std::span<const uint8_t> request) { return m_motion.Read(request); });
-    m_flow.Install(*m_commands);
+    m_flow.Install(*m_commands, [this](const std::string& idno) { return m_state && m_state->IsOnline(idno); });
     InstallMapTables();
     InstallFences();
 }

@@ -21,6 +21,7 @@
 #include "command/statistics/DlgDev3gConfig.h"
 #include "command/statistics/DlgDev3gFlowStatistic.h"
 #include "command/statistics/NetFlowRecord.h"
+#include "command/statistics/StatisticsWindows.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
@@ -29,6 +30,7 @@
 #include "foundation/Language.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "services/HandOver.h"
 
 namespace {
 
@@ -197,6 +199,11 @@ TEST_F(FlowWindowsTest, StatisticsListRowsForOnlineAnsweringDevicesAndExportsThe
     EXPECT_EQ(sheet.rows[0].size(), 5);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 5; ++c) EXPECT_EQ(sheet.rows[r + 1][c], dialog.List()->GetItemText(r, c));
+    // A spreadsheet library of its own reads the same.
+    const testsupport::XlsxSheet other = testsupport::ReadXlsxWithOpenpyxl(path);
+    ASSERT_TRUE(other.bRead) << "python3-openpyxl is in scripts/packages.txt";
+    EXPECT_EQ(other.rows, sheet.rows);
+    EXPECT_EQ(other.sheetName, sheet.sheetName);
 }
 
 TEST_F(FlowWindowsTest, ServiceStateRequestBodyAndOutcomes) {
@@ -228,6 +235,37 @@ TEST_F(FlowWindowsTest, ServiceStateRequestBodyAndOutcomes) {
         EXPECT_EQ(request.StopRequest(), 0) << "already closed";
     }
     EXPECT_TRUE(tips.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowWindowsTest, TreeNodesGiveTheirVehiclesAndAnEmptyNodeSays68030) {
+    const struct {
+        int vehicleId;
+        int groupId;
+        std::vector<std::string> idnos;
+    } cases[] = {
+        {g_VehicleBaseMgr.FindVehicleByIdno("BUS-101")->GetId(), 1, {"BUS-101"}},
+        {-1, 1, {"BUS-101", "TRUCK-01", "TRUCK-02"}},  // company 2 is part of company 1
+        {-1, 2, {"BUS-101"}},
+        {-1, -1, {"BUS-101", "TRUCK-01", "TRUCK-02"}},
+        {-1, 99, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> idnos;
+        for (const auto& [idno, vehicle] : VehiclesOfNode(c.vehicleId, c.groupId)) idnos.push_back(idno);
+        EXPECT_EQ(idnos, c.idnos) << c.vehicleId << "/" << c.groupId;
+    }
+    RegisterStatisticsWindows();
+    shell::HandOver("CDlgDev3gFlowStatistic::DoModal", {-1, 99});
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], Text(68030));
+    EXPECT_EQ(m_session.Sim().Commands().Count(6, 38), 0);
+    for (const char* target :
+         {"CDlgDev3gFlowStatistic::DoModal", "CDlgDev3gConfig::DoModal", "CKestovaDlg::SetVehicleServiceState"})
+        shell::SetHandOverReceiver(target, {});
 }
 
 }  // namespace
