@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "command/statistics/FlowRules.h"
+#include "command/statistics/FlowWindowHelpers.h"
 #include "command/statistics/StatisticsMessages.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
@@ -22,14 +23,7 @@ constexpr int kTextDone = 68031;
 constexpr int kTextRefused = 68032;
 constexpr int kTextRange = 68035;
 
-QString Text(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-void PostResult(CmdResultMsg* msg, void* user) {
-    if (!PostMessage(static_cast<HWND>(user), WM_NETFLOW_ADJUST, reinterpret_cast<WPARAM>(msg), 0))
-        LINKARA_MCReleaseMsg(msg);
-}
+using flow::Text;
 
 }  // namespace
 
@@ -102,7 +96,7 @@ void CDlg3gFlowManualAdjust::OnOK() {
     m_pOk->SetButtonText(Text(kTextCancel));
     const std::string idno = m_pDevice ? m_pDevice->GetIdno() : std::string();
     LINKARA_MCAdjustNetFlowStatistics(idno.c_str(), *::ValidateValue(m_pEdit->text()), platform::ui::HwndOf(this),
-                                      &PostResult, &m_hCommand);
+                                      &flow::PostResult<WM_NETFLOW_ADJUST>, &m_hCommand);
 }
 
 void CDlg3gFlowManualAdjust::OnResult(CmdResultMsg* msg) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "command/statistics/Dlg3gFlowManualAdjust.h"
+#include "command/statistics/FlowWindowHelpers.h"
 #include "command/statistics/StatisticsMessages.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
@@ -26,6 +27,10 @@
 
 namespace {
 
+using flow::Mb;
+using flow::PostResult;
+using flow::Text;
+
 constexpr int kTextSave = 60007;
 constexpr int kTextSaving = 60012;
 constexpr int kTextReading = 68024;
@@ -34,14 +39,6 @@ constexpr int kTextReadFailed = 68023;
 constexpr int kTextSaved = 68025;
 constexpr int kTextSaveFailed = 68026;
 constexpr int kTextClearFailed = 91600;
-
-QString Text(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-QString Mb(float value) {
-    return QString::asprintf("%0.2f", static_cast<double>(value));
-}
 
 // The settings controls that monitoring switches on and off.
 constexpr int kSettingsIds[] = {CDlgDev3gConfig::kIdSettlement,  CDlgDev3gConfig::kIdMonthLimit,
@@ -57,11 +54,6 @@ void OnResultMessage(QWidget* window, UINT message, Handler handler) {
         return 0;
     });
     target->SetDiscard(message, [](WPARAM w, LPARAM) { LINKARA_MCReleaseMsg(reinterpret_cast<CmdResultMsg*>(w)); });
-}
-
-template <UINT Message>
-void PostResult(CmdResultMsg* msg, void* user) {
-    if (!PostMessage(static_cast<HWND>(user), Message, reinterpret_cast<WPARAM>(msg), 0)) LINKARA_MCReleaseMsg(msg);
 }
 
 void Release(void*& handle) {
@@ -100,28 +92,28 @@ CDlgDev3gConfig::CDlgDev3gConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     group(1283, 68007, QRect(15, 35, 490, 100));
     label(1273, 68008, QRect(25, 60, 120, 22));
     edit(kIdUsedToday, QRect(145, 60, 80, 22), 0, true);
-    label(1274, 68010, QRect(265, 60, 120, 22));
-    edit(kIdUsedMonth, QRect(385, 60, 80, 22), 0, true);
+    label(1274, 68010, QRect(265, 60, 125, 22));
+    edit(kIdUsedMonth, QRect(390, 60, 80, 22), 0, true);
     label(1275, 68011, QRect(25, 95, 120, 22));
     edit(kIdRemaining, QRect(145, 95, 80, 22), 0, true);
-    label(1261, 68013, QRect(265, 95, 120, 22));
-    edit(kIdDays, QRect(385, 95, 60, 22), 0, true);
-    label(1284, 68029, QRect(450, 95, 40, 22));
+    label(1261, 68013, QRect(265, 95, 125, 22));
+    edit(kIdDays, QRect(390, 95, 45, 22), 0, true);
+    label(1284, 68029, QRect(440, 95, 62, 22));
     // Flow settings.
     group(1286, 68001, QRect(15, 145, 490, 130));
     label(1280, 68019, QRect(25, 170, 120, 22));
     m_pMonitor = new QComboBox(this);
     m_pMonitor->setGeometry(145, 170, 100, 22);
     platform::ui::SetDlgCtrlID(m_pMonitor, kIdMonitor);
-    label(1278, 68017, QRect(265, 170, 120, 22));
-    edit(kIdSettlement, QRect(385, 170, 60, 22), 2, false);
-    label(1285, 68028, QRect(450, 170, 40, 22));
+    label(1278, 68017, QRect(265, 170, 125, 22));
+    edit(kIdSettlement, QRect(390, 170, 45, 22), 2, false);
+    label(1285, 68028, QRect(440, 170, 62, 22));
     label(1276, 68015, QRect(25, 205, 120, 22));
     edit(kIdMonthLimit, QRect(145, 205, 80, 22), 7, false);
     label(1288, 68009, QRect(230, 205, 30, 22));
-    label(1279, 68005, QRect(265, 205, 120, 22));
-    edit(kIdDayLimit, QRect(385, 205, 60, 22), 7, false);
-    label(1289, 68009, QRect(450, 205, 30, 22));
+    label(1279, 68005, QRect(265, 205, 125, 22));
+    edit(kIdDayLimit, QRect(390, 205, 45, 22), 7, false);
+    label(1289, 68009, QRect(440, 205, 30, 22));
     // Flow warning.
     group(1405, 68041, QRect(15, 285, 490, 90));
     const auto check = [this](int id, int captionId, QRect rect) {
@@ -130,11 +122,11 @@ CDlgDev3gConfig::CDlgDev3gConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, p
         platform::ui::SetDlgCtrlID(c, id);
     };
     check(kIdDayRemind, 68038, QRect(25, 310, 200, 22));
-    label(1262, 68037, QRect(265, 310, 120, 22));
-    edit(kIdDayPercent, QRect(385, 310, 60, 22), 2, false);
+    label(1262, 68037, QRect(265, 310, 125, 22));
+    edit(kIdDayPercent, QRect(390, 310, 45, 22), 2, false);
     check(kIdMonthRemind, 68039, QRect(25, 340, 200, 22));
-    label(1277, 68040, QRect(265, 340, 120, 22));
-    edit(kIdMonthPercent, QRect(385, 340, 60, 22), 2, false);
+    label(1277, 68040, QRect(265, 340, 125, 22));
+    edit(kIdMonthPercent, QRect(390, 340, 45, 22), 2, false);
     m_pStatus = label(kIdStatus, 0, QRect(15, 385, 490, 22));  // no caption: the status of the last command
 
     const auto button = [this](int id, QRect rect) {

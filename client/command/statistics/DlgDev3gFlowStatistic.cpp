@@ -4,6 +4,7 @@
 
 #include "command/export/ExcelExport.h"
 #include "command/statistics/NetFlowRecord.h"
+#include "command/statistics/FlowWindowHelpers.h"
 #include "command/statistics/StatisticsMessages.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
@@ -16,13 +17,8 @@
 
 namespace {
 
-QString Text(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-QString Mb(float value) {
-    return QString::asprintf("%0.2f", static_cast<double>(value));
-}
+using flow::Mb;
+using flow::Text;
 
 }  // namespace
 
