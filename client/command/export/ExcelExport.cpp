@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kTextChooseTitle = 35051;
-constexpr int kTextWriteFailed = 35052;
 constexpr int kTextExported = 35053;
 constexpr int kTextCannotReplace = 35054;
 constexpr int kTextFilter = 35055;
@@ -119,7 +118,8 @@ void CExcelExport::ExportModelToExcel(const QAbstractItemModel& model, const QSt
     if (!ChooseExportFile(path, owner)) return;
     QString error;
     if (!WriteExportWorkbook(path, tableName, ReadExportTable(model), &error)) {
-        controls::ShowMsgTip(0, controls::LangText(kTextWriteFailed) + QStringLiteral("\n") + error);
+        // The writer's own reason; 35052 (no spreadsheet driver) has no cause here.
+        controls::ShowMsgTip(0, error);
         return;
     }
     controls::ShowMsgTip(

@@ -32,6 +32,7 @@
 #include "command/parameters/ParameterWindows.h"
 #include "command/statistics/DlgDevConfig.h"
 #include "command/statistics/DlgDevCostsTotal.h"
+#include "command/statistics/StatisticsWindows.h"
 #include "foundation/PathManager.h"
 #include "model/UserPrivilegeManger.h"
 #include "foundation/PluginHttpEntity.h"
@@ -139,6 +140,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     alarmlink::RegisterLinkageWindows();
     transfer::RegisterTransferWindows();
     messaging::RegisterMessagingWindows();
+    RegisterStatisticsWindows();
 
     CTarnvikApp app;
     QString error;

@@ -38,6 +38,7 @@
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
 #include "app/TourJt808.h"
+#include "app/TourFlow.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -289,6 +290,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& messaging : MessagingTourEntries(app)) entries.push_back(messaging);
     for (const Entry& state : StateTourEntries(app)) entries.push_back(state);
     for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
+    for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

@@ -88,6 +88,10 @@ TEST_F(ExcelExportTest, WritesHeadingsAndEveryRowAsTextWithoutTheLastTwoColumns)
                                             {"2", "", "北京市 朝阳路 12"},
                                             {"3", "007", "a \"quoted\" <b>&amp;</b>"}};
     EXPECT_EQ(sheet.rows, expected);
+    // A spreadsheet library of its own reads the same texts.
+    const testsupport::XlsxSheet other = testsupport::ReadXlsxWithOpenpyxl(path);
+    ASSERT_TRUE(other.bRead);
+    EXPECT_EQ(other.rows, expected);
 }
 
 TEST_F(ExcelExportTest, EndsQuietlyWithoutRowsOrWhenCancelled) {
@@ -126,7 +130,9 @@ TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     const QString unwritable = QString::fromStdString((dir / "plain/out.xlsx").string());
     Export(model, unwritable);
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_TRUE(tips[0].second.startsWith(QStringLiteral("T35052\n"))) << tips[0].second.toStdString();
+    // The writer's reason alone, no completion message.
+    EXPECT_FALSE(tips[0].second.isEmpty());
+    EXPECT_FALSE(tips[0].second.startsWith(QStringLiteral("T35053")));
     EXPECT_FALSE(QFile::exists(unwritable));
 }
 

@@ -1,5 +1,8 @@
 #include "XlsxReadBack.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QXmlStreamReader>
 
@@ -87,6 +90,28 @@ XlsxSheet ReadXlsxFirstSheet(const QString& path) {
         }
     }
     sheet.bRead = !reader.hasError();
+    return sheet;
+}
+
+XlsxSheet ReadXlsxWithOpenpyxl(const QString& path) {
+    static const char* const kScript =
+        "import json, sys, openpyxl\n"
+        "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "rows = [['' if c is None else str(c) for c in r] for r in sheet.iter_rows(values_only=True)]\n"
+        "print(json.dumps({'sheet': sheet.title, 'rows': rows}))\n";
+    XlsxSheet sheet;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kScript), path});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return sheet;
+    const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    sheet.sheetName = read.value(QStringLiteral("sheet")).toString();
+    for (const QJsonValue& row : read.value(QStringLiteral("rows")).toArray()) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray()) cells << cell.toString();
+        sheet.rows.push_back(cells);
+    }
+    sheet.bRead = true;
     return sheet;
 }
 

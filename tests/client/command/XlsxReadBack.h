@@ -18,5 +18,8 @@ struct XlsxSheet {
 };
 
 XlsxSheet ReadXlsxFirstSheet(const QString& path);
+// The same read by a spreadsheet library of its own (the system's python3 with openpyxl), as a second reader
+// that did not come from this project; empty cells are empty texts.
+XlsxSheet ReadXlsxWithOpenpyxl(const QString& path);
 
 }  // namespace testsupport

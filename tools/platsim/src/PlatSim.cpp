@@ -107,6 +107,7 @@ CPlatSim::CPlatSim(CFleet fleet)
     });
     m_commands->SetBodyBuilder(2, 19, [this](std::span<const uint8_t> request) { return m_motion.Read(request); });
     m_textCommands.Install(*m_commands);
+    m_flow.Install(*m_commands, [this](const std::string& idno) { return m_state && m_state->IsOnline(idno); });
     InstallMapTables();
     InstallFences();
     InstallOilCalibration();

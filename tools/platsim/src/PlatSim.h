@@ -16,6 +16,7 @@
 #include "FenceStore.h"
 #include "OilCalibStore.h"
 #include "FleetState.h"
+#include "FlowStore.h"
 #include "DeviceCallService.h"
 #include "HttpResponder.h"
 #include "PushToTalkServer.h"
@@ -75,6 +76,8 @@ public:
     CMotionStore& Motion() { return m_motion; }
     // The texts, SMS, dispatch commands and port data the client sent, per device, and their scripted results.
     CTextCommands& TextCommands() { return m_textCommands; }
+    // The devices' network-flow records (6/38, 6/40, 6/27, 2/29).
+    CFlowStore& Flow() { return m_flow; }
     CConfigDevice14& ConfigDevice14() { return m_configDevice14; }
     // The JT/T 808 terminal behind 2/46 (devices of kind 6).
     CConfigDevice808& ConfigDevice808() { return m_configDevice808; }
@@ -117,6 +120,7 @@ private:
     CConfigDevice16 m_configDevice16;
     CMotionStore m_motion;
     CTextCommands m_textCommands;
+    CFlowStore m_flow;
     CConfigDevice14 m_configDevice14;
     CConfigDevice808 m_configDevice808;
     std::unique_ptr<CHttpResponder> m_http;

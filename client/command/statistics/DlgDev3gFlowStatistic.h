@@ -1,0 +1,47 @@
+#pragma once
+
+// The mobile-data usage and limits of a set of vehicles (template 253): one read (CDevGet3gInfo) per main
+// device that is no DVS, one row per device that answers while online, in the order of the answers; the
+// list exports to a workbook (its two hidden columns stay out).
+
+#include <memory>
+#include <vector>
+
+#include "command/statistics/DevGet3gInfo.h"
+#include "controls/DlgPopupBase.h"
+#include "model/VehicleBaseMgr.h"
+
+class CCxTextButton;
+class CXListCtrl;
+class QLabel;
+
+class CDlgDev3gFlowStatistic : public CDlgPopupBase {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 253;
+    static constexpr int kIdList = 1280;
+    static constexpr int kIdExport = 1089;
+
+    explicit CDlgDev3gFlowStatistic(QWidget* parent = nullptr);
+    ~CDlgDev3gFlowStatistic() override;
+
+    void SetVehicles(VehicleMap vehicles) { m_vehicles = std::move(vehicles); }
+    void OnExport();
+
+    CXListCtrl* List() const { return m_pList; }
+    size_t ReaderCount() const { return m_readers.size(); }
+    CCxTextButton* ExportButton() const { return m_pExport; }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader);
+
+    VehicleMap m_vehicles;
+    std::vector<std::unique_ptr<CDevGet3gInfo>> m_readers;
+    CXListCtrl* m_pList = nullptr;
+    QLabel* m_pLabel = nullptr;
+    CCxTextButton* m_pExport = nullptr;
+    CCxTextButton* m_pClose = nullptr;
+};
