@@ -29,6 +29,8 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
+#include "command/messaging/SmsCommandWindows.h"
+#include "command/panes/DlgPanePtz.h"
 #include "command/parameters/ParameterWindows.h"
 #include "foundation/PathManager.h"
 #include "model/UserPrivilegeManger.h"
@@ -133,6 +135,8 @@ int CTarnvikApp::Main(int argc, char** argv) {
     RegisterParameterWindows();
     alarmlink::RegisterLinkageWindows();
     transfer::RegisterTransferWindows();
+    CDlgPanePtz::InstallPtzPanel();
+    RegisterSmsCommandWindows();
 
     CTarnvikApp app;
     QString error;

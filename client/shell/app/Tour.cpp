@@ -34,6 +34,7 @@
 #include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
+#include "app/TourPtz.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -281,6 +282,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& alarm : AlarmListTourEntries(app)) entries.push_back(alarm);
     for (const Entry& linkage : LinkageTourEntries(app)) entries.push_back(linkage);
     for (const Entry& transfer : TransferTourEntries(app)) entries.push_back(transfer);
+    for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }
