@@ -74,7 +74,9 @@ TEST(SmsCommandTextTest, TextsBeyondOneSmsAreRefusedWhole) {
     for (const Case& c : cases) {
         const auto bytes = sms::SmsBytes(c.text);
         EXPECT_EQ(bytes.has_value(), c.fits) << c.text.size();
-        if (bytes) EXPECT_EQ(bytes->size(), c.bytes);
+        if (bytes) {
+            EXPECT_EQ(bytes->size(), c.bytes);
+        }
     }
     // A long centre address makes a SETIP text that is refused, never cut.
     sms::DevCommandFields center;

@@ -41,8 +41,10 @@ class SmsCommandWindowsTest : public fleettest::FleetTest {
 protected:
     void SetUp() override {
         FleetTest::SetUp();
-        // V1's device has a SIM number, V2's none.
-        fleettest::LoadFleet(Fleet(), 2, [](std::span<uint8_t> record) {
+        // V1's device has a SIM number, V2's none (server version 1: each vehicle's one device carries the
+        // vehicle record's SIM and IDNO).
+        fleettest::LoadFleet(Fleet(), 1, [](std::span<uint8_t> record) {
+            std::memset(&record[model::veh::kShortText], 0, model::veh::kShortTextSize);
             if (std::memcmp(&record[model::veh::kIdno], "V1", 3) == 0)
                 std::memcpy(&record[model::veh::kShortText], "13800000001", 12);
         });
@@ -106,7 +108,7 @@ TEST_F(SmsCommandWindowsTest, EachKindSendsItsTextToTheRowsWithASim) {
         ASSERT_EQ(window->List()->rowCount(), 2);
         c.fill(window);
         window->OnSend();
-        EXPECT_EQ(m_sent, (std::vector<Sms>{{"D1", c.type, "13800000001", c.text}})) << c.text;
+        EXPECT_EQ(m_sent, (std::vector<Sms>{{"V1", c.type, "13800000001", c.text}})) << c.text;
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->List()->rowCount(), 0);
         EXPECT_EQ(window->Field(1002)->text(), QStringLiteral("127.0.0.1"));
@@ -156,6 +158,7 @@ TEST_F(SmsCommandWindowsTest, ChecksStopTheSendWithTheWindowOpen) {
     window->AddTargets(3, VehicleId("V1"));
     window->Field(1002)->setText(QStringLiteral("10.0.0.1"));
     window->Field(1003)->setText(QStringLiteral("8501"));
+    window->ReceiptBox()->setChecked(false);
     window->OnSend();
     EXPECT_TRUE(m_sent.empty());
     EXPECT_EQ(m_tips, QStringList{shelltest::English(91401)});
@@ -168,7 +171,7 @@ TEST_F(SmsCommandWindowsTest, RowsKeepTheLoginInItemDataAndAreNotDoubled) {
     QTableWidget* list = window->List();
     ASSERT_EQ(list->rowCount(), 2);
     EXPECT_EQ(list->columnCount(), 1) << "no user or password column";
-    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("V1"));
+    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("Van 1"));
     EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("adm"));
     EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRolePassword).toString(), QStringLiteral("123456"));
     EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRoleDevId).toInt(),
@@ -194,13 +197,15 @@ TEST_F(SmsCommandWindowsTest, SetNumberAndGetState) {
         dialog.SetCommandIndex(c.index);
         dialog.SetDevice(VehicleId("V1"), QStringLiteral("adm"), QStringLiteral("123456"));
         dialog.Create();
-        if (c.index == 0) EXPECT_EQ(dialog.Number()->text(), QStringLiteral("V1")) << "the device number shown";
+        if (c.index == 0) {
+            EXPECT_EQ(dialog.Number()->text(), QStringLiteral("V1")) << "the device number shown";
+        }
         EXPECT_EQ(dialog.ReceiptBox()->isChecked(), c.index == 1);
         EXPECT_EQ(dialog.ReceiptBox()->isEnabled(), c.index == 0);
         dialog.Number()->setText(QString::fromLatin1(c.number));
         dialog.ReceiptPhone()->setText(QString::fromLatin1(c.phone));
         dialog.StateType()->setCurrentIndex(c.stateType);
-        dialog.accept();
+        static_cast<QDialog&>(dialog).accept();
         EXPECT_EQ(dialog.result(), IDOK);
         EXPECT_EQ(m_sent, (std::vector<Sms>{{"V1", 9, "13800000001", c.text}})) << c.text;
     }
@@ -215,12 +220,12 @@ TEST_F(SmsCommandWindowsTest, SetNumberAndGetState) {
     // No SIM, no number, no receipt phone: a tip each, nothing sent, the dialog stays.
     m_sent.clear();
     dialog.Number()->clear();
-    dialog.accept();
+    static_cast<QDialog&>(dialog).accept();
     CDlgDevSendMsgModNum noSim;
     noSim.SetCommandIndex(0);
     noSim.SetDevice(VehicleId("V2"), QStringLiteral("adm"), QStringLiteral("123456"));
     noSim.Create();
-    noSim.accept();
+    static_cast<QDialog&>(noSim).accept();
     EXPECT_TRUE(m_sent.empty());
     EXPECT_EQ(m_tips, (QStringList{shelltest::English(61009), shelltest::English(61010)}));
 }

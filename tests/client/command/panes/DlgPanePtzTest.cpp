@@ -19,6 +19,7 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "panes/DlgPaneCam.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 
 namespace {
