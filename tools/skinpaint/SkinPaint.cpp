@@ -32,6 +32,8 @@
 #include "panes/OtherSetSkinImages.h"
 #include "video/voice/VoiceSkinImages.h"
 #include "PickerImages.h"
+#include "PtzImages.h"
+#include "command/panes/PtzSkinImages.h"
 #include "pickers/PickerSkinImages.h"
 #include "TreeImages.h"
 #include "video/grid/GridSkinImages.h"
@@ -313,6 +315,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : video::VoiceSkinImageNames()) {
         const QImage image = skinpaint::PaintVoiceImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : ptz::PtzSkinImageNames()) {
+        const QImage image = skinpaint::PaintPtzImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

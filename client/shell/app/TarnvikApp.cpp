@@ -29,6 +29,8 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogWriter.h"
+#include "command/messaging/SmsCommandWindows.h"
+#include "command/panes/DlgPanePtz.h"
 #include "command/parameters/ParameterWindows.h"
 #include "command/statistics/DlgDevConfig.h"
 #include "command/statistics/DlgDevCostsTotal.h"
@@ -141,6 +143,8 @@ int CTarnvikApp::Main(int argc, char** argv) {
     transfer::RegisterTransferWindows();
     messaging::RegisterMessagingWindows();
     RegisterStatisticsWindows();
+    CDlgPanePtz::InstallPtzPanel();
+    RegisterSmsCommandWindows();
 
     CTarnvikApp app;
     QString error;

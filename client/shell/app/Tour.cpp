@@ -39,6 +39,7 @@
 #include "app/TourConfig.h"
 #include "app/TourJt808.h"
 #include "app/TourFlow.h"
+#include "app/TourPtz.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -291,6 +292,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& state : StateTourEntries(app)) entries.push_back(state);
     for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
+    for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

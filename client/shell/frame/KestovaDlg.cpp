@@ -327,6 +327,10 @@ bool CKestovaDlg::SetColorOfSelectedCell(const int* pSetting) {
     CDlgPanePreview* preview = GetPanePreview();
     return preview != nullptr && preview->SetColor(pSetting);
 }
+int CKestovaDlg::SendPtzToSelectedCell(int nCommand, int nParam, int nSpeed) {
+    CDlgPanePreview* preview = GetPanePreview();
+    return preview != nullptr ? preview->SendPtz(nCommand, nParam, nSpeed) : 0;
+}
 void CKestovaDlg::ApplyVideoAspect() {
     if (CDlgPanePreview* preview = GetPanePreview()) preview->ApplyAspect();
     if (m_pRecSearch) m_pRecSearch->ApplyAspect();

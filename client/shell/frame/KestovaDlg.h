@@ -142,6 +142,8 @@ public:
     // The colour pane's five values (exposure, brightness, contrast, hue, saturation) to the selected cell of
     // the active grid; true when a colour command went out.
     bool SetColorOfSelectedCell(const int* pSetting);
+    // A pan-tilt-zoom command to the selected preview cell's camera; non-zero when it was queued.
+    int SendPtzToSelectedCell(int nCommand, int nParam, int nSpeed);
     void ApplyVideoAspect();
     void RelayoutPlayback();
     // Asks the voice panel to stop a running voice call after a question; 0 when the user keeps it.

@@ -15,6 +15,7 @@
 
 class CDownJob;
 class CSubVehi;
+class IPtzPanel;
 class IVoicePanel;
 class QWidget;
 
@@ -46,6 +47,8 @@ struct KestovaServices {
     std::function<IVoicePanel*(QWidget* parent)> makeVoicePanel;
     // The push-to-talk settings window, made once and hidden, with the main window as parent.
     std::function<QWidget*(QWidget* parent)> makeTalkbackSetup;
+    // The pan-tilt-zoom panel for the camera pane's PTZ tab (parent: the pane, which owns the widget).
+    std::function<IPtzPanel*(QWidget* parent)> makePtzPanel;
 };
 
 void SetKestovaServices(KestovaServices services);

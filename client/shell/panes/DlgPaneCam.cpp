@@ -13,6 +13,7 @@
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaServices.h"
 #include "panes/DlgPaneNav.h"
+#include "panes/PtzPanel.h"
 #include "panes/VoicePanel.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
@@ -70,8 +71,9 @@ CDlgPaneCam::CDlgPaneCam(QWidget* parent)
     m_pPaneColor->SetSkinImage(m_pBackground.get());
     m_pPaneCallStatus = new CDlgPaneCallStatus(this);
     if (const auto& make = GetKestovaServices().makeVoicePanel) m_pVoice = make(this);
-    m_panes = {m_pDevStatus, nullptr, m_pPaneColor, m_pVoice != nullptr ? m_pVoice->Widget() : nullptr,
-               m_pPaneCallStatus};
+    if (const auto& make = GetKestovaServices().makePtzPanel) m_pPtz = make(this);
+    m_panes = {m_pDevStatus, m_pPtz != nullptr ? m_pPtz->Widget() : nullptr, m_pPaneColor,
+               m_pVoice != nullptr ? m_pVoice->Widget() : nullptr, m_pPaneCallStatus};
 
     const uint32_t captions[shell::kCamTabCount] = {LangId(33114), LangId(33102), LangId(33103), 25021, 0};
     for (int tab = 0; tab < shell::kCamTabCount; ++tab) {
@@ -113,6 +115,12 @@ void CDlgPaneCam::StopVoice(int) {
 
 bool CDlgPaneCam::ConfirmStopVoice() {
     return !m_pVoice || m_pVoice->ConfirmStop();
+}
+
+void CDlgPaneCam::SetPtzLightWiper(int nLight, int nWiper, int) {
+    m_nPtzLight = nLight;
+    m_nPtzWiper = nWiper;
+    if (m_pPtz != nullptr) m_pPtz->SetLightWiper(nLight, nWiper);
 }
 
 void CDlgPaneCam::SetStatusVehicle(int nVehicleId) {

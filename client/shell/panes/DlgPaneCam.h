@@ -20,6 +20,7 @@ class CDlgDevStatus;
 class CDlgPaneCallStatus;
 class CDlgPaneColor;
 class CImgBase;
+class IPtzPanel;
 class IVoicePanel;
 
 namespace shell {
@@ -56,9 +57,9 @@ public:
     static constexpr int kIdSystem = 1004;
     // Tab buttons in shell::CamTab order.
     static constexpr std::array<int, shell::kCamTabCount> kTabIds{1014, 1007, 1005, 1006, 1089};
-    // Panes of the tabs that exist in this program: the pan-tilt-zoom pane is not built yet, so its tab is not
-    // offered (nor the voice tab where no voice panel is made, as in tests).
-    static constexpr std::array<bool, shell::kCamTabCount> kTabPaneBuilt{true, false, true, true, true};
+    // Panes of the tabs that exist in this program; the pan-tilt-zoom and voice tabs are offered only where their
+    // panel is made (not in tests that leave the makers out).
+    static constexpr std::array<bool, shell::kCamTabCount> kTabPaneBuilt{true, true, true, true, true};
 
     explicit CDlgPaneCam(QWidget* parent);
     ~CDlgPaneCam() override;
@@ -71,12 +72,9 @@ public:
     // Asks before it stops a running voice call; false when the user keeps it (nothing runs: true).
     bool ConfirmStopVoice();
     IVoicePanel* GetVoicePanel() const { return m_pVoice; }
+    IPtzPanel* GetPtzPanel() const { return m_pPtz; }
     // The pan-tilt-zoom light and wiper states of the chosen cell's channel, kept for the pan-tilt-zoom tab.
-    void SetPtzLightWiper(int nLight, int nWiper, int nUnused) {
-        (void)nUnused;
-        m_nPtzLight = nLight;
-        m_nPtzWiper = nWiper;
-    }
+    void SetPtzLightWiper(int nLight, int nWiper, int nUnused);
     int GetPtzLight() const { return m_nPtzLight; }
     int GetPtzWiper() const { return m_nPtzWiper; }
     // Shows the vehicle in the status tab.
@@ -104,6 +102,7 @@ private:
     CDlgPaneColor* m_pPaneColor = nullptr;
     CDlgPaneCallStatus* m_pPaneCallStatus = nullptr;
     IVoicePanel* m_pVoice = nullptr;  // its widget is a child of the pane
+    IPtzPanel* m_pPtz = nullptr;      // its widget is a child of the pane
     std::unique_ptr<CImgBase> m_pBackground;
     std::unique_ptr<CImgBase> m_pPageImage;  // client bit 12
     int m_nPtzLight = 0;

@@ -118,6 +118,7 @@ public:
     void ClearDevLogin();
     void SetDevLogin(const QString& user, const QString& password);
     QString GetDevLoginUser() const { return m_strDevUser; }
+    QString GetDevLoginPassword() const { return m_strDevPassword; }
 
     // ---- context menu and commands
     // The vehicle of the selected vehicle item, or of the parent of a selected channel item (then its channel

@@ -448,3 +448,14 @@ TEST_F(CommandTest, ReferencesKeepCommandsUntilReleased) {
     EXPECT_EQ(LINKARA_MCReleaseHandle(handle), 0);
     EXPECT_EQ(LINKARA_MCStartWork(), 0);
 }
+
+// The platform keeps each device's pan-tilt-zoom commands as they arrived (channel, code, speed, parameter).
+TEST_F(CommandTest, PtzCommandsAreKeptPerDevice) {
+    ASSERT_EQ(LINKARA_MCSendPtz("dev", 1, 2, 127, 0, &m_results, &ResultLog::Callback), 0);
+    ASSERT_EQ(LINKARA_MCSendPtz("dev", 1, 19, 127, 0, &m_results, &ResultLog::Callback), 0);
+    ASSERT_EQ(LINKARA_MCSendPtz("other", 0, 21, 60, 5, &m_results, &ResultLog::Callback), 0);
+    ASSERT_TRUE(m_results.WaitCount(3));
+    EXPECT_EQ(m_sim->PtzLog().CommandsOf("dev"),
+              (std::vector<platsim::PtzCommand>{{"dev", 1, 2, 127, 0}, {"dev", 1, 19, 127, 0}}));
+    EXPECT_EQ(m_sim->PtzLog().CommandsOf("other"), (std::vector<platsim::PtzCommand>{{"other", 0, 21, 60, 5}}));
+}

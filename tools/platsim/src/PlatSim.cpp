@@ -67,10 +67,11 @@ CPlatSim::CPlatSim(CFleet fleet)
     });
     // PTZ (2/9) and video colour (2/50) start with the device's IDNO; one device's camera refuses them.
     for (const uint16_t sub : {uint16_t{9}, uint16_t{50}}) {
-        m_commands->SetResultJudge(2, sub, [this](const std::string&, std::span<const uint8_t> request) {
+        m_commands->SetResultJudge(2, sub, [this, sub](const std::string&, std::span<const uint8_t> request) {
             constexpr size_t kDevIdSize = 32;
             if (request.size() < kDevIdSize) return uint8_t{1};
             const std::string idno = netcommon::ReadText(request.data(), kDevIdSize);
+            if (sub == 9) m_ptzLog.Add(request);
             const bool refused = !m_cameraRefusingDevice.empty() && idno == m_cameraRefusingDevice;
             return static_cast<uint8_t>(refused ? 1 : 0);
         });

@@ -22,6 +22,7 @@
 #include "PushToTalkServer.h"
 #include "LiveVideo.h"
 #include "MapTables.h"
+#include "PtzLog.h"
 #include "Recorder.h"
 #include "SubsServer.h"
 #include "TrackHistory.h"
@@ -64,6 +65,8 @@ public:
     // The devices' stored tracks (track queries 4/1 and 4/22), made by Start from the fleet.
     CTrackHistory& TrackHistory() { return *m_history; }
     CRecorder& Recorder() { return m_recorder; }
+    // The pan-tilt-zoom commands received, per device.
+    const CPtzLog& PtzLog() const { return m_ptzLog; }
     CDirectoryServer& Directory() { return *m_directory; }
     // The user server's TCP side for downloads, queries and subscriptions, on the user server's port number.
     CUserDataServer& UserData() { return *m_userData; }
@@ -109,6 +112,7 @@ private:
     CFleet m_fleet;
     std::string m_cameraRefusingDevice;  // set by Start, read by the user server's thread
     CRecorder m_recorder;
+    CPtzLog m_ptzLog;
     CMapTables m_mapTables = CMapTables::Demo();
     CFenceStore m_fenceStore;
     COilCalibStore m_oilCalib;

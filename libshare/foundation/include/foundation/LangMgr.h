@@ -29,6 +29,8 @@ public:
     QString GetPluginLangPath(const QString& pluginName) const;
     // A language chosen for this run only (the command line's): remembered as GetLanguageDir remembers its own.
     void SetRunLanguageFile(const QString& fileName) { m_fileName = fileName; }
+    // The current language folder's name ("english", "chinese", ...), as remembered by GetLanguageDir.
+    QString GetLanguageName() const { return m_fileName; }
 
     QString GetUserCopyPath() const { return m_userCopy; }
     QString GetProgramCopyPath() const { return m_programCopy; }

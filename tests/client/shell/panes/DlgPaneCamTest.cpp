@@ -78,7 +78,7 @@ TEST(CamPaneTest, OffersOnlyBuiltPanesAndALayoutShowsTheFirstTabAgain) {
     pane.resize(290, 204);
     pane.show();
     const CamTabsInput in = pane.TabsInput();
-    EXPECT_FALSE(in.available[kCamPtz]) << "no pan-tilt-zoom pane in this program";
+    EXPECT_FALSE(in.available[kCamPtz]) << "no pan-tilt-zoom panel made here";
     EXPECT_FALSE(in.available[kCamVoice]) << "no voice panel in this program";
     EXPECT_EQ(pane.TabPane(kCamPtz), nullptr);
 

@@ -1,0 +1,397 @@
+#include "command/messaging/DlgDevSendMessage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include "command/messaging/SmsCommandWindows.h"
+#include "command/parameters/DlgDevUserInfo.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxTextButton.h"
+#include "controls/GlobalFont.h"
+#include "controls/OleDataObject.h"
+#include "controls/OleDropTargetEx.h"
+#include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "model/DevBase.h"
+#include "model/DevUserInfo.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
+#include "platform/CodePage.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
+#include "services/DragPayloads.h"
+
+namespace {
+
+QString T(int id) {
+    return CLanguage::Text(static_cast<uint32_t>(id));
+}
+
+constexpr uint32_t kOnlineAndOffline = 0x11;
+constexpr uint32_t kTypes = 0x1111;
+
+struct LabelSpec {
+    int id;
+    int text;
+    QRect rect;
+};
+// Labels by control id; the kind groups' labels are shown and hidden with their fields.
+const LabelSpec kLabels[] = {
+    {1225, 11001, {16, 38, 180, 20}},   {1214, 61003, {212, 40, 110, 22}},  {1217, 61024, {212, 72, 110, 22}},
+    {1218, 61025, {212, 102, 110, 22}}, {1219, 61013, {212, 72, 110, 22}},  {1220, 61026, {212, 102, 110, 22}},
+    {1221, 27032, {212, 72, 110, 22}},  {1229, 61005, {212, 138, 110, 22}}, {1213, 61007, {212, 190, 110, 22}},
+    {1265, 61027, {212, 216, 232, 20}}, {1228, 61029, {212, 240, 232, 20}}, {1266, 61030, {212, 262, 232, 20}},
+};
+constexpr int kKindLabels[3][2] = {{1217, 1218}, {1219, 1220}, {1221, 0}};
+
+QLineEdit* MakeEdit(QWidget* parent, int id, QRect rect) {
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(rect);
+    platform::ui::SetDlgCtrlID(edit, id);
+    return edit;
+}
+
+// A host name or address that resolves.
+bool IsResolvableHost(const QString& host) {
+    const QByteArray name = host.trimmed().toUtf8();
+    if (name.isEmpty()) return false;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
+    if (found != nullptr) ::freeaddrinfo(found);
+    return rc == 0;
+}
+
+bool IsPort(const QString& text) {
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    return ok && port >= 1 && port <= 65535;
+}
+
+QString LoginServer() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    return main != nullptr ? main->GetLoginServer() : QString();
+}
+
+// The vehicle ids of a group and its sub-groups (kind 2) or of every vehicle (kind 1).
+std::vector<int> VehicleIdsOf(int kind, int groupId) {
+    std::set<std::string> idnos;
+    if (kind == 1) {
+        g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineAndOffline, kTypes);
+    } else {
+        model::DevListGroup group;
+        GroupRecordMap ancestors;
+        GroupRecordMap subTree;
+        std::set<int32_t> groupIds;
+        if (g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree))
+            for (const auto& [id, record] : subTree) groupIds.insert(id);
+        g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, kOnlineAndOffline, kTypes);
+    }
+    std::vector<int> ids;
+    for (const std::string& idno : idnos)
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) ids.push_back(vehicle->GetId());
+    return ids;
+}
+
+}  // namespace
+
+CDlgDevSendMessage::CDlgDevSendMessage(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
+    setObjectName(QStringLiteral("IDD_DLG_DEV_SEND_MESSAGE"));
+    resize(460, 340);
+    for (const LabelSpec& spec : kLabels) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(g_globalFont.GetNormalFont());
+        label->setGeometry(spec.rect);
+        platform::ui::SetDlgCtrlID(label, spec.id);
+        m_labels.push_back(label);
+    }
+    m_pList = new QTableWidget(0, 1, this);
+    m_pList->setGeometry(16, 60, 180, 230);
+    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList->verticalHeader()->hide();
+    m_pList->horizontalHeader()->setStretchLastSection(true);
+    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
+    platform::ui::SetDlgCtrlID(m_pList, kIdList);
+    connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(T(26007))->setData(kCmdDeleteSelected);
+        menu.addAction(T(33109))->setData(kCmdDeleteAll);
+        if (QAction* chosen = menu.exec(m_pList->viewport()->mapToGlobal(at))) OnListCommand(chosen->data().toInt());
+    });
+    m_pCommand = new QComboBox(this);
+    m_pCommand->setGeometry(326, 40, 118, 22);
+    platform::ui::SetDlgCtrlID(m_pCommand, kIdCommand);
+    m_pMobile = new QComboBox(this);
+    m_pMobile->setGeometry(326, 72, 118, 22);
+    platform::ui::SetDlgCtrlID(m_pMobile, kIdMobileData);
+    m_pCloseDelay = MakeEdit(this, kIdCloseDelay, QRect(326, 72, 118, 22));
+    m_pRestartDelay = MakeEdit(this, kIdRestartDelay, QRect(326, 102, 118, 22));
+    m_pAddress = MakeEdit(this, kIdAddress, QRect(326, 72, 118, 22));
+    m_pPort = MakeEdit(this, kIdPort, QRect(326, 102, 118, 22));
+    m_pReceipt = new QCheckBox(this);
+    m_pReceipt->setGeometry(212, 162, 232, 22);
+    platform::ui::SetDlgCtrlID(m_pReceipt, kIdReceipt);
+    m_pReceiptPhone = MakeEdit(this, kIdReceiptPhone, QRect(326, 190, 118, 22));
+    m_pReceiptPhone->setMaxLength(kMaxReceiptPhone);
+    m_pCloseDelay->setText(QStringLiteral("0"));
+    m_pRestartDelay->setText(QStringLiteral("0"));
+    m_pAddress->setText(LoginServer());
+    m_pPort->setText(QStringLiteral("8501"));
+
+    m_pHelp = new CCxTextButton(this);
+    platform::ui::SetDlgCtrlID(m_pHelp, kIdHelp);
+    m_pSend = new CCxTextButton(this);
+    platform::ui::SetDlgCtrlID(m_pSend, IDOK);
+    m_pCancel = new CCxTextButton(this);
+    platform::ui::SetDlgCtrlID(m_pCancel, IDCANCEL);
+    connect(m_pHelp, &QAbstractButton::clicked, this, [this] { OnHelp(); });
+    connect(m_pSend, &QAbstractButton::clicked, this, [this] { OnSend(); });
+    connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    connect(m_pCommand, &QComboBox::activated, this, [this](int index) { SelectCommandKind(index); });
+
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    for (const UINT message : {WM_DROPEX_DRAGENTER, WM_DROPEX_DRAGOVER, WM_DROPEX_DROP}) {
+        target->SetHandler(message, [this, message](WPARAM wParam, LPARAM) -> LRESULT {
+            const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
+            if (info == nullptr || info->m_pDataObject == nullptr)
+                return message == WM_DROPEX_DROP ? FALSE : DROPEFFECT_NONE;
+            const QByteArray bytes = info->m_pDataObject->GetData(CKestovaDlg::GetDevNodeDragFormat());
+            const auto node = shell::ParseDevNodeDrag(std::span<const uint8_t>(
+                reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+            if (message != WM_DROPEX_DROP) return node ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+            // Data that cannot be read is the pair (0, 0), which adds nothing.
+            OnDropNode(node ? node->nKind : 0, node ? node->nId : 0);
+            return TRUE;
+        });
+    }
+    m_pDropTarget = std::make_unique<COleDropTargetEx>();
+    m_pDropTarget->Register(this);
+}
+
+CDlgDevSendMessage::~CDlgDevSendMessage() {
+    m_pDropTarget->Revoke();
+}
+
+bool CDlgDevSendMessage::OnInitDialog() {
+    CDlgPopupBase::OnInitDialog();
+    setWindowTitle(T(61002) + m_strCaptionSuffix);
+    m_pCommand->clear();
+    m_pCommand->addItems({T(16074), T(61013), T(61014)});
+    m_pCommand->setCurrentIndex(m_nKind);
+    m_pMobile->clear();
+    m_pMobile->addItems({T(61022), T(61023)});
+    m_pMobile->setCurrentIndex(0);
+    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(T(kLabels[i].text));
+    m_pReceipt->setText(T(61006));
+    m_pList->setHorizontalHeaderLabels({T(39782)});
+    for (CCxTextButton* button : {m_pHelp, m_pSend, m_pCancel}) {
+        button->SetImages();
+        button->resize(80, 26);
+    }
+    m_pSend->SetButtonText(T(10001));
+    m_pCancel->SetButtonText(T(10003));
+    m_pHelp->SetButtonText(T(61028));
+    m_pHelp->move(16, height() - 44);
+    m_pSend->move(width() - 196, height() - 44);
+    m_pCancel->move(width() - 100, height() - 44);
+    if (g_VersionsMgr.IsClientBit12()) {
+        m_pSend->move(m_pSend->pos() + QPoint(-21, -5));
+        m_pCancel->move(m_pCancel->pos() + QPoint(-18, -5));
+    }
+    ShowKindControls();
+    return true;
+}
+
+QLineEdit* CDlgDevSendMessage::Field(int controlId) const {
+    for (QLineEdit* edit : {m_pCloseDelay, m_pRestartDelay, m_pAddress, m_pPort, m_pReceiptPhone})
+        if (platform::ui::GetDlgCtrlID(edit) == controlId) return edit;
+    return nullptr;
+}
+
+void CDlgDevSendMessage::SelectCommandKind(int kind) {
+    m_nKind = kind;
+    if (kind >= 0 && kind < m_pCommand->count()) m_pCommand->setCurrentIndex(kind);
+    if (kind >= 0 && kind <= 2) ShowKindControls();
+}
+
+void CDlgDevSendMessage::ShowKindControls() {
+    if (m_nKind < 0 || m_nKind > 2) return;
+    auto labelShown = [this](int id) {
+        for (int kind = 0; kind < 3; ++kind)
+            for (const int label : kKindLabels[kind])
+                if (label == id) return kind == m_nKind;
+        return true;
+    };
+    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setVisible(labelShown(kLabels[i].id));
+    m_pCloseDelay->setVisible(m_nKind == sms::kReboot);
+    m_pRestartDelay->setVisible(m_nKind == sms::kReboot);
+    m_pAddress->setVisible(m_nKind == sms::kSetCenter);
+    m_pPort->setVisible(m_nKind == sms::kSetCenter);
+    m_pMobile->setVisible(m_nKind == sms::kMobileData);
+}
+
+void CDlgDevSendMessage::SetDevice(int vehicleId, const QString& user, const QString& password) {
+    m_nVehicleId = vehicleId;
+    m_login = {user, password};
+}
+
+void CDlgDevSendMessage::AddTargets(int kind, int value) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (kind == 3) {
+        AddVehicle(value);
+    } else if (kind == 1 || kind == 2) {
+        for (const int id : VehicleIdsOf(kind, value)) AddVehicle(id);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool CDlgDevSendMessage::HasVehicle(int vehicleId) const {
+    for (int row = 0; row < m_pList->rowCount(); ++row)
+        if (m_pList->item(row, 0)->data(kRoleVehicleId).toInt() == vehicleId) return true;
+    return false;
+}
+
+bool CDlgDevSendMessage::AddVehicle(int vehicleId) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    // Rows are told apart by vehicle: the main device's id is a different number space.
+    if (!vehicle || HasVehicle(vehicleId)) return false;
+    const int row = m_pList->rowCount();
+    m_pList->insertRow(row);
+    auto* item = new QTableWidgetItem(vehicle->GetDisplayName());
+    item->setData(kRoleDevId, vehicle->GetMainDevId());
+    item->setData(kRoleVehicleId, vehicleId);
+    item->setData(kRoleUser, m_login.user);
+    item->setData(kRolePassword, m_login.password);
+    m_pList->setItem(row, 0, item);
+    return true;
+}
+
+void CDlgDevSendMessage::OnDropNode(int kind, int value) {
+    if (kind == 1 || kind == 2) {
+        for (const int id : VehicleIdsOf(kind, value)) {
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+            if (kind == 1 && (!vehicle || vehicle->IsMainDevDvs())) continue;
+            OnDropNode(3, id);
+        }
+        return;
+    }
+    if (kind != 3) return;
+    if (!g_VehicleBaseMgr.FindVehicleById(value) || HasVehicle(value)) return;
+    const bool keep = m_pPaneDev != nullptr && m_pPaneDev->GetKeepDevLogin() != 0;
+    if (!keep) {
+        QString user;
+        QString password;
+        g_DevUserInfo.Get(value, user, password);
+        CDlgDevUserInfo prompt(this);
+        prompt.Init(value, user, password);
+        if (prompt.DoModal() != IDOK) return;
+        m_login = {prompt.User(), prompt.Password()};
+    }
+    AddVehicle(value);
+}
+
+void CDlgDevSendMessage::OnListCommand(int command) {
+    if (command == kCmdDeleteAll) {
+        m_pList->setRowCount(0);
+        return;
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pList->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.rbegin(), rows.rend());
+    for (const int row : rows) m_pList->removeRow(row);
+}
+
+sms::DevCommandFields CDlgDevSendMessage::ReadFields() const {
+    sms::DevCommandFields fields;
+    fields.kind = m_nKind;
+    fields.closeDelay = m_pCloseDelay->text();
+    fields.restartDelay = m_pRestartDelay->text();
+    fields.address = m_pAddress->text().trimmed();
+    fields.port = m_pPort->text().trimmed();
+    fields.mobileIndex = m_pMobile->currentIndex();
+    fields.receiptWanted = m_pReceipt->isChecked();
+    fields.receiptPhone = m_pReceiptPhone->text();
+    return fields;
+}
+
+void CDlgDevSendMessage::OnSend() {
+    const sms::DevCommandFields fields = ReadFields();
+    if (m_pList->rowCount() == 0) {
+        controls::ShowMsgTipById(0, 61016);
+        return;
+    }
+    if (fields.receiptWanted && fields.receiptPhone.isEmpty()) {
+        controls::ShowMsgTipById(0, 61008);
+        return;
+    }
+    // Every text is built and checked before the first SMS goes out: a refused row sends nothing at all.
+    struct Outgoing {
+        std::string idno;
+        std::string sim;
+        std::string text;
+    };
+    std::vector<Outgoing> outgoing;
+    for (int row = 0; row < m_pList->rowCount(); ++row) {
+        const QTableWidgetItem* item = m_pList->item(row, 0);
+        const auto device = g_VMgrDevice.FindDeviceById(item->data(kRoleDevId).toInt());
+        if (!device || device->GetShortText().isEmpty()) continue;
+        if (m_nKind == sms::kSetCenter) {
+            if (!IsResolvableHost(fields.address)) {
+                controls::ShowMsgTipById(0, 61001);
+                m_pAddress->setFocus();
+                return;
+            }
+            if (!IsPort(fields.port)) {
+                controls::ShowMsgTipById(0, 61000);
+                m_pPort->setFocus();
+                m_pPort->selectAll();
+                return;
+            }
+        }
+        const sms::DevLogin login{item->data(kRoleUser).toString(), item->data(kRolePassword).toString()};
+        const auto bytes = sms::SmsBytes(sms::DevCommandText(fields, login));
+        if (!bytes) {
+            controls::ShowMsgTipById(0, 91401);
+            return;
+        }
+        outgoing.push_back({device->GetIdno(), platform::Utf16ToAnsi(device->GetShortText().toStdU16String()), *bytes});
+    }
+    for (const Outgoing& sms : outgoing) sms::Send(sms.idno, sms::DevCommandType(m_nKind), sms.sim, sms.text);
+    ResetAndClose();
+}
+
+void CDlgDevSendMessage::OnHelp() {
+    sms::OpenHelpDocument();
+}
+
+void CDlgDevSendMessage::OnCancel() {
+    ResetAndClose();
+}
+
+void CDlgDevSendMessage::ResetAndClose() {
+    m_pList->setRowCount(0);
+    m_pCloseDelay->setText(QStringLiteral("0"));
+    m_pRestartDelay->setText(QStringLiteral("0"));
+    m_pAddress->setText(QStringLiteral("127.0.0.1"));
+    m_pPort->setText(QStringLiteral("0"));
+    m_pReceipt->setChecked(false);
+    m_pReceiptPhone->clear();
+    if (m_pPaneDev != nullptr) m_pPaneDev->ClearDevLogin();
+    hide();
+}

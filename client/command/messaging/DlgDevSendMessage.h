@@ -1,0 +1,104 @@
+#pragma once
+
+// The SMS device-command window (template 217): reboot, set the centre address or switch mobile data, sent as
+// an SMS to the SIM card of each listed vehicle's main device, with the device login of each row in front. The
+// main window makes it once and keeps it; Send and Cancel reset and hide it.
+//
+// Each row keeps its device login in item data, never in a list column; the list shows the vehicle alone.
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "command/messaging/SmsCommandText.h"
+#include "controls/DlgPopupBase.h"
+
+class CCxTextButton;
+class CDlgPaneDev;
+class COleDropTargetEx;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+class CDlgDevSendMessage : public CDlgPopupBase {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 217;
+    static constexpr int kIdMobileData = 1222;
+    static constexpr int kIdCommand = 1216;
+    static constexpr int kIdList = 1104;
+    static constexpr int kIdCloseDelay = 1000;
+    static constexpr int kIdRestartDelay = 1001;
+    static constexpr int kIdAddress = 1002;
+    static constexpr int kIdPort = 1003;
+    static constexpr int kIdReceiptPhone = 1005;
+    static constexpr int kIdReceipt = 1212;
+    static constexpr int kIdHelp = 3;
+    static constexpr int kCmdDeleteSelected = 32951;
+    static constexpr int kCmdDeleteAll = 32952;
+    static constexpr int kMaxReceiptPhone = 11;
+    // Item data roles of a row.
+    static constexpr int kRoleDevId = Qt::UserRole;
+    static constexpr int kRoleVehicleId = Qt::UserRole + 1;
+    static constexpr int kRoleUser = Qt::UserRole + 2;
+    static constexpr int kRolePassword = Qt::UserRole + 3;
+
+    explicit CDlgDevSendMessage(QWidget* parent = nullptr);
+    ~CDlgDevSendMessage() override;
+
+    void SelectCommandKind(int kind);
+    int GetCommandKind() const { return m_nKind; }
+    void SetDevice(int vehicleId, const QString& user, const QString& password);
+    // 3: one vehicle with the current login; 2: the vehicles of a group and its sub-groups; 1: every vehicle.
+    void AddTargets(int kind, int value);
+    // A vehicle already listed is not added again.
+    bool AddVehicle(int vehicleId);
+    bool HasVehicle(int vehicleId) const;
+    // The device tree pane that hands over targets; told to forget its entered login when the window closes.
+    void SetPaneDev(CDlgPaneDev* pane) { m_pPaneDev = pane; }
+    void SetCaptionSuffix(const QString& suffix) { m_strCaptionSuffix = suffix; }
+
+    // The buttons and menu commands, as the controls call them.
+    void OnSend();
+    void OnHelp();
+    void OnListCommand(int command);
+    // A device-tree node dropped on the window.
+    void OnDropNode(int kind, int value);
+
+    QTableWidget* List() const { return m_pList; }
+    QLineEdit* Field(int controlId) const;
+    QCheckBox* ReceiptBox() const { return m_pReceipt; }
+    QComboBox* MobileData() const { return m_pMobile; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnCancel() override;
+
+private:
+    void ShowKindControls();
+    void ResetAndClose();
+    sms::DevCommandFields ReadFields() const;
+
+    int m_nKind = 0;
+    int m_nVehicleId = -1;
+    sms::DevLogin m_login;
+    QString m_strCaptionSuffix;
+    CDlgPaneDev* m_pPaneDev = nullptr;
+    QComboBox* m_pMobile = nullptr;
+    QComboBox* m_pCommand = nullptr;
+    QTableWidget* m_pList = nullptr;
+    QLineEdit* m_pCloseDelay = nullptr;
+    QLineEdit* m_pRestartDelay = nullptr;
+    QLineEdit* m_pAddress = nullptr;
+    QLineEdit* m_pPort = nullptr;
+    QLineEdit* m_pReceiptPhone = nullptr;
+    QCheckBox* m_pReceipt = nullptr;
+    std::vector<QLabel*> m_labels;
+    CCxTextButton* m_pHelp = nullptr;
+    CCxTextButton* m_pSend = nullptr;
+    CCxTextButton* m_pCancel = nullptr;
+    std::unique_ptr<COleDropTargetEx> m_pDropTarget;
+};

@@ -1,0 +1,178 @@
+#include "command/messaging/SmsCommandWindows.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include "command/messaging/DlgDevSendMessage.h"
+#include "command/messaging/DlgDevSendMsgModNum.h"
+#include "command/parameters/DlgDevUserInfo.h"
+#include "controls/ControlsEnv.h"
+#include "foundation/FileUtil.h"
+#include "foundation/LangMgr.h"
+#include "frame/KestovaDlg.h"
+#include "linkara/linkara.h"
+#include "model/DevUserInfo.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
+#include "services/HandOver.h"
+
+namespace sms {
+
+namespace {
+
+Sender& CurrentSender() {
+    static Sender sender;
+    return sender;
+}
+
+}  // namespace
+
+void SetSender(Sender sender) {
+    CurrentSender() = std::move(sender);
+}
+
+int Send(const std::string& idno, int type, const std::string& phone, const std::string& text) {
+    if (const Sender& sender = CurrentSender()) return sender(idno, type, phone, text);
+    return LINKARA_MCSendSMSEx(idno.c_str(), type, phone.c_str(), text.c_str());
+}
+
+QString HelpDocumentPath() {
+    QString path = GetAppDir() + QStringLiteral("SendMessageDoc");
+    const QString language = g_LangMgr.GetLanguageName();
+    if (language == QLatin1String("chinese")) path += QStringLiteral("/chinese.pdf");
+    if (language == QLatin1String("english")) path += QStringLiteral("/english.pdf");
+    return path;
+}
+
+void OpenHelpDocument() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpDocumentPath()));
+}
+
+}  // namespace sms
+
+namespace {
+
+QPointer<CDlgDevSendMessage> g_window;
+
+CDlgPaneDev* PaneDev() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    return main != nullptr ? main->GetPaneDev() : nullptr;
+}
+
+// The device login for a vehicle: the kept one of the device tree pane, else the prompt pre-filled with the
+// stored login. False when the operator cancels.
+bool AskDevLogin(int vehicleId, CDlgPaneDev* pane, QString* user, QString* password) {
+    if (pane != nullptr && pane->GetKeepDevLogin() != 0) {
+        *user = pane->GetDevLoginUser();
+        *password = pane->GetDevLoginPassword();
+        return true;
+    }
+    g_DevUserInfo.Get(vehicleId, *user, *password);
+    CDlgDevUserInfo prompt(nullptr);
+    prompt.Init(vehicleId, *user, *password);
+    if (prompt.DoModal() != IDOK) return false;
+    *user = prompt.User();
+    *password = prompt.Password();
+    if (pane != nullptr) pane->SetDevLogin(*user, *password);
+    return true;
+}
+
+// Shows the window hidden before; 0 when it was hidden, 1 when it was already shown.
+int ShowDevSendMessage() {
+    CDlgDevSendMessage* window = GetDevSendMessage();
+    const bool shown = window->isVisible();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return shown ? 1 : 0;
+}
+
+void AddSmsTarget(int vehicleId, int kind, bool single) {
+    CDlgDevSendMessage* window = GetDevSendMessage();
+    window->SelectCommandKind(kind);
+    if (window->HasVehicle(vehicleId)) {
+        if (single) controls::ShowMsgTipById(0, 61021);
+        return;
+    }
+    CDlgPaneDev* pane = PaneDev();
+    QString user;
+    QString password;
+    if (!AskDevLogin(vehicleId, pane, &user, &password)) return;
+    window->SetDevice(vehicleId, user, password);
+    window->AddTargets(3, vehicleId);
+    window->SetPaneDev(pane);
+}
+
+// (command kind, selected vehicle or -1, selected group or 0).
+int OpenSmsWindow(const shell::HandOverCall& call) {
+    if (call.values.size() < 3) return 0;
+    const int kind = static_cast<int>(call.values[0]);
+    const int vehicleId = static_cast<int>(call.values[1]);
+    const int groupId = static_cast<int>(call.values[2]);
+    QTimer::singleShot(0, QCoreApplication::instance(), [kind, vehicleId, groupId] {
+        ShowDevSendMessage();
+        if (g_VehicleBaseMgr.FindVehicleById(vehicleId)) {
+            AddSmsTarget(vehicleId, kind, true);
+            return;
+        }
+        std::set<std::string> idnos;
+        if (groupId > 0) {
+            model::DevListGroup group;
+            GroupRecordMap ancestors;
+            GroupRecordMap subTree;
+            std::set<int32_t> groupIds;
+            if (g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree))
+                for (const auto& [id, record] : subTree) groupIds.insert(id);
+            g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, 0x11, 0x1111);
+        } else {
+            g_VehicleBaseMgr.CollectVehicles(idnos, 0x11, 0x1111);
+        }
+        for (const std::string& idno : idnos)
+            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno))
+                AddSmsTarget(vehicle->GetId(), kind, false);
+    });
+    return 1;
+}
+
+// (vehicle id, command index 0 set number / 1 get state).
+int ModNum(const shell::HandOverCall& call) {
+    if (call.values.size() < 2) return 0;
+    const int vehicleId = static_cast<int>(call.values[0]);
+    const int index = static_cast<int>(call.values[1]);
+    if (!g_VehicleBaseMgr.FindVehicleById(vehicleId)) return 0;
+    QTimer::singleShot(0, QCoreApplication::instance(), [vehicleId, index] {
+        QString user;
+        QString password;
+        if (!AskDevLogin(vehicleId, PaneDev(), &user, &password)) return;
+        CDlgDevSendMsgModNum dialog(nullptr);
+        dialog.SetCommandIndex(index);
+        dialog.SetDevice(vehicleId, user, password);
+        dialog.DoModal();
+    });
+    return 1;
+}
+
+}  // namespace
+
+CDlgDevSendMessage* GetDevSendMessage() {
+    if (!g_window) {
+        g_window = new CDlgDevSendMessage(CKestovaDlg::GetMainDlg());
+        g_window->Create();
+    }
+    return g_window.data();
+}
+
+void DestroySmsCommandWindows() {
+    delete g_window.data();
+}
+
+void RegisterSmsCommandWindows() {
+    shell::SetHandOverReceiver("CDlgPaneDev::OpenSmsWindow", &OpenSmsWindow);
+    shell::SetHandOverReceiver("CDlgDevSendMsgModNum::DoModal", &ModNum);
+    shell::SetHandOverReceiver("CKestovaDlg::ShowDevSendMessage",
+                               [](const shell::HandOverCall&) { return ShowDevSendMessage(); });
+}

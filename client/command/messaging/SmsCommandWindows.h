@@ -1,0 +1,34 @@
+#pragma once
+
+// The SMS device-command windows as the program reaches them: the device tree's SMS entries (the device-command
+// window, made once and kept, with its command kind and targets) and the set-number / get-state dialog after the
+// device login prompt. Both send through one SMS sender, which tests replace.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class CDlgDevSendMessage;
+
+namespace sms {
+
+// Sends one SMS: (device or vehicle IDNO, SMS type, phone number, text in the ANSI code page); the library's
+// LINKARA_MCSendSMSEx unless replaced.
+using Sender = std::function<int(const std::string& idno, int type, const std::string& phone, const std::string& text)>;
+void SetSender(Sender sender);
+int Send(const std::string& idno, int type, const std::string& phone, const std::string& text);
+
+// The help document of the SMS commands for the current language: "<program>/SendMessageDoc/english.pdf" or
+// "chinese.pdf", else the folder itself.
+QString HelpDocumentPath();
+void OpenHelpDocument();
+
+}  // namespace sms
+
+// Installs the hand-over receivers ("CDlgPaneDev::OpenSmsWindow", "CDlgDevSendMsgModNum::DoModal",
+// "CKestovaDlg::ShowDevSendMessage"). Once, at start-up.
+void RegisterSmsCommandWindows();
+// The device-command window, made hidden on first use and kept until DestroySmsCommandWindows.
+CDlgDevSendMessage* GetDevSendMessage();
+void DestroySmsCommandWindows();

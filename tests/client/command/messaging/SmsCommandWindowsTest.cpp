@@ -1,0 +1,255 @@
+// The SMS device-command windows with the fleet in the model: what each send hands to the library (IDNO, type,
+// SIM, text), the checks that stop a send, the reset after it, and where the device login is kept.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "FleetTestSupport.h"
+#include "ShellTestSupport.h"
+#include "command/messaging/DlgDevSendMessage.h"
+#include "command/messaging/DlgDevSendMsgModNum.h"
+#include "command/messaging/SmsCommandWindows.h"
+#include "controls/ControlsEnv.h"
+#include "foundation/LangMgr.h"
+#include "model/ModelRecords.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+namespace {
+
+using Sms = std::tuple<std::string, int, std::string, std::string>;  // IDNO, type, phone, text
+
+platsim::CFleet Fleet() {
+    platsim::CFleet fleet;
+    fleet.companies = {{1, "Demo Transport", 0}};
+    fleet.vehicles = {{"V1", "Van 1", 1, {{"D1", 1, {"CH1"}, 1, 16}}}, {"V2", "Van 2", 1, {{"D2", 1, {"CH1"}, 1, 16}}}};
+    fleet.users = {{"demo", "demo", 0}};
+    return fleet;
+}
+
+class SmsCommandWindowsTest : public fleettest::FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        // V1's device has a SIM number, V2's none (server version 1: each vehicle's one device carries the
+        // vehicle record's SIM and IDNO).
+        fleettest::LoadFleet(Fleet(), 1, [](std::span<uint8_t> record) {
+            std::memset(&record[model::veh::kShortText], 0, model::veh::kShortTextSize);
+            if (std::memcmp(&record[model::veh::kIdno], "V1", 3) == 0)
+                std::memcpy(&record[model::veh::kShortText], "13800000001", 12);
+        });
+        sms::SetSender([this](const std::string& idno, int type, const std::string& phone, const std::string& text) {
+            m_sent.emplace_back(idno, type, phone, text);
+            return 0;
+        });
+        controls::SetMsgTipHook([this](int, const QString& text) {
+            m_tips << text;
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        controls::SetMsgTipHook(nullptr);
+        sms::SetSender(nullptr);
+        DestroySmsCommandWindows();
+        FleetTest::TearDown();
+    }
+    int VehicleId(const char* idno) { return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId(); }
+    CDlgDevSendMessage* Window(int kind) {
+        CDlgDevSendMessage* window = GetDevSendMessage();
+        window->SelectCommandKind(kind);
+        window->SetDevice(VehicleId("V1"), QStringLiteral("adm"), QStringLiteral("123456"));
+        window->AddTargets(3, VehicleId("V1"));
+        window->AddTargets(3, VehicleId("V2"));
+        window->show();
+        return window;
+    }
+
+    std::vector<Sms> m_sent;
+    QStringList m_tips;
+};
+
+TEST_F(SmsCommandWindowsTest, EachKindSendsItsTextToTheRowsWithASim) {
+    struct Case {
+        int kind;
+        std::function<void(CDlgDevSendMessage*)> fill;
+        int type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0,
+         [](CDlgDevSendMessage* w) {
+             w->Field(1000)->setText(QStringLiteral("5"));
+             w->Field(1001)->setText(QStringLiteral("10"));
+         },
+         11, "*adm,123456,0,110,REBOOT:5,10"},
+        {1,
+         [](CDlgDevSendMessage* w) {
+             w->Field(1002)->setText(QStringLiteral("10.0.0.1"));
+             w->Field(1003)->setText(QStringLiteral("80"));
+             w->ReceiptBox()->setChecked(true);
+             w->Field(1005)->setText(QStringLiteral("555"));
+         },
+         9, "*adm,123456,1,555,SETIP:10.0.0.1:80"},
+        {2, [](CDlgDevSendMessage* w) { w->MobileData()->setCurrentIndex(1); }, 9, "*adm,123456,0,110,SET3G:OFF"},
+    };
+    for (const Case& c : cases) {
+        m_sent.clear();
+        CDlgDevSendMessage* window = Window(c.kind);
+        ASSERT_EQ(window->List()->rowCount(), 2);
+        c.fill(window);
+        window->OnSend();
+        EXPECT_EQ(m_sent, (std::vector<Sms>{{"V1", c.type, "13800000001", c.text}})) << c.text;
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->List()->rowCount(), 0);
+        EXPECT_EQ(window->Field(1002)->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(window->Field(1003)->text(), QStringLiteral("0"));
+        EXPECT_FALSE(window->ReceiptBox()->isChecked());
+    }
+    EXPECT_TRUE(m_tips.isEmpty());
+}
+
+TEST_F(SmsCommandWindowsTest, ChecksStopTheSendWithTheWindowOpen) {
+    struct Case {
+        int kind;
+        const char* port;
+        const char* address;
+        bool receipt;
+        int tip;
+    };
+    const Case cases[] = {
+        {1, "0", "10.0.0.1", false, 61000},
+        {1, "70000", "10.0.0.1", false, 61000},
+        {1, "80", "", false, 61001},
+        {0, "0", "", true, 61008},  // receipt without a phone
+    };
+    for (const Case& c : cases) {
+        m_tips.clear();
+        CDlgDevSendMessage* window = Window(c.kind);
+        window->Field(1003)->setText(QString::fromLatin1(c.port));
+        window->Field(1002)->setText(QString::fromLatin1(c.address));
+        window->ReceiptBox()->setChecked(c.receipt);
+        window->OnSend();
+        EXPECT_TRUE(m_sent.empty()) << c.tip;
+        EXPECT_EQ(m_tips, QStringList{shelltest::English(c.tip)}) << c.tip;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->List()->rowCount(), 2);
+        window->OnListCommand(CDlgDevSendMessage::kCmdDeleteAll);
+    }
+    // An empty list.
+    m_tips.clear();
+    CDlgDevSendMessage* window = GetDevSendMessage();
+    window->OnSend();
+    EXPECT_EQ(m_tips, QStringList{shelltest::English(61016)});
+    // A login long enough that one row's text exceeds an SMS: refused whole, never cut, and no row is sent.
+    m_tips.clear();
+    window->SelectCommandKind(1);
+    window->SetDevice(VehicleId("V1"), QStringLiteral("administrator-of-the-fleet"),
+                      QStringLiteral("a-long-password-1234567890"));
+    window->AddTargets(3, VehicleId("V1"));
+    window->Field(1002)->setText(QStringLiteral("10.0.0.1"));
+    window->Field(1003)->setText(QStringLiteral("8501"));
+    window->ReceiptBox()->setChecked(false);
+    window->OnSend();
+    EXPECT_TRUE(m_sent.empty());
+    EXPECT_EQ(m_tips, QStringList{shelltest::English(91401)});
+    EXPECT_EQ(window->List()->rowCount(), 1);
+}
+
+TEST_F(SmsCommandWindowsTest, RowsKeepTheLoginInItemDataAndAreNotDoubled) {
+    CDlgDevSendMessage* window = Window(0);
+    window->AddTargets(3, VehicleId("V1"));
+    QTableWidget* list = window->List();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->columnCount(), 1) << "no user or password column";
+    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("Van 1"));
+    EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("adm"));
+    EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRolePassword).toString(), QStringLiteral("123456"));
+    EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRoleDevId).toInt(),
+              g_VehicleBaseMgr.FindVehicleById(VehicleId("V1"))->GetMainDevId());
+}
+
+TEST_F(SmsCommandWindowsTest, SetNumberAndGetState) {
+    struct Case {
+        int index;
+        const char* number;
+        const char* phone;
+        int stateType;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "42", "", 0, "*adm,123456,0,110,SETNUM:42"},
+        {1, "", "555", 1, "*adm,123456,1,555,GETSTATE:3G"},
+        {1, "", "555", 0, "*adm,123456,1,555,GETSTATE:VIDEO"},
+    };
+    for (const Case& c : cases) {
+        m_sent.clear();
+        CDlgDevSendMsgModNum dialog;
+        dialog.SetCommandIndex(c.index);
+        dialog.SetDevice(VehicleId("V1"), QStringLiteral("adm"), QStringLiteral("123456"));
+        dialog.Create();
+        if (c.index == 0) {
+            EXPECT_EQ(dialog.Number()->text(), QStringLiteral("V1")) << "the device number shown";
+        }
+        EXPECT_EQ(dialog.ReceiptBox()->isChecked(), c.index == 1);
+        EXPECT_EQ(dialog.ReceiptBox()->isEnabled(), c.index == 0);
+        dialog.Number()->setText(QString::fromLatin1(c.number));
+        dialog.ReceiptPhone()->setText(QString::fromLatin1(c.phone));
+        dialog.StateType()->setCurrentIndex(c.stateType);
+        static_cast<QDialog&>(dialog).accept();
+        EXPECT_EQ(dialog.result(), IDOK);
+        EXPECT_EQ(m_sent, (std::vector<Sms>{{"V1", 9, "13800000001", c.text}})) << c.text;
+    }
+    // Switching commands: get state checks and locks the receipt box, set number frees it.
+    CDlgDevSendMsgModNum dialog;
+    dialog.SetCommandIndex(1);
+    dialog.SetDevice(VehicleId("V1"), QStringLiteral("adm"), QStringLiteral("123456"));
+    dialog.Create();
+    dialog.SelectCommand(0);
+    EXPECT_FALSE(dialog.ReceiptBox()->isChecked());
+    EXPECT_TRUE(dialog.ReceiptBox()->isEnabled());
+    // No SIM, no number, no receipt phone: a tip each, nothing sent, the dialog stays.
+    m_sent.clear();
+    dialog.Number()->clear();
+    static_cast<QDialog&>(dialog).accept();
+    CDlgDevSendMsgModNum noSim;
+    noSim.SetCommandIndex(0);
+    noSim.SetDevice(VehicleId("V2"), QStringLiteral("adm"), QStringLiteral("123456"));
+    noSim.Create();
+    static_cast<QDialog&>(noSim).accept();
+    EXPECT_TRUE(m_sent.empty());
+    EXPECT_EQ(m_tips, (QStringList{shelltest::English(61009), shelltest::English(61010)}));
+}
+
+}  // namespace
+
+namespace {
+
+// The help documents are typeset at build time beside the program, one per language.
+TEST(SmsHelpDocument, ThereIsAPdfForEachLanguage) {
+    const QString saved = g_LangMgr.GetLanguageName();
+    for (const char* language : {"english", "chinese"}) {
+        g_LangMgr.SetRunLanguageFile(QString::fromLatin1(language));
+        const QString path = sms::HelpDocumentPath();
+        EXPECT_TRUE(
+            path.endsWith(QStringLiteral("SendMessageDoc/") + QLatin1String(language) + QStringLiteral(".pdf")));
+        QFile pdf(path);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_TRUE(pdf.read(5) == "%PDF-");
+        EXPECT_GT(pdf.size(), 1000);
+    }
+    g_LangMgr.SetRunLanguageFile(QStringLiteral("german"));
+    EXPECT_TRUE(sms::HelpDocumentPath().endsWith(QStringLiteral("SendMessageDoc")));
+    g_LangMgr.SetRunLanguageFile(saved);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The pan-tilt-zoom tab as the operator uses it: held keys, the speed slider, the preset box and buttons, the
+// light toggle, the reduced and compact variants, and its place in the camera pane.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include <tuple>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "command/panes/DlgPanePtz.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxButton.h"
+#include "controls/CxPTZButton.h"
+#include "controls/WndSlider.h"
+#include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
+#include "panes/DlgPaneCam.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using Sent = std::tuple<int, int, int>;  // code, parameter, speed
+
+class DlgPanePtzTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::PrepareEnvironment();
+        controls::SetMsgTipHook([this](int, const QString& text) {
+            m_tips << text;
+            return IDOK;
+        });
+    }
+    void TearDown() override { controls::SetMsgTipHook(nullptr); }
+
+    std::unique_ptr<CDlgPanePtz> Make() {
+        auto pane = std::make_unique<CDlgPanePtz>(nullptr);
+        pane->SetSender([this](int code, int parameter, int speed) {
+            m_sent.emplace_back(code, parameter, speed);
+            return m_answer;
+        });
+        pane->resize(290, 180);
+        pane->show();
+        return pane;
+    }
+    void Hold(CDlgPanePtz& pane, int id) {
+        // The key reports to its parent as the real press and release do.
+        SendMessage(platform::ui::HwndOf(&pane), WM_PTZBUTTON, id, 0x201);
+        SendMessage(platform::ui::HwndOf(&pane), WM_PTZBUTTON, id, 0x202);
+    }
+
+    std::vector<Sent> m_sent;
+    QStringList m_tips;
+    int m_answer = 1;
+};
+
+TEST_F(DlgPanePtzTest, HeldKeysSendTheirCodeThenStopAtTheSliderSpeed) {
+    auto pane = Make();
+    QTest::mousePress(pane->Button(1082), Qt::LeftButton);
+    QTest::mouseRelease(pane->Button(1082), Qt::LeftButton);
+    EXPECT_EQ(m_sent, (std::vector<Sent>{{2, 0, 127}, {19, 0, 127}}));
+    m_sent.clear();
+    pane->Speed()->SetPos(0);
+    Hold(*pane, 1023);
+    pane->Speed()->SetPos(255);
+    Hold(*pane, 1024);
+    EXPECT_EQ(m_sent, (std::vector<Sent>{{13, 0, 0}, {19, 0, 0}, {0, 0, 255}, {19, 0, 255}}));
+}
+
+TEST_F(DlgPanePtzTest, PresetBoxGuardAndPresetButtons) {
+    auto pane = Make();
+    QLineEdit* box = pane->PresetBox();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("129"));
+    EXPECT_EQ(box->text(), QStringLiteral("12"));
+    EXPECT_EQ(box->cursorPosition(), 2);
+    for (const char* text : {"", "0"}) {
+        box->setText(QString::fromLatin1(text));
+        pane->Button(1089)->click();
+    }
+    EXPECT_TRUE(m_sent.empty());
+    EXPECT_EQ(m_tips.size(), 2);
+    box->setText(QStringLiteral("5"));
+    pane->Button(1095)->click();
+    pane->Button(1089)->click();
+    EXPECT_EQ(m_sent, (std::vector<Sent>{{22, 5, 127}, {21, 5, 127}}));
+    EXPECT_TRUE(pane->Button(1089)->m_bPressedLook);
+    EXPECT_FALSE(pane->Button(1095)->m_bPressedLook);
+    EXPECT_FALSE(pane->Button(1096)->m_bPressedLook);
+}
+
+TEST_F(DlgPanePtzTest, LightFlipsOnlyWhenAcceptedCruiseAlways) {
+    auto pane = Make();
+    m_answer = 0;
+    pane->Button(1090)->click();
+    pane->Button(1090)->click();
+    EXPECT_FALSE(pane->State().IsLightOn());
+    EXPECT_FALSE(pane->Button(1090)->m_bPressedLook);
+    pane->Button(1015)->click();
+    EXPECT_TRUE(pane->Button(1015)->m_bPressedLook) << "cruise shows its state without a cell";
+    pane->Button(1015)->click();
+    m_answer = 1;
+    pane->Button(1090)->click();
+    EXPECT_TRUE(pane->State().IsLightOn());
+    EXPECT_TRUE(pane->Button(1090)->m_bPressedLook);
+    EXPECT_EQ(pane->ToolTip().TipText(pane->Button(1090)), shelltest::English(37007));
+    // The camera pane's word on the selected cell replaces the state.
+    pane->SetLightWiper(0, 1);
+    EXPECT_FALSE(pane->Button(1090)->m_bPressedLook);
+    EXPECT_TRUE(pane->Button(1091)->m_bPressedLook);
+    EXPECT_EQ(m_sent, (std::vector<Sent>{{14, 0, 127}, {14, 0, 127}, {18, 0, 127}, {19, 0, 127}, {14, 0, 127}}));
+}
+
+TEST_F(DlgPanePtzTest, ReducedAndCompactVariants) {
+    {
+        ScopedClientBits bits({1u << 19, 0});
+        auto pane = Make();
+        for (const int id : {1090, 1091, 1025, 1017, 1029, 1030}) EXPECT_TRUE(pane->Button(id)->isHidden()) << id;
+        for (const int id : {1082, 1014, 1024, 1016, 1015}) EXPECT_FALSE(pane->Button(id)->isHidden()) << id;
+    }
+    ScopedClientBits bits({1u << 18, 0});
+    auto pane = Make();
+    ptz::CompactLayoutInput in;
+    for (const int id : ptz::HoldButtonIds()) in.sizes[id] = pane->Button(id)->size();
+    for (const int id : {1015, 1089, 1095, 1096, 1090, 1091}) in.sizes[id] = pane->Button(id)->size();
+    in.sizes[1000] = pane->PresetBox()->size();
+    in.sizes[1348] = pane->findChild<QSpinBox*>()->size();
+    in.sizes[200] = pane->Speed()->size();
+    const auto at = ptz::CompactLayout(in);
+    for (const int id : {1082, 1030, 1089, 1096, 1090, 1018}) EXPECT_EQ(pane->Button(id)->pos(), at.at(id)) << id;
+    EXPECT_EQ(pane->Speed()->pos(), at.at(200));
+    EXPECT_EQ(pane->PresetBox()->pos(), QPoint(30, 30));
+}
+
+TEST_F(DlgPanePtzTest, CameraPaneOffersTheTabAndPassesLightAndWiper) {
+    g_VersionsMgr.SetBitsForTesting({});
+    uint8_t modules[28];
+    std::fill(std::begin(modules), std::end(modules), uint8_t{1});
+    g_LayoutMgr.SetModuleFlags(modules);
+    g_LayoutMgr.SetCamPaneShown(true);
+    const KestovaServices saved = GetKestovaServices();
+    CDlgPanePtz::InstallPtzPanel();
+    {
+        CDlgPaneCam cam(nullptr);
+        cam.resize(290, 220);
+        cam.show();
+        EXPECT_TRUE(cam.TabsInput().available[shell::kCamPtz]);
+        auto* ptzPane = qobject_cast<CDlgPanePtz*>(cam.TabPane(shell::kCamPtz));
+        ASSERT_NE(ptzPane, nullptr);
+        cam.SelectTab(shell::kCamPtz);
+        EXPECT_TRUE(ptzPane->isVisible());
+        cam.SetPtzLightWiper(1, 0, 0);
+        EXPECT_TRUE(ptzPane->State().IsLightOn());
+        EXPECT_FALSE(ptzPane->State().IsWiperOn());
+    }
+    SetKestovaServices(saved);
+}
+
+}  // namespace
