@@ -510,8 +510,9 @@ QString StatePairItem(const CDevBase* device) {
     int32_t value = 0;
     device->GetStatePair(kind, value);
     const QString number = QString::number(std::llabs(static_cast<long long>(value)));
-    if (kind == 256) return T(LangId(68029)) + number + T(LangId(10082));
-    if (kind == 16) return T(LangId(68029)) + number + T(LangId(10085));
+    // The state word, the days, the unit: the same text the state statistics show for the pair.
+    if (kind == 256) return T(LangId(10082)) + number + T(LangId(68029));
+    if (kind == 16) return T(LangId(10085)) + number + T(LangId(68029));
     return {};
 }
 

@@ -200,9 +200,9 @@ TEST_F(StatusTextTest, StatePairOnlyBeforeServerVersion2) {
     device->SetStatePair(256, -5);
     EXPECT_EQ(StatePairItem(device.get()), "");
     g_SvrVersion.Set(1);
-    EXPECT_EQ(StatePairItem(device.get()), "[68029]5[10082]");
+    EXPECT_EQ(StatePairItem(device.get()), "[10082]5[68029]");
     device->SetStatePair(16, 3);
-    EXPECT_EQ(StatePairItem(device.get()), "[68029]3[10085]");
+    EXPECT_EQ(StatePairItem(device.get()), "[10085]3[68029]");
     device->SetStatePair(17, 3);
     EXPECT_EQ(StatePairItem(device.get()), "");
     EXPECT_EQ(StatePairItem(nullptr), "");
