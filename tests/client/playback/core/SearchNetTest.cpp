@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 
 #include <cstring>
 #include <functional>
 
 #include "PlaybackTestSupport.h"
+#include "PlatSim.h"
 #include "RecordServer.h"
 #include "TempDir.h"
 #include "playback/core/DownFile.h"
@@ -100,6 +102,51 @@ TEST_F(SearchNetTest, SearchThenDownloadByteIdentical) {
         const std::string got = testsupport::ReadFile(path);
         EXPECT_TRUE(got.size() == expected.size() && std::memcmp(got.data(), expected.data(), got.size()) == 0);
     }
+}
+
+// The demo's record service is reached the way the program reaches it, through the user server: a device
+// search for today finds every channel's files, and the alarm file downloads byte-identical.
+TEST(DemoRecordServiceTest, SearchAndDownloadThroughTheUserServer) {
+    platsim::CPlatSim sim;
+    platsim::CPlatSim::Options options;
+    options.recordService = true;
+    ASSERT_TRUE(sim.Start(options));
+    STREAMORA_SetDirSvr("127.0.0.1", sim.Directory().UserPort());
+    const platsim::Device& device = sim.Fleet().vehicles.at(0).devices.at(0);
+    const QDate today = QDate::currentDate();
+
+    CMessageLog log({WM_SEARCH_END, WM_SEARCH_FILE});
+    std::unique_ptr<CSearch> search(CSearch::Create(kLocationDownload, kFileTypeRecording));
+    search->SetNotify(log.Hwnd(), WM_SEARCH_END, WM_SEARCH_FILE);
+    ASSERT_EQ(search->Start(QString::fromStdString(device.idno), -1, -1, today.year(), today.month(), today.day(), 0,
+                            86399, 0),
+              0);
+    const auto& posted = log.Pump();
+    ASSERT_TRUE(PumpUntil([&] { return !posted.empty() && posted.back().message == WM_SEARCH_END; }));
+    search.reset();
+    EXPECT_EQ(posted.back().wParam, WPARAM{kSearchStateEnd}) << "lParam " << posted.back().lParam;
+    ASSERT_EQ(log.Files().size(), 4 * device.channels.size());
+    const SearchFileRecord* alarm = nullptr;
+    for (const SearchFileRecord& file : log.Files())
+        if (FileRecordType(file) == 1 && FileChannel(file) == 1) alarm = &file;
+    ASSERT_NE(alarm, nullptr);
+
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir / "alarm.mdvx";
+    CMessageLog downLog({WM_USER + 9});
+    CDownFile down(kFileTypeRecording);
+    down.SetNotify(downLog.Hwnd(), WM_USER + 9);
+    ASSERT_EQ(down.Start(alarm, QString::fromStdString(path.string())), 1);
+    const auto& messages = downLog.Pump();
+    ASSERT_TRUE(
+        PumpUntil([&] { return !messages.empty() && (messages.back().wParam == 3 || messages.back().wParam == 1); }));
+    down.Stop();
+    EXPECT_EQ(messages.back().wParam, 3u) << "param " << messages.back().lParam;
+    const std::vector<uint8_t> expected =
+        CRecordServer::Content(alarm->szFile, 0, static_cast<size_t>(alarm->nFileSize));
+    const std::string got = testsupport::ReadFile(path);
+    EXPECT_TRUE(got.size() == expected.size() && std::memcmp(got.data(), expected.data(), got.size()) == 0);
+    sim.Stop();
 }
 
 }  // namespace
