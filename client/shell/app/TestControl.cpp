@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
@@ -65,6 +66,7 @@ QString ControlText(QWidget* control) {
     if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
     if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) return plain->toPlainText();
     if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
     return control->windowTitle();
 }
@@ -141,13 +143,17 @@ void CTestControl::OnReadable(QLocalSocket* socket) {
 }
 
 QWidget* CTestControl::FindWindow(const QString& name) {
+    // A window without a name (a plug-in's message box) is found by its class, as "windows" lists it.
+    const auto named = [&name](const QWidget* w) {
+        return w->objectName().isEmpty() ? name == QLatin1String(w->metaObject()->className())
+                                         : w->objectName() == name;
+    };
     QWidget* found = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->objectName() == name) found = window;
+        if (window->isVisible() && named(window)) found = window;
     }
     // Modal windows open last and sit on top.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->objectName() == name)
-        found = modal;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && named(modal)) found = modal;
     if (found != nullptr) return found;
     // Panes shown inside a window (the other-settings pane, the top bar).
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -191,8 +197,15 @@ QString CTestControl::Run(const QString& line) {
     const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
     const QString verb = words.value(0);
     const auto window = [&](int index) { return FindWindow(words.value(index)); };
+    // Pages a window keeps hidden may reuse a control's id: the visible control is the one meant.
     const auto control = [&](QWidget* w, int index) -> QWidget* {
-        return w != nullptr ? platform::ui::GetDlgItem(w, words.value(index).toInt()) : nullptr;
+        if (w == nullptr) return nullptr;
+        const int id = words.value(index).toInt();
+        QWidget* first = platform::ui::GetDlgItem(w, id);
+        if (first == nullptr || first->isVisible()) return first;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (platform::ui::GetDlgCtrlID(child) == id && child->isVisible()) return child;
+        return first;
     };
 
     if (verb == QLatin1String("windows")) {
@@ -220,6 +233,8 @@ QString CTestControl::Run(const QString& line) {
                 edit->setText(text);
             } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
                 combo->setEditText(text);
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c)) {
+                plain->setPlainText(text);
             } else {
                 return QStringLiteral("error not an edit");
             }
