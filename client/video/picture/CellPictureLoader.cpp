@@ -10,7 +10,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "video/VideoMessages.h"
-#include "video/picture/DownFile.h"
+#include "playback/core/DownFile.h"
 #include "video/picture/PictureFileRecord.h"
 #include "video/player/PVPlayerCell.h"
 #include "video/snapshot/SnapshotFiling.h"

@@ -18,7 +18,7 @@
 #include "services/MenuManager.h"
 #include "video/VideoMessages.h"
 #include "video/grid/PreviewCommands.h"
-#include "video/picture/DownFile.h"
+#include "playback/core/DownFile.h"
 #include "video/picture/PictureFileRecord.h"
 #include "video/player/PVPlayerCell.h"
 #include "video/snapshot/SnapshotFiling.h"

@@ -32,7 +32,7 @@
 #include "video/grid/PVFrameWnd.h"
 #include "video/grid/PreviewCommands.h"
 #include "video/picture/CellPictureLoader.h"
-#include "video/picture/DownFile.h"
+#include "playback/core/DownFile.h"
 #include "video/picture/PictureFileRecord.h"
 #include "video/picture/PicturePlay.h"
 

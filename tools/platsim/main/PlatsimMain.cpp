@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
     options.directory.serverVersion = static_cast<uint16_t>(serverVersion);
     // Every channel of the fleet has live video.
     options.liveVideo = true;
+    // Recordings of every channel for the record search.
+    options.recordService = true;
     options.activity.onlineChangeS = static_cast<unsigned>(onlineChanges >= 0 ? onlineChanges : 150);
     if (!fleetFile.empty()) {
         std::string error;

@@ -1,8 +1,11 @@
 #include "PlatSim.h"
 
+#include <ctime>
+
 #include "AlarmActivity.h"
 
 #include "BusLines.h"
+#include "DemoRecordings.h"
 #include "DevStatusReply.h"
 #include "FileArea.h"
 #include "MapTiles.h"
@@ -35,7 +38,8 @@ CPlatSim::CPlatSim(CFleet fleet)
       m_data(std::make_unique<CDataServer>()),
       m_live(std::make_unique<CLiveVideo>()),
       m_snapshotAddress(std::make_unique<CMediaAddressResponder>()),
-      m_pushToTalk(std::make_unique<CPushToTalkServer>(&m_recorder)) {
+      m_pushToTalk(std::make_unique<CPushToTalkServer>(&m_recorder)),
+      m_records(std::make_unique<CRecordServer>()) {
     m_userData->SetSubsHandler([this](int connection, CTcpListener::Event event, std::span<const uint8_t> bytes) {
         m_subs->OnTcp(connection, event, bytes);
     });
@@ -46,6 +50,14 @@ CPlatSim::CPlatSim(CFleet fleet)
             if (!IsSnapshotAddressRequest(datagram)) return false;
             return m_snapshotAddress->Take(datagram, from,
                                            [&](const std::vector<uint8_t>& reply) { listener.SendTo(reply, from); });
+        });
+    // The media library's search, download and playback channels ask for the record service; their request has
+    // the data server's form, so it is told apart first.
+    m_directory->AddUserHandler(
+        [this](CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
+            if (!m_bRecordService || !CRecordServer::IsRecordAddressRequest(datagram)) return false;
+            if (auto reply = m_records->AnswerAddress(datagram)) listener.SendTo(*reply, from);
+            return true;
         });
     m_directory->AddUserHandler(
         [this](CUdpListener& listener, std::span<const uint8_t> datagram, const sockaddr_in& from) {
@@ -143,6 +155,16 @@ void CPlatSim::InstallFences() {
 
 void CPlatSim::InstallTrackHistory() {
     m_history = std::make_unique<CTrackHistory>(m_fleet);
+    // Server searches of recordings (storage 7 and 9, download server 16 and 5) come to the user server.
+    for (const uint16_t sub : {uint16_t{7}, uint16_t{9}, uint16_t{16}, uint16_t{5}}) {
+        m_userData->SetQueryAnswer(
+            sub, [this](std::span<const uint8_t> body) -> std::optional<std::vector<CUserDataServer::QueryRecord>> {
+                if (!m_bRecordService) return std::nullopt;
+                std::vector<CUserDataServer::QueryRecord> records;
+                for (auto& bytes : m_records->ServerSearchRecords(body)) records.push_back({2, std::move(bytes)});
+                return records;
+            });
+    }
     m_userData->SetQueryAnswer(1, [this](std::span<const uint8_t> body) { return m_history->Answer(body, false); });
     m_userData->SetQueryAnswer(22, [this](std::span<const uint8_t> body) { return m_history->Answer(body, true); });
 }
@@ -256,6 +278,20 @@ bool CPlatSim::StartOnce(const Options& options) {
     }
     // Device snapshots of every device (the data server's receive kind 1): the clip's first key frame.
     if (options.liveVideo) m_data->SetContent(kSnapshotKind, "", CLiveVideo::BuiltInClip().front());
+    if (options.recordService && !m_bRecordService) {
+        if (!m_records->Start()) {
+            Stop();
+            return false;
+        }
+        // Today and yesterday in local time, as the client searches them.
+        const time_t now = std::time(nullptr);
+        for (const time_t moment : {now, now - 86400}) {
+            std::tm date{};
+            localtime_r(&moment, &date);
+            AddDemoRecordings(*m_records, m_fleet, date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+        }
+        m_bRecordService = true;
+    }
     CMediaAddressResponder::Script snapshotAddress;
     snapshotAddress.first = snapshotAddress.second = snapshotAddress.third = "127.0.0.1";
     snapshotAddress.port = m_data->DataPort();
@@ -272,6 +308,8 @@ void CPlatSim::SetClientVersion(int32_t version) {
 void CPlatSim::Stop() {
     if (m_activity) m_activity->Stop();
     m_live->Stop();
+    if (m_bRecordService) m_records->Stop();
+    m_bRecordService = false;
     m_pushToTalk->Stop();
     m_data->Stop();
     m_http->Stop();

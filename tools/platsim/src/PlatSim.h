@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "DeviceCallService.h"
 #include "HttpResponder.h"
 #include "PushToTalkServer.h"
+#include "RecordServer.h"
 #include "LiveVideo.h"
 #include "MapTables.h"
 #include "PtzLog.h"
@@ -45,6 +47,8 @@ public:
         CFleetActivity::Options activity;
         // Live video of every channel from one RTSP media server (the program turns it on).
         bool liveVideo = false;
+        // The record service: recordings of every channel today and yesterday for searches and downloads.
+        bool recordService = false;
         // The device (IDNO) whose camera refuses PTZ and colour commands (result 1); the others answer 0.
         std::string cameraRefusingDevice;
         // The application information's text settings: TextMode (1: the server takes UTF-8 texts) and LongText.
@@ -67,6 +71,8 @@ public:
     CRecorder& Recorder() { return m_recorder; }
     // The pan-tilt-zoom commands received, per device.
     const CPtzLog& PtzLog() const { return m_ptzLog; }
+    // The record service (search and download of recordings); started with Options::recordService.
+    CRecordServer& Records() { return *m_records; }
     CDirectoryServer& Directory() { return *m_directory; }
     // The user server's TCP side for downloads, queries and subscriptions, on the user server's port number.
     CUserDataServer& UserData() { return *m_userData; }
@@ -133,6 +139,8 @@ private:
     // Answers the media library's snapshot address requests with the data server, which sends the picture.
     std::unique_ptr<CMediaAddressResponder> m_snapshotAddress;
     std::unique_ptr<CPushToTalkServer> m_pushToTalk;
+    std::unique_ptr<CRecordServer> m_records;
+    std::atomic<bool> m_bRecordService{false};
     std::unique_ptr<CFleetState> m_state;
     std::unique_ptr<CFleetActivity> m_activity;
     std::unique_ptr<CTrackHistory> m_history;

@@ -163,31 +163,47 @@ DWORD CRecordServer::UdpRoutine(void* self) {
             RecvFromWithTimeout(pThis->m_udp, buffer, sizeof buffer, &from, INFINITE, pThis->m_udpThread.StopFd());
         if (n == kWaitStopped) break;
         if (n < static_cast<int>(kHeader)) continue;
-        Request request;
-        request.udp = true;
-        request.mainType = buffer[5];
-        request.subType = ReadU16(buffer + 6);
-        request.bytes.assign(buffer, buffer + n);
-        pThis->Record(request);
-        if (request.mainType != 3 || (request.subType != 1 && request.subType != 18)) continue;
-        uint8_t result;
-        {
-            std::lock_guard<std::mutex> lock(pThis->m_lock);
-            result = pThis->m_script.addrResult;
-        }
-        std::vector<uint8_t> reply(kHeader + 208, 0);
-        CCtrlHeader::Build(reply.data(), 3, static_cast<uint16_t>(request.subType + 1),
-                           static_cast<uint32_t>(reply.size()), nullptr, ReadU16(buffer + 2));
-        reply[4] = result;
-        WriteU32(&reply[kHeader], 7);
-        ServerAddrRecord record;
-        record.first = "localhost";
-        record.second = "127.0.0.1";
-        record.port = pThis->m_port;
-        record.Write(&reply[kHeader + 4]);
-        SendToWithTimeout(pThis->m_udp, reply.data(), reply.size(), from, 1000);
+        if (auto reply = pThis->AnswerAddress(std::span<const uint8_t>(buffer, static_cast<size_t>(n))))
+            SendToWithTimeout(pThis->m_udp, reply->data(), reply->size(), from, 1000);
     }
     return 0;
+}
+
+std::optional<std::vector<uint8_t>> CRecordServer::AnswerAddress(std::span<const uint8_t> datagram) {
+    if (datagram.size() < kHeader) return std::nullopt;
+    Request request;
+    request.udp = true;
+    request.mainType = datagram[5];
+    request.subType = ReadU16(&datagram[6]);
+    request.bytes.assign(datagram.begin(), datagram.end());
+    Record(request);
+    if (request.mainType != 3 || (request.subType != 1 && request.subType != 18)) return std::nullopt;
+    uint8_t result;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        result = m_script.addrResult;
+    }
+    std::vector<uint8_t> reply(kHeader + 208, 0);
+    CCtrlHeader::Build(reply.data(), 3, static_cast<uint16_t>(request.subType + 1), static_cast<uint32_t>(reply.size()),
+                       nullptr, ReadU16(&datagram[2]));
+    reply[4] = result;
+    WriteU32(&reply[kHeader], 7);
+    ServerAddrRecord record;
+    record.first = "localhost";
+    record.second = "127.0.0.1";
+    record.port = m_port;
+    record.Write(&reply[kHeader + 4]);
+    return reply;
+}
+
+bool CRecordServer::IsRecordAddressRequest(std::span<const uint8_t> datagram) {
+    constexpr size_t kAddrRequestSize = 456;
+    constexpr uint32_t kKindFile = 2;
+    if (datagram.size() != kAddrRequestSize || datagram[5] != 3 || ReadU16(&datagram[6]) != 1) return false;
+    if (ReadU32(&datagram[kHeader]) != kKindFile) return false;
+    // The file channel's own record follows: search (2, 7), download (3) or playback (5).
+    const uint32_t type = ReadU32(&datagram[kHeader + 4]);
+    return type == 2 || type == 3 || type == 5 || type == 7;
 }
 
 DWORD CRecordServer::AcceptRoutine(void* self) {
@@ -320,15 +336,9 @@ void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>
         HoldUntilClosed(s);
         return;
     }
-    const std::string devIdno = ReadText(body.data(), 32);
-    const int year = ReadU16(&body[40]);
-    const int month = ReadU16(&body[42]);
-    const int day = ReadU16(&body[46]);
-    for (const File& file : files) {
-        if (file.devIdno != devIdno || file.year != year || file.month != month || file.day != day) continue;
+    for (const auto& record : ServerSearchRecords(body, files)) {
         std::vector<uint8_t> payload(8, 0);
         WriteU32(&payload[4], 2);
-        const auto record = FoundRecord(file);
         payload.insert(payload.end(), record.begin(), record.end());
         SendFrame(s, kFrameData, payload);
         if (script.cutRecord) {
@@ -338,6 +348,29 @@ void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>
     }
     SendFrame(s, kFrameAllSent, {});
     HoldUntilClosed(s);
+}
+
+std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(std::span<const uint8_t> body,
+                                                                     const std::vector<File>& files) {
+    std::vector<std::vector<uint8_t>> records;
+    if (body.size() < 48) return records;
+    const std::string devIdno = ReadText(body.data(), 32);
+    const int year = ReadU16(&body[40]);
+    const int month = ReadU16(&body[42]);
+    const int day = ReadU16(&body[46]);
+    for (const File& file : files)
+        if (file.devIdno == devIdno && file.year == year && file.month == month && file.day == day)
+            records.push_back(FoundRecord(file));
+    return records;
+}
+
+std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(std::span<const uint8_t> body) const {
+    std::vector<File> files;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        files = m_files;
+    }
+    return ServerSearchRecords(body, files);
 }
 
 void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +97,14 @@ public:
     // Connections whose stop frame (8) arrived.
     int StopFrames() const { return m_nStopFrames.load(); }
 
+    // The reply to an address request (3/1 or 3/18) naming this server, for a request that reached another
+    // listener (the user server); none for other datagrams. The request is recorded either way.
+    std::optional<std::vector<uint8_t>> AnswerAddress(std::span<const uint8_t> datagram);
+    // The found-file records a server search (main 4) of this body finds: device IDNO at 0, date at 40.
+    std::vector<std::vector<uint8_t>> ServerSearchRecords(std::span<const uint8_t> body) const;
+    // The media library's address request of a file channel (search, download, playback).
+    static bool IsRecordAddressRequest(std::span<const uint8_t> datagram);
+
     // The byte at offset of a file's content.
     static uint8_t ContentByte(const std::string& name, uint64_t offset);
     static std::vector<uint8_t> Content(const std::string& name, uint64_t from, size_t n);
@@ -109,6 +119,8 @@ private:
     void SearchByDate(int s, const std::vector<uint8_t>& body);
     void ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>& body);
     void Download(int s, const std::vector<uint8_t>& body);
+    static std::vector<std::vector<uint8_t>> ServerSearchRecords(std::span<const uint8_t> body,
+                                                                 const std::vector<File>& files);
     bool SendFrame(int s, int type, const std::vector<uint8_t>& payload);
     void HoldUntilClosed(int s);
     void Playback(int s, const std::vector<uint8_t>& body);

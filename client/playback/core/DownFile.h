@@ -1,12 +1,15 @@
 #pragma once
 
-// One plain file download of a found file (SearchFileRecord) to a local path, through the media library's
-// file download. The object only relays the library's messages — 4 progress (bytes written), 1 failed (the
-// result code; 102 when the local file could not be written), 3 finished — to a window, a callback, or both,
-// on the library's thread. One download at a time: the owner stops it (Stop) before it starts the next and
-// before it deletes the object. The library calls are a table that tests replace.
+// One download of a found file (SearchFileRecord) to a local path, either plain, through the media library's
+// file download, or of a time span through a playback session (CPlayback) of its own. The plain way only
+// relays the library's messages — 4 progress (bytes written), 1 failed (the result code; 102 when the local
+// file could not be written), 3 finished — to a window, a callback, or both, on the library's thread; the
+// playback way posts the session's 1025-1027 to the window given by SetPlaybackNotify. One download at a
+// time: the owner stops it (Stop) before it starts the next and before it deletes the object. The library
+// calls are a table that tests replace.
 
 #include <QString>
+#include <memory>
 
 #include "platform/WinTypes.h"
 #include "streamora/streamora.h"
@@ -22,6 +25,8 @@ struct DownFileCalls {
 void SetDownFileCalls(const DownFileCalls& calls);
 const DownFileCalls& GetDownFileCalls();
 
+class CPlayback;
+
 class CDownFile {
 public:
     // Called on the library's thread with (message, param, user); must not block or delete the object.
@@ -36,10 +41,18 @@ public:
     void SetCallback(void* pUser, Callback pfnCallback);
     // 1 when the download started; 0 when not (nothing is reported for it then).
     int Start(const SearchFileRecord* pFile, const QString& localPath);
-    // 1 when a download was open (the library closes the local file, deleting it when still empty); else 0.
+    // Downloads the span beginMs..endMs (offsets from the file's begin) through a playback session into a
+    // record file; 1 when it started, 0 when not.
+    int StartByPlayback(const SearchFileRecord* pFile, const QString& localPath, int nBeginMs, int nEndMs, int nFlag);
+    // The session's notify window and message; nothing without a session.
+    void SetPlaybackNotify(HWND window, UINT message);
+    // 1 when a plain download was open (the library closes the local file, deleting it when still empty);
+    // 0 after ending a playback-way download or when idle.
     int Stop();
     // KB/s of the running download, 0 when none.
     int GetFlowRate() const;
+    // The session's download position (0-100); 1 without a session or at the edges.
+    int GetDownProgress(int* pPosition) const;
 
 private:
     static void DownMsgCallback(int nMessage, int nParam, void* pUser);
@@ -51,4 +64,5 @@ private:
     UINT m_nNotifyMsg = 0;
     void* m_pUser = nullptr;
     Callback m_pfnCallback = nullptr;
+    std::unique_ptr<CPlayback> m_pPlayback;
 };

@@ -1,8 +1,10 @@
-#include "video/picture/DownFile.h"
+#include "playback/core/DownFile.h"
 
 #include <QFile>
 
 #include "platform/WindowHooks.h"
+#include "playback/core/Playback.h"
+#include "playback/core/SearchFileFields.h"
 
 namespace {
 
@@ -52,19 +54,49 @@ int CDownFile::Start(const SearchFileRecord* pFile, const QString& localPath) {
     return 0;
 }
 
+int CDownFile::StartByPlayback(const SearchFileRecord* pFile, const QString& localPath, int nBeginMs, int nEndMs,
+                               int nFlag) {
+    if (m_hDownload != nullptr || pFile == nullptr) return 0;
+    if (!m_pPlayback) {
+        m_pPlayback = std::make_unique<CPlayback>();
+        m_pPlayback->SetRange(100);
+    }
+    return m_pPlayback->StartDown(pFile, FileChannel(*pFile), nBeginMs, nEndMs, nFlag, QFile::encodeName(localPath)) ==
+                   0
+               ? 1
+               : 0;
+}
+
+void CDownFile::SetPlaybackNotify(HWND window, UINT message) {
+    if (m_pPlayback) m_pPlayback->SetNotify(window, message);
+}
+
 int CDownFile::Stop() {
-    if (m_hDownload == nullptr) return 0;
-    const DownFileCalls& calls = Calls();
-    calls.stop(m_hDownload);
-    calls.close(m_hDownload);
-    m_hDownload = nullptr;
-    return 1;
+    if (m_hDownload != nullptr) {
+        const DownFileCalls& calls = Calls();
+        calls.stop(m_hDownload);
+        calls.close(m_hDownload);
+        m_hDownload = nullptr;
+        return 1;
+    }
+    if (m_pPlayback) {
+        m_pPlayback->StopDown();
+        m_pPlayback.reset();
+    }
+    return 0;
 }
 
 int CDownFile::GetFlowRate() const {
     int rate = 0;
-    if (m_hDownload != nullptr) Calls().getFlowRate(m_hDownload, &rate);
+    if (m_hDownload != nullptr)
+        Calls().getFlowRate(m_hDownload, &rate);
+    else if (m_pPlayback)
+        m_pPlayback->GetFlowRate(&rate);
     return rate;
+}
+
+int CDownFile::GetDownProgress(int* pPosition) const {
+    return m_pPlayback ? m_pPlayback->GetDownProgress(pPosition) : 1;
 }
 
 void CDownFile::DownMsgCallback(int nMessage, int nParam, void* pUser) {

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+
+#include <cstring>
+#include <functional>
+
+#include "PlaybackTestSupport.h"
+#include "PlatSim.h"
+#include "RecordServer.h"
+#include "TempDir.h"
+#include "playback/core/DownFile.h"
+#include "playback/core/PlaybackMessages.h"
+#include "playback/core/Search.h"
+#include "playback/core/SearchFileFields.h"
+
+namespace playbacktest {
+namespace {
+
+using platsim::CRecordServer;
+
+// Runs the event loop until the condition holds; false after a generous limit (a hung exchange, not a
+// measured time).
+bool PumpUntil(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 20000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+class SearchNetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.Start());
+        STREAMORA_SetDirSvr("127.0.0.1", m_server.Port());
+        STREAMORA_SetSession("0123456789abcdef0123456789abcdefXYZ");
+        for (int i = 0; i < 3; ++i) {
+            CRecordServer::File file;
+            file.devIdno = "DEV07";
+            file.name = "/rec/DEV07/ch" + std::to_string(i) + "-20160507.mdvx";
+            file.year = 2016;
+            file.month = 5;
+            file.day = 7;
+            file.begSeconds = 3600 * (i + 1);
+            file.endSeconds = 3600 * (i + 1) + 1800;
+            file.sizeBytes = 200000 + 1000 * i;
+            file.value296 = static_cast<uint32_t>(i);  // channel
+            file.value304 = i == 2 ? 1 : 0;            // record type
+            m_server.AddFile(file);
+        }
+    }
+    void TearDown() override { m_server.Stop(); }
+
+    CRecordServer m_server;
+};
+
+// Device and server searches find the day's files as posted copies, end with state 3, and a found file
+// downloads byte-identical with the server's.
+TEST_F(SearchNetTest, SearchThenDownloadByteIdentical) {
+    for (int location : {kLocationDevice, kLocationStorage}) {
+        CMessageLog log({WM_SEARCH_END, WM_SEARCH_FILE});
+        std::unique_ptr<CSearch> search(CSearch::Create(location, kFileTypeRecording));
+        search->SetNotify(log.Hwnd(), WM_SEARCH_END, WM_SEARCH_FILE);
+        ASSERT_EQ(search->Start("DEV07", -1, -1, 2016, 5, 7, 0, 86399, 0), 0) << location;
+        const auto& posted = log.Pump();
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const Posted& p : posted)
+                if (p.message == WM_SEARCH_END) return true;
+            return false;
+        })) << location;
+        search->Stop();
+        EXPECT_EQ(posted.back().message, WM_SEARCH_END);
+        EXPECT_EQ(posted.back().wParam, WPARAM{kSearchStateEnd}) << "lParam " << posted.back().lParam;
+        ASSERT_EQ(log.Files().size(), 3u) << location;
+        const SearchFileRecord& file = log.Files()[2];
+        EXPECT_STREQ(file.szFile, "/rec/DEV07/ch2-20160507.mdvx");
+        EXPECT_EQ(FileChannel(file), 2);
+        EXPECT_EQ(FileRecordType(file), 1);
+        EXPECT_EQ(file.nBegSeconds, 3 * 3600);
+        EXPECT_EQ(file.nFileSize, 202000);
+
+        testsupport::TempDir dir;
+        const std::filesystem::path path = dir / "down.mdvx";
+        CMessageLog downLog({WM_USER + 9});
+        CDownFile down(kFileTypeRecording);
+        down.SetNotify(downLog.Hwnd(), WM_USER + 9);
+        ASSERT_EQ(down.Start(&file, QString::fromStdString(path.string())), 1);
+        const auto& messages = downLog.Pump();
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const Posted& p : messages)
+                if (p.wParam == 3 || p.wParam == 1) return true;
+            return false;
+        }));
+        EXPECT_EQ(down.Stop(), 1);
+        EXPECT_EQ(messages.back().wParam, 3u) << "param " << messages.back().lParam;
+        const std::vector<uint8_t> expected = CRecordServer::Content(file.szFile, 0, 202000);
+        const std::string got = testsupport::ReadFile(path);
+        EXPECT_TRUE(got.size() == expected.size() && std::memcmp(got.data(), expected.data(), got.size()) == 0);
+    }
+}
+
+// The demo's record service is reached the way the program reaches it, through the user server: a device
+// search for today finds every channel's files, and the alarm file downloads byte-identical.
+TEST(DemoRecordServiceTest, SearchAndDownloadThroughTheUserServer) {
+    platsim::CPlatSim sim;
+    platsim::CPlatSim::Options options;
+    options.recordService = true;
+    ASSERT_TRUE(sim.Start(options));
+    STREAMORA_SetDirSvr("127.0.0.1", sim.Directory().UserPort());
+    const platsim::Device& device = sim.Fleet().vehicles.at(0).devices.at(0);
+    const QDate today = QDate::currentDate();
+
+    CMessageLog log({WM_SEARCH_END, WM_SEARCH_FILE});
+    std::unique_ptr<CSearch> search(CSearch::Create(kLocationDownload, kFileTypeRecording));
+    search->SetNotify(log.Hwnd(), WM_SEARCH_END, WM_SEARCH_FILE);
+    ASSERT_EQ(search->Start(QString::fromStdString(device.idno), -1, -1, today.year(), today.month(), today.day(), 0,
+                            86399, 0),
+              0);
+    const auto& posted = log.Pump();
+    ASSERT_TRUE(PumpUntil([&] { return !posted.empty() && posted.back().message == WM_SEARCH_END; }));
+    search.reset();
+    EXPECT_EQ(posted.back().wParam, WPARAM{kSearchStateEnd}) << "lParam " << posted.back().lParam;
+    ASSERT_EQ(log.Files().size(), 4 * device.channels.size());
+    const SearchFileRecord* alarm = nullptr;
+    for (const SearchFileRecord& file : log.Files())
+        if (FileRecordType(file) == 1 && FileChannel(file) == 1) alarm = &file;
+    ASSERT_NE(alarm, nullptr);
+
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir / "alarm.mdvx";
+    CMessageLog downLog({WM_USER + 9});
+    CDownFile down(kFileTypeRecording);
+    down.SetNotify(downLog.Hwnd(), WM_USER + 9);
+    ASSERT_EQ(down.Start(alarm, QString::fromStdString(path.string())), 1);
+    const auto& messages = downLog.Pump();
+    ASSERT_TRUE(
+        PumpUntil([&] { return !messages.empty() && (messages.back().wParam == 3 || messages.back().wParam == 1); }));
+    down.Stop();
+    EXPECT_EQ(messages.back().wParam, 3u) << "param " << messages.back().lParam;
+    const std::vector<uint8_t> expected =
+        CRecordServer::Content(alarm->szFile, 0, static_cast<size_t>(alarm->nFileSize));
+    const std::string got = testsupport::ReadFile(path);
+    EXPECT_TRUE(got.size() == expected.size() && std::memcmp(got.data(), expected.data(), got.size()) == 0);
+    sim.Stop();
+}
+
+}  // namespace
+}  // namespace playbacktest
