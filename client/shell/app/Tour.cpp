@@ -31,6 +31,7 @@
 #include "app/TourParams.h"
 #include "app/TourAlarmList.h"
 #include "app/TourLinkage.h"
+#include "app/TourReport.h"
 #include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
@@ -281,6 +282,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& alarm : AlarmListTourEntries(app)) entries.push_back(alarm);
     for (const Entry& linkage : LinkageTourEntries(app)) entries.push_back(linkage);
     for (const Entry& transfer : TransferTourEntries(app)) entries.push_back(transfer);
+    for (const Entry& report : ReportTourEntries(app)) entries.push_back(report);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

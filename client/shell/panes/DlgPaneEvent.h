@@ -65,6 +65,9 @@ public:
     void AddSystemEvent(_tagEventInfo* pEvent) { m_events.AddSystemEvent(pEvent); }
     const std::deque<_tagEventInfo*>& SystemEvents() const { return m_events.SystemEvents(); }
     CEventStore& Events() { return m_events; }
+    // A line at the end of the event list for a report plug-in's task (state 0, -1 or -2; other states add
+    // nothing): the time and "vehicle(task name) state text".
+    void AddReportTaskEvent(int taskId, int state);
 
     // ---- the alarm list and the special list
     // Copies and lists a vehicle's alarm or event record; the row's id, 0 when it was not listed.

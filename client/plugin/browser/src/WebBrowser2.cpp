@@ -1,0 +1,64 @@
+#include "WebBrowser2.h"
+
+#include <QVBoxLayout>
+
+#include "WebView.h"
+
+namespace vessa {
+
+BOOL CWebBrowser2::Create(const QString& url, DWORD, const RECT& rect, QWidget* parent) {
+    if (parent == nullptr) return FALSE;
+    setParent(parent);
+    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new CWebView(this);
+    layout->addWidget(m_view);
+    m_parent = parent;
+    PutAddressBar(false);
+    PutOffline(true);
+    PutRegisterAsBrowser(false);
+    PutRegisterAsDropTarget(false);
+    PutSilent(true);
+    PutTheaterMode(true);
+    show();
+    Navigate(url);
+    return TRUE;
+}
+
+void CWebBrowser2::Navigate(const QString& url) {
+    if (m_view) m_view->Navigate(url);
+}
+
+void CWebBrowser2::Stop() {
+    if (m_view) m_view->stop();
+}
+
+int CWebBrowser2::GetReadyState() const {
+    return m_view ? m_view->ReadyState() : 0;
+}
+
+void CWebBrowser2::PutRegisterAsDropTarget(bool value) {
+    m_registerAsDropTarget = value;
+    if (m_view) m_view->setAcceptDrops(value);
+}
+
+int CWebBrowser2::Close() {
+    Stop();
+    hide();
+    delete m_view;
+    m_view = nullptr;
+    m_parent = nullptr;
+    return 0;
+}
+
+int CWebBrowser2::IsLoadComplete() {
+    return GetReadyState() == CWebView::kReadyComplete && IsMapLoaded() ? 0 : 1;
+}
+
+int CWebBrowser2::Refresh() {
+    if (m_view) m_view->reload();
+    return 0;
+}
+
+}  // namespace vessa
