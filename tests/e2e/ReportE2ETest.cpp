@@ -20,5 +20,6 @@ TEST(ReportE2E, TheReportPageShowsThePlatformsFleetReport) {
     EXPECT_TRUE(page.startsWith(QLatin1String("ok url=http://127.0.0.1:"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QLatin1String("/login.html text=")) || page.contains(QLatin1String("/zelvor/index.html")))
         << page.toStdString();
-    EXPECT_TRUE(page.contains(QLatin1String("TRUCK-01"))) << page.toStdString();
+    for (const QString& row : {QStringLiteral("Bus 101 Bus 101 D20001, D20002"), QStringLiteral("京A·10001")})
+        EXPECT_TRUE(page.contains(row)) << row.toStdString();
 }
