@@ -168,6 +168,7 @@ void CDlgPaneEvent::Start() {
     m_alarms.SetLayout(version2, g_VersionsMgr.IsClientBit0() != 0);
     InsertColumns(m_pAlarmList, m_alarms.Columns());
     InsertColumns(m_pSpecialList, m_special.Columns());
+    InsertColumns(m_pEventList, {{20015, 120}, {20017, 120}});
     BindRows(m_pAlarmList, m_alarms.Rows());
     BindRows(m_pSpecialList, m_special.Rows());
 

@@ -1,5 +1,9 @@
 #include "BrowserBase.h"
 
+#include <QVBoxLayout>
+
+#include "WebView.h"
+
 namespace vessa {
 
 BOOL CBrowserBase::Create(const QString&, DWORD, const RECT&, QWidget*) {
@@ -28,6 +32,25 @@ int CBrowserBase::Refresh() {
 
 int CBrowserBase::IsMapLoaded() {
     return 0;
+}
+
+CWebView* CBrowserBase::AttachView(const RECT& rect, QWidget* parent) {
+    setParent(parent);
+    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new CWebView(this);
+    layout->addWidget(view);
+    m_parent = parent;
+    show();
+    return view;
+}
+
+void CBrowserBase::DetachView(CWebView*& view) {
+    hide();
+    delete view;
+    view = nullptr;
+    m_parent = nullptr;
 }
 
 }  // namespace vessa

@@ -8,6 +8,8 @@
 
 namespace vessa {
 
+class CWebView;
+
 // A browser window of one engine kind: created as a child of the host's window, fitted to it and closed.
 // The base does nothing of its own except fitting. UI thread only.
 class CBrowserBase : public QWidget {
@@ -31,6 +33,11 @@ public:
     virtual int IsMapLoaded();
 
 protected:
+    // Puts this window over rect of parent with a page view filling it, and remembers the parent.
+    CWebView* AttachView(const RECT& rect, QWidget* parent);
+    // Hides this window, deletes the view and forgets the parent.
+    void DetachView(CWebView*& view);
+
     QPointer<QWidget> m_parent;  // the host's window, set by a successful Create
 };
 

@@ -1,27 +1,18 @@
 #include "WebBrowser2.h"
 
-#include <QVBoxLayout>
-
 #include "WebView.h"
 
 namespace vessa {
 
 BOOL CWebBrowser2::Create(const QString& url, DWORD, const RECT& rect, QWidget* parent) {
     if (parent == nullptr) return FALSE;
-    setParent(parent);
-    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new CWebView(this);
-    layout->addWidget(m_view);
-    m_parent = parent;
+    m_view = AttachView(rect, parent);
     PutAddressBar(false);
     PutOffline(true);
     PutRegisterAsBrowser(false);
     PutRegisterAsDropTarget(false);
     PutSilent(true);
     PutTheaterMode(true);
-    show();
     Navigate(url);
     return TRUE;
 }
@@ -45,10 +36,7 @@ void CWebBrowser2::PutRegisterAsDropTarget(bool value) {
 
 int CWebBrowser2::Close() {
     Stop();
-    hide();
-    delete m_view;
-    m_view = nullptr;
-    m_parent = nullptr;
+    DetachView(m_view);
     return 0;
 }
 

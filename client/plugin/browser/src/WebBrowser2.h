@@ -4,8 +4,6 @@
 
 namespace vessa {
 
-class CWebView;
-
 // The web-browser control engine: a page view with the control's operations and switches. Of the switches only
 // the drop target has an effect (no drops); an embedded view has no address bar, no offline cache mode, no
 // script-error dialogs to silence and no theatre chrome, so the others are remembered only. UI thread only.

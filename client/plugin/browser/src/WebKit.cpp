@@ -1,21 +1,12 @@
 #include "WebKit.h"
 
-#include <QVBoxLayout>
-
 #include "WebView.h"
 
 namespace vessa {
 
 BOOL CWebKit::Create(const QString& url, DWORD, const RECT& rect, QWidget* parent) {
     if (parent == nullptr) return FALSE;
-    setParent(parent);
-    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new CWebView(this);
-    layout->addWidget(m_view);
-    m_parent = parent;
-    show();
+    m_view = AttachView(rect, parent);
     Navigate(url);
     return TRUE;
 }
@@ -26,10 +17,7 @@ void CWebKit::Navigate(const QString& url) {
 
 int CWebKit::Close() {
     if (m_view == nullptr) return 1;
-    hide();
-    delete m_view;
-    m_view = nullptr;
-    m_parent = nullptr;
+    DetachView(m_view);
     return 0;
 }
 

@@ -4,8 +4,6 @@
 
 namespace vessa {
 
-class CWebView;
-
 // The engine of kind 1. The outside Chromium host is not built: the same page view stands in for it, with the
 // host's calls as the view's operations (create and load, fit, close, load state). UI thread only.
 class CWebKit : public CBrowserBase {
