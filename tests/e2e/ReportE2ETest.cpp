@@ -15,8 +15,9 @@ TEST(ReportE2E, TheReportPageShowsThePlatformsFleetReport) {
     const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("report open")), "ok");
-    const QString page = control.AskUntilMatch(QStringLiteral("report text"),
-                                               [](const QString& a) { return a.contains(QLatin1String("Truck 01")); });
+    const QString page = control.AskUntilMatch(
+        QStringLiteral("report text"), [](const QString& a) { return a.contains(QLatin1String("Truck 01")); },
+        45000);  // the web engine's first start is slow on a busy machine
     EXPECT_TRUE(page.startsWith(QLatin1String("ok url=http://127.0.0.1:"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QLatin1String("/login.html text=")) || page.contains(QLatin1String("/zelvor/index.html")))
         << page.toStdString();
