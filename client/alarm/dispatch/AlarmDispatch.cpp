@@ -43,27 +43,22 @@ bool IsExtendedLinkageType(int type) {
     return type == 151 || type == 153 || type == 155 || type == 157 || type == 159;
 }
 
-int32_t ItemI32(std::span<const uint8_t> item, size_t offset) {
-    return model::ReadI32(item, offset);
-}
-
 }  // namespace
 
-LinkageItem LinkageItem::FromBytes(std::span<const uint8_t> item) {
+LinkageItem LinkageItem::FromBytes(std::span<const uint8_t> bytes) {
+    const model::AlarmActionItem item = model::ReadAlarmActionItemBytes(bytes);
     LinkageItem out;
-    if (item.size() < model::kAlarmActionItemSize) return out;
-    out.openVideo = ItemI32(item, model::arm::kOpenVideo) != 0;
-    out.channelMask = ItemI32(item, model::arm::kChannelMask);
-    out.previewValue = ItemI32(item, 12);
-    out.playSound = ItemI32(item, model::arm::kPlaySound) != 0;
-    out.soundFile =
-        QString::fromLocal8Bit(std::string(model::ReadText(item, model::arm::kSoundFile, model::arm::kSoundFileSize)));
-    out.soundRepeats = ItemI32(item, model::arm::kSoundRepeats);
-    out.monitor = ItemI32(item, model::arm::kShowOnMap) != 0;
-    out.record = ItemI32(item, model::arm::kRecord) != 0;
-    out.recordSeconds = model::ReadI16(item, model::arm::kRecordSeconds);
-    out.closeVideo = ItemI32(item, model::arm::kCloseVideo) != 0;
-    out.closeSeconds = static_cast<uint16_t>(model::ReadI16(item, model::arm::kCloseSeconds));
+    out.openVideo = item.nPreview != 0;
+    out.channelMask = static_cast<int>(item.nChannelMask);
+    out.previewValue = item.nStream;
+    out.playSound = item.nSound != 0;
+    out.soundFile = QString::fromLocal8Bit(item.soundFile);
+    out.soundRepeats = item.nPlayCount;
+    out.monitor = item.nMapLock != 0;
+    out.record = item.nRecord != 0;
+    out.recordSeconds = static_cast<int16_t>(item.nRecordSeconds);
+    out.closeVideo = item.nCloseVideo != 0;
+    out.closeSeconds = item.nCloseSeconds;
     return out;
 }
 

@@ -92,7 +92,10 @@ void CDlgLinkageAlarm::OnInitDialog() {
     const bool white = controls::IsClientBit18() && controls::IsSubClientBit0();
     for (const auto& [b, textId] : buttons) {
         b->SetImages();
-        b->SetButtonText(CLanguage::Text(static_cast<uint32_t>(textId)));
+        const QString text = CLanguage::Text(static_cast<uint32_t>(textId));
+        b->SetButtonText(text);
+        // Longer translations widen the button rather than clip the caption.
+        b->resize(std::max(b->width(), b->fontMetrics().horizontalAdvance(text) + 16), b->height());
         if (white) b->SetTextColor(RGB(255, 255, 255));
     }
     m_pTo->setText(CLanguage::Text(27031));

@@ -34,7 +34,7 @@ CDlgDeviaTimeSetup::CDlgDeviaTimeSetup(QWidget* parent) : CDlgPopupBase(kTemplat
     m_pEdit->setMaxLength(2);
     m_pEdit->setGeometry(140, 50, 60, 24);
     platform::ui::SetDlgCtrlID(m_pEdit, kIdMinutes);
-    label(kIdUnit, QRect(205, 50, 30, 24), QStringLiteral("min"));
+    label(kIdUnit, QRect(205, 50, 34, 24), CLanguage::Text(91900));
     label(kIdRange, QRect(240, 50, 60, 24), QStringLiteral("(1-60)"));
     m_pSend = new CCxTextButton(this);
     platform::ui::SetDlgCtrlID(m_pSend, kIdSend);

@@ -136,8 +136,7 @@ void CDevUpgradeRun::StartUpload() {
     const TransferCalls& calls = GetTransferCalls();
     calls.ulOpenFile2SvrMD5(&m_hUpload, QFile::encodeName(m_path).constData(), kSelectedFileType);
     if (m_hUpload == nullptr) return;
-    calls.ulSetUploadMsgCB(m_hUpload, m_uploadNotifier.get(), &CTransferNotifier::LibraryCallback);
-    if (calls.ulStartUpload(m_hUpload) != 0) m_uploadNotifier->Post(CTransferNotifier::kFailed, kTransferRequestFailed);
+    StartOpenedUpload(m_hUpload, *m_uploadNotifier);
     m_nSendTextId = 39919;
     m_bBrowseEnabled = false;
     m_bSendEnabled = false;
@@ -145,9 +144,7 @@ void CDevUpgradeRun::StartUpload() {
 
 void CDevUpgradeRun::StopUpload() {
     if (m_hUpload == nullptr) return;
-    const TransferCalls& calls = GetTransferCalls();
-    calls.ulStopUpload(m_hUpload);
-    calls.ulCloseUpload(m_hUpload);
+    StopAndCloseUpload(m_hUpload);
     m_hUpload = nullptr;
     m_uploadNotifier->Discard();
 }

@@ -58,6 +58,7 @@ CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTem
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pList->verticalHeader()->hide();
     m_pList->setShowGrid(true);
+    m_pList->setWordWrap(false);
     m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
     platform::ui::SetDlgCtrlID(m_pList, kIdList);
     connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -92,7 +93,8 @@ bool CDlgEquipmentPromote::OnInitDialog() {
     m_pList->setColumnWidth(0, 90);
     m_pList->setColumnWidth(1, 110);
     m_pList->setColumnWidth(2, 70);
-    m_pList->setColumnWidth(3, std::max(100, m_pList->viewport()->width() - 270));
+    // The state column takes the rest of the list, so its texts stay on one line.
+    m_pList->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_pList->setColumnHidden(4, true);
     for (CCxTextButton* button : {m_pBrowse, m_pUpgrade, m_pClose}) button->SetImages();
     m_pBrowse->SetButtonText(T(39764));

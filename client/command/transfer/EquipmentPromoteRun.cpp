@@ -233,16 +233,12 @@ void CEquipmentPromoteRun::StartUpload() {
     const TransferCalls& calls = GetTransferCalls();
     calls.ulOpenDevUpgradeFile(&m_hUpload, &m_info, QFile::encodeName(m_path).constData());
     if (m_hUpload == nullptr) return;
-    calls.ulSetUploadMsgCB(m_hUpload, m_uploadNotifier.get(), &CTransferNotifier::LibraryCallback);
-    // A start the library refuses (a file that cannot be opened) would leave the run waiting for ever.
-    if (calls.ulStartUpload(m_hUpload) != 0) m_uploadNotifier->Post(CTransferNotifier::kFailed, kTransferRequestFailed);
+    StartOpenedUpload(m_hUpload, *m_uploadNotifier);
 }
 
 void CEquipmentPromoteRun::StopUpload() {
     if (m_hUpload == nullptr) return;
-    const TransferCalls& calls = GetTransferCalls();
-    calls.ulStopUpload(m_hUpload);
-    calls.ulCloseUpload(m_hUpload);
+    StopAndCloseUpload(m_hUpload);
     m_hUpload = nullptr;
     m_uploadNotifier->Discard();
 }

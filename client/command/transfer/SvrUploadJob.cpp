@@ -29,16 +29,12 @@ bool CSvrUploadJob::Start(const QString& path) {
         Fail(model::LangText(40052) + model::GetResultCodeText(kTransferRequestFailed));
         return true;
     }
-    calls.ulSetUploadMsgCB(m_hHandle, m_notifier.get(), &CTransferNotifier::LibraryCallback);
-    // A refused start (a file that cannot be opened) would otherwise leave the job running without notices.
-    if (calls.ulStartUpload(m_hHandle) != 0) m_notifier->Post(CTransferNotifier::kFailed, kTransferRequestFailed);
+    StartOpenedUpload(m_hHandle, *m_notifier);
     return true;
 }
 
 void CSvrUploadJob::CloseHandle() {
-    const TransferCalls& calls = GetTransferCalls();
-    calls.ulStopUpload(m_hHandle);
-    calls.ulCloseUpload(m_hHandle);
+    StopAndCloseUpload(m_hHandle);
 }
 
 void CSvrUploadJob::OnNotice(int nCode, int nValue) {

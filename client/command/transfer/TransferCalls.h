@@ -33,4 +33,11 @@ struct TransferCalls {
     int (*duCloseDevUploadFile)(void* hHandle) = &LINKARA_DUCloseDevUploadFile;
 };
 void SetTransferCalls(const TransferCalls& calls);
+
+class CTransferNotifier;
+// Hands an opened upload's notices to `notifier` and starts it. A start the library refuses (a file that cannot
+// be opened) is posted as a failure, or whoever waits for the upload would wait for ever.
+void StartOpenedUpload(void* hUpload, CTransferNotifier& notifier);
+// Stops an upload to the server (the library joins its thread) and closes it.
+void StopAndCloseUpload(void* hUpload);
 const TransferCalls& GetTransferCalls();

@@ -42,9 +42,14 @@ int32_t model::AlarmActionVehicleId(const AlarmAction& record) {
 }
 
 AlarmActionItem model::ReadAlarmActionItem(const AlarmAction& record, size_t k) {
+    if (k >= kAlarmActionItemCount) return {};
+    return ReadAlarmActionItemBytes(
+        std::span<const uint8_t>(record.data() + AlarmActionItemOffset(k), kAlarmActionItemSize));
+}
+
+AlarmActionItem model::ReadAlarmActionItemBytes(std::span<const uint8_t> bytes) {
     AlarmActionItem item;
-    if (k >= kAlarmActionItemCount) return item;
-    std::span<const uint8_t> bytes(record.data() + AlarmActionItemOffset(k), kAlarmActionItemSize);
+    if (bytes.size() < kAlarmActionItemSize) return item;
     item.nPreview = ReadI32(bytes, arm::kOpenVideo);
     item.nChannelMask = ReadU32(bytes, arm::kChannelMask);
     item.nStream = ReadI32(bytes, arm::kStream);

@@ -10,8 +10,11 @@
 #include "controls/XListCtrl.h"
 #include "frame/KestovaDlg.h"
 #include "model/AlarmRecord.h"
+#include "model/DevBase.h"
 #include "model/ModelRecords.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneEvent.h"
 
 namespace shell {
@@ -39,8 +42,18 @@ model::VehiAlarmRecord DemoAlarm(const std::string& devIdno, int16_t type, const
     return record;
 }
 
-// Until the platform pushed alarms of its own, a few of the demo fleet's kinds fill the lists.
+// Until the platform pushed alarms of its own, a few of the demo fleet's kinds fill the lists; the online
+// vehicles are watched and a few notices stand in the system events.
 void FillWhenEmpty(CDlgPaneEvent* pane) {
+    if (pane->Monitor().GetRowCount() == 0) pane->Monitor().AddMonitorByOnlineState(1);
+    if (pane->SystemEvents().empty()) {
+        const std::vector<DeviceIdnoEntry> devices = g_VMgrDevice.GetIdnoArray();
+        for (size_t i = 0; i < devices.size() && i < 3; ++i) {
+            const auto device = g_VMgrDevice.FindDeviceByIdno(devices[i].data());
+            const auto vehicle = device ? g_VehicleBaseMgr.FindVehicleByIdno(device->GetVehicleIdno()) : nullptr;
+            if (vehicle) pane->OnSendResult(i == 1 ? 7 : 0, vehicle->GetId(), static_cast<int>(i) + 1);
+        }
+    }
     if (pane->Alarms().Rows().Count() > 0) return;
     const std::vector<DeviceIdnoEntry> devices = g_VMgrDevice.GetIdnoArray();
     if (devices.empty()) return;

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "alarm/marker/AlarmMarkerManager.h"
+#include "controls/GlobalFont.h"
 #include "controls/XListCtrl.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "devtree/status/VehicleRunning.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
@@ -19,6 +23,7 @@
 #include "frame/ShellMessages.h"
 #include "map/DlgPaneMap.h"
 #include "model/SvrVersion.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneNav.h"
@@ -102,9 +107,16 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
         return 0;
     });
     target->SetHandler(WM_SNAPSHOT_EVENT, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        m_nLastSnapshotEvent = static_cast<int>(wParam);
+        OnSnapshotEvent(static_cast<int>(wParam));
         return 0;
     });
+    target->SetHandler(WM_SEND_RESULT_EVENT, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        std::unique_ptr<SendResultNotice> notice(reinterpret_cast<SendResultNotice*>(wParam));
+        if (notice) OnSendResult(notice->nResult, notice->nVehicleId, notice->nKind);
+        return 0;
+    });
+    target->SetDiscard(WM_SEND_RESULT_EVENT,
+                       [](WPARAM wParam, LPARAM) { delete reinterpret_cast<SendResultNotice*>(wParam); });
     target->SetHandler(WM_EVENT_RECORD, [this](WPARAM wParam, LPARAM) -> LRESULT {
         AddSystemEvent(reinterpret_cast<_tagEventInfo*>(wParam));
         return 0;
@@ -120,7 +132,11 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
                        [](WPARAM wParam, LPARAM) { delete reinterpret_cast<AlarmAddressBlock*>(wParam); });
     target->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr == nullptr || wParam != static_cast<WPARAM>(kIdAlarmList)) return 0;
+        if (hdr == nullptr) return 0;
+        if (wParam == static_cast<WPARAM>(kIdEventList) && hdr->code == NM_RCLICK) OnEventListContextMenu();
+        if (wParam == static_cast<WPARAM>(kIdMonitorList) && hdr->code == NM_CLICK && m_monitorView)
+            SelectMonitorVehicle(m_monitorView->SelectedVehicleId());
+        if (wParam != static_cast<WPARAM>(kIdAlarmList)) return 0;
         if (hdr->code == NM_CLICK) OnAlarmClick();
         if (hdr->code == NM_DBLCLK) OnAlarmDoubleClick();
         if (hdr->code == NM_RCLICK) OnAlarmContextMenu();
@@ -156,6 +172,8 @@ CDlgPaneEvent::~CDlgPaneEvent() {
     g_AlarmMarkerManager.SetAddressSink(nullptr);
     m_alarms.Rows().SetObserver(nullptr);
     m_special.Rows().SetObserver(nullptr);
+    m_monitorView.reset();
+    m_eventView.reset();
     ClearAlarmRows();
     ClearSpecialRows();
     g_VehicleRunning.SetNotify(nullptr, 0);
@@ -166,9 +184,13 @@ void CDlgPaneEvent::Start() {
     m_bStarted = true;
     const bool version2 = g_SvrVersion.IsVersion2();
     m_alarms.SetLayout(version2, g_VersionsMgr.IsClientBit0() != 0);
+    m_monitorView = std::make_unique<CMonitorListView>(m_monitor, *m_pMonitorList);
+    m_monitorView->Start();
+    m_monitorView->SetOnCountsChanged([this] { update(0, 0, width(), kStripHeight); });
+    m_eventView = std::make_unique<CSystemEventView>(m_events, *m_pEventList);
+    m_eventView->Start();
     InsertColumns(m_pAlarmList, m_alarms.Columns());
     InsertColumns(m_pSpecialList, m_special.Columns());
-    InsertColumns(m_pEventList, {{20015, 120}, {20017, 120}});
     BindRows(m_pAlarmList, m_alarms.Rows());
     BindRows(m_pSpecialList, m_special.Rows());
 
@@ -193,6 +215,11 @@ void CDlgPaneEvent::Start() {
         spec.list->show();
     }
     m_pTabs->setCurrentIndex(0);
+    // A vehicle that comes onto the monitor list brings its tab forward.
+    m_monitorView->SetOnRowAdded([this] {
+        const int index = m_tabIndex[kTabMonitor];
+        if (index >= 0 && g_LayoutMgr.IsMapEnabled()) m_pTabs->setCurrentIndex(index);
+    });
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
     LayoutControls();
     m_pTabs->show();
@@ -280,6 +307,8 @@ void CDlgPaneEvent::LayoutControls() {
         else
             m_pTabs->setGeometry(-1, kStripHeight, w + 2, std::max(0, h - kStripHeight));
     }
+    // The system events' text column takes what the time column leaves.
+    if (m_eventView) m_pEventList->SetColumnWidth(1, std::max(120, m_pEventList->width() - 140));
     const QSize box = m_pSorted->sizeHint(), button(90, 24);
     m_pSorted->setGeometry(w - 110, 5, std::max(box.width(), 105), box.height());
     m_pExport->setGeometry(w - 210, 1, button.width(), button.height());
@@ -315,4 +344,40 @@ void CDlgPaneEvent::RefreshRunningVehicles() {
 void CDlgPaneEvent::PaintBackground(QPainter& painter) {
     platform::ui::CPaintDC dc(&painter);
     g_UIManager.FillPaneEvent(platform::ui::HwndOf(this), dc.GetSafeHdc());
+    if (!m_bStarted || g_VersionsMgr.IsClientBit0() != 0 || m_tabIndex[kTabMonitor] < 0) return;
+    painter.setFont(g_globalFont.GetNormalFont());
+    const QFontMetrics metrics(painter.font());
+    const auto cells = CMonitorListView::CounterCells(
+        m_monitor.Counts(), g_ConfigLumivoINI.GetIoNameEnable() != 0, g_ConfigLumivoINI.GetIoNameText(),
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    for (const MonitorCounterCell& cell : cells) {
+        painter.setPen(cell.colour);
+        painter.drawText(cell.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+    }
+}
+
+void CDlgPaneEvent::OnSendResult(int nResult, int nVehicleId, int nKind) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId);
+    if (!vehicle) return;
+    const SystemEventText line = SendResultEventText(nResult, nKind, vehicle->GetDisplayName());
+    AddSystemEvent(MakeSystemEvent(kEventCommand, line.text, line.nFlag));
+}
+
+void CDlgPaneEvent::OnSnapshotEvent(int nState) {
+    m_nLastSnapshotEvent = nState;
+    if (m_pTabs != nullptr && m_tabIndex[kTabEvents] >= 0) m_pTabs->setCurrentIndex(m_tabIndex[kTabEvents]);
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const auto vehicle = main ? g_VehicleBaseMgr.FindVehicleById(main->GetSnapshotVehicle()) : nullptr;
+    if (!vehicle) return;
+    const SystemEventText line =
+        SnapshotEventText(nState, vehicle->GetDisplayName(), vehicle->GetChannelName(main->GetSnapshotChannel()));
+    AddSystemEvent(MakeSystemEvent(kEventCommand, line.text, line.nFlag));
+}
+
+void CDlgPaneEvent::OnEventListContextMenu() {
+    if (m_pEventList->GetItemCount() == 0) return;
+    QMenu menu(this);
+    menu.addAction(CLanguage::Text(20005))->setData(CSystemEventView::kCmdClear);
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (chosen != nullptr && chosen->data().toInt() == CSystemEventView::kCmdClear) ClearSystemEvents();
 }

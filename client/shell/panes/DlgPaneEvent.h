@@ -15,6 +15,8 @@
 #include "alarm/EventStore.h"
 #include "alarm/dispatch/AlarmListSink.h"
 #include "alarm/MonitorList.h"
+#include "alarm/SystemEventView.h"
+#include "alarm/monitor/MonitorListView.h"
 #include "alarm/list/AlarmList.h"
 #include "alarm/list/SpecialAlarmList.h"
 #include "platform/WinTypes.h"
@@ -65,6 +67,11 @@ public:
     void AddSystemEvent(_tagEventInfo* pEvent) { m_events.AddSystemEvent(pEvent); }
     const std::deque<_tagEventInfo*>& SystemEvents() const { return m_events.SystemEvents(); }
     CEventStore& Events() { return m_events; }
+    // A text or command send's result as a system event (the vehicle must be in the model).
+    void OnSendResult(int nResult, int nVehicleId, int nKind);
+    // The main window's device snapshot changed state (2 requested, 1 failed, 3 finished).
+    void OnSnapshotEvent(int nState);
+    void ClearSystemEvents() { m_events.ClearSystemEvents(); }
     // A line at the end of the event list for a report plug-in's task (state 0, -1 or -2; other states add
     // nothing): the time and "vehicle(task name) state text".
     void AddReportTaskEvent(int taskId, int state);
@@ -96,6 +103,7 @@ public:
     void UpdateMonitorVehicle(const CVehicleBase& vehicle) { m_monitor.UpdateMonitorVehicle(vehicle); }
     void UpdateMonitorCounts() { m_monitor.UpdateMonitorCounts(); }
     void RemoveVanishedVehicles() { m_monitor.RemoveVanishedVehicles(); }
+    CMonitorListView* MonitorView() const { return m_monitorView.get(); }
     // The row of the vehicle is selected (the map locates it, the camera pane takes it).
     void SelectMonitorVehicle(int nVehicleId);
     // The refresh timer's work: the running-data subscription's changed devices into the rows, then the
@@ -109,6 +117,9 @@ public:
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT WM_VEHICLE_RUNNING = 0x3401;
     static constexpr UINT WM_ALARM_HANDLE_RESULT = 0x3406;
+    // A text or command send's result (WM_SEND_RESULT): wParam a SendResultNotice made with new, which the
+    // pane deletes.
+    static constexpr UINT WM_SEND_RESULT_EVENT = 0x4FF;
 
     // The last WM_SNAPSHOT_EVENT value (2 requested, 1 failed, 3 finished); 0 before any.
     int LastSnapshotEvent() const { return m_nLastSnapshotEvent; }
@@ -134,11 +145,14 @@ private:
     void OnTabChanged(int index);
     void MarkTab(Tab tab);
     void LayoutControls();
+    void OnEventListContextMenu();
 
     CEventStore m_events;
     CMonitorList m_monitor;
     CAlarmList m_alarms;
     CSpecialAlarmList m_special;
+    std::unique_ptr<CMonitorListView> m_monitorView;
+    std::unique_ptr<CSystemEventView> m_eventView;
     int m_nLastSnapshotEvent = 0;
     bool m_bStarted = false;
     int m_nRefreshMs = 0;

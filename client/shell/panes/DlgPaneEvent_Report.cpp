@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "foundation/StringUtil.h"
 #include "model/QueryRecordStore.h"
@@ -19,7 +18,7 @@ void CDlgPaneEvent::AddReportTaskEvent(int taskId, int state) {
         textId = 82401;
     else if (state == -2)
         textId = 82403;
-    if (textId == 0 || m_pEventList == nullptr) return;
+    if (textId == 0 || !m_eventView) return;
     const model::QueryRecord* found = g_QueryRecordStore.FindById(taskId);
     QString name;
     if (found != nullptr) {
@@ -27,8 +26,6 @@ void CDlgPaneEvent::AddReportTaskEvent(int taskId, int state) {
         const char* text = reinterpret_cast<const char*>(task.data() + model::query::kName);
         name = AnsiToQString(std::string(text, strnlen(text, model::query::kTextSize)));
     }
-    const QString line = QStringLiteral("%1(%2) %3").arg(CLanguage::Text(1000), name, CLanguage::Text(textId));
-    const int row = m_pEventList->GetItemCount();
-    m_pEventList->InsertItem(row, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_pEventList->SetItemText(row, 1, line);
+    m_eventView->AppendLine(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                            QStringLiteral("%1(%2) %3").arg(CLanguage::Text(1000), name, CLanguage::Text(textId)));
 }

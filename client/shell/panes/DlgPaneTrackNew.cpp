@@ -7,6 +7,7 @@
 
 #include "common/DlgLoading.h"
 #include "common/ShellHelpers.h"
+#include "controls/Drawing.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/TimeUtil.h"
@@ -34,10 +35,6 @@ constexpr size_t kTaskEnd2 = 816;
 
 uint32_t U32At(const uint8_t* p, size_t at) {
     return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
-}
-
-QRect ToQRect(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 }  // namespace

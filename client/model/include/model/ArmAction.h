@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 #include <QString>
@@ -65,6 +66,8 @@ struct AlarmActionItem {
 };
 // Item k (0..47); an empty item for a slot outside the record.
 AlarmActionItem ReadAlarmActionItem(const AlarmAction& record, size_t k);
+// One item on its own (an alarm plug-in fills one); an empty item when fewer than its bytes are given.
+AlarmActionItem ReadAlarmActionItemBytes(std::span<const uint8_t> bytes);
 // Writes the fields above into item k and leaves its other bytes alone; nothing for a slot outside.
 void WriteAlarmActionItem(AlarmAction& record, size_t k, const AlarmActionItem& item);
 

@@ -1,0 +1,154 @@
+// The event pane's system-event and monitor lists: what the operator reads in them and in the counter strip.
+
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+
+#include "FleetTestSupport.h"
+#include "ShellTestSupport.h"
+#include "alarm/EventPool.h"
+#include "alarm/SystemEventView.h"
+#include "alarm/monitor/MonitorListView.h"
+#include "controls/XListCtrl.h"
+#include "frame/ShellMessages.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneEvent.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/Window.h"
+
+using shelltest::English;
+
+namespace {
+
+class PaneEventListsTest : public fleettest::FleetTest {
+protected:
+    void SetUp() override {
+        fleettest::FleetTest::SetUp();
+        fleettest::LoadFleet(fleettest::SmallFleet(), 1);
+        pane = new CDlgPaneEvent(nullptr);
+        pane->resize(900, 240);
+        SendMessage(platform::ui::HwndOf(pane), WM_EVENTPANE_START, 0, 0);
+    }
+    void TearDown() override {
+        delete pane;
+        fleettest::FleetTest::TearDown();
+    }
+    static int VehicleId(const char* idno) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
+        return vehicle ? vehicle->GetId() : 0;
+    }
+
+    CDlgPaneEvent* pane = nullptr;
+};
+
+TEST(SystemEventTextTest, SendResultsAndSnapshotStatesGiveTheirLines) {
+    shelltest::PrepareEnvironment();
+    const struct {
+        int result, kind;
+        QString text;
+        int flag;
+    } sends[] = {{0, 1, "Bus(" + English(16070) + ")" + English(39742), 0},
+                 {49, 6, "Bus(" + English(16075) + ")" + English(39743), 1},
+                 {7, 9, "Bus()" + English(39741), 1}};
+    for (const auto& c : sends) {
+        const SystemEventText line = SendResultEventText(c.result, c.kind, QStringLiteral("Bus"));
+        EXPECT_EQ(line.text, c.text) << c.result;
+        EXPECT_EQ(line.nFlag, c.flag) << c.result;
+    }
+    const struct {
+        int state;
+        uint32_t textId;
+        int flag;
+    } shots[] = {{1, 24009, 1}, {2, 24008, 0}, {3, 24010, 0}, {0, 24008, 0}};
+    for (const auto& c : shots) {
+        const SystemEventText line = SnapshotEventText(c.state, QStringLiteral("Bus"), QStringLiteral("CH1"));
+        EXPECT_EQ(line.text, "(Bus,CH1)" + English(static_cast<int>(c.textId))) << c.state;
+        EXPECT_EQ(line.nFlag, c.flag) << c.state;
+    }
+}
+
+TEST_F(PaneEventListsTest, TheEventListShowsNewestFirstAndTheHundredAndTwentyFirstLineEmptiesIt) {
+    CXListCtrl* list = pane->EventListCtrl();
+    pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QStringLiteral("first"), 0));
+    pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QStringLiteral("second"), 1));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("second"));
+    EXPECT_EQ(list->GetItemStatus(0), 3);  // a warning line
+    EXPECT_EQ(list->GetItemText(1, 1), QStringLiteral("first"));
+    EXPECT_NE(list->GetItemStatus(1), 3);
+    EXPECT_EQ(list->GetItemText(0, 0).size(), 19);  // "YYYY-MM-DD hh:mm:ss"
+
+    for (int i = 2; i < 120; ++i) pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QString::number(i), 0));
+    EXPECT_EQ(list->GetItemCount(), 120);
+    pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QStringLiteral("last"), 0));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("last"));
+}
+
+TEST_F(PaneEventListsTest, SendResultsOfKnownVehiclesBecomeLinesAndUnknownOnesAreDropped) {
+    const HWND hwnd = platform::ui::HwndOf(pane);
+    SendMessage(hwnd, CDlgPaneEvent::WM_SEND_RESULT_EVENT,
+                reinterpret_cast<WPARAM>(new SendResultNotice{0, VehicleId("BUS-101"), 2}), 0);
+    SendMessage(hwnd, CDlgPaneEvent::WM_SEND_RESULT_EVENT, reinterpret_cast<WPARAM>(new SendResultNotice{0, 999, 2}),
+                0);
+    CXListCtrl* list = pane->EventListCtrl();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 1), "Bus 101(" + English(16071) + ")" + English(39742));
+}
+
+TEST_F(PaneEventListsTest, MonitorRowsFollowTheListWithTheirStateWordAndTheTabComesForward) {
+    pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabEvents));
+    const auto bus = g_VehicleBaseMgr.FindVehicleById(VehicleId("BUS-101"));
+    const auto depot = g_VehicleBaseMgr.FindVehicleById(VehicleId("DVS-7"));
+    ASSERT_TRUE(bus && depot);
+    pane->AddMonitorVehicle(*bus, 1, 1, 1);
+    pane->AddMonitorVehicle(*depot, 1, 1, 1);
+    pane->AddMonitorVehicle(*bus, 1, 1, 1);  // listed already
+    EXPECT_EQ(pane->Tabs()->currentIndex(), pane->TabIndex(CDlgPaneEvent::kTabMonitor));
+    CXListCtrl* list = pane->MonitorListCtrl();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 0), depot->GetDisplayName());
+    EXPECT_EQ(list->GetItemText(1, 0), bus->GetDisplayName());
+    EXPECT_EQ(list->GetItemId(1), bus->GetId());
+    // Each line shows its row's state word (its colour) and the online state of its vehicle.
+    for (int i = 0; i < 2; ++i) {
+        const MonitorRow& row = pane->Monitor().Row(i);
+        EXPECT_EQ(list->GetItemText(i, CMonitorListView::kStatusColumn), CMonitorList::StateWord(row.state));
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
+        EXPECT_TRUE(list->GetItemText(i, 5).startsWith("(" + English(vehicle->IsOnline() ? 20012 : 19994) + ")"));
+    }
+    EXPECT_EQ(pane->Monitor().Counts().total, 2);
+
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(pane->MonitorView()->SelectedVehicleId(), bus->GetId());
+    pane->RemoveMonitorVehicle(*depot);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), bus->GetDisplayName());
+}
+
+TEST(MonitorCounterCellsTest, CellsKeepTheirPlacesUnlessATextIsWider) {
+    shelltest::PrepareEnvironment();
+    MonitorCounts counts;
+    counts.total = 12;
+    counts.perState[0] = 5;  // state 0
+    const auto narrow = [](const QString&) { return 20; };
+    const auto cells = CMonitorListView::CounterCells(counts, false, QString(), narrow);
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[0].text, English(10025) + ":12");
+    EXPECT_EQ(cells[1].text, English(20012) + ":5");
+    EXPECT_EQ(cells[0].rect, QRect(QPoint(3, 8), QPoint(52, 23)));
+    EXPECT_EQ(cells[6].rect.left(), 373);
+    EXPECT_EQ(cells[1].colour, QColor(0, 153, 0));
+
+    // A 60-pixel text in the first 50-pixel cell pushes every later cell 10 pixels on; the IO cell shows only
+    // its name.
+    const auto wideFirst = [&](const QString& text) { return text == cells[0].text ? 60 : 20; };
+    const auto wide = CMonitorListView::CounterCells(counts, true, QStringLiteral("Door"), wideFirst);
+    ASSERT_EQ(wide.size(), 8u);
+    EXPECT_EQ(wide[0].rect.right(), 62);
+    EXPECT_EQ(wide[1].rect.left(), 68);
+    EXPECT_EQ(wide[7].text, QStringLiteral("Door"));
+    EXPECT_EQ(wide[7].rect.left(), 458);
+}
+
+}  // namespace
