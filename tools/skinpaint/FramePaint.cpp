@@ -99,6 +99,13 @@ void ModuleGlyph(QPainter& p, const QString& module, const QRectF& box, const QC
         p.drawPath(gear);
         p.drawEllipse(c, box.width() * 0.12, box.width() * 0.12);
         if (module == QLatin1String("system")) p.drawRect(QRectF(box.left() + 2, box.bottom() - 2, box.width() - 4, 2));
+    } else if (module == QLatin1String("report")) {
+        // A sheet with a bar chart: the report pages of the plug-in list.
+        p.drawRect(QRectF(box.left() + 3, box.top() + 1, box.width() - 6, box.height() - 2));
+        p.setBrush(colour);
+        const double base = box.bottom() - 5;
+        const double heights[] = {8, 16, 11, 20};
+        for (int i = 0; i < 4; ++i) p.drawRect(QRectF(box.left() + 7 + i * 5.5, base - heights[i], 3.5, heights[i]));
     } else {
         // A track: a path through three points.
         QPainterPath path;
@@ -320,7 +327,8 @@ QImage PaintFrameImage(const QString& name, const FrameColours& colours) {
         if (over) kind.chop(5);
         if (kind == QLatin1String("menu")) return MenuButton(over, colours);
         if (kind == QLatin1String("map") || kind == QLatin1String("video") || kind == QLatin1String("record") ||
-            kind == QLatin1String("track_back") || kind == QLatin1String("other") || kind == QLatin1String("system"))
+            kind == QLatin1String("track_back") || kind == QLatin1String("other") || kind == QLatin1String("system") ||
+            kind == QLatin1String("report"))
             return ModuleButton(kind, over, colours);
         return WindowButton(kind, over, colours);
     }

@@ -4,6 +4,7 @@
 #include "app/TestControlAlarm.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlTrack.h"
+#include "app/TestControlReport.h"
 #include "app/TestControlVoice.h"
 
 #include <QAbstractButton>
@@ -327,6 +328,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);
     if (verb == QLatin1String("voice")) return RunVoiceCommand(words);
+    if (verb == QLatin1String("report")) return RunReportCommand(words);
     if (verb == QLatin1String("alarm")) return RunAlarmCommand(words);
     if (verb == QLatin1String("map")) {
         // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and

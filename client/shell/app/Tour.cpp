@@ -34,6 +34,7 @@
 #include "app/TourLinkage.h"
 #include "app/TourMessaging.h"
 #include "app/TourSendFile.h"
+#include "app/TourReport.h"
 #include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
@@ -293,6 +294,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
     for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);
+    for (const Entry& report : ReportTourEntries(app)) entries.push_back(report);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
 }

@@ -17,7 +17,7 @@ inline QStringList FrameSkinImageNames() {
             names << QStringLiteral("btn_%1_%2.jpg").arg(QLatin1String(look), QLatin1String(state));
     }
     for (const char* button : {"map", "video", "record", "track_back", "other", "system", "reboot", "min",
-                               "reposition_normal", "reposition_max", "exit", "menu"}) {
+                               "reposition_normal", "reposition_max", "exit", "menu", "report"}) {
         names << QStringLiteral("top_tag_btn_%1.jpg").arg(QLatin1String(button))
               << QStringLiteral("top_tag_btn_%1_over.jpg").arg(QLatin1String(button));
     }

@@ -73,6 +73,9 @@ public:
     // The main window's device snapshot changed state (2 requested, 1 failed, 3 finished).
     void OnSnapshotEvent(int nState);
     void ClearSystemEvents() { m_events.ClearSystemEvents(); }
+    // A line at the end of the event list for a report plug-in's task (state 0, -1 or -2; other states add
+    // nothing): the time and "vehicle(task name) state text".
+    void AddReportTaskEvent(int taskId, int state);
 
     // ---- the alarm list and the special list
     // Copies and lists a vehicle's alarm or event record; the row's id, 0 when it was not listed.

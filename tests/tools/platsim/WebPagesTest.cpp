@@ -147,6 +147,13 @@ TEST(WebPagesTest, WebClientOpensOnlyForALiveSessionAndTheLineServiceListsItsNam
             << page;
         EXPECT_NE(HttpGet(port, std::string(page) + "?userSession=").find(" 403 "), std::string::npos) << page;
     }
+    // The web-GIS form's key; the page is the report of the fleet.
+    const std::string report = HttpGet(port, "/login.html?uesrSession=" + session);
+    EXPECT_NE(report.find("200 OK"), std::string::npos);
+    for (const char* row : {"<td>Truck 01</td><td>TRUCK-01</td><td>D10001</td>", "<td>Truck 02</td>"})
+        EXPECT_NE(report.find(row), std::string::npos) << row;
+    EXPECT_EQ(QuerySession("uesrSession=G&userSession=S"), "S");
+    EXPECT_EQ(QuerySession("uesrSession=G"), "G");
     EXPECT_EQ(QueryValue("a=1&userSession=S&b=2", "userSession"), "S");
     EXPECT_EQ(QueryValue("xuserSession=S", "userSession"), "");
 

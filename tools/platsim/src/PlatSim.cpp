@@ -250,12 +250,12 @@ bool CPlatSim::StartOnce(const Options& options) {
         "application/octet-stream");
     // The web client opens only for a session of a logged-in client.
     const auto liveSession = [this](const std::string& query) {
-        return m_directory->IsLiveSession(QueryValue(query, "userSession"));
+        return m_directory->IsLiveSession(QuerySession(query));
     };
-    m_http->SetGuardedPage(
-        std::string("/") + kWebClientPath, [](const std::string&) { return WebClientPage("Web client"); }, liveSession);
-    m_http->SetGuardedPage(
-        std::string("/") + kWebLoginPath, [](const std::string&) { return WebClientPage("Web client"); }, liveSession);
+    for (const char* path : {kWebClientPath, kWebLoginPath})
+        m_http->SetGuardedPage(
+            std::string("/") + path, [this](const std::string&) { return WebClientPage("Web client", m_fleet); },
+            liveSession);
     const std::pair<const char*, std::string (*)()> lineLists[] = {
         {kLineStartPointsPath, &LineStartPoints},
         {kLineEndPointsPath, &LineEndPoints},

@@ -455,9 +455,9 @@ std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask
             // privileges: restriction value 0 (every privilege), then an empty comma list of ids
             WriteU32(&out[at], 0);
         }
-        // The account's function modules: every one but the plug-in report pages (11 and 12).
+        // The account's function modules: every one but 12 (11 is the plug-in report pages, served on the web port).
         if (part == 5) {
-            for (size_t m = 0; m < kSizes[5]; ++m) out[at + m] = m == 11 || m == 12 ? 0 : 1;
+            for (size_t m = 0; m < kSizes[5]; ++m) out[at + m] = m == 12 ? 0 : 1;
         }
     }
     return out;

@@ -15,9 +15,53 @@ std::string QueryValue(const std::string& query, const std::string& key) {
     return {};
 }
 
-std::string WebClientPage(const std::string& title) {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-           title + "</h1><p>Signed in with the desktop client's session.</p></body></html>\n";
+std::string QuerySession(const std::string& query) {
+    const std::string session = QueryValue(query, "userSession");
+    return session.empty() ? QueryValue(query, "uesrSession") : session;
+}
+
+namespace {
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string WebClientPage(const std::string& title, const CFleet& fleet) {
+    std::string rows;
+    for (const Vehicle& vehicle : fleet.vehicles) {
+        std::string devices;
+        for (const Device& device : vehicle.devices) devices += (devices.empty() ? "" : ", ") + Escape(device.idno);
+        rows += "<tr><td>" + Escape(vehicle.name) + "</td><td>" + Escape(vehicle.idno) + "</td><td>" + devices +
+                "</td></tr>";
+    }
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title><style>body{font-family:sans-serif;margin:16px;color:#223;}h1{font-size:18px;color:#1e4676;}"
+           "table{border-collapse:collapse;}td,th{border:1px solid #9ab;padding:4px 10px;text-align:left;}"
+           "th{background:#e4ecf6;}</style></head><body><h1>" +
+           title + "</h1><p>Fleet report: " + std::to_string(fleet.vehicles.size()) +
+           " vehicles.</p><table><tr><th>Vehicle</th><th>IDNO</th><th>Devices</th></tr>" + rows +
+           "</table></body></html>\n";
 }
 
 }  // namespace platsim

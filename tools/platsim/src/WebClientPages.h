@@ -1,9 +1,12 @@
 #pragma once
 
 // The platform's web client as the desktop client opens it: "zelvor/index.html" (servers of version 2) and
-// "login.html", each given the operator's session as "userSession=<session>".
+// "login.html", each given the operator's session as "userSession=<session>" (the web-GIS form spells the key
+// "uesrSession"). Both show the fleet report of the demo fleet.
 
 #include <string>
+
+#include "Fleet.h"
 
 namespace platsim {
 
@@ -12,7 +15,9 @@ inline const char* const kWebLoginPath = "login.html";
 
 // The value of key in a query ("a=1&userSession=S" with "userSession" gives "S"); empty when missing.
 std::string QueryValue(const std::string& query, const std::string& key);
-// The page shown to a live session.
-std::string WebClientPage(const std::string& title);
+// The session of a query: "userSession", else the web-GIS form's "uesrSession".
+std::string QuerySession(const std::string& query);
+// The page shown to a live session: the fleet report, one row per vehicle (name, IDNO, devices).
+std::string WebClientPage(const std::string& title, const CFleet& fleet);
 
 }  // namespace platsim

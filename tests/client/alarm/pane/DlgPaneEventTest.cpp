@@ -1,7 +1,10 @@
 // The event pane's frame: its tabs by privilege and server version, the red captions of lists that got
-// something while hidden, the export of the current tab's list and the height the operator can drag it to.
+// something while hidden, the export of the current tab's list, the height the operator can drag it to and the
+// report plug-in's task lines.
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -14,6 +17,7 @@
 #include "controls/XListCtrl.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/ShellMessages.h"
+#include "model/QueryRecordStore.h"
 #include "model/SvrVersion.h"
 #include "panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
@@ -125,3 +129,22 @@ TEST(DlgPaneEventSizingTest, OnlyTheTopEdgeChangesTheHeightWithinItsBounds) {
 }
 
 }  // namespace
+
+TEST_F(DlgPaneEventTest, ReportTaskLinesGoToTheEndOfTheEventListByState) {
+    Start();
+    model::QueryRecord task{};
+    task[0] = 0x75;  // id 9077, little-endian
+    task[1] = 0x23;
+    const char name[] = "Line 5";
+    std::memcpy(task.data() + model::query::kName, name, sizeof name);
+    g_QueryRecordStore.Add(task);
+    CXListCtrl* list = pane->EventListCtrl();
+    const int before = list->GetItemCount();
+    pane->AddReportTaskEvent(9077, -2);
+    pane->AddReportTaskEvent(9077, 0);
+    pane->AddReportTaskEvent(9077, 5);  // no text for this state: no line
+    ASSERT_EQ(list->GetItemCount(), before + 2);
+    const QString head = English(1000) + QStringLiteral("(Line 5) ");
+    EXPECT_EQ(list->GetItemText(before, 1), head + English(82403));
+    EXPECT_EQ(list->GetItemText(before + 1, 1), head + English(82400));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The report pane's rules without widgets: the page address and engine, the masked log line, the plug-in's
+// language path and the device list handed to the plug-in.
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+class CVehicleBaseMgr;
+
+namespace report {
+
+struct AddressInput {
+    bool bWebGis = false;  // Client bit 10: the configured web-GIS address and the Chromium-style engine
+    QString webGis;        // the configured web-GIS address
+    QString webUrl;        // the server's web address "http://host:port/", empty without a host
+    bool bVersion2 = false;
+    QString session;
+};
+
+struct Address {
+    QString url;
+    int kind = 0;  // 1: Chromium-style engine, 0: the web-browser control
+};
+
+Address MakeAddress(const AddressInput& input);
+
+// The text with every occurrence of the session shown as its first 4 characters and "…" (the log never holds
+// a whole session).
+QString MaskSession(const QString& text, const QString& session);
+
+// appDir + "plugin/" + name + "/" + language file name.
+QString MakeLangPath(const QString& appDir, const QString& pluginName, const QString& languageFile);
+
+// Whether a plug-in file name from the plug-in list is one plain file name (no folders, no leading dot).
+bool IsSafePluginFile(const QString& fileName);
+
+// Every vehicle of the fleet, online or offline, of the four device types, in IDNO order, as back-to-back
+// 856-byte vehicle records: as stored when bRawRecords (Client bit 4), else their ANSI copies. Empty for no
+// vehicle.
+std::vector<uint8_t> BuildDevList(const CVehicleBaseMgr& vehicles, bool bRawRecords);
+
+}  // namespace report
