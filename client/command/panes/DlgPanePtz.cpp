@@ -1,5 +1,7 @@
 #include "command/panes/DlgPanePtz.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -215,10 +217,20 @@ void CDlgPanePtz::ApplyCompactLayout() {
     m_pSpeed->move(at.at(ptz::kIdSpeed));
     // The lens rows' labels follow their rows, right of the minus buttons.
     const int rows[] = {ptz::kIdFocusMinus, ptz::kIdIrisMinus, ptz::kIdZoomMinus};
+    int labelsRight = 0;
     for (size_t i = 0; i < 3; ++i) {
         const QRect minus = m_buttons[rows[i]]->geometry();
+        m_labels[i]->resize(std::max(m_labels[i]->width(), m_labels[i]->sizeHint().width()), m_labels[i]->height());
         m_labels[i]->move(minus.right() + 4, minus.top() + (minus.height() - m_labels[i]->height()) / 2);
+        labelsRight = std::max(labelsRight, m_labels[i]->geometry().right());
     }
+    // Labels wider than the formulas allow for push the direction pad and the speed slider right.
+    const int overlap = labelsRight + 8 - m_buttons[ptz::kIdUpLeft]->x();
+    if (overlap <= 0) return;
+    for (const int id : {ptz::kIdUpLeft, ptz::kIdUp, ptz::kIdUpRight, ptz::kIdLeft, ptz::kIdCruise, ptz::kIdRight,
+                         ptz::kIdDownLeft, ptz::kIdDown, ptz::kIdDownRight})
+        m_buttons[id]->move(m_buttons[id]->pos() + QPoint(overlap, 0));
+    m_pSpeed->move(m_pSpeed->pos() + QPoint(overlap, 0));
 }
 
 void CDlgPanePtz::SetToggleImages(CCxButton* button, const char* image, bool on) {

@@ -35,9 +35,11 @@ CDlg808Main::CDlg808Main(QWidget* parent)
         m_pages.push_back(page);
     }
     platform::ui::SetDlgCtrlID(m_get, kGetButtonId);
-    m_get->setText(CLanguage::Text(16600));
+    m_get->SetImages();
+    m_get->SetButtonText(CLanguage::Text(16600));
     platform::ui::SetDlgCtrlID(m_set, kSetButtonId);
-    m_set->setText(CLanguage::Text(16601));
+    m_set->SetImages();
+    m_set->SetButtonText(CLanguage::Text(16601));
     connect(m_get, &QAbstractButton::clicked, this, &CDlg808Main::OnGetParam);
     connect(m_set, &QAbstractButton::clicked, this, &CDlg808Main::OnSetParam);
     s_last = this;

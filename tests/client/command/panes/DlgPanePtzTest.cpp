@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTest>
 
@@ -131,8 +132,18 @@ TEST_F(DlgPanePtzTest, ReducedAndCompactVariants) {
     in.sizes[1348] = pane->findChild<QSpinBox*>()->size();
     in.sizes[200] = pane->Speed()->size();
     const auto at = ptz::CompactLayout(in);
-    for (const int id : {1082, 1030, 1089, 1096, 1090, 1018}) EXPECT_EQ(pane->Button(id)->pos(), at.at(id)) << id;
-    EXPECT_EQ(pane->Speed()->pos(), at.at(200));
+    for (const int id : {1089, 1096, 1090, 1018}) EXPECT_EQ(pane->Button(id)->pos(), at.at(id)) << id;
+    // The direction pad and the slider keep the formulas' shape, moved right as one when the lens labels need
+    // the room; they never cover a label.
+    const QPoint shift = pane->Button(1082)->pos() - at.at(1082);
+    EXPECT_EQ(shift.y(), 0);
+    EXPECT_GE(shift.x(), 0);
+    EXPECT_EQ(pane->Button(1030)->pos(), at.at(1030) + shift);
+    EXPECT_EQ(pane->Speed()->pos(), at.at(200) + shift);
+    for (QLabel* label : pane->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(pane.get())) continue;
+        EXPECT_LT(label->geometry().right(), pane->Button(1025)->x()) << label->text().toStdString();
+    }
     EXPECT_EQ(pane->PresetBox()->pos(), QPoint(30, 30));
 }
 
