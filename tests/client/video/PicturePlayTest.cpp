@@ -284,11 +284,16 @@ TEST_F(PicturePlayTest, ACellFollowsItsVehiclesAlarmPicturesAndClosesPictureMode
     ASSERT_TRUE(d812 && d813);
     cell.GetPicturePlay()->Stop();  // keep the records queued for counting
     cell.GetPicturePlay()->Start();
+    // The loader thread records its downloads under the fake's lock.
+    const auto downloads = [this] {
+        std::lock_guard<std::mutex> lock(m_fake.lock);
+        return static_cast<int>(m_fake.paths.size());
+    };
     cell.OnAlarmRecord(*d813, alarm("D813", 1));
     cell.OnAlarmRecord(*d812, alarm("D812", 9));
-    EXPECT_EQ(cell.GetPicturePlay()->GetPendingCount() + static_cast<int>(m_fake.paths.size()), 0);
+    EXPECT_EQ(cell.GetPicturePlay()->GetPendingCount() + downloads(), 0);
     cell.OnAlarmRecord(*d812, alarm("D812", 1));
-    EXPECT_EQ(cell.GetPicturePlay()->GetPendingCount() + static_cast<int>(m_fake.paths.size()) > 0, true);
+    EXPECT_EQ(cell.GetPicturePlay()->GetPendingCount() + downloads() > 0, true);
 
     QMenu menu;
     cell.BuildContextMenu(&menu);
