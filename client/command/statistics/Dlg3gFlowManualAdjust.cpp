@@ -7,6 +7,7 @@
 #include "command/statistics/FlowWindowHelpers.h"
 #include "command/statistics/StatisticsMessages.h"
 #include "common/ShellHelpers.h"
+#include "controls/Drawing.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
 #include "foundation/Language.h"
@@ -70,6 +71,7 @@ bool CDlg3gFlowManualAdjust::OnInitDialog() {
     m_pOk->SetButtonText(Text(kTextCorrect));
     m_pCancel->SetImages();
     m_pCancel->SetButtonText(Text(10002));
+    CenterButtonRow(this, {m_pOk, m_pCancel});
     return true;
 }
 
