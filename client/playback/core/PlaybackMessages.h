@@ -8,8 +8,24 @@
 // SearchFileRecord, 0); the receiver deletes the copy.
 constexpr UINT WM_SEARCH_END = WM_USER + 0x1001;
 constexpr UINT WM_SEARCH_FILE = WM_USER + 0x1002;
-// To the record search module from the results pane: a play request.
-constexpr UINT WM_PLAY_RECORD = 0x2405;
+// The record search module's switchboard (CDlgRecSearch): requests of the condition and results panes,
+// relayed to the pane that serves them.
+constexpr UINT WM_RECSEARCH_VEHICLE = WM_USER + 0x2003;
+constexpr UINT WM_RECSEARCH_STARTED = WM_USER + 0x2004;
+constexpr UINT WM_PLAY_RECORD = WM_USER + 0x2005;  // _tagPlaybackRecInfo*, end second of day (0: file end)
+constexpr UINT WM_RECSEARCH_STOPPLAY = WM_USER + 0x2006;
+constexpr UINT WM_RECSEARCH_PICTURE = WM_USER + 0x2007;  // heap UTF-16 path (posted; the receiver frees it)
+constexpr UINT WM_RECSEARCH_LOADING = WM_USER + 0x2008;  // 1 show, 0 hide
+constexpr UINT WM_RECSEARCH_ALARMTYPE = WM_USER + 0x2009;
+
+struct FoundFileEntry;
+// One play request of WM_PLAY_RECORD, valid only during the send.
+struct _tagPlaybackRecInfo {
+    const FoundFileEntry* pEntry = nullptr;
+    int nChannel = 0;   // the file's own channel when the user picked none
+    int nBeginMs = 0;   // from the beginning of the file
+    int nSpare = 0;
+};
 // To the results pane from the time line: second of day, row.
 constexpr UINT WM_TIMELINE_PLAY = 0x3401;
 
