@@ -22,8 +22,8 @@ struct FoundFileEntry;
 // One play request of WM_PLAY_RECORD, valid only during the send.
 struct _tagPlaybackRecInfo {
     const FoundFileEntry* pEntry = nullptr;
-    int nChannel = 0;   // the file's own channel when the user picked none
-    int nBeginMs = 0;   // from the beginning of the file
+    int nChannel = 0;  // the file's own channel when the user picked none
+    int nBeginMs = 0;  // from the beginning of the file
     int nSpare = 0;
 };
 // To the results pane from the time line: second of day, row.
