@@ -1,5 +1,7 @@
 #include "BusLines.h"
 
+#include <ctime>
+
 #include "netcommon/Wire.h"
 
 namespace platsim {
@@ -39,6 +41,16 @@ std::vector<uint8_t> TaskRecord(int32_t id, const DemoLine& line, const std::str
     netcommon::WriteText(&task[640], 64, line.first, 63);
     netcommon::WriteText(&task[640 + 64], 64, line.second, 63);
     netcommon::WriteU32(&task[820], 0);  // active
+    // The trip's begin and end today (PackedTime: year - 2000, month, day, hour, minute, second in 6/4/5/5/6/6 bits).
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const auto packed = [&today](uint32_t hour, uint32_t minute) {
+        return static_cast<uint32_t>(today.tm_year - 100) | static_cast<uint32_t>(today.tm_mon + 1) << 6 |
+               static_cast<uint32_t>(today.tm_mday) << 10 | hour << 15 | minute << 20;
+    };
+    netcommon::WriteU32(&task[808], packed(static_cast<uint32_t>(6 + id), 0));
+    netcommon::WriteU32(&task[812], packed(static_cast<uint32_t>(6 + id), 45));
     return task;
 }
 
@@ -81,7 +93,11 @@ std::optional<std::vector<CUserDataServer::QueryRecord>> AnswerBusLineQuery(cons
         for (const DemoLine& line : kLines) records.push_back({kCustomQueryDataKind, LineRecord(line)});
         return records;
     }
-    const bool taskQuery = type == kTaskQueryType && text.size() >= 2 && text.compare(text.size() - 2, 2, ",9") == 0;
+    // Kind 9: the bus lines' tasks; kind 7: a vehicle's trips, for the vehicle task list (the same records).
+    const auto endsWith = [&text](const char* kind) {
+        return text.size() >= 2 && text.compare(text.size() - 2, 2, kind) == 0;
+    };
+    const bool taskQuery = type == kTaskQueryType && (endsWith(",9") || endsWith(",7"));
     if (!taskQuery) return std::nullopt;
     const std::vector<std::string> idnos = DeviceIdnos(fleet);
     if (idnos.size() < 3) return records;
