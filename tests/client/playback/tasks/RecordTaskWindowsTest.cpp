@@ -265,9 +265,23 @@ TEST_F(RecordTaskWindowsTest, OfflineFilesListChooseAndUpload) {
     EXPECT_EQ(stored->info.name, "app_2.0.bin");
     EXPECT_EQ(stored->info.version, "2.0.1,App");
     EXPECT_EQ(stored->info.fileClass, 2);
+    EXPECT_EQ(stored->info.devType, 16);  // the device's type, low byte
     EXPECT_EQ(stored->info.sizeBytes, content.size());
     EXPECT_EQ(QByteArray::fromStdString(stored->info.md5),
               QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+
+    // A device that left the registry: the form says so and nothing goes up.
+    const size_t filesBefore = m_session.Sim().RecordTasks().Files().size();
+    CDlgOflFileAdd gone;
+    gone.SetDeviceId("NO-SUCH-DEVICE");
+    gone.Create();
+    gone.PathEdit()->setText(path);
+    gone.VersionNameEdit()->setText(QStringLiteral("App"));
+    gone.VersionNumberEdit()->setText(QStringLiteral("2.0.2"));
+    gone.OnOK();
+    EXPECT_EQ(LastTip(), Text(92300));
+    EXPECT_FALSE(gone.IsUploading());
+    EXPECT_EQ(m_session.Sim().RecordTasks().Files().size(), filesBefore);
 
     files.LabelEdit()->clear();
     files.Query();
@@ -401,6 +415,23 @@ TEST_F(RecordTaskWindowsTest, OfflineTaskReadDeleteSetAndCopy) {
     EXPECT_EQ(netcommon::ReadText(&copy[112], 32), "D20001");
     EXPECT_EQ(netcommon::ReadText(&copy[144], 32), "D10002");
     EXPECT_TRUE(store.OflTask("D20001"));
+}
+
+// A task reply shorter than a task and its file reads as zeros past its end (never past the buffer).
+TEST_F(RecordTaskWindowsTest, AShortTaskReplyReadsAsZerosBeyondItsEnd) {
+    std::vector<uint8_t> reply(100, 0);
+    netcommon::WriteU32(reply.data(), 7);
+    netcommon::WriteText(&reply[4], 40, "D10002", 39);
+    netcommon::WriteU32(&reply[48], 3);
+    m_session.Sim().UserData().SetReplyBody(6, 74, reply);
+    CDlgOflTask dialog;
+    dialog.SetDeviceId("TRUCK-02");
+    dialog.Create();
+    ASSERT_TRUE(SimSession::WaitFor([&] { return !dialog.IsBusy(); }));
+    EXPECT_EQ(dialog.StateText(), Text(40112));
+    EXPECT_EQ(dialog.Task().fileId, 3);
+    EXPECT_EQ(dialog.File().fileId, 0);
+    EXPECT_TRUE(dialog.Edit(CDlgOflTask::kIdFileName)->text().isEmpty());
 }
 
 // Windows closed while their requests and commands are still open stop them first: nothing reaches a closed
