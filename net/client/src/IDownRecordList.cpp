@@ -6,10 +6,6 @@
 
 namespace linkara {
 
-namespace {
-constexpr size_t kWholeBodyPadBytes = 2048;
-}  // namespace
-
 CIDownRecordList::CIDownRecordList(uint8_t mainType, uint16_t subType, Form form)
     : CIDownRequest(mainType, subType), m_form(form) {}
 
@@ -28,13 +24,7 @@ void CIDownRecordList::PrepareRequest() {
 void CIDownRecordList::SAnalyDownRet(const uint8_t* reply, size_t length) {
     switch (m_form) {
         case Form::kWholeBody:
-            if (length >= m_minBody) {
-                // Readers take fixed-size records from the reply: a short reply reads as zeros beyond its end, as
-                // the query records do, never past the buffer.
-                std::vector<uint8_t> padded(std::max(length, kWholeBodyPadBytes), 0);
-                if (length > 0) std::copy_n(reply, length, padded.begin());
-                DeliverDown(1, padded.data(), m_anyUser);
-            }
+            if (length >= m_minBody) DeliverDown(1, reply, m_anyUser);
             return;
         case Form::kFirstWord:
             if (length >= 4) {

@@ -417,8 +417,8 @@ TEST_F(RecordTaskWindowsTest, OfflineTaskReadDeleteSetAndCopy) {
     EXPECT_TRUE(store.OflTask("D20001"));
 }
 
-// A task reply shorter than a task and its file reads as zeros past its end (never past the buffer).
-TEST_F(RecordTaskWindowsTest, AShortTaskReplyReadsAsZerosBeyondItsEnd) {
+// A task reply shorter than a task and its file is not taken for a task (nothing is read past its end).
+TEST_F(RecordTaskWindowsTest, AShortTaskReplyIsNoTask) {
     std::vector<uint8_t> reply(100, 0);
     netcommon::WriteU32(reply.data(), 7);
     netcommon::WriteText(&reply[4], 40, "D10002", 39);
@@ -428,10 +428,9 @@ TEST_F(RecordTaskWindowsTest, AShortTaskReplyReadsAsZerosBeyondItsEnd) {
     dialog.SetDeviceId("TRUCK-02");
     dialog.Create();
     ASSERT_TRUE(SimSession::WaitFor([&] { return !dialog.IsBusy(); }));
-    EXPECT_EQ(dialog.StateText(), Text(40112));
-    EXPECT_EQ(dialog.Task().fileId, 3);
-    EXPECT_EQ(dialog.File().fileId, 0);
-    EXPECT_TRUE(dialog.Edit(CDlgOflTask::kIdFileName)->text().isEmpty());
+    EXPECT_EQ(dialog.StateText(), Text(40123));
+    EXPECT_EQ(dialog.Task().fileId, 0);
+    EXPECT_FALSE(dialog.TaskExists());
 }
 
 // Windows closed while their requests and commands are still open stop them first: nothing reaches a closed
