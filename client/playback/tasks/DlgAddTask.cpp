@@ -117,15 +117,7 @@ void CDlgAddTask::OnRecordTypeChosen() {
 }
 
 void CDlgAddTask::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            event->accept();  // never OK or Cancel by key
-            return;
-        default:
-            CDlgPopupBase::keyPressEvent(event);
-    }
+    if (!TakeDialogKey(event)) CDlgPopupBase::keyPressEvent(event);  // never OK or Cancel by key
 }
 
 void CDlgAddTask::OnOK() {

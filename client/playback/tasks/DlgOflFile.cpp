@@ -33,20 +33,10 @@ constexpr int kTextFailed = 40105;
 constexpr int kTextBeginAfterEnd = 27029;
 constexpr int kMaxLabelChars = 32;
 
-struct Column {
-    int heading;
-    int width;
-};
-constexpr Column kColumns[] = {{39649, 50}, {39772, 150}, {40107, 130}, {40108, 130}, {40101, 130}};
-
 bool RunUploadForm(const std::string& devIdno) {
     CDlgOflFileAdd form(nullptr);
     form.SetDeviceId(devIdno);
     return form.DoModal() == IDOK;
-}
-
-time16 ToTime16(const SYSTEMTIME& t) {
-    return time16{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
 }  // namespace
@@ -117,8 +107,7 @@ bool CDlgOflFile::OnInitDialog() {
     m_pList->SetExtendedStyle(0x63);
     m_pList->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     m_pList->EnableSort(FALSE);
-    for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-        m_pList->InsertColumn(c, Text(kColumns[c].heading), LVCFMT_LEFT, kColumns[c].width);
+    InsertColumns(m_pList, {{39649, 50}, {39772, 150}, {40107, 130}, {40108, 130}, {40101, 130}}, LVCFMT_LEFT);
     Query();
     return true;
 }
@@ -165,8 +154,8 @@ void CDlgOflFile::Query() {
     QString text = m_pLabel->text();
     while (text.toUtf8().size() > 64) text.chop(1);
     const std::string label = text.toUtf8().toStdString();
-    const time16 begin = ToTime16(ToSystemTime(m_begin.date(), m_begin.time()));
-    const time16 end = ToTime16(ToSystemTime(m_end.date(), m_end.time()));
+    const time16 begin = ToTime16(m_begin.date(), m_begin.time());
+    const time16 end = ToTime16(m_end.date(), m_end.time());
     LINKARA_OFLSetQueryInfo(m_hRequest, label.c_str(), &begin, &end);
     LINKARA_OFLSetGetFileInfoCB(m_hRequest, m_tickets.Next(), &OnFileInfo);
     if (LINKARA_OFLStartGetOflFileInfo(m_hRequest) != 0) {

@@ -35,19 +35,8 @@ constexpr int kTextNoSelection = 82516;
 constexpr int kKindFailed = 2;
 constexpr int kKindDone = 3;
 
-struct Column {
-    int heading;
-    int width;
-};
-constexpr Column kColumns[] = {{82500, 50},  {1001, 80},   {82501, 80},  {82518, 80},
-                               {35005, 120}, {35006, 120}, {82502, 120}, {82503, 160}};
-
 QString ListTime(const SYSTEMTIME& t) {
     return QString::asprintf("%02d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-}
-
-time16 ToTime16(const SYSTEMTIME& t) {
-    return time16{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
 std::optional<DloadTaskRecord> RunAddTaskForm(int vehicleId) {
@@ -133,8 +122,10 @@ bool CDlgTaskQuery::OnInitDialog() {
     m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_pList->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     m_pList->EnableSort(FALSE);
-    for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-        m_pList->InsertColumn(c, Text(kColumns[c].heading), LVCFMT_CENTER, kColumns[c].width);
+    InsertColumns(
+        m_pList,
+        {{82500, 50}, {1001, 80}, {82501, 80}, {82518, 80}, {35005, 120}, {35006, 120}, {82502, 120}, {82503, 160}},
+        LVCFMT_CENTER);
     m_pState->addItem(Text(82507), -1);
     for (int state = 0; state <= 2; ++state) m_pState->addItem(StateText(state), state);
     m_pState->setCurrentIndex(0);
@@ -159,15 +150,7 @@ bool CDlgTaskQuery::OnInitDialog() {
 }
 
 void CDlgTaskQuery::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            event->accept();  // never OK or Cancel by key
-            return;
-        default:
-            CDlgPopupBase::keyPressEvent(event);
-    }
+    if (!TakeDialogKey(event)) CDlgPopupBase::keyPressEvent(event);  // never OK or Cancel by key
 }
 
 CCxTextButton* CDlgTaskQuery::Button(int id) const {
@@ -240,8 +223,8 @@ void CDlgTaskQuery::RunQuery() {
     char ids[1][32] = {};
     std::strncpy(ids[0], vehicle->GetIdno().c_str(), 31);
     const std::string label = model::ToAnsi(m_pLabel->text()).substr(0, 259);
-    const time16 begin = ToTime16(ToSystemTime(m_pBegin->date(), QTime(0, 0, 0)));
-    const time16 end = ToTime16(ToSystemTime(m_pEnd->date(), QTime(23, 59, 59)));
+    const time16 begin = ToTime16(m_pBegin->date(), QTime(0, 0, 0));
+    const time16 end = ToTime16(m_pEnd->date(), QTime(23, 59, 59));
     if (LINKARA_StartDloadTaskQuery(m_hQuery, ids, 1, m_pState->currentData().toInt(), label.c_str(), &begin, &end) !=
         0) {
         EnableInputs(true);

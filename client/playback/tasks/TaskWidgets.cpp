@@ -1,9 +1,12 @@
 #include "playback/tasks/TaskWidgets.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "common/ShellHelpers.h"
+#include "controls/CommCtrl.h"
 #include "controls/GlobalFont.h"
+#include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 
 namespace rectasks {
@@ -33,6 +36,28 @@ SYSTEMTIME ToSystemTime(const QDate& date, const QTime& time) {
     t.wMinute = static_cast<WORD>(time.minute());
     t.wSecond = static_cast<WORD>(time.second());
     return t;
+}
+
+time16 ToTime16(const QDate& date, const QTime& time) {
+    const SYSTEMTIME t = ToSystemTime(date, time);
+    return time16{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+void InsertColumns(CXListCtrl* list, std::initializer_list<ListColumn> columns, int format) {
+    int c = 0;
+    for (const ListColumn& column : columns) list->InsertColumn(c++, Text(column.heading), format, column.width);
+}
+
+bool TakeDialogKey(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            return true;
+        default:
+            return false;
+    }
 }
 
 QString TimeText(const SYSTEMTIME& t) {
