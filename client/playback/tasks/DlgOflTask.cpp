@@ -263,15 +263,20 @@ void CDlgOflTask::OnGetFile() {
     EnableButtons(true);
 }
 
-void CDlgOflTask::OnSet() {
+bool CDlgOflTask::HasFileAndDevice() const {
     if (m_task.fileId == 0) {
         ShowMsgTipById(kTextNoFile, MsgTipOk);
-        return;
+        return false;
     }
     if (m_task.devIdno.empty()) {
         TellVehicleGone();
-        return;
+        return false;
     }
+    return true;
+}
+
+void CDlgOflTask::OnSet() {
+    if (!HasFileAndDevice()) return;
     SetState(0);
     EnableButtons(false);
     m_lastCommand = Command::kSet;
@@ -282,14 +287,7 @@ void CDlgOflTask::OnSet() {
 }
 
 void CDlgOflTask::OnCopy() {
-    if (m_task.fileId == 0) {
-        ShowMsgTipById(kTextNoFile, MsgTipOk);
-        return;
-    }
-    if (m_task.devIdno.empty()) {
-        TellVehicleGone();
-        return;
-    }
+    if (!HasFileAndDevice()) return;
     const std::vector<int> vehicles = m_picker ? m_picker() : std::vector<int>();
     if (vehicles.empty()) return;
     // Vehicles that left the registry while the picker was open are skipped, not sent as empty targets.

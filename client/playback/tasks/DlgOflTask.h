@@ -80,7 +80,8 @@ private:
     void SetState(int textId);
     void CloseRequest();
     void ReleaseCommand();
-    void SendCommand(Command command);
+    // Set and copy need a chosen file (else tip 40125) and the task's device (else the vehicle-gone tip).
+    bool HasFileAndDevice() const;
 
     QString m_vehicleName;
     QLineEdit* m_pFileName = nullptr;
