@@ -209,7 +209,8 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                        },
                        150,
                        [](QWidget* main) {
-                           for (auto* loading : main->findChildren<CDlgLoading*>()) {
+                           // Only the entry's own: the panes' loading windows stay theirs.
+                           for (auto* loading : main->findChildren<CDlgLoading*>(Qt::FindDirectChildrenOnly)) {
                                loading->PostClose();
                                loading->deleteLater();
                            }

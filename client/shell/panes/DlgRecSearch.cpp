@@ -32,18 +32,13 @@ CDlgRecSearch::CDlgRecSearch(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_R
 }
 
 CDlgRecSearch::~CDlgRecSearch() {
-    // The condition pane stops its search (and tells this pane) and the playback pane its playback while
-    // the panes they report to still exist.
-    delete m_pCondition;
-    m_pCondition = nullptr;
-    delete m_pResults;
-    m_pResults = nullptr;
-    delete m_pPlayback;
-    m_pPlayback = nullptr;
-    delete m_pChooser;
-    m_pChooser = nullptr;
-    delete m_pLoading;
-    m_pLoading = nullptr;
+    // The condition pane stops its search (and hides the loading indicator through this pane) and the playback
+    // pane its playback while the panes they report to still exist.
+    delete m_pCondition.data();
+    delete m_pResults.data();
+    delete m_pPlayback.data();
+    delete m_pChooser.data();
+    delete m_pLoading.data();
 }
 
 void CDlgRecSearch::CreateChildren() {
@@ -77,20 +72,20 @@ void CDlgRecSearch::RegisterHandlers() {
     });
     target->SetHandler(WM_PLAY_RECORD, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const auto* request = reinterpret_cast<const _tagPlaybackRecInfo*>(wParam);
-        if (request == nullptr || request->pEntry == nullptr) return 0;
+        if (request == nullptr || request->pEntry == nullptr || !m_pPlayback) return 0;
         m_pPlayback->PlayRecord(request->pEntry, request->nChannel, request->nBeginMs,
                                 PlayEndSecond(*request->pEntry, lParam));
         return 0;
     });
     target->SetHandler(WM_RECSEARCH_STOPPLAY, [this](WPARAM, LPARAM) -> LRESULT {
-        m_pPlayback->StopPlayback();
+        if (m_pPlayback) m_pPlayback->StopPlayback();
         return 0;
     });
     // The path arrives as a NUL-terminated UTF-16 block made with new char16_t[].
     const auto freePath = [](WPARAM wParam, LPARAM) { delete[] reinterpret_cast<char16_t*>(wParam); };
     target->SetHandler(WM_RECSEARCH_PICTURE, [this](WPARAM wParam, LPARAM) -> LRESULT {
         const std::unique_ptr<char16_t[]> path(reinterpret_cast<char16_t*>(wParam));
-        if (path) m_pPlayback->ShowPicture(QString::fromUtf16(path.get()));
+        if (path && m_pPlayback) m_pPlayback->ShowPicture(QString::fromUtf16(path.get()));
         return 0;
     });
     target->SetDiscard(WM_RECSEARCH_PICTURE, freePath);
@@ -105,29 +100,30 @@ int CDlgRecSearch::PlayEndSecond(const FoundFileEntry& entry, LPARAM endSecond) 
 }
 
 bool CDlgRecSearch::RelayToResults(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_pResults == nullptr) return false;
+    if (!m_pResults) return false;
     bool handled = false;
     platform::ui::MessageTargetOf(m_pResults)->Dispatch(message, wParam, lParam, &handled);
     return handled;
 }
 
 void CDlgRecSearch::ApplyServerOptions() {
-    m_pCondition->ApplyServerOptions();
+    if (m_pCondition) m_pCondition->ApplyServerOptions();
 }
 
 void CDlgRecSearch::RelayoutPlayback() {
-    m_pPlayback->RelayoutCells();
+    if (m_pPlayback) m_pPlayback->RelayoutCells();
 }
 
 void CDlgRecSearch::ApplyAspect() {
-    m_pPlayback->ApplyAspect();
+    if (m_pPlayback) m_pPlayback->ApplyAspect();
 }
 
 void CDlgRecSearch::SelectVehicle(int nVehicleId, int nChannel) {
-    m_pCondition->SetVehicleChannel(nVehicleId, nChannel);
+    if (m_pCondition) m_pCondition->SetVehicleChannel(nVehicleId, nChannel);
 }
 
 void CDlgRecSearch::ShowLoading(int nShow) {
+    if (!m_pLoading) return;
     if (nShow != 0) {
         m_pLoading->ShowLoading(this);
     } else {
@@ -135,12 +131,32 @@ void CDlgRecSearch::ShowLoading(int nShow) {
     }
 }
 
+CDlgRecSearchCondition* CDlgRecSearch::Conditions() const {
+    return m_pCondition;
+}
+
+CDlgRecSearchInfo* CDlgRecSearch::Results() const {
+    return m_pResults;
+}
+
+CDlgRecPlayback* CDlgRecSearch::Playback() const {
+    return m_pPlayback;
+}
+
+CDlgLoading* CDlgRecSearch::Loading() const {
+    return m_pLoading;
+}
+
+CDlgVurResAndBack* CDlgRecSearch::Chooser() const {
+    return m_pChooser;
+}
+
 int CDlgRecSearch::GetVehicle() const {
-    return m_pCondition->GetVehicleId();
+    return m_pCondition ? m_pCondition->GetVehicleId() : 0;
 }
 
 int CDlgRecSearch::GetChannel() const {
-    return m_pCondition->GetChannel();
+    return m_pCondition ? m_pCondition->GetChannel() : -1;
 }
 
 void CDlgRecSearch::resizeEvent(QResizeEvent* event) {
@@ -152,6 +168,7 @@ void CDlgRecSearch::LayoutChildren() {
     const bool bit12 = g_VersionsMgr.IsClientBit12() != 0;
     const bool bit18 = !bit12 && g_VersionsMgr.IsClientBit18() != 0;
     RecSearchLayout layout;
+    if (!m_pCondition || !m_pResults || !m_pPlayback || !m_pChooser) return;
     if (!LayoutRecSearch(RECT{0, 0, width(), height()}, g_ConfigLumivoINI.GetLeftWidth(), bit12, bit18, &layout))
         return;
     m_pCondition->setGeometry(ToQRect(layout.conditions));

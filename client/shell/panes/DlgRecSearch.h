@@ -6,6 +6,8 @@
 // never call each other: the condition pane's results and state go to the results pane through here, the
 // results pane's play requests and pictures to the playback pane. UI thread only.
 
+#include <QPointer>
+
 #include "panes/ShellPane.h"
 #include "platform/WinTypes.h"
 
@@ -39,11 +41,11 @@ public:
 
     int GetVehicle() const;
     int GetChannel() const;
-    CDlgRecSearchCondition* Conditions() const { return m_pCondition; }
-    CDlgRecSearchInfo* Results() const { return m_pResults; }
-    CDlgRecPlayback* Playback() const { return m_pPlayback; }
-    CDlgLoading* Loading() const { return m_pLoading; }
-    CDlgVurResAndBack* Chooser() const { return m_pChooser; }
+    CDlgRecSearchCondition* Conditions() const;
+    CDlgRecSearchInfo* Results() const;
+    CDlgRecPlayback* Playback() const;
+    CDlgLoading* Loading() const;
+    CDlgVurResAndBack* Chooser() const;
 
 protected:
     void PaintBackground(QPainter& painter) override;
@@ -56,9 +58,10 @@ private:
     // Sends a message on to the results pane; false when it has no handler for it.
     bool RelayToResults(UINT message, WPARAM wParam, LPARAM lParam);
 
-    CDlgRecSearchCondition* m_pCondition = nullptr;
-    CDlgRecSearchInfo* m_pResults = nullptr;
-    CDlgRecPlayback* m_pPlayback = nullptr;
-    CDlgLoading* m_pLoading = nullptr;
-    CDlgVurResAndBack* m_pChooser = nullptr;
+    // Guarded: whoever else holds the main window's children (the tour) may delete one first.
+    QPointer<CDlgRecSearchCondition> m_pCondition;
+    QPointer<CDlgRecSearchInfo> m_pResults;
+    QPointer<CDlgRecPlayback> m_pPlayback;
+    QPointer<CDlgLoading> m_pLoading;
+    QPointer<CDlgVurResAndBack> m_pChooser;
 };
