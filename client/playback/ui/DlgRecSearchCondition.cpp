@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/ShellHelpers.h"
@@ -51,6 +52,15 @@ QString T(int id) {
     return CLanguage::Text(static_cast<uint32_t>(id));
 }
 
+// Captions whose shared language ids carry other windows' words (27030, 20001, 27020, 27032, 27001, 27002)
+// have ids of their own.
+constexpr int kTextTimeGroup = 92000;
+constexpr int kTextDate = 92001;
+constexpr int kTextPlaceGroup = 92002;
+constexpr int kTextRecordTypeGroup = 92003;
+constexpr int kTextNormal = 92004;
+constexpr int kTextAlarm = 92005;
+
 // Location, file type and record type of each radio.
 struct RadioMeaning {
     int id;
@@ -66,8 +76,8 @@ constexpr RadioMeaning kRadios[] = {
     {CDlgRecSearchCondition::kIdRecording, 27066, RadioMeaning::kFileType, kFileTypeRecording},
     {CDlgRecSearchCondition::kIdPicture, 27065, RadioMeaning::kFileType, kFileTypePicture},
     {CDlgRecSearchCondition::kIdLog, 0, RadioMeaning::kFileType, kFileTypeLog},
-    {CDlgRecSearchCondition::kIdNormal, 27001, RadioMeaning::kRecordType, kRecordTypeNormal},
-    {CDlgRecSearchCondition::kIdAlarm, 27002, RadioMeaning::kRecordType, kRecordTypeAlarm},
+    {CDlgRecSearchCondition::kIdNormal, kTextNormal, RadioMeaning::kRecordType, kRecordTypeNormal},
+    {CDlgRecSearchCondition::kIdAlarm, kTextAlarm, RadioMeaning::kRecordType, kRecordTypeAlarm},
     {CDlgRecSearchCondition::kIdAll, 27005, RadioMeaning::kRecordType, kRecordTypeAll},
 };
 
@@ -79,7 +89,7 @@ QString RadioText(const RadioMeaning& radio) {
 int RecordTypeCaption(int fileType) {
     if (fileType == kFileTypePicture) return 27067;
     if (fileType == kFileTypeLog) return 64107;
-    return 27032;
+    return kTextRecordTypeGroup;
 }
 
 }  // namespace
@@ -182,11 +192,11 @@ void CDlgRecSearchCondition::RegisterHandlers() {
 void CDlgRecSearchCondition::ApplyLanguage() {
     m_pVehicleGroup->SetWindowText(T(39602));
     m_pChooseVehicle->SetButtonText(T(39602));
-    m_pTimeGroup->SetWindowText(T(27030));
-    m_pDateLabel->setText(T(20001));
+    m_pTimeGroup->SetWindowText(T(kTextTimeGroup));
+    m_pDateLabel->setText(T(kTextDate));
     m_pBeginLabel->setText(T(35005));
     m_pEndLabel->setText(T(35006));
-    m_pPlaceGroup->SetWindowText(T(27020));
+    m_pPlaceGroup->SetWindowText(T(kTextPlaceGroup));
     m_pFileTypeGroup->SetWindowText(T(27064));
     m_pRecordTypeGroup->SetWindowText(T(RecordTypeCaption(m_conditions.GetFileType())));
     m_pAlarmTypeGroup->SetWindowText(T(27097));
@@ -234,6 +244,7 @@ void CDlgRecSearchCondition::SetVehicleChannel(int nVehicleId, int nChannel) {
 void CDlgRecSearchCondition::ApplyServerOptions() {
     Radio(kIdDownload)->setVisible(g_SvrConfig.IsDownloadServerEnabled() && g_LayoutMgr.IsDownloadServerEnabled());
     Radio(kIdLog)->setVisible(g_ConfigLumivoINI.GetDevLogOpen() != 0);
+    LayoutControls();
 }
 
 void CDlgRecSearchCondition::PlaceControls() {
@@ -319,6 +330,7 @@ void CDlgRecSearchCondition::ShowAlarmTypeGroup() {
     const bool shown = m_conditions.GetRecordType() == kRecordTypeAlarm;
     m_pAlarmTypeGroup->setVisible(shown);
     m_pAlarmTypes->setVisible(shown);
+    LayoutControls();
 }
 
 int CDlgRecSearchCondition::GetAlarmType() const {
@@ -452,27 +464,31 @@ void CDlgRecSearchCondition::LayoutControls() {
     }
     y += 22 + 3 * 30 + 4;
 
-    // Radios two to a row (the record types three), each group as high as its rows.
+    // Radios two to a row (the record types three), each group as high as the rows of its shown radios.
     const auto placeRadios = [&](CXGroupBox* group, std::initializer_list<int> ids, int perRow) {
-        const int rows = (static_cast<int>(ids.size()) + perRow - 1) / perRow;
         const int cell = inner / perRow;
-        group->setGeometry(4, y, groupW, 22 + rows * kRowHeight + 4);
         int i = 0;
         for (int id : ids) {
-            Radio(id)->setGeometry(12 + (i % perRow) * cell, y + 20 + (i / perRow) * kRowHeight, cell, kRowHeight);
+            QRadioButton* radio = Radio(id);
+            if (radio->isHidden()) continue;
+            radio->setGeometry(12 + (i % perRow) * cell, y + 20 + (i / perRow) * kRowHeight, cell, kRowHeight);
             ++i;
         }
+        const int rows = std::max(1, (i + perRow - 1) / perRow);
+        group->setGeometry(4, y, groupW, 22 + rows * kRowHeight + 4);
         y += 22 + rows * kRowHeight + 8;
     };
     placeRadios(m_pPlaceGroup, {kIdDevice, kIdLocal, kIdStorage, kIdDownload}, 2);
     placeRadios(m_pFileTypeGroup, {kIdRecording, kIdPicture, kIdLog}, 2);
     placeRadios(m_pRecordTypeGroup, {kIdNormal, kIdAlarm, kIdAll}, 3);
 
-    m_pAlarmTypeGroup->setGeometry(4, y, groupW, 22 + kRowHeight + 6);
-    m_pAlarmTypes->setGeometry(12, y + 20, inner, kRowHeight);
-    y += 22 + kRowHeight + 10;
-
-    m_pSearch->setGeometry((w - 100) / 2, y, 100, 28);
+    if (!m_pAlarmTypeGroup->isHidden()) {
+        m_pAlarmTypeGroup->setGeometry(4, y, groupW, 22 + kRowHeight + 6);
+        m_pAlarmTypes->setGeometry(12, y + 20, inner, kRowHeight);
+        y += 22 + kRowHeight + 10;
+    }
+    m_pSearch->setGeometry((w - 100) / 2, y + 4, 100, 28);
+    update();
 }
 
 void CDlgRecSearchCondition::paintEvent(QPaintEvent*) {
@@ -500,10 +516,10 @@ void CDlgRecSearchCondition::PaintSkin12(QPainter& painter) {
     painter.setPen(separator);
     painter.drawLine(0, kSkin12TitleHeight - 1, width(), kSkin12TitleHeight - 1);
     const std::pair<CXGroupBox*, int> groups[] = {{m_pVehicleGroup, 39602},
-                                                  {m_pTimeGroup, 20001},
-                                                  {m_pPlaceGroup, 27020},
+                                                  {m_pTimeGroup, kTextTimeGroup},
+                                                  {m_pPlaceGroup, kTextPlaceGroup},
                                                   {m_pFileTypeGroup, 27064},
-                                                  {m_pRecordTypeGroup, 27032}};
+                                                  {m_pRecordTypeGroup, kTextRecordTypeGroup}};
     for (const auto& [group, text] : groups) {
         const QRect box = group->geometry();
         painter.setPen(separator);

@@ -79,6 +79,8 @@ public:
     void PlaceControls();
     // Group box 1249 (the vehicle controls) in this pane's client coordinates.
     QRect GetLocationGroupRect() const;
+    // The standard layout: the groups one under the other, each as high as its shown controls.
+    void LayoutControls();
 
     // ---- the operator's actions (tests call them as the controls do)
     void OnChooseVehicle();
@@ -125,7 +127,6 @@ private:
     void RegisterHandlers();
     void ApplyLanguage();
     void ApplySkinLook();
-    void LayoutControls();
     void PaintSkin12(QPainter& painter);
     void PaintSkin18(QPainter& painter);
     // Refills the alarm-type list for the chosen vehicle (none: the rows without a vehicle); keeps the

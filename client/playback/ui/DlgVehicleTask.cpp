@@ -54,7 +54,7 @@ CDlgVehicleTask::CDlgVehicleTask(QWidget* parent) : CDlgPopupBase(kTemplateId, p
         if (hdr != nullptr && wParam == static_cast<WPARAM>(kIdList)) OnListNotify(hdr->code);
         return 0;
     });
-    resize(640, 360);
+    resize(820, 380);  // the seven columns side by side
 }
 
 CDlgVehicleTask::~CDlgVehicleTask() {

@@ -34,7 +34,10 @@ QWidget* ShowConditions(int fileType) {
     if (conditions->GetForwardedCount() == 0 && SearchTodaysRecordings() < 0) return nullptr;
     CTour::Wait(15000, [conditions] { return !conditions->IsSearching(); });
     // The device log is offered only when the settings open it; the picture shows it offered.
-    if (fileType == kFileTypeLog) conditions->Radio(CDlgRecSearchCondition::kIdLog)->show();
+    if (fileType == kFileTypeLog) {
+        conditions->Radio(CDlgRecSearchCondition::kIdLog)->show();
+        conditions->LayoutControls();
+    }
     conditions->OnFileType(fileType);
     CTour::Wait(100);
     return pane;
