@@ -3,8 +3,8 @@
 // The demo bus lines of the bus-line build: the line service's start and end points and vehicle types
 // (webquill's "line/startpoints", "line/endpoints", "line/vehicletypes": UTF-8, one name per line), and the
 // server's answers to that build's queries (4/20): the variant query (type 2) with two 1196-byte line
-// records, and the task query (type 1, kind 9 or 7 at the end of its text) with three 1080-byte tasks of
-// today, one of which names a device the fleet does not have.
+// records, and the task query (type 1, kind 9 at the end of its text) with three 1080-byte tasks, one of
+// which names a device the fleet does not have.
 
 #include <cstdint>
 #include <optional>
