@@ -218,6 +218,9 @@ void CDlgRecSearchInfo::ShowView(int view) {
     m_pFileList->setVisible(view == kViewFiles);
     m_pDownList->setVisible(view == kViewDownloads);
     m_pTimeLine->setVisible(view == kViewTimeLine);
+    // A hidden list was not fitted to its width.
+    FitLastColumn(m_pFileList, kFileColumnPath);
+    FitLastColumn(m_pDownList, 8);
     for (QWidget* tab :
          {static_cast<QWidget*>(m_pTimeTab), static_cast<QWidget*>(m_pFileTab), static_cast<QWidget*>(m_pDownTab)})
         tab->update();
@@ -253,8 +256,9 @@ void CDlgRecSearchInfo::paintEvent(QPaintEvent*) {
 // ---- file list
 
 void CDlgRecSearchInfo::SetUpFileList() {
-    const std::pair<UINT, int> columns[] = {{27013, 120}, {27014, 70}, {27003, 90}, {27016, 90},
-                                            {27020, 90},  {27022, 90}, {27015, 240}};
+    // The location and file headings are texts of their own: the shared ids carry other panes' words.
+    const std::pair<UINT, int> columns[] = {{27013, 120},        {27014, 70}, {27003, 90},     {27016, 90},
+                                            {kTextLocation, 90}, {27022, 90}, {kTextFile, 240}};
     int c = 0;
     for (const auto& [heading, width] : columns)
         m_pFileList->InsertColumn(c++, CLanguage::Text(heading), LVCFMT_LEFT, width);
@@ -304,8 +308,8 @@ QString CDlgRecSearchInfo::FileTimeText(const FoundFileEntry& entry) const {
 namespace {
 
 QString RecordTypeText(int recordType) {
-    if (recordType == 0) return CLanguage::Text(27001);
-    if (recordType == 1) return CLanguage::Text(27002);
+    if (recordType == 0) return CLanguage::Text(CDlgRecSearchInfo::kTextNormal);
+    if (recordType == 1) return CLanguage::Text(CDlgRecSearchInfo::kTextAlarm);
     return {};
 }
 

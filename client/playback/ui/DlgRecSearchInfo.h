@@ -64,6 +64,11 @@ public:
     static constexpr UINT_PTR kProgressTimer = 2;
     // A recording longer than this asks for a span before it plays.
     static constexpr int kMaxPlainPlaySeconds = 3600;
+    // Headings and record types of the lists.
+    static constexpr UINT kTextLocation = 92100;
+    static constexpr UINT kTextFile = 92101;
+    static constexpr UINT kTextNormal = 92102;
+    static constexpr UINT kTextAlarm = 92103;
 
     // What the pane asks the user or shows outside itself; each has a real default.
     struct Prompts {

@@ -84,8 +84,8 @@ SYSTEMTIME TimeOfDay(const SearchFileRecord& file, int second) {
 }  // namespace
 
 void CDlgRecSearchInfo::SetUpDownloadList() {
-    const std::pair<UINT, int> columns[] = {{27035, 60}, {27013, 135}, {27003, 90}, {27016, 90}, {27018, 80},
-                                            {27076, 80}, {27022, 80},  {27020, 90}, {27017, 200}};
+    const std::pair<UINT, int> columns[] = {{27035, 60}, {27013, 135}, {27003, 90},         {27016, 90}, {27018, 80},
+                                            {27076, 80}, {27022, 80},  {kTextLocation, 90}, {27017, 200}};
     int c = 0;
     for (const auto& [heading, width] : columns)
         m_pDownList->InsertColumn(c++, CLanguage::Text(heading), LVCFMT_LEFT, width);

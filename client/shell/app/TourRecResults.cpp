@@ -1,5 +1,7 @@
 #include "app/TourRecResults.h"
 
+#include <algorithm>
+
 #include "app/RecResultsDriver.h"
 #include "controls/CDlgTimeRangle.h"
 #include "controls/DragListCtrl.h"
@@ -46,23 +48,29 @@ std::vector<CTour::Entry> RecResultsTourEntries(CTarnvikApp*) {
                        [] { return SearchedPane(CDlgRecSearchInfo::kViewTimeLine); }, 200, &LeaveWindow});
     entries.push_back({QStringLiteral("rec_results_files"), [] { return SearchedPane(CDlgRecSearchInfo::kViewFiles); },
                        200, &LeaveWindow});
-    entries.push_back({QStringLiteral("rec_results_downloads"),
-                       []() -> QWidget* {
-                           QWidget* window = SearchedPane(CDlgRecSearchInfo::kViewFiles);
-                           if (window == nullptr) return nullptr;
-                           CDlgRecSearchInfo* pane = CRecResultsDriver::Get().Pane();
-                           // A few of the files, as the operator picks them: one finishes, the others wait.
-                           pane->FileList()->SetItemState(-1, 0, LVIS_SELECTED);
-                           for (int row = 0; row < pane->GetFileCount() && row < 4; ++row)
-                               pane->FileList()->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-                           pane->DownloadSelected(0);
-                           CTour::Wait(5000, [pane] {
-                               return pane->Downloads().Size() > 0 &&
-                                      pane->Downloads().Item(0).state == DownloadState::kFinished;
-                           });
-                           return window;
-                       },
-                       200, &LeaveWindow});
+    entries.push_back(
+        {QStringLiteral("rec_results_downloads"),
+         []() -> QWidget* {
+             QWidget* window = SearchedPane(CDlgRecSearchInfo::kViewFiles);
+             if (window == nullptr) return nullptr;
+             CDlgRecSearchInfo* pane = CRecResultsDriver::Get().Pane();
+             // Six of the files, as the operator picks them; once the first has finished the
+             // last two are stopped, so the list shows its states side by side.
+             pane->FileList()->SetItemState(-1, 0, LVIS_SELECTED);
+             for (int row = 0; row < pane->GetFileCount() && row < 6; ++row)
+                 pane->FileList()->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+             pane->DownloadSelected(0);
+             const int rows = static_cast<int>(pane->Downloads().Size());
+             if (rows > 0) {
+                 pane->DownloadList()->SetItemState(-1, 0, LVIS_SELECTED);
+                 for (int row = std::max(rows - 2, 1); row < rows; ++row)
+                     pane->DownloadList()->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+                 pane->OnCommand(CDlgRecSearchInfo::kCmdStopDownload);
+                 CTour::Wait(5000, [pane] { return pane->Downloads().Item(0).state == DownloadState::kFinished; });
+             }
+             return window;
+         },
+         200, &LeaveWindow});
     entries.push_back({QStringLiteral("rec_span_picker"),
                        []() -> QWidget* {
                            static SearchFileRecord record{};
