@@ -38,7 +38,7 @@ using namespace shelltest;
 
 namespace {
 
-enum : int32_t { kBusId = 51, kNamedId = 52, kMaskId = 53, kSpanId = 54 };
+enum : int32_t { kBusId = 51, kNamedId = 52, kMaskId = 53, kSpanId = 54, kSmoothId = 55 };
 
 // A fleet of four vehicles, each with one device: a plain one with four channels, a sub-type 6 device whose
 // files name their channels, a sub-type 14 device with channel masks and a kind-6 device that downloads
@@ -60,6 +60,7 @@ public:
         add(kNamedId, "NAMED", 1, 6, 2);
         add(kMaskId, "MASK", 1, 14, 4);
         add(kSpanId, "SPAN", 6, 0, 4);
+        add(kSmoothId, "SMOOTH", 1, 16, 4);
         g_VehicleBaseMgr.Clear();
         g_VMgrDevice.Clear();
         g_VehicleBaseMgr.Merge(vehicles, {});
@@ -407,6 +408,17 @@ TEST_F(RecSearchInfoTest, FileMenus) {
     c.pane->BuildFileMenu(menu);
     EXPECT_EQ(MenuIds(&menu),
               (std::vector<int>{CDlgRecSearchInfo::kCmdDownloadRecord, CDlgRecSearchInfo::kCmdPlayRecord}));
+
+    // Smooth playback asks for the same file with "-re" appended.
+    c.Add(MakeEntry("SMOOTH", "/smooth.264", 70, 80, 2));
+    c.pane->SelectFile(3);
+    c.pane->BuildFileMenu(menu);
+    EXPECT_EQ(MenuIds(&menu), (std::vector<int>{CDlgRecSearchInfo::kCmdDownloadRecord,
+                                                CDlgRecSearchInfo::kCmdPlayRecord, CDlgRecSearchInfo::kCmdSmoothPlay}));
+    c.pane->OnCommand(CDlgRecSearchInfo::kCmdSmoothPlay);
+    ASSERT_EQ(c.plays.size(), 2u);
+    EXPECT_EQ((std::pair{c.plays[1].path, c.plays[1].channel}), (std::pair{std::string("/smooth.264-re"), 2}));
+    EXPECT_STREQ(c.pane->FileEntry(3)->record.szFile, "/smooth.264") << "the row keeps its own file";
 }
 
 // Local files: a picture goes to the snapshot viewer whatever its name; a recording to the configured player
