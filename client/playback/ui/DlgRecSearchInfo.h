@@ -3,10 +3,10 @@
 // The record search's results pane (dialog 338): three views behind three tab buttons on the left edge: the
 // time line (control 300), the file list (1131: one row per found file, in order of begin second, each row
 // owning its found file) and the download list (1132: the download queue, one download at a time). Its parent,
-// the record search module, relays WM_SEARCH_FILE, WM_RECSEARCH_VEHICLE, WM_RECSEARCH_STARTED and
-// WM_RECSEARCH_ALARMTYPE to it; the pane asks its parent to play with WM_PLAY_RECORD (sent), to stop with
-// WM_RECSEARCH_STOPPLAY (sent) and to show a downloaded picture with WM_RECSEARCH_PICTURE (posted, a heap
-// UTF-16 path the receiver frees).
+// the record search module, relays WM_SEARCH_FILE (wParam a FoundFileEntry made with new, owned by the pane
+// from the message on), WM_RECSEARCH_VEHICLE, WM_RECSEARCH_STARTED and WM_RECSEARCH_ALARMTYPE to it; the pane asks its
+// parent to play with WM_PLAY_RECORD (sent), to stop with WM_RECSEARCH_STOPPLAY (sent) and to show a downloaded picture
+// with WM_RECSEARCH_PICTURE (posted, a heap UTF-16 path the receiver frees).
 //
 // Local files never go to the desktop's opener by their extension: pictures are shown in the snapshot viewer,
 // recordings in the record player (RecordPlayer.h). Modal questions, the span picker, popups and the folder
