@@ -28,6 +28,7 @@
 #include "controls/MyEditBrowseCtrl.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
+#include "model/SvrVersion.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "netcommon/Wire.h"
@@ -54,11 +55,13 @@ protected:
             return 1;
         });
         ASSERT_TRUE(m_session.Start());
+        m_savedVersion = g_SvrVersion.Get();
         fleettest::LoadFleet(m_session.Sim().Fleet());
     }
     void TearDown() override {
         controls::SetMsgTipHook(nullptr);
         fleettest::ClearModel();
+        g_SvrVersion.Set(m_savedVersion);  // the other panes' tests name vehicles as before
     }
     static int VehicleId(const char* idno) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
@@ -77,6 +80,7 @@ protected:
     QString LastTip() const { return tips.empty() ? QString() : tips.back(); }
 
     SimSession m_session;
+    int32_t m_savedVersion = 0;
     std::vector<QString> tips;
 };
 
