@@ -159,6 +159,26 @@ PlaybackCalls RecorderCalls() {
         *rate = 42;
         return 0;
     };
+    c.pbPause = [](STREAMORA_HANDLE, int pause) {
+        Log("pbPause " + std::to_string(pause));
+        return 0;
+    };
+    c.pbPlaySound = [](STREAMORA_HANDLE, int on) {
+        Log("pbPlaySound " + std::to_string(on));
+        return 0;
+    };
+    c.pbSetVolume = [](STREAMORA_HANDLE, int volume) {
+        Log("pbSetVolume " + std::to_string(volume));
+        return 0;
+    };
+    c.pbSetIFrame = [](STREAMORA_HANDLE, int on) {
+        Log("pbSetIFrame " + std::to_string(on));
+        return 0;
+    };
+    c.pbCaptureBMP = [](STREAMORA_HANDLE, const char* path) {
+        Log(std::string("pbCaptureBMP ") + (path != nullptr ? path : ""));
+        return Recorded().captureResult;
+    };
     return c;
 }
 

@@ -48,6 +48,7 @@ struct CallRecord {
     MediaMsgCallback pbMsg = nullptr;
     int startResult = 0;
     int closeResult = 0;
+    int captureResult = 0;
     int playTimeMs = 0;
     int downTimeMs = 0;
     SearchFileRecord played{};
