@@ -1,6 +1,5 @@
 #include "playback/player/RecPlayerWindow.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,9 +31,27 @@ constexpr int kTextPaused = 92209;
 constexpr int kTextFinished = 92210;
 constexpr int kBarHeight = 64;
 
-int64_t SecondsOf(const SYSTEMTIME& t) {
-    const QDateTime moment(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
-    return moment.isValid() ? moment.toSecsSinceEpoch() : 0;
+// The last second of the file that has a frame: the file information gives only the begin, the reader's time
+// index answers for seconds inside the file.
+int LastSecondOf(const QByteArray& path) {
+    DecoderHandle* reader = nullptr;
+    if (FRAMIX_OpenReader(nullptr, &reader, path.constData()) != 0 || reader == nullptr) return 0;
+    auto inside = [reader](int nSeconds) {
+        int nOffset = 0;
+        return FRAMIX_ReadTimeOffset(reader, nSeconds, &nOffset) == 0;
+    };
+    int low = 0;  // inside (or the file is empty)
+    int high = 1;
+    while (high < (1 << 24) && inside(high)) {
+        low = high;
+        high *= 2;
+    }
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        (inside(middle) ? low : high) = middle;
+    }
+    FRAMIX_CloseReader(reader);
+    return low;
 }
 
 }  // namespace
@@ -88,7 +105,7 @@ bool CRecPlayerWindow::Open(const QString& path) {
     }
     m_hPlay = play;
     m_bEnded = false;
-    m_nDurationSeconds = static_cast<int>(std::max<int64_t>(SecondsOf(info.stEnd) - SecondsOf(info.stBegin), 0));
+    m_nDurationSeconds = LastSecondOf(local);
     m_pPosition->setRange(0, m_nDurationSeconds);
     m_pPosition->setValue(0);
     if (m_bSound) FRAMIX_PlaySound(m_hPlay);

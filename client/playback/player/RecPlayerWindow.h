@@ -34,6 +34,7 @@ public:
     bool IsPlaying() const { return m_bPlaying; }
     bool IsSoundOn() const { return m_bSound; }
     bool HasEnded() const { return m_bEnded; }
+    // The slider's range: the second of the file's last key frame (a seek lands on a key frame).
     int DurationSeconds() const { return m_nDurationSeconds; }
     int PositionSeconds() const;
     QString FilePath() const { return m_path; }

@@ -9,6 +9,7 @@
 #include "controls/CxButton.h"
 #include "platform/ui/VideoSurface.h"
 #include "playback/core/PlaybackCalls.h"
+#include "playback/core/PlaybackMessages.h"
 #include "playback/logic/SearchConditions.h"
 #include "playback/play/DlgRecPlaybackControl.h"
 #include "playback/ui/DlgRecPlayback.h"

@@ -113,7 +113,9 @@ TEST_F(RecPlaybackBarTest, Notifications) {
         EXPECT_EQ(view.timers, c.timers);
         EXPECT_EQ(view.progress, c.progress);
         EXPECT_TRUE(CallsStartingWith("pbClose").empty()) << "the channel stays open";
-        if (c.notification == kPlaybackDataDone) EXPECT_TRUE(bar.FlowText().isEmpty());
+        if (c.notification == kPlaybackDataDone) {
+            EXPECT_TRUE(bar.FlowText().isEmpty());
+        }
         bar.Stop();
     }
 }

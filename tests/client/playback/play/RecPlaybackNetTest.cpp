@@ -13,6 +13,7 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "platform/ui/VideoSurface.h"
 #include "playback/core/PlaybackCalls.h"
+#include "playback/core/PlaybackMessages.h"
 #include "playback/logic/SearchConditions.h"
 #include "playback/play/DlgRecPlaybackControl.h"
 #include "playback/ui/DlgRecPlayback.h"
