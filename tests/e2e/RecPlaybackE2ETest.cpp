@@ -76,15 +76,17 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     EXPECT_EQ(Field(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("state")), "0");
 
     // A live recording of the session, opened by our player.
-    ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
     ASSERT_TRUE(control
                     .AskUntilMatch(QStringLiteral("treemenu 0 Bus 101"),
                                    [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
                     .startsWith(QStringLiteral("ok ")));
+    ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
-    control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture, 5000);
+    const QString live = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture, 5000);
+    ASSERT_TRUE(ShowsFixture(live)) << live.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 1")), "ok");
-    QThread::msleep(2500);
+    // Long enough for the clip's key frame (every 3 s) to be recorded.
+    QThread::msleep(6500);
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 0")), "ok");
     QStringList files;
     for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {

@@ -17,6 +17,7 @@
 #include "foundation/Language.h"
 #include "framix/framix.h"
 #include "platform/ui/VideoSurface.h"
+#include "platform/ui/Window.h"
 #include "playback/player/RecPlayerWindow.h"
 
 namespace {
@@ -46,6 +47,8 @@ int Probe(CRecPlayerWindow& window, const QString& file) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Windows receive posted messages and decoders draw on their video surfaces.
+    platform::ui::InstallWindowLayer();
     QString language = QLocale::system().language() == QLocale::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
     QString file;
     bool probe = false;
