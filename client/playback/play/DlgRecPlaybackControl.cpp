@@ -1,6 +1,7 @@
 #include "playback/play/DlgRecPlaybackControl.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -296,6 +297,10 @@ void CDlgRecPlaybackControl::paintEvent(QPaintEvent*) {
         g_UIManager.FillPlaybackBk(platform::ui::HwndOf(this), dc.GetSafeHdc());
     }
     painter.setPen(bit18 ? Qt::white : palette().color(QPalette::WindowText));
+    // "HH:MM:SS" fits the 50-pixel time areas.
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
     painter.drawText(m_beginRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_bar.BeginText());
     painter.drawText(m_endRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_bar.EndText());
     painter.drawText(m_flowRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_bar.FlowText());
