@@ -4,8 +4,6 @@
 // session opens in our player.
 
 #include <QDate>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -14,32 +12,6 @@
 #include "E2ESupport.h"
 
 using namespace e2e;
-
-namespace {
-
-QString Field(const QString& answer, const QString& key) {
-    for (const QString& part : answer.split(u' '))
-        if (part.startsWith(key + u'=')) return part.mid(key.size() + 1);
-    return QString();
-}
-
-// The fixture's top-left quarter is red.
-bool ShowsFixture(const QString& answer) {
-    const QStringList rgb = Field(answer, QStringLiteral("rgb")).split(u',');
-    return rgb.size() == 3 && rgb[0].toInt() > 200 && rgb[1].toInt() < 60 && rgb[2].toInt() < 60;
-}
-
-QStringList RecordFiles(const QString& root) {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".kvid")) && QFileInfo(path).size() > 0) files << path;
-    }
-    return files;
-}
-
-}  // namespace
 
 TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecording) {
     Home place;
@@ -55,25 +27,25 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     const QString name = QStringLiteral("/record/D20001/%1/ch1-080000.mdvx")
                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     ASSERT_EQ(control.Ask(QStringLiteral("recplay play 4 D20001 0 28800 34200 ") + name), "ok 1");
-    const QString playing = control.AskUntilMatch(QStringLiteral("recplay cell"), ShowsFixture, 10000);
-    ASSERT_TRUE(ShowsFixture(playing)) << playing.toStdString();
+    const QString playing = control.AskUntilMatch(QStringLiteral("recplay cell"), RgbShowsFixture, 10000);
+    ASSERT_TRUE(RgbShowsFixture(playing)) << playing.toStdString();
 
     // Paused, the play time holds.
     ASSERT_EQ(control.Ask(QStringLiteral("recplay pause")), "ok 2");
     QThread::msleep(200);
-    const QString held = Field(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms"));
+    const QString held = AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms"));
     QThread::msleep(600);
-    EXPECT_EQ(Field(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms")), held);
+    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms")), held);
     ASSERT_EQ(control.Ask(QStringLiteral("recplay pause")), "ok 1");
 
     // Half way through the 5400 s file: playing goes on from 2700 s.
     ASSERT_EQ(control.Ask(QStringLiteral("recplay seek 50")), "ok");
     const QString sought = control.AskUntilMatch(
         QStringLiteral("recplay cell"),
-        [](const QString& a) { return Field(a, QStringLiteral("ms")).toInt() >= 2700000; }, 10000);
-    EXPECT_GE(Field(sought, QStringLiteral("ms")).toInt(), 2700000) << sought.toStdString();
+        [](const QString& a) { return AnswerField(a, QStringLiteral("ms")).toInt() >= 2700000; }, 10000);
+    EXPECT_GE(AnswerField(sought, QStringLiteral("ms")).toInt(), 2700000) << sought.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("recplay stop")), "ok");
-    EXPECT_EQ(Field(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("state")), "0");
+    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("state")), "0");
 
     // A live recording of the session, opened by our player.
     ASSERT_TRUE(control
@@ -82,8 +54,8 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
                     .startsWith(QStringLiteral("ok ")));
     ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
-    const QString live = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture, 5000);
-    ASSERT_TRUE(ShowsFixture(live)) << live.toStdString();
+    const QString live = control.AskUntilMatch(QStringLiteral("preview cell 0"), RgbShowsFixture, 5000);
+    ASSERT_TRUE(RgbShowsFixture(live)) << live.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 1")), "ok");
     // Long enough for the clip's key frame (every 3 s) to be recorded.
     QThread::msleep(6500);
@@ -100,6 +72,6 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     ASSERT_TRUE(player.waitForFinished(30000));
     const QString probe = QString::fromUtf8(player.readAllStandardOutput()).trimmed();
     EXPECT_EQ(player.exitCode(), 0) << probe.toStdString() << player.readAllStandardError().constData();
-    EXPECT_TRUE(ShowsFixture(probe)) << probe.toStdString();
+    EXPECT_TRUE(RgbShowsFixture(probe)) << probe.toStdString();
     control.Ask(QStringLiteral("quit"));
 }

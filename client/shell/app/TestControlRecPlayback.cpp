@@ -1,11 +1,10 @@
 #include "app/TestControlRecPlayback.h"
 
 #include <QApplication>
-#include <QColor>
-#include <QImage>
 
 #include <cstring>
 
+#include "app/TestControlPreview.h"
 #include "controls/CxButton.h"
 #include "platform/ui/VideoSurface.h"
 #include "playback/core/PlaybackCalls.h"
@@ -57,12 +56,7 @@ QString RunRecPlaybackCommand(const QStringList& words) {
         CPVFrameWnd* cell = pane->Grid()->GetCell(0);
         if (cell == nullptr) return QStringLiteral("error no cell");
         const auto* surface = platform::ui::CVideoSurface::Attach(cell->GetVideoWnd()->PictureWidget());
-        const QImage picture = surface->LastPicture();
-        QString rgb = QStringLiteral("none");
-        if (!picture.isNull()) {
-            const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
-            rgb = QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
-        }
+        const QString rgb = QuarterPixelText(surface->LastPicture());
         int ms = -1;
         STREAMORA_HANDLE handle = bar->Bar().Session().GetHandle();
         if (handle != nullptr) GetPlaybackCalls().pbGetPlayTime(handle, &ms);

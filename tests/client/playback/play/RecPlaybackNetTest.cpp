@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "DemoRecordings.h"
+#include "PlaybackTestSupport.h"
 #include "RecordServer.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "platform/ui/VideoSurface.h"
@@ -28,23 +29,6 @@ namespace {
 using platsim::CRecordServer;
 
 constexpr char kName[] = "/record/DEV07/ch1-100000.mdvx";
-
-bool PumpUntil(const std::function<bool()>& condition, int limitMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// The fixture's top-left quarter is red.
-bool ShowsFixture(const QImage& picture) {
-    if (picture.isNull()) return false;
-    const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
-    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
-}
 
 class RecPlaybackNetTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "PlaybackTestSupport.h"
 #include "VideoFixture.h"
 #include "foundation/Language.h"
 #include "framix/framix.h"
@@ -18,17 +19,10 @@
 
 namespace {
 
-constexpr int kRepeats = 4;  // 12 seconds, a key frame every 3
+using playbacktest::PumpUntil;
+using playbacktest::ShowsFixture;
 
-bool PumpUntil(const std::function<bool()>& condition, int limitMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+constexpr int kRepeats = 4;  // 12 seconds, a key frame every 3
 
 int Mapped(int streamType) {
     int type = 0;
@@ -63,12 +57,6 @@ bool WriteRecordFile(const std::string& path) {
         }
     }
     return FRAMIX_CloseWriter(writer) == 0 && ok;
-}
-
-bool ShowsFixture(const QImage& picture) {
-    if (picture.isNull()) return false;
-    const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
-    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
 
 class RecPlayerWindowTest : public ::testing::Test {
