@@ -35,8 +35,13 @@ void CDlgRecPlayback::PlayRecord(const FoundFileEntry* pEntry, int nChannel, int
     const std::string_view devIdno = platform::FieldText(file.szDevIdno, sizeof file.szDevIdno);
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(platform::AnsiToUtf8(devIdno));
     CPVFrameWnd* cell = m_pGrid->GetCell(0);
-    if (vehicle && cell != nullptr)
-        cell->SetCellTitle(QStringLiteral("%1 - %2").arg(vehicle->GetDisplayName(), vehicle->GetChannelName(nChannel)));
+    if (vehicle && cell != nullptr) {
+        const QString title =
+            QStringLiteral("%1 - %2").arg(vehicle->GetDisplayName(), vehicle->GetChannelName(nChannel));
+        cell->SetCellTitle(title);
+        // The cell stays out of the live modes, where the title bar shows the title: it goes there too.
+        cell->SetCentreText(title);
+    }
     if (cell != nullptr) {
         // A picture shown before gives way to the video surface.
         if (!cell->IsEmpty()) cell->ClosePicture();
