@@ -48,7 +48,9 @@ void CDlgRecPlayback::PlayRecord(const FoundFileEntry* pEntry, int nChannel, int
         cell->GetVideoWnd()->ShowRestartButton(false);
         cell->GetVideoWnd()->SetVideoFlag(true);
     }
-    const int64_t nEndMs = (int64_t{nEndSecond} - file.nBegSeconds) * 1000;
+    // End second 0 (the request's "no end") plays to the file's end.
+    const int nEnd = nEndSecond > 0 ? nEndSecond : file.nEndSeconds;
+    const int64_t nEndMs = (int64_t{nEnd} - file.nBegSeconds) * 1000;
     m_pControl->Play(&file, nChannel, nBeginMs, static_cast<int>(nEndMs),
                      cell != nullptr ? cell->GetVideoWindow() : nullptr);
 }

@@ -18,7 +18,8 @@ public:
     explicit CDlgRecPlayback(QWidget* parent);
     ~CDlgRecPlayback() override;
 
-    // Plays the file on a channel from beginMs (from the file's beginning) up to endSecond (second of day).
+    // Plays the file on a channel from beginMs (from the file's beginning) up to endSecond (second of day; 0 for
+    // the file's end).
     void PlayRecord(const FoundFileEntry* pEntry, int nChannel, int nBeginMs, int nEndSecond);
     void StopPlayback();
     // Shows a picture file in the grid's first cell.

@@ -87,8 +87,11 @@ TEST_F(DlgRecPlaybackTest, PlayRecordAndNotifications) {
 
         const FoundFileEntry entry = Entry(35000, 37000);
         pane.PlayRecord(&entry, 1, 5000, 36000);
+        pane.PlayRecord(&entry, 1, 0, 0);
         EXPECT_EQ(CallsStartingWith("pbStartPlay"),
-                  std::vector<std::string>{"pbStartPlay /rec/a.mdvx 1,5000,1000000,0,1"});
+                  (std::vector<std::string>{"pbStartPlay /rec/a.mdvx 1,5000,1000000,0,1",
+                                            "pbStartPlay /rec/a.mdvx 1,0,2000000,0,1"}))
+            << "to 10:00:00, then to the file's end";
         EXPECT_EQ(bar->GetState(), CRecPlaybackBar::kPlaying);
         EXPECT_TRUE(bar->Button(CDlgRecPlaybackControl::kIdStop)->isEnabled());
         EXPECT_TRUE(bar->PositionSlider()->isEnabled());
