@@ -23,6 +23,8 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     if (control.Ask(QStringLiteral("recplay cell")) == QLatin1String("error no playback pane"))
         GTEST_SKIP() << "the record search module holds no playback pane in this build";
 
+    // The record search page (5) shows the playback pane.
+    ASSERT_EQ(control.Ask(QStringLiteral("preview page 5")), "ok");
     // Bus 101's device D20001, channel 1, today 08:00:00-09:30:00 on the download server (location 4).
     const QString name = QStringLiteral("/record/D20001/%1/ch1-080000.mdvx")
                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
