@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -162,6 +163,27 @@ bool WaitForFleetOnMap(Control& control) {
         },
         30000);
     return answer.contains(QLatin1String("vehicles=")) && !answer.endsWith(QLatin1String("vehicles="));
+}
+
+QString AnswerField(const QString& answer, const QString& key) {
+    for (const QString& part : answer.split(u' '))
+        if (part.startsWith(key + u'=')) return part.mid(key.size() + 1);
+    return QString();
+}
+
+bool RgbShowsFixture(const QString& answer) {
+    const QStringList rgb = AnswerField(answer, QStringLiteral("rgb")).split(u',');
+    return rgb.size() == 3 && rgb[0].toInt() > 200 && rgb[1].toInt() < 60 && rgb[2].toInt() < 60;
+}
+
+QStringList RecordFiles(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".kvid")) && QFileInfo(path).size() > 0) files << path;
+    }
+    return files;
 }
 
 }  // namespace e2e

@@ -78,4 +78,11 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
 // Waits (up to 30 s) until the main map shows vehicles: from then on the fleet is known.
 bool WaitForFleetOnMap(Control& control);
 
+// The value of key=... in a test-control answer ("ok mode=0 rgb=255,0,0 ...").
+QString AnswerField(const QString& answer, const QString& key);
+// The answer's rgb=... is the video fixture's top-left quarter (red).
+bool RgbShowsFixture(const QString& answer);
+// The non-empty local record files (.kvid) under root.
+QStringList RecordFiles(const QString& root);
+
 }  // namespace e2e

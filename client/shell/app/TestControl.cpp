@@ -6,6 +6,7 @@
 #include "app/TestControlPicture.h"
 #include "app/TestControlRecSearch.h"
 #include "app/TestControlRecResults.h"
+#include "app/TestControlRecPlayback.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlTrack.h"
 #include "app/TestControlReport.h"
@@ -334,6 +335,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("rectasks")) return RunRecTasksCommand(words);
     if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
     if (verb == QLatin1String("recresults")) return RunRecResultsCommand(words);
+    if (verb == QLatin1String("recplay")) return RunRecPlaybackCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);
     if (verb == QLatin1String("voice")) return RunVoiceCommand(words);
     if (verb == QLatin1String("report")) return RunReportCommand(words);

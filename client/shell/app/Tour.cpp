@@ -44,6 +44,7 @@
 #include "app/TourJt808.h"
 #include "app/TourFlow.h"
 #include "app/TourPtz.h"
+#include "app/TourRecPlayback.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -301,6 +302,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& results : RecResultsTourEntries(app)) entries.push_back(results);
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
     for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);
+    for (const Entry& playback : RecPlaybackTourEntries(app)) entries.push_back(playback);
     for (const Entry& report : ReportTourEntries(app)) entries.push_back(report);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;

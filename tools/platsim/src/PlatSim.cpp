@@ -293,6 +293,7 @@ bool CPlatSim::StartOnce(const Options& options) {
             localtime_r(&moment, &date);
             AddDemoRecordings(*m_records, m_fleet, date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
         }
+        AddDemoPlayback(*m_records);
         m_bRecordService = true;
     }
     CMediaAddressResponder::Script snapshotAddress;
