@@ -362,20 +362,21 @@ void CDataServer::ServeReceive(int connection, Live& live) {
     const uint64_t end = dropThis ? std::min<uint64_t>(size, static_cast<uint64_t>(script.recvDropAfter)) : size;
     const uint32_t chunkBytes = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - kDataFrameHeadSize);
     const uint32_t dataWord = live.key.rfind(ContentKey(kKindSnapshot, ""), 0) == 0 ? kPictureWord : kDataWord;
-    // Frames go out in sends of about kSendBatchBytes, built in the connection's one buffer.
-    live.out.reserve(kSendBatchBytes + kDataFrameHeadSize + chunkBytes);
+    // Frames go out in sends of about kSendBatchBytes, built in the connection's one buffer. The buffer is
+    // sized (and zeroed) once; each batch overwrites its front, so no byte is written twice.
+    const size_t batchCapacity = kSendBatchBytes + kDataFrameHeadSize + chunkBytes;
+    if (live.out.size() < batchCapacity) live.out.resize(batchCapacity);
     while (offset < end) {
-        live.out.clear();
+        size_t used = 0;
         uint64_t batchEnd = offset;
-        while (batchEnd < end && live.out.size() < kSendBatchBytes) {
+        while (batchEnd < end && used < kSendBatchBytes) {
             const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(chunkBytes, end - batchEnd));
-            const size_t at = live.out.size();
-            live.out.resize(at + kDataFrameHeadSize + chunk);
-            CStreamFrame::BuildData(&live.out[at], chunk, dataWord, static_cast<uint32_t>(batchEnd));
-            std::memcpy(&live.out[at + kDataFrameHeadSize], content->data() + batchEnd, chunk);
+            CStreamFrame::BuildData(&live.out[used], chunk, dataWord, static_cast<uint32_t>(batchEnd));
+            std::memcpy(&live.out[used + kDataFrameHeadSize], content->data() + batchEnd, chunk);
+            used += kDataFrameHeadSize + chunk;
             batchEnd += chunk;
         }
-        if (!m_tcp.Send(connection, live.out)) return;
+        if (!m_tcp.Send(connection, std::span<const uint8_t>(live.out.data(), used))) return;
         offset = batchEnd;
         std::lock_guard<std::mutex> lock(m_lock);
         m_recvSent[live.key] = offset;
