@@ -2,10 +2,6 @@
 // The JT/T 808 plug-in reads Taxi 808's terminal and writes a changed province to it; a live cell's pan-tilt-zoom
 // "up" reaches the device as start then stop; an SMS reboot reaches platsim with the device login in front.
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QThread>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -15,41 +11,6 @@
 using namespace e2e;
 
 namespace {
-
-QString Text(const QString& answer) {
-    const qsizetype at = answer.indexOf(QLatin1String(" text="));
-    return at < 0 ? QString() : answer.mid(at + 6);
-}
-
-// The IDNO of the vehicle's first device.
-QString DeviceOf(const QString& vehicle) {
-    QProcess dump;
-    dump.start(kBin + QStringLiteral("/platsim"), {QStringLiteral("--print-demo-fleet")});
-    if (!dump.waitForFinished(10000)) return {};
-    const QJsonObject fleet = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
-    for (const QJsonValue& v : fleet.value(QStringLiteral("vehicles")).toArray())
-        if (v.toObject().value(QStringLiteral("idno")).toString() == vehicle)
-            return v.toObject().value(QStringLiteral("devices")).toArray().first().toObject().value("idno").toString();
-    return {};
-}
-
-// Asks platsim's control input until its answer holds the part; the last answer line.
-QString AskPlatsim(Child& platsim, const QString& command, const QString& part) {
-    QString answer;
-    for (int tries = 0; tries < 50; ++tries) {
-        platsim.process.write(command.toUtf8() + '\n');
-        platsim.process.waitForBytesWritten(5000);
-        QString output;
-        while (!output.endsWith(u'\n') && platsim.process.waitForReadyRead(500))
-            output += QString::fromUtf8(platsim.process.readAll());
-        // Other lines platsim printed before come first.
-        for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
-            if (line.startsWith(QLatin1String("ok")) || line.startsWith(QLatin1String("error"))) answer = line;
-        if (answer.contains(part)) break;
-        QThread::msleep(100);
-    }
-    return answer;
-}
 
 // A text of the plug-in's English language file (a value keeps its blanks inside double quotes).
 QString Text808(int id) {
@@ -63,13 +24,6 @@ QString Text808(int id) {
         return value;
     }
     return {};
-}
-
-// The value of key=... in a "preview cell" answer.
-QString Field(const QString& answer, const QString& key) {
-    for (const QString& part : answer.split(u' '))
-        if (part.startsWith(key + u'=')) return part.mid(key.size() + 1);
-    return QString();
 }
 
 }  // namespace
@@ -91,10 +45,10 @@ TEST(DeviceCommandsE2E, Jt808PluginReadsAndWritesTheTerminal) {
     ASSERT_TRUE(menu.split(u' ').contains(QStringLiteral("33159"))) << menu.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("treecommand 33159")), "ok");
     const QString plate = QStringLiteral("widget dlg1000 1035");
-    EXPECT_EQ(Text(control.AskUntilMatch(plate, [](const QString& a) { return !Text(a).isEmpty(); })),
+    EXPECT_EQ(WidgetText(control.AskUntilMatch(plate, [](const QString& a) { return !WidgetText(a).isEmpty(); })),
               QStringLiteral("粤B80808"));
-    EXPECT_EQ(Text(control.Ask(QStringLiteral("widget dlg1000 1336"))), Text808(16701));  // colour 2
-    EXPECT_EQ(Text(control.Ask(QStringLiteral("widget dlg1000 1031"))), "44");
+    EXPECT_EQ(WidgetText(control.Ask(QStringLiteral("widget dlg1000 1336"))), Text808(16701));  // colour 2
+    EXPECT_EQ(WidgetText(control.Ask(QStringLiteral("widget dlg1000 1031"))), "44");
 
     // A changed province is set: the terminal holds it and the log shows the set's begin and end.
     ASSERT_EQ(control.Ask(QStringLiteral("type dlg1000 1031 31")), "ok");
@@ -108,13 +62,13 @@ TEST(DeviceCommandsE2E, Jt808PluginReadsAndWritesTheTerminal) {
 
     // The server page shows the stored APN.
     ASSERT_EQ(control.Ask(QStringLiteral("click dlg1001 1005")), "ok");
-    EXPECT_EQ(Text(control.AskUntilMatch(QStringLiteral("widget dlg1000 1163"),
-                                         [](const QString& a) { return !Text(a).isEmpty(); })),
+    EXPECT_EQ(WidgetText(control.AskUntilMatch(QStringLiteral("widget dlg1000 1163"),
+                                               [](const QString& a) { return !WidgetText(a).isEmpty(); })),
               "cmnet");
 }
 
 TEST(DeviceCommandsE2E, PtzOfALiveCellAndSmsRebootReachTheDevice) {
-    const QString device = DeviceOf(QStringLiteral("Bus 101"));
+    const QString device = FirstDeviceOf(QStringLiteral("Bus 101"));
     ASSERT_FALSE(device.isEmpty());
     Home place;
     Child platsim;
@@ -132,9 +86,9 @@ TEST(DeviceCommandsE2E, PtzOfALiveCellAndSmsRebootReachTheDevice) {
     ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
     const QString cell = control.AskUntilMatch(QStringLiteral("preview cell 0"), [](const QString& a) {
-        return Field(a, QStringLiteral("frames")).toInt() > 0;
+        return AnswerField(a, QStringLiteral("frames")).toInt() > 0;
     });
-    ASSERT_GT(Field(cell, QStringLiteral("frames")).toInt(), 0) << cell.toStdString();
+    ASSERT_GT(AnswerField(cell, QStringLiteral("frames")).toInt(), 0) << cell.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("ptz 1082 press")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("ptz 1082 release")), "ok");
     const QString ptz = AskPlatsim(platsim, QStringLiteral("ptz ") + device, QStringLiteral(" 19:"));

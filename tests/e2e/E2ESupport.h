@@ -78,4 +78,14 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
 // Waits (up to 30 s) until the main map shows vehicles: from then on the fleet is known.
 bool WaitForFleetOnMap(Control& control);
 
+// The control's text in a "widget" answer (after " text="); empty when it has none.
+QString WidgetText(const QString& answer);
+// The value of key=... in an answer of the form "ok key=value key=value ...".
+QString AnswerField(const QString& answer, const QString& key);
+// The IDNO of the demo vehicle's first device (platsim --print-demo-fleet); empty when unknown.
+QString FirstDeviceOf(const QString& vehicle);
+// Asks platsim's control input (platsim started with --control) until its answer holds part, at most about
+// 15 s; the last answer line ("ok ..." or "error: ..."). Other lines platsim printed are skipped.
+QString AskPlatsim(Child& platsim, const QString& command, const QString& part);
+
 }  // namespace e2e
