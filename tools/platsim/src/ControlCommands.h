@@ -16,6 +16,8 @@
 //                        " <code>:<parameter>:<speed>"
 //   jt808 <hex id>       the JT/T 808 terminal's stored value of the parameter: "ok <value bytes in hex>" (empty
 //                        when it holds none)
+//   picture <device> <channel>  pushes a type-129 alarm of the device (by IDNO) announcing a picture of the channel,
+//                        which the record service then downloads as a JPEG (AlarmActivity.h): "ok <picture path>"
 // Each command answers one line: "ok" or "error: <reason>".
 
 #include <string>
