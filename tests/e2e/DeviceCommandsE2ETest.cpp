@@ -29,13 +29,11 @@ QString Text808(int id) {
 }  // namespace
 
 TEST(DeviceCommandsE2E, Jt808PluginReadsAndWritesTheTerminal) {
-    Home place;
-    Child platsim;
-    Child tarnvik;
-    Control control;
-    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    DemoRun run;
+    const QString failure = run.Start();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    ASSERT_TRUE(WaitForFleetOnMap(control));
+    Control& control = run.control;
+    Child& platsim = run.platsim;
 
     // The tree's parameter configuration of the vehicle's kind-6 device opens the 808 plug-in on its device page
     // with the terminal's plate and colour.
@@ -70,13 +68,11 @@ TEST(DeviceCommandsE2E, Jt808PluginReadsAndWritesTheTerminal) {
 TEST(DeviceCommandsE2E, PtzOfALiveCellAndSmsRebootReachTheDevice) {
     const QString device = FirstDeviceOf(QStringLiteral("Bus 101"));
     ASSERT_FALSE(device.isEmpty());
-    Home place;
-    Child platsim;
-    Child tarnvik;
-    Control control;
-    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    DemoRun run;
+    const QString failure = run.Start();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    ASSERT_TRUE(WaitForFleetOnMap(control));
+    Control& control = run.control;
+    Child& platsim = run.platsim;
 
     // Channel 1 of Bus 101 plays in the first cell; the pan-tilt-zoom tab's "up" held and let go.
     ASSERT_TRUE(control

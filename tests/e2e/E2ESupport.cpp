@@ -167,6 +167,12 @@ bool WaitForFleetOnMap(Control& control) {
     return answer.contains(QLatin1String("vehicles=")) && !answer.endsWith(QLatin1String("vehicles="));
 }
 
+QString DemoRun::Start(const QStringList& extraPlatsim) {
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control, extraPlatsim);
+    if (!failure.isEmpty()) return failure;
+    return WaitForFleetOnMap(control) ? QString() : QStringLiteral("no vehicles on the map");
+}
+
 QString WidgetText(const QString& answer) {
     const qsizetype at = answer.indexOf(QLatin1String(" text="));
     return at < 0 ? QString() : answer.mid(at + 6);

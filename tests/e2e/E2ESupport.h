@@ -78,6 +78,16 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
 // Waits (up to 30 s) until the main map shows vehicles: from then on the fleet is known.
 bool WaitForFleetOnMap(Control& control);
 
+// A demo run: platsim and tarnvik logged in as demo (StartDemoLoggedIn), the fleet on the map.
+struct DemoRun {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    // Empty on success, else what went wrong.
+    QString Start(const QStringList& extraPlatsim = {});
+};
+
 // The control's text in a "widget" answer (after " text="); empty when it has none.
 QString WidgetText(const QString& answer);
 // The value of key=... in an answer of the form "ok key=value key=value ...".
