@@ -3,6 +3,7 @@
 #include "app/TestControlFence.h"
 #include "app/TestControlAlarm.h"
 #include "app/TestControlCommands.h"
+#include "app/TestControlRecTasks.h"
 #include "app/TestControlPicture.h"
 #include "app/TestControlRecSearch.h"
 #include "app/TestControlRecResults.h"
@@ -331,6 +332,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
+    if (verb == QLatin1String("rectasks")) return RunRecTasksCommand(words);
     if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
     if (verb == QLatin1String("recresults")) return RunRecResultsCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);

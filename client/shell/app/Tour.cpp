@@ -33,6 +33,7 @@
 #include "app/TourAlarmList.h"
 #include "app/TourLinkage.h"
 #include "app/TourMessaging.h"
+#include "app/TourRecTasks.h"
 #include "app/TourRecSearch.h"
 #include "app/TourRecResults.h"
 #include "app/TourSendFile.h"
@@ -296,6 +297,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& messaging : MessagingTourEntries(app)) entries.push_back(messaging);
     for (const Entry& state : StateTourEntries(app)) entries.push_back(state);
     for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
+    for (const Entry& task : RecTasksTourEntries(app)) entries.push_back(task);
     for (const Entry& search : RecSearchTourEntries(app)) entries.push_back(search);
     for (const Entry& results : RecResultsTourEntries(app)) entries.push_back(results);
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);

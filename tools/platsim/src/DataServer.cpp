@@ -20,6 +20,7 @@ constexpr size_t kAddrReplyBody = 204;
 constexpr size_t kRecvRequestBody = 364;
 constexpr size_t kSendRequestBody = 404;
 constexpr size_t kUploadResultBody = 268;
+constexpr size_t kDescriptionSize = 232;  // an MD5 upload's file description (kind 7), at 40
 constexpr uint32_t kDataWord = 16;
 // A device snapshot (receive kind 1) comes as picture pieces: word 12 names them (3).
 constexpr int32_t kKindSnapshot = 1;
@@ -462,6 +463,7 @@ size_t CDataServer::HandleFrames(int connection, Live& live, std::span<const uin
 void CDataServer::FinishSend(int connection, Live& live) {
     const auto kind = static_cast<int32_t>(ReadU32(reinterpret_cast<const uint8_t*>(live.key.data())));
     std::vector<std::vector<uint8_t>> frames;
+    bool described = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_script.holdResult) return;
@@ -472,6 +474,7 @@ void CDataServer::FinishSend(int connection, Live& live) {
             if (m_script.uploadResult == 0) {
                 m_stored[name] = std::move(m_uploads[live.key]);
                 if (kind == 6) m_fileArea[ReadText(record + 40, 128)] = name;
+                described = kind == 7 && live.key.size() >= 40 + kDescriptionSize;
             }
             m_uploads.erase(live.key);
             std::vector<uint8_t> payload(kUploadResultBody, 0);
@@ -494,6 +497,9 @@ void CDataServer::FinishSend(int connection, Live& live) {
             m_uploads.erase(live.key);
         }
     }
+    if (described && m_describedUpload)
+        m_describedUpload(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(live.key.data()) + 40, kDescriptionSize));
     for (const auto& frame : frames) m_tcp.Send(connection, frame);
     std::lock_guard<std::mutex> lock(m_lock);
     m_connections[live.index].resultSent = true;

@@ -124,6 +124,7 @@ CPlatSim::CPlatSim(CFleet fleet)
     InstallMapTables();
     InstallFences();
     InstallOilCalibration();
+    m_data->SetDescribedUploadHook([this](std::span<const uint8_t> info) { m_recordTasks.AddUploaded(info); });
 }
 
 void CPlatSim::InstallOilCalibration() {
@@ -215,6 +216,7 @@ bool CPlatSim::StartOnce(const Options& options) {
         m_userData->SetFleetState(m_state.get());
         m_activity = std::make_unique<CFleetActivity>(m_state.get(), m_subs.get());
         InstallTrackHistory();
+        m_recordTasks.Install(*m_userData, m_fleet);
     }
     if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
     m_userData->SetServerVersion(options.directory.serverVersion);
