@@ -41,6 +41,7 @@
 #include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
+#include "app/TourCommands.h"
 #include "app/TourJt808.h"
 #include "app/TourFlow.h"
 #include "app/TourPtz.h"
@@ -303,6 +304,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
     for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);
     for (const Entry& playback : RecPlaybackTourEntries(app)) entries.push_back(playback);
+    for (const Entry& command : CommandsTourEntries(app)) entries.push_back(command);
     for (const Entry& report : ReportTourEntries(app)) entries.push_back(report);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;
