@@ -38,6 +38,8 @@
 
 class IKestovaHost;
 class CDlgMain;
+class CTalkbackRequestTips;
+class CAlarmPictureShow;
 class CDlgPaneTrackNew;
 class CDlgRecSearch;
 class CDlgTopTag;
@@ -310,6 +312,8 @@ private:
     bool m_bIdleTipShown = false;
     std::vector<std::array<char, 32>> m_alarmDevices;
     std::unique_ptr<CAlarmDispatch> m_pAlarmDispatch;
-    CSubVehi* m_pAlarmSubscription = nullptr;  // the services' subscription while it runs
+    std::unique_ptr<CTalkbackRequestTips> m_pTalkbackTips;  // type 127, one modeless tip per device
+    std::unique_ptr<CAlarmPictureShow> m_pAlarmPicture;     // type 130: download, then the viewer
+    CSubVehi* m_pAlarmSubscription = nullptr;               // the services' subscription while it runs
     int m_nOnlineLinkages = 0;
 };
