@@ -4,6 +4,7 @@
 // map; a picture alarm's row opens the picture viewer; a type shielded in the shield dialog stops listing.
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,17 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     ASSERT_EQ(control.Ask(QStringLiteral("alarm shieldbutton")), QStringLiteral("ok"));
     ASSERT_EQ(control.AskUntil(QStringLiteral("alarm shieldtick 62035"), QStringLiteral("ok"), 10000),
               QStringLiteral("ok"));
-    ASSERT_EQ(control.AskUntil(QStringLiteral("alarm shielded 2"), QStringLiteral("ok 0 1"), 20000),
-              QStringLiteral("ok 0 1"));
+    // The server's acceptance is confirmed by a message tip; the dialog ends once it is answered (other tips,
+    // such as a failed picture download, are answered on the way).
+    QString shieldState;
+    for (int i = 0; i < 60 && shieldState != QLatin1String("ok 0 1"); ++i) {
+        shieldState = control.Ask(QStringLiteral("alarm shielded 2"));
+        if (shieldState != QLatin1String("ok 0 1") &&
+            control.Ask(QStringLiteral("windows")).contains(QLatin1String("IDD_DLG_MSGTIP")))
+            control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1"));
+        QThread::msleep(300);
+    }
+    ASSERT_EQ(shieldState, QStringLiteral("ok 0 1"));
     const QString atShield = control.Ask(QStringLiteral("alarm newest 2"));
     const long long shieldedBefore = control.Ask(QStringLiteral("alarm counts")).section(u' ', 3, 3).toLongLong();
     const QString counts = control.AskUntilMatch(
