@@ -22,7 +22,7 @@ sim_pid=$!
 tarnvik_pid=
 cleanup() {
   [ -n "$tarnvik_pid" ] && kill "$tarnvik_pid" 2>/dev/null
-  kill "$sim_pid" 2>/dev/null
+  kill "$sim_pid" 2>/dev/null || true  # platsim was stopped already to report its count
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -34,7 +34,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$port" ] || { echo "soak: platsim did not start"; cat "$sim_out"; exit 1; }
-in_home() { env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+# exec: a program started in the background is the process whose pid $! gives (the RSS is read from it).
+in_home() { exec env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
               XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen "$@"; }
 echo demo | in_home "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo >/dev/null
 socket=$work/control
@@ -103,19 +104,19 @@ print(f"RSS growth after the first minute: {growth:.1f} %  (goal < 5 %)")
 print(f"event-loop lag p99: {p99:.1f} ms over {len(lags)} samples  (goal < 100 ms)")
 # platsim stops pushing and says how many it pushed; what is still on its way arrives meanwhile.
 os.kill(sim_pid, signal.SIGTERM)
-pushed = None
+pushed = delivered = None
 for _ in range(100):
     with open(sim_out) as f:
-        found = re.search(r"^alarms pushed: (\d+)$", f.read(), re.M)
+        found = re.search(r"^alarms pushed: (\d+) delivered: (\d+)$", f.read(), re.M)
     if found:
-        pushed = int(found.group(1))
+        pushed, delivered = int(found.group(1)), int(found.group(2))
         break
     time.sleep(0.1)
 time.sleep(3)
 received, listed, shielded, handled, dropped = (int(v) for v in ask("alarm counts").split()[1:6])
 accounted = listed + shielded + handled + dropped
-print(f"alarms pushed by platsim: {pushed}; received by the dispatch: {received}")
+print(f"alarms pushed by platsim: {pushed}, delivered to the client: {delivered}; received by the dispatch: {received}")
 print(f"  listed {listed}, shielded {shielded}, handled without a row {handled}, dropped by rule {dropped}")
-print(f"every alarm counted: {'yes' if pushed == received == accounted else 'NO'}  (received = pushed = listed + "
-      f"shielded + handled + dropped)")
+print(f"every alarm counted: {'yes' if delivered == received == accounted else 'NO'}  (received = delivered = "
+      f"listed + shielded + handled + dropped)")
 PY

@@ -197,7 +197,9 @@ int main(int argc, char** argv) {
         alarms.Stop();
         sim.Stop();
         // The soak compares this with what the client counted.
-        if (alarmRate > 0) std::printf("alarms pushed: %llu\n", static_cast<unsigned long long>(alarms.Pushed()));
+        if (alarmRate > 0)
+            std::printf("alarms pushed: %llu delivered: %llu\n", static_cast<unsigned long long>(alarms.Pushed()),
+                        static_cast<unsigned long long>(alarms.Delivered()));
         std::fflush(stdout);
     }
     if (control) std::_Exit(0);  // the detached command reader may still wait on standard input
