@@ -2,6 +2,7 @@
 #include "app/TestControlPreview.h"
 #include "app/TestControlFence.h"
 #include "app/TestControlAlarm.h"
+#include "app/TestControlPicture.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlTrack.h"
 #include "app/TestControlReport.h"
@@ -324,6 +325,7 @@ QString CTestControl::Run(const QString& line) {
         return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
+    if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);
