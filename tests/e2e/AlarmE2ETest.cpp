@@ -1,7 +1,8 @@
 // Alarms end to end: the real platsim pushing its demo alarms (--alarm-rate 2) and the real tarnvik logged in as
 // demo. The vehicle-alarm subscription delivers them, the main window's dispatch lists them: rows show the
 // vehicle, the alarm text, the time and, for alarms with a position, the place; area alarms get markers on the
-// map; a picture alarm's row opens the picture viewer; a type shielded in the shield dialog stops listing.
+// map; a picture alarm's row opens the picture viewer; a type-130 alarm's device picture is fetched and shown; a
+// preview linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
 
 #include <QRegularExpression>
 #include <QThread>
@@ -59,6 +60,13 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     ASSERT_EQ(opened, QStringLiteral("ok"));
     EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1"), 20000),
               QStringLiteral("ok 1/2 0 1 1"));
+
+    // A type-130 alarm's picture is fetched from the device (platsim's record service) and shown in the viewer.
+    const QString autoPicture = control.AskUntilMatch(
+        QStringLiteral("alarm autopicture"), [](const QString& a) { return a.startsWith(QLatin1String("ok ")); },
+        40000);
+    ASSERT_TRUE(autoPicture.startsWith(QLatin1String("ok "))) << autoPicture.toStdString();
+    EXPECT_NE(autoPicture, QStringLiteral("ok 0x0"));
 
     // A preview linkage of type 20 opens channel 1 in a cell with the alarm colours that closes after 4 s.
     ASSERT_EQ(control.Ask(QStringLiteral("alarm linkage 20 4")), QStringLiteral("ok"));

@@ -1,6 +1,7 @@
 #include "app/TestControlAlarm.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "alarm/list/AlarmList.h"
 #include "alarm/marker/AlarmMarkerManager.h"
 #include "alarm/picture/AlarmPictureList.h"
+#include "alarm/picture/AlarmPictureShow.h"
 #include "alarm/picture/DlgAlarmPic.h"
 #include "controls/CxTextButton.h"
 #include "controls/XListCtrl.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/DlgItem.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
+#include "video/snapshot/DlgSnapshot.h"
 
 namespace shell {
 
@@ -157,6 +160,14 @@ QString RunAlarmCommand(const QStringList& words) {
         }
         return QStringLiteral("ok %1 %2").arg(alarmed).arg(live);
     }
+    if (verb == QLatin1String("autopicture")) {
+        // The type-130 picture: whether its viewer is shown, and the picture's size when its file is one.
+        const CAlarmPictureShow* show = main->GetAlarmPictureShow();
+        const CDlgSnapshot* viewer = show != nullptr ? show->Viewer() : nullptr;
+        if (viewer == nullptr || !viewer->isVisible()) return QStringLiteral("error no viewer");
+        const QImage picture(viewer->GetPictureFile());
+        return QStringLiteral("ok %1x%2").arg(picture.width()).arg(picture.height());
+    }
     if (verb == QLatin1String("counts")) {
         // What became of every record the dispatch received: received listed shielded handled dropped.
         const AlarmCounts& c = main->GetAlarmDispatch().Counts();
@@ -169,7 +180,7 @@ QString RunAlarmCommand(const QStringList& words) {
     }
     return QStringLiteral(
         "error usage: alarm rows | placed | find <text> | counts | markers | viewer | viewerstate | shieldbutton | "
-        "shieldtick <text id> | shielded <type> | newest <type> | linkage <type> <seconds> | cells");
+        "shieldtick <text id> | shielded <type> | newest <type> | linkage <type> <seconds> | cells | autopicture");
 }
 
 }  // namespace shell

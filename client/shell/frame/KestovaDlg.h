@@ -112,6 +112,8 @@ public:
     CDlgPaneEvent* GetPaneEvent() const;
     // The one alarm picture viewer, made hidden on first use.
     CDlgAlarmPic* GetAlarmPicDlg();
+    // The type-130 picture's download and viewer; null before the first picture.
+    CAlarmPictureShow* GetAlarmPictureShow() const { return m_pAlarmPicture.get(); }
     CDlgControl* GetDlgControl() const;
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneDev* GetPaneDev() const;
