@@ -3,6 +3,8 @@
 #include "app/TestControlFence.h"
 #include "app/TestControlAlarm.h"
 #include "app/TestControlPicture.h"
+#include "app/TestControlRecSearch.h"
+#include "app/TestControlRecResults.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlTrack.h"
 #include "app/TestControlReport.h"
@@ -328,6 +330,8 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
+    if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
+    if (verb == QLatin1String("recresults")) return RunRecResultsCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);
     if (verb == QLatin1String("voice")) return RunVoiceCommand(words);
     if (verb == QLatin1String("report")) return RunReportCommand(words);
