@@ -2,7 +2,8 @@
 # Alarm soak (by hand, not a CI test): platsim pushes 100 alarms a second for 10 minutes into tarnvik (offscreen,
 # logged in as demo, event pane and map shown). Every 10 s it prints tarnvik's resident size and the event-loop
 # lag (the round trip of a test-control request, which the UI thread answers); at the end the RSS growth after
-# the first minute, the lag's p99 and the alarms pushed against those listed, shielded or dropped by rule.
+# the first minute, the lag's p99 and the alarms platsim pushed against those the dispatch received, listed,
+# shielded, handled without a row or dropped by rule (test-control "alarm counts").
 #   bash scripts/soak-alarms.sh [build/asan/bin] [seconds] [rate]
 # Goals: RSS growth < 5 % after the first minute, lag p99 < 100 ms, every alarm counted.
 set -euo pipefail
@@ -21,7 +22,7 @@ sim_pid=$!
 tarnvik_pid=
 cleanup() {
   [ -n "$tarnvik_pid" ] && kill "$tarnvik_pid" 2>/dev/null
-  kill "$sim_pid" 2>/dev/null
+  kill "$sim_pid" 2>/dev/null || true  # platsim was stopped already to report its count
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -33,16 +34,18 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$port" ] || { echo "soak: platsim did not start"; cat "$sim_out"; exit 1; }
-in_home() { env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+# exec: a program started in the background is the process whose pid $! gives (the RSS is read from it).
+in_home() { exec env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
               XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen "$@"; }
 echo demo | in_home "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo >/dev/null
 socket=$work/control
 in_home env TARNVIK_TEST_CONTROL="$socket" "$bin/tarnvik" >"$work/tarnvik.out" 2>&1 &
 tarnvik_pid=$!
 
-python3 - "$socket" "$tarnvik_pid" "$seconds" "$rate" <<'PY'
-import socket, sys, time
+python3 - "$socket" "$tarnvik_pid" "$seconds" "$rate" "$sim_pid" "$sim_out" <<'PY'
+import os, re, signal, socket, sys, time
 path, pid, seconds, rate = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+sim_pid, sim_out = int(sys.argv[5]), sys.argv[6]
 
 def connect():
     for _ in range(300):
@@ -99,5 +102,21 @@ after_minute = [rss for t, rss in samples if t >= 60]
 growth = (after_minute[-1] - after_minute[0]) * 100.0 / after_minute[0] if len(after_minute) > 1 else 0.0
 print(f"RSS growth after the first minute: {growth:.1f} %  (goal < 5 %)")
 print(f"event-loop lag p99: {p99:.1f} ms over {len(lags)} samples  (goal < 100 ms)")
-print(f"alarms pushed: about {rate * seconds}; the alarm list holds at most 120 rows and is emptied, not trimmed")
+# platsim stops pushing and says how many it pushed; what is still on its way arrives meanwhile.
+os.kill(sim_pid, signal.SIGTERM)
+pushed = delivered = None
+for _ in range(100):
+    with open(sim_out) as f:
+        found = re.search(r"^alarms pushed: (\d+) delivered: (\d+)$", f.read(), re.M)
+    if found:
+        pushed, delivered = int(found.group(1)), int(found.group(2))
+        break
+    time.sleep(0.1)
+time.sleep(3)
+received, listed, shielded, handled, dropped = (int(v) for v in ask("alarm counts").split()[1:6])
+accounted = listed + shielded + handled + dropped
+print(f"alarms pushed by platsim: {pushed}, delivered to the client: {delivered}; received by the dispatch: {received}")
+print(f"  listed {listed}, shielded {shielded}, handled without a row {handled}, dropped by rule {dropped}")
+print(f"every alarm counted: {'yes' if delivered == received == accounted else 'NO'}  (received = delivered = "
+      f"listed + shielded + handled + dropped)")
 PY

@@ -1,8 +1,11 @@
 // Alarms end to end: the real platsim pushing its demo alarms (--alarm-rate 2) and the real tarnvik logged in as
 // demo. The vehicle-alarm subscription delivers them, the main window's dispatch lists them: rows show the
-// vehicle, the alarm text, the time and, for alarms with a position, the place; area alarms get markers.
+// vehicle, the alarm text, the time and, for alarms with a position, the place; area alarms get markers on the
+// map; a picture alarm's row opens the picture viewer; a type-130 alarm's device picture is fetched and shown; a
+// preview linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -47,4 +50,60 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
         },
         40000);
     EXPECT_GT(marked.section(u' ', 2, 2).section(u'|', 0, 0).toInt(), 0) << marked.toStdString();
+    const QString onMap = control.AskUntilMatch(
+        QStringLiteral("alarm markers"), [](const QString& a) { return a.section(u' ', 2, 2).toInt() > 0; }, 20000);
+    EXPECT_GT(onMap.section(u' ', 2, 2).toInt(), 0) << onMap.toStdString();
+
+    // A type-38 row's double-click shows the first of its two pictures, fetched from platsim's web server.
+    const QString opened = control.AskUntilMatch(
+        QStringLiteral("alarm viewer"), [](const QString& a) { return a == QLatin1String("ok"); }, 40000);
+    ASSERT_EQ(opened, QStringLiteral("ok"));
+    EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1"), 20000),
+              QStringLiteral("ok 1/2 0 1 1"));
+
+    // A type-130 alarm's picture is fetched from the device (platsim's record service) and shown in the viewer.
+    const QString autoPicture = control.AskUntilMatch(
+        QStringLiteral("alarm autopicture"), [](const QString& a) { return a.startsWith(QLatin1String("ok ")); },
+        40000);
+    ASSERT_TRUE(autoPicture.startsWith(QLatin1String("ok "))) << autoPicture.toStdString();
+    EXPECT_NE(autoPicture, QStringLiteral("ok 0x0"));
+
+    // A preview linkage of type 20 opens channel 1 in a cell with the alarm colours that closes after 4 s.
+    ASSERT_EQ(control.Ask(QStringLiteral("alarm linkage 20 4")), QStringLiteral("ok"));
+    const QString linked = control.AskUntilMatch(
+        QStringLiteral("alarm cells"), [](const QString& a) { return a.section(u' ', 1, 1).toInt() > 0; }, 40000);
+    ASSERT_GT(linked.section(u' ', 1, 1).toInt(), 0) << linked.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("alarm linkage 20 0")), QStringLiteral("ok"));  // no further openings
+    const QString closed = control.AskUntilMatch(
+        QStringLiteral("alarm cells"), [](const QString& a) { return a.section(u' ', 1, 1).toInt() == 0; }, 20000);
+    EXPECT_EQ(closed.section(u' ', 1, 1).toInt(), 0) << closed.toStdString();
+
+    // Shielding type 2 (and its end, 52) in the shield dialog: platsim accepts, the next ones are not listed.
+    ASSERT_EQ(control.Ask(QStringLiteral("alarm shieldbutton")), QStringLiteral("ok"));
+    ASSERT_EQ(control.AskUntil(QStringLiteral("alarm shieldtick 62035"), QStringLiteral("ok"), 10000),
+              QStringLiteral("ok"));
+    // The server's acceptance is confirmed by a message tip; the dialog ends once it is answered (other tips,
+    // such as a failed picture download, are answered on the way).
+    QString shieldState;
+    for (int i = 0; i < 60 && shieldState != QLatin1String("ok 0 1"); ++i) {
+        shieldState = control.Ask(QStringLiteral("alarm shielded 2"));
+        if (shieldState != QLatin1String("ok 0 1") &&
+            control.Ask(QStringLiteral("windows")).contains(QLatin1String("IDD_DLG_MSGTIP")))
+            control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1"));
+        QThread::msleep(300);
+    }
+    ASSERT_EQ(shieldState, QStringLiteral("ok 0 1"));
+    const QString atShield = control.Ask(QStringLiteral("alarm newest 2"));
+    const long long shieldedBefore = control.Ask(QStringLiteral("alarm counts")).section(u' ', 3, 3).toLongLong();
+    const QString counts = control.AskUntilMatch(
+        QStringLiteral("alarm counts"),
+        [&](const QString& a) { return a.section(u' ', 3, 3).toLongLong() > shieldedBefore; }, 60000);
+    EXPECT_GT(counts.section(u' ', 3, 3).toLongLong(), shieldedBefore) << counts.toStdString();
+    const QString afterShield = control.Ask(QStringLiteral("alarm newest 2"));
+    EXPECT_LE(afterShield.section(u' ', 1, 1).toInt(), atShield.section(u' ', 2, 2).toInt())
+        << atShield.toStdString() << " / " << afterShield.toStdString();
+    // Every record the dispatch received is counted once.
+    const QStringList c = counts.split(u' ');
+    ASSERT_EQ(c.size(), 6) << counts.toStdString();
+    EXPECT_EQ(c[1].toLongLong(), c[2].toLongLong() + c[3].toLongLong() + c[4].toLongLong() + c[5].toLongLong());
 }

@@ -75,44 +75,75 @@ int CAlarmDispatch::TimeOfDay() const {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000;
 }
 
+void CAlarmDispatch::Count(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Listed:
+            ++m_counts.listed;
+            break;
+        case Outcome::Shielded:
+            ++m_counts.shielded;
+            break;
+        case Outcome::Handled:
+            ++m_counts.handled;
+            break;
+        case Outcome::Dropped:
+            ++m_counts.dropped;
+            break;
+    }
+}
+
 void CAlarmDispatch::OnVehicleAlarm(int kind, std::unique_ptr<AlarmCopy> copy) {
     if (!copy) return;
+    ++m_counts.received;
+    Count(HandleVehicleAlarm(kind, *copy));
+}
+
+void CAlarmDispatch::OnAlarmRecord(const model::VehiAlarmRecord& record) {
+    ++m_counts.received;
+    Count(HandleAlarmRecord(record));
+}
+
+CAlarmDispatch::Outcome CAlarmDispatch::HandleVehicleAlarm(int kind, const AlarmCopy& copy) {
     switch (kind) {
         case ALARM_KIND_EVENT:
-            if (auto record = model::VehiAlarmRecord::Parse(*copy)) OnAlarmRecord(*record);
-            break;
+            if (auto record = model::VehiAlarmRecord::Parse(copy)) return HandleAlarmRecord(*record);
+            return Outcome::Dropped;
         case ALARM_KIND_VEHICLE_INFO:
-            if (m_bLoggedIn) m_host.OnVehicleInfoRecord(*copy);
-            break;
+            if (!m_bLoggedIn) return Outcome::Dropped;
+            m_host.OnVehicleInfoRecord(copy);
+            return Outcome::Handled;
         case ALARM_KIND_EXTENDED:
         case ALARM_KIND_SPECIAL: {
             // Only servers of version 2 have these lists; elsewhere the copy is dropped.
-            if (!m_bLoggedIn || !g_SvrVersion.IsVersion2()) break;
+            if (!m_bLoggedIn || !g_SvrVersion.IsVersion2()) return Outcome::Dropped;
             IAlarmListSink* list = m_host.AlarmList();
-            auto record = model::VehiAlarmRecord::Parse(*copy);
-            if (list == nullptr || !record) break;
+            auto record = model::VehiAlarmRecord::Parse(copy);
+            if (list == nullptr || !record) return Outcome::Dropped;
             if (kind == ALARM_KIND_EXTENDED) {
                 list->AddExtendedAlarmRow(std::move(*record));
             } else {
                 list->AddSpecialAlarmRow(std::move(*record));
             }
-            break;
+            return Outcome::Listed;
         }
         default:
-            break;
+            return Outcome::Dropped;
     }
 }
 
-void CAlarmDispatch::OnAlarmRecord(const model::VehiAlarmRecord& record) {
-    if (!m_bLoggedIn) return;
+CAlarmDispatch::Outcome CAlarmDispatch::HandleAlarmRecord(const model::VehiAlarmRecord& record) {
+    if (!m_bLoggedIn) return Outcome::Dropped;
     const int type = record.AlarmType();
     const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno());
     if (!device) {
-        if (type == model::alarmtype::kPlugin || record.SubType() == kType808SubType) m_host.ShowJt808Page(record);
-        return;
+        if (type == model::alarmtype::kPlugin || record.SubType() == kType808SubType) {
+            m_host.ShowJt808Page(record);
+            return Outcome::Handled;
+        }
+        return Outcome::Dropped;
     }
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(record.DevIdno());
-    if (!vehicle) return;
+    if (!vehicle) return Outcome::Dropped;
     model::VehiAlarmRecord converted = record;
     model::GpsRecord gps = record.Gps();
     g_GpsConvert.ConvertDevicePosition(record.DevIdno(), gps);
@@ -123,30 +154,31 @@ void CAlarmDispatch::OnAlarmRecord(const model::VehiAlarmRecord& record) {
         case model::alarmtype::kOffline:
             m_host.ApplyVehicleStatus(*device, converted);
             m_host.RefreshRunningDevice(*device, type == model::alarmtype::kOnline);
-            return;
+            return Outcome::Handled;
         case kTypeTalkbackRequest:
             m_host.ShowTalkbackRequestTip(*device, converted);
-            return;
+            return Outcome::Handled;
         case kTypePictureCell:
             m_host.DispatchToPreview(*device, converted);
-            return;
+            return Outcome::Handled;
         case kTypeIgnored:
-            return;
+            return Outcome::Dropped;
         default:
             break;
     }
-    if (g_VersionsMgr.TestClientBit(0) && (type == model::alarmtype::kStatusBit7 || type == 68)) return;
+    if (g_VersionsMgr.TestClientBit(0) && (type == model::alarmtype::kStatusBit7 || type == 68))
+        return Outcome::Dropped;
     if (type == model::alarmtype::kPlugin) {
         if (record.SubType() == kSubTypeText) {
             m_host.ShowVehicleText(*device, converted);
-            return;
+            return Outcome::Handled;
         }
         g_PluginAlarmMgr.SetLangType(g_LangMgr.GetCurLang());
-        if (!g_PluginAlarmMgr.IsShowAlarm(converted.Body().data())) return;
+        if (!g_PluginAlarmMgr.IsShowAlarm(converted.Body().data())) return Outcome::Dropped;
     } else if (g_VersionsMgr.TestClientBit(13)) {
-        return;
+        return Outcome::Dropped;
     }
-    if (g_VMgrDeviceUserAlarmShield.IsShielded(type)) return;
+    if (g_VMgrDeviceUserAlarmShield.IsShielded(type)) return Outcome::Shielded;
 
     if (type <= kLastLinkedType || IsExtendedLinkageType(type)) {
         OnAlarmLinkage(*vehicle, *device, converted);
@@ -154,13 +186,15 @@ void CAlarmDispatch::OnAlarmRecord(const model::VehiAlarmRecord& record) {
         RunPluginLinkage(*vehicle, *device, converted);
     }
 
-    if (IAlarmListSink* list = m_host.AlarmList()) list->AddAlarmRow(converted);
+    IAlarmListSink* list = m_host.AlarmList();
+    if (list != nullptr) list->AddAlarmRow(converted);
     m_host.UpdateMonitorVehicle(*vehicle);
 
     if (type == kTypePicture && g_ConfigLumivoINI.GetAutoShowPictureDlg() != 0) m_host.ShowAlarmPicture(converted);
     if (type == kTypeNotice162 && device->IsSubType(18)) {
         m_host.ShowMsgTip(CLanguage::Text(35018) + vehicle->GetDisplayName() + u',' + CLanguage::Text(31158));
     }
+    return list != nullptr ? Outcome::Listed : Outcome::Dropped;
 }
 
 bool CAlarmDispatch::GetActiveLinkage(int vehicleId, model::AlarmAction& out) const {

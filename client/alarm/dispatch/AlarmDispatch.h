@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -77,8 +78,22 @@ public:
     virtual void ShowMsgTip(const QString& text) = 0;
 };
 
+// What became of the records the dispatch received; every record lands in exactly one of the four outcomes.
+struct AlarmCounts {
+    uint64_t received = 0;
+    uint64_t listed = 0;    // a row of the alarm, extended or special list
+    uint64_t shielded = 0;  // a type of the shield set
+    uint64_t handled = 0;   // handled without a row: online/offline, talk-back request, picture cell, device
+                            // text, vehicle information, JT/T 808 page
+    uint64_t dropped = 0;   // by rule: before the login, unknown device or vehicle, build variant, alarm plug-in,
+                            // type 109, a short record, a list of another server version
+    uint64_t Accounted() const { return listed + shielded + handled + dropped; }
+};
+
 class CAlarmDispatch {
 public:
+    enum class Outcome { Listed, Shielded, Handled, Dropped };
+
     explicit CAlarmDispatch(IAlarmDispatchHost& host);
 
     // Nothing is handled before the login has succeeded.
@@ -89,6 +104,7 @@ public:
     // WM_VEHICLE_ALARM: the kind and the posted copy, which the dispatch owns from here.
     void OnVehicleAlarm(int kind, std::unique_ptr<AlarmCopy> copy);
     void OnAlarmRecord(const model::VehiAlarmRecord& record);
+    const AlarmCounts& Counts() const { return m_counts; }
 
     // The device's linkage record (its own or the default) when it is enabled and the time of day lies in
     // [start, end].
@@ -102,6 +118,9 @@ public:
     static QString RecordTimerName(int vehicleId, int channel);
 
 private:
+    Outcome HandleVehicleAlarm(int kind, const AlarmCopy& copy);
+    Outcome HandleAlarmRecord(const model::VehiAlarmRecord& record);
+    void Count(Outcome outcome);
     void OnAlarmLinkage(const CVehicleBase& vehicle, const CDevBase& device, const model::VehiAlarmRecord& record);
     void RunPluginLinkage(const CVehicleBase& vehicle, const CDevBase& device, const model::VehiAlarmRecord& record);
     void LinkageRecord(int vehicleId, const LinkageItem& item, const std::vector<int>& channels, bool end);
@@ -110,4 +129,5 @@ private:
     IAlarmDispatchHost& m_host;
     bool m_bLoggedIn = false;
     std::function<int()> m_timeOfDay;
+    AlarmCounts m_counts;
 };

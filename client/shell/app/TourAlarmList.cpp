@@ -17,6 +17,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneEvent.h"
+#include "tips/TalkbackRequestTips.h"
 
 namespace shell {
 
@@ -145,6 +146,23 @@ std::vector<CTour::Entry> AlarmListTourEntries(CTarnvikApp*) {
                            return viewer;
                        },
                        200, [](QWidget* viewer) { viewer->hide(); }});
+
+    // A device asks for talk-back (alarm type 127): the modeless tip with its count-down.
+    auto tips = std::make_shared<std::unique_ptr<CTalkbackRequestTips>>();
+    entries.push_back(
+        {QStringLiteral("talkback_request_tip"),
+         [tips]() -> QWidget* {
+             const std::vector<DeviceIdnoEntry> devices = g_VMgrDevice.GetIdnoArray();
+             const auto device = devices.empty() ? nullptr : g_VMgrDevice.FindDeviceByIdno(devices[0].data());
+             if (!device) return nullptr;
+             const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(device->GetVehicleIdno());
+             *tips = std::make_unique<CTalkbackRequestTips>();
+             (*tips)->SetTalkbackTest({});
+             const model::VehiAlarmRecord request = DemoAlarm(device->GetIdno(), 127, "tour-talk", "");
+             return (*tips)->Show(device->GetId(), device->GetIdnoText(),
+                                  vehicle ? vehicle->GetDisplayName() : device->GetIdnoText(), request.AlarmTime());
+         },
+         150, [tips](QWidget*) { tips->reset(); }});
     return entries;
 }
 

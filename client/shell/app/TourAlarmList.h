@@ -1,7 +1,7 @@
 #pragma once
 
 // The screenshot tour's entries for the event pane and its alarm lists: the pane on each of its tabs, the
-// alarm list's context menu and the alarm picture viewer.
+// alarm list's context menu, the alarm picture viewer and a device's talk-back request.
 
 #include <vector>
 

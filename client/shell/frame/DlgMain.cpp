@@ -34,6 +34,11 @@ CDlgMain::CDlgMain(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_MAIN", pare
     m_pEvent = new CDlgPaneEvent(this);
     m_pSystemSetup = new CDlgSystemSetup(this);
     m_pSystemSetup->hide();
+    // The event pane's top edge was dragged: the panes above give or take the difference.
+    m_pEvent->SetOnHeightDragged([this](int height) {
+        m_nDraggedEventHeight = height;
+        RecalcLayout();
+    });
 
     platform::ui::MessageTargetOf(this)->SetHandler(WM_LOGIN_DONE, [this](WPARAM, LPARAM) -> LRESULT {
         SendMessage(platform::ui::HwndOf(m_pEvent), WM_EVENTPANE_START, 0, 0);
@@ -83,6 +88,7 @@ void CDlgMain::RecalcLayout() {
     in.bClientBit12 = g_VersionsMgr.IsClientBit12() != 0;
     in.bClientBit18 = g_VersionsMgr.IsClientBit18() != 0;
     in.bEventPaneShown = g_LayoutMgr.IsEventPaneShown();
+    in.nDraggedEventHeight = m_nDraggedEventHeight;
     in.nPage = g_LayoutMgr.GetPage();
     in.bFullScreen = g_LayoutMgr.IsFullScreen();
     in.screens = CurrentScreens();

@@ -58,4 +58,5 @@ private:
     CDlgPanePreview* m_pPreview = nullptr;
     CDlgPaneEvent* m_pEvent = nullptr;
     CDlgSystemSetup* m_pSystemSetup = nullptr;
+    int m_nDraggedEventHeight = 0;
 };

@@ -41,7 +41,9 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "alarm/EventPool.h"
+#include "alarm/picture/AlarmPictureShow.h"
 #include "tips/PopupTip.h"
+#include "tips/TalkbackRequestTips.h"
 
 namespace {
 

@@ -38,6 +38,8 @@
 
 class IKestovaHost;
 class CDlgMain;
+class CTalkbackRequestTips;
+class CAlarmPictureShow;
 class CDlgPaneTrackNew;
 class CDlgRecSearch;
 class CDlgTopTag;
@@ -110,6 +112,8 @@ public:
     CDlgPaneEvent* GetPaneEvent() const;
     // The one alarm picture viewer, made hidden on first use.
     CDlgAlarmPic* GetAlarmPicDlg();
+    // The type-130 picture's download and viewer; null before the first picture.
+    CAlarmPictureShow* GetAlarmPictureShow() const { return m_pAlarmPicture.get(); }
     CDlgControl* GetDlgControl() const;
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneDev* GetPaneDev() const;
@@ -310,6 +314,8 @@ private:
     bool m_bIdleTipShown = false;
     std::vector<std::array<char, 32>> m_alarmDevices;
     std::unique_ptr<CAlarmDispatch> m_pAlarmDispatch;
-    CSubVehi* m_pAlarmSubscription = nullptr;  // the services' subscription while it runs
+    std::unique_ptr<CTalkbackRequestTips> m_pTalkbackTips;  // type 127, one modeless tip per device
+    std::unique_ptr<CAlarmPictureShow> m_pAlarmPicture;     // type 130: download, then the viewer
+    CSubVehi* m_pAlarmSubscription = nullptr;               // the services' subscription while it runs
     int m_nOnlineLinkages = 0;
 };

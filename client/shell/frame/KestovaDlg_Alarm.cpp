@@ -12,13 +12,19 @@
 #include "frame/ShellMessages.h"
 #include "model/AlarmText.h"
 #include "model/DevBase.h"
+#include "model/FactoryDevice.h"
+#include "model/FactoryVehicle.h"
+#include "model/ModelRecords.h"
+#include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPanePreview.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "tips/TalkbackRequestTips.h"
 #include "video/grid/DlgPaneView.h"
 
 namespace {
@@ -83,7 +89,14 @@ void CKestovaDlg::RefreshRunningDevice(const CDevBase& device, bool online) {
     }
 }
 
-void CKestovaDlg::ShowTalkbackRequestTip(const CDevBase&, const model::VehiAlarmRecord&) {}
+void CKestovaDlg::ShowTalkbackRequestTip(const CDevBase& device, const model::VehiAlarmRecord& record) {
+    if (!m_pTalkbackTips) m_pTalkbackTips = std::make_unique<CTalkbackRequestTips>();
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(record.DevIdno());
+    const QString name = vehicle ? vehicle->GetDisplayName() : device.GetIdnoText();
+    if (m_pTalkbackTips->Show(device.GetId(), device.GetIdnoText(), name, record.AlarmTime()) != nullptr &&
+        isMinimized())
+        showNormal();
+}
 
 void CKestovaDlg::DispatchToPreview(const CDevBase& device, const model::VehiAlarmRecord& record) {
     if (CDlgPanePreview* preview = GetPanePreview()) preview->DispatchAlarmRecord(device, record.Bytes());
@@ -92,7 +105,39 @@ void CKestovaDlg::DispatchToPreview(const CDevBase& device, const model::VehiAla
 // The text/command window and the JT/T 808 host come with later modules.
 void CKestovaDlg::ShowVehicleText(const CDevBase&, const model::VehiAlarmRecord&) {}
 void CKestovaDlg::ShowJt808Page(const model::VehiAlarmRecord&) {}
-void CKestovaDlg::OnVehicleInfoRecord(std::span<const uint8_t>) {}
+
+void CKestovaDlg::OnVehicleInfoRecord(std::span<const uint8_t> block) {
+    const auto change = model::ParseRecord<model::DevChangeVehicle>(block);
+    if (!change) return;
+    const auto existing = g_VehicleBaseMgr.FindVehicleByIdno(change->Idno());
+    if (!existing) return;
+    // The changed vehicle as a temporary object first: the tree compares old and new names and channels.
+    const auto changed = g_FactoryVehicle.Create(change->DevType());
+    changed->SetInfo(existing->GetInfo());
+    changed->MergeNetInfo(*change);
+    const DevicePtr mainDevice = existing->GetMainDevice();
+    if (g_SvrVersion.IsNotVersion2() && mainDevice) {
+        // Servers before version 2 keep the device's values in the vehicle's record. The main device keeps its
+        // own id and IDNO: the device registry finds it by them.
+        model::DevListDevice info;
+        FillDeviceInfo(info, changed->GetInfo());
+        const DevicePtr changedDevice = g_FactoryDevice.Create(change->DevType());
+        changedDevice->SetDevInfo(info);
+        changed->AddDevice(*changedDevice);
+        info.SetText(model::dev::kVehicleIdno, model::dev::kVehicleIdnoSize, change->Idno());
+        info.SetI32(model::dev::kId, mainDevice->GetId());
+        info.SetText(model::dev::kIdno, model::dev::kIdnoSize, mainDevice->GetIdno());
+        mainDevice->SetDevInfo(info);
+    }
+    if (CDlgPaneDev* tree = GetPaneDev()) tree->MoveVehicleItem(*existing, *changed);
+    existing->MergeNetInfo(*change);
+    if (CDlgPaneEvent* pane = GetPaneEvent(); pane != nullptr && pane->Monitor().RenameMonitorVehicle(*existing) >= 0) {
+        pane->RemoveMonitorVehicle(*existing);
+        pane->AddMonitorVehicle(*existing, 1, 1, 1);
+    }
+    if (mainDevice) RefreshRunningDevice(*mainDevice, true);
+    changed->ClearDevices();
+}
 
 void CKestovaDlg::OpenLinkedChannel(const CVehicleBase& vehicle, const CDevBase& device,
                                     const model::VehiAlarmRecord& record, int channel, const LinkageItem& item) {
@@ -130,8 +175,6 @@ void CKestovaDlg::StartLinkageRecord(int vehicleId, int channel, int seconds) {
 void CKestovaDlg::StopLinkageRecord(int vehicleId, int channel) {
     RecordChannel(vehicleId, channel, 0);
 }
-
-void CKestovaDlg::ShowAlarmPicture(const model::VehiAlarmRecord&) {}
 
 void CKestovaDlg::ShowMsgTip(const QString& text) {
     ::ShowMsgTip(text, MsgTipType(0));

@@ -43,7 +43,9 @@ MainLayoutResult ComputeMainLayout(const MainLayoutInput& in) {
     // 2-4. Right area, event pane height, side width.
     const int x = in.bClientBit12 ? L + w + 5 : L + w + 1;
     out.nRightX = x;
-    const int e = in.bEventPaneShown ? EventPaneHeight(B - T) : 0;
+    const int e = !in.bEventPaneShown          ? 0
+                  : in.nDraggedEventHeight > 0 ? std::min(in.nDraggedEventHeight, B - T)
+                                               : EventPaneHeight(B - T);
     out.nEventHeight = e;
     const int minSide = in.bClientBit18 ? 310 : 284;
     const int s = std::max(static_cast<int>((R - x) * 0.25), minSide);

@@ -27,6 +27,7 @@ struct MainLayoutInput {
     bool bClientBit12 = false;
     bool bClientBit18 = false;
     bool bEventPaneShown = true;
+    int nDraggedEventHeight = 0;  // the height the operator dragged the event pane to; 0: the formula's
     int nPage = 3;
     bool bFullScreen = false;
     std::vector<ScreenInfo> screens;  // in the system's order; empty counts as one screen

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
@@ -32,6 +33,8 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
+#include "services/VersionForUndefine.h"
 
 namespace {
 
@@ -101,6 +104,8 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
     m_pShield = new QPushButton(CLanguage::Text(69000), this);
     platform::ui::SetDlgCtrlID(m_pShield, kIdShield);
     m_pShield->setVisible(g_VersionsMgr.IsClientBit18() == 0);
+    connect(m_pShield, &QPushButton::clicked, this, [] { shell::HandOver("CDlgAlarmShiledSet::DoModal"); });
+    setMouseTracking(true);
     // The running-vehicles buttons: in the template, hidden.
     const std::pair<int, int> runButtons[] = {{1004, 1}, {1005, 3}, {1006, 2}, {1007, 4}};
     for (const auto& [id, kind] : runButtons) {
@@ -260,6 +265,7 @@ void CDlgPaneEvent::OnTabChanged(int index) {
 }
 
 int32_t CDlgPaneEvent::AddEventRecord(const model::VehiAlarmRecord& record) {
+    if (g_VersionForUndefine.AddOnlineEventText(record, m_events) != 0) return 0;
     const int32_t id = m_alarms.AddEventRecord(record);
     const int type = record.AlarmType();
     if (id != 0 && type != model::alarmtype::kOnline && type != model::alarmtype::kOffline) MarkTab(kTabAlarms);
@@ -301,6 +307,45 @@ RECT CDlgPaneEvent::SizingRect(int edge, const RECT& proposed, const RECT& last)
         out.right = last.right;
     }
     return out;
+}
+
+void CDlgPaneEvent::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || event->position().y() >= kTopGrip) {
+        CShellPane::mousePressEvent(event);
+        return;
+    }
+    const QRect g = geometry();
+    m_dragStart = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    m_nDragStartY = qRound(event->globalPosition().y());
+}
+
+void CDlgPaneEvent::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragStart) {
+        if (event->position().y() < kTopGrip)
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+        CShellPane::mouseMoveEvent(event);
+        return;
+    }
+    RECT proposed = *m_dragStart;
+    proposed.top += qRound(event->globalPosition().y()) - m_nDragStartY;
+    const RECT out = SizingRect(3, proposed, *m_dragStart);
+    const int height = out.bottom - out.top;
+    if (height == this->height()) return;
+    if (m_onHeightDragged) {
+        m_onHeightDragged(height);
+    } else {
+        setGeometry(out.left, out.top, out.right - out.left, height);
+    }
+}
+
+void CDlgPaneEvent::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_dragStart && event->button() == Qt::LeftButton) {
+        m_dragStart.reset();
+        return;
+    }
+    CShellPane::mouseReleaseEvent(event);
 }
 
 void CDlgPaneEvent::resizeEvent(QResizeEvent* event) {

@@ -8,7 +8,9 @@
 #include "panes/ShellPane.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -133,6 +135,10 @@ public:
     // The window rectangle a drag of one edge (WMSZ_ value) leaves: the height between kMinHeight and
     // kMaxHeight, changed only through the top edge or corners, the width of the last placement kept.
     static RECT SizingRect(int edge, const RECT& proposed, const RECT& last);
+    // The operator drags the pane's top edge (the top kTopGrip pixels): each new height goes to the owner, which
+    // lays the panes out again; without an owner the pane moves its own top edge.
+    static constexpr int kTopGrip = 5;
+    void SetOnHeightDragged(std::function<void(int)> onHeight) { m_onHeightDragged = std::move(onHeight); }
 
     // The alarm list's actions (the row under the selection mark).
     const model::VehiAlarmRecord* SelectedAlarm() const;
@@ -173,8 +179,14 @@ private:
     QMenu* m_pAlarmMenu = nullptr;
     CDlgPaneEvenRun* m_pRunWindow = nullptr;
     std::array<int, kTabCount> m_tabIndex{-1, -1, -1, -1};
+    std::function<void(int)> m_onHeightDragged;
+    std::optional<RECT> m_dragStart;  // the pane's rectangle when the top-edge drag began
+    int m_nDragStartY = 0;            // the pointer's global y then
 
 protected:
     void PaintBackground(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -7,6 +7,8 @@
 #include "alarm/picture/DlgAlarmPic.h"
 #include "command/export/ExcelExport.h"
 #include "controls/XListCtrl.h"
+#include "foundation/StringUtil.h"
+#include "foundation/VersionsMgr.h"
 #include "foundation/Language.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
@@ -17,10 +19,17 @@
 #include "panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
+#include "services/HandOver.h"
+#include "services/VersionForUndefine.h"
 
 namespace {
 
 constexpr int kTypePictures = 38;
+// The JT/T 808 host's alarm-handling window; its result comes back as WM_ALARM_HANDLE_RESULT.
+constexpr int kAlarmHandlingWindow = 11;
+// The text/command window's targets: a vehicle, with its own choice.
+constexpr int kTargetVehicle = 3;
+constexpr int kTargetChoiceAlarm = 2;
 
 std::shared_ptr<CVehicleBase> VehicleOfDevice(const CDevBase& device) {
     return g_VehicleBaseMgr.FindVehicleByDevId(device.GetId());
@@ -102,8 +111,22 @@ void CDlgPaneEvent::OnAlarmCommand(int command) {
         case CAlarmList::kCmdSnapshot:
             if (main != nullptr && vehicle) main->RequestSnapshot(vehicle->GetId(), -1);
             break;
+        case CAlarmList::kCmdHandle:
+            if (record != nullptr)
+                shell::HandOver("CDlgDB::DoModal", {kAlarmHandlingWindow, vehicle ? vehicle->GetId() : -1},
+                                AnsiToQString(record->AlarmKey()));
+            break;
+        case CAlarmList::kCmdSendText:
+            if (g_VersionsMgr.TestClientBit(11)) {
+                shell::HandOver("CKestovaDlg::ShowSendCmd");
+                break;
+            }
+            shell::HandOver("CKestovaDlg::ShowCmdSend");
+            if (vehicle)
+                shell::HandOver("CKestovaDlg::CmdSendAction", {kTargetVehicle, vehicle->GetId(), kTargetChoiceAlarm});
+            break;
         default:
-            // Alarm handling and text messages open windows that come with the command module.
+            g_VersionForUndefine.OnAlarmListCommand(command, m_alarms, selected);
             break;
     }
 }

@@ -12,9 +12,12 @@
 #include <span>
 
 #include "foundation/StaticObject.h"
+#include "model/AlarmRecord.h"
 #include "streamora/streamora.h"
 
+class CAlarmList;
 class CCellPictureLoader;
+class CEventStore;
 class CDlgPaneView;
 class CPVFrameWnd;
 class CDevBase;
@@ -51,6 +54,16 @@ public:
     int IsPictureCell(const CPVFrameWnd* cell) const;
     // On the map-and-video page: the cells of the focused cell's group of four that show another vehicle close.
     int CloseOtherVehicleCells(CDlgPaneView* grid, int nVehicleId) const;
+
+    // ---- the event pane's lists
+    // An online (17) or offline (67) record becomes a line at the top of the system-event list ("vehicle text"
+    // at the record's time) instead of an alarm row; 1 when written, 0 without the bit or for other types.
+    int AddOnlineEventText(const model::VehiAlarmRecord& record, CEventStore& events) const;
+    // The alarm list's own commands: 33137 deletes the selected row as 33141 does (its marker first), 19982 sets
+    // its column 4 to text 19981. 1 when handled, 0 without the bit or for other commands.
+    static constexpr int kCmdDeleteRow = 33137;
+    static constexpr int kCmdMarkRow = 19982;
+    int OnAlarmListCommand(int command, CAlarmList& list, int selected) const;
 
     // ---- the cell picture loader: one loader, owned by one cell at a time
     // Creates the loader for this cell (or gives an owner-less loader to it) and starts it for its owner;

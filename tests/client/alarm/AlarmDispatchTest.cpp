@@ -243,3 +243,31 @@ TEST_F(AlarmDispatchTest, ListsOfVersionTwoAndTheVehicleBlock) {
     EXPECT_EQ(m_host.infoSizes, (std::vector<size_t>{724}));
     EXPECT_TRUE(m_host.listed.empty());
 }
+
+TEST_F(AlarmDispatchTest, EveryRecordIsCountedOnceByWhatBecameOfIt) {
+    g_VMgrDeviceUserAlarmShield.SetOperatorShield({2});
+    m_dispatch.SetLoggedIn(false);
+    m_dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, Copy(Alarm(5)));  // dropped: before the login
+    m_dispatch.SetLoggedIn(true);
+    struct Case {
+        int kind;
+        std::unique_ptr<AlarmCopy> copy;
+    };
+    std::vector<Case> cases;
+    for (int16_t type : {5, 25, 2, 17, 127, 129, 109}) cases.push_back({ALARM_KIND_EVENT, Copy(Alarm(type))});
+    cases.push_back({ALARM_KIND_EVENT, Copy(Alarm(5, 0, "NOSUCH"))});   // dropped: unknown device
+    cases.push_back({ALARM_KIND_EVENT, Copy(Alarm(5, 21, "NOSUCH"))});  // handled: the JT/T 808 page
+    cases.push_back({ALARM_KIND_EVENT, Copy(Alarm(5), 100)});           // dropped: short
+    cases.push_back({ALARM_KIND_VEHICLE_INFO, std::make_unique<AlarmCopy>(724)});
+    cases.push_back({ALARM_KIND_EXTENDED, Copy(Alarm(132), 1180)});
+    for (Case& c : cases) m_dispatch.OnVehicleAlarm(c.kind, std::move(c.copy));
+    m_dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, nullptr);  // nothing arrived: nothing counted
+
+    const AlarmCounts& counts = m_dispatch.Counts();
+    EXPECT_EQ(counts.received, 13u);
+    EXPECT_EQ(counts.listed, 3u);    // 5, 25, the extended row
+    EXPECT_EQ(counts.shielded, 1u);  // 2
+    EXPECT_EQ(counts.handled, 5u);   // 17, 127, 129, the 808 page, the vehicle block
+    EXPECT_EQ(counts.dropped, 4u);   // before the login, 109, the unknown device, the short record
+    EXPECT_EQ(counts.Accounted(), counts.received);
+}

@@ -196,6 +196,11 @@ int main(int argc, char** argv) {
         stopped = true;
         alarms.Stop();
         sim.Stop();
+        // The soak compares this with what the client counted.
+        if (alarmRate > 0)
+            std::printf("alarms pushed: %llu delivered: %llu\n", static_cast<unsigned long long>(alarms.Pushed()),
+                        static_cast<unsigned long long>(alarms.Delivered()));
+        std::fflush(stdout);
     }
     if (control) std::_Exit(0);  // the detached command reader may still wait on standard input
     return 0;

@@ -106,8 +106,9 @@ void CAlarmActivity::Run(int ratePerSecond) {
             if (m_wake.wait_until(lock, due, [this] { return m_stop; })) return;
         }
         const std::vector<uint8_t> record = NextRecord();
-        m_subs.Push(kAlarmKind, record, 0);
+        const int sent = m_subs.Push(kAlarmKind, record, 0);
         ++m_pushed;
+        if (sent > 0) m_delivered += static_cast<uint64_t>(sent);
     }
 }
 

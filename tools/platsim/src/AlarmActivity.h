@@ -56,6 +56,8 @@ public:
     // The next record of the rotation (its bytes as the subscription delivers them), for tests and the pusher.
     std::vector<uint8_t> NextRecord();
     uint64_t Pushed() const { return m_pushed.load(); }
+    // The records that reached a subscriber (one per subscribed connection).
+    uint64_t Delivered() const { return m_delivered.load(); }
 
 private:
     void Run(int ratePerSecond);
@@ -75,6 +77,7 @@ private:
     uint64_t m_lastKey = 0;  // the key an end shares with its start
     std::thread m_thread;
     std::atomic<uint64_t> m_pushed{0};
+    std::atomic<uint64_t> m_delivered{0};
 };
 
 }  // namespace platsim

@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -15,13 +18,17 @@
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "controls/XListCtrl.h"
+#include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
+#include "foundation/VersionsMgr.h"
 #include "frame/ShellMessages.h"
 #include "model/QueryRecordStore.h"
 #include "model/SvrVersion.h"
 #include "panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 
 using shelltest::English;
 
@@ -147,4 +154,78 @@ TEST_F(DlgPaneEventTest, ReportTaskLinesGoToTheEndOfTheEventListByState) {
     const QString head = English(1000) + QStringLiteral("(Line 5) ");
     EXPECT_EQ(list->GetItemText(before, 1), head + English(82403));
     EXPECT_EQ(list->GetItemText(before + 1, 1), head + English(82400));
+}
+
+TEST_F(DlgPaneEventTest, DraggingTheTopEdgeAsksForAHeightWithinItsBounds) {
+    Start();  // 240 high
+    std::vector<int> heights;
+    pane->SetOnHeightDragged([&](int height) { heights.push_back(height); });
+    auto mouse = [&](QEvent::Type type, int y, int globalY) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(300, y), QPointF(300, globalY), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &event);
+    };
+    mouse(QEvent::MouseButtonPress, 40, 1040);  // below the edge: no drag
+    mouse(QEvent::MouseMove, 40, 900);
+    mouse(QEvent::MouseButtonRelease, 40, 900);
+    EXPECT_TRUE(heights.empty());
+
+    mouse(QEvent::MouseButtonPress, 2, 1000);
+    mouse(QEvent::MouseMove, 2, 1140);  // 100 high: 180
+    mouse(QEvent::MouseMove, 2, 640);   // 600 high: 500
+    mouse(QEvent::MouseMove, 2, 940);   // 300
+    mouse(QEvent::MouseButtonRelease, 2, 940);
+    mouse(QEvent::MouseMove, 2, 700);
+    EXPECT_EQ(heights, (std::vector<int>{180, 500, 300}));
+}
+
+TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
+    Start();
+    std::vector<shell::HandOverCall> calls;
+    shell::SetHandOverObserver([&](const shell::HandOverCall& call) { calls.push_back(call); });
+    pane->AddEventRecord(Alarm(2, "K1"));
+    pane->AlarmListCtrl()->SetSelectionMark(0);
+    pane->OnAlarmCommand(CAlarmList::kCmdHandle);
+    pane->OnAlarmCommand(CAlarmList::kCmdSendText);
+    {
+        ScopedClientBits dispatchWindow({1u << 11, 0});
+        pane->OnAlarmCommand(CAlarmList::kCmdSendText);
+    }
+    qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
+    shell::SetHandOverObserver({});
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].target, "CDlgDB::DoModal");  // the alarm-handling window (kind 11) of an unknown vehicle
+    EXPECT_EQ(calls[0].values, (std::vector<int64_t>{11, -1}));
+    EXPECT_EQ(calls[0].text, QStringLiteral("K1"));
+    EXPECT_EQ(calls[1].target, "CKestovaDlg::ShowCmdSend");  // no vehicle: no target added
+    EXPECT_EQ(calls[2].target, "CKestovaDlg::ShowSendCmd");
+    EXPECT_EQ(calls[3].target, "CDlgAlarmShiledSet::DoModal");
+
+    // The default variant's own commands act only with its bit.
+    CXListCtrl* list = pane->AlarmListCtrl();
+    const QString detail = list->GetItemText(0, 4);
+    pane->OnAlarmCommand(19982);
+    pane->OnAlarmCommand(33137);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 4), detail);
+    ScopedClientBits variant({1u << 16, 0});
+    pane->OnAlarmCommand(19982);
+    EXPECT_EQ(list->GetItemText(0, 4), CLanguage::Text(19981));
+    pane->OnAlarmCommand(33137);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(pane->Alarms().Rows().Count(), 0);
+}
+
+TEST_F(DlgPaneEventTest, TheDefaultVariantWritesOnlineChangesAsSystemEvents) {
+    Start();
+    ScopedClientBits variant({1u << 16, 0});
+    CXListCtrl* events = pane->EventListCtrl();
+    const int before = events->GetItemCount();
+    EXPECT_EQ(pane->AddEventRecord(Alarm(17, "on")), 0);
+    EXPECT_EQ(pane->AlarmListCtrl()->GetItemCount(), 0);
+    ASSERT_EQ(events->GetItemCount(), before + 1);
+    EXPECT_TRUE(events->GetItemText(0, 1).startsWith(QStringLiteral("D77 ")))
+        << events->GetItemText(0, 1).toStdString();
+    EXPECT_NE(pane->AddEventRecord(Alarm(2, "A")), 0);  // alarms still make rows
 }

@@ -106,6 +106,13 @@ TEST(MainLayout, OneScreenPagesAndEventPane) {
     const shell::MainLayoutResult quiet = ComputeMainLayout(noEvents);
     ExpectRect(quiet.map.rect, 246, 0, 1280, 800);
     EXPECT_FALSE(quiet.event.bVisible);
+
+    // The operator dragged the event pane's top edge: the panes above take what it leaves.
+    MainLayoutInput dragged = Standard1280(3);
+    dragged.nDraggedEventHeight = 400;
+    const shell::MainLayoutResult tall = ComputeMainLayout(dragged);
+    ExpectRect(tall.event.rect, 246, 400, 996, 800);
+    ExpectRect(tall.map.rect, 246, 0, 996, 400);
 }
 
 TEST(MainLayout, VariantWidthsAndLowClientArea) {

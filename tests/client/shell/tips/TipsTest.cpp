@@ -13,11 +13,13 @@
 #include "frame/FrameSkinImages.h"
 #include "frame/ProcessDialogs.h"
 #include "frame/ShellMessages.h"
+#include "model/ModelRecords.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "tips/AboutDlg.h"
 #include "tips/DlgCountdownTip.h"
+#include "tips/TalkbackRequestTips.h"
 
 namespace {
 
@@ -114,6 +116,31 @@ TEST_F(CountdownTipTest, TalkBackTipOffersTheDeviceOnlyOnOk) {
     Pump();
     EXPECT_EQ(talkback, (std::vector<int>{4242}));
     EXPECT_EQ(answered->result(), IDOK);
+}
+
+TEST_F(CountdownTipTest, TalkBackRequestsShowOneModelessTipPerDevice) {
+    QString talking;
+    CTalkbackRequestTips tips;
+    tips.SetTalkbackTest([&](const QString& idno) { return idno == talking; });
+    const uint32_t eightThirty = model::PackedTime{2026, 1, 1, 8, 30, 0}.Encode();
+    CDlgCountdownTip* first = tips.Show(7, QStringLiteral("D7"), QStringLiteral("Bus 12"), eightThirty);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());  // the alarm handling goes on
+    EXPECT_EQ(first->MessageText(), QStringLiteral("08:30:00 Bus 12 ") + shelltest::English(39655));
+    EXPECT_EQ(tips.Show(7, QStringLiteral("D7"), QStringLiteral("Bus 12"), eightThirty), nullptr);  // still open
+    CDlgCountdownTip* other = tips.Show(8, QStringLiteral("D8"), QStringLiteral("Bus 13"), eightThirty);
+    ASSERT_NE(other, nullptr);
+
+    Click(first, IDOK);
+    Pump();
+    EXPECT_EQ(talkback, (std::vector<int>{7}));
+    EXPECT_EQ(tips.TipOf(7), nullptr);
+    // A device whose talk-back runs asks in vain.
+    talking = QStringLiteral("D7");
+    EXPECT_EQ(tips.Show(7, QStringLiteral("D7"), QStringLiteral("Bus 12"), eightThirty), nullptr);
+    talking.clear();
+    EXPECT_NE(tips.Show(7, QStringLiteral("D7"), QStringLiteral("Bus 12"), eightThirty), nullptr);
 }
 
 TEST(AboutDlg, ShowsTheCompiledVersionAndNotice) {
