@@ -198,37 +198,33 @@ QStringList RecordFiles(const QString& root) {
         if (path.endsWith(QLatin1String(".kvid")) && QFileInfo(path).size() > 0) files << path;
     }
     return files;
-    QString FirstDeviceOf(const QString& vehicle) {
-        QProcess dump;
-        dump.start(kBin + QStringLiteral("/platsim"), {QStringLiteral("--print-demo-fleet")});
-        if (!dump.waitForFinished(10000)) return {};
-        const QJsonObject fleet = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
-        for (const QJsonValue& v : fleet.value(QStringLiteral("vehicles")).toArray())
-            if (v.toObject().value(QStringLiteral("idno")).toString() == vehicle)
-                return v.toObject()
-                    .value(QStringLiteral("devices"))
-                    .toArray()
-                    .first()
-                    .toObject()
-                    .value("idno")
-                    .toString();
-        return {};
-    }
+}
 
-    QString AskPlatsim(Child & platsim, const QString& command, const QString& part) {
-        QString answer;
-        for (int tries = 0; tries < 50; ++tries) {
-            platsim.process.write(command.toUtf8() + '\n');
-            platsim.process.waitForBytesWritten(5000);
-            QString output;
-            while (!output.endsWith(u'\n') && platsim.process.waitForReadyRead(500))
-                output += QString::fromUtf8(platsim.process.readAll());
-            for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
-                if (line.startsWith(QLatin1String("ok")) || line.startsWith(QLatin1String("error"))) answer = line;
-            if (answer.contains(part)) break;
-            QThread::msleep(100);
-        }
-        return answer;
+QString FirstDeviceOf(const QString& vehicle) {
+    QProcess dump;
+    dump.start(kBin + QStringLiteral("/platsim"), {QStringLiteral("--print-demo-fleet")});
+    if (!dump.waitForFinished(10000)) return {};
+    const QJsonObject fleet = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
+    for (const QJsonValue& v : fleet.value(QStringLiteral("vehicles")).toArray())
+        if (v.toObject().value(QStringLiteral("idno")).toString() == vehicle)
+            return v.toObject().value(QStringLiteral("devices")).toArray().first().toObject().value("idno").toString();
+    return {};
+}
+
+QString AskPlatsim(Child& platsim, const QString& command, const QString& part) {
+    QString answer;
+    for (int tries = 0; tries < 50; ++tries) {
+        platsim.process.write(command.toUtf8() + '\n');
+        platsim.process.waitForBytesWritten(5000);
+        QString output;
+        while (!output.endsWith(u'\n') && platsim.process.waitForReadyRead(500))
+            output += QString::fromUtf8(platsim.process.readAll());
+        for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(QLatin1String("ok")) || line.startsWith(QLatin1String("error"))) answer = line;
+        if (answer.contains(part)) break;
+        QThread::msleep(100);
     }
+    return answer;
+}
 
 }  // namespace e2e
