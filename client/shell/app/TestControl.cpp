@@ -3,6 +3,7 @@
 #include "app/TestControlFence.h"
 #include "app/TestControlAlarm.h"
 #include "app/TestControlSendFile.h"
+#include "app/TestControlStatistics.h"
 #include "app/TestControlTrack.h"
 #include "app/TestControlReport.h"
 #include "app/TestControlVoice.h"
@@ -326,6 +327,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
+    if (verb == QLatin1String("statistics")) return RunStatisticsCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);
     if (verb == QLatin1String("voice")) return RunVoiceCommand(words);
     if (verb == QLatin1String("report")) return RunReportCommand(words);

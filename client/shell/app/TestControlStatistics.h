@@ -1,0 +1,15 @@
+#pragma once
+
+// The test control's statistics commands:
+//   statistics <page>  shows that page (0 storage, 1 offline, 2 lost, 3 costs) of the open vehicle state
+//                      statistics window: "ok <n> <row>|<row>...", each row its columns joined by ','
+//   statistics flow    the open flow statistics window's rows, the same way
+
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+QString RunStatisticsCommand(const QStringList& words);
+
+}  // namespace shell

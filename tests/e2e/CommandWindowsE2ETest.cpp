@@ -1,0 +1,89 @@
+// Command windows end to end: the real platsim with its demo fleet and the real tarnvik logged in as demo.
+// A JT/T 808 item of the tree opens the set-up host with the library's form for the vehicle; the service-state
+// command reaches the platform and says so; the flow statistics list the online devices the platform answers
+// for; the state statistics show the platform's failed disk, its offline vehicles, its silent device and its
+// fee states.
+
+#include <gtest/gtest.h>
+
+#include "E2ESupport.h"
+
+using namespace e2e;
+
+namespace {
+
+QString Menu(Control& control, const QString& target) {
+    return control.AskUntilMatch(QStringLiteral("treemenu -1 ") + target,
+                                 [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); });
+}
+
+}  // namespace
+
+TEST(CommandWindowsE2E, AJt808ItemOpensTheSetUpHostWithTheLibrarysFormForTheVehicle) {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(WaitForFleetOnMap(control));
+
+    const QString menu = Menu(control, QStringLiteral("Taxi 808"));
+    ASSERT_TRUE(menu.split(u' ').contains(QStringLiteral("33048"))) << menu.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 33048")), "ok");
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_DB")));
+    // The form reads the vehicle through the fleet registry the host handed over (label ids 2 and 3).
+    EXPECT_TRUE(control.AskUntilContains(QStringLiteral("widget IDD_DLG_DB 2"), QStringLiteral("text=Taxi 808")));
+    EXPECT_TRUE(control.Ask(QStringLiteral("widget IDD_DLG_DB 3")).contains(QStringLiteral("text=D3")));
+
+    ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
+    ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
+    EXPECT_EQ(tarnvik.process.exitCode(), 0);
+}
+
+TEST(CommandWindowsE2E, ServiceStateAndStatisticsShowWhatThePlatformReports) {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(WaitForFleetOnMap(control));
+
+    // In service: 6/68 answered by 6/69.
+    ASSERT_TRUE(Menu(control, QStringLiteral("Bus 101")).split(u' ').contains(QStringLiteral("33032")));
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 33032")), "ok");
+    EXPECT_TRUE(control.AskUntilContains(QStringLiteral("tips"), QStringLiteral("The operation succeeded.")));
+
+    // The whole fleet from the tree's root.
+    const QString root = Menu(control, QStringLiteral("root"));
+    ASSERT_TRUE(root.split(u' ').contains(QStringLiteral("32949"))) << root.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 32949")), "ok");
+    const QString flow = control.AskUntilMatch(QStringLiteral("statistics flow"), [](const QString& a) {
+        return a.startsWith(QStringLiteral("ok ")) && a.contains(QStringLiteral("Truck 01,"));
+    });
+    EXPECT_TRUE(flow.contains(QStringLiteral("Bus 102,"))) << flow.toStdString();
+    EXPECT_FALSE(flow.contains(QStringLiteral("Bus 103,"))) << "offline: " << flow.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("command IDD_DLG_DEV_3G_FLOW_STATISTIC 0x10 0 0")), "ok");  // WM_CLOSE
+
+    ASSERT_TRUE(Menu(control, QStringLiteral("root")).split(u' ').contains(QStringLiteral("33004")));
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 33004")), "ok");
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_DEV_COSTS_TOTAL")));
+    const QString storage = control.Ask(QStringLiteral("statistics 0"));
+    EXPECT_TRUE(storage.startsWith(QStringLiteral("ok 1 Bus 106,"))) << storage.toStdString();
+    const QString offline = control.Ask(QStringLiteral("statistics 1"));
+    EXPECT_TRUE(offline.contains(QStringLiteral("Bus 103,"))) << offline.toStdString();
+    EXPECT_FALSE(offline.contains(QStringLiteral("Bus 102,"))) << offline.toStdString();
+    // The platform's silent device: its last fix is 4 days, 2 h, 5 min and 9 s old.
+    const QString lost = control.Ask(QStringLiteral("statistics 2"));
+    EXPECT_TRUE(lost.contains(QStringLiteral("02:05:"))) << lost.toStdString();
+    // The platform's fee states: overdue by 12 days (a warning) and expiring in 5.
+    const QString costs = control.Ask(QStringLiteral("statistics 3"));
+    EXPECT_TRUE(costs.contains(QStringLiteral("Tanker 11,"))) << costs.toStdString();
+    EXPECT_TRUE(costs.contains(QStringLiteral("Courier 21,"))) << costs.toStdString();
+    EXPECT_TRUE(costs.startsWith(QStringLiteral("ok 2 "))) << costs.toStdString();
+
+    ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
+    ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
+    EXPECT_EQ(tarnvik.process.exitCode(), 0);
+}
