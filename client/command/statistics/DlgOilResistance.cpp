@@ -109,8 +109,12 @@ void CDlgOilResistance::OnInitDialog() {
     for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(Text(captions[i]));
     const int buttonTexts[] = {10034, 10036, 30023, 30022, 10003};
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        m_buttons[i]->SetImages();
-        m_buttons[i]->SetButtonText(Text(buttonTexts[i]));
+        CCxTextButton* button = m_buttons[i];
+        button->SetImages();
+        const QString text = Text(buttonTexts[i]);
+        button->SetButtonText(text);
+        // Longer translations widen the button rather than clip the caption.
+        button->resize(std::max(button->width(), button->fontMetrics().horizontalAdvance(text) + 16), button->height());
     }
     m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_pList->EnableSort(FALSE);
