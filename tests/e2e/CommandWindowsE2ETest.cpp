@@ -1,8 +1,10 @@
 // Command windows end to end: the real platsim with its demo fleet and the real tarnvik logged in as demo.
 // A JT/T 808 item of the tree opens the set-up host with the library's form for the vehicle; the service-state
 // command reaches the platform and says so; the flow statistics list the online devices the platform answers
-// for; the state statistics show the platform's failed disk, its offline vehicles, its silent device and its
-// fee states.
+// for and their export reads back the same; the state statistics show the platform's failed disk, its offline
+// vehicles, its silent device and its fee states.
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,21 @@
 using namespace e2e;
 
 namespace {
+
+// The rows of a workbook's first sheet as python3-openpyxl reads them: cells joined by ',', rows by '|'.
+QString WorkbookRows(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl, sys\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print('|'.join(','.join('' if c is None else str(c) for c in row)"
+                                 " for row in sheet.iter_rows(values_only=True)))"),
+                  path});
+    if (!python.waitForFinished(20000)) return QStringLiteral("python3 did not finish");
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed() +
+           QString::fromUtf8(python.readAllStandardError());
+}
 
 QString Menu(Control& control, const QString& target) {
     return control.AskUntilMatch(QStringLiteral("treemenu -1 ") + target,
@@ -64,6 +81,14 @@ TEST(CommandWindowsE2E, ServiceStateAndStatisticsShowWhatThePlatformReports) {
     });
     EXPECT_TRUE(flow.contains(QStringLiteral("Bus 102,"))) << flow.toStdString();
     EXPECT_FALSE(flow.contains(QStringLiteral("Bus 103,"))) << "offline: " << flow.toStdString();
+    // The export read back by a spreadsheet library of its own: the titles, then the list's rows in order.
+    const QString workbook = place.root + QStringLiteral("/flow.xlsx");
+    ASSERT_EQ(control.Ask(QStringLiteral("statistics export ") + workbook), "ok");
+    const QString listed = control.Ask(QStringLiteral("statistics flow"));
+    const QString rows = listed.section(u' ', 2);
+    const QString read = WorkbookRows(workbook);
+    EXPECT_TRUE(read.endsWith(u'|' + rows)) << read.toStdString() << "\n" << rows.toStdString();
+    EXPECT_EQ(read.count(u'|'), listed.section(u' ', 1, 1).toInt()) << read.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("command IDD_DLG_DEV_3G_FLOW_STATISTIC 0x10 0 0")), "ok");  // WM_CLOSE
 
     ASSERT_TRUE(Menu(control, QStringLiteral("root")).split(u' ').contains(QStringLiteral("33004")));

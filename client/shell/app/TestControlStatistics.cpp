@@ -4,6 +4,7 @@
 
 #include "command/statistics/DlgDev3gFlowStatistic.h"
 #include "command/statistics/DlgDevCostsTotal.h"
+#include "common/FileChooser.h"
 #include "controls/XListCtrl.h"
 
 namespace shell {
@@ -32,6 +33,19 @@ QString Rows(const CXListCtrl& list, int columns) {
 }  // namespace
 
 QString RunStatisticsCommand(const QStringList& words) {
+    if (words.value(1) == QLatin1String("export")) {
+        // The save dialog answers with the given path.
+        const QString path = words.mid(2).join(u' ');
+        ScopedFileChooser chooser([path](const FileChoiceRequest&) { return path; });
+        if (auto* flow = OpenWindow<CDlgDev3gFlowStatistic>()) {
+            flow->OnExport();
+        } else if (auto* state = OpenWindow<CDlgDevCostsTotal>()) {
+            state->OnExport();
+        } else {
+            return QStringLiteral("error no statistics window");
+        }
+        return QStringLiteral("ok");
+    }
     if (words.value(1) == QLatin1String("flow")) {
         const auto* window = OpenWindow<CDlgDev3gFlowStatistic>();
         if (window == nullptr) return QStringLiteral("error no flow statistics window");
@@ -39,7 +53,7 @@ QString RunStatisticsCommand(const QStringList& words) {
     }
     bool number = false;
     const int page = words.value(1).toInt(&number);
-    if (!number || page < 0 || page > 3) return QStringLiteral("error usage: statistics 0|1|2|3|flow");
+    if (!number || page < 0 || page > 3) return QStringLiteral("error usage: statistics 0|1|2|3|flow|export <path>");
     auto* window = OpenWindow<CDlgDevCostsTotal>();
     if (window == nullptr) return QStringLiteral("error no state statistics window");
     window->SelectPage(page, true);
