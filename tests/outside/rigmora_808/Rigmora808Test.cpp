@@ -12,11 +12,7 @@
 namespace {
 
 std::string Log() {
-    const int size = RIGMORA808_GetCallLog(nullptr, 0);
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    RIGMORA808_GetCallLog(text.data(), size + 1);
-    text.resize(static_cast<size_t>(size));
-    return text;
+    return Rigmora808CallLog();
 }
 
 }  // namespace

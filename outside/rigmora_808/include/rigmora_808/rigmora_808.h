@@ -59,3 +59,16 @@ RIGMORA808_API int DLL808_CallName(const char* pszDevIdno);
  * @return the length of the whole log (without the NUL) */
 RIGMORA808_API int RIGMORA808_GetCallLog(char* pszBuffer, int nSize);
 RIGMORA808_API void RIGMORA808_ClearCallLog(void);
+
+#ifdef __cplusplus
+#include <string>
+
+/* The whole call log as a string. */
+inline std::string Rigmora808CallLog() {
+    const int size = RIGMORA808_GetCallLog(nullptr, 0);
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    RIGMORA808_GetCallLog(text.data(), size + 1);
+    text.resize(static_cast<size_t>(size));
+    return text;
+}
+#endif
