@@ -313,7 +313,9 @@ QImage PaintFrameImage(const QString& name, const FrameColours& colours) {
     if (name.startsWith(QLatin1String("top_tag_vur_btn_exit")))
         return WindowButton(QStringLiteral("exit"), over, colours);
     if (name.startsWith(QLatin1String("toast_close"))) return ToastClose(over);
-    if (name.startsWith(QLatin1String("playback_tab"))) return PageTab(over, colours);
+    if (name.startsWith(QLatin1String("playback_tab")) || name.startsWith(QLatin1String("playback_time_tab")) ||
+        name.startsWith(QLatin1String("playback_file_tab")) || name.startsWith(QLatin1String("playback_load_tab")))
+        return PageTab(over, colours);
     if (name.startsWith(QLatin1String("btn_"))) {
         QString look = name.mid(4);
         look.chop(look.size() - look.indexOf(over ? QLatin1String("_over") : QLatin1String("_normal")));

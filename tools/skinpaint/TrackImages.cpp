@@ -143,12 +143,31 @@ QImage GroupIcon(const QColor& accent) {
     return image;
 }
 
+// The module chooser's tab: a deep blue face (lighter under the pointer) with a bright lower edge.
+QImage ChooserTab(bool over) {
+    QImage image(120, 35, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, image.height());
+    const QColor face = over ? QColor(46, 84, 160) : QColor(30, 58, 118);
+    g.setColorAt(0, face.lighter(130));
+    g.setColorAt(1, face);
+    p.fillRect(image.rect(), g);
+    p.setPen(QPen(over ? QColor(243, 250, 51) : QColor(90, 130, 200), 2));
+    p.drawLine(0, image.height() - 1, image.width(), image.height() - 1);
+    p.setPen(face.darker(140));
+    p.drawRect(QRect(0, 0, image.width() - 1, image.height() - 1));
+    p.end();
+    return image;
+}
+
 }  // namespace
 
 QImage PaintTrackImage(const QString& name, const QColor& accent) {
     if (name == QLatin1String("track_control_bk.png")) return Band(accent);
     if (name == QLatin1String("page_left_top1-4.jpg")) return TitleCorner(accent);
     if (name == QLatin1String("track_control_static_logo.png")) return GroupIcon(accent);
+    if (name == QLatin1String("btn_vur_track_res_normal.jpg")) return ChooserTab(false);
+    if (name == QLatin1String("btn_vur_track_res_over.jpg")) return ChooserTab(true);
     return Button(name, accent);
 }
 

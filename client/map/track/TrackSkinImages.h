@@ -17,6 +17,8 @@ inline QStringList TrackSkinImageNames() {
     names << QStringLiteral("track_control_bk.png");
     // The client bit-12 skin paints the group boxes: a corner picture for the title band, an icon per group.
     names << QStringLiteral("page_left_top1-4.jpg") << QStringLiteral("track_control_static_logo.png");
+    // The track-replay / record-playback chooser of the client bit-18 skin (both modules).
+    names << QStringLiteral("btn_vur_track_res_normal.jpg") << QStringLiteral("btn_vur_track_res_over.jpg");
     return names;
 }
 

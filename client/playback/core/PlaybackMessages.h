@@ -42,3 +42,8 @@ constexpr WPARAM kPlaybackDataDone = 1027;
 enum RecordLocation { kLocationDevice = 1, kLocationStorage = 2, kLocationLocal = 3, kLocationDownload = 4 };
 enum RecordFileType { kFileTypePicture = 1, kFileTypeRecording = 2, kFileTypeLog = 4 };
 enum RecordType { kRecordTypeAll = -1, kRecordTypeNormal = 0, kRecordTypeAlarm = 1 };
+
+// To the results pane from its download objects: a plain download's (library message, param) and a span
+// download's session (code 1026 failed / 1027 done, param).
+constexpr UINT WM_DOWNFILE_NOTIFY = WM_USER + 0x1003;
+constexpr UINT WM_PLAYDOWN_NOTIFY = WM_USER + 1;

@@ -2,6 +2,9 @@
 #include "app/TestControlPreview.h"
 #include "app/TestControlFence.h"
 #include "app/TestControlAlarm.h"
+#include "app/TestControlPicture.h"
+#include "app/TestControlRecSearch.h"
+#include "app/TestControlRecResults.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlStatistics.h"
 #include "app/TestControlTrack.h"
@@ -325,9 +328,12 @@ QString CTestControl::Run(const QString& line) {
         return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
+    if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
     if (verb == QLatin1String("statistics")) return RunStatisticsCommand(words);
+    if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
+    if (verb == QLatin1String("recresults")) return RunRecResultsCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);
     if (verb == QLatin1String("voice")) return RunVoiceCommand(words);
     if (verb == QLatin1String("report")) return RunReportCommand(words);

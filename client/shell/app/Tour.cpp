@@ -33,6 +33,8 @@
 #include "app/TourAlarmList.h"
 #include "app/TourLinkage.h"
 #include "app/TourMessaging.h"
+#include "app/TourRecSearch.h"
+#include "app/TourRecResults.h"
 #include "app/TourSendFile.h"
 #include "app/TourReport.h"
 #include "app/TourTransfer.h"
@@ -209,7 +211,8 @@ std::vector<CTour::Entry> CTour::MainEntries() {
                        },
                        150,
                        [](QWidget* main) {
-                           for (auto* loading : main->findChildren<CDlgLoading*>()) {
+                           // Only the entry's own: the panes' loading windows stay theirs.
+                           for (auto* loading : main->findChildren<CDlgLoading*>(Qt::FindDirectChildrenOnly)) {
                                loading->PostClose();
                                loading->deleteLater();
                            }
@@ -294,6 +297,8 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& messaging : MessagingTourEntries(app)) entries.push_back(messaging);
     for (const Entry& state : StateTourEntries(app)) entries.push_back(state);
     for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
+    for (const Entry& search : RecSearchTourEntries(app)) entries.push_back(search);
+    for (const Entry& results : RecResultsTourEntries(app)) entries.push_back(results);
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
     for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);
     for (const Entry& report : ReportTourEntries(app)) entries.push_back(report);

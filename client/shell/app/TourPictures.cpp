@@ -4,10 +4,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "app/TarnvikApp.h"
 #include "app/TourGrid.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
+#include "model/DevBase.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 #include "panes/DlgPanePreview.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
@@ -20,6 +28,8 @@ namespace shell {
 namespace {
 
 constexpr int kVideoWaitMs = 2500;
+// The picture cell's worker turns once a second: a download, then a load, then the picture shown.
+constexpr int kPictureWaitMs = 4000;
 
 CDlgPaneView* ActiveGrid(CTarnvikApp* app) {
     CKestovaDlg* main = app->MainWnd();
@@ -45,6 +55,26 @@ QString CaptureCell(CPVFrameWnd* cell) {
     const QString path =
         QDir(QDir::tempPath()).filePath(QStringLiteral("tourbmp%1.bmp").arg(QDateTime::currentMSecsSinceEpoch()));
     return cell != nullptr && cell->GetRealPlay()->CaptureBMP(path) != 0 ? path : QString();
+}
+
+// A type-129 alarm of the vehicle's recorder announcing a picture on the device, handed to the grid as the
+// main window hands them on: a cell in picture mode for the vehicle downloads it from the platform and shows it.
+void DispatchPictureAlarm(CDlgPaneView* grid, int nVehicleId) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId);
+    const auto device = vehicle ? vehicle->FindDeviceOfChannel(0) : nullptr;
+    if (!device) return;
+    constexpr size_t kAlarmSize = 748;
+    constexpr size_t kType = 144;
+    constexpr size_t kHasPicture = 156;
+    constexpr size_t kPicturePath = 428;
+    std::vector<uint8_t> alarm(kAlarmSize, 0);
+    const std::string idno = device->GetIdno();
+    std::memcpy(alarm.data(), idno.data(), std::min<size_t>(idno.size(), 31));
+    alarm[kType] = 129;
+    alarm[kHasPicture] = 1;
+    const std::string path = "D:\\picture\\" + idno + "\\tour.jpg";
+    std::memcpy(&alarm[kPicturePath], path.data(), std::min<size_t>(path.size(), 250));
+    grid->DispatchAlarmRecord(*device, alarm);
 }
 
 }  // namespace
@@ -88,10 +118,11 @@ std::vector<CTour::Entry> PictureTourEntries(CTarnvikApp* app) {
                                if (cell->GetMode() != kCellPicture && grid->GetCell(i)->IsLive()) cell->CloseVideo();
                            }
                            grid->OpenPicturePreview(vehicle);
+                           DispatchPictureAlarm(grid, vehicle);
                            const int free = grid->FindFreeCell();
                            if (free >= 0) grid->GetCell(free)->ShowSinglePicture(bmp);
                            QFile::remove(bmp);
-                           CTour::Wait(kVideoWaitMs);
+                           CTour::Wait(kPictureWaitMs);
                            return app->MainWnd()->GetPanePreview();
                        },
                        150,

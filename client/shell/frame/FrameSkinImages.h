@@ -27,6 +27,10 @@ inline QStringList FrameSkinImageNames() {
           << QStringLiteral("logo.jpg") << QStringLiteral("top_tag_static_login.jpg");
     // The page buttons of the settings strip.
     names << QStringLiteral("playback_tab.jpg") << QStringLiteral("playback_tab_over.jpg");
+    // The record search results' view tabs of the build with Client bit 18.
+    for (const char* tab : {"playback_time_tab", "playback_file_tab", "playback_load_tab"})
+        names << QStringLiteral("%1.jpg").arg(QLatin1String(tab))
+              << QStringLiteral("%1_over.jpg").arg(QLatin1String(tab));
     return names;
 }
 

@@ -166,7 +166,11 @@ private:
     void InstallMessageHandlers();
     void CountVehicles(HTREEITEM item, int& total, int& online);
     void SendStatusDevices();
-    void RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
+    // The channels whose item took a new name.
+    std::vector<int> RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
+    // The polling groups follow the vehicle's new channels: members of channels gone leave their groups and
+    // polling cells; when any group held a changed channel the polling cells and the group pane refresh.
+    void FollowChannelGroups(int nVehicleId, int nChannelCount, const std::vector<int>& renamedChannels);
     HTREEITEM SelectedVehicleItem(int* channel) const;
     static bool OnSkinSetupPage();
     void AddVoiceItems(QMenu* menu, int& pos, const CDevBase& device, int channel);

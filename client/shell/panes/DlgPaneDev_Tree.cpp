@@ -30,6 +30,8 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
+#include "video/group/DlgPaneChannelGroup.h"
+#include "video/group/MgrChannelGroup.h"
 
 using devtree::ItemKind;
 
@@ -283,14 +285,39 @@ void CDlgPaneDev::UpdateVehicleTexts(const std::set<int>& vehicleIds) {
     }
 }
 
-void CDlgPaneDev::RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps) {
-    if (!evenGps && vehicle.IsMainDevGpsKind()) return;
+std::vector<int> CDlgPaneDev::RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps) {
+    std::vector<int> renamed;
+    if (!evenGps && vehicle.IsMainDevGpsKind()) return renamed;
     int channel = 0;
     for (HTREEITEM child = m_pTree->GetChildItem(vehicleItem); child != nullptr;
          child = m_pTree->GetNextSiblingItem(child), ++channel) {
+        // Items beyond the new count are about to go: only the survivors are renamed.
+        if (channel >= vehicle.GetChannelCount()) break;
         const QString name = vehicle.GetChannelName(channel);
-        if (m_pTree->GetItemText(child) != name) m_pTree->SetItemText(child, name);
+        if (m_pTree->GetItemText(child) == name) continue;
+        m_pTree->SetItemText(child, name);
+        renamed.push_back(channel);
     }
+    return renamed;
+}
+
+void CDlgPaneDev::FollowChannelGroups(int nVehicleId, int nChannelCount, const std::vector<int>& renamedChannels) {
+    if (g_MgrChannelGroup.GetGroupCount() == 0) return;
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
+    const bool changed = g_MgrChannelGroup.FollowVehicleChannels(
+        nVehicleId, nChannelCount, renamedChannels, [preview](const QString& group, const GroupChannel& member) {
+            if (preview != nullptr) preview->RemovePollingEntry(member.nVehicleId, member.nChannel, group);
+        });
+    if (!changed) return;
+    // Queued: the vehicle takes its new names after the tree has followed them, and the group tree reads them.
+    QTimer::singleShot(0, this, [] {
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        if (main == nullptr) return;
+        if (CDlgPanePreview* preview = main->GetPanePreview()) preview->RefreshPollingGroups();
+        CDlgPaneNav* nav = main->GetPaneNav();
+        if (nav != nullptr && nav->GetPaneChannelGroup() != nullptr) nav->GetPaneChannelGroup()->RefreshTree();
+    });
 }
 
 void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicleBase& newVehicle) {
@@ -300,7 +327,7 @@ void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicle
     const int before = oldVehicle.GetChannelCount();
     const int after = newVehicle.GetChannelCount();
     if (after >= before) {
-        RenameChannelItems(item, newVehicle, false);
+        const std::vector<int> renamed = RenameChannelItems(item, newVehicle, false);
         std::vector<TVITEM> added;
         for (int channel = before; channel < after; ++channel) {
             TVITEM channelItem;
@@ -311,10 +338,11 @@ void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicle
             added.push_back(channelItem);
         }
         m_pTree->InsertItems(added, item);
+        FollowChannelGroups(oldVehicle.GetId(), after, renamed);
         return;
     }
     // Fewer channels: the survivors take the new names, the rest stop their video and recordings and go.
-    RenameChannelItems(item, newVehicle, true);
+    const std::vector<int> renamed = RenameChannelItems(item, newVehicle, true);
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
     const LocalRecordServices& recorder = GetLocalRecordServices();
@@ -333,4 +361,5 @@ void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicle
         m_pTree->DeleteItem(child);
         ++channel;
     }
+    FollowChannelGroups(oldVehicle.GetId(), after, renamed);
 }

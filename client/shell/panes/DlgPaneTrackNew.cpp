@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "common/DlgLoading.h"
@@ -21,8 +22,11 @@
 #include "model/VehicleBaseMgr.h"
 #include "panes/TrackPaneLayout.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "playback/ui/DlgVehicleTask.h"
+#include "playback/ui/DlgVurResAndBack.h"
 
 namespace {
 
@@ -51,11 +55,16 @@ CDlgPaneTrackNew::CDlgPaneTrackNew(QWidget* parent)
     m_pControl = new CDlgPaneTrackBackControl(this);
     m_pControl->SetMapPane(m_pMap);
     m_pControl->SetTrackPointsHandler([this](const VehicleTrackList& points) { SetTrackPoints(points); });
+    m_pChooser = new CDlgVurResAndBack(CDlgVurResAndBack::kModeTrack, this);
+    m_pChooser->hide();
     RegisterHandlers();
     RecalcLayout();
 }
 
 CDlgPaneTrackNew::~CDlgPaneTrackNew() {
+    // The task list's query stops before the page goes.
+    delete m_pVehicleTask;
+    m_pVehicleTask = nullptr;
     // The control lends its points to the information pane: it goes first.
     delete m_pControl;
     m_pControl = nullptr;
@@ -84,10 +93,15 @@ void CDlgPaneTrackNew::RegisterHandlers() {
         }
         return 0;
     });
-    // The bus-line build's vehicle-task popup comes with the record search; until then the query is dropped.
+    // The bus-line build's task query: the entry's tasks in the span, listed for the operator to pick one.
     const auto freeTask = [](WPARAM wParam, LPARAM) { delete reinterpret_cast<TaskQueryRecord*>(wParam); };
-    target->SetHandler(WM_TRACK_TASKQUERY, [freeTask](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        freeTask(wParam, lParam);
+    target->SetHandler(WM_TRACK_TASKQUERY, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        const std::unique_ptr<TaskQueryRecord> task(reinterpret_cast<TaskQueryRecord*>(wParam));
+        if (!task) return 0;
+        if (m_pVehicleTask == nullptr) m_pVehicleTask = new CDlgVehicleTask(this);
+        m_pVehicleTask->Start(*task);
+        m_pVehicleTask->show();
+        m_pVehicleTask->move(mapToGlobal(rect().center()) - m_pVehicleTask->rect().center());
         return 0;
     });
     target->SetDiscard(WM_TRACK_TASKQUERY, freeTask);
@@ -133,8 +147,15 @@ bool CDlgPaneTrackNew::StartTaskQuery(const uint8_t* pTask, size_t size) {
     return true;
 }
 
+void CDlgPaneTrackNew::ReplayChosenTask() {
+    if (m_pVehicleTask == nullptr) return;
+    m_pVehicleTask->hide();
+    const model::QueryRecord task = m_pVehicleTask->GetSelectedTask();
+    StartTaskQuery(task.data(), task.size());
+}
+
 void CDlgPaneTrackNew::RecalcLayout() {
-    if (m_pControl == nullptr) return;
+    if (m_pControl == nullptr || m_pChooser == nullptr) return;
     shell::TrackPaneSkin skin = shell::TrackPaneSkin::Standard;
     if (g_VersionsMgr.IsClientBit12()) {
         skin = shell::TrackPaneSkin::Bit12;
@@ -147,6 +168,14 @@ void CDlgPaneTrackNew::RecalcLayout() {
                                       g_LayoutMgr.GetMapModuleFlag() != 0, g_LayoutMgr.IsTrackEventPaneShown());
     m_pControl->setGeometry(ToQRect(r.control));
     if (r.bControlPlacesChildren) m_pControl->LoadSavedLayout();
+    m_pChooser->setVisible(skin == shell::TrackPaneSkin::Bit18);
+    if (skin == shell::TrackPaneSkin::Bit18) {
+        // The chooser's buttons line up with the control's vehicle group below the strip.
+        m_pChooser->setGeometry(ToQRect(r.chooser));
+        const QWidget* group = platform::ui::GetDlgItem(m_pControl, CDlgPaneTrackBackControl::kIdVehicleGroup);
+        const QRect box = group != nullptr ? group->geometry() : QRect(10, 0, m_pChooser->width() - 20, 0);
+        m_pChooser->PlaceButtons(box.left(), box.width());
+    }
     m_pMap->setGeometry(ToQRect(r.map));
     m_pMap->setVisible(r.bMapShown);
     if (m_pInfo != nullptr) {

@@ -15,6 +15,8 @@ class CDlgLoading;
 class CDlgPaneMap;
 class CDlgPaneTrackBackControl;
 class CDlgPaneTrackInfo;
+class CDlgVehicleTask;
+class CDlgVurResAndBack;
 
 class CDlgPaneTrackNew : public CShellPane {
     Q_OBJECT
@@ -45,6 +47,12 @@ public:
     // The vehicle task chosen in the popup (kTaskRecordSize bytes): its vehicle's track over the task's times;
     // text 39621 when the vehicle is unknown. False when nothing started.
     bool StartTaskQuery(const uint8_t* pTask, size_t size);
+    // The vehicle task list's OK: the list hidden and the chosen task replayed.
+    void ReplayChosenTask();
+    // The vehicle task list, made at the first task query (the bus-line build).
+    CDlgVehicleTask* GetVehicleTaskList() const { return m_pVehicleTask; }
+    // The track-replay / record-playback chooser of the Client bit 18 build (hidden otherwise).
+    CDlgVurResAndBack* GetChooser() const { return m_pChooser; }
 
 protected:
     void PaintBackground(QPainter& painter) override;
@@ -59,4 +67,6 @@ private:
     CDlgLoading* m_pLoading = nullptr;
     CDlgPaneTrackInfo* m_pInfo = nullptr;
     CDlgPaneTrackBackControl* m_pControl = nullptr;
+    CDlgVehicleTask* m_pVehicleTask = nullptr;
+    CDlgVurResAndBack* m_pChooser = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include "controls/TreeCtrl.h"
 #include "model/MgrConfig.h"
 #include "model/VehicleBase.h"
@@ -137,6 +139,29 @@ int CMgrChannelGroup::RemoveChannel(const QString& name, int nId, int nChannel) 
     if (group == nullptr || group->RemoveMember(nId, nChannel) == 0) return 0;
     Save();
     return 1;
+}
+
+bool CMgrChannelGroup::FollowVehicleChannels(
+    int nVehicleId, int nChannelCount, const std::vector<int>& renamedChannels,
+    const std::function<void(const QString& group, const GroupChannel& member)>& beforeRemove) {
+    bool touched = false;
+    std::vector<std::pair<QString, GroupChannel>> gone;
+    for (const ChannelGroup& group : m_groups) {
+        for (const GroupChannel& member : group.GetMembers()) {
+            if (member.nVehicleId != nVehicleId) continue;
+            if (member.nChannel >= nChannelCount) {
+                gone.emplace_back(group.GetName(), member);
+            } else if (std::find(renamedChannels.begin(), renamedChannels.end(), member.nChannel) !=
+                       renamedChannels.end()) {
+                touched = true;  // the trees name members when they are filled
+            }
+        }
+    }
+    for (const auto& [name, member] : gone) {
+        if (beforeRemove) beforeRemove(name, member);
+        RemoveChannel(name, member.nVehicleId, member.nChannel);
+    }
+    return touched || !gone.empty();
 }
 
 int CMgrChannelGroup::RemoveChannelAt(const QString& name, int nIndex) {

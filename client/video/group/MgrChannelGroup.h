@@ -66,6 +66,12 @@ public:
     bool IsChannelInGroup(const QString& name, int nId, int nChannel);
     // The pair's position; 0 for a missing or empty group, the member count for an absent pair.
     int IndexOfChannel(const QString& name, int nId, int nChannel);
+    // A vehicle's channels changed. Members of the vehicle at channel nChannelCount or beyond leave every group
+    // holding them (beforeRemove told the group and member first, then RemoveChannel, which saves). True when a
+    // group held such a member or one of the renamed channels: the polling cells and group trees then refresh.
+    bool FollowVehicleChannels(
+        int nVehicleId, int nChannelCount, const std::vector<int>& renamedChannels,
+        const std::function<void(const QString& group, const GroupChannel& member)>& beforeRemove);
     // Replaces the tree's items with the groups (root items, text only) and their channels.
     void FillTree(CTreeCtrl* tree) const;
 

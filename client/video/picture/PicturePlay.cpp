@@ -90,6 +90,11 @@ int CPicturePlay::GetPendingCount() const {
     return static_cast<int>(m_pending.size());
 }
 
+bool CPicturePlay::HasPicture(int nChannel) const {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return nChannel >= 0 && nChannel < kMaxChannels && m_images[nChannel] && m_images[nChannel]->IsValid();
+}
+
 void CPicturePlay::NotifyNewPicture(const SearchFileRecord& record) {
     const int channel = video::PictureChannel(record);
     if (channel < 0 || channel >= m_nChannelCount) {
@@ -216,12 +221,11 @@ void CPicturePlay::ShowChannel(int nChannel) {
     if (nChannel < 0 || nChannel >= kMaxChannels) return;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        auto hasImage = [&](int i) { return m_images[i] && m_images[i]->IsValid(); };
-        if (hasImage(nChannel)) {
+        if (HasPicture(nChannel)) {
             m_nShownChannel = nChannel;
         } else {
             for (int i = 0; i < m_nChannelCount; ++i) {
-                if (i != nChannel && hasImage(i)) {
+                if (i != nChannel && HasPicture(i)) {
                     m_nShownChannel = i;
                     break;
                 }

@@ -57,6 +57,8 @@ public:
     int GetShownChannel() const;
     // Records waiting to be downloaded.
     int GetPendingCount() const;
+    // True when the channel's slot holds a loaded picture.
+    bool HasPicture(int nChannel) const;
 
     // Queues a copy of the record; a channel not below the channel count is logged and dropped.
     void NotifyNewPicture(const SearchFileRecord& record);

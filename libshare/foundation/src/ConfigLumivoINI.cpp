@@ -159,6 +159,9 @@ void CConfigLumivoINI::SetDownloadPath(const QString& text) {
 QString CConfigLumivoINI::GetCapturePath() const {
     return EnsureFolder(ReadText("CONFIG", "IMGPATH"), QStringLiteral("CAPTURE_IMAGE"));
 }
+QString CConfigLumivoINI::GetRecordPlayer() const {
+    return ReadText("CONFIG", "RECPLAYER");
+}
 void CConfigLumivoINI::SetCapturePath(const QString& text) {
     WriteText("CONFIG", "IMGPATH", text);
 }

@@ -18,7 +18,9 @@
 #include "devtree/DevCtrlMgr.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
+#include "model/ModelRecords.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
@@ -29,6 +31,8 @@
 #include "services/DragPayloads.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
+#include "video/group/DlgPaneChannelGroup.h"
+#include "video/group/MgrChannelGroup.h"
 
 using fleettest::FleetTest;
 using fleettest::WaitFor;
@@ -290,4 +294,53 @@ TEST_F(DevTreePaneTest, ChoosingAPreviewCellGivesTheCameraPaneTheLightAndWiperOf
         EXPECT_EQ(camera->GetPtzLight(), c.light) << c.cell;
         EXPECT_EQ(camera->GetPtzWiper(), c.wiper) << c.cell;
     }
+}
+
+// New vehicle information with fewer channels, one of them renamed: the members of the channels gone leave
+// every polling group that held them, the group pane's tree names the renamed channel, and the device tree's
+// channel items follow.
+TEST_F(DevTreePaneTest, PollingGroupsFollowAVehiclesNewChannels) {
+    const auto bus = g_VehicleBaseMgr.FindVehicleByIdno("BUS-101");
+    ASSERT_TRUE(bus);
+    ASSERT_GE(bus->GetChannelCount(), 4);
+    const int id = bus->GetId();
+    struct Members {
+        const char* group;
+        std::vector<int> channels;
+    };
+    g_MgrChannelGroup.Clear();
+    for (const Members& m : {Members{"Front", {0, 2, 3}}, Members{"Rear", {3, 1}}}) {
+        g_MgrChannelGroup.AddGroup(m.group);
+        for (int channel : m.channels) g_MgrChannelGroup.AddChannel(m.group, id, channel);
+    }
+    CDlgPaneChannelGroup* groupPane = m_main->GetPaneNav()->GetPaneChannelGroup();
+    ASSERT_NE(groupPane, nullptr);
+    groupPane->RefreshTree();
+
+    model::DevListVehicle record = bus->GetInfo();
+    record.SetU8(model::veh::kChannelCount, 2);
+    record.SetText(model::veh::kChannelNames + model::veh::kNameTextSize, model::veh::kNameTextSize, "Cabin");
+    CVehicleBase fresh;
+    fresh.SetInfo(record);
+    Pane()->MoveVehicleItem(*bus, fresh);
+    bus->SetInfo(record);  // the vehicle takes its new values after the tree, as the information update does
+    QCoreApplication::processEvents();
+
+    const auto members = [](const char* group) {
+        std::vector<int> channels;
+        for (const GroupChannel& member : g_MgrChannelGroup.FindGroup(group)->GetMembers())
+            channels.push_back(member.nChannel);
+        return channels;
+    };
+    EXPECT_EQ(members("Front"), std::vector<int>{0});
+    EXPECT_EQ(members("Rear"), std::vector<int>{1});
+    QStringList groupTree;
+    Dump(*groupPane->Tree(), TVI_ROOT, QString(), groupTree);
+    const QString name = bus->GetDisplayName();
+    EXPECT_EQ(groupTree,
+              (QStringList{"Front", " " + name + " - " + bus->GetChannelName(0), "Rear", " " + name + " - Cabin"}));
+    QStringList channelItems;
+    Dump(*Tree(), g_DevCtrlMgr.FindVehicleItem(Tree(), id), QString(), channelItems);
+    EXPECT_EQ(channelItems, (QStringList{bus->GetChannelName(0), "Cabin"}));
+    g_MgrChannelGroup.Clear();
 }

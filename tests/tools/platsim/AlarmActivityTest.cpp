@@ -64,3 +64,25 @@ TEST(AlarmActivity, OneRoundCoversTheTypesAndPairsEndsWithTheirStarts) {
     EXPECT_EQ(platsimtest::HttpGet(sim.Http().Port(), "/alarmpic/none.txt").rfind("HTTP/1.1 404", 0), 0u);
     sim.Stop();
 }
+
+// A type-129 alarm names a picture on its device, which the record service's download answers as a JPEG; the
+// control input's pushes name the channel asked for.
+TEST(AlarmActivity, PictureAlarmsNameDevicePicturesThatAreJpegs) {
+    CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    const std::string device = sim.Fleet().vehicles.at(0).devices.at(0).idno;
+    const std::vector<uint8_t> record = CAlarmActivity::PictureAlarm(sim.State(), device, 2, 7);
+    ASSERT_EQ(record.size(), 748u);
+    EXPECT_EQ(netcommon::ReadU16(&record[144]), 129);
+    EXPECT_EQ(netcommon::ReadU32(&record[148]), 2u);
+    EXPECT_EQ(netcommon::ReadU32(&record[156]), 1u);
+    const std::string path = Text(record, 428, 251);
+    EXPECT_EQ(path, CAlarmActivity::DevicePicturePath(device, "7"));
+    const std::optional<std::string> jpeg = CAlarmActivity::DevicePicture(path);
+    ASSERT_TRUE(jpeg.has_value());
+    EXPECT_EQ(jpeg->substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_NE(*jpeg, *CAlarmActivity::DevicePicture(CAlarmActivity::DevicePicturePath(device, "8")));
+    for (const char* other : {"/rec/x.mdvx", "D:\\picture\\.jpg", "D:\\picture\\a\\b.txt"})
+        EXPECT_FALSE(CAlarmActivity::DevicePicture(other).has_value()) << other;
+    sim.Stop();
+}

@@ -187,6 +187,15 @@ TEST(WebPagesTest, BusLineQueriesAnswerLineRecordsAndTasks) {
     EXPECT_EQ(netcommon::ReadText(&last[4], 40), "Line 12");
     EXPECT_EQ(netcommon::ReadText(&last[84], 40), kUnknownTaskDevice);
     EXPECT_EQ(netcommon::ReadText(&last[640], 64), "Harbour Gate");
+    // Begin and end as packed times of today (month and day set), the end after the begin.
+    const uint32_t begin = netcommon::ReadU32(&last[808]);
+    EXPECT_NE((begin >> 6) & 0x0F, 0u);
+    EXPECT_GT(netcommon::ReadU32(&last[812]) >> 15, begin >> 15);
+
+    // The track replay's task list asks for a line's tasks in a span with kind 7.
+    netcommon::WriteText(&body[8], 1024, "0,0,2026-12-13 00:00:00,2026-12-13 23:59:59,7", 1023);
+    ASSERT_TRUE(AnswerBusLineQuery(fleet, body));
+    EXPECT_EQ(AnswerBusLineQuery(fleet, body)->size(), 4u);
 
     netcommon::WriteText(&body[8], 1024, "0,0,,,5", 1023);
     EXPECT_FALSE(AnswerBusLineQuery(fleet, body));

@@ -21,6 +21,7 @@ constexpr size_t kRecordSize = 748;
 constexpr size_t kExtendedSize = 1180;
 constexpr size_t kStatusGps = 32;  // the GPS part of a 104-byte status record
 constexpr size_t kGpsSize = 72;
+constexpr const char* kDevicePicturePrefix = "D:\\picture\\";
 
 bool IsEnd(int16_t type) {
     return (type > 50 && type <= 100) || type == 163;
@@ -125,15 +126,35 @@ std::vector<uint8_t> CAlarmActivity::NextRecord() {
         if (!IsEnd(step.type)) m_lastKey = serial;
         serial = IsEnd(step.type) ? m_lastKey : serial;
     }
-    return Build(step, device, serial);
+    return Build(m_state, step, device, serial);
 }
 
-std::vector<uint8_t> CAlarmActivity::Build(const Step& step, const std::string& devIdno, uint64_t serial) {
+std::string CAlarmActivity::DevicePicturePath(const std::string& devIdno, const std::string& alarm) {
+    return std::string(kDevicePicturePrefix) + devIdno + "\\" + alarm + ".jpg";
+}
+
+std::optional<std::string> CAlarmActivity::DevicePicture(const std::string& name) {
+    const std::string prefix = kDevicePicturePrefix;
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".jpg") != 0)
+        return std::nullopt;
+    return AlarmPicture(name);
+}
+
+std::vector<uint8_t> CAlarmActivity::PictureAlarm(const CFleetState& state, const std::string& devIdno, int channel,
+                                                  uint64_t serial) {
+    std::vector<uint8_t> record = Build(state, {129, 0}, devIdno, serial);
+    WriteU32(&record[148], static_cast<uint32_t>(channel));
+    return record;
+}
+
+std::vector<uint8_t> CAlarmActivity::Build(const CFleetState& state, const Step& step, const std::string& devIdno,
+                                           uint64_t serial) {
     std::vector<uint8_t> record(step.type == 132 ? kExtendedSize : kRecordSize, 0);
     uint8_t* r = record.data();
     WriteText(r, 32, devIdno, 31);
     WriteText(r + 32, 36, "A" + std::to_string(serial), 35);
-    const std::vector<uint8_t> status = m_state.StatusRecord(devIdno);
+    const std::vector<uint8_t> status = state.StatusRecord(devIdno);
     uint32_t time = 0;
     if (status.size() >= kStatusGps + kGpsSize) {
         std::memcpy(r + 68, &status[kStatusGps], kGpsSize);
@@ -153,7 +174,7 @@ std::vector<uint8_t> CAlarmActivity::Build(const Step& step, const std::string& 
             WriteU32(r + 148, 0);  // channel
             WriteU32(r + 156, 1);  // carries a picture
             WriteU32(r + 424, time);
-            WriteText(r + 428, 251, "D:\\picture\\" + devIdno + "\\" + id + ".jpg", 250);
+            WriteText(r + 428, 251, DevicePicturePath(devIdno, id), 250);
             break;
         case 113:
             if (step.subType == 6) WriteText(r + 164, 256, "Message from the driver of " + devIdno, 255);

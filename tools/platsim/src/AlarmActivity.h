@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,14 @@ public:
 
     // Serves the alarm pictures (JPEG, with Content-Length) from the web server.
     static void ServePictures(CHttpResponder& http);
+    // The device-side picture of a type-129 alarm: "D:\picture\<device>\<alarm>.jpg", downloaded through the
+    // record service as the JPEG that DevicePicture makes of the path (nullopt for any other name).
+    static std::string DevicePicturePath(const std::string& devIdno, const std::string& alarm);
+    static std::optional<std::string> DevicePicture(const std::string& name);
+    // A type-129 record of the device announcing its picture of the channel, keyed by serial (the control
+    // input's pushes use serials of their own).
+    static std::vector<uint8_t> PictureAlarm(const CFleetState& state, const std::string& devIdno, int channel,
+                                             uint64_t serial);
 
     // Pushes ratePerSecond records a second until Stop (0: nothing).
     void Start(int ratePerSecond);
@@ -50,7 +59,8 @@ public:
 
 private:
     void Run(int ratePerSecond);
-    std::vector<uint8_t> Build(const Step& step, const std::string& devIdno, uint64_t serial);
+    static std::vector<uint8_t> Build(const CFleetState& state, const Step& step, const std::string& devIdno,
+                                      uint64_t serial);
 
     const CFleet& m_fleet;
     const CFleetState& m_state;

@@ -1,5 +1,7 @@
 #include "BusLines.h"
 
+#include <ctime>
+
 #include "netcommon/Wire.h"
 
 namespace platsim {
@@ -38,6 +40,18 @@ std::vector<uint8_t> TaskRecord(int32_t id, const DemoLine& line, const std::str
     // The 168-byte line record of the line store: start point, end point.
     netcommon::WriteText(&task[640], 64, line.first, 63);
     netcommon::WriteText(&task[640 + 64], 64, line.second, 63);
+    // Begin and end (packed times) today: task n runs from 6 + 2n o'clock for 90 minutes.
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const auto packed = [&today](uint32_t hour, uint32_t minute) {
+        return (static_cast<uint32_t>(today.tm_year + 1900 - 2000) & 0x3F) |
+               (static_cast<uint32_t>(today.tm_mon + 1) << 6) | (static_cast<uint32_t>(today.tm_mday) << 10) |
+               (hour << 15) | (minute << 20);
+    };
+    const uint32_t hour = 6 + 2 * static_cast<uint32_t>(id);
+    netcommon::WriteU32(&task[808], packed(hour, 0));
+    netcommon::WriteU32(&task[812], packed(hour + 1, 30));
     netcommon::WriteU32(&task[820], 0);  // active
     return task;
 }
@@ -81,7 +95,11 @@ std::optional<std::vector<CUserDataServer::QueryRecord>> AnswerBusLineQuery(cons
         for (const DemoLine& line : kLines) records.push_back({kCustomQueryDataKind, LineRecord(line)});
         return records;
     }
-    const bool taskQuery = type == kTaskQueryType && text.size() >= 2 && text.compare(text.size() - 2, 2, ",9") == 0;
+    // Kind 9: the line tasks of the device tree; kind 7: a line's tasks in a span (the track replay's task list).
+    const auto endsWith = [&text](const char* kind) {
+        return text.size() >= 2 && text.compare(text.size() - 2, 2, kind) == 0;
+    };
+    const bool taskQuery = type == kTaskQueryType && (endsWith(",9") || endsWith(",7"));
     if (!taskQuery) return std::nullopt;
     const std::vector<std::string> idnos = DeviceIdnos(fleet);
     if (idnos.size() < 3) return records;

@@ -1,10 +1,12 @@
 #include "ControlCommands.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "AlarmActivity.h"
 #include "PlatSim.h"
 #include "TransferLog.h"
 
@@ -23,6 +25,8 @@ bool ParseInt(const std::string& text, long low, long high, long* out) {
 
 }  // namespace
 
+// The alarm subscription's record kind.
+constexpr uint32_t kAlarmSubscription = 3;
 // The user's alarm shield command (6/1).
 constexpr uint8_t kShieldMain = 6;
 constexpr uint16_t kShieldSub = 1;
@@ -120,11 +124,23 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
             return "error: no device " + first;
         return "ok";
     }
+    if (verb == "picture") {
+        if (first.empty() || !extra.empty() || !ParseInt(second, 0, 15, &value))
+            return "error: usage: picture <device> <channel>";
+        if (sim.State().FindDevice(first) == nullptr) return "error: no device " + first;
+        // Keys of their own, far above the rotation's, so each push names a new picture.
+        static std::atomic<uint64_t> serial{1000000000};
+        const uint64_t alarm = ++serial;
+        const std::vector<uint8_t> record =
+            CAlarmActivity::PictureAlarm(sim.State(), first, static_cast<int>(value), alarm);
+        if (sim.Subs().Push(kAlarmSubscription, record, 0) == 0) return "error: no client subscribes to alarms";
+        return "ok " + CAlarmActivity::DevicePicturePath(first, std::to_string(alarm));
+    }
     if (verb == "transfers")
         return first.empty() ? DescribeTransfers(sim.Data().Connections()) : "error: usage: transfers";
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
            "pwdresult <n>, voice, shieldresult <n>, silent <main>/<sub> 0|1, diskfault <device> 0|1, feestate <device> "
-           "<code> <detail>, transfers)";
+           "<code> <detail>, transfers, picture <device> <channel>)";
 }
 
 }  // namespace platsim

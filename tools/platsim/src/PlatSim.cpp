@@ -288,6 +288,7 @@ bool CPlatSim::StartOnce(const Options& options) {
             Stop();
             return false;
         }
+        m_records->SetFileSource(&CAlarmActivity::DevicePicture);  // the pictures of type-129 alarms
         // Today and yesterday in local time, as the client searches them.
         const time_t now = std::time(nullptr);
         for (const time_t moment : {now, now - 86400}) {

@@ -96,6 +96,11 @@ void CRecordServer::AddFile(const File& file) {
     m_files.push_back(file);
 }
 
+void CRecordServer::SetFileSource(FileSource source) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fileSource = std::move(source);
+}
+
 std::vector<CRecordServer::Request> CRecordServer::Requests() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_requests;
@@ -380,6 +385,7 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
     uint32_t size = 0;
     bool found = false;
     bool drop = false;
+    FileSource source;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         script = m_script;
@@ -393,6 +399,14 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
             drop = true;
             m_bDropped = true;
         }
+        source = m_fileSource;
+    }
+    // A file of the source has real bytes; the catalogue's are made from the name.
+    std::optional<std::string> bytes;
+    if (!found && source) bytes = source(name);
+    if (bytes && bytes->size() <= UINT32_MAX) {
+        found = true;
+        size = static_cast<uint32_t>(bytes->size());
     }
     if (!found) {
         std::vector<uint8_t> code(4);
@@ -407,7 +421,10 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
     auto piece = [&](uint32_t offset) {
         const uint32_t n = std::min(chunk, size - offset);
         const uint32_t length = CStreamFrame::BuildData(frame.data(), n, kFileDataKind, offset);
-        FillContent(seed, offset, &frame[kDataFrameHeadSize], n);
+        if (bytes)
+            std::memcpy(&frame[kDataFrameHeadSize], bytes->data() + offset, n);
+        else
+            FillContent(seed, offset, &frame[kDataFrameHeadSize], n);
         return SendAll(s, frame.data(), length, 10000, m_acceptThread.StopFd()) == static_cast<int>(length);
     };
     if (script.farPieceOffset >= 0) {

@@ -26,7 +26,8 @@ namespace platsim {
 //   the three address texts and this server's port) and a 4-byte codec.
 // - TCP 3/5 with a 364-byte request record: type 2 or 7 searches the catalogue by device and date (found-file
 //   records as data frames of kind 1, then the end frame 14); type 3 downloads a file from the resume offset
-//   at 356 (data frames {offset, 2, piece}, then 14). Reply 3/6 first.
+//   at 356 (data frames {offset, 2, piece}, then 14). Reply 3/6 first. A name no file has may still come from
+//   the file source (the bytes it gives).
 // - TCP main 4 with a 136-byte request (sub 7, 9, 16 or 5): a reply header with sub + 1 and a result, then
 //   found-file records as data frames of kind 2, then 14.
 // File contents are made on the fly (ContentByte), so a catalogue may describe files of hundreds of MB.
@@ -83,6 +84,10 @@ public:
 
     void SetScript(const Script& script);
     void AddFile(const File& file);
+    // Files that exist only when a download names them (devices' alarm pictures): their bytes, or nullopt.
+    // Asked for a name no added file has; any thread.
+    using FileSource = std::function<std::optional<std::string>(const std::string& name)>;
+    void SetFileSource(FileSource source);
     std::vector<Request> Requests() const;
     bool WaitRequests(const std::function<bool(const std::vector<Request>&)>& pred, DWORD nTimeoutMs) const;
     // The frames that playback (request type 5) of this file serves, after the file information (base stamp)
@@ -141,6 +146,7 @@ private:
     Script m_script;
     bool m_bDropped = false;
     std::vector<File> m_files;
+    FileSource m_fileSource;
     std::vector<Request> m_requests;
     std::map<std::string, Recording> m_recordings;
     std::vector<std::pair<uint32_t, uint32_t>> m_controls;

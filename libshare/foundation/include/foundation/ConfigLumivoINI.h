@@ -54,6 +54,8 @@ public:
     QString GetDownloadPath() const;  // EnsureFolder(DOWNPATH, "DOWNLOAD_FILE")
     void SetDownloadPath(const QString& text);
     QString GetCapturePath() const;  // EnsureFolder(IMGPATH, "CAPTURE_IMAGE")
+    // The program that plays local record files (RECPLAYER; empty: the program folder's own player).
+    QString GetRecordPlayer() const;
     void SetCapturePath(const QString& text);
     int GetViewMode() const { return m_nViewMode; }  // held
     void SetViewMode(int n);

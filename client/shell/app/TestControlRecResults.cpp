@@ -1,0 +1,45 @@
+#include "app/TestControlRecResults.h"
+
+#include "app/RecResultsDriver.h"
+#include "platform/CodePage.h"
+#include "playback/core/PlaybackMessages.h"
+#include "playback/ui/DlgRecSearchInfo.h"
+
+namespace shell {
+
+QString RunRecResultsCommand(const QStringList& words) {
+    CRecResultsDriver& driver = CRecResultsDriver::Get();
+    CDlgRecSearchInfo* pane = driver.Pane();
+    const QString sub = words.value(1);
+    if (sub == QLatin1String("search")) {
+        const int location = words.size() > 3 ? words.value(3).toInt() : kLocationDevice;
+        return driver.Search(words.value(2), location, kFileTypeRecording) ? QStringLiteral("ok")
+                                                                           : QStringLiteral("error not started");
+    }
+    if (sub == QLatin1String("state")) {
+        QStringList rows;
+        const CDownloadQueue& queue = pane->Downloads();
+        for (size_t row = 0; row < queue.Size(); ++row)
+            rows << QString::number(static_cast<int>(queue.Item(row).state)) + u':' + queue.Item(row).localPath;
+        return QStringLiteral("ok searching=%1 files=%2 view=%3 downloads=%4")
+            .arg(driver.IsSearching() ? 1 : 0)
+            .arg(pane->GetFileCount())
+            .arg(pane->GetView())
+            .arg(rows.join(u'|'));
+    }
+    const int row = words.value(2).toInt();
+    const FoundFileEntry* entry = pane->FileEntry(row);
+    if (entry == nullptr) return QStringLiteral("error no file row ") + words.value(2);
+    if (sub == QLatin1String("file")) {
+        const std::string path(platform::FieldText(entry->record.szFile, sizeof entry->record.szFile));
+        return QStringLiteral("ok %1 %2").arg(entry->record.nFileSize).arg(QString::fromStdString(path));
+    }
+    if (sub == QLatin1String("download")) {
+        pane->SelectFile(row);
+        pane->OnCommand(CDlgRecSearchInfo::kCmdDownloadRecord);
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("error usage: recresults search <IDNO> [location] | state | file <row> | download <row>");
+}
+
+}  // namespace shell

@@ -1,0 +1,18 @@
+#pragma once
+
+// The test control's "recsearch" commands, on the record search page:
+//   recsearch search [<vehicle IDNO>]  the page shown, the vehicle (else the first demo vehicle with a device)
+//                                      chosen and today searched on its device, all types: "ok <vehicle id>"
+//   recsearch state                    "ok searching=<0|1> files=<files sent to the results> vehicle=<id>"
+
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+QString RunRecSearchCommand(const QStringList& words);
+// The page shown and today searched for the vehicle (-1: the first with a device); the vehicle's id, -1 when
+// there is no page or no such vehicle. The tour's pictures start the same way.
+int SearchTodaysRecordings(int nVehicleId = -1);
+
+}  // namespace shell
