@@ -1,6 +1,7 @@
 #include "app/TestControlStatistics.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "command/statistics/DlgDev3gFlowStatistic.h"
 #include "command/statistics/DlgDevCostsTotal.h"
@@ -34,16 +35,18 @@ QString Rows(const CXListCtrl& list, int columns) {
 
 QString RunStatisticsCommand(const QStringList& words) {
     if (words.value(1) == QLatin1String("export")) {
-        // The save dialog answers with the given path.
-        const QString path = words.mid(2).join(u' ');
-        ScopedFileChooser chooser([path](const FileChoiceRequest&) { return path; });
-        if (auto* flow = OpenWindow<CDlgDev3gFlowStatistic>()) {
-            flow->OnExport();
-        } else if (auto* state = OpenWindow<CDlgDevCostsTotal>()) {
-            state->OnExport();
-        } else {
+        // Run from the event loop (its completion tip is modal); the save dialog answers with the given path.
+        if (OpenWindow<CDlgDev3gFlowStatistic>() == nullptr && OpenWindow<CDlgDevCostsTotal>() == nullptr)
             return QStringLiteral("error no statistics window");
-        }
+        const QString path = words.mid(2).join(u' ');
+        QTimer::singleShot(0, qApp, [path] {
+            ScopedFileChooser chooser([path](const FileChoiceRequest&) { return path; });
+            if (auto* flow = OpenWindow<CDlgDev3gFlowStatistic>()) {
+                flow->OnExport();
+            } else if (auto* state = OpenWindow<CDlgDevCostsTotal>()) {
+                state->OnExport();
+            }
+        });
         return QStringLiteral("ok");
     }
     if (words.value(1) == QLatin1String("flow")) {

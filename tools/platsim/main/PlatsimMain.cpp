@@ -12,7 +12,7 @@
 // commands from standard input (see ControlCommands.h) and answers each on stdout; --text-mode and --long-text set
 // the application information's text settings (default 1 and 0). The camera of "Truck 03" refuses PTZ and
 // colour commands; "Bus 104" refuses texts with result 2; the disk of "Bus 106" has failed;
-// "Tanker 11" is overdue by 12 days (fee state 256, -12) and "Courier 21" expires in 5 (16, 5).
+// "Bus 105" is overdue by 12 days (fee state 256, -12) and "Courier 21" expires in 5 (16, 5).
 
 #include <signal.h>
 
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         if (vehicle.devices.empty()) continue;
         const std::string& device = vehicle.devices.front().idno;
         if (vehicle.idno == "Bus 106") sim.State().SetDiskFault(device, true);
-        if (vehicle.idno == "Tanker 11") sim.State().SetFeeState(device, 256, -12);
+        if (vehicle.idno == "Bus 105") sim.State().SetFeeState(device, 256, -12);
         if (vehicle.idno == "Courier 21") sim.State().SetFeeState(device, 16, 5);
     }
     std::printf("platsim listening on 127.0.0.1\n%s", sim.Describe().c_str());
