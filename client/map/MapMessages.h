@@ -14,6 +14,7 @@ constexpr UINT WM_MAP_DISPATCH_VEHICLE = WM_USER + 0x2007;  // wParam vehicle id
 
 // Sent to the parent.
 constexpr UINT WM_MAP_SHOW_RESSEARCH = WM_USER + 0x2001;     // wParam alarm marker key
+constexpr UINT WM_MAP_SMS_TARGET = WM_USER + 0x2003;         // wParam vehicle id: to the text-message window
 constexpr UINT WM_MAP_AREA_SEARCH = WM_USER + 0x2005;        // the pane's area search record is filled
 constexpr UINT WM_MAP_DISPATCH_AT_ALARM = WM_USER + 0x2006;  // wParam alarm marker key or vehicle id
 constexpr UINT WM_MAP_TOGGLE_RESSEARCH = WM_USER + 0x2008;   // the resource panel is shown or hidden

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "E2ESupport.h"
 
 using namespace e2e;
@@ -19,22 +15,6 @@ constexpr int kCmdParameters = 32915;
 // the type-14 custom page's request and answer, the main window's Get and Set, the navigation's buttons.
 const QString kMain = QStringLiteral("CDlgMainSetup");
 const QString kNavigation = QStringLiteral("CDlgCtrlSetup");
-
-QString Text(const QString& answer) {
-    const qsizetype at = answer.indexOf(QLatin1String(" text="));
-    return at < 0 ? QString() : answer.mid(at + 6);
-}
-
-QString DeviceOf(const QString& vehicle) {
-    QProcess dump;
-    dump.start(kBin + QStringLiteral("/platsim"), {QStringLiteral("--print-demo-fleet")});
-    if (!dump.waitForFinished(10000)) return {};
-    const QJsonObject fleet = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
-    for (const QJsonValue& v : fleet.value(QStringLiteral("vehicles")).toArray())
-        if (v.toObject().value(QStringLiteral("idno")).toString() == vehicle)
-            return v.toObject().value(QStringLiteral("devices")).toArray().first().toObject().value("idno").toString();
-    return {};
-}
 
 // Opens the parameter window of the vehicle's device as the tree's menu does; false when the menu lacks it.
 bool OpenParameters(Control& control, const QString& vehicle) {
@@ -57,7 +37,7 @@ bool CloseParameters(Control& control) {
 }  // namespace
 
 TEST(ConfigE2E, PluginPagesReadAndWriteThePlatformsDevices) {
-    const QString van32Device = DeviceOf(QStringLiteral("Van 32"));
+    const QString van32Device = FirstDeviceOf(QStringLiteral("Van 32"));
     ASSERT_FALSE(van32Device.isEmpty());
     Home place;
     Child platsim;
@@ -70,20 +50,26 @@ TEST(ConfigE2E, PluginPagesReadAndWriteThePlatformsDevices) {
     // Type 16: the system page shows the device's value; a changed interval is set and read back after reopening.
     ASSERT_TRUE(OpenParameters(control, QStringLiteral("Van 31")));
     const QString gps = QStringLiteral("widget %1 2028").arg(kMain);
-    EXPECT_EQ(Text(control.AskUntilMatch(gps, [](const QString& a) { return Text(a) == QLatin1String("30"); })), "30");
+    EXPECT_EQ(
+        WidgetText(control.AskUntilMatch(gps, [](const QString& a) { return WidgetText(a) == QLatin1String("30"); })),
+        "30");
     ASSERT_EQ(control.Ask(QStringLiteral("type %1 2028 45").arg(kMain)), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("clicklater %1 1010").arg(kMain)), "ok");
     ASSERT_TRUE(CloseParameters(control));
     ASSERT_TRUE(OpenParameters(control, QStringLiteral("Van 31")));
-    EXPECT_EQ(Text(control.AskUntilMatch(gps, [](const QString& a) { return Text(a) == QLatin1String("45"); })), "45");
+    EXPECT_EQ(
+        WidgetText(control.AskUntilMatch(gps, [](const QString& a) { return WidgetText(a) == QLatin1String("45"); })),
+        "45");
 
     // The video page: another stream brings that stream's values from the device.
     ASSERT_EQ(control.Ask(QStringLiteral("click %1 1008").arg(kNavigation)), "ok");
     const QString rate = QStringLiteral("widget %1 1005").arg(kMain);
-    const QString mainRate = Text(control.AskUntilMatch(rate, [](const QString& a) { return !Text(a).isEmpty(); }));
+    const QString mainRate =
+        WidgetText(control.AskUntilMatch(rate, [](const QString& a) { return !WidgetText(a).isEmpty(); }));
     ASSERT_FALSE(mainRate.isEmpty());
     ASSERT_EQ(control.Ask(QStringLiteral("choose %1 1003 1").arg(kMain)), "ok");
-    const QString subRate = Text(control.AskUntilMatch(rate, [&](const QString& a) { return Text(a) != mainRate; }));
+    const QString subRate =
+        WidgetText(control.AskUntilMatch(rate, [&](const QString& a) { return WidgetText(a) != mainRate; }));
     EXPECT_NE(subRate, mainRate);
     ASSERT_TRUE(CloseParameters(control));
 

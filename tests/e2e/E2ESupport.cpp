@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -163,5 +167,68 @@ bool WaitForFleetOnMap(Control& control) {
         30000);
     return answer.contains(QLatin1String("vehicles=")) && !answer.endsWith(QLatin1String("vehicles="));
 }
+
+QString DemoRun::Start(const QStringList& extraPlatsim) {
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control, extraPlatsim);
+    if (!failure.isEmpty()) return failure;
+    return WaitForFleetOnMap(control) ? QString() : QStringLiteral("no vehicles on the map");
+}
+
+QString WidgetText(const QString& answer) {
+    const qsizetype at = answer.indexOf(QLatin1String(" text="));
+    return at < 0 ? QString() : answer.mid(at + 6);
+}
+
+QString AnswerField(const QString& answer, const QString& key) {
+    for (const QString& part : answer.split(u' '))
+        if (part.startsWith(key + u'=')) return part.mid(key.size() + 1);
+    return QString();
+}
+
+bool RgbShowsFixture(const QString& answer) {
+    const QStringList rgb = AnswerField(answer, QStringLiteral("rgb")).split(u',');
+    return rgb.size() == 3 && rgb[0].toInt() > 200 && rgb[1].toInt() < 60 && rgb[2].toInt() < 60;
+}
+
+QStringList RecordFiles(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".kvid")) && QFileInfo(path).size() > 0) files << path;
+    }
+    return files;
+    QString FirstDeviceOf(const QString& vehicle) {
+        QProcess dump;
+        dump.start(kBin + QStringLiteral("/platsim"), {QStringLiteral("--print-demo-fleet")});
+        if (!dump.waitForFinished(10000)) return {};
+        const QJsonObject fleet = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
+        for (const QJsonValue& v : fleet.value(QStringLiteral("vehicles")).toArray())
+            if (v.toObject().value(QStringLiteral("idno")).toString() == vehicle)
+                return v.toObject()
+                    .value(QStringLiteral("devices"))
+                    .toArray()
+                    .first()
+                    .toObject()
+                    .value("idno")
+                    .toString();
+        return {};
+    }
+
+    QString AskPlatsim(Child & platsim, const QString& command, const QString& part) {
+        QString answer;
+        for (int tries = 0; tries < 50; ++tries) {
+            platsim.process.write(command.toUtf8() + '\n');
+            platsim.process.waitForBytesWritten(5000);
+            QString output;
+            while (!output.endsWith(u'\n') && platsim.process.waitForReadyRead(500))
+                output += QString::fromUtf8(platsim.process.readAll());
+            for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
+                if (line.startsWith(QLatin1String("ok")) || line.startsWith(QLatin1String("error"))) answer = line;
+            if (answer.contains(part)) break;
+            QThread::msleep(100);
+        }
+        return answer;
+    }
 
 }  // namespace e2e

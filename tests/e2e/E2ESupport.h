@@ -78,4 +78,29 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
 // Waits (up to 30 s) until the main map shows vehicles: from then on the fleet is known.
 bool WaitForFleetOnMap(Control& control);
 
+// The value of key=... in a test-control answer ("ok mode=0 rgb=255,0,0 ...").
+QString AnswerField(const QString& answer, const QString& key);
+// The answer's rgb=... is the video fixture's top-left quarter (red).
+bool RgbShowsFixture(const QString& answer);
+// The non-empty local record files (.kvid) under root.
+QStringList RecordFiles(const QString& root);
+
+// A demo run: platsim and tarnvik logged in as demo (StartDemoLoggedIn), the fleet on the map.
+struct DemoRun {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    // Empty on success, else what went wrong.
+    QString Start(const QStringList& extraPlatsim = {});
+};
+
+// The control's text in a "widget" answer (after " text="); empty when it has none.
+QString WidgetText(const QString& answer);
+// The IDNO of the demo vehicle's first device (platsim --print-demo-fleet); empty when unknown.
+QString FirstDeviceOf(const QString& vehicle);
+// Asks platsim's control input (platsim started with --control) until its answer holds part, at most about
+// 15 s; the last answer line ("ok ..." or "error: ..."). Other lines platsim printed are skipped.
+QString AskPlatsim(Child& platsim, const QString& command, const QString& part);
+
 }  // namespace e2e

@@ -8,21 +8,6 @@
 
 using namespace e2e;
 
-namespace {
-
-QString PlatsimTexts(Child& platsim, const QString& expected) {
-    QString texts;
-    for (int tries = 0; tries < 50 && !texts.contains(expected); ++tries) {
-        platsim.process.write("texts\n");
-        platsim.process.waitForBytesWritten(5000);
-        platsim.process.waitForReadyRead(200);
-        texts += QString::fromUtf8(platsim.process.readAll());
-    }
-    return texts;
-}
-
-}  // namespace
-
 TEST(MessagingE2E, SpeechTextReachesTheDeviceAndARefusalIsRecorded) {
     Home place;
     Child platsim;
@@ -41,7 +26,7 @@ TEST(MessagingE2E, SpeechTextReachesTheDeviceAndARefusalIsRecorded) {
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_CMD_SEND 1")), "ok");
     // The demo server takes UTF-8 texts; Truck 01's device is D30006.
     const QString expected = QStringLiteral("textEx,D30006,hello");
-    const QString texts = PlatsimTexts(platsim, expected);
+    const QString texts = AskPlatsim(platsim, QStringLiteral("texts"), expected);
     EXPECT_TRUE(texts.contains(expected)) << texts.toStdString();
 
     ASSERT_TRUE(control.Ask(QStringLiteral("treemenu -1 Bus 104")).startsWith(QStringLiteral("ok ")));

@@ -3,8 +3,6 @@
 // 5 plays there, the layouts change, a recording leaves a record file, the same channel on the second tab
 // opens no second stream nor decoder, and closing all empties the cells.
 
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -17,28 +15,9 @@ namespace {
 
 const QString kVehicle = QStringLiteral("Bus 101");
 
-// The value of key=... in a "preview cell" answer.
-QString Field(const QString& answer, const QString& key) {
-    for (const QString& part : answer.split(u' '))
-        if (part.startsWith(key + u'=')) return part.mid(key.size() + 1);
-    return QString();
-}
-
-// The fixture's top-left quarter is red.
+// The fixture's picture in a live cell.
 bool ShowsFixture(const QString& answer) {
-    const QStringList rgb = Field(answer, QStringLiteral("rgb")).split(u',');
-    return Field(answer, QStringLiteral("mode")) == QLatin1String("0") && rgb.size() == 3 && rgb[0].toInt() > 200 &&
-           rgb[1].toInt() < 60 && rgb[2].toInt() < 60;
-}
-
-QStringList RecordFiles(const QString& root) {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".kvid")) && QFileInfo(path).size() > 0) files << path;
-    }
-    return files;
+    return AnswerField(answer, QStringLiteral("mode")) == QLatin1String("0") && RgbShowsFixture(answer);
 }
 
 }  // namespace
@@ -71,13 +50,13 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     ASSERT_EQ(control.Ask(QStringLiteral("preview drop 4 1 ") + kVehicle), "ok");
     const QString fifth = control.AskUntilMatch(QStringLiteral("preview cell 4"), ShowsFixture, 5000);
     EXPECT_TRUE(ShowsFixture(fifth)) << fifth.toStdString();
-    EXPECT_EQ(Field(fifth, QStringLiteral("channel")), "1");
+    EXPECT_EQ(AnswerField(fifth, QStringLiteral("channel")), "1");
 
     // Layouts 9, 16 and 64 (the demo home offers 64): the first cell stays shown.
     for (const auto& [code, name] : {std::pair{3, "9"}, std::pair{4, "16"}, std::pair{8, "64"}}) {
         const QString answer = control.Ask(QStringLiteral("preview layout %1").arg(code));
         EXPECT_TRUE(answer == QStringLiteral("ok %1").arg(code) || answer == QLatin1String("ok 4")) << name;
-        EXPECT_EQ(Field(control.Ask(QStringLiteral("preview cell 0")), QStringLiteral("visible")), "1") << name;
+        EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("preview cell 0")), QStringLiteral("visible")), "1") << name;
     }
     ASSERT_EQ(control.Ask(QStringLiteral("preview layout 2")), "ok 2");
 
@@ -105,9 +84,9 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
 
     // Close all: every cell of every tab empty, no stream left.
     ASSERT_EQ(control.Ask(QStringLiteral("preview closeall")), "ok");
-    EXPECT_EQ(Field(control.Ask(QStringLiteral("preview cell 0")), QStringLiteral("mode")), "-1");
+    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("preview cell 0")), QStringLiteral("mode")), "-1");
     ASSERT_EQ(control.Ask(QStringLiteral("preview tab 0")), "ok");
-    EXPECT_EQ(Field(control.Ask(QStringLiteral("preview cell 4")), QStringLiteral("mode")), "-1");
+    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("preview cell 4")), QStringLiteral("mode")), "-1");
     EXPECT_EQ(control.AskUntil(QStringLiteral("preview streams"), QStringLiteral("ok 0"), 5000), "ok 0");
     EXPECT_EQ(control.Ask(QStringLiteral("preview decoders")), "ok 0");
     EXPECT_EQ(control.Ask(QStringLiteral("missing")), "ok texts= images=");

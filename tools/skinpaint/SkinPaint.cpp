@@ -32,6 +32,8 @@
 #include "panes/OtherSetSkinImages.h"
 #include "video/voice/VoiceSkinImages.h"
 #include "PickerImages.h"
+#include "PlaybackImages.h"
+#include "playback/play/PlaybackSkinImages.h"
 #include "PtzImages.h"
 #include "command/panes/PtzSkinImages.h"
 #include "pickers/PickerSkinImages.h"
@@ -324,6 +326,15 @@ bool PaintFolder(const QString& source, const QString& target) {
     }
     for (const QString& name : ptz::PtzSkinImageNames()) {
         const QImage image = skinpaint::PaintPtzImage(name, frame.accent);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = Save(image, target + "/" + name) && ok;
+    }
+    for (const QString& name : playback::PlaybackSkinImageNames()) {
+        const QImage image = skinpaint::PaintPlaybackImage(name, frame.accent);
         if (image.isNull()) {
             std::fprintf(stderr, "skinpaint: no drawing for %s\n", qPrintable(name));
             ok = false;

@@ -90,18 +90,10 @@ void CDlgCmdSend::SetSendType(int kind) {
 bool CDlgCmdSend::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     if (m_nKind != SEND_KIND_TTS) m_pSend->SetImages();
-    m_pClose->SetImages();
-    m_pSend->SetButtonText(T(39712));
-    m_pClose->SetButtonText(T(39713));
-    m_pRecordLabel->setText(T(39719));
-    m_pInputLabel->setText(T(39720));
+    SetUpRecordWindow(this, {m_pSend, m_pClose, m_pRecordLabel, m_pInputLabel, m_pInput, m_pList}, 39712, 39713);
     m_pList->setHorizontalHeaderLabels({T(39718)});
     m_pList->horizontalHeader()->setStretchLastSection(true);
-    const int y = height() - 40;
-    m_pSend->move(12, y);
-    m_pClose->move(m_pList->geometry().right() - m_pClose->width(), y);
     if (m_nKind == SEND_KIND_TTS) m_pPreset->move(m_pSend->geometry().topRight() + QPoint(1, 0));
-    m_pInput->setFocus();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include "command/messaging/SmsCommandWindows.h"
+#include "command/messaging/TargetVehicles.h"
 #include "command/parameters/DlgDevUserInfo.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
@@ -39,9 +40,6 @@ namespace {
 QString T(int id) {
     return CLanguage::Text(static_cast<uint32_t>(id));
 }
-
-constexpr uint32_t kOnlineAndOffline = 0x11;
-constexpr uint32_t kTypes = 0x1111;
 
 struct LabelSpec {
     int id;
@@ -85,26 +83,6 @@ bool IsPort(const QString& text) {
 QString LoginServer() {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     return main != nullptr ? main->GetLoginServer() : QString();
-}
-
-// The vehicle ids of a group and its sub-groups (kind 2) or of every vehicle (kind 1).
-std::vector<int> VehicleIdsOf(int kind, int groupId) {
-    std::set<std::string> idnos;
-    if (kind == 1) {
-        g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineAndOffline, kTypes);
-    } else {
-        model::DevListGroup group;
-        GroupRecordMap ancestors;
-        GroupRecordMap subTree;
-        std::set<int32_t> groupIds;
-        if (g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree))
-            for (const auto& [id, record] : subTree) groupIds.insert(id);
-        g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, kOnlineAndOffline, kTypes);
-    }
-    std::vector<int> ids;
-    for (const std::string& idno : idnos)
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) ids.push_back(vehicle->GetId());
-    return ids;
 }
 
 }  // namespace
@@ -253,11 +231,7 @@ void CDlgDevSendMessage::SetDevice(int vehicleId, const QString& user, const QSt
 
 void CDlgDevSendMessage::AddTargets(int kind, int value) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (kind == 3) {
-        AddVehicle(value);
-    } else if (kind == 1 || kind == 2) {
-        for (const int id : VehicleIdsOf(kind, value)) AddVehicle(id);
-    }
+    for (const int32_t id : targetvehicles::Collect(kind, value)) AddVehicle(id);
     QApplication::restoreOverrideCursor();
 }
 
@@ -284,7 +258,7 @@ bool CDlgDevSendMessage::AddVehicle(int vehicleId) {
 
 void CDlgDevSendMessage::OnDropNode(int kind, int value) {
     if (kind == 1 || kind == 2) {
-        for (const int id : VehicleIdsOf(kind, value)) {
+        for (const int32_t id : targetvehicles::Collect(kind, value)) {
             const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
             if (kind == 1 && (!vehicle || vehicle->IsMainDevDvs())) continue;
             OnDropNode(3, id);

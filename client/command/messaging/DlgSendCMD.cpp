@@ -58,21 +58,13 @@ bool CDlgSendCMD::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(T(69507));
     m_pSend->SetImages();
-    m_pClose->SetImages();
-    m_pSend->SetButtonText(T(39712));
-    m_pClose->SetButtonText(T(39713));
-    m_pRecordLabel->setText(T(39719));
-    m_pInputLabel->setText(T(39720));
+    SetUpRecordWindow(this, {m_pSend, m_pClose, m_pRecordLabel, m_pInputLabel, m_pInput, m_pList}, 39712, 39713);
     m_pList->setHorizontalHeaderLabels({T(69101), T(69516), QString(), QString()});
     m_pList->setColumnWidth(0, 100);
     m_pList->horizontalHeader()->setStretchLastSection(false);
     m_pList->setColumnWidth(1, m_pList->viewport()->width() - 100);
     m_pList->setColumnHidden(2, true);
     m_pList->setColumnHidden(3, true);
-    const int y = height() - 40;
-    m_pSend->move(12, y);
-    m_pClose->move(m_pList->geometry().right() - m_pClose->width(), y);
-    m_pInput->setFocus();
     RefreshList();
     return true;
 }

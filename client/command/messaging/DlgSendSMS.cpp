@@ -39,19 +39,11 @@ bool CDlgSendSMS::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(T(61002));
     m_pSend->SetImages();
-    m_pClose->SetImages();
-    m_pSend->SetButtonText(T(10001));
-    m_pClose->SetButtonText(T(10003));
-    m_pRecordLabel->setText(T(39719));
-    m_pInputLabel->setText(T(39720));
+    SetUpRecordWindow(this, {m_pSend, m_pClose, m_pRecordLabel, m_pInputLabel, m_pInput, m_pList}, 10001, 10003);
     m_pList->setHorizontalHeaderLabels({T(20034), T(61007), T(69516), QString(), QString()});
     for (int c = 0; c < 3; ++c) m_pList->setColumnWidth(c, 90);
     m_pList->setColumnHidden(3, true);
     m_pList->setColumnHidden(4, true);
-    const int y = height() - 40;
-    m_pSend->move(12, y);
-    m_pClose->move(m_pList->geometry().right() - m_pClose->width(), y);
-    m_pInput->setFocus();
     RefreshList();
     return true;
 }

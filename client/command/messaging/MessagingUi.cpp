@@ -118,4 +118,16 @@ void ShowRecord(QPlainTextEdit* record, const QString& text) {
     record->verticalScrollBar()->setValue(record->verticalScrollBar()->maximum());
 }
 
+void SetUpRecordWindow(QWidget* window, const RecordWindowParts& parts, int sendText, int closeText) {
+    parts.close->SetImages();
+    parts.send->SetButtonText(T(sendText));
+    parts.close->SetButtonText(T(closeText));
+    parts.recordLabel->setText(T(39719));
+    parts.inputLabel->setText(T(39720));
+    const int y = window->height() - 40;
+    parts.send->move(12, y);
+    parts.close->move(parts.list->geometry().right() - parts.close->width(), y);
+    parts.input->setFocus();
+}
+
 }  // namespace messagingui

@@ -38,4 +38,17 @@ void AcceptNodeDrops(QWidget* window, COleDropTargetEx& target, std::function<vo
 // Scrolls a record to its end after its text was set.
 void ShowRecord(QPlainTextEdit* record, const QString& text);
 
+// The controls a record window (a record, an input, a target list, Send and Close) sets up alike.
+struct RecordWindowParts {
+    CCxTextButton* send;
+    CCxTextButton* close;
+    QLabel* recordLabel;
+    QLabel* inputLabel;
+    QPlainTextEdit* input;
+    QTableWidget* list;
+};
+// Close's skin images, the two buttons' captions, the labels 39719 and 39720, Send at the bottom left and Close
+// under the list's right edge, and the focus in the input. Send's images are the window's own.
+void SetUpRecordWindow(QWidget* window, const RecordWindowParts& parts, int sendText, int closeText);
+
 }  // namespace messagingui

@@ -117,6 +117,14 @@ void RegisterMessagingWindows() {
         DispatchWindow().SetTargets({{vehicle->GetId(), vehicle->GetDisplayName()}});
         return Show(DispatchWindow());
     });
+    // The map's vehicle goes only into a text-message window made before and hidden now.
+    SetHandOverReceiver("CDlgSendSMS::AddMapTarget", [](const HandOverCall& call) {
+        if (!g_sms || g_sms->isVisible()) return 0;
+        g_sms->AddTargets(3, Value(call, 0));
+        if (QWidget* main = g_sms->parentWidget())
+            g_sms->move(main->geometry().center() - QPoint(g_sms->width() / 2, g_sms->height() / 2));
+        return Show(*g_sms);
+    });
     SetHandOverReceiver("CKestovaDlg::ShowSendSms", [](const HandOverCall& call) {
         SmsWindow().AddTargets(Value(call, 0), Value(call, 1));
         return Show(SmsWindow());

@@ -14,7 +14,8 @@ namespace messaging {
 // choice), "CKestovaDlg::ShowCmdSend2", "CKestovaDlg::CmdSend2Action", "CKestovaDlg::ShowSendCmd",
 // "CDlgSendCMD::IsWindowVisible", "CDlgSendCMD::SetPosition" (longitude, latitude), "CDlgSendCMD::SetTargets"
 // (vehicle ids; names one a line), "CDlgSendCMD::SetCommandId" (flag; the id as text),
-// "CDlgPaneMap::OnDispatchVehicle" (vehicle id) and "CKestovaDlg::ShowSendSms" (kind, value).
+// "CDlgPaneMap::OnDispatchVehicle" (vehicle id), "CKestovaDlg::ShowSendSms" (kind, value) and
+// "CDlgSendSMS::AddMapTarget" (vehicle id; only into the text-message window when it exists and is hidden).
 void RegisterMessagingWindows();
 
 // The windows, made on first use as children of the main window (which deletes them), for tests and the tour.

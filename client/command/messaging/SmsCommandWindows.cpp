@@ -8,6 +8,7 @@
 
 #include "command/messaging/DlgDevSendMessage.h"
 #include "command/messaging/DlgDevSendMsgModNum.h"
+#include "command/messaging/TargetVehicles.h"
 #include "command/parameters/DlgDevUserInfo.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/FileUtil.h"
@@ -119,21 +120,8 @@ int OpenSmsWindow(const shell::HandOverCall& call) {
             AddSmsTarget(vehicleId, kind, true);
             return;
         }
-        std::set<std::string> idnos;
-        if (groupId > 0) {
-            model::DevListGroup group;
-            GroupRecordMap ancestors;
-            GroupRecordMap subTree;
-            std::set<int32_t> groupIds;
-            if (g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree))
-                for (const auto& [id, record] : subTree) groupIds.insert(id);
-            g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, 0x11, 0x1111);
-        } else {
-            g_VehicleBaseMgr.CollectVehicles(idnos, 0x11, 0x1111);
-        }
-        for (const std::string& idno : idnos)
-            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno))
-                AddSmsTarget(vehicle->GetId(), kind, false);
+        const int targets = groupId > 0 ? targetvehicles::kGroup : targetvehicles::kEveryVehicle;
+        for (const int32_t id : targetvehicles::Collect(targets, groupId)) AddSmsTarget(id, kind, false);
     });
     return 1;
 }

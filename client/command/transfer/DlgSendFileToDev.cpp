@@ -16,6 +16,7 @@
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
 #include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -86,6 +87,9 @@ bool CDlgSendFileToDev::OnInitDialog() {
     m_pList->setColumnWidth(2, std::max(100, m_pList->width() - 180));
     m_pList->setColumnHidden(3, true);
     CenterButtonRow(this, {m_pStart, m_pCancel});
+    // The bit-12 skin's geometry sits the three buttons 5 pixels further left.
+    if (g_VersionsMgr.IsClientBit12())
+        for (QWidget* button : {m_pBrowse, m_pStart, m_pCancel}) button->move(button->pos() - QPoint(5, 0));
     Refresh();
     return true;
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/DlgItem.h"
 
 CDlg808Nav::CDlg808Nav(QWidget* parent) : QWidget(parent) {
+    // Named by its dialog id as the main window is: its buttons share ids with the main window's Get and Set.
+    setObjectName(QStringLiteral("dlg1001"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 12, 6, 12);
     column->setSpacing(6);

@@ -1,7 +1,6 @@
 #pragma once
 
-// The plug-in's message box: the configuration plug-ins' tip with their button captions (types 0 OK,
-// 1 OK and Cancel, 3 Yes, No and Cancel, 4 OK giving Yes). Tests install a handler in its place
+// The plug-in's messages, shown in its own box (CDlg808MsgBox). Tests install a handler in its place
 // (config::SetMsgTipTextHandler).
 
 #include <QString>

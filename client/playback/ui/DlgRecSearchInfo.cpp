@@ -435,7 +435,8 @@ void CDlgRecSearchInfo::OnTimeLinePlay(int second, int channel) {
 }
 
 QString CDlgRecSearchInfo::FindPlayer() const {
-    return FindRecordPlayer(g_ConfigLumivoINI.GetRecordPlayer(), GetAppDir());
+    // The program folder the configuration was set up with (app.ini lives there).
+    return FindRecordPlayer(g_ConfigLumivoINI.GetRecordPlayer(), QFileInfo(g_ConfigLumivoINI.GetAppPath()).path());
 }
 
 void CDlgRecSearchInfo::OpenLocalFile(const QString& path, int fileType) {

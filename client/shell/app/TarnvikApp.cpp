@@ -35,6 +35,7 @@
 #include "command/statistics/DlgDevConfig.h"
 #include "command/statistics/DlgDevCostsTotal.h"
 #include "command/statistics/StatisticsWindows.h"
+#include "playback/tasks/RecordTaskWindows.h"
 #include "foundation/PathManager.h"
 #include "model/UserPrivilegeManger.h"
 #include "foundation/PluginHttpEntity.h"
@@ -145,6 +146,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
     RegisterStatisticsWindows();
     CDlgPanePtz::InstallPtzPanel();
     RegisterSmsCommandWindows();
+    RegisterRecordTaskWindows();
 
     CTarnvikApp app;
     QString error;

@@ -2,9 +2,12 @@
 #include "app/TestControlPreview.h"
 #include "app/TestControlFence.h"
 #include "app/TestControlAlarm.h"
+#include "app/TestControlCommands.h"
+#include "app/TestControlRecTasks.h"
 #include "app/TestControlPicture.h"
 #include "app/TestControlRecSearch.h"
 #include "app/TestControlRecResults.h"
+#include "app/TestControlRecPlayback.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlStatistics.h"
 #include "app/TestControlTrack.h"
@@ -332,12 +335,15 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
     if (verb == QLatin1String("statistics")) return RunStatisticsCommand(words);
+    if (verb == QLatin1String("rectasks")) return RunRecTasksCommand(words);
     if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
     if (verb == QLatin1String("recresults")) return RunRecResultsCommand(words);
+    if (verb == QLatin1String("recplay")) return RunRecPlaybackCommand(words);
     if (verb == QLatin1String("fence")) return RunFenceCommand(words);
     if (verb == QLatin1String("voice")) return RunVoiceCommand(words);
     if (verb == QLatin1String("report")) return RunReportCommand(words);
     if (verb == QLatin1String("alarm")) return RunAlarmCommand(words);
+    if (verb == QLatin1String("ptz")) return RunPtzCommand(words);
     if (verb == QLatin1String("map")) {
         // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
         // the user's objects drawn on it, and the tiles it shows: how many it wants and how many arrived.

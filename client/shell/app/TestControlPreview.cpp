@@ -1,5 +1,6 @@
 #include "app/TestControlPreview.h"
 
+#include <QColor>
 #include <QApplication>
 #include <QImage>
 #include <QMimeData>
@@ -91,12 +92,7 @@ QString RunPreviewCommand(const QStringList& words) {
     if (sub == QLatin1String("cell")) {
         if (cell == nullptr) return QStringLiteral("error no cell");
         const auto* surface = platform::ui::CVideoSurface::Attach(cell->GetVideoWnd()->PictureWidget());
-        const QImage picture = surface->LastPicture();
-        QString rgb = QStringLiteral("none");
-        if (!picture.isNull()) {
-            const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
-            rgb = QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
-        }
+        const QString rgb = QuarterPixelText(surface->LastPicture());
         return QStringLiteral("ok mode=%1 vehicle=%2 channel=%3 visible=%4 frames=%5 rgb=%6")
             .arg(cell->GetMode())
             .arg(cell->GetLiveVehicle())
@@ -137,6 +133,12 @@ QString RunPreviewCommand(const QStringList& words) {
         return QStringLiteral("ok");
     }
     return QStringLiteral("error unknown preview command ") + sub;
+}
+
+QString QuarterPixelText(const QImage& picture) {
+    if (picture.isNull()) return QStringLiteral("none");
+    const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
 }  // namespace shell

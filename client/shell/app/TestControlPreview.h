@@ -16,11 +16,14 @@
 //   preview snapshotclose             closes the open snapshot viewer
 //   preview closeall                  closes the video of every cell of the four grids
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
 namespace shell {
 
 QString RunPreviewCommand(const QStringList& words);
+// "r,g,b" of the picture's pixel at a quarter of its width and height; "none" without a picture.
+QString QuarterPixelText(const QImage& picture);
 
 }  // namespace shell

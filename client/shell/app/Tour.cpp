@@ -33,6 +33,7 @@
 #include "app/TourAlarmList.h"
 #include "app/TourLinkage.h"
 #include "app/TourMessaging.h"
+#include "app/TourRecTasks.h"
 #include "app/TourRecSearch.h"
 #include "app/TourRecResults.h"
 #include "app/TourSendFile.h"
@@ -40,10 +41,12 @@
 #include "app/TourTransfer.h"
 #include "app/TourTrack.h"
 #include "app/TourConfig.h"
+#include "app/TourCommands.h"
 #include "app/TourJt808.h"
 #include "app/TourDevSetup808.h"
 #include "app/TourFlow.h"
 #include "app/TourPtz.h"
+#include "app/TourRecPlayback.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
 #include "controls/ImgBase.h"
@@ -297,10 +300,13 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& messaging : MessagingTourEntries(app)) entries.push_back(messaging);
     for (const Entry& state : StateTourEntries(app)) entries.push_back(state);
     for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
+    for (const Entry& task : RecTasksTourEntries(app)) entries.push_back(task);
     for (const Entry& search : RecSearchTourEntries(app)) entries.push_back(search);
     for (const Entry& results : RecResultsTourEntries(app)) entries.push_back(results);
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
     for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);
+    for (const Entry& playback : RecPlaybackTourEntries(app)) entries.push_back(playback);
+    for (const Entry& command : CommandsTourEntries(app)) entries.push_back(command);
     for (const Entry& report : ReportTourEntries(app)) entries.push_back(report);
     for (const Entry& extra : ExtraMainEntries()) entries.push_back(extra);
     return entries;

@@ -15,7 +15,9 @@ std::vector<CTour::Entry> Jt808TourEntries(CTarnvikApp*) {
     // A refused set: the maximum speed above 300.
     entries.push_back({QStringLiteral("jt808_check_message"),
                        []() -> QWidget* {
-                           auto* tip = new CDlgMsgTip(MsgTipType(0), nullptr, 1011);
+                           // The plug-in's box (dialog 1008, 264 x 146 units) as the plug-in shows it.
+                           auto* tip = new CDlgMsgTip(MsgTipType(0), nullptr, 1008);
+                           tip->resize(controls::DluToPixels(QSize(264, 146)));
                            tip->SetMessage(PluginText("106", 16500) + u':' + PluginText("106", 15000), QString());
                            tip->show();
                            return tip;

@@ -19,6 +19,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 
 using namespace mappane;
 
@@ -35,6 +36,10 @@ CDlgPaneMapManager::CDlgPaneMapManager(QWidget* parent) : CShellPane(kDialogId, 
     });
     target->SetHandler(WM_MAP_SHOW_RESSEARCH, [this](WPARAM key, LPARAM) -> LRESULT {
         ShowPanelAt(key);
+        return 0;
+    });
+    target->SetHandler(WM_MAP_SMS_TARGET, [](WPARAM vehicleId, LPARAM) -> LRESULT {
+        shell::HandOver("CDlgSendSMS::AddMapTarget", {static_cast<int64_t>(vehicleId)});
         return 0;
     });
     target->SetHandler(WM_MAP_TOGGLE_RESSEARCH, [this](WPARAM, LPARAM) -> LRESULT {

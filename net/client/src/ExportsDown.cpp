@@ -162,7 +162,8 @@ int LINKARA_OFLOpenGetDevOflTask(void** ppHandle) {
     auto* handle = new (std::nothrow) CIDownRecordList(6, 74, Form::kWholeBody);
     if (handle != nullptr) {
         handle->SetBody(std::vector<uint8_t>(60, 0).data(), 60);
-        handle->SetMinBody(1);
+        // Readers take the task and its file record from the reply: a shorter one is no task.
+        handle->SetMinBody(kOflTaskSize + kOflFileSize);
     }
     return Store(ppHandle, handle);
 }

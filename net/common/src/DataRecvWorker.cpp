@@ -153,19 +153,29 @@ int CDataRecvWorker::RecvFromSvr() {
     DWORD receiveTick = heartbeatTick;
     int result = 0;
     std::vector<uint8_t> buffer(kReadBytes);
-    bool full = false;  // the last read filled the buffer: more is probably queued, so read before waiting
-    while (!m_thread.IsStopSet() && !m_end) {
-        const int ready = full ? 1 : WaitSocket(m_socket, 0, timing.dataRecvWaitMs, m_thread.StopFd());
-        if (ready == kWaitStopped) break;
-        if (ready > 0) {
-            const int n = RecvOnce(m_socket, buffer.data(), buffer.size());
-            full = n == static_cast<int>(buffer.size());
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-            if (n <= 0) {
-                DATA_RECV_TRACE("CIDataecv::RecvFromSvr Disconnect");
+    // Read first and wait only when nothing is queued: during a transfer a wait before every read costs as
+    // much as the read itself. The stop event is then looked at every few reads (waits watch it anyway).
+    constexpr unsigned kReadsPerStopCheck = 16;
+    unsigned reads = 0;
+    while (!m_end && !(reads++ % kReadsPerStopCheck == 0 && m_thread.IsStopSet())) {
+        const int n = RecvNoWait(m_socket, buffer.data(), buffer.size());
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            const int ready = WaitSocket(m_socket, 0, timing.dataRecvWaitMs, m_thread.StopFd());
+            if (ready == kWaitStopped) break;
+            if (ready < 0) {
                 result = kTransErrLost;
                 break;
             }
+            if (ready == 0 && HasTickElapsed(receiveTick, timing.dataSilenceMs)) {
+                DATA_RECV_TRACE("CIDataRecv::RecvFromSvr Timeout");
+                result = kTransErrLost;
+                break;
+            }
+        } else if (n <= 0) {
+            DATA_RECV_TRACE("CIDataecv::RecvFromSvr Disconnect");
+            result = kTransErrLost;
+            break;
+        } else {
             receiveTick = GetTickCount();
             OnReceived(static_cast<size_t>(n));
             if (m_frames.Append(buffer.data(), n) != 0) {
@@ -175,13 +185,6 @@ int CDataRecvWorker::RecvFromSvr() {
                 break;
             }
             if (HandleFrames(&result)) break;
-        } else if (ready < 0) {
-            result = kTransErrLost;
-            break;
-        } else if (HasTickElapsed(receiveTick, timing.dataSilenceMs)) {
-            DATA_RECV_TRACE("CIDataRecv::RecvFromSvr Timeout");
-            result = kTransErrLost;
-            break;
         }
         if (HasTickElapsed(heartbeatTick, timing.dataRecvHeartbeatMs)) {
             uint8_t heartbeat[kStreamFrameHeadSize];

@@ -172,6 +172,10 @@ int RecvOnce(int s, void* buffer, size_t size) {
     return static_cast<int>(recv(s, buffer, size, 0));
 }
 
+int RecvNoWait(int s, void* buffer, size_t size) {
+    return static_cast<int>(recv(s, buffer, size, MSG_DONTWAIT));
+}
+
 int RecvWithTimeout(int s, void* buffer, size_t size, DWORD nTimeoutMs, int nStopFd) {
     const int r = WaitSocket(s, 0, nTimeoutMs, nStopFd);
     if (r <= 0) return r;

@@ -99,6 +99,7 @@ bool CThreadBase::WaitStop(DWORD nWaitMs) const {
 
 void CThreadBase::SetStop() {
     if (m_nStopFd < 0) return;
+    m_bStopSignalled.store(true, std::memory_order_release);
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(m_nStopFd, &one, sizeof one);
 }
@@ -120,6 +121,7 @@ DWORD CThreadBase::Run() {
 }
 
 void CThreadBase::ResetStop() {
+    m_bStopSignalled.store(false, std::memory_order_release);
     uint64_t value = 0;
     while (read(m_nStopFd, &value, sizeof value) > 0) {
     }

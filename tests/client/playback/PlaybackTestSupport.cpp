@@ -1,6 +1,8 @@
 #include "PlaybackTestSupport.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstring>
 
@@ -159,6 +161,26 @@ PlaybackCalls RecorderCalls() {
         *rate = 42;
         return 0;
     };
+    c.pbPause = [](STREAMORA_HANDLE, int pause) {
+        Log("pbPause " + std::to_string(pause));
+        return 0;
+    };
+    c.pbPlaySound = [](STREAMORA_HANDLE, int on) {
+        Log("pbPlaySound " + std::to_string(on));
+        return 0;
+    };
+    c.pbSetVolume = [](STREAMORA_HANDLE, int volume) {
+        Log("pbSetVolume " + std::to_string(volume));
+        return 0;
+    };
+    c.pbSetIFrame = [](STREAMORA_HANDLE, int on) {
+        Log("pbSetIFrame " + std::to_string(on));
+        return 0;
+    };
+    c.pbCaptureBMP = [](STREAMORA_HANDLE, const char* path) {
+        Log(std::string("pbCaptureBMP ") + (path != nullptr ? path : ""));
+        return Recorded().captureResult;
+    };
     return c;
 }
 
@@ -178,6 +200,22 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
     for (const auto& call : Recorded().calls)
         if (call.rfind(prefix, 0) == 0) out.push_back(call);
     return out;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool ShowsFixture(const QImage& picture) {
+    if (picture.isNull()) return false;
+    const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
 
 }  // namespace playbacktest

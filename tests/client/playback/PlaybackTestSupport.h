@@ -3,7 +3,10 @@
 // A window that logs the messages posted to it (found-file copies are taken over and freed), and a recorder
 // of library calls installed in place of the media library and the local recording manager.
 
+#include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -48,6 +51,7 @@ struct CallRecord {
     MediaMsgCallback pbMsg = nullptr;
     int startResult = 0;
     int closeResult = 0;
+    int captureResult = 0;
     int playTimeMs = 0;
     int downTimeMs = 0;
     SearchFileRecord played{};
@@ -66,5 +70,10 @@ private:
 };
 
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
+
+// Runs the event loop until the condition holds; false after limitMs (a hung exchange, not a measured time).
+bool PumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
+// The video fixture's picture: its top-left quarter is red.
+bool ShowsFixture(const QImage& picture);
 
 }  // namespace playbacktest

@@ -138,9 +138,30 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     }
     if (verb == "transfers")
         return first.empty() ? DescribeTransfers(sim.Data().Connections()) : "error: usage: transfers";
+    if (verb == "ptz") {
+        if (first.empty() || !second.empty()) return "error: usage: ptz <device>";
+        std::string out = "ok";
+        for (const PtzCommand& command : sim.PtzLog().CommandsOf(first))
+            out += ' ' + std::to_string(command.code) + ':' + std::to_string(command.parameter) + ':' +
+                   std::to_string(command.speed);
+        return out;
+    }
+    if (verb == "jt808") {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(first.c_str(), &end, 16);
+        if (first.empty() || *end != '\0' || id > 0xFFFFFFFFul || !second.empty())
+            return "error: usage: jt808 <hex id>";
+        std::string out = "ok ";
+        char hex[3];
+        for (uint8_t byte : sim.ConfigDevice808().Value(static_cast<uint32_t>(id))) {
+            std::snprintf(hex, sizeof hex, "%02X", byte);
+            out += hex;
+        }
+        return out;
+    }
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
            "pwdresult <n>, voice, shieldresult <n>, silent <main>/<sub> 0|1, diskfault <device> 0|1, feestate <device> "
-           "<code> <detail>, transfers, picture <device> <channel>)";
+           "<code> <detail>, transfers, picture <device> <channel>, ptz <device>, jt808 <hex id>)";
 }
 
 }  // namespace platsim

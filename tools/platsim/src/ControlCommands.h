@@ -16,6 +16,10 @@
 //   feestate <device> <code> <detail>  the device's status carries that fee state from now on (code 0: none)
 //   transfers            "ok uploads=<n> deliveries=<device>:<file kind>:<device file>,...": files taken from the
 //                        client and stored files sent on to devices (TransferLog.h)
+//   ptz <device>         the pan-tilt-zoom commands the device received, in order: "ok" and, for each,
+//                        " <code>:<parameter>:<speed>"
+//   jt808 <hex id>       the JT/T 808 terminal's stored value of the parameter: "ok <value bytes in hex>" (empty
+//                        when it holds none)
 //   picture <device> <channel>  pushes a type-129 alarm of the device (by IDNO) announcing a picture of the channel,
 //                        which the record service then downloads as a JPEG (AlarmActivity.h): "ok <picture path>"
 // Each command answers one line: "ok" or "error: <reason>".

@@ -20,6 +20,7 @@ constexpr size_t kAddrReplyBody = 204;
 constexpr size_t kRecvRequestBody = 364;
 constexpr size_t kSendRequestBody = 404;
 constexpr size_t kUploadResultBody = 268;
+constexpr size_t kDescriptionSize = 232;  // an MD5 upload's file description (kind 7), at 40
 constexpr uint32_t kDataWord = 16;
 // A device snapshot (receive kind 1) comes as picture pieces: word 12 names them (3).
 constexpr int32_t kKindSnapshot = 1;
@@ -361,20 +362,21 @@ void CDataServer::ServeReceive(int connection, Live& live) {
     const uint64_t end = dropThis ? std::min<uint64_t>(size, static_cast<uint64_t>(script.recvDropAfter)) : size;
     const uint32_t chunkBytes = std::clamp<uint32_t>(script.chunkBytes, 1, 65535 - kDataFrameHeadSize);
     const uint32_t dataWord = live.key.rfind(ContentKey(kKindSnapshot, ""), 0) == 0 ? kPictureWord : kDataWord;
-    // Frames go out in sends of about kSendBatchBytes, built in the connection's one buffer.
-    live.out.reserve(kSendBatchBytes + kDataFrameHeadSize + chunkBytes);
+    // Frames go out in sends of about kSendBatchBytes, built in the connection's one buffer. The buffer is
+    // sized (and zeroed) once; each batch overwrites its front, so no byte is written twice.
+    const size_t batchCapacity = kSendBatchBytes + kDataFrameHeadSize + chunkBytes;
+    if (live.out.size() < batchCapacity) live.out.resize(batchCapacity);
     while (offset < end) {
-        live.out.clear();
+        size_t used = 0;
         uint64_t batchEnd = offset;
-        while (batchEnd < end && live.out.size() < kSendBatchBytes) {
+        while (batchEnd < end && used < kSendBatchBytes) {
             const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(chunkBytes, end - batchEnd));
-            const size_t at = live.out.size();
-            live.out.resize(at + kDataFrameHeadSize + chunk);
-            CStreamFrame::BuildData(&live.out[at], chunk, dataWord, static_cast<uint32_t>(batchEnd));
-            std::memcpy(&live.out[at + kDataFrameHeadSize], content->data() + batchEnd, chunk);
+            CStreamFrame::BuildData(&live.out[used], chunk, dataWord, static_cast<uint32_t>(batchEnd));
+            std::memcpy(&live.out[used + kDataFrameHeadSize], content->data() + batchEnd, chunk);
+            used += kDataFrameHeadSize + chunk;
             batchEnd += chunk;
         }
-        if (!m_tcp.Send(connection, live.out)) return;
+        if (!m_tcp.Send(connection, std::span<const uint8_t>(live.out.data(), used))) return;
         offset = batchEnd;
         std::lock_guard<std::mutex> lock(m_lock);
         m_recvSent[live.key] = offset;
@@ -462,6 +464,7 @@ size_t CDataServer::HandleFrames(int connection, Live& live, std::span<const uin
 void CDataServer::FinishSend(int connection, Live& live) {
     const auto kind = static_cast<int32_t>(ReadU32(reinterpret_cast<const uint8_t*>(live.key.data())));
     std::vector<std::vector<uint8_t>> frames;
+    bool described = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_script.holdResult) return;
@@ -472,6 +475,7 @@ void CDataServer::FinishSend(int connection, Live& live) {
             if (m_script.uploadResult == 0) {
                 m_stored[name] = std::move(m_uploads[live.key]);
                 if (kind == 6) m_fileArea[ReadText(record + 40, 128)] = name;
+                described = kind == 7 && live.key.size() >= 40 + kDescriptionSize;
             }
             m_uploads.erase(live.key);
             std::vector<uint8_t> payload(kUploadResultBody, 0);
@@ -494,6 +498,9 @@ void CDataServer::FinishSend(int connection, Live& live) {
             m_uploads.erase(live.key);
         }
     }
+    if (described && m_describedUpload)
+        m_describedUpload(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(live.key.data()) + 40, kDescriptionSize));
     for (const auto& frame : frames) m_tcp.Send(connection, frame);
     std::lock_guard<std::mutex> lock(m_lock);
     m_connections[live.index].resultSent = true;

@@ -100,6 +100,11 @@ public:
     unsigned short DataPort() const { return m_tcp.Port(); }
 
     void SetScript(const Script& script);
+    // Told the 232-byte description of every MD5 upload of kind 7 the server kept (on the server's thread, without
+    // its lock). Set before Start.
+    void SetDescribedUploadHook(std::function<void(std::span<const uint8_t> description)> hook) {
+        m_describedUpload = std::move(hook);
+    }
     // The content a receiving transfer of this kind and device gets (an empty id: every device).
     void SetContent(int32_t kind, const std::string& devIdno, std::vector<uint8_t> content);
     std::vector<uint8_t> Content(int32_t kind, const std::string& devIdno) const;
@@ -150,6 +155,7 @@ private:
     mutable std::mutex m_lock;  // guards everything below
     mutable std::condition_variable m_changed;
     Script m_script;
+    std::function<void(std::span<const uint8_t>)> m_describedUpload;  // set before Start
     int m_addrRequests = 0;
     std::vector<std::vector<uint8_t>> m_addrBodies;
     std::vector<Connection> m_connections;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "LiveVideo.h"
+
 namespace platsim {
 
 namespace {
@@ -45,6 +47,18 @@ void AddDemoRecordings(CRecordServer& server, const CFleet& fleet, int year, int
             }
         }
     }
+}
+
+void AddDemoPlayback(CRecordServer& server) {
+    constexpr uint32_t kFrameUs = 40000;
+    std::vector<uint8_t> clip;
+    for (const std::vector<uint8_t>& unit : CLiveVideo::BuiltInClip())
+        clip.insert(clip.end(), unit.begin(), unit.end());
+    server.SetLoopRecording(CRecordServer::MakeRecording(clip, 1, 0, kFrameUs), kFrameUs);
+    CRecordServer::Script script;
+    script.playBurst = 15;  // 30 frames a second against the 25 played
+    script.playIntervalMs = 500;
+    server.SetScript(script);
 }
 
 }  // namespace platsim

@@ -11,4 +11,8 @@ namespace platsim {
 
 void AddDemoRecordings(CRecordServer& server, const CFleet& fleet, int year, int month, int day);
 
+// Playback of every demo file shows the built-in clip (the live video's) over the file's duration, sent a little
+// faster than it plays so pause and seek act on a buffer the client holds.
+void AddDemoPlayback(CRecordServer& server);
+
 }  // namespace platsim

@@ -129,6 +129,7 @@ CPlatSim::CPlatSim(CFleet fleet)
     InstallMapTables();
     InstallFences();
     InstallOilCalibration();
+    m_data->SetDescribedUploadHook([this](std::span<const uint8_t> info) { m_recordTasks.AddUploaded(info); });
 }
 
 void CPlatSim::InstallOilCalibration() {
@@ -220,6 +221,7 @@ bool CPlatSim::StartOnce(const Options& options) {
         m_userData->SetFleetState(m_state.get());
         m_activity = std::make_unique<CFleetActivity>(m_state.get(), m_subs.get());
         InstallTrackHistory();
+        m_recordTasks.Install(*m_userData, m_fleet);
     }
     if (!m_directory->Start(options.dirPort, options.userPort, options.directory)) return false;
     m_userData->SetServerVersion(options.directory.serverVersion);
@@ -296,6 +298,7 @@ bool CPlatSim::StartOnce(const Options& options) {
             localtime_r(&moment, &date);
             AddDemoRecordings(*m_records, m_fleet, date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
         }
+        AddDemoPlayback(*m_records);
         m_bRecordService = true;
     }
     CMediaAddressResponder::Script snapshotAddress;

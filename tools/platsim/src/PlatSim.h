@@ -23,6 +23,7 @@
 #include "HttpResponder.h"
 #include "PushToTalkServer.h"
 #include "RecordServer.h"
+#include "RecordTaskStore.h"
 #include "LiveVideo.h"
 #include "MapTables.h"
 #include "PtzLog.h"
@@ -102,6 +103,8 @@ public:
     CMapTables& MapTables() { return m_mapTables; }
     CFenceStore& FenceStore() { return m_fenceStore; }
     COilCalibStore& OilCalibStore() { return m_oilCalib; }
+    // Device download tasks, offline files (MD5 uploads of kind 7 join them) and offline tasks.
+    CRecordTaskStore& RecordTasks() { return m_recordTasks; }
     // The outside call service of the voice functions, on the web port.
     CDeviceCallService& DeviceCalls() { return m_deviceCalls; }
     // The push-to-talk server of the push-to-talk devices.
@@ -124,6 +127,7 @@ private:
     CMapTables m_mapTables = CMapTables::Demo();
     CFenceStore m_fenceStore;
     COilCalibStore m_oilCalib;
+    CRecordTaskStore m_recordTasks;
     CDeviceCallService m_deviceCalls;
     std::unique_ptr<CDirectoryServer> m_directory;
     std::unique_ptr<CUserDataServer> m_userData;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/NetSocket.h"
@@ -452,6 +453,33 @@ void CRecordServer::SetRecording(const std::string& name, uint64_t baseStamp, st
     m_recordings[name] = Recording{baseStamp, std::move(frames)};
 }
 
+void CRecordServer::SetLoopRecording(std::vector<PlayFrame> loop, uint32_t frameUs) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_loop = std::move(loop);
+    m_loopFrameUs = std::max<uint32_t>(frameUs, 1);
+}
+
+std::optional<CRecordServer::Recording> CRecordServer::LoopRecordingOf(const std::string& name) const {
+    if (m_loop.empty()) return std::nullopt;
+    for (const File& file : m_files) {
+        if (file.name != name || file.endSeconds <= file.begSeconds) continue;
+        std::tm day{};
+        day.tm_year = file.year - 1900;
+        day.tm_mon = file.month - 1;
+        day.tm_mday = file.day;
+        day.tm_isdst = -1;
+        const time_t midnight = std::mktime(&day);
+        Recording recording;
+        recording.baseStamp = (static_cast<uint64_t>(std::max<time_t>(midnight, 0)) + file.begSeconds) * 1000000ull;
+        recording.frames = m_loop;
+        recording.loopFrameUs = m_loopFrameUs;
+        recording.loopCount = std::max<size_t>(
+            static_cast<size_t>(uint64_t{file.endSeconds - file.begSeconds} * 1000000ull / m_loopFrameUs), 1);
+        return recording;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> CRecordServer::Controls() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_controls;
@@ -501,7 +529,11 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_recordings.find(name);
-        if (it != m_recordings.end()) recording = it->second;
+        if (it != m_recordings.end()) {
+            recording = it->second;
+        } else if (auto loop = LoopRecordingOf(name)) {
+            recording = std::move(*loop);
+        }
         script = m_script;
     }
     const int stopFd = m_acceptThread.StopFd();
@@ -529,9 +561,15 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
     auto startAt = [&](uint32_t ms) {
         const uint64_t target = recording.baseStamp + static_cast<uint64_t>(ms) * 1000;
         size_t at = 0;
-        for (size_t i = 0; i < recording.frames.size(); ++i) {
-            if (recording.frames[i].stamp > target) break;
-            if (recording.frames[i].type == kFrameTypeKey) at = i;
+        const size_t count = recording.Size();
+        // A looped recording's frames are evenly spaced: start the search near the target.
+        size_t i = 0;
+        if (recording.loopCount != 0 && target > recording.baseStamp)
+            i = std::min<size_t>((target - recording.baseStamp) / recording.loopFrameUs, count - 1) /
+                recording.frames.size() * recording.frames.size();
+        for (; i < count; ++i) {
+            if (recording.StampAt(i) > target) break;
+            if (recording.TypeAt(i) == kFrameTypeKey) at = i;
         }
         return at;
     };
@@ -543,15 +581,16 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
     for (;;) {
         const bool hold = script.playHoldAfter > 0 && sentSinceSeek >= script.playHoldAfter;
         if (!ended && !hold) {
-            const size_t burst = script.playBurst == 0 ? recording.frames.size() : script.playBurst;
-            for (size_t n = 0; n < burst && next < recording.frames.size(); ++n, ++next, ++sentSinceSeek) {
+            const size_t burst = script.playBurst == 0 ? recording.Size() : script.playBurst;
+            for (size_t n = 0; n < burst && next < recording.Size(); ++n, ++next, ++sentSinceSeek) {
                 if (script.playHoldAfter > 0 && sentSinceSeek >= script.playHoldAfter) break;
-                const PlayFrame& frame = recording.frames[next];
                 const bool overstated =
                     script.playOverstated >= 0 && next == static_cast<size_t>(script.playOverstated);
-                if (!send(frame.type, frame.stamp, frame.data, overstated ? 1000 : 0)) return;
+                if (!send(recording.TypeAt(next), recording.StampAt(next), recording.DataAt(next),
+                          overstated ? 1000 : 0))
+                    return;
             }
-            if (next >= recording.frames.size()) {
+            if (next >= recording.Size()) {
                 SendFrame(s, kFrameAllSent, {});
                 ended = true;
             }

@@ -93,6 +93,9 @@ public:
     // The frames that playback (request type 5) of this file serves, after the file information (base stamp)
     // and a stream head.
     void SetRecording(const std::string& name, uint64_t baseStamp, std::vector<PlayFrame> frames);
+    // The frames that playback of a catalogue file without a recording of its own serves: these frames (one
+    // key frame first) repeated frameUs apart over the file's duration, stamped from its begin.
+    void SetLoopRecording(std::vector<PlayFrame> loop, uint32_t frameUs);
     // Control frames (21) received: (command, value).
     std::vector<std::pair<uint32_t, uint32_t>> Controls() const;
     // An H.264 elementary stream cut into access units at its delimiters, repeated, stamped frameUs apart
@@ -132,7 +135,18 @@ private:
     struct Recording {
         uint64_t baseStamp = 0;
         std::vector<PlayFrame> frames;
+        // A looped recording: frames repeated to loopCount frames, loopFrameUs apart (0: frames as they are).
+        size_t loopCount = 0;
+        uint32_t loopFrameUs = 0;
+        size_t Size() const { return loopCount != 0 ? loopCount : frames.size(); }
+        int TypeAt(size_t i) const { return frames[i % frames.size()].type; }
+        uint64_t StampAt(size_t i) const {
+            return loopCount != 0 ? baseStamp + uint64_t{loopFrameUs} * i : frames[i].stamp;
+        }
+        const std::vector<uint8_t>& DataAt(size_t i) const { return frames[i % frames.size()].data; }
     };
+    // The looped recording of a catalogue file; none without a loop or such a file. Under m_lock.
+    std::optional<Recording> LoopRecordingOf(const std::string& name) const;
 
     int m_udp = -1;
     int m_tcp = -1;
@@ -149,6 +163,8 @@ private:
     FileSource m_fileSource;
     std::vector<Request> m_requests;
     std::map<std::string, Recording> m_recordings;
+    std::vector<PlayFrame> m_loop;
+    uint32_t m_loopFrameUs = 40000;
     std::vector<std::pair<uint32_t, uint32_t>> m_controls;
     std::vector<std::thread> m_workers;
     std::vector<int> m_sockets;

@@ -112,8 +112,9 @@ void SetMsgTipTextHandler(MsgTipTextHandler handler) {
     TextTipHandler() = std::move(handler);
 }
 
-int ShowMsgTipText(const QString& text, int type) {
+int ShowMsgTipText(const QString& text, int type, const MsgTipTextHandler& show) {
     if (TextTipHandler()) return TextTipHandler()(text, type);
+    if (show) return show(text, type);
     return ShowMsgTip(text, type);
 }
 

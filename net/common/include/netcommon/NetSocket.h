@@ -54,6 +54,8 @@ int SendToWithTimeout(int s, const void* data, size_t length, const sockaddr_in&
 int SendToHost(int s, const void* data, size_t length, const char* host, unsigned short port, DWORD nTimeoutMs,
                int nStopFd = -1);
 int RecvOnce(int s, void* buffer, size_t size);
+// One read that never blocks, whatever the socket's mode (-1 with EAGAIN when nothing is queued).
+int RecvNoWait(int s, void* buffer, size_t size);
 // Waits for readability (0 on time-out, below 0 when stopped), then one recv.
 int RecvWithTimeout(int s, void* buffer, size_t size, DWORD nTimeoutMs, int nStopFd = -1);
 int RecvFromOnce(int s, void* buffer, size_t size, sockaddr_in* from);

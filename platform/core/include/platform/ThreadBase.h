@@ -51,8 +51,8 @@ public:
     // True on the worker thread itself.
     bool IsCurrentThread() const;
 
-    // Zero-time poll of the stop event, for worker loops.
-    bool IsStopSignalled() const { return WaitStop(0); }
+    // Whether the stop event is signalled, for worker loops (a flag read, no system call: loops ask per item).
+    bool IsStopSignalled() const { return m_nStopFd < 0 || m_bStopSignalled.load(std::memory_order_acquire); }
     // Waits up to nWaitMs for the stop event; true when it is signalled.
     bool WaitStop(DWORD nWaitMs) const;
     // Signals the stop event without waiting (the owner joins later with Stop).
@@ -82,6 +82,7 @@ private:
     std::atomic<DWORD> m_nThreadId{0};
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStopAsked{false};
+    std::atomic<bool> m_bStopSignalled{false};  // mirrors the stop event
     StartCallback m_pfnStart = nullptr;
     void* m_pUser = nullptr;
     // Worker only: what it runs after its routine (ReleaseOnExit).

@@ -226,4 +226,22 @@ TEST_F(MessagingWindowsTest, SmsWindowSendsToEachVehicleOnce) {
     EXPECT_EQ(window.List()->rowCount(), 2);
 }
 
+TEST_F(MessagingWindowsTest, MapVehicleGoesOnlyIntoAHiddenSmsWindow) {
+    // Not made yet: the map opens nothing.
+    EXPECT_EQ(shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")}), 0);
+    shell::HandOver("CKestovaDlg::ShowSendSms", {3, VehicleId("Truck 01")});
+    CDlgSendSMS& window = messaging::SmsWindow();
+    ASSERT_TRUE(window.isVisible());
+    // Shown: left as the operator has it.
+    EXPECT_EQ(shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")}), 0);
+    EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01"}));
+    // Hidden: the vehicle is added once and the window shown again.
+    window.hide();
+    shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")});
+    EXPECT_TRUE(window.isVisible());
+    window.hide();
+    shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")});
+    EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 #include "frame/KestovaDlg.h"
 #include "MapTables.h"
 #include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
 #include "model/VMgrDevice.h"
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
@@ -194,6 +195,22 @@ TEST_F(TransferWindowsTest, PictureWindowFromTheTreeAndADrop) {
     window.hide();
     shell::HandOver("CKestovaDlg::ShowSendFileToDev");
     EXPECT_EQ(list->rowCount(), 0);
+}
+
+TEST_F(TransferWindowsTest, PictureWindowButtonsSitFurtherLeftUnderBit12) {
+    const auto buttonsAt = [](const ClientVersionBits& bits) {
+        ScopedClientBits scoped(bits);
+        CDlgSendFileToDev window(nullptr);
+        window.Create();
+        std::vector<QPoint> places;
+        for (int id : {CDlgSendFileToDev::kIdBrowse, IDOK, IDCANCEL})
+            places.push_back(platform::ui::GetDlgItem(&window, id)->pos());
+        return places;
+    };
+    const std::vector<QPoint> plain = buttonsAt({0, 0});
+    const std::vector<QPoint> bit12 = buttonsAt({1u << 12, 0});
+    ASSERT_EQ(plain.size(), bit12.size());
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(bit12[i], plain[i] - QPoint(5, 0)) << i;
 }
 
 TEST_F(TransferWindowsTest, WifiAreaWindowTicksSavesAndStops) {

@@ -23,15 +23,6 @@ using platsim::CRecordServer;
 
 // Runs the event loop until the condition holds; false after a generous limit (a hung exchange, not a
 // measured time).
-bool PumpUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 20000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class SearchNetTest : public ::testing::Test {
 protected:

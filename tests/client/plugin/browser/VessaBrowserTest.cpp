@@ -1,9 +1,10 @@
 // The web-browser plug-in through its VP_ exports, as the report pane calls them: the results of the ignored
-// and null calls, the engine kind and address stored by VP_SetURL, and platsim's report page loaded over a
-// pane and fitted to it.
+// and null calls, the engine kind and address stored by VP_SetURL, platsim's report page loaded over a pane
+// and fitted to it, and a download refused.
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -152,6 +153,18 @@ TEST(VessaBrowser, ShowsThePlatformReportOfTheSessionAndFollowsThePane) {
     pane.resize(640, 480);
     EXPECT_EQ(VP(VP_MoveWnd)(handle), 0);
     EXPECT_EQ(engine->geometry(), QRect(0, 0, 640, 480));
+
+    // A page that hands over a file: the download is refused before it starts.
+    QWebEngineDownloadRequest::DownloadState state = QWebEngineDownloadRequest::DownloadRequested;
+    bool offered = false;
+    QObject::connect(view->page()->profile(), &QWebEngineProfile::downloadRequested,
+                     [&](QWebEngineDownloadRequest* download) {
+                         offered = true;
+                         state = download->state();
+                     });
+    view->page()->load(QUrl(QStringLiteral("data:application/octet-stream;base64,AAECAw==")));
+    ASSERT_TRUE(PumpUntil([&] { return offered; }));
+    EXPECT_EQ(state, QWebEngineDownloadRequest::DownloadCancelled);
     EXPECT_EQ(VP(VP_CloseHandle)(handle), 0);
 }
 

@@ -5,8 +5,12 @@
 #include "ShellTestSupport.h"
 #include "foundation/LayoutMgr.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapMessages.h"
 #include "map/search/DlgResSearch.h"
 #include "panes/DlgPaneMapManager.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/Window.h"
+#include "services/HandOver.h"
 
 namespace {
 
@@ -54,6 +58,19 @@ TEST(DlgPaneMapManagerTest, PanelAndMapFollowThePage) {
     EXPECT_TRUE(manager.IsPanelShown());
     EXPECT_EQ(manager.GetResSearch()->SearchCount(), 0);
     g_LayoutMgr.SetPage(savedPage, 0);
+}
+
+TEST(DlgPaneMapManagerTest, SmsTargetIsHandedToTheTextMessageWindow) {
+    shelltest::PrepareEnvironment();
+    std::vector<int64_t> handed;
+    shell::SetHandOverReceiver("CDlgSendSMS::AddMapTarget", [&](const shell::HandOverCall& call) {
+        handed = call.values;
+        return 1;
+    });
+    CDlgPaneMapManager manager(nullptr);
+    SendMessage(platform::ui::HwndOf(&manager), mappane::WM_MAP_SMS_TARGET, 42, 0);
+    shell::SetHandOverReceiver("CDlgSendSMS::AddMapTarget", nullptr);
+    EXPECT_EQ(handed, std::vector<int64_t>({42}));
 }
 
 }  // namespace

@@ -105,10 +105,11 @@ ParamBuf RequestOf(const QByteArray& text);
 using MsgTipHandler = std::function<int(uint32_t textId, int type)>;
 void SetMsgTipHandler(MsgTipHandler handler);
 int ShowMsgTipById(uint32_t textId, int type);
-// A tip of a composed text; tests install their own handler.
+// A tip of a composed text; tests install their own handler. Without one, the plug-in's own box (show) when
+// given, else the plug-ins' common tip.
 using MsgTipTextHandler = std::function<int(const QString& text, int type)>;
 void SetMsgTipTextHandler(MsgTipTextHandler handler);
-int ShowMsgTipText(const QString& text, int type);
+int ShowMsgTipText(const QString& text, int type, const MsgTipTextHandler& show = {});
 
 // The GET exchange: sends request through the parameter callback (type 0); a failed callback ends it quietly
 // (the host has told the operator). Otherwise parse reads the reply; when it fails, tip 12049 (unless quiet).

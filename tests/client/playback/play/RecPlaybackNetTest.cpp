@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <functional>
+
+#include "DemoRecordings.h"
+#include "PlaybackTestSupport.h"
+#include "RecordServer.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "platform/ui/VideoSurface.h"
+#include "playback/core/PlaybackCalls.h"
+#include "playback/core/PlaybackMessages.h"
+#include "playback/logic/SearchConditions.h"
+#include "playback/play/DlgRecPlaybackControl.h"
+#include "playback/ui/DlgRecPlayback.h"
+#include "streamora/streamora.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/grid/PVVideoWnd.h"
+
+namespace playbacktest {
+namespace {
+
+using platsim::CRecordServer;
+
+constexpr char kName[] = "/record/DEV07/ch1-100000.mdvx";
+
+class RecPlaybackNetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedConfig = g_ConfigLumivoINI.GetConfigPath();
+        m_savedApp = g_ConfigLumivoINI.GetAppPath();
+        g_ConfigLumivoINI.Init(m_configDir.path(), m_configDir.path() + u'/');
+        ASSERT_EQ(STREAMORA_Initialize(0), 0);
+        ASSERT_TRUE(m_server.Start());
+        STREAMORA_SetDirSvr("127.0.0.1", m_server.Port());
+        STREAMORA_SetSession("0123456789abcdef0123456789abcdefXYZ");
+        const QDate today = QDate::currentDate();
+        CRecordServer::File file;
+        file.devIdno = "DEV07";
+        file.name = kName;
+        file.year = today.year();
+        file.month = today.month();
+        file.day = today.day();
+        file.begSeconds = 36000;
+        file.endSeconds = 36120;
+        m_server.AddFile(file);
+        platsim::AddDemoPlayback(m_server);
+    }
+    void TearDown() override {
+        m_server.Stop();
+        STREAMORA_UnInitialize();
+        if (!m_savedConfig.isEmpty())
+            g_ConfigLumivoINI.Init(m_savedConfig.chopped(static_cast<int>(std::strlen("config.ini"))),
+                                   m_savedApp.chopped(static_cast<int>(std::strlen("app.ini"))));
+    }
+
+    QTemporaryDir m_configDir;
+    QString m_savedConfig;
+    QString m_savedApp;
+    CRecordServer m_server;
+};
+
+// A demo recording played through the pane shows the fixture's pixels in the playback cell; pause holds the
+// play time, a seek on release of the slider asks the server for the new position and playing goes on there.
+TEST_F(RecPlaybackNetTest, PlaysTheFixturePausesAndSeeks) {
+    CDlgRecPlayback pane(nullptr);
+    pane.resize(800, 400);
+    pane.show();
+    FoundFileEntry entry;
+    std::strcpy(entry.record.szFile, kName);
+    std::strcpy(entry.record.szDevIdno, "DEV07");
+    entry.record.nBegSeconds = 36000;
+    entry.record.nEndSeconds = 36120;
+    entry.fileType = kFileTypeRecording;
+    pane.PlayRecord(&entry, 0, 0, entry.record.nEndSeconds);
+    CDlgRecPlaybackControl* bar = pane.ControlBar();
+    ASSERT_EQ(bar->GetState(), CRecPlaybackBar::kPlaying);
+
+    auto* surface = platform::ui::CVideoSurface::Attach(pane.Grid()->GetCell(0)->GetVideoWnd()->PictureWidget());
+    ASSERT_TRUE(PumpUntil([&] { return ShowsFixture(surface->LastPicture()); }));
+
+    CPlayback& session = bar->Bar().Session();
+    auto playTime = [&] {
+        int ms = -1;
+        GetPlaybackCalls().pbGetPlayTime(session.GetHandle(), &ms);
+        return ms;
+    };
+    bar->Bar().OnPlayPause();
+    EXPECT_EQ(bar->GetState(), CRecPlaybackBar::kPaused);
+    PumpUntil([] { return false; }, 100);  // a frame on its way when paused may still show
+    const int paused = playTime();
+    PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(playTime(), paused) << "the play time holds while paused";
+    bar->Bar().OnPlayPause();
+
+    bar->Bar().OnScroll(5, 50);
+    bar->Bar().OnScroll(CRecPlaybackBar::kScrollEnd, 50);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& [command, value] : m_server.Controls())
+            if (command == 2 && value == 60000) return true;
+        return false;
+    })) << "the seek reaches the server";
+    EXPECT_TRUE(PumpUntil([&] { return playTime() >= 60000; })) << playTime();
+    pane.StopPlayback();
+    EXPECT_EQ(bar->GetState(), CRecPlaybackBar::kStopped);
+}
+
+}  // namespace
+}  // namespace playbacktest

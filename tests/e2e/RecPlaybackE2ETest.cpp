@@ -1,0 +1,79 @@
+// Remote playback and our record player end to end: the real platsim with its demo record service, the real
+// tarnvik logged in as demo. A demo recording played through the record search's playback pane shows the
+// fixture's pixels in the playback cell, holds while paused and goes on from a seek; a local recording of the
+// session opens in our player.
+
+#include <QDate>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "E2ESupport.h"
+
+using namespace e2e;
+
+TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecording) {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    if (control.Ask(QStringLiteral("recplay cell")) == QLatin1String("error no playback pane"))
+        GTEST_SKIP() << "the record search module holds no playback pane in this build";
+
+    // The record search page (5) shows the playback pane.
+    ASSERT_EQ(control.Ask(QStringLiteral("preview page 5")), "ok");
+    // Bus 101's device D20001, channel 1, today 08:00:00-09:30:00 on the download server (location 4).
+    const QString name = QStringLiteral("/record/D20001/%1/ch1-080000.mdvx")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    ASSERT_EQ(control.Ask(QStringLiteral("recplay play 4 D20001 0 28800 34200 ") + name), "ok 1");
+    const QString playing = control.AskUntilMatch(QStringLiteral("recplay cell"), RgbShowsFixture, 10000);
+    ASSERT_TRUE(RgbShowsFixture(playing)) << playing.toStdString();
+
+    // Paused, the play time holds.
+    ASSERT_EQ(control.Ask(QStringLiteral("recplay pause")), "ok 2");
+    QThread::msleep(200);
+    const QString held = AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms"));
+    QThread::msleep(600);
+    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms")), held);
+    ASSERT_EQ(control.Ask(QStringLiteral("recplay pause")), "ok 1");
+
+    // Half way through the 5400 s file: playing goes on from 2700 s.
+    ASSERT_EQ(control.Ask(QStringLiteral("recplay seek 50")), "ok");
+    const QString sought = control.AskUntilMatch(
+        QStringLiteral("recplay cell"),
+        [](const QString& a) { return AnswerField(a, QStringLiteral("ms")).toInt() >= 2700000; }, 10000);
+    EXPECT_GE(AnswerField(sought, QStringLiteral("ms")).toInt(), 2700000) << sought.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("recplay stop")), "ok");
+    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("state")), "0");
+
+    // A live recording of the session, opened by our player.
+    ASSERT_TRUE(control
+                    .AskUntilMatch(QStringLiteral("treemenu 0 Bus 101"),
+                                   [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
+                    .startsWith(QStringLiteral("ok ")));
+    ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
+    ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
+    const QString live = control.AskUntilMatch(QStringLiteral("preview cell 0"), RgbShowsFixture, 5000);
+    ASSERT_TRUE(RgbShowsFixture(live)) << live.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 1")), "ok");
+    // Long enough for the clip's key frame (every 3 s) to be recorded.
+    QThread::msleep(6500);
+    ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 0")), "ok");
+    QStringList files;
+    for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {
+        files = RecordFiles(place.home);
+        if (files.isEmpty()) QThread::msleep(200);
+    }
+    ASSERT_FALSE(files.isEmpty());
+    QProcess player;
+    player.setProcessEnvironment(place.Environment());
+    player.start(QStringLiteral(ORVANE_BIN_DIR "/recplayer"), {QStringLiteral("--probe"), files.first()});
+    ASSERT_TRUE(player.waitForFinished(30000));
+    const QString probe = QString::fromUtf8(player.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(player.exitCode(), 0) << probe.toStdString() << player.readAllStandardError().constData();
+    EXPECT_TRUE(RgbShowsFixture(probe)) << probe.toStdString();
+    control.Ask(QStringLiteral("quit"));
+}
