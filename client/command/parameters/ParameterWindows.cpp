@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "command/parameters/DlgDB.h"
 #include "command/parameters/DlgDevChnMotionDetectConfig.h"
 #include "command/parameters/DlgDevGpsIntervalSet.h"
 #include "command/parameters/DlgDevUserInfo.h"
@@ -90,6 +91,20 @@ int MotionArea(const shell::HandOverCall& call) {
     });
 }
 
+// (kind, vehicle id) with the alarm key as text for kind 11: the JT/T 808 set-up window of that kind.
+int Window808(const shell::HandOverCall& call) {
+    if (call.values.empty()) return 0;
+    const int kind = static_cast<int>(call.values[0]);
+    const int vehicleId = call.values.size() > 1 ? static_cast<int>(call.values[1]) : 0;
+    const QString alarmKey = call.text;
+    return Later([kind, vehicleId, alarmKey] {
+        CDlgDB dialog(kind);
+        dialog.SetVehicleId(vehicleId);
+        dialog.SetAlarmKey(alarmKey);
+        dialog.DoModal();
+    });
+}
+
 }  // namespace
 
 void RegisterParameterWindows() {
@@ -98,4 +113,5 @@ void RegisterParameterWindows() {
     shell::SetHandOverReceiver("CDlgDeviaTimeSetup::DoModal", &DeviceTime);
     shell::SetHandOverReceiver("CDlgDevUserInfo::DoModal", &DeviceUser);
     shell::SetHandOverReceiver("CDlgDevChnMotionDetectConfig::DoModal", &MotionArea);
+    shell::SetHandOverReceiver("CDlgDB::DoModal", &Window808);
 }

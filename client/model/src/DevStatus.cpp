@@ -10,6 +10,11 @@ bool CDevStatus::Update(const VehiStatusRecord& record, bool newerOnly) {
     m_record = record;
     m_changed = true;
     m_force = false;
+    constexpr size_t kGps = model::status::kGps;
+    if (const int32_t code = record.I32(kGps + model::gps::kFeeStateCode); code != 0) {
+        m_stateCode = code;
+        m_stateDetail = record.I32(kGps + model::gps::kFeeStateDetail);
+    }
     return true;
 }
 

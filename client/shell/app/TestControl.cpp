@@ -9,6 +9,7 @@
 #include "app/TestControlRecResults.h"
 #include "app/TestControlRecPlayback.h"
 #include "app/TestControlSendFile.h"
+#include "app/TestControlStatistics.h"
 #include "app/TestControlTrack.h"
 #include "app/TestControlReport.h"
 #include "app/TestControlVoice.h"
@@ -333,6 +334,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
+    if (verb == QLatin1String("statistics")) return RunStatisticsCommand(words);
     if (verb == QLatin1String("rectasks")) return RunRecTasksCommand(words);
     if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
     if (verb == QLatin1String("recresults")) return RunRecResultsCommand(words);

@@ -43,6 +43,7 @@
 #include "app/TourConfig.h"
 #include "app/TourCommands.h"
 #include "app/TourJt808.h"
+#include "app/TourDevSetup808.h"
 #include "app/TourFlow.h"
 #include "app/TourPtz.h"
 #include "app/TourRecPlayback.h"
@@ -292,6 +293,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& voice : VoiceTourEntries(app)) entries.push_back(voice);
     for (const Entry& config : ConfigTourEntries(app)) entries.push_back(config);
     for (const Entry& jt808 : Jt808TourEntries(app)) entries.push_back(jt808);
+    for (const Entry& host : DevSetup808TourEntries(app)) entries.push_back(host);
     for (const Entry& alarm : AlarmListTourEntries(app)) entries.push_back(alarm);
     for (const Entry& linkage : LinkageTourEntries(app)) entries.push_back(linkage);
     for (const Entry& transfer : TransferTourEntries(app)) entries.push_back(transfer);

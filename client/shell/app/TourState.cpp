@@ -6,7 +6,6 @@
 #include "command/statistics/DlgDevCostsTotal.h"
 #include "command/statistics/DlgOilResistance.h"
 #include "foundation/Language.h"
-#include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgSystemSetup.h"
@@ -28,23 +27,12 @@ VehicleMap EveryVehicle() {
     return vehicles;
 }
 
-// The server sends no fee states: two vehicles get the pairs the costs page shows.
-void GiveFeeStates(const VehicleMap& vehicles) {
-    auto it = vehicles.begin();
-    for (const auto& [state, value] : {std::pair{256, -12}, std::pair{16, 5}}) {
-        if (it == vehicles.end()) return;
-        if (const DevicePtr device = it->second->GetMainDevice()) device->SetStatePair(state, value);
-        ++it;
-    }
-}
-
 CTour::Entry StatePage(const QString& name, int page) {
     return {name,
             [page]() -> QWidget* {
-                const VehicleMap vehicles = EveryVehicle();
-                GiveFeeStates(vehicles);
+                // The demo platform's statuses carry the fee states and the failed disk the pages show.
                 auto* dialog = new CDlgDevCostsTotal(nullptr);
-                dialog->SetVehicles(vehicles);
+                dialog->SetVehicles(EveryVehicle());
                 dialog->show();
                 dialog->SelectPage(page, false);
                 return dialog;

@@ -4,6 +4,7 @@
 
 #include "IMngCmdMgr.h"
 #include "linkara/linkara.h"
+#include "linkara/linkara_timing.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetSocket.h"
 
@@ -24,3 +25,7 @@ __attribute__((destructor)) void LinkaraUnload() {
 }
 
 }  // namespace
+
+void OrvaneLinkaraSetTiming(const netcommon::NetTiming* timing) {
+    netcommon::SetNetTiming(timing != nullptr ? *timing : netcommon::NetTiming{});
+}

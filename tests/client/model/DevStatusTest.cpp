@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ModelTestSupport.h"
 #include "model/DevStatus.h"
 
@@ -60,4 +62,27 @@ TEST(DevStatusTest, AfterTheFirstUpdateNewerOnlyKeepsTheLaterRecord) {
     EXPECT_TRUE(s.Update(earlier, false));  // without newer-only an older record replaces
     EXPECT_TRUE(s.IsChanged());
     EXPECT_EQ(s.GetRecord(), earlier);
+}
+
+TEST(DevStatusTest, TheFeeStateOfAReplacingRecordBecomesTheStatePair) {
+    CDevStatus s;
+    const auto withFee = [](uint32_t time, int32_t code, int32_t detail) {
+        auto r = MakeStatus("D1", time);
+        r.SetI32(status::kGps + gps::kFeeStateCode, code);
+        r.SetI32(status::kGps + gps::kFeeStateDetail, detail);
+        return r;
+    };
+    s.Update(withFee(Packed(2026, 3, 14, 10), 256, -12), true);
+    int32_t code = 0, detail = 0;
+    s.GetStatePair(code, detail);
+    EXPECT_EQ(std::make_pair(code, detail), std::make_pair(256, -12));
+    EXPECT_TRUE(s.HasStateCode256());
+    // A record that is not taken, or that reports no fee state, leaves the pair.
+    EXPECT_FALSE(s.Update(withFee(Packed(2026, 3, 14, 9), 16, 5), true));
+    s.Update(MakeStatus("D1", Packed(2026, 3, 14, 11)), true);
+    s.GetStatePair(code, detail);
+    EXPECT_EQ(std::make_pair(code, detail), std::make_pair(256, -12));
+    s.Update(withFee(Packed(2026, 3, 14, 12), 16, 5), true);
+    s.GetStatePair(code, detail);
+    EXPECT_EQ(std::make_pair(code, detail), std::make_pair(16, 5));
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "BusLines.h"
 #include "ControlCommands.h"
@@ -198,4 +200,26 @@ TEST(WebPagesTest, BusLineQueriesAnswerLineRecordsAndTasks) {
     netcommon::WriteText(&body[8], 1024, "0,0,,,5", 1023);
     EXPECT_FALSE(AnswerBusLineQuery(fleet, body));
     EXPECT_FALSE(AnswerBusLineQuery(fleet, std::span<const uint8_t>(body.data(), 100)));
+}
+
+TEST(WebPagesTest, ControlCommandsSilenceRequestsFailDisksAndSetFeeStates) {
+    CPlatSim sim(CFleet::Demo());
+    ASSERT_TRUE(sim.Start(CPlatSim::Options{}));
+    const auto diskState = [&] {
+        return (netcommon::ReadU32(sim.State().StatusRecord("D10001").data() + 32 + 16) >> 8) & 3u;
+    };
+    EXPECT_EQ(diskState(), 1u);
+    EXPECT_EQ(RunControlCommand(sim, "diskfault D10001 1"), "ok");
+    EXPECT_EQ(diskState(), 2u);
+    EXPECT_EQ(RunControlCommand(sim, "diskfault D10001 0"), "ok");
+    EXPECT_EQ(diskState(), 1u);
+    EXPECT_EQ(RunControlCommand(sim, "feestate D10001 256 -12"), "ok");
+    const std::vector<uint8_t> status = sim.State().StatusRecord("D10001");
+    EXPECT_EQ(static_cast<int32_t>(netcommon::ReadU32(status.data() + 32 + 56)), 256);
+    EXPECT_EQ(static_cast<int32_t>(netcommon::ReadU32(status.data() + 32 + 60)), -12);
+    EXPECT_EQ(RunControlCommand(sim, "silent 6/68 1"), "ok");
+    EXPECT_EQ(RunControlCommand(sim, "silent 6/68 0"), "ok");
+    for (const char* bad : {"diskfault NOPE 1", "diskfault D10001", "silent 6 1", "silent 6/x 1", "silent 300/1 1",
+                            "silent 6/68 2", "feestate D10001 256", "feestate NOPE 1 2"})
+        EXPECT_EQ(RunControlCommand(sim, bad).rfind("error: ", 0), 0u) << bad;
 }

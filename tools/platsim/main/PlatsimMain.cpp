@@ -11,7 +11,8 @@
 // AlarmActivity.h (default 0); --server-version the platform's server version (default 2); --control reads line
 // commands from standard input (see ControlCommands.h) and answers each on stdout; --text-mode and --long-text set
 // the application information's text settings (default 1 and 0). The camera of "Truck 03" refuses PTZ and
-// colour commands; "Bus 104" refuses texts with result 2.
+// colour commands; "Bus 104" refuses texts with result 2; the disk of "Bus 106" has failed;
+// "Bus 105" is overdue by 12 days (fee state 256, -12) and "Courier 21" expires in 5 (16, 5).
 
 #include <signal.h>
 
@@ -165,6 +166,15 @@ int main(int argc, char** argv) {
         if (silent == v->devices.end()) continue;
         sim.State().SetFixAge(silent->idno, ((4 * 24 + 2) * 60 + 5) * 60 + 9);
         break;
+    }
+    // One online vehicle reports a failed disk, and two carry a fee state (overdue by 12 days, expiring in 5):
+    // the storage-media and costs statistics.
+    for (const platsim::Vehicle& vehicle : sim.Fleet().vehicles) {
+        if (vehicle.devices.empty()) continue;
+        const std::string& device = vehicle.devices.front().idno;
+        if (vehicle.idno == "Bus 106") sim.State().SetDiskFault(device, true);
+        if (vehicle.idno == "Bus 105") sim.State().SetFeeState(device, 256, -12);
+        if (vehicle.idno == "Courier 21") sim.State().SetFeeState(device, 16, 5);
     }
     std::printf("platsim listening on 127.0.0.1\n%s", sim.Describe().c_str());
     for (const auto& user : sim.Fleet().users) std::printf("user: %s\n", user.name.c_str());

@@ -99,6 +99,31 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
                                   CCommandResponder::Answer::WithResult(static_cast<uint8_t>(value)));
         return "ok";
     }
+    if (verb == "silent") {
+        // <main>/<sub> 0|1
+        const size_t slash = first.find('/');
+        long mainType = 0;
+        long subType = 0;
+        if (slash == std::string::npos || !extra.empty() || !ParseInt(first.substr(0, slash), 0, 255, &mainType) ||
+            !ParseInt(first.substr(slash + 1), 0, 65535, &subType) || !ParseInt(second, 0, 1, &value))
+            return "error: usage: silent <main>/<sub> 0|1";
+        sim.UserData().SetSilent(static_cast<uint8_t>(mainType), static_cast<uint16_t>(subType), value != 0);
+        return "ok";
+    }
+    if (verb == "diskfault") {
+        if (first.empty() || !extra.empty() || !ParseInt(second, 0, 1, &value))
+            return "error: usage: diskfault <device> 0|1";
+        if (!sim.State().SetDiskFault(first, value != 0)) return "error: no device " + first;
+        return "ok";
+    }
+    if (verb == "feestate") {
+        long code = 0;
+        if (first.empty() || !ParseInt(second, INT_MIN, INT_MAX, &code) || !ParseInt(extra, INT_MIN, INT_MAX, &value))
+            return "error: usage: feestate <device> <code> <detail>";
+        if (!sim.State().SetFeeState(first, static_cast<int32_t>(code), static_cast<int32_t>(value)))
+            return "error: no device " + first;
+        return "ok";
+    }
     if (verb == "picture") {
         if (first.empty() || !extra.empty() || !ParseInt(second, 0, 15, &value))
             return "error: usage: picture <device> <channel>";
@@ -135,8 +160,8 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         return out;
     }
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
-           "pwdresult <n>, voice, shieldresult <n>, transfers, picture <device> <channel>, ptz <device>, "
-           "jt808 <hex id>)";
+           "pwdresult <n>, voice, shieldresult <n>, silent <main>/<sub> 0|1, diskfault <device> 0|1, feestate <device> "
+           "<code> <detail>, transfers, picture <device> <channel>, ptz <device>, jt808 <hex id>)";
 }
 
 }  // namespace platsim

@@ -10,6 +10,10 @@
 //   texts                lists the texts, SMS, dispatch commands and port data received: "ok" and, for each,
 //                        " <form>,<device>,<text>" (blanks, commas and line breaks of the text as "_")
 //   controls             lists the device controls received: "ok" and, for each, " <device>,<value 0x...>,<digest>"
+//   silent <m>/<s> 0|1   user-server requests of main type m and sub type s are recorded and never answered (1), or
+//                        answered again (0)
+//   diskfault <device> 0|1  the device's status reports its disk failed (1) or ready (0) from now on
+//   feestate <device> <code> <detail>  the device's status carries that fee state from now on (code 0: none)
 //   transfers            "ok uploads=<n> deliveries=<device>:<file kind>:<device file>,...": files taken from the
 //                        client and stored files sent on to devices (TransferLog.h)
 //   ptz <device>         the pan-tilt-zoom commands the device received, in order: "ok" and, for each,

@@ -95,6 +95,23 @@ bool CFleetState::SetFixAge(const std::string& devIdno, int64_t seconds) {
     return true;
 }
 
+bool CFleetState::SetDiskFault(const std::string& devIdno, bool fault) {
+    const int index = IndexOf(devIdno);
+    if (index < 0) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_diskFaults.resize(m_devices.size(), false);
+    m_diskFaults[static_cast<size_t>(index)] = fault;
+    return true;
+}
+
+bool CFleetState::SetFeeState(const std::string& devIdno, int32_t code, int32_t detail) {
+    const int index = IndexOf(devIdno);
+    if (index < 0) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_feeStates[static_cast<size_t>(index)] = {code, detail};
+    return true;
+}
+
 std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const {
     std::vector<uint8_t> out(kStatusSize, 0);
     WriteText(out.data(), 32, devIdno, 31);
@@ -104,10 +121,14 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     const bool parked = IsParked(index);
     double seconds = 0;
     std::time_t fixTime = std::time(nullptr);
+    bool diskFault = false;
+    std::pair<int32_t, int32_t> fee{0, 0};
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_moving && !parked) seconds = std::chrono::duration<double>(m_clock() - m_start).count();
         if (const auto age = m_fixAges.find(index); known >= 0 && age != m_fixAges.end()) fixTime -= age->second;
+        diskFault = known >= 0 && index < m_diskFaults.size() && m_diskFaults[index];
+        if (const auto state = m_feeStates.find(index); known >= 0 && state != m_feeStates.end()) fee = state->second;
     }
     // A loop of about 2 km around a point of its own, once every 10 minutes.
     const double angle = 2 * kPi * (seconds / 600.0 + static_cast<double>(index % 13) / 13.0);
@@ -120,9 +141,11 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     WriteU32(gps + 4, parked ? 0u : static_cast<uint32_t>(300 + index % 500));                        // speed, 0.1 km/h
     WriteU32(gps + 8, static_cast<uint32_t>(1000000 + index * 1000 + static_cast<size_t>(seconds)));  // mileage
     WriteU32(gps + 12, static_cast<uint32_t>(std::fmod(angle * 180 / kPi + 90, 360)));                // heading
-    // Position valid, ACC on unless parked, the disk ready.
-    WriteU32(gps + 16, 0x1u | (parked ? 0u : 1u << 1) | (1u << 8));
+    // Position valid, ACC on unless parked, the disk ready (state 1) or failed (state 2).
+    WriteU32(gps + 16, 0x1u | (parked ? 0u : 1u << 1) | ((diskFault ? 2u : 1u) << 8));
     if (known >= 0 && m_devices[index]->alarm) WriteU32(gps + 20, 1u << 8);
+    WriteU32(gps + 56, static_cast<uint32_t>(fee.first));
+    WriteU32(gps + 60, static_cast<uint32_t>(fee.second));
     WriteU32(gps + 40, static_cast<uint32_t>(lon));
     WriteU32(gps + 44, static_cast<uint32_t>(lat));
     return out;

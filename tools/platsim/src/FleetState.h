@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fleet.h"
@@ -36,6 +37,12 @@ public:
     // From now on the device's status reports a fix that many seconds old (a device that has gone silent); false
     // for a device the fleet does not have.
     bool SetFixAge(const std::string& devIdno, int64_t seconds);
+    // From now on the device's status reports its disk in the fault state (or ready again); false for a device
+    // the fleet does not have.
+    bool SetDiskFault(const std::string& devIdno, bool fault);
+    // From now on the device's status carries this fee state (state code and detail, at the start of the GPS
+    // block's reserved bytes; code 0 carries none); false for a device the fleet does not have.
+    bool SetFeeState(const std::string& devIdno, int32_t code, int32_t detail);
     // Whether the device of that index stands parked (engine off, speed 0, not moving).
     static bool IsParked(size_t index);
     // The device's index in the fleet (its id - 1), -1 when unknown.
@@ -51,7 +58,9 @@ private:
     std::vector<const Device*> m_devices;
     mutable std::mutex m_lock;  // guards the members below
     std::vector<bool> m_online;
-    std::map<size_t, int64_t> m_fixAges;  // device index -> seconds
+    std::map<size_t, int64_t> m_fixAges;                        // device index -> seconds
+    std::vector<bool> m_diskFaults;                             // by device index
+    std::map<size_t, std::pair<int32_t, int32_t>> m_feeStates;  // device index -> (code, detail)
     size_t m_nextToggle = 0;
     bool m_moving = false;
     std::function<std::chrono::steady_clock::time_point()> m_clock;

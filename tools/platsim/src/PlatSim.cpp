@@ -119,6 +119,11 @@ CPlatSim::CPlatSim(CFleet fleet)
         return std::nullopt;
     });
     m_commands->SetBodyBuilder(2, 19, [this](std::span<const uint8_t> request) { return m_motion.Read(request); });
+    // GPS intervals: kept per device, answered as before.
+    m_commands->SetBodyBuilder(2, 15, [this](std::span<const uint8_t> request) -> std::optional<std::vector<uint8_t>> {
+        m_gpsIntervals.Write(request);
+        return std::nullopt;
+    });
     m_textCommands.Install(*m_commands);
     m_flow.Install(*m_commands, [this](const std::string& idno) { return m_state && m_state->IsOnline(idno); });
     InstallMapTables();

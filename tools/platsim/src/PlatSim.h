@@ -8,6 +8,7 @@
 #include "ConfigDevice14.h"
 #include "ConfigDevice808.h"
 #include "ConfigDevice16.h"
+#include "GpsIntervalStore.h"
 #include "MotionStore.h"
 #include "TextCommands.h"
 #include "DataServer.h"
@@ -84,6 +85,7 @@ public:
     // The type-16 configuration device behind 2/46 (devices of kind 1, sub-type 16).
     CConfigDevice16& ConfigDevice16() { return m_configDevice16; }
     CMotionStore& Motion() { return m_motion; }
+    CGpsIntervalStore& GpsIntervals() { return m_gpsIntervals; }
     // The texts, SMS, dispatch commands and port data the client sent, per device, and their scripted results.
     CTextCommands& TextCommands() { return m_textCommands; }
     // The devices' network-flow records (6/38, 6/40, 6/27, 2/29).
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<CCommandResponder> m_commands;
     CConfigDevice16 m_configDevice16;
     CMotionStore m_motion;
+    CGpsIntervalStore m_gpsIntervals;
     CTextCommands m_textCommands;
     CFlowStore m_flow;
     CConfigDevice14 m_configDevice14;

@@ -21,7 +21,8 @@ public:
 
     // The first update always replaces the record. After that, an update with newerOnly set replaces it
     // only when its packed time is strictly later than the kept one; without newerOnly it always does.
-    // Returns true when the record was replaced (and the changed flag set).
+    // Returns true when the record was replaced (and the changed flag set). A replacing record that carries a
+    // fee state (a non-zero code) makes it the state pair.
     virtual bool Update(const model::VehiStatusRecord& record, bool newerOnly);
     // A copy of the kept record (104 zero bytes until the first update).
     virtual model::VehiStatusRecord GetRecord() const;

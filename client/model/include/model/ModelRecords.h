@@ -115,6 +115,10 @@ constexpr size_t kReserved48 = 48;
 constexpr size_t kStateDuration = 52;
 constexpr size_t kReserved56 = 56;
 constexpr size_t kReserved56Size = 16;
+// The platform's fee state of the device, at the start of the reserved block: state code and detail (code 0:
+// the platform reports none).
+constexpr size_t kFeeStateCode = 56;
+constexpr size_t kFeeStateDetail = 60;
 static_assert(kReserved56 + kReserved56Size == kGpsRecordSize);
 }  // namespace gps
 

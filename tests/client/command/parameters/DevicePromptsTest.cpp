@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <vector>
 
@@ -14,10 +16,12 @@
 #include "command/parameters/DlgDevGpsIntervalSet.h"
 #include "command/parameters/DlgDevUserInfo.h"
 #include "command/parameters/DlgDeviaTimeSetup.h"
+#include "command/parameters/ParameterWindows.h"
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "model/DevUserInfo.h"
 #include "netcommon/Wire.h"
+#include "services/HandOver.h"
 
 namespace {
 
@@ -52,6 +56,24 @@ TEST_F(DevicePromptsTest, GpsIntervalTellsEmptyAndOutOfRange) {
     static_cast<QDialog&>(dialog).accept();
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_EQ(dialog.m_nInterval, 3600);
+}
+
+TEST_F(DevicePromptsTest, GpsIntervalOpenerSendsTheAcceptedIntervalToTheDevice) {
+    SimSession session;
+    ASSERT_TRUE(session.Start());
+    RegisterParameterWindows();
+    // The prompt runs modally from the event loop: typed into and accepted there.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* prompt = qobject_cast<CDlgDevGpsIntervalSet*>(QApplication::activeModalWidget())) {
+            prompt->Edit()->setText(QStringLiteral("3600"));
+            static_cast<QDialog*>(prompt)->accept();
+        }
+    });
+    answer.start(20);
+    ASSERT_EQ(shell::HandOver("CDlgDevGpsIntervalSet::DoModal", {0}, QStringLiteral("D10001")), 1);
+    ASSERT_TRUE(SimSession::WaitFor([&] { return session.Sim().GpsIntervals().Last("D10001").has_value(); }));
+    EXPECT_EQ(*session.Sim().GpsIntervals().Last("D10001"), (platsim::CGpsIntervalStore::Values{1, 0, 3600, 2}));
 }
 
 TEST_F(DevicePromptsTest, DeviceTimeSendsOneDigitToPortOneAndReportsTheResult) {

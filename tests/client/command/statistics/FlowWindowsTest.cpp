@@ -1,11 +1,12 @@
 // The flow windows and the service-state run against platsim: the settings dialog reads the demo record,
 // refuses bad settings before sending, writes with the device's own bytes, reports a failed clear; the
 // correction reaches the device; the statistics list has a row per online answering device and exports it;
-// the service-state request answers 24007 and says nothing once cancelled.
+// the service-state request answers 24007, says nothing once cancelled and 24006 when the server stays silent.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <memory>
@@ -28,6 +29,8 @@
 #include "controls/DlgDoDevStatus.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
+#include "linkara/linkara_timing.h"
+#include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "services/HandOver.h"
@@ -206,6 +209,24 @@ TEST_F(FlowWindowsTest, StatisticsListRowsForOnlineAnsweringDevicesAndExportsThe
     EXPECT_EQ(other.sheetName, sheet.sheetName);
 }
 
+TEST_F(FlowWindowsTest, AListOfOnlyADvsAsksNothingAndStaysEmpty) {
+    platsim::CFleet fleet;
+    fleet.companies = {{1, "Demo Transport", 0}};
+    fleet.vehicles = {{"DVS-1", "DVS 1", 1, {{"V30001", 3, {"CH1"}}}}};
+    fleettest::LoadFleet(fleet);
+    VehicleMap vehicles;
+    g_VehicleBaseMgr.GetVehicles(vehicles);
+    ASSERT_EQ(vehicles.size(), 1u);
+    ASSERT_TRUE(vehicles.begin()->second->FindDeviceNotOfKind6()->IsDvs());
+    CDlgDev3gFlowStatistic dialog;
+    dialog.SetVehicles(vehicles);
+    dialog.Create();
+    EXPECT_EQ(dialog.ReaderCount(), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.List()->GetItemCount(), 0);
+    EXPECT_EQ(m_session.Sim().Commands().Count(6, 38), 0);
+}
+
 TEST_F(FlowWindowsTest, ServiceStateRequestBodyAndOutcomes) {
     const auto body = CDevServiceStateReq::Body(0, 12);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(body.data())), "@#,1,0,12");
@@ -235,6 +256,21 @@ TEST_F(FlowWindowsTest, ServiceStateRequestBodyAndOutcomes) {
         EXPECT_EQ(request.StopRequest(), 0) << "already closed";
     }
     EXPECT_TRUE(tips.empty());
+
+    // A silent server, waited for: the library's own time-out (shortened here) ends the run with 24006.
+    netcommon::NetTiming timing;
+    timing.oneShotTcpReadMs = 150;
+    OrvaneLinkaraSetTiming(&timing);
+    {
+        CDlgDoDevStatus dialog(nullptr);
+        dialog.SetDevJob(&request);
+        dialog.SetJob(0, 12);
+        dialog.Create();
+        const bool answered = SimSession::WaitFor([&] { return !tips.empty(); });
+        OrvaneLinkaraSetTiming(nullptr);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(tips, std::vector<QString>{Text(24006)});
+    }
 }
 
 }  // namespace

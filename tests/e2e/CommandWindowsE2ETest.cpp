@@ -1,0 +1,128 @@
+// Command windows end to end: the real platsim with its demo fleet and the real tarnvik logged in as demo.
+// A JT/T 808 item of the tree opens the set-up host with the library's form for the vehicle; the service-state
+// command reaches the platform and says so; the flow statistics list the online devices the platform answers
+// for and their export reads back the same; the state statistics show the platform's failed disk, an offline
+// vehicle and its fee states.
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "E2ESupport.h"
+
+using namespace e2e;
+
+namespace {
+
+// The rows of a workbook's first sheet as the system's python3-openpyxl reads them: cells joined by ',', rows by '|'.
+QString WorkbookRows(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl, sys\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print('|'.join(','.join('' if c is None else str(c) for c in row)"
+                                 " for row in sheet.iter_rows(values_only=True)))"),
+                  path});
+    if (!python.waitForFinished(20000)) return QStringLiteral("python3 did not finish");
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed() +
+           QString::fromUtf8(python.readAllStandardError());
+}
+
+QString Menu(Control& control, const QString& target) {
+    return control.AskUntilMatch(QStringLiteral("treemenu -1 ") + target,
+                                 [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); });
+}
+
+}  // namespace
+
+TEST(CommandWindowsE2E, AJt808ItemOpensTheSetUpHostWithTheLibrarysFormForTheVehicle) {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(WaitForFleetOnMap(control));
+
+    const QString menu = Menu(control, QStringLiteral("Taxi 808"));
+    ASSERT_TRUE(menu.split(u' ').contains(QStringLiteral("33048"))) << menu.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 33048")), "ok");
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_DB")));
+    // The form reads the vehicle through the fleet registry the host handed over (label ids 2 and 3).
+    EXPECT_TRUE(control.AskUntilContains(QStringLiteral("widget IDD_DLG_DB 2"), QStringLiteral("text=Taxi 808")));
+    EXPECT_TRUE(control.Ask(QStringLiteral("widget IDD_DLG_DB 3")).contains(QStringLiteral("text=D3")));
+
+    ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
+    ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
+    EXPECT_EQ(tarnvik.process.exitCode(), 0);
+}
+
+TEST(CommandWindowsE2E, ServiceStateAndStatisticsShowWhatThePlatformReports) {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(WaitForFleetOnMap(control));
+
+    // In service: 6/68 answered by 6/69.
+    // The menu offers it with client bit 13 only; the command acts on the selected vehicle either way.
+    ASSERT_TRUE(Menu(control, QStringLiteral("Bus 101")).startsWith(QStringLiteral("ok ")));
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 33032")), "ok");
+    EXPECT_TRUE(control.AskUntilContains(QStringLiteral("tips"), QStringLiteral("The operation succeeded.")));
+    ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1")), "ok");
+
+    // The whole fleet from the tree's root (the menu offers the flow statistics with the server's flow switch).
+    ASSERT_TRUE(Menu(control, QStringLiteral("root")).startsWith(QStringLiteral("ok ")));
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 32949")), "ok");
+    const QString flow = control.AskUntilMatch(QStringLiteral("statistics flow"), [](const QString& a) {
+        return a.startsWith(QStringLiteral("ok ")) && a.contains(QStringLiteral("Truck 01,"));
+    });
+    EXPECT_TRUE(flow.contains(QStringLiteral("Bus 102,"))) << flow.toStdString();
+    EXPECT_FALSE(flow.contains(QStringLiteral("Bus 103,"))) << "offline: " << flow.toStdString();
+    // The export read back by a spreadsheet library of its own: the titles, then the list's rows in order.
+    const QString workbook = place.root + QStringLiteral("/flow.xlsx");
+    ASSERT_EQ(control.Ask(QStringLiteral("statistics export ") + workbook), "ok");
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("tips"), workbook));
+    ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1")), "ok");
+    const QString listed = control.Ask(QStringLiteral("statistics flow"));
+    const QString rows = listed.section(u' ', 2);
+    const QString read = WorkbookRows(workbook);
+    EXPECT_TRUE(read.endsWith(u'|' + rows)) << read.toStdString() << "\n" << rows.toStdString();
+    EXPECT_EQ(read.count(u'|'), listed.section(u' ', 1, 1).toInt()) << read.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("command IDD_DLG_DEV_3G_FLOW_STATISTIC 0x10 0 0")), "ok");  // WM_CLOSE
+    ASSERT_TRUE(control
+                    .AskUntilMatch(
+                        QStringLiteral("windows"),
+                        [](const QString& a) { return !a.contains(QStringLiteral("IDD_DLG_DEV_3G_FLOW_STATISTIC")); })
+                    .startsWith(QStringLiteral("ok")));
+
+    // The state statistics of one vehicle: its page of the platform's status (the window closed after each).
+    const auto statePage = [&control](const QString& vehicle, int page) {
+        if (!Menu(control, vehicle).startsWith(QStringLiteral("ok "))) return QStringLiteral("no menu");
+        control.Ask(QStringLiteral("treecommand 33004"));
+        if (!control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_DEV_COSTS_TOTAL")))
+            return QStringLiteral("no window");
+        const QString rows = control.Ask(QStringLiteral("statistics %1").arg(page));
+        control.Ask(QStringLiteral("command IDD_DLG_DEV_COSTS_TOTAL 0x10 0 0"));  // WM_CLOSE
+        control.AskUntilMatch(QStringLiteral("windows"),
+                              [](const QString& a) { return !a.contains(QStringLiteral("IDD_DLG_DEV_COSTS_TOTAL")); });
+        return rows;
+    };
+    const QString storage = statePage(QStringLiteral("Bus 106"), 0);
+    EXPECT_TRUE(storage.startsWith(QStringLiteral("ok 1 Bus 106,"))) << storage.toStdString();
+    const QString offline = statePage(QStringLiteral("Bus 103"), 1);
+    EXPECT_TRUE(offline.startsWith(QStringLiteral("ok 1 Bus 103,"))) << offline.toStdString();
+    // The platform's fee states: overdue by 12 days and expiring in 5.
+    const QString overdue = statePage(QStringLiteral("Bus 105"), 3);
+    EXPECT_TRUE(overdue.startsWith(QStringLiteral("ok 1 Bus 105,"))) << overdue.toStdString();
+    EXPECT_TRUE(overdue.contains(QStringLiteral("12"))) << overdue.toStdString();
+    const QString expiring = statePage(QStringLiteral("Courier 21"), 3);
+    EXPECT_TRUE(expiring.startsWith(QStringLiteral("ok 1 Courier 21,"))) << expiring.toStdString();
+
+    ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
+    ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
+    EXPECT_EQ(tarnvik.process.exitCode(), 0);
+}
