@@ -176,12 +176,26 @@ void CDlgDevCostsTotal::OnSizePopup(int width, int height) {
     FitLastColumn(m_pLost, 3);
 }
 
+namespace {
+
+VehicleMap EveryVehicle() {
+    VehicleMap vehicles;
+    std::set<std::string> idnos;
+    g_VehicleBaseMgr.CollectVehicles(idnos, 0x11, 0x1111);
+    for (const std::string& idno : idnos)
+        if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.emplace(idno, std::move(vehicle));
+    return vehicles;
+}
+
+}  // namespace
+
 VehicleMap VehiclesOfTreeNode(int vehicleId, int groupId) {
     VehicleMap vehicles;
     if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId)) {
         vehicles.emplace(vehicle->GetIdno(), vehicle);
         return vehicles;
     }
+    if (groupId <= 0) return EveryVehicle();  // the tree's root
     model::DevListGroup group;
     GroupRecordMap ancestors;
     GroupRecordMap subTree;
@@ -216,10 +230,7 @@ int OpenCostsTotal(const shell::HandOverCall& call) {
             return 0;
         }
     } else {
-        std::set<std::string> idnos;
-        g_VehicleBaseMgr.CollectVehicles(idnos, 0x11, 0x1111);
-        for (const std::string& idno : idnos)
-            if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.emplace(idno, std::move(vehicle));
+        vehicles = EveryVehicle();
     }
     return RunCostsTotal(std::move(vehicles));
 }

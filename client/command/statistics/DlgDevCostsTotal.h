@@ -60,7 +60,7 @@ private:
 };
 
 // The vehicles of a device-tree node: the vehicle when one is given, else every vehicle of the group and its
-// sub-groups (registry order).
+// sub-groups (registry order); the root (no group) gives every vehicle.
 VehicleMap VehiclesOfTreeNode(int vehicleId, int groupId);
 // Installs the opener "CDlgDevCostsTotal::DoModal": (vehicle id, group id) from the device tree, text 68030 when
 // the node holds no vehicle; no values from the status strip: every vehicle. Once, at start-up.
