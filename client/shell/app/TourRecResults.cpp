@@ -5,6 +5,8 @@
 #include "app/RecResultsDriver.h"
 #include "controls/CDlgTimeRangle.h"
 #include "controls/DragListCtrl.h"
+#include "frame/DlgTopTag.h"
+#include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "playback/core/PlaybackMessages.h"
@@ -32,6 +34,9 @@ QWidget* SearchedPane(int view) {
         CTour::Wait(8000, [&driver] { return !driver.IsSearching(); });
     }
     pane->ShowView(view);
+    // Inside the main window the pane shows only on the record search page.
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (main != nullptr && pane->window() == main && main->GetTopTag() != nullptr) main->GetTopTag()->SwitchPage(5, 0);
     return pane->window();
 }
 
