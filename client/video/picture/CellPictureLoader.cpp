@@ -1,5 +1,7 @@
 #include "video/picture/CellPictureLoader.h"
 
+#include <optional>
+
 #include <QFileInfo>
 #include <QRect>
 
@@ -121,12 +123,19 @@ DWORD CCellPictureLoader::Run() {
         if (!m_bDownloading) {
             if (StopDownload() != 0) m_bReady = true;
             ShowNextPicture();
-            std::lock_guard<std::recursive_mutex> lock(m_recordLock);
-            if (!m_records.empty() && m_bReady) {
-                m_current = m_records.front();
-                m_records.pop_front();
-                StartDownload(m_current);
+            // The download starts outside the record lock: its library takes its own lock there, and its
+            // message callback comes holding that one and takes the record lock.
+            std::optional<SearchFileRecord> next;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_recordLock);
+                if (!m_records.empty() && m_bReady) {
+                    m_current = m_records.front();
+                    m_records.pop_front();
+                    m_strDownloadPath = PictureTarget(m_strDownloadFolder, m_current);
+                    next = m_current;
+                }
             }
+            if (next) StartDownload(*next);
         }
     } while (!m_thread.WaitStop(m_nTurnMs));
     return 0;
@@ -138,7 +147,6 @@ int CCellPictureLoader::StopDownload() {
 
 void CCellPictureLoader::StartDownload(const SearchFileRecord& record) {
     m_pDownload->SetCallback(this, &CCellPictureLoader::DownloadMessageCallback);
-    m_strDownloadPath = PictureTarget(m_strDownloadFolder, record);
     if (m_strDownloadPath.isEmpty()) return;
     // Set before the start: a download that ends at once must still clear it.
     m_bDownloading = true;
