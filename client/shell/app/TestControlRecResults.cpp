@@ -1,20 +1,29 @@
 #include "app/TestControlRecResults.h"
 
-#include "app/RecResultsDriver.h"
+#include "app/TestControlRecSearch.h"
+#include "frame/KestovaDlg.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgRecSearch.h"
 #include "platform/CodePage.h"
 #include "playback/core/PlaybackMessages.h"
+#include "playback/ui/DlgRecSearchCondition.h"
 #include "playback/ui/DlgRecSearchInfo.h"
 
 namespace shell {
 
 QString RunRecResultsCommand(const QStringList& words) {
-    CRecResultsDriver& driver = CRecResultsDriver::Get();
-    CDlgRecSearchInfo* pane = driver.Pane();
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgRecSearch* module = main != nullptr ? main->GetRecSearch() : nullptr;
+    if (module == nullptr) return QStringLiteral("error no record search page");
+    CDlgRecSearchInfo* pane = module->Results();
     const QString sub = words.value(1);
     if (sub == QLatin1String("search")) {
         const int location = words.size() > 3 ? words.value(3).toInt() : kLocationDevice;
-        return driver.Search(words.value(2), location, kFileTypeRecording) ? QStringLiteral("ok")
-                                                                           : QStringLiteral("error not started");
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(platform::Utf8ToAnsi(words.value(2).toStdString()));
+        if (!vehicle) return QStringLiteral("error no device ") + words.value(2);
+        return SearchTodaysRecordings(vehicle->GetId(), location) >= 0 ? QStringLiteral("ok")
+                                                                       : QStringLiteral("error not started");
     }
     if (sub == QLatin1String("state")) {
         QStringList rows;
@@ -22,7 +31,7 @@ QString RunRecResultsCommand(const QStringList& words) {
         for (size_t row = 0; row < queue.Size(); ++row)
             rows << QString::number(static_cast<int>(queue.Item(row).state)) + u':' + queue.Item(row).localPath;
         return QStringLiteral("ok searching=%1 files=%2 view=%3 downloads=%4")
-            .arg(driver.IsSearching() ? 1 : 0)
+            .arg(module->Conditions()->IsSearching() ? 1 : 0)
             .arg(pane->GetFileCount())
             .arg(pane->GetView())
             .arg(rows.join(u'|'));

@@ -9,6 +9,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgRecSearch.h"
+#include "playback/core/PlaybackMessages.h"
 #include "playback/ui/DlgRecSearchCondition.h"
 
 namespace shell {
@@ -32,13 +33,15 @@ int FirstVehicleWithDevice() {
 
 }  // namespace
 
-int SearchTodaysRecordings(int nVehicleId) {
+int SearchTodaysRecordings(int nVehicleId, int nLocation) {
     CDlgRecSearch* pane = ShownRecSearch();
     if (pane == nullptr) return -1;
     const int vehicle = nVehicleId >= 0 ? nVehicleId : FirstVehicleWithDevice();
     if (vehicle < 0) return -1;
     CDlgRecSearchCondition* conditions = pane->Conditions();
     if (conditions->IsSearching()) conditions->FinishSearch();
+    conditions->OnLocation(nLocation);
+    conditions->OnFileType(kFileTypeRecording);
     pane->SelectVehicle(vehicle, -1);
     conditions->DateEdit()->setDate(QDate::currentDate());
     conditions->BeginTimeEdit()->setTime(QTime(0, 0, 0));

@@ -2,7 +2,7 @@
 
 // The test control's "recsearch" commands, on the record search page:
 //   recsearch search [<vehicle IDNO>]  the page shown, the vehicle (else the first demo vehicle with a device)
-//                                      chosen and today searched on its device, all types: "ok <vehicle id>"
+//                                      chosen and today's recordings searched on its device: "ok <vehicle id>"
 //   recsearch state                    "ok searching=<0|1> files=<files sent to the results> vehicle=<id>"
 
 #include <QString>
@@ -11,8 +11,9 @@
 namespace shell {
 
 QString RunRecSearchCommand(const QStringList& words);
-// The page shown and today searched for the vehicle (-1: the first with a device); the vehicle's id, -1 when
-// there is no page or no such vehicle. The tour's pictures start the same way.
-int SearchTodaysRecordings(int nVehicleId = -1);
+// The page shown and today's recordings searched for the vehicle (-1: the first with a device) at a location
+// (kLocationDevice, ...); the vehicle's id, -1 when there is no page or no such vehicle. The tour's pictures
+// start the same way.
+int SearchTodaysRecordings(int nVehicleId = -1, int nLocation = 1);
 
 }  // namespace shell

@@ -2,63 +2,71 @@
 
 #include <algorithm>
 
-#include "app/RecResultsDriver.h"
+#include "app/TestControlRecSearch.h"
 #include "controls/CDlgTimeRangle.h"
 #include "controls/DragListCtrl.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "panes/DlgRecSearch.h"
 #include "playback/core/PlaybackMessages.h"
+#include "playback/ui/DlgRecSearchCondition.h"
 #include "playback/ui/DlgRecSearchInfo.h"
 
 namespace shell {
 
 namespace {
 
-// The first demo vehicle's main device.
-QString DemoDevice() {
+// The record search module's results pane.
+CDlgRecSearchInfo* ResultsPane() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgRecSearch* module = main != nullptr ? main->GetRecSearch() : nullptr;
+    return module != nullptr ? module->Results() : nullptr;
+}
+
+// The first demo vehicle with channels.
+int DemoVehicle() {
     VehicleMap vehicles;
     g_VehicleBaseMgr.GetVehicles(vehicles);
     for (const auto& [idno, vehicle] : vehicles)
-        if (vehicle->GetChannelCount() > 0) return QString::fromStdString(vehicle->GetMainDevIdno());
-    return {};
+        if (vehicle->GetChannelCount() > 0) return vehicle->GetId();
+    return -1;
 }
 
-// The pane with today's recordings of the demo device, in a view.
+// The record search page with today's recordings of the demo vehicle, the results in a view.
 QWidget* SearchedPane(int view) {
-    CRecResultsDriver& driver = CRecResultsDriver::Get();
-    CDlgRecSearchInfo* pane = driver.Pane();
+    CDlgRecSearchInfo* pane = ResultsPane();
+    if (pane == nullptr) return nullptr;
     if (pane->GetFileCount() == 0) {
-        if (!driver.Search(DemoDevice(), kLocationDevice, kFileTypeRecording)) return nullptr;
-        CTour::Wait(8000, [&driver] { return !driver.IsSearching(); });
+        if (SearchTodaysRecordings(DemoVehicle()) < 0) return nullptr;
+        CDlgRecSearch* module = CKestovaDlg::GetMainDlg()->GetRecSearch();
+        CTour::Wait(8000, [module] { return !module->Conditions()->IsSearching(); });
     }
     pane->ShowView(view);
-    // Inside the main window the pane shows only on the record search page.
+    // SearchTodaysRecordings brought the page forward; an earlier picture may have left another one.
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main != nullptr && pane->window() == main && main->GetTopTag() != nullptr) main->GetTopTag()->SwitchPage(5, 0);
-    return pane->window();
+    if (main->GetTopTag() != nullptr) main->GetTopTag()->SwitchPage(5, 0);
+    return main;
 }
 
-// The main window stays; the pane's own window is only hidden.
-void LeaveWindow(QWidget* window) {
-    if (window != nullptr && window->objectName() == QLatin1String("RecResultsWindow")) window->hide();
-}
+// The pictures show the main window, which stays.
+void KeepWindow(QWidget*) {}
 
 }  // namespace
 
 std::vector<CTour::Entry> RecResultsTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
     entries.push_back({QStringLiteral("rec_results_timeline"),
-                       [] { return SearchedPane(CDlgRecSearchInfo::kViewTimeLine); }, 200, &LeaveWindow});
+                       [] { return SearchedPane(CDlgRecSearchInfo::kViewTimeLine); }, 200, &KeepWindow});
     entries.push_back({QStringLiteral("rec_results_files"), [] { return SearchedPane(CDlgRecSearchInfo::kViewFiles); },
-                       200, &LeaveWindow});
+                       200, &KeepWindow});
     entries.push_back(
         {QStringLiteral("rec_results_downloads"),
          []() -> QWidget* {
              QWidget* window = SearchedPane(CDlgRecSearchInfo::kViewFiles);
              if (window == nullptr) return nullptr;
-             CDlgRecSearchInfo* pane = CRecResultsDriver::Get().Pane();
+             CDlgRecSearchInfo* pane = ResultsPane();
              // Six of the files, as the operator picks them; once the first has finished the
              // last two are stopped, so the list shows its states side by side.
              pane->FileList()->SetItemState(-1, 0, LVIS_SELECTED);
@@ -75,7 +83,7 @@ std::vector<CTour::Entry> RecResultsTourEntries(CTarnvikApp*) {
              }
              return window;
          },
-         200, &LeaveWindow});
+         200, &KeepWindow});
     entries.push_back({QStringLiteral("rec_span_picker"),
                        []() -> QWidget* {
                            static SearchFileRecord record{};
@@ -84,7 +92,7 @@ std::vector<CTour::Entry> RecResultsTourEntries(CTarnvikApp*) {
                            record.nDay = 1;
                            record.nBegSeconds = 36000;
                            record.nEndSeconds = 41400;
-                           auto* picker = new CCDlgTimeRangle(CRecResultsDriver::Get().Pane());
+                           auto* picker = new CCDlgTimeRangle(ResultsPane());
                            picker->SetRecordFile(&record);
                            picker->Create();
                            picker->show();
