@@ -37,13 +37,11 @@ QString Menu(Control& control, const QString& target) {
 }  // namespace
 
 TEST(CommandWindowsE2E, AJt808ItemOpensTheSetUpHostWithTheLibrarysFormForTheVehicle) {
-    Home place;
-    Child platsim;
-    Child tarnvik;
-    Control control;
-    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    DemoRun run;
+    const QString failure = run.Start();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    ASSERT_TRUE(WaitForFleetOnMap(control));
+    Control& control = run.control;
+    Child& tarnvik = run.tarnvik;
 
     const QString menu = Menu(control, QStringLiteral("Taxi 808"));
     ASSERT_TRUE(menu.split(u' ').contains(QStringLiteral("33048"))) << menu.toStdString();
@@ -59,13 +57,12 @@ TEST(CommandWindowsE2E, AJt808ItemOpensTheSetUpHostWithTheLibrarysFormForTheVehi
 }
 
 TEST(CommandWindowsE2E, ServiceStateAndStatisticsShowWhatThePlatformReports) {
-    Home place;
-    Child platsim;
-    Child tarnvik;
-    Control control;
-    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    DemoRun run;
+    const QString failure = run.Start();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    ASSERT_TRUE(WaitForFleetOnMap(control));
+    Control& control = run.control;
+    Child& tarnvik = run.tarnvik;
+    const Home& place = run.place;
 
     // In service: 6/68 answered by 6/69.
     // The menu offers it with client bit 13 only; the command acts on the selected vehicle either way.
