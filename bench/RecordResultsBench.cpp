@@ -34,28 +34,6 @@ namespace {
 constexpr int kFiles = 5000;
 constexpr int kVehicleId = 1;
 
-void AddVehicle() {
-    model::DevListDevice device;
-    device.SetI32(model::dev::kId, 1);
-    device.SetText(model::dev::kIdno, model::dev::kIdnoSize, "D10001");
-    device.SetI32(model::dev::kDevType, 1);
-    device.SetU8(model::dev::kMainFlag, 1);
-    device.SetText(model::dev::kChannelList, model::dev::kListSize, "1,2,3,4");
-    auto dev = std::make_shared<CDevMDVR>();
-    dev->SetDevInfo(device);
-    model::DevListVehicle record;
-    record.SetI32(model::veh::kId, kVehicleId);
-    record.SetText(model::veh::kIdno, model::veh::kIdnoSize, "TRUCK-01");
-    record.SetText(model::veh::kName, model::veh::kNameSize, "Truck 01");
-    record.SetU8(model::veh::kChannelCount, 4);
-    auto vehicle = std::make_shared<CVehicleBase>();
-    vehicle->SetInfo(record);
-    vehicle->SetIdno("TRUCK-01");
-    vehicle->AdoptDevice(dev);
-    g_VehicleBaseMgr.Merge({{"TRUCK-01", vehicle}}, {});
-    g_VMgrDevice.Merge({{1, dev}});
-}
-
 FoundFileEntry* MakeFile(int i) {
     auto* entry = new FoundFileEntry;
     SearchFileRecord& file = entry->record;
@@ -125,7 +103,7 @@ BENCHMARK(FoundFilesIntoThePane)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char** argv) {
     ShellBenchApp app(argc, argv);
-    AddVehicle();
+    AddBenchVehicle(kVehicleId, 4);
     // Downloads start nothing: the benchmark measures the pane, not the network.
     DownFileCalls calls;
     calls.open = [](STREAMORA_HANDLE* handle, int) {

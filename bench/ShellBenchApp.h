@@ -9,6 +9,10 @@
 
 #include <memory>
 
+// Puts one vehicle "TRUCK-01" ("Truck 01", the given id) with its main device "D10001" (id 1) and that many
+// channels (0: none listed) into the model's registries.
+void AddBenchVehicle(int vehicleId, int channels);
+
 class ShellBenchApp {
 public:
     ShellBenchApp(int& argc, char** argv);

@@ -34,25 +34,6 @@ constexpr int kVehicleId = 1;
 // About 8,300 reports a day (one every 10 s, parking summarised): 13 days hold more than 100,000.
 constexpr int kDays = 13;
 
-void AddVehicle() {
-    model::DevListDevice device;
-    device.SetI32(model::dev::kId, 1);
-    device.SetText(model::dev::kIdno, model::dev::kIdnoSize, "D10001");
-    device.SetI32(model::dev::kDevType, 1);
-    device.SetU8(model::dev::kMainFlag, 1);
-    auto dev = std::make_shared<CDevMDVR>();
-    dev->SetDevInfo(device);
-    model::DevListVehicle record;
-    record.SetI32(model::veh::kId, kVehicleId);
-    record.SetText(model::veh::kIdno, model::veh::kIdnoSize, "TRUCK-01");
-    record.SetText(model::veh::kName, model::veh::kNameSize, "Truck 01");
-    auto vehicle = std::make_shared<CVehicleBase>();
-    vehicle->SetInfo(record);
-    vehicle->SetIdno("TRUCK-01");
-    vehicle->AdoptDevice(dev);
-    g_VehicleBaseMgr.Merge({{"TRUCK-01", vehicle}}, {});
-}
-
 TrackQueryTime DayStart(const QDate& day) {
     return TrackQueryTime{WORD(day.year()), WORD(day.month()), 0, WORD(day.day()), 0, 0, 0, 0};
 }
@@ -150,7 +131,7 @@ BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     ShellBenchApp app(argc, argv);
-    AddVehicle();
+    AddBenchVehicle(kVehicleId, 0);
     LINKARA_Initialize(0);
     LINKARA_MCStartWork();
     benchmark::Initialize(&argc, argv);

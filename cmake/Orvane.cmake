@@ -1,12 +1,12 @@
 # Build conventions shared by every module.
 
 add_compile_options(-Wall -Wextra)
-# GCC 12 with full optimisation reports out-of-bounds and overlapping copies inside libstdc++'s inlined
-# std::string and std::vector code (operator+, short-string buffers, insert) that cannot happen; these three
-# checks give only such false reports there. The sanitizer builds optimise less and keep them.
+# GCC 12 with full optimisation reports out-of-bounds, overlapping and over-long copies inside libstdc++'s
+# inlined std::string and std::vector code (operator+, short-string buffers, insert) that cannot happen; these
+# four checks give only such false reports there. The sanitizer builds optimise less and keep them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND NOT ORVANE_SANITIZE
    AND NOT ORVANE_TSAN)
-  add_compile_options(-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
+  add_compile_options(-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 add_link_options(LINKER:--as-needed)
 

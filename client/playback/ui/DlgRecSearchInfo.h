@@ -65,10 +65,10 @@ public:
     // A recording longer than this asks for a span before it plays.
     static constexpr int kMaxPlainPlaySeconds = 3600;
     // Headings and record types of the lists.
-    static constexpr UINT kTextLocation = 92100;
+    static constexpr UINT kTextLocation = 92002;
     static constexpr UINT kTextFile = 92101;
-    static constexpr UINT kTextNormal = 92102;
-    static constexpr UINT kTextAlarm = 92103;
+    static constexpr UINT kTextNormal = 92004;
+    static constexpr UINT kTextAlarm = 92005;
 
     // What the pane asks the user or shows outside itself; each has a real default.
     struct Prompts {
