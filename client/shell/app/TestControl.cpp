@@ -8,6 +8,8 @@
 #include "app/TestControlRecSearch.h"
 #include "app/TestControlRecResults.h"
 #include "app/TestControlRecPlayback.h"
+#include "app/TestControlFirmware.h"
+#include "app/TestControlMotion.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlStatistics.h"
 #include "app/TestControlTrack.h"
@@ -334,6 +336,8 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
+    if (verb == QLatin1String("firmware")) return RunFirmwareCommand(words);
+    if (verb == QLatin1String("motion")) return RunMotionCommand(words);
     if (verb == QLatin1String("statistics")) return RunStatisticsCommand(words);
     if (verb == QLatin1String("rectasks")) return RunRecTasksCommand(words);
     if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
