@@ -77,7 +77,8 @@ TEST(FirmwareMotionE2E, MotionAreaIsSavedAndReadBack) {
     ASSERT_EQ(control.Ask(QStringLiteral("motion drag 1 2 3 4")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_DEV_CHN_MOTION_DETECT 1")), "ok");
     const QString saved = control.AskUntilMatch(QStringLiteral("motion state"), [](const QString& a) {
-        return a.contains(QStringLiteral(" saving=0 ")) && a.contains(QStringLiteral("status=The settings were saved."));
+        return a.contains(QStringLiteral(" saving=0 ")) &&
+               a.contains(QStringLiteral("status=The settings were saved."));
     });
     ASSERT_TRUE(saved.contains(QStringLiteral(" saving=0 "))) << saved.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_DEV_CHN_MOTION_DETECT 2")), "ok");
@@ -90,8 +91,14 @@ TEST(FirmwareMotionE2E, MotionAreaIsSavedAndReadBack) {
     RunTreeCommand(control, QStringLiteral("1 Bus 101"), QStringLiteral("32935"));
     const QString reopened = control.AskUntilMatch(QStringLiteral("motion state"), editing, 30000);
     ASSERT_TRUE(editing(reopened)) << reopened.toStdString();
-    const QStringList expected{before[0], QStringLiteral("0"),   QStringLiteral("380"), QStringLiteral("380"),
-                               QStringLiteral("380"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+    const QStringList expected{before[0],
+                               QStringLiteral("0"),
+                               QStringLiteral("380"),
+                               QStringLiteral("380"),
+                               QStringLiteral("380"),
+                               QStringLiteral("0"),
+                               QStringLiteral("0"),
+                               QStringLiteral("0"),
                                before[8]};
     EXPECT_EQ(AnswerField(reopened, QStringLiteral("rows")).split(u','), expected) << reopened.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_DEV_CHN_MOTION_DETECT 2")), "ok");
