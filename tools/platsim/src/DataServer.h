@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
         uint32_t deviceResult = 0;                                                      // device transfers
         std::map<std::string, uint32_t> deviceResults;  // device transfers: a result by device IDNO (else deviceResult)
         bool holdResult = false;                        // device transfers and uploads: no progress and no result frame
+        // Devices whose upgrades (kind 2) get the first progress frame and then nothing, as a device that went
+        // quiet in the middle of its upgrade.
+        std::set<std::string> stalledUpgrades;
         bool holdUploads = true;  // false: uploads are counted, not kept (their stored files read as zeros)
     };
 

@@ -215,6 +215,11 @@ bool CPlatSim::Start(const Options& options) {
 
 bool CPlatSim::StartOnce(const Options& options) {
     m_cameraRefusingDevice = options.cameraRefusingDevice;
+    if (!options.stalledUpgradeDevice.empty()) {
+        CDataServer::Script script;
+        script.stalledUpgrades.insert(options.stalledUpgradeDevice);
+        m_data->SetScript(script);
+    }
     // The fleet is final now: the live state refers to its devices.
     if (!m_state) {
         m_state = std::make_unique<CFleetState>(m_fleet);

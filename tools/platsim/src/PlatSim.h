@@ -53,6 +53,8 @@ public:
         bool recordService = false;
         // The device (IDNO) whose camera refuses PTZ and colour commands (result 1); the others answer 0.
         std::string cameraRefusingDevice;
+        // The device (IDNO) whose firmware upgrades stall after their first progress frame ("" none).
+        std::string stalledUpgradeDevice;
         // The application information's text settings: TextMode (1: the server takes UTF-8 texts) and LongText.
         uint8_t textMode = 1;
         uint8_t longText = 0;

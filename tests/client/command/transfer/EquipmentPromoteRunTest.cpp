@@ -247,4 +247,27 @@ TEST_F(EquipmentPromoteRunPlatsimTest, UpgradesTwoDevicesThroughThePlatform) {
     EXPECT_EQ(run->Rows()[1].status.toStdString(), Text(5));
 }
 
+// A device that goes quiet after its first progress frame keeps the run under way on its row: no result, no
+// next device, no end.
+TEST_F(EquipmentPromoteRunPlatsimTest, AStalledDeviceKeepsTheRunOnItsRow) {
+    SetTransferCalls(TransferCalls());
+    platsim::CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    platsim::CDataServer::Script script;
+    script.stalledUpgrades = {"D2"};
+    sim.Data().SetScript(script);
+    CLinkaraSession session(sim);
+    ASSERT_TRUE(session.LoggedIn());
+    AddVehicles({"V1", "V2", "V3"});
+    Choose("X_V2.1_0405.bin");
+    run->PressUpgrade();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return run->Rows()[1].progress == "50%"; }, 20000));
+    fleettest::WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(run->IsUpgrading());
+    EXPECT_TRUE(tips.empty());
+    EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::done), (std::vector<std::string>{"SUCCESS", "", ""}));
+    EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::progress), (std::vector<std::string>{"100%", "50%", ""}));
+    EXPECT_EQ(run->Rows()[1].status.toStdString(), "T39934");
+}
+
 }  // namespace
