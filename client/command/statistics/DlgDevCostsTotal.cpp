@@ -173,7 +173,7 @@ void CDlgDevCostsTotal::OnSizePopup(int width, int height) {
     const QRect area(buttonWidth, kTop, std::max(0, width - buttonWidth - 1), std::max(0, height - kTop - 10));
     for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) list->setGeometry(area);
     FitLastColumn(m_pStorageCosts, 2);
-    FitLastColumn(m_pLost, 3);
+    FitLastColumn(m_pLost, 4);  // the address, the last visible column
 }
 
 namespace {
