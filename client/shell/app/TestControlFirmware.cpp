@@ -1,20 +1,15 @@
 #include "app/TestControlFirmware.h"
 
+#include "app/TestControlSendFile.h"
 #include "command/transfer/DlgEquipmentPromote.h"
 #include "command/transfer/TransferWindows.h"
-#include "common/FileChooser.h"
 
 namespace shell {
 
 QString RunFirmwareCommand(const QStringList& words) {
     CDlgEquipmentPromote& window = transfer::EquipmentPromoteWindow();
     const QString sub = words.value(1);
-    if (sub == QLatin1String("file")) {
-        const QString path = words.mid(2).join(u' ');
-        ScopedFileChooser chooser([path](const FileChoiceRequest&) { return path; });
-        window.OnBrowse();
-        return QStringLiteral("ok");
-    }
+    if (sub == QLatin1String("file")) return BrowseToFile(words, [&window] { window.OnBrowse(); });
     if (sub == QLatin1String("state")) {
         const CEquipmentPromoteRun& run = window.Run();
         QStringList rows;
