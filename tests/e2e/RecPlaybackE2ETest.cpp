@@ -4,8 +4,6 @@
 // session opens in our player, and a search of the local disk finds it and opens it from the results.
 
 #include <QDate>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -13,19 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "E2ESupport.h"
-#include "platform/Profile.h"
 
 using namespace e2e;
-
-namespace {
-
-// The program's settings file (config.ini) under the home; empty when there is none.
-QString SettingsFile(const QString& home) {
-    QDirIterator it(home, {QStringLiteral("config.ini")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
-
-}  // namespace
 
 TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecording) {
     Home place;
@@ -90,23 +77,9 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     EXPECT_EQ(player.exitCode(), 0) << probe.toStdString() << player.readAllStandardError().constData();
     EXPECT_TRUE(RgbShowsFixture(probe)) << probe.toStdString();
 
-    // The local disk finds that recording through the search conditions, and its row opens it in the player
-    // the settings name: our player probing, behind a script that keeps what it prints.
-    const QString probed = place.root + QStringLiteral("/probed.txt");
-    const QString script = place.root + QStringLiteral("/probing-player");
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#!/bin/sh\nexec '%1/recplayer' --probe \"$1\" > '%2' 2> '%2.err'\n")
-                       .arg(QStringLiteral(ORVANE_BIN_DIR), probed)
-                       .toUtf8());
-    }
-    ASSERT_TRUE(
-        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QString settings = SettingsFile(place.home);
-    ASSERT_FALSE(settings.isEmpty());
-    ASSERT_TRUE(platform::ProfileWriteString(settings.toStdString(), "CONFIG", "RECPLAYER", script.toStdString()));
-
+    // The local disk finds that recording through the search conditions, and its row opens it in our player
+    // from the program's folder. The test control records the start instead of starting; the test then starts
+    // what was recorded, probing.
     ASSERT_EQ(control.AskUntil(QStringLiteral("recresults search D20001 3"), QStringLiteral("ok")), "ok");
     const QString searched = control.AskUntilMatch(QStringLiteral("recresults state"), [](const QString& a) {
         return a.startsWith(QStringLiteral("ok searching=0 ")) && !a.contains(QStringLiteral(" files=0 "));
@@ -115,12 +88,19 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     const QString row = control.Ask(QStringLiteral("recresults file 0"));
     EXPECT_EQ(QFileInfo(row.section(u' ', 2)).fileName(), QFileInfo(files.first()).fileName()) << row.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("recresults open 0")), "ok");
-    QString opened;
-    for (int waited = 0; waited < 30000 && !opened.contains(u'\n'); waited += 200) {
-        QFile file(probed);
-        if (file.open(QIODevice::ReadOnly)) opened = QString::fromUtf8(file.readAll());
-        if (!opened.contains(u'\n')) QThread::msleep(200);
-    }
-    EXPECT_TRUE(RgbShowsFixture(opened.trimmed())) << opened.toStdString();
+    QString started;
+    for (const QString& what : control.Ask(QStringLiteral("urls")).mid(3).split(u'|'))
+        if (what.startsWith(QStringLiteral("program "))) started = what.mid(8);
+    const QString program = started.section(u' ', 0, 0);
+    const QString argument = started.section(u' ', 1);
+    EXPECT_EQ(QFileInfo(program).fileName(), "recplayer") << started.toStdString();
+    EXPECT_EQ(QFileInfo(argument).canonicalFilePath(), QFileInfo(files.first()).canonicalFilePath())
+        << started.toStdString();
+    QProcess opened;
+    opened.setProcessEnvironment(place.Environment());
+    opened.start(program, {QStringLiteral("--probe"), argument});
+    ASSERT_TRUE(opened.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(opened.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(RgbShowsFixture(shown)) << shown.toStdString();
     control.Ask(QStringLiteral("quit"));
 }
