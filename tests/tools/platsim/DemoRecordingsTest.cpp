@@ -20,17 +20,18 @@ using platsim::CRecordServer;
 
 constexpr int kYear = 2026, kMonth = 3, kDay = 9;
 
-// A server search body: IDNO, channel, begin and end of the demo day (hour, minute, second).
-std::vector<uint8_t> SearchBody(const std::string& idno, int channel, const int (&begin)[3], const int (&end)[3]) {
+// A server search body: IDNO, channel, begin on the demo day and end on endDay (hour, minute, second).
+std::vector<uint8_t> SearchBody(const std::string& idno, int channel, const int (&begin)[3], const int (&end)[3],
+                                int endDay) {
     std::vector<uint8_t> body(88, 0);
     netcommon::WriteText(body.data(), 32, idno, 31);
     netcommon::WriteU32(&body[32], static_cast<uint32_t>(channel));
-    auto time = [&](size_t at, const int(&t)[3]) {
-        const int words[8] = {kYear, kMonth, 0, kDay, t[0], t[1], t[2], 0};
+    auto time = [&](size_t at, int day, const int(&t)[3]) {
+        const int words[8] = {kYear, kMonth, 0, day, t[0], t[1], t[2], 0};
         for (int i = 0; i < 8; ++i) netcommon::WriteU16(&body[at + 2 * i], static_cast<uint16_t>(words[i]));
     };
-    time(40, begin);
-    time(56, end);
+    time(40, kDay, begin);
+    time(56, endDay, end);
     return body;
 }
 
@@ -52,9 +53,10 @@ protected:
     }
 
     std::vector<Found> Search(uint16_t sub, const std::string& vehicle, int channel = -1,
-                              const int (&begin)[3] = {0, 0, 0}, const int (&end)[3] = {23, 59, 59}) const {
+                              const int (&begin)[3] = {0, 0, 0}, const int (&end)[3] = {23, 59, 59},
+                              int endDay = kDay) const {
         std::vector<Found> found;
-        for (const auto& r : m_server.ServerSearchRecords(sub, SearchBody(Idno(vehicle), channel, begin, end)))
+        for (const auto& r : m_server.ServerSearchRecords(sub, SearchBody(Idno(vehicle), channel, begin, end, endDay)))
             found.push_back({netcommon::ReadText(r.data(), 252), ReadU32(&r[256]), ReadU32(&r[260]), ReadU32(&r[296]),
                              ReadU32(&r[304])});
         return found;
@@ -89,6 +91,7 @@ TEST_F(DemoRecordingsTest, ServerSearchesAnswerTheFileTypeChannelAndSpanAsked) {
     EXPECT_EQ(span[0].begin, 8u * 3600);
     EXPECT_EQ(span[1].recordType, 1u);
     EXPECT_TRUE(Search(9, "Bus 102", 0, {23, 0, 0}, {23, 59, 59}).empty());
+    EXPECT_EQ(Search(9, "Bus 102", 0, {18, 30, 0}, {1, 0, 0}, kDay + 1).size(), 1u) << "the rest of the day";
     EXPECT_TRUE(Search(9, "Courier 21").empty()) << "a GPS terminal records nothing";
 }
 

@@ -57,7 +57,8 @@ struct SearchAsk {
 };
 
 // A device search: type 2 (channel at 36, date at 40, record type and file type as 16-bit words at 52 and 54,
-// begin and end seconds at 56 and 60) or type 7 (begin and end date and second from 40, file type at 74).
+// begin and end seconds at 56 and 60) or type 7 (begin date and second from 40, end date and second from 56,
+// file type at 74; an end on a later day covers the rest of the asked day).
 SearchAsk DeviceSearchAsk(const std::vector<uint8_t>& body) {
     SearchAsk ask;
     ask.devIdno = ReadText(&body[4], 32);
@@ -68,7 +69,7 @@ SearchAsk DeviceSearchAsk(const std::vector<uint8_t>& body) {
     if (ReadU32(body.data()) == 7) {
         ask.fileType = ReadU16(&body[74]);
         ask.begin = ReadU32(&body[52]);
-        ask.end = ReadU32(&body[68]);
+        ask.end = std::memcmp(&body[40], &body[56], 12) == 0 ? ReadU32(&body[68]) : 86399;
     } else {
         ask.fileType = ReadU16(&body[54]);
         ask.begin = ReadU32(&body[56]);
@@ -92,7 +93,9 @@ SearchAsk ServerSearchAsk(uint16_t sub, std::span<const uint8_t> body) {
         return ReadU16(&body[at + 8]) * 3600 + ReadU16(&body[at + 10]) * 60 + ReadU16(&body[at + 12]);
     };
     ask.begin = second(40);
-    ask.end = second(56);
+    // A span that ends on a later day covers the rest of the asked day.
+    const bool sameDay = std::memcmp(&body[40], &body[56], 8) == 0;
+    ask.end = sameDay ? second(56) : 86399;
     return ask;
 }
 }  // namespace
