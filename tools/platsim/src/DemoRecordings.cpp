@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -59,15 +60,19 @@ std::string SubType6Name(int year, int month, int day, const Span& span, uint32_
     return name;
 }
 
+// A day of the device's log, a line every five minutes.
 std::string LogText(const Device& device, const std::string& date) {
+    const char* const events[] = {"GPS fixed, satellites 9",
+                                  "recording on every channel",
+                                  "disk check passed",
+                                  "network signal 23",
+                                  "temperature 41 C",
+                                  "ACC on",
+                                  "ACC off"};
     std::string text;
-    const char* const lines[] = {"power on", "GPS fixed", "recording started on every channel", "disk check passed",
-                                 "ACC off, recording stopped"};
-    uint32_t second = 6 * 3600;
-    for (const char* line : lines) {
-        text += date + " " + Clock(second).insert(4, ":").insert(2, ":") + " " + device.idno + " " + line + "\r\n";
-        second += 3 * 3600;
-    }
+    for (uint32_t second = 0, n = 0; second < 86400; second += 300, ++n)
+        text += date + " " + Clock(second).insert(4, ":").insert(2, ":") + " " + device.idno + " " +
+                events[n % std::size(events)] + "\r\n";
     return text;
 }
 
