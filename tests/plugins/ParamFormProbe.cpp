@@ -60,10 +60,10 @@ MDVR_EXPORT int MDVR_SetLangPath(const char*) {
     return 1;
 }
 MDVR_EXPORT int MDVR_GetDisplayWidth() {
-    return 480;
+    return 640;
 }
 MDVR_EXPORT int MDVR_GetDisplayHeight() {
-    return 260;
+    return 300;
 }
 MDVR_EXPORT void MDVR_SetConfigFunction(ParamCallback param, CfgFileCallback, void* user) {
     g_param = param;

@@ -99,6 +99,7 @@ CDlgParamerMutConf::CDlgParamerMutConf(QWidget* parent) : CDlgPopupBase(kTemplat
         return b;
     };
     m_pSelect = button(kIdSelect, 450, &CDlgParamerMutConf::OnSelectVehicles);
+    m_pSelect->setGeometry(410, 410, 130, 26);  // the longest caption of the row
     m_pDelete = button(kIdDelete, 545, &CDlgParamerMutConf::OnDeleteSelected);
     m_pClear = button(kIdClear, 640, &CDlgParamerMutConf::OnClearList);
     m_pConfigure = button(kIdConfigure, 735, &CDlgParamerMutConf::OnConfigure);

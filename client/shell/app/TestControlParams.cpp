@@ -25,14 +25,13 @@ Window* OpenWindow() {
 QString CheckVehicles(const QStringList& vehicles) {
     auto* selection = OpenWindow<CDlgPrarmerConfDevSel>();
     if (selection == nullptr) return QStringLiteral("error no vehicle selection");
-    CDGTreeCtrl* tree = selection->Tree();
+    std::vector<int> ids;
     for (const QString& idno : vehicles) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno.trimmed().toStdString());
-        HTREEITEM item = vehicle ? g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()) : nullptr;
-        if (item == nullptr) return QStringLiteral("error no vehicle ") + idno;
-        tree->SetCheckState(item, controls::kCheckChecked << 12, TVIS_STATEIMAGEMASK, TRUE);
+        if (!vehicle) return QStringLiteral("error no vehicle ") + idno;
+        ids.push_back(vehicle->GetId());
     }
-    return QStringLiteral("ok");
+    return CheckParamTargets(*selection, ids) ? QStringLiteral("ok") : QStringLiteral("error not in the tree");
 }
 
 QString Rows() {
@@ -49,6 +48,16 @@ QString Rows() {
 }
 
 }  // namespace
+
+bool CheckParamTargets(CDlgPrarmerConfDevSel& selection, const std::vector<int>& vehicleIds) {
+    CDGTreeCtrl* tree = selection.Tree();
+    for (int id : vehicleIds) {
+        HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(tree, id);
+        if (item == nullptr) return false;
+        tree->SetCheckState(item, controls::kCheckChecked << 12, TVIS_STATEIMAGEMASK, TRUE);
+    }
+    return true;
+}
 
 QString RunParamsCommand(const QStringList& words) {
     const QString sub = words.value(1);

@@ -8,7 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+class CDlgPrarmerConfDevSel;
+
 namespace shell {
+
+// Checks the vehicles in the selection's tree as the operator's clicks do; false when one has no item there.
+bool CheckParamTargets(CDlgPrarmerConfDevSel& selection, const std::vector<int>& vehicleIds);
 
 QString RunParamsCommand(const QStringList& words);
 
