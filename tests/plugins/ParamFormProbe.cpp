@@ -48,10 +48,7 @@ QString SendRequest(const QString& text) {
     ParamBuf reply{};
     const int result = g_param(0, &request, &reply, g_user);
     const int length = reply.nLength >= 0 && reply.nLength <= kParamTextBytes ? reply.nLength : 0;
-    return QStringLiteral("%1 %2 %3")
-        .arg(result)
-        .arg(reply.nLength)
-        .arg(QString::fromUtf8(reply.szParam, length));
+    return QStringLiteral("%1 %2 %3").arg(result).arg(reply.nLength).arg(QString::fromUtf8(reply.szParam, length));
 }
 
 }  // namespace
