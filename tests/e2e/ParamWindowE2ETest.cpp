@@ -107,6 +107,19 @@ TEST(ParamWindowE2E, AnOnlineRequestOfThePluginShowsTheDevicesReply) {
         WidgetText(control.AskUntilMatch(answer, [](const QString& a) { return a.endsWith(QLatin1String("=0 0")); })),
         "0 0");
 
+    // A device that stays silent: the request gives up after its time limit and says so; the next one gets its own
+    // answer.
+    ASSERT_EQ(AskPlatsim(run.platsim, QStringLiteral("paramreply %1 silent").arg(device), QStringLiteral("ok")), "ok");
+    ASSERT_EQ(control.Ask(QStringLiteral("clicklater %1 1002").arg(kWindow)), "ok");
+    EXPECT_TRUE(control.AskUntilContains(QStringLiteral("tips"), English(10525) + English(10534), 30000));
+    EXPECT_TRUE(ConfirmTip(control, English(10525) + English(10534)));
+    ASSERT_EQ(AskPlatsim(run.platsim, QStringLiteral("paramreply %1 off").arg(device), QStringLiteral("ok")), "ok");
+    ASSERT_EQ(control.Ask(QStringLiteral("type %1 1001 again").arg(kWindow)), "ok");
+    ASSERT_EQ(control.Ask(QStringLiteral("clicklater %1 1002").arg(kWindow)), "ok");
+    EXPECT_EQ(
+        WidgetText(control.AskUntilMatch(answer, [](const QString& a) { return !a.endsWith(QLatin1String("=0 0")); })),
+        "1 5 again");
+
     ASSERT_EQ(control.Ask(QStringLiteral("command %1 0x10 0 0").arg(kWindow)), "ok");  // WM_CLOSE
     EXPECT_TRUE(WindowGone(control, kWindow));
 }

@@ -1,5 +1,6 @@
 // The control lines for device parameters and configuration files against a running demo platform: a device's
-// scripted 2/46 answer (and the others' unchanged), its configuration file, its download error and held transfers.
+// scripted 2/46 answers (a block of its own, a delay, silence; the others' unchanged), its configuration file, its
+// download error and held transfers.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "ControlCommands.h"
 #include "PlatSim.h"
 #include "netcommon/NetRequest.h"
+#include "netcommon/NetTiming.h"
 #include "netcommon/Wire.h"
 
 using namespace platsim;
@@ -57,6 +59,20 @@ TEST(ParamControlCommandsTest, ADevicesScriptedAnswersLeaveTheOthersAlone) {
     EXPECT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "length 5000");
     EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 off"), "ok");
     EXPECT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "ask");
+
+    // Delays and silence against a shortened reply wait: the kind's answer, later or never.
+    const NetTiming saved = GetNetTiming();
+    NetTiming shortWait = saved;
+    shortWait.oneShotUdpReplyMs = 600;
+    SetNetTiming(shortWait);
+    EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 delay 50"), "ok");
+    EXPECT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "ask");
+    EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 delay 5000"), "ok");
+    EXPECT_TRUE(ParamAnswer(sim, "D20001", "ask").empty());
+    EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 silent"), "ok");
+    EXPECT_TRUE(ParamAnswer(sim, "D20001", "ask").empty());
+    EXPECT_EQ(Text(ParamAnswer(sim, "D30001", "ask")), "ask");
+    SetNetTiming(saved);
 }
 
 TEST(ParamControlCommandsTest, ConfigurationFilesErrorsAndHeldTransfers) {
@@ -84,6 +100,7 @@ TEST(ParamControlCommandsTest, ConfigurationFilesErrorsAndHeldTransfers) {
     for (const char* bad :
          {"cfgfile", "cfgfile NOPE", "cfgfile D20001 a b", "cfgerror D20001", "cfgerror D20001 x", "cfgerror NOPE 36",
           "paramreply D20001", "paramreply D20001 length 5001", "paramreply D20001 length x", "paramreply NOPE off",
-          "paramreply D20001 text", "holdtransfers", "holdtransfers 2"})
+          "paramreply D20001 text", "paramreply D20001 delay 0", "paramreply D20001 silent x", "holdtransfers",
+          "holdtransfers 2"})
         EXPECT_EQ(RunControlCommand(sim, bad).rfind("error: ", 0), 0u) << bad;
 }

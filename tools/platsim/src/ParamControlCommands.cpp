@@ -14,6 +14,7 @@ namespace {
 // The configuration file's transfer kind.
 constexpr int32_t kConfigFileKind = 4;
 constexpr long kLongestScriptedLength = 5000;
+constexpr long kLongestDelayMs = 60000;
 
 bool ParseLong(const std::string& text, long low, long high, long* out) {
     if (text.empty()) return false;
@@ -63,15 +64,21 @@ std::optional<std::string> RunParamControlCommand(CPlatSim& sim, const std::stri
         return "ok";
     }
     if (verb == "paramreply") {
-        const char* usage = "error: usage: paramreply <device> text <text> | length <n> | off";
+        const char* usage = "error: usage: paramreply <device> text <text> | length <n> | delay <ms> | silent | off";
         if (device.empty() || !extra.empty()) return usage;
         if (sim.State().FindDevice(device) == nullptr) return "error: no device " + device;
         if (first == "off" && second.empty()) {
             sim.ParamReplies().Clear(device);
         } else if (first == "text" && !second.empty() && second.size() <= 1024) {
-            sim.ParamReplies().Set(device, CParamReplyStore::Block(static_cast<int32_t>(second.size()), second));
+            sim.ParamReplies().Set(device, CCommandResponder::Answer::WithBody(
+                                               CParamReplyStore::Block(static_cast<int32_t>(second.size()), second)));
         } else if (first == "length" && ParseLong(second, -1, kLongestScriptedLength, &value)) {
-            sim.ParamReplies().Set(device, CParamReplyStore::Block(static_cast<int32_t>(value), std::string()));
+            sim.ParamReplies().Set(device, CCommandResponder::Answer::WithBody(
+                                               CParamReplyStore::Block(static_cast<int32_t>(value), std::string())));
+        } else if (first == "delay" && ParseLong(second, 1, kLongestDelayMs, &value)) {
+            sim.ParamReplies().Set(device, CCommandResponder::Answer::Delayed(static_cast<DWORD>(value)));
+        } else if (first == "silent" && second.empty()) {
+            sim.ParamReplies().Set(device, CCommandResponder::Answer::Dropped());
         } else {
             return usage;
         }

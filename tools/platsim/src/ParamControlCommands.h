@@ -7,6 +7,8 @@
 //                               the device has no such file) from now on; 0 serves the file again
 //   paramreply <device> text <text>   the device answers every 2/46 with a parameter block holding the text
 //   paramreply <device> length <n>    ... with the length word n (-1..5000) over a block filled with 'r'
+//   paramreply <device> delay <ms>   ... as its kind does, but ms (1..60000) later
+//   paramreply <device> silent       ... never
 //   paramreply <device> off           the device answers as its kind does again
 //   holdtransfers 0|1           uploads and transfers to devices stay without progress and result (1) or finish (0)
 

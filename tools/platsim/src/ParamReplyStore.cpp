@@ -22,20 +22,23 @@ std::vector<uint8_t> CParamReplyStore::Block(int32_t length, const std::string& 
     return block;
 }
 
-void CParamReplyStore::Set(const std::string& devIdno, std::vector<uint8_t> body) {
+void CParamReplyStore::Set(const std::string& devIdno, CCommandResponder::Answer answer) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_bodies[devIdno] = std::move(body);
+    m_answers[devIdno] = std::move(answer);
 }
 
 void CParamReplyStore::Clear(const std::string& devIdno) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_bodies.erase(devIdno);
+    m_answers.erase(devIdno);
 }
 
-std::optional<std::vector<uint8_t>> CParamReplyStore::Find(const std::string& devIdno) const {
+std::optional<CCommandResponder::Answer> CParamReplyStore::Find(std::span<const uint8_t> requestBody) const {
+    constexpr size_t kDevIdSize = 32;
+    if (requestBody.size() < kDevIdSize) return std::nullopt;
+    const std::string idno = netcommon::ReadText(requestBody.data(), kDevIdSize);
     std::lock_guard<std::mutex> lock(m_lock);
-    const auto found = m_bodies.find(devIdno);
-    if (found == m_bodies.end()) return std::nullopt;
+    const auto found = m_answers.find(idno);
+    if (found == m_answers.end()) return std::nullopt;
     return found->second;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Scripted answers of single devices to the transparent-configuration command (2/46): a device given one answers
-// every parameter request with that parameter block instead of what its kind would answer. Thread-safe.
+// every parameter request with it (a parameter block of its own, a delay or silence) instead of as its kind
+// would. Thread-safe.
 
 #include <cstdint>
 #include <map>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "CommandResponder.h"
 
 namespace platsim {
 
@@ -18,13 +21,14 @@ public:
     // which a sound client refuses, goes out as it stands with the block filled with 'r').
     static std::vector<uint8_t> Block(int32_t length, const std::string& text);
 
-    void Set(const std::string& devIdno, std::vector<uint8_t> body);
+    void Set(const std::string& devIdno, CCommandResponder::Answer answer);
     void Clear(const std::string& devIdno);
-    std::optional<std::vector<uint8_t>> Find(const std::string& devIdno) const;
+    // The answer for a 2/46 request body (it starts with the device's IDNO); nothing when its device has none.
+    std::optional<CCommandResponder::Answer> Find(std::span<const uint8_t> requestBody) const;
 
 private:
     mutable std::mutex m_lock;
-    std::map<std::string, std::vector<uint8_t>> m_bodies;
+    std::map<std::string, CCommandResponder::Answer> m_answers;
 };
 
 }  // namespace platsim
