@@ -85,6 +85,11 @@ void CDataServer::SetScript(const Script& script) {
     m_recvErrorsSent = 0;
 }
 
+void CDataServer::UpdateScript(const std::function<void(Script&)>& change) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    change(m_script);
+}
+
 void CDataServer::SetContent(int32_t kind, const std::string& devIdno, std::vector<uint8_t> content) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_contents[ContentKey(kind, devIdno)] = std::make_shared<const std::vector<uint8_t>>(std::move(content));
@@ -338,6 +343,9 @@ void CDataServer::ServeReceive(int connection, Live& live) {
         if (script.recvErrorCode != 0 && (script.recvErrorCount == 0 || m_recvErrorsSent < script.recvErrorCount)) {
             ++m_recvErrorsSent;
             errorCode = script.recvErrorCode;
+        } else if (const auto own = script.recvErrorsByContent.find(live.key);
+                   own != script.recvErrorsByContent.end()) {
+            errorCode = own->second;
         }
         dropThis = script.recvDropAfter >= 0 && !m_recvDropped;
         content = FindContent(live.key);

@@ -58,6 +58,9 @@ public:
         int recvErrorCode = 0;       // an error frame (15) with this code instead of the data (each connection)
         int recvErrorCount = 0;      // how many connections get the error frame (0: all while the code is set)
         bool recvSilent = false;     // accept, then send nothing
+        // An error frame with this code instead of the data for the transfers of one content ("<kind>/<device
+        // IDNO>"), each connection.
+        std::map<std::string, int> recvErrorsByContent;
         // (offset, length) pieces of the content sent in this order instead of the whole content in order.
         std::vector<std::pair<uint32_t, uint32_t>> recvPieces;
         // Send mode.
@@ -104,6 +107,8 @@ public:
     unsigned short DataPort() const { return m_tcp.Port(); }
 
     void SetScript(const Script& script);
+    // Changes the script in place; unlike SetScript it keeps what the transfers so far counted.
+    void UpdateScript(const std::function<void(Script&)>& change);
     // Told the 232-byte description of every MD5 upload of kind 7 the server kept (on the server's thread, without
     // its lock). Set before Start.
     void SetDescribedUploadHook(std::function<void(std::span<const uint8_t> description)> hook) {

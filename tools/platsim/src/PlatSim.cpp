@@ -96,8 +96,11 @@ CPlatSim::CPlatSim(CFleet fleet)
         const std::string idno = request.size() >= kDevIdSize ? netcommon::ReadText(request.data(), kDevIdSize) : "";
         return BuildDevStatusReply(m_fleet, idno);
     });
-    // Parameter requests to a type-16 or type-14 configuration device or a JT/T 808 terminal; other devices echo the
-    // request as before.
+    // Parameter requests: a device's scripted answer (ParamReplyStore) comes first.
+    m_commands->SetAnswerChooser(2, 46,
+                                 [this](std::span<const uint8_t> request) { return m_paramReplies.Find(request); });
+    // Else a type-16 or type-14 configuration device or a JT/T 808 terminal answers; other devices echo the request
+    // as before.
     m_commands->SetBodyBuilder(2, 46, [this](std::span<const uint8_t> request) -> std::optional<std::vector<uint8_t>> {
         constexpr size_t kDevIdSize = 32;
         if (request.size() < kDevIdSize) return std::nullopt;
