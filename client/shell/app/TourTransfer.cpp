@@ -13,6 +13,7 @@
 #include "command/transfer/TransferWindows.h"
 #include "controls/ControlsEnv.h"
 #include "model/DevUserInfo.h"
+#include "model/ModelEnv.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
@@ -33,7 +34,11 @@ void CloseFirmware(QWidget* window) {
 }
 
 void CloseMessage(QWidget* window) {
-    transfer::DevUpgradeWindow().Run().Close({});
+    CDevUpgradeRun& run = transfer::DevUpgradeWindow().Run();
+    // The quiet vehicle's wait ends now instead of in ten seconds; the rest answer at once.
+    if (run.IsSending()) run.ExpireWaitForTest();
+    CTour::Wait(8000, [&run] { return !run.IsSending(); });
+    run.Close({});
     window->hide();
     controls::SetMsgTipHook({});
 }
@@ -82,9 +87,18 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
                            window.show();
                            if (run.Targets().empty()) run.AddTargets(1, 0);
                            run.ChooseFile(TourUpgradeFile());
-                           // The picture shows the uploaded file ready to send; a send would tell the demo
-                           // vehicles long after the picture.
                            CTour::Wait(8000, [&run] { return !run.IsUploading(); });
+                           // The tour's platform leaves Bus 104's upgrade messages unanswered: the run waits on
+                           // its row with the vehicles before it told.
+                           run.PressSend();
+                           const QString sending = model::LangText(40051);
+                           CTour::Wait(8000, [&run, &sending] {
+                               if (!run.IsSending()) return true;
+                               const auto& targets = run.Targets();
+                               return std::any_of(targets.begin(), targets.end(), [&sending](const auto& t) {
+                                   return t.status == sending && t.name.contains(QStringLiteral("104"));
+                               });
+                           });
                            return &window;
                        },
                        200, &CloseMessage});

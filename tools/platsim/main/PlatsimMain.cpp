@@ -11,9 +11,10 @@
 // AlarmActivity.h (default 0); --server-version the platform's server version (default 2); --control reads line
 // commands from standard input (see ControlCommands.h) and answers each on stdout; --text-mode and --long-text set
 // the application information's text settings (default 1 and 0); --stall-upgrade makes that device's firmware
-// upgrades stop after their first progress frame (the screenshot tour shows a run under way). The camera of "Truck 03"
-// refuses PTZ and colour commands; "Bus 104" refuses texts with result 2; the disk of "Bus 106" has failed; "Bus 105"
-// is overdue by 12 days (fee state 256, -12) and "Courier 21" expires in 5 (16, 5).
+// upgrades stop after their first progress frame and its upgrade messages go unanswered (the screenshot tour shows
+// runs under way). The camera of "Truck 03" refuses PTZ and colour commands; "Bus 104" refuses texts with result 2;
+// the disk of "Bus 106" has failed; "Bus 105" is overdue by 12 days (fee state 256, -12) and "Courier 21" expires
+// in 5 (16, 5).
 
 #include <signal.h>
 

@@ -223,6 +223,7 @@ bool CPlatSim::StartOnce(const Options& options) {
         CDataServer::Script script;
         script.stalledUpgrades.insert(options.stalledUpgradeDevice);
         m_data->SetScript(script);
+        m_textCommands.SetUpgradeQuiet(options.stalledUpgradeDevice);
     }
     // The fleet is final now: the live state refers to its devices.
     if (!m_state) {

@@ -84,7 +84,26 @@ void CTextCommands::Install(CCommandResponder& commands) {
     for (const uint16_t sub : kSubTypes) {
         commands.SetResultJudge(
             2, sub, [this, sub](const std::string&, std::span<const uint8_t> body) { return Judge(sub, body); });
+        commands.SetAnswerChooser(
+            2, sub, [this, sub](std::span<const uint8_t> body) -> std::optional<CCommandResponder::Answer> {
+                if (!IsUnansweredUpgrade(sub, body)) return std::nullopt;
+                return CCommandResponder::Answer::Dropped();
+            });
     }
+}
+
+bool CTextCommands::IsUnansweredUpgrade(uint16_t subType, std::span<const uint8_t> body) {
+    Entry entry;
+    if (!Parse(subType, body, entry)) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_upgradeQuiet.count(entry.devIdno) == 0 || entry.text.find("<Message>") == std::string::npos) return false;
+    m_received.push_back(entry);
+    return true;
+}
+
+void CTextCommands::SetUpgradeQuiet(const std::string& devIdno) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_upgradeQuiet.insert(devIdno);
 }
 
 uint8_t CTextCommands::Judge(uint16_t subType, std::span<const uint8_t> body) {

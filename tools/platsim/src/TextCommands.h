@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     void Install(CCommandResponder& commands);
     // The result every later text, SMS, dispatch or port-data request to this device gets.
     void SetResult(const std::string& devIdno, uint8_t result);
+    // This device's texts that tell it to upgrade ("<Message>...") go unanswered, as from a device that went quiet
+    // mid-upgrade; they are still kept.
+    void SetUpgradeQuiet(const std::string& devIdno);
     std::vector<Entry> Received() const;
 
     // Parses one request body of (2, sub); false for a short body or another sub-type.
@@ -41,10 +45,13 @@ public:
 
 private:
     uint8_t Judge(uint16_t subType, std::span<const uint8_t> body);
+    // True (and kept) for an upgrade text to a quiet device.
+    bool IsUnansweredUpgrade(uint16_t subType, std::span<const uint8_t> body);
 
     mutable std::mutex m_lock;  // guards the members below
     std::vector<Entry> m_received;
     std::map<std::string, uint8_t> m_results;
+    std::set<std::string> m_upgradeQuiet;
 };
 
 }  // namespace platsim

@@ -240,4 +240,43 @@ TEST_F(DevUpgradeRunPlatsimTest, TheMessagesUrlServesTheUploadedFile) {
     delete reply;
 }
 
+// A device that went quiet mid-upgrade leaves the run waiting on its row; when the wait ends the run goes on and
+// the next vehicle takes the message.
+TEST_F(DevUpgradeRunPlatsimTest, AQuietDeviceHoldsTheRunUntilItsWaitEnds) {
+    fleettest::LoadFleet(Fleet());
+    for (const char* idno : {"V1", "V2"}) g_VehicleBaseMgr.FindVehicleByIdno(idno)->SetOnline(1);
+    platsim::CPlatSim::Options options;
+    options.stalledUpgradeDevice = "D1";
+    platsim::CPlatSim sim;
+    ASSERT_TRUE(sim.Start(options));
+    CLinkaraSession session(sim);
+    ASSERT_TRUE(session.LoggedIn());
+    testsupport::TempDir dir;
+    const QString path = QString::fromStdString(dir.Folder()) + "X_V2.1.0_0405.bin";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("fw");
+    }
+    CDevUpgradeRun run({});
+    for (const char* idno : {"V1", "V2"}) run.AddTargets(3, g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId());
+    run.ChooseFile(path);
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !run.IsUploading(); }));
+    run.PressSend();
+    const auto told = [&sim](const std::string& device) {
+        for (const auto& entry : sim.TextCommands().Received())
+            if (entry.devIdno == device && entry.text.find("<Message>") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(fleettest::WaitFor([&] { return told("D1"); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(run.IsSending());
+    EXPECT_FALSE(told("D2"));
+
+    run.ExpireWaitForTest();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !run.IsSending(); }));
+    EXPECT_NE(run.Targets()[0].done, CDevUpgradeRun::kSuccess);
+    EXPECT_EQ(run.Targets()[1].done, CDevUpgradeRun::kSuccess);
+}
+
 }  // namespace
