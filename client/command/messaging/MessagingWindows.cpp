@@ -91,11 +91,14 @@ void RegisterMessagingWindows() {
         SpeechWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
         return 1;
     });
-    // A device's text message: into the first text window's record as "[device name] text".
+    // A device's text message: into the first text window's record as "[device name] text". A hidden window
+    // comes up centred; focus stays where the operator works (messages may come several a second).
     SetHandOverReceiver("CKestovaDlg::ShowVehicleText", [](const HandOverCall& call) {
         CDlgCmdSend& window = SpeechWindow();
-        if (!window.isVisible()) CentreOnParent(window);
-        Show(window);
+        if (!window.isVisible()) {
+            CentreOnParent(window);
+            window.show();
+        }
         const auto device = g_VMgrDevice.FindDeviceById(Value(call, 0));
         if (!device) return 0;
         const QString name = device->GetVehicleName();
