@@ -2,9 +2,12 @@
 // A JT/T 808 item of the tree opens the set-up host with the library's form for the vehicle; the service-state
 // command reaches the platform and says so; the flow statistics list the online devices the platform answers
 // for and their export reads back the same; the state statistics show the platform's failed disk, an offline
-// vehicle and its fee states.
+// vehicle and its fee states, and from the tree's root the vehicle that went silent days ago.
 
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,18 @@ TEST(CommandWindowsE2E, ServiceStateAndStatisticsShowWhatThePlatformReports) {
     EXPECT_TRUE(overdue.contains(QStringLiteral("12"))) << overdue.toStdString();
     const QString expiring = statePage(QStringLiteral("Courier 21"), 3);
     EXPECT_TRUE(expiring.startsWith(QStringLiteral("ok 1 Courier 21,"))) << expiring.toStdString();
+    // From the tree's root the whole fleet: the lost page lists the vehicle silent for 4 days, 2 h and 5 min with
+    // its last fix time and position (name, group, time, age, address).
+    const QString lost = statePage(QStringLiteral("root"), 2);
+    ASSERT_TRUE(lost.startsWith(QStringLiteral("ok "))) << lost.toStdString();
+    const QStringList lostRows = lost.section(u' ', 2).split(u'|');
+    const auto silent = std::find_if(lostRows.begin(), lostRows.end(), [](const QString& row) {
+        return row.contains(QRegularExpression(QStringLiteral(",4 days 02:\\d\\d:\\d\\d,")));
+    });
+    ASSERT_NE(silent, lostRows.end()) << lost.toStdString();
+    const QStringList cells = silent->split(u',');
+    EXPECT_FALSE(cells.value(2).isEmpty()) << silent->toStdString();
+    EXPECT_FALSE(cells.value(4).isEmpty()) << silent->toStdString();
 
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(tarnvik.process.waitForFinished(20000));

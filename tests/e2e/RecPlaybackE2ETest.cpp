@@ -1,9 +1,10 @@
 // Remote playback and our record player end to end: the real platsim with its demo record service, the real
 // tarnvik logged in as demo. A demo recording played through the record search's playback pane shows the
 // fixture's pixels in the playback cell, holds while paused and goes on from a seek; a local recording of the
-// session opens in our player.
+// session opens in our player, and a search of the local disk finds it and opens it from the results.
 
 #include <QDate>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -75,5 +76,31 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     const QString probe = QString::fromUtf8(player.readAllStandardOutput()).trimmed();
     EXPECT_EQ(player.exitCode(), 0) << probe.toStdString() << player.readAllStandardError().constData();
     EXPECT_TRUE(RgbShowsFixture(probe)) << probe.toStdString();
+
+    // The local disk finds that recording through the search conditions, and its row opens it in our player
+    // from the program's folder. The test control records the start instead of starting; the test then starts
+    // what was recorded, probing.
+    ASSERT_EQ(control.AskUntil(QStringLiteral("recresults search D20001 3"), QStringLiteral("ok")), "ok");
+    const QString searched = control.AskUntilMatch(QStringLiteral("recresults state"), [](const QString& a) {
+        return a.startsWith(QStringLiteral("ok searching=0 ")) && !a.contains(QStringLiteral(" files=0 "));
+    });
+    ASSERT_FALSE(searched.contains(QStringLiteral(" files=0 "))) << searched.toStdString();
+    const QString row = control.Ask(QStringLiteral("recresults file 0"));
+    EXPECT_EQ(QFileInfo(row.section(u' ', 2)).fileName(), QFileInfo(files.first()).fileName()) << row.toStdString();
+    ASSERT_EQ(control.Ask(QStringLiteral("recresults open 0")), "ok");
+    QString started;
+    for (const QString& what : control.Ask(QStringLiteral("urls")).mid(3).split(u'|'))
+        if (what.startsWith(QStringLiteral("program "))) started = what.mid(8);
+    const QString program = started.section(u' ', 0, 0);
+    const QString argument = started.section(u' ', 1);
+    EXPECT_EQ(QFileInfo(program).fileName(), "recplayer") << started.toStdString();
+    EXPECT_EQ(QFileInfo(argument).canonicalFilePath(), QFileInfo(files.first()).canonicalFilePath())
+        << started.toStdString();
+    QProcess opened;
+    opened.setProcessEnvironment(place.Environment());
+    opened.start(program, {QStringLiteral("--probe"), argument});
+    ASSERT_TRUE(opened.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(opened.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(RgbShowsFixture(shown)) << shown.toStdString();
     control.Ask(QStringLiteral("quit"));
 }

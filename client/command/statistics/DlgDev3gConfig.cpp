@@ -65,7 +65,7 @@ void Release(void*& handle) {
 
 CDlgDev3gConfig::CDlgDev3gConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEV_3G_CONFIG"));
-    resize(520, 470);
+    resize(560, 435);
     const auto label = [this](int id, int captionId, QRect rect) {
         auto* l = new QLabel(captionId != 0 ? Text(captionId) : QString(), this);
         l->setTextFormat(Qt::PlainText);
@@ -89,45 +89,45 @@ CDlgDev3gConfig::CDlgDev3gConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, p
         g->lower();
     };
     // Usage status.
-    group(1283, 68007, QRect(15, 35, 490, 100));
+    group(1283, 68007, QRect(15, 35, 530, 100));
     label(1273, 68008, QRect(25, 60, 120, 22));
     edit(kIdUsedToday, QRect(145, 60, 80, 22), 0, true);
-    label(1274, 68010, QRect(265, 60, 125, 22));
-    edit(kIdUsedMonth, QRect(390, 60, 80, 22), 0, true);
+    label(1274, 68010, QRect(265, 60, 140, 22));
+    edit(kIdUsedMonth, QRect(405, 60, 80, 22), 0, true);
     label(1275, 68011, QRect(25, 95, 120, 22));
     edit(kIdRemaining, QRect(145, 95, 80, 22), 0, true);
-    label(1261, 68013, QRect(265, 95, 125, 22));
-    edit(kIdDays, QRect(390, 95, 45, 22), 0, true);
-    label(1284, 68029, QRect(440, 95, 62, 22));
+    label(1261, 68013, QRect(265, 95, 140, 22));
+    edit(kIdDays, QRect(405, 95, 45, 22), 0, true);
+    label(1284, 68029, QRect(455, 95, 85, 22));
     // Flow settings.
-    group(1286, 68001, QRect(15, 145, 490, 130));
+    group(1286, 68001, QRect(15, 145, 530, 95));
     label(1280, 68019, QRect(25, 170, 120, 22));
     m_pMonitor = new QComboBox(this);
     m_pMonitor->setGeometry(145, 170, 100, 22);
     platform::ui::SetDlgCtrlID(m_pMonitor, kIdMonitor);
-    label(1278, 68017, QRect(265, 170, 125, 22));
-    edit(kIdSettlement, QRect(390, 170, 45, 22), 2, false);
-    label(1285, 68028, QRect(440, 170, 62, 22));
+    label(1278, 68017, QRect(265, 170, 140, 22));
+    edit(kIdSettlement, QRect(405, 170, 45, 22), 2, false);
+    label(1285, 68028, QRect(455, 170, 85, 22));
     label(1276, 68015, QRect(25, 205, 120, 22));
     edit(kIdMonthLimit, QRect(145, 205, 80, 22), 7, false);
     label(1288, 68009, QRect(230, 205, 30, 22));
-    label(1279, 68005, QRect(265, 205, 125, 22));
-    edit(kIdDayLimit, QRect(390, 205, 45, 22), 7, false);
-    label(1289, 68009, QRect(440, 205, 30, 22));
+    label(1279, 68005, QRect(265, 205, 140, 22));
+    edit(kIdDayLimit, QRect(405, 205, 45, 22), 7, false);
+    label(1289, 68009, QRect(455, 205, 30, 22));
     // Flow warning.
-    group(1405, 68041, QRect(15, 285, 490, 90));
+    group(1405, 68041, QRect(15, 250, 530, 90));
     const auto check = [this](int id, int captionId, QRect rect) {
         auto* c = new QCheckBox(Text(captionId), this);
         c->setGeometry(rect);
         platform::ui::SetDlgCtrlID(c, id);
     };
-    check(kIdDayRemind, 68038, QRect(25, 310, 200, 22));
-    label(1262, 68037, QRect(265, 310, 125, 22));
-    edit(kIdDayPercent, QRect(390, 310, 45, 22), 2, false);
-    check(kIdMonthRemind, 68039, QRect(25, 340, 200, 22));
-    label(1277, 68040, QRect(265, 340, 125, 22));
-    edit(kIdMonthPercent, QRect(390, 340, 45, 22), 2, false);
-    m_pStatus = label(kIdStatus, 0, QRect(15, 385, 490, 22));  // no caption: the status of the last command
+    check(kIdDayRemind, 68038, QRect(25, 275, 235, 22));
+    label(1262, 68037, QRect(265, 275, 140, 22));
+    edit(kIdDayPercent, QRect(405, 275, 45, 22), 2, false);
+    check(kIdMonthRemind, 68039, QRect(25, 305, 235, 22));
+    label(1277, 68040, QRect(265, 305, 140, 22));
+    edit(kIdMonthPercent, QRect(405, 305, 45, 22), 2, false);
+    m_pStatus = label(kIdStatus, 0, QRect(15, 350, 530, 22));  // no caption: the status of the last command
 
     const auto button = [this](int id, QRect rect) {
         auto* b = new CCxTextButton(this);
@@ -135,11 +135,11 @@ CDlgDev3gConfig::CDlgDev3gConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, p
         b->setGeometry(rect);
         return b;
     };
-    m_pClearButton = button(kIdClear, QRect(15, 425, 90, 26));
-    m_pCorrectButton = button(kIdCorrect, QRect(110, 425, 110, 26));
-    m_pOk = button(IDOK, QRect(225, 425, 90, 26));
-    m_pReadButton = button(kIdRead, QRect(320, 425, 90, 26));
-    m_pClose = button(IDCANCEL, QRect(415, 425, 90, 26));
+    m_pClearButton = button(kIdClear, QRect(15, 390, 90, 26));
+    m_pCorrectButton = button(kIdCorrect, QRect(120, 390, 110, 26));
+    m_pOk = button(IDOK, QRect(245, 390, 90, 26));
+    m_pReadButton = button(kIdRead, QRect(350, 390, 90, 26));
+    m_pClose = button(IDCANCEL, QRect(455, 390, 90, 26));
     connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     connect(m_pReadButton, &QAbstractButton::clicked, this, [this] { ReadFlow(); });
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });

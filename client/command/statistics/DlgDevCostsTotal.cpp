@@ -154,6 +154,12 @@ void CDlgDevCostsTotal::ShowCurrentPage() {
     }
     current->Resort();
     m_pExport->setEnabled(current->GetItemCount() > 0);
+    FitShownList();
+}
+
+void CDlgDevCostsTotal::FitShownList() {
+    // A hidden list's view keeps its old width until it is shown: the shown one is fitted.
+    FitLastColumn(ListOfPage(m_nPage), VisibleColumns(static_cast<Page>(m_nPage)) - 1);
 }
 
 void CDlgDevCostsTotal::OnExport() {
@@ -172,8 +178,7 @@ void CDlgDevCostsTotal::OnSizePopup(int width, int height) {
     m_pExport->move(0, height - 12 - m_pExport->height());
     const QRect area(buttonWidth, kTop, std::max(0, width - buttonWidth - 1), std::max(0, height - kTop - 10));
     for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) list->setGeometry(area);
-    FitLastColumn(m_pStorageCosts, 2);
-    FitLastColumn(m_pLost, 3);
+    FitShownList();
 }
 
 namespace {

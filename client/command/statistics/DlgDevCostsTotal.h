@@ -47,6 +47,7 @@ protected:
 
 private:
     void ShowCurrentPage();
+    void FitShownList();
     void SetUpLists();
 
     VehicleMap m_vehicles;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <span>
 
 #include "command/statistics/DlgAddResistance.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr int kButtonGap = 5;
 constexpr int kBottomMargin = 12;
 constexpr int kTableInset = 150;
+constexpr int kMinColumnWidth = 180;
+constexpr int kScrollBarRoom = 24;
 
 QString Text(int id) {
     return CLanguage::Text(id);
@@ -118,8 +121,8 @@ void CDlgOilResistance::OnInitDialog() {
     }
     m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_pList->EnableSort(FALSE);
-    m_pList->InsertColumn(0, Text(27087), LVCFMT_CENTER, 180);
-    m_pList->InsertColumn(1, Text(27088), LVCFMT_CENTER, 180);
+    m_pList->InsertColumn(0, Text(27087), LVCFMT_CENTER, kMinColumnWidth);
+    m_pList->InsertColumn(1, Text(27088), LVCFMT_CENTER, kMinColumnWidth);
     Relayout();
     StartQuery();
     EnableButtons(false);
@@ -352,6 +355,10 @@ void CDlgOilResistance::Relayout() {
     const int w = width();
     const int h = height();
     m_pList->setGeometry(0, 0, w, std::max(0, h - kTableInset));
+    // The two columns share the table's width (room left for a scroll bar).
+    const int column = std::max(kMinColumnWidth, (w - kScrollBarRoom) / 2);
+    m_pList->SetColumnWidth(0, column);
+    m_pList->SetColumnWidth(1, column);
     const int top = std::max(0, h - kTableInset) + 10;
     m_labels[0]->setGeometry(10, top, 150, 22);
     m_pTime->setGeometry(165, top, 80, 22);

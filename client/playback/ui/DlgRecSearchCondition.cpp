@@ -60,6 +60,7 @@ constexpr int kTextPlaceGroup = 92002;
 constexpr int kTextRecordTypeGroup = 92003;
 constexpr int kTextNormal = 92004;
 constexpr int kTextAlarm = 92005;
+constexpr int kTextDeviceLog = 93050;  // the resource's caption "日志", translated
 
 // Location, file type and record type of each radio.
 struct RadioMeaning {
@@ -75,16 +76,11 @@ constexpr RadioMeaning kRadios[] = {
     {CDlgRecSearchCondition::kIdDownload, 27075, RadioMeaning::kLocation, kLocationDownload},
     {CDlgRecSearchCondition::kIdRecording, 27066, RadioMeaning::kFileType, kFileTypeRecording},
     {CDlgRecSearchCondition::kIdPicture, 27065, RadioMeaning::kFileType, kFileTypePicture},
-    {CDlgRecSearchCondition::kIdLog, 0, RadioMeaning::kFileType, kFileTypeLog},
+    {CDlgRecSearchCondition::kIdLog, kTextDeviceLog, RadioMeaning::kFileType, kFileTypeLog},
     {CDlgRecSearchCondition::kIdNormal, kTextNormal, RadioMeaning::kRecordType, kRecordTypeNormal},
     {CDlgRecSearchCondition::kIdAlarm, kTextAlarm, RadioMeaning::kRecordType, kRecordTypeAlarm},
     {CDlgRecSearchCondition::kIdAll, 27005, RadioMeaning::kRecordType, kRecordTypeAll},
 };
-
-// The device log's caption is the dialog resource's own.
-QString RadioText(const RadioMeaning& radio) {
-    return radio.text != 0 ? T(radio.text) : QStringLiteral("日志");
-}
 
 int RecordTypeCaption(int fileType) {
     if (fileType == kFileTypePicture) return 27067;
@@ -200,7 +196,7 @@ void CDlgRecSearchCondition::ApplyLanguage() {
     m_pFileTypeGroup->SetWindowText(T(27064));
     m_pRecordTypeGroup->SetWindowText(T(RecordTypeCaption(m_conditions.GetFileType())));
     m_pAlarmTypeGroup->SetWindowText(T(27097));
-    for (const RadioMeaning& meaning : kRadios) Radio(meaning.id)->setText(RadioText(meaning));
+    for (const RadioMeaning& meaning : kRadios) Radio(meaning.id)->setText(T(meaning.text));
     m_pSearch->SetButtonText(T(IsSearching() ? 27026 : 27009));
 }
 
@@ -538,6 +534,6 @@ void CDlgRecSearchCondition::PaintSkin18(QPainter& painter) {
         if (!radio->isVisible()) continue;
         const QRect r = radio->geometry();
         painter.drawText(QRect(r.left() + 17, r.top() + 2, r.width() - 17, r.height() - 2),
-                         Qt::AlignLeft | Qt::AlignVCenter, RadioText(meaning));
+                         Qt::AlignLeft | Qt::AlignVCenter, T(meaning.text));
     }
 }

@@ -48,7 +48,15 @@ QString RunRecResultsCommand(const QStringList& words) {
         pane->OnCommand(CDlgRecSearchInfo::kCmdDownloadRecord);
         return QStringLiteral("ok");
     }
-    return QStringLiteral("error usage: recresults search <IDNO> [location] | state | file <row> | download <row>");
+    if (sub == QLatin1String("open")) {
+        // The file list's "play file", which a local-disk row offers: the local file opened in the player.
+        pane->ShowView(0);
+        pane->SelectFile(row);
+        pane->OnCommand(CDlgRecSearchInfo::kCmdPlayFile);
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral(
+        "error usage: recresults search <IDNO> [location] | state | file <row> | download <row> | open <row>");
 }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 //   recresults state      "ok searching=<0|1> files=<n> view=<v> downloads=<state>:<local path>|..."
 //   recresults file <row>       "ok <size> <device path>" of a file-list row
 //   recresults download <row>   downloads that file-list row as the menu does: "ok"
+//   recresults open <row>       opens that row's local file as the menu's "play file" does (the player): "ok"
 
 #include <QString>
 #include <QStringList>

@@ -33,7 +33,7 @@ int FirstVehicleWithDevice() {
 
 }  // namespace
 
-int SearchTodaysRecordings(int nVehicleId, int nLocation) {
+int SearchTodaysRecordings(int nVehicleId, int nLocation, int nFileType) {
     CDlgRecSearch* pane = ShownRecSearch();
     if (pane == nullptr) return -1;
     const int vehicle = nVehicleId >= 0 ? nVehicleId : FirstVehicleWithDevice();
@@ -41,7 +41,7 @@ int SearchTodaysRecordings(int nVehicleId, int nLocation) {
     CDlgRecSearchCondition* conditions = pane->Conditions();
     if (conditions->IsSearching()) conditions->FinishSearch();
     conditions->OnLocation(nLocation);
-    conditions->OnFileType(kFileTypeRecording);
+    conditions->OnFileType(nFileType);
     pane->SelectVehicle(vehicle, -1);
     conditions->DateEdit()->setDate(QDate::currentDate());
     conditions->BeginTimeEdit()->setTime(QTime(0, 0, 0));

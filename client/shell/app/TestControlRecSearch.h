@@ -11,9 +11,9 @@
 namespace shell {
 
 QString RunRecSearchCommand(const QStringList& words);
-// The page shown and today's recordings searched for the vehicle (-1: the first with a device) at a location
-// (kLocationDevice, ...); the vehicle's id, -1 when there is no page or no such vehicle. The tour's pictures
-// start the same way.
-int SearchTodaysRecordings(int nVehicleId = -1, int nLocation = 1);
+// The page shown and today's recordings (or files of another type: 1 pictures, 4 device logs) searched for the
+// vehicle (-1: the first with a device) at a location (kLocationDevice, ...); the vehicle's id, -1 when there
+// is no page or no such vehicle. The tour's pictures start the same way.
+int SearchTodaysRecordings(int nVehicleId = -1, int nLocation = 1, int nFileType = 2);
 
 }  // namespace shell

@@ -1,12 +1,20 @@
 #include "app/TestControlStatistics.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "command/statistics/DlgDev3gFlowStatistic.h"
+#include "command/statistics/DlgDevConfig.h"
 #include "command/statistics/DlgDevCostsTotal.h"
+#include "command/statistics/DlgOilResistance.h"
 #include "common/FileChooser.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/XListCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/pickers/DlgDevTree.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 
 namespace shell {
 
@@ -31,6 +39,24 @@ QString Rows(const CXListCtrl& list, int columns) {
     return QStringLiteral("ok %1 %2").arg(list.GetItemCount()).arg(rows.join(u'|'));
 }
 
+// oilpick <vehicle IDNO>: the vehicle picked in the calibration popup's tree, as the operator clicks it (the page
+// keeps the shown table first, or the tree stays). oiltable: the shown table, its two settings and the status.
+QString RunCalibrationCommand(const QStringList& words) {
+    auto* popup = OpenWindow<CDlgDevConfig>();
+    if (popup == nullptr || popup->Page() == nullptr) return QStringLiteral("error no calibration window");
+    CDlgOilResistance* page = popup->Page();
+    if (words.value(1) == QLatin1String("oilpick")) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(words.mid(2).join(u' ').toStdString());
+        CDGTreeCtrl* tree = popup->Tree()->Tree();
+        HTREEITEM item = vehicle ? g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()) : nullptr;
+        if (item == nullptr) return QStringLiteral("error no vehicle item");
+        tree->SelectItem(item);
+        return page->CurrentVehicle() == vehicle->GetId() ? QStringLiteral("ok") : QStringLiteral("error kept");
+    }
+    return Rows(*page->List(), 2) + QStringLiteral(" time=%1 change=%2 status=%3")
+                                        .arg(page->TimeEdit()->text(), page->ChangeEdit()->text(), page->StatusText());
+}
+
 }  // namespace
 
 QString RunStatisticsCommand(const QStringList& words) {
@@ -49,6 +75,8 @@ QString RunStatisticsCommand(const QStringList& words) {
         });
         return QStringLiteral("ok");
     }
+    if (words.value(1) == QLatin1String("oilpick") || words.value(1) == QLatin1String("oiltable"))
+        return RunCalibrationCommand(words);
     if (words.value(1) == QLatin1String("flow")) {
         const auto* window = OpenWindow<CDlgDev3gFlowStatistic>();
         if (window == nullptr) return QStringLiteral("error no flow statistics window");
@@ -56,7 +84,8 @@ QString RunStatisticsCommand(const QStringList& words) {
     }
     bool number = false;
     const int page = words.value(1).toInt(&number);
-    if (!number || page < 0 || page > 3) return QStringLiteral("error usage: statistics 0|1|2|3|flow|export <path>");
+    if (!number || page < 0 || page > 3)
+        return QStringLiteral("error usage: statistics 0|1|2|3|flow|export <path>|oilpick <vehicle>|oiltable");
     auto* window = OpenWindow<CDlgDevCostsTotal>();
     if (window == nullptr) return QStringLiteral("error no state statistics window");
     window->SelectPage(page, true);

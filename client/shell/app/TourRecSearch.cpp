@@ -25,7 +25,8 @@ namespace shell {
 
 namespace {
 
-// The page after today's search of the first demo vehicle has ended, with the file type chosen.
+// The page after today's search of the first demo vehicle has ended, with the file type chosen: pictures and
+// logs searched on the device, so the results list what it found.
 QWidget* ShowConditions(int fileType) {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     CDlgRecSearch* pane = main != nullptr ? main->GetRecSearch() : nullptr;
@@ -39,6 +40,10 @@ QWidget* ShowConditions(int fileType) {
         conditions->LayoutControls();
     }
     conditions->OnFileType(fileType);
+    if (fileType != kFileTypeRecording) {
+        if (SearchTodaysRecordings(conditions->GetVehicleId(), kLocationDevice, fileType) < 0) return nullptr;
+        CTour::Wait(15000, [conditions] { return !conditions->IsSearching(); });
+    }
     CTour::Wait(100);
     return pane;
 }

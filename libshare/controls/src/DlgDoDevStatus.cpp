@@ -11,6 +11,10 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
+namespace {
+constexpr int kTextProcessing = 93200;
+}  // namespace
+
 CDlgDoDevStatus::CDlgDoDevStatus(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     resize(controls::DluToPixels(QSize(261, 54)));
     m_stop = new CCxTextButton(this);
@@ -36,6 +40,8 @@ void CDlgDoDevStatus::Create() {
     m_created = true;
     m_stop->SetImages();
     m_stop->SetButtonText(controls::LangText(26008));
+    // The template's text ("正在处理.....") in the operator's language.
+    m_status->setText(controls::LangText(kTextProcessing));
     if (m_pJob != nullptr) {
         m_pJob->SetNotify(platform::ui::HwndOf(this), WM_DODEVSTATUS_DONE);
         m_pJob->Start(m_nKind, m_nContext);

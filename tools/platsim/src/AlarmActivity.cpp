@@ -27,24 +27,6 @@ bool IsEnd(int16_t type) {
     return (type > 50 && type <= 100) || type == 163;
 }
 
-// A picture that tells which alarm and which of its pictures it is: a gradient in a colour of its own.
-std::string AlarmPicture(const std::string& path) {
-    constexpr uint32_t kWidth = 320;
-    constexpr uint32_t kHeight = 240;
-    uint32_t hash = 2166136261u;
-    for (char c : path) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    std::vector<uint8_t> rgb(kWidth * kHeight * 3);
-    for (uint32_t y = 0; y < kHeight; ++y) {
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            uint8_t* p = &rgb[(y * kWidth + x) * 3];
-            p[0] = static_cast<uint8_t>((hash & 0xFF) * x / kWidth);
-            p[1] = static_cast<uint8_t>(((hash >> 8) & 0xFF) * y / kHeight);
-            p[2] = static_cast<uint8_t>(96 + ((hash >> 16) & 0x7F));
-        }
-    }
-    return EncodeJpeg(kWidth, kHeight, rgb);
-}
-
 }  // namespace
 
 const std::vector<CAlarmActivity::Step>& CAlarmActivity::Rotation() {
@@ -72,7 +54,7 @@ void CAlarmActivity::ServePictures(CHttpResponder& http) {
         kPicturePrefix,
         [](const std::string& path, const std::string&) -> std::optional<std::string> {
             if (path.size() < 5 || path.compare(path.size() - 4, 4, ".jpg") != 0) return std::nullopt;
-            return AlarmPicture(path);
+            return KeyedPicture(path);
         },
         "image/jpeg");
 }
@@ -139,7 +121,7 @@ std::optional<std::string> CAlarmActivity::DevicePicture(const std::string& name
     if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - 4, 4, ".jpg") != 0)
         return std::nullopt;
-    return AlarmPicture(name);
+    return KeyedPicture(name);
 }
 
 std::vector<uint8_t> CAlarmActivity::PictureAlarm(const CFleetState& state, const std::string& devIdno, int channel,

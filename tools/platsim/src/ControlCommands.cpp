@@ -8,6 +8,7 @@
 
 #include "AlarmActivity.h"
 #include "PlatSim.h"
+#include "StatisticsControl.h"
 #include "TransferLog.h"
 
 namespace platsim {
@@ -146,6 +147,7 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
                    std::to_string(command.speed);
         return out;
     }
+    if (auto answer = RunStatisticsControl(sim, verb, first, second)) return *answer;
     if (verb == "jt808") {
         char* end = nullptr;
         const unsigned long id = std::strtoul(first.c_str(), &end, 16);
@@ -161,7 +163,8 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     }
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
            "pwdresult <n>, voice, shieldresult <n>, silent <main>/<sub> 0|1, diskfault <device> 0|1, feestate <device> "
-           "<code> <detail>, transfers, picture <device> <channel>, ptz <device>, jt808 <hex id>)";
+           "<code> <detail>, transfers, picture <device> <channel>, ptz <device>, jt808 <hex id>, flow <device>, "
+           "oilcal)";
 }
 
 }  // namespace platsim

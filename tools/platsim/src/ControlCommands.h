@@ -22,6 +22,8 @@
 //                        when it holds none)
 //   picture <device> <channel>  pushes a type-129 alarm of the device (by IDNO) announcing a picture of the channel,
 //                        which the record service then downloads as a JPEG (AlarmActivity.h): "ok <picture path>"
+//   flow <device>, oilcal  the flow record and calibration records the statistics windows wrote
+//                        (StatisticsControl.h)
 // Each command answers one line: "ok" or "error: <reason>".
 
 #include <string>

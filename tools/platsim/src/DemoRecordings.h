@@ -1,8 +1,11 @@
 #pragma once
 
-// The demo fleet's recordings on the record service: for every channel of every device, a day of files —
-// normal ones (one longer than an hour) and an alarm one — for each given date. Contents are made on the fly
-// by the record server, so a download is byte-identical with CRecordServer::Content.
+// The demo fleet's files on the record service, for each given date and every device with channels: a day of
+// recordings per channel — normal ones (one longer than an hour) and an alarm one — whose contents the record
+// server makes on the fly (a download is byte-identical with CRecordServer::Content); two pictures per channel
+// (JPEG, a normal and an alarm one) and a device log. Recorders of kind 1 with sub-type 6 write every channel
+// into one file named "H<date>-<times><channel byte>.mdvx" with channel 98, those with sub-type 14 one file
+// whose channel field is a mask of its channels; the 808 terminals' (kind 6) names carry ";" and more.
 
 #include "Fleet.h"
 #include "RecordServer.h"

@@ -140,6 +140,8 @@ CFleet CFleet::Showcase() {
         {"沪C·30003", 5, 8, 4, &fourZh, 0, true, 0},
         {"粤D·40001", 5, 2, 1, &fourZh, 6, false, 0},
         {"Shuttle 9", 0, 1, 1, &four, 0, true, 0},
+        {"Coach 61", 2, 2, 1, &four, 0, true, 0},
+        {"Coach 62", 2, 2, 1, &four, 0, true, 0},
     };
     int number = 30001;
     // The two-device vehicle: a video recorder and a GPS terminal beside it.
@@ -172,6 +174,13 @@ CFleet CFleet::Showcase() {
         if (v.idno != "Van 31" && v.idno != "Van 32") continue;
         v.devices.front().kind = 1;
         v.devices.front().subType = v.idno == "Van 31" ? 16 : 14;
+    }
+    // Recorders whose files differ (DemoRecordings): one that writes every channel into one file (sub-type 6)
+    // and one whose downloads go by time span (sub-type 17, like 16 and the 808 terminals).
+    for (Vehicle& v : fleet.vehicles) {
+        if (v.idno != "Coach 61" && v.idno != "Coach 62") continue;
+        v.devices.front().kind = 1;
+        v.devices.front().subType = v.idno == "Coach 61" ? 6 : 17;
     }
     return fleet;
 }

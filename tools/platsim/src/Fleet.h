@@ -82,7 +82,7 @@ public:
     static CFleet Demo();
     // The fleet "platsim --demo" serves: companies in two levels, about thirty vehicles of device types 1 to 4
     // with English and Chinese names, a JT/T 808 terminal, a vehicle with two devices, devices with the oil and
-    // power features; users "demo" and "admin".
+    // power features, recorders of kind 1 with sub-types 6, 14, 16 and 17; users "demo" and "admin".
     static CFleet Showcase();
     // A large fleet for benchmarks: 50 companies (1 the root, the rest under it), vehicles "V<100000 + n>" spread
     // over them, each with devices "D<100000 + n>", "D<100000 + n>-1", ... (type 1, channels "1" to "4"), and

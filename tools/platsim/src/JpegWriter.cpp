@@ -34,4 +34,21 @@ std::string EncodeJpeg(uint32_t width, uint32_t height, const std::vector<uint8_
     return out;
 }
 
+std::string KeyedPicture(const std::string& key) {
+    constexpr uint32_t kWidth = 320;
+    constexpr uint32_t kHeight = 240;
+    uint32_t hash = 2166136261u;
+    for (char c : key) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    std::vector<uint8_t> rgb(kWidth * kHeight * 3);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            uint8_t* p = &rgb[(y * kWidth + x) * 3];
+            p[0] = static_cast<uint8_t>((hash & 0xFF) * x / kWidth);
+            p[1] = static_cast<uint8_t>(((hash >> 8) & 0xFF) * y / kHeight);
+            p[2] = static_cast<uint8_t>(96 + ((hash >> 16) & 0x7F));
+        }
+    }
+    return EncodeJpeg(kWidth, kHeight, rgb);
+}
+
 }  // namespace platsim

@@ -12,4 +12,8 @@ namespace platsim {
 // sizes do not match.
 std::string EncodeJpeg(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, int quality = 85);
 
+// A 320 x 240 JPEG that tells which picture it is: a gradient in a colour of its own, made from the key (an
+// alarm's picture path, a recorded picture's name).
+std::string KeyedPicture(const std::string& key);
+
 }  // namespace platsim

@@ -161,13 +161,14 @@ void CPlatSim::InstallFences() {
 
 void CPlatSim::InstallTrackHistory() {
     m_history = std::make_unique<CTrackHistory>(m_fleet);
-    // Server searches of recordings (storage 7 and 9, download server 16 and 5) come to the user server.
+    // Server searches (storage 7 pictures and 9 recordings, download server 16 and 5) come to the user server.
     for (const uint16_t sub : {uint16_t{7}, uint16_t{9}, uint16_t{16}, uint16_t{5}}) {
         m_userData->SetQueryAnswer(
-            sub, [this](std::span<const uint8_t> body) -> std::optional<std::vector<CUserDataServer::QueryRecord>> {
+            sub,
+            [this, sub](std::span<const uint8_t> body) -> std::optional<std::vector<CUserDataServer::QueryRecord>> {
                 if (!m_bRecordService) return std::nullopt;
                 std::vector<CUserDataServer::QueryRecord> records;
-                for (auto& bytes : m_records->ServerSearchRecords(body)) records.push_back({2, std::move(bytes)});
+                for (auto& bytes : m_records->ServerSearchRecords(sub, body)) records.push_back({2, std::move(bytes)});
                 return records;
             });
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/NetSocket.h"
@@ -35,6 +36,67 @@ bool ReadExact(int s, uint8_t* p, size_t n, int stopFd) {
         got += static_cast<size_t>(r);
     }
     return true;
+}
+
+// What a search asks for. A file without a type or channels is found by every type or channel; a span that
+// ends before it begins finds files of any time.
+struct SearchAsk {
+    std::string devIdno;
+    int year = 0, month = 0, day = 0;
+    int fileType = 0;
+    int channel = -1;
+    int64_t begin = 0, end = 86399;
+
+    bool Finds(const CRecordServer::File& file) const {
+        if (file.devIdno != devIdno || file.year != year || file.month != month || file.day != day) return false;
+        if (fileType != 0 && file.fileType != 0 && file.fileType != fileType) return false;
+        if (channel >= 0 && file.channelMask != 0 && (channel >= 32 || (file.channelMask >> channel & 1u) == 0))
+            return false;
+        return begin > end || (file.endSeconds >= begin && file.begSeconds <= end);
+    }
+};
+
+// A device search: type 2 (channel at 36, date at 40, record type and file type as 16-bit words at 52 and 54,
+// begin and end seconds at 56 and 60) or type 7 (begin date and second from 40, end date and second from 56,
+// file type at 74; an end on a later day covers the rest of the asked day).
+SearchAsk DeviceSearchAsk(const std::vector<uint8_t>& body) {
+    SearchAsk ask;
+    ask.devIdno = ReadText(&body[4], 32);
+    ask.channel = static_cast<int32_t>(ReadU32(&body[36]));
+    ask.year = static_cast<int>(ReadU32(&body[40]));
+    ask.month = static_cast<int>(ReadU32(&body[44]));
+    ask.day = static_cast<int>(ReadU32(&body[48]));
+    if (ReadU32(body.data()) == 7) {
+        ask.fileType = ReadU16(&body[74]);
+        ask.begin = ReadU32(&body[52]);
+        ask.end = std::memcmp(&body[40], &body[56], 12) == 0 ? ReadU32(&body[68]) : 86399;
+    } else {
+        ask.fileType = ReadU16(&body[54]);
+        ask.begin = ReadU32(&body[56]);
+        ask.end = ReadU32(&body[60]);
+    }
+    return ask;
+}
+
+// A server search: the sub type names the file type (7 and 16 pictures, 9 and 5 recordings); the body holds
+// the IDNO, the channel at 32 and two times (year, month, -, day, hour, minute, second as 16-bit words) at 40
+// and 56.
+SearchAsk ServerSearchAsk(uint16_t sub, std::span<const uint8_t> body) {
+    SearchAsk ask;
+    ask.devIdno = ReadText(body.data(), 32);
+    ask.channel = static_cast<int32_t>(ReadU32(&body[32]));
+    ask.year = ReadU16(&body[40]);
+    ask.month = ReadU16(&body[42]);
+    ask.day = ReadU16(&body[46]);
+    ask.fileType = sub == 7 || sub == 16 ? 1 : sub == 9 || sub == 5 ? 2 : 0;
+    auto second = [&](size_t at) {
+        return ReadU16(&body[at + 8]) * 3600 + ReadU16(&body[at + 10]) * 60 + ReadU16(&body[at + 12]);
+    };
+    ask.begin = second(40);
+    // A span that ends on a later day covers the rest of the asked day.
+    const bool sameDay = std::memcmp(&body[40], &body[56], 8) == 0;
+    ask.end = sameDay ? second(56) : 86399;
+    return ask;
 }
 }  // namespace
 
@@ -95,6 +157,7 @@ void CRecordServer::SetScript(const Script& script) {
 void CRecordServer::AddFile(const File& file) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_files.push_back(file);
+    if (file.content) m_files.back().sizeBytes = static_cast<uint32_t>(file.content->size());
 }
 
 void CRecordServer::SetFileSource(FileSource source) {
@@ -298,10 +361,7 @@ void CRecordServer::Serve(int s) {
 }
 
 void CRecordServer::SearchByDate(int s, const std::vector<uint8_t>& body) {
-    const std::string devIdno = ReadText(&body[4], 32);
-    const int year = static_cast<int>(ReadU32(&body[40]));
-    const int month = static_cast<int>(ReadU32(&body[44]));
-    const int day = static_cast<int>(ReadU32(&body[48]));
+    const SearchAsk ask = DeviceSearchAsk(body);
     std::vector<File> files;
     Script script;
     {
@@ -310,7 +370,7 @@ void CRecordServer::SearchByDate(int s, const std::vector<uint8_t>& body) {
         script = m_script;
     }
     for (const File& file : files) {
-        if (file.devIdno != devIdno || file.year != year || file.month != month || file.day != day) continue;
+        if (!ask.Finds(file)) continue;
         std::vector<uint8_t> payload(8, 0);
         WriteU32(&payload[4], 1);
         const auto record = FoundRecord(file);
@@ -342,7 +402,7 @@ void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>
         HoldUntilClosed(s);
         return;
     }
-    for (const auto& record : ServerSearchRecords(body, files)) {
+    for (const auto& record : ServerSearchRecords(sub, body, files)) {
         std::vector<uint8_t> payload(8, 0);
         WriteU32(&payload[4], 2);
         payload.insert(payload.end(), record.begin(), record.end());
@@ -356,27 +416,24 @@ void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>
     HoldUntilClosed(s);
 }
 
-std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(std::span<const uint8_t> body,
+std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(uint16_t sub, std::span<const uint8_t> body,
                                                                      const std::vector<File>& files) {
     std::vector<std::vector<uint8_t>> records;
-    if (body.size() < 48) return records;
-    const std::string devIdno = ReadText(body.data(), 32);
-    const int year = ReadU16(&body[40]);
-    const int month = ReadU16(&body[42]);
-    const int day = ReadU16(&body[46]);
+    if (body.size() < 72) return records;
+    const SearchAsk ask = ServerSearchAsk(sub, body);
     for (const File& file : files)
-        if (file.devIdno == devIdno && file.year == year && file.month == month && file.day == day)
-            records.push_back(FoundRecord(file));
+        if (ask.Finds(file)) records.push_back(FoundRecord(file));
     return records;
 }
 
-std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(std::span<const uint8_t> body) const {
+std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(uint16_t sub,
+                                                                     std::span<const uint8_t> body) const {
     std::vector<File> files;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         files = m_files;
     }
-    return ServerSearchRecords(body, files);
+    return ServerSearchRecords(sub, body, files);
 }
 
 void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
@@ -387,12 +444,14 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
     bool found = false;
     bool drop = false;
     FileSource source;
+    std::shared_ptr<const std::string> content;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         script = m_script;
         for (const File& file : m_files) {
             if (file.name == name) {
                 size = file.sizeBytes;
+                content = file.content;
                 found = true;
             }
         }
@@ -402,13 +461,16 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
         }
         source = m_fileSource;
     }
-    // A file of the source has real bytes; the catalogue's are made from the name.
-    std::optional<std::string> bytes;
-    if (!found && source) bytes = source(name);
-    if (bytes && bytes->size() <= UINT32_MAX) {
-        found = true;
-        size = static_cast<uint32_t>(bytes->size());
+    // Files of the source and catalogue files with content have real bytes; the others' are made from the name.
+    if (!found && source) {
+        if (std::optional<std::string> bytes = source(name); bytes && bytes->size() <= UINT32_MAX)
+            content = std::make_shared<const std::string>(std::move(*bytes));
     }
+    if (content) {
+        found = true;
+        size = static_cast<uint32_t>(content->size());
+    }
+    const std::string* bytes = content.get();
     if (!found) {
         std::vector<uint8_t> code(4);
         WriteU32(code.data(), 2);
@@ -461,8 +523,13 @@ void CRecordServer::SetLoopRecording(std::vector<PlayFrame> loop, uint32_t frame
 
 std::optional<CRecordServer::Recording> CRecordServer::LoopRecordingOf(const std::string& name) const {
     if (m_loop.empty()) return std::nullopt;
+    // Smooth playback asks for the file's re-encoded stream: its name with "-re" appended.
+    constexpr std::string_view kReencoded = "-re";
+    const std::string_view base = name.ends_with(kReencoded)
+                                      ? std::string_view(name).substr(0, name.size() - kReencoded.size())
+                                      : std::string_view(name);
     for (const File& file : m_files) {
-        if (file.name != name || file.endSeconds <= file.begSeconds) continue;
+        if ((file.name != name && file.name != base) || file.endSeconds <= file.begSeconds) continue;
         std::tm day{};
         day.tm_year = file.year - 1900;
         day.tm_mon = file.month - 1;

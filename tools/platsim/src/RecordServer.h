@@ -30,6 +30,8 @@ namespace platsim {
 //   the file source (the bytes it gives).
 // - TCP main 4 with a 136-byte request (sub 7, 9, 16 or 5): a reply header with sub + 1 and a result, then
 //   found-file records as data frames of kind 2, then 14.
+// Searches answer what they ask for: the device and day, the file type (a device search's word at 54; sub 7
+// and 16 pictures, 9 and 5 recordings), one channel or all (-1), and files that overlap the asked span.
 // File contents are made on the fly (ContentByte), so a catalogue may describe files of hundreds of MB.
 // Each connection runs on a thread of its own. Knobs make replies fail, busy or silent, send records twice or
 // cut short, drop a download after some bytes, repeat pieces out of order, or send a piece far out of bounds.
@@ -42,6 +44,9 @@ public:
         uint32_t begSeconds = 0, endSeconds = 0;
         uint32_t sizeBytes = 0;
         uint32_t value252 = 0, value296 = 0, value304 = 0, value308 = 0, value312 = 0;
+        int fileType = 0;          // 1 picture, 2 recording, 4 device log; 0: found by a search of any type
+        uint32_t channelMask = 0;  // the channels it holds (bit i: channel i); 0: found by a search of any channel
+        std::shared_ptr<const std::string> content;  // its bytes (pictures, logs); none: made from the name
     };
     struct Script {
         uint8_t addrResult = 0;
@@ -83,6 +88,7 @@ public:
     unsigned short Port() const { return m_port; }
 
     void SetScript(const Script& script);
+    // A file with content gets the content's size.
     void AddFile(const File& file);
     // Files that exist only when a download names them (devices' alarm pictures): their bytes, or nullopt.
     // Asked for a name no added file has; any thread.
@@ -108,8 +114,9 @@ public:
     // The reply to an address request (3/1 or 3/18) naming this server, for a request that reached another
     // listener (the user server); none for other datagrams. The request is recorded either way.
     std::optional<std::vector<uint8_t>> AnswerAddress(std::span<const uint8_t> datagram);
-    // The found-file records a server search (main 4) of this body finds: device IDNO at 0, date at 40.
-    std::vector<std::vector<uint8_t>> ServerSearchRecords(std::span<const uint8_t> body) const;
+    // The found-file records a server search (main 4, sub) of this body finds: device IDNO at 0, channel at 32,
+    // begin and end (date and time of day) at 40 and 56.
+    std::vector<std::vector<uint8_t>> ServerSearchRecords(uint16_t sub, std::span<const uint8_t> body) const;
     // The media library's address request of a file channel (search, download, playback).
     static bool IsRecordAddressRequest(std::span<const uint8_t> datagram);
 
@@ -127,7 +134,7 @@ private:
     void SearchByDate(int s, const std::vector<uint8_t>& body);
     void ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>& body);
     void Download(int s, const std::vector<uint8_t>& body);
-    static std::vector<std::vector<uint8_t>> ServerSearchRecords(std::span<const uint8_t> body,
+    static std::vector<std::vector<uint8_t>> ServerSearchRecords(uint16_t sub, std::span<const uint8_t> body,
                                                                  const std::vector<File>& files);
     bool SendFrame(int s, int type, const std::vector<uint8_t>& payload);
     void HoldUntilClosed(int s);

@@ -190,6 +190,13 @@ TEST_F(StateStatisticsTest, WindowOpensOnCostsAndExportsTheShownColumns) {
     EXPECT_FALSE(dialog.ExportButton()->isEnabled());
     EXPECT_TRUE(costs->isHidden());
     EXPECT_FALSE(dialog.ListOfPage(kPageLost)->isHidden());
+    // Shown, the lost page's last column (the address) starts inside the view and ends at its right edge.
+    dialog.show();
+    dialog.SelectPage(kPageCosts, false);
+    dialog.SelectPage(kPageLost, false);
+    const CXListCtrl* lost = dialog.ListOfPage(kPageLost);
+    EXPECT_LT(lost->columnViewportPosition(4), lost->viewport()->width());
+    EXPECT_EQ(lost->columnViewportPosition(4) + lost->columnWidth(4), lost->viewport()->width());
 
     dialog.SelectPage(kPageOffline, false);
     ASSERT_EQ(dialog.ListOfPage(kPageOffline)->GetItemCount(), 2);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QImage>
 
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "PlatSim.h"
 #include "RecordServer.h"
 #include "TempDir.h"
+#include "playback/logic/RecordFileRules.h"
 #include "playback/core/DownFile.h"
 #include "playback/core/PlaybackMessages.h"
 #include "playback/core/Search.h"
@@ -137,6 +139,79 @@ TEST(DemoRecordServiceTest, SearchAndDownloadThroughTheUserServer) {
         CRecordServer::Content(alarm->szFile, 0, static_cast<size_t>(alarm->nFileSize));
     const std::string got = testsupport::ReadFile(path);
     EXPECT_TRUE(got.size() == expected.size() && std::memcmp(got.data(), expected.data(), got.size()) == 0);
+    sim.Stop();
+}
+
+// The demo's record service answers the file type and channel the program asks for, and the files of its
+// recorders are read as the results pane reads them: pictures open as pictures, a log is found on the device,
+// a sub-type 6 recorder names its channels in the file name (channel 98), a sub-type 14 recorder's channel
+// field is a mask.
+TEST(DemoRecordServiceTest, PicturesLogsAndMultiChannelFilesAsTheProgramAsks) {
+    platsim::CPlatSim sim(platsim::CFleet::Showcase());
+    platsim::CPlatSim::Options options;
+    options.recordService = true;
+    ASSERT_TRUE(sim.Start(options));
+    STREAMORA_SetDirSvr("127.0.0.1", sim.Directory().UserPort());
+    auto idnoOf = [&](const std::string& vehicle) {
+        for (const platsim::Vehicle& v : sim.Fleet().vehicles)
+            if (v.idno == vehicle) return QString::fromStdString(v.devices.front().idno);
+        return QString();
+    };
+    const QDate today = QDate::currentDate();
+    auto search = [&](const std::string& vehicle, int location, int fileType, int channel) {
+        CMessageLog log({WM_SEARCH_END, WM_SEARCH_FILE});
+        std::unique_ptr<CSearch> s(CSearch::Create(location, fileType));
+        s->SetNotify(log.Hwnd(), WM_SEARCH_END, WM_SEARCH_FILE);
+        EXPECT_EQ(s->Start(idnoOf(vehicle), channel, -1, today.year(), today.month(), today.day(), 0, 86399, 0), 0);
+        const auto& posted = log.Pump();
+        EXPECT_TRUE(PumpUntil([&] { return !posted.empty() && posted.back().message == WM_SEARCH_END; }));
+        s.reset();
+        EXPECT_EQ(posted.back().wParam, WPARAM{kSearchStateEnd}) << "lParam " << posted.back().lParam;
+        return log.Files();
+    };
+    auto channels = [](const std::vector<SearchFileRecord>& files, ChannelRule rule) {
+        std::vector<std::vector<int>> lists;
+        for (const SearchFileRecord& file : files) lists.push_back(FileChannels(file, rule));
+        return lists;
+    };
+    using Lists = std::vector<std::vector<int>>;
+
+    const auto pictures = search("Bus 102", kLocationDevice, kFileTypePicture, 1);
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const SearchFileRecord& file : pictures) {
+        EXPECT_TRUE(QString(file.szFile).endsWith(QStringLiteral(".jpg"))) << file.szFile;
+        EXPECT_EQ(FileChannel(file), 1);
+    }
+    EXPECT_EQ(FileRecordType(pictures[1]), 1) << "the second picture came with an alarm";
+    // The picture downloads as a JPEG of its listed size.
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir / "picture.jpg";
+    CMessageLog downLog({WM_USER + 9});
+    CDownFile down(kFileTypePicture);
+    down.SetNotify(downLog.Hwnd(), WM_USER + 9);
+    ASSERT_EQ(down.Start(&pictures[0], QString::fromStdString(path.string())), 1);
+    const auto& messages = downLog.Pump();
+    ASSERT_TRUE(
+        PumpUntil([&] { return !messages.empty() && (messages.back().wParam == 3 || messages.back().wParam == 1); }));
+    down.Stop();
+    EXPECT_EQ(messages.back().wParam, 3u) << "param " << messages.back().lParam;
+    const QImage picture(QString::fromStdString(path.string()));
+    EXPECT_EQ(picture.size(), QSize(320, 240));
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(pictures[0].nFileSize));
+
+    const auto logs = search("Bus 102", kLocationDevice, kFileTypeLog, -1);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(QString(logs[0].szFile).endsWith(QStringLiteral(".log"))) << logs[0].szFile;
+    EXPECT_TRUE(search("Bus 102", kLocationStorage, kFileTypePicture, -1).size() == 8u) << "two per channel";
+
+    const auto sub6 = search("Coach 61", kLocationDevice, kFileTypeRecording, -1);
+    ASSERT_EQ(sub6.size(), 4u);
+    for (const SearchFileRecord& file : sub6) EXPECT_EQ(FileChannel(file), 98) << file.szFile;
+    EXPECT_EQ(channels(sub6, ChannelRule::kNamedInFile), (Lists{{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1}, {0, 1, 2, 3}}));
+    EXPECT_EQ(sub6[0].nYear, today.year()) << "the date in the name";
+
+    const auto sub14 = search("Van 32", kLocationDownload, kFileTypeRecording, 2);
+    EXPECT_EQ(channels(sub14, ChannelRule::kBitMask), (Lists{{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 2}, {0, 1, 2, 3}}));
     sim.Stop();
 }
 

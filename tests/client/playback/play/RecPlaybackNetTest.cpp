@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "DemoRecordings.h"
 #include "PlaybackTestSupport.h"
@@ -109,6 +110,24 @@ TEST_F(RecPlaybackNetTest, PlaysTheFixturePausesAndSeeks) {
     EXPECT_TRUE(PumpUntil([&] { return playTime() >= 60000; })) << playTime();
     pane.StopPlayback();
     EXPECT_EQ(bar->GetState(), CRecPlaybackBar::kStopped);
+}
+
+// Smooth playback asks for the file's name with "-re" appended; the service plays that file's re-encoded
+// stream, and the cell shows the fixture.
+TEST_F(RecPlaybackNetTest, SmoothPlaybackOfTheReencodedName) {
+    CDlgRecPlayback pane(nullptr);
+    pane.resize(800, 400);
+    pane.show();
+    FoundFileEntry entry;
+    std::strcpy(entry.record.szFile, (std::string(kName) + "-re").c_str());
+    std::strcpy(entry.record.szDevIdno, "DEV07");
+    entry.record.nBegSeconds = 36000;
+    entry.record.nEndSeconds = 36120;
+    entry.fileType = kFileTypeRecording;
+    pane.PlayRecord(&entry, 0, 0, entry.record.nEndSeconds);
+    auto* surface = platform::ui::CVideoSurface::Attach(pane.Grid()->GetCell(0)->GetVideoWnd()->PictureWidget());
+    EXPECT_TRUE(PumpUntil([&] { return ShowsFixture(surface->LastPicture()); }));
+    pane.StopPlayback();
 }
 
 }  // namespace
