@@ -2,8 +2,8 @@
 # Alarm soak (by hand, not a CI test): platsim pushes 100 alarms a second for 10 minutes into tarnvik (offscreen,
 # logged in as demo, event pane and map shown). Every 10 s it prints tarnvik's resident size and the event-loop
 # lag (the round trip of a test-control request, which the UI thread answers); at the end the RSS growth after
-# the first minute, the lag's p50, p99 and maximum and the alarms platsim pushed against those the dispatch received, listed,
-# shielded, handled without a row or dropped by rule (test-control "alarm counts").
+# the first minute, the lag's p50, p99 and maximum and the alarms platsim pushed against those the dispatch
+# received, listed, shielded, handled without a row or dropped by rule (test-control "alarm counts").
 #   bash scripts/soak-alarms.sh [build/asan/bin] [seconds] [rate]
 # Goals: RSS growth < 5 % after the first minute, lag p99 < 100 ms, every alarm counted.
 set -euo pipefail
