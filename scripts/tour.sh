@@ -18,7 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$bin/platsim" --demo >"$work/platsim.out" 2>&1 &
+# Bus 104 (D30003) stalls in its firmware upgrade: the firmware picture shows a run under way.
+"$bin/platsim" --demo --stall-upgrade D30003 >"$work/platsim.out" 2>&1 &
 sim_pid=$!
 port=
 for _ in $(seq 1 100); do

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -86,6 +87,7 @@ Home::Home() {
     ::chmod(QFile::encodeName(controlFolder).constData(), 0700);
     ::chmod(QFile::encodeName(home + QStringLiteral("/run")).constData(), 0700);
     controlSocket = controlFolder + QStringLiteral("/control");
+    program = kBin;
 }
 
 QProcessEnvironment Home::Environment() const {
@@ -130,7 +132,7 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
     QProcessEnvironment env = home.Environment();
     env.insert(QStringLiteral("TARNVIK_TEST_CONTROL"), home.controlSocket);
     tarnvik.process.setProcessEnvironment(env);
-    tarnvik.process.start(kBin + QStringLiteral("/tarnvik"), {});
+    tarnvik.process.start(home.program + QStringLiteral("/tarnvik"), {});
     return tarnvik.process.waitForStarted(5000) && control.Connect(home.controlSocket, 20000);
 }
 
@@ -225,6 +227,27 @@ QString AskPlatsim(Child& platsim, const QString& command, const QString& part) 
         QThread::msleep(100);
     }
     return answer;
+}
+
+// ---- program folders of their own
+
+bool MakeProgramFolder(const QString& folder, const QStringList& copied) {
+    if (!QDir().mkpath(folder)) return false;
+    for (const QFileInfo& entry : QDir(kBin).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = folder + u'/' + entry.fileName();
+        bool ok = false;
+        if (entry.fileName() == QLatin1String("tarnvik")) {
+            ok = ::link(QFile::encodeName(entry.absoluteFilePath()).constData(),
+                        QFile::encodeName(target).constData()) == 0 ||
+                 QFile::copy(entry.absoluteFilePath(), target);
+        } else if (copied.contains(entry.fileName())) {
+            ok = QFile::copy(entry.absoluteFilePath(), target);
+        } else {
+            ok = QFile::link(entry.absoluteFilePath(), target);
+        }
+        if (!ok) return false;
+    }
+    return true;
 }
 
 }  // namespace e2e

@@ -58,6 +58,8 @@ struct Home {
     QString root;
     QString home;
     QString controlSocket;
+    // The program folder tarnvik runs from: the build's, or one made by MakeProgramFolder.
+    QString program;
     // The environment the programs run in: this home, no session bus, the offscreen platform.
     QProcessEnvironment Environment() const;
 };
@@ -102,5 +104,11 @@ QString FirstDeviceOf(const QString& vehicle);
 // Asks platsim's control input (platsim started with --control) until its answer holds part, at most about
 // 15 s; the last answer line ("ok ..." or "error: ..."). Other lines platsim printed are skipped.
 QString AskPlatsim(Child& platsim, const QString& command, const QString& part);
+
+// ---- program folders of their own
+// Makes a program folder at folder: the program and the files named in copied are its own (the program hard-linked
+// where it can be, so that it takes this folder as its own), everything else of the build is linked. False when it
+// could not be made.
+bool MakeProgramFolder(const QString& folder, const QStringList& copied = {});
 
 }  // namespace e2e

@@ -3,9 +3,7 @@
 // next login runs with the blue skin. The program runs from a private copy of its folder, since the skin is
 // a setting of the program folder.
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -14,29 +12,13 @@
 
 using namespace e2e;
 
-namespace {
-
-// A program folder of its own: the program and the skin setting copied, everything else linked.
-bool MakeProgramFolder(const QString& folder) {
-    if (!QDir().mkpath(folder)) return false;
-    for (const QFileInfo& entry : QDir(kBin).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = folder + u'/' + entry.fileName();
-        const bool copy =
-            entry.fileName() == QLatin1String("tarnvik") || entry.fileName() == QLatin1String("UIStyle.ini");
-        const bool ok =
-            copy ? QFile::copy(entry.absoluteFilePath(), target) : QFile::link(entry.absoluteFilePath(), target);
-        if (!ok) return false;
-    }
-    return QFile::setPermissions(folder + QStringLiteral("/UIStyle.ini"),
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-}  // namespace
-
 TEST(SettingsE2E, ANewSkinRestartsTheSameProcessIntoTheLoginAndTheNextLoginIsBlue) {
     Home place;
     const QString program = place.root + QStringLiteral("/program");
-    ASSERT_TRUE(MakeProgramFolder(program));
+    // The skin setting is the folder's own: it is written.
+    ASSERT_TRUE(MakeProgramFolder(program, {QStringLiteral("UIStyle.ini")}));
+    ASSERT_TRUE(QFile::setPermissions(program + QStringLiteral("/UIStyle.ini"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     Child platsim;
     QString printed;
     const QString port = StartPlatsim(platsim, {QStringLiteral("--demo"), QStringLiteral("--control")}, &printed);

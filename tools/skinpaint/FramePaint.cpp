@@ -316,6 +316,7 @@ QImage PaintFrameImage(const QString& name, const FrameColours& colours) {
     if (name.startsWith(QLatin1String("playback_tab")) || name.startsWith(QLatin1String("playback_time_tab")) ||
         name.startsWith(QLatin1String("playback_file_tab")) || name.startsWith(QLatin1String("playback_load_tab")))
         return PageTab(over, colours);
+    if (name == QLatin1String("tab5_on.jpg")) return PageTab(true, colours);
     if (name.startsWith(QLatin1String("btn_"))) {
         QString look = name.mid(4);
         look.chop(look.size() - look.indexOf(over ? QLatin1String("_over") : QLatin1String("_normal")));

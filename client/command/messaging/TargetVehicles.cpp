@@ -8,12 +8,12 @@
 
 namespace targetvehicles {
 
-std::vector<int32_t> Collect(int kind, int32_t value) {
+std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits) {
     std::vector<int32_t> ids;
     std::set<std::string> idnos;
     switch (kind) {
         case kEveryVehicle:
-            g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineAndOffline, kEveryType);
+            g_VehicleBaseMgr.CollectVehicles(idnos, onlineBits, typeBits);
             break;
         case kGroup: {
             model::DevListGroup group;
@@ -22,7 +22,7 @@ std::vector<int32_t> Collect(int kind, int32_t value) {
             if (!g_VehicleBaseMgr.GetGroupTree(value, group, ancestors, subTree)) return ids;
             std::set<int32_t> groupIds;
             for (const auto& [id, record] : subTree) groupIds.insert(id);
-            g_VehicleBaseMgr.CollectVehiclesOfGroups(value, groupIds, idnos, kOnlineAndOffline, kEveryType);
+            g_VehicleBaseMgr.CollectVehiclesOfGroups(value, groupIds, idnos, onlineBits, typeBits);
             break;
         }
         case kVehicle:

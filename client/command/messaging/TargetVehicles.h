@@ -2,7 +2,8 @@
 
 // The vehicles a command window's AddTargets (kind, value) names, as vehicle ids in IDNO order: kind 1 every
 // vehicle, kind 2 the vehicles of a known group and its sub-groups, kind 3 the one vehicle id given (not
-// looked up). Online and offline vehicles of all four device types; any other kind names none.
+// looked up). Kinds 1 and 2 take the vehicles the online and device-type bits choose (the model's collect
+// bits; by default online and offline vehicles of all four device types); any other kind names none.
 
 #include <cstdint>
 #include <vector>
@@ -12,9 +13,12 @@ namespace targetvehicles {
 constexpr int kEveryVehicle = 1;
 constexpr int kGroup = 2;
 constexpr int kVehicle = 3;
+constexpr uint32_t kOnline = 0x1;
 constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
+constexpr uint32_t kTypes1And3 = 0x11;
 
-std::vector<int32_t> Collect(int kind, int32_t value);
+std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits = kOnlineAndOffline,
+                             uint32_t typeBits = kEveryType);
 
 }  // namespace targetvehicles

@@ -15,6 +15,7 @@
 #include "command/parameters/ParamTempFile.h"
 #include "command/parameters/ParamTransfers.h"
 #include "common/ShellHelpers.h"
+#include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
 #include "foundation/Language.h"
@@ -91,18 +92,18 @@ CDlgParamerMutConf::CDlgParamerMutConf(QWidget* parent) : CDlgPopupBase(kTemplat
     connect(m_pModeChanged, &QRadioButton::clicked, this, [this] { OnModeChanged(); });
     connect(m_pModeAll, &QRadioButton::clicked, this, [this] { OnModeAll(); });
 
-    const auto button = [this](int id, int x, void (CDlgParamerMutConf::*slot)()) {
-        auto* b = new CCxTextButton(this);
+    const auto button = [this](CCxTextButton* b, int id, int x, void (CDlgParamerMutConf::*slot)()) {
         platform::ui::SetDlgCtrlID(b, id);
         b->setGeometry(x, 410, 90, 26);
         connect(b, &QAbstractButton::clicked, this, slot);
         return b;
     };
-    m_pSelect = button(kIdSelect, 450, &CDlgParamerMutConf::OnSelectVehicles);
-    m_pDelete = button(kIdDelete, 545, &CDlgParamerMutConf::OnDeleteSelected);
-    m_pClear = button(kIdClear, 640, &CDlgParamerMutConf::OnClearList);
-    m_pConfigure = button(kIdConfigure, 735, &CDlgParamerMutConf::OnConfigure);
-    m_pClose = button(IDCANCEL, 830, &CDlgParamerMutConf::OnCancel);
+    // Its caption is a whole sentence: a wide button under the mode group (sized once its images are loaded).
+    m_pSelect = button(new CCxLongTextButton(this), kIdSelect, 12, &CDlgParamerMutConf::OnSelectVehicles);
+    m_pDelete = button(new CCxTextButton(this), kIdDelete, 545, &CDlgParamerMutConf::OnDeleteSelected);
+    m_pClear = button(new CCxTextButton(this), kIdClear, 640, &CDlgParamerMutConf::OnClearList);
+    m_pConfigure = button(new CCxTextButton(this), kIdConfigure, 735, &CDlgParamerMutConf::OnConfigure);
+    m_pClose = button(new CCxTextButton(this), IDCANCEL, 830, &CDlgParamerMutConf::OnCancel);
     m_pClose->resize(60, 26);
     m_pStatus = new QLabel(this);
     m_pStatus->setTextFormat(Qt::PlainText);
@@ -148,6 +149,7 @@ bool CDlgParamerMutConf::OnInitDialog() {
         b->SetImages();
         b->SetButtonText(Text(id));
     }
+    m_pSelect->resize(260, m_pSelect->height());
     if (auto* group = findChild<QGroupBox*>()) group->setTitle(Text(kTextModeGroup));
     m_pModeChanged->setText(Text(kTextModeChanged));
     m_pModeAll->setText(Text(kTextModeAll));

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <set>
 
+#include "command/messaging/TargetVehicles.h"
 #include "command/messaging/TextRequest.h"
 #include "command/transfer/TransferCalls.h"
 #include "command/transfer/TransferJob.h"
@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kResultStopRun = 2;
 constexpr int kResultNoAnswer = 101;
-constexpr uint32_t kOnlineOrOffline = 0x11;
-constexpr uint32_t kTypes1And3 = 0x11;
 constexpr int kSelectedFileType = 0;  // the one entry of the file-type list
 
 QString T(int id) {
@@ -75,11 +73,12 @@ CDevUpgradeRun::~CDevUpgradeRun() {
 }
 
 void CDevUpgradeRun::AddTargets(int kind, int value) {
-    if (kind == 1) {
-        std::set<std::string> idnos;
-        g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineOrOffline, kTypes1And3);
-        for (const std::string& idno : idnos)
-            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) AddTargets(3, vehicle->GetId());
+    if (kind == targetvehicles::kEveryVehicle || kind == targetvehicles::kGroup) {
+        // Every vehicle online or offline, a group's online vehicles; both of device types 1 and 3.
+        const uint32_t online =
+            kind == targetvehicles::kGroup ? targetvehicles::kOnline : targetvehicles::kOnlineAndOffline;
+        for (const int32_t id : targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3))
+            AddTargets(targetvehicles::kVehicle, id);
         return;
     }
     if (kind != 3) return;

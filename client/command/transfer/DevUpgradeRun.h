@@ -59,7 +59,8 @@ public:
     explicit CDevUpgradeRun(View view);
     ~CDevUpgradeRun() override;
 
-    // Kind 1 every vehicle of device types 1 and 3; kind 3 one vehicle id. Offline vehicles are listed too.
+    // Kind 1 every vehicle of device types 1 and 3, online or offline; kind 2 the online ones of a group and its
+    // sub-groups; kind 3 one vehicle id (offline ones too).
     void AddTargets(int kind, int value);
     void DeleteTargets(std::vector<int> rows);
     void DeleteAllTargets();

@@ -12,6 +12,8 @@
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
+#include "controls/OleDropTargetEx.h"
+#include "command/messaging/MessagingUi.h"
 #include "command/transfer/TransferWidgets.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
@@ -79,9 +81,14 @@ CDlgDevUpgrade::CDlgDevUpgrade(QWidget* parent) : CDlgPopupBase(kTemplateId, par
     connect(m_pBrowse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
     connect(m_pSend, &QAbstractButton::clicked, this, [this] { OnSend(); });
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    // A device-tree node dropped on the window adds its targets (a vehicle, a group, the root).
+    m_pDropTarget = std::make_unique<COleDropTargetEx>();
+    messagingui::AcceptNodeDrops(this, *m_pDropTarget, [this](int kind, int value) { AddTargets(kind, value); });
 }
 
-CDlgDevUpgrade::~CDlgDevUpgrade() = default;
+CDlgDevUpgrade::~CDlgDevUpgrade() {
+    m_pDropTarget->Revoke();
+}
 
 bool CDlgDevUpgrade::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();

@@ -3,7 +3,7 @@
 // The upgrade-by-message window (template 392): target vehicles, the files put on the server's file area,
 // Browse (choose and upload a file) and Send (tell the vehicles, one after another, where to fetch the
 // selected file). The run itself is CDevUpgradeRun; the window shows it and forwards the operator's actions.
-// The main window makes it once and keeps it; Close hides it.
+// A device-tree node dropped on it adds its targets. The main window makes it once and keeps it; Close hides it.
 
 #include <memory>
 
@@ -11,6 +11,7 @@
 #include "controls/DlgPopupBase.h"
 
 class CCxTextButton;
+class COleDropTargetEx;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +49,7 @@ private:
     void Refresh();
 
     std::unique_ptr<CDevUpgradeRun> m_run;
+    std::unique_ptr<COleDropTargetEx> m_pDropTarget;
     QTableWidget* m_pTargets = nullptr;
     QTableWidget* m_pFiles = nullptr;
     QLineEdit* m_pPath = nullptr;

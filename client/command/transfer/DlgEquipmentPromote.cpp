@@ -6,12 +6,14 @@
 #include <QMenu>
 #include <QTableWidget>
 
+#include "command/messaging/MessagingUi.h"
 #include "command/transfer/TransferWidgets.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
+#include "controls/OleDropTargetEx.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
@@ -62,9 +64,14 @@ CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTem
     connect(m_pBrowse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
     connect(m_pUpgrade, &QAbstractButton::clicked, this, [this] { OnUpgrade(); });
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    // A device-tree node dropped on the window adds its targets (a vehicle, a group, the root).
+    m_pDropTarget = std::make_unique<COleDropTargetEx>();
+    messagingui::AcceptNodeDrops(this, *m_pDropTarget, [this](int kind, int value) { AddTargets(kind, value); });
 }
 
-CDlgEquipmentPromote::~CDlgEquipmentPromote() = default;
+CDlgEquipmentPromote::~CDlgEquipmentPromote() {
+    m_pDropTarget->Revoke();
+}
 
 bool CDlgEquipmentPromote::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();

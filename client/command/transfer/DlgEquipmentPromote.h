@@ -3,7 +3,7 @@
 // The firmware upgrade window (template 212): target devices, one upgrade file judged by the first row's
 // device, and the Upgrade/Stop button that uploads the file once and then upgrades the devices one after
 // another. The run itself is CEquipmentPromoteRun; the window shows it and forwards the operator's actions.
-// The main window makes it once and keeps it; Close hides it.
+// A device-tree node dropped on it adds its targets. The main window makes it once and keeps it; Close hides it.
 
 #include <memory>
 
@@ -11,6 +11,7 @@
 #include "controls/DlgPopupBase.h"
 
 class CCxTextButton;
+class COleDropTargetEx;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -48,6 +49,7 @@ private:
     void Refresh();
 
     std::unique_ptr<CEquipmentPromoteRun> m_run;
+    std::unique_ptr<COleDropTargetEx> m_pDropTarget;
     QTableWidget* m_pList = nullptr;
     QLineEdit* m_pPath = nullptr;
     QLabel* m_pHeading = nullptr;

@@ -6,8 +6,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-#include <span>
-
+#include "command/messaging/MessagingUi.h"
 #include "command/transfer/TransferWidgets.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
@@ -17,11 +16,7 @@
 #include "controls/OleDropTargetEx.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "platform/ui/DlgItem.h"
-#include "platform/ui/MessageTarget.h"
-#include "platform/ui/Window.h"
-#include "services/DragPayloads.h"
 
 using transfer::MakeButton;
 using transfer::MakeLabel;
@@ -59,11 +54,8 @@ CDlgSendFileToDev::CDlgSendFileToDev(QWidget* parent) : CDlgPopupBase(kTemplateI
     connect(m_pStart, &QAbstractButton::clicked, this, [this] { OnStart(); });
     connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 
-    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
-    for (UINT message : {WM_DROPEX_DRAGENTER, WM_DROPEX_DRAGOVER, WM_DROPEX_DROP})
-        target->SetHandler(message, [this, message](WPARAM wParam, LPARAM) { return OnDrag(message, wParam); });
     m_pDropTarget = std::make_unique<COleDropTargetEx>();
-    m_pDropTarget->Register(this);
+    messagingui::AcceptNodeDrops(this, *m_pDropTarget, [this](int kind, int value) { AddTargets(kind, value); });
 }
 
 CDlgSendFileToDev::~CDlgSendFileToDev() {
@@ -108,19 +100,6 @@ void CDlgSendFileToDev::OnStart() {
 
 void CDlgSendFileToDev::OnCancel() {
     if (m_run->Cancel()) hide();
-}
-
-LRESULT CDlgSendFileToDev::OnDrag(UINT message, WPARAM wParam) {
-    const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
-    const bool offered = info != nullptr && info->m_pDataObject != nullptr &&
-                         info->m_pDataObject->IsDataAvailable(CKestovaDlg::GetDevNodeDragFormat());
-    if (message != WM_DROPEX_DROP) return offered ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-    if (!offered) return FALSE;
-    const QByteArray bytes = info->m_pDataObject->GetData(CKestovaDlg::GetDevNodeDragFormat());
-    const auto node = shell::ParseDevNodeDrag(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
-    if (node) AddTargets(node->nKind, node->nId);
-    return TRUE;
 }
 
 void CDlgSendFileToDev::Refresh() {

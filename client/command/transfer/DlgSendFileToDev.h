@@ -47,7 +47,6 @@ protected:
     void OnCancel() override;
 
 private:
-    LRESULT OnDrag(UINT message, WPARAM wParam);
     void Refresh();
 
     CVehicleIcons m_icons;

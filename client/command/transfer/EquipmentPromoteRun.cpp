@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "command/messaging/TargetVehicles.h"
 #include "command/transfer/TransferCalls.h"
 #include "command/transfer/TransferJob.h"
 #include "command/transfer/UpgradeFile.h"
@@ -57,6 +58,11 @@ void CEquipmentPromoteRun::AddTargets(int kind, int value) {
             const auto vehicle = device ? device->FindVehicle() : nullptr;
             if (vehicle) AddTargets(3, vehicle->GetId());
         }
+    } else if (kind == targetvehicles::kGroup) {
+        // A group's online vehicles of device types 1 and 3; with a file chosen only those of its type (kind 3).
+        for (const int32_t id :
+             targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3))
+            AddTargets(targetvehicles::kVehicle, id);
     } else if (kind == 3) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(value);
         if (!vehicle) return;

@@ -44,9 +44,10 @@ public:
     CEquipmentPromoteRun(const CEquipmentPromoteRun&) = delete;
     CEquipmentPromoteRun& operator=(const CEquipmentPromoteRun&) = delete;
 
-    // ---- targets: kind 1 every device of types 1 and 3, kind 3 one vehicle id (its first device not of
-    // kind 6). While a file is chosen only devices of the file's device type are added. Offline, GPS-protocol
-    // and already listed devices are not.
+    // ---- targets: kind 1 every device of types 1 and 3, kind 2 the online vehicles of types 1 and 3 of a
+    // group and its sub-groups, kind 3 one vehicle id (its first device not of kind 6 for kinds 2 and 3). While
+    // a file is chosen only devices of the file's device type are added. Offline, GPS-protocol and already
+    // listed devices are not.
     void AddTargets(int kind, int value);
     bool AddDevice(int32_t devId);
     void DeleteRows(std::vector<int> rows);

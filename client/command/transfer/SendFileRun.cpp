@@ -3,9 +3,9 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <set>
 #include <string>
 
+#include "command/messaging/TargetVehicles.h"
 #include "model/GpsText.h"
 #include "model/ModelEnv.h"
 #include "model/VehicleBase.h"
@@ -14,9 +14,6 @@
 namespace {
 
 constexpr int kResultStopRun = 2;
-constexpr uint32_t kOnline = 0x1;
-constexpr uint32_t kOnlineOrOffline = 0x11;
-constexpr uint32_t kTypes1And3 = 0x11;
 constexpr qsizetype kServerNameChars = 259;
 
 QString T(int id) {
@@ -59,23 +56,10 @@ CSendFileRun::~CSendFileRun() {
 }
 
 void CSendFileRun::AddTargets(int kind, int value) {
-    std::set<std::string> idnos;
-    if (kind == 1) {
-        g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineOrOffline, kTypes1And3);
-    } else if (kind == 2) {
-        model::DevListGroup group{};
-        GroupRecordMap ancestors;
-        GroupRecordMap subTree;
-        if (!g_VehicleBaseMgr.GetGroupTree(value, group, ancestors, subTree)) return;
-        std::set<int32_t> groupIds;
-        for (const auto& [id, record] : subTree) groupIds.insert(id);
-        g_VehicleBaseMgr.CollectVehiclesOfGroups(value, groupIds, idnos, kOnline, kTypes1And3);
-    } else if (kind == 3) {
-        AddVehicle(value);
-        return;
-    }
-    for (const std::string& idno : idnos)
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) AddVehicle(vehicle->GetId());
+    // Every vehicle online or offline, a group's online vehicles; both of device types 1 and 3.
+    const uint32_t online =
+        kind == targetvehicles::kGroup ? targetvehicles::kOnline : targetvehicles::kOnlineAndOffline;
+    for (const int32_t id : targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3)) AddVehicle(id);
 }
 
 void CSendFileRun::AddVehicle(int32_t vehicleId) {

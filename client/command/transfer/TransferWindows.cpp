@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "command/messaging/TargetVehicles.h"
 #include "command/transfer/DlgDevUpgrade.h"
 #include "command/transfer/DlgEquipmentPromote.h"
 #include "command/transfer/DlgSendFileToDev.h"
@@ -110,18 +111,32 @@ void RegisterTransferWindows() {
         CDlgSendWifiAreaConf window(CKestovaDlg::GetMainDlg());
         return window.DoModal();
     });
-    // The device tree's upgrade command: a vehicle with a kind-6 device is told by message, any other gets
-    // the firmware window; without a vehicle every vehicle is offered.
+    // The device tree's upgrade command with (vehicle id, group id), -1 for none: the vehicle, else the group's
+    // online vehicles of device types 1 and 3, else every vehicle. The deciding vehicle (the one named, else the
+    // first target) chooses the window: one with a kind-6 device is told by message, any other gets the firmware
+    // window. No deciding vehicle: nothing opens.
     shell::SetHandOverReceiver("CDlgPaneDev::OpenDevUpgrade", [](const shell::HandOverCall& call) {
         const int vehicleId = Value(call, 0);
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-        const bool byMessage = vehicle && vehicle->FindDeviceOfKind6();
-        if (byMessage) {
+        const int groupId = Value(call, 1);
+        auto deciding = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+        int kind = targetvehicles::kVehicle;
+        int value = vehicleId;
+        if (!deciding) {
+            const bool group = groupId != -1;
+            kind = group ? targetvehicles::kGroup : targetvehicles::kEveryVehicle;
+            value = group ? groupId : 0;
+            const std::vector<int32_t> targets =
+                group ? targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3)
+                      : targetvehicles::Collect(kind, value);
+            if (!targets.empty()) deciding = g_VehicleBaseMgr.FindVehicleById(targets.front());
+        }
+        if (!deciding) return 0;
+        if (deciding->FindDeviceOfKind6()) {
             ShowWindow(DevUpgradeWindow());
-            DevUpgradeWindow().AddTargets(vehicle ? 3 : 1, vehicleId);
+            DevUpgradeWindow().AddTargets(kind, value);
         } else {
             ShowWindow(EquipmentPromoteWindow());
-            EquipmentPromoteWindow().AddTargets(vehicle ? 3 : 1, vehicleId);
+            EquipmentPromoteWindow().AddTargets(kind, value);
         }
         return 1;
     });

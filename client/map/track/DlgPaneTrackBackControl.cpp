@@ -61,17 +61,6 @@ W* MakeChild(QWidget* parent, int id) {
     return widget;
 }
 
-TrackQueryTime ToQueryTime(const QDate& date, const QTime& time) {
-    TrackQueryTime t{};
-    t.wYear = static_cast<WORD>(date.year());
-    t.wMonth = static_cast<WORD>(date.month());
-    t.wDay = static_cast<WORD>(date.day());
-    t.wHour = static_cast<WORD>(time.hour());
-    t.wMinute = static_cast<WORD>(time.minute());
-    t.wSecond = static_cast<WORD>(time.second());
-    return t;
-}
-
 }  // namespace
 
 CDlgPaneTrackBackControl::CDlgPaneTrackBackControl(QWidget* parent) : QWidget(parent) {
@@ -403,11 +392,11 @@ void CDlgPaneTrackBackControl::SetDistanceUnit(int nUnit) {
 }
 
 TrackQueryTime CDlgPaneTrackBackControl::ReadBegin() const {
-    return ToQueryTime(m_pBeginDate->date(), m_pBeginTime->time());
+    return model::DateTimeToSystemTime(m_pBeginDate->date(), m_pBeginTime->time());
 }
 
 TrackQueryTime CDlgPaneTrackBackControl::ReadEnd() const {
-    return ToQueryTime(m_pEndDate->date(), m_pEndTime->time());
+    return model::DateTimeToSystemTime(m_pEndDate->date(), m_pEndTime->time());
 }
 
 int CDlgPaneTrackBackControl::GetDistanceFilter() const {

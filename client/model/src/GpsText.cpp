@@ -6,9 +6,11 @@
 #include <cmath>
 #include <utility>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 
 #include "FleetTextUtil.h"
 #include "model/DevBase.h"
@@ -142,6 +144,17 @@ QString FormatSpeedAndDirection(const GpsRecord& gps) {
 bool IsPlausibleMove(double distance, double seconds) {
     if (seconds == 0 || distance == 0) return true;
     return std::fabs(distance / seconds) < 60.0;
+}
+
+SYSTEMTIME DateTimeToSystemTime(const QDate& date, const QTime& time) {
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(date.year());
+    t.wMonth = static_cast<WORD>(date.month());
+    t.wDay = static_cast<WORD>(date.day());
+    t.wHour = static_cast<WORD>(time.hour());
+    t.wMinute = static_cast<WORD>(time.minute());
+    t.wSecond = static_cast<WORD>(time.second());
+    return t;
 }
 
 SYSTEMTIME GpsTimeToSystemTime(const GpsRecord& gps) {

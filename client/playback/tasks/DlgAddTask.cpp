@@ -11,6 +11,7 @@
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
+#include "model/GpsText.h"
 #include "model/ModelText.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -142,8 +143,8 @@ void CDlgAddTask::OnOK() {
         if (item->checkState() == Qt::Checked) ticked |= item->data(Qt::UserRole).toInt();
     }
     task.alarmTypes = TaskAlarmMask(task.recordType, ticked);
-    task.begin = ToSystemTime(m_pDate->date(), m_pBegin->time());
-    task.end = ToSystemTime(m_pDate->date(), m_pEnd->time());
+    task.begin = model::DateTimeToSystemTime(m_pDate->date(), m_pBegin->time());
+    task.end = model::DateTimeToSystemTime(m_pDate->date(), m_pEnd->time());
     task.state = 0;
     task.label = model::ToAnsi(m_pLabel->text()).substr(0, 256);
     task.remark = model::ToAnsi(m_pRemark->text()).substr(0, 256);

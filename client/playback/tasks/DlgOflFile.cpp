@@ -103,6 +103,12 @@ bool CDlgOflFile::OnInitDialog() {
         b.button->SetImages();
         b.button->SetButtonText(Text(b.text));
     }
+    // The skin's button image sizes the buttons: the pair ends at the list's right edge, the version edit
+    // gives way.
+    const int right = m_pList->geometry().right() + 1;
+    m_pUpload->move(right - m_pUpload->width(), 40);
+    m_pRefresh->move(m_pUpload->x() - 6 - m_pRefresh->width(), 40);
+    m_pLabel->setGeometry(350, 40, m_pRefresh->x() - 10 - 350, 24);
     m_pHint->setText(Text(40127));
     m_pList->SetExtendedStyle(0x63);
     m_pList->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS);

@@ -11,6 +11,7 @@
 #include "controls/Drawing.h"
 #include "devtree/pickers/DlgDevList.h"
 #include "linkara/linkara.h"
+#include "model/GpsText.h"
 #include "model/ModelText.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -54,7 +55,7 @@ std::vector<int> RunVehiclePicker() {
 }
 
 SYSTEMTIME ToSystemTime(const QDateTime& t) {
-    return rectasks::ToSystemTime(t.date(), t.time());
+    return model::DateTimeToSystemTime(t.date(), t.time());
 }
 
 }  // namespace

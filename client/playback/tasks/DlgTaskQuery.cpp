@@ -122,9 +122,10 @@ bool CDlgTaskQuery::OnInitDialog() {
     m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_pList->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     m_pList->EnableSort(FALSE);
+    // The record type column is wide enough for "normal and alarm recordings" in either language.
     InsertColumns(
         m_pList,
-        {{82500, 50}, {1001, 80}, {82501, 80}, {82518, 80}, {35005, 120}, {35006, 120}, {82502, 120}, {82503, 160}},
+        {{82500, 50}, {1001, 80}, {82501, 80}, {82518, 170}, {35005, 120}, {35006, 120}, {82502, 120}, {82503, 160}},
         LVCFMT_CENTER);
     m_pState->addItem(Text(82507), -1);
     for (int state = 0; state <= 2; ++state) m_pState->addItem(StateText(state), state);

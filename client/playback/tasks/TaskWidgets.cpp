@@ -8,6 +8,7 @@
 #include "controls/GlobalFont.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
+#include "model/GpsText.h"
 
 namespace rectasks {
 
@@ -27,19 +28,8 @@ QLabel* MakeLabel(QWidget* parent, int ctrlId, int textId, const QRect& rect) {
     return label;
 }
 
-SYSTEMTIME ToSystemTime(const QDate& date, const QTime& time) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(date.year());
-    t.wMonth = static_cast<WORD>(date.month());
-    t.wDay = static_cast<WORD>(date.day());
-    t.wHour = static_cast<WORD>(time.hour());
-    t.wMinute = static_cast<WORD>(time.minute());
-    t.wSecond = static_cast<WORD>(time.second());
-    return t;
-}
-
 time16 ToTime16(const QDate& date, const QTime& time) {
-    const SYSTEMTIME t = ToSystemTime(date, time);
+    const SYSTEMTIME t = model::DateTimeToSystemTime(date, time);
     return time16{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 

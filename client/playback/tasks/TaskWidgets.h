@@ -26,7 +26,6 @@ QLabel* MakeLabel(QWidget* parent, int ctrlId, int textId, const QRect& rect);
 // Gives a control its id and geometry; the control.
 template <class W>
 W* Place(W* widget, int ctrlId, const QRect& rect);
-SYSTEMTIME ToSystemTime(const QDate& date, const QTime& time);
 // The library's time of a date and time.
 time16 ToTime16(const QDate& date, const QTime& time);
 // A list's column: its heading's text id and its width in pixels.

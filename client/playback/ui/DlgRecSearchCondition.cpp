@@ -15,6 +15,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
+#include "controls/DropDownCombo.h"
 #include "controls/XGroupBox.h"
 #include "devtree/pickers/DlgDevList.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -23,6 +24,7 @@
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "model/GpsText.h"
+#include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/CodePage.h"
@@ -61,6 +63,8 @@ constexpr int kTextRecordTypeGroup = 92003;
 constexpr int kTextNormal = 92004;
 constexpr int kTextAlarm = 92005;
 constexpr int kTextDeviceLog = 93050;  // the resource's caption "日志", translated
+// Client bit 20 searches by the user's map objects instead of alarm types.
+constexpr int kTextMapObjectGroup = 70217;
 
 // Location, file type and record type of each radio.
 struct RadioMeaning {
@@ -152,7 +156,12 @@ void CDlgRecSearchCondition::CreateControls() {
     }
     Radio(kIdLog)->hide();  // until the settings open the device log
 
-    m_pAlarmTypes = MakeChild<QComboBox>(this, kIdAlarmTypeList);
+    auto* alarmTypes = MakeChild<CDropDownCombo>(this, kIdAlarmTypeList);
+    // The map objects of Client bit 20 come and go during the run: the list is refilled as it opens.
+    alarmTypes->SetDropDownHandler([this] {
+        if (g_VersionsMgr.IsClientBit20()) FillAlarmTypes();
+    });
+    m_pAlarmTypes = alarmTypes;
     m_pSearch = MakeChild<CCxTextButton>(this, kIdSearch);
     for (CCxTextButton* button : {m_pChooseVehicle, m_pSearch}) {
         if (g_VersionsMgr.IsClientBit18()) {
@@ -195,7 +204,7 @@ void CDlgRecSearchCondition::ApplyLanguage() {
     m_pPlaceGroup->SetWindowText(T(kTextPlaceGroup));
     m_pFileTypeGroup->SetWindowText(T(27064));
     m_pRecordTypeGroup->SetWindowText(T(RecordTypeCaption(m_conditions.GetFileType())));
-    m_pAlarmTypeGroup->SetWindowText(T(27097));
+    m_pAlarmTypeGroup->SetWindowText(T(g_VersionsMgr.IsClientBit20() ? kTextMapObjectGroup : 27097));
     for (const RadioMeaning& meaning : kRadios) Radio(meaning.id)->setText(T(meaning.text));
     m_pSearch->SetButtonText(T(IsSearching() ? 27026 : 27009));
 }
@@ -337,17 +346,26 @@ int CDlgRecSearchCondition::GetAlarmType() const {
 
 void CDlgRecSearchCondition::FillAlarmTypes() {
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId);
-    std::vector<QString> inputs;
-    QString kind8Text2;
-    QString kind8Text48;
-    if (vehicle) {
-        for (int i = 0; i < vehicle->GetIoCount(); ++i) inputs.push_back(vehicle->GetIoName(i));
-        kind8Text2 = QStringLiteral("%1(%2)%3").arg(T(31004)).arg(1).arg(T(64008));
-        kind8Text48 = QStringLiteral("%1(%2)%3").arg(T(31004)).arg(5).arg(T(64008));
+    std::vector<AlarmTypeRow> rows;
+    if (g_VersionsMgr.IsClientBit20()) {
+        // The markers, areas and lines of the vehicle's device; the object's id travels as the alarm type.
+        if (vehicle) {
+            for (const auto& [name, id] : g_VMgrMyMapInfomation.GetDeviceObjects(vehicle->GetMainDevIdno()))
+                rows.push_back({0, name, id});
+        }
+    } else {
+        std::vector<QString> inputs;
+        QString kind8Text2;
+        QString kind8Text48;
+        if (vehicle) {
+            for (int i = 0; i < vehicle->GetIoCount(); ++i) inputs.push_back(vehicle->GetIoName(i));
+            kind8Text2 = QStringLiteral("%1(%2)%3").arg(T(31004)).arg(1).arg(T(64008));
+            kind8Text48 = QStringLiteral("%1(%2)%3").arg(T(31004)).arg(5).arg(T(64008));
+        }
+        rows = CSearchConditions::AlarmTypeRows(vehicle != nullptr, vehicle ? vehicle->GetKind() : 0,
+                                                vehicle && vehicle->IsMainDevDvs(),
+                                                vehicle && vehicle->IsMainDevType1(), inputs, kind8Text2, kind8Text48);
     }
-    const std::vector<AlarmTypeRow> rows = CSearchConditions::AlarmTypeRows(
-        vehicle != nullptr, vehicle ? vehicle->GetKind() : 0, vehicle && vehicle->IsMainDevDvs(),
-        vehicle && vehicle->IsMainDevType1(), inputs, kind8Text2, kind8Text48);
     const int selected = m_pAlarmTypes->currentIndex();
     m_pAlarmTypes->clear();
     for (const AlarmTypeRow& row : rows) m_pAlarmTypes->addItem(row.textId != 0 ? T(row.textId) : row.text, row.code);

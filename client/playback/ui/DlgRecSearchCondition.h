@@ -129,8 +129,8 @@ private:
     void ApplySkinLook();
     void PaintSkin12(QPainter& painter);
     void PaintSkin18(QPainter& painter);
-    // Refills the alarm-type list for the chosen vehicle (none: the rows without a vehicle); keeps the
-    // selection when its index still exists.
+    // Refills the alarm-type list for the chosen vehicle (none: the rows without a vehicle), under Client bit 20
+    // with the map objects of its device; keeps the selection when its index still exists.
     void FillAlarmTypes();
     void SyncRadios();
     void ShowAlarmTypeGroup();

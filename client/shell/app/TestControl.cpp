@@ -3,11 +3,14 @@
 #include "app/TestControlFence.h"
 #include "app/TestControlAlarm.h"
 #include "app/TestControlCommands.h"
+#include "app/TestControlParams.h"
 #include "app/TestControlRecTasks.h"
 #include "app/TestControlPicture.h"
 #include "app/TestControlRecSearch.h"
 #include "app/TestControlRecResults.h"
 #include "app/TestControlRecPlayback.h"
+#include "app/TestControlFirmware.h"
+#include "app/TestControlMotion.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlStatistics.h"
 #include "app/TestControlTrack.h"
@@ -334,6 +337,8 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
     if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
+    if (verb == QLatin1String("firmware")) return RunFirmwareCommand(words);
+    if (verb == QLatin1String("motion")) return RunMotionCommand(words);
     if (verb == QLatin1String("statistics")) return RunStatisticsCommand(words);
     if (verb == QLatin1String("rectasks")) return RunRecTasksCommand(words);
     if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
@@ -344,6 +349,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("report")) return RunReportCommand(words);
     if (verb == QLatin1String("alarm")) return RunAlarmCommand(words);
     if (verb == QLatin1String("ptz")) return RunPtzCommand(words);
+    if (verb == QLatin1String("params")) return RunParamsCommand(words);
     if (verb == QLatin1String("map")) {
         // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
         // the user's objects drawn on it, and the tiles it shows: how many it wants and how many arrived.

@@ -6,15 +6,17 @@
 
 namespace shell {
 
+QString BrowseToFile(const QStringList& words, const std::function<void()>& browse) {
+    const QString path = words.mid(2).join(u' ');
+    ScopedFileChooser chooser([path](const FileChoiceRequest&) { return path; });
+    browse();
+    return QStringLiteral("ok");
+}
+
 QString RunSendFileCommand(const QStringList& words) {
     CDlgSendFileToDev& window = transfer::SendFileToDevWindow();
     const QString sub = words.value(1);
-    if (sub == QLatin1String("file")) {
-        const QString path = words.mid(2).join(u' ');
-        ScopedFileChooser chooser([path](const FileChoiceRequest&) { return path; });
-        window.OnBrowse();
-        return QStringLiteral("ok");
-    }
+    if (sub == QLatin1String("file")) return BrowseToFile(words, [&window] { window.OnBrowse(); });
     if (sub == QLatin1String("state")) {
         const CSendFileRun& run = window.Run();
         QStringList rows;

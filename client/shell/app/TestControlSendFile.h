@@ -7,8 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace shell {
 
 QString RunSendFileCommand(const QStringList& words);
+// "<verb> file <path...>": runs browse with the program's file chooser answering the path; "ok".
+QString BrowseToFile(const QStringList& words, const std::function<void()>& browse);
 
 }  // namespace shell

@@ -35,6 +35,7 @@
 #include "app/TourMessaging.h"
 #include "app/TourRecTasks.h"
 #include "app/TourRecSearch.h"
+#include "app/TourRecSearchLooks.h"
 #include "app/TourRecResults.h"
 #include "app/TourSendFile.h"
 #include "app/TourReport.h"
@@ -302,6 +303,7 @@ std::vector<CTour::Entry> CTour::MainEntries() {
     for (const Entry& sending : SendFileTourEntries(app)) entries.push_back(sending);
     for (const Entry& task : RecTasksTourEntries(app)) entries.push_back(task);
     for (const Entry& search : RecSearchTourEntries(app)) entries.push_back(search);
+    for (const Entry& look : RecSearchLooksTourEntries(app)) entries.push_back(look);
     for (const Entry& results : RecResultsTourEntries(app)) entries.push_back(results);
     for (const Entry& flow : FlowTourEntries(app)) entries.push_back(flow);
     for (const Entry& ptz : PtzTourEntries(app)) entries.push_back(ptz);

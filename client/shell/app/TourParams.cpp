@@ -1,17 +1,28 @@
 #include "app/TourParams.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <algorithm>
 #include <memory>
 
+#include "app/TestControlParams.h"
 #include "command/parameters/DlgDevChnMotionDetectConfig.h"
 #include "command/parameters/DlgDevGpsIntervalSet.h"
 #include "command/parameters/DlgDevUserInfo.h"
 #include "command/parameters/DlgDeviaTimeSetup.h"
 #include "command/parameters/DlgParamerConf.h"
 #include "command/parameters/DlgParamerMutConf.h"
+#include "command/parameters/DlgPrarmerConfDevSel.h"
 #include "command/parameters/ParamTempFile.h"
+#include "controls/ControlsEnv.h"
+#include "foundation/FileUtil.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/ui/DlgItem.h"
+#include "plugins/PluginDeviceConfigEntity.h"
 #include "video/snapshot/DownSnapshot.h"
 
 namespace shell {
@@ -42,6 +53,41 @@ DevicePtr ConfigDevice() {
         }
     }
     return first;
+}
+
+// The stand-in configuration plug-in that edits a downloaded file, from the test build's plug-ins (the program
+// ships none that works in file mode); null when this build has none.
+CPluginDeviceConfigEntity* FileModePlugin() {
+    static std::unique_ptr<CPluginDeviceConfigEntity> plugin;
+    if (!plugin) {
+        plugin = std::make_unique<CPluginDeviceConfigEntity>();
+        plugin->Load(GetAppDir() + QStringLiteral("testplugins/param_form_file.so"));
+    }
+    return plugin->IsBound() ? plugin.get() : nullptr;
+}
+
+// Two online vehicles, an offline one, two more online (as far as the fleet has them).
+std::vector<int> MixedTargets() {
+    std::vector<int> online;
+    std::vector<int> offline;
+    for (const auto& vehicle : Vehicles()) {
+        if (!vehicle->GetMainDevice()) continue;
+        (vehicle->IsOnline() ? online : offline).push_back(vehicle->GetId());
+    }
+    std::vector<int> targets(online.begin(), online.begin() + std::min<size_t>(online.size(), 2));
+    if (!offline.empty()) targets.push_back(offline.front());
+    for (size_t i = 2; i < online.size() && i < 4; ++i) targets.push_back(online[i]);
+    return targets;
+}
+
+// The transfers' questions and reports are answered at once while an entry is up.
+void AnswerTips() {
+    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
+}
+
+void CloseAnswering(QWidget* window) {
+    CloseAndDelete(window);
+    controls::SetMsgTipHook({});
 }
 
 CTour::Entry Simple(const QString& name, std::function<CDlgPopupBase*()> make) {
@@ -85,6 +131,72 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                            return dialog;
                        },
                        200, &CloseAndDelete});
+    if (CPluginDeviceConfigEntity* plugin = FileModePlugin()) {
+        entries.push_back({QStringLiteral("param_file_mode_transfer"),
+                           [plugin]() -> QWidget* {
+                               const DevicePtr device = ConfigDevice();
+                               if (!device) return nullptr;
+                               AnswerTips();
+                               auto* dialog = new CDlgParamerConf(nullptr);
+                               dialog->SetDeviceId(device->GetId());
+                               dialog->SetPlugin(plugin);
+                               dialog->Create();
+                               dialog->show();
+                               CTour::Wait(8000, [dialog] { return !dialog->IsDownloading(); });
+                               // The operator's change, then Configure; the upload is held at once, before the
+                               // loopback server finishes it (the closing check's OK stops it, the window stays).
+                               if (auto* edit = qobject_cast<QLineEdit*>(platform::ui::GetDlgItem(dialog, 1001)))
+                                   edit->setText(QStringLiteral("gps=30;stream=D1;record=on"));
+                               dialog->OnConfigure();
+                               dialog->CloseCheck();
+                               return dialog;
+                           },
+                           200, &CloseAnswering});
+    }
+    entries.push_back({QStringLiteral("param_device_selection"),
+                       []() -> QWidget* {
+                           const DevicePtr device = ConfigDevice();
+                           auto* dialog = new CDlgPrarmerConfDevSel(nullptr);
+                           dialog->SetDeviceId(device ? device->GetId() : -1);
+                           dialog->SetPaths(QString(), QString());
+                           dialog->Create();
+                           dialog->show();
+                           CheckParamTargets(*dialog, MixedTargets());
+                           return dialog;
+                       },
+                       200,
+                       [](QWidget* window) {
+                           // Its own copy file goes with the window.
+                           auto* dialog = static_cast<CDlgPrarmerConfDevSel*>(window);
+                           QFile::remove(dialog->CopyPath());
+                           CloseAndDelete(dialog);
+                       }});
+    auto runTargets = std::make_shared<std::vector<int>>();
+    entries.push_back({QStringLiteral("param_multi_device_running"),
+                       [runTargets]() -> QWidget* {
+                           *runTargets = MixedTargets();
+                           AnswerTips();
+                           auto* dialog = new CDlgParamerMutConf(nullptr);
+                           dialog->SetVehicleList(runTargets.get());
+                           dialog->SetUploadPath(QString());
+                           dialog->Create();
+                           dialog->show();
+                           // All parameters (no plug-in has changes): the window's own copy is the file.
+                           QFile copy(dialog->FullCopyPath());
+                           if (copy.open(QIODevice::WriteOnly)) copy.write("gps=30;stream=D1;record=on");
+                           copy.close();
+                           dialog->OnConfigure();
+                           // Held after the first vehicle took the file, while the next one applies it.
+                           CTour::Wait(8000, [dialog] {
+                               for (int r = 0; r < dialog->List()->rowCount(); ++r)
+                                   if (dialog->CellText(r, CDlgParamerMutConf::kColumnDone) == QLatin1String("SUCCESS"))
+                                       return true;
+                               return !dialog->IsUploading() && !dialog->IsApplying();
+                           });
+                           dialog->CloseCheck();
+                           return dialog;
+                       },
+                       200, &CloseAnswering});
     entries.push_back(Simple(QStringLiteral("param_gps_interval"), [] { return new CDlgDevGpsIntervalSet(nullptr); }));
     entries.push_back(Simple(QStringLiteral("param_device_time"), [] { return new CDlgDeviaTimeSetup(nullptr); }));
     entries.push_back(Simple(QStringLiteral("param_device_login"), [] {

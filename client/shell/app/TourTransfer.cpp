@@ -3,10 +3,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
+#include "command/messaging/DlgDevSendMessage.h"
+#include "command/messaging/SmsCommandWindows.h"
+#include "command/parameters/DlgDevUserInfo.h"
 #include "command/transfer/DlgDevUpgrade.h"
 #include "command/transfer/DlgEquipmentPromote.h"
 #include "command/transfer/TransferWindows.h"
 #include "controls/ControlsEnv.h"
+#include "model/DevUserInfo.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 
 namespace shell {
 
@@ -53,7 +61,15 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
                            if (run.Rows().empty()) run.AddTargets(1, 0);
                            if (run.BeginBrowse() && run.ChooseFile(TourUpgradeFile())) {
                                run.PressUpgrade();
-                               CTour::Wait(8000, [&run] { return !run.IsUploading() && !run.IsUpgrading(); });
+                               // Mid-run: the tour's platform lets one device (Bus 104) stall after its first
+                               // progress notice, so the rows before it are done and it shows its percentage.
+                               CTour::Wait(8000, [&run] {
+                                   const auto& rows = run.Rows();
+                                   const bool underWay = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+                                       return !row.progress.isEmpty() && row.done.isEmpty();
+                                   });
+                                   return (run.IsUpgrading() && underWay) || (!run.IsUploading() && !run.IsUpgrading());
+                               });
                            }
                            return &window;
                        },
@@ -72,6 +88,31 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
                            return &window;
                        },
                        200, &CloseMessage});
+    // The device login prompt as the SMS command window asks it before it lists a vehicle: over the window,
+    // filled with the vehicle's stored login. (The window runs it modally; the tour shows it modeless.)
+    entries.push_back({QStringLiteral("sms_device_login"),
+                       []() -> QWidget* {
+                           VehicleMap vehicles;
+                           g_VehicleBaseMgr.GetVehicles(vehicles);
+                           if (vehicles.empty()) return nullptr;
+                           const int vehicleId = vehicles.begin()->second->GetId();
+                           CDlgDevSendMessage* window = GetDevSendMessage();
+                           window->SelectCommandKind(0);
+                           window->show();
+                           QString user;
+                           QString password;
+                           g_DevUserInfo.Get(vehicleId, user, password);
+                           auto* prompt = new CDlgDevUserInfo(window);
+                           prompt->Init(vehicleId, user, password);
+                           prompt->Create();
+                           prompt->show();
+                           return prompt;
+                       },
+                       150,
+                       [](QWidget* prompt) {
+                           delete prompt;
+                           GetDevSendMessage()->hide();
+                       }});
     return entries;
 }
 

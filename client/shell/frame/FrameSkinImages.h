@@ -31,6 +31,8 @@ inline QStringList FrameSkinImageNames() {
     for (const char* tab : {"playback_time_tab", "playback_file_tab", "playback_load_tab"})
         names << QStringLiteral("%1.jpg").arg(QLatin1String(tab))
               << QStringLiteral("%1_over.jpg").arg(QLatin1String(tab));
+    // Their time tab in the build with Client bit 12 (one image for both states).
+    names << QStringLiteral("tab5_on.jpg");
     return names;
 }
 

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 
 #include "common/ShellHelpers.h"
+#include "controls/DropDownCombo.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
 #include "services/VersionForUndefine.h"
 #include "platform/ui/DlgItem.h"
-#include "settings/DropDownCombo.h"
 #include "settings/SettingsCommon.h"
 
 namespace {

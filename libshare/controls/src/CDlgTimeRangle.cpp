@@ -90,6 +90,7 @@ bool CCDlgTimeRangle::OnInitDialog() {
     m_ok->SetButtonText(controls::LangText(LangId(10001)));
     m_cancel->SetButtonText(controls::LangText(LangId(10003)));
     m_note->clear();
+    setWindowTitle(controls::LangText(LangId(kTextCaption)));
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "controls/ListCtrl.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 #include "controls/GlobalFont.h"
 #include "controls/HeaderCtrl.h"
@@ -236,6 +239,20 @@ UINT CListCtrl::GetSelectedCount() const {
 }
 
 int CListCtrl::GetNextItem(int start, UINT flags) const {
+    if (flags == LVNI_SELECTED) {
+        // From range to range of the selection: asking row by row costs every range per row, which made a walk
+        // over 500 selected rows of 5,000 take a third of a second.
+        for (int from = start + 1;;) {
+            int next = -1;
+            for (const QItemSelectionRange& range : selectionModel()->selection()) {
+                const int first = std::max(range.top(), from);
+                if (first <= range.bottom() && (next < 0 || first < next)) next = first;
+            }
+            if (next < 0 || next >= GetItemCount()) return -1;
+            if (selectionModel()->isRowSelected(next, QModelIndex())) return next;
+            from = next + 1;
+        }
+    }
     for (int i = start + 1; i < GetItemCount(); ++i) {
         if ((GetItemState(i, flags & (LVNI_SELECTED | LVNI_FOCUSED)) & flags) ==
             (flags & (LVIS_SELECTED | LVIS_FOCUSED)))

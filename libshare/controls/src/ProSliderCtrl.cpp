@@ -88,9 +88,11 @@ void CProSliderCtrl::paintEvent(QPaintEvent*) {
     // Pure white paints the background; any other colour lets the parent show through.
     if (m_crBk == RGB(255, 255, 255)) p.fillRect(rect(), Qt::white);
     const QRect channel = ChannelRect().adjusted(0, -1, 0, 1);
-    p.setPen(Qt::NoPen);
+    // An edge keeps the channel visible on a background of its own colour (the playback bar's skin).
+    p.setPen(ToQColor(m_crChannel).darker(130));
     p.setBrush(ToQColor(m_crChannel));
     p.drawRoundedRect(channel, 2, 2);
+    p.setPen(Qt::NoPen);
     const QRect progress = ProgressRect();
     if (progress.width() > 0 && progress.height() > 0) {
         p.setBrush(ToQColor(m_crProgress));

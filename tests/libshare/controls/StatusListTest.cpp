@@ -302,3 +302,19 @@ TEST(EditList, AnswerZeroKeepsTheTextAndDeleteRemovesTheMarkedRow) {
     EXPECT_TRUE(made.GetExtendedStyle() & LVS_EX_CHECKBOXES);
     EXPECT_FALSE(f.list->GetExtendedStyle() & LVS_EX_CHECKBOXES);
 }
+
+// The walk over selected rows finds them in row order whatever order they were selected in, across separate
+// ranges, and ends after the last one.
+TEST(StatusList, SelectedRowsAreWalkedInRowOrder) {
+    StatusList s;
+    for (int i = 0; i < 12; ++i) s.Add(QString::number(i), {}, {}, {}, i);
+    for (int row : {8, 1, 5, 2, 9, 7}) s.list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    std::vector<int> walked;
+    for (int row = s.list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = s.list->GetNextItem(row, LVNI_SELECTED))
+        walked.push_back(row);
+    EXPECT_EQ(walked, (std::vector<int>{1, 2, 5, 7, 8, 9}));
+    s.list->SetItemState(8, 0, LVIS_SELECTED);
+    EXPECT_EQ(s.list->GetNextItem(7, LVNI_SELECTED), 9);
+    EXPECT_EQ(s.list->GetNextItem(9, LVNI_SELECTED), -1);
+    EXPECT_EQ(s.list->GetSelectedCount(), 5u);
+}

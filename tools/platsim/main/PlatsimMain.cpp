@@ -1,7 +1,7 @@
 // platsim: the simulated platform server on 127.0.0.1.
 //   platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] [--client-version N]
 //           [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] [--text-mode N]
-//           [--long-text N] [--control]
+//           [--long-text N] [--stall-upgrade IDNO] [--control]
 //   platsim --print-demo-fleet
 // Starts the directory/user server with the demo fleet (or the given one, or a generated fleet of N vehicles
 // with two 4-channel devices each), prints where it listens and runs until it is killed (SIGINT or SIGTERM).
@@ -10,9 +10,10 @@
 // online or offline (demo: 150; 0 off); --alarm-rate the alarms pushed per second in the rotation of
 // AlarmActivity.h (default 0); --server-version the platform's server version (default 2); --control reads line
 // commands from standard input (see ControlCommands.h) and answers each on stdout; --text-mode and --long-text set
-// the application information's text settings (default 1 and 0). The camera of "Truck 03" refuses PTZ and
-// colour commands; "Bus 104" refuses texts with result 2; the disk of "Bus 106" has failed;
-// "Bus 105" is overdue by 12 days (fee state 256, -12) and "Courier 21" expires in 5 (16, 5).
+// the application information's text settings (default 1 and 0); --stall-upgrade makes that device's firmware
+// upgrades stop after their first progress frame (the screenshot tour shows a run under way). The camera of "Truck 03"
+// refuses PTZ and colour commands; "Bus 104" refuses texts with result 2; the disk of "Bus 106" has failed; "Bus 105"
+// is overdue by 12 days (fee state 256, -12) and "Courier 21" expires in 5 (16, 5).
 
 #include <signal.h>
 
@@ -36,7 +37,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
                  "[--client-version N] [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] "
-                 "[--text-mode N] [--long-text N] [--control]\n");
+                 "[--text-mode N] [--long-text N] [--stall-upgrade IDNO] [--control]\n");
 }
 
 bool ParseInt32(const char* text, int32_t* out) {
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (arg == "--text-mode" ? options.textMode : options.longText) = static_cast<uint8_t>(value);
+        } else if (arg == "--stall-upgrade" && i + 1 < argc) {
+            options.stalledUpgradeDevice = argv[++i];
         } else if (arg == "--control") {
             control = true;
         } else {

@@ -77,6 +77,11 @@ void CCommandResponder::SetResultJudge(uint8_t mainType, uint16_t subType, Resul
     m_judges[{mainType, subType}] = std::move(judge);
 }
 
+void CCommandResponder::SetAnswerChooser(uint8_t mainType, uint16_t subType, AnswerChooser chooser) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_choosers[{mainType, subType}] = std::move(chooser);
+}
+
 void CCommandResponder::Queue(uint8_t mainType, uint16_t subType, Answer answer) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_queues[{mainType, subType}].push_back(std::move(answer));
@@ -149,10 +154,19 @@ bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8
                               ReadText(&requestBody[292], 256)});
     }
     Answer answer;
+    std::optional<Answer> chosen;
     auto queue = m_queues.find(key);
     if (queue != m_queues.end() && !queue->second.empty()) {
-        answer = std::move(queue->second.front());
+        chosen = std::move(queue->second.front());
         queue->second.pop_front();
+    } else if (auto chooser = m_choosers.find(key); chooser != m_choosers.end()) {
+        const AnswerChooser choose = chooser->second;
+        lock.unlock();
+        chosen = choose(requestBody);
+        lock.lock();
+    }
+    if (chosen) {
+        answer = std::move(*chosen);
     } else if (auto it = m_defaults.find(key); it != m_defaults.end()) {
         answer = it->second;
     } else if (auto judge = m_judges.find(key); judge != m_judges.end()) {

@@ -82,6 +82,10 @@ public:
     // for it (the user's password change).
     using ResultJudge = std::function<uint8_t(const std::string& session, std::span<const uint8_t> requestBody)>;
     void SetResultJudge(uint8_t mainType, uint16_t subType, ResultJudge judge);
+    // Chooses the answer of a request of (main, sub) from its body when none is queued; nothing leaves it to the
+    // default and the judge. Runs on the user server's thread, without the responder's lock.
+    using AnswerChooser = std::function<std::optional<Answer>(std::span<const uint8_t> requestBody)>;
+    void SetAnswerChooser(uint8_t mainType, uint16_t subType, AnswerChooser chooser);
     // One answer for the next request of (main, sub).
     void Queue(uint8_t mainType, uint16_t subType, Answer answer);
     // Requests of (main, sub) answered or dropped so far.
@@ -123,6 +127,7 @@ private:
     std::map<std::pair<uint8_t, uint16_t>, int> m_counts;
     std::map<std::pair<uint8_t, uint16_t>, BodyBuilder> m_builders;
     std::map<std::pair<uint8_t, uint16_t>, ResultJudge> m_judges;
+    std::map<std::pair<uint8_t, uint16_t>, AnswerChooser> m_choosers;
     std::vector<Pending> m_pending;
     std::vector<DeviceControl> m_controls;
     int32_t m_nextObjectId = 1000;

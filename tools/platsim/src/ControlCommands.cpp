@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "AlarmActivity.h"
+#include "ParamControlCommands.h"
 #include "PlatSim.h"
 #include "StatisticsControl.h"
 #include "TransferLog.h"
@@ -37,6 +38,7 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     std::string verb, first, second, extra;
     in >> verb >> first >> second >> extra;
     long value = 0;
+    if (auto answer = RunParamControlCommand(sim, line)) return *answer;
     if (verb == "push") {
         if (second.empty() || !extra.empty() || !ParseInt(first, 0, 65535, &value))
             return "error: usage: push <code> <user>";
@@ -164,7 +166,7 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
            "pwdresult <n>, voice, shieldresult <n>, silent <main>/<sub> 0|1, diskfault <device> 0|1, feestate <device> "
            "<code> <detail>, transfers, picture <device> <channel>, ptz <device>, jt808 <hex id>, flow <device>, "
-           "oilcal)";
+           "oilcal, cfgfile, cfgerror, paramreply, holdtransfers)";
 }
 
 }  // namespace platsim

@@ -24,6 +24,7 @@
 //                        which the record service then downloads as a JPEG (AlarmActivity.h): "ok <picture path>"
 //   flow <device>, oilcal  the flow record and calibration records the statistics windows wrote
 //                        (StatisticsControl.h)
+// and those of ParamControlCommands.h (configuration files and parameter answers of single devices).
 // Each command answers one line: "ok" or "error: <reason>".
 
 #include <string>

@@ -24,6 +24,8 @@ constexpr size_t kDescriptionSize = 232;  // an MD5 upload's file description (k
 constexpr uint32_t kDataWord = 16;
 // A device snapshot (receive kind 1) comes as picture pieces: word 12 names them (3).
 constexpr int32_t kKindSnapshot = 1;
+// A device's firmware upgrade (send mode).
+constexpr int32_t kKindUpgrade = 2;
 constexpr uint32_t kPictureWord = 3;
 constexpr size_t kSendBatchBytes = 256 * 1024;
 
@@ -81,6 +83,11 @@ void CDataServer::SetScript(const Script& script) {
     m_recvDropped = false;
     m_sendDropped = false;
     m_recvErrorsSent = 0;
+}
+
+void CDataServer::UpdateScript(const std::function<void(Script&)>& change) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    change(m_script);
 }
 
 void CDataServer::SetContent(int32_t kind, const std::string& devIdno, std::vector<uint8_t> content) {
@@ -336,6 +343,9 @@ void CDataServer::ServeReceive(int connection, Live& live) {
         if (script.recvErrorCode != 0 && (script.recvErrorCount == 0 || m_recvErrorsSent < script.recvErrorCount)) {
             ++m_recvErrorsSent;
             errorCode = script.recvErrorCode;
+        } else if (const auto own = script.recvErrorsByContent.find(live.key);
+                   own != script.recvErrorsByContent.end()) {
+            errorCode = own->second;
         }
         dropThis = script.recvDropAfter >= 0 && !m_recvDropped;
         content = FindContent(live.key);
@@ -465,6 +475,7 @@ void CDataServer::FinishSend(int connection, Live& live) {
     const auto kind = static_cast<int32_t>(ReadU32(reinterpret_cast<const uint8_t*>(live.key.data())));
     std::vector<std::vector<uint8_t>> frames;
     bool described = false;
+    bool stalled = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_script.holdResult) return;
@@ -482,6 +493,13 @@ void CDataServer::FinishSend(int connection, Live& live) {
             WriteU32(&payload[0], m_script.uploadResult);
             WriteText(&payload[8], 260, name, 259);
             frames.push_back(Frame(kFrameUploadResult, payload));
+        } else if (kind == kKindUpgrade && m_script.stalledUpgrades.count(ReadText(record + 4, 32)) != 0) {
+            stalled = true;
+            if (!m_script.progress.empty()) {
+                const auto [total, done] = m_script.progress.front();
+                frames.push_back(Frame(kFrameUploadProgress, Words({total, done})));
+            }
+            m_uploads.erase(live.key);
         } else {
             for (const auto& [total, done] : m_script.progress)
                 frames.push_back(Frame(kFrameUploadProgress, Words({total, done})));
@@ -502,6 +520,7 @@ void CDataServer::FinishSend(int connection, Live& live) {
         m_describedUpload(
             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(live.key.data()) + 40, kDescriptionSize));
     for (const auto& frame : frames) m_tcp.Send(connection, frame);
+    if (stalled) return;
     std::lock_guard<std::mutex> lock(m_lock);
     m_connections[live.index].resultSent = true;
     m_changed.notify_all();

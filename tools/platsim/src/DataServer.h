@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
         int recvErrorCode = 0;       // an error frame (15) with this code instead of the data (each connection)
         int recvErrorCount = 0;      // how many connections get the error frame (0: all while the code is set)
         bool recvSilent = false;     // accept, then send nothing
+        // An error frame with this code instead of the data for the transfers of one content ("<kind>/<device
+        // IDNO>"), each connection.
+        std::map<std::string, int> recvErrorsByContent;
         // (offset, length) pieces of the content sent in this order instead of the whole content in order.
         std::vector<std::pair<uint32_t, uint32_t>> recvPieces;
         // Send mode.
@@ -68,6 +72,9 @@ public:
         uint32_t deviceResult = 0;                                                      // device transfers
         std::map<std::string, uint32_t> deviceResults;  // device transfers: a result by device IDNO (else deviceResult)
         bool holdResult = false;                        // device transfers and uploads: no progress and no result frame
+        // Devices whose upgrades (kind 2) get the first progress frame and then nothing, as a device that went
+        // quiet in the middle of its upgrade.
+        std::set<std::string> stalledUpgrades;
         bool holdUploads = true;  // false: uploads are counted, not kept (their stored files read as zeros)
     };
 
@@ -100,6 +107,8 @@ public:
     unsigned short DataPort() const { return m_tcp.Port(); }
 
     void SetScript(const Script& script);
+    // Changes the script in place; unlike SetScript it keeps what the transfers so far counted.
+    void UpdateScript(const std::function<void(Script&)>& change);
     // Told the 232-byte description of every MD5 upload of kind 7 the server kept (on the server's thread, without
     // its lock). Set before Start.
     void SetDescribedUploadHook(std::function<void(std::span<const uint8_t> description)> hook) {

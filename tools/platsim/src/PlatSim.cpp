@@ -96,8 +96,11 @@ CPlatSim::CPlatSim(CFleet fleet)
         const std::string idno = request.size() >= kDevIdSize ? netcommon::ReadText(request.data(), kDevIdSize) : "";
         return BuildDevStatusReply(m_fleet, idno);
     });
-    // Parameter requests to a type-16 or type-14 configuration device or a JT/T 808 terminal; other devices echo the
-    // request as before.
+    // Parameter requests: a device's scripted answer (ParamReplyStore) comes first.
+    m_commands->SetAnswerChooser(2, 46,
+                                 [this](std::span<const uint8_t> request) { return m_paramReplies.Find(request); });
+    // Else a type-16 or type-14 configuration device or a JT/T 808 terminal answers; other devices echo the request
+    // as before.
     m_commands->SetBodyBuilder(2, 46, [this](std::span<const uint8_t> request) -> std::optional<std::vector<uint8_t>> {
         constexpr size_t kDevIdSize = 32;
         if (request.size() < kDevIdSize) return std::nullopt;
@@ -216,6 +219,11 @@ bool CPlatSim::Start(const Options& options) {
 
 bool CPlatSim::StartOnce(const Options& options) {
     m_cameraRefusingDevice = options.cameraRefusingDevice;
+    if (!options.stalledUpgradeDevice.empty()) {
+        CDataServer::Script script;
+        script.stalledUpgrades.insert(options.stalledUpgradeDevice);
+        m_data->SetScript(script);
+    }
     // The fleet is final now: the live state refers to its devices.
     if (!m_state) {
         m_state = std::make_unique<CFleetState>(m_fleet);

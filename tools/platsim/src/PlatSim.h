@@ -17,6 +17,7 @@
 #include "FleetActivity.h"
 #include "FenceStore.h"
 #include "OilCalibStore.h"
+#include "ParamReplyStore.h"
 #include "FleetState.h"
 #include "FlowStore.h"
 #include "DeviceCallService.h"
@@ -53,6 +54,8 @@ public:
         bool recordService = false;
         // The device (IDNO) whose camera refuses PTZ and colour commands (result 1); the others answer 0.
         std::string cameraRefusingDevice;
+        // The device (IDNO) whose firmware upgrades stall after their first progress frame ("" none).
+        std::string stalledUpgradeDevice;
         // The application information's text settings: TextMode (1: the server takes UTF-8 texts) and LongText.
         uint8_t textMode = 1;
         uint8_t longText = 0;
@@ -93,6 +96,8 @@ public:
     CConfigDevice14& ConfigDevice14() { return m_configDevice14; }
     // The JT/T 808 terminal behind 2/46 (devices of kind 6).
     CConfigDevice808& ConfigDevice808() { return m_configDevice808; }
+    // Single devices' scripted answers to 2/46, ahead of what their kind answers.
+    CParamReplyStore& ParamReplies() { return m_paramReplies; }
     // The HTTP commands' responder, on a TCP port of its own.
     CHttpResponder& Http() { return *m_http; }
     // The data server of the transport workers; its address requests are answered on the user server too.
@@ -140,6 +145,7 @@ private:
     CFlowStore m_flow;
     CConfigDevice14 m_configDevice14;
     CConfigDevice808 m_configDevice808;
+    CParamReplyStore m_paramReplies;
     std::unique_ptr<CHttpResponder> m_http;
     std::unique_ptr<CDataServer> m_data;
     std::unique_ptr<CLiveVideo> m_live;

@@ -9,6 +9,7 @@ using namespace netcommon;
 namespace {
 
 constexpr size_t kRecordSize = 404;
+constexpr uint32_t kKindDeviceUpgrade = 2;
 constexpr uint32_t kKindDeviceFile = 5;
 
 uint32_t KindOf(const CDataServer::Connection& c) {
@@ -40,6 +41,13 @@ std::vector<DeviceDelivery> Deliveries(const std::vector<CDataServer::Connection
     return out;
 }
 
+std::vector<std::string> Upgrades(const std::vector<CDataServer::Connection>& connections) {
+    std::vector<std::string> out;
+    for (const auto& c : connections)
+        if (KindOf(c) == kKindDeviceUpgrade && c.resultSent) out.push_back(ReadText(&c.request[4], 32));
+    return out;
+}
+
 std::string DescribeTransfers(const std::vector<CDataServer::Connection>& connections) {
     std::string out = "ok uploads=" + std::to_string(CountUploads(connections)) + " deliveries=";
     bool first = true;
@@ -47,6 +55,13 @@ std::string DescribeTransfers(const std::vector<CDataServer::Connection>& connec
         if (!first) out += ',';
         first = false;
         out += d.devIdno + ':' + std::to_string(d.value) + ':' + d.deviceFile;
+    }
+    out += " upgrades=";
+    first = true;
+    for (const std::string& device : Upgrades(connections)) {
+        if (!first) out += ',';
+        first = false;
+        out += device;
     }
     return out;
 }

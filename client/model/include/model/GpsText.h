@@ -18,6 +18,9 @@
 #include "model/ModelRecords.h"
 #include "platform/WinTypes.h"
 
+class QDate;
+class QTime;
+
 namespace model {
 
 // ---- validity and coordinates
@@ -54,6 +57,8 @@ QString FormatSpeedAndDirection(const GpsRecord& gps);
 bool IsPlausibleMove(double distance, double seconds);
 
 // ---- times and durations
+// A day and a time of day as a calendar record; weekday and milliseconds 0.
+SYSTEMTIME DateTimeToSystemTime(const QDate& date, const QTime& time);
 // Calendar record of the block's packed time; weekday and milliseconds 0.
 SYSTEMTIME GpsTimeToSystemTime(const GpsRecord& gps);
 // The packed fields into the caller's record; weekday and milliseconds stay as they were.

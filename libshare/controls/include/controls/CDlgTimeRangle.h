@@ -20,6 +20,8 @@ public:
     static constexpr int kIdEndPicker = 1482;
     static constexpr int kIdOk = 1014;
     static constexpr int kIdCancel = 1089;
+    // The title bar names what is chosen (the dialog resource leaves it empty).
+    static constexpr int kTextCaption = 93100;
 
     explicit CCDlgTimeRangle(QWidget* parent = nullptr);
 

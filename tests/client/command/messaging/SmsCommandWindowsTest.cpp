@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cstring>
 #include <string>
@@ -19,9 +22,11 @@
 #include "command/messaging/DlgDevSendMessage.h"
 #include "command/messaging/DlgDevSendMsgModNum.h"
 #include "command/messaging/SmsCommandWindows.h"
+#include "command/parameters/DlgDevUserInfo.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/LangMgr.h"
 #include "model/ModelRecords.h"
+#include "platform/ui/DlgItem.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
@@ -176,6 +181,37 @@ TEST_F(SmsCommandWindowsTest, RowsKeepTheLoginInItemDataAndAreNotDoubled) {
     EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRolePassword).toString(), QStringLiteral("123456"));
     EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRoleDevId).toInt(),
               g_VehicleBaseMgr.FindVehicleById(VehicleId("V1"))->GetMainDevId());
+}
+
+// A vehicle dropped on the window is listed only after the device login prompt (184), over the window: OK lists
+// it with the login typed, Cancel lists nothing.
+TEST_F(SmsCommandWindowsTest, ADroppedVehicleAsksForItsDeviceLoginFirst) {
+    CDlgDevSendMessage* window = GetDevSendMessage();
+    window->show();
+    QString shownUser;
+    QWidget* promptParent = nullptr;
+    const auto answer = [&](bool ok) {
+        QTimer::singleShot(0, [&, ok] {
+            auto* prompt = qobject_cast<CDlgDevUserInfo*>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            promptParent = prompt->parentWidget();
+            shownUser = prompt->UserEdit()->text();
+            prompt->UserEdit()->setText(QStringLiteral("abc"));
+            prompt->PasswordEdit()->setText(QStringLiteral("123456"));
+            static_cast<QAbstractButton*>(platform::ui::GetDlgItem(prompt, ok ? IDOK : IDCANCEL))->click();
+        });
+    };
+    answer(false);
+    window->OnDropNode(3, VehicleId("V2"));
+    EXPECT_EQ(promptParent, window);
+    EXPECT_EQ(shownUser, QStringLiteral("ruvek")) << "no stored login";
+    EXPECT_EQ(window->List()->rowCount(), 0);
+
+    answer(true);
+    window->OnDropNode(3, VehicleId("V2"));
+    ASSERT_EQ(window->List()->rowCount(), 1);
+    EXPECT_EQ(window->List()->item(0, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(window->List()->item(0, 0)->data(CDlgDevSendMessage::kRolePassword).toString(), QStringLiteral("123456"));
 }
 
 TEST_F(SmsCommandWindowsTest, SetNumberAndGetState) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,25 +227,48 @@ TEST_F(EquipmentPromoteRunTest, TargetsAndBrowseRules) {
 
 // The real library against platsim: one upload, then each device's upgrade with its progress, one device
 // scripted to fail.
-class EquipmentPromoteRunPlatsimTest : public EquipmentPromoteRunTest {};
+class EquipmentPromoteRunPlatsimTest : public EquipmentPromoteRunTest {
+protected:
+    // The real library logged in to platsim with that script, three vehicles listed and a file chosen.
+    void StartRun(const platsim::CDataServer::Script& script) {
+        SetTransferCalls(TransferCalls());
+        ASSERT_TRUE(m_sim.Start({}));
+        m_sim.Data().SetScript(script);
+        m_session = std::make_unique<CLinkaraSession>(m_sim);
+        ASSERT_TRUE(m_session->LoggedIn());
+        AddVehicles({"V1", "V2", "V3"});
+        Choose("X_V2.1_0405.bin");
+    }
+    platsim::CPlatSim m_sim;
+    std::unique_ptr<CLinkaraSession> m_session;
+};
 
 TEST_F(EquipmentPromoteRunPlatsimTest, UpgradesTwoDevicesThroughThePlatform) {
-    SetTransferCalls(TransferCalls());
-    platsim::CPlatSim sim;
-    ASSERT_TRUE(sim.Start({}));
     platsim::CDataServer::Script script;
     script.deviceResults["D2"] = 5;
-    sim.Data().SetScript(script);
-    CLinkaraSession session(sim);
-    ASSERT_TRUE(session.LoggedIn());
-    AddVehicles({"V1", "V2", "V3"});
-    Choose("X_V2.1_0405.bin");
+    StartRun(script);
     run->PressUpgrade();
     ASSERT_TRUE(fleettest::WaitFor([&] { return !tips.empty(); }, 20000));
     EXPECT_EQ(tips, (std::vector<std::string>{"T39901"}));
     EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::done), (std::vector<std::string>{"SUCCESS", "", "SUCCESS"}));
     EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::progress), (std::vector<std::string>{"100%", "100%", "100%"}));
     EXPECT_EQ(run->Rows()[1].status.toStdString(), Text(5));
+}
+
+// A device that goes quiet after its first progress frame keeps the run under way on its row: no result, no
+// next device, no end.
+TEST_F(EquipmentPromoteRunPlatsimTest, AStalledDeviceKeepsTheRunOnItsRow) {
+    platsim::CDataServer::Script script;
+    script.stalledUpgrades = {"D2"};
+    StartRun(script);
+    run->PressUpgrade();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return run->Rows()[1].progress == "50%"; }, 20000));
+    fleettest::WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(run->IsUpgrading());
+    EXPECT_TRUE(tips.empty());
+    EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::done), (std::vector<std::string>{"SUCCESS", "", ""}));
+    EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::progress), (std::vector<std::string>{"100%", "50%", ""}));
+    EXPECT_EQ(run->Rows()[1].status.toStdString(), "T39934");
 }
 
 }  // namespace

@@ -46,6 +46,18 @@ namespace {
 
 using Lib = CFakeTransferLibrary;
 
+// A device-tree node (kind, id) dropped on the window; what the drop answered.
+LRESULT DropNode(QWidget* window, int32_t kind, int32_t id) {
+    QMimeData mime;
+    const auto bytes = shell::MakeDevNodeDrag({kind, id});
+    mime.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevNodeDragFormat()),
+                 QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    COleDataObject data(&mime);
+    COleDropInfo info;
+    info.m_pDataObject = &data;
+    return SendMessage(platform::ui::HwndOf(window), WM_DROPEX_DROP, reinterpret_cast<WPARAM>(&info), 0);
+}
+
 platsim::CFleet Fleet() {
     platsim::CFleet fleet;
     fleet.companies = {{1, "Demo Transport", 0}};
@@ -59,8 +71,9 @@ class TransferWindowsTest : public fleettest::FleetTest {
 protected:
     void SetUp() override {
         FleetTest::SetUp();
-        fleettest::LoadFleet(Fleet());
-        for (const char* idno : {"V1", "V6"}) g_VehicleBaseMgr.FindVehicleByIdno(idno)->SetOnline(1);
+        fleettest::LoadFleet(TestFleet());
+        for (const char* idno : {"V1", "V6"})
+            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicle->SetOnline(1);
         transfer::RegisterTransferWindows();
         controls::SetMsgTipHook([this](int, const QString& text) {
             tips << text;
@@ -72,6 +85,7 @@ protected:
         transfer::DestroyTransferWindows();
         FleetTest::TearDown();
     }
+    virtual platsim::CFleet TestFleet() { return Fleet(); }
     int VehicleId(const char* idno) { return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId(); }
     QString File(const QString& name) {
         const QString path = QString::fromStdString(m_dir.Folder()) + name;
@@ -149,16 +163,7 @@ TEST_F(TransferWindowsTest, PictureWindowFromTheTreeAndADrop) {
     EXPECT_EQ(Cell(list, 0, 2), shelltest::English(40045));
 
     // The root node dropped on the window adds the other vehicle once.
-    for (int i = 0; i < 2; ++i) {
-        QMimeData mime;
-        const auto bytes = shell::MakeDevNodeDrag({shell::kDragNodeRoot, 0});
-        mime.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevNodeDragFormat()),
-                     QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-        COleDataObject data(&mime);
-        COleDropInfo info;
-        info.m_pDataObject = &data;
-        EXPECT_EQ(SendMessage(platform::ui::HwndOf(&window), WM_DROPEX_DROP, reinterpret_cast<WPARAM>(&info), 0), TRUE);
-    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(DropNode(&window, shell::kDragNodeRoot, 0), TRUE);
     EXPECT_EQ(list->rowCount(), 2);
 
     const QString picture = QString::fromStdString(m_dir.Folder()) + "logo.png";
@@ -252,6 +257,57 @@ TEST_F(TransferWindowsTest, WifiAreaWindowTicksSavesAndStops) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(CLanguage::GetInstance()->MissingIds().empty());
     g_VMgrMyMapInfomation.Clear();
+}
+
+// Groups of two levels: devices of types 1, 3 and 4, B3 offline, K6 with only a kind-6 device.
+class TransferGroupsTest : public TransferWindowsTest {
+protected:
+    platsim::CFleet TestFleet() override {
+        platsim::CFleet fleet;
+        fleet.companies = {{1, "Demo Transport", 0}, {2, "Buses", 1}, {3, "Night", 2}, {4, "Vans", 1}};
+        fleet.vehicles = {{"B1", "Bus 1", 2, {{"DB1", 1, {"CH1"}, 1, 16, 0, true}}},
+                          {"B2", "Bus 2", 3, {{"DB2", 3, {"CH1"}, 1, 16, 0, true}}},  // in the sub-group
+                          {"B3", "Bus 3", 3, {{"DB3", 1, {"CH1"}, 1, 16, 0, false}}},
+                          {"B4", "Bus 4", 2, {{"DB4", 4, {"CH1"}, 1, 16, 0, true}}},
+                          {"K6", "Kiosk 6", 2, {{"DK6", 1, {"CH1"}, 6, 0, 0, true}}},
+                          {"V1", "Van 1", 4, {{"DV1", 1, {"CH1"}, 1, 16, 0, true}}}};
+        fleet.users = {{"demo", "demo", 0}};
+        return fleet;
+    }
+};
+
+// A group, from the tree's upgrade and send-file commands or dropped on a window, stands for its and its
+// sub-groups' online vehicles of device types 1 and 3; the root node for every vehicle of those types.
+TEST_F(TransferGroupsTest, GroupsStandForTheirOnlineVehiclesOfTypes1And3) {
+    const auto names = [](const auto& rows) {
+        QStringList out;
+        for (const auto& row : rows) {
+            if constexpr (requires { row.vehicleName; })
+                out << row.vehicleName;
+            else
+                out << row.name;
+        }
+        return out;
+    };
+
+    // The group's first target (B1) has no kind-6 device: the firmware window lists the group.
+    shell::HandOver("CDlgPaneDev::OpenDevUpgrade", {-1, 2});
+    CDlgEquipmentPromote& firmware = transfer::EquipmentPromoteWindow();
+    EXPECT_TRUE(firmware.isVisible());
+    EXPECT_EQ(names(firmware.Run().Rows()), QStringList({"B1", "B2"})) << "K6 has no device to upgrade";
+    EXPECT_EQ(DropNode(&firmware, shell::kDragNodeGroup, 4), TRUE);
+    EXPECT_EQ(names(firmware.Run().Rows()), QStringList({"B1", "B2", "V1"}));
+
+    CDlgDevUpgrade& message = transfer::DevUpgradeWindow();
+    EXPECT_EQ(DropNode(&message, shell::kDragNodeGroup, 3), TRUE);
+    EXPECT_EQ(names(message.Run().Targets()), QStringList({"B2"}));
+    EXPECT_EQ(DropNode(&message, shell::kDragNodeRoot, 0), TRUE);
+    EXPECT_EQ(names(message.Run().Targets()), QStringList({"B2", "B1", "B3", "K6", "V1"}));
+    DropNode(&message, shell::kDragNodeGroup, 99);
+    EXPECT_EQ(message.Run().Targets().size(), 5u) << "an unknown group adds nothing";
+
+    shell::HandOver("CDlgPaneDev::OpenSendFile", {-1, 2});
+    EXPECT_EQ(names(transfer::SendFileToDevWindow().Run().Rows()), QStringList({"B1", "B2", "K6"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -17,23 +18,29 @@
 #include <memory>
 #include <vector>
 
+#include "MapTables.h"
 #include "RecordServer.h"
 #include "ShellTestSupport.h"
 #include "common/DlgLoading.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxTextButton.h"
+#include "controls/XGroupBox.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "model/GpsText.h"
 #include "model/LoadThreadNet.h"
 #include "model/ModelRecords.h"
 #include "model/QueryRecordStore.h"
 #include "model/RecordStore.h"
+#include "model/VMgrDevice.h"
+#include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgRecSearch.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "playback/core/PlaybackMessages.h"
@@ -369,4 +376,76 @@ TEST_F(DlgRecSearchTest, VehicleTaskListAsksAndListsTheEntrysTasks) {
     }
     g_RecordStore.Remove(12);
     model::SetLoadThreadNetCalls(saved);
+}
+
+// Client bit 12: the conditions sit 5 pixels inside a 300-pixel strip of RGB(40, 21, 110) on white, both the
+// module and the conditions are rounded, and the conditions draw their own title band instead of group boxes.
+TEST_F(DlgRecSearchTest, Bit12RoundsTheModuleAndItsConditions) {
+    ScopedClientBits bits({1u << 12, 0});
+    m_module = std::make_unique<CDlgRecSearch>(nullptr);
+    m_module->resize(1000, 500);
+    m_module->show();
+    EXPECT_EQ(Conditions()->geometry(), Rect(5, 5, 295, 495));
+    EXPECT_EQ(m_module->Playback()->geometry(), Rect(305, 0, 1000, 350));
+    EXPECT_EQ(m_module->Results()->geometry(), Rect(305, 350, 1000, 500));
+    for (QWidget* window : {static_cast<QWidget*>(m_module.get()), static_cast<QWidget*>(Conditions())}) {
+        const QRegion mask = window->mask();
+        EXPECT_FALSE(mask.contains(QPoint(0, 0))) << "rounded corner";
+        EXPECT_TRUE(mask.contains(QPoint(window->width() / 2, window->height() / 2)));
+        EXPECT_TRUE(mask.contains(QPoint(window->width() / 2, 0)));
+    }
+    const QImage module = m_module->grab().toImage();
+    EXPECT_EQ(module.pixelColor(2, 250), QColor(40, 21, 110));
+    EXPECT_EQ(module.pixelColor(302, 250), QColor(Qt::white));
+    const QImage conditions = Conditions()->grab().toImage();
+    EXPECT_EQ(conditions.pixelColor(Conditions()->width() - 20, 30), QColor(240, 240, 240)) << "title band";
+    for (int id : {CDlgRecSearchCondition::kIdLocationGroup, CDlgRecSearchCondition::kIdTimeGroup,
+                   CDlgRecSearchCondition::kIdPlaceGroup, CDlgRecSearchCondition::kIdFileTypeGroup,
+                   CDlgRecSearchCondition::kIdRecordTypeGroup})
+        EXPECT_TRUE(platform::ui::GetDlgItem(Conditions(), id)->isHidden()) << id;
+    EXPECT_GE(Conditions()->GetLocationGroupRect().top(), 40) << "below the title band";
+    m_module.reset();
+}
+
+// Client bit 20: the alarm-type group lists the map objects that name the vehicle's device among their remark's
+// fields, refilled as the list drops down, and the chosen object's id is the search's alarm type.
+TEST_F(DlgRecSearchTest, Bit20ListsTheMapObjectsOfTheVehiclesDevice) {
+    ScopedClientBits bits({1u << 20, 0});
+    m_module = std::make_unique<CDlgRecSearch>(nullptr);
+    // Objects name registered devices only.
+    g_VMgrDevice.Merge({{70, g_VehicleBaseMgr.FindVehicleById(kBus)->GetMainDevice()}});
+    using platsim::CMapTables;
+    g_VMgrMyMapInfomation.PutShapeObject(
+        CMapTables::MakeObject(301, 2, 2, "Depot", "113.1", "22.5", "FF0000", "DEV07", 0));
+    g_VMgrMyMapInfomation.PutShapeObject(
+        CMapTables::MakeObject(302, 2, 2, "Elsewhere", "113.1", "22.5", "FF0000", "DEV99", 0));
+    g_VMgrMyMapInfomation.PutTypeOneObject(
+        CMapTables::MakeObject(303, 1, 7, "Stop", "113.1", "22.5", "FF0000", "X1,DEV07", 0));
+    CDlgRecSearchCondition* c = Conditions();
+    auto* group = static_cast<CXGroupBox*>(platform::ui::GetDlgItem(c, CDlgRecSearchCondition::kIdAlarmTypeGroup));
+    EXPECT_EQ(group->GetWindowText(), CLanguage::Text(70217));
+    EXPECT_EQ(c->AlarmTypeList()->count(), 0) << "no vehicle, no objects";
+
+    m_module->SelectVehicle(kBus, -1);
+    const auto rows = [c] {
+        std::vector<std::pair<QString, int>> out;
+        for (int i = 0; i < c->AlarmTypeList()->count(); ++i)
+            out.emplace_back(c->AlarmTypeList()->itemText(i), c->AlarmTypeList()->itemData(i).toInt());
+        return out;
+    };
+    using Rows = std::vector<std::pair<QString, int>>;
+    EXPECT_EQ(rows(), (Rows{{"Stop", 303}, {"Depot", 301}}));
+
+    g_VMgrMyMapInfomation.PutShapeObject(
+        CMapTables::MakeObject(304, 2, 2, "Yard", "113.1", "22.5", "FF0000", "DEV07", 0));
+    EXPECT_EQ(rows().size(), 2u) << "refilled only as it drops down";
+    c->Radio(CDlgRecSearchCondition::kIdAlarm)->click();
+    c->AlarmTypeList()->showPopup();
+    c->AlarmTypeList()->hidePopup();
+    EXPECT_EQ(rows(), (Rows{{"Stop", 303}, {"Depot", 301}, {"Yard", 304}}));
+    c->AlarmTypeList()->setCurrentIndex(2);
+    EXPECT_EQ(c->GetAlarmType(), 304);
+    g_VMgrMyMapInfomation.Clear();
+    g_VMgrDevice.Clear();
+    m_module.reset();
 }

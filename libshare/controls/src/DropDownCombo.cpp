@@ -1,4 +1,4 @@
-#include "settings/DropDownCombo.h"
+#include "controls/DropDownCombo.h"
 
 void CDropDownCombo::showPopup() {
     if (m_onDropDown) m_onDropDown();
