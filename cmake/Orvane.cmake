@@ -98,10 +98,14 @@ function(orvane_export_test target)
 endfunction()
 
 # A libFuzzer target (fuzz preset, clang). Its corpus lives in fuzz/corpus/<name>/; CTest runs it briefly over
-# that corpus (label fuzz); longer runs are by hand: build/fuzz/bin/<name> fuzz/corpus/<name>.
-#   orvane_fuzzer(name SOURCES ... [LIBS ...])
+# that corpus (label fuzz) for ORVANE_FUZZ_SECONDS, or SECONDS where a small parser needs less; longer runs are
+# by hand: build/fuzz/bin/<name> fuzz/corpus/<name>.
+#   orvane_fuzzer(name SOURCES ... [LIBS ...] [SECONDS n])
 function(orvane_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS ${ORVANE_FUZZ_SECONDS})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
@@ -109,7 +113,7 @@ function(orvane_fuzzer name)
   add_dependencies(fuzzers ${name})
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-work/${name})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ORVANE_FUZZ_SECONDS} -rss_limit_mb=2048
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048
                                  ${CMAKE_BINARY_DIR}/fuzz-work/${name} ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

@@ -2,8 +2,8 @@
 # Alarm soak (by hand, not a CI test): platsim pushes 100 alarms a second for 10 minutes into tarnvik (offscreen,
 # logged in as demo, event pane and map shown). Every 10 s it prints tarnvik's resident size and the event-loop
 # lag (the round trip of a test-control request, which the UI thread answers); at the end the RSS growth after
-# the first minute, the lag's p99 and the alarms platsim pushed against those the dispatch received, listed,
-# shielded, handled without a row or dropped by rule (test-control "alarm counts").
+# the first minute, the lag's p50, p99 and maximum and the alarms platsim pushed against those the dispatch
+# received, listed, shielded, handled without a row or dropped by rule (test-control "alarm counts").
 #   bash scripts/soak-alarms.sh [build/asan/bin] [seconds] [rate]
 # Goals: RSS growth < 5 % after the first minute, lag p99 < 100 ms, every alarm counted.
 set -euo pipefail
@@ -101,7 +101,9 @@ p99 = lags[int(len(lags) * 0.99) - 1] if lags else 0
 after_minute = [rss for t, rss in samples if t >= 60]
 growth = (after_minute[-1] - after_minute[0]) * 100.0 / after_minute[0] if len(after_minute) > 1 else 0.0
 print(f"RSS growth after the first minute: {growth:.1f} %  (goal < 5 %)")
-print(f"event-loop lag p99: {p99:.1f} ms over {len(lags)} samples  (goal < 100 ms)")
+p50 = lags[len(lags) // 2] if lags else 0
+print(f"event-loop lag p50 {p50:.1f} ms, p99 {p99:.1f} ms (goal < 100 ms), max {lags[-1] if lags else 0:.1f} ms "
+      f"over {len(lags)} samples")
 # platsim stops pushing and says how many it pushed; what is still on its way arrives meanwhile.
 os.kill(sim_pid, signal.SIGTERM)
 pushed = delivered = None

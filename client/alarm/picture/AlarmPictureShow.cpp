@@ -51,12 +51,15 @@ bool CAlarmPictureShow::Show(const model::VehiAlarmRecord& record, const QString
 void CAlarmPictureShow::OnDownloadEnded(int result) {
     if (result != IDOK) return;
     MakeAlarmPicturePlain(m_target.localPath);
-    delete m_viewer.data();
-    auto* viewer = new CDlgSnapshot(m_parent);
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->setModal(false);
-    if (m_nVehicleId >= 0) viewer->SetSource(m_nVehicleId, m_nChannel);
-    viewer->SetPictureFile(m_target.localPath);
-    m_viewer = viewer;
-    viewer->show();
+    // One viewer for picture after picture: they may come several a second, and a new window for each kept
+    // the UI thread busy building windows.
+    if (!m_viewer) {
+        m_viewer = new CDlgSnapshot(m_parent);
+        m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+        m_viewer->setModal(false);
+    }
+    if (m_nVehicleId >= 0) m_viewer->SetSource(m_nVehicleId, m_nChannel);
+    m_viewer->SetPictureFile(m_target.localPath);
+    m_viewer->show();
+    m_viewer->raise();
 }

@@ -47,6 +47,8 @@ public:
     void OnPresetCommand(int command);
     void OnListCommand(int command);
     void ShowPresetMenu();
+    // A line at the end of the record of what was sent and received.
+    void AppendRecord(const QString& text);
 
     QPlainTextEdit* Input() const { return m_pInput; }
     QPlainTextEdit* Record() const { return m_pRecord; }
@@ -61,7 +63,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AppendRecord(const QString& text);
     void RefreshList();
     void EnableButtons(bool enable);
 

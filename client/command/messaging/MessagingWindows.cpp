@@ -8,8 +8,10 @@
 #include "command/messaging/DlgSendSMS.h"
 #include "foundation/StringUtil.h"
 #include "frame/KestovaDlg.h"
+#include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "model/VMgrDevice.h"
 #include "services/HandOver.h"
 
 namespace messaging {
@@ -28,6 +30,11 @@ int Show(CDlgPopupBase& window) {
     window.raise();
     window.activateWindow();
     return wasVisible ? 1 : 0;
+}
+
+void CentreOnParent(QWidget& window) {
+    if (QWidget* main = window.parentWidget())
+        window.move(main->geometry().center() - QPoint(window.width() / 2, window.height() / 2));
 }
 
 int Value(const shell::HandOverCall& call, size_t index) {
@@ -84,6 +91,20 @@ void RegisterMessagingWindows() {
         SpeechWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
         return 1;
     });
+    // A device's text message: into the first text window's record as "[device name] text". A hidden window
+    // comes up centred; focus stays where the operator works (messages may come several a second).
+    SetHandOverReceiver("CKestovaDlg::ShowVehicleText", [](const HandOverCall& call) {
+        CDlgCmdSend& window = SpeechWindow();
+        if (!window.isVisible()) {
+            CentreOnParent(window);
+            window.show();
+        }
+        const auto device = g_VMgrDevice.FindDeviceById(Value(call, 0));
+        if (!device) return 0;
+        const QString name = device->GetVehicleName();
+        window.AppendRecord(QStringLiteral("[%1] %2").arg(name.isEmpty() ? device->GetIdnoText() : name, call.text));
+        return 1;
+    });
     SetHandOverReceiver("CKestovaDlg::ShowCmdSend2", [](const HandOverCall&) { return Show(PortDataWindow()); });
     SetHandOverReceiver("CKestovaDlg::CmdSend2Action", [](const HandOverCall& call) {
         PortDataWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
@@ -121,8 +142,7 @@ void RegisterMessagingWindows() {
     SetHandOverReceiver("CDlgSendSMS::AddMapTarget", [](const HandOverCall& call) {
         if (!g_sms || g_sms->isVisible()) return 0;
         g_sms->AddTargets(3, Value(call, 0));
-        if (QWidget* main = g_sms->parentWidget())
-            g_sms->move(main->geometry().center() - QPoint(g_sms->width() / 2, g_sms->height() / 2));
+        CentreOnParent(*g_sms);
         return Show(*g_sms);
     });
     SetHandOverReceiver("CKestovaDlg::ShowSendSms", [](const HandOverCall& call) {

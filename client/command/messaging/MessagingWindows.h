@@ -15,7 +15,8 @@ namespace messaging {
 // "CDlgSendCMD::IsWindowVisible", "CDlgSendCMD::SetPosition" (longitude, latitude), "CDlgSendCMD::SetTargets"
 // (vehicle ids; names one a line), "CDlgSendCMD::SetCommandId" (flag; the id as text),
 // "CDlgPaneMap::OnDispatchVehicle" (vehicle id), "CKestovaDlg::ShowSendSms" (kind, value) and
-// "CDlgSendSMS::AddMapTarget" (vehicle id; only into the text-message window when it exists and is hidden).
+// "CDlgSendSMS::AddMapTarget" (vehicle id; only into the text-message window when it exists and is hidden) and
+// "CKestovaDlg::ShowVehicleText" (device id; the device's text message).
 void RegisterMessagingWindows();
 
 // The windows, made on first use as children of the main window (which deletes them), for tests and the tour.

@@ -7,6 +7,7 @@
 #include "alarm/dispatch/SubVehi.h"
 #include "common/ShellHelpers.h"
 #include "devtree/status/VehicleRunning.h"
+#include "foundation/StringUtil.h"
 #include "frame/KestovaDlg.h"
 #include "frame/KestovaServices.h"
 #include "frame/ShellMessages.h"
@@ -24,6 +25,7 @@
 #include "panes/DlgPanePreview.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 #include "tips/TalkbackRequestTips.h"
 #include "video/grid/DlgPaneView.h"
 
@@ -102,8 +104,11 @@ void CKestovaDlg::DispatchToPreview(const CDevBase& device, const model::VehiAla
     if (CDlgPanePreview* preview = GetPanePreview()) preview->DispatchAlarmRecord(device, record.Bytes());
 }
 
-// The text/command window and the JT/T 808 host come with later modules.
-void CKestovaDlg::ShowVehicleText(const CDevBase&, const model::VehiAlarmRecord&) {}
+void CKestovaDlg::ShowVehicleText(const CDevBase& device, const model::VehiAlarmRecord& record) {
+    shell::HandOver("CKestovaDlg::ShowVehicleText", {device.GetId()}, AnsiToQString(record.Text1()));
+}
+
+// The JT/T 808 host comes with a later module.
 void CKestovaDlg::ShowJt808Page(const model::VehiAlarmRecord&) {}
 
 void CKestovaDlg::OnVehicleInfoRecord(std::span<const uint8_t> block) {

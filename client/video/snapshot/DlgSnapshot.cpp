@@ -12,10 +12,19 @@
 #include "video/snapshot/FileManager.h"
 #include "video/snapshot/SnapshotFiling.h"
 
+namespace {
+
+// Where the picture may lie before it is fitted.
+QRect PictureArea(const QWidget& viewer) {
+    return QRect(10, 40, viewer.width() - 20, viewer.height() - 100);
+}
+
+}  // namespace
+
 CDlgSnapshot::CDlgSnapshot(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     resize(660, 560);
     m_pPicture = new CStPicture(this);
-    m_pPicture->setGeometry(10, 40, width() - 20, height() - 100);
+    m_pPicture->setGeometry(PictureArea(*this));
     platform::ui::SetDlgCtrlID(m_pPicture, kIdPicture);
     m_pBrowse = new CCxTextButton(this);
     m_pBrowse->setGeometry(width() - 110, height() - 46, 96, 26);
@@ -43,17 +52,28 @@ bool CDlgSnapshot::OnInitDialog() {
     m_pBrowse->SetButtonText(CLanguage::Text(39010));
     if (m_strPictureFile.isEmpty()) SaveToCaptureFolder();
     m_pBrowse->SetImages();
-    if (!m_strPictureFile.isEmpty()) m_pPicture->LoadImage(m_strPictureFile);
+    ShowPicture();
+    m_bInitialised = true;
+    return true;
+}
 
-    const QSize fitted = video::FitPicture(m_pPicture->size(), QSize(static_cast<int>(m_pPicture->GetImageWidth()),
-                                                                     static_cast<int>(m_pPicture->GetImageHeight())));
-    if (fitted.isValid() && !fitted.isEmpty())
-        m_pPicture->setGeometry(video::PlacePicture(rect(), m_pSave->geometry(), fitted));
+void CDlgSnapshot::SetPictureFile(const QString& path) {
+    m_strPictureFile = path;
+    if (m_bInitialised) ShowPicture();
+}
+
+void CDlgSnapshot::ShowPicture() {
+    if (!m_strPictureFile.isEmpty()) m_pPicture->LoadImage(m_strPictureFile);
+    const QSize fitted = video::FitPicture(
+        PictureArea(*this).size(),
+        QSize(static_cast<int>(m_pPicture->GetImageWidth()), static_cast<int>(m_pPicture->GetImageHeight())));
+    m_pPicture->setGeometry(fitted.isValid() && !fitted.isEmpty()
+                                ? video::PlacePicture(rect(), m_pSave->geometry(), fitted)
+                                : PictureArea(*this));
 
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId);
     if (vehicle && m_nChannel >= 0)
         setWindowTitle(vehicle->GetDisplayName() + u'-' + vehicle->GetChannelName(m_nChannel));
-    return true;
 }
 
 void CDlgSnapshot::SaveToCaptureFolder() {

@@ -27,8 +27,9 @@ public:
     // The vehicle and channel the picture belongs to; a negative channel leaves the caption alone.
     void SetSource(int nVehicleId, int nChannel);
     void SetBmpFile(const QString& path, const QDateTime& captureTime);
-    // A picture shown where it lies (nothing is moved).
-    void SetPictureFile(const QString& path) { m_strPictureFile = path; }
+    // A picture shown where it lies (nothing is moved); a viewer already made shows it (and the caption of the
+    // source set before) at once, so one viewer serves picture after picture.
+    void SetPictureFile(const QString& path);
     // A finished device snapshot whose picture is filed as JPG (not owned; read in OnInitDialog).
     void SetSnapshotJob(const CDownObject* job) { m_pSnapJob = job; }
 
@@ -46,6 +47,8 @@ protected:
 private:
     // Moves the captured file into the capture folder; the target becomes the picture file on success.
     void SaveToCaptureFolder();
+    // Loads the picture file, fitted into the picture area, and names the source in the caption.
+    void ShowPicture();
 
     CStPicture* m_pPicture;
     CCxTextButton* m_pBrowse;
@@ -56,4 +59,5 @@ private:
     int m_nVehicleId = 0;
     int m_nChannel = 0;
     QString m_strPictureFile;
+    bool m_bInitialised = false;
 };

@@ -75,9 +75,10 @@ void CDlgPopupBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CDlgPopupBase::paintEvent(QPaintEvent*) {
+void CDlgPopupBase::paintEvent(QPaintEvent* event) {
     QPainter screen(this);
-    CMemDCEx dc(&screen, rect());
+    // Only the part that changed: a label's update (a count-down tip's second) repaints its own rectangle.
+    CMemDCEx dc(&screen, event->rect());
     const auto layout = controls::ComputePopupLayout(rect());
     dc->fillRect(rect(), ToQColor(controls::GetPopupColors().base));
     dc->fillRect(layout.body, Qt::white);

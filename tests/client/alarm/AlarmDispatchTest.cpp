@@ -148,13 +148,14 @@ TEST_F(AlarmDispatchTest, TypesWithAWayOfTheirOwnNeverReachTheAlarmList) {
     struct Case {
         int16_t type;
         const char* call;  // what the host is asked, or nullptr
+        int16_t subType = 0;
     };
-    const Case cases[] = {{17, "status"},   {67, "status"}, {127, "talkback"},
-                          {129, "preview"}, {109, nullptr}, {5, nullptr}};
-    for (const Case& c : cases) m_dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, Copy(Alarm(c.type)));
+    const Case cases[] = {{17, "status"},   {67, "status"}, {127, "talkback"}, {129, "preview"},
+                          {113, "text", 6}, {109, nullptr}, {5, nullptr}};
+    for (const Case& c : cases) m_dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, Copy(Alarm(c.type, c.subType)));
     EXPECT_EQ(m_host.listed, (std::vector<int>{5}));
     EXPECT_EQ(m_host.calls, (std::vector<std::pair<std::string, int>>{
-                                {"status", 17}, {"status", 67}, {"talkback", 127}, {"preview", 129}}));
+                                {"status", 17}, {"status", 67}, {"talkback", 127}, {"preview", 129}, {"text", 113}}));
     EXPECT_EQ(m_host.running, (std::vector<bool>{true, false}));
 }
 

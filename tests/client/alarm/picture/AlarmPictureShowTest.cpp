@@ -15,6 +15,7 @@
 #include "alarm/picture/AlarmPictureShow.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgDownload.h"
+#include "controls/StPicture.h"
 #include "model/AlarmRecord.h"
 #include "model/ModelRecords.h"
 #include "platform/Paths.h"
@@ -131,6 +132,19 @@ TEST(AlarmPictureShow, DownloadsThenShowsThePictureWithoutBlocking) {
         EXPECT_EQ(messages, 1);
         EXPECT_EQ(show.Download(), nullptr);
         EXPECT_EQ(show.Viewer()->GetPictureFile(), folder + QStringLiteral("D7/2026-03-04/12.jpg"));
+
+        // The next picture goes into the viewer that is up, fitted anew.
+        const CDlgSnapshot* viewer = show.Viewer();
+        ASSERT_TRUE(show.Show(PictureAlarm("D7", "D:\\picture\\D7\\15.jpg"), folder));
+        QImage tall(24, 48, QImage::Format_RGB32);
+        tall.fill(Qt::blue);
+        ASSERT_TRUE(tall.save(FakeDownload::path, "JPG"));
+        FakeDownload::callback(3, 0, FakeDownload::user);
+        Pump();
+        EXPECT_EQ(show.Viewer(), viewer);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->GetPictureFile(), folder + QStringLiteral("D7/2026-03-04/15.jpg"));
+        EXPECT_GT(viewer->Picture()->height(), viewer->Picture()->width());
     }
     SetDownFileCalls(saved);
 }

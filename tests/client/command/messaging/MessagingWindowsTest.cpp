@@ -244,4 +244,21 @@ TEST_F(MessagingWindowsTest, MapVehicleGoesOnlyIntoAHiddenSmsWindow) {
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
 }
 
+TEST_F(MessagingWindowsTest, DeviceTextMessagesGoIntoTheFirstTextWindow) {
+    // The window is made and shown for the first message; each message is a line under its time.
+    shell::HandOver("CKestovaDlg::ShowVehicleText", {DeviceId("D1")}, QStringLiteral("Arrived at depot"));
+    CDlgCmdSend& window = messaging::SpeechWindow();
+    EXPECT_TRUE(window.isVisible());
+    window.hide();
+    // A hidden window comes back; a device the registry no longer holds adds no line.
+    EXPECT_EQ(shell::HandOver("CKestovaDlg::ShowVehicleText", {-5}, QStringLiteral("lost")), 0);
+    EXPECT_TRUE(window.isVisible());
+    shell::HandOver("CKestovaDlg::ShowVehicleText", {DeviceId("D4")}, QStringLiteral("Door open"));
+    const QStringList lines = window.Record()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1], "[Truck 01] Arrived at depot");
+    EXPECT_EQ(lines[3], "[Bus 04] Door open");
+    EXPECT_TRUE(messaging::PortDataWindow().Record()->toPlainText().isEmpty());
+}
+
 }  // namespace
