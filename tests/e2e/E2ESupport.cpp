@@ -45,10 +45,19 @@ bool Control::Connect(const QString& path, int ms) {
 QString Control::Ask(const QString& command) {
     m_socket.write(command.toUtf8() + '\n');
     m_socket.flush();
-    while (!m_socket.canReadLine()) {
-        if (!m_socket.waitForReadyRead(10000)) return QStringLiteral("error no answer to ") + command;
+    // Answers come in order: a question that timed out (the program's UI thread was held) is answered late, and
+    // that answer must not pass for the next question's.
+    for (;;) {
+        while (!m_socket.canReadLine()) {
+            if (!m_socket.waitForReadyRead(10000)) {
+                ++m_owedAnswers;
+                return QStringLiteral("error no answer to ") + command;
+            }
+        }
+        const QString answer = QString::fromUtf8(m_socket.readLine()).trimmed();
+        if (m_owedAnswers == 0) return answer;
+        --m_owedAnswers;
     }
-    return QString::fromUtf8(m_socket.readLine()).trimmed();
 }
 
 QString Control::AskUntil(const QString& command, const QString& expected, int ms) {

@@ -46,6 +46,7 @@ public:
 private:
     static void Pause(int ms);
     QLocalSocket m_socket;
+    int m_owedAnswers = 0;  // answers still to come to questions that timed out
 };
 
 // Every file under the folders that holds the bytes.

@@ -37,7 +37,7 @@ void CloseMessage(QWidget* window) {
     CDevUpgradeRun& run = transfer::DevUpgradeWindow().Run();
     // The quiet vehicle's wait ends now instead of in ten seconds; the rest answer at once.
     if (run.IsSending()) run.ExpireWaitForTest();
-    CTour::Wait(8000, [&run] { return !run.IsSending(); });
+    CTour::Wait(30000, [&run] { return !run.IsSending(); });
     run.Close({});
     window->hide();
     controls::SetMsgTipHook({});
