@@ -14,16 +14,7 @@ namespace {
 
 // A text of the plug-in's English language file (a value keeps its blanks inside double quotes).
 QString Text808(int id) {
-    QFile file(QStringLiteral(ORVANE_SOURCE_DIR "/data/Setvane/106/english"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QString key = QString::number(id) + u'=';
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (!line.startsWith(key)) continue;
-        QString value = line.mid(key.size()).trimmed();
-        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return {};
+    return LanguageFileText(QStringLiteral(ORVANE_SOURCE_DIR "/data/Setvane/106/english"), id);
 }
 
 }  // namespace

@@ -259,4 +259,17 @@ bool MakeProgramFolder(const QString& folder, const QStringList& copied) {
     return true;
 }
 
+QString LanguageFileText(const QString& path, int id) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString key = QString::number(id) + u'=';
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (!line.startsWith(key)) continue;
+        QString value = line.mid(key.size()).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
 }  // namespace e2e

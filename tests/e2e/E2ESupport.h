@@ -112,4 +112,8 @@ QString AskPlatsim(Child& platsim, const QString& command, const QString& part);
 // could not be made.
 bool MakeProgramFolder(const QString& folder, const QStringList& copied = {});
 
+// The text of `id` in a language file ("id=value"; a value keeps its blanks inside double quotes); empty when the
+// file or the id is missing.
+QString LanguageFileText(const QString& path, int id);
+
 }  // namespace e2e

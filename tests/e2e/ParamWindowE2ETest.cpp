@@ -18,16 +18,7 @@ const QString kWindow = QStringLiteral("IDD_DLG_PARAMER_CONF");
 
 // A text of the program's English language file.
 QString English(int id) {
-    QFile file(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QString key = QString::number(id) + u'=';
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (!line.startsWith(key)) continue;
-        QString value = line.mid(key.size()).trimmed();
-        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return {};
+    return LanguageFileText(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"), id);
 }
 
 QString Hex(const char* text) {

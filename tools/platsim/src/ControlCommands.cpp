@@ -14,7 +14,11 @@
 
 namespace platsim {
 
-namespace {
+// The alarm subscription's record kind.
+constexpr uint32_t kAlarmSubscription = 3;
+// The user's alarm shield command (6/1).
+constexpr uint8_t kShieldMain = 6;
+constexpr uint16_t kShieldSub = 1;
 
 bool ParseInt(const std::string& text, long low, long high, long* out) {
     if (text.empty()) return false;
@@ -24,14 +28,6 @@ bool ParseInt(const std::string& text, long low, long high, long* out) {
     *out = v;
     return true;
 }
-
-}  // namespace
-
-// The alarm subscription's record kind.
-constexpr uint32_t kAlarmSubscription = 3;
-// The user's alarm shield command (6/1).
-constexpr uint8_t kShieldMain = 6;
-constexpr uint16_t kShieldSub = 1;
 
 std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     std::istringstream in(line);

@@ -35,4 +35,7 @@ class CPlatSim;
 
 std::string RunControlCommand(CPlatSim& sim, const std::string& line);
 
+// A whole decimal number in [low, high] (the control lines' arguments).
+bool ParseInt(const std::string& text, long low, long high, long* out);
+
 }  // namespace platsim

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ControlCommands.h"
 #include "PlatSim.h"
 
 namespace platsim {
@@ -15,15 +16,6 @@ namespace {
 constexpr int32_t kConfigFileKind = 4;
 constexpr long kLongestScriptedLength = 5000;
 constexpr long kLongestDelayMs = 60000;
-
-bool ParseLong(const std::string& text, long low, long high, long* out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || v < low || v > high) return false;
-    *out = v;
-    return true;
-}
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
     std::string out;
@@ -50,7 +42,7 @@ std::optional<std::string> RunParamControlCommand(CPlatSim& sim, const std::stri
         return "ok";
     }
     if (verb == "cfgerror") {
-        if (device.empty() || !second.empty() || !ParseLong(first, 0, 65535, &value))
+        if (device.empty() || !second.empty() || !ParseInt(first, 0, 65535, &value))
             return "error: usage: cfgerror <device> <code>";
         if (sim.State().FindDevice(device) == nullptr) return "error: no device " + device;
         const std::string key = std::to_string(kConfigFileKind) + '/' + device;
@@ -72,10 +64,10 @@ std::optional<std::string> RunParamControlCommand(CPlatSim& sim, const std::stri
         } else if (first == "text" && !second.empty() && second.size() <= 1024) {
             sim.ParamReplies().Set(device, CCommandResponder::Answer::WithBody(
                                                CParamReplyStore::Block(static_cast<int32_t>(second.size()), second)));
-        } else if (first == "length" && ParseLong(second, -1, kLongestScriptedLength, &value)) {
+        } else if (first == "length" && ParseInt(second, -1, kLongestScriptedLength, &value)) {
             sim.ParamReplies().Set(device, CCommandResponder::Answer::WithBody(
                                                CParamReplyStore::Block(static_cast<int32_t>(value), std::string())));
-        } else if (first == "delay" && ParseLong(second, 1, kLongestDelayMs, &value)) {
+        } else if (first == "delay" && ParseInt(second, 1, kLongestDelayMs, &value)) {
             sim.ParamReplies().Set(device, CCommandResponder::Answer::Delayed(static_cast<DWORD>(value)));
         } else if (first == "silent" && second.empty()) {
             sim.ParamReplies().Set(device, CCommandResponder::Answer::Dropped());
@@ -85,7 +77,7 @@ std::optional<std::string> RunParamControlCommand(CPlatSim& sim, const std::stri
         return "ok";
     }
     if (verb == "holdtransfers") {
-        if (!first.empty() || !ParseLong(device, 0, 1, &value)) return "error: usage: holdtransfers 0|1";
+        if (!first.empty() || !ParseInt(device, 0, 1, &value)) return "error: usage: holdtransfers 0|1";
         sim.Data().UpdateScript([value](CDataServer::Script& script) { script.holdResult = value != 0; });
         return "ok";
     }
