@@ -66,12 +66,7 @@ TEST(DeviceCommandsE2E, PtzOfALiveCellAndSmsRebootReachTheDevice) {
     Child& platsim = run.platsim;
 
     // Channel 1 of Bus 101 plays in the first cell; the pan-tilt-zoom tab's "up" held and let go.
-    ASSERT_TRUE(control
-                    .AskUntilMatch(QStringLiteral("treemenu 0 Bus 101"),
-                                   [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
-                    .startsWith(QStringLiteral("ok ")));
-    ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
-    ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
+    ASSERT_TRUE(PlayFirstChannelInACell(control, QStringLiteral("Bus 101")));
     const QString cell = control.AskUntilMatch(QStringLiteral("preview cell 0"), [](const QString& a) {
         return AnswerField(a, QStringLiteral("frames")).toInt() > 0;
     });

@@ -272,4 +272,11 @@ QString LanguageFileText(const QString& path, int id) {
     return {};
 }
 
+bool PlayFirstChannelInACell(Control& control, const QString& vehicle) {
+    const auto ok = [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); };
+    return ok(control.AskUntilMatch(QStringLiteral("treemenu 0 ") + vehicle, ok)) &&
+           control.Ask(QStringLiteral("preview page 0")) == QLatin1String("ok") &&
+           control.Ask(QStringLiteral("preview dblclick")) == QLatin1String("ok");
+}
+
 }  // namespace e2e

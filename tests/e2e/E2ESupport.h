@@ -116,4 +116,8 @@ bool MakeProgramFolder(const QString& folder, const QStringList& copied = {});
 // file or the id is missing.
 QString LanguageFileText(const QString& path, int id);
 
+// Picks the vehicle's first channel in the device tree, goes to the video page and double-clicks it into the
+// first free cell; false when a step was refused.
+bool PlayFirstChannelInACell(Control& control, const QString& vehicle);
+
 }  // namespace e2e

@@ -18,12 +18,7 @@ TEST(PictureE2E, ACellCaptureLandsInTheCaptureFolderAndTheViewerShowsIt) {
     Control control;
     const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    ASSERT_TRUE(control
-                    .AskUntilMatch(QStringLiteral("treemenu 0 Bus 101"),
-                                   [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
-                    .startsWith(QStringLiteral("ok ")));
-    ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
-    ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
+    ASSERT_TRUE(PlayFirstChannelInACell(control, QStringLiteral("Bus 101")));
     const QString cell = control.AskUntilMatch(
         QStringLiteral("preview cell 0"), [](const QString& a) { return !a.contains(QLatin1String("frames=0 ")); });
     ASSERT_TRUE(cell.contains(QLatin1String("mode=0 "))) << cell.toStdString();

@@ -51,12 +51,7 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("state")), "0");
 
     // A live recording of the session, opened by our player.
-    ASSERT_TRUE(control
-                    .AskUntilMatch(QStringLiteral("treemenu 0 Bus 101"),
-                                   [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
-                    .startsWith(QStringLiteral("ok ")));
-    ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
-    ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
+    ASSERT_TRUE(PlayFirstChannelInACell(control, QStringLiteral("Bus 101")));
     const QString live = control.AskUntilMatch(QStringLiteral("preview cell 0"), RgbShowsFixture, 5000);
     ASSERT_TRUE(RgbShowsFixture(live)) << live.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 1")), "ok");

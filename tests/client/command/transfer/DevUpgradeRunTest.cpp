@@ -205,7 +205,18 @@ TEST_F(DevUpgradeRunTest, UploadFailuresAndSendWithoutAFile) {
 
 // The real library against platsim: the MD5 upload lands in the platform's file area, where the URL the
 // message names serves the uploaded bytes.
-class DevUpgradeRunPlatsimTest : public fleettest::FleetTest {};
+class DevUpgradeRunPlatsimTest : public fleettest::FleetTest {
+protected:
+    // An upgrade file named as the bin-family devices expect, holding these bytes.
+    QString UpgradeFile(const QByteArray& bytes) {
+        const QString path = QString::fromStdString(m_dir.Folder()) + "X_V2.1.0_0405.bin";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    testsupport::TempDir m_dir;
+};
 
 TEST_F(DevUpgradeRunPlatsimTest, TheMessagesUrlServesTheUploadedFile) {
     fleettest::LoadFleet(Fleet());
@@ -213,13 +224,7 @@ TEST_F(DevUpgradeRunPlatsimTest, TheMessagesUrlServesTheUploadedFile) {
     ASSERT_TRUE(sim.Start({}));
     CLinkaraSession session(sim);
     ASSERT_TRUE(session.LoggedIn());
-    testsupport::TempDir dir;
-    const QString path = QString::fromStdString(dir.Folder()) + "X_V2.1.0_0405.bin";
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("firmware bytes\0\x01\x02", 17));
-    }
+    const QString path = UpgradeFile(QByteArray("firmware bytes\0\x01\x02", 17));
     CDevUpgradeRun run({});
     run.AddTargets(3, g_VehicleBaseMgr.FindVehicleByIdno("V1")->GetId());
     run.ChooseFile(path);
@@ -251,13 +256,7 @@ TEST_F(DevUpgradeRunPlatsimTest, AQuietDeviceHoldsTheRunUntilItsWaitEnds) {
     ASSERT_TRUE(sim.Start(options));
     CLinkaraSession session(sim);
     ASSERT_TRUE(session.LoggedIn());
-    testsupport::TempDir dir;
-    const QString path = QString::fromStdString(dir.Folder()) + "X_V2.1.0_0405.bin";
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("fw");
-    }
+    const QString path = UpgradeFile("fw");
     CDevUpgradeRun run({});
     for (const char* idno : {"V1", "V2"}) run.AddTargets(3, g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId());
     run.ChooseFile(path);
