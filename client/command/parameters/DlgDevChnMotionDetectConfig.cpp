@@ -58,14 +58,14 @@ CDlgDevChnMotionDetectConfig::CDlgDevChnMotionDetectConfig(QWidget* parent) : CD
         return l;
     };
     m_pHint = label(kIdHint, QRect(20, 36, 520, 22));
-    m_pEnabledLabel = label(1274, QRect(20, 370, 80, 24));
+    m_pEnabledLabel = label(1274, QRect(20, 370, 115, 24));
     m_pEnabled = new QComboBox(this);
     platform::ui::SetDlgCtrlID(m_pEnabled, kIdEnabled);
-    m_pEnabled->setGeometry(100, 370, 120, 24);
-    m_pSensitivityLabel = label(1275, QRect(240, 370, 80, 24));
+    m_pEnabled->setGeometry(135, 370, 110, 24);
+    m_pSensitivityLabel = label(1275, QRect(265, 370, 85, 24));
     m_pSensitivity = new QComboBox(this);
     platform::ui::SetDlgCtrlID(m_pSensitivity, kIdSensitivity);
-    m_pSensitivity->setGeometry(320, 370, 120, 24);
+    m_pSensitivity->setGeometry(350, 370, 120, 24);
     m_pStatus = label(kIdStatus, QRect(20, 400, 520, 22));
     const auto button = [this](int id, int x) {
         auto* b = new CCxTextButton(this);

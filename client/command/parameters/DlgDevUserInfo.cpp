@@ -49,10 +49,10 @@ CDlgDevUserInfo::CDlgDevUserInfo(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     m_pPassword->setGeometry(100, 76, 170, 24);
     platform::ui::SetDlgCtrlID(m_pPassword, kIdPassword);
     m_pSave = new QCheckBox(this);
-    m_pSave->setGeometry(100, 106, 180, 22);
+    m_pSave->setGeometry(20, 106, 270, 22);
     platform::ui::SetDlgCtrlID(m_pSave, kIdSave);
     m_pApplyOthers = new QCheckBox(this);
-    m_pApplyOthers->setGeometry(100, 128, 180, 22);
+    m_pApplyOthers->setGeometry(20, 128, 270, 22);
     platform::ui::SetDlgCtrlID(m_pApplyOthers, kIdApplyOthers);
     CreateOkCancelButtons(&m_pOk, &m_pCancel);
 }
