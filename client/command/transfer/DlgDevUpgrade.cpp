@@ -94,13 +94,15 @@ bool CDlgDevUpgrade::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(T(39908));
     m_pTargets->setHorizontalHeaderLabels({T(39907), T(39909), QString()});
+    // The list is not shown yet, so its width is not known: the state column takes what is left once it is.
     m_pTargets->setColumnWidth(0, 150);
-    m_pTargets->setColumnWidth(1, std::max(100, m_pTargets->viewport()->width() - 150));
+    m_pTargets->horizontalHeader()->setStretchLastSection(true);
     m_pTargets->setColumnHidden(2, true);
     m_pFiles->setHorizontalHeaderLabels({T(39910), T(39819), T(20013), T(39773)});
     m_pFiles->setColumnWidth(0, 300);
     m_pFiles->setColumnWidth(1, 100);
     m_pFiles->setColumnWidth(2, 90);
+    m_pFiles->horizontalHeader()->setStretchLastSection(true);
     m_pFiles->setColumnHidden(3, true);
     m_pFileTypeLabel->setText(T(27064));
     m_pFileType->addItem(T(27065), 1);
