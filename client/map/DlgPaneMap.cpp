@@ -91,22 +91,22 @@ void CDlgPaneMap::InstallHandOvers() {
     const auto ptr = [arg](const HandOverCall& call, size_t n) {
         return reinterpret_cast<void*>(static_cast<quintptr>(arg(call, n)));
     };
-    shell::SetHandOverReceiver(kHandOvers[0], [this, arg](const HandOverCall& call) {
+    shell::SetHandOverReceiver("CDlgPaneMap::IsVehicleTracked", [this, arg](const HandOverCall& call) {
         return IsVehicleTracked(static_cast<int>(arg(call, 0))) ? 1 : 0;
     });
-    shell::SetHandOverReceiver(kHandOvers[1], [this, arg](const HandOverCall& call) {
+    shell::SetHandOverReceiver("CDlgPaneMap::AddLiveTrack", [this, arg](const HandOverCall& call) {
         return AddLiveTrackAtVehicle(static_cast<int>(arg(call, 0))) ? 1 : 0;
     });
-    shell::SetHandOverReceiver(kHandOvers[2], [this, arg](const HandOverCall& call) {
+    shell::SetHandOverReceiver("CDlgPaneMap::RemoveLiveTrack", [this, arg](const HandOverCall& call) {
         RemoveLiveTrack(static_cast<int>(arg(call, 0)));
         return 1;
     });
     // The menu manager builds a vehicle's pop-up menu for the map it names.
-    shell::SetHandOverReceiver(kHandOvers[3], [arg, ptr](const HandOverCall& call) {
+    shell::SetHandOverReceiver("MAP_SetVehiMenu", [arg, ptr](const HandOverCall& call) {
         return MapCall(&MapWindowCalls::setVehiMenu, ptr(call, 0), ptr(call, 1), static_cast<int>(arg(call, 2)),
                        Utf16(call.text), static_cast<int>(arg(call, 3)));
     });
-    shell::SetHandOverReceiver(kHandOvers[4], [arg, ptr](const HandOverCall& call) {
+    shell::SetHandOverReceiver("MAP_SetVehiPopMenuName", [arg, ptr](const HandOverCall& call) {
         return MapCall(&MapWindowCalls::setVehiPopMenuName, ptr(call, 0), ptr(call, 1), static_cast<int>(arg(call, 2)),
                        static_cast<int>(arg(call, 3)), Utf16(call.text));
     });

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/AppLibraries.h"
@@ -51,6 +53,8 @@
 #include "panes/DlgPaneEvent.h"
 #include "platform/ui/Window.h"
 #include "plugins/PluginDeviceConfigMgr.h"
+#include "services/HandOver.h"
+#include "services/HandOverNames.h"
 #include "video/VideoServices.h"
 #include "video/stream/VideoDataRecv.h"
 #include "model/LoadThread.h"
@@ -85,6 +89,26 @@ void LogStep(int step) {
 QString LanguageFolderOf(const QString& languageFile) {
     return QFileInfo(languageFile).fileName();
 }
+
+#ifdef ORVANE_HANDOVER_CHECK
+// An entry whose hand-over has no receiver does nothing when the operator chooses it: under the test control the
+// program ends at once, so no test passes over a dead route. TARNVIK_TEST_DROP_HANDOVER removes one receiver
+// first, to show that the check fails.
+void CheckHandOverReceivers() {
+    const bool testControl = qEnvironmentVariableIsSet("TARNVIK_TEST_CONTROL");
+    if (const QByteArray drop = qgetenv("TARNVIK_TEST_DROP_HANDOVER"); testControl && !drop.isEmpty())
+        shell::SetHandOverReceiver(drop.toStdString(), {});
+    const std::vector<std::string> missing = shell::HandOverNamesWithoutReceiver();
+    for (const std::string& name : missing) {
+        CLogWriter::GetInstance()->Print(0, "hand-over %s has no receiver", name.c_str());
+        std::fprintf(stderr, "tarnvik: hand-over %s has no receiver\n", name.c_str());
+    }
+    if (!missing.empty() && testControl) {
+        std::fflush(stderr);
+        std::_Exit(70);
+    }
+}
+#endif
 
 }  // namespace
 
@@ -169,6 +193,13 @@ int CTarnvikApp::Main(int argc, char** argv) {
     application.reset();
     app.AfterExit();
     return code;
+}
+
+void CTarnvikApp::SetMainWndReady() {
+#ifdef ORVANE_HANDOVER_CHECK
+    CheckHandOverReceivers();
+#endif
+    m_bMainWndReady.store(1);
 }
 
 int CTarnvikApp::RunExit() {

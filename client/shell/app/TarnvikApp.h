@@ -65,7 +65,8 @@ public:
     void AfterLogin(int ok) override;
     // The live streams' reports go to the device tree pane of the main window.
     void ConnectVideoToPanes();
-    void SetMainWndReady() override { m_bMainWndReady.store(1); }
+    // The panes exist and every hand-over receiver is installed: the builds with tests check them here.
+    void SetMainWndReady() override;
     void QuitLoginThread() override {}
     void TouchInputTime() override;
     void RequestRestartOnExit() override { m_bRestartOnExit = 1; }

@@ -32,10 +32,6 @@
 #include "services/HandOver.h"
 #include "services/VersionForKEMB.h"
 
-namespace {
-constexpr const char* kSendCtrlToVehicle = "CDlgPaneDev::SendCtrlToVehicle";
-}  // namespace
-
 CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_DEV", parent), m_status(*this) {
     m_pTree = new CDGTreeCtrl(this);
     platform::ui::SetDlgCtrlID(m_pTree, kTreeId);
@@ -53,7 +49,7 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0);
     m_bRegistered = true;
     // The map's vehicle menu sends controls to the vehicle clicked there: (vehicle id, code, parameter).
-    shell::SetHandOverReceiver(kSendCtrlToVehicle, [this](const shell::HandOverCall& call) {
+    shell::SetHandOverReceiver("CDlgPaneDev::SendCtrlToVehicle", [this](const shell::HandOverCall& call) {
         if (call.values.size() < 3) return 0;
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(static_cast<int32_t>(call.values[0]));
         if (!vehicle) return 0;
@@ -63,7 +59,7 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_
 }
 
 CDlgPaneDev::~CDlgPaneDev() {
-    shell::SetHandOverReceiver(kSendCtrlToVehicle, {});
+    shell::SetHandOverReceiver("CDlgPaneDev::SendCtrlToVehicle", {});
     OnDestroy();
 }
 

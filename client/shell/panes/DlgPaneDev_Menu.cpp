@@ -474,9 +474,10 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (vehicle && channel >= 0) HandOver("CDlgDevChnMotionDetectConfig::DoModal", {vehicleId, channel});
             break;
         case 32949:
+            HandOver("CDlgDev3gFlowStatistic::DoModal", {vehicleId, groupId});
+            break;
         case 33004:
-            HandOver(id == 32949 ? "CDlgDev3gFlowStatistic::DoModal" : "CDlgDevCostsTotal::DoModal",
-                     {vehicleId, groupId});
+            HandOver("CDlgDevCostsTotal::DoModal", {vehicleId, groupId});
             break;
         case 32950:
             if (targetId != -1) HandOver("CDlgDev3gConfig::DoModal", {targetId});

@@ -32,6 +32,10 @@ void SetHandOverReceiver(const std::string& target, HandOverReceiver receiver) {
         Receivers().erase(target);
 }
 
+bool HasHandOverReceiver(const std::string& target) {
+    return Receivers().count(target) != 0;
+}
+
 void SetHandOverObserver(std::function<void(const HandOverCall& call)> observer) {
     Observer() = std::move(observer);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-// Calls into windows that later modules build (settings dialogs, command windows, voice, preview, map
-// tracking, ...). A caller hands over exactly the call its Part names, by that call's name
-// ("CKestovaDlg::ShowParamConfig") and its values; the module that owns the window installs a receiver
-// under the same name. Without a receiver nothing happens and the result is 0, so an entry whose window
-// does not exist yet is offered by its own rules and stays silent when chosen. UI thread only.
+// Calls into windows of other subsystems (settings dialogs, command windows, voice, preview, map tracking,
+// ...) by the name of the call ("CKestovaDlg::ShowParamConfig") and its values; the subsystem that owns the
+// window installs a receiver under the same name. Every name is listed in HandOverNames.cpp; the builds with
+// tests check at start-up that each has its receiver, and scripts/check-handovers.sh that each is called.
+// Without a receiver the result is 0. UI thread only.
 
 #include <QString>
 
@@ -16,7 +16,7 @@
 namespace shell {
 
 struct HandOverCall {
-    std::string target;           // the Part's name of the call
+    std::string target;           // the name of the call
     std::vector<int64_t> values;  // its numeric arguments, in order
     QString text;                 // its text argument, when it has one
 };
@@ -28,6 +28,7 @@ using HandOverReceiver = std::function<int(const HandOverCall& call)>;
 int HandOver(const std::string& target, std::vector<int64_t> values = {}, const QString& text = QString());
 // Installs (or, with an empty function, removes) the receiver of a target.
 void SetHandOverReceiver(const std::string& target, HandOverReceiver receiver);
+bool HasHandOverReceiver(const std::string& target);
 // Sees every hand-over, before its receiver runs (tests record them; the test control lists them).
 void SetHandOverObserver(std::function<void(const HandOverCall& call)> observer);
 

@@ -1,0 +1,100 @@
+#include "services/HandOverNames.h"
+
+#include "services/HandOver.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+constexpr HandOverName kNames[] = {
+    {"ARCHIVRA_ManageRec", HandOverState::kNoReceiverYet},
+    {"CDlgAlarmSetup::DoModal", HandOverState::kWired},
+    {"CDlgAlarmShiledSet::DoModal", HandOverState::kWired},
+    {"CDlgDB::DoModal", HandOverState::kWired},
+    {"CDlgDev3gConfig::DoModal", HandOverState::kWired},
+    {"CDlgDev3gFlowStatistic::DoModal", HandOverState::kWired},
+    {"CDlgDevChnMotionDetectConfig::DoModal", HandOverState::kWired},
+    {"CDlgDevConfig::DoModal", HandOverState::kWired},
+    {"CDlgDevCostsTotal::DoModal", HandOverState::kWired},
+    {"CDlgDevGpsIntervalSet::DoModal", HandOverState::kWired},
+    {"CDlgDevSendMsgModNum::DoModal", HandOverState::kWired},
+    {"CDlgDevUserInfo::DoModal", HandOverState::kNoCallerYet},
+    {"CDlgDeviaTimeSetup::DoModal", HandOverState::kWired},
+    {"CDlgHotkeySet::DoModal", HandOverState::kWired},
+    {"CDlgLogoSetup::DoModal", HandOverState::kWired},
+    {"CDlgModifyUsrPsw::DoModal", HandOverState::kWired},
+    {"CDlgOflTask::DoModal", HandOverState::kWired},
+    {"CDlgPaneCam::StartVoice", HandOverState::kNoReceiverYet},
+    {"CDlgPaneDev::OpenDevUpgrade", HandOverState::kWired},
+    {"CDlgPaneDev::OpenSendFile", HandOverState::kWired},
+    {"CDlgPaneDev::OpenSmsWindow", HandOverState::kWired},
+    {"CDlgPaneDev::SendCtrlToVehicle", HandOverState::kWired},
+    {"CDlgPaneDev::ShowGroupLine", HandOverState::kNoReceiverYet},
+    {"CDlgPaneMap::AddLiveTrack", HandOverState::kWired},
+    {"CDlgPaneMap::IsVehicleTracked", HandOverState::kWired},
+    {"CDlgPaneMap::OnAlarmMarkerMenu", HandOverState::kNoReceiverYet},
+    {"CDlgPaneMap::OnDispatchVehicle", HandOverState::kWired},
+    {"CDlgPaneMap::PreviewFromMap", HandOverState::kNoReceiverYet},
+    {"CDlgPaneMap::RemoveLiveTrack", HandOverState::kWired},
+    {"CDlgPanePreview::OpenPicturePreview", HandOverState::kWired},
+    {"CDlgPanePreview::StopPreviewAll", HandOverState::kNoReceiverYet},
+    {"CDlgPaneView::ResetIdleTicks", HandOverState::kNoReceiverYet},
+    {"CDlgSendCMD::IsWindowVisible", HandOverState::kWired},
+    {"CDlgSendCMD::SetCommandId", HandOverState::kNoCallerYet},
+    {"CDlgSendCMD::SetPosition", HandOverState::kWired},
+    {"CDlgSendCMD::SetTargets", HandOverState::kWired},
+    {"CDlgSendSMS::AddMapTarget", HandOverState::kWired},
+    {"CDlgSendWifiAreaConf::DoModal", HandOverState::kWired},
+    {"CDlgSystem::DoModal", HandOverState::kWired},
+    {"CDlgSystemSet::DoModal", HandOverState::kWired},
+    {"CDlgTaskQuery::DoModal", HandOverState::kWired},
+    {"CKestovaDlg::CmdSend2Action", HandOverState::kWired},
+    {"CKestovaDlg::CmdSendAction", HandOverState::kWired},
+    {"CKestovaDlg::DevUpgradeAction", HandOverState::kNoCallerYet},
+    {"CKestovaDlg::EnsureDevFence", HandOverState::kWired},
+    {"CKestovaDlg::EquipmentPromoteAction", HandOverState::kWired},
+    {"CKestovaDlg::GetAlarmPicDlg", HandOverState::kNoReceiverYet},
+    {"CKestovaDlg::RequestSnapshot", HandOverState::kNoReceiverYet},
+    {"CKestovaDlg::SendFileToDevAction", HandOverState::kNoCallerYet},
+    {"CKestovaDlg::SetVehicleServiceState", HandOverState::kWired},
+    {"CKestovaDlg::ShowCmdSend", HandOverState::kWired},
+    {"CKestovaDlg::ShowCmdSend2", HandOverState::kWired},
+    {"CKestovaDlg::ShowDevInfo", HandOverState::kNoReceiverYet},
+    {"CKestovaDlg::ShowDevSendMessage", HandOverState::kNoCallerYet},
+    {"CKestovaDlg::ShowDevUpgrade", HandOverState::kNoCallerYet},
+    {"CKestovaDlg::ShowEquipmentPromote", HandOverState::kWired},
+    {"CKestovaDlg::ShowFenceList", HandOverState::kWired},
+    {"CKestovaDlg::ShowParamConfig", HandOverState::kWired},
+    {"CKestovaDlg::ShowSendCmd", HandOverState::kWired},
+    {"CKestovaDlg::ShowSendFileToDev", HandOverState::kNoCallerYet},
+    {"CKestovaDlg::ShowSendSms", HandOverState::kNoCallerYet},
+    {"CKestovaDlg::ShowTalkbackSetup", HandOverState::kNoReceiverYet},
+    {"CKestovaDlg::ShowVehicleText", HandOverState::kWired},
+    {"CVoiceMonitor::IsMonitoring", HandOverState::kNoReceiverYet},
+    {"CVoiceTalkBackPALU::Call", HandOverState::kNoReceiverYet},
+    {"CVoiceTalkback::IsDevice", HandOverState::kNoReceiverYet},
+    {"MAP_SetVehiMenu", HandOverState::kWired},
+    {"MAP_SetVehiPopMenuName", HandOverState::kWired},
+};
+
+}  // namespace
+
+std::span<const HandOverName> HandOverNames() {
+    return kNames;
+}
+
+bool IsHandOverName(std::string_view name) {
+    return std::any_of(std::begin(kNames), std::end(kNames), [name](const HandOverName& n) { return n.name == name; });
+}
+
+std::vector<std::string> HandOverNamesWithoutReceiver() {
+    std::vector<std::string> missing;
+    for (const HandOverName& n : kNames) {
+        if (n.state == HandOverState::kWired && !HasHandOverReceiver(std::string(n.name))) missing.emplace_back(n.name);
+    }
+    return missing;
+}
+
+}  // namespace shell
