@@ -482,10 +482,12 @@ void CDlgPaneTrackBackControl::OnSearchMsg(int nKind, int nCode) {
 }
 
 void CDlgPaneTrackBackControl::OnTrackData(const uint8_t* pRecord) {
-    _VehicleTrack_S* point = m_intake.TakeRecord({pRecord, CTrackSearch::kDataRecordSize});
+    uint32_t generation = 0;
+    _VehicleTrack_S* point = m_intake.TakeRecord({pRecord, CTrackSearch::kDataRecordSize}, &generation);
     if (point == nullptr) return;
-    // A point whose message cannot be posted is simply not part of the track; the pool frees it at the end.
-    Post(WM_TRACK_SEARCHPOINT, reinterpret_cast<WPARAM>(point), static_cast<LPARAM>(m_intake.Generation()));
+    // A point whose message cannot be posted is not part of the track.
+    if (!PostMessage(Hwnd(), WM_TRACK_SEARCHPOINT, reinterpret_cast<WPARAM>(point), static_cast<LPARAM>(generation)))
+        m_intake.DropRecord(point, generation);
 }
 
 void CDlgPaneTrackBackControl::OnCountRecord(int32_t nCount, int32_t nExtra1, int32_t nExtra2) {
@@ -564,7 +566,7 @@ void CDlgPaneTrackBackControl::ShowMileage() {
 void CDlgPaneTrackBackControl::ResetTrack() {
     if (GetPointCount() == 0) return;
     StopReplay();
-    PostToPane(WM_TRACK_CLEARED);
+    ClearLentPoints();
     DeleteMapTrack();
     m_intake.ReturnPoints();
     UpdateButtons();
@@ -590,20 +592,33 @@ void CDlgPaneTrackBackControl::OnOpenRecord() {
     UpdateButtons();
 }
 
+void CDlgPaneTrackBackControl::ClearLentPoints() {
+    // Sent, not posted: returning the points may free them (the pool trims itself), so the charts must have let
+    // go of them before.
+    if (parentWidget() != nullptr) SendMessage(platform::ui::HwndOf(parentWidget()), WM_TRACK_CLEARED, 0, 0);
+}
+
 bool CDlgPaneTrackBackControl::LoadTrackFile(const QString& fileName) {
     StopReplay();
-    PostToPane(WM_TRACK_CLEARED);
+    ClearLentPoints();
     DeleteMapTrack();
     m_intake.ReturnPoints();
+    // The track shown is no longer the last search's: searching that again asks the server.
+    m_bTrackReady = false;
     int vehicleId = -1;
     QString name;
     const bool loaded = m_intake.LoadFile(fileName, &vehicleId, &name);
     if (loaded) {
+        // The replay names and marks the file's vehicle, whichever vehicle is picked.
+        m_nVehicleId = vehicleId;
         m_pVehicleEdit->setText(name);
+        PostToPane(WM_TRACK_VEHICLE, static_cast<WPARAM>(vehicleId));
+        const int count = GetPointCount();
         for (const _VehicleTrack_S* point : m_intake.Points())
             PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point));
-        PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(GetPointCount()));
-        m_intake.SetExpectedCount(GetPointCount());
+        PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(count));
+        PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(count));  // the point list's rows
+        m_intake.SetExpectedCount(count);
         StartReplay();
     }
     UpdateButtons();

@@ -8,7 +8,7 @@
 // The search, the intake of points and the track file live in DlgPaneTrackBackControl.cpp over CTrackIntake
 // (the track data without windows) and CTrackSearch; the replay, the map drawing and the enabled controls in
 // DlgPaneTrackBackControl_Replay.cpp. Points stay in the intake's pool and are lent by pointer until
-// WM_TRACK_CLEARED.
+// WM_TRACK_CLEARED, which the control sends (not posts) before it returns them.
 //
 // The query's callbacks (OnSearchMsg, OnTrackData, OnCountRecord) run on the network library's thread and only
 // copy and post; everything else runs on the UI thread.
@@ -219,6 +219,8 @@ private:
     int GetDistanceFilter() const;
     void ShowMileage();
     void ReturnPoints();
+    // WM_TRACK_CLEARED to the pane, before any point goes back to the pool.
+    void ClearLentPoints();
     void ReplayInit();
     void ApplyReplayImages();
 

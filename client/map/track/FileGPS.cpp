@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/LogWriter.h"
 #include "model/LoginSvrInfo.h"
 #include "model/MgrConfig.h"
 #include "model/ModelText.h"
@@ -13,12 +14,6 @@
 CFileGPS g_FileGPS;
 
 namespace {
-
-std::optional<QByteArray> ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
-}
 
 std::span<const uint8_t> Bytes(const QByteArray& data) {
     return {reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())};
@@ -87,13 +82,26 @@ bool CFileGPS::ReadHeader(const QString& fileName, int* pVehicleId) const {
 }
 
 int CFileGPS::LoadTrack(const QString& fileName, VehicleTrackList& track, int* pVehicleId, QString* pVehicleName,
-                        CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid, int* pLastValid) const {
+                        CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid, int* pLastValid,
+                        size_t maxPoints) const {
     const std::optional<QString> path = PathOf(fileName);
-    if (!path) return 0;
-    const std::optional<QByteArray> data = ReadAll(*path);
-    if (!data) return 0;
-    const auto loaded = gpsfile::LoadPoints(Bytes(*data), track, pool, pDistanceMode, pFirstValid, pLastValid);
+    // Only a regular file: opening a FIFO would wait for a writer.
+    if (!path || !QFileInfo(*path).isFile()) return 0;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const gpsfile::ReadBytes read = [&file](std::span<uint8_t> out) {
+        const qint64 n = file.read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(out.size()));
+        return n > 0 ? static_cast<size_t>(n) : size_t{0};
+    };
+    const auto loaded = gpsfile::LoadPoints(read, track, pool, pDistanceMode, pFirstValid, pLastValid, maxPoints);
     if (!loaded) return 0;
+    if (loaded->bCut) {
+        if (auto* log = CLogWriter::GetInstance()) {
+            log->Print(2, QStringLiteral("GPS data file %1: only its first %2 points are loaded")
+                              .arg(fileName)
+                              .arg(loaded->pointsAdded));
+        }
+    }
     if (pVehicleId != nullptr) *pVehicleId = loaded->header.vehicleId;
     if (pVehicleName != nullptr) *pVehicleName = QString::fromStdU16String(platform::AnsiToUtf16(loaded->header.name));
     return 1;

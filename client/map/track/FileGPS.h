@@ -36,10 +36,12 @@ public:
     bool SaveTrack(int vehicleId, const QString& vehicleName, const QString& fileName, const VehicleTrackList& track);
     // True with the header's vehicle id when the file exists and starts with a header of either generation.
     bool ReadHeader(const QString& fileName, int* pVehicleId) const;
-    // Appends the file's points to track (see gpsfile::LoadPoints); 1 when the header was accepted, 0
-    // otherwise (track, id and name untouched).
+    // Appends the file's points to track (see gpsfile::LoadPoints: read piece by piece, at most maxPoints, a
+    // longer file logged); 1 when the header was accepted, 0 otherwise (track, id and name untouched). Only
+    // regular files are read.
     int LoadTrack(const QString& fileName, VehicleTrackList& track, int* pVehicleId, QString* pVehicleName,
-                  CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid, int* pLastValid) const;
+                  CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid, int* pLastValid,
+                  size_t maxPoints = gpsfile::kMaxFilePoints) const;
     // The usable files of a folder: a header of either generation whose id names a known vehicle. Sub-folders
     // are not listed (names are later opened in the track folder itself). Sorted by name.
     std::vector<FileRow> ListFiles(const QString& folder) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace gpsfile {
 
@@ -19,9 +20,43 @@ bool IsCurrentMagic(std::span<const uint8_t> bytes) {
                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
 }
 
+// Records read at a time: a file is never held whole.
+constexpr size_t kChunkRecords = 256;
+
 void NoteValid(int index, int* pFirstValid, int* pLastValid) {
     if (pFirstValid != nullptr && *pFirstValid < 0) *pFirstValid = index;
     if (pLastValid != nullptr) *pLastValid = index;
+}
+
+// Fills out unless the file ends first; how many bytes came.
+size_t ReadFull(const ReadBytes& read, std::span<uint8_t> out) {
+    size_t filled = 0;
+    while (filled < out.size()) {
+        const size_t n = read(out.subspan(filled));
+        if (n == 0) break;
+        filled += std::min(n, out.size() - filled);
+    }
+    return filled;
+}
+
+void AddStoredPoint(std::span<const uint8_t> record, VehicleTrackList& track, CObjPool<_VehicleTrack_S>& pool,
+                    int* pFirstValid, int* pLastValid) {
+    _VehicleTrack_S* point = pool.Get();
+    point->Read(record);
+    track.push_back(point);
+    if (point->IsValid() && point->jump == 0) NoteValid(static_cast<int>(track.size()) - 1, pFirstValid, pLastValid);
+}
+
+void AddLegacyPoint(std::span<const uint8_t> record, VehicleTrackList& track, CObjPool<_VehicleTrack_S>& pool,
+                    int* pDistanceMode, int* pFirstValid, int* pLastValid) {
+    _VehicleTrack_S* point = pool.Get();
+    point->Clear();
+    point->gps = *model::GpsRecord::Read(record.subspan(kLegacyGps));
+    point->SetIdno(model::ReadText(record, kLegacyIdno, kLegacyIdnoSize));
+    track.push_back(point);
+    const bool plausible = CheckGpsPointJump(track, point) != 0;
+    if (plausible && point->IsValid()) NoteValid(static_cast<int>(track.size()) - 1, pFirstValid, pLastValid);
+    AddGpsPointMileage(track, point, pDistanceMode, MileageGoingBack::kAddWhole);
 }
 
 }  // namespace
@@ -49,37 +84,46 @@ std::array<uint8_t, kHeaderSize> BuildHeader(std::string_view ansiName, int32_t 
     return header;
 }
 
-std::optional<LoadedTrack> LoadPoints(std::span<const uint8_t> bytes, VehicleTrackList& track,
-                                      CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid,
-                                      int* pLastValid) {
-    std::optional<Header> header = ReadHeader(bytes);
+std::optional<LoadedTrack> LoadPoints(const ReadBytes& read, VehicleTrackList& track, CObjPool<_VehicleTrack_S>& pool,
+                                      int* pDistanceMode, int* pFirstValid, int* pLastValid, size_t maxPoints) {
+    std::array<uint8_t, kHeaderSize> head{};
+    if (ReadFull(read, head) < kHeaderSize) return std::nullopt;
+    std::optional<Header> header = ReadHeader(head);
     if (!header) return std::nullopt;
-    LoadedTrack loaded{*header, 0};
-    std::span<const uint8_t> rest = bytes.subspan(kHeaderSize);
-    if (header->generation == Generation::kCurrent) {
-        for (; rest.size() >= kRecordSize; rest = rest.subspan(kRecordSize)) {
-            _VehicleTrack_S* point = pool.Get();
-            point->Read(rest);
-            track.push_back(point);
-            ++loaded.pointsAdded;
-            if (point->IsValid() && point->jump == 0) {
-                NoteValid(static_cast<int>(track.size()) - 1, pFirstValid, pLastValid);
+    LoadedTrack loaded{*header, 0, false};
+    const bool current = header->generation == Generation::kCurrent;
+    const size_t recordSize = current ? kRecordSize : kLegacyRecordSize;
+    std::vector<uint8_t> chunk(kChunkRecords * recordSize);
+    for (bool more = true; more;) {
+        const size_t filled = ReadFull(read, chunk);
+        more = filled == chunk.size();
+        for (size_t at = 0; at + recordSize <= filled; at += recordSize) {
+            if (static_cast<size_t>(loaded.pointsAdded) >= maxPoints) {
+                loaded.bCut = true;
+                return loaded;
             }
+            const std::span<const uint8_t> record(chunk.data() + at, recordSize);
+            if (current) {
+                AddStoredPoint(record, track, pool, pFirstValid, pLastValid);
+            } else {
+                AddLegacyPoint(record, track, pool, pDistanceMode, pFirstValid, pLastValid);
+            }
+            ++loaded.pointsAdded;
         }
-        return loaded;
-    }
-    for (; rest.size() >= kLegacyRecordSize; rest = rest.subspan(kLegacyRecordSize)) {
-        _VehicleTrack_S* point = pool.Get();
-        point->Clear();
-        point->gps = *model::GpsRecord::Read(rest.subspan(kLegacyGps));
-        point->SetIdno(model::ReadText(rest, kLegacyIdno, kLegacyIdnoSize));
-        track.push_back(point);
-        ++loaded.pointsAdded;
-        const bool plausible = CheckGpsPointJump(track, point) != 0;
-        if (plausible && point->IsValid()) NoteValid(static_cast<int>(track.size()) - 1, pFirstValid, pLastValid);
-        AddGpsPointMileage(track, point, pDistanceMode, MileageGoingBack::kAddWhole);
     }
     return loaded;
+}
+
+std::optional<LoadedTrack> LoadPoints(std::span<const uint8_t> bytes, VehicleTrackList& track,
+                                      CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid,
+                                      int* pLastValid, size_t maxPoints) {
+    const ReadBytes read = [&bytes](std::span<uint8_t> out) {
+        const size_t n = std::min(out.size(), bytes.size());
+        std::copy_n(bytes.begin(), n, out.begin());
+        bytes = bytes.subspan(n);
+        return n;
+    };
+    return LoadPoints(read, track, pool, pDistanceMode, pFirstValid, pLastValid, maxPoints);
 }
 
 }  // namespace gpsfile

@@ -20,7 +20,7 @@ CTrackIntake::~CTrackIntake() {
     ReturnPoints();
 }
 
-_VehicleTrack_S* CTrackIntake::TakeRecord(std::span<const uint8_t> record) {
+_VehicleTrack_S* CTrackIntake::TakeRecord(std::span<const uint8_t> record, uint32_t* pGeneration) {
     if (record.size() < CTrackSearch::kDataRecordSize) return nullptr;
     const std::optional<model::GpsRecord> gps = model::GpsRecord::Read(record.subspan(CTrackSearch::kDataGps));
     _VehicleTrack_S* point = m_pool.Get();
@@ -33,7 +33,18 @@ _VehicleTrack_S* CTrackIntake::TakeRecord(std::span<const uint8_t> record) {
     item.time = model::ReadU32(record, CTrackSearch::kDataTime);
     CAutoLock guard(&m_lock);
     m_items.push_back(item);
+    // Read under the lock that ReturnPoints changes it under: the point and its item belong to one track.
+    if (pGeneration != nullptr) *pGeneration = m_generation.load();
     return point;
+}
+
+void CTrackIntake::DropRecord(_VehicleTrack_S* point, uint32_t generation) {
+    {
+        CAutoLock guard(&m_lock);
+        // Only the query thread appends items: the last one is this point's.
+        if (generation == m_generation.load() && !m_items.empty()) m_items.pop_back();
+    }
+    m_pool.Put(point);
 }
 
 void CTrackIntake::SetCountRecord(int32_t count, int32_t extra1, int32_t extra2) {

@@ -46,8 +46,11 @@ public:
 
     // ---- query thread
     // A point from a TrackDataRecord (at least CTrackSearch::kDataRecordSize bytes), its item appended. The
-    // caller posts it with Generation().
-    _VehicleTrack_S* TakeRecord(std::span<const uint8_t> record);
+    // caller posts it with the generation its item joined, stored at pGeneration.
+    _VehicleTrack_S* TakeRecord(std::span<const uint8_t> record, uint32_t* pGeneration = nullptr);
+    // The point just taken could not be posted: it goes back to the pool and its item is dropped (while its
+    // generation lasts), so that every later point still has its own item.
+    void DropRecord(_VehicleTrack_S* point, uint32_t generation);
     void SetCountRecord(int32_t count, int32_t extra1, int32_t extra2);
     uint32_t Generation() const { return m_generation.load(); }
 

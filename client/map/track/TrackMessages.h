@@ -2,7 +2,8 @@
 
 // Private messages of the track replay module: the control (CDlgPaneTrackBackControl) posts to its pane
 // (CDlgPaneTrackNew), which relays most of them to the track information pane. Points travel by pointer: they
-// stay in the control's pool and remain valid until WM_TRACK_CLEARED reaches the receiver.
+// stay in the control's pool and remain valid until WM_TRACK_CLEARED, which is sent (and relayed) rather than
+// posted, so that every receiver has let go of the points when the control returns them to its pool.
 
 #include "platform/WinTypes.h"
 
@@ -18,7 +19,7 @@ constexpr UINT WM_TRACK_LOADING = WM_USER + 0x1207;      // wParam 1 show, 0 hid
 constexpr UINT WM_TRACK_PLAYSTATE = WM_USER + 0x1208;    // wParam a replay state
 constexpr UINT WM_TRACK_RECEIVED = WM_USER + 0x1209;     // wParam number of points received
 constexpr UINT WM_TRACK_STOPPED = WM_USER + 0x1210;      // the replay stopped
-constexpr UINT WM_TRACK_CLEARED = WM_USER + 0x1211;      // every lent point is gone
+constexpr UINT WM_TRACK_CLEARED = WM_USER + 0x1211;      // sent: drop every lent point now
 constexpr UINT WM_TRACK_TASKQUERY = WM_USER + 0x1212;    // wParam TaskQueryRecord* (owned by the message)
 constexpr UINT WM_TRACK_TASKCHOSEN = WM_USER + 0x1213;   // from the vehicle-task popup
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "foundation/TimeUtil.h"
 #include "model/GpsText.h"
@@ -24,6 +25,13 @@ std::string_view FixedText(const std::array<char, N>& field) {
 
 double Degrees(int32_t millionths) {
     return millionths / 1000000.0;
+}
+
+// Truncated toward zero; a sum past the 32-bit counter stays at its top instead of wrapping (or, from a
+// double, being undefined).
+uint32_t SaturatedMeters(double metres) {
+    constexpr double kTop = std::numeric_limits<uint32_t>::max();
+    return metres >= kTop ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(metres);
 }
 
 }  // namespace
@@ -102,15 +110,16 @@ void AddGpsPointMileage(const VehicleTrackList& track, _VehicleTrack_S* point, i
     if (last < 0) return;
     const _VehicleTrack_S& previous = *track[static_cast<size_t>(last)];
     if (pDistanceMode != nullptr && *pDistanceMode != 0) {
-        point->mileage = static_cast<uint32_t>(PointDistanceMeters(*point, previous) + previous.mileage);
+        point->mileage = SaturatedMeters(PointDistanceMeters(*point, previous) + previous.mileage);
         return;
     }
     const uint32_t now = point->gps.mileage;
     const uint32_t before = previous.gps.mileage;
+    const double base = previous.mileage;
     if (now >= before) {
-        point->mileage = previous.mileage + (now - before);
+        point->mileage = SaturatedMeters(base + (now - before));
     } else {
-        point->mileage = goingBack == MileageGoingBack::kAddWhole ? previous.mileage + now : previous.mileage;
+        point->mileage = goingBack == MileageGoingBack::kAddWhole ? SaturatedMeters(base + now) : previous.mileage;
     }
 }
 

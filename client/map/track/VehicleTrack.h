@@ -67,7 +67,8 @@ int FindLastValidGpsPoint(const VehicleTrackList& track);
 // the older generation add the whole new value (the counter is taken to have restarted).
 enum class MileageGoingBack { kAddNothing, kAddWhole };
 // Sets the accumulated mileage of point, already the newest element of track. A first point with device mileage
-// 0 sets *pDistanceMode: the device reports no mileage and distances are summed for the rest of the track.
+// 0 sets *pDistanceMode: the device reports no mileage and distances are summed for the rest of the track. The
+// sum stops at the top of its 32 bits.
 void AddGpsPointMileage(const VehicleTrackList& track, _VehicleTrack_S* point, int* pDistanceMode,
                         MileageGoingBack goingBack);
 // Sets the jump flag of point, already the newest element of track; 1 when the move from the point before it is

@@ -73,7 +73,13 @@ CDlgPaneTrackNew::~CDlgPaneTrackNew() {
 void CDlgPaneTrackNew::Relay(UINT message, bool toControl) {
     platform::ui::MessageTargetOf(this)->SetHandler(message, [this, message, toControl](WPARAM w, LPARAM l) -> LRESULT {
         QWidget* target = toControl ? static_cast<QWidget*>(m_pControl) : m_pInfo;
-        if (target != nullptr) PostMessage(platform::ui::HwndOf(target), message, w, l);
+        if (target == nullptr) return 0;
+        // The control sends its clear and returns its points after it: the charts must have let go by then.
+        if (message == WM_TRACK_CLEARED) {
+            SendMessage(platform::ui::HwndOf(target), message, w, l);
+        } else {
+            PostMessage(platform::ui::HwndOf(target), message, w, l);
+        }
         return 0;
     });
 }

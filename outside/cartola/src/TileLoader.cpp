@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -19,8 +22,34 @@ constexpr int kDecodedCacheKiB = 192 * 1024;
 constexpr int kRetryCheckMs = 500;
 constexpr int kMaxRetryDelayMs = 60000;
 constexpr int kAncestorLevels = 4;
+constexpr int kWorkerThreads = 2;
+
+// An offline tile's bytes; nothing for what is not a regular file (a FIFO would block the reader for good) or
+// is larger than a tile can be.
+QByteArray ReadTileFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxTileBytes) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(kMaxTileBytes);
+}
 
 }  // namespace
+
+QImage DecodeTile(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The header's size first: a huge picture is refused before a pixel is decoded.
+    if (reader.size() != QSize(kTileSide, kTileSide)) return {};
+    QImage image;
+    if (!reader.read(&image) || image.size() != QSize(kTileSide, kTileSide)) return {};
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return image;
+}
 
 int RetryDelayMs(int nFailures) {
     if (nFailures <= 0) return 0;
@@ -37,6 +66,7 @@ CTileLoader::CTileLoader(int nMapType, QObject* parent, Clock clock)
     m_network->setCache(cache);
     m_retryTimer.setInterval(kRetryCheckMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &CTileLoader::RetryDue);
+    m_workers.setMaxThreadCount(kWorkerThreads);
 }
 
 CTileLoader::~CTileLoader() {
@@ -46,6 +76,9 @@ CTileLoader::~CTileLoader() {
         reply->abort();
         reply->deleteLater();
     }
+    // A job still running posts its result to this object, whose destruction then discards the post.
+    m_workers.clear();
+    m_workers.waitForDone();
 }
 
 qint64 CTileLoader::Now() const {
@@ -73,10 +106,11 @@ void CTileLoader::SetWanted(const std::vector<TileKey>& tiles) {
         reply->abort();
         reply->deleteLater();
     }
+    std::erase_if(m_decoding, [&wanted](const auto& entry) { return wanted.count(entry.first) == 0; });
     const qint64 now = Now();
     for (const TileKey& key : tiles) {
         const uint64_t packed = key.Packed();
-        if (m_decoded.contains(packed) || m_inFlight.count(packed)) continue;
+        if (m_decoded.contains(packed) || m_inFlight.count(packed) || m_decoding.count(packed)) continue;
         auto failure = m_failures.find(packed);
         if (failure != m_failures.end() && failure->second.nRetryAt > now) continue;
         Start(key);
@@ -96,12 +130,7 @@ void CTileLoader::Start(const TileKey& key) {
         return;
     }
     if (url.isLocalFile()) {
-        QImage image(url.toLocalFile());
-        if (image.isNull()) {
-            Failed(key);
-        } else {
-            Loaded(key, std::move(image));
-        }
+        StartDecode(key, [path = url.toLocalFile()] { return DecodeTile(ReadTileFile(path)); });
         return;
     }
     QNetworkRequest request(url);
@@ -110,6 +139,10 @@ void CTileLoader::Start(const TileKey& key) {
     QNetworkReply* reply = m_network->get(request);
     m_inFlight[key.Packed()] = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { OnFinished(reply, key); });
+    // A body larger than a tile can be is not read to its end (aborting finishes the reply as failed).
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        if (received > kMaxTileBytes || total > kMaxTileBytes) reply->abort();
+    });
 }
 
 void CTileLoader::OnFinished(QNetworkReply* reply, TileKey key) {
@@ -117,12 +150,32 @@ void CTileLoader::OnFinished(QNetworkReply* reply, TileKey key) {
     auto it = m_inFlight.find(key.Packed());
     if (it == m_inFlight.end() || it->second != reply) return;
     m_inFlight.erase(it);
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError) image.loadFromData(reply->readAll());
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(kMaxTileBytes + 1) : QByteArray();
+    if (bytes.isEmpty() || bytes.size() > kMaxTileBytes) {
+        Failed(key);
+        return;
+    }
+    StartDecode(key, [bytes] { return DecodeTile(bytes); });
+}
+
+void CTileLoader::StartDecode(const TileKey& key, std::function<QImage()> job) {
+    const uint64_t ticket = ++m_nNextTicket;
+    m_decoding[key.Packed()] = ticket;
+    m_workers.start([this, key, ticket, job = std::move(job)] {
+        const QImage image = job();
+        QMetaObject::invokeMethod(
+            this, [this, key, ticket, image] { OnDecoded(key, ticket, image); }, Qt::QueuedConnection);
+    });
+}
+
+void CTileLoader::OnDecoded(const TileKey& key, uint64_t nTicket, const QImage& image) {
+    auto it = m_decoding.find(key.Packed());
+    if (it == m_decoding.end() || it->second != nTicket) return;  // no longer wanted
+    m_decoding.erase(it);
     if (image.isNull()) {
         Failed(key);
     } else {
-        Loaded(key, std::move(image));
+        Loaded(key, image);
     }
 }
 
@@ -135,9 +188,6 @@ void CTileLoader::Failed(const TileKey& key) {
 
 void CTileLoader::Loaded(const TileKey& key, QImage image) {
     m_failures.erase(key.Packed());
-    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
     const int costKiB = std::max<int>(1, static_cast<int>(image.sizeInBytes() / 1024));
     m_decoded.insert(key.Packed(), new QImage(std::move(image)), costKiB);
     emit TileArrived();

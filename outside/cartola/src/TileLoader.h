@@ -2,7 +2,9 @@
 
 // Tiles of one map: fetched through Qt Network with a size-capped disk cache (offline data read from its
 // files), decoded tiles kept in a memory cache, only the wanted (visible) tiles asked for, requests of tiles
-// no longer wanted cancelled, and failed tiles asked again after a growing delay. UI thread only.
+// no longer wanted cancelled, and failed tiles asked again after a growing delay. A tile is a picture of
+// kTileSide x kTileSide pixels in at most kMaxTileBytes; anything else is a failed tile. Files are read and
+// pictures decoded on the loader's own worker threads; everything else runs on the UI thread.
 
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@
 #include <QCache>
 #include <QImage>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "TileSource.h"
@@ -24,6 +27,14 @@ namespace cartola {
 
 // Delay before a tile is asked again after its n-th failure in a row: 1 s, doubling, at most 60 s.
 int RetryDelayMs(int nFailures);
+
+constexpr int kTileSide = 256;
+// A 256 x 256 tile, even stored uncompressed, needs far less.
+constexpr qint64 kMaxTileBytes = 1024 * 1024;
+
+// The tile picture in bytes: decoded only when its header says kTileSide x kTileSide; a null image otherwise.
+// Any thread.
+QImage DecodeTile(const QByteArray& bytes);
 
 class CTileLoader : public QObject {
     Q_OBJECT
@@ -45,7 +56,8 @@ public:
     // The wanted tiles and how many of them are decoded.
     int Wanted() const { return static_cast<int>(m_wanted.size()); }
     int LoadedWanted() const;
-    int InFlight() const { return static_cast<int>(m_inFlight.size()); }
+    // Tiles being fetched or decoded.
+    int InFlight() const { return static_cast<int>(m_inFlight.size() + m_decoding.size()); }
     int Failures(const TileKey& key) const;
     // Asks for due retries now (the retry timer does it by itself).
     void RetryDue();
@@ -56,6 +68,9 @@ signals:
 private:
     void Start(const TileKey& key);
     void OnFinished(QNetworkReply* reply, TileKey key);
+    // Runs job (which reads and decodes the tile) on a worker; its picture comes back to OnDecoded.
+    void StartDecode(const TileKey& key, std::function<QImage()> job);
+    void OnDecoded(const TileKey& key, uint64_t nTicket, const QImage& image);
     void Failed(const TileKey& key);
     void Loaded(const TileKey& key, QImage image);
     qint64 Now() const;
@@ -65,6 +80,9 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     mutable QCache<uint64_t, QImage> m_decoded;
     std::map<uint64_t, QNetworkReply*> m_inFlight;
+    // Tiles on a worker, each with the ticket of its job; a result whose ticket is not here is dropped.
+    std::map<uint64_t, uint64_t> m_decoding;
+    uint64_t m_nNextTicket = 0;
     struct Failure {
         int nCount = 0;
         qint64 nRetryAt = 0;
@@ -72,6 +90,7 @@ private:
     std::map<uint64_t, Failure> m_failures;
     std::vector<TileKey> m_wanted;
     QTimer m_retryTimer;
+    QThreadPool m_workers;
 };
 
 }  // namespace cartola

@@ -1,7 +1,9 @@
 // The map window through its MAP_ functions in a real parent widget (Qt offscreen): creation, loading,
-// toolbar kinds, drawing, vehicle menus, tips, the graticule without a tile server, and tiles from
-// platsim's web server with cancellation, back-off and the parent tile standing in.
+// toolbar kinds, drawing, vehicle menus, tips, the graticule without a tile server, tiles from
+// platsim's web server with cancellation, back-off and the parent tile standing in, and tiles that are not
+// 256 x 256 pictures refused.
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -12,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,6 +29,7 @@
 #include "MapWindow.h"
 #include "PlatSim.h"
 #include "TempDir.h"
+#include "TestHttpServer.h"
 #include "TileLoader.h"
 #include "TileSource.h"
 #include "cartola/cartola.h"
@@ -66,6 +72,15 @@ int ClosedPort() {
     int port = sim.Http().Port();
     sim.Stop();
     return port;
+}
+
+std::string Png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data().toStdString();
 }
 
 class MapWindowTest : public testing::Test {
@@ -388,6 +403,65 @@ TEST_F(MapWindowTest, FailedTilesAreAskedAgainAfterAGrowingDelay) {
     now += 1;
     loader.RetryDue();
     EXPECT_EQ(loader.InFlight(), 1);
+}
+
+// A tile is a 256 x 256 picture in at most 1 MiB. Anything else fails, and a failed tile is asked again only
+// when its delay is over, not on every change of the view.
+TEST_F(MapWindowTest, OnlyTileSizedPicturesAreTilesAndARefusedOneWaitsForItsDelay) {
+    testhttp::TestHttpServer server;
+    testsupport::WriteFile(m_dir / "MapType.ini",
+                           "[CONFIG]\nCOUNT=1\n[MAP_0]\nVALUE=7\nURL=" + server.BaseUrl() + "t/{z}-{x}-{y}.png\n");
+    const std::string tile = Png(256, 256);
+    const struct {
+        const char* name;
+        std::string body;
+        bool bLoads;
+    } cases[] = {
+        {"a tile", tile, true},
+        {"a larger picture", Png(512, 512), false},
+        {"a tile in a body over 1 MiB", tile + std::string(kMaxTileBytes, '\0'), false},
+        {"no picture", "<html>busy</html>", false},
+    };
+    const qint64 now = 0;
+    CTileLoader loader(7, nullptr, [&now] { return now; });
+    int x = 0;
+    for (const auto& c : cases) {
+        const TileKey key{5, ++x, 1};
+        const std::string target = "/t/5-" + std::to_string(x) + "-1.png";
+        server.Set(target, testhttp::Ok(c.body));
+        loader.SetWanted({key});
+        QTRY_COMPARE_WITH_TIMEOUT(loader.InFlight(), 0, 10000);
+        EXPECT_EQ(loader.Tile(key) != nullptr, c.bLoads) << c.name;
+        EXPECT_EQ(loader.Failures(key), c.bLoads ? 0 : 1) << c.name;
+        // The view moves away and back.
+        loader.SetWanted({});
+        loader.SetWanted({key});
+        EXPECT_EQ(loader.InFlight(), 0) << c.name;
+        const std::vector<std::string> asked = server.Targets();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), target), 1) << c.name;
+    }
+}
+
+// Offline tiles are read and decoded on a worker: the view asks and goes on; the tile follows.
+TEST_F(MapWindowTest, OfflineTilesAreDecodedOffTheUiThreadAndOnlyRegularFilesAreRead) {
+    std::filesystem::create_directories(m_dir / "MapData/5/1");
+    testsupport::WriteFile(m_dir / "MapData/5/1/1.png", Png(256, 256));
+    testsupport::WriteFile(m_dir / "MapData/5/1/2.png", Png(300, 200));
+    ASSERT_EQ(mkfifo((m_dir / "MapData/5/1/3.png").c_str(), 0600), 0);
+    const struct {
+        int y;
+        bool bLoads;
+    } cases[] = {{1, true}, {2, false}, {3, false}};
+    CTileLoader loader(1);
+    for (const auto& c : cases) {
+        const TileKey key{5, 1, c.y};
+        loader.SetWanted({key});
+        EXPECT_EQ(loader.Tile(key), nullptr) << c.y;
+        EXPECT_EQ(loader.InFlight(), 1) << c.y;
+        QTRY_COMPARE(loader.InFlight(), 0);
+        EXPECT_EQ(loader.Tile(key) != nullptr, c.bLoads) << c.y;
+        EXPECT_EQ(loader.Failures(key), c.bLoads ? 0 : 1) << c.y;
+    }
 }
 
 TEST_F(MapWindowTest, TileAddressesFollowMapTypeIniAndOfflineDataIsLookedFor) {

@@ -1,5 +1,6 @@
 // The track replay control's search and intake against platsim's stored tracks: the automatic start of the
-// replay while points arrive, short tracks, the saved file, a repeated search, failures and an operator's stop.
+// replay while points arrive, short tracks, the saved file, a repeated search, failures, an operator's stop,
+// a point that cannot be posted, and a loaded file in place of a search.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,14 +27,41 @@
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
 using testsupport::SimSession;
 
+// The window layer's hook table (platform/WindowHooks.h).
+extern "C" std::atomic<const platform::WindowHooks*> OrvaneWindowHooks;
+
 namespace {
 
 constexpr int kVehicleId = 1;
+
+// Makes the n-th post of one message fail (as when the window is gone) while installed.
+class FailingPost {
+public:
+    FailingPost(UINT message, int n) : m_saved(*OrvaneWindowHooks.load()) {
+        s_message = message;
+        s_left = n;
+        s_post = m_saved.post;
+        platform::WindowHooks hooks = m_saved;
+        hooks.post = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (message == s_message && --s_left == 0) return FALSE;
+            return s_post(window, message, wParam, lParam);
+        };
+        platform::InstallWindowHooks(hooks);
+    }
+    ~FailingPost() { platform::InstallWindowHooks(m_saved); }
+
+private:
+    platform::WindowHooks m_saved;
+    static inline UINT s_message = 0;
+    static inline std::atomic<int> s_left{0};
+    static inline BOOL (*s_post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
 
 // The pane: records what the control posts to it, in order.
 struct PostedMessage {
@@ -235,6 +264,51 @@ TEST_F(TrackControlTest, AnOperatorStopDiscardsThePointsSilently) {
     EXPECT_TRUE(m_tips.empty());
     EXPECT_EQ(m_control->GetPointCount(), 0);
     EXPECT_FALSE(QFile::exists(TrackFile()));
+}
+
+// Every point keeps its own item (what the version-2 device choice reads) when one point's post failed.
+TEST_F(TrackControlTest, APointThatCannotBePostedLeavesWithItsItem) {
+    {
+        FailingPost failing(WM_TRACK_SEARCHPOINT, 5);
+        Search(20);
+    }
+    ASSERT_EQ(m_control->GetPointCount(), 19);
+    EXPECT_EQ(m_control->Intake().ItemCount(), 19);
+    for (int i = 0; i < 19; ++i) {
+        TrackPointItem item;
+        ASSERT_TRUE(m_control->GetItemCopy(&item, i));
+        EXPECT_EQ(item.gps.time, m_control->GetPoint(i)->gps.time) << i;
+    }
+}
+
+// A loaded file is replayed as its own vehicle's track, whichever vehicle was picked, and it is no search
+// result: the search that was on screen before it asks the server again.
+TEST_F(TrackControlTest, ALoadedFileIsItsOwnVehiclesTrackAndNoSearchResult) {
+    constexpr int kOtherVehicle = 2;
+    Search(3);
+    std::vector<_VehicleTrack_S> other(4, *m_control->GetPoint(0));
+    ASSERT_TRUE(
+        g_FileGPS.SaveTrack(kOtherVehicle, "Truck 02", "other.gps", {&other[0], &other[1], &other[2], &other[3]}));
+    m_posted.clear();
+    ASSERT_TRUE(m_control->LoadTrackFile("other.gps"));
+    Drain();
+    EXPECT_EQ(m_control->GetVehicleId(), kOtherVehicle);
+    EXPECT_FALSE(m_control->IsTrackReady());
+    std::vector<WPARAM> vehicles;
+    std::vector<WPARAM> received;
+    for (const auto& m : m_posted) {
+        if (m.message == WM_TRACK_VEHICLE) vehicles.push_back(m.wParam);
+        if (m.message == WM_TRACK_RECEIVED) received.push_back(m.wParam);
+    }
+    EXPECT_EQ(vehicles, std::vector<WPARAM>{kOtherVehicle});
+    EXPECT_EQ(received, std::vector<WPARAM>{4});
+
+    const int queries = QueryCount();
+    Search(3);  // the search before the file, once more
+    EXPECT_GT(QueryCount(), queries);
+    EXPECT_EQ(m_control->GetPointCount(), 3);
+    EXPECT_EQ(m_control->GetVehicleId(), kVehicleId);
+    EXPECT_TRUE(m_control->IsTrackReady());
 }
 
 }  // namespace

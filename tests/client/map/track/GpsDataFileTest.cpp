@@ -1,7 +1,9 @@
-// GPS data files: the bytes a save writes, both generations read back, the listing and deleting in the track
-// folder, and names made safe as path components.
+// GPS data files: the bytes a save writes, both generations read back, the limit on points, the listing and
+// deleting in the track folder, and names made safe as path components.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +142,28 @@ TEST_F(GpsDataFileTest, OlderGenerationComputesJumpsAndMileage) {
     EXPECT_EQ(m_first, 0);
     EXPECT_EQ(m_last, 0);
     for (auto* p : track) m_pool.Put(p);
+}
+
+// Past its limit of points a file gives its first ones; what is not a regular file is not opened (a FIFO would
+// wait for a writer).
+TEST_F(GpsDataFileTest, ALongFileGivesItsFirstPointsAndOnlyRegularFilesAreRead) {
+    ASSERT_TRUE(g_FileGPS.SaveTrack(
+        5, "Truck", "six.gps", {&m_points[0], &m_points[1], &m_points[2], &m_points[0], &m_points[1], &m_points[2]}));
+    const std::pair<size_t, size_t> cases[] = {{gpsfile::kMaxFilePoints, 6}, {4, 4}, {6, 6}};
+    for (const auto& [limit, points] : cases) {
+        VehicleTrackList track;
+        int id = 0;
+        QString name;
+        ASSERT_EQ(g_FileGPS.LoadTrack("six.gps", track, &id, &name, m_pool, &m_distanceMode, &m_first, &m_last, limit),
+                  1);
+        ASSERT_EQ(track.size(), points) << limit;
+        EXPECT_EQ(track.back()->gps.latitude, m_points[(points - 1) % 3].gps.latitude) << limit;
+        for (auto* p : track) m_pool.Put(p);
+    }
+    ASSERT_EQ(mkfifo((m_dir / "pipe.gps").c_str(), 0600), 0);
+    VehicleTrackList track;
+    EXPECT_EQ(Load("pipe.gps", track), 0);
+    EXPECT_TRUE(track.empty());
 }
 
 TEST_F(GpsDataFileTest, HeadersOfNeitherGenerationAreRefused) {

@@ -110,6 +110,32 @@ TEST(VehicleTrackTest, DeviceMileageGoingBackDependsOnWhereThePointCameFrom) {
     }
 }
 
+TEST(VehicleTrackTest, MileagePastThe32BitCounterStaysAtItsTop) {
+    std::vector<_VehicleTrack_S> halfTheWorld{MakePoint(1, 1, 0, 0)};
+    for (int i = 1; i < 220; ++i) halfTheWorld.push_back(MakePoint(1, i % 2 == 1 ? -179 : 1, i * 10, 0));
+    const struct {
+        const char* name;
+        std::vector<_VehicleTrack_S> points;
+        MileageGoingBack goingBack;
+    } cases[] = {
+        {"summed distances", halfTheWorld, MileageGoingBack::kAddWhole},
+        {"a restarting counter of an older file",
+         {MakePoint(30, 114, 0, 1000), MakePoint(30, 114, 10, 4000000000u), MakePoint(30, 114, 20, 3999999999u)},
+         MileageGoingBack::kAddWhole},
+        {"a counter that went back and up again",
+         {MakePoint(30, 114, 0, 1000), MakePoint(30, 114, 10, 4000000000u), MakePoint(30, 114, 20, 10),
+          MakePoint(30, 114, 30, 4000000000u)},
+         MileageGoingBack::kAddNothing},
+    };
+    for (const auto& c : cases) {
+        GrowingTrack t(c.points);
+        t.Grow(c.goingBack);
+        for (size_t i = 1; i < t.storage.size(); ++i)
+            ASSERT_GE(t.storage[i].mileage, t.storage[i - 1].mileage) << c.name << " at " << i;
+        EXPECT_EQ(t.storage.back().mileage, 0xFFFFFFFFu) << c.name;
+    }
+}
+
 TEST(VehicleTrackTest, DistanceFilterInTheUnitsOfTheSettings) {
     struct Case {
         const char* text;

@@ -1,5 +1,6 @@
 // The track replay page: its parts laid out as the page's event pane asks, the loading window on the control's
-// word, a vehicle task whose vehicle is unknown, and the replay control's buttons before any track.
+// word, a vehicle task whose vehicle is unknown, the replay control's buttons before any track, and a loaded
+// track file as the information pane's list and charts see it.
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,15 @@
 #include "map/DlgPaneMap.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/DlgPaneTrackInfo.h"
+#include "map/track/FileGPS.h"
 #include "map/track/TrackMessages.h"
+#include "map/track/WndTrackSpeed.h"
+#include "map/track/WndTrackYouliang.h"
 #include "model/ModelRecords.h"
 #include "model/RecordStore.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneTrackNew.h"
+#include "platform/Time.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
@@ -47,6 +52,26 @@ protected:
         g_LayoutMgr.SetTrackEventPaneShown(true);
     }
     QWidget* Item(int id) { return platform::ui::GetDlgItem(m_pane.GetControl(), id); }
+    // Saves a track of count points, 100 m and 10 s apart, in the track folder.
+    static void SaveTrack(const QString& fileName, int count) {
+        std::vector<_VehicleTrack_S> points(static_cast<size_t>(count));
+        VehicleTrackList track;
+        for (int i = 0; i < count; ++i) {
+            _VehicleTrack_S& p = points[static_cast<size_t>(i)];
+            p.gps.status1 = 1;
+            p.gps.longitude = 114000000;
+            p.gps.latitude = 22500000 + i * 900;
+            p.gps.time =
+                model::PackedTime{2024, 5, 6, 8, static_cast<uint32_t>(i / 6 % 60), static_cast<uint32_t>(i % 6 * 10)}
+                    .Encode();
+            p.mileage = static_cast<uint32_t>(i * 100);
+            track.push_back(&p);
+        }
+        ASSERT_TRUE(g_FileGPS.SaveTrack(1, "Truck 01", fileName, track));
+    }
+    static void RunPosted() {
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    }
 
     CDlgPaneTrackNew m_pane{nullptr};
     std::vector<QString> m_tips;
@@ -197,4 +222,50 @@ TEST_F(DlgPaneTrackNewTest, ControlOffersOnlyWhatWorksWithoutATrack) {
     m_pane.GetControl()->OnModeNormal();
     EXPECT_TRUE(Item(C::kIdSpeedSlider)->isEnabled());
     EXPECT_EQ(m_pane.GetControl()->GetTimerPeriod(), 200);
+}
+
+// A loaded track file sets the point list's rows to its own points, not to what the last search left.
+TEST_F(DlgPaneTrackNewTest, ALoadedTrackFileListsExactlyItsPoints) {
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    SaveTrack("three.gps", 3);
+    PostMessage(platform::ui::HwndOf(&m_pane), WM_TRACK_RECEIVED, 50, 0);  // the last search's points
+    RunPosted();
+    ASSERT_EQ(m_pane.GetInfoPane()->ListModel()->rowCount(), 50);
+    ASSERT_TRUE(m_pane.GetControl()->LoadTrackFile("three.gps"));
+    RunPosted();
+    EXPECT_EQ(m_pane.GetInfoPane()->ListModel()->rowCount(), 3);
+    EXPECT_EQ(m_pane.GetInfoPane()->SpeedChart()->PointsHeld(), 3u);
+    g_FileGPS.SetFolder(saved);
+}
+
+// Returning a track's points to the pool may free some of them: the pool drops its spare points every five
+// minutes. The charts hold none of them by then.
+TEST_F(DlgPaneTrackNewTest, TheChartsLetGoOfATrackBeforeItsPointsGoBack) {
+    static DWORD now = 0;
+    now = GetTickCount();
+    platform::SetTickSource([] { return now; });
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    SaveTrack("long.gps", 2100);
+    SaveTrack("short.gps", 3);
+    CDlgPaneTrackBackControl* control = m_pane.GetControl();
+    // The long track leaves well over the kept number of points spare.
+    ASSERT_TRUE(control->LoadTrackFile("long.gps"));
+    RunPosted();
+    ASSERT_TRUE(control->LoadTrackFile("short.gps"));
+    RunPosted();
+    CWndTrackBackInfo* charts[] = {m_pane.GetInfoPane()->SpeedChart(), m_pane.GetInfoPane()->FuelChart()};
+    for (CWndTrackBackInfo* chart : charts) ASSERT_EQ(chart->PointsHeld(), 3u);
+    now += CObjPool<_VehicleTrack_S>::kTrimIntervalMs;
+    control->OnDelete();                                                            // confirmed
+    EXPECT_LE(control->Intake().PoolFreeCount(), CTrackIntake::kPoolKeepFree + 3);  // spare points were freed
+    for (CWndTrackBackInfo* chart : charts) {
+        EXPECT_EQ(chart->PointsHeld(), 0u);
+        EXPECT_EQ(chart->BarCount(), 0);
+    }
+    platform::SetTickSource(nullptr);
+    g_FileGPS.SetFolder(saved);
 }
