@@ -42,6 +42,7 @@ public:
     bool ReplaySearchRunning() const override { return false; }
     bool ReplayAcceptPointDevice(int) override { return true; }
     int ReplayVehicleId() const override { return -1; }
+    uint32_t ReplayGeneration() const override { return 0; }
     void* ReplayMapHandle() override { return m_map; }
     bool ReplayLabelsShown() const override { return false; }
     void PostToPane(UINT, WPARAM, LPARAM) override {}

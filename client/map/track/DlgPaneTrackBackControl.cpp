@@ -505,7 +505,8 @@ void CDlgPaneTrackBackControl::OnPointArrived(_VehicleTrack_S* pPoint, uint32_t 
     const CTrackIntake::Arrival arrival =
         m_intake.OnPointArrived(pPoint, nGeneration, GetReplayIndex(), GetReplayMode() == kModeFast);
     if (!arrival.appended) return;
-    if (GetReplayMode() == kModeNormal) PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(pPoint));
+    if (GetReplayMode() == kModeNormal)
+        PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(pPoint), static_cast<LPARAM>(nGeneration));
     if (arrival.postReceived) PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(arrival.receivedCount));
     if (arrival.advanceProgress) m_pPositionSlider->SetProgressPos(m_pPositionSlider->GetProgressPos() + 1);
     if (arrival.resume) {
@@ -614,8 +615,9 @@ bool CDlgPaneTrackBackControl::LoadTrackFile(const QString& fileName) {
         m_pVehicleEdit->setText(name);
         PostToPane(WM_TRACK_VEHICLE, static_cast<WPARAM>(vehicleId));
         const int count = GetPointCount();
+        const auto generation = static_cast<LPARAM>(m_intake.Generation());
         for (const _VehicleTrack_S* point : m_intake.Points())
-            PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point));
+            PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point), generation);
         PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(count));
         PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(count));  // the point list's rows
         m_intake.SetExpectedCount(count);

@@ -132,6 +132,8 @@ public:
     const _VehicleTrack_S* GetPoint(int index) const { return m_intake.GetPoint(index); }
     int GetPointCount() const { return m_intake.PointCount(); }
     const VehicleTrackList& GetPoints() const { return m_intake.Points(); }
+    // Changes whenever the points go back to the pool: the messages about points carry it.
+    uint32_t GetTrackGeneration() const { return m_intake.Generation(); }
     // Copies the side record of the point at index (points from the server only); false beyond the items.
     bool GetItemCopy(TrackPointItem* pOut, int index) const { return m_intake.GetItemCopy(pOut, index); }
     // The name of the last search's track file (empty before the first search; a loaded file leaves it).
@@ -233,6 +235,7 @@ private:
     bool ReplaySearchRunning() const override { return m_search.IsRunning(); }
     bool ReplayAcceptPointDevice(int index) override { return m_intake.AcceptPointDevice(index); }
     int ReplayVehicleId() const override { return m_nVehicleId; }
+    uint32_t ReplayGeneration() const override { return m_intake.Generation(); }
     void* ReplayMapHandle() override;
     bool ReplayLabelsShown() const override;
     void PostToPane(UINT message, WPARAM wParam, LPARAM lParam) override;

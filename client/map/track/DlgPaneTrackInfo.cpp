@@ -32,10 +32,12 @@ constexpr int kStoppedState = 0;
 }  // namespace
 
 CDlgPaneTrackInfo::CDlgPaneTrackInfo(QWidget* parent, CTrackPointListModel::PointSource points,
-                                     std::function<QString()> trackFileName, CTrackAddressCache::RequestFn geocode)
+                                     std::function<QString()> trackFileName, CTrackAddressCache::RequestFn geocode,
+                                     std::function<uint32_t()> trackGeneration)
     : QWidget(parent),
       m_pModel(new CTrackPointListModel(std::move(points), std::move(geocode), this)),
       m_trackFileName(std::move(trackFileName)),
+      m_trackGeneration(std::move(trackGeneration)),
       m_pList(new QTableView(this)),
       m_pSpeed(new CWndTrackSpeed(this)),
       m_pFuel(new CWndTrackYouliang(this)) {
@@ -88,12 +90,16 @@ CDlgPaneTrackInfo::CDlgPaneTrackInfo(QWidget* parent, CTrackPointListModel::Poin
 CDlgPaneTrackInfo::CDlgPaneTrackInfo(QWidget* parent, const CDlgPaneTrackBackControl* control)
     : CDlgPaneTrackInfo(
           parent, [control](int index) { return control->GetPoint(index); },
-          [control] { return control->GetTrackFileName(); }) {}
+          [control] { return control->GetTrackFileName(); }, {}, [control] { return control->GetTrackGeneration(); }) {}
 
 CDlgPaneTrackInfo::~CDlgPaneTrackInfo() = default;
 
 CCxButton* CDlgPaneTrackInfo::TabButton(int tab) const {
     return tab >= 0 && tab < 3 ? m_pTabs[tab] : nullptr;
+}
+
+bool CDlgPaneTrackInfo::IsCurrentTrack(LPARAM generation) const {
+    return static_cast<uint32_t>(generation) == (m_trackGeneration ? m_trackGeneration() : 0);
 }
 
 void CDlgPaneTrackInfo::InstallHandlers() {
@@ -106,12 +112,14 @@ void CDlgPaneTrackInfo::InstallHandlers() {
         charts([w](CWndTrackBackInfo& c) { c.SetPointCount(static_cast<int>(w)); });
         return LRESULT(0);
     });
-    target->SetHandler(WM_TRACK_POINT, [charts](WPARAM w, LPARAM) {
-        charts([w](CWndTrackBackInfo& c) { c.AddPoint(reinterpret_cast<const _VehicleTrack_S*>(w)); });
+    // A point of a track cleared while its message waited may be freed already, or lent to the next track.
+    target->SetHandler(WM_TRACK_POINT, [this, charts](WPARAM w, LPARAM l) {
+        if (IsCurrentTrack(l))
+            charts([w](CWndTrackBackInfo& c) { c.AddPoint(reinterpret_cast<const _VehicleTrack_S*>(w)); });
         return LRESULT(0);
     });
-    target->SetHandler(WM_TRACK_PLAYPOS, [this](WPARAM w, LPARAM) {
-        OnPlayPos(static_cast<int>(w));
+    target->SetHandler(WM_TRACK_PLAYPOS, [this](WPARAM w, LPARAM l) {
+        if (IsCurrentTrack(l)) OnPlayPos(static_cast<int>(w));
         return LRESULT(0);
     });
     target->SetHandler(WM_TRACK_PLAYSTART, [this, charts](WPARAM w, LPARAM) {

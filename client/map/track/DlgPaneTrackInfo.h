@@ -5,15 +5,18 @@
 // chart, chosen by three tab buttons on its left. It keeps no points: the list
 // asks the track replay control for point n whenever it shows a cell, the
 // charts hold the control's lent pointers until WM_TRACK_CLEARED. The track
-// messages come from the control through the track replay pane; a click on a
-// row goes back to that pane as WM_TRACK_SELECTPOINT. UI thread.
+// messages come from the control through the track replay pane; those of an
+// older track generation are dropped. A click on a row goes back to that pane as
+// WM_TRACK_SELECTPOINT. UI thread.
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 #include "map/track/TrackPointListModel.h"
 #include "map/track/VehicleTrack.h"
+#include "platform/WinTypes.h"
 
 class CCxButton;
 class CDlgPaneTrackBackControl;
@@ -34,9 +37,11 @@ public:
     // points: the control's point n (CDlgPaneTrackBackControl::GetPoint);
     // trackFileName: the file name of the current track
     // (CDlgPaneTrackBackControl::GetTrackFileName). geocode replaces the
-    // program's geocoder.
+    // program's geocoder. trackGeneration: the current track's generation
+    // (CDlgPaneTrackBackControl::GetTrackGeneration); without it every message
+    // is of generation 0.
     CDlgPaneTrackInfo(QWidget* parent, CTrackPointListModel::PointSource points, std::function<QString()> trackFileName,
-                      CTrackAddressCache::RequestFn geocode = {});
+                      CTrackAddressCache::RequestFn geocode = {}, std::function<uint32_t()> trackGeneration = {});
     // Over the track replay control, which must outlive the pane.
     CDlgPaneTrackInfo(QWidget* parent, const CDlgPaneTrackBackControl* control);
     ~CDlgPaneTrackInfo() override;
@@ -63,6 +68,8 @@ protected:
 
 private:
     void InstallHandlers();
+    // The message's generation (its lParam) is the current track's.
+    bool IsCurrentTrack(LPARAM generation) const;
     void SelectTab(int tab);
     void OnVehicle(int vehicleId);
     void OnPlayPos(int index);
@@ -72,6 +79,7 @@ private:
 
     CTrackPointListModel* m_pModel;
     std::function<QString()> m_trackFileName;
+    std::function<uint32_t()> m_trackGeneration;
     QTableView* m_pList;
     CCxButton* m_pTabs[3];
     CWndTrackSpeed* m_pSpeed;

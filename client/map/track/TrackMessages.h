@@ -3,14 +3,17 @@
 // Private messages of the track replay module: the control (CDlgPaneTrackBackControl) posts to its pane
 // (CDlgPaneTrackNew), which relays most of them to the track information pane. Points travel by pointer: they
 // stay in the control's pool and remain valid until WM_TRACK_CLEARED, which is sent (and relayed) rather than
-// posted, so that every receiver has let go of the points when the control returns them to its pool.
+// posted, so that every receiver has let go of the points when the control returns them to its pool. A message
+// about a track's points also carries the track's generation (CDlgPaneTrackBackControl::GetTrackGeneration):
+// one that was still queued when its track was cleared is of an older generation, and its receiver drops it
+// without touching the point, which may be freed or lent to another track by then.
 
 #include "platform/WinTypes.h"
 
 // To the pane (relayed to the information pane unless noted).
 constexpr UINT WM_TRACK_COUNT = WM_USER + 0x1200;        // wParam expected number of points
-constexpr UINT WM_TRACK_POINT = WM_USER + 0x1201;        // wParam const _VehicleTrack_S*
-constexpr UINT WM_TRACK_PLAYPOS = WM_USER + 0x1202;      // wParam replay index, lParam const _VehicleTrack_S*
+constexpr UINT WM_TRACK_POINT = WM_USER + 0x1201;        // wParam const _VehicleTrack_S*, lParam generation
+constexpr UINT WM_TRACK_PLAYPOS = WM_USER + 0x1202;      // wParam replay index, lParam generation
 constexpr UINT WM_TRACK_SELECTPOINT = WM_USER + 0x1203;  // from the information pane to the control: wParam index
 constexpr UINT WM_TRACK_PLAYSTART = WM_USER + 0x1204;    // wParam distance-mode flag
 constexpr UINT WM_TRACK_VEHICLE = WM_USER + 0x1205;      // wParam vehicle id

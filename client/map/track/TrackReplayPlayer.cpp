@@ -211,7 +211,7 @@ void CTrackReplayPlayer::PlayAll() {
     while (m_nReplayIndex < static_cast<int>(points.size())) StepReplay();
     if (!points.empty()) {
         const int last = static_cast<int>(points.size()) - 1;
-        m_host.PostToPane(WM_TRACK_PLAYPOS, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(points.back()));
+        m_host.PostToPane(WM_TRACK_PLAYPOS, static_cast<WPARAM>(last), static_cast<LPARAM>(m_host.ReplayGeneration()));
     }
     StopReplay();
     m_host.PostToPane(WM_TRACK_LOADING, 0, 0);
@@ -239,7 +239,8 @@ void CTrackReplayPlayer::StepReplay() {
             UpdateTrackMarker(kCurrentMarker, point, GetMarkerKind(point));
         }
     }
-    if (!fast) m_host.PostToPane(WM_TRACK_PLAYPOS, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&point));
+    if (!fast)
+        m_host.PostToPane(WM_TRACK_PLAYPOS, static_cast<WPARAM>(i), static_cast<LPARAM>(m_host.ReplayGeneration()));
     if (!labelled) PlaceLabelMarker(i, point);
     m_host.SetPositionSlider(i);
     m_nReplayIndex = i + 1;

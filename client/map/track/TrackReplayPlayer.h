@@ -7,6 +7,8 @@
 // the control hands it the track and carries out what needs its windows (timer, sliders, buttons, posts to the
 // pane) through ITrackReplayHost. Map calls go through the installed map window call table. UI thread only.
 
+#include <cstdint>
+
 #include "map/track/TrackLineBatches.h"
 #include "map/track/TrackReplayControls.h"
 #include "map/track/VehicleTrack.h"
@@ -27,6 +29,8 @@ public:
     // is drawn.
     virtual bool ReplayAcceptPointDevice(int index) = 0;
     virtual int ReplayVehicleId() const = 0;
+    // The track's generation, carried by WM_TRACK_PLAYPOS.
+    virtual uint32_t ReplayGeneration() const = 0;
     // The replay map's handle (asked when the track layer is first made); null while the map is not up.
     virtual void* ReplayMapHandle() = 0;
     // One of the two display check boxes is checked: every replayed point keeps a labelled marker.

@@ -51,7 +51,8 @@ CDlgPaneTrackNew::CDlgPaneTrackNew(QWidget* parent)
     // The information pane asks the control for point n; the control is made right after it.
     m_pInfo = new CDlgPaneTrackInfo(
         this, [this](int index) { return m_pControl != nullptr ? m_pControl->GetPoint(index) : nullptr; },
-        [this] { return m_pControl != nullptr ? m_pControl->GetTrackFileName() : QString(); });
+        [this] { return m_pControl != nullptr ? m_pControl->GetTrackFileName() : QString(); }, {},
+        [this] { return m_pControl != nullptr ? m_pControl->GetTrackGeneration() : 0u; });
     m_pControl = new CDlgPaneTrackBackControl(this);
     m_pControl->SetMapPane(m_pMap);
     m_pControl->SetTrackPointsHandler([this](const VehicleTrackList& points) { SetTrackPoints(points); });

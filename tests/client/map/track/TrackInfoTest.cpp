@@ -214,7 +214,7 @@ protected:
         m_pane = new CDlgPaneTrackInfo(
             m_parent.get(), Source(),
             [] { return QStringLiteral("Car 1_2024-05-06 08-00-00_2024-05-06 09-00-00.gps"); },
-            [](int32_t, int32_t, int32_t) { return false; });
+            [](int32_t, int32_t, int32_t) { return false; }, [this] { return m_generation; });
         m_pane->setGeometry(0, 0, 900, 300);
         m_parent->show();
         for (const _VehicleTrack_S& point : m_points) Send(WM_TRACK_POINT, reinterpret_cast<WPARAM>(&point));
@@ -225,9 +225,12 @@ protected:
         m_parent.reset();
         TrackInfoTest::TearDown();
     }
-    void Send(UINT message, WPARAM wParam) { platform::ui::MessageTargetOf(m_pane)->Dispatch(message, wParam, 0); }
+    void Send(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+        platform::ui::MessageTargetOf(m_pane)->Dispatch(message, wParam, lParam);
+    }
 
     std::unique_ptr<QWidget> m_parent;
+    uint32_t m_generation = 0;
     CDlgPaneTrackInfo* m_pane = nullptr;
     std::vector<int> m_selected;
 };
@@ -259,6 +262,22 @@ TEST_F(TrackInfoPaneTest, ReplayMessagesMoveListAndChartsAndAClickSelectsThePoin
     EXPECT_EQ(m_pane->FuelChart()->PointsHeld(), 0u);
     EXPECT_EQ(list->model()->rowCount(), 4);
     EXPECT_TRUE(m_pane->ListModel()->CellText(0, Col::kTime).isEmpty());
+}
+
+// Messages that waited in the queue while their track was cleared are dropped; the next track's are taken.
+TEST_F(TrackInfoPaneTest, MessagesOfAClearedTrackAreDropped) {
+    Send(WM_TRACK_CLEARED, 0);
+    m_generation = 1;
+    Send(WM_TRACK_POINT, reinterpret_cast<WPARAM>(&m_points[0]), 0);
+    Send(WM_TRACK_PLAYPOS, 3, 0);
+    EXPECT_EQ(m_pane->SpeedChart()->PointsHeld(), 0u);
+    EXPECT_EQ(m_pane->SpeedChart()->GetCurrentIndex(), 0);
+    EXPECT_TRUE(m_pane->List()->selectionModel()->selectedRows().isEmpty());
+    Send(WM_TRACK_POINT, reinterpret_cast<WPARAM>(&m_points[0]), 1);
+    Send(WM_TRACK_PLAYPOS, 3, 1);
+    EXPECT_EQ(m_pane->FuelChart()->PointsHeld(), 1u);
+    EXPECT_EQ(m_pane->FuelChart()->GetCurrentIndex(), 3);
+    EXPECT_EQ(m_pane->List()->selectionModel()->selectedRows().value(0).row(), 3);
 }
 
 TEST_F(TrackInfoPaneTest, VehicleChangeShowsTheFuelTabByTheMainDevice) {

@@ -64,6 +64,7 @@ public:
         return true;
     }
     int ReplayVehicleId() const override { return vehicleId; }
+    uint32_t ReplayGeneration() const override { return generation; }
     void* ReplayMapHandle() override { return map; }
     bool ReplayLabelsShown() const override { return labels; }
     void PostToPane(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -82,6 +83,7 @@ public:
     bool searching = false;
     bool labels = false;
     int vehicleId = kVehicle;
+    uint32_t generation = 5;
     void* map = reinterpret_cast<void*>(0x4d001);
     std::vector<int> asked;
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> posts;
@@ -202,7 +204,7 @@ TEST_F(TrackReplayPlayerTest, MarksTheFirstAndLastValidPointsAndMovesTheCurrentM
     const auto positions = m_host.Posted(WM_TRACK_PLAYPOS);
     ASSERT_EQ(positions.size(), 5);  // every replayed point, fix or not
     EXPECT_EQ(positions[2].first, 2);
-    EXPECT_EQ(positions[2].second, reinterpret_cast<LPARAM>(m_host.points[2]));
+    EXPECT_EQ(positions[2].second, 5);  // the track's generation
     EXPECT_TRUE(m_map.Named("tkUpdateMarker").value(0).contains("[Truck-77]"));
 }
 

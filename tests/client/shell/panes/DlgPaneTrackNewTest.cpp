@@ -1,6 +1,6 @@
 // The track replay page: its parts laid out as the page's event pane asks, the loading window on the control's
-// word, a vehicle task whose vehicle is unknown, the replay control's buttons before any track, and a loaded
-// track file as the information pane's list and charts see it.
+// word, a vehicle task whose vehicle is unknown, the replay control's buttons before any track, a loaded track
+// file as the information pane's list and charts see it, and points still queued when their track is cleared.
 
 #include <gtest/gtest.h>
 
@@ -265,6 +265,37 @@ TEST_F(DlgPaneTrackNewTest, TheChartsLetGoOfATrackBeforeItsPointsGoBack) {
     for (CWndTrackBackInfo* chart : charts) {
         EXPECT_EQ(chart->PointsHeld(), 0u);
         EXPECT_EQ(chart->BarCount(), 0);
+    }
+    platform::SetTickSource(nullptr);
+    g_FileGPS.SetFolder(saved);
+}
+
+// The messages of a track cleared while they waited in the queue name points that went back to the pool, which
+// may have freed them meanwhile: the charts never take them.
+TEST_F(DlgPaneTrackNewTest, PointsQueuedForAClearedTrackNeverReachTheCharts) {
+    static DWORD now = 0;
+    now = GetTickCount();
+    platform::SetTickSource([] { return now; });
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    SaveTrack("long.gps", 2100);
+    SaveTrack("short.gps", 3);
+    CDlgPaneTrackBackControl* control = m_pane.GetControl();
+    ASSERT_TRUE(control->LoadTrackFile("long.gps"));
+    RunPosted();
+    // The short track's points are still on their way to the charts when the operator deletes the track; the
+    // long track left well over the kept number of points spare, so the pool frees the short track's.
+    ASSERT_TRUE(control->LoadTrackFile("short.gps"));
+    now += CObjPool<_VehicleTrack_S>::kTrimIntervalMs;
+    control->OnDelete();  // confirmed
+    ASSERT_LE(control->Intake().PoolFreeCount(), CTrackIntake::kPoolKeepFree + 3);
+    RunPosted();
+    CWndTrackBackInfo* charts[] = {m_pane.GetInfoPane()->SpeedChart(), m_pane.GetInfoPane()->FuelChart()};
+    for (CWndTrackBackInfo* chart : charts) {
+        chart->SetCurrentIndex(2);
+        EXPECT_EQ(chart->BarCount(), 0);  // draws from the points it holds
+        EXPECT_EQ(chart->PointsHeld(), 0u);
     }
     platform::SetTickSource(nullptr);
     g_FileGPS.SetFolder(saved);
