@@ -240,63 +240,65 @@ TEST_F(DlgPaneTrackNewTest, ALoadedTrackFileListsExactlyItsPoints) {
     g_FileGPS.SetFolder(saved);
 }
 
-// Returning a track's points to the pool may free some of them: the pool drops its spare points every five
-// minutes. The charts hold none of them by then.
-TEST_F(DlgPaneTrackNewTest, TheChartsLetGoOfATrackBeforeItsPointsGoBack) {
-    static DWORD now = 0;
-    now = GetTickCount();
-    platform::SetTickSource([] { return now; });
-    QTemporaryDir dir;
-    const QString saved = g_FileGPS.GetFolder();
-    g_FileGPS.SetFolder(dir.path());
-    SaveTrack("long.gps", 2100);
-    SaveTrack("short.gps", 3);
-    CDlgPaneTrackBackControl* control = m_pane.GetControl();
-    // The long track leaves well over the kept number of points spare.
-    ASSERT_TRUE(control->LoadTrackFile("long.gps"));
+namespace {
+
+// Two saved tracks on a stepped clock, the long one loaded: it leaves well over the kept number of points spare
+// in the pool, which drops spare points every five minutes.
+class DlgPaneTrackPoolTest : public DlgPaneTrackNewTest {
+protected:
+    void SetUp() override {
+        DlgPaneTrackNewTest::SetUp();
+        s_now = GetTickCount();
+        platform::SetTickSource([] { return s_now; });
+        m_savedFolder = g_FileGPS.GetFolder();
+        g_FileGPS.SetFolder(m_dir.path());
+        SaveTrack("long.gps", 2100);
+        SaveTrack("short.gps", 3);
+        ASSERT_TRUE(Control()->LoadTrackFile("long.gps"));
+        RunPosted();
+    }
+    void TearDown() override {
+        platform::SetTickSource(nullptr);
+        g_FileGPS.SetFolder(m_savedFolder);
+        DlgPaneTrackNewTest::TearDown();
+    }
+    CDlgPaneTrackBackControl* Control() { return m_pane.GetControl(); }
+    // The operator deletes the track once the pool is due to drop its spare points.
+    void DeleteWhenTheTrimIsDue() {
+        s_now += CObjPool<_VehicleTrack_S>::kTrimIntervalMs;
+        Control()->OnDelete();                                                            // confirmed
+        ASSERT_LE(Control()->Intake().PoolFreeCount(), CTrackIntake::kPoolKeepFree + 3);  // spare points were freed
+    }
+
+    static inline DWORD s_now = 0;
+    QTemporaryDir m_dir;
+    QString m_savedFolder;
+    CWndTrackBackInfo* m_charts[2] = {m_pane.GetInfoPane()->SpeedChart(), m_pane.GetInfoPane()->FuelChart()};
+};
+
+}  // namespace
+
+// Returning a track's points to the pool may free some of them: the charts hold none of them by then.
+TEST_F(DlgPaneTrackPoolTest, TheChartsLetGoOfATrackBeforeItsPointsGoBack) {
+    ASSERT_TRUE(Control()->LoadTrackFile("short.gps"));
     RunPosted();
-    ASSERT_TRUE(control->LoadTrackFile("short.gps"));
-    RunPosted();
-    CWndTrackBackInfo* charts[] = {m_pane.GetInfoPane()->SpeedChart(), m_pane.GetInfoPane()->FuelChart()};
-    for (CWndTrackBackInfo* chart : charts) ASSERT_EQ(chart->PointsHeld(), 3u);
-    now += CObjPool<_VehicleTrack_S>::kTrimIntervalMs;
-    control->OnDelete();                                                            // confirmed
-    EXPECT_LE(control->Intake().PoolFreeCount(), CTrackIntake::kPoolKeepFree + 3);  // spare points were freed
-    for (CWndTrackBackInfo* chart : charts) {
+    for (CWndTrackBackInfo* chart : m_charts) ASSERT_EQ(chart->PointsHeld(), 3u);
+    DeleteWhenTheTrimIsDue();
+    for (CWndTrackBackInfo* chart : m_charts) {
         EXPECT_EQ(chart->PointsHeld(), 0u);
         EXPECT_EQ(chart->BarCount(), 0);
     }
-    platform::SetTickSource(nullptr);
-    g_FileGPS.SetFolder(saved);
 }
 
 // The messages of a track cleared while they waited in the queue name points that went back to the pool, which
 // may have freed them meanwhile: the charts never take them.
-TEST_F(DlgPaneTrackNewTest, PointsQueuedForAClearedTrackNeverReachTheCharts) {
-    static DWORD now = 0;
-    now = GetTickCount();
-    platform::SetTickSource([] { return now; });
-    QTemporaryDir dir;
-    const QString saved = g_FileGPS.GetFolder();
-    g_FileGPS.SetFolder(dir.path());
-    SaveTrack("long.gps", 2100);
-    SaveTrack("short.gps", 3);
-    CDlgPaneTrackBackControl* control = m_pane.GetControl();
-    ASSERT_TRUE(control->LoadTrackFile("long.gps"));
+TEST_F(DlgPaneTrackPoolTest, PointsQueuedForAClearedTrackNeverReachTheCharts) {
+    ASSERT_TRUE(Control()->LoadTrackFile("short.gps"));
+    DeleteWhenTheTrimIsDue();  // the short track's points still on their way to the charts
     RunPosted();
-    // The short track's points are still on their way to the charts when the operator deletes the track; the
-    // long track left well over the kept number of points spare, so the pool frees the short track's.
-    ASSERT_TRUE(control->LoadTrackFile("short.gps"));
-    now += CObjPool<_VehicleTrack_S>::kTrimIntervalMs;
-    control->OnDelete();  // confirmed
-    ASSERT_LE(control->Intake().PoolFreeCount(), CTrackIntake::kPoolKeepFree + 3);
-    RunPosted();
-    CWndTrackBackInfo* charts[] = {m_pane.GetInfoPane()->SpeedChart(), m_pane.GetInfoPane()->FuelChart()};
-    for (CWndTrackBackInfo* chart : charts) {
+    for (CWndTrackBackInfo* chart : m_charts) {
         chart->SetCurrentIndex(2);
         EXPECT_EQ(chart->BarCount(), 0);  // draws from the points it holds
         EXPECT_EQ(chart->PointsHeld(), 0u);
     }
-    platform::SetTickSource(nullptr);
-    g_FileGPS.SetFolder(saved);
 }
