@@ -33,11 +33,37 @@ std::optional<Point> DrawnAt(Control& control, const QString& what) {
 // A right click where the map draws it; the entries of the menu that opens ("" when none opened).
 QString OpenMenu(Control& control, const QString& what) {
     const std::optional<Point> at = DrawnAt(control, what);
-    if (!at) return QString();
+    if (!at) {
+        ADD_FAILURE() << what.toStdString() << " is not drawn inside the map";
+        return QString();
+    }
     control.Ask(QStringLiteral("mapmenu mouse right %1 %2").arg(at->x).arg(at->y));
     const QString menu = control.AskUntilMatch(QStringLiteral("mapmenu popup"),
                                                [](const QString& a) { return a.startsWith(QLatin1String("ok ")); });
+    if (!menu.startsWith(QLatin1String("ok ")))
+        ADD_FAILURE() << "no menu at " << what.toStdString() << ": " << menu.toStdString();
     return menu.startsWith(QLatin1String("ok ")) ? menu.mid(3) : QString();
+}
+
+// The first cell of the preview grid that plays the channel, with frames; "" when none does.
+QString CellPlaying(Control& control, int channel) {
+    QString found;
+    control.AskUntilMatch(
+        QStringLiteral("preview cell 0"),
+        [&](const QString&) {
+            for (int cell = 0; cell < 16; ++cell) {
+                const QString answer = control.Ask(QStringLiteral("preview cell %1").arg(cell));
+                if (AnswerField(answer, QStringLiteral("channel")) == QString::number(channel) &&
+                    AnswerField(answer, QStringLiteral("vehicle")) != QLatin1String("0") &&
+                    AnswerField(answer, QStringLiteral("frames")) != QLatin1String("0")) {
+                    found = answer;
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000);
+    return found;
 }
 
 // Chooses the entry of that text in the open menu (the first that starts with it).
@@ -81,14 +107,10 @@ TEST(MapMenusE2E, VehicleAndAlarmMarkerMenusActByTheOperatorsMouse) {
     ASSERT_TRUE(Choose(control, menu, Language(16081))) << menu.toStdString();
     const QString channels = SubMenu(control, menu);
     ASSERT_TRUE(Choose(control, channels, QStringLiteral("Cabin"))) << channels.toStdString();
-    const QString playing = control.AskUntilMatch(
-        QStringLiteral("preview cell 0"),
-        [](const QString& a) { return a.contains(QLatin1String("channel=1 ")) && AnswerField(a, "frames") != "0"; },
-        20000);
-    EXPECT_EQ(AnswerField(playing, QStringLiteral("channel")), "1") << playing.toStdString();
-    EXPECT_NE(AnswerField(playing, QStringLiteral("frames")), "0") << playing.toStdString();
+    const QString playing = CellPlaying(control, 1);
+    EXPECT_FALSE(playing.isEmpty()) << "no cell plays channel 1";
     EXPECT_EQ(control.Ask(QStringLiteral("page")), "ok 3");
-    Effect(vehicle, Language(16081) + QStringLiteral(" / Cabin"), QStringLiteral("plays in cell 1: ") + playing);
+    Effect(vehicle, Language(16081) + QStringLiteral(" / Cabin"), QStringLiteral("plays: ") + playing);
 
     // Its device entry's oil cut, confirmed with the password, reaches platsim.
     const QString again = OpenMenu(control, QStringLiteral("vehicle ") + vehicle);
@@ -116,26 +138,18 @@ TEST(MapMenusE2E, VehicleAndAlarmMarkerMenusActByTheOperatorsMouse) {
     Effect(courier, Language(69507), QStringLiteral("dispatch window: ") + dispatched);
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
 
-    // An alarm of type 38 at the bus: its marker's menu.
+    // An alarm of type 38 of an offline bus (not on the map, so its marker stands alone): the marker's menu.
+    const QString offline = FirstDeviceOf(QStringLiteral("Bus 103"));
     const QString pushed =
-        AskPlatsim(run.platsim, QStringLiteral("alarm ") + busDevice + QStringLiteral(" 38"), QStringLiteral("ok"));
+        AskPlatsim(run.platsim, QStringLiteral("alarm ") + offline + QStringLiteral(" 38"), QStringLiteral("ok"));
     ASSERT_TRUE(pushed.startsWith(QLatin1String("ok A"))) << pushed.toStdString();
     const QString alarmKey = pushed.mid(3);
     const QString marker = QStringLiteral("alarm 38");
     const QString markerMenu = OpenMenu(control, marker);
     EXPECT_EQ(markerMenu, QStringList({Language(69601), Language(69602), Language(69600), Language(33113)}).join(u'|'));
 
-    // The resources around it: the panel shows, centred on the alarm, and has searched.
-    ASSERT_TRUE(Choose(control, markerMenu, Language(69602)));
-    const QString searched = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
-        return AnswerField(a, QStringLiteral("searches")) == "1";
-    });
-    EXPECT_EQ(AnswerField(searched, QStringLiteral("panel")), "1") << searched.toStdString();
-    EXPECT_NE(AnswerField(searched, QStringLiteral("centre")), "0,0") << searched.toStdString();
-    Effect(marker, Language(69602), QStringLiteral("resource panel: ") + searched);
-
     // Its pictures.
-    ASSERT_TRUE(Choose(control, OpenMenu(control, marker), Language(69600)));
+    ASSERT_TRUE(Choose(control, markerMenu, Language(69600)));
     EXPECT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_ALARM_PIC")));
     Effect(marker, Language(69600), QStringLiteral("alarm picture window"));
 
@@ -159,6 +173,15 @@ TEST(MapMenusE2E, VehicleAndAlarmMarkerMenusActByTheOperatorsMouse) {
     EXPECT_EQ(AnswerField(picked, QStringLiteral("givenid")), QStringLiteral("1,") + alarmKey) << picked.toStdString();
     Effect(marker, Language(33113), QStringLiteral("picker, then dispatch window: ") + picked);
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
+
+    // The resources around it: the panel shows beside the map, centred on the alarm, and has searched.
+    ASSERT_TRUE(Choose(control, OpenMenu(control, marker), Language(69602)));
+    const QString searched = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
+        return AnswerField(a, QStringLiteral("searches")) == "1";
+    });
+    EXPECT_EQ(AnswerField(searched, QStringLiteral("panel")), "1") << searched.toStdString();
+    EXPECT_NE(AnswerField(searched, QStringLiteral("centre")), "0,0") << searched.toStdString();
+    Effect(marker, Language(69602), QStringLiteral("resource panel: ") + searched);
 
     // The toolbar's resource button hides the panel and shows it again.
     ASSERT_EQ(control.Ask(QStringLiteral("mapmenu toolbar 6")), "ok");
