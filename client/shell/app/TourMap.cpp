@@ -62,13 +62,14 @@ void WaitForTiles(void* hMap) {
     CTour::Wait(100);  // the frame after the last tile
 }
 
-// The first demo vehicle on the main map with a position: its longitude and latitude texts.
+// The first demo video vehicle on the main map with a position (its menu has every entry): its longitude and
+// latitude texts.
 std::optional<std::pair<QString, QString>> FirstVehiclePosition(const CDlgPaneMap* pane) {
     const CMapMonitorFollower* follower = pane->Follower();
     if (follower == nullptr) return std::nullopt;
     for (int id : follower->PlacedVehicles()) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
-        if (!vehicle) continue;
+        if (!vehicle || vehicle->IsMainDevGpsKind()) continue;
         const model::GpsRecord gps = vehicle->GetStatus().Gps();
         if (!gps.IsPositionValid()) continue;
         return std::make_pair(model::GetLongitudeText(gps), model::GetLatitudeText(gps));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -62,6 +64,9 @@ protected:
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
         messaging::RegisterMessagingWindows();
         ASSERT_TRUE(Map()->InitMap());
+        // The track replay pane makes a map of its own later and registers its callbacks too.
+        m_mainMenuCallback = m_map.clickMenu;
+        m_mainMenuUser = m_map.clickMenuUser;
         SendMessage(platform::ui::HwndOf(m_main->GetPaneEvent()), WM_EVENTPANE_START, 0, 0);
         m_map.Take();
     }
@@ -92,9 +97,12 @@ protected:
         const std::vector<intptr_t> markers = Map()->AlarmMarkers();
         return markers.empty() ? nullptr : reinterpret_cast<void*>(markers.back());
     }
-    void Click(void* key, int menu, int sub = 0) {
-        m_map.FireClickMenu(key, menu, sub);
-        QApplication::processEvents();
+    void FireClickMenu(void* key, int menu) { m_mainMenuCallback(key, menu, 0, m_mainMenuUser); }
+    // The map reports the click; the events run until the effect is there (or, without one, for a while).
+    void Click(void* key, int menu, const std::function<bool()>& effect = {}) {
+        FireClickMenu(key, menu);
+        WaitFor(
+            effect ? effect : [] { return false; }, effect ? 10000 : 300);
     }
     static CDlgSendCMD& Dispatch() { return messaging::DispatchWindow(); }
     static std::vector<int32_t> DispatchTargets() {
@@ -104,6 +112,8 @@ protected:
     }
 
     CMapCallsRecorder m_map;
+    mappane::MapClickMenuCB m_mainMenuCallback = nullptr;
+    void* m_mainMenuUser = nullptr;
     shelltest::ScopedServices m_services;
     shelltest::ScopedFolders m_folders;
     shelltest::RecordingHost m_host;
@@ -139,7 +149,7 @@ TEST_F(MapMenusTest, AlarmMarkerMenuOpensItsWindows) {
     CDlgPaneMapManager* manager = m_main->GetDlgMain()->GetMapManager();
 
     // The resources around the alarm: the panel comes up centred on it and lists the near militia.
-    Click(marker, kResources);
+    Click(marker, kResources, [manager] { return manager->IsPanelShown(); });
     ASSERT_NE(manager->GetResSearch(), nullptr);
     EXPECT_TRUE(manager->IsPanelShown());
     EXPECT_EQ(manager->GetResSearch()->Longitude(), "113.250000");
@@ -147,11 +157,11 @@ TEST_F(MapMenusTest, AlarmMarkerMenuOpensItsWindows) {
 
     // Its pictures.
     EXPECT_FALSE(m_main->GetAlarmPicDlg()->isVisible());
-    Click(marker, kPictures);
+    Click(marker, kPictures, [this] { return m_main->GetAlarmPicDlg()->isVisible(); });
     EXPECT_TRUE(m_main->GetAlarmPicDlg()->isVisible());
 
     // Dispatch at the alarm: every online GPS terminal, the alarm's position as it stands.
-    Click(marker, kDispatchHere);
+    Click(marker, kDispatchHere, [] { return Dispatch().isVisible(); });
     EXPECT_TRUE(Dispatch().isVisible());
     EXPECT_EQ(DispatchTargets(), (std::vector<int32_t>{VehicleId("GPS-1"), VehicleId("GPS-2")}));
     EXPECT_EQ(Dispatch().Run().Longitude(), 113250000);
@@ -173,7 +183,7 @@ TEST_F(MapMenusTest, AlarmMarkerMenuOpensItsWindows) {
         static_cast<QDialog*>(picker)->accept();
     });
     answer.start(10);
-    Click(marker, kDispatchPicked);
+    Click(marker, kDispatchPicked, [] { return Dispatch().isVisible(); });
     EXPECT_TRUE(Dispatch().isVisible());
     EXPECT_EQ(DispatchTargets(), (std::vector<int32_t>{VehicleId("GPS-1"), VehicleId("GPS-2")}));
     EXPECT_TRUE(Dispatch().Run().UsesGivenId());
@@ -188,7 +198,7 @@ TEST_F(MapMenusTest, AGpsTerminalOffersOnlyTheDispatchAtItself) {
     EXPECT_EQ(menus[0].section(u' ', 2), "0 " + shelltest::English(69507) + " 0");
     EXPECT_TRUE(m_map.Named("setVehiPopMenuName").isEmpty());
 
-    Click(gps, CMenuManager::kMapMenuDispatch);
+    Click(gps, CMenuManager::kMapMenuDispatch, [] { return Dispatch().isVisible(); });
     EXPECT_TRUE(Dispatch().isVisible());
     EXPECT_EQ(DispatchTargets(), (std::vector<int32_t>{VehicleId("GPS-1")}));
     EXPECT_EQ(Dispatch().Run().Longitude(), 113251000);
@@ -202,14 +212,14 @@ TEST_F(MapMenusTest, AClickForAKeyThatLeftTheMapDoesNothing) {
     MapVehicleEntry* gps = nullptr;
     ASSERT_EQ(Map()->AddVehicle(&gps, *g_VehicleBaseMgr.FindVehicleByIdno("GPS-1"), 0), 1);
     void* key = gps->mapKey;
-    m_map.FireClickMenu(key, CMenuManager::kMapMenuDispatch, 0);
+    FireClickMenu(key, CMenuManager::kMapMenuDispatch);
     Map()->RemoveVehicle(gps);
-    QApplication::processEvents();
+    WaitFor([] { return false; }, 300);
 
     void* marker = AddAlarm(38, "P38");
     ASSERT_NE(marker, nullptr);
-    m_map.FireClickMenu(marker, kDispatchHere, 0);
+    FireClickMenu(marker, kDispatchHere);
     m_main->GetPaneEvent()->ClearAlarmRows();
-    QApplication::processEvents();
+    WaitFor([] { return false; }, 300);
     EXPECT_FALSE(Dispatch().isVisible());
 }
