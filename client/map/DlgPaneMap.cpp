@@ -53,7 +53,7 @@ CDlgPaneMap::CDlgPaneMap(QWidget* parent, int nPaneKind) : QWidget(parent), m_nP
         return 0;
     });
     target->SetHandler(WM_MAP_MENU_CLICK, [this](WPARAM wParam, LPARAM lParam) {
-        OnMapMenuClick(reinterpret_cast<MapVehicleEntry*>(wParam), static_cast<int>(lParam & 0xFFFF),
+        OnMapMenuClick(reinterpret_cast<void*>(wParam), static_cast<int>(lParam & 0xFFFF),
                        static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF));
         return 0;
     });
@@ -256,12 +256,13 @@ void CDlgPaneMap::UpdateToolbar() {
     }
     show({5, 7}, 1);
     if (g_LayoutMgr.GetPage() == 2) {
-        show({1, 9, 2, 3, 8, 5}, 0);
+        // The resource panel would hide the map of this page with no button left to bring it back.
+        show({1, 9, 2, 3, 8, 5, 6}, 0);
         showRange(10, 18, 0);
         return;
     }
-    show({6}, 0);
-    show({4}, 1);
+    // The resource panel's button: the manager keeps it pressed while the panel shows.
+    show({4, 6}, 1);
     if (g_SvrConfig.IsMapObjectsEnabled() != 0) {
         if (g_UserPrivilegeManger.HasPrivilege(kMapObjectsPrivilege) != 0) {
             show({1, 9, 2, 3}, 1);

@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
 #include "alarm/marker/AlarmMarkerMap.h"
+#include "model/AlarmRecord.h"
 #include "model/VMgrMyMapInfomation.h"
 #include "platform/WinTypes.h"
 
@@ -35,6 +38,12 @@ struct MapVehicleEntry {
     uint32_t vehicleId = 0;
     void* mapKey = nullptr;  // the entry's own address while on the map, null when inserting failed
     int32_t flag = 0;        // 0: the menu manager builds its pop-up menu; other: no menu
+};
+
+// What the map library knows an alarm marker by: a type of its own, so a click on a marker's menu is never
+// read as a vehicle entry.
+struct AlarmMarkerKey {
+    int alarmType = 0;
 };
 
 struct LiveTrackEntry {
@@ -118,16 +127,25 @@ public:
     void SelectAlarmMarker(intptr_t handle) override;
     void RemoveAlarmMarker(intptr_t handle) override;
     size_t AlarmMarkerCount() const { return m_alarmMarkers.size(); }
+    // The handles of the alarm markers on this map.
+    std::vector<intptr_t> AlarmMarkers() const;
     bool IsVehicleTracked(int vehicleId) const;
     const std::vector<LiveTrackEntry>& LiveTracks() const { return m_liveTracks; }
-    void OnMapMenuClick(MapVehicleEntry* entry, int menu, int sub);
+    // A click in a map vehicle's menu, by the key the map reported: a vehicle entry on this map or an alarm
+    // marker of the alarm-marker table; any other key (a vehicle or marker gone meanwhile) is ignored.
+    void OnMapMenuClick(void* key, int menu, int sub);
     void OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int sub);
     // Menu 4: the sub-entry is the action; oil and power go to this vehicle's first device not of kind 6.
     void OnDeviceMenu(const CVehicleBase& vehicle, int sub);
-    // Live video of the vehicle's channel (-1: the device's default) with the drag stream setting.
+    // Live video of the vehicle's channel (-1: the device's default) with the drag stream setting, in the
+    // preview grid as the device tree opens it.
     void PreviewFromMap(int vehicleId, int channel);
     void OnGpsVehicleMenu(const CVehicleBase& vehicle, int menu);
+    // The dispatch window with the vehicle as its target at its position (when the window is hidden).
     void OnDispatchVehicle(int vehicleId);
+    // The alarm marker's menu: 0 dispatch at the alarm and 1 the resources around it (both by the parent), 2
+    // the alarm's pictures, 3 chosen vehicles dispatched with the alarm's id.
+    void OnAlarmMarkerMenu(intptr_t marker, int menu);
     // Sector 0-7 of a heading in degrees.
     static int DirectionSector(int headingDegrees);
 
@@ -164,6 +182,8 @@ public:
 protected:
     // Runs the editor of a drawn shape modally (tests answer it).
     virtual int RunMarkerEditor(CDlgMarkerPoint& editor);
+    // The vehicles the operator picks for a dispatch (modal picker; nothing on cancel; tests answer it).
+    virtual std::optional<std::vector<int>> PickDispatchVehicles();
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -184,6 +204,8 @@ private:
     void ClearObjectList(std::vector<DrawnObject>& list);
     void DeleteLiveTracks();
     void ReleaseConfigRequest();
+    // Alarm marker menu 3: the picked vehicles dispatched at the alarm with its id.
+    void DispatchPickedAtAlarm(const model::VehiAlarmRecord& alarm);
     // The main map answers the calls other windows hand over to it (tracking, the vehicle menu).
     void InstallHandOvers();
     void RemoveHandOvers();
@@ -200,6 +222,8 @@ private:
     std::vector<DrawnObject> m_points;
     std::vector<DrawnLine> m_lines;
     std::vector<LiveTrackEntry> m_liveTracks;
+    // The vehicle entries on the map (inserted and not removed since).
+    std::set<const void*> m_vehicleKeys;
     // Alarm markers by handle; each key object is what the map library knows its marker by.
-    std::map<intptr_t, std::unique_ptr<int>> m_alarmMarkers;
+    std::map<intptr_t, std::unique_ptr<AlarmMarkerKey>> m_alarmMarkers;
 };

@@ -3,6 +3,8 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "map/MapDispatch.h"
 #include "map/MapMessages.h"
 #include "map/MapWindowCalls.h"
 #include "model/DevBase.h"
@@ -12,6 +14,7 @@
 #include "model/UserPrivilegeManger.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
@@ -28,10 +31,6 @@ constexpr int kCtrlOilCut = 1;
 constexpr int kCtrlOilRestore = 2;
 constexpr int kCtrlPowerOff = 3;
 constexpr int kCtrlPowerOn = 4;
-
-int64_t Value(const void* p) {
-    return static_cast<int64_t>(reinterpret_cast<quintptr>(p));
-}
 
 bool Has(int privilege) {
     return g_UserPrivilegeManger.HasPrivilege(privilege) != 0;
@@ -58,6 +57,7 @@ int CDlgPaneMap::InsertVehicleEntry(MapVehicleEntry* entry, const CVehicleBase& 
         entry->mapKey = nullptr;
         return 0;
     }
+    m_vehicleKeys.insert(entry->mapKey);
     const QString name = vehicle.GetDisplayName();
     MapCall(&MapWindowCalls::setVehicleName, m_hMap, entry->mapKey, Utf16(name));
     MapCall(&MapWindowCalls::setVehiIcon, m_hMap, entry->mapKey, vehicle.GetIconType());
@@ -139,6 +139,7 @@ int CDlgPaneMap::LocateVehicle(MapVehicleEntry* entry) {
 void CDlgPaneMap::RemoveVehicle(MapVehicleEntry* entry) {
     if (entry == nullptr) return;
     if (entry->mapKey != nullptr) MapCall(&MapWindowCalls::deleteVehicle, m_hMap, entry->mapKey);
+    m_vehicleKeys.erase(entry);
     delete entry;
 }
 
@@ -183,8 +184,15 @@ void CDlgPaneMap::DeleteLiveTracks() {
 
 // ---- vehicle menus
 
-void CDlgPaneMap::OnMapMenuClick(MapVehicleEntry* entry, int menu, int sub) {
-    if (entry == nullptr) return;
+void CDlgPaneMap::OnMapMenuClick(void* key, int menu, int sub) {
+    if (key == nullptr) return;
+    if (m_vehicleKeys.count(key) == 0) {
+        // Alarm markers are map vehicles of the alarm-marker table.
+        const auto marker = reinterpret_cast<intptr_t>(key);
+        if (m_alarmMarkers.count(marker) != 0) OnAlarmMarkerMenu(marker, menu);
+        return;
+    }
+    const auto* entry = static_cast<const MapVehicleEntry*>(key);
     if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(static_cast<int32_t>(entry->vehicleId))) {
         const DevicePtr main = vehicle->GetMainDevice();
         if (!main) return;
@@ -193,10 +201,7 @@ void CDlgPaneMap::OnMapMenuClick(MapVehicleEntry* entry, int menu, int sub) {
         } else if (main->IsGpsProtocol()) {
             OnGpsVehicleMenu(*vehicle, menu);
         }
-        return;
     }
-    // Alarm markers are map vehicles of the alarm-marker manager, which owns their menu.
-    HandOver("CDlgPaneMap::OnAlarmMarkerMenu", {Value(entry->mapKey), menu, sub});
 }
 
 void CDlgPaneMap::OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int sub) {
@@ -273,8 +278,9 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
 }
 
 void CDlgPaneMap::PreviewFromMap(int vehicleId, int channel) {
-    const int stream = g_ConfigLumivoINI.GetDragMainStream();
-    HandOver("CDlgPaneMap::PreviewFromMap", {vehicleId, channel, stream});
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr)
+        preview->OpenChannel(vehicleId, channel, g_ConfigLumivoINI.GetDragMainStream());
 }
 
 void CDlgPaneMap::OnGpsVehicleMenu(const CVehicleBase& vehicle, int menu) {
@@ -285,5 +291,11 @@ void CDlgPaneMap::OnGpsVehicleMenu(const CVehicleBase& vehicle, int menu) {
 }
 
 void CDlgPaneMap::OnDispatchVehicle(int vehicleId) {
-    HandOver("CDlgPaneMap::OnDispatchVehicle", {vehicleId});
+    mapdispatch::UseNewIds();
+    if (mapdispatch::IsWindowVisible()) return;
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    if (!vehicle) return;
+    const auto [longitude, latitude] = mapdispatch::ConvertedPosition(vehicle->GetStatus().Gps());
+    mapdispatch::SetPosition(longitude, latitude);
+    mapdispatch::ShowWithTargets(mapdispatch::TargetsOf({vehicleId}));
 }

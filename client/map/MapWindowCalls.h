@@ -26,6 +26,7 @@ struct MapWindowCalls {
                    void** phMap) = nullptr;
     int (*isLoadComplete)(void* hMap) = nullptr;
     int (*getTileCount)(void* hMap, int* pnWanted, int* pnLoaded) = nullptr;
+    int (*getVehiclePoint)(void* hMap, void* pKey, int* pnX, int* pnY) = nullptr;
     int (*moveWnd)(void* hMap) = nullptr;
     int (*freeMap)(void* hMap) = nullptr;
     int (*showToolbar)(void* hMap, int nItem, int bShow) = nullptr;

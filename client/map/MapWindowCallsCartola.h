@@ -14,6 +14,7 @@ inline MapWindowCalls CartolaMapWindowCalls() {
     c.initMap = &MAP_InitMap;
     c.isLoadComplete = &MAP_IsLoadComplete;
     c.getTileCount = &MAP_GetTileCount;
+    c.getVehiclePoint = &MAP_GetVehiclePoint;
     c.moveWnd = &MAP_MoveWnd;
     c.freeMap = &MAP_FreeMap;
     c.showToolbar = &MAP_ShowToolbar;

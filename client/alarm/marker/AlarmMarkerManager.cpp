@@ -94,6 +94,11 @@ int32_t CAlarmMarkerManager::RowOfMarker(intptr_t handle) const {
     return 0;
 }
 
+const model::VehiAlarmRecord* CAlarmMarkerManager::RecordOfMarker(intptr_t handle) const {
+    const Entry* entry = FindMarker(handle);
+    return entry != nullptr ? entry->record : nullptr;
+}
+
 int CAlarmMarkerManager::GetPositionText(intptr_t handle, QString* longitude, QString* latitude) const {
     const Entry* entry = FindMarker(handle);
     if (entry == nullptr) return 0;

@@ -57,6 +57,8 @@ public:
     int GetPositionText(intptr_t handle, QString* longitude, QString* latitude) const;
     // The row id of the entry that holds the marker; 0 when none.
     int32_t RowOfMarker(intptr_t handle) const;
+    // The alarm of the entry that holds the marker (the row's record); null when none.
+    const model::VehiAlarmRecord* RecordOfMarker(intptr_t handle) const;
     void OnAddressResolved(const AlarmAddressBlock& block);
     size_t Count() const { return m_entries.size(); }
 

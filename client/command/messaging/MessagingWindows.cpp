@@ -1,5 +1,6 @@
 #include "command/messaging/MessagingWindows.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
 
@@ -9,8 +10,6 @@
 #include "foundation/StringUtil.h"
 #include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
-#include "model/VehicleBase.h"
-#include "model/VehicleBaseMgr.h"
 #include "model/VMgrDevice.h"
 #include "services/HandOver.h"
 
@@ -129,14 +128,12 @@ void RegisterMessagingWindows() {
         std::vector<CDispatchRun::Target> targets;
         for (size_t i = 0; i < call.values.size(); ++i)
             targets.push_back({static_cast<int32_t>(call.values[i]), names.value(static_cast<qsizetype>(i))});
-        DispatchWindow().SetTargets(targets);
-        return Show(DispatchWindow());
-    });
-    SetHandOverReceiver("CDlgPaneMap::OnDispatchVehicle", [](const HandOverCall& call) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(Value(call, 0));
-        if (!vehicle) return 0;
-        DispatchWindow().SetTargets({{vehicle->GetId(), vehicle->GetDisplayName()}});
-        return Show(DispatchWindow());
+        CDlgSendCMD& window = DispatchWindow();
+        window.SetTargets(targets);
+        CentreOnParent(window);
+        const int shown = Show(window);
+        window.Input()->setFocus();
+        return shown;
     });
     // The map's vehicle goes only into a text-message window made before and hidden now.
     SetHandOverReceiver("CDlgSendSMS::AddMapTarget", [](const HandOverCall& call) {

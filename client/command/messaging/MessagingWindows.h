@@ -13,8 +13,8 @@ namespace messaging {
 // Installs the receivers of "CKestovaDlg::ShowCmdSend", "CKestovaDlg::CmdSendAction" (kind, value, device
 // choice), "CKestovaDlg::ShowCmdSend2", "CKestovaDlg::CmdSend2Action", "CKestovaDlg::ShowSendCmd",
 // "CDlgSendCMD::IsWindowVisible", "CDlgSendCMD::SetPosition" (longitude, latitude), "CDlgSendCMD::SetTargets"
-// (vehicle ids; names one a line), "CDlgSendCMD::SetCommandId" (flag; the id as text),
-// "CDlgPaneMap::OnDispatchVehicle" (vehicle id), "CKestovaDlg::ShowSendSms" (kind, value) and
+// (vehicle ids; names one a line; the window comes up centred, its input focused), "CDlgSendCMD::SetCommandId"
+// (flag; the id as text), "CKestovaDlg::ShowSendSms" (kind, value) and
 // "CDlgSendSMS::AddMapTarget" (vehicle id; only into the text-message window when it exists and is hidden) and
 // "CKestovaDlg::ShowVehicleText" (device id; the device's text message).
 void RegisterMessagingWindows();

@@ -4,18 +4,20 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "alarm/picture/DlgAlarmPic.h"
 #include "controls/CommCtrl.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
+#include "frame/KestovaDlg.h"
+#include "map/MapDispatch.h"
 #include "map/search/ResourceSearch.h"
 #include "model/GeoCircle.h"
 #include "model/GeoShapePool.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 
 using namespace resource;
 
@@ -234,23 +236,19 @@ std::vector<std::pair<int32_t, QString>> CDlgResSearch::CollectMilitiaTargets() 
 }
 
 void CDlgResSearch::OnSendDispatch() {
-    // The dispatch command window belongs to the command module; it answers whether it is shown.
-    if (shell::HandOver("CDlgSendCMD::IsWindowVisible") != 0) return;
-    const auto millionths = [](const QString& text) {
-        return static_cast<int64_t>(static_cast<int32_t>(ReadNumber(text) * 1000000.0));
-    };
-    shell::HandOver("CDlgSendCMD::SetPosition", {millionths(m_strLongitude), millionths(m_strLatitude)});
-    std::vector<int64_t> ids;
-    QStringList names;
-    for (const auto& [id, name] : CollectMilitiaTargets()) {
-        ids.push_back(id);
-        names << name;
-    }
-    shell::HandOver("CDlgSendCMD::SetTargets", ids, names.join(QLatin1Char('\n')));
+    if (mapdispatch::IsWindowVisible()) return;
+    const auto [longitude, latitude] = mapdispatch::PositionOfTexts(m_strLongitude, m_strLatitude);
+    mapdispatch::SetPosition(longitude, latitude);
+    mapdispatch::ShowWithTargets(CollectMilitiaTargets());
 }
 
 void CDlgResSearch::OnShowAlarmPictures() {
-    shell::HandOver("CKestovaDlg::GetAlarmPicDlg");
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgAlarmPic* pictures = main != nullptr ? main->GetAlarmPicDlg() : nullptr;
+    if (pictures == nullptr || pictures->isVisible()) return;
+    if (QWidget* owner = pictures->parentWidget())
+        pictures->move(owner->geometry().center() - pictures->rect().center());
+    pictures->show();
 }
 
 void CDlgResSearch::RecalcLayout() {

@@ -1,6 +1,7 @@
 #include "app/TestControl.h"
 #include "app/TestControlPreview.h"
 #include "app/TestControlFence.h"
+#include "app/TestControlMap.h"
 #include "app/TestControlAlarm.h"
 #include "app/TestControlCommands.h"
 #include "app/TestControlParams.h"
@@ -350,6 +351,7 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("alarm")) return RunAlarmCommand(words);
     if (verb == QLatin1String("ptz")) return RunPtzCommand(words);
     if (verb == QLatin1String("params")) return RunParamsCommand(words);
+    if (verb == QLatin1String("mapmenu")) return RunMapMenuCommand(words);
     if (verb == QLatin1String("map")) {
         // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
         // the user's objects drawn on it, and the tiles it shows: how many it wants and how many arrived.

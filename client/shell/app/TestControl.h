@@ -27,6 +27,7 @@
 //   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
 //   preview <...>                     the live preview's grids (app/TestControlPreview.h)
 //   track <...>                       the track replay page (app/TestControlTrack.h)
+//   mapmenu <...>                     the main map's menus by the operator's mouse (app/TestControlMap.h)
 //   sendfile <...>                    the picture window (app/TestControlSendFile.h)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login

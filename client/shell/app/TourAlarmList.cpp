@@ -68,6 +68,14 @@ void FillWhenEmpty(CDlgPaneEvent* pane) {
     pane->AddSpecialAlarmRow(DemoAlarm(idno, 116, "tour-special", ""));
 }
 
+}  // namespace
+
+void FillAlarmListWhenEmpty() {
+    if (CDlgPaneEvent* pane = EventPane()) FillWhenEmpty(pane);
+}
+
+namespace {
+
 CTour::Entry TabEntry(const QString& name, CDlgPaneEvent::Tab tab) {
     return {name,
             [tab]() -> QWidget* {

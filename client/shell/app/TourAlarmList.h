@@ -12,5 +12,8 @@ class CTarnvikApp;
 namespace shell {
 
 std::vector<CTour::Entry> AlarmListTourEntries(CTarnvikApp* app);
+// Until the platform pushed alarms of its own, a few of the demo fleet's kinds (a type-38 alarm with a map
+// marker among them) fill the event pane's lists.
+void FillAlarmListWhenEmpty();
 
 }  // namespace shell

@@ -1,6 +1,5 @@
 #include "app/TourFences.h"
 
-#include <QLineEdit>
 #include <QMenu>
 
 #include "app/TourMenus.h"
@@ -10,7 +9,6 @@
 #include "map/fence/DlgDevFenceInfo.h"
 #include "map/fence/DlgDevSearchFence.h"
 #include "map/fence/FenceWindows.h"
-#include "map/search/DlgResSearch.h"
 #include "model/VMgrMyMapInfomation.h"
 
 namespace shell {
@@ -35,21 +33,6 @@ model::UserMapObject DemoArea() {
     model::WriteText(area, mo::kFirstPoints, mo::kPointsSize, "113.880000,114.020000");
     model::WriteText(area, mo::kSecondPoints, mo::kPointsSize, "22.640000,22.510000");
     return area;
-}
-
-CTour::Entry ResSearchEntry(const QString& name, bool extinguishers) {
-    return {name,
-            [extinguishers]() -> QWidget* {
-                auto* panel = new CDlgResSearch(nullptr);
-                panel->resize(284, 620);
-                panel->SetPosition(QStringLiteral("113.950000"), QStringLiteral("22.570000"));
-                panel->Edit(CDlgResSearch::kIdRadius)->setText(QStringLiteral("8000"));
-                panel->Search();
-                if (extinguishers) panel->OnTabExtinguishers();
-                panel->show();
-                return panel;
-            },
-            200, &CloseAndDelete};
 }
 
 }  // namespace
@@ -109,8 +92,6 @@ std::vector<CTour::Entry> FenceTourEntries(CTarnvikApp*) {
                            return search;
                        },
                        150, &HideOnly});
-    entries.push_back(ResSearchEntry(QStringLiteral("resource_search_militia"), false));
-    entries.push_back(ResSearchEntry(QStringLiteral("resource_search_extinguishers"), true));
     return entries;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The screenshot tour's entries for device fences and the map's searches: the fence list and its menu, the
-// fence parameter dialog, the fence search with the stays of a search, and the resource search on both tabs.
+// The screenshot tour's entries for device fences: the fence list and its menu, the fence parameter dialog,
+// and the fence search with the stays of a search.
 
 #include <vector>
 

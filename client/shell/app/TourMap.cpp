@@ -10,12 +10,22 @@
 #include <optional>
 #include <utility>
 
+#include <QLineEdit>
+
+#include "alarm/marker/AlarmMarkerManager.h"
 #include "app/TarnvikApp.h"
+#include "app/TourAlarmList.h"
+#include "app/TourMenus.h"
+#include "controls/CxButton.h"
+#include "frame/DlgMain.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
 #include "map/MapMonitorFollower.h"
 #include "map/MapWindowCalls.h"
+#include "map/search/DlgResSearch.h"
+#include "panes/DlgPaneMapManager.h"
+#include "platform/ui/DlgItem.h"
 #include "model/GpsText.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -52,13 +62,14 @@ void WaitForTiles(void* hMap) {
     CTour::Wait(100);  // the frame after the last tile
 }
 
-// The first demo vehicle on the main map with a position: its longitude and latitude texts.
+// The first demo video vehicle on the main map with a position (its menu has every entry): its longitude and
+// latitude texts.
 std::optional<std::pair<QString, QString>> FirstVehiclePosition(const CDlgPaneMap* pane) {
     const CMapMonitorFollower* follower = pane->Follower();
     if (follower == nullptr) return std::nullopt;
     for (int id : follower->PlacedVehicles()) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
-        if (!vehicle) continue;
+        if (!vehicle || vehicle->IsMainDevGpsKind()) continue;
         const model::GpsRecord gps = vehicle->GetStatus().Gps();
         if (!gps.IsPositionValid()) continue;
         return std::make_pair(model::GetLongitudeText(gps), model::GetLatitudeText(gps));
@@ -107,6 +118,82 @@ CTour::Entry MapViewEntry(CTarnvikApp* app, const QString& name, int zoom) {
 
 void CloseMenu(QWidget* menu) {
     menu->close();
+}
+
+// A press and a release of the button at the point, as the operator's mouse gives them.
+void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// The demo alarm with pictures (type 38) on the map page, centred, and the menu a right click on its marker
+// opens; null when there is none.
+QMenu* OpenAlarmMarkerMenu(CTarnvikApp* app) {
+    FillAlarmListWhenEmpty();
+    CDlgPaneMap* pane = ShowMapOnVehicle(app, kStreetZoom);
+    QWidget* map = pane != nullptr ? MapWidget(pane) : nullptr;
+    if (map == nullptr) return nullptr;
+    for (intptr_t marker : pane->AlarmMarkers()) {
+        const model::VehiAlarmRecord* alarm = g_AlarmMarkerManager.RecordOfMarker(marker);
+        QString longitude;
+        QString latitude;
+        if (alarm == nullptr || alarm->AlarmType() != 38 ||
+            g_AlarmMarkerManager.GetPositionText(marker, &longitude, &latitude) == 0)
+            continue;
+        MapCall(&MapWindowCalls::setCenter, pane->MapHandle(), Utf16(longitude), Utf16(latitude), kStreetZoom, 0);
+        WaitForTiles(pane->MapHandle());
+        int x = 0;
+        int y = 0;
+        if (MapCall(&MapWindowCalls::getVehiclePoint, pane->MapHandle(), reinterpret_cast<void*>(marker), &x, &y) != 0)
+            return nullptr;
+        ClickAt(map, QPoint(x, y), Qt::RightButton);
+        CTour::Wait(500, [] { return QApplication::activePopupWidget() != nullptr; });
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    return nullptr;
+}
+
+CDlgPaneMapManager* MapPage(CTarnvikApp* app) {
+    CKestovaDlg* main = app->MainWnd();
+    return main != nullptr && main->GetDlgMain() != nullptr ? main->GetDlgMain()->GetMapManager() : nullptr;
+}
+
+// The alarm marker's "Resources nearby": the panel beside the map, searched again over a wider radius.
+QWidget* ShowResourcesNearAlarm(CTarnvikApp* app, bool extinguishers) {
+    QMenu* menu = OpenAlarmMarkerMenu(app);
+    CDlgPaneMapManager* page = MapPage(app);
+    if (menu == nullptr || page == nullptr) return nullptr;
+    const QList<QAction*> entries = menu->actions();
+    if (entries.size() < 2) return nullptr;
+    const QPoint entry = menu->actionGeometry(entries[1]).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(entry), menu->mapToGlobal(QPointF(entry)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &move);
+    ClickAt(menu, entry, Qt::LeftButton);
+    if (!CTour::Wait(2000,
+                     [page] { return page->GetResSearch() != nullptr && page->GetResSearch()->SearchCount() > 0; }))
+        return nullptr;
+    CDlgResSearch* panel = page->GetResSearch();
+    panel->Edit(CDlgResSearch::kIdRadius)->setText(QStringLiteral("8000"));
+    if (auto* again = qobject_cast<CCxButton*>(platform::ui::GetDlgItem(panel, CDlgResSearch::kIdSearchAgain)))
+        again->click();
+    if (extinguishers) {
+        if (auto* tab = qobject_cast<CCxButton*>(platform::ui::GetDlgItem(panel, CDlgResSearch::kIdTabExtinguishers)))
+            tab->click();
+    }
+    WaitForTiles(MainMap(app)->MapHandle());
+    return page;
+}
+
+CTour::Entry ResourcesEntry(CTarnvikApp* app, const QString& name, bool extinguishers) {
+    return {name, [app, extinguishers]() -> QWidget* { return ShowResourcesNearAlarm(app, extinguishers); }, 200,
+            [app](QWidget*) {
+                if (CDlgPaneMapManager* page = MapPage(app)) page->HidePanel();
+            }};
 }
 
 }  // namespace
@@ -182,6 +269,23 @@ std::vector<CTour::Entry> MapTourEntries(CTarnvikApp* app) {
              if (CDlgPaneMap* pane = MainMap(app))
                  MapCall(&MapWindowCalls::deleteMarker, pane->MapHandle(), *markerKey);
          }});
+    // An alarm's marker: the menu a right click on it opens, and its resources nearby.
+    auto markerMenu = std::make_shared<QMenu*>(nullptr);
+    entries.push_back({QStringLiteral("map_alarm_marker_menu"),
+                       [app, markerMenu]() -> QWidget* {
+                           *markerMenu = OpenAlarmMarkerMenu(app);
+                           CDlgPaneMap* pane = MainMap(app);
+                           return *markerMenu != nullptr && pane != nullptr ? ShowWithPopup(pane, *markerMenu, 640)
+                                                                            : nullptr;
+                       },
+                       150,
+                       [markerMenu](QWidget* picture) {
+                           if (*markerMenu != nullptr) (*markerMenu)->close();
+                           picture->close();
+                           picture->deleteLater();
+                       }});
+    entries.push_back(ResourcesEntry(app, QStringLiteral("resource_search_militia"), false));
+    entries.push_back(ResourcesEntry(app, QStringLiteral("resource_search_extinguishers"), true));
     // Offline map data (type 1) that is not installed: no tile arrives, the labelled graticule shows.
     auto graticule = std::make_shared<void*>(nullptr);
     entries.push_back(

@@ -8,7 +8,9 @@
 #include "controls/Drawing.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
+#include "alarm/marker/AlarmMarkerManager.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapDispatch.h"
 #include "map/MapMessages.h"
 #include "map/MapWindowCalls.h"
 #include "map/fence/FenceWindows.h"
@@ -50,8 +52,10 @@ CDlgPaneMapManager::CDlgPaneMapManager(QWidget* parent) : CShellPane(kDialogId, 
         fence::ShowDevSearchFence(m_pPaneMap->AreaSearchRecord());
         return 0;
     });
-    // The dispatch window arrives with its module; until then its requests end here.
-    target->SetHandler(WM_MAP_DISPATCH_AT_ALARM, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    target->SetHandler(WM_MAP_DISPATCH_AT_ALARM, [this](WPARAM key, LPARAM) -> LRESULT {
+        DispatchAtAlarm(key);
+        return 0;
+    });
 }
 
 CDlgPaneMapManager::~CDlgPaneMapManager() {
@@ -80,14 +84,27 @@ void CDlgPaneMapManager::HidePanel() {
     Relayout();
 }
 
-void CDlgPaneMapManager::ShowPanelAt(WPARAM) {
+void CDlgPaneMapManager::ShowPanelAt(WPARAM alarmMarkerKey) {
     EnsurePanel();
     if (!m_bPanelShown) {
         m_bPanelShown = true;
         Relayout();
     }
-    // Alarm markers and their positions arrive with the alarm module: no marker has a position yet, so
-    // nothing is searched.
+    QString longitude;
+    QString latitude;
+    if (g_AlarmMarkerManager.GetPositionText(static_cast<intptr_t>(alarmMarkerKey), &longitude, &latitude) == 0) return;
+    m_pResSearch->SetPosition(longitude, latitude);
+    m_pResSearch->Search();
+}
+
+void CDlgPaneMapManager::DispatchAtAlarm(WPARAM alarmMarkerKey) {
+    if (mapdispatch::IsWindowVisible()) return;
+    QString longitude;
+    QString latitude;
+    if (g_AlarmMarkerManager.GetPositionText(static_cast<intptr_t>(alarmMarkerKey), &longitude, &latitude) == 0) return;
+    const auto [x, y] = mapdispatch::PositionOfTexts(longitude, latitude);
+    mapdispatch::SetPosition(x, y);
+    mapdispatch::ShowWithTargets(DispatchTargets());
 }
 
 void CDlgPaneMapManager::Relayout() {

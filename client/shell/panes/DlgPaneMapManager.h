@@ -2,7 +2,7 @@
 
 // The map page (template 310): owns the main map pane (kind 1) and, on demand, the resource search panel
 // on its right side, lays the two out by the main window's page, and relays the map pane's requests to the
-// main window's windows (fence search here; text message and dispatch arrive with their modules).
+// main window's windows (fence search, text message, dispatch).
 //
 // Layout (client coordinates): with the panel shown on page 1 or 3 the panel takes the right 284 pixels and
 // the map the rest plus one pixel (they overlap by one); on page 2 the panel fills the page and the map is
@@ -44,6 +44,9 @@ public:
     void HidePanel();
     // The panel shown; the search starts at the position of the alarm marker of that key when one has it.
     void ShowPanelAt(WPARAM alarmMarkerKey);
+    // The dispatch window, when hidden, at the alarm marker's position (unconverted) with every online GPS
+    // vehicle as its targets; nothing for a key that no alarm marker has.
+    void DispatchAtAlarm(WPARAM alarmMarkerKey);
 
     // The online vehicles whose main device is of the GPS kind: (vehicle id, display name), the dispatch
     // window's targets.

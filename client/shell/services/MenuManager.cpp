@@ -472,6 +472,12 @@ void CMenuManager::SetMapVehicleMenu(void* map, void* mapVehicle, const CVehicle
     };
     const int count = vehicle.GetChannelCount();
 
+    // The map acts on a GPS terminal's entry 0 alone, as the dispatch at the vehicle: that is all it offers.
+    if (const DevicePtr main = vehicle.GetMainDevice();
+        main && !main->IsType1() && !main->IsVideoProtocol() && main->IsGpsProtocol()) {
+        entry(kMapMenuDispatch, LangId(69507), false);
+        return;
+    }
     if (!vehicle.HasDeviceOfKind6()) {
         if (Has(621)) {
             entry(kMapMenuVideo, LangId(16081), true);

@@ -40,6 +40,7 @@ public:
     static constexpr int kMapMenuListen = 2;
     static constexpr int kMapMenuSnapshot = 3;
     static constexpr int kMapMenuDevice = 4;
+    static constexpr int kMapMenuDispatch = 0;  // the only entry of a GPS terminal
     // Sub-entries of map menu entry 4: fixed, whichever are offered, so the map's handler reads them alike.
     static constexpr int kMapDeviceInfo = 0;
     static constexpr int kMapDeviceParams = 1;

@@ -89,6 +89,16 @@ CARTOLA_API int MAP_GetTileCount(void* hMap, int* pnWanted, int* pnLoaded) {
     return 0;
 }
 
+CARTOLA_API int MAP_GetVehiclePoint(void* hMap, void* pVehicle, int* pnX, int* pnY) {
+    CMapWindow* window = MapOf(hMap);
+    const MapVehicle* vehicle = window ? window->Scene().FindVehicle(pVehicle) : nullptr;
+    if (!vehicle || !vehicle->bPlaced || !pnX || !pnY) return 1;
+    const QPoint at = window->View().ToScreen(vehicle->pos).toPoint();
+    *pnX = at.x();
+    *pnY = at.y();
+    return 0;
+}
+
 CARTOLA_API int MAP_MoveWnd(void* hMap) {
     CMapWindow* window = MapOf(hMap);
     if (!window) return 1;

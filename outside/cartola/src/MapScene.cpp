@@ -34,6 +34,7 @@ bool CMapScene::InsertVehicle(void* key) {
     if (key == nullptr || m_vehicles.count(key)) return false;
     auto vehicle = std::make_unique<MapVehicle>();
     vehicle->key = key;
+    vehicle->nSerial = ++m_nLastVehicleSerial;
     m_vehicles.emplace(key, std::move(vehicle));
     Touch();
     return true;
@@ -49,6 +50,11 @@ bool CMapScene::DeleteVehicle(void* key) {
 MapVehicle* CMapScene::FindVehicle(void* key) {
     auto it = m_vehicles.find(key);
     return it == m_vehicles.end() ? nullptr : it->second.get();
+}
+
+MapVehicle* CMapScene::FindVehicle(void* key, uint64_t nSerial) {
+    MapVehicle* vehicle = FindVehicle(key);
+    return vehicle != nullptr && vehicle->nSerial == nSerial ? vehicle : nullptr;
 }
 
 int CMapScene::InsertMarker() {

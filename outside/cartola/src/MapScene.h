@@ -30,6 +30,7 @@ struct VehicleMenu {
 
 struct MapVehicle {
     void* key = nullptr;
+    uint64_t nSerial = 0;  // unique per insertion: a key deleted and inserted again is another vehicle
     QString name;
     int nIcon = 0;
     bool bPlaced = false;  // has a position
@@ -87,6 +88,8 @@ public:
     bool InsertVehicle(void* key);
     bool DeleteVehicle(void* key);
     MapVehicle* FindVehicle(void* key);
+    // The vehicle of the key when it is still the one inserted as that serial.
+    MapVehicle* FindVehicle(void* key, uint64_t nSerial);
     const std::unordered_map<void*, std::unique_ptr<MapVehicle>>& Vehicles() const { return m_vehicles; }
     void* SelectedVehicle() const { return m_selectedVehicle; }
     void SelectVehicle(void* key) { m_selectedVehicle = key; }
@@ -112,6 +115,7 @@ public:
 private:
     std::unordered_map<void*, std::unique_ptr<MapVehicle>> m_vehicles;
     void* m_selectedVehicle = nullptr;
+    uint64_t m_nLastVehicleSerial = 0;
     std::map<int, MapMarker> m_markers;
     int m_nLastMarkerKey = 0;
     int m_nSelectedMarker = 0;

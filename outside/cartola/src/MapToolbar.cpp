@@ -114,6 +114,7 @@ CMapToolbar::CMapToolbar(QWidget* parent, bool bBlueSkin) : QWidget(parent) {
     layout->setSpacing(2);
     for (int nItem : kButtonOrder) {
         auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("cartola_item_%1").arg(nItem));
         button->setIcon(DrawIcon(nItem));
         button->setIconSize(QSize(kIconSize, kIconSize));
         button->setCheckable(CDrawTool::IsDrawingItem(nItem) || IsToggle(nItem));

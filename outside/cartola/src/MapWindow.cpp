@@ -244,9 +244,10 @@ void CMapWindow::FireDraw(const DrawResult& result) {
     update();
 }
 
-void CMapWindow::FireMenu(void* pVehicle, int nMenu, int nSubItem) {
-    QTimer::singleShot(0, this, [this, pVehicle, nMenu, nSubItem] {
-        if (m_pfnMenu) m_pfnMenu(pVehicle, nMenu, nSubItem, m_pMenuUser);
+void CMapWindow::FireMenu(void* pVehicle, uint64_t nSerial, int nMenu, int nSubItem) {
+    if (!m_scene.FindVehicle(pVehicle, nSerial)) return;
+    QTimer::singleShot(0, this, [this, pVehicle, nSerial, nMenu, nSubItem] {
+        if (m_pfnMenu && m_scene.FindVehicle(pVehicle, nSerial)) m_pfnMenu(pVehicle, nMenu, nSubItem, m_pMenuUser);
     });
 }
 
@@ -307,19 +308,20 @@ QMenu* CMapWindow::BuildVehicleMenu(void* pVehicle) {
     MapVehicle* vehicle = m_scene.FindVehicle(pVehicle);
     if (!vehicle) return nullptr;
     auto menu = std::make_unique<QMenu>(this);
+    const uint64_t nSerial = vehicle->nSerial;
     for (int nMenu = 0; nMenu < kVehicleMenus; ++nMenu) {
         const VehicleMenu& entry = vehicle->menus[nMenu];
         if (!entry.bSet) continue;
         if (!entry.bHasSub) {
             connect(menu->addAction(entry.caption), &QAction::triggered, this,
-                    [this, pVehicle, nMenu] { FireMenu(pVehicle, nMenu, 0); });
+                    [this, pVehicle, nSerial, nMenu] { FireMenu(pVehicle, nSerial, nMenu, 0); });
             continue;
         }
         if (entry.subItems.empty()) continue;
         QMenu* sub = menu->addMenu(entry.caption);
         for (const auto& [nSub, caption] : entry.subItems) {
             connect(sub->addAction(caption), &QAction::triggered, this,
-                    [this, pVehicle, nMenu, nSub = nSub] { FireMenu(pVehicle, nMenu, nSub); });
+                    [this, pVehicle, nSerial, nMenu, nSub = nSub] { FireMenu(pVehicle, nSerial, nMenu, nSub); });
         }
     }
     if (menu->isEmpty()) return nullptr;

@@ -110,7 +110,9 @@ private:
     // Texts beyond the list's end go as null.
     void FireMarker(int nKind, const QStringList& texts = {});
     void FireDraw(const DrawResult& result);
-    void FireMenu(void* pVehicle, int nMenu, int nSubItem);
+    // Only while the vehicle the menu was built for is still on the map: a menu may stay open while the
+    // vehicle is deleted (and its key freed or given to another vehicle).
+    void FireMenu(void* pVehicle, uint64_t nSerial, int nMenu, int nSubItem);
     void PlaceOverlays();
     void Retranslate();
     void PaintDrawing(QPainter& painter);

@@ -134,18 +134,18 @@ TEST_F(MapSetupTest, ToolbarPerPageAndServerOffer) {
     };
     g_LayoutMgr.SetPage(2, 0);
     pane.UpdateToolbar();
-    EXPECT_EQ(shown({1, 9, 2, 3, 8, 5, 10, 11, 18}), "000000000");
+    EXPECT_EQ(shown({1, 9, 2, 3, 8, 5, 6, 10, 11, 18}), "0000000000");
     EXPECT_EQ(shown({7}), "1");
 
     m_map.toolbar.clear();
     g_LayoutMgr.SetPage(1, 0);
     pane.UpdateToolbar();
-    EXPECT_EQ(shown({5, 7, 6, 4, 1, 9, 2, 3, 10, 18, 8}), "11011111111");
+    EXPECT_EQ(shown({5, 7, 6, 4, 1, 9, 2, 3, 10, 18, 8}), "11111111111");
 
     m_map.toolbar.clear();
     g_SvrConfig.Set(0u);  // no map objects on this server
     pane.UpdateToolbar();
-    EXPECT_EQ(shown({1, 9, 2, 3, 10, 4, 8, 6}), "00000110");
+    EXPECT_EQ(shown({1, 9, 2, 3, 10, 4, 8, 6}), "00000111");
 
     CDlgPaneMap replay(nullptr, CDlgPaneMap::kPaneReplay);
     ASSERT_TRUE(replay.InitMap());

@@ -277,6 +277,41 @@ TEST_F(MapWindowTest, VehicleMenuFollowsSubItemOrderSkipsGapsAndFiresTheClickedE
     EXPECT_EQ(again->actions()[0]->text(), "Snapshot");
 }
 
+// A menu left open while its vehicle leaves the map fires nothing, also when the key comes back as another
+// vehicle, or when the vehicle goes between the click and the posted callback.
+TEST_F(MapWindowTest, AMenuOfAVehicleThatLeftTheMapFiresNothing) {
+    m_map = MakeMap();
+    ASSERT_EQ(MAP_SetClickMenuCB(m_map, &m_calls, &OnMenu), 0);
+    int entry = 0;
+    const auto insert = [&] {
+        ASSERT_EQ(MAP_InsertVehicle(m_map, &entry), 0);
+        ASSERT_EQ(MAP_SetVehiMenu(m_map, &entry, 4, u"Oil cut", 0), 0);
+    };
+    insert();
+    std::unique_ptr<QMenu> deleted(Window()->BuildVehicleMenu(&entry));
+    ASSERT_NE(deleted, nullptr);
+    ASSERT_EQ(MAP_DeleteVehicle(m_map, &entry), 0);
+    deleted->actions()[0]->trigger();
+
+    insert();
+    std::unique_ptr<QMenu> reused(Window()->BuildVehicleMenu(&entry));
+    ASSERT_EQ(MAP_DeleteVehicle(m_map, &entry), 0);
+    insert();
+    reused->actions()[0]->trigger();
+
+    std::unique_ptr<QMenu> current(Window()->BuildVehicleMenu(&entry));
+    current->actions()[0]->trigger();
+    ASSERT_EQ(MAP_DeleteVehicle(m_map, &entry), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_calls.menus.empty());
+
+    insert();
+    std::unique_ptr<QMenu> live(Window()->BuildVehicleMenu(&entry));
+    live->actions()[0]->trigger();
+    QTRY_COMPARE(m_calls.menus.size(), 1u);
+    EXPECT_EQ(m_calls.menus[0].nMenu, 4);
+}
+
 TEST_F(MapWindowTest, TipsAndNamesShowMarkupAsText) {
     m_map = MakeMap();
     int entry = 0;

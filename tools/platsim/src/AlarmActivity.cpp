@@ -131,6 +131,11 @@ std::vector<uint8_t> CAlarmActivity::PictureAlarm(const CFleetState& state, cons
     return record;
 }
 
+std::vector<uint8_t> CAlarmActivity::AlarmOfType(const CFleetState& state, const std::string& devIdno, int16_t type,
+                                                 uint64_t serial) {
+    return Build(state, {type, 0}, devIdno, serial);
+}
+
 std::vector<uint8_t> CAlarmActivity::Build(const CFleetState& state, const Step& step, const std::string& devIdno,
                                            uint64_t serial) {
     std::vector<uint8_t> record(step.type == 132 ? kExtendedSize : kRecordSize, 0);

@@ -49,6 +49,9 @@ public:
     // input's pushes use serials of their own).
     static std::vector<uint8_t> PictureAlarm(const CFleetState& state, const std::string& devIdno, int channel,
                                              uint64_t serial);
+    // A record of the alarm type of the device at its current position, keyed "A<serial>".
+    static std::vector<uint8_t> AlarmOfType(const CFleetState& state, const std::string& devIdno, int16_t type,
+                                            uint64_t serial);
 
     // Pushes ratePerSecond records a second until Stop (0: nothing).
     void Start(int ratePerSecond);

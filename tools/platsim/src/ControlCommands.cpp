@@ -135,6 +135,17 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         if (sim.Subs().Push(kAlarmSubscription, record, 0) == 0) return "error: no client subscribes to alarms";
         return "ok " + CAlarmActivity::DevicePicturePath(first, std::to_string(alarm));
     }
+    if (verb == "alarm") {
+        if (first.empty() || !extra.empty() || !ParseInt(second, 0, 32767, &value))
+            return "error: usage: alarm <device> <type>";
+        if (sim.State().FindDevice(first) == nullptr) return "error: no device " + first;
+        static std::atomic<uint64_t> serial{2000000000};
+        const uint64_t key = ++serial;
+        const std::vector<uint8_t> record =
+            CAlarmActivity::AlarmOfType(sim.State(), first, static_cast<int16_t>(value), key);
+        if (sim.Subs().Push(kAlarmSubscription, record, 0) == 0) return "error: no client subscribes to alarms";
+        return "ok A" + std::to_string(key);
+    }
     if (verb == "transfers")
         return first.empty() ? DescribeTransfers(sim.Data().Connections()) : "error: usage: transfers";
     if (verb == "ptz") {
@@ -161,7 +172,8 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     }
     return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
            "pwdresult <n>, voice, shieldresult <n>, silent <main>/<sub> 0|1, diskfault <device> 0|1, feestate <device> "
-           "<code> <detail>, transfers, picture <device> <channel>, ptz <device>, jt808 <hex id>, flow <device>, "
+           "<code> <detail>, transfers, picture <device> <channel>, alarm <device> <type>, ptz <device>, jt808 <hex "
+           "id>, flow <device>, "
            "oilcal, cfgfile, cfgerror, paramreply, holdtransfers)";
 }
 

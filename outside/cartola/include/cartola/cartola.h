@@ -135,6 +135,10 @@ CARTOLA_API int MAP_IsLoadComplete(void* hMap);
 /** The tiles the map shows now: how many it wants and how many of them have arrived (for tests and
  * screenshots that wait for a full map). @return 0 with both set, 1 for a bad handle or a null out */
 CARTOLA_API int MAP_GetTileCount(void* hMap, int* pnWanted, int* pnLoaded);
+/** Where a vehicle is drawn, in the map window's own coordinates (for tests and screenshots that point at it).
+ * @return 0 with both set; 1 for a bad handle, a vehicle that is not on the map or has no position yet, or a
+ * null out */
+CARTOLA_API int MAP_GetVehiclePoint(void* hMap, void* pVehicle, int* pnX, int* pnY);
 /** Refits the map to its parent's client area. @return 0, 1 for a bad handle */
 CARTOLA_API int MAP_MoveWnd(void* hMap);
 /** Destroys the map with its vehicles, markers and track layers; no callback of it runs afterwards.

@@ -201,10 +201,6 @@ TEST_F(MessagingWindowsTest, DispatchFromTheMapAndItsResults) {
     EXPECT_EQ(Column(window.List(), 1), QStringList({English(69514), ""}));
     EXPECT_TRUE(window.SendButton()->isEnabled());
     EXPECT_TRUE(window.Record()->toPlainText().endsWith("\nGo to the depot"));
-
-    // The map's dispatch of one vehicle replaces the list.
-    shell::HandOver("CDlgPaneMap::OnDispatchVehicle", {VehicleId("Truck 02")});
-    EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 02"}));
 }
 
 TEST_F(MessagingWindowsTest, SmsWindowSendsToEachVehicleOnce) {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 
 #include "FleetTestSupport.h"
+#include "command/messaging/DlgSendCMD.h"
+#include "command/messaging/MessagingWindows.h"
 #include "ModelTestSupport.h"
 #include "ShellTestSupport.h"
 #include "controls/XListCtrl.h"
@@ -15,7 +17,6 @@
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "services/HandOver.h"
 
 using fleettest::FleetTest;
 namespace mo = model::mapobj;
@@ -53,7 +54,6 @@ protected:
     }
     void TearDown() override {
         g_VMgrMyMapInfomation.Clear();
-        shell::SetHandOverObserver({});
         FleetTest::TearDown();
     }
     static void Place(const char* vehicle, const char* device, int32_t lon, int32_t lat, bool online) {
@@ -95,27 +95,26 @@ TEST_F(ResSearchTest, CircleFindsOnlineMilitiaAndListsExtinguishersNewestOnTop) 
 
 // Every militia row goes to the dispatch window whatever its check, with the point in millionths; an open
 // dispatch window is left alone.
-TEST_F(ResSearchTest, DispatchHandsOverEveryMilitiaRow) {
+TEST_F(ResSearchTest, DispatchHandsEveryMilitiaRowToTheDispatchWindow) {
+    messaging::RegisterMessagingWindows();
     m_panel.SetPosition("114.0", "22.5");
     m_panel.Edit(CDlgResSearch::kIdRadius)->setText("100000");
     m_panel.Search();
     ASSERT_EQ(m_panel.MilitiaList()->GetItemCount(), 2);
     m_panel.MilitiaList()->SetCheck(0, FALSE);
-    std::vector<shell::HandOverCall> calls;
-    shell::SetHandOverObserver([&calls](const shell::HandOverCall& call) { calls.push_back(call); });
     m_panel.OnSendDispatch();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1].target, "CDlgSendCMD::SetPosition");
-    EXPECT_EQ(calls[1].values, (std::vector<int64_t>{114000000, 22500000}));
-    EXPECT_EQ(calls[2].target, "CDlgSendCMD::SetTargets");
-    EXPECT_EQ(calls[2].values.size(), 2u);
-    EXPECT_EQ(calls[2].text, "GPS-1\nGPS-2");
+    CDlgSendCMD& window = messaging::DispatchWindow();
+    EXPECT_TRUE(window.isVisible());
+    QStringList names;
+    for (const CDispatchRun::Row& row : window.Run().Rows()) names << row.name;
+    EXPECT_EQ(names, QStringList({"GPS-1", "GPS-2"}));
+    EXPECT_EQ(window.Run().Longitude(), 114000000);
+    EXPECT_EQ(window.Run().Latitude(), 22500000);
 
-    calls.clear();
-    shell::SetHandOverReceiver("CDlgSendCMD::IsWindowVisible", [](const shell::HandOverCall&) { return 1; });
+    window.Run().SetTargets({});
     m_panel.OnSendDispatch();
-    shell::SetHandOverReceiver("CDlgSendCMD::IsWindowVisible", {});
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(window.Run().Rows().empty());
+    messaging::DestroyMessagingWindows();
 }
 
 TEST_F(ResSearchTest, TabsSwitchTheListsAndTheSelectedTabStays) {

@@ -52,7 +52,7 @@ TEST(DlgPaneMapManagerTest, PanelAndMapFollowThePage) {
         EXPECT_EQ(map->geometry(), QRect(0, 0, 1000, 600));
         EXPECT_FALSE(manager.GetResSearch()->isVisible());
     }
-    // A search request shows the panel; no alarm marker has a position yet, so nothing is searched.
+    // A search request with a key that no alarm marker has shows the panel and searches nothing.
     g_LayoutMgr.SetPage(1, 0);
     manager.ShowPanelAt(7);
     EXPECT_TRUE(manager.IsPanelShown());

@@ -1,0 +1,225 @@
+// The main map's menus in a logged-in main window, as the map library reports their clicks: an alarm marker's
+// four entries (dispatch at the alarm, the resources around it, its pictures, picked vehicles dispatched with
+// the alarm's id) and a GPS terminal's dispatch reach their windows; a click for a vehicle or marker that left
+// the map meanwhile does nothing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "FleetTestSupport.h"
+#include "MapCallsRecorder.h"
+#include "ModelTestSupport.h"
+#include "ShellTestSupport.h"
+#include "alarm/picture/DlgAlarmPic.h"
+#include "command/messaging/DlgSendCMD.h"
+#include "command/messaging/MessagingWindows.h"
+#include "controls/DGTreeCtrl.h"
+#include "devtree/pickers/DlgDevList.h"
+#include "foundation/LayoutMgr.h"
+#include "frame/DlgMain.h"
+#include "frame/KestovaDlg.h"
+#include "frame/ShellMessages.h"
+#include "map/DlgPaneMap.h"
+#include "map/search/DlgResSearch.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneEvent.h"
+#include "panes/DlgPaneMapManager.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/Window.h"
+#include "services/MenuManager.h"
+
+using fleettest::FleetTest;
+using fleettest::WaitFor;
+
+namespace {
+
+// Alarm marker menu entries.
+enum { kDispatchHere, kResources, kPictures, kDispatchPicked };
+// The state image of a ticked tree item.
+constexpr UINT kTicked = 3 << 12;
+
+class MapMenusTest : public FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        g_LayoutMgr.SetPage(1, 0);
+        platsim::CFleet fleet = fleettest::SmallFleet();
+        // GPS terminals (type 2, kind 2): two online (one near the alarm, one far away), one offline.
+        fleet.vehicles.push_back({"GPS-1", "Patrol 1", 1, {{"G1", 2, {}, 2}}});
+        fleet.vehicles.push_back({"GPS-2", "Patrol 2", 1, {{"G2", 2, {}, 2}}});
+        fleet.vehicles.push_back({"GPS-3", "Patrol 3", 1, {{"G3", 2, {}, 2}}});
+        fleettest::LoadFleet(fleet, 2);
+        Place("GPS-1", "G1", 113251000, 22540000, true);
+        Place("GPS-2", "G2", 114500000, 22900000, true);
+        Place("GPS-3", "G3", 113250000, 22540000, false);
+        m_main = std::make_unique<CKestovaDlg>(&m_host);
+        ASSERT_TRUE(m_main->OnInitDialog());
+        m_main->SetLoginEvent(1);
+        ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        messaging::RegisterMessagingWindows();
+        ASSERT_TRUE(Map()->InitMap());
+        // The track replay pane makes a map of its own later and registers its callbacks too.
+        m_mainMenuCallback = m_map.clickMenu;
+        m_mainMenuUser = m_map.clickMenuUser;
+        SendMessage(platform::ui::HwndOf(m_main->GetPaneEvent()), WM_EVENTPANE_START, 0, 0);
+        m_map.Take();
+    }
+    void TearDown() override {
+        messaging::DestroyMessagingWindows();
+        m_main.reset();
+        FleetTest::TearDown();
+    }
+    static void Place(const char* vehicle, const char* device, int32_t lon, int32_t lat, bool online) {
+        const auto status = modeltest::MakeStatus(device, modeltest::Packed(2026, 5, 4, 8), lon, lat);
+        g_VMgrDevice.FindDeviceByIdno(device)->UpdateStatus(status, false);
+        g_VehicleBaseMgr.FindVehicleByIdno(vehicle)->UpdateStatus(status, false);
+        g_VehicleBaseMgr.FindVehicleByIdno(vehicle)->SetOnline(online ? 1 : 0);
+    }
+    static int VehicleId(const char* idno) { return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId(); }
+    CDlgPaneMap* Map() const { return m_main->GetPaneMap(); }
+    // An alarm of the bus at 113.25, 22.54 into the event pane; the key of the marker it put on the map.
+    void* AddAlarm(int16_t type, const char* key) {
+        model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(type);
+        record.SetDevIdno("D20001");
+        record.SetText(model::alarm::kAlarmKey, model::alarm::kAlarmKeySize, key);
+        model::GpsRecord gps;
+        gps.status1 = 1;
+        gps.longitude = 113250000;
+        gps.latitude = 22540000;
+        record.SetGps(gps);
+        m_main->GetPaneEvent()->AddEventRecord(record);
+        const std::vector<intptr_t> markers = Map()->AlarmMarkers();
+        return markers.empty() ? nullptr : reinterpret_cast<void*>(markers.back());
+    }
+    void FireClickMenu(void* key, int menu) { m_mainMenuCallback(key, menu, 0, m_mainMenuUser); }
+    // The map reports the click; the events run until the effect is there (or, without one, for a while).
+    void Click(void* key, int menu, const std::function<bool()>& effect = {}) {
+        FireClickMenu(key, menu);
+        WaitFor(
+            effect ? effect : [] { return false; }, effect ? 10000 : 300);
+    }
+    static CDlgSendCMD& Dispatch() { return messaging::DispatchWindow(); }
+    static std::vector<int32_t> DispatchTargets() {
+        std::vector<int32_t> ids;
+        for (const CDispatchRun::Row& row : Dispatch().Run().Rows()) ids.push_back(row.vehicleId);
+        return ids;
+    }
+
+    CMapCallsRecorder m_map;
+    mappane::MapClickMenuCB m_mainMenuCallback = nullptr;
+    void* m_mainMenuUser = nullptr;
+    shelltest::ScopedServices m_services;
+    shelltest::ScopedFolders m_folders;
+    shelltest::RecordingHost m_host;
+    std::unique_ptr<CKestovaDlg> m_main;
+};
+
+}  // namespace
+
+TEST_F(MapMenusTest, AlarmMarkersAreDrawnAsAlarmsAndOfferTheirMenu) {
+    void* pictures = AddAlarm(38, "P38");
+    ASSERT_NE(pictures, nullptr);
+    void* area = AddAlarm(35, "A35");
+    ASSERT_NE(area, nullptr);
+    const QStringList menus = m_map.Named("setVehiMenu");
+    const auto entries = [&menus](void* key) {
+        QStringList numbers;
+        for (const QString& call : menus)
+            if (call.section(u' ', 1, 1) == QString::number(reinterpret_cast<quintptr>(key), 16))
+                numbers << call.section(u' ', 2, 2);
+        return numbers;
+    };
+    EXPECT_EQ(entries(pictures), QStringList({"0", "1", "2", "3"}));
+    EXPECT_EQ(entries(area), QStringList({"0", "1", "3"}));
+    // The map draws state icon 8 as an alarm.
+    const QStringList updates = m_map.Named("updateVehicle");
+    ASSERT_EQ(updates.size(), 2);
+    for (const QString& update : updates) EXPECT_EQ(update.section(u' ', 5, 5), "8") << update.toStdString();
+}
+
+TEST_F(MapMenusTest, AlarmMarkerMenuOpensItsWindows) {
+    void* marker = AddAlarm(38, "P38");
+    ASSERT_NE(marker, nullptr);
+    CDlgPaneMapManager* manager = m_main->GetDlgMain()->GetMapManager();
+
+    // The resources around the alarm: the panel comes up centred on it and lists the near militia.
+    Click(marker, kResources, [manager] { return manager->IsPanelShown(); });
+    ASSERT_NE(manager->GetResSearch(), nullptr);
+    EXPECT_TRUE(manager->IsPanelShown());
+    EXPECT_EQ(manager->GetResSearch()->Longitude(), "113.250000");
+    EXPECT_EQ(manager->GetResSearch()->Edit(CDlgResSearch::kIdMilitiaCount)->text(), "1");
+
+    // Its pictures.
+    EXPECT_FALSE(m_main->GetAlarmPicDlg()->isVisible());
+    Click(marker, kPictures, [this] { return m_main->GetAlarmPicDlg()->isVisible(); });
+    EXPECT_TRUE(m_main->GetAlarmPicDlg()->isVisible());
+
+    // Dispatch at the alarm: every online GPS terminal, the alarm's position as it stands.
+    Click(marker, kDispatchHere, [] { return Dispatch().isVisible(); });
+    EXPECT_TRUE(Dispatch().isVisible());
+    EXPECT_EQ(DispatchTargets(), (std::vector<int32_t>{VehicleId("GPS-1"), VehicleId("GPS-2")}));
+    EXPECT_EQ(Dispatch().Run().Longitude(), 113250000);
+    EXPECT_EQ(Dispatch().Run().Latitude(), 22540000);
+    // While the window is open a second request changes nothing.
+    Dispatch().Run().SetTargets({});
+    Click(marker, kDispatchHere);
+    EXPECT_TRUE(DispatchTargets().empty());
+    static_cast<QDialog&>(Dispatch()).reject();
+
+    // Picked vehicles: the whole fleet ticked, only the online GPS terminals are sent the alarm's id.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        auto* picker = qobject_cast<CDlgDevList*>(QApplication::activeModalWidget());
+        if (picker == nullptr) return;
+        answer.stop();
+        CDGTreeCtrl* tree = picker->Tree();
+        tree->SetCheckState(tree->GetRootItem(), kTicked, TVIS_STATEIMAGEMASK, TRUE);
+        static_cast<QDialog*>(picker)->accept();
+    });
+    answer.start(10);
+    Click(marker, kDispatchPicked, [] { return Dispatch().isVisible(); });
+    EXPECT_TRUE(Dispatch().isVisible());
+    EXPECT_EQ(DispatchTargets(), (std::vector<int32_t>{VehicleId("GPS-1"), VehicleId("GPS-2")}));
+    EXPECT_TRUE(Dispatch().Run().UsesGivenId());
+    EXPECT_EQ(Dispatch().Run().GivenId(), "P38");
+}
+
+TEST_F(MapMenusTest, AGpsTerminalOffersOnlyTheDispatchAtItself) {
+    MapVehicleEntry* gps = nullptr;
+    ASSERT_EQ(Map()->AddVehicle(&gps, *g_VehicleBaseMgr.FindVehicleByIdno("GPS-1"), 0), 1);
+    const QStringList menus = m_map.Named("setVehiMenu");
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0].section(u' ', 2), "0 " + shelltest::English(69507) + " 0");
+    EXPECT_TRUE(m_map.Named("setVehiPopMenuName").isEmpty());
+
+    Click(gps, CMenuManager::kMapMenuDispatch, [] { return Dispatch().isVisible(); });
+    EXPECT_TRUE(Dispatch().isVisible());
+    EXPECT_EQ(DispatchTargets(), (std::vector<int32_t>{VehicleId("GPS-1")}));
+    EXPECT_EQ(Dispatch().Run().Longitude(), 113251000);
+    EXPECT_FALSE(Dispatch().Run().UsesGivenId());
+    Map()->RemoveVehicle(gps);
+}
+
+// The map may report a click after the vehicle or marker left it (a device-list reload, an alarm row deleted):
+// nothing runs, nothing reads the freed key.
+TEST_F(MapMenusTest, AClickForAKeyThatLeftTheMapDoesNothing) {
+    MapVehicleEntry* gps = nullptr;
+    ASSERT_EQ(Map()->AddVehicle(&gps, *g_VehicleBaseMgr.FindVehicleByIdno("GPS-1"), 0), 1);
+    void* key = gps->mapKey;
+    FireClickMenu(key, CMenuManager::kMapMenuDispatch);
+    Map()->RemoveVehicle(gps);
+    WaitFor([] { return false; }, 300);
+
+    void* marker = AddAlarm(38, "P38");
+    ASSERT_NE(marker, nullptr);
+    FireClickMenu(marker, kDispatchHere);
+    m_main->GetPaneEvent()->ClearAlarmRows();
+    WaitFor([] { return false; }, 300);
+    EXPECT_FALSE(Dispatch().isVisible());
+}
