@@ -12,6 +12,7 @@
 #include "VideoTestSupport.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/ImgBase.h"
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
@@ -29,6 +30,7 @@
 #include "services/DragPayloads.h"
 #include "services/HandOver.h"
 #include "settings/SettingsCommon.h"
+#include "video/grid/CellSkinPicture.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/DlgVideoCoverTip.h"
 #include "video/grid/PVFrameWnd.h"
@@ -491,6 +493,22 @@ TEST_F(GridWidgetsTest, ACellThatTakesAnotherChannelShowsNothingOfTheLastOne) {
     cell->CloseVideo();
     ASSERT_TRUE(cell->StartPreview(7, 0, 0));
     EXPECT_TRUE(surface->LastPicture().isNull());
+}
+
+TEST_F(GridWidgetsTest, TheCellsShareTheEmptyCellPicturesAndAHugeOneIsNotDecoded) {
+    const QString small = m_configDir.filePath(QStringLiteral("small.png"));
+    const QString huge = m_configDir.filePath(QStringLiteral("huge.png"));
+    QImage(64, 48, QImage::Format_RGB32).save(small);
+    QImage(video::CCellSkinPicture::kMaxSide + 1, 2, QImage::Format_RGB32).save(huge);
+    const auto shared = video::CCellSkinPicture::Get(small);
+    EXPECT_TRUE(shared->IsValid());
+    EXPECT_EQ(video::CCellSkinPicture::Get(small), shared);
+    EXPECT_FALSE(video::CCellSkinPicture::Get(huge)->IsValid());
+
+    // Every cell of a grid holds the one background of the skin.
+    Grid();
+    const auto background = video::CCellSkinPicture::Get(controls::SkinFile(QStringLiteral("video_bk.jpg")));
+    EXPECT_GT(background.use_count(), Grid()->GetCellCount());
 }
 
 TEST_F(GridWidgetsTest, CellSoundAsksTheVoicePanelFirst) {
