@@ -172,6 +172,15 @@ public:
         }
         return n;
     }
+    // Chooses the entry of the cell's menu; the window it opens is closed again.
+    void WalkToWindow(int cell, const QString& where, const QString& entry, const QString& window,
+                      const QString& what) {
+        CellMenu(cell);
+        ASSERT_TRUE(Pick(entry));
+        Walked(where, entry, m_control.AskUntilContains(QStringLiteral("windows"), window), what);
+        m_control.Ask(QStringLiteral("command %1 16 0 0").arg(window));
+        m_control.AskUntilMatch(QStringLiteral("windows"), [&](const QString& a) { return !a.contains(window); });
+    }
     // The snapshot viewer opened with a picture; it is closed again.
     bool SnapshotShown() {
         const bool shown = m_control.AskUntilContains(QStringLiteral("preview snapshot"), QStringLiteral("image=1"));
@@ -187,7 +196,6 @@ public:
         m_walked << entry;
     }
     const QStringList& WalkedEntries() const { return m_walked; }
-    Control& control() { return m_control; }
 
 private:
     QStringList OpenMenu(int ms = 5000) {
@@ -275,40 +283,26 @@ TEST(PreviewE2E, TheCellMenuAndTheToolRowActUnderTheMouse) {
     walk.Walked(cellMenu, QStringLiteral("32882"), !files.isEmpty(), QStringLiteral("a record file is left"));
 
     // Talk-back: the cell offers it for a vehicle whose device talks by push-to-talk, whose settings then open.
-    walk.CellMenu(0);
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32821")));
-    walk.Walked(cellMenu, QStringLiteral("32821"),
-                control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("CDlgDravoTalkBack")),
-                QStringLiteral("the push-to-talk settings open"));
-    control.Ask(QStringLiteral("command CDlgDravoTalkBack 16 0 0"));
+    walk.WalkToWindow(0, cellMenu, QStringLiteral("32821"), QStringLiteral("CDlgDravoTalkBack"),
+                      QStringLiteral("the push-to-talk settings open"));
 
     // Listening reaches platsim's voice server, and while it runs the menu offers its stop.
-    {
-        walk.CellMenu(0);
-        ASSERT_TRUE(walk.Pick(QStringLiteral("32869")));
-        const bool listening = control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=1"));
-        const long long tone =
-            walk.PlatsimCount(QStringLiteral("voice"), QStringLiteral("tone"), [](long long n) { return n > 0; });
-        const QStringList menu = walk.CellMenu(0);
-        walk.Walked(cellMenu, QStringLiteral("32869"), listening && tone > 0 && menu.contains(QStringLiteral("32868")),
-                    QStringLiteral("platsim sends the channel's tone; the menu offers its stop"));
-        ASSERT_TRUE(walk.Pick(QStringLiteral("32868")));
-        walk.Walked(cellMenu, QStringLiteral("32868"),
-                    control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=0")),
-                    QStringLiteral("the listening ends"));
-    }
-
-    // The polling settings of the cell open; closed again.
     walk.CellMenu(0);
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32824")));
-    walk.Walked(cellMenu, QStringLiteral("32824"),
-                control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_VIEW_MGR")),
-                QStringLiteral("the polling settings open"));
-    control.Ask(QStringLiteral("command IDD_DLG_VIEW_MGR 16 0 0"));
-    ASSERT_TRUE(control
-                    .AskUntilMatch(QStringLiteral("windows"),
-                                   [](const QString& a) { return !a.contains(QLatin1String("IDD_DLG_VIEW_MGR")); })
-                    .startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(walk.Pick(QStringLiteral("32869")));
+    const bool listening = control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=1"));
+    const long long tone =
+        walk.PlatsimCount(QStringLiteral("voice"), QStringLiteral("tone"), [](long long n) { return n > 0; });
+    walk.Walked(cellMenu, QStringLiteral("32869"),
+                listening && tone > 0 && walk.CellMenu(0).contains(QStringLiteral("32868")),
+                QStringLiteral("platsim sends the channel's tone; the menu offers its stop"));
+    ASSERT_TRUE(walk.Pick(QStringLiteral("32868")));
+    walk.Walked(cellMenu, QStringLiteral("32868"),
+                control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=0")),
+                QStringLiteral("the listening ends"));
+
+    // The polling settings of the cell open.
+    walk.WalkToWindow(0, cellMenu, QStringLiteral("32824"), QStringLiteral("IDD_DLG_VIEW_MGR"),
+                      QStringLiteral("the polling settings open"));
 
     // Stream mode and picture aspect from their sub-menus; every entry, the first last.
     for (const auto& [command, key, value] :
