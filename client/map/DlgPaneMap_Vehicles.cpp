@@ -215,7 +215,7 @@ void CDlgPaneMap::OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int 
             return;
         case 1:
             if (g_VersionsMgr.IsClientBit5() != 0) {
-                HandOver("CVoiceTalkBackPALU::Call", {1}, vehicle.GetDisplayName());
+                HandOver("CVoiceTalkBackPALU::Call", {vehicleId, 1});
             } else {
                 HandOver("CDlgPaneCam::StartVoice", {vehicleId, 2, kAllChannels});
             }

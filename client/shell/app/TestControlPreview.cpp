@@ -3,11 +3,15 @@
 #include <QColor>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <memory>
 
+#include "foundation/ConfigLumivoINI.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
@@ -25,10 +29,58 @@
 #include "video/grid/PreviewCommands.h"
 #include "video/group/MgrChannelGroup.h"
 #include "video/snapshot/DlgSnapshot.h"
+#include "controls/CxButton.h"
 #include "controls/StPicture.h"
 #include "video/stream/VideoDataRecv.h"
 
 namespace shell {
+
+namespace {
+
+// A left or right click (press and release) at a widget's point, posted: what it opens runs after the answer.
+void PostClick(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier));
+}
+
+QMenu* OpenMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QString MenuEntries(const QMenu& menu) {
+    QStringList entries;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const QString text = action->text().replace(u'|', u'/').replace(u' ', u'_');
+        if (action->menu() != nullptr) {
+            entries << QStringLiteral("sub:") + text;
+        } else {
+            entries << (action->isEnabled() ? QString() : QStringLiteral("!")) +
+                           QString::number(action->data().toInt()) + u':' + text;
+        }
+    }
+    return entries.join(u'|');
+}
+
+// The open menu's entry of the command, or its n-th sub-menu for "sub<n>".
+QAction* MenuEntry(const QMenu& menu, const QString& which) {
+    int sub = which.startsWith(QLatin1String("sub")) ? which.mid(3).toInt() : -1;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        if (action->menu() != nullptr) {
+            if (sub-- == 0) return action;
+        } else if (sub < 0 && QString::number(action->data().toInt()) == which) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 QString RunPreviewCommand(const QStringList& words) {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
@@ -93,13 +145,14 @@ QString RunPreviewCommand(const QStringList& words) {
         if (cell == nullptr) return QStringLiteral("error no cell");
         const auto* surface = platform::ui::CVideoSurface::Attach(cell->GetVideoWnd()->PictureWidget());
         const QString rgb = QuarterPixelText(surface->LastPicture());
-        return QStringLiteral("ok mode=%1 vehicle=%2 channel=%3 visible=%4 frames=%5 rgb=%6")
+        return QStringLiteral("ok mode=%1 vehicle=%2 channel=%3 visible=%4 frames=%5 rgb=%6 sound=%7")
             .arg(cell->GetMode())
             .arg(cell->GetLiveVehicle())
             .arg(cell->GetLiveChannel())
             .arg(cell->isVisible() ? 1 : 0)
             .arg(surface->PresentedFrames())
-            .arg(rgb);
+            .arg(rgb)
+            .arg(cell->IsLiveSoundOn() ? 1 : 0);
     }
     if (sub == QLatin1String("record")) {
         if (cell == nullptr) return QStringLiteral("error no cell");
@@ -127,6 +180,58 @@ QString RunPreviewCommand(const QStringList& words) {
                 .arg(viewer->GetPictureFile());
         }
         return QStringLiteral("error no snapshot viewer");
+    }
+    if (sub == QLatin1String("rclick")) {
+        if (cell == nullptr || !cell->isVisible()) return QStringLiteral("error no shown cell");
+        QWidget* surface = cell->GetVideoWnd();
+        PostClick(surface, surface->rect().center(), Qt::RightButton);
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("button")) {
+        QWidget* button = grid->GetButton(words.value(2).toInt());
+        if (button == nullptr || !button->isVisible() || !button->isEnabled())
+            return QStringLiteral("error no shown button ") + words.value(2);
+        PostClick(button, button->rect().center(), Qt::LeftButton);
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("menu")) {
+        const QMenu* menu = OpenMenu();
+        return menu != nullptr ? QStringLiteral("ok ") + MenuEntries(*menu) : QStringLiteral("error no menu");
+    }
+    if (sub == QLatin1String("pick")) {
+        QMenu* menu = OpenMenu();
+        QAction* action = menu != nullptr ? MenuEntry(*menu, words.value(2)) : nullptr;
+        if (action == nullptr || !action->isEnabled()) return QStringLiteral("error no entry ") + words.value(2);
+        const QPoint at = menu->actionGeometry(action).center();
+        const QPointF global(menu->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(menu, &release);
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("escape")) {
+        QMenu* menu = OpenMenu();
+        if (menu == nullptr) return QStringLiteral("error no menu");
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+        return QStringLiteral("ok");
+    }
+    if (sub == QLatin1String("state")) {
+        const CPVFrameWnd* focus = grid->GetFocusCell();
+        return QStringLiteral(
+                   "ok focus=%1 sound=%2 layout=%3 pagestart=%4 viewmode=%5 viewsize=%6 titles=%7 "
+                   "fullscreen=%8")
+            .arg(grid->GetFocus())
+            .arg(focus != nullptr && focus->IsLiveSoundOn() ? 1 : 0)
+            .arg(grid->GetPage().nLayout)
+            .arg(grid->GetPage().nPageStart)
+            .arg(g_ConfigLumivoINI.GetViewMode())
+            .arg(g_ConfigLumivoINI.GetViewSize())
+            .arg(g_ConfigLumivoINI.IsShowViewTitle() ? 1 : 0)
+            .arg(main->isFullScreen() ? 1 : 0);
     }
     if (sub == QLatin1String("closeall")) {
         preview->CloseAllVideo();

@@ -40,6 +40,7 @@
 #include "platform/ui/CloseDialogs.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 #include "alarm/EventPool.h"
 #include "alarm/picture/AlarmPictureShow.h"
 #include "tips/PopupTip.h"
@@ -67,6 +68,20 @@ CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt:
     setFocusPolicy(Qt::StrongFocus);
     InstallMessageHandlers();
     controls::SetMainWindow(platform::ui::HwndOf(this));
+    // The map's device snapshot (vehicle id, channel) and the tree's push-to-talk settings, for whichever main
+    // window is the program's (one may be made before the last one is gone).
+    shell::SetHandOverReceiver("CKestovaDlg::RequestSnapshot", [](const shell::HandOverCall& call) {
+        CKestovaDlg* main = GetMainDlg();
+        if (main == nullptr || call.values.size() < 2) return 0;
+        main->RequestSnapshot(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]));
+        return 1;
+    });
+    shell::SetHandOverReceiver("CKestovaDlg::ShowTalkbackSetup", [](const shell::HandOverCall&) {
+        CKestovaDlg* main = GetMainDlg();
+        if (main == nullptr) return 0;
+        main->ShowTalkbackSetup();
+        return 1;
+    });
 }
 
 CKestovaDlg::~CKestovaDlg() {

@@ -18,6 +18,7 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 #include "video/panes/DlgPaneCallStatus.h"
 #include "video/panes/DlgPaneColor.h"
 
@@ -75,16 +76,15 @@ CDlgPaneCam::CDlgPaneCam(QWidget* parent)
     m_panes = {m_pDevStatus, m_pPtz != nullptr ? m_pPtz->Widget() : nullptr, m_pPaneColor,
                m_pVoice != nullptr ? m_pVoice->Widget() : nullptr, m_pPaneCallStatus};
 
-    const uint32_t captions[shell::kCamTabCount] = {LangId(33114), LangId(33102), LangId(33103), 25021, 0};
+    const uint32_t captions[shell::kCamTabCount] = {LangId(33114), LangId(33102), LangId(33103), 25021,
+                                                    CDlgPaneCallStatus::kCaptionText};
     for (int tab = 0; tab < shell::kCamTabCount; ++tab) {
         auto* button = new CCxTextButton(this);
         platform::ui::SetDlgCtrlID(button, kTabIds[tab]);
         button->SetImages(controls::SkinFile(QStringLiteral("uinbut_system_normal.jpg")),
                           controls::SkinFile(QStringLiteral("uinbut_system_over.jpg")));
-        // The call-status tab has no language text: its template's caption. A tab that is never offered here
-        // asks for no text.
-        if (kTabPaneBuilt[tab])
-            button->SetButtonText(captions[tab] != 0 ? CLanguage::Text(captions[tab]) : QStringLiteral("呼叫状态"));
+        // A tab that is never offered here asks for no text.
+        if (kTabPaneBuilt[tab]) button->SetButtonText(CLanguage::Text(captions[tab]));
         button->resize(kTabButton);
         connect(button, &QAbstractButton::clicked, this, [this, tab] { SelectTab(static_cast<shell::CamTab>(tab)); });
         m_tabs[tab] = button;
@@ -99,9 +99,18 @@ CDlgPaneCam::CDlgPaneCam(QWidget* parent)
     m_tabs[shell::kCamStatus]->m_bPressedLook = TRUE;
     if (g_VersionsMgr.IsClientBit12())
         m_pPageImage->Load(controls::SkinFile(QStringLiteral("page_left_center1-5.jpg")));
+    // The map's talk-back and listening entries: (vehicle id, kind 2 or 3, channel).
+    shell::SetHandOverReceiver("CDlgPaneCam::StartVoice", [this](const shell::HandOverCall& call) {
+        if (call.values.size() < 3) return 0;
+        StartVoice(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]),
+                   static_cast<int>(call.values[2]));
+        return 1;
+    });
 }
 
-CDlgPaneCam::~CDlgPaneCam() = default;
+CDlgPaneCam::~CDlgPaneCam() {
+    shell::SetHandOverReceiver("CDlgPaneCam::StartVoice", {});
+}
 
 void CDlgPaneCam::StartVoice(int nVehicleId, int nKind, int nChannel) {
     if (!m_pVoice) return;

@@ -374,7 +374,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 32931:
             if (!vehicle) break;
             if (Bit(5)) {
-                HandOver("CVoiceTalkBackPALU::Call", {1}, vehicle->GetDisplayName());
+                HandOver("CVoiceTalkBackPALU::Call", {vehicleId, 1});
             } else if (vehicle->HasFeatureBit4()) {
                 HandOver("CKestovaDlg::ShowTalkbackSetup", {vehicleId});
             } else if (cam != nullptr) {

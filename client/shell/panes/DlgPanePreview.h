@@ -57,6 +57,7 @@ public:
     int OpenGroup(const QString& groupName);
 
     // ---- on all four grids
+    // Closes the cells that show the source live (channel -1: any channel of the vehicle).
     void StopPreviewAll(int nVehicleId, int nChannel, int nMainStreamFlag);
     void StopLinkedPreview(int nVehicleId, int nChannel, int nMainStreamFlag);
     bool IsGroupPolled(const QString& groupName) const;

@@ -18,6 +18,7 @@
 #include "model/SvrVersion.h"
 #include "model/UserPrivilegeManger.h"
 #include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 #include "platform/CodePage.h"
 #include "services/HandOver.h"
 #include "services/SvrConfig.h"
@@ -141,7 +142,9 @@ void CMenuManager::AddTalkbackItem(QMenu* menu, int& pos, const CDevBase& device
 void CMenuManager::AddMonitorItem(QMenu* menu, int& pos, int channel, const CDevBase& device) {
     if (!Usable(device) || !device.HasFeatureBit6() || !Online(device) || !Has(624) || !g_LayoutMgr.IsMonitorEnabled())
         return;
-    if (shell::HandOver("CVoiceMonitor::IsMonitoring", {device.GetId(), channel}) != 0)
+    // Listening runs for a vehicle: the device's vehicle is asked about.
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device.GetIdno());
+    if (vehicle && shell::HandOver("CVoiceMonitor::IsMonitoring", {vehicle->GetId(), channel}) != 0)
         InsertItem(menu, pos, 32868, CLanguage::Text(16067));
     else
         InsertItem(menu, pos, 32869, CLanguage::Text(16066));

@@ -9,7 +9,7 @@
 // command id). Stateless; UI thread only.
 //
 // What runs is asked at the moment of building: talk-back and listening through the hand-overs
-// "CVoiceTalkback::IsDevice" (device IDNO text) and "CVoiceMonitor::IsMonitoring" (device id, channel), local
+// "CVoiceTalkback::IsDevice" (device IDNO text) and "CVoiceMonitor::IsMonitoring" (vehicle id, channel), local
 // recordings by their one key (vehicle id, channel, stream; devtree/LocalRecord.h).
 
 #include <QString>

@@ -472,7 +472,8 @@ void CDlgPaneView::ForgetSourceInOtherCells(int index, int nVehicleId, int nChan
 void CDlgPaneView::StopPreview(int nVehicleId, int nChannel, int nMainStreamFlag, bool forget) {
     for (int i = 0; i < m_page.nCount; ++i) {
         CPVFrameWnd* cell = m_cells[i];
-        if (!cell->IsShowingLive(nVehicleId, nChannel, nMainStreamFlag)) continue;
+        const int channel = nChannel < 0 ? cell->GetLiveChannel() : nChannel;
+        if (!cell->IsShowingLive(nVehicleId, channel, nMainStreamFlag)) continue;
         cell->SetAlarmObject(false);
         cell->ClosePicture();
         if (forget) cell->ClearLiveSource();
@@ -492,6 +493,11 @@ void CDlgPaneView::StopLinkedPreview(int nVehicleId, int nChannel, int nMainStre
 void CDlgPaneView::CloseAllCells() {
     for (int i = 0; i < m_page.nCount; ++i)
         if (m_cells[i]->IsPlaying()) m_cells[i]->CloseVideo();
+}
+
+void CDlgPaneView::ResetIdleTicks() {
+    for (int i = 0; i < m_page.nCount; ++i)
+        if (m_cells[i]->IsLive()) m_cells[i]->GetRealPlay()->MarkStartTick();
 }
 
 int CDlgPaneView::OpenPicturePreview(int nVehicleId) {
@@ -848,6 +854,10 @@ void CDlgPaneView::OnCommand(int nId) {
         case ID_PV_CAPTURE:
         case ID_PV_DEVICE_SNAPSHOT:
             if (focus != nullptr) focus->OnCommand(nId);
+            break;
+        case ID_GRID_TALK:
+            // Talk-back with the vehicle of the focused live cell (the cell checks mode and vehicle).
+            if (focus != nullptr) focus->OnCommand(ID_PV_TALKBACK);
             break;
         case ID_GRID_START:
         case ID_GRID_START2:

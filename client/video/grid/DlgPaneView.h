@@ -83,9 +83,12 @@ public:
     int OpenLinkedChannel(int nVehicleId, int nChannel, int nMainStreamFlag, int nValue, int nKeepSeconds,
                           const QString& alarmText, bool videoLinkage);
     void ForgetSourceInOtherCells(int index, int nVehicleId, int nChannel, int nMainStreamFlag);
+    // Every cell showing the source live closes (a channel below 0: any channel of the vehicle).
     void StopPreview(int nVehicleId, int nChannel, int nMainStreamFlag, bool forget);
     void StopLinkedPreview(int nVehicleId, int nChannel, int nMainStreamFlag, bool forget);
     void CloseAllCells();
+    // Every live cell counts its automatic close from now (the close time was changed).
+    void ResetIdleTicks();
     // Closes the cell that shows the vehicle's channel 0 sub stream live, or a picture-mode cell of it.
     int ClosePicture(int nVehicleId);
     // The vehicle's pictures in the free cell (focused when free, else the first free one); 0 when none is free

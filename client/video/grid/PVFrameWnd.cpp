@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
-#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
-#include <QTemporaryFile>
 
 #include "common/ShellHelpers.h"
 #include "devtree/LocalRecord.h"
@@ -35,10 +33,13 @@
 #include "video/grid/PVViewWnd.h"
 #include "video/grid/PreviewCommands.h"
 #include "video/grid/PreviewUi.h"
+#include "video/group/MgrChannelGroup.h"
 #include "video/player/PVPolling.h"
 #include "video/player/PlayerFailure.h"
 #include "video/player/PVRealPlay.h"
+#include "video/stream/VideoDataRecv.h"
 #include "video/snapshot/DlgSnapshot.h"
+#include "video/snapshot/SnapshotFiling.h"
 #include "video/picture/PictureFileRecord.h"
 #include "video/picture/PicturePlay.h"
 #include "video/picture/PicturePlayback.h"
@@ -417,9 +418,9 @@ void CPVFrameWnd::OnPictureMsg(WPARAM source) {
 }
 
 void CPVFrameWnd::OpenGroup(const QString& groupName) {
-    CPVPolling probe;
-    if (probe.LoadGroup(groupName) == 0 || probe.IsGroupEmpty()) return;
-    const auto entries = probe.GetEntries();
+    const ChannelGroup* group = g_MgrChannelGroup.FindGroup(groupName);
+    if (group == nullptr || group->GetCount() == 0) return;
+    const std::vector<GroupChannel> entries = group->GetMembers();
     if (!IsEmpty()) {
         if (m_pCurrent != nullptr) m_pCurrent->Stop();
         SetModeEmpty();
@@ -524,6 +525,9 @@ void CPVFrameWnd::OnPlayerMsg(CPVPlay* player, int nCode) {
 void CPVFrameWnd::SoundOn() {
     if (m_pCurrent == nullptr || m_pCurrent->IsSoundOn()) return;
     if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->StopAllPreviewSound();
+    // The server sends a live stream's audio only once the stream asks for it.
+    if (m_nMode == kCellLive)
+        g_VideoDataRecv.PlaySound(GetLiveVehicle(), GetLiveChannel(), StreamTypeOfFlag(GetLiveMainStream()));
     m_pCurrent->PlaySound(CKestovaDlg::GetMainDlg() != nullptr ? CKestovaDlg::GetMainDlg()->GetSoundVolume() : 100);
 }
 
@@ -567,12 +571,15 @@ void CPVFrameWnd::OnStopRecord() {
 
 void CPVFrameWnd::OnCapture() {
     if (m_pCurrent == nullptr) return;
-    const QString path =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("Lumivobmp%1.bmp").arg(QDateTime::currentMSecsSinceEpoch()));
-    if (m_pCurrent->CaptureBMP(path) == 0) return;
+    const QString path = video::MakeCaptureTempFile();
+    if (path.isEmpty()) return;
     int vehicle = 0;
     int channel = 0;
-    if (m_pCurrent->GetSource(&vehicle, &channel) == 0) return;
+    if (m_pCurrent->CaptureBMP(path) == 0 || m_pCurrent->GetSource(&vehicle, &channel) == 0) {
+        QFile::remove(path);
+        return;
+    }
+    // The viewer files the picture, or removes it when it finds no place for it.
     CDlgSnapshot::ShowCapture(this, path, vehicle, channel);
 }
 

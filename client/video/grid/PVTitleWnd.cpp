@@ -57,9 +57,10 @@ QString CPVTitleWnd::ShownTitle() const {
                             alarm ? m_alarmText : QString());
 }
 
-// Only the top corners are rounded: the region reaches five pixels below the bar.
+// Only the top corners are rounded: the rounding reaches five pixels below the bar, and the region is cut at the
+// bar's edge (a region beyond it would hide the view area below without painting it).
 void CPVTitleWnd::resizeEvent(QResizeEvent*) {
-    setMask(controls::RoundRectRegion(QRect(1, 1, width() - 1, height() + 4), 5, 5));
+    setMask(controls::RoundRectRegion(QRect(1, 1, width() - 1, height() + 4), 5, 5).intersected(rect()));
 }
 
 void CPVTitleWnd::paintEvent(QPaintEvent*) {

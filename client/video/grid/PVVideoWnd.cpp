@@ -17,6 +17,7 @@
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/VideoSurface.h"
 #include "services/DragPayloads.h"
+#include "video/grid/CellSkinPicture.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/GridMath.h"
 #include "video/grid/PVFrameWnd.h"
@@ -43,10 +44,8 @@ CPVVideoWnd::CPVVideoWnd(QWidget* parent) : QWidget(parent) {
     m_pRestart->SetImages(controls::SkinFile(QStringLiteral("video_restart.png")),
                           controls::SkinFile(QStringLiteral("video_restart_over.png")));
     m_pRestart->setGeometry(width() - 25, 4, 20, 22);
-    m_pEmptyPicture.reset(CreateImageObject(1));
-    m_pEmptyPicture->Load(controls::SkinFile(QStringLiteral("video_bk.jpg")));
-    m_pEmptyIcon.reset(CreateImageObject(1));
-    m_pEmptyIcon->Load(controls::SkinFile(QStringLiteral("video_bk_logo.png")));
+    m_pEmptyPicture = video::CCellSkinPicture::Get(controls::SkinFile(QStringLiteral("video_bk.jpg")));
+    m_pEmptyIcon = video::CCellSkinPicture::Get(controls::SkinFile(QStringLiteral("video_bk_logo.png")));
     m_pRestart->hide();
     connect(m_pRestart, &QAbstractButton::clicked, this, [this] { OnRestart(); });
 }

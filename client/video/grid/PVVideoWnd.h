@@ -57,8 +57,8 @@ private:
     QString m_text;
     bool m_bVideo = false;
     CCxButton* m_pRestart = nullptr;
-    std::unique_ptr<CImgBase> m_pEmptyPicture;
-    std::unique_ptr<CImgBase> m_pEmptyIcon;
+    std::shared_ptr<CImgBase> m_pEmptyPicture;  // shared by every cell
+    std::shared_ptr<CImgBase> m_pEmptyIcon;
     QWidget* m_pPicture = nullptr;
     int m_nDragTimer = 0;
 };

@@ -70,10 +70,11 @@ void CPVViewWnd::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), colour);
 }
 
-// Only the bottom corners are rounded: the region starts five pixels above the area.
+// Only the bottom corners are rounded: the rounding starts five pixels above the area, and the region is cut at
+// the area's edge (a region above it would hide the bottom of the title bar without painting it).
 void CPVViewWnd::resizeEvent(QResizeEvent*) {
     ArrangeVideo();
-    setMask(controls::RoundRectRegion(QRect(1, -5, width() - 1, height() + 5), 5, 5));
+    setMask(controls::RoundRectRegion(QRect(1, -5, width() - 1, height() + 5), 5, 5).intersected(rect()));
 }
 
 void CPVViewWnd::mousePressEvent(QMouseEvent* event) {

@@ -16,8 +16,7 @@ CDlgPaneCallStatus::CDlgPaneCallStatus(QWidget* parent)
     if (parent != nullptr) setWindowFlags(Qt::Widget);
     m_pSkin->Load(controls::SkinFile(QStringLiteral("pan_cam_bg.png")));
     SetSkinImage(m_pSkin.get());
-    // The template's caption, never changed.
-    m_pText = new QLabel(QStringLiteral("呼叫状态"), this);
+    m_pText = new QLabel(CLanguage::Text(kCaptionText), this);
     m_pText->setAttribute(Qt::WA_TranslucentBackground);
     platform::ui::SetDlgCtrlID(m_pText, kIdText);
     m_pState = new QLabel(this);

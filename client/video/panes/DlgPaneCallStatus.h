@@ -18,6 +18,8 @@ public:
     static constexpr int kDialogId = 374;
     static constexpr int kIdText = 1479;
     static constexpr int kIdState = 1480;
+    // The caption of the pane and of its tab in the camera pane.
+    static constexpr unsigned kCaptionText = 10622;
 
     explicit CDlgPaneCallStatus(QWidget* parent);
     ~CDlgPaneCallStatus() override;

@@ -18,9 +18,16 @@
 #include "video/snapshot/SnapshotFiling.h"
 
 CCellPictureLoader::CCellPictureLoader(IPVPlayerCell* owner)
-    : m_pOwner(owner),
+    : m_pOwner(nullptr),
       m_strDownloadFolder(g_ConfigLumivoINI.GetDownloadPath()),
-      m_pDownload(std::make_unique<CDownFile>(0)) {}
+      m_pDownload(std::make_unique<CDownFile>(0)) {
+    SetOwner(owner);
+}
+
+void CCellPictureLoader::SetOwner(IPVPlayerCell* owner) {
+    m_pOwner = owner;
+    m_hOwnerWindow = owner != nullptr ? owner->GetCellWindow() : nullptr;
+}
 
 CCellPictureLoader::~CCellPictureLoader() {
     Stop();
@@ -187,10 +194,11 @@ int CCellPictureLoader::ShowNextPicture() {
     if (!PopTask(&task) || task.path.isEmpty()) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_taskLock);
     m_pPicture.reset();
-    if (m_pOwner == nullptr) return 0;
+    const HWND owner = m_hOwnerWindow.load();
+    if (owner == nullptr) return 0;
     m_pPicture.reset(CreateImageObject(1));
     if (QFileInfo(task.path).size() > 0) m_pPicture->Load(task.path);
     m_shown = std::move(task);
-    PostMessage(m_pOwner->GetCellWindow(), WM_PV_PICTURE, kPictureFromLoader, 0);
+    PostMessage(owner, WM_PV_PICTURE, kPictureFromLoader, 0);
     return 1;
 }

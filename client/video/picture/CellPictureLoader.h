@@ -48,8 +48,8 @@ public:
     void SetTurnMs(DWORD nTurnMs) { m_nTurnMs = nTurnMs; }
 
     IPVPlayerCell* GetOwner() const { return m_pOwner; }
-    // UI thread; the worker reads the owner only to post to it.
-    void SetOwner(IPVPlayerCell* owner) { m_pOwner = owner; }
+    // UI thread; the worker posts to the owner's window, taken here.
+    void SetOwner(IPVPlayerCell* owner);
     // 0 when already started; else the worker's start result.
     int Start();
     // 0 when not started; else stops the worker (waiting for it), drops the picture and returns 1. Queued
@@ -86,7 +86,8 @@ private:
     bool PopTask(PictureTask* pTask);
     int ShowNextPicture();
 
-    IPVPlayerCell* m_pOwner;
+    IPVPlayerCell* m_pOwner;                    // UI thread
+    std::atomic<HWND> m_hOwnerWindow{nullptr};  // the owner's window, for the worker
     CThreadBase m_thread;
     bool m_bStarted = false;  // UI thread
     DWORD m_nTurnMs = kTurnMs;

@@ -43,6 +43,11 @@ CPicturePlay::~CPicturePlay() {
     m_pDownload->Stop();
 }
 
+void CPicturePlay::SetOwnerCell(IPVPlayerCell* cell) {
+    m_pCell = cell;
+    m_hCellWindow = cell != nullptr ? cell->GetCellWindow() : nullptr;
+}
+
 void CPicturePlay::SetIntervals(DWORD nTurnMs, DWORD nSwitchMs) {
     m_nTurnMs = nTurnMs;
     m_nSwitchMs = nSwitchMs;
@@ -77,6 +82,14 @@ int CPicturePlay::Stop() {
     if (!m_bRunning) return 0;
     m_thread.Stop(INFINITE);
     m_bRunning = false;
+    // The next start, perhaps for another vehicle, begins with nothing of this one.
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_pDownload->Stop();
+    m_pending.clear();
+    m_ready.clear();
+    m_nDownloadChannel = -1;
+    m_bReadyForNext = true;
+    m_bDownloading = false;
     return 1;
 }
 
@@ -233,5 +246,5 @@ void CPicturePlay::ShowChannel(int nChannel) {
         }
     }
     // The cell repaints and retitles on the UI thread.
-    if (m_pCell != nullptr) PostMessage(m_pCell->GetCellWindow(), WM_PV_PICTURE, kPictureFromPlay, 0);
+    if (m_hCellWindow != nullptr) PostMessage(m_hCellWindow, WM_PV_PICTURE, kPictureFromPlay, 0);
 }

@@ -41,7 +41,8 @@ public:
     CPicturePlay(const CPicturePlay&) = delete;
     CPicturePlay& operator=(const CPicturePlay&) = delete;
 
-    void SetOwnerCell(IPVPlayerCell* cell) { m_pCell = cell; }
+    // UI thread: the cell's window is taken here, for the worker's posts.
+    void SetOwnerCell(IPVPlayerCell* cell);
     // Shorter turns and switches for tests (before Start).
     void SetIntervals(DWORD nTurnMs, DWORD nSwitchMs);
 
@@ -49,7 +50,8 @@ public:
     void Init(int nVehicleId, int nChannelCount);
     // 0 when already running; else the worker's start result.
     int Start();
-    // 0 when not running; else stops the worker (waiting for it) and returns 1.
+    // 0 when not running; else stops the worker (waiting for it) and the download, forgets the queued and
+    // downloaded pictures, and returns 1.
     int Stop();
     bool IsRunning() const { return m_bRunning; }
     int GetVehicleId() const { return m_nVehicleId; }
@@ -83,6 +85,7 @@ private:
     void ShowChannel(int nChannel);
 
     IPVPlayerCell* m_pCell = nullptr;
+    HWND m_hCellWindow = nullptr;
     CThreadBase m_thread;
     bool m_bRunning = false;  // UI thread
     int m_nVehicleId = -1;

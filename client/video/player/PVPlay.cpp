@@ -15,6 +15,7 @@
 #include "platform/Surface.h"
 #include "platform/Sync.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/VideoSurface.h"
 #include "services/MenuManager.h"
 #include "video/VideoMessages.h"
 #include "video/VideoServices.h"
@@ -41,6 +42,12 @@ std::string ToAnsi(const QString& text) {
 CPVPlay::CPVPlay() : m_nUiThreadId(GetCurrentThreadId()) {}
 
 CPVPlay::~CPVPlay() = default;
+
+void CPVPlay::SetOwnerCell(IPVPlayerCell* pCell) {
+    m_pCell = pCell;
+    m_hCellWindow = pCell != nullptr ? pCell->GetCellWindow() : nullptr;
+    m_hVideoWindow = pCell != nullptr ? pCell->GetVideoWindow() : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Open and close
@@ -71,6 +78,8 @@ void CPVPlay::OpenDecoder(int nStreamType, int nVehicleId) {
         CPVDataRecv* stream = GetStream();
         if (stream == nullptr) return;
         m_viewWindow = GetVideoWindow();
+        // Black until this stream's first picture: never the last picture of what the cell showed before.
+        platform::ui::ClearVideoSurface(m_viewWindow);
         stream->AttachView(m_viewWindow, this, &CPVPlay::DisplayCallback, nStreamType);
         m_pViewStream = stream;
         m_nStreamType = nStreamType;
@@ -84,6 +93,12 @@ bool CPVPlay::CloseDecoderHandle() {
     {
         CAutoLock lock(&m_playerLock);
         if (m_pViewStream == nullptr) return false;
+        // The decoder's sound is this view's: it ends with the view, though other cells still show the stream (a
+        // player that opens again with its sound on switches it on again).
+        if (m_nSoundOn.load() != 0)
+            m_pViewStream->WithDecoder([](DecoderHandle* h) {
+                if (h != nullptr) GetVideoServices().framixStopSound(h);
+            });
         window = m_viewWindow;
         vehicle = m_nOpenVehicle;
         channel = m_nOpenChannel;
@@ -150,9 +165,7 @@ void CPVPlay::OnStreamMessage(int nCode) {
 }
 
 void CPVPlay::PostToCell(UINT nMessage, WPARAM wParam, LPARAM lParam) const {
-    if (m_pCell == nullptr) return;
-    HWND cell = m_pCell->GetCellWindow();
-    if (cell != nullptr) PostMessage(cell, nMessage, wParam, lParam);
+    if (m_hCellWindow != nullptr) PostMessage(m_hCellWindow, nMessage, wParam, lParam);
 }
 
 void CPVPlay::PostStreamState() const {
@@ -167,10 +180,9 @@ void CPVPlay::ChangeCellText(PVCellTextKind kind, const QString& text) const {
         ApplyCellText(*m_pCell, kind, text);
         return;
     }
-    HWND cell = m_pCell->GetCellWindow();
-    if (cell == nullptr) return;
+    if (m_hCellWindow == nullptr) return;
     auto change = std::make_unique<PVCellText>(PVCellText{kind, text});
-    if (PostMessage(cell, WM_PV_CELL_TEXT, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(change.get())))
+    if (PostMessage(m_hCellWindow, WM_PV_CELL_TEXT, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(change.get())))
         change.release();
 }
 
@@ -218,7 +230,7 @@ void CPVPlay::UpdateTitle() {
 }
 
 HWND CPVPlay::GetVideoWindow() const {
-    return m_pCell != nullptr ? m_pCell->GetVideoWindow() : nullptr;
+    return m_hVideoWindow;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

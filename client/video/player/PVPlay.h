@@ -41,7 +41,8 @@ public:
     CPVPlay();
     ~CPVPlay() override;
 
-    void SetOwnerCell(IPVPlayerCell* pCell) { m_pCell = pCell; }
+    // UI thread: the cell's windows are taken here, so the stream and polling threads never ask the cell.
+    void SetOwnerCell(IPVPlayerCell* pCell);
     IPVPlayerCell* GetOwnerCell() const { return m_pCell; }
 
     // ---- virtual operations (slots of the player interface)
@@ -139,6 +140,8 @@ protected:
     int Capture(const QString& path, bool bJpeg);
 
     IPVPlayerCell* m_pCell = nullptr;
+    HWND m_hCellWindow = nullptr;  // the cell's window and video surface, set with the cell
+    HWND m_hVideoWindow = nullptr;
     std::atomic<int> m_nSoundOn{0};
 
     mutable CMutexLock m_playerLock;  // guards m_pViewStream, m_viewWindow and every decoder call

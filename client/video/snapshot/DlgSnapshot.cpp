@@ -1,5 +1,7 @@
 #include "video/snapshot/DlgSnapshot.h"
 
+#include <QFile>
+
 #include "controls/CxTextButton.h"
 #include "controls/StPicture.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -86,11 +88,15 @@ void CDlgSnapshot::SaveToCaptureFolder() {
         source.deviceText = vehicle->GetDeviceText();
     }
     const bool jpeg = m_pSnapJob != nullptr;
-    const QString target =
+    const QString target = video::FreeCaptureTarget(
         video::MakeCaptureTarget(g_ConfigLumivoINI.GetCapturePath(), source, QDateTime::currentDateTime(),
-                                 g_VersionForUndefine.IsEnabled() != 0, jpeg);
+                                 g_VersionForUndefine.IsEnabled() != 0, jpeg));
     const QString from = jpeg ? m_pSnapJob->GetOutputPath() : m_strBmpFile;
-    if (video::MovePictureFile(from, target)) m_strPictureFile = target;
+    if (video::MovePictureFile(from, target)) {
+        m_strPictureFile = target;
+    } else if (!jpeg && !from.isEmpty()) {
+        QFile::remove(from);  // a capture that found no place is not left in the temporary folder
+    }
 }
 
 void CDlgSnapshot::OnBrowse() {

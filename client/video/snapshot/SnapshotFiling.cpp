@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "platform/Paths.h"
 
@@ -52,6 +53,25 @@ QRect PlacePicture(const QRect& dialog, const QRect& save, const QSize& fitted) 
     const int x = dialog.left() + dialog.width() / 2 - fitted.width() / 2;
     const int y = (save.top() + 20) / 2 + dialog.top() - fitted.height() / 2;
     return {x, y, (fitted.width() / 2) * 2, (fitted.height() / 2) * 2};
+}
+
+QString FreeCaptureTarget(const QString& target) {
+    if (target.isEmpty() || !QFileInfo::exists(target)) return target;
+    const QFileInfo info(target);
+    const QString stem = info.absolutePath() + u'/' + info.completeBaseName();
+    const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 2; n < 100; ++n) {
+        const QString candidate = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(extension);
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+    return {};
+}
+
+QString MakeCaptureTempFile() {
+    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("LumivobmpXXXXXX.bmp")));
+    file.setAutoRemove(false);
+    if (!file.open()) return {};
+    return file.fileName();
 }
 
 bool MovePictureFile(const QString& from, const QString& to) {

@@ -41,6 +41,13 @@ QSize FitPicture(const QSize& box, const QSize& picture);
 // sizes.
 QRect PlacePicture(const QRect& dialog, const QRect& save, const QSize& fitted);
 
+// The target, or when a file of that name exists already (two captures in one second), the first free
+// "<name>-2.<ext>", "<name>-3.<ext>", ... up to "-99"; empty when none is free.
+QString FreeCaptureTarget(const QString& target);
+// A new, empty file of this user only in the temporary folder, named "Lumivobmp" and random characters, for a
+// capture to be written into; empty when none could be made. The caller removes it.
+QString MakeCaptureTempFile();
+
 // Renames from to to, else copies and deletes the source; creates to's folder first. A target that exists
 // is left alone and the move fails, as does a copy that cannot be completed (the source then stays).
 bool MovePictureFile(const QString& from, const QString& to);

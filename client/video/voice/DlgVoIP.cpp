@@ -18,10 +18,15 @@
 #include "platform/Time.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "model/DevBase.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "services/HandOver.h"
 #include "video/voice/CallServiceTalkback.h"
 #include "video/voice/DlgDravoTalkBack.h"
 #include "video/voice/VoiceBroadcast.h"
 #include "video/voice/VoiceMessages.h"
+#include "video/voice/VoiceMonitor.h"
 #include "video/voice/VoiceTalkback.h"
 
 namespace {
@@ -104,6 +109,34 @@ void CDlgVoIP::InstallVoiceServices() {
         return window;
     };
     SetKestovaServices(std::move(services));
+    InstallVoiceHandOvers();
+}
+
+void CDlgVoIP::InstallVoiceHandOvers() {
+    // What the menus ask and the tree and map call. Talk-back through the call service: (vehicle id, show the
+    // result); the vehicle's main device and its driver's telephone.
+    shell::SetHandOverReceiver("CVoiceTalkBackPALU::Call", [](const shell::HandOverCall& call) {
+        if (call.values.size() < 2) return 0;
+        const int vehicleId = static_cast<int>(call.values[0]);
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+        const auto device = vehicle ? g_VehicleBaseMgr.GetMainDevice(vehicleId) : nullptr;
+        if (!device) return 0;
+        return CCallServiceTalkback::Instance().Call(device->GetIdnoText(), vehicle->GetDriverPhone(),
+                                                     call.values[1] != 0);
+    });
+    // (text: device IDNO): 1 while a talk-back with that device runs.
+    shell::SetHandOverReceiver("CVoiceTalkback::IsDevice", [](const shell::HandOverCall& call) {
+        const CVoiceTalkback* talkback = CVoiceTalkback::GetInstance();
+        return talkback->IsRunning() && talkback->IsDevice(call.text) ? 1 : 0;
+    });
+    // (vehicle id, channel): 1 while listening to it runs.
+    shell::SetHandOverReceiver("CVoiceMonitor::IsMonitoring", [](const shell::HandOverCall& call) {
+        const CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
+        return call.values.size() >= 2 && monitor->IsRunning() &&
+                       monitor->IsMonitoring(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]))
+                   ? 1
+                   : 0;
+    });
 }
 
 void CDlgVoIP::OnStartStop() {

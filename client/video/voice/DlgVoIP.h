@@ -29,8 +29,11 @@ public:
     explicit CDlgVoIP(QWidget* parent);
     ~CDlgVoIP() override;
 
-    // Installs the panel's and the push-to-talk window's makers for the shell.
+    // Installs the panel's and the push-to-talk window's makers for the shell, and the voice hand-overs.
     static void InstallVoiceServices();
+    // The receivers of the call service's talk-back and of the menus' questions whether talk-back or listening
+    // runs.
+    static void InstallVoiceHandOvers();
 
     // ---- IVoicePanel
     QWidget* Widget() override { return this; }

@@ -12,7 +12,10 @@ namespace framix {
 namespace {
 
 constexpr const char* kBackendFile = "reelvora.dll";
-constexpr size_t kRecNameBytes = 44;  // what every caller of MakeRecName provides: 43 characters and the zero
+// The longest record name: 44 characters (a two-digit channel number) and the zero; callers provide this much.
+constexpr size_t kRecNameBytes = 45;
+constexpr size_t kShortRecNameLength = 43;  // one-digit channel number
+constexpr size_t kChannelAt = 35;
 
 // Folder of this library, without a trailing '/'.
 std::string OwnFolder() {
@@ -21,6 +24,10 @@ std::string OwnFolder() {
     std::string path = info.dli_fname;
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 // Two decimal digits at text[pos] into value; a field that does not start with a digit leaves value.
@@ -139,11 +146,11 @@ int CBackendDecoder::GetFrmType(int nStreamType, int* pBackendType) {
 int CBackendDecoder::MakeRecName(const SYSTEMTIME* pBegin, const SYSTEMTIME* pEnd, int nChannel, int nRecType,
                                  char* pszName) {
     if (pBegin == nullptr || pEnd == nullptr || pszName == nullptr) return 1;
-    // The caller's buffer is 44 bytes: 43 characters with the channel as one digit (channels 0-8). A channel
-    // of two digits would need a 45th byte, so it is refused; every other field is bounded to its two digits.
+    // The channel number (channel + 1) takes one or two digits: 43 or 44 characters and the zero. Every other
+    // field is bounded to its two digits.
     const int year = (pBegin->wYear - 2000) % 100;
     const int channel = nChannel + 1;
-    if (year < 0 || channel < 0 || channel > 9) return 1;
+    if (year < 0 || channel < 0 || channel > 99) return 1;
     std::snprintf(pszName, kRecNameBytes, "XXXXXXXX-%02d%02d%02d-%02d%02d%02d-%02d%02d%02d-200%c0%d00.kvid", year,
                   pBegin->wMonth % 100, pBegin->wDay % 100, pBegin->wHour % 100, pBegin->wMinute % 100,
                   pBegin->wSecond % 100, pEnd->wHour % 100, pEnd->wMinute % 100, pEnd->wSecond % 100,
@@ -163,8 +170,14 @@ int CBackendDecoder::GetRecFileInfo(const char* pszPath, RecFileInfo* pInfo) {
     if (cut == nullptr) cut = std::strrchr(pszPath, '\\');
     if (cut == nullptr) return 1;
     const char* name = cut + 1;
-    if (std::strlen(name) != 43) return 1;
+    const size_t length = std::strlen(name);
+    if (length != kShortRecNameLength && length != kShortRecNameLength + 1) return 1;
     if (name[8] != '-' || name[15] != '-' || name[22] != '-' || name[29] != '-') return 1;
+    // The longer name is one with a two-digit channel number, nothing else.
+    const bool twoDigitChannel = length > kShortRecNameLength;
+    if (twoDigitChannel &&
+        (std::strcmp(name + length - 5, ".kvid") != 0 || !IsDigit(name[kChannelAt]) || !IsDigit(name[kChannelAt + 1])))
+        return 1;
 
     int value = 0;
     ReadTwoDigits(name, 9, value);
@@ -180,7 +193,11 @@ int CBackendDecoder::GetRecFileInfo(const char* pszPath, RecFileInfo* pInfo) {
     ReadTwoDigits(name, 20, value);
     pInfo->stBegin.wSecond = static_cast<WORD>(value);
     pInfo->stEnd = pInfo->stBegin;
-    pInfo->nChannel = name[35] - '1';
+    if (twoDigitChannel) {
+        pInfo->nChannel = (name[kChannelAt] - '0') * 10 + (name[kChannelAt + 1] - '0') - 1;
+    } else {
+        pInfo->nChannel = name[kChannelAt] - '1';
+    }
     pInfo->nAlarm = (name[33] == '2' || name[33] == '3') ? 1 : 0;
     return 0;
 }

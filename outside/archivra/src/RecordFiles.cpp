@@ -10,7 +10,7 @@
 namespace archivra {
 namespace {
 
-// Positions of the end time's digits in framix's 43-character record name.
+// framix's record names: 43 characters, 44 with a two-digit channel number; the end time's digits.
 constexpr size_t kRecNameLength = 43;
 constexpr size_t kEndTimeAt = 23;
 
@@ -42,7 +42,7 @@ std::optional<RecordName> ReadRecordName(void* decoder, const std::string& path)
     RecFileInfo info{};
     if (FRAMIX_GetRecFileInfo(decoder, path.c_str(), &info) != 0) return std::nullopt;
     const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
-    if (name.size() != kRecNameLength) return std::nullopt;
+    if (name.size() != kRecNameLength && name.size() != kRecNameLength + 1) return std::nullopt;
     RecordName result;
     result.begin = info.stBegin;
     result.end = info.stBegin;

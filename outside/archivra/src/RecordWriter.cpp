@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxHeadBytes = 65536;             // framix's limit for a file's caller head
 constexpr uint64_t kDiskFullBytes = 8ull << 20;  // below this much free space the disk counts as full
 constexpr int kNameTries = 60;                   // later begin seconds tried when a name is taken
-constexpr size_t kRecNameBytes = 44;             // FRAMIX_MakeRecName's buffer
+constexpr size_t kRecNameBytes = 45;             // FRAMIX_MakeRecName's buffer
 
 SYSTEMTIME LocalTimeOf(int64_t seconds) {
     const time_t t = static_cast<time_t>(seconds);
@@ -88,7 +88,7 @@ int RecordWriter::Input(const uint8_t* data, int length, int frameType, int stam
 int RecordWriter::StartFile() {
     const Settings settings = CurrentSettings();
     if (!settings.bStarted) return ARCHIVRA_REC_FILE_ERROR;
-    if (m_channel < 0 || m_channel > 8) return ARCHIVRA_REC_NO_NAME;
+    if (m_channel < 0) return ARCHIVRA_REC_NO_NAME;
     const std::optional<std::string> device = DeviceFolder(settings.root, m_devIdno);
     if (!device) return ARCHIVRA_REC_FILE_ERROR;
     m_root = settings.root;

@@ -287,6 +287,21 @@ void InstallVideoSurfaces(VideoPath path) {
     platform::InstallSurfaceHooks(hooks);
 }
 
+void ClearVideoSurface(HWND window) {
+    auto state = StateOf(window);
+    if (!state) return;
+    std::lock_guard<std::mutex> guard(state->lock);
+    if (state->generation == 0) return;  // nothing shown yet
+    if (state->shown.isDetached()) state->spare = std::move(state->shown);
+    state->shown = QImage();
+    state->sparePlanes = std::move(state->planes);
+    state->planes = PlanePicture{};
+    state->overlay = QPicture();
+    state->shownIsPlanes = false;
+    ++state->generation;
+    RequestUpdate(*state);
+}
+
 QPainter* PainterOf(HDC dc) {
     OverlayContext* context = ContextOf(dc);
     return context == nullptr ? nullptr : context->Painter();

@@ -18,6 +18,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "services/DragPayloads.h"
 #include "services/MenuManager.h"
+#include "video/VideoServices.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
 #include "video/group/DlgPaneChannelAdd.h"
@@ -296,6 +297,34 @@ TEST_F(ChannelGroupPaneTest, AGroupOpenedInACellPollsThere) {
     EXPECT_TRUE(grid.FindPollingCell(QStringLiteral("G"), nullptr));
     grid.StopGroupPolling(QStringLiteral("G"));
     EXPECT_EQ(grid.GetCell(3)->GetMode(), kCellEmpty);
+}
+
+TEST_F(ChannelGroupPaneTest, OnlyTheCellItselfPlaysADroppedGroup) {
+    // Every polling player that starts loads its group's online members: counted.
+    int loads = 0;
+    VideoServices services = GetVideoServices();
+    services.collectOnlineMembers = [&loads](const QString& name) {
+        ++loads;
+        return CollectOnlinePollingMembers(name);
+    };
+    SetVideoServices(services);
+    g_MgrChannelGroup.AddGroup(QStringLiteral("One"));
+    g_MgrChannelGroup.AddChannel(QStringLiteral("One"), 2, 1);
+    g_MgrChannelGroup.AddGroup(QStringLiteral("Two"));
+    for (int ch : {0, 1}) g_MgrChannelGroup.AddChannel(QStringLiteral("Two"), 3, ch);
+    g_ConfigLumivoINI.SetDragMainStream(1);
+    CDlgPaneView grid(nullptr, 1, CDlgPaneView::kPaneModePreview);
+
+    // A group of one: its channel plays live; no polling player starts on the side.
+    grid.GetCell(0)->OpenGroupChecked(QStringLiteral("One"));
+    EXPECT_TRUE(grid.GetCell(0)->IsShowingLive(2, 1, 1));
+    EXPECT_EQ(loads, 0);
+    // A group of two: the cell's own polling player, and no other.
+    grid.GetCell(1)->OpenGroupChecked(QStringLiteral("Two"));
+    EXPECT_EQ(grid.GetCell(1)->GetMode(), kCellPolling);
+    EXPECT_EQ(loads, 1);
+    grid.GetCell(0)->CloseVideo();
+    grid.GetCell(1)->StopPolling();
 }
 
 TEST_F(ChannelGroupPaneTest, PollingSettingsEditTheChosenWindowsGroupAndItsPolling) {

@@ -213,6 +213,37 @@ TEST_F(PicturePlayTest, StoppingNeverWaitsForTheUiThread) {
     EXPECT_TRUE(m_shows.empty());
     Pump();
     EXPECT_EQ(m_shows.size(), 2u);
+    // The workers posted to the window the cell gave on the UI thread.
+    EXPECT_EQ(m_cell.m_offThreadCalls, 0);
+}
+
+TEST_F(PicturePlayTest, StoppingForgetsTheQueuedPicturesSoTheNextVehicleGetsNoneOfThem) {
+    CPicturePlay play;
+    play.SetOwnerCell(&m_cell);
+    play.SetIntervals(60000, 60000);  // one turn: the first picture's download starts
+    play.Init(812, 4);
+    for (int channel : {0, 1, 2}) play.NotifyNewPicture(Picture(channel));
+    ASSERT_EQ(play.Start(), 1);
+    for (int waited = 0; waited < 5000 && play.GetPendingCount() > 2; waited += 5) QThread::msleep(5);
+    ASSERT_EQ(play.GetPendingCount(), 2);
+    EXPECT_EQ(play.Stop(), 1);
+    EXPECT_EQ(play.GetPendingCount(), 0);
+
+    // Picture mode for another vehicle: nothing of 812 is downloaded under its name or shown as its picture.
+    play.SetIntervals(5, 5);
+    play.Init(813, 4);
+    ASSERT_EQ(play.Start(), 1);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300) {
+        Pump();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(play.Stop(), 1);
+    ASSERT_EQ(m_fake.paths.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(m_fake.paths[0]), m_folder + "812-0.jpg");
+    EXPECT_TRUE(m_shows.empty());
+    EXPECT_FALSE(play.HasPicture(0));
 }
 
 TEST_F(PicturePlayTest, ChannelCountsAreClampedAndTargetsStayInsideTheDownloadFolder) {

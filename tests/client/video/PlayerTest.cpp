@@ -128,8 +128,10 @@ TEST_F(PlayerTest, StreamMessagesTable) {
             EXPECT_EQ(cell.m_playerMsgs[0].second, c.code);
         }
     }
-    // The surface text follows by a posted change, never written from the library thread.
+    // The surface text follows by a posted change, never written from the library thread, which never asks the
+    // cell for its windows either.
     EXPECT_TRUE(cell.m_surface.isEmpty());
+    EXPECT_EQ(cell.m_offThreadCalls, 0);
 
     // A closing posts the stream state as well.
     m_pDevPane->m_streamStates.clear();
@@ -146,9 +148,10 @@ TEST_F(PlayerTest, TextsFromOtherThreadsArePostedToTheCell) {
         live.SetStatusText(QStringLiteral("from the stream"));
         live.SetSourceTitle(812, 1, nullptr);
     }).join();
-    // Nothing reached the widget's texts on the other thread.
+    // Nothing reached the widget's texts on the other thread, nor asked for its window.
     EXPECT_TRUE(cell.m_surface.isEmpty());
     EXPECT_TRUE(cell.m_title.isEmpty());
+    EXPECT_EQ(cell.m_offThreadCalls, 0);
     Pump();
     EXPECT_EQ(cell.m_surface, QStringLiteral("from the stream"));
     EXPECT_EQ(cell.m_title, CPVPlay::MakeSourceTitle(812, 1, nullptr));

@@ -87,6 +87,8 @@ TEST_F(PollingTest, EachEntryShowsForThePeriodPlusThePauseInListOrder) {
     EXPECT_EQ(polling.StartPolling(), 0);  // the group must be loaded again
     Pump();
     EXPECT_TRUE(cell.m_title.startsWith(QStringLiteral(" G - "))) << cell.m_title.toStdString();
+    // The polling thread opened and retitled with the windows the cell gave on the UI thread.
+    EXPECT_EQ(cell.m_offThreadCalls, 0);
 }
 
 TEST_F(PollingTest, PeriodSettingOutsideItsRangeGivesThirtySeconds) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -168,6 +169,51 @@ TEST_F(SnapshotViewerTest, ACaptureIsMovedIntoItsVehicleFolderShownFittedAndBrow
     viewer.OnBrowse();
     EXPECT_EQ(m_shown.size(), 2u);
     EXPECT_EQ(m_started.size(), 1u);
+}
+
+TEST_F(SnapshotViewerTest, TwoCapturesInOneSecondAreBothFiledAndAPictureWithoutAPlaceIsRemoved) {
+    // Captures go to fresh files of their own in the temporary folder, never to a name known in advance.
+    const QString first = video::MakeCaptureTempFile();
+    const QString second = video::MakeCaptureTempFile();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith("Lumivobmp"));
+    EXPECT_EQ(QFile::permissions(first) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    const QDateTime when = QDateTime::currentDateTime();
+    std::vector<QString> filed;
+    for (const QString& temp : {first, second}) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        ASSERT_TRUE(picture.save(temp, "BMP"));
+        CDlgSnapshot viewer;
+        viewer.SetBmpFile(temp, when);
+        viewer.SetSource(5, 1);
+        viewer.Create();
+        filed.push_back(viewer.GetPictureFile());
+        EXPECT_TRUE(viewer.Picture()->HasImage());
+        EXPECT_FALSE(QFile::exists(temp));
+    }
+    ASSERT_EQ(filed.size(), 2u);
+    EXPECT_NE(filed[0], filed[1]);
+    EXPECT_TRUE(QFile::exists(filed[0]) && QFile::exists(filed[1]));
+
+    // A vehicle folder that cannot be made (a file holds its name): nothing is shown and the capture does not stay
+    // behind.
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(5);
+    ASSERT_TRUE(vehicle);
+    g_ConfigLumivoINI.SetCapturePath(m_root + "other/");
+    QDir().mkpath(m_root + "other");
+    QFile blocker(m_root + "other/" + vehicle->GetDisplayName() + '(' + vehicle->GetDeviceText() + ')');
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString third = WriteBmp("third.bmp", {64, 48});
+    CDlgSnapshot viewer;
+    viewer.SetBmpFile(third, when);
+    viewer.SetSource(5, 1);
+    viewer.Create();
+    EXPECT_TRUE(viewer.GetPictureFile().isEmpty());
+    EXPECT_FALSE(QFile::exists(third));
 }
 
 TEST_F(SnapshotViewerTest, APictureFileStaysWhereItLiesAndAFailedMoveShowsNothing) {

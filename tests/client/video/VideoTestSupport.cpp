@@ -259,12 +259,18 @@ TestCell::TestCell(int viewNumber, int cellIndex, int paneMode)
     target->SetDiscard(WM_PV_CELL_TEXT, &DiscardPostedCellText);
 }
 
+void TestCell::CountThread() const {
+    if (std::this_thread::get_id() != m_uiThread) ++m_offThreadCalls;
+}
+
 HWND TestCell::GetCellWindow() const {
+    CountThread();
     return platform::ui::HwndOf(const_cast<TestCell*>(this));
 }
 
 HWND TestCell::GetVideoWindow() const {
-    return GetCellWindow();
+    CountThread();
+    return platform::ui::HwndOf(const_cast<TestCell*>(this));
 }
 
 TestDevPane::TestDevPane() {

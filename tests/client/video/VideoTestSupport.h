@@ -8,9 +8,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ModelTestSupport.h"
@@ -89,13 +91,19 @@ public:
 
     QString m_title;
     QString m_surface;
+    // Calls of GetCellWindow and GetVideoWindow on another thread than the one that made the cell (a window
+    // handle taken there would read the widget tree while the UI thread changes it).
+    mutable std::atomic<int> m_offThreadCalls{0};
     // WM_PV_PLAYER_MSG received: (player, code).
     std::vector<std::pair<WPARAM, int>> m_playerMsgs;
 
 private:
+    void CountThread() const;
+
     int m_viewNumber;
     int m_cellIndex;
     int m_paneMode;
+    std::thread::id m_uiThread = std::this_thread::get_id();
 };
 
 // The device tree pane's stand-in: the vehicle ids of WM_STREAM_STATE.

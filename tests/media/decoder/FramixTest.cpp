@@ -110,24 +110,29 @@ TEST(FramixRecordNames, MakesAndReadsNames) {
     EXPECT_EQ(info.stEnd.wHour, 8);  // the end time is the begin time
     EXPECT_EQ(info.nLastValue, 42);
 
-    // The caller's buffer holds 44 bytes: a channel whose number takes two digits (channels 9-98) would need
-    // 45, so it is refused and nothing is written; channel 8 fills the 44 bytes exactly.
+    // The channel number (channel + 1) is written unpadded: channels 9-98 take two digits and a 44-character
+    // name, read back as the same channel; a third digit is refused. Never more than 45 bytes are written.
     struct Case {
         int channel;
         int result;
+        const char* tail;
     };
-    for (const Case& c : {Case{8, 0}, Case{9, 1}, Case{98, 1}}) {
+    for (const Case& c : {Case{8, 0, "20010900.kvid"}, Case{9, 0, "200101000.kvid"}, Case{15, 0, "200101600.kvid"},
+                          Case{98, 0, "200109900.kvid"}, Case{99, 1, ""}}) {
         SCOPED_TRACE(c.channel);
         char bounded[48];
         std::memset(bounded, 0x5A, sizeof bounded);
         EXPECT_EQ(FRAMIX_MakeRecName(nullptr, &begin, &end, c.channel, 0, bounded), c.result);
-        for (size_t i = 44; i < sizeof bounded; ++i) EXPECT_EQ(bounded[i], 0x5A) << "byte " << i;
-        if (c.result == 0) {
-            EXPECT_EQ(std::strlen(bounded), 43u);
-            EXPECT_EQ(std::string(bounded + 30), "20010900.kvid");
-        } else {
+        for (size_t i = 45; i < sizeof bounded; ++i) EXPECT_EQ(bounded[i], 0x5A) << "byte " << i;
+        if (c.result != 0) {
             EXPECT_EQ(bounded[0], 0x5A) << "nothing written";
+            continue;
         }
+        EXPECT_EQ(std::string(bounded + 30), c.tail);
+        RecFileInfo back{};
+        ASSERT_EQ(FRAMIX_GetRecFileInfo(nullptr, (std::string("/rec/") + bounded).c_str(), &back), 0);
+        EXPECT_EQ(back.nChannel, c.channel);
+        EXPECT_EQ(back.stBegin.wSecond, 9);
     }
 
     char pattern[64] = {};
@@ -149,6 +154,8 @@ TEST(FramixRecordNames, RefusesWhatIsNotARecordName) {
         {"/rec/XXXXXXXX_150123-080509-091000-20010100.kvid", 1},  // no '-' at 8
         {"/rec/" + good.substr(0, 42), 1},                        // 42 characters
         {"/rec/" + good + "x", 1},
+        {"/rec/XXXXXXXX-150123-080509-091000-20010x100.kvid", 1},  // 44 characters, no two-digit channel
+        {"/rec/XXXXXXXX-150123-080509-091000-2001010000kvid", 1},  // 44 characters without ".kvid"
     };
     for (const auto& c : cases) {
         RecFileInfo info{};

@@ -230,6 +230,7 @@ TEST_F(Archivra, SearchFiltersByChannelTypeAndTimeAndEndsWithOneMessage) {
     Record(u"D1", 0, 0, messages);
     Record(u"D1", 1, 1, messages);  // a timed recording is named as an alarm recording
     Record(u"D2", 0, 0, messages);
+    Record(u"D1", 10, 0, messages);  // a channel number of two digits
     const int now = day.wHour * 3600 + day.wMinute * 60 + day.wSecond;
     struct Case {
         int channel;
@@ -238,8 +239,8 @@ TEST_F(Archivra, SearchFiltersByChannelTypeAndTimeAndEndsWithOneMessage) {
         int end;
         size_t count;
     } cases[] = {
-        {-1, -1, 0, 86399, 2}, {0, -1, 0, 86399, 1}, {1, 1, 0, 86399, 1},
-        {1, 0, 0, 86399, 0},   {3, -1, 0, 86399, 0}, {-1, -1, now + 10, 86399, 0},
+        {-1, -1, 0, 86399, 3}, {0, -1, 0, 86399, 1}, {1, 1, 0, 86399, 1},          {1, 0, 0, 86399, 0},
+        {3, -1, 0, 86399, 0},  {10, 0, 0, 86399, 1}, {-1, -1, now + 10, 86399, 0},
     };
     for (const Case& c : cases) {
         const auto found = Search(u"D1", c.channel, c.recType, day, c.begin, c.end);
@@ -285,9 +286,9 @@ TEST_F(Archivra, FailuresAreReportedOnceAndAKeyFrameTriesAgain) {
     ASSERT_EQ(ARCHIVRA_SetRecMsgCB(rec, nullptr, nullptr), 0);
     ASSERT_EQ(ARCHIVRA_CloseRecHandle(rec), 0);
 
-    // A channel that a record name cannot hold.
+    // A channel that a record name cannot hold (its number would take three digits).
     Messages far;
-    ASSERT_EQ(ARCHIVRA_OpenRecHandle(u"D9", 0, 9, 0, &rec), 0);
+    ASSERT_EQ(ARCHIVRA_OpenRecHandle(u"D9", 0, 99, 0, &rec), 0);
     ASSERT_EQ(ARCHIVRA_SetRecMsgCB(rec, &far, &OnRecordMessage), 0);
     EXPECT_EQ(ARCHIVRA_InputRecData(rec, key.data(), static_cast<int>(key.size()), kFrameTypeKey, 0, 0), 1);
     EXPECT_EQ(far.Codes(), std::vector<int>{ARCHIVRA_REC_NO_NAME});

@@ -92,6 +92,20 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
                std::to_string(c.audios) + " tone " + std::to_string(c.toneFrames) + " broadcast " +
                std::to_string(c.broadcasts) + " devices " + std::to_string(c.broadcastDevices);
     }
+    if (verb == "live") {
+        // The live video connections playing now, how many of them asked for the audio, and the audio packets
+        // sent to them.
+        if (!first.empty()) return "error: usage: live";
+        size_t playing = 0, asked = 0, audio = 0;
+        for (const CRtspServer::Connection& c : sim.LiveVideo().Rtsp().Connections()) {
+            if (!c.playing || c.closed) continue;
+            ++playing;
+            asked += c.audioAsked ? 1 : 0;
+            audio += c.audioSent;
+        }
+        return "ok playing " + std::to_string(playing) + " audio " + std::to_string(asked) + " audioframes " +
+               std::to_string(audio);
+    }
     if (verb == "shieldresult") {
         if (!second.empty() || !ParseInt(first, 0, 255, &value)) return "error: usage: shieldresult <n>";
         sim.Commands().SetDefault(kShieldMain, kShieldSub,

@@ -15,7 +15,8 @@ namespace platsim {
 
 // Live video of every channel of every device: the user server's media-address service names one RTSP media
 // server, which loops a fixture clip at 25 pictures a second to each connection (D1 on main streams, CIF on sub
-// streams), stamped with its sending time, with a G.711 A-law tone as the channel's audio. The voice channels
+// streams), stamped with its sending time, with a G.711 A-law tone as the channel's audio once the client asks for
+// it. The voice channels
 // (talk-back, live audio, broadcast) are named the voice server's address instead. Loopback only.
 class CLiveVideo {
 public:

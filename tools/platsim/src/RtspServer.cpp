@@ -322,6 +322,13 @@ void CRtspServer::Answer(int id, Live& live, const std::string& request) {
     } else if (method == "PLAY") {
         status = m_script.playStatus;
         headers = "Session: 7F3A22B1\r\nRange: npt=0.000-\r\n";
+    } else if (method == "SET_PARAMETER") {
+        const std::string audio = HeaderValue(request, "OpenAudio");
+        if (!audio.empty()) {
+            live.audio = audio != "0";
+            for (auto& c : m_connections)
+                if (c.id == id) c.audioAsked = live.audio;
+        }
     }
     char head[128];
     std::snprintf(head, sizeof head, "RTSP/1.0 %d %s\r\nCSeq: %s\r\n", status, Reason(status), cseq.c_str());
@@ -362,7 +369,7 @@ void CRtspServer::Stream(int id, Live& live) {
                                    : uint64_t{m_script.stampStepMs} * live.nextFrame;
         const auto bytes = PacketizeFrame(units[live.nextFrame], &live.seq, stamp, m_script.maxPayload);
         if (!SendAll(live.socket, bytes.data(), bytes.size())) return;
-        SendAudio(live, stamp);
+        SendAudio(id, live, stamp);
         ++live.nextFrame;
         live.nextTick += m_script.frameIntervalMs;
         for (auto& c : m_connections)
@@ -373,15 +380,17 @@ void CRtspServer::Stream(int id, Live& live) {
 }
 
 // After the picture with its stamp: clients never let audio run ahead of the picture.
-void CRtspServer::SendAudio(Live& live, uint64_t stamp) {
-    if (m_script.audio.empty() || m_script.audioBytesPerFrame == 0) return;
+void CRtspServer::SendAudio(int id, Live& live, uint64_t stamp) {
+    if (!live.audio || m_script.audio.empty() || m_script.audioBytesPerFrame == 0) return;
     std::vector<uint8_t> payload(m_script.audioBytesPerFrame);
     for (auto& b : payload) {
         if (live.audioPos >= m_script.audio.size()) live.audioPos = 0;
         b = m_script.audio[live.audioPos++];
     }
     const auto frame = Interleave(0, RtpPacket(97, true, live.audioSeq++, stamp, payload.data(), payload.size()));
-    SendAll(live.socket, frame.data(), frame.size());
+    if (!SendAll(live.socket, frame.data(), frame.size())) return;
+    for (auto& c : m_connections)
+        if (c.id == id) ++c.audioSent;
 }
 
 int CRtspServer::StreamTypeOfUrl(const std::string& url) {

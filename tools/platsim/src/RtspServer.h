@@ -32,7 +32,8 @@ public:
         std::vector<std::vector<uint8_t>> parameterSets;   // units without start codes for the SDP
         std::vector<std::vector<uint8_t>> accessUnits;     // Annex B, streamed once in order after PLAY
         std::vector<std::vector<uint8_t>> subStreamUnits;  // for a URL that asks for the sub stream, if any
-        // Audio (G.711 A-law, payload type 97 on channel 0) after each picture, looped; none when empty.
+        // Audio (G.711 A-law, payload type 97 on channel 0) after each picture, looped, once the client asked
+        // for it (SET_PARAMETER "OpenAudio: 1"; "OpenAudio: 0" ends it); none when empty.
         std::vector<uint8_t> audio;
         size_t audioBytesPerFrame = 320;
         DWORD frameIntervalMs = 0;  // pause between frames; 0: as fast as the socket takes
@@ -49,6 +50,8 @@ public:
         bool playing = false;
         bool closed = false;
         size_t framesSent = 0;
+        bool audioAsked = false;            // the client asked for the audio and has not ended it
+        size_t audioSent = 0;               // audio packets sent
         std::vector<uint8_t> senderReport;  // the report sent, when one was
     };
 
@@ -96,10 +99,11 @@ private:
         uint16_t audioSeq = 1;
         size_t audioPos = 0;
         bool subStream = false;  // the DESCRIBE's URL asked for stream type 1
+        bool audio = false;      // the client asked for the audio
     };
 
     const std::vector<std::vector<uint8_t>>& UnitsOf(const Live& live) const;
-    void SendAudio(Live& live, uint64_t stamp);
+    void SendAudio(int id, Live& live, uint64_t stamp);
 
     void Loop();
     void Accept();

@@ -66,14 +66,16 @@ FRAMIX_API int FRAMIX_GetFileHead(void* pDecoder, void* pHead, int nLength);
 FRAMIX_API int FRAMIX_SetDDrawParam(void* pDecoder, int nValue);
 /** Maps a stream frame type to the back-end's frame type. @return 0, 1 without a decoder */
 FRAMIX_API int FRAMIX_GetFrmType(void* pDecoder, int nStreamType, int* pBackendType);
-/** Writes the 43-character record-file name and its terminator into pszName (44 bytes are written, never
- *  more). @return 0, 1 (nothing written) without a decoder, with a null argument, a year before 2000 or a
- *  channel outside 0-8 (its number would take two digits and a 45th byte) */
+/** Writes the record-file name and its terminator into pszName, which must hold 45 bytes: 43 characters for
+ *  channels 0-8, 44 for channels 9-98 (the channel number, channel + 1, takes two digits); never more than 45
+ *  bytes are written. @return 0, 1 (nothing written) without a decoder, with a null argument, a year before
+ *  2000 or a channel outside -1 to 98 */
 FRAMIX_API int FRAMIX_MakeRecName(void* pDecoder, const SYSTEMTIME* pBegin, const SYSTEMTIME* pEnd, int nChannel,
                                   int nRecType, char* pszName);
 /** Writes the search pattern of record-file names (44 bytes with the terminator). @return 0, 1 */
 FRAMIX_API int FRAMIX_MakeRecFind(void* pDecoder, char* pszPattern);
-/** Reads begin time, channel and alarm flag from a record-file path. @return 0, 1 when it is not one */
+/** Reads begin time, channel and alarm flag from a record-file path (a name of 43 or 44 characters).
+ *  @return 0, 1 when it is not one */
 FRAMIX_API int FRAMIX_GetRecFileInfo(void* pDecoder, const char* pszPath, RecFileInfo* pInfo);
 
 /** Open exports: each stores a new handle through ppHandle. @return 0, or 1 (nothing stored) */

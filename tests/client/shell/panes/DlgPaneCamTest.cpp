@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 
 #include "ShellTestSupport.h"
 #include "controls/CxTextButton.h"
 #include "devtree/info/DlgDevStatus.h"
+#include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "panes/DlgPaneCam.h"
@@ -104,4 +106,20 @@ TEST(CamSkinImages, EveryImageIsPaintedInEverySkin) {
         for (const QString& name : video::CamSkinImageNames())
             EXPECT_TRUE(QFileInfo::exists(theme + skin + u'/' + name)) << skin << "/" << name.toStdString();
     }
+}
+
+TEST(CamPaneTest, TheCallStatusCaptionsAreLanguageTexts) {
+    shelltest::PrepareEnvironment();
+    struct Case {
+        const char* file;
+        QString caption;
+    };
+    for (const Case& c :
+         {Case{"english", QStringLiteral("Call status")}, Case{"chinese", QStringLiteral("呼叫状态")}}) {
+        CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/") + c.file);
+        CDlgPaneCam pane(nullptr);
+        EXPECT_EQ(pane.TabButton(kCamCallStatus)->GetCaption(), c.caption) << c.file;
+        EXPECT_EQ(pane.GetPaneCallStatus()->Text()->text(), c.caption) << c.file;
+    }
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
 }

@@ -10,19 +10,27 @@
 #include <memory>
 
 #include "VideoTestSupport.h"
+#include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/ImgBase.h"
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/UIManager.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "services/VersionForUndefine.h"
 #include "video/picture/CellPictureLoader.h"
 #include "frame/KestovaDlg.h"
 #include "panes/DlgPanePreview.h"
+#include "platform/Surface.h"
 #include "platform/Time.h"
+#include "platform/ui/VideoSurface.h"
 #include "platform/ui/RegisteredNames.h"
 #include "services/DragPayloads.h"
+#include "services/HandOver.h"
+#include "settings/SettingsCommon.h"
+#include "video/grid/CellSkinPicture.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/DlgVideoCoverTip.h"
 #include "video/grid/PVFrameWnd.h"
@@ -129,6 +137,18 @@ TEST_F(GridWidgetsTest, CellLayoutFollowsTheTitleSetting) {
     cell->Relayout();
     EXPECT_EQ(cell->GetTitleWnd()->geometry(), QRect(0, 0, 300, 6));
     EXPECT_EQ(cell->GetViewWnd()->geometry(), QRect(0, 6, 300, 194));
+}
+
+TEST_F(GridWidgetsTest, TheTitleBarShowsWhole) {
+    // The skin's colours, painted by the controls' routines, as in the program.
+    controls::InstallControls();
+    g_UIManager.InitWithStyle(QString(), 1);
+    CPVFrameWnd* cell = Grid()->GetCell(0);
+    const QImage composed = cell->grab().toImage();
+    const QImage title = cell->GetTitleWnd()->grab().toImage();
+    ASSERT_NE(title.pixel(30, 12), QColor(Qt::black).rgb());
+    // From below its rounded top down to the row the view area overlaps: no other part lies over the bar unpainted.
+    for (int y = 1; y < cell->GetViewWnd()->y(); ++y) EXPECT_EQ(composed.pixel(30, y), title.pixel(30, y)) << y;
 }
 
 // The title bar rounds only its top corners, the view area only its bottom ones, the video surface all four
@@ -253,6 +273,48 @@ TEST_F(GridWidgetsTest, AutoCloseOnTheScaledClock) {
     g_tick += 3600 * 1000;
     grid->CheckAutoClose();
     EXPECT_TRUE(plain->IsLive());
+}
+
+TEST_F(GridWidgetsTest, ANewCloseTimeCountsFromItsSavingForTheCellsOfEveryTab) {
+    g_ConfigLumivoINI.SetVideoClose(600);
+    CDlgPanePreview pane(nullptr);
+    CPVFrameWnd* first = pane.GetViewPane(0)->GetCell(0);
+    CPVFrameWnd* fourth = pane.GetViewPane(3)->GetCell(1);
+    ASSERT_TRUE(first->StartPreview(5, 0, 0));
+    ASSERT_TRUE(fourth->StartPreview(7, 0, 0));
+    g_tick += 400 * 1000;
+    // The settings lower the time below what the cells have run.
+    ResetPreviewIdleTime();
+    g_ConfigLumivoINI.SetVideoClose(300);
+    for (int tab = 0; tab < 4; ++tab) pane.GetViewPane(tab)->CheckAutoClose();
+    EXPECT_TRUE(first->IsLive());
+    EXPECT_TRUE(fourth->IsLive());
+    g_tick += 300 * 1000;
+    for (int tab = 0; tab < 4; ++tab) pane.GetViewPane(tab)->CheckAutoClose();
+    EXPECT_TRUE(first->IsEmpty());
+    EXPECT_TRUE(fourth->IsEmpty());
+}
+
+TEST_F(GridWidgetsTest, ClosingAVehiclesVideoClosesEveryChannelOfItInEveryTab) {
+    CDlgPanePreview pane(nullptr);
+    CDlgPaneView* first = pane.GetViewPane(0);
+    CDlgPaneView* second = pane.GetViewPane(1);
+    ASSERT_TRUE(first->GetCell(0)->StartPreview(5, 0, 1));
+    ASSERT_TRUE(first->GetCell(1)->StartPreview(5, 2, 0));
+    ASSERT_TRUE(first->GetCell(2)->StartPreview(7, 0, 0));
+    ASSERT_TRUE(second->GetCell(0)->StartPreview(5, 1, 0));
+    // The tree's close entry of a vehicle item (channel -1), both streams.
+    for (int stream : {1, 0}) shell::HandOver("CDlgPanePreview::StopPreviewAll", {5, -1, stream});
+    EXPECT_TRUE(first->GetCell(0)->IsEmpty());
+    EXPECT_TRUE(first->GetCell(1)->IsEmpty());
+    EXPECT_TRUE(second->GetCell(0)->IsEmpty());
+    EXPECT_TRUE(first->GetCell(2)->IsLive());
+    // Of a channel item: that channel and stream only.
+    ASSERT_TRUE(first->GetCell(0)->StartPreview(5, 0, 1));
+    ASSERT_TRUE(first->GetCell(1)->StartPreview(5, 2, 0));
+    shell::HandOver("CDlgPanePreview::StopPreviewAll", {5, 2, 0});
+    EXPECT_TRUE(first->GetCell(0)->IsLive());
+    EXPECT_TRUE(first->GetCell(1)->IsEmpty());
 }
 
 TEST_F(GridWidgetsTest, LayoutButtonsSaveTheLayoutCommandsDoNot) {
@@ -392,6 +454,61 @@ TEST_F(GridWidgetsTest, SoundFollowsTheFocus) {
     grid->OnSoundButton();
     EXPECT_FALSE(m_told.sound);
     EXPECT_FALSE(grid->GetCell(5)->IsLiveSoundOn());
+}
+
+TEST_F(GridWidgetsTest, CellSoundAsksTheStreamForAudioAndEndsWithItsCell) {
+    CDlgPaneView* grid = Grid();
+    CPVFrameWnd* sounding = grid->GetCell(2);
+    CPVFrameWnd* other = grid->GetCell(3);
+    ASSERT_TRUE(sounding->StartPreview(5, 0, 0));
+    ASSERT_TRUE(other->StartPreview(5, 0, 0));  // the same stream, decoded once
+    grid->SetFocusCell(2);
+    sounding->OnCommand(ID_PV_SOUND_ON);
+    EXPECT_TRUE(sounding->IsLiveSoundOn());
+    EXPECT_EQ(Rec().Count("sound "), 1);  // the stream asks the server for its audio
+    EXPECT_EQ(Rec().Count("playsound"), 1);
+
+    // The sounding cell closes: its sound stops with it, though the other cell still shows the stream.
+    sounding->CloseVideo();
+    EXPECT_EQ(Rec().Count("stopsound"), 1);
+    EXPECT_TRUE(other->IsLive());
+    EXPECT_FALSE(other->IsLiveSoundOn());
+}
+
+TEST_F(GridWidgetsTest, ACellThatTakesAnotherChannelShowsNothingOfTheLastOne) {
+    CDlgPaneView* grid = Grid();
+    CPVFrameWnd* cell = grid->GetCell(0);
+    ASSERT_TRUE(cell->StartPreview(5, 0, 0));
+    // The first channel's picture arrives on the cell's surface.
+    const HWND window = cell->GetVideoWindow();
+    platform::SurfaceImage image;
+    const HDC dc = SurfaceBeginFrame(window, 32, 24, &image);
+    ASSERT_NE(dc, nullptr);
+    for (int y = 0; y < image.height; ++y) std::memset(image.pixels + y * image.strideBytes, 0x80, image.width * 4);
+    SurfaceEndFrame(window, dc);
+    const auto* surface = platform::ui::CVideoSurface::Attach(cell->GetVideoWnd()->PictureWidget());
+    ASSERT_FALSE(surface->LastPicture().isNull());
+
+    // Closed, then given a channel that sends nothing: the surface shows none of the first one.
+    cell->CloseVideo();
+    ASSERT_TRUE(cell->StartPreview(7, 0, 0));
+    EXPECT_TRUE(surface->LastPicture().isNull());
+}
+
+TEST_F(GridWidgetsTest, TheCellsShareTheEmptyCellPicturesAndAHugeOneIsNotDecoded) {
+    const QString small = m_configDir.filePath(QStringLiteral("small.png"));
+    const QString huge = m_configDir.filePath(QStringLiteral("huge.png"));
+    QImage(64, 48, QImage::Format_RGB32).save(small);
+    QImage(video::CCellSkinPicture::kMaxSide + 1, 2, QImage::Format_RGB32).save(huge);
+    const auto shared = video::CCellSkinPicture::Get(small);
+    EXPECT_TRUE(shared->IsValid());
+    EXPECT_EQ(video::CCellSkinPicture::Get(small), shared);
+    EXPECT_FALSE(video::CCellSkinPicture::Get(huge)->IsValid());
+
+    // Every cell of a grid holds the one background of the skin.
+    Grid();
+    const auto background = video::CCellSkinPicture::Get(controls::SkinFile(QStringLiteral("video_bk.jpg")));
+    EXPECT_GT(background.use_count(), Grid()->GetCellCount());
 }
 
 TEST_F(GridWidgetsTest, CellSoundAsksTheVoicePanelFirst) {

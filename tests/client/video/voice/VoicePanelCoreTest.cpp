@@ -10,6 +10,8 @@
 #include "platform/ui/Window.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "services/HandOver.h"
+#include "video/voice/DlgVoIP.h"
 #include "video/voice/VoiceBroadcast.h"
 #include "video/voice/VoiceMonitor.h"
 #include "video/voice/VoicePanelCore.h"
@@ -163,6 +165,31 @@ TEST_F(VoicePanel, TargetLinesOfTheThreeKinds) {
     EXPECT_EQ(m_core.GetStatusText().toStdString(), T(10544));
     m_core.Start(13, CVoicePanelCore::kKindMonitor, 1);
     EXPECT_EQ(m_core.GetTargetText(), "Vehicle3(" + g_VehicleBaseMgr.FindVehicleById(13)->GetChannelName(1) + ")");
+}
+
+TEST_F(VoicePanel, TheMenusAreToldWhatRuns) {
+    CDlgVoIP::InstallVoiceHandOvers();
+    const auto talking = [](const char* idno) {
+        return shell::HandOver("CVoiceTalkback::IsDevice", {}, QString::fromLatin1(idno));
+    };
+    const auto listening = [](int vehicle, int channel) {
+        return shell::HandOver("CVoiceMonitor::IsMonitoring", {vehicle, channel});
+    };
+    EXPECT_EQ(talking(""), 0);  // idle, although the idle object holds an empty IDNO
+    EXPECT_EQ(listening(0, -1), 0);
+    m_core.Start(12, CVoicePanelCore::kKindTalkback, 98);
+    ASSERT_TRUE(m_core.IsRunning());
+    EXPECT_EQ(talking("D12"), 1);
+    EXPECT_EQ(talking("D11"), 0);
+    EXPECT_EQ(listening(12, 98), 0);
+    m_core.Start(13, CVoicePanelCore::kKindMonitor, 1);
+    EXPECT_EQ(talking("D12"), 0);
+    EXPECT_EQ(listening(13, 1), 1);
+    EXPECT_EQ(listening(13, 2), 0);
+    m_core.StopAndReset();
+    EXPECT_EQ(listening(13, 1), 0);
+    for (const char* name : {"CVoiceTalkBackPALU::Call", "CVoiceTalkback::IsDevice", "CVoiceMonitor::IsMonitoring"})
+        shell::SetHandOverReceiver(name, {});
 }
 
 TEST_F(VoicePanel, ACameraPaneStartStopsTheRunningBroadcastFirst) {

@@ -125,13 +125,14 @@ TEST_F(LiveVideo, ExactRequestsThenEveryPictureOfTheFixtureDecoded) {
     EXPECT_EQ(closer.Close(), 0);
 }
 
-// platsim's demo channels: main streams loop the D1 clip, sub streams the CIF one, and a G.711 tone follows each
-// picture with its stamp.
+// platsim's demo channels: main streams loop the D1 clip, sub streams the CIF one, and once the client asks for
+// the audio a G.711 tone follows each picture with its stamp.
 TEST_F(LiveVideo, TheStreamTypeChoosesTheClipAndAudioFollowsEachPicture) {
     platsim::CRtspServer::Script script;
     script.accessUnits = platsim::CRtspServer::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_d1.h264"));
     script.subStreamUnits = platsim::CRtspServer::LoadAccessUnits(testsupport::VideoFixturePath("quadrants_cif.h264"));
     script.audio = platsim::ALawToneSecond();
+    script.loop = true;  // pictures still come when the audio is asked for
     ASSERT_FALSE(script.accessUnits.empty());
     m_rtsp.SetScript(script);
 
@@ -155,8 +156,11 @@ TEST_F(LiveVideo, TheStreamTypeChoosesTheClipAndAudioFollowsEachPicture) {
                 if (f.type == kFrameTypeAudio) audio.push_back(f);
             return audio;
         };
-        ASSERT_TRUE(WaitFor([&] { return audioFrames().size() >= 2; }));
         ASSERT_TRUE(surface.WaitPresented(window, 1));
+        EXPECT_TRUE(audioFrames().empty()) << "audio before it was asked for";
+        ASSERT_EQ(STREAMORA_PlaySound(h, 1), 0);
+        ASSERT_TRUE(WaitFor([&] { return audioFrames().size() >= 2; }));
+        EXPECT_TRUE(m_rtsp.Connections().back().audioAsked);
         EXPECT_EQ(surface.LastPlanes(window).width, c.width);
         EXPECT_EQ(surface.LastPlanes(window).height, c.height);
 

@@ -64,6 +64,11 @@ private:
 // from now on. Call after the QApplication exists; calling it again is harmless.
 void InstallVideoSurfaces(VideoPath path = VideoPath::Automatic);
 
+// Forgets the last picture of the window's surface, which shows black until the next picture arrives (a window
+// that starts showing another stream must not show the last one's picture meanwhile). Any thread; nothing for a
+// window without a surface.
+void ClearVideoSurface(HWND window);
+
 // The painter of an overlay context handed to a display callback, valid during the callback; nullptr for
 // a context that is not one of ours. Paint with the pen and brush you set; the painter is in pixels of the
 // size the decoder gave the callback.
