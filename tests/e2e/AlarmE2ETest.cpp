@@ -56,7 +56,13 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
 
     // A type-38 row's double-click shows the first of its two pictures, fetched from platsim's web server.
     const QString opened = control.AskUntilMatch(
-        QStringLiteral("alarm viewer"), [](const QString& a) { return a == QLatin1String("ok"); }, 40000);
+        QStringLiteral("alarm press alarms double type=38"),
+        [&](const QString& a) {
+            if (a == QLatin1String("ok")) return true;
+            control.Ask(QStringLiteral("alarm tab alarms"));  // other lists come forward as rows arrive
+            return false;
+        },
+        40000);
     ASSERT_EQ(opened, QStringLiteral("ok"));
     EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1"), 20000),
               QStringLiteral("ok 1/2 0 1 1"));

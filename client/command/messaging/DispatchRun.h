@@ -48,6 +48,8 @@ public:
     // At most 39 bytes of the id are kept.
     void SetCommandId(const std::string& id);
     void SetUseGivenId(bool use) { m_bUseGivenId = use; }
+    bool UsesGivenId() const { return m_bUseGivenId; }
+    const std::string& GivenId() const { return m_strGivenId; }
     // Replaces the rows with these vehicles, all checked.
     void SetTargets(const std::vector<Target>& targets);
     // A known vehicle with a device of feature bit 3 that is not yet listed becomes an unchecked row.

@@ -42,7 +42,7 @@ constexpr HandOverName kNames[] = {
     {"CDlgPanePreview::StopPreviewAll", HandOverState::kNoReceiverYet},
     {"CDlgPaneView::ResetIdleTicks", HandOverState::kNoReceiverYet},
     {"CDlgSendCMD::IsWindowVisible", HandOverState::kWired},
-    {"CDlgSendCMD::SetCommandId", HandOverState::kNoCallerYet},
+    {"CDlgSendCMD::SetCommandId", HandOverState::kWired},
     {"CDlgSendCMD::SetPosition", HandOverState::kWired},
     {"CDlgSendCMD::SetTargets", HandOverState::kWired},
     {"CDlgSendSMS::AddMapTarget", HandOverState::kWired},
