@@ -4,6 +4,7 @@
 // map; a picture alarm's row opens the picture viewer; a type-130 alarm's device picture is fetched and shown; a
 // preview linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -15,6 +16,11 @@ using namespace e2e;
 
 TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     Home place;
+    // The client's shield set is written beside the program: a folder of its own, so no later run inherits it.
+    place.program = place.root + QStringLiteral("/program");
+    ASSERT_TRUE(MakeProgramFolder(place.program, {QStringLiteral("app.ini")}));
+    ASSERT_TRUE(QFile::setPermissions(place.program + QStringLiteral("/app.ini"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     Child platsim;
     Child tarnvik;
     Control control;

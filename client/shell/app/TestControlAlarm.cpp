@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -85,23 +86,30 @@ int LineOf(CDlgPaneEvent& pane, const CXListCtrl& list, const QString& spec) {
 }
 
 // alarm press <list> left|right|double|check <row spec>: the mouse on the line (its second column; "check": the
-// check box of its first), scrolled into view first.
+// check box of its first), scrolled into view first. The line is looked for again when the input is sent: rows
+// come and go meanwhile.
 QString PressLine(CDlgPaneEvent& pane, const QStringList& words) {
-    CXListCtrl* list = ListNamed(pane, words.value(2));
     const QString how = words.value(3);
-    if (list == nullptr || !list->isVisible()) return QStringLiteral("error no such list shown");
-    const int line = LineOf(pane, *list, words.mid(4).join(u' '));
-    if (line < 0) return QStringLiteral("error no such line");
-    list->EnsureVisible(line, FALSE);
-    const int y = list->rowViewportPosition(line) + list->rowHeight(line) / 2;
     const bool check = how == QLatin1String("check");
-    const int x = check ? list->columnViewportPosition(0) + 8 : list->columnViewportPosition(1) + 8;
+    if (!check && how != QLatin1String("left") && how != QLatin1String("right") && how != QLatin1String("double"))
+        return QStringLiteral("error usage: alarm press <list> left|right|double|check <row>");
+    CXListCtrl* list = ListNamed(pane, words.value(2));
+    if (list == nullptr || !list->isVisible()) return QStringLiteral("error no such list shown");
+    const auto where = [pane = QPointer<CDlgPaneEvent>(&pane), list, spec = words.mid(4).join(u' '),
+                        check]() -> std::optional<QPoint> {
+        const int line = pane ? LineOf(*pane, *list, spec) : -1;
+        if (line < 0) return std::nullopt;
+        list->EnsureVisible(line, FALSE);
+        const int y = list->rowViewportPosition(line) + list->rowHeight(line) / 2;
+        // A list whose tab just came forward is laid out by the next turn of the event loop.
+        if (y < 0 || y >= list->viewport()->height()) return std::nullopt;
+        return QPoint(list->columnViewportPosition(check ? 0 : 1) + 8, y);
+    };
+    if (!where()) return QStringLiteral("error no such line shown");
     const MouseInput input = how == QLatin1String("right")    ? MouseInput::Right
                              : how == QLatin1String("double") ? MouseInput::Double
                                                               : MouseInput::Left;
-    if (!check && how != QLatin1String("left") && how != QLatin1String("right") && how != QLatin1String("double"))
-        return QStringLiteral("error usage: alarm press <list> left|right|double|check <row>");
-    PostMouseInput(list->viewport(), QPoint(x, y), input);
+    PostMouseInput(list->viewport(), where, input);
     return QStringLiteral("ok");
 }
 

@@ -20,8 +20,16 @@ void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
 }  // namespace
 
 bool PostMouseInput(QWidget* widget, QPoint at, MouseInput input) {
+    return PostMouseInput(
+        widget, [at]() -> std::optional<QPoint> { return at; }, input);
+}
+
+bool PostMouseInput(QWidget* widget, std::function<std::optional<QPoint>()> where, MouseInput input) {
     if (widget == nullptr) return false;
-    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at, input] {
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), where = std::move(where), input] {
+        const std::optional<QPoint> point = target ? where() : std::nullopt;
+        if (!point) return;
+        const QPoint at = *point;
         const Qt::MouseButton button = input == MouseInput::Right ? Qt::RightButton : Qt::LeftButton;
         // A window the input opens may close the widget's window before the last event.
         const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {

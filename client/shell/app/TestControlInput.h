@@ -7,6 +7,9 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QMenu;
 class QWidget;
 
@@ -16,6 +19,9 @@ enum class MouseInput { Left, Right, Double };
 
 // Posts the input at the point (widget coordinates); false for a null widget.
 bool PostMouseInput(QWidget* widget, QPoint at, MouseInput input);
+// The same at the point where() gives when the input is sent (the widget may have changed meanwhile); nothing is
+// sent when it gives none.
+bool PostMouseInput(QWidget* widget, std::function<std::optional<QPoint>()> where, MouseInput input);
 // The popup menu that is open now; null when none.
 QMenu* OpenPopupMenu();
 // The commands (action data) of the open menu's entries, in order, space-separated; empty without a menu.
