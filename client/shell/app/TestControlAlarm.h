@@ -15,9 +15,10 @@
 //   alarm pick <command>                 clicks the open menu's entry of the command
 //   alarm pickertick root|<IDNO>         clicks the check box of the root or the vehicle in the open vehicle
 //                                        picker
-// and what they changed: row <id> (its line, -1 when gone), items <id> (the alarm menu's commands for the row),
-// lines <list>, monitor <IDNO> (line, tracked, checked, on the map, selected), treeselected, dispatch (the
-// dispatch window: shown, given id, targets), snapshot (the last snapshot state).
+// and what they changed: row <id> (its line, -1 when gone, alarm key, device, vehicle), items <id> (the alarm
+// menu's commands for the row), lines <list> (count, the first line's first text), monitor <IDNO> (line,
+// tracked, checked, on the map, selected), treeselected, dispatch (the dispatch window: shown, given id,
+// targets), snapshot (the last snapshot state).
 
 #include <QString>
 #include <QStringList>
