@@ -22,7 +22,7 @@ home=$root/build/release/demo-home
 mkdir -p "$home/.config" "$home/.local/share" "$home/run"
 chmod 700 "$home/run"
 sim_out=$(mktemp)
-"$bin/platsim" --demo --alarm-rate 1 >"$sim_out" 2>&1 &
+"$bin/platsim" --demo --alarm-rate 0.2 --alarm-mix demo >"$sim_out" 2>&1 &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; rm -f "$sim_out"' EXIT
 port=

@@ -65,16 +65,15 @@ int CMonitorList::RefreshIntervalMs(int vehicleCount) {
 
 int CMonitorList::FindRow(int vehicleId) const {
     auto it = m_byVehicle.find(vehicleId);
-    if (it == m_byVehicle.end()) return -1;
-    // Row places are counted again only after rows came or went.
-    if (m_placesDirty) {
-        m_places.clear();
-        m_places.reserve(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i) m_places.emplace(m_rows[i].get(), static_cast<int>(i));
-        m_placesDirty = false;
+    return it == m_byVehicle.end() ? -1 : IndexOf(*it->second);
+}
+
+int CMonitorList::IndexOf(const Slot& slot) const {
+    if (m_placesStale) {
+        for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
+        m_placesStale = false;
     }
-    auto place = m_places.find(it->second);
-    return place == m_places.end() ? -1 : place->second;
+    return static_cast<int>(slot.place - m_firstPlace);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -83,24 +82,28 @@ int CMonitorList::FindRow(int vehicleId) const {
 int CMonitorList::AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
     const int id = vehicle.GetId();
     if (onlyIfAbsent != 0 && HasVehicle(id)) return 1;
-    auto row = std::make_unique<MonitorRow>();
-    row->vehicleId = id;
-    row->name = vehicle.GetDisplayName();
-    row->addedTick = GetTickCount();
-    row->state = kOfflineState;  // a new row starts as "NoSpeed" and takes its real state below
-    MonitorRow* raw = row.get();
+    auto slot = std::make_unique<Slot>();
+    MonitorRow& row = slot->row;
+    row.vehicleId = id;
+    row.name = vehicle.GetDisplayName();
+    row.addedTick = GetTickCount();
+    row.state = kOfflineState;  // a new row starts as "NoSpeed" and takes its real state below
     const size_t index = atTop != 0 ? 0 : m_rows.size();
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
-    m_placesDirty = true;
+    if (atTop != 0) {
+        slot->place = --m_firstPlace;
+    } else {
+        slot->place = m_firstPlace + static_cast<int64_t>(m_rows.size());
+    }
     // A second row of a vehicle already listed (onlyIfAbsent 0) takes over the lookups.
-    m_byVehicle[id] = raw;
+    m_byVehicle[id] = slot.get();
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(slot));
     ++m_counts.total;
     for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
         if (MonitorCounts::kStates[i] == kOfflineState) ++m_counts.perState[i];
     }
-    Notify([&](IMonitorListObserver& o) { o.OnRowAdded(static_cast<int>(index), *raw); });
-    const bool changed = UpdateMonitorRow(vehicle, vehicle.GetStatus(), static_cast<int>(index), recount);
-    if (recount != 0 && !changed) CountsMayHaveChanged();
+    Notify([&](IMonitorListObserver& o) { o.OnRowAdded(static_cast<int>(index), row); });
+    UpdateMonitorRow(vehicle, vehicle.GetStatus(), static_cast<int>(index), recount);
+    if (recount != 0) AnnounceCounts();
     return 1;
 }
 
@@ -165,27 +168,33 @@ void CMonitorList::AddAllMonitorVehicles() {
 
 void CMonitorList::RemoveMonitorRow(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return;
-    std::unique_ptr<MonitorRow> row = std::move(m_rows[static_cast<size_t>(index)]);
+    std::unique_ptr<Slot> slot = std::move(m_rows[static_cast<size_t>(index)]);
     m_rows.erase(m_rows.begin() + index);
-    m_placesDirty = true;
-    auto it = m_byVehicle.find(row->vehicleId);
-    if (it != m_byVehicle.end() && it->second == row.get()) {
+    // The first and the last row leave the other places as they are.
+    if (index == 0) {
+        ++m_firstPlace;
+    } else if (static_cast<size_t>(index) != m_rows.size()) {
+        m_placesStale = true;
+    }
+    const MonitorRow& row = slot->row;
+    auto it = m_byVehicle.find(row.vehicleId);
+    if (it != m_byVehicle.end() && it->second == slot.get()) {
         m_byVehicle.erase(it);
         // Another row of the same vehicle (added without onlyIfAbsent) takes over the lookups.
         for (const auto& other : m_rows) {
-            if (other->vehicleId == row->vehicleId) {
-                m_byVehicle[row->vehicleId] = other.get();
+            if (other->row.vehicleId == row.vehicleId) {
+                m_byVehicle[row.vehicleId] = other.get();
                 break;
             }
         }
     }
     --m_counts.total;
     for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-        if (MonitorCounts::kStates[i] == row->state && row->inModel) --m_counts.perState[i];
+        if (MonitorCounts::kStates[i] == row.state && row.inModel) --m_counts.perState[i];
     }
-    Notify([&](IMonitorListObserver& o) { o.OnRowRemoved(index, *row); });
+    Notify([&](IMonitorListObserver& o) { o.OnRowRemoved(index, row); });
     if (m_afterRemove) m_afterRemove();
-    Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
+    AnnounceCounts();
 }
 
 void CMonitorList::RemoveMonitorVehicle(const CVehicleBase& vehicle) {
@@ -220,7 +229,7 @@ void CMonitorList::ClearMonitorList() {
 
 void CMonitorList::RemoveVanishedVehicles() {
     for (int i = GetRowCount() - 1; i >= 0; --i) {
-        if (!g_VehicleBaseMgr.FindVehicleById(m_rows[static_cast<size_t>(i)]->vehicleId)) RemoveMonitorRow(i);
+        if (!g_VehicleBaseMgr.FindVehicleById(m_rows[static_cast<size_t>(i)]->row.vehicleId)) RemoveMonitorRow(i);
     }
 }
 
@@ -230,7 +239,7 @@ void CMonitorList::RemoveVanishedVehicles() {
 bool CMonitorList::UpdateMonitorRow(const CVehicleBase& vehicle, const model::VehiStatusRecord& status, int index,
                                     int recount) {
     if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return false;
-    MonitorRow& row = *m_rows[static_cast<size_t>(index)];
+    MonitorRow& row = m_rows[static_cast<size_t>(index)]->row;
     row.status = status;
     row.name = vehicle.GetDisplayName();
     const int state = g_DevTreeImages.GetMapIconState(vehicle);
@@ -245,7 +254,7 @@ bool CMonitorList::UpdateMonitorRow(const CVehicleBase& vehicle, const model::Ve
     row.inModel = true;
     row.hasData = true;
     Notify([&](IMonitorListObserver& o) { o.OnRowUpdated(index, row, changed); });
-    if (recount != 0 && changed) Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
+    if (recount != 0 && changed) AnnounceCounts();
     return changed;
 }
 
@@ -256,43 +265,54 @@ void CMonitorList::UpdateMonitorVehicle(const CVehicleBase& vehicle) {
 
 int CMonitorList::RenameMonitorVehicle(const CVehicleBase& vehicle) {
     const int index = FindRow(vehicle.GetId());
-    if (index >= 0) m_rows[static_cast<size_t>(index)]->name = vehicle.GetDisplayName();
+    if (index >= 0) m_rows[static_cast<size_t>(index)]->row.name = vehicle.GetDisplayName();
     return index;
 }
 
 int CMonitorList::SelectMonitorVehicle(int vehicleId) {
     const int index = FindRow(vehicleId);
     if (index >= 0)
-        Notify([&](IMonitorListObserver& o) { o.OnRowSelected(index, *m_rows[static_cast<size_t>(index)]); });
+        Notify([&](IMonitorListObserver& o) { o.OnRowSelected(index, m_rows[static_cast<size_t>(index)]->row); });
     return index;
+}
+
+bool CMonitorList::TrackMonitorRow(int index, bool tracked) {
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return false;
+    MonitorRow& row = m_rows[static_cast<size_t>(index)]->row;
+    if (row.tracked == tracked) return false;
+    row.tracked = tracked;
+    Notify([&](IMonitorListObserver& o) { o.OnRowTracked(index, row); });
+    return true;
 }
 
 MonitorCounts CMonitorList::Recount() const {
     MonitorCounts counts;
     counts.total = static_cast<int>(m_rows.size());
-    for (const auto& row : m_rows) {
+    for (const auto& slot : m_rows) {
         // A vehicle gone from the model counts in the total only.
-        if (!row->inModel) continue;
+        if (!slot->row.inModel) continue;
         for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-            if (MonitorCounts::kStates[i] == row->state) ++counts.perState[i];
+            if (MonitorCounts::kStates[i] == slot->row.state) ++counts.perState[i];
         }
     }
     return counts;
 }
 
 void CMonitorList::UpdateMonitorCounts() {
-    for (const auto& row : m_rows) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row->vehicleId);
-        row->inModel = vehicle != nullptr;
-        if (vehicle) row->state = g_DevTreeImages.GetMapIconState(*vehicle);
+    for (const auto& slot : m_rows) {
+        MonitorRow& row = slot->row;
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
+        row.inModel = vehicle != nullptr;
+        if (vehicle) row.state = g_DevTreeImages.GetMapIconState(*vehicle);
     }
-    const MonitorCounts counts = Recount();
-    if (counts == m_counts) return;
-    m_counts = counts;
-    Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
+    m_counts = Recount();
+    AnnounceCounts();
 }
 
-void CMonitorList::CountsMayHaveChanged() {
+void CMonitorList::AnnounceCounts() {
+    // Rows added without a recount changed the counts already; the strip learns of them here.
+    if (m_counts == m_announced) return;
+    m_announced = m_counts;
     Notify([&](IMonitorListObserver& o) { o.OnCountsChanged(m_counts); });
 }
 

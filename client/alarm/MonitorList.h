@@ -31,6 +31,7 @@ struct MonitorRow {
     model::VehiStatusRecord status;
     int state = 1;  // map-marker state code: 0, 1, 2, 3, 9, 10 or 11
     bool inModel = true;
+    bool tracked = true;  // put on the map and followed there (the row's check box)
 };
 
 // Total and rows per state, in the order of the counter strip.
@@ -52,6 +53,8 @@ public:
     virtual void OnRowUpdated(int /*index*/, const MonitorRow& /*row*/, bool /*stateChanged*/) {}
     virtual void OnCountsChanged(const MonitorCounts& /*counts*/) {}
     virtual void OnRowSelected(int /*index*/, const MonitorRow& /*row*/) {}
+    // The row's vehicle is now tracked on the map, or no longer.
+    virtual void OnRowTracked(int /*index*/, const MonitorRow& /*row*/) {}
 };
 
 class CMonitorList {
@@ -98,6 +101,9 @@ public:
     int RenameMonitorVehicle(const CVehicleBase& vehicle);
     // Tells observers of the row (the map locates it); the row's index, -1 when none.
     int SelectMonitorVehicle(int vehicleId);
+    // Puts the row's vehicle on the map and follows it there, or takes it off; false when the row is no row or
+    // already so.
+    bool TrackMonitorRow(int index, bool tracked);
     // Recounts every row; observers hear when a counter changed.
     void UpdateMonitorCounts();
 
@@ -112,7 +118,7 @@ public:
 
     // ---- reading
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
-    const MonitorRow& Row(int index) const { return *m_rows.at(static_cast<size_t>(index)); }
+    const MonitorRow& Row(int index) const { return m_rows.at(static_cast<size_t>(index))->row; }
     int FindRow(int vehicleId) const;
     bool HasVehicle(int vehicleId) const { return m_byVehicle.count(vehicleId) != 0; }
     const MonitorCounts& Counts() const { return m_counts; }
@@ -126,7 +132,8 @@ private:
                      std::set<int>& changed, std::set<int>* touched);
     bool BudgetLeft(std::chrono::steady_clock::time_point start) const;
     MonitorCounts Recount() const;
-    void CountsMayHaveChanged();
+    // Tells observers of the counts when they differ from what they were told last.
+    void AnnounceCounts();
     void RemoveVehicles(const std::set<std::string>& idnos);
     std::set<std::string> SelectVehicles(uint32_t onlineMask) const;
     template <class F>
@@ -134,12 +141,21 @@ private:
         for (IMonitorListObserver* o : m_observers) f(*o);
     }
 
-    std::vector<std::unique_ptr<MonitorRow>> m_rows;
-    std::unordered_map<int, MonitorRow*> m_byVehicle;
-    mutable std::unordered_map<const MonitorRow*, int> m_places;
-    mutable bool m_placesDirty = true;
+    // A row and its place: rows come only at the top or the end, so place - m_firstPlace is the row's index
+    // without a look-up table; a removal from the middle leaves the places to be counted again once.
+    struct Slot {
+        MonitorRow row;
+        int64_t place = 0;
+    };
+    int IndexOf(const Slot& slot) const;
+
+    std::vector<std::unique_ptr<Slot>> m_rows;
+    std::unordered_map<int, Slot*> m_byVehicle;
+    int64_t m_firstPlace = 0;
+    mutable bool m_placesStale = false;
     std::vector<IMonitorListObserver*> m_observers;
-    MonitorCounts m_counts;
+    MonitorCounts m_counts;     // follows every row as it comes, changes or goes
+    MonitorCounts m_announced;  // what observers were told last
     size_t m_resume = 0;
     Clock m_clock;
     std::function<void()> m_afterRemove;

@@ -28,6 +28,18 @@ MapVehicleEntry* CMapMonitorFollower::EntryOf(int vehicleId) const {
 }
 
 void CMapMonitorFollower::OnRowAdded(int, const MonitorRow& row) {
+    if (row.tracked) Add(row);
+}
+
+void CMapMonitorFollower::OnRowTracked(int, const MonitorRow& row) {
+    if (row.tracked) {
+        Add(row);
+    } else {
+        Remove(row.vehicleId);
+    }
+}
+
+void CMapMonitorFollower::Add(const MonitorRow& row) {
     if (m_entries.count(row.vehicleId) != 0) return;
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
     if (!vehicle) return;

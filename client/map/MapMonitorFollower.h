@@ -2,7 +2,8 @@
 
 // Puts the monitor list's vehicles on a map pane and follows them: a row that comes adds its vehicle (menu by
 // the menu manager), a row that changes moves it (a vehicle gone from the model is taken off), a row that goes
-// removes it, a selected row locates it. Owns the map entries. UI thread.
+// or is no longer tracked removes it, a row tracked again adds it back, a selected row locates it. Owns the map
+// entries. UI thread.
 
 #include <unordered_map>
 #include <vector>
@@ -28,8 +29,10 @@ public:
     void OnRowRemoved(int index, const MonitorRow& row) override;
     void OnRowUpdated(int index, const MonitorRow& row, bool stateChanged) override;
     void OnRowSelected(int index, const MonitorRow& row) override;
+    void OnRowTracked(int index, const MonitorRow& row) override;
 
 private:
+    void Add(const MonitorRow& row);
     void Remove(int vehicleId);
 
     CMonitorList* m_list;

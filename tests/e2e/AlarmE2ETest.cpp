@@ -4,6 +4,7 @@
 // map; a picture alarm's row opens the picture viewer; a type-130 alarm's device picture is fetched and shown; a
 // preview linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -15,6 +16,11 @@ using namespace e2e;
 
 TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     Home place;
+    // The client's shield set is written beside the program: a folder of its own, so no later run inherits it.
+    place.program = place.root + QStringLiteral("/program");
+    ASSERT_TRUE(MakeProgramFolder(place.program, {QStringLiteral("app.ini")}));
+    ASSERT_TRUE(QFile::setPermissions(place.program + QStringLiteral("/app.ini"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     Child platsim;
     Child tarnvik;
     Control control;
@@ -56,7 +62,13 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
 
     // A type-38 row's double-click shows the first of its two pictures, fetched from platsim's web server.
     const QString opened = control.AskUntilMatch(
-        QStringLiteral("alarm viewer"), [](const QString& a) { return a == QLatin1String("ok"); }, 40000);
+        QStringLiteral("alarm press alarms double type=38"),
+        [&](const QString& a) {
+            if (a == QLatin1String("ok")) return true;
+            control.Ask(QStringLiteral("alarm tab alarms"));  // other lists come forward as rows arrive
+            return false;
+        },
+        40000);
     ASSERT_EQ(opened, QStringLiteral("ok"));
     EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1"), 20000),
               QStringLiteral("ok 1/2 0 1 1"));

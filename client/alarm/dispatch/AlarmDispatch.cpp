@@ -119,12 +119,9 @@ CAlarmDispatch::Outcome CAlarmDispatch::HandleVehicleAlarm(int kind, const Alarm
             IAlarmListSink* list = m_host.AlarmList();
             auto record = model::VehiAlarmRecord::Parse(copy);
             if (list == nullptr || !record) return Outcome::Dropped;
-            if (kind == ALARM_KIND_EXTENDED) {
-                list->AddExtendedAlarmRow(std::move(*record));
-            } else {
-                list->AddSpecialAlarmRow(std::move(*record));
-            }
-            return Outcome::Listed;
+            const bool listed = kind == ALARM_KIND_EXTENDED ? list->AddExtendedAlarmRow(std::move(*record))
+                                                            : list->AddSpecialAlarmRow(std::move(*record));
+            return listed ? Outcome::Listed : Outcome::Dropped;
         }
         default:
             return Outcome::Dropped;

@@ -74,7 +74,8 @@ public:
 
     // Type 130: the alarm picture.
     virtual void ShowAlarmPicture(const model::VehiAlarmRecord& record) = 0;
-    // A message tip (the 65th recording, the type-162 notice).
+    // A notice (the 65th recording, the type-162 notice): shown without waiting for the operator, once while
+    // the same notice is still open.
     virtual void ShowMsgTip(const QString& text) = 0;
 };
 

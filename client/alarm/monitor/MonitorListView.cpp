@@ -48,6 +48,7 @@ void CMonitorListView::Start() {
     m_view.InsertColumn(kIdColumn, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     m_view.InsertColumn(kStatusColumn, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     m_view.SetKeyColumns(kIdColumn, kStatusColumn);
+    m_view.SetExtendedStyle(m_view.GetExtendedStyle() | LVS_EX_CHECKBOXES);
     for (const StateColour& s : kStateColours) m_view.SetStatusColor(CMonitorList::StateWord(s.state), s.colour);
     for (int i = 0; i < m_list.GetRowCount(); ++i) OnRowAdded(i, m_list.Row(i));
 }
@@ -81,9 +82,20 @@ int CMonitorListView::SelectedVehicleId() const {
     return index < 0 ? 0 : m_view.GetItemId(index);
 }
 
+int CMonitorListView::TrackRequest(const NMLISTVIEW& change) const {
+    if (m_bWriting || (change.uChanged & LVIF_STATE) == 0) return -1;
+    const UINT before = change.uOldState & LVIS_STATEIMAGEMASK;
+    const UINT after = change.uNewState & LVIS_STATEIMAGEMASK;
+    if (before == 0 || after == 0 || before == after) return -1;
+    return after == INDEXTOSTATEIMAGEMASK(2) ? 1 : 0;
+}
+
 void CMonitorListView::OnRowAdded(int index, const MonitorRow& row) {
+    m_bWriting = true;
     m_view.InsertItem(index, row.name);
     WriteRow(index, row);
+    m_view.SetCheck(index, row.tracked ? TRUE : FALSE);
+    m_bWriting = false;
     if (m_onRowAdded) m_onRowAdded();
 }
 
@@ -98,6 +110,12 @@ void CMonitorListView::OnRowUpdated(int index, const MonitorRow& row, bool) {
 void CMonitorListView::OnRowSelected(int index, const MonitorRow&) {
     m_view.SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_view.EnsureVisible(index, FALSE);
+}
+
+void CMonitorListView::OnRowTracked(int index, const MonitorRow& row) {
+    m_bWriting = true;
+    m_view.SetCheck(index, row.tracked ? TRUE : FALSE);
+    m_bWriting = false;
 }
 
 void CMonitorListView::WriteRow(int index, const MonitorRow& row) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The event pane's real-time monitor list (control 1042): one line per monitor row, newest where the rows put
-// it, each coloured by its state word, the vehicle id in the hidden id column. Follows the monitor list row by
-// row; the texts come from the model's status formatters. UI thread.
+// it, each coloured by its state word, the vehicle id in the hidden id column, its check box ticked while the
+// vehicle is tracked on the map. Follows the monitor list row by row; the texts come from the model's status
+// formatters. UI thread.
 
 #include <array>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include "alarm/MonitorList.h"
+#include "controls/CommCtrl.h"
 
 class CXListCtrl;
 
@@ -63,12 +65,16 @@ public:
 
     // The vehicle of the first selected line; 0 when none is selected.
     int SelectedVehicleId() const;
+    // What a change of a line (LVN_ITEMCHANGED) asks for: 1 the operator ticked its check box (track), 0 he
+    // cleared it (untrack), -1 nothing (another change, or one the view made itself).
+    int TrackRequest(const NMLISTVIEW& change) const;
 
     void OnRowAdded(int index, const MonitorRow& row) override;
     void OnRowRemoved(int index, const MonitorRow& row) override;
     void OnRowUpdated(int index, const MonitorRow& row, bool stateChanged) override;
     void OnRowSelected(int index, const MonitorRow& row) override;
     void OnCountsChanged(const MonitorCounts& counts) override;
+    void OnRowTracked(int index, const MonitorRow& row) override;
 
 private:
     void WriteRow(int index, const MonitorRow& row);
@@ -77,4 +83,5 @@ private:
     CXListCtrl& m_view;
     std::function<void()> m_onRowAdded;
     std::function<void()> m_onCountsChanged;
+    bool m_bWriting = false;  // the view changes a line itself: its notifications are not the operator's
 };

@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <QPushButton>
+
+#include "app/TestControlInput.h"
 
 #include "alarm/dispatch/AlarmSlots.h"
 #include "alarm/link/AlarmShieldTree.h"
@@ -14,14 +19,21 @@
 #include "alarm/picture/AlarmPictureList.h"
 #include "alarm/picture/AlarmPictureShow.h"
 #include "alarm/picture/DlgAlarmPic.h"
+#include "command/messaging/DlgSendCMD.h"
+#include "command/messaging/MessagingWindows.h"
 #include "controls/CxTextButton.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/XListCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/pickers/DlgDevList.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapMonitorFollower.h"
 #include "model/ArmAction.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "model/VMgrDeviceUserAlarmShield.h"
+#include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPanePreview.h"
 #include "platform/ui/DlgItem.h"
@@ -39,6 +51,105 @@ CDlgAlarmShiledSet* OpenShieldDialog() {
             return dialog;
     }
     return nullptr;
+}
+
+CXListCtrl* ListNamed(CDlgPaneEvent& pane, const QString& name) {
+    if (name == QLatin1String("monitor")) return pane.MonitorListCtrl();
+    if (name == QLatin1String("alarms")) return pane.AlarmListCtrl();
+    if (name == QLatin1String("events")) return pane.EventListCtrl();
+    if (name == QLatin1String("special")) return pane.SpecialListCtrl();
+    return nullptr;
+}
+
+// The line a row spec names: "type=<t>" the alarm list's newest row of that type, "id=<row id>" the alarm list's
+// row of that id, "vehicle=<IDNO>" the monitor list's line of the vehicle, else the line number; -1 when none.
+int LineOf(CDlgPaneEvent& pane, const CXListCtrl& list, const QString& spec) {
+    const CAlarmRows& rows = pane.Alarms().Rows();
+    const QString value = spec.section(u'=', 1);
+    if (spec.startsWith(QLatin1String("type=")) || spec.startsWith(QLatin1String("id="))) {
+        const bool byType = spec.startsWith(QLatin1String("type="));
+        for (int i = 0; i < rows.Count(); ++i) {
+            const AlarmRow& row = rows.At(i);
+            if (byType ? row.record->AlarmType() == value.toInt() : row.id == value.toInt()) return i;
+        }
+        return -1;
+    }
+    if (spec.startsWith(QLatin1String("vehicle="))) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(value.toStdString());
+        for (int i = 0; vehicle && i < list.GetItemCount(); ++i)
+            if (list.GetItemId(i) == vehicle->GetId()) return i;
+        return -1;
+    }
+    bool number = false;
+    const int line = spec.toInt(&number);
+    return number && line >= 0 && line < list.GetItemCount() ? line : -1;
+}
+
+// alarm press <list> left|right|double|check <row spec>: the mouse on the line (its second column; "check": the
+// check box of its first), scrolled into view first. The line is looked for again when the input is sent: rows
+// come and go meanwhile.
+QString PressLine(CDlgPaneEvent& pane, const QStringList& words) {
+    const QString how = words.value(3);
+    const bool check = how == QLatin1String("check");
+    if (!check && how != QLatin1String("left") && how != QLatin1String("right") && how != QLatin1String("double"))
+        return QStringLiteral("error usage: alarm press <list> left|right|double|check <row>");
+    CXListCtrl* list = ListNamed(pane, words.value(2));
+    if (list == nullptr || !list->isVisible()) return QStringLiteral("error no such list shown");
+    const auto where = [pane = QPointer<CDlgPaneEvent>(&pane), list, spec = words.mid(4).join(u' '),
+                        check]() -> std::optional<QPoint> {
+        const int line = pane ? LineOf(*pane, *list, spec) : -1;
+        if (line < 0) return std::nullopt;
+        list->EnsureVisible(line, FALSE);
+        const int y = list->rowViewportPosition(line) + list->rowHeight(line) / 2;
+        // A list whose tab just came forward is laid out by the next turn of the event loop.
+        if (y < 0 || y >= list->viewport()->height()) return std::nullopt;
+        return QPoint(list->columnViewportPosition(check ? 0 : 1) + 8, y);
+    };
+    if (!where()) return QStringLiteral("error no such line shown");
+    const MouseInput input = how == QLatin1String("right")    ? MouseInput::Right
+                             : how == QLatin1String("double") ? MouseInput::Double
+                                                              : MouseInput::Left;
+    PostMouseInput(list->viewport(), where, input);
+    return QStringLiteral("ok");
+}
+
+// alarm tab <list>: the mouse on the tab of the list.
+QString ClickTab(CDlgPaneEvent& pane, const QString& name) {
+    QTabWidget* tabs = pane.Tabs();
+    CXListCtrl* list = ListNamed(pane, name);
+    const int index = tabs != nullptr && list != nullptr ? tabs->indexOf(list) : -1;
+    if (index < 0) return QStringLiteral("error no such tab");
+    PostMouseInput(tabs->tabBar(), tabs->tabBar()->tabRect(index).center(), MouseInput::Left);
+    return QStringLiteral("ok");
+}
+
+// alarm pickertick root|<IDNO>: the mouse on the check box of the root or of the vehicle in the open vehicle
+// picker.
+QString TickInPicker(const QString& idno) {
+    CDlgDevList* picker = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* open = qobject_cast<CDlgDevList*>(window); open != nullptr && open->isVisible()) picker = open;
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno.toStdString());
+    CDGTreeCtrl* tree = picker != nullptr ? picker->Tree() : nullptr;
+    HTREEITEM item = nullptr;
+    if (tree != nullptr && idno == QLatin1String("root")) {
+        item = tree->GetRootItem();
+    } else if (tree != nullptr && vehicle) {
+        item = g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId());
+    }
+    if (item == nullptr) return QStringLiteral("error no picker item");
+    tree->EnsureVisible(item);
+    RECT label{};
+    tree->GetItemRect(item, &label, TRUE);
+    const int y = (label.top + label.bottom) / 2;
+    for (int x = 0; x < label.left; ++x) {
+        UINT flags = 0;
+        if (tree->HitTest(QPoint(x, y), &flags) == item && (flags & TVHT_ONITEMSTATEICON) != 0) {
+            PostMouseInput(tree->viewport(), QPoint(x + 2, y), MouseInput::Left);
+            return QStringLiteral("ok");
+        }
+    }
+    return QStringLiteral("error no check box");
 }
 
 }  // namespace
@@ -73,16 +184,87 @@ QString RunAlarmCommand(const QStringList& words) {
         const CDlgPaneMap* map = main->GetPaneMap();
         return QStringLiteral("ok %1 %2").arg(g_AlarmMarkerManager.Count()).arg(map ? map->AlarmMarkerCount() : 0);
     }
-    if (verb == QLatin1String("viewer")) {
-        // The newest row of a type with pictures (38) is double-clicked as the operator would.
-        for (int i = 0; i < rows.Count(); ++i) {
-            if (rows.At(i).record->AlarmType() != 38) continue;
-            pane->AlarmListCtrl()->SetSelectionMark(i);
-            pane->OnAlarmDoubleClick();
-            return QStringLiteral("ok");
-        }
-        return QStringLiteral("error none");
+    if (verb == QLatin1String("press")) return PressLine(*pane, words);
+    if (verb == QLatin1String("tab")) return ClickTab(*pane, words.value(2));
+    if (verb == QLatin1String("menu")) {
+        if (OpenPopupMenu() == nullptr) return QStringLiteral("error no menu");
+        return QStringLiteral("ok ") + OpenMenuCommands();
     }
+    if (verb == QLatin1String("pick"))
+        return PickMenuCommand(words.value(2).toInt()) ? QStringLiteral("ok") : QStringLiteral("error no such entry");
+    if (verb == QLatin1String("pickertick")) return TickInPicker(words.mid(2).join(u' '));
+    if (verb == QLatin1String("row")) {
+        // An alarm row by its id: its line (-1 when it is gone), alarm key, device and the device's vehicle.
+        const int id = words.value(2).toInt();
+        for (int i = 0; i < rows.Count(); ++i) {
+            if (rows.At(i).id != id) continue;
+            const model::VehiAlarmRecord& record = *rows.At(i).record;
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(record.DevIdno());
+            return QStringLiteral("ok %1 %2 %3 %4")
+                .arg(i)
+                .arg(QString::fromStdString(std::string(record.AlarmKey())),
+                     QString::fromStdString(std::string(record.DevIdno())),
+                     vehicle ? vehicle->GetDisplayName() : QString());
+        }
+        return QStringLiteral("ok -1");
+    }
+    if (verb == QLatin1String("items")) {
+        // The commands the alarm list's menu offers for a row (by id), without opening it.
+        for (int i = 0; i < rows.Count(); ++i) {
+            if (rows.At(i).id != words.value(2).toInt()) continue;
+            QStringList commands;
+            for (const CAlarmList::MenuItem& item : pane->Alarms().ContextMenuItems(i))
+                commands << QString::number(item.command);
+            return QStringLiteral("ok ") + commands.join(u' ');
+        }
+        return QStringLiteral("error no such row");
+    }
+    if (verb == QLatin1String("lines")) {
+        // The list's line count and its first line's first text.
+        CXListCtrl* list = ListNamed(*pane, words.value(2));
+        if (list == nullptr) return QStringLiteral("error no such list");
+        return QStringLiteral("ok %1 %2")
+            .arg(list->GetItemCount())
+            .arg(list->GetItemCount() > 0 ? list->GetItemText(0, 0) : QString());
+    }
+    if (verb == QLatin1String("monitor")) {
+        // alarm monitor <IDNO>: the vehicle's monitor row: its line, tracked, the line's box, on the map, selected.
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(words.mid(2).join(u' ').toStdString());
+        if (!vehicle) return QStringLiteral("error no vehicle");
+        const int index = pane->Monitor().FindRow(vehicle->GetId());
+        if (index < 0) return QStringLiteral("ok line=-1");
+        const CXListCtrl* list = pane->MonitorListCtrl();
+        int line = -1;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (list->GetItemId(i) == vehicle->GetId()) line = i;
+        const CDlgPaneMap* map = main->GetPaneMap();
+        const CMapMonitorFollower* follower = map != nullptr ? map->Follower() : nullptr;
+        return QStringLiteral("ok line=%1 tracked=%2 checked=%3 onmap=%4 selected=%5")
+            .arg(line)
+            .arg(pane->Monitor().Row(index).tracked ? 1 : 0)
+            .arg(list->GetCheck(line) ? 1 : 0)
+            .arg(follower != nullptr && follower->EntryOf(vehicle->GetId()) != nullptr ? 1 : 0)
+            .arg(list->GetItemState(line, LVIS_SELECTED) != 0 ? 1 : 0);
+    }
+    if (verb == QLatin1String("treeselected")) {
+        // The vehicle of the device tree's selected item ("" when none is a vehicle).
+        const CDlgPaneDev* tree = main->GetPaneDev();
+        const CDGTreeCtrl* ctrl = tree != nullptr ? tree->GetTree() : nullptr;
+        const HTREEITEM item = ctrl != nullptr ? ctrl->GetSelectedItem() : nullptr;
+        if (item == nullptr || !CDevCtrlMgr::IsVehicleItem(ctrl, item)) return QStringLiteral("ok ");
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(CDevCtrlMgr::ItemId(ctrl, item));
+        return QStringLiteral("ok ") + (vehicle ? vehicle->GetDisplayName() : QString());
+    }
+    if (verb == QLatin1String("dispatch")) {
+        // The dispatch window: shown, whether its commands carry a given id and which, its target rows.
+        CDlgSendCMD& window = messaging::DispatchWindow();
+        return QStringLiteral("ok visible=%1 given=%2 id=%3 targets=%4")
+            .arg(window.isVisible() ? 1 : 0)
+            .arg(window.Run().UsesGivenId() ? 1 : 0)
+            .arg(QString::fromStdString(window.Run().GivenId()))
+            .arg(window.Run().Rows().size());
+    }
+    if (verb == QLatin1String("snapshot")) return QStringLiteral("ok %1").arg(pane->LastSnapshotEvent());
     if (verb == QLatin1String("viewerstate")) {
         // page, busy, whether the shown picture arrived, the window shown.
         const CDlgAlarmPic* viewer = main->GetAlarmPicDlg();
@@ -179,8 +361,10 @@ QString RunAlarmCommand(const QStringList& words) {
             .arg(c.dropped);
     }
     return QStringLiteral(
-        "error usage: alarm rows | placed | find <text> | counts | markers | viewer | viewerstate | shieldbutton | "
-        "shieldtick <text id> | shielded <type> | newest <type> | linkage <type> <seconds> | cells | autopicture");
+        "error usage: alarm rows | placed | find <text> | counts | markers | viewerstate | shieldbutton | "
+        "shieldtick <text id> | shielded <type> | newest <type> | linkage <type> <seconds> | cells | autopicture | "
+        "press <list> left|right|double|check <row> | tab <list> | menu | pick <command> | pickertick <IDNO> | "
+        "row <id> | items <id> | lines <list> | monitor <IDNO> | treeselected | dispatch | snapshot");
 }
 
 }  // namespace shell

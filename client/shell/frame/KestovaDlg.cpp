@@ -44,6 +44,7 @@
 #include "alarm/EventPool.h"
 #include "alarm/picture/AlarmPictureShow.h"
 #include "tips/PopupTip.h"
+#include "tips/NoticeTips.h"
 #include "tips/TalkbackRequestTips.h"
 
 namespace {

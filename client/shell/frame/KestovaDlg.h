@@ -39,6 +39,7 @@
 class IKestovaHost;
 class CDlgMain;
 class CTalkbackRequestTips;
+class CNoticeTips;
 class CAlarmPictureShow;
 class CDlgPaneTrackNew;
 class CDlgRecSearch;
@@ -315,6 +316,7 @@ private:
     std::vector<std::array<char, 32>> m_alarmDevices;
     std::unique_ptr<CAlarmDispatch> m_pAlarmDispatch;
     std::unique_ptr<CTalkbackRequestTips> m_pTalkbackTips;  // type 127, one modeless tip per device
+    std::unique_ptr<CNoticeTips> m_pNoticeTips;             // the dispatch's notices, one modeless tip per text
     std::unique_ptr<CAlarmPictureShow> m_pAlarmPicture;     // type 130: download, then the viewer
     CSubVehi* m_pAlarmSubscription = nullptr;               // the services' subscription while it runs
     int m_nOnlineLinkages = 0;

@@ -26,6 +26,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
+#include "tips/NoticeTips.h"
 #include "tips/TalkbackRequestTips.h"
 #include "video/grid/DlgPaneView.h"
 
@@ -82,7 +83,8 @@ void CKestovaDlg::ApplyVehicleStatus(const CDevBase&, const model::VehiAlarmReco
 }
 
 void CKestovaDlg::RefreshRunningDevice(const CDevBase& device, bool online) {
-    if (!online) {
+    // A device in state 0x100 is kept out of the running subscription, as an offline one is.
+    if (!online || device.HasStateCode256()) {
         g_VehicleRunning.DelDevice(device.GetId());
         return;
     }
@@ -182,5 +184,6 @@ void CKestovaDlg::StopLinkageRecord(int vehicleId, int channel) {
 }
 
 void CKestovaDlg::ShowMsgTip(const QString& text) {
-    ::ShowMsgTip(text, MsgTipType(0));
+    if (!m_pNoticeTips) m_pNoticeTips = std::make_unique<CNoticeTips>();
+    m_pNoticeTips->Show(text);
 }

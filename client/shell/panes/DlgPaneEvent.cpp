@@ -14,6 +14,7 @@
 #include "alarm/marker/AlarmMarkerManager.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "controls/GlobalFont.h"
+#include "controls/OleDropTargetEx.h"
 #include "controls/XListCtrl.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "devtree/status/VehicleRunning.h"
@@ -29,6 +30,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneNav.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
@@ -148,14 +150,31 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr == nullptr) return 0;
         if (wParam == static_cast<WPARAM>(kIdEventList) && hdr->code == NM_RCLICK) OnEventListContextMenu();
-        if (wParam == static_cast<WPARAM>(kIdMonitorList) && hdr->code == NM_CLICK && m_monitorView)
-            SelectMonitorVehicle(m_monitorView->SelectedVehicleId());
+        if (wParam == static_cast<WPARAM>(kIdMonitorList) && m_monitorView) {
+            if (hdr->code == NM_CLICK) OnMonitorCommand(CMonitorListView::kCmdCentre);
+            if (hdr->code == NM_RCLICK) OnMonitorContextMenu();
+            if (hdr->code == LVN_ITEMCHANGED) OnMonitorItemChanged(*reinterpret_cast<const NMLISTVIEW*>(hdr));
+        }
         if (wParam != static_cast<WPARAM>(kIdAlarmList)) return 0;
         if (hdr->code == NM_CLICK) OnAlarmClick();
         if (hdr->code == NM_DBLCLK) OnAlarmDoubleClick();
-        if (hdr->code == NM_RCLICK) OnAlarmContextMenu();
+        if (hdr->code == NM_RCLICK) OnAlarmRightClick(reinterpret_cast<const NMITEMACTIVATE*>(hdr)->iItem);
         return 0;
     });
+    // Vehicles and nodes dragged from the device tree onto the pane join the monitor list.
+    for (const UINT message : {WM_DROPEX_DRAGENTER, WM_DROPEX_DRAGOVER}) {
+        target->SetHandler(message, [this](WPARAM wParam, LPARAM) -> LRESULT {
+            const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
+            return info != nullptr ? OnDragOver(*info) : DROPEFFECT_NONE;
+        });
+    }
+    target->SetHandler(WM_DROPEX_DROPEX, [](WPARAM, LPARAM) -> LRESULT { return -1; });
+    target->SetHandler(WM_DROPEX_DROP, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
+        return info != nullptr ? OnDrop(*info) : FALSE;
+    });
+    m_pDropTarget = std::make_unique<COleDropTargetEx>();
+    m_pDropTarget->Register(this);
     // The alarm-handling window's result: wParam the code, lParam the alarm key (UTF-16, NUL-terminated).
     target->SetHandler(WM_ALARM_HANDLE_RESULT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const auto* key = reinterpret_cast<const char16_t*>(lParam);
@@ -179,6 +198,7 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
 }
 
 CDlgPaneEvent::~CDlgPaneEvent() {
+    m_pDropTarget->Revoke();
     // The map may be gone already: the rows leave without touching it.
     g_AlarmMarkerManager.Forget();
     g_AlarmMarkerManager.SetMap(nullptr);
@@ -229,6 +249,13 @@ void CDlgPaneEvent::Start() {
         spec.list->show();
     }
     m_pTabs->setCurrentIndex(0);
+    // The tab widget keeps its lists in a page stack of its own, which becomes their parent: their notifications
+    // (clicks, double clicks, right clicks, check boxes) go on from there to the pane.
+    if (QWidget* pages = m_pAlarmList->parentWidget(); pages != this) {
+        platform::ui::MessageTargetOf(pages)->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+            return SendMessage(platform::ui::HwndOf(this), WM_NOTIFY, wParam, lParam);
+        });
+    }
     // A vehicle that comes onto the monitor list brings its tab forward.
     m_monitorView->SetOnRowAdded([this] {
         const int index = m_tabIndex[kTabMonitor];
@@ -272,14 +299,16 @@ int32_t CDlgPaneEvent::AddEventRecord(const model::VehiAlarmRecord& record) {
     return id;
 }
 
-void CDlgPaneEvent::AddExtendedAlarmRow(model::VehiAlarmRecord record) {
-    if (m_special.AddExtendedAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record))) != 0)
-        MarkTab(kTabSpecial);
+bool CDlgPaneEvent::AddExtendedAlarmRow(model::VehiAlarmRecord record) {
+    if (m_special.AddExtendedAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record))) == 0) return false;
+    MarkTab(kTabSpecial);
+    return true;
 }
 
-void CDlgPaneEvent::AddSpecialAlarmRow(model::VehiAlarmRecord record) {
-    if (m_special.AddSpecialAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record))) != 0)
-        MarkTab(kTabSpecial);
+bool CDlgPaneEvent::AddSpecialAlarmRow(model::VehiAlarmRecord record) {
+    if (m_special.AddSpecialAlarmRow(std::make_unique<model::VehiAlarmRecord>(std::move(record))) == 0) return false;
+    MarkTab(kTabSpecial);
+    return true;
 }
 
 RECT CDlgPaneEvent::SizingRect(int edge, const RECT& proposed, const RECT& last) {

@@ -21,9 +21,12 @@
 #include "alarm/monitor/MonitorListView.h"
 #include "alarm/list/AlarmList.h"
 #include "alarm/list/SpecialAlarmList.h"
+#include "controls/CommCtrl.h"
 #include "platform/WinTypes.h"
 
 class CDlgPaneEvenRun;
+class COleDropTargetEx;
+struct COleDropInfo;
 class CVehicleBase;
 class CXListCtrl;
 class QCheckBox;
@@ -85,8 +88,8 @@ public:
     // The main window's alarm dispatch hands its records here; each row owns its record. The special list's
     // rows exist on servers of version 2 only; a record whose device is unknown is dropped without a row.
     void AddAlarmRow(model::VehiAlarmRecord record) override { AddEventRecord(record); }
-    void AddExtendedAlarmRow(model::VehiAlarmRecord record) override;
-    void AddSpecialAlarmRow(model::VehiAlarmRecord record) override;
+    bool AddExtendedAlarmRow(model::VehiAlarmRecord record) override;
+    bool AddSpecialAlarmRow(model::VehiAlarmRecord record) override;
     void ClearAlarmRows() { m_alarms.ClearAlarmRows(); }
     void ClearSpecialRows() { m_special.ClearSpecialRows(); }
     void SetAlarmRowAddress(int32_t rowId, const QString& address) { m_alarms.SetAlarmRowAddress(rowId, address); }
@@ -113,6 +116,13 @@ public:
     CDlgPaneEvenRun* RunningWindow() const { return m_pRunWindow; }
     // The row of the vehicle is selected (the map locates it, the camera pane takes it).
     void SelectMonitorVehicle(int nVehicleId);
+    // The monitor list's commands on its first selected line (CMonitorListView::kCmd...), and its menu of them.
+    void OnMonitorCommand(int command);
+    void OnMonitorContextMenu();
+    // A device-tree drag over the pane: the device-channel and device-node data are taken (the monitor tab
+    // comes forward); a drop on the monitor tab adds the channel's vehicle, or the node's vehicles.
+    DROPEFFECT OnDragOver(const COleDropInfo& info);
+    BOOL OnDrop(const COleDropInfo& info);
     // The refresh timer's work: the running-data subscription's changed devices into the rows, then the
     // device tree's items of the changed vehicles.
     void RefreshRunningVehicles();
@@ -143,7 +153,11 @@ public:
     // The alarm list's actions (the row under the selection mark).
     const model::VehiAlarmRecord* SelectedAlarm() const;
     void OnAlarmClick();
+    // By type: the picture viewer (38), the report page's plug-in (113 with sub-type 1 or 2), the alarm picture
+    // (130), else the dispatch command at the alarm to vehicles the operator picks.
     void OnAlarmDoubleClick();
+    // A right click on a row (-1: none) focuses its vehicle in the device tree, then the menu opens.
+    void OnAlarmRightClick(int row);
     void OnAlarmContextMenu();
     void OnAlarmCommand(int command);
     // The menu while it is open (the tour pictures it).
@@ -153,6 +167,12 @@ public:
 
 private:
     void Start();
+    void ShowAlarmReport(const model::VehiAlarmRecord& record);
+    void DispatchAtAlarm(const model::VehiAlarmRecord& record);
+    // The row of the monitor list's first selected line; -1 when none.
+    int SelectedMonitorRow() const;
+    void TrackMonitorRow(int index, bool tracked);
+    void OnMonitorItemChanged(const NMLISTVIEW& change);
     void OnTabChanged(int index);
     void MarkTab(Tab tab);
     void LayoutControls();
@@ -178,6 +198,7 @@ private:
     QPushButton* m_pShield = nullptr;
     QMenu* m_pAlarmMenu = nullptr;
     CDlgPaneEvenRun* m_pRunWindow = nullptr;
+    std::unique_ptr<COleDropTargetEx> m_pDropTarget;
     std::array<int, kTabCount> m_tabIndex{-1, -1, -1, -1};
     std::function<void(int)> m_onHeightDragged;
     std::optional<RECT> m_dragStart;  // the pane's rectangle when the top-edge drag began

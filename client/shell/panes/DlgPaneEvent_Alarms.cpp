@@ -1,30 +1,44 @@
-// The event pane's alarm list: clicks, the context menu and its commands, and the export of a tab's list.
+// The event pane's alarm list: clicks, the context menu and its commands, the dispatch at an alarm, and the
+// export of a tab's list.
 
 #include <QCursor>
 #include <QMenu>
+#include <QStringList>
 
 #include "alarm/marker/AlarmMarkerManager.h"
 #include "alarm/picture/DlgAlarmPic.h"
 #include "command/export/ExcelExport.h"
 #include "controls/XListCtrl.h"
+#include "devtree/pickers/DlgDevList.h"
 #include "foundation/StringUtil.h"
 #include "foundation/VersionsMgr.h"
 #include "foundation/Language.h"
+#include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
 #include "model/DevBase.h"
+#include "model/MapLibrary.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
+#include "panes/DlgPaneReport.h"
 #include "services/HandOver.h"
 #include "services/VersionForUndefine.h"
 
 namespace {
 
 constexpr int kTypePictures = 38;
+constexpr int kTypeReport = 113;
+constexpr int kTypePicture = 130;
+constexpr int kPageReports = 7;
+// Dispatch targets: online devices of type 2 in the states of the dispatch window's own list.
+constexpr uint32_t kTargetOnline = 0x1;
+constexpr uint32_t kTargetType2 = 0x100;
+constexpr uint32_t kTargetStates = 0x11;
+constexpr double kMillionths = 1000000.0;
 // The JT/T 808 host's alarm-handling window; its result comes back as WM_ALARM_HANDLE_RESULT.
 constexpr int kAlarmHandlingWindow = 11;
 // The text/command window's targets: a vehicle, with its own choice.
@@ -33,6 +47,19 @@ constexpr int kTargetChoiceAlarm = 2;
 
 std::shared_ptr<CVehicleBase> VehicleOfDevice(const CDevBase& device) {
     return g_VehicleBaseMgr.FindVehicleByDevId(device.GetId());
+}
+
+// The alarm's position as the map shows it, in millionths of a degree; unconverted when the map library refuses.
+std::pair<int32_t, int32_t> MapPosition(const model::GpsRecord& gps) {
+    double x = gps.longitude / kMillionths;
+    double y = gps.latitude / kMillionths;
+    double convertedX = x;
+    double convertedY = y;
+    if (model::MapConvertGps(1, x, y, 2, &convertedX, &convertedY) == 0) {
+        x = convertedX;
+        y = convertedY;
+    }
+    return {static_cast<int32_t>(x * kMillionths), static_cast<int32_t>(y * kMillionths)};
 }
 
 }  // namespace
@@ -56,24 +83,76 @@ void CDlgPaneEvent::OnAlarmClick() {
         return;
     }
     auto device = g_VMgrDevice.FindDeviceByIdno(record->DevIdno());
-    if (!device) return;
-    if (CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr) tree->SelectVehicle(device->GetId());
-    if (auto vehicle = VehicleOfDevice(*device)) SelectMonitorVehicle(vehicle->GetId());
+    auto vehicle = device ? VehicleOfDevice(*device) : nullptr;
+    if (!vehicle) return;
+    // The tree's items are the vehicles: the device's vehicle is selected.
+    if (CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr) tree->SelectVehicle(vehicle->GetId());
+    SelectMonitorVehicle(vehicle->GetId());
 }
 
 void CDlgPaneEvent::OnAlarmDoubleClick() {
-    const model::VehiAlarmRecord* record = SelectedAlarm();
-    if (record == nullptr) return;
+    const model::VehiAlarmRecord* selected = SelectedAlarm();
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main == nullptr) return;
-    if (record->AlarmType() == kTypePictures)
-        main->GetAlarmPicDlg()->OpenFor(*record);
-    else if (record->AlarmType() == 130)
-        main->ShowAlarmPicture(*record);
+    if (selected == nullptr || main == nullptr) return;
+    // A copy: alarms go on arriving while a window of the choice is up, and may empty the list.
+    const model::VehiAlarmRecord record = *selected;
+    const int type = record.AlarmType();
+    if (type == kTypePictures) {
+        main->GetAlarmPicDlg()->OpenFor(record);
+    } else if (type == kTypeReport && (record.SubType() == 1 || record.SubType() == 2)) {
+        ShowAlarmReport(record);
+    } else if (type == kTypePicture) {
+        main->ShowAlarmPicture(record);
+    } else {
+        DispatchAtAlarm(record);
+    }
+}
+
+void CDlgPaneEvent::ShowAlarmReport(const model::VehiAlarmRecord& record) {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const int index = main->GetWshReportIndex();
+    if (CDlgTopTag* top = main->GetTopTag()) top->SwitchPage(kPageReports, index);
+    CDlgPaneReport* report = main->GetReportPane(index);
+    if (report == nullptr) return;
+    std::vector<uint8_t> bytes(record.Bytes().begin(), record.Bytes().end());
+    report->SendPluginMsg(bytes.data(), record.SubType());
+}
+
+void CDlgPaneEvent::DispatchAtAlarm(const model::VehiAlarmRecord& record) {
+    CDlgDevList picker(this);
+    if (picker.DoModal() != IDOK) return;
+    // Every command sent from the window now carries the alarm's key as its id.
+    shell::HandOver("CDlgSendCMD::SetCommandId", {1}, AnsiToQString(record.AlarmKey()));
+    if (shell::HandOver("CDlgSendCMD::IsWindowVisible") != 0) return;
+    const auto [longitude, latitude] = MapPosition(record.Gps());
+    shell::HandOver("CDlgSendCMD::SetPosition", {longitude, latitude});
+    std::vector<int64_t> ids;
+    QStringList names;
+    for (int id : picker.m_checkedVehicles) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+        const DevicePtr device = vehicle ? vehicle->GetMainDevice() : DevicePtr();
+        if (!device || !CVMgrDevice::MatchesFilter(*device, kTargetOnline, kTargetType2, kTargetStates)) continue;
+        ids.push_back(id);
+        names << vehicle->GetDisplayName();
+    }
+    shell::HandOver("CDlgSendCMD::SetTargets", ids, names.join(QLatin1Char('\n')));
+}
+
+void CDlgPaneEvent::OnAlarmRightClick(int row) {
+    if (row >= 0 && row < m_alarms.Rows().Count()) {
+        const model::VehiAlarmRecord& record = *m_alarms.Rows().At(row).record;
+        const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno());
+        const auto vehicle = device ? VehicleOfDevice(*device) : nullptr;
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr;
+        if (tree != nullptr && vehicle) tree->FocusVehicle(vehicle->GetId());
+    }
+    OnAlarmContextMenu();
 }
 
 void CDlgPaneEvent::OnAlarmContextMenu() {
     const int selected = m_pAlarmList->GetSelectionMark();
+    const int32_t rowId = selected >= 0 && selected < m_alarms.Rows().Count() ? m_alarms.Rows().At(selected).id : 0;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("alarmListMenu"));
     for (const CAlarmList::MenuItem& item : m_alarms.ContextMenuItems(selected)) {
@@ -84,7 +163,11 @@ void CDlgPaneEvent::OnAlarmContextMenu() {
     m_pAlarmMenu = &menu;
     QAction* chosen = menu.exec(QCursor::pos());
     m_pAlarmMenu = nullptr;
-    if (chosen != nullptr) OnAlarmCommand(chosen->data().toInt());
+    if (chosen == nullptr) return;
+    // Alarms went on arriving while the menu was open: the command acts on the row it was opened on, wherever
+    // that row is now (nowhere when the list was emptied meanwhile).
+    m_pAlarmList->SetSelectionMark(rowId != 0 ? m_alarms.Rows().IndexOf(rowId) : -1);
+    OnAlarmCommand(chosen->data().toInt());
 }
 
 void CDlgPaneEvent::OnAlarmCommand(int command) {

@@ -1,6 +1,7 @@
 #include "controls/DlgDownload.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include "controls/ControlsEnv.h"
 #include "foundation/Language.h"
@@ -61,7 +62,13 @@ LRESULT CDlgDownload::OnSetJob(WPARAM, LPARAM lParam) {
 LRESULT CDlgDownload::OnJobNotify(WPARAM wParam, LPARAM lParam) {
     if (wParam != 1 && wParam != 3) return 0;
     const bool finished = wParam == 3;
-    if (!finished) controls::ShowMsgTip(0, controls::FormatResultMessage(static_cast<int>(lParam)));
+    if (!finished) {
+        // The tip waits for the operator: the window may be closed meanwhile (its owner goes), and then has
+        // stopped its jobs already.
+        const QPointer<CDlgDownload> self(this);
+        controls::ShowMsgTip(0, controls::FormatResultMessage(static_cast<int>(lParam)));
+        if (!self) return 0;
+    }
     if (m_pJob != nullptr) {
         m_pJob->Stop();
         PostMessage(controls::MainWindow(), WM_SNAPSHOT_DONE, finished ? 3 : 1, 0);

@@ -22,9 +22,16 @@
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneEvent.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/Window.h"
+#include "devtree/status/VehicleRunning.h"
+#include "frame/KestovaDlg.h"
+#include "frame/ShellMessages.h"
 
 namespace {
 
@@ -34,8 +41,14 @@ class RecordingHost : public IAlarmDispatchHost, public IAlarmListSink {
 public:
     IAlarmListSink* AlarmList() override { return this; }
     void AddAlarmRow(model::VehiAlarmRecord record) override { listed.push_back(record.AlarmType()); }
-    void AddExtendedAlarmRow(model::VehiAlarmRecord record) override { extended.push_back(record.AlarmType()); }
-    void AddSpecialAlarmRow(model::VehiAlarmRecord record) override { special.push_back(record.AlarmType()); }
+    bool AddExtendedAlarmRow(model::VehiAlarmRecord record) override {
+        extended.push_back(record.AlarmType());
+        return true;
+    }
+    bool AddSpecialAlarmRow(model::VehiAlarmRecord record) override {
+        special.push_back(record.AlarmType());
+        return true;
+    }
     void ApplyVehicleStatus(const CDevBase&, const model::VehiAlarmRecord& r) override { Note("status", r); }
     void RefreshRunningDevice(const CDevBase&, bool online) override { running.push_back(online); }
     void ShowTalkbackRequestTip(const CDevBase&, const model::VehiAlarmRecord& r) override { Note("talkback", r); }
@@ -271,4 +284,37 @@ TEST_F(AlarmDispatchTest, EveryRecordIsCountedOnceByWhatBecameOfIt) {
     EXPECT_EQ(counts.handled, 5u);   // 17, 127, 129, the 808 page, the vehicle block
     EXPECT_EQ(counts.dropped, 4u);   // before the login, 109, the unknown device, the short record
     EXPECT_EQ(counts.Accounted(), counts.received);
+}
+
+TEST_F(AlarmDispatchTest, VersionTwoRecordsOfUnknownDevicesAreCountedDroppedNotListed) {
+    // The event pane's own special list decides whether a record made a row.
+    struct PaneHost : RecordingHost {
+        IAlarmListSink* AlarmList() override { return pane.get(); }
+        std::unique_ptr<CDlgPaneEvent> pane = std::make_unique<CDlgPaneEvent>(nullptr);
+    } host;
+    SendMessage(platform::ui::HwndOf(host.pane.get()), WM_EVENTPANE_START, 0, 0);
+    CAlarmDispatch dispatch(host);
+    dispatch.SetLoggedIn(true);
+    dispatch.OnVehicleAlarm(ALARM_KIND_EXTENDED, Copy(Alarm(132, 0, "NOSUCH"), 1180));
+    dispatch.OnVehicleAlarm(ALARM_KIND_SPECIAL, Copy(Alarm(116, 0, "NOSUCH")));
+    dispatch.OnVehicleAlarm(ALARM_KIND_SPECIAL, Copy(Alarm(116)));
+    EXPECT_EQ(host.pane->SpecialAlarms().Rows().Count(), 1);
+    EXPECT_EQ(dispatch.Counts().listed, 1u);
+    EXPECT_EQ(dispatch.Counts().dropped, 2u);
+}
+
+TEST_F(AlarmDispatchTest, TheMainWindowKeepsDevicesInState256OutOfTheRunningSubscription) {
+    shelltest::RecordingHost shellHost;
+    CKestovaDlg main(&shellHost);
+    CAlarmDispatch dispatch(main);
+    dispatch.SetLoggedIn(true);
+    const auto device = g_VMgrDevice.FindDeviceByIdno(kDevice);
+    ASSERT_TRUE(device);
+    dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, Copy(Alarm(17)));
+    EXPECT_TRUE(g_VehicleRunning.HasDevice(device->GetId()));
+    device->SetStatePair(0x100, 0);
+    dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, Copy(Alarm(17)));
+    EXPECT_FALSE(g_VehicleRunning.HasDevice(device->GetId()));
+    g_VehicleRunning.DelAllDevices();
+    g_VehicleRunning.Close();
 }

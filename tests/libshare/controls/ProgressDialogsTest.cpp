@@ -194,3 +194,23 @@ TEST(DlgDownload, HiddenSnapshotJobReportsToTheMainWindowAndStays) {
     EXPECT_EQ(done[1], 3u);
     controls::SetMainWindow(nullptr);
 }
+
+TEST(DlgDownload, AWindowClosedWhileItsFailureTipIsUpGoesQuietly) {
+    ScopedSkin skin;
+    TipRecorder tips;
+    FakeJob job;
+    auto* dialog = new CDlgDownload(nullptr);
+    dialog->Create();
+    ASSERT_TRUE(PostMessage(platform::ui::HwndOf(dialog), WM_DLGDOWNLOAD_SETJOB, 0,
+                            reinterpret_cast<LPARAM>(static_cast<CDownJob*>(&job))));
+    ASSERT_TRUE(PumpUntil([&] { return job.starts == 1; }));
+    // The main window closes (and deletes its windows) while the operator still has the tip in front of him.
+    controls::SetMsgTipHook([&](int, const QString&) {
+        delete dialog;
+        return IDOK;
+    });
+    job.PostEnd(1, 107);
+    ASSERT_TRUE(PumpUntil([&] { return job.stops >= 1; }));
+    QCoreApplication::processEvents();
+    controls::SetMsgTipHook({});
+}

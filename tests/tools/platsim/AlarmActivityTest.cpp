@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "AlarmActivity.h"
@@ -62,6 +64,42 @@ TEST(AlarmActivity, OneRoundCoversTheTypesAndPairsEndsWithTheirStarts) {
         EXPECT_EQ(answer.substr(body + 4, 3), "\xFF\xD8\xFF");
     }
     EXPECT_EQ(platsimtest::HttpGet(sim.Http().Port(), "/alarmpic/none.txt").rfind("HTTP/1.1 404", 0), 0u);
+    sim.Stop();
+}
+
+// The run command's mix: the ordinary alarms go round the fleet, each start from the next device and each end with
+// its start; a type that opens a window by itself comes once in about a hundred records; no online changes.
+TEST(AlarmActivity, TheDemoMixSpreadsOverTheFleetAndRarelyOpensAWindow) {
+    CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    CAlarmActivity alarms(sim.Fleet(), sim.State(), sim.Subs(), CAlarmActivity::Mix::Demo);
+    const size_t round = CAlarmActivity::Rotation(CAlarmActivity::Mix::Demo).size();
+    std::map<std::string, int> openers;  // "type/sub-type" of the window-opening records
+    std::map<std::string, std::string> deviceOfKey;
+    std::set<std::string> devices;
+    std::string lastStartDevice;
+    for (size_t i = 0; i < 2 * round; ++i) {
+        const std::vector<uint8_t> record = alarms.NextRecord();
+        const int type = static_cast<int16_t>(netcommon::ReadU16(&record[144]));
+        const int subType = netcommon::ReadU16(&record[146]);
+        const std::string device = Text(record, 0, 32);
+        const std::string key = Text(record, 32, 36);
+        EXPECT_NE(type, 17);
+        EXPECT_NE(type, 67);
+        if (type == 130 || type == 127 || type == 162 || (type == 113 && subType == 6))
+            ++openers[std::to_string(type) + "/" + std::to_string(subType)];
+        if (deviceOfKey.count(key)) {
+            EXPECT_EQ(deviceOfKey[key], device) << "the end of " << key;  // an end, with its start
+        } else {
+            EXPECT_NE(device, lastStartDevice) << i;
+            lastStartDevice = device;
+        }
+        deviceOfKey[key] = device;
+        devices.insert(device);
+    }
+    EXPECT_EQ(openers, (std::map<std::string, int>{{"113/6", 2}, {"127/0", 2}, {"130/0", 2}, {"162/0", 2}}));
+    EXPECT_GE(round, 100u);
+    EXPECT_GE(devices.size(), std::min<size_t>(sim.Fleet().vehicles.size(), 20));
     sim.Stop();
 }
 

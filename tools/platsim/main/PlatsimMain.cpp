@@ -1,20 +1,22 @@
 // platsim: the simulated platform server on 127.0.0.1.
 //   platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] [--client-version N]
-//           [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] [--text-mode N]
+//           [--running-rate R] [--online-changes S] [--alarm-rate N] [--alarm-mix full|demo] [--server-version N]
+//           [--text-mode N]
 //           [--long-text N] [--stall-upgrade IDNO] [--control]
 //   platsim --print-demo-fleet
 // Starts the directory/user server with the demo fleet (or the given one, or a generated fleet of N vehicles
 // with two 4-channel devices each), prints where it listens and runs until it is killed (SIGINT or SIGTERM).
 // --client-version sets the client version the platform publishes; --running-rate the running records pushed
 // per second to the subscribed clients (demo: 20); --online-changes the seconds between two devices going
-// online or offline (demo: 150; 0 off); --alarm-rate the alarms pushed per second in the rotation of
-// AlarmActivity.h (default 0); --server-version the platform's server version (default 2); --control reads line
-// commands from standard input (see ControlCommands.h) and answers each on stdout; --text-mode and --long-text set
-// the application information's text settings (default 1 and 0); --stall-upgrade makes that device's firmware
-// upgrades stop after their first progress frame and its upgrade messages go unanswered (the screenshot tour shows
-// runs under way). The camera of "Truck 03" refuses PTZ and colour commands; "Bus 104" refuses texts with result 2;
-// the disk of "Bus 106" has failed; "Bus 105" is overdue by 12 days (fee state 256, -12) and "Courier 21" expires
-// in 5 (16, 5).
+// online or offline (demo: 150; 0 off); --alarm-rate the alarms pushed per second (a fraction for fewer: 0.2 is
+// one every 5 s; default 0) in the rotation of AlarmActivity.h that --alarm-mix names (default full: every type
+// in turn; demo: the run command's ordinary alarms over the whole fleet); --server-version the platform's server
+// version (default 2); --control reads line commands from standard input (see ControlCommands.h) and answers each on
+// stdout; --text-mode and --long-text set the application information's text settings (default 1 and 0);
+// --stall-upgrade makes that device's firmware upgrades stop after their first progress frame and its upgrade messages
+// go unanswered (the screenshot tour shows runs under way). The camera of "Truck 03" refuses PTZ and colour commands;
+// "Bus 104" refuses texts with result 2; the disk of "Bus 106" has failed; "Bus 105" is overdue by 12 days (fee state
+// 256, -12) and "Courier 21" expires in 5 (16, 5).
 
 #include <signal.h>
 
@@ -35,10 +37,12 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
-                 "[--client-version N] [--running-rate R] [--online-changes S] [--alarm-rate N] [--server-version N] "
-                 "[--text-mode N] [--long-text N] [--stall-upgrade IDNO] [--control]\n");
+    std::fprintf(
+        stderr,
+        "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
+        "[--client-version N] [--running-rate R] [--online-changes S] [--alarm-rate N] [--alarm-mix full|demo] "
+        "[--server-version N] "
+        "[--text-mode N] [--long-text N] [--stall-upgrade IDNO] [--control]\n");
 }
 
 bool ParseInt32(const char* text, int32_t* out) {
@@ -46,6 +50,15 @@ bool ParseInt32(const char* text, int32_t* out) {
     const long v = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
     *out = static_cast<int32_t>(v);
+    return true;
+}
+
+// A rate of at most 100000 a second and at least one an hour, or 0.
+bool ParseRate(const char* text, double* out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v == 0 || (v >= 1.0 / 3600 && v <= 100000))) return false;
+    *out = v;
     return true;
 }
 
@@ -67,7 +80,8 @@ int main(int argc, char** argv) {
     int32_t scale = 0;
     int32_t runningRate = -1;
     int32_t onlineChanges = -1;
-    int32_t alarmRate = 0;
+    double alarmRate = 0;
+    platsim::CAlarmActivity::Mix alarmMix = platsim::CAlarmActivity::Mix::Full;
     int32_t serverVersion = 2;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -95,9 +109,20 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
-        } else if ((arg == "--alarm-rate" || arg == "--server-version") && i + 1 < argc) {
-            int32_t* out = arg == "--alarm-rate" ? &alarmRate : &serverVersion;
-            if (!ParseInt32(argv[++i], out) || *out < 0 || *out > 100000) {
+        } else if (arg == "--alarm-rate" && i + 1 < argc) {
+            if (!ParseRate(argv[++i], &alarmRate)) {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--alarm-mix" && i + 1 < argc) {
+            const std::string mix = argv[++i];
+            if (mix != "full" && mix != "demo") {
+                Usage();
+                return 2;
+            }
+            alarmMix = mix == "demo" ? platsim::CAlarmActivity::Mix::Demo : platsim::CAlarmActivity::Mix::Full;
+        } else if (arg == "--server-version" && i + 1 < argc) {
+            if (!ParseInt32(argv[++i], &serverVersion) || serverVersion < 0 || serverVersion > 100000) {
                 Usage();
                 return 2;
             }
@@ -183,7 +208,7 @@ int main(int argc, char** argv) {
     std::printf("platsim listening on 127.0.0.1\n%s", sim.Describe().c_str());
     for (const auto& user : sim.Fleet().users) std::printf("user: %s\n", user.name.c_str());
     std::fflush(stdout);
-    platsim::CAlarmActivity alarms(sim.Fleet(), sim.State(), sim.Subs());
+    platsim::CAlarmActivity alarms(sim.Fleet(), sim.State(), sim.Subs(), alarmMix);
     alarms.Start(alarmRate);
 
     // Commands run under this lock; once the server stops no further command touches it. The reader stays

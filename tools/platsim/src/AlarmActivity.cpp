@@ -29,17 +29,33 @@ bool IsEnd(int16_t type) {
 
 }  // namespace
 
-const std::vector<CAlarmActivity::Step>& CAlarmActivity::Rotation() {
-    static const std::vector<Step> rotation = {
+const std::vector<CAlarmActivity::Step>& CAlarmActivity::Rotation(Mix mix) {
+    static const std::vector<Step> full = {
         {2, 0},   {52, 0},  {4, 0x5}, {54, 0x5}, {9, 0},   {59, 0},  {11, 0}, {61, 0}, {19, 0},  {69, 0},  {20, 0},
         {21, 0},  {22, 0},  {23, 0},  {24, 0},   {25, 0},  {26, 0},  {35, 0}, {36, 0}, {38, 0},  {123, 0}, {129, 0},
         {130, 0}, {113, 1}, {113, 6}, {113, 15}, {116, 0}, {132, 0}, {67, 0}, {17, 0}, {127, 0}, {162, 0}, {163, 0},
     };
-    return rotation;
+    static const std::vector<Step> demo = [] {
+        // Alarms the operator sees in the lists and on the map, and opens when he chooses.
+        const std::vector<Step> ordinary = {
+            {2, 0},  {52, 0}, {4, 0x5}, {54, 0x5}, {9, 0},   {59, 0},   {11, 0},  {61, 0},  {19, 0},
+            {69, 0}, {20, 0}, {21, 0},  {22, 0},   {23, 0},  {24, 0},   {25, 0},  {26, 0},  {35, 0},
+            {36, 0}, {38, 0}, {123, 0}, {129, 0},  {113, 1}, {113, 15}, {116, 0}, {132, 0},
+        };
+        // Each opens a window by itself: one after each block of ordinary alarms.
+        const std::vector<std::vector<Step>> openers = {{{113, 6}}, {{127, 0}}, {{130, 0}}, {{162, 0}, {163, 0}}};
+        std::vector<Step> steps;
+        for (const std::vector<Step>& opener : openers) {
+            steps.insert(steps.end(), ordinary.begin(), ordinary.end());
+            steps.insert(steps.end(), opener.begin(), opener.end());
+        }
+        return steps;
+    }();
+    return mix == Mix::Demo ? demo : full;
 }
 
-CAlarmActivity::CAlarmActivity(const CFleet& fleet, const CFleetState& state, CSubsServer& subs)
-    : m_fleet(fleet), m_state(state), m_subs(subs) {
+CAlarmActivity::CAlarmActivity(const CFleet& fleet, const CFleetState& state, CSubsServer& subs, Mix mix)
+    : m_fleet(fleet), m_state(state), m_subs(subs), m_mix(mix) {
     for (const Vehicle& vehicle : m_fleet.vehicles) {
         for (const Device& device : vehicle.devices) m_devices.push_back(device.idno);
     }
@@ -59,7 +75,7 @@ void CAlarmActivity::ServePictures(CHttpResponder& http) {
         "image/jpeg");
 }
 
-void CAlarmActivity::Start(int ratePerSecond) {
+void CAlarmActivity::Start(double ratePerSecond) {
     if (ratePerSecond <= 0 || m_devices.empty()) return;
     Stop();
     {
@@ -78,8 +94,8 @@ void CAlarmActivity::Stop() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-void CAlarmActivity::Run(int ratePerSecond) {
-    const auto interval = std::chrono::microseconds(1000000 / ratePerSecond);
+void CAlarmActivity::Run(double ratePerSecond) {
+    const auto interval = std::chrono::microseconds(static_cast<int64_t>(1e6 / ratePerSecond));
     auto due = std::chrono::steady_clock::now();
     for (;;) {
         due += interval;
@@ -100,10 +116,16 @@ std::vector<uint8_t> CAlarmActivity::NextRecord() {
     uint64_t serial = 0;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        const std::vector<Step>& rotation = Rotation();
+        const std::vector<Step>& rotation = Rotation(m_mix);
         step = rotation[m_step % rotation.size()];
-        // One device per round, so an end and an online change stay with the device of their start.
-        device = m_devices[(m_step / rotation.size()) % m_devices.size()];
+        if (m_mix == Mix::Demo) {
+            // Each start from the next device; an end from the device of its start.
+            if (!IsEnd(step.type)) m_lastDevice = m_devices[m_starts++ % m_devices.size()];
+            device = m_lastDevice;
+        } else {
+            // One device per round, so an end and an online change stay with the device of their start.
+            device = m_devices[(m_step / rotation.size()) % m_devices.size()];
+        }
         ++m_step;
         serial = ++m_serial;
         if (!IsEnd(step.type)) m_lastKey = serial;

@@ -4,7 +4,12 @@
 // devices and the alarm types the client handles (inputs, video loss with a channel mask, areas with
 // positions, type-38 alarms with two pictures on the platform's web server, picture-cell records, plug-in
 // records, special and extended records, online/offline, talk-back requests, notices). An alarm that has an end
-// code is followed by its end, sharing its key. Any thread; the pushing runs on a thread of its own.
+// code is followed by its end, sharing its key and device. Any thread; the pushing runs on a thread of its own.
+//
+// Two mixes: the full rotation (every type in turn, one device per round: what the tests and the soak push),
+// and the demo mix of the run command (the ordinary alarms of the whole fleet, each start from the next device,
+// with the types that open a window over the operator's work (a driver's text, a talk-back request, the
+// alarm picture, a device notice) once in about a hundred records, and no online changes of its own).
 
 #include <atomic>
 #include <condition_variable>
@@ -31,10 +36,11 @@ public:
         int16_t type;
         int16_t subType;
     };
-    // The rotation, one step per pushed record (ends included).
-    static const std::vector<Step>& Rotation();
+    enum class Mix { Full, Demo };
+    // The rotation of a mix, one step per pushed record (ends included).
+    static const std::vector<Step>& Rotation(Mix mix = Mix::Full);
 
-    CAlarmActivity(const CFleet& fleet, const CFleetState& state, CSubsServer& subs);
+    CAlarmActivity(const CFleet& fleet, const CFleetState& state, CSubsServer& subs, Mix mix = Mix::Full);
     ~CAlarmActivity();
     CAlarmActivity(const CAlarmActivity&) = delete;
     CAlarmActivity& operator=(const CAlarmActivity&) = delete;
@@ -53,8 +59,8 @@ public:
     static std::vector<uint8_t> AlarmOfType(const CFleetState& state, const std::string& devIdno, int16_t type,
                                             uint64_t serial);
 
-    // Pushes ratePerSecond records a second until Stop (0: nothing).
-    void Start(int ratePerSecond);
+    // Pushes ratePerSecond records a second until Stop (0: nothing; 0.2: one every 5 s).
+    void Start(double ratePerSecond);
     void Stop();
     // The next record of the rotation (its bytes as the subscription delivers them), for tests and the pusher.
     std::vector<uint8_t> NextRecord();
@@ -63,13 +69,14 @@ public:
     uint64_t Delivered() const { return m_delivered.load(); }
 
 private:
-    void Run(int ratePerSecond);
+    void Run(double ratePerSecond);
     static std::vector<uint8_t> Build(const CFleetState& state, const Step& step, const std::string& devIdno,
                                       uint64_t serial);
 
     const CFleet& m_fleet;
     const CFleetState& m_state;
     CSubsServer& m_subs;
+    const Mix m_mix;
     std::vector<std::string> m_devices;  // every device IDNO of the fleet, constant
 
     std::mutex m_lock;  // guards the members below
@@ -77,7 +84,9 @@ private:
     bool m_stop = false;
     size_t m_step = 0;
     uint64_t m_serial = 0;
-    uint64_t m_lastKey = 0;  // the key an end shares with its start
+    uint64_t m_lastKey = 0;    // the key an end shares with its start
+    size_t m_starts = 0;       // records that are not ends, so far
+    std::string m_lastDevice;  // the device of the last start (the demo mix)
     std::thread m_thread;
     std::atomic<uint64_t> m_pushed{0};
     std::atomic<uint64_t> m_delivered{0};

@@ -52,6 +52,7 @@ public:
 
     // Stores the message and the caption (shown in the title bar); call before the tip runs.
     void SetMessage(const QString& message, const QString& caption);
+    const QString& Message() const { return m_message; }
 
     CCxTextButton* OkButton() const { return m_ok; }
     CCxTextButton* NoButton() const { return m_no; }

@@ -34,8 +34,14 @@ class ListingHost : public IAlarmDispatchHost, public IAlarmListSink {
 public:
     IAlarmListSink* AlarmList() override { return this; }
     void AddAlarmRow(model::VehiAlarmRecord record) override { listed.push_back(record.AlarmType()); }
-    void AddExtendedAlarmRow(model::VehiAlarmRecord record) override { listed.push_back(record.AlarmType()); }
-    void AddSpecialAlarmRow(model::VehiAlarmRecord record) override { listed.push_back(record.AlarmType()); }
+    bool AddExtendedAlarmRow(model::VehiAlarmRecord record) override {
+        listed.push_back(record.AlarmType());
+        return true;
+    }
+    bool AddSpecialAlarmRow(model::VehiAlarmRecord record) override {
+        listed.push_back(record.AlarmType());
+        return true;
+    }
     void ApplyVehicleStatus(const CDevBase&, const model::VehiAlarmRecord&) override {}
     void RefreshRunningDevice(const CDevBase&, bool) override {}
     void ShowTalkbackRequestTip(const CDevBase&, const model::VehiAlarmRecord&) override {}

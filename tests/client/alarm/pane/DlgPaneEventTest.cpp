@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -215,6 +218,30 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
     pane->OnAlarmCommand(33137);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(pane->Alarms().Rows().Count(), 0);
+}
+
+TEST_F(DlgPaneEventTest, AMenuCommandActsOnTheRowItWasOpenedOnThoughAlarmsArriveMeanwhile) {
+    Start();
+    pane->show();
+    pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabAlarms));
+    pane->AddEventRecord(Alarm(2, "K1"));
+    pane->AddEventRecord(Alarm(2, "K2"));  // on top of K1
+    QCoreApplication::processEvents();     // the list takes its place in the tab
+    CXListCtrl* list = pane->AlarmListCtrl();
+    QTimer::singleShot(0, pane, [this] {
+        pane->AddEventRecord(Alarm(2, "K3"));  // arrives while the operator reads the menu
+        QMenu* menu = pane->OpenAlarmMenu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == CAlarmList::kCmdDelete)
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    });
+    // K1's line, right-clicked.
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(list->columnViewportPosition(1) + 5, list->rowViewportPosition(1) + 5));
+    std::vector<std::string> keys;
+    for (const AlarmRow& row : pane->Alarms().Rows().Rows()) keys.emplace_back(row.record->AlarmKey());
+    EXPECT_EQ(keys, (std::vector<std::string>{"K3", "K2"}));
 }
 
 TEST_F(DlgPaneEventTest, TheDefaultVariantWritesOnlineChangesAsSystemEvents) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
 #include <QTabWidget>
+#include <QTest>
 
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
@@ -10,12 +12,16 @@
 #include "alarm/SystemEventView.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/monitor/MonitorListView.h"
+#include "controls/OleDropTargetEx.h"
 #include "controls/XListCtrl.h"
+#include "frame/KestovaDlg.h"
 #include "frame/ShellMessages.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/RegisteredNames.h"
 #include "platform/ui/Window.h"
+#include "services/DragPayloads.h"
 
 using shelltest::English;
 
@@ -125,6 +131,93 @@ TEST_F(PaneEventListsTest, MonitorRowsFollowTheListWithTheirStateWordAndTheTabCo
     pane->RemoveMonitorVehicle(*depot);
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetItemText(0, 0), bus->GetDisplayName());
+}
+
+TEST_F(PaneEventListsTest, TheMonitorLinesCheckBoxesAndCommandsTrackAndUntrackTheirVehicles) {
+    const auto bus = g_VehicleBaseMgr.FindVehicleById(VehicleId("BUS-101"));
+    const auto depot = g_VehicleBaseMgr.FindVehicleById(VehicleId("DVS-7"));
+    ASSERT_TRUE(bus && depot);
+    pane->show();
+    pane->AddMonitorVehicle(*bus, 1, 1, 1);
+    pane->AddMonitorVehicle(*depot, 1, 1, 1);
+    CXListCtrl* list = pane->MonitorListCtrl();
+    const CMonitorList& rows = pane->Monitor();
+    const auto line = [&](int vehicleId) {
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (list->GetItemId(i) == vehicleId) return i;
+        return -1;
+    };
+    const auto tracked = [&](int vehicleId) { return rows.Row(rows.FindRow(vehicleId)).tracked; };
+    const auto at = [&](int vehicleId, int column) {
+        const int i = line(vehicleId);
+        return QPoint(list->columnViewportPosition(column) + 8, list->rowViewportPosition(i) + list->rowHeight(i) / 2);
+    };
+    // New lines are tracked and show it.
+    EXPECT_TRUE(tracked(bus->GetId()));
+    EXPECT_TRUE(list->GetCheck(line(bus->GetId())));
+
+    // The operator's box: cleared, the vehicle leaves the map; ticked, it is tracked again.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at(bus->GetId(), 0));
+    EXPECT_FALSE(tracked(bus->GetId()));
+    EXPECT_FALSE(list->GetCheck(line(bus->GetId())));
+    EXPECT_TRUE(tracked(depot->GetId()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at(bus->GetId(), 0));
+    EXPECT_TRUE(tracked(bus->GetId()));
+    EXPECT_TRUE(list->GetCheck(line(bus->GetId())));
+
+    // The commands act on the selected line.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at(depot->GetId(), 1));
+    pane->OnMonitorCommand(CMonitorListView::kCmdUntrack);
+    EXPECT_FALSE(tracked(depot->GetId()));
+    EXPECT_FALSE(list->GetCheck(line(depot->GetId())));
+    pane->OnMonitorCommand(CMonitorListView::kCmdTrack);
+    EXPECT_TRUE(tracked(depot->GetId()));
+    EXPECT_TRUE(list->GetCheck(line(depot->GetId())));
+    pane->OnMonitorCommand(CMonitorListView::kCmdRemove);
+    EXPECT_EQ(rows.FindRow(depot->GetId()), -1);
+    EXPECT_EQ(line(depot->GetId()), -1);
+    pane->OnMonitorCommand(CMonitorListView::kCmdClear);
+    EXPECT_EQ(rows.GetRowCount(), 0);
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+TEST_F(PaneEventListsTest, DeviceTreeDropsAddTheirVehiclesToTheMonitorList) {
+    const auto drop = [this](UINT format, QByteArray bytes, UINT message) {
+        QMimeData mime;
+        mime.setData(platform::ui::ClipboardFormatMime(format), bytes);
+        COleDataObject data(&mime);
+        COleDropInfo info;
+        info.m_pDataObject = &data;
+        return SendMessage(platform::ui::HwndOf(pane), message, reinterpret_cast<WPARAM>(&info), 0);
+    };
+    const auto bytesOf = [](const auto& array) {
+        return QByteArray(reinterpret_cast<const char*>(array.data()), static_cast<qsizetype>(array.size()));
+    };
+    const QByteArray channel = bytesOf(shell::MakeDevChnDrag({VehicleId("DVS-7"), 0}));
+    const QByteArray group = bytesOf(shell::MakeDevNodeDrag({shell::kDragNodeGroup, 2}));
+    const QByteArray root = bytesOf(shell::MakeDevNodeDrag({shell::kDragNodeRoot, 0}));
+    const UINT chnFormat = CKestovaDlg::GetDevChnDragFormat();
+    const UINT nodeFormat = CKestovaDlg::GetDevNodeDragFormat();
+    pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabEvents));
+
+    // On another tab a drop is not taken; other data is refused even over the pane.
+    EXPECT_EQ(drop(chnFormat, channel, WM_DROPEX_DROP), FALSE);
+    EXPECT_EQ(drop(CKestovaDlg::GetChnGroupDragFormat(), QByteArray(32, 'x'), WM_DROPEX_DRAGOVER), DROPEFFECT_NONE);
+    EXPECT_EQ(pane->Tabs()->currentIndex(), pane->TabIndex(CDlgPaneEvent::kTabEvents));
+    // Dragged over the pane, the monitor tab comes forward and takes it.
+    EXPECT_EQ(drop(chnFormat, channel, WM_DROPEX_DRAGOVER), DROPEFFECT_COPY);
+    EXPECT_EQ(pane->Tabs()->currentIndex(), pane->TabIndex(CDlgPaneEvent::kTabMonitor));
+    EXPECT_EQ(drop(chnFormat, channel, WM_DROPEX_DROP), TRUE);
+    EXPECT_TRUE(pane->Monitor().HasVehicle(VehicleId("DVS-7")));
+    EXPECT_EQ(pane->Monitor().GetRowCount(), 1);
+    // A company brings its vehicles, the root every vehicle of the types the list shows.
+    EXPECT_EQ(drop(nodeFormat, group, WM_DROPEX_DROP), TRUE);
+    EXPECT_TRUE(pane->Monitor().HasVehicle(VehicleId("BUS-101")));
+    EXPECT_EQ(pane->Monitor().GetRowCount(), 2);
+    pane->Monitor().ClearMonitorList();
+    EXPECT_EQ(drop(nodeFormat, root, WM_DROPEX_DROP), TRUE);
+    EXPECT_TRUE(pane->Monitor().HasVehicle(VehicleId("BUS-101")));
+    EXPECT_TRUE(pane->Monitor().HasVehicle(VehicleId("DVS-7")));
 }
 
 TEST_F(PaneEventListsTest, TheRunningVehiclesWindowListsTheLinesOfItsKind) {

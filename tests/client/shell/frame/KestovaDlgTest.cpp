@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -12,13 +13,17 @@
 #include "ShellTestSupport.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/CxTextButton.h"
+#include "controls/DlgMsgTip.h"
 #include "controls/DownJob.h"
+#include "controls/XListCtrl.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/DlgBottom.h"
 #include "frame/DlgMain.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "frame/ShellMessages.h"
+#include "model/AlarmRecord.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPaneReport.h"
 #include "panes/DlgRecSearch.h"
@@ -138,6 +143,24 @@ TEST_F(KestovaDlgTest, PagesShowOnePaneAndMakeReportPanesOnce) {
     dlg->GetTopTag()->SwitchPage(3, 0);
     EXPECT_TRUE(dlg->GetDlgMain()->isVisible());
     EXPECT_FALSE(dlg->GetRecSearch()->isVisible());
+}
+
+TEST_F(KestovaDlgTest, AReportAlarmsDoubleClickShowsTheReportPage) {
+    CDlgPaneEvent* events = dlg->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(113);
+    record.SetDevIdno("D77");
+    record.SetI16(model::alarm::kSubType, 1);
+    ASSERT_NE(events->AddEventRecord(record), 0);
+    events->Tabs()->setCurrentIndex(events->TabIndex(CDlgPaneEvent::kTabAlarms));
+    Pump();
+    CXListCtrl* list = events->AlarmListCtrl();
+    const QPoint row(list->columnViewportPosition(1) + 5, list->rowViewportPosition(0) + 5);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    Pump();
+    EXPECT_EQ(g_LayoutMgr.GetPage(), 7);
+    ASSERT_NE(dlg->GetReportPane(dlg->GetWshReportIndex()), nullptr);
+    EXPECT_TRUE(dlg->GetReportPane(dlg->GetWshReportIndex())->isVisible());
 }
 
 TEST_F(KestovaDlgTest, EscapeLeavesFullScreenAndClosesNothing) {
@@ -324,6 +347,34 @@ TEST_F(KestovaDlgTest, AlarmSoundPlaysCountTimes) {
     Pump();
     EXPECT_EQ(Log().played.size(), 3u);
     EXPECT_EQ(dlg->GetSoundRepeatLeft(), 0);
+}
+
+TEST_F(KestovaDlgTest, TheAlarmNoticesShowWithoutWaitingAndOncePerNotice) {
+    int modal = 0;
+    controls::SetMsgTipHook([&modal](int, const QString&) { return ++modal, IDOK; });
+    const auto open = [](const QString& text) {
+        std::vector<CDlgMsgTip*> tips;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* tip = qobject_cast<CDlgMsgTip*>(w); tip != nullptr && tip->isVisible() && tip->Message() == text)
+                tips.push_back(tip);
+        return tips;
+    };
+    IAlarmDispatchHost& host = *dlg;
+    host.ShowMsgTip(QStringLiteral("limit"));
+    host.ShowMsgTip(QStringLiteral("limit"));
+    host.ShowMsgTip(QStringLiteral("notice"));
+    Pump();
+    EXPECT_EQ(modal, 0);  // no tip runs its own event loop inside the alarm handling
+    ASSERT_EQ(open(QStringLiteral("limit")).size(), 1u);
+    EXPECT_EQ(open(QStringLiteral("notice")).size(), 1u);
+
+    // Once the operator closed it, the next such notice shows again.
+    open(QStringLiteral("limit"))[0]->OkButton()->click();
+    Pump();
+    EXPECT_TRUE(open(QStringLiteral("limit")).empty());
+    host.ShowMsgTip(QStringLiteral("limit"));
+    Pump();
+    EXPECT_EQ(open(QStringLiteral("limit")).size(), 1u);
 }
 
 TEST_F(KestovaDlgTest, BottomStripButtonsFollowThePage) {
