@@ -1,6 +1,7 @@
 #include "TileLoader.h"
 
 #include <algorithm>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include "platform/RegularFile.h"
 
 namespace cartola {
 
@@ -19,6 +22,8 @@ constexpr int kDecodedCacheKiB = 192 * 1024;
 constexpr int kRetryCheckMs = 500;
 constexpr int kMaxRetryDelayMs = 60000;
 constexpr int kAncestorLevels = 4;
+// A tile file is a few kilobytes; nothing near this is a tile.
+constexpr uint64_t kMaxTileFileBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -96,7 +101,12 @@ void CTileLoader::Start(const TileKey& key) {
         return;
     }
     if (url.isLocalFile()) {
-        QImage image(url.toLocalFile());
+        // Only a regular file is opened: a FIFO named by a tile source would block the UI thread in open().
+        std::string bytes;
+        QImage image;
+        if (platform::ReadRegularFile(QFile::encodeName(url.toLocalFile()).toStdString(), kMaxTileFileBytes, &bytes) ==
+            platform::FileRead::kRead)
+            image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
         if (image.isNull()) {
             Failed(key);
         } else {
