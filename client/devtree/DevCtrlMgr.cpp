@@ -11,6 +11,7 @@
 #include "devtree/DevTreeServices.h"
 #include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
 #include "model/DevGroup.h"
 #include "model/DevTreeImages.h"
@@ -194,8 +195,9 @@ void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showCha
     Level level;
     GroupMap groups;
     g_VehicleBaseMgr.GetGroups(groups);
+    const std::map<int, int> parents = ParentsWithoutLoops(groups, topParent);
     for (const auto& [id, group] : groups) {
-        if (group) level.groupsByParent[group->GetParentId()].push_back(group);
+        if (group) level.groupsByParent[parents.at(id)].push_back(group);
     }
     if (withVehicles) {
         VehicleMap vehicles;
@@ -211,6 +213,34 @@ void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showCha
     InsertLevel(tree, root, topParent, showChannels, withVehicles, level, placedGroups);
     tree->Expand(root, TVE_EXPAND);
     tree->Select(root, TVGN_CARET);
+}
+
+std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int topParent) {
+    std::map<int, int> parents;
+    for (const auto& [id, group] : groups)
+        if (group) parents[id] = group->GetParentId();
+    // A walk up from each company ends at the top, at a company the model does not hold, at a company whose walk
+    // ended before, or at the first company it meets twice: that one closes a loop, which is broken there by
+    // hanging it under the top.
+    std::set<int> settled;
+    for (const auto& [id, parent] : parents) {
+        std::set<int> path;
+        int current = id;
+        while (current != topParent && parents.count(current) && !settled.count(current)) {
+            if (!path.insert(current).second) {
+                parents[current] = topParent;
+                if (m_loopedGroups.insert(current).second) {
+                    if (CLogWriter* log = CLogWriter::GetInstance())
+                        log->Print(2, "company %d is its own ancestor (its parent company %d): shown under the root",
+                                   current, groups.at(current)->GetParentId());
+                }
+                break;
+            }
+            current = parents[current];
+        }
+        settled.insert(path.begin(), path.end());
+    }
+    return parents;
 }
 
 void CDevCtrlMgr::InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels,

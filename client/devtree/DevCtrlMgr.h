@@ -24,6 +24,7 @@
 #include "foundation/StaticObject.h"
 
 class CDevCtrl;
+class CDevGroup;
 class CDevTreeCtrl;
 class CListCtrl;
 class CTreeCtrl;
@@ -96,6 +97,10 @@ public:
 
 private:
     struct Level;
+    // The parent of each company for the tree: the model's, except that a company closing a loop of parents (its
+    // own parent, or a ring of companies) hangs under topParent, so the loop and what hangs below it stay in the
+    // tree. A company is logged the first time it breaks a loop.
+    std::map<int, int> ParentsWithoutLoops(const std::map<int32_t, std::shared_ptr<CDevGroup>>& groups, int topParent);
     void InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels, bool insertVehicles,
                      Level& level, std::set<int>& placedGroups);
     // The channel image with the preview stream given (the setting is read once per walk).
@@ -104,6 +109,7 @@ private:
     CMutexLock m_lock;  // held for a whole fill
     std::vector<std::unique_ptr<CDevCtrl>> m_adapters;
     std::map<int, QString> m_cityCache;
+    std::set<int> m_loopedGroups;  // companies logged for closing a loop (m_lock)
 };
 
 extern CDevCtrlMgr g_DevCtrlMgr;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "controls/ControlsEnv.h"
+#include "controls/ImageFile.h"
 #include "controls/ImageList.h"
 #include "foundation/PathManager.h"
 #include "foundation/VersionsMgr.h"
@@ -18,7 +19,7 @@ class CTreeImageSink : public IDevTreeImageSink {
 public:
     explicit CTreeImageSink(CImageList& list) : m_list(list) {}
     bool AddBitmapFile(const QString& path) override {
-        QImage image(path);
+        const QImage image = controls::ReadImageFile(path);
         if (image.isNull()) return false;
         QPixmap picture = QPixmap::fromImage(image);
         picture.setMask(picture.createMaskFromColor(Qt::white));

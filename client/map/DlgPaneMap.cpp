@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -402,7 +404,10 @@ void CDlgPaneMap::AreaSearch(const char* pszLongitudes, const char* pszLatitudes
 void CDlgPaneMap::SaveDefaultView(const char* pszLongitude, const char* pszLatitude, const char* pszZoom) {
     if (ShowMsgTipById(69433, MsgTipOkCancel) != IDOK) return;
     model::UserMapConfigRecord record;
-    const auto millionths = [](const char* text) { return static_cast<int32_t>((text ? std::atof(text) : 0.0) * 1e6); };
+    const auto millionths = [](const char* text) {
+        const double value = (text ? ParseDecimal(text) : 0.0) * 1e6;
+        return std::isfinite(value) ? static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0)) : 0;
+    };
     record.SetI32(0, 0);
     record.SetI32(model::UserMapConfigRecord::kCenterLongitude, millionths(pszLongitude));
     record.SetI32(model::UserMapConfigRecord::kCenterLatitude, millionths(pszLatitude));

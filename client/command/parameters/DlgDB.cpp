@@ -87,7 +87,7 @@ bool CDlgDB::OnInitDialog() {
 }
 
 void CDlgDB::OnSizePopup(int width, int height) {
-    // Snaps back to the library's size where it stands (the Part's move went to the screen's corner).
+    // Snaps back to the library's size where it stands, rather than moving to the screen's corner.
     if (m_nWidth > 0 && m_nHeight > 0 && (width != m_nWidth || height != m_nHeight)) resize(m_nWidth, m_nHeight);
 }
 

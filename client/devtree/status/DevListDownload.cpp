@@ -20,8 +20,23 @@ CDevListDownload::~CDevListDownload() {
     Stop();
 }
 
+static_assert(sizeof(WPARAM) >= 8, "WM_DEVLIST_STAGE carries the generation beside the stage");
+
+WPARAM CDevListDownload::StageWord(int stage, uint32_t generation) {
+    return static_cast<WPARAM>(static_cast<uint32_t>(stage)) | (static_cast<WPARAM>(generation) << 32);
+}
+
+int CDevListDownload::StageOf(WPARAM word) {
+    return static_cast<int>(static_cast<uint32_t>(word & 0xFFFFFFFFu));
+}
+
+uint32_t CDevListDownload::GenerationOf(WPARAM word) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(word) >> 32);
+}
+
 int CDevListDownload::Start(HWND notify, bool ignoreGroups) {
     Stop();
+    m_generation.fetch_add(1);
     const DevTreeServices& s = GetDevTreeServices();
     m_notify = notify;
     m_ignoreGroups = ignoreGroups;
@@ -62,7 +77,7 @@ void CDevListDownload::DownloadCallback(int nKind, const void* pRecord, void* pU
 
 void CDevListDownload::OnDownloadData(int kind, const void* record) {
     if (kind == kKindFailed || kind == kKindFinished) {
-        PostMessage(m_notify, WM_DEVLIST_STAGE, static_cast<WPARAM>(kind), 0);
+        PostMessage(m_notify, WM_DEVLIST_STAGE, StageWord(kind, m_generation.load()), 0);
         return;
     }
     if (record == nullptr) return;

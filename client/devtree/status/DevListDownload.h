@@ -2,10 +2,13 @@
 
 // The device-list download that follows a device-change push: records arrive on the download thread and are
 // staged (vehicles, groups, devices; the model's CFleetDownload reads them with size checks); the end or the
-// failure is posted to the notify window as WM_DEVLIST_STAGE (3 finished, 2 failed), whose handler on the UI
-// thread merges the staged fleet (TakeFleet) or drops it. The handle stays open after it finished and is
-// closed by the next Start or by Stop.
+// failure is posted to the notify window as WM_DEVLIST_STAGE (3 finished, 2 failed) with the download's
+// generation, whose handler on the UI thread merges the staged fleet (TakeFleet) or drops it. A stage of an
+// earlier download still on its way when the next one started is stale (IsCurrent): it must touch neither the
+// new stage nor the model. The handle stays open after it finished and is closed by the next Start or by Stop.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 #include "foundation/MutexLock.h"
@@ -23,6 +26,13 @@ public:
     void Stop();
     bool IsDownloading() const { return m_downloading; }
 
+    // WM_DEVLIST_STAGE's word: the stage and the generation of the download that posted it.
+    static WPARAM StageWord(int stage, uint32_t generation);
+    static int StageOf(WPARAM word);
+    static uint32_t GenerationOf(WPARAM word);
+    // Whether a stage of this generation belongs to the download started last.
+    bool IsCurrent(uint32_t generation) const { return generation == m_generation.load(); }
+
     // Runs fn over the staged fleet under the stage lock (the merge), then drops the stage.
     void TakeFleet(const std::function<void(CFleetDownload&)>& fn);
     void ClearStaged();
@@ -38,4 +48,5 @@ private:
     bool m_downloading = false;
     HWND m_notify = nullptr;
     bool m_ignoreGroups = false;
+    std::atomic<uint32_t> m_generation{0};  // set by Start on the UI thread, read by the download thread
 };

@@ -68,8 +68,9 @@ public:
     // file is not accepted. The file's vehicle id and name come back.
     bool LoadFile(const QString& fileName, int* pVehicleId, QString* pVehicleName);
 
-    // The version-2 device choice for the point at index (see the Part's rules); every point passes with other
-    // servers and points without an item (loaded from a file). Call in index order while drawing.
+    // The version-2 device choice for the point at index: the track follows one device and moves to another
+    // only after the current one's positions stayed invalid for a while; every point passes with other servers
+    // and points without an item (loaded from a file). Call in index order while drawing.
     bool AcceptPointDevice(int index);
 
     int PointCount() const { return static_cast<int>(m_points.size()); }

@@ -1,9 +1,15 @@
 #include "app/TarnvikApp.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -21,8 +27,10 @@
 #include "app/MyWinThread.h"
 #include "app/TestControl.h"
 #include "app/Tour.h"
+#include "common/ProgramIcon.h"
 #include "alarm/AlarmServices.h"
 #include "controls/ControlsEnv.h"
+#include "controls/DlgMsgTip.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -81,6 +89,16 @@
 namespace {
 
 CTarnvikApp* g_pApp = nullptr;
+
+// A dialog that Esc and Return reach unused drops them instead of closing: the program's dialogs never end on
+// them (the input in them would be lost). The message tips answer them as their buttons do, and the toolkit's own
+// dialogs keep their keys.
+bool DropsLeaveKeys(QObject* watched) {
+    if (qobject_cast<QDialog*>(watched) == nullptr || qobject_cast<CDlgMsgTip*>(watched) != nullptr) return false;
+    return qobject_cast<QFileDialog*>(watched) == nullptr && qobject_cast<QMessageBox*>(watched) == nullptr &&
+           qobject_cast<QColorDialog*>(watched) == nullptr && qobject_cast<QFontDialog*>(watched) == nullptr &&
+           qobject_cast<QInputDialog*>(watched) == nullptr && qobject_cast<QProgressDialog*>(watched) == nullptr;
+}
 
 void LogStep(int step) {
     CLogWriter::GetInstance()->Print(2, "CTarnvikApp::InitInstance()  %d", step);
@@ -179,6 +197,7 @@ int CTarnvikApp::Main(int argc, char** argv) {
         return 2;
     }
     application->installEventFilter(&app);
+    QApplication::setWindowIcon(ProgramIcon());
     app.m_testControl = shell::CTestControl::StartFromEnvironment(&app);
     // Under test control the device tree's status batches come every second, not every five minutes.
     if (app.m_testControl != nullptr) qputenv("LINKARA_STATUS_POLL_MS", "1000");
@@ -367,12 +386,13 @@ bool CTarnvikApp::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_F1) return true;
-            // Esc and Return leave full screen; the key then goes on to the focused window as usual.
+            // Esc and Return leave full screen; the key then goes on to the focused window as an ordinary key.
             const bool leaveKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
             const QWidget* focus = QApplication::focusWidget();
             const bool target = watched->isWidgetType() && (focus == nullptr || watched == focus);
             if (leaveKey && target && g_LayoutMgr.IsFullScreen() && m_pMainWnd != nullptr)
                 m_pMainWnd->ToggleFullScreen();
+            if (leaveKey && DropsLeaveKeys(watched)) return true;
             break;
         }
         case QEvent::Hide:

@@ -115,7 +115,8 @@ public:
     std::function<void(const QString& program)> m_restart;
 
 protected:
-    // The main thread's message filter: input times, Esc/Return leave full screen, F1 swallowed.
+    // The main thread's message filter: input times, Esc/Return leave full screen and close no dialog, F1
+    // swallowed.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -127,6 +127,12 @@ CTestControl* CTestControl::StartFromEnvironment(QObject* parent) {
 CTestControl::CTestControl(QObject* parent) : QObject(parent) {}
 
 bool CTestControl::Listen(const QString& path) {
+    // Listening replaces what lies at the path: only a socket (one an earlier run left behind) may go.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISSOCK(info.st_mode)) {
+        std::fprintf(stderr, "tarnvik: test control refused: %s exists and is not a socket\n", qPrintable(path));
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(path);

@@ -49,8 +49,8 @@ namespace shell {
 class CTestControl : public QObject {
     Q_OBJECT
 public:
-    // Listens when the environment asks for it; null otherwise (or when the socket folder is unsafe, which
-    // is said on stderr).
+    // Listens when the environment asks for it; null otherwise (or when the socket folder is unsafe or the path
+    // holds something other than a socket, which is said on stderr).
     static CTestControl* StartFromEnvironment(QObject* parent);
 
     // The visible top-level window of that name, the most recently shown one when several are; else a visible

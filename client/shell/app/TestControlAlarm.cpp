@@ -160,6 +160,14 @@ QString RunAlarmCommand(const QStringList& words) {
     if (pane == nullptr) return QStringLiteral("error no event pane");
     const CAlarmRows& rows = pane->Alarms().Rows();
     const QString verb = words.value(1);
+    if (verb == QLatin1String("sysevents")) {
+        // The system events' types and flags, oldest first: "ok 102:0,101:1".
+        QStringList events;
+        const auto& list = pane->SystemEvents();
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            events << QStringLiteral("%1:%2").arg((*it)->nType).arg((*it)->nFlag);
+        return QStringLiteral("ok ") + events.join(u',');
+    }
     if (verb == QLatin1String("rows")) {
         QString answer = QStringLiteral("ok %1 %2").arg(rows.Count()).arg(g_AlarmMarkerManager.Count());
         if (rows.Count() > 0) answer += u'|' + rows.At(0).texts.join(u'|');

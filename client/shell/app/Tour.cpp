@@ -10,12 +10,14 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
 
 #include "app/TarnvikApp.h"
 #include "app/TestControl.h"
+#include "app/TourTexts.h"
 #include "app/TourDialogs.h"
 #include "app/TourPickers.h"
 #include "app/TourGrid.h"
@@ -133,6 +135,20 @@ bool CTour::IsOneColour(const QImage& image) {
     return true;
 }
 
+void CTour::CheckCaptions(const QString& name, QWidget* window) {
+    if (m_app->LanguageFolder() != QLatin1String("english")) return;
+    // Captions still written into the code that other changes move into the language files; an entry goes once
+    // its change is in (owner named).
+    static const QStringList known = {
+        QStringLiteral("呼叫状态"),       // the camera pane's call-status tab and page (h44video)
+        QStringLiteral("正在处理....."),  // the device-operation and download progress windows (h44cmd)
+    };
+    for (const QString& line : ChineseCaptions(window)) {
+        if (std::any_of(known.begin(), known.end(), [&line](const QString& k) { return line.endsWith(k); })) continue;
+        Fail(name + QStringLiteral(": a Chinese caption in the English program: ") + line);
+    }
+}
+
 void CTour::Fail(const QString& reason) {
     m_failures << reason;
     std::fprintf(stderr, "tour: %s\n", qPrintable(reason));
@@ -149,6 +165,7 @@ void CTour::Walk(const std::vector<Entry>& entries) {
         if (!window->isVisible()) {
             Fail(entry.name + QStringLiteral(": the window is not visible"));
         } else {
+            CheckCaptions(entry.name, window);
             const QImage image = window->grab().toImage();
             const QString file = m_folder + u'/' + entry.name + QStringLiteral(".png");
             if (IsOneColour(image)) Fail(entry.name + QStringLiteral(": the grab has one colour only"));
@@ -350,6 +367,7 @@ void CTour::RunMainPhase() {
     Wait(300);
     QWidget* main = m_app->MainWnd();
     if (main != nullptr) {
+        CheckCaptions(QStringLiteral("main_window"), main);
         const QImage image = main->grab().toImage();
         const QString file = m_folder + QStringLiteral("/main_window.png");
         if (IsOneColour(image)) Fail(QStringLiteral("main_window: the grab has one colour only"));

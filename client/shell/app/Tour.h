@@ -4,8 +4,8 @@
 // login is remembered, it walks a table of windows, each opened the way the program opens it, waits, and
 // saves it as "<folder>/<name>.png". The login window's entries run while it is up, then the tour logs in and
 // walks the main window's entries, and closes the program. It fails (exit code 1, reasons on stderr) on a
-// window that does not open, a grab of one colour, a language text that was missing or a skin picture that
-// did not load. UI thread.
+// window that does not open, a grab of one colour, a language text that was missing, a skin picture that
+// did not load or, in English, a Chinese caption (app/TourTexts.h). UI thread.
 
 #include <QObject>
 #include <QString>
@@ -53,6 +53,7 @@ public:
 private:
     void Walk(const std::vector<Entry>& entries);
     void Fail(const QString& reason);
+    void CheckCaptions(const QString& name, QWidget* window);
     std::vector<Entry> LoginEntries();
     std::vector<Entry> MainEntries();
     void CheckMissing();

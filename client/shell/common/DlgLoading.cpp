@@ -25,8 +25,8 @@ CDlgLoading::CDlgLoading(QWidget* parent) : QWidget(parent) {
         close();
         return 0;
     });
+    // The animation runs only while the window shows (ShowLoading): the panes make it hidden.
     CenterOn(parent);
-    m_picture->Draw();
 }
 
 CDlgLoading::~CDlgLoading() {

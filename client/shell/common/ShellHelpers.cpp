@@ -8,6 +8,8 @@
 #include <QTemporaryFile>
 #include <QTreeWidget>
 
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -100,7 +102,7 @@ void BuildAreaPoints(const std::vector<QString>& longitudes, const std::vector<Q
                      std::vector<std::pair<double, double>>& points) {
     points.clear();
     const size_t n = std::min(longitudes.size(), latitudes.size());
-    const auto value = [](const QString& text) { return std::strtod(text.toLatin1().constData(), nullptr); };
+    const auto value = [](const QString& text) { return ParseDecimal(text.toLatin1().toStdString()); };
     if (n == 2) {
         const double x0 = value(longitudes[0]), x1 = value(longitudes[1]);
         const double y0 = value(latitudes[0]), y1 = value(latitudes[1]);
@@ -110,11 +112,24 @@ void BuildAreaPoints(const std::vector<QString>& longitudes, const std::vector<Q
     }
 }
 
+double ParseDecimal(std::string_view text) {
+    const size_t start = text.find_first_not_of(" \t\r\n\f\v");
+    if (start == std::string_view::npos) return 0.0;
+    text.remove_prefix(start);
+    // from_chars takes a minus but no plus.
+    if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
+    double value = 0.0;
+    // A number beyond a double's range reads as 0: no coordinate or setting comes near it.
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc() ? value : 0.0;
+}
+
 int ParseDigits(const char* text, int n) {
     int value = 0;
     for (int i = 0; text != nullptr && i < n && text[i] != '\0'; ++i) {
         const char c = text[i];
-        value = value * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+        const int digit = c >= '0' && c <= '9' ? c - '0' : 0;
+        if (value > (INT_MAX - digit) / 10) return -1;
+        value = value * 10 + digit;
     }
     return value;
 }
@@ -128,7 +143,9 @@ int FindQuotedNumber(const char* text, const char* key, int* out) {
     const char* value = open + 1;  // past the opening quote
     const char* close = std::strchr(value, '"');
     if (close == nullptr) return 0;
-    *out = ParseDigits(value, static_cast<int>(close - value));
+    const int number = ParseDigits(value, static_cast<int>(close - value));
+    if (number < 0) return 0;
+    *out = number;
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,10 +44,16 @@ void BuildAreaPoints(const std::vector<QString>& longitudes, const std::vector<Q
 // The "%d" and "%s" places of a language text filled with the values in order.
 QString FillPlaces(QString text, const std::vector<QString>& values);
 
-// The decimal value of the first n characters; any non-digit counts as a zero digit.
+// The leading number of the text as strtod reads it in the C locale, whatever the user's locale says (the
+// servers and the map write "113.25"): blanks, an optional sign, digits with '.' and an exponent; 0 when there
+// is none.
+double ParseDecimal(std::string_view text);
+
+// The decimal value of the first n characters; any non-digit counts as a zero digit. -1 when the value does not
+// fit an int.
 int ParseDigits(const char* text, int n);
 // The number in quotes after key ("ErrorCode\":\"12\"" with key "ErrorCode\":" gives 12): 1 and *out set, else
-// 0 and *out unchanged.
+// (also for a number too large for an int) 0 and *out unchanged.
 int FindQuotedNumber(const char* text, const char* key, int* out);
 // Wide text to 8-bit text in the code page, into buffer of size bytes (always terminated); null when a
 // pointer is null or the text does not fit.

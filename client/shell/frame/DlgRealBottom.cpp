@@ -44,6 +44,8 @@ QString ClockText() {
 
 CDlgRealBottom::CDlgRealBottom(QWidget* parent)
     : CShellPane(kDialogId, "IDD_DLG_REAL_BOTTOM", parent), m_counter(GetTickCount()) {
+    // The whole strip is one button (the statistics).
+    setCursor(Qt::PointingHandCursor);
     if (g_VersionsMgr.IsClientBit0() == 0) {
         platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
         target->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {

@@ -255,8 +255,8 @@ void CDlgTopTag::RefreshAfterLogin() {
     if (!settings) m_pMenuSettings->hide();
     ChooseLogo(true);
     if (g_VersionsMgr.IsClientBit11()) {
-        m_pMap->SetButtonText(QStringLiteral("定位跟踪"));
-        m_pOther->SetButtonText(QStringLiteral("电子围栏"));
+        m_pMap->SetButtonText(CLanguage::Text(93470));
+        m_pOther->SetButtonText(CLanguage::Text(93471));
     }
     RelayoutButtons();
     HighlightPage(g_LayoutMgr.GetPage(), g_LayoutMgr.GetPageIndex());

@@ -9,7 +9,7 @@
 // own. It is the one place that turns a module click into a page change; other panes call SwitchPage.
 //
 // Windows of later modules that the bar's commands open (password change, settings, alarm set-up, logo
-// set-up, ...) are handed over by their Part's name (services/HandOver.h). Painting and the logo:
+// set-up, ...) are handed over by name (services/HandOver.h). Painting and the logo:
 // DlgTopTag_Logo.cpp. UI thread only; the logo download's worker only sets a flag the timer reads.
 
 #include <QRect>

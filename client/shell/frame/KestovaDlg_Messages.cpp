@@ -11,6 +11,7 @@
 #include "controls/DownJob.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/LogWriter.h"
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 
@@ -155,9 +156,13 @@ void CKestovaDlg::OnLoginStatus(int nCode) {
     if (!m_bLoggedIn) return;
     switch (nCode) {
         case LINKARA_LOGIN_SUCCESS:
+            // Only a login after a lost link reaches here: the first one came before m_bLoggedIn.
+            if (CLogWriter* log = CLogWriter::GetInstance()) log->Print(2, "CKestovaDlg: logged in again");
             RaiseServerStateEvent(1);
             break;
         case LINKARA_LOGIN_DISCONNECT:
+            if (CLogWriter* log = CLogWriter::GetInstance())
+                log->Print(2, "CKestovaDlg: the link to the platform is lost");
             RaiseServerStateEvent(0);
             break;
         case LINKARA_LOGIN_ENDED:
@@ -272,8 +277,10 @@ void CKestovaDlg::ShowControlResult(const CmdResultMsg& msg) {
     if (ok) {
         CDlgPaneDev* tree = GetPaneDev();
         CDlgPanePreview* preview = GetPanePreview();
-        if (tree && preview && tree->LastCtrlWasClearAlarm()) {
-            for (int channel = 0; channel < 4; ++channel) preview->StopPreviewAll(device->GetId(), channel, 0);
+        // The cells hold vehicle ids: a device of a version-2 server has an id of its own.
+        const auto vehicle = device->FindVehicle();
+        if (tree && preview && vehicle && tree->LastCtrlWasClearAlarm()) {
+            for (int channel = 0; channel < 4; ++channel) preview->StopPreviewAll(vehicle->GetId(), channel, 0);
         }
     }
     RaiseSystemEvent(kEventCommand, name + u',' + status, ok ? 0 : 1);
@@ -304,8 +311,8 @@ void CKestovaDlg::OnChannelTimer(int nVehicleId, int nChannel, DWORD nSpanMs) {
 }
 
 void CKestovaDlg::RecordChannel(int nVehicleId, int nChannel, int bStart) {
-    const auto device = g_VMgrDevice.FindDeviceById(nVehicleId);
-    const QString name = device ? device->GetVehicleName() : QString();
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId);
+    const QString name = vehicle ? vehicle->GetDisplayName() : QString();
     RaiseSystemEvent(
         kEventCommand,
         FillPlaces(CLanguage::Text(bStart ? LangId(39705) : LangId(39706)), {name, QString::number(nChannel + 1)}), 0);
@@ -343,13 +350,13 @@ bool CKestovaDlg::StartLocalRecord(const LocalRecordKey& key) {
 }
 
 void CKestovaDlg::ShowRecordTip(int nVehicleId, int nChannel, int nSeconds, int bStart) {
-    const auto device = g_VMgrDevice.FindDeviceById(nVehicleId);
-    if (!device) return;
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId);
+    if (!vehicle) return;
     const QString title = CLanguage::Text(bStart ? LangId(39707) : LangId(39709));
     const QString line =
         FillPlaces(CLanguage::Text(bStart ? LangId(39708) : LangId(39710)), {QString::number(nSeconds)});
-    const QString body = Line(LangId(39782), device->GetVehicleName()) + QStringLiteral("\r\n") +
-                         device->GetChannelName(nChannel) + u':' + line;
+    const QString body = Line(LangId(39782), vehicle->GetDisplayName()) + QStringLiteral("\r\n") +
+                         vehicle->GetChannelName(nChannel) + u':' + line;
     ShowPopupTip(body, title);
 }
 

@@ -389,10 +389,8 @@ void CDlgLogin::DrawSkinForeground(QPainter* dc) {
         case shell::LoginVariant::D:
             dc->setFont(g_globalFont.GetNormalFont());
             dc->setPen(QColor(252, 127, 43));
-            dc->drawText(m_layout.settingsText +
-                             QPoint(-dc->fontMetrics().horizontalAdvance(CLanguage::Text(65015)), 0) +
-                             QPoint(0, dc->fontMetrics().ascent()),
-                         CLanguage::Text(65015));
+            // The text starts at its place (drawText takes the baseline).
+            dc->drawText(m_layout.settingsText + QPoint(0, dc->fontMetrics().ascent()), CLanguage::Text(65015));
             break;
         case shell::LoginVariant::E: {
             QFont caption(QStringLiteral("Tahoma"));

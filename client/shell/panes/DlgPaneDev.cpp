@@ -96,7 +96,10 @@ void CDlgPaneDev::InstallMessageHandlers() {
         return 0;
     });
     target->SetHandler(WM_DEVLIST_STAGE, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        OnDownloadStage(static_cast<int>(wParam));
+        // A stage of a download that a later push replaced is dropped: the stage it would merge or clear is the
+        // new download's.
+        if (m_download.IsCurrent(CDevListDownload::GenerationOf(wParam)))
+            OnDownloadStage(CDevListDownload::StageOf(wParam));
         return 0;
     });
     target->SetHandler(WM_VEHI_STATUS, [this](WPARAM wParam, LPARAM) -> LRESULT {

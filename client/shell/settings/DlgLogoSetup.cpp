@@ -144,13 +144,14 @@ void CDlgLogoSetup::ShowPicture(CPicZoomCtrl* view, const QString& path) {
 void CDlgLogoSetup::ChooseLoginPicture() {
     const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png)|*.png|"));
     if (path.isEmpty()) return;
-    m_chosenLogin = path;
-    QFile::remove(m_tempLogin);
-    QFile::copy(path, m_tempLogin);
     m_current->Load(m_preview);
     m_chosen->Load(path);
     if (m_current->IsValid() && m_chosen->IsValid() && m_current->GetWidth() == m_chosen->GetWidth() &&
         m_current->GetHeight() == m_chosen->GetHeight()) {
+        // Only an accepted picture replaces the copy that OK installs: a refused one keeps the earlier choice.
+        m_chosenLogin = path;
+        QFile::remove(m_tempLogin);
+        QFile::copy(path, m_tempLogin);
         m_loginPath->setText(path);
         ShowPicture(m_chosenView, path);
         return;

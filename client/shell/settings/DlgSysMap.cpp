@@ -59,7 +59,7 @@ void CDlgSysMap::OnMapTypeChanged() {
     m_gpsFix->setChecked(value == 0 || value == 3);
 }
 
-void CDlgSysMap::Save() {
+void CDlgSysMap::OnSave() {
     g_ConfigLumivoINI.SetGpsFix(m_gpsFix->isChecked() ? 1 : 0);
     const int unit = SelectedValueOr(m_speedUnit, g_ConfigLumivoINI.GetSpeedUnit());
     g_ConfigLumivoINI.SetSpeedUnit(unit);

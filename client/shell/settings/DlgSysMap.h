@@ -21,10 +21,10 @@ public:
     CDlgSysMap();
     ~CDlgSysMap() override;
 
-    void Save() override;
     int GetInitialMapType() const { return m_nInitialMapType; }
 
 protected:
+    void OnSave() override;
     void OnInitDialog() override;
 
 private:

@@ -127,7 +127,7 @@ void CDlgSysParam::BrowseCaptureFolder() {
     m_capturePath->setText(folder);
 }
 
-void CDlgSysParam::Save() {
+void CDlgSysParam::OnSave() {
     UpdateData(true);
     g_ConfigLumivoINI.SetAutoLogin(m_autoLogin->isChecked() ? 1 : 0);
     g_ConfigLumivoINI.SetCapturePath(m_strCapturePath);

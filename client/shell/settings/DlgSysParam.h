@@ -38,11 +38,11 @@ public:
     CDlgSysParam();
     ~CDlgSysParam() override;
 
-    void Save() override;
     // Button 1007: a folder for the capture path.
     void BrowseCaptureFolder();
 
 protected:
+    void OnSave() override;
     void OnInitDialog() override;
 
 private:

@@ -126,7 +126,7 @@ void CDlgSysVideo::OnHighestCountDropDown() {
     m_highest->setCurrentIndex(m_highest->findText(m_strHighestText, Qt::MatchExactly));
 }
 
-void CDlgSysVideo::Save() {
+void CDlgSysVideo::OnSave() {
     g_ConfigLumivoINI.SetCntMode(m_connectMode->currentData().toInt());
     g_ConfigLumivoINI.SetDragMainStream(std::max(0, m_stream->currentIndex()));
 

@@ -33,12 +33,12 @@ public:
     CDlgSysVideo();
     ~CDlgSysVideo() override;
 
-    void Save() override;
     // The highest-cell-count box drops down: its four counts, the one shown at initialisation selected.
     void OnHighestCountDropDown();
     int GetChosenHighestCount() const { return m_nChosenHighest; }
 
 protected:
+    void OnSave() override;
     void OnInitDialog() override;
 
 private:

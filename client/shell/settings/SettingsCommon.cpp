@@ -148,12 +148,36 @@ bool ReadVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEd
     return true;
 }
 
+namespace {
+
+int g_nRestartHolds = 0;
+bool g_bRestartClosePending = false;
+
+void CloseMainForRestart() {
+    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) PostMessage(platform::ui::HwndOf(main), WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+CRestartAfterSave::CRestartAfterSave() {
+    ++g_nRestartHolds;
+}
+
+CRestartAfterSave::~CRestartAfterSave() {
+    if (--g_nRestartHolds > 0 || !g_bRestartClosePending) return;
+    g_bRestartClosePending = false;
+    CloseMainForRestart();
+}
+
 bool AskRestart() {
     if (ShowMsgTipById(39013, MsgTipOk) != IDOK) return false;
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) {
-        main->RequestRestartOnExit();
-        PostMessage(platform::ui::HwndOf(main), WM_CLOSE, 0, 0);
-    }
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (main == nullptr) return true;
+    main->RequestRestartOnExit();
+    if (g_nRestartHolds > 0)
+        g_bRestartClosePending = true;
+    else
+        CloseMainForRestart();
     return true;
 }
 

@@ -69,8 +69,18 @@ void ShowVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEd
 bool ReadVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEdit, VideoTimes* times);
 
 // Asks 39013 (a one-button tip). Confirmed (IDOK, also by Enter or Esc): the restart request is set and WM_CLOSE
-// is posted to the main window; true.
+// is posted to the main window, once the outermost CRestartAfterSave has ended when one lives; true.
 bool AskRestart();
+// Holds back the main window's close that a confirmed restart asks for until the outermost hold ends. A save
+// goes on after the question (more tips, each with an event loop of its own), and the close destroys the panes
+// that may hold the saving page.
+class CRestartAfterSave {
+public:
+    CRestartAfterSave();
+    ~CRestartAfterSave();
+    CRestartAfterSave(const CRestartAfterSave&) = delete;
+    CRestartAfterSave& operator=(const CRestartAfterSave&) = delete;
+};
 // Sends message (0, 0) to the main window's top bar.
 void SendToTopTag(UINT message);
 // The track replay pane takes the speed unit as its distance unit.

@@ -24,6 +24,11 @@ void CSysPageBase::Create(QWidget* parent) {
     ApplySettingColors(this);
 }
 
+void CSysPageBase::Save() {
+    CRestartAfterSave hold;
+    OnSave();
+}
+
 CDlgSystemSet* CSysPageBase::PopupHost() const {
     return qobject_cast<CDlgSystemSet*>(window());
 }

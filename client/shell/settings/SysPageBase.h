@@ -34,10 +34,11 @@ public:
     bool IsEmbedded() const { return m_bEmbedded; }
 
     CCxTextButton* SaveButton() const { return m_pSave; }
-    // The Save button's work.
-    virtual void Save() {}
+    // The Save button's work (OnSave); a restart it asks for closes the main window only after it returned.
+    void Save();
 
 protected:
+    virtual void OnSave() {}
     // Fills the controls from the stored settings; runs once, inside Create.
     virtual void OnInitDialog() {}
     // The popup settings dialog holding the page; null in the settings pane.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "common/ProgramIcon.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
@@ -25,6 +26,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDlgPopupBase(kTemplateId, parent), m_pL
         platform::ui::SetDlgCtrlID(text, id);
         return text;
     };
+    // The icon at the top left, clear of the logo's square below it.
+    m_pIcon = label(kIconResource, QRect(10, 36, 32, 32));
+    m_pIcon->setPixmap(ProgramIcon().pixmap(32, 32));
     m_pVersion = label(kIdVersion, QRect(100, 58, 240, 20));
     m_pNotice = label(kIdNotice, QRect(100, 84, 240, 40));
     m_pNotice->setWordWrap(true);

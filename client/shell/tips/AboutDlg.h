@@ -1,6 +1,7 @@
 #pragma once
 
-// The about box (template 100): the program's logo, its file version (compiled in) and a notice line.
+// The about box (template 100): the program's icon, the skin's logo, the program's file version (compiled in)
+// and a notice line.
 
 #include <memory>
 
@@ -17,6 +18,7 @@ public:
     static constexpr int kIdVersion = 1077;
     static constexpr int kIdNotice = 1078;
     static constexpr int kIdEmpty = 1079;
+    static constexpr int kIconResource = 128;  // the program icon's static
 
     explicit CAboutDlg(QWidget* parent);
     ~CAboutDlg() override;
@@ -30,6 +32,7 @@ protected:
 
 private:
     std::unique_ptr<CImgBase> m_pLogo;
+    QLabel* m_pIcon = nullptr;
     QLabel* m_pVersion = nullptr;
     QLabel* m_pNotice = nullptr;
     CCxTextButton* m_pOk = nullptr;

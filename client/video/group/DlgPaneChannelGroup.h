@@ -46,7 +46,7 @@ public:
     bool IsGroupItem(HTREEITEM item) const;
 
     CDGTreeCtrl* Tree() const { return m_pTree; }
-    // The context menu for the selected item (the entries of the Part's sub-menu 18).
+    // The context menu for the selected item: the editor, and on a group its deletion and polling.
     void BuildContextMenu(QMenu* menu);
     void OnCommand(int nCommand);
     void OnDoubleClick();

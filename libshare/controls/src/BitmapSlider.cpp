@@ -7,6 +7,7 @@
 
 #include "controls/ControlsEnv.h"
 #include "controls/Drawing.h"
+#include "controls/ImageFile.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
@@ -18,7 +19,7 @@ QString ResourceBitmapName(UINT id) {
 }
 
 QPixmap LoadResourceBitmap(UINT id, bool transparent, COLORREF colour, int x, int y) {
-    QImage image(SkinFile(ResourceBitmapName(id)));
+    QImage image = ReadImageFile(SkinFile(ResourceBitmapName(id)));
     if (image.isNull()) return QPixmap();
     if (!transparent) return QPixmap::fromImage(image);
     image = image.convertToFormat(QImage::Format_ARGB32);

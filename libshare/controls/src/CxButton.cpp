@@ -97,6 +97,10 @@ int CCxButton::DrawState() const {
     return controls::CxButtonDrawState(m_bPressedLook != FALSE, isDown(), m_hover, !isEnabled());
 }
 
+QFont CCxButton::CaptionFont() const {
+    return m_bBold ? g_globalFont.GetBoldFont() : m_ownFont ? *m_ownFont : g_globalFont.GetNormalFont();
+}
+
 void CCxButton::paintEvent(QPaintEvent*) {
     QPainter screen(this);
     CMemDCEx dc(&screen, rect());
@@ -104,7 +108,7 @@ void CCxButton::paintEvent(QPaintEvent*) {
     m_images[state]->Draw(dc, 0, 0, width(), height(), 0);
     PrepareCaption();
     if (m_caption.isEmpty()) return;
-    QFont font = m_bBold ? g_globalFont.GetBoldFont() : m_ownFont ? *m_ownFont : g_globalFont.GetNormalFont();
+    const QFont font = CaptionFont();
     dc->setFont(font);
     const QFontMetrics metrics(font);
     const QSize textSize(metrics.horizontalAdvance(m_caption), metrics.height());

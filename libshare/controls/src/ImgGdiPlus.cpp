@@ -1,10 +1,11 @@
 #include "controls/ImgGdiPlus.h"
 
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
 #include <mutex>
+
+#include "controls/ImageFile.h"
 
 namespace controls {
 namespace {
@@ -23,16 +24,9 @@ QStringList MissingImageFiles() {
 }
 }  // namespace controls
 
-namespace {
-// Pictures larger than this are not decoded (a skin or snapshot file never comes close).
-constexpr int kMaxImageBytes = 256 * 1024 * 1024;
-}  // namespace
-
 int CImgGdiPlus::Load(const QString& path) {
     Free();
-    QImageReader reader(path);
-    reader.setAllocationLimit(kMaxImageBytes / (1024 * 1024));
-    m_image = reader.read();
+    m_image = controls::ReadImageFile(path);
     if (!path.isEmpty() && m_image->isNull()) controls::NoteMissingImage(path);
     return 1;
 }
@@ -40,7 +34,7 @@ int CImgGdiPlus::Load(const QString& path) {
 int CImgGdiPlus::LoadFromMemory(const void* bytes, size_t count, int) {
     Free();
     QImage image;
-    if (bytes != nullptr && count > 0 && count <= static_cast<size_t>(kMaxImageBytes)) {
+    if (bytes != nullptr && count > 0 && count <= static_cast<size_t>(controls::kMaxImageMiB) * 1024 * 1024) {
         // fromData decodes from a copy-free view; the QImage owns its pixels, so the caller's buffer need
         // not outlive the call.
         image = QImage::fromData(static_cast<const uchar*>(bytes), static_cast<int>(count));

@@ -4,9 +4,11 @@
 #include <QPainter>
 
 #include <span>
+#include <string>
 
 #include "controls/Drawing.h"
 #include "controls/GifWalk.h"
+#include "platform/RegularFile.h"
 
 namespace {
 // A picture file larger than this is refused (the loading animation is a few kilobytes).
@@ -27,11 +29,11 @@ CPictureEx::~CPictureEx() {
 }
 
 BOOL CPictureEx::LoadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kMaxFileBytes) return FALSE;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) return FALSE;
-    return LoadData(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    std::string bytes;
+    if (platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &bytes) !=
+        platform::FileRead::kRead)
+        return FALSE;
+    return LoadData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 BOOL CPictureEx::LoadData(const uint8_t* data, size_t size) {

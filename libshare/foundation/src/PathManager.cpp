@@ -1,10 +1,12 @@
 #include "foundation/PathManager.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdlib>
 
 #include "foundation/FileUtil.h"
+#include "foundation/LogWriter.h"
 #include "foundation/UIDrawRoutines.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -27,6 +29,14 @@ void CPathManager::Init(const QString& appDir) {
     // One folder under "Theme": a name with separators or ".." cannot point elsewhere.
     folder = platform::SafeNameComponent(folder);
     m_skinFolder = m_appDir + QStringLiteral("Theme/") + QString::fromUtf8(folder.c_str()) + u'/';
+    // A skin that is not there would leave every window without its pictures: the default skin stands in.
+    if (!QFileInfo(m_skinFolder).isDir()) {
+        const QString fallback = m_appDir + QStringLiteral("Theme/Default/");
+        if (CLogWriter* log = CLogWriter::GetInstance())
+            log->Print(2, "skin folder %s (style %d) does not exist: the default skin is shown",
+                       qPrintable(m_skinFolder.left(300)), m_nStyle);
+        m_skinFolder = fallback;
+    }
     m_commonFolder = m_appDir + QStringLiteral("Theme/Common/");
     m_logoFolder = m_appDir + QStringLiteral("Theme/Logo/");
 }

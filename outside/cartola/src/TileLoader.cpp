@@ -1,16 +1,18 @@
 #include "TileLoader.h"
 
 #include <algorithm>
+#include <string>
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include "platform/RegularFile.h"
 
 namespace cartola {
 
@@ -27,11 +29,11 @@ constexpr int kWorkerThreads = 2;
 // An offline tile's bytes; nothing for what is not a regular file (a FIFO would block the reader for good) or
 // is larger than a tile can be.
 QByteArray ReadTileFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxTileBytes) return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.read(kMaxTileBytes);
+    std::string bytes;
+    if (platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxTileBytes, &bytes) !=
+        platform::FileRead::kRead)
+        return {};
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace

@@ -222,15 +222,19 @@ bool EditProfile(const std::string& path, Edit edit, std::string_view section, s
     return ReplaceFile(path, document);
 }
 
-std::optional<std::string> ReadValue(const std::string& path, std::string_view section, std::string_view key) {
-    const Loaded loaded = Cache().Load(path);
-    if (!loaded.document) return std::nullopt;
-    const std::string* value = loaded.document->Find(section, key);
+std::optional<std::string> FindValue(const IniDocument& document, std::string_view section, std::string_view key) {
+    const std::string* value = document.Find(section, key);
     if (value == nullptr) return std::nullopt;
     // A value in matching quotes reads without them.
     if (value->size() >= 2 && (value->front() == '"' || value->front() == '\'') && value->back() == value->front())
         return value->substr(1, value->size() - 2);
     return *value;
+}
+
+std::optional<std::string> ReadValue(const std::string& path, std::string_view section, std::string_view key) {
+    const Loaded loaded = Cache().Load(path);
+    if (!loaded.document) return std::nullopt;
+    return FindValue(*loaded.document, section, key);
 }
 
 // Leading blanks, an optional sign, then decimal digits; the value wraps like a 32-bit integer.
@@ -285,6 +289,19 @@ DWORD CopyText(std::string_view text, char* out, DWORD size) {
 }
 
 }  // namespace
+
+CProfileText::CProfileText(std::string_view bytes) : m_document(std::make_shared<const IniDocument>(bytes)) {}
+
+CProfileText::~CProfileText() = default;
+
+std::string CProfileText::GetString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) const {
+    return FindValue(*m_document, section, key).value_or(defaultValue);
+}
+
+std::vector<std::string> CProfileText::KeyNames(const std::string& section) const {
+    return m_document->KeyNames(section);
+}
 
 std::string ProfileGetString(const std::string& file, const std::string& section, const std::string& key,
                              const std::string& defaultValue) {

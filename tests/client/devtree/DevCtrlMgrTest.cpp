@@ -1,5 +1,6 @@
 #include "devtree/DevCtrlMgr.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "controls/ListCtrl.h"
 #include "controls/TreeCheck.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
 #include "model/DevBase.h"
 #include "model/DevTreeImages.h"
@@ -93,6 +95,49 @@ TEST_F(DevCtrlMgrTest, FillPutsGroupsFirstThenOnlineThenLowerTypeThenOrdinalName
     EXPECT_EQ(m_manager.FindVehicleItem(&tree, 6), nullptr);
     EXPECT_EQ(m_manager.FindGroupItem(&tree, 2), ChildByText(tree, demo, "City"));
     EXPECT_EQ(m_manager.FindGroupItem(&tree, 9), nullptr);
+}
+
+TEST_F(DevCtrlMgrTest, CompaniesOnALoopOfParentsHangUnderTheRootWithEverythingBelowThem) {
+    const auto logged = [] {
+        QFile file(CLogWriter::GetInstance()->GetCurrentFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("its own ancestor") : 0;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::tuple<int, int, std::string>> groups;  // id, parent, name
+        QStringList top;                                        // the root's children
+    } cases[] = {
+        {"its own parent", {{1, 0, "Demo"}, {2, 2, "City"}}, {"City", "Demo"}},
+        // 3's parent is 5, 5's is 4, 4's is 3: the walk from 3 meets 3 again.
+        {"a ring of three", {{1, 0, "Demo"}, {3, 5, "North"}, {4, 3, "South"}, {5, 4, "East"}}, {"Demo", "North"}},
+        // 6 leads into the ring of 7 and 8 without being on it.
+        {"a tail into a ring",
+         {{1, 0, "Demo"}, {6, 7, "Tail"}, {7, 8, "Ring a"}, {8, 7, "Ring b"}},
+         {"Demo", "Ring a"}},
+    };
+    for (const auto& c : cases) {
+        Fleet fleet;
+        fleet.groups = c.groups;
+        for (size_t n = 0; n < c.groups.size(); ++n) {
+            const std::string name = "Car " + std::to_string(n);
+            fleet.vehicles.push_back({static_cast<int>(n + 1), name, name, std::get<0>(c.groups[n]), 1, 1, 0, {1}});
+        }
+        LoadFleet(fleet);
+        const qsizetype before = logged();
+        CDGTreeCtrl tree;
+        Fill(tree);
+        Fill(tree);  // logged once, not at every fill
+        const HTREEITEM root = tree.GetRootItem();
+        QStringList groups;
+        for (const QString& child : Children(tree, root))
+            if (!child.startsWith(QStringLiteral("Car"))) groups << child;
+        EXPECT_EQ(groups, c.top) << c.name;
+        for (size_t n = 0; n < c.groups.size(); ++n) {
+            EXPECT_NE(m_manager.FindVehicleItem(&tree, static_cast<int>(n + 1)), nullptr) << c.name << " car " << n;
+            EXPECT_NE(m_manager.FindGroupItem(&tree, std::get<0>(c.groups[n])), nullptr) << c.name << " group " << n;
+        }
+        EXPECT_EQ(logged() - before, 1) << c.name;
+    }
 }
 
 TEST_F(DevCtrlMgrTest, AnEmptyModelGivesTheRootAloneExpandedAndSelected) {

@@ -264,6 +264,30 @@ TEST_F(DevTreePaneTest, ADeviceChangeDownloadsAgainAndMergesOnlyAFinishedListOfK
                                        QStringLiteral("  NEW-9"), QStringLiteral("   Channel1")}));
 }
 
+TEST_F(DevTreePaneTest, TheEndOfADownloadThatALaterPushReplacedIsDropped) {
+    const QStringList before = TreeText();
+    const int downloads = shelltest::Log().nDeviceDownloads;
+    const HWND pane = platform::ui::HwndOf(Pane());
+    CDlgPaneDev::DeviceChangeProc(1, pane);
+    ASSERT_TRUE(WaitFor([&] { return shelltest::Log().nDeviceDownloads == downloads + 1; }));
+    // While the UI thread is busy, a second push arrives, then the first download's end: the second push starts
+    // a new download, and the first one's end must not merge the new download's (still empty) stage.
+    CDlgPaneDev::DeviceChangeProc(1, pane);
+    Finish(3);
+    ASSERT_TRUE(WaitFor([&] { return shelltest::Log().nDeviceDownloads == downloads + 2; }));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(TreeText(), before);
+    EXPECT_NE(g_VehicleBaseMgr.FindVehicleByIdno("BUS-101"), nullptr);
+
+    // The second download's own end is merged.
+    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+    Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
+    Finish(3);
+    ASSERT_TRUE(WaitFor([] { return g_VehicleBaseMgr.FindVehicleByIdno("NEW-9") != nullptr; }));
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("BUS-101"), nullptr);
+}
+
 TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
     const auto& registrations = shelltest::Log().deviceChangeRegistrations;
     ASSERT_FALSE(registrations.empty());

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "MapCallsRecorder.h"
+#include "CommaDecimals.h"
 #include "PlatSim.h"
 #include "ShellTestSupport.h"
 #include "controls/ControlsEnv.h"
@@ -220,6 +221,9 @@ TEST_F(MapSetupTest, SaveViewSendsTheConfigurationAndTellsTheResult) {
     ASSERT_TRUE(loggedIn);
 
     {
+        // The map writes its centre with a decimal point whatever the user's locale reads.
+        testsupport::ScopedCommaDecimals comma;
+        ASSERT_TRUE(comma.Active());
         CDlgPaneMap pane(nullptr, CDlgPaneMap::kPaneMain);
         pane.OnMapMarkerEvent(7, "114.5", "22.5", "12");
         for (int waited = 0; waited < 10000 && !m_tips.contains(English(69432)); waited += 10) {

@@ -194,6 +194,7 @@ DevicePtr MakeDevice(const DeviceSpec& spec) {
     model::DevListDevice record;
     record.SetI32(model::dev::kId, spec.id);
     record.SetText(model::dev::kIdno, model::dev::kIdnoSize, spec.idno);
+    record.SetText(model::dev::kVehicleIdno, model::dev::kVehicleIdnoSize, spec.vehicleIdno);
     record.SetI32(model::dev::kDevType, spec.devType);
     record.SetText(model::dev::kChannelList, model::dev::kListSize, spec.channels);
     record.SetU32(model::dev::kFeatureWord, spec.features);

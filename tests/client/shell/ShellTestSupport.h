@@ -129,6 +129,7 @@ void GrantAllPrivileges();
 struct DeviceSpec {
     int32_t id = 7;
     std::string idno = "D7";
+    std::string vehicleIdno = {};  // version-2 servers name the device's vehicle
     int32_t devType = 1;
     std::string channels = "1,2";
     bool online = true;

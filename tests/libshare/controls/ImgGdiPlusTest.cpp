@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
+#include "Fifo.h"
 #include "TempDir.h"
+#include "controls/ImageFile.h"
+#include "controls/ImageList.h"
+#include "controls/PictureEx.h"
 
 namespace {
 
@@ -95,4 +101,35 @@ TEST(ImgGdiPlus, JpegEncoderAndSave) {
     EXPECT_TRUE(back.IsValid());
     EXPECT_EQ(back.GetWidth(), 8u);
     EXPECT_EQ(image.SaveAsJpeg(QStringLiteral("/no/such/folder/x.jpg")), 0);
+}
+
+TEST(ImgGdiPlus, APictureWhosePlaceAFifoTookLoadsNothingAndAtOnce) {
+    testsupport::TempDir dir;
+    const QByteArray png = PngBytes(16, 8, Qt::red);
+    testsupport::WriteFile(dir / "real.png", png.toStdString());
+    const QString real = QString::fromStdString((dir / "real.png").string());
+    const QString fifo = QString::fromStdString((dir / "fifo.png").string());
+    const struct {
+        const char* loader;
+        std::function<bool(const QString&)> load;  // true: a picture
+    } cases[] = {
+        {"CImgGdiPlus::Load",
+         [](const QString& path) {
+             CImgGdiPlus image;
+             image.Load(path);
+             return image.IsValid();
+         }},
+        {"CImageList::CreateFromStrip",
+         [](const QString& path) { return CImageList().CreateFromStrip(path, 8, CImageList::CLR_NONE) != FALSE; }},
+        {"CPictureEx::LoadFile", [](const QString& path) { return CPictureEx().LoadFile(path) != FALSE; }},
+        {"ReadImageFile", [](const QString& path) { return !controls::ReadImageFile(path).isNull(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.load(real)) << c.loader;
+        testsupport::ScopedFifo blocker(dir / "fifo.png", 2000);
+        ASSERT_TRUE(blocker.Made());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(c.load(fifo)) << c.loader;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << c.loader;
+    }
 }

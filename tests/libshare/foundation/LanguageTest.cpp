@@ -34,6 +34,24 @@ TEST(LanguageTest, SetLangFileKeepsOrEmptiesTheCache) {
     EXPECT_EQ(table.GetString(1), "eins");
 }
 
+TEST(LanguageTest, AMissingOrGarbledFirstFileGivesTheBuiltInEnglishTexts) {
+    TempDir dir;
+    const char garbled[] = "\x89PNG\r\n\x1a\n\0\xff\xfe binary";
+    WriteFile(dir / "garbled", std::string(garbled, sizeof garbled - 1));
+    WriteFile(dir / "other", "[CONFIG]\n10001=not a text\n");
+    WriteFile(dir / "good", "[STRING]\n10001=Fine\n");
+    for (const char* bad : {"missing", "garbled", "other"}) {
+        CLanguage table;
+        EXPECT_EQ(table.SetLangFile(Q((dir / bad).string())), 0) << bad;
+        EXPECT_EQ(table.GetString(10001), "OK") << bad;
+        EXPECT_EQ(table.GetString(10003), "Cancel") << bad;
+        EXPECT_TRUE(table.GetLangFile().isEmpty()) << bad;
+        // A usable file takes over from the built-in texts.
+        EXPECT_EQ(table.SetLangFile(Q((dir / "good").string())), 1) << bad;
+        EXPECT_EQ(table.GetString(10001), "Fine") << bad;
+    }
+}
+
 TEST(LanguageTest, FoundTextSurvivesAFileChangeAndEmptyTextIsReadAgain) {
     TempDir dir;
     const fs::path file = dir / "lang";

@@ -23,29 +23,30 @@ QString Q(const std::string& s) {
 
 TEST(PathManagerTest, StyleChoosesFolderAndPopupDefaults) {
     struct Case {
-        const char* uiStyle;
+        std::string uiStyle;
         const char* folder;
         COLORREF crTitleTop, crBase;
     };
+    // The skins present: Default and Blue.
     const Case cases[] = {
         {"[CONFIG]\nUI_STYLE=2\n[STYLE2]\nFOLDER=Blue\n", "Blue", RGB(133, 181, 227), RGB(15, 76, 139)},
         {"[CONFIG]\nUI_STYLE=1\n", "Default", RGB(180, 180, 180), RGB(127, 127, 127)},
-        {nullptr, "Default", RGB(180, 180, 180), RGB(127, 127, 127)},
-        {"[STYLE0]\nFOLDER=../../x\n", nullptr, RGB(180, 180, 180), RGB(127, 127, 127)},
+        {"", "Default", RGB(180, 180, 180), RGB(127, 127, 127)},
+        {"[STYLE0]\nFOLDER=../../x\n", "Default", RGB(180, 180, 180), RGB(127, 127, 127)},
+        // A skin that is not there: the default one stands in.
+        {"[CONFIG]\nUI_STYLE=2\n[STYLE2]\nFOLDER=Gone\n", "Default", RGB(133, 181, 227), RGB(15, 76, 139)},
+        {"[CONFIG]\nUI_STYLE=2\n[STYLE2]\nFOLDER=" + std::string(1 << 20, 'x') + "\n", "Default", RGB(133, 181, 227),
+         RGB(15, 76, 139)},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        if (c.uiStyle) WriteFile(dir / "UIStyle.ini", c.uiStyle);
+        fs::create_directories(dir / "Theme" / "Default");
+        fs::create_directories(dir / "Theme" / "Blue");
+        if (!c.uiStyle.empty()) WriteFile(dir / "UIStyle.ini", c.uiStyle);
         CPathManager mgr;
         mgr.Init(Q(dir.Folder()));
         mgr.LoadPopupColors();
-        if (c.folder) {
-            EXPECT_EQ(mgr.GetSkinFolder(), Q(dir.Folder() + "Theme/" + c.folder + "/"));
-        } else {  // one folder under Theme, whatever the file says
-            const QString rest = mgr.GetSkinFolder().mid(Q(dir.Folder() + "Theme/").size());
-            EXPECT_EQ(rest.count('/'), 1) << rest.toStdString();
-            EXPECT_TRUE(rest.endsWith('/'));
-        }
+        EXPECT_EQ(mgr.GetSkinFolder(), Q(dir.Folder() + "Theme/" + c.folder + "/")) << c.uiStyle.substr(0, 60);
         EXPECT_EQ(mgr.GetCommonFolder(), Q(dir.Folder() + "Theme/Common/"));
         EXPECT_EQ(mgr.GetLogoFolder(), Q(dir.Folder() + "Theme/Logo/"));
         EXPECT_EQ(mgr.GetPopupTitleTop(false), c.crTitleTop);

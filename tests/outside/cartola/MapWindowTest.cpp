@@ -17,12 +17,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Fifo.h"
 #include "MapHandles.h"
 #include "MapTexts.h"
 #include "MapToolbar.h"
@@ -521,6 +523,23 @@ TEST_F(MapWindowTest, TileAddressesFollowMapTypeIniAndOfflineDataIsLookedFor) {
     EXPECT_EQ(MAP_IsInstallMapInfo(), 1);
     testsupport::WriteFile(m_dir / "MapData/12/3/4.png", "x");
     EXPECT_EQ(MAP_IsInstallMapInfo(), 0);
+}
+
+TEST_F(MapWindowTest, AnOfflineTileWhosePlaceAFifoTookFailsAtOnce) {
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(Qt::green);
+    std::filesystem::create_directories(m_dir / "MapData/12/3");
+    ASSERT_TRUE(tile.save(QString::fromStdString((m_dir / "MapData/12/3/4.png").string())));
+    testsupport::ScopedFifo fifo(m_dir / "MapData/12/3/5.png", 2000);
+    ASSERT_TRUE(fifo.Made());
+    CTileLoader loader(1);
+    const auto start = std::chrono::steady_clock::now();
+    loader.SetWanted({{12, 3, 4}, {12, 3, 5}});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_NE(loader.Tile({12, 3, 4}), nullptr);
+    EXPECT_EQ(loader.Tile({12, 3, 4})->pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(loader.Tile({12, 3, 5}), nullptr);
+    EXPECT_EQ(loader.Failures({12, 3, 5}), 1);
 }
 
 TEST_F(MapWindowTest, TrackLayersGrowOnDrawAndTheirMarkersAreSelectable) {

@@ -42,6 +42,12 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         if (!sim.Directory().SendPush(static_cast<uint16_t>(value))) return "error: the push was not sent";
         return "ok";
     }
+    if (verb == "link") {
+        // down: the directory and user servers answer nothing (a lost link); up: they answer again.
+        if ((first != "down" && first != "up") || !second.empty()) return "error: usage: link down|up";
+        sim.Directory().SetSilent(first == "down", first == "down");
+        return "ok";
+    }
     if (verb == "version") {
         if (!second.empty() || !ParseInt(first, INT_MIN, INT_MAX, &value)) return "error: usage: version <n>";
         sim.SetClientVersion(static_cast<int32_t>(value));

@@ -62,6 +62,8 @@ public:
     // Caption and window text; repaints.
     void SetButtonText(const QString& text);
     const QString& GetCaption() const { return m_caption; }
+    // The font the caption is drawn in (bold, the button's own or the shared normal font).
+    QFont CaptionFont() const;
 
     // The state the next paint draws.
     int DrawState() const;

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "foundation/MutexLock.h"
+
+namespace platform {
+class CProfileText;
+}
 
 // Names a language text id kept in a table or constant, so the check of the shipped language files finds
 // it (ids written at a GetString call are found there directly).
@@ -16,7 +21,9 @@ constexpr uint32_t LangId(uint32_t nId) {
 
 // The language table: texts by numeric id from section "STRING" of the current language file (UTF-8 INI,
 // key = the id in decimal). A text found once is kept for the rest of the run; a missing or empty text is
-// read from the file again at each request. Safe from any thread.
+// read from the file again at each request. When the first file set is missing or holds no texts, the English
+// texts built into the program answer until a usable file is set, so the windows never go without captions. Safe
+// from any thread.
 class CLanguage {
 public:
     static constexpr int kMaxTextChars = 258;
@@ -25,8 +32,12 @@ public:
     static CLanguage* GetInstance();
     static void ReleaseInstance();
 
+    CLanguage();
+    ~CLanguage();
+
     // 1 when the table now uses this file (the cache is emptied); 0 when it is the current path already or
-    // the file cannot be read (the current file stays).
+    // the file is missing or holds no texts (the current file stays; a table without one takes the built-in
+    // texts, and says so in the log).
     int SetLangFile(const QString& path);
     // 1 and the text when found, else 0 and out unchanged.
     int LoadString(uint32_t nId, QString& out);
@@ -43,6 +54,7 @@ private:
     // Guarded by m_lock.
     mutable CMutexLock m_lock;
     QString m_path;
+    std::unique_ptr<platform::CProfileText> m_builtIn;  // the texts after an unusable first file
     std::map<uint32_t, QString> m_cache;
     std::set<uint32_t> m_missing;
 };

@@ -9,7 +9,9 @@
 // files of at most 32 MiB are read: anything else reads as defaults, refuses writes and is reported once
 // (platform/Diagnostics.h). Paths may use "\" separators.
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -43,5 +45,20 @@ bool ProfileDeleteKey(const std::string& file, const std::string& section, const
 bool ProfileDeleteSection(const std::string& file, const std::string& section);
 std::vector<std::string> ProfileSectionNames(const std::string& file);
 std::vector<std::string> ProfileKeyNames(const std::string& file, const std::string& section);
+
+class IniDocument;
+
+// INI text held in memory (a copy built into the program), read by the rules of the file functions.
+class CProfileText {
+public:
+    explicit CProfileText(std::string_view bytes);
+    ~CProfileText();
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue = {}) const;
+    std::vector<std::string> KeyNames(const std::string& section) const;
+
+private:
+    std::shared_ptr<const IniDocument> m_document;
+};
 
 }  // namespace platform

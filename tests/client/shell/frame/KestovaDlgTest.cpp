@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ShellTestSupport.h"
+#include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxTextButton.h"
@@ -20,17 +21,25 @@
 #include "foundation/LayoutMgr.h"
 #include "frame/DlgBottom.h"
 #include "frame/DlgMain.h"
+#include "frame/DlgRealBottom.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "frame/ShellMessages.h"
 #include "model/AlarmRecord.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
+#include "panes/DlgPanePreview.h"
 #include "panes/DlgPaneReport.h"
 #include "panes/DlgRecSearch.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "tips/DlgCountdownTip.h"
 #include "tips/PopupTip.h"
+#include "video/grid/DlgPaneView.h"
 
 namespace {
 
@@ -276,6 +285,102 @@ TEST_F(KestovaDlgTest, RecordingTimerCarriesTheWholeVehicleId) {
     EXPECT_EQ(std::get<0>(Log().started[0]), 70000);
 }
 
+// A version-2 fleet whose ids of vehicles and devices cross: vehicle 7 (CAR-7) runs device 70, vehicle 70
+// (VAN-70) runs device 7.
+class KestovaDlgVersion2Test : public KestovaDlgTest {
+protected:
+    void SetUp() override {
+        g_SvrVersion.Set(2);
+        const DevicePtr car =
+            shelltest::MakeDevice({.id = 70, .idno = "DC7", .vehicleIdno = "CAR-7", .channels = "1,2"});
+        const DevicePtr van =
+            shelltest::MakeDevice({.id = 7, .idno = "DV70", .vehicleIdno = "VAN-70", .channels = "1,2"});
+        g_VehicleBaseMgr.Clear();
+        g_VMgrDevice.Clear();
+        g_VehicleBaseMgr.Merge({{"CAR-7", shelltest::MakeVehicle(7, "CAR-7", 2, {car}, "Car 7")},
+                                {"VAN-70", shelltest::MakeVehicle(70, "VAN-70", 2, {van}, "Van 70")},
+                                {"BUS-5", shelltest::MakeVehicle(5, "BUS-5", 1, {}, "Bus 5")}},
+                               {});
+        g_VMgrDevice.Merge({{70, car}, {7, van}});
+        KestovaDlgTest::SetUp();
+    }
+    void TearDown() override {
+        KestovaDlgTest::TearDown();
+        g_VehicleBaseMgr.Clear();
+        g_VMgrDevice.Clear();
+        g_SvrVersion.Set(0);
+    }
+    void Deliver(int kind, int result, const char* idno, intptr_t word1 = 0) {
+        auto msg = std::make_unique<CmdResultMsg>();
+        msg->nKind = kind;
+        msg->nResult = result;
+        msg->nWord[0] = reinterpret_cast<intptr_t>(idno);
+        msg->nWord[1] = word1;
+        msg->nWord[2] = reinterpret_cast<intptr_t>("13800000000");
+        msg->nWord[3] = reinterpret_cast<intptr_t>("Come back");
+        msg->nWord[4] = 30;
+        CKestovaDlg::McMsgCallback(msg.get(), platform::ui::HwndOf(dlg.get()));
+        Pump();
+        m_messages.push_back(std::move(msg));
+    }
+    // What the model shows as the vehicle's name.
+    static QString Name(int vehicleId) { return g_VehicleBaseMgr.FindVehicleById(vehicleId)->GetDisplayName(); }
+    static QString Toast(int n) {
+        const QList<CPopupTip*> tips = CPopupTip::LiveTips();
+        return n < tips.size() ? tips[n]->Title() + u'|' + tips[n]->Body() : QString();
+    }
+    std::vector<std::unique_ptr<CmdResultMsg>> m_messages;
+};
+
+TEST_F(KestovaDlgVersion2Test, LinkageRecordingsAndTheirToastsNameTheVehicleOfTheId) {
+    using shelltest::English;
+    dlg->RecordChannel(7, 1, 1);
+    ASSERT_EQ(Events().size(), 2u);
+    EXPECT_EQ(Events()[1]->text, FillPlaces(English(39705), {Name(7), QStringLiteral("2")}));
+    DWORD span = 30000;
+    CKestovaDlg::TimerCallback(platform::ui::HwndOf(dlg.get()), QStringLiteral("7-1-0"), &span);
+    Pump();
+    ASSERT_EQ(CPopupTip::LiveTips().size(), 1);
+    EXPECT_EQ(CPopupTip::LiveTips()[0]->Title(), English(39709));
+    EXPECT_TRUE(CPopupTip::LiveTips()[0]->Body().contains(Name(7))) << Toast(0).toStdString();
+    // No device has the id 5 of vehicle 5: its toast is there all the same.
+    dlg->ShowRecordTip(5, 0, 10, 1);
+    ASSERT_EQ(CPopupTip::LiveTips().size(), 2);
+    EXPECT_TRUE(CPopupTip::LiveTips()[1]->Body().contains(Name(5)));
+}
+
+TEST_F(KestovaDlgVersion2Test, MessageCentreToastsAndTheClearAlarmClosesTheVehiclesCells) {
+    using shelltest::English;
+    CDlgPaneView* grid = dlg->GetPanePreview()->GetViewPane(0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->PreviewInNextWindow(7, 0, 0), 1);
+    ASSERT_EQ(grid->PreviewInNextWindow(70, 0, 0), 1);
+    dlg->GetPaneDev()->SetLastCtrlCode(18);
+
+    // Kind 4, device control: the device's vehicle names the toast; a clear-alarm success closes the cells of
+    // that vehicle, not those of the vehicle whose id is the device's.
+    Deliver(4, 0, "DC7", 2);
+    EXPECT_EQ(Toast(0).section(u'|', 0, 0), English(16085));
+    EXPECT_TRUE(Toast(0).contains(Name(7)));
+    int cell = -1;
+    EXPECT_FALSE(grid->FindPreviewWindow(7, 0, 0, &cell));
+    EXPECT_TRUE(grid->FindPreviewWindow(70, 0, 0, &cell));
+
+    // Kind 1, a failed SMS: title 61020, the vehicle, the number, the content and the result.
+    Deliver(1, 5, "DC7");
+    EXPECT_EQ(Toast(1).section(u'|', 0, 0), English(61020));
+    for (const QString& part : {Name(7), QStringLiteral("13800000000"), QStringLiteral("Come back")})
+        EXPECT_TRUE(Toast(1).contains(part)) << part.toStdString();
+    Deliver(1, 0, "DC7");  // a successful SMS shows nothing
+    EXPECT_EQ(CPopupTip::LiveTips().size(), 2);
+
+    // Kind 7, GPS interval: title 31066, the vehicle and the interval.
+    Deliver(7, 0, "DV70");
+    EXPECT_EQ(Toast(2).section(u'|', 0, 0), English(31066));
+    EXPECT_TRUE(Toast(2).contains(Name(70)));
+    EXPECT_TRUE(Toast(2).contains(QStringLiteral("30") + English(39066)));
+}
+
 // A snapshot job that ends only when told.
 class HeldJob : public CDownJob {
 public:
@@ -426,6 +531,15 @@ TEST_F(KestovaDlgTest, BottomStripDragsTheRestoredWindowWithTheLeftButtonAlone) 
     SendMouse(strip, QEvent::MouseButtonRelease, from + QPoint(40, -20), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(dlg->pos(), restored + QPoint(40, -20));
     EXPECT_EQ(dlg->GetTopTag()->GetRestoreRect().topLeft(), restored);  // a drag keeps the restore rectangle
+}
+
+TEST_F(KestovaDlgTest, TheStatusStripShowsTheHandAndItsClickOpensTheStatistics) {
+    shelltest::ScopedHandOvers handOvers;
+    CDlgRealBottom* strip = dlg->GetDlgBottom()->GetRealBottom();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->rect().center());
+    EXPECT_EQ(handOvers.Calls(), std::vector<std::string>{"CDlgDevCostsTotal::DoModal()"});
 }
 
 TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {

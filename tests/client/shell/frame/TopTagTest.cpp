@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "PlatSim.h"
+#include "app/TourTexts.h"
 #include "ShellTestSupport.h"
 #include "controls/CxMenuButton.h"
 #include "controls/ImgBase.h"
@@ -137,6 +138,16 @@ TEST_F(TopTagTest, SettingsButtonNeedsOneOfTheSettingsPrivileges) {
     ScopedPrivileges privileges({664});
     b.bar->RefreshAfterLogin();
     EXPECT_TRUE(b.bar->Button(CDlgTopTag::kIdMenuSettings)->isVisibleTo(b.bar));
+}
+
+TEST_F(TopTagTest, TheModuleButtonsOfTheBit11BuildTakeTheirCaptionsFromTheLanguageFile) {
+    ScopedClientBits bits(ClientVersionBits{1u << 11, 0});
+    Bar b;
+    b.window.show();
+    b.bar->RefreshAfterLogin();
+    EXPECT_EQ(b.bar->Button(CDlgTopTag::kIdMap)->GetCaption(), English(93470));
+    EXPECT_EQ(b.bar->Button(CDlgTopTag::kIdOther)->GetCaption(), English(93471));
+    EXPECT_EQ(shell::ChineseCaptions(&b.window), QStringList());
 }
 
 TEST_F(TopTagTest, DropDownsOpenOnHoverAndCloseWhenThePointerLeaves) {

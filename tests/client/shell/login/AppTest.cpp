@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "PlatSim.h"
 #include "app/AppLibraries.h"
 #include "app/TestControl.h"
+#include "controls/ControlsEnv.h"
+#include "controls/DlgMsgTip.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Language.h"
@@ -30,6 +33,8 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
+#include "settings/SettingsWindows.h"
 
 namespace {
 
@@ -304,4 +309,66 @@ TEST(TarnvikApp, LoginShowsTheMainWindowAndClosingItStopsTheLibrariesInOrder) {
                                                "ARCHIVRA_UnInitialize", "MAP_UnInitialize", "LINKARA_MCStopWork",
                                                "LINKARA_UnInitialize"};
     EXPECT_EQ(calls, expected);
+}
+
+TEST(TarnvikApp, EscapeAndReturnCloseNoDialogWhileTheMessageTipsStillAnswerThem) {
+    CTarnvikApp app;
+    qApp->installEventFilter(&app);
+    RegisterSettingsWindows();
+    struct Seen {
+        QString dialog;
+        bool openAfterKeys = false;
+        QString kept;
+    };
+    std::vector<Seen> seen;
+    // The password prompt and the settings popup open as their commands open them; in each, text typed into the
+    // focused edit survives Esc and Return, and the dialog stays.
+    for (const char* command : {"CDlgModifyUsrPsw::DoModal", "CDlgSystemSet::DoModal"}) {
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&seen, &driver] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) return;
+            driver.stop();
+            QLineEdit* edit = nullptr;
+            for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+                if (edit == nullptr && e->isVisible() && e->isEnabled()) edit = e;
+            Seen s{dialog->objectName()};
+            if (edit != nullptr) {
+                QApplication::setActiveWindow(dialog);
+                edit->setFocus();
+                edit->setText(QStringLiteral("typed"));
+                for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(edit, key);
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                s.kept = edit->text();
+            }
+            s.openAfterKeys = dialog->isVisible();
+            seen.push_back(s);
+            dialog->done(IDCANCEL);
+        });
+        driver.start(20);
+        shell::HandOver(command);
+        ASSERT_TRUE(logintest::WaitFor(
+            [&] { return !driver.isActive() && QApplication::activeModalWidget() == nullptr; }, 5000))
+            << command;
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.openAfterKeys) << s.dialog.toStdString();
+        EXPECT_EQ(s.kept, QStringLiteral("typed")) << s.dialog.toStdString();
+    }
+
+    // A question tip: Esc still answers Cancel.
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&escape] {
+        if (auto* tip = qobject_cast<CDlgMsgTip*>(QApplication::activeModalWidget())) {
+            escape.stop();
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : tip, Qt::Key_Escape);
+        }
+    });
+    escape.start(20);
+    EXPECT_EQ(controls::ShowMsgTip(1, QStringLiteral("Go on?")), IDCANCEL);
+    qApp->removeEventFilter(&app);
+    for (const char* target : {"CDlgSystemSet::DoModal", "CDlgSystem::DoModal", "CDlgHotkeySet::DoModal",
+                               "CDlgLogoSetup::DoModal", "CDlgModifyUsrPsw::DoModal"})
+        shell::SetHandOverReceiver(target, {});
 }

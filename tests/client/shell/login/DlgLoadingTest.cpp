@@ -15,6 +15,8 @@ TEST(DlgLoading, ShowsTheAnimationOnceCentredAndClosesFromAnyThread) {
     pane.show();
     auto* loading = new CDlgLoading(&pane);
     ASSERT_TRUE(loading->Picture()->IsAnimated()) << "loading.gif of the skin";
+    loading->hide();  // as the panes make it
+    EXPECT_FALSE(loading->Picture()->IsPlaying()) << "no animation while hidden";
     loading->ShowLoading(nullptr);
     EXPECT_TRUE(loading->isVisible());
     EXPECT_TRUE(loading->Picture()->IsPlaying());

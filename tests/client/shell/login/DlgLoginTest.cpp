@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
 #include "linkara/linkara.h"
 #include "app/AppLibraries.h"
 #include "login/DlgUgrade.h"
@@ -309,6 +311,32 @@ TEST_F(DlgLoginTest, ALoginThatCannotStartSaysSoAndStaysIdle) {
     EXPECT_EQ(recorder.tips, QStringList{Text(10142)});
     EXPECT_EQ(dlg->GetState(), CDlgLogin::State::Idle);
     EXPECT_EQ(LoginCaption(), Text(10103));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DlgLoginTest, TheSettingsTextOfTheSmallLayoutStartsLeftOfTheSettingsButton) {
+    ScopedClientBits bits(ClientVersionBits{1u << 18, 1});
+    Open(sim.Port());
+    ASSERT_EQ(dlg->Variant(), shell::LoginVariant::D);
+    // The layout puts its button row below the window's 280 pixels: the window is made taller to see it.
+    dlg->setFixedSize(450, 360);
+    const QImage shot = dlg->grab().toImage();
+    const QPoint at = dlg->Layout().settingsText;
+    // The text's orange (252, 127, 43), anti-aliased: its leftmost pixel in the text's line, right of the exit
+    // button (orange too).
+    int left = shot.width();
+    for (int y = std::max(0, at.y()); y < std::min(shot.height(), at.y() + 16); ++y) {
+        for (int x = dlg->Item(kExit)->geometry().right() + 1; x < left; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 80 && c.green() < 170 && c.blue() < 100) left = x;
+        }
+    }
+    ASSERT_LT(left, shot.width()) << "no text drawn";
+    EXPECT_GE(left, at.x() - 1);
+    EXPECT_LE(left, at.x() + 4);
 }
 
 }  // namespace

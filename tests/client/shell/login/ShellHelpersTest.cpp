@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include "CommaDecimals.h"
 #include "TempDir.h"
 #include "VideoFixture.h"
 #include "linkara/linkara.h"
@@ -49,6 +51,32 @@ TEST(ShellHelpers, AreaCornersAndPoints) {
     EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 2}, {3, 4}, {1, 4}}));
     BuildAreaPoints({"1", "3", "5"}, {"2", "4", "6"}, points);
     EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {5, 6}}));
+}
+
+TEST(ShellHelpers, DecimalsReadTheSameInAUserLocaleWithADecimalComma) {
+    testsupport::ScopedCommaDecimals comma;
+    ASSERT_TRUE(comma.Active()) << "localedef (package locales) makes the test's locale";
+    std::vector<std::pair<double, double>> points;
+    BuildAreaPoints({"113.25", "114.5"}, {"22.75", "23.125"}, points);
+    EXPECT_EQ(points, (std::vector<std::pair<double, double>>{
+                          {113.25, 22.75}, {114.5, 22.75}, {114.5, 23.125}, {113.25, 23.125}}));
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{" +113.25abc", 113.25}, {"-22.5", -22.5}, {"1e3", 1000}, {"", 0}, {"x1", 0}, {"+-1", 0}};
+    for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << c.text;
+}
+
+TEST(ShellHelpers, ANumberTooLargeForAnIntIsRefused) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {{"2147483647", 2147483647}, {"2147483648", -1}, {"99999999999", -1}, {"0000000000012", 12}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseDigits(c.text, static_cast<int>(std::strlen(c.text))), c.value) << c.text;
+    int value = -5;
+    EXPECT_EQ(FindQuotedNumber("{\"ErrorCode\":\"99999999999\"}", "ErrorCode\":", &value), 0);
+    EXPECT_EQ(value, -5);
 }
 
 TEST(ShellHelpers, DeviceOfAVehicleRecord) {

@@ -146,7 +146,7 @@ TEST_F(DevTreeMenuTest, MenusByItemKind) {
         EXPECT_TRUE(Holds(ids, id)) << id;
     EXPECT_FALSE(Holds(ids, 33109));
 
-    // A JT/T 808 terminal alone: its 808 menu in the Part's order, after the record entry.
+    // A JT/T 808 terminal alone: its 808 menu in its fixed order, after the record entry.
     SelectVehicle(kTerminal);
     EXPECT_EQ(Menu(),
               (std::vector<int>{32883, 33109, 33044, 33055, 33048, 33056, 33049, 33057, 33050, 33060, 33064, 33065,

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include "ShellTestSupport.h"
 #include "controls/CxButton.h"
+#include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "panes/DlgPaneCam.h"
@@ -131,4 +134,23 @@ TEST(DlgPaneNavTest, OffersTheDeviceListAndShowsThePressedTabsPaneOnly) {
     EXPECT_NE(g_LayoutMgr.IsCamPaneEnabled(), expanded);
     nav.ToggleCamPane();
     EXPECT_EQ(g_LayoutMgr.IsCamPaneEnabled(), expanded);
+}
+
+TEST(DlgPaneNavTest, TabCaptionsFitTheirTabsInBothLanguages) {
+    shelltest::PrepareEnvironment();
+    for (const char* language : {"english", "chinese"}) {
+        CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/") +
+                                              QString::fromLatin1(language));
+        for (uint32_t bits : {0u, 1u << 18, 1u << 12}) {
+            ScopedClientBits scoped(ClientVersionBits{bits, 0});
+            CDlgPaneNav nav(nullptr);
+            nav.resize(300, 700);
+            for (int n = 0; n < 3; ++n) {
+                const CCxButton* tab = nav.TabButton(n);
+                EXPECT_LE(QFontMetrics(tab->CaptionFont()).horizontalAdvance(tab->GetCaption()), tab->width())
+                    << language << " bits " << bits << " tab " << n << ": " << tab->GetCaption().toStdString();
+            }
+        }
+    }
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
 }

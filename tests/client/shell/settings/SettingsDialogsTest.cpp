@@ -367,6 +367,26 @@ TEST_F(LogoSetupTest, LoginPictureMustMatchTheCurrentSize) {
     EXPECT_FALSE(QFile::exists(m_logo));  // no logo: its empty edit keeps it so
 }
 
+TEST_F(LogoSetupTest, ARefusedPictureAfterAnAcceptedOneLeavesTheAcceptedOneToInstall) {
+    const QString good = WritePng(m_source + QStringLiteral("good.png"), 376, 283);
+    const QString big = WritePng(m_source + QStringLiteral("big.png"), 400, 300, Qt::red);
+    QFile text(m_source + QStringLiteral("text.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    for (const QString& refused : {big, text.fileName()}) {
+        WritePng(m_skin + QStringLiteral("login_bg.png"), 376, 283, Qt::white);
+        auto dialog = Open();
+        Choose(dialog.get(), good, true);
+        Choose(dialog.get(), refused, true);
+        EXPECT_EQ(Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLoginPath)->text(), good);
+        Click(dialog.get(), CDlgLogoSetup::kIdOk);
+        const QImage installed(m_skin + QStringLiteral("login_bg.png"));
+        EXPECT_EQ(installed.size(), QSize(376, 283)) << refused.toStdString();
+        EXPECT_EQ(installed.pixelColor(5, 5), QColor(Qt::darkCyan)) << refused.toStdString();
+    }
+}
+
 TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared) {
     WritePng(m_logo, 60, 20, Qt::red);
     g_ConfigSystemName.SetLogoPosition(0);

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "SettingsTestSupport.h"
 #include "common/FileChooser.h"
+#include "controls/ControlsEnv.h"
+#include "controls/CxButton.h"
+#include "controls/CxTextButton.h"
+#include "controls/DlgMsgTip.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgTopTag.h"
@@ -105,6 +112,42 @@ TEST_F(SettingsPagesTest, SystemPageSkinChangeRestartsAndWatermarkOnlyTellsItsTe
     ASSERT_FALSE(tips.empty());
     EXPECT_EQ(tips[0], English(39013));
     EXPECT_TRUE(RestartRequested());
+    Pump();
+    EXPECT_TRUE(mainClosed);
+}
+
+TEST_F(SettingsPagesTest, ARestartFromTheSettingsPageClosesTheMainWindowOnlyAfterTheSaveEnded) {
+    // The skin variant's settings page lives in the main window; its tips are real modal ones, so the main
+    // window's close could run inside them while the page's Save is still on the stack.
+    ScopedClientBits bits(ClientVersionBits{1u << 18, 0});
+    QFile plugins(g_ConfigLumivoINI.GetPluginIniPath());
+    ASSERT_TRUE(plugins.open(QIODevice::WriteOnly));
+    plugins.write("[CONFIG]\nNumber=1\n[Plugin_0]\nCaption_0=Settings\n");
+    plugins.close();
+    controls::SetMsgTipHook({});
+    MakeMainWindow();
+    main->GetTopTag()->Button(CDlgTopTag::kIdPageFirst)->click();
+    Pump();
+    CDlgSystemSetup* pane = main->GetSystemSetup();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(pane->isHidden());
+    auto* skin = Item<QComboBox>(pane->SystemPage(), CDlgSysParam::kIdSkin);
+    ASSERT_GE(skin->count(), 2);
+    skin->setCurrentIndex(g_ConfigLumivoINI.GetUIStyle() == 2 ? 0 : 1);
+
+    int answered = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answered] {
+        if (auto* tip = qobject_cast<CDlgMsgTip*>(QApplication::activeModalWidget())) {
+            ++answered;
+            tip->OkButton()->click();
+        }
+    });
+    answer.start(20);
+    pane->SystemPage()->SaveButton()->click();
+    EXPECT_EQ(answered, 2) << "the restart question and the saved text";
+    EXPECT_TRUE(RestartRequested());
+    EXPECT_FALSE(mainClosed) << "not while the save ran";
     Pump();
     EXPECT_TRUE(mainClosed);
 }

@@ -153,6 +153,10 @@ TEST(AboutDlg, ShowsTheCompiledVersionAndNotice) {
     EXPECT_EQ(version->text(), QStringLiteral(ORVANE_PROJECT_VERSION));
     EXPECT_EQ(notice->text(), shelltest::English(39683));
     EXPECT_EQ(about.windowTitle(), shelltest::English(39681));
+    auto* icon = qobject_cast<QLabel*>(platform::ui::GetDlgItem(&about, CAboutDlg::kIconResource));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+    EXPECT_FALSE(icon->geometry().intersects(notice->geometry().adjusted(-53, -15, 0, 35))) << "clear of the logo";
 }
 
 TEST(FrameSkinImages, EveryImageIsPaintedInEverySkin) {

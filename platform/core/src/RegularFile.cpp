@@ -1,0 +1,43 @@
+#include "platform/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+FileRead ReadRegularFile(const std::string& path, uint64_t nLimitBytes, std::string* out) {
+    out->clear();
+    // O_NONBLOCK: opening a FIFO without a writer would wait for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::kMissing : FileRead::kUnreadable;
+    struct stat st {};
+    FileRead result = FileRead::kRead;
+    if (::fstat(fd, &st) != 0)
+        result = FileRead::kUnreadable;
+    else if (!S_ISREG(st.st_mode))
+        result = FileRead::kNotRegular;
+    else if (static_cast<uint64_t>(st.st_size) > nLimitBytes)
+        result = FileRead::kTooLarge;
+    if (result == FileRead::kRead) {
+        out->resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < out->size()) {
+            const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = FileRead::kUnreadable;
+                break;
+            }
+            if (n == 0) break;  // the file shrank while being read: what is there
+            done += static_cast<size_t>(n);
+        }
+        out->resize(result == FileRead::kRead ? done : 0);
+    }
+    ::close(fd);
+    return result;
+}
+
+}  // namespace platform
