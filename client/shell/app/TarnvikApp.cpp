@@ -100,7 +100,8 @@ void CheckHandOverReceivers() {
         shell::SetHandOverReceiver(drop.toStdString(), {});
     const std::vector<std::string> missing = shell::HandOverNamesWithoutReceiver();
     for (const std::string& name : missing) {
-        CLogWriter::GetInstance()->Print(0, "hand-over %s has no receiver", name.c_str());
+        // At the level the log writes by default (lower levels are left out).
+        CLogWriter::GetInstance()->Print(CLogWriter::kDefaultLevel, "hand-over %s has no receiver", name.c_str());
         std::fprintf(stderr, "tarnvik: hand-over %s has no receiver\n", name.c_str());
     }
     if (!missing.empty() && testControl) {

@@ -26,6 +26,7 @@
 #include "model/DevUserInfo.h"
 #include "model/GPSAddreeParseManager.h"
 #include "model/MgrConfig.h"
+#include "model/VMgrDevice.h"
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "panes/DlgOtherSet.h"
 #include "panes/DlgPaneCam.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/CloseDialogs.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 #include "alarm/EventPool.h"
 #include "alarm/picture/AlarmPictureShow.h"
 #include "tips/PopupTip.h"
@@ -67,9 +69,18 @@ CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt:
     setFocusPolicy(Qt::StrongFocus);
     InstallMessageHandlers();
     controls::SetMainWindow(platform::ui::HwndOf(this));
+    // "Vehicle information" of the device tree's and the map's vehicle menus: (device id).
+    shell::SetHandOverReceiver("CKestovaDlg::ShowDevInfo", [this](const shell::HandOverCall& call) {
+        const auto device =
+            call.values.empty() ? nullptr : g_VMgrDevice.FindDeviceById(static_cast<int32_t>(call.values[0]));
+        if (!device) return 0;
+        ShowDevInfo(*device);
+        return 1;
+    });
 }
 
 CKestovaDlg::~CKestovaDlg() {
+    shell::SetHandOverReceiver("CKestovaDlg::ShowDevInfo", {});
     DestroyWindow();
     if (controls::MainWindow() == platform::ui::HwndOf(this)) controls::SetMainWindow(nullptr);
 }
