@@ -269,6 +269,7 @@ BOOL CTarnvikApp::InitInstance() {
     libs.mapInitLanguage(language.c_str());
     model::SetMapLibraryCalls(model::CartolaMapLibraryCalls());
     mappane::SetMapWindowCalls(mappane::CartolaMapWindowCalls());
+    model::SetLineMarkerCalls(mappane::LineMarkersOnMap());
     LogStep(7);
     // The desktop drawing object was for one Windows version only.
     if (g_VersionsMgr.IsClientBit15()) g_PluginHttpEntity.LoadFromProgramFolder();

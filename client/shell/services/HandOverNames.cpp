@@ -31,7 +31,6 @@ constexpr HandOverName kNames[] = {
     {"CDlgPaneDev::OpenSendFile", HandOverState::kWired},
     {"CDlgPaneDev::OpenSmsWindow", HandOverState::kWired},
     {"CDlgPaneDev::SendCtrlToVehicle", HandOverState::kWired},
-    {"CDlgPaneDev::ShowGroupLine", HandOverState::kNoReceiverYet},
     {"CDlgPaneMap::AddLiveTrack", HandOverState::kWired},
     {"CDlgPaneMap::IsVehicleTracked", HandOverState::kWired},
     {"CDlgPaneMap::OnAlarmMarkerMenu", HandOverState::kNoReceiverYet},

@@ -5,15 +5,21 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "ShellTestSupport.h"
+#include "alarm/dispatch/AlarmDispatch.h"
+#include "alarm/dispatch/SubVehiAlarm.h"
+#include "command/parameters/DlgDB.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/DownJob.h"
 #include "foundation/LayoutMgr.h"
+#include "model/AlarmRecord.h"
 #include "frame/DlgBottom.h"
 #include "frame/DlgMain.h"
 #include "frame/DlgTopTag.h"
@@ -324,6 +330,30 @@ TEST_F(KestovaDlgTest, AlarmSoundPlaysCountTimes) {
     Pump();
     EXPECT_EQ(Log().played.size(), 3u);
     EXPECT_EQ(dlg->GetSoundRepeatLeft(), 0);
+}
+
+TEST_F(KestovaDlgTest, AnAlarmOfATerminalTheFleetLacksOpensItsPageInTheJt808Host) {
+    model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(model::alarmtype::kPlugin);
+    record.SetDevIdno("NOT-IN-FLEET");
+    // An id text longer than its field of the page: cut, with the field's NUL kept.
+    record.SetText(model::alarm::kText1, model::alarm::kText1Size, std::string(45, 'T'));
+    record.SetI32(model::alarm::kParam2, 42);
+    record.SetText(model::alarm::kText2, model::alarm::kText2Size, "over speed");
+    QStringList shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        auto* host = qobject_cast<CDlgDB*>(QApplication::activeModalWidget());
+        if (host == nullptr) return;
+        for (const char* name : {"rigmora808_page_device", "rigmora808_page_value", "rigmora808_page_text"}) {
+            const auto* label = host->findChild<QLabel*>(QString::fromLatin1(name));
+            shown << (label != nullptr ? label->text() : QStringLiteral("<none>"));
+        }
+        host->close();
+    });
+    poll.start(10);
+    dlg->OnVehicleAlarm(ALARM_KIND_EVENT, std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end()));
+    for (int waited = 0; shown.isEmpty() && waited < 5000; waited += 10) QTest::qWait(10);
+    EXPECT_EQ(shown, (QStringList{QString(39, u'T'), QStringLiteral("42"), QStringLiteral("over speed")}));
 }
 
 TEST_F(KestovaDlgTest, BottomStripButtonsFollowThePage) {
