@@ -17,14 +17,20 @@
 #include "command/parameters/DlgDB.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/DownJob.h"
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/info/DlgDevInfo.h"
 #include "foundation/LayoutMgr.h"
 #include "model/AlarmRecord.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
 #include "frame/DlgBottom.h"
 #include "frame/DlgMain.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "frame/ShellMessages.h"
+#include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPaneReport.h"
 #include "panes/DlgRecSearch.h"
@@ -354,6 +360,28 @@ TEST_F(KestovaDlgTest, AnAlarmOfATerminalTheFleetLacksOpensItsPageInTheJt808Host
     dlg->OnVehicleAlarm(ALARM_KIND_EVENT, std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end()));
     for (int waited = 0; shown.isEmpty() && waited < 5000; waited += 10) QTest::qWait(10);
     EXPECT_EQ(shown, (QStringList{QString(39, u'T'), QStringLiteral("42"), QStringLiteral("over speed")}));
+}
+
+TEST_F(KestovaDlgTest, TheTreesVehicleInformationEntryOpensThePageOfTheVehiclesDevice) {
+    shelltest::DeviceSpec device;
+    device.id = 420;
+    device.idno = "D420";
+    const DevicePtr made = shelltest::MakeDevice(device);
+    VehicleMap vehicles{{"BUS-42", shelltest::MakeVehicle(42, "BUS-42", 2, {made}, "Bus 42")}};
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    g_VehicleBaseMgr.Merge(vehicles, {});
+    g_VMgrDevice.Merge({{420, made}});
+    CDlgPaneDev* tree = dlg->GetPaneDev();
+    tree->ReloadTree();
+    tree->GetTree()->SelectItem(g_DevCtrlMgr.FindVehicleItem(tree->GetTree(), 42));
+    EXPECT_TRUE(tree->OnMenuCommand(32903));
+    ASSERT_NE(dlg->GetDevInfo(), nullptr);
+    EXPECT_TRUE(dlg->GetDevInfo()->isVisible());
+    EXPECT_EQ(dlg->GetDevInfo()->DeviceIdno(), "D420");
+    dlg->GetDevInfo()->hide();
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
 }
 
 TEST_F(KestovaDlgTest, BottomStripButtonsFollowThePage) {
