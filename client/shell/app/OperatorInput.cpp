@@ -2,11 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -102,9 +106,10 @@ bool MoveTo(const QPoint& global) {
         UpdateHover(target, at);
         if (target != nullptr) SendMouse(target, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     }
-    // Set once, at the end: some platforms make moves of their own from it, which must not run through points
-    // the pointer has left (a menu opened on the way closes when the pointer leaves it).
+    // Set once, at the end: some platforms (offscreen) make a move of their own from it, which is delivered now,
+    // while it is still where the pointer is (a menu that opened on the way closes when the pointer leaves it).
     QCursor::setPos(global);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     return target != nullptr;
 }
 
@@ -147,6 +152,34 @@ QPoint WidgetPoint(const QWidget* widget) {
 
 QPoint MenuEntryPoint(const QMenu* menu, const QAction* action) {
     return menu->mapToGlobal(menu->actionGeometry(const_cast<QAction*>(action)).center());
+}
+
+bool ChooseMenuEntry(const std::function<void()>& open, int id) {
+    constexpr int kMenuWaitMs = 3000;
+    bool chosen = false;
+    bool done = false;
+    QEventLoop wait;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMenu* menu = OpenPopupMenu();
+        if (menu == nullptr && clock.elapsed() < kMenuWaitMs) return;
+        poll.stop();
+        done = true;
+        if (menu != nullptr) {
+            if (const QAction* entry = MenuEntry(menu, id))
+                chosen = ClickAt(MenuEntryPoint(menu, entry), Click::kLeft);
+            else
+                menu->close();
+        }
+        wait.quit();
+    });
+    poll.start(20);
+    // A menu with a loop of its own is chosen from inside that loop, before open returns.
+    open();
+    if (!done) wait.exec();
+    return chosen;
 }
 
 QMenu* OpenPopupMenu() {

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 #include "controls/CommCtrl.h"
 
 class CTreeCtrl;
@@ -33,6 +35,11 @@ void PressKey(QWidget* window, int key);
 QPoint TreeItemPoint(CTreeCtrl* tree, HTREEITEM item);
 QPoint WidgetPoint(const QWidget* widget);
 QPoint MenuEntryPoint(const QMenu* menu, const QAction* action);
+
+// Opens a menu as the operator does (open: a right click on an item, the pointer onto a menu button) and clicks
+// its entry of the command id when it shows, also while the menu runs a loop of its own. False when no menu came
+// within a few seconds or it has no such entry (it is closed then).
+bool ChooseMenuEntry(const std::function<void()>& open, int id);
 
 // The pop-up menu that has the input (the last one opened); null when none is open.
 QMenu* OpenPopupMenu();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 
 #include "app/OperatorInput.h"
@@ -61,6 +62,14 @@ HTREEITEM TreeItem(CDGTreeCtrl* tree, const QStringList& words) {
         if (channel-- == 0) return child;
     }
     return nullptr;
+}
+
+// The calls the JT/T 808 set-up library has taken: the lines of its call log.
+int Rigmora808Calls() {
+    const int size = RIGMORA808_GetCallLog(nullptr, 0);
+    std::string log(static_cast<size_t>(size) + 1, '\0');
+    RIGMORA808_GetCallLog(log.data(), size + 1);
+    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
 }
 
 QString MenuAnswer(const QMenu* menu) {
@@ -141,7 +150,7 @@ QString StateAnswer(const QStringList& recorded, const QStringList& tips) {
         .arg(events != nullptr ? events->Monitor().GetRowCount() : -1)
         .arg(recorded.size())
         .arg(tips.size())
-        .arg(RIGMORA808_GetCallLog(nullptr, 0))
+        .arg(Rigmora808Calls())
         .arg(g_ConfigLumivoINI.GetDragMainStream());
 }
 
