@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "model/LineMarkers.h"
 #include "platform/WinTypes.h"
 
 namespace mappane {
@@ -69,6 +70,8 @@ struct MapWindowCalls {
 
 void SetMapWindowCalls(const MapWindowCalls& calls);
 const MapWindowCalls& GetMapWindowCalls();
+// The bus lines' marker calls (model/LineMarkers.h) over the installed map window calls.
+model::LineMarkerCalls LineMarkersOnMap();
 
 // A QString's text as the library takes it (valid while the string lives unchanged).
 inline const char16_t* Utf16(const QString& text) {

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,7 @@ QProcessEnvironment Home::Environment() const {
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(extraEnvironment);
     return env;
 }
 
@@ -277,6 +280,57 @@ bool PlayFirstChannelInACell(Control& control, const QString& vehicle) {
     return ok(control.AskUntilMatch(QStringLiteral("treemenu 0 ") + vehicle, ok)) &&
            control.Ask(QStringLiteral("preview page 0")) == QLatin1String("ok") &&
            control.Ask(QStringLiteral("preview dblclick")) == QLatin1String("ok");
+}
+
+// ---- the operator's input
+
+std::vector<MenuEntry> OpenMenuEntries(Control& control) {
+    const QString answer = control.Ask(QStringLiteral("menu"));
+    std::vector<MenuEntry> entries;
+    if (!answer.startsWith(QLatin1String("ok "))) return entries;
+    for (const QString& part : answer.mid(3).split(u'|', Qt::SkipEmptyParts)) {
+        const QStringList fields = part.split(u',');
+        if (fields.size() < 5) continue;
+        entries.push_back(
+            {fields[0].toInt(), QPoint(fields[1].toInt(), fields[2].toInt()), fields[3], fields.mid(4).join(u',')});
+    }
+    return entries;
+}
+
+std::vector<MenuEntry> WaitForMenu(Control& control, const std::vector<MenuEntry>& previous, int ms) {
+    const auto same = [](const std::vector<MenuEntry>& a, const std::vector<MenuEntry>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+                   return x.id == y.id && x.at == y.at && x.text == y.text;
+               });
+    };
+    for (int waited = 0; waited < ms; waited += 50) {
+        std::vector<MenuEntry> entries = OpenMenuEntries(control);
+        if (!entries.empty() && !same(entries, previous)) return entries;
+        QThread::msleep(50);
+    }
+    return {};
+}
+
+QPoint AnswerPoint(const QString& answer) {
+    const QStringList words = answer.split(u' ');
+    if (words.size() != 3 || words[0] != QLatin1String("ok")) return {};
+    return QPoint(words[1].toInt(), words[2].toInt());
+}
+
+std::vector<MenuEntry> OpenTreeMenu(Control& control, const QString& item) {
+    const QPoint at = AnswerPoint(control.Ask(QStringLiteral("itempos ") + item));
+    if (at.isNull()) return {};
+    if (control.Ask(QStringLiteral("mouse right %1 %2").arg(at.x()).arg(at.y())) != QLatin1String("ok")) return {};
+    return WaitForMenu(control);
+}
+
+bool ChooseEntry(Control& control, const std::vector<MenuEntry>& entries, int id) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.id == id && !entry.flags.contains(u's'))
+            return control.Ask(QStringLiteral("mouse click %1 %2").arg(entry.at.x()).arg(entry.at.y())) ==
+                   QLatin1String("ok");
+    }
+    return false;
 }
 
 }  // namespace e2e

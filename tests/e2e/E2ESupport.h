@@ -3,11 +3,14 @@
 // What the end-to-end tests share: the real programs beside the tests (platsim, seedlogin, tarnvik), a
 // throwaway home for them, processes that are always killed when a test ends, and the test-control socket.
 
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QLocalSocket>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 #include "TempDir.h"
 
@@ -61,6 +64,8 @@ struct Home {
     QString controlSocket;
     // The program folder tarnvik runs from: the build's, or one made by MakeProgramFolder.
     QString program;
+    // Set before the programs start: variables of their environment beyond those below (they take precedence).
+    QProcessEnvironment extraEnvironment;
     // The environment the programs run in: this home, no session bus, the offscreen platform.
     QProcessEnvironment Environment() const;
 };
@@ -119,5 +124,26 @@ QString LanguageFileText(const QString& path, int id);
 // Picks the vehicle's first channel in the device tree, goes to the video page and double-clicks it into the
 // first free cell; false when a step was refused.
 bool PlayFirstChannelInACell(Control& control, const QString& vehicle);
+
+// ---- the operator's input (the test control's itempos, controlpos, mouse and menu)
+// An entry of an open pop-up menu: its command id (0 for a sub-menu), its middle on the screen, its flags (c
+// marked, d disabled, s sub-menu) and its text.
+struct MenuEntry {
+    int id = 0;
+    QPoint at;
+    QString flags;
+    QString text;
+};
+// The entries of the pop-up menu that is open; empty when none is.
+std::vector<MenuEntry> OpenMenuEntries(Control& control);
+// Waits (up to ms) for an open menu whose entries differ from previous; empty when none came.
+std::vector<MenuEntry> WaitForMenu(Control& control, const std::vector<MenuEntry>& previous = {}, int ms = 5000);
+// The point of a test-control answer "ok <x> <y>"; null when it is not one.
+QPoint AnswerPoint(const QString& answer);
+// A right click on the device tree's item ("-1 Bus 101", "0 Bus 101", "-1 root", "group City Buses") and its menu's
+// entries; empty when no menu opened.
+std::vector<MenuEntry> OpenTreeMenu(Control& control, const QString& item);
+// Clicks the entry of that command id; false when the entries hold none.
+bool ChooseEntry(Control& control, const std::vector<MenuEntry>& entries, int id);
 
 }  // namespace e2e

@@ -96,9 +96,10 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
     EXPECT_EQ(control.Ask(QStringLiteral("model")), expectedModel);
     EXPECT_EQ(control.Ask(QStringLiteral("missing")), "ok texts= images=");
 
-    // The device information page asks the device and shows the firmware the platform reports for it.
+    // The device information page, from the vehicle's menu in the device tree, asks the device and shows the
+    // firmware the platform reports for it.
     ASSERT_FALSE(infoVehicle.isEmpty());
-    EXPECT_EQ(control.Ask(QStringLiteral("devinfo ") + infoVehicle), "ok");
+    ASSERT_TRUE(ChooseEntry(control, OpenTreeMenu(control, QStringLiteral("-1 ") + infoVehicle), 32903));
     EXPECT_TRUE(
         control.AskUntilContains(QStringLiteral("widget IDD_DLG_DEVINFO 1169"), QStringLiteral("text=") + infoFirmware))
         << control.Ask(QStringLiteral("widget IDD_DLG_DEVINFO 1170")).toStdString();

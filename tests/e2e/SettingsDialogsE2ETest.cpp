@@ -1,7 +1,7 @@
 // The small settings windows end to end: the real platsim with its demo fleet and the real tarnvik logged in
 // as demo. The password is changed through the change-password dialog and the next login uses the new one;
 // the other-settings pane opens the platform's web client (the recorded address is fetched from platsim) and
-// hands the local-record manager the main window as its owner.
+// the local-record manager's window, owned by the main window.
 
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -63,11 +63,18 @@ TEST(SettingsDialogsE2E, PasswordChangeHoldsForTheNextLoginAndTheOtherPaneOpensI
         ASSERT_TRUE(opened.hasMatch()) << urls.toStdString();
         EXPECT_EQ(FetchStatus(QUrl(opened.captured(1))), QStringLiteral("HTTP/1.1 200 OK"));
 
-        // The local-record manager, owned by the main window.
+        // The local-record manager opens, owned by the main window, and closes again.
         ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_OTHER_SET 1005")), "ok");
         const QString main = control.Ask(QStringLiteral("hwnd IDD_KESTOVA_DIALOG")).mid(3);
         EXPECT_TRUE(
             control.Ask(QStringLiteral("handovers")).contains(QStringLiteral("ARCHIVRA_ManageRec(%1)").arg(main)));
+        ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("ArchivraManageRec")));
+        ASSERT_EQ(control.Ask(QStringLiteral("key ArchivraManageRec Escape")), "ok");
+        EXPECT_FALSE(
+            control
+                .AskUntilMatch(QStringLiteral("windows"),
+                               [](const QString& a) { return !a.contains(QStringLiteral("ArchivraManageRec")); })
+                .contains(QStringLiteral("ArchivraManageRec")));
 
         // The change-password dialog through the top bar's message.
         ASSERT_EQ(control.Ask(QStringLiteral("command IDD_DLG_TOP_TAG 0x1409 0 0")), "ok");

@@ -120,6 +120,13 @@ int CLineInfo::ShowOnMap(HWND map, const QString& colour, const QString& secondT
     return 1;
 }
 
+int CLineInfo::SelectOnMap(HWND map) {
+    if (map == nullptr || m_markerKey == 0) return 0;
+    const LineMarkerCalls& calls = GetLineMarkerCalls();
+    if (calls.select) calls.select(map, m_markerKey);
+    return 1;
+}
+
 int CLineInfo::RemoveFromMap(HWND map) {
     if (map == nullptr || m_markerKey == 0) return 0;
     const LineMarkerCalls& calls = GetLineMarkerCalls();

@@ -20,6 +20,11 @@ void CQueryRecordStore::Add(const QueryRecord& record) {
     m_records.push_back(std::move(copy));
 }
 
+void CQueryRecordStore::Clear() {
+    CAutoLock guard(&m_lock);
+    m_records.clear();
+}
+
 const QueryRecord* CQueryRecordStore::FindById(int32_t nId) const {
     CAutoLock guard(&m_lock);
     for (const auto& record : m_records)

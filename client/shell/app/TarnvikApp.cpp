@@ -118,7 +118,8 @@ void CheckHandOverReceivers() {
         shell::SetHandOverReceiver(drop.toStdString(), {});
     const std::vector<std::string> missing = shell::HandOverNamesWithoutReceiver();
     for (const std::string& name : missing) {
-        CLogWriter::GetInstance()->Print(0, "hand-over %s has no receiver", name.c_str());
+        // At the level the log writes by default (lower levels are left out).
+        CLogWriter::GetInstance()->Print(CLogWriter::kDefaultLevel, "hand-over %s has no receiver", name.c_str());
         std::fprintf(stderr, "tarnvik: hand-over %s has no receiver\n", name.c_str());
     }
     if (!missing.empty() && testControl) {
@@ -287,6 +288,7 @@ BOOL CTarnvikApp::InitInstance() {
     libs.mapInitLanguage(language.c_str());
     model::SetMapLibraryCalls(model::CartolaMapLibraryCalls());
     mappane::SetMapWindowCalls(mappane::CartolaMapWindowCalls());
+    model::SetLineMarkerCalls(mappane::LineMarkersOnMap());
     LogStep(7);
     // The desktop drawing object was for one Windows version only.
     if (g_VersionsMgr.IsClientBit15()) g_PluginHttpEntity.LoadFromProgramFolder();

@@ -17,6 +17,7 @@
 #include "app/TestControlTrack.h"
 #include "app/TestControlReport.h"
 #include "app/TestControlVoice.h"
+#include "app/TestControlInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -291,16 +292,6 @@ QString CTestControl::Run(const QString& line) {
             .arg(groups.size())
             .arg(list.join(u','));
     }
-    if (verb == QLatin1String("devinfo")) {
-        const CTarnvikApp* app = CTarnvikApp::Instance();
-        // The rest of the line: an IDNO may hold spaces.
-        const QString idno = words.mid(1).join(u' ');
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno.toStdString());
-        const auto device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
-        if (app == nullptr || app->MainWnd() == nullptr || !device) return QStringLiteral("error no device of ") + idno;
-        app->MainWnd()->ShowDevInfo(*device);
-        return QStringLiteral("ok");
-    }
     if (verb == QLatin1String("tree")) {
         const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
         const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
@@ -340,6 +331,7 @@ QString CTestControl::Run(const QString& line) {
         // treemenu <channel|-1> root|<vehicle IDNO>: selects the item and lists its menu's command ids.
         return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
+    if (const QString answer = RunInputCommand(words, m_recorded, m_tips); !answer.isEmpty()) return answer;
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
     if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);

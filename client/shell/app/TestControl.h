@@ -13,7 +13,6 @@
 //   click <window> <id>               clicks a button
 //   command <window> <message> <wParam> <lParam>   posts a window message
 //   model                             "ok vehicles=<n> devices=<n> groups=<n> idnos=<a,b,...>"
-//   devinfo <vehicle IDNO>            the device information page for the vehicle, as its tree menu opens it
 //   tree                              the device tree pane's items, depth first:
 //                                     "ok <depth>,<image>,<check>,<text>|..." (check: 0 no box, 1 unchecked,
 //                                     2 partly, 3 checked)
@@ -25,6 +24,8 @@
 //   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
 //                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
 //   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
+//   itempos, controlpos, mouse, key, menu, close, state   operator input and what the program shows
+//                                     (app/TestControlInput.h)
 //   preview <...>                     the live preview's grids (app/TestControlPreview.h)
 //   track <...>                       the track replay page (app/TestControlTrack.h)
 //   mapmenu <...>                     the main map's menus by the operator's mouse (app/TestControlMap.h)

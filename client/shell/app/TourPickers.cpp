@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/OperatorInput.h"
 #include "app/TarnvikApp.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/XListCtrl.h"
@@ -17,10 +18,12 @@
 #include "devtree/pickers/DlgDevCombobox.h"
 #include "devtree/pickers/DlgDevList.h"
 #include "devtree/pickers/DlgDevTree.h"
+#include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneCam.h"
+#include "panes/DlgPaneDev.h"
 
 namespace shell {
 
@@ -29,6 +32,7 @@ namespace {
 constexpr uint32_t kOnline = 0x01;
 constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr uint32_t kTypes1To4 = 0x1111;
+constexpr int kVehicleInfoEntry = 32903;
 
 // The first vehicle (by IDNO) of those the lists show, online ones preferred; else any vehicle.
 std::shared_ptr<CVehicleBase> ShownVehicle() {
@@ -77,14 +81,22 @@ CTour::Entry PickerEntry(const QString& name, bool checkMode) {
 
 std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
     std::vector<CTour::Entry> entries;
-    // The information page asks the device through the platform: wait for its answer.
+    // The information page as the operator opens it: a right click on the vehicle in the device tree, then
+    // "Vehicle information". The page asks the device through the platform: wait for its answer.
     entries.push_back({QStringLiteral("device_information"),
                        [app]() -> QWidget* {
                            CKestovaDlg* main = app->MainWnd();
                            const auto vehicle = ShownVehicle();
-                           const auto device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
-                           if (main == nullptr || !device) return nullptr;
-                           main->ShowDevInfo(*device);
+                           CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+                           if (pane == nullptr || !vehicle) return nullptr;
+                           if (!pane->isVisible()) {
+                               main->GetTopTag()->SwitchPage(3, 0);
+                               CTour::Wait(150);
+                           }
+                           CDGTreeCtrl* tree = pane->GetTree();
+                           const QPoint at = TreeItemPoint(tree, g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()));
+                           if (at.isNull() || !ChooseMenuEntry([at] { ClickAt(at, Click::kRight); }, kVehicleInfoEntry))
+                               return nullptr;
                            CDlgDevInfo* page = main->GetDevInfo();
                            CTour::Wait(4000, [page] {
                                return page != nullptr && !page->ControlText(CDlgDevInfo::kIdFirmware).isEmpty();

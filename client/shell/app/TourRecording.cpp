@@ -1,10 +1,18 @@
 #include "app/TourRecording.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+
 #include <set>
 #include <string>
 
-#include "ManageRecDlg.h"
+#include "app/OperatorInput.h"
 #include "app/TarnvikApp.h"
+#include "controls/CxButton.h"
+#include "frame/DlgTopTag.h"
+#include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "video/record/VideoRecord.h"
@@ -29,20 +37,50 @@ int OnlineVehicleId() {
 
 std::vector<CTour::Entry> RecordingTourEntries(CTarnvikApp* app) {
     std::vector<CTour::Entry> entries;
+    // The manager as the operator opens it: the pointer onto the top bar's settings button, then "Local record
+    // management" in its drop-down. It runs modally, so its picture is taken while it shows and it is closed.
     entries.push_back({QStringLiteral("recording_manager"),
                        [app]() -> QWidget* {
+                           CKestovaDlg* main = app->MainWnd();
+                           CDlgTopTag* bar = main != nullptr ? main->GetTopTag() : nullptr;
+                           CCxButton* button = bar != nullptr ? bar->Button(CDlgTopTag::kIdMenuSettings) : nullptr;
+                           if (button == nullptr || !button->isVisible()) return nullptr;
                            if (const int vehicle = OnlineVehicleId(); vehicle != 0) {
                                g_VideoRecord.StartRecord(vehicle, 0, 1, 0);
                                CTour::Wait(kRecordingMs);
                                g_VideoRecord.StopRecord(vehicle, 0, 1);
                            }
-                           const bool chinese = app->LanguageFolder().compare(u"chinese", Qt::CaseInsensitive) == 0;
-                           auto* dialog =
-                               new CManageRecDlg(app->RecordingRoot().toStdString(), nullptr, chinese, nullptr);
-                           dialog->show();
-                           return dialog;
+                           QPixmap picture;
+                           QTimer grab;
+                           QObject::connect(&grab, &QTimer::timeout, [&grab, &picture] {
+                               QWidget* manager = QApplication::activeModalWidget();
+                               if (manager == nullptr || manager->objectName() != QLatin1String("ArchivraManageRec"))
+                                   return;
+                               grab.stop();
+                               CTour::Wait(300);
+                               picture = manager->grab();
+                               manager->close();
+                           });
+                           grab.start(20);
+                           // From below the bar straight up: the drop-down opens when the pointer enters the button.
+                           const QPoint at = WidgetPoint(button);
+                           const bool chosen = ChooseMenuEntry(
+                               [at] {
+                                   MoveTo(at + QPoint(0, 300));
+                                   MoveTo(at);
+                               },
+                               CDlgTopTag::kCmdManageRecords);
+                           if (chosen) CTour::Wait(5000, [&picture] { return !picture.isNull(); });
+                           grab.stop();
+                           if (picture.isNull()) return nullptr;
+                           auto* shown = new QLabel;
+                           shown->setObjectName(QStringLiteral("TourPicture"));
+                           shown->setPixmap(picture);
+                           shown->resize(picture.size());
+                           shown->show();
+                           return shown;
                        },
-                       300,
+                       150,
                        {}});
     return entries;
 }

@@ -591,12 +591,16 @@ void CDlgTopTag::OpenMenu(int nButtonId) {
         const int command = CMenuManager::CommandOf(action);
         if (command != 0) OnCommand(command);
     });
-    connect(menu, &QObject::destroyed, this, [this, menu, button] {
+    // Closed means no longer open, also while its deletion waits for the event loop (a nested loop may hold it
+    // up, and the button would not open its drop-down again).
+    const auto closed = [this, menu, button] {
         if (m_pOpenMenu != menu) return;
         m_pOpenMenu = nullptr;
         m_nOpenMenuButton = 0;
         button->update();
-    });
+    };
+    connect(menu, &QMenu::aboutToHide, this, closed);
+    connect(menu, &QObject::destroyed, this, closed);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 

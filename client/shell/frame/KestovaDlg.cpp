@@ -26,6 +26,7 @@
 #include "model/DevUserInfo.h"
 #include "model/GPSAddreeParseManager.h"
 #include "model/MgrConfig.h"
+#include "model/VMgrDevice.h"
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "panes/DlgOtherSet.h"
 #include "panes/DlgPaneCam.h"
@@ -69,8 +70,9 @@ CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt:
     setFocusPolicy(Qt::StrongFocus);
     InstallMessageHandlers();
     controls::SetMainWindow(platform::ui::HwndOf(this));
-    // The map's device snapshot (vehicle id, channel) and the tree's push-to-talk settings, for whichever main
-    // window is the program's (one may be made before the last one is gone).
+    // The map's device snapshot (vehicle id, channel), the tree's push-to-talk settings and "Vehicle information"
+    // of the tree's and the map's vehicle menus (device id), for whichever main window is the program's (one may
+    // be made before the last one is gone).
     shell::SetHandOverReceiver("CKestovaDlg::RequestSnapshot", [](const shell::HandOverCall& call) {
         CKestovaDlg* main = GetMainDlg();
         if (main == nullptr || call.values.size() < 2) return 0;
@@ -81,6 +83,14 @@ CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt:
         CKestovaDlg* main = GetMainDlg();
         if (main == nullptr) return 0;
         main->ShowTalkbackSetup();
+        return 1;
+    });
+    shell::SetHandOverReceiver("CKestovaDlg::ShowDevInfo", [](const shell::HandOverCall& call) {
+        CKestovaDlg* main = GetMainDlg();
+        const auto device =
+            call.values.empty() ? nullptr : g_VMgrDevice.FindDeviceById(static_cast<int32_t>(call.values[0]));
+        if (main == nullptr || !device) return 0;
+        main->ShowDevInfo(*device);
         return 1;
     });
 }

@@ -2,9 +2,13 @@
 // WM_VEHICLE_ALARM handler and what the dispatch asks of the screen (lists, preview, sound, monitoring,
 // recordings, tips). The rules themselves live in CAlarmDispatch.
 
+#include <QTimer>
+
+#include <array>
 #include <map>
 
 #include "alarm/dispatch/SubVehi.h"
+#include "command/parameters/DlgDB.h"
 #include "common/ShellHelpers.h"
 #include "devtree/status/VehicleRunning.h"
 #include "foundation/StringUtil.h"
@@ -31,6 +35,11 @@
 #include "video/grid/DlgPaneView.h"
 
 namespace {
+
+// The fields of the JT/T 808 host's alarm page.
+constexpr size_t kPageIdText = 0;
+constexpr size_t kPageValue = 40;
+constexpr size_t kPageText = 44;
 
 std::unique_ptr<AlarmCopy> TakeCopy(LPARAM lParam) {
     return std::unique_ptr<AlarmCopy>(reinterpret_cast<AlarmCopy*>(lParam));
@@ -110,8 +119,19 @@ void CKestovaDlg::ShowVehicleText(const CDevBase& device, const model::VehiAlarm
     shell::HandOver("CKestovaDlg::ShowVehicleText", {device.GetId()}, AnsiToQString(record.Text1()));
 }
 
-// The JT/T 808 host comes with a later module.
-void CKestovaDlg::ShowJt808Page(const model::VehiAlarmRecord&) {}
+// The alarm's page in the JT/T 808 set-up host: the record's id text, value and text, each cut to leave its
+// field's closing NUL. The host runs modally from the event loop, not inside the alarm's dispatch.
+void CKestovaDlg::ShowJt808Page(const model::VehiAlarmRecord& record) {
+    std::array<uint8_t, CDlgDB::kPageBytes> page{};
+    model::WriteText(page, kPageIdText, kPageValue - kPageIdText - 1, record.Text1());
+    model::WriteI32(page, kPageValue, record.Param2());
+    model::WriteText(page, kPageText, CDlgDB::kPageBytes - kPageText - 1, record.Text2());
+    QTimer::singleShot(0, this, [page] {
+        CDlgDB host(CDlgDB::kPageKind);
+        host.SetPageRecord(page);
+        host.DoModal();
+    });
+}
 
 void CKestovaDlg::OnVehicleInfoRecord(std::span<const uint8_t> block) {
     const auto change = model::ParseRecord<model::DevChangeVehicle>(block);

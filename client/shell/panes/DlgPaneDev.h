@@ -143,6 +143,9 @@ public:
     // The clear-alarm control for a vehicle of the event pane (the last control code stays).
     void ClearAlarmWithPassword(const CVehicleBase* vehicle);
     void RollCall();
+    // The bus line of the group on the map (its window handle): drawn, or shown when it is drawn already; a line
+    // whose stations have not loaded is refused with a message. Nothing for a group without a line.
+    void ShowGroupLine(int groupId, HWND map);
     // The 32-bit control value: the code in the low half, its parameter (or the channel) in the high half.
     static int ControlValue(int code, int parameter, int channel);
 

@@ -24,6 +24,8 @@
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
+#include "map/DlgPaneMap.h"
+#include "model/LineInfo.h"
 #include "model/DevBase.h"
 #include "model/UserPrivilegeManger.h"
 #include "model/VehicleBase.h"
@@ -42,6 +44,7 @@ using shell::HandOver;
 namespace {
 
 constexpr int kSnapshotPrivilege = 625;
+constexpr UINT kLineNotLoadedText = 40065;
 constexpr int kAllChannels = 98;
 constexpr unsigned kRollCallMessage = 0x3401;  // WM_USER + 0x3001
 
@@ -72,6 +75,13 @@ void SendControl(const std::string& devIdno, int value, QString& password) {
     LINKARA_MCSendCtrl(devIdno.c_str(), value, "", text.c_str());
     std::fill(text.begin(), text.end(), '\0');
     password.fill(u'\0');
+}
+
+// The main map's window handle, as the bus lines take it; null without a map.
+HWND MainMapHandle() {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
+    return map != nullptr ? static_cast<HWND>(map->MapHandle()) : nullptr;
 }
 
 const Window808* Find808Window(int command) {
@@ -532,7 +542,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             break;
         }
         case 33140:
-            if (groupId != -1) HandOver("CDlgPaneDev::ShowGroupLine", {groupId});
+            if (groupId != -1) ShowGroupLine(groupId, MainMapHandle());
             break;
         case 33157:
             if (vehicle) HandOver("CDlgTaskQuery::DoModal", {vehicleId});
@@ -602,6 +612,18 @@ void CDlgPaneDev::ClearAlarmWithPassword(const CVehicleBase* vehicle) {
     QString password;
     if (!AskControlPassword(18, 0, vehicle->GetId(), password)) return;
     SendControl(vehicle->GetMainDevIdno(), 18, password);
+}
+
+void CDlgPaneDev::ShowGroupLine(int groupId, HWND map) {
+    CLineInfo* line = CMenuManager::FindGroupLine(groupId);
+    if (line == nullptr || map == nullptr) return;
+    if (!line->IsLoaded()) {
+        ShowMsgTipById(kLineNotLoadedText, MsgTipOk);
+    } else if (line->HasMapMarker()) {
+        line->SelectOnMap(map);
+    } else {
+        line->ShowOnMap(map, QStringLiteral("008000"), QString());
+    }
 }
 
 void CDlgPaneDev::RollCall() {

@@ -9,7 +9,7 @@ namespace shell {
 namespace {
 
 constexpr HandOverName kNames[] = {
-    {"ARCHIVRA_ManageRec", HandOverState::kNoReceiverYet},
+    {"ARCHIVRA_ManageRec", HandOverState::kWired},
     {"CDlgAlarmSetup::DoModal", HandOverState::kWired},
     {"CDlgAlarmShiledSet::DoModal", HandOverState::kWired},
     {"CDlgDB::DoModal", HandOverState::kWired},
@@ -31,7 +31,6 @@ constexpr HandOverName kNames[] = {
     {"CDlgPaneDev::OpenSendFile", HandOverState::kWired},
     {"CDlgPaneDev::OpenSmsWindow", HandOverState::kWired},
     {"CDlgPaneDev::SendCtrlToVehicle", HandOverState::kWired},
-    {"CDlgPaneDev::ShowGroupLine", HandOverState::kNoReceiverYet},
     {"CDlgPaneMap::AddLiveTrack", HandOverState::kWired},
     {"CDlgPaneMap::IsVehicleTracked", HandOverState::kWired},
     {"CDlgPaneMap::RemoveLiveTrack", HandOverState::kWired},
@@ -57,7 +56,7 @@ constexpr HandOverName kNames[] = {
     {"CKestovaDlg::SetVehicleServiceState", HandOverState::kWired},
     {"CKestovaDlg::ShowCmdSend", HandOverState::kWired},
     {"CKestovaDlg::ShowCmdSend2", HandOverState::kWired},
-    {"CKestovaDlg::ShowDevInfo", HandOverState::kNoReceiverYet},
+    {"CKestovaDlg::ShowDevInfo", HandOverState::kWired},
     {"CKestovaDlg::ShowDevSendMessage", HandOverState::kNoCallerYet},
     {"CKestovaDlg::ShowDevUpgrade", HandOverState::kNoCallerYet},
     {"CKestovaDlg::ShowEquipmentPromote", HandOverState::kWired},

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "archivra/archivra.h"
+#include "platform/WinTypes.h"
 #include "services/HandOver.h"
 #include "settings/DlgHotkeySet.h"
 #include "settings/DlgLogoSetup.h"
@@ -33,9 +35,21 @@ int OpenLater(const shell::HandOverCall& call) {
     return 1;
 }
 
+// The local recording manager's window, owned by the window of the call's handle; the manager tells whether
+// something was deleted, which nothing here needs.
+int ManageRecordings(const shell::HandOverCall& call) {
+    const auto owner = reinterpret_cast<HWND>(static_cast<quintptr>(call.values.empty() ? 0 : call.values[0]));
+    QTimer::singleShot(0, QCoreApplication::instance(), [owner] {
+        int deleted = 0;
+        ARCHIVRA_ManageRec(owner, &deleted);
+    });
+    return 1;
+}
+
 }  // namespace
 
 void RegisterSettingsWindows() {
+    shell::SetHandOverReceiver("ARCHIVRA_ManageRec", &ManageRecordings);
     shell::SetHandOverReceiver("CDlgSystemSet::DoModal", &OpenLater<CDlgSystemSet>);
     shell::SetHandOverReceiver("CDlgSystem::DoModal", &OpenLater<CDlgSystem>);
     shell::SetHandOverReceiver("CDlgHotkeySet::DoModal", &OpenLater<CDlgHotkeySet>);

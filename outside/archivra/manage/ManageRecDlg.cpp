@@ -47,6 +47,7 @@ QString TimeText(const SYSTEMTIME& t) {
 
 CManageRecDlg::CManageRecDlg(std::string root, void* decoder, bool chinese, QWidget* parent)
     : QDialog(parent), m_root(std::move(root)), m_decoder(decoder), m_bChinese(chinese) {
+    setObjectName(QStringLiteral("ArchivraManageRec"));
     setWindowTitle(Text(kTitle));
     m_pTree = new QTreeWidget(this);
     m_pTree->setHeaderLabels({Text(kName), Text(kBegin), Text(kEnd), Text(kChannel), Text(kSize)});

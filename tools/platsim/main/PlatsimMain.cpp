@@ -1,8 +1,7 @@
 // platsim: the simulated platform server on 127.0.0.1.
 //   platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] [--client-version N]
 //           [--running-rate R] [--online-changes S] [--alarm-rate N] [--alarm-mix full|demo] [--server-version N]
-//           [--text-mode N]
-//           [--long-text N] [--stall-upgrade IDNO] [--control]
+//           [--text-mode N] [--long-text N] [--stall-upgrade IDNO] [--privileges IDS] [--control]
 //   platsim --print-demo-fleet
 // Starts the directory/user server with the demo fleet (or the given one, or a generated fleet of N vehicles
 // with two 4-channel devices each), prints where it listens and runs until it is killed (SIGINT or SIGTERM).
@@ -14,7 +13,8 @@
 // version (default 2); --control reads line commands from standard input (see ControlCommands.h) and answers each on
 // stdout; --text-mode and --long-text set the application information's text settings (default 1 and 0);
 // --stall-upgrade makes that device's firmware upgrades stop after their first progress frame and its upgrade messages
-// go unanswered (the screenshot tour shows runs under way). The camera of "Truck 03" refuses PTZ and colour commands;
+// go unanswered (the screenshot tour shows runs under way); --privileges makes the account hold only the privileges
+// of that comma list of ids (default: every privilege). The camera of "Truck 03" refuses PTZ and colour commands;
 // "Bus 104" refuses texts with result 2; the disk of "Bus 106" has failed; "Bus 105" is overdue by 12 days (fee state
 // 256, -12) and "Courier 21" expires in 5 (16, 5).
 
@@ -37,12 +37,11 @@
 namespace {
 
 void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
-        "[--client-version N] [--running-rate R] [--online-changes S] [--alarm-rate N] [--alarm-mix full|demo] "
-        "[--server-version N] "
-        "[--text-mode N] [--long-text N] [--stall-upgrade IDNO] [--control]\n");
+    std::fprintf(stderr,
+                 "usage: platsim --demo [--port N] [--user-port N] [--fleet file.json | --scale N] "
+                 "[--client-version N] [--running-rate R] [--online-changes S] [--alarm-rate N] "
+                 "[--alarm-mix full|demo] [--server-version N] [--text-mode N] [--long-text N] [--stall-upgrade IDNO] "
+                 "[--privileges IDS] [--control]\n");
 }
 
 bool ParseInt32(const char* text, int32_t* out) {
@@ -135,6 +134,13 @@ int main(int argc, char** argv) {
             (arg == "--text-mode" ? options.textMode : options.longText) = static_cast<uint8_t>(value);
         } else if (arg == "--stall-upgrade" && i + 1 < argc) {
             options.stalledUpgradeDevice = argv[++i];
+        } else if (arg == "--privileges" && i + 1 < argc) {
+            options.privileges = argv[++i];
+            if (options.privileges.empty() ||
+                options.privileges.find_first_not_of("0123456789,") != std::string::npos) {
+                Usage();
+                return 2;
+            }
         } else if (arg == "--control") {
             control = true;
         } else {

@@ -248,6 +248,7 @@ bool CPlatSim::StartOnce(const Options& options) {
     info.textMode = options.textMode;
     info.longText = options.longText;
     m_userData->SetAppInfo(info);
+    m_userData->SetPrivileges(options.privileges);
     m_http->SetPage(std::string("/") + kUpgradeNotesPath, [this](const std::string& query) {
         return UpgradeNotesPage(query, m_userData->GetAppInfo().clientVersion);
     });

@@ -59,6 +59,8 @@ public:
         // The application information's text settings: TextMode (1: the server takes UTF-8 texts) and LongText.
         uint8_t textMode = 1;
         uint8_t longText = 0;
+        // The account's privileges as a comma list of ids; empty grants every privilege.
+        std::string privileges;
     };
 
     explicit CPlatSim(CFleet fleet = CFleet::Demo());

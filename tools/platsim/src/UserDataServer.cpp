@@ -309,7 +309,7 @@ std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subT
             case 17:
                 return BuildAppInfo(GetAppInfo());
             case 49:
-                return BuildUserInfo(fleet, 0x3F);
+                return BuildUserInfo(fleet, 0x3F, Privileges());
             case 25:
                 return {1, 0, 0, 0};  // the new line's id
             default:
@@ -425,6 +425,16 @@ CUserDataServer::AppInfo CUserDataServer::GetAppInfo() const {
     return m_appInfo;
 }
 
+void CUserDataServer::SetPrivileges(const std::string& ids) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_privileges = ids;
+}
+
+std::string CUserDataServer::Privileges() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_privileges;
+}
+
 std::vector<uint8_t> CUserDataServer::BuildAppInfo(const AppInfo& info) {
     std::vector<uint8_t> out(328, 0);
     WriteU32(&out[0], static_cast<uint32_t>(info.clientVersion));
@@ -436,7 +446,7 @@ std::vector<uint8_t> CUserDataServer::BuildAppInfo(const AppInfo& info) {
     return out;
 }
 
-std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask) {
+std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask, const std::string& privileges) {
     static constexpr size_t kSizes[6] = {4, 1028, 144, 552, 4, 28};
     std::vector<uint8_t> out(4, 0);
     WriteU32(out.data(), mask);
@@ -452,8 +462,9 @@ std::vector<uint8_t> CUserDataServer::BuildUserInfo(const CFleet&, uint32_t mask
             WriteU32(&out[at + 12], 12);
         }
         if (part == 1) {
-            // privileges: restriction value 0 (every privilege), then an empty comma list of ids
-            WriteU32(&out[at], 0);
+            // privileges: restriction value 0 (every privilege) and no list, or 1 and the comma list of ids
+            WriteU32(&out[at], privileges.empty() ? 0 : 1);
+            WriteText(&out[at + 4], kSizes[1] - 4, privileges, kSizes[1] - 5);
         }
         // The account's function modules: every one but 12 (11 is the plug-in report pages, served on the web port).
         if (part == 5) {

@@ -62,6 +62,8 @@ public:
     void SetFleetState(const CFleetState* state) { m_state = state; }
     void SetAppInfo(const AppInfo& info);
     AppInfo GetAppInfo() const;
+    // The account's privileges as a comma list of ids ("621,627"); empty (the default) grants every privilege.
+    void SetPrivileges(const std::string& ids);
     // The server's version decides the device-list reply (2/77 with devices for 2, else 2/33 and 2/61).
     void SetServerVersion(uint16_t version);
     // The next n requests of (main, sub) are answered with this result byte and no body (107: busy).
@@ -98,7 +100,7 @@ public:
     static std::vector<uint8_t> BuildStatus(const CFleetState& state, std::span<const uint8_t> request,
                                             bool withOnline);
     static std::vector<uint8_t> BuildAppInfo(const AppInfo& info);
-    static std::vector<uint8_t> BuildUserInfo(const CFleet& fleet, uint32_t mask);
+    static std::vector<uint8_t> BuildUserInfo(const CFleet& fleet, uint32_t mask, const std::string& privileges = {});
     static std::vector<uint8_t> StreamFrame(uint32_t kind, std::span<const uint8_t> record);
 
 private:
@@ -109,6 +111,7 @@ private:
     void SendReply(int connection, uint8_t mainType, uint16_t subType, uint8_t result,
                    const std::vector<uint8_t>& body);
     void AnswerQuery(int connection, uint16_t subType, std::span<const uint8_t> body);
+    std::string Privileges() const;
 
     const CFleet* m_fleet;
     const CFleetState* m_state = nullptr;
@@ -120,6 +123,7 @@ private:
     mutable std::mutex m_lock;  // guards everything below
     uint16_t m_version = 2;
     AppInfo m_appInfo;
+    std::string m_privileges;
     std::map<Key, std::pair<uint8_t, int>> m_forced;
     std::map<Key, int> m_drops;
     std::map<Key, std::vector<uint8_t>> m_bodies;

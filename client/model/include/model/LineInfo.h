@@ -67,6 +67,8 @@ public:
     int ShowOnMap(HWND map, const QString& colour, const QString& secondText);
     // Removes the line's marker; 1 when one was removed.
     int RemoveFromMap(HWND map);
+    // Has the map show the line's marker (it selects it); 1 when the line has one.
+    int SelectOnMap(HWND map);
 
     // Callbacks handed to the bus-line library (user pointer = the line).
     static void OnStation(const void* station, void* user);

@@ -33,8 +33,11 @@ using QueryRecord = std::array<uint8_t, kQueryRecordSize>;
 
 class CQueryRecordStore {
 public:
+    // Appends the records.
     void Fill(const std::vector<model::QueryRecord>& records);
     void Add(const model::QueryRecord& record);
+    // Drops every record (pointers handed out become invalid).
+    void Clear();
     const model::QueryRecord* FindById(int32_t nId) const;
     // The first record whose name equals the text byte for byte and whose flag is 0.
     const model::QueryRecord* FindByName(std::string_view name) const;

@@ -5,19 +5,27 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "ShellTestSupport.h"
+#include "alarm/dispatch/AlarmDispatch.h"
+#include "alarm/dispatch/SubVehiAlarm.h"
+#include "command/parameters/DlgDB.h"
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxTextButton.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/DlgMsgTip.h"
 #include "controls/DownJob.h"
 #include "controls/XListCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/info/DlgDevInfo.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/DlgBottom.h"
 #include "frame/DlgMain.h"
@@ -480,6 +488,52 @@ TEST_F(KestovaDlgTest, TheAlarmNoticesShowWithoutWaitingAndOncePerNotice) {
     host.ShowMsgTip(QStringLiteral("limit"));
     Pump();
     EXPECT_EQ(open(QStringLiteral("limit")).size(), 1u);
+}
+
+TEST_F(KestovaDlgTest, AnAlarmOfATerminalTheFleetLacksOpensItsPageInTheJt808Host) {
+    model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(model::alarmtype::kPlugin);
+    record.SetDevIdno("NOT-IN-FLEET");
+    // An id text longer than its field of the page: cut, with the field's NUL kept.
+    record.SetText(model::alarm::kText1, model::alarm::kText1Size, std::string(45, 'T'));
+    record.SetI32(model::alarm::kParam2, 42);
+    record.SetText(model::alarm::kText2, model::alarm::kText2Size, "over speed");
+    QStringList shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        auto* host = qobject_cast<CDlgDB*>(QApplication::activeModalWidget());
+        if (host == nullptr) return;
+        for (const char* name : {"rigmora808_page_device", "rigmora808_page_value", "rigmora808_page_text"}) {
+            const auto* label = host->findChild<QLabel*>(QString::fromLatin1(name));
+            shown << (label != nullptr ? label->text() : QStringLiteral("<none>"));
+        }
+        host->close();
+    });
+    poll.start(10);
+    dlg->OnVehicleAlarm(ALARM_KIND_EVENT, std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end()));
+    for (int waited = 0; shown.isEmpty() && waited < 5000; waited += 10) QTest::qWait(10);
+    EXPECT_EQ(shown, (QStringList{QString(39, u'T'), QStringLiteral("42"), QStringLiteral("over speed")}));
+}
+
+TEST_F(KestovaDlgTest, TheTreesVehicleInformationEntryOpensThePageOfTheVehiclesDevice) {
+    shelltest::DeviceSpec device;
+    device.id = 420;
+    device.idno = "D420";
+    const DevicePtr made = shelltest::MakeDevice(device);
+    VehicleMap vehicles{{"BUS-42", shelltest::MakeVehicle(42, "BUS-42", 2, {made}, "Bus 42")}};
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    g_VehicleBaseMgr.Merge(vehicles, {});
+    g_VMgrDevice.Merge({{420, made}});
+    CDlgPaneDev* tree = dlg->GetPaneDev();
+    tree->ReloadTree();
+    tree->GetTree()->SelectItem(g_DevCtrlMgr.FindVehicleItem(tree->GetTree(), 42));
+    EXPECT_TRUE(tree->OnMenuCommand(32903));
+    ASSERT_NE(dlg->GetDevInfo(), nullptr);
+    EXPECT_TRUE(dlg->GetDevInfo()->isVisible());
+    EXPECT_EQ(dlg->GetDevInfo()->DeviceIdno(), "D420");
+    dlg->GetDevInfo()->hide();
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
 }
 
 TEST_F(KestovaDlgTest, BottomStripButtonsFollowThePage) {

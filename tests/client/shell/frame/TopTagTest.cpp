@@ -168,6 +168,17 @@ TEST_F(TopTagTest, DropDownsOpenOnHoverAndCloseWhenThePointerLeaves) {
     QMenu* help = b.bar->BuildMenu(CDlgTopTag::kIdMenuHelp);
     EXPECT_EQ(MenuText(help), "57664");
     delete help;
+
+    // A closed drop-down whose deletion still waits for the event loop (a nested loop runs) opens again.
+    SendMessage(platform::ui::HwndOf(b.bar), WM_MENUBUTTON_HOVER, CDlgTopTag::kIdMenuSystem, 0);
+    QMenu* first = b.bar->OpenedMenu();
+    ASSERT_NE(first, nullptr);
+    first->close();
+    SendMessage(platform::ui::HwndOf(b.bar), WM_MENUBUTTON_HOVER, CDlgTopTag::kIdMenuSystem, 0);
+    ASSERT_NE(b.bar->OpenedMenu(), nullptr);
+    EXPECT_NE(b.bar->OpenedMenu(), first);
+    EXPECT_TRUE(b.bar->OpenedMenu()->isVisible());
+    b.bar->OpenedMenu()->close();
 }
 
 TEST_F(TopTagTest, CommandsOfLaterWindowsAreHandedOver) {

@@ -27,6 +27,12 @@
 #include "foundation/VersionsMgr.h"
 #include "linkara/linkara.h"
 #include "model/DevGroup.h"
+#include "model/LineMarkers.h"
+#include "model/LineService.h"
+#include "model/LineStore.h"
+#include "model/ModelRecords.h"
+#include "model/QueryRecordStore.h"
+#include "model/RecordStore.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
@@ -258,6 +264,94 @@ TEST_F(DevTreeMenuTest, The808WindowsAndTheRollCall) {
     const size_t msg = log.find("\nmsg 0x3401 1 1\ncall T430\n");
     EXPECT_EQ(log.rfind("lang ", 0), 0u) << log;
     EXPECT_NE(msg, std::string::npos) << log;
+}
+
+// The bus-line build: a group stands for a line (the group's record names a task, whose line record names the
+// line). Its entry draws the line on the map in green, then shows the drawn line; a line whose stations never
+// came is refused with a message.
+TEST_F(DevTreeMenuTest, TheGroupsEntryDrawsItsBusLineAndThenShowsIt) {
+    ScopedClientBits busLines({1u << 15, 0});
+    model::LineServiceCalls service;
+    service.open = [](int* handle) {
+        *handle = 1;
+        return 0;
+    };
+    service.close = [](int) { return 0; };
+    static std::string named;
+    service.nameLine = [](int, const char* name) {
+        named = name;
+        return 0;
+    };
+    // Stations for the line of group 7 only.
+    service.setStationCallback = [](int, void* user, CPluginHttpEntity::LineGPSInfoCB callback) {
+        std::vector<uint8_t> station(model::kStationRecordSize, 0);
+        if (named == "L7-1") callback(station.data(), user);
+        return 0;
+    };
+    service.setLineMessageCallback = [](int, void*, CPluginHttpEntity::GetLineMsgCB) { return 0; };
+    model::SetLineServiceCalls(service);
+    std::vector<std::string> markers;
+    model::LineMarkerCalls calls;
+    calls.insert = [&markers](HWND, int32_t* key) {
+        markers.push_back("insert");
+        *key = 41;
+        return 0;
+    };
+    calls.update = [&markers](HWND, int32_t key, int, const QString&, const QString&, const QString&, int,
+                              const QString& colour, const QString&, const QString&) {
+        markers.push_back("update " + std::to_string(key) + " " + colour.toStdString());
+        return 0;
+    };
+    calls.select = [&markers](HWND, int32_t key) {
+        markers.push_back("select " + std::to_string(key));
+        return 0;
+    };
+    model::SetLineMarkerCalls(calls);
+    std::vector<model::QueryRecord> tasks;
+    for (const int32_t group : {int32_t{kGroup}, int32_t{kGroup + 1}}) {
+        model::VariantRecord record{};
+        record.SetI32(model::VariantRecord::kId, group);
+        record.SetText(model::VariantRecord::kName, 40, "task-" + std::to_string(group));
+        g_RecordStore.Update(record);
+        model::QueryRecord task{};
+        model::WriteText(task, model::query::kName, 32, "task-" + std::to_string(group));
+        model::WriteText(task, 640 + model::kLineFirstText, 64, "L" + std::to_string(group));
+        model::WriteText(task, 640 + model::kLineSecondText, 64, "1");
+        tasks.push_back(task);
+        g_LineStore.UpdateLine(std::span<const uint8_t>(task).subspan(640));
+        g_LineStore.FindLine("L" + std::to_string(group), "1")->WaitLoaded();
+    }
+    g_QueryRecordStore.Fill(tasks);
+    const auto entryText = [this] {
+        Tree()->SelectItem(g_DevCtrlMgr.FindGroupItem(Tree(), kGroup));
+        QMenu menu;
+        m_pane->BuildContextMenu(&menu);
+        const QList<QAction*> actions = menu.actions();
+        return actions.size() == 1 && actions[0]->data().toInt() == 33140 ? actions[0]->text() : QString();
+    };
+    const HWND map = reinterpret_cast<HWND>(uintptr_t{0x1000});
+
+    EXPECT_EQ(entryText(), English(40063));
+    m_pane->ShowGroupLine(kGroup, map);
+    EXPECT_EQ(markers, (std::vector<std::string>{"insert", "update 41 008000", "select 41"}));
+    EXPECT_EQ(entryText(), English(40064));
+    m_pane->ShowGroupLine(kGroup, map);
+    EXPECT_EQ(markers.back(), "select 41");
+    EXPECT_EQ(markers.size(), 4u);
+    EXPECT_TRUE(m_tips.isEmpty());
+
+    m_pane->ShowGroupLine(kGroup + 1, map);
+    EXPECT_EQ(m_tips, QStringList{English(40065)});
+    EXPECT_EQ(markers.size(), 4u);
+    m_pane->ShowGroupLine(99, map);  // no line
+    EXPECT_EQ(m_tips.size(), 1);
+
+    g_LineStore.Clear();
+    g_QueryRecordStore.Clear();
+    g_RecordStore.Remove(kGroup);
+    g_RecordStore.Remove(kGroup + 1);
+    model::SetLineMarkerCalls({});
+    model::SetLineServiceCalls({});
 }
 
 TEST(DlgSendCtrlSetTest, CaptionsMaskAndEmptyPassword) {

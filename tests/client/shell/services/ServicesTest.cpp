@@ -316,7 +316,7 @@ TEST(VersionForKEMB, GroupsOfCompleteTasksAreMarkedOnceAndFollowTheRecords) {
     EXPECT_EQ(g_LineStore.GetLineNames().size(), 3);
 
     g_LineStore.Clear();
-    g_QueryRecordStore.Fill({});
+    g_QueryRecordStore.Clear();
     g_RecordStore.Remove(12);
     g_VMgrDevice.Clear();
 }

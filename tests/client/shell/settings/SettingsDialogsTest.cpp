@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "TempDir.h"
+#include "archivra/archivra.h"
 #include "common/External.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
@@ -37,6 +42,7 @@
 #include "settings/DlgLogoSetup.h"
 #include "settings/DlgModifyUsrPsw.h"
 #include "settings/LoginFacts.h"
+#include "settings/SettingsWindows.h"
 
 using namespace shelltest;
 
@@ -507,11 +513,29 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
     // The buttons make exactly the calls of their windows.
     Click(pane, CDlgOtherSet::kIdAlarmSetup);
     Click(pane, CDlgOtherSet::kIdAlarmShield);
-    Click(pane, CDlgOtherSet::kIdRecords);
-    const std::string main = std::to_string(reinterpret_cast<quintptr>(platform::ui::HwndOf(&m_main)));
     EXPECT_EQ(m_handOvers.Calls(),
-              (std::vector<std::string>{"CDlgAlarmSetup::DoModal()", "CDlgAlarmShiledSet::DoModal()",
-                                        "ARCHIVRA_ManageRec(" + main + ")"}));
+              (std::vector<std::string>{"CDlgAlarmSetup::DoModal()", "CDlgAlarmShiledSet::DoModal()"}));
+}
+
+TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWindow) {
+    testsupport::TempDir root;
+    ASSERT_EQ(ARCHIVRA_Initialize(nullptr, root.Path().u16string().c_str(), 0, 0, 0), 0);
+    RegisterSettingsWindows();
+    CDlgOtherSet* pane = Open();
+    const QWidget* owner = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&owner] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->objectName() != QLatin1String("ArchivraManageRec")) return;
+        owner = modal->parentWidget();
+        modal->close();
+    });
+    poll.start(10);
+    Click(pane, CDlgOtherSet::kIdRecords);
+    EXPECT_TRUE(QTest::qWaitFor([&owner] { return owner != nullptr; }, 5000));
+    EXPECT_EQ(owner, &m_main);
+    shell::SetHandOverReceiver("ARCHIVRA_ManageRec", {});
+    ARCHIVRA_UnInitialize();
 }
 
 TEST_F(OtherSetTest, WebClientAddressCarriesTheSessionButTheLogDoesNot) {

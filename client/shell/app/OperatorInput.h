@@ -1,0 +1,50 @@
+#pragma once
+
+// Input as the operator gives it: the pointer moved to a screen point and a button pressed and released there,
+// delivered to the widget under the point (to the open pop-up menu while one is open), and key presses. The
+// test control and the tour drive the program through these, so the route they take is the operator's: a right
+// click on a tree item, an entry of the menu that pops up, a button of the top bar. Input that a modal window
+// would keep from its target is refused, as the window system refuses it. UI thread.
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+#include "controls/CommCtrl.h"
+
+class CTreeCtrl;
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace shell {
+
+enum class Click { kLeft, kRight, kDouble };
+
+// The pointer moved to the point (in steps, as a hand moves it) and clicked there; false when no widget
+// takes input at the point.
+bool ClickAt(const QPoint& global, Click click);
+// The pointer moved to the point; false when no widget takes input there.
+bool MoveTo(const QPoint& global);
+// The key pressed and released in the window's focus widget (the window itself when nothing has the focus).
+void PressKey(QWidget* window, int key);
+
+// Where the operator points at things (screen coordinates, the middle of the thing).
+// The item's label, scrolled into view first.
+QPoint TreeItemPoint(CTreeCtrl* tree, HTREEITEM item);
+QPoint WidgetPoint(const QWidget* widget);
+QPoint MenuEntryPoint(const QMenu* menu, const QAction* action);
+
+// Opens a menu as the operator does (open: a right click on an item, the pointer onto a menu button) and clicks
+// its entry of the command id when it shows, also while the menu runs a loop of its own. False when no menu came
+// within a few seconds or it has no such entry (it is closed then).
+bool ChooseMenuEntry(const std::function<void()>& open, int id);
+
+// The pop-up menu that has the input (the last one opened); null when none is open.
+QMenu* OpenPopupMenu();
+// The menu's entry of the command id, or the sub-menu entry of the caption; null when it has none.
+QAction* MenuEntry(const QMenu* menu, int id);
+QAction* SubMenuEntry(const QMenu* menu, const QString& caption);
+
+}  // namespace shell
