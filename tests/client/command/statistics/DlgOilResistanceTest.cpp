@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "FleetTestSupport.h"
@@ -176,6 +178,27 @@ TEST_F(DlgOilResistanceTest, WriteResultsInThePopup) {
         EXPECT_EQ(popup.isVisible(), skinVariant) << skinVariant;
         EXPECT_FALSE(page->ButtonsEnabled());
     }
+}
+
+// The request threads' callbacks never look through the page's children: the UI thread adds and removes
+// children meanwhile (the add dialog, a picked vehicle's table), so a lookup there reads a list being replaced.
+TEST(DlgOilResistanceThreads, CallbacksLeaveThePagesChildrenAlone) {
+    shelltest::PrepareEnvironment();
+    CDlgOilResistance page;
+    std::atomic<bool> stop{false};
+    std::thread library([&] {
+        while (!stop) CDlgOilResistance::OnQueryData(0, nullptr, &page);
+    });
+    for (int n = 0; n < 50000; ++n) {
+        // The copy shares the list, so the next child moves it to a new array and the old one is freed at once.
+        {
+            const QObjectList shared = page.children();
+            new QObject(&page);
+        }
+        delete page.children().back();
+    }
+    stop = true;
+    library.join();
 }
 
 }  // namespace
