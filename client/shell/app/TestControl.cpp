@@ -10,6 +10,7 @@
 #include "app/TestControlRecResults.h"
 #include "app/TestControlRecPlayback.h"
 #include "app/TestControlFirmware.h"
+#include "app/TestControlInput.h"
 #include "app/TestControlMotion.h"
 #include "app/TestControlSendFile.h"
 #include "app/TestControlStatistics.h"
@@ -179,15 +180,7 @@ QWidget* CTestControl::FindWindow(const QString& name) {
 
 QString CTestControl::TreeMenu(CDlgPaneDev& pane, const QString& target, int channel) {
     CDGTreeCtrl* tree = pane.GetTree();
-    HTREEITEM item = tree->GetRootItem();
-    if (target != QLatin1String("root")) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(target.toStdString());
-        item = vehicle ? g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()) : nullptr;
-        for (HTREEITEM child = item ? tree->GetChildItem(item) : nullptr; channel >= 0 && child != nullptr;
-             child = tree->GetNextSiblingItem(child), --channel) {
-            if (channel == 0) item = child;
-        }
-    }
+    const HTREEITEM item = FindTreeItem(*tree, target, channel);
     if (item == nullptr) return QStringLiteral("error no item ") + target;
     tree->SelectItem(item);
     QMenu menu;
@@ -333,6 +326,9 @@ QString CTestControl::Run(const QString& line) {
         // treemenu <channel|-1> root|<vehicle IDNO>: selects the item and lists its menu's command ids.
         return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
     }
+    if (verb == QLatin1String("treeclick") || verb == QLatin1String("popup") || verb == QLatin1String("popupclick") ||
+        verb == QLatin1String("rows"))
+        return RunInputCommand(words, window(1));
     if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
     if (verb == QLatin1String("picture")) return RunPictureCommand(words);
     if (verb == QLatin1String("track")) return RunTrackCommand(words);
