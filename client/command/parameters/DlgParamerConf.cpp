@@ -426,15 +426,19 @@ void CDlgParamerConf::OnUploadMsg(int code, int param) {
 }
 
 void CDlgParamerConf::UploadFailed(int code) {
+    StopUpload();
+    TransferFailed(code, model::FormatResultMessage(code));
+}
+
+void CDlgParamerConf::TransferFailed(int code, const QString& reason) {
     m_pConfigure->SetButtonText(Text(kTextConfigure));
     EnablePluginWindow(true);
     EnableButtons(true);
-    StopUpload();
     m_nSuccess = 0;
     m_nErrorCode = code;
     if (m_bFileMode) {
         m_pLoading->HideLoading();
-        ShowMsgTip(model::FormatResultMessage(code), MsgTipOk);
+        ShowMsgTip(reason, MsgTipOk);
     } else {
         CloseBusy();
     }
@@ -475,18 +479,8 @@ void CDlgParamerConf::OnSetDevMsg(int code, int param) {
 
 void CDlgParamerConf::ApplyFailed(int code) {
     StopApply();
-    m_pConfigure->SetButtonText(Text(kTextConfigure));
-    EnablePluginWindow(true);
-    EnableButtons(true);
     SetStatus(Text(kTextApplyFailed));
-    m_nSuccess = 0;
-    m_nErrorCode = code;
-    if (m_bFileMode) {
-        m_pLoading->HideLoading();
-        ShowMsgTip(model::GetResultCodeText(code), MsgTipOk);
-    } else {
-        CloseBusy();
-    }
+    TransferFailed(code, model::GetResultCodeText(code));
 }
 
 // ---- buttons and closing

@@ -94,9 +94,11 @@ private:
     void OnDownloadMsg(int code, int param);
     void OnUploadMsg(int code, int param);
     void OnSetDevMsg(int code, int param);
-    // A transfer that failed (also one the library gave no handle for): the window is put back, the operator told.
+    // A transfer that failed (also one the library gave no handle for): the window is put back, and the operator
+    // told the reason (file mode) or the plug-in's wait ended (on-line mode).
     void UploadFailed(int code);
     void ApplyFailed(int code);
+    void TransferFailed(int code, const QString& reason);
     void ShowPlugin();
     // 1004, 1089 and 1090 (and 1005 when configureToo).
     void EnableButtons(bool enable, bool configureToo = false);

@@ -16,6 +16,7 @@
 
 #include "command/statistics/OilCalibBook.h"
 #include "command/statistics/OilCalibTable.h"
+#include "platform/WinTypes.h"
 #include "devtree/pickers/DlgDevTree.h"
 #include "settings/SetupPageSlots.h"
 

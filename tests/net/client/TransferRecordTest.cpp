@@ -283,30 +283,27 @@ TEST(TransferRecordTest, OnlyRegularFilesAreTakenAndNothingWaitsOnAPipe) {
         writers.join();
         return false;
     };
-    for (const std::string& path : {pipe, std::string("/dev/null")}) {
-        EXPECT_TRUE(refusedAtOnce([&path] {
-            void* handle = nullptr;
-            LINKARA_ULOpenFile2SvrMD5(&handle, path.c_str(), 1);
-            const bool refused = LINKARA_ULStartUpload(handle) == 1;
-            LINKARA_ULCloseUpload(handle);
-            return refused;
-        })) << path;
-        EXPECT_TRUE(refusedAtOnce([&path] {
-            void* handle = nullptr;
+    // The three ways an upload is opened on a path.
+    const std::function<void(void**, const char*)> opens[] = {
+        [](void** handle, const char* path) { LINKARA_ULOpenFile2SvrMD5(handle, path, 1); },
+        [](void** handle, const char* path) {
             uint8_t info[232] = {};
-            LINKARA_ULOpenFile2SvrMD5Ex(&handle);
-            LINKARA_ULSetFileInfoMD5Ex(handle, path.c_str(), info);
-            const bool refused = LINKARA_ULStartUpload(handle) == 1;
-            LINKARA_ULCloseUpload(handle);
-            return refused;
-        })) << path;
-        EXPECT_TRUE(refusedAtOnce([&path] {
-            void* handle = nullptr;
-            LINKARA_ULOpenDevParamFile(&handle, path.c_str());
-            const bool refused = LINKARA_ULStartUpload(handle) == 1;
-            LINKARA_ULCloseUpload(handle);
-            return refused;
-        })) << path;
+            LINKARA_ULOpenFile2SvrMD5Ex(handle);
+            LINKARA_ULSetFileInfoMD5Ex(*handle, path, info);
+        },
+        [](void** handle, const char* path) { LINKARA_ULOpenDevParamFile(handle, path); },
+    };
+    for (const std::string& path : {pipe, std::string("/dev/null")}) {
+        for (size_t n = 0; n < std::size(opens); ++n) {
+            EXPECT_TRUE(refusedAtOnce([&] {
+                void* handle = nullptr;
+                opens[n](&handle, path.c_str());
+                const bool refused = LINKARA_ULStartUpload(handle) == 1;
+                LINKARA_ULCloseUpload(handle);
+                return refused;
+            })) << path
+                << " open " << n;
+        }
         EXPECT_TRUE(refusedAtOnce([&path] {
             UpgradeFileInfo info{};
             RecogniseUpgradeFile(path.c_str(), &info);

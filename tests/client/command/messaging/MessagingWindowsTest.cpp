@@ -216,6 +216,7 @@ TEST_F(MessagingWindowsTest, TreeDispatchTakesTheOnlineType2VehiclesWithIdsOfIts
     fleet.vehicles[3].devices.push_back({"D4B", 2, {}, 0, 0, kBit3});
     fleettest::LoadFleet(fleet);
     for (const char* idno : {"D1", "D1B", "D3", "D4", "D4B"}) g_VMgrDevice.FindDeviceByIdno(idno)->SetOnline(1);
+    g_VMgrDevice.FindDeviceByIdno("D2")->SetOnline(0);
     const auto commandId = [this](size_t n) { return std::string(lib.requests[n].bytes.c_str()); };
 
     // An alarm's id handed to the hidden window is not what the tree's dispatch carries.

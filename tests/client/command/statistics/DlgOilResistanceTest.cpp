@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStringList>
 
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -180,25 +180,26 @@ TEST_F(DlgOilResistanceTest, WriteResultsInThePopup) {
     }
 }
 
-// The request threads' callbacks never look through the page's children: the UI thread adds and removes
-// children meanwhile (the add dialog, a picked vehicle's table), so a lookup there reads a list being replaced.
-TEST(DlgOilResistanceThreads, CallbacksLeaveThePagesChildrenAlone) {
+// The request threads' callbacks never look the page's window up (through its children, which the UI thread
+// changes meanwhile: the add dialog, a picked vehicle's table); the window layer says when that happens.
+QStringList g_offThreadWarnings;
+
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QStringLiteral("HwndOf"))) g_offThreadWarnings << text;
+}
+
+TEST(DlgOilResistanceThreads, CallbacksTakeNoWindowLookUpOffTheUIThread) {
     shelltest::PrepareEnvironment();
     CDlgOilResistance page;
-    std::atomic<bool> stop{false};
-    std::thread library([&] {
-        while (!stop) CDlgOilResistance::OnQueryData(0, nullptr, &page);
+    g_offThreadWarnings.clear();
+    const QtMessageHandler saved = qInstallMessageHandler(&RecordWarning);
+    std::thread library([&page] {
+        for (int kind : {0, 2, 3}) CDlgOilResistance::OnQueryData(kind, nullptr, &page);
+        CDlgOilResistance::OnSetResult(2, nullptr, &page);
     });
-    for (int n = 0; n < 50000; ++n) {
-        // The copy shares the list, so the next child moves it to a new array and the old one is freed at once.
-        {
-            const QObjectList shared = page.children();
-            new QObject(&page);
-        }
-        delete page.children().back();
-    }
-    stop = true;
     library.join();
+    qInstallMessageHandler(saved);
+    EXPECT_TRUE(g_offThreadWarnings.isEmpty()) << g_offThreadWarnings.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(SendFileRunTest, RefusedDeliveriesAreMarkedInOneLoop) {
     EXPECT_EQ(Column(&CSendFileRun::Row::status), std::vector<std::string>(3, Text(101)));
     ASSERT_EQ(fake->deviceOpenFrames.size(), 3u);
     EXPECT_EQ(fake->deviceOpenFrames[0], fake->deviceOpenFrames[2]);
-    EXPECT_LE(changes, 2) << "one repaint for the run, not one per row";
+    EXPECT_LE(changes, 3) << "the upload's progress and end and the run's end, not a repaint per row";
     EXPECT_EQ(tips, (std::vector<std::string>{"T40056"}));
     EXPECT_TRUE(run->IsBrowseEnabled());
 }
