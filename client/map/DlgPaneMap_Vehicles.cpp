@@ -254,7 +254,7 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
         case CMenuManager::kMapDeviceUpgrade:
             if (!Has(653)) return;
             HandOver("CKestovaDlg::ShowEquipmentPromote");
-            HandOver("CKestovaDlg::EquipmentPromoteAction", {3, deviceId});
+            HandOver("CKestovaDlg::EquipmentPromoteAction", {3, vehicleId});
             return;
         case CMenuManager::kMapDeviceOilCut:
             if (target->HasFeatureBit1()) {

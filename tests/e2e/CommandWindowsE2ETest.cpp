@@ -2,8 +2,11 @@
 // A JT/T 808 item of the tree opens the set-up host with the library's form for the vehicle; the service-state
 // command reaches the platform and says so; the flow statistics list the online devices the platform answers
 // for and their export reads back the same; the state statistics show the platform's failed disk, an offline
-// vehicle and its fee states, and from the tree's root the vehicle that went silent days ago.
+// vehicle and its fee states, and from the tree's root the vehicle that went silent days ago. In the build
+// without video, the tree's text message entries open the dispatch window by the operator's mouse, with the
+// online type-2 devices' vehicles, and its commands reach their devices.
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -30,6 +33,20 @@ QString WorkbookRows(const QString& path) {
     if (!python.waitForFinished(20000)) return QStringLiteral("python3 did not finish");
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed() +
            QString::fromUtf8(python.readAllStandardError());
+}
+
+// A text of the program's English language file.
+QString English(int id) {
+    return LanguageFileText(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"), id);
+}
+
+// Opens the tree item's context menu by a right click and chooses the entry by a left click on it; false when
+// the menu did not open or lacks the entry (its entries' ids in *menu).
+bool ChooseInTreeMenu(Control& control, const QString& target, int entry, QString* menu) {
+    const std::vector<MenuEntry> entries = OpenTreeMenu(control, QStringLiteral("-1 ") + target);
+    menu->clear();
+    for (const MenuEntry& shown : entries) *menu += QString::number(shown.id) + u' ';
+    return ChooseEntry(control, entries, entry);
 }
 
 QString Menu(Control& control, const QString& target) {
@@ -137,4 +154,56 @@ TEST(CommandWindowsE2E, ServiceStateAndStatisticsShowWhatThePlatformReports) {
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
     EXPECT_EQ(tarnvik.process.exitCode(), 0);
+}
+
+// The build without video (client bit 11): the tree's text message entry (root 32898, a JT/T 808 vehicle's 33122)
+// opens the dispatch window with the vehicle of every online device of type 2, all ticked; its text reaches each
+// vehicle's main device and every row shows the device's answer.
+TEST(CommandWindowsE2E, TheTreesTextEntryOpensTheDispatchWindowWithTheOnlineType2Vehicles) {
+    DemoRun run;
+    run.place.program = run.place.root + QStringLiteral("/program");
+    ASSERT_TRUE(MakeProgramFolder(run.place.program, {QStringLiteral("Versions.ini")}));
+    {
+        QFile versions(run.place.program + QStringLiteral("/Versions.ini"));
+        ASSERT_TRUE(versions.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        versions.write("[VERSIONS]\nClient=2048\n\n[VERSIONS_SUB]\nClient=0\n");
+    }
+    const QString failure = run.Start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    Control& control = run.control;
+    const QString window = QStringLiteral("IDD_DLG_SEND_CMD");
+    const QStringList targets = {QStringLiteral("Bus 101"), QStringLiteral("Courier 21"), QStringLiteral("Courier 23"),
+                                 QStringLiteral("津B·20001")};
+    const auto rows = [&] { return control.Ask(QStringLiteral("rows ") + window + QStringLiteral(" 1104")); };
+
+    QString menu;
+    ASSERT_TRUE(ChooseInTreeMenu(control, QStringLiteral("root"), 32898, &menu)) << menu.toStdString();
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), window));
+    const QString listed = rows();
+    EXPECT_TRUE(listed.startsWith(QStringLiteral("ok 4 "))) << listed.toStdString();
+    for (const QString& vehicle : targets) EXPECT_TRUE(listed.contains(vehicle + u',')) << vehicle.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("Courier 22,"))) << "offline";
+
+    ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_SEND_CMD 1000 Report your position")), "ok");
+    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 1")), "ok");
+    for (const QString& vehicle : targets) {
+        const QString sent =
+            QStringLiteral("dispatch,") + FirstDeviceOf(vehicle) + QStringLiteral(",Report_your_position");
+        EXPECT_TRUE(AskPlatsim(run.platsim, QStringLiteral("texts"), sent).contains(sent)) << vehicle.toStdString();
+    }
+    const QString answered = control.AskUntilMatch(QStringLiteral("rows ") + window + QStringLiteral(" 1104"),
+                                                   [](const QString& a) { return a.count(English(69514)) == 4; });
+    EXPECT_EQ(answered.count(English(69514)), 4) << answered.toStdString();
+
+    // Closed, the window opens again from a JT/T 808 vehicle's own text message entry, with the same vehicles.
+    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
+    ASSERT_TRUE(control.AskUntilMatch(QStringLiteral("windows"), [&](const QString& a) { return !a.contains(window); })
+                    .startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(ChooseInTreeMenu(control, QStringLiteral("Taxi 808"), 33122, &menu)) << menu.toStdString();
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), window));
+    EXPECT_TRUE(rows().startsWith(QStringLiteral("ok 4 "))) << rows().toStdString();
+
+    ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
+    ASSERT_TRUE(run.tarnvik.process.waitForFinished(20000));
+    EXPECT_EQ(run.tarnvik.process.exitCode(), 0);
 }

@@ -96,10 +96,11 @@ QString CExcelExport::DefaultFileName(const QDateTime& now) const {
 
 bool CExcelExport::ChooseExportFile(QString& path, QWidget* owner) const {
     const QString filter = controls::LangText(kTextFilter) + QStringLiteral(" (*.xlsx)");
-    QString chosen = shell::ChooseSaveFile(owner, controls::LangText(kTextChooseTitle),
-                                           DefaultFileName(QDateTime::currentDateTime()), filter);
+    // The dialog adds the suffix to a name typed without one, so it asks before that file is replaced.
+    const QString chosen =
+        shell::ChooseSaveFile(owner, controls::LangText(kTextChooseTitle),
+                              DefaultFileName(QDateTime::currentDateTime()), filter, QStringLiteral("xlsx"));
     if (chosen.isEmpty()) return false;
-    if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) chosen += QStringLiteral(".xlsx");
     if (MakeDirsOfPath(chosen, true) && !QFile::remove(chosen)) {
         controls::ShowMsgTipById(0, kTextCannotReplace);
         return false;

@@ -14,7 +14,6 @@
 
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/messaging/TargetVehicles.h"
-#include "command/parameters/DlgDevUserInfo.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
@@ -24,7 +23,6 @@
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
-#include "model/DevUserInfo.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -267,16 +265,10 @@ void CDlgDevSendMessage::OnDropNode(int kind, int value) {
     }
     if (kind != 3) return;
     if (!g_VehicleBaseMgr.FindVehicleById(value) || HasVehicle(value)) return;
-    const bool keep = m_pPaneDev != nullptr && m_pPaneDev->GetKeepDevLogin() != 0;
-    if (!keep) {
-        QString user;
-        QString password;
-        g_DevUserInfo.Get(value, user, password);
-        CDlgDevUserInfo prompt(this);
-        prompt.Init(value, user, password);
-        if (prompt.DoModal() != IDOK) return;
-        m_login = {prompt.User(), prompt.Password()};
-    }
+    QString user;
+    QString password;
+    if (!sms::AskDevLogin(value, m_pPaneDev, this, &user, &password)) return;
+    m_login = {user, password};
     AddVehicle(value);
 }
 

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "command/messaging/DlgCmdSend.h"
 #include "command/messaging/DlgSendCMD.h"
 #include "command/messaging/DlgSendSMS.h"
@@ -16,6 +18,12 @@
 namespace messaging {
 
 namespace {
+
+// The dispatch targets of the tree: online devices of type 2 whose state code has bit 0 or bit 4.
+constexpr uint32_t kOnline = 0x1;
+constexpr uint32_t kDeviceType2 = 0x100;
+constexpr uint32_t kTakesDispatch = 0x11;
+constexpr qsizetype kTargetNameChars = 31;
 
 QPointer<CDlgCmdSend> g_speech;
 QPointer<CDlgCmdSend> g_portData;
@@ -50,6 +58,22 @@ CDlgCmdSend& CmdSendWindow(QPointer<CDlgCmdSend>& window, int kind) {
 }
 
 }  // namespace
+
+std::vector<CDispatchRun::Target> CollectCommandTargets() {
+    DeviceIdMap devices;
+    g_VMgrDevice.CollectDeviceIds(devices, kOnline, kDeviceType2, kTakesDispatch);
+    std::vector<CDispatchRun::Target> targets;
+    for (const auto& [id, device] : devices) {
+        const auto vehicle = device->FindVehicle();
+        if (!vehicle) continue;
+        const int32_t vehicleId = vehicle->GetId();
+        // A vehicle with two such devices is one row.
+        if (std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.vehicleId == vehicleId; }))
+            continue;
+        targets.push_back({vehicleId, vehicle->GetDisplayName().left(kTargetNameChars)});
+    }
+    return targets;
+}
 
 CDlgCmdSend& SpeechWindow() {
     return CmdSendWindow(g_speech, SEND_KIND_TTS);
@@ -109,7 +133,16 @@ void RegisterMessagingWindows() {
         PortDataWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
         return 1;
     });
-    SetHandOverReceiver("CKestovaDlg::ShowSendCmd", [](const HandOverCall&) { return Show(DispatchWindow()); });
+    // The tree's dispatch (no-video build): a hidden window takes every online type-2 device's vehicle, all
+    // ticked, and new command ids; a shown one is left as the operator has it.
+    SetHandOverReceiver("CKestovaDlg::ShowSendCmd", [](const HandOverCall&) {
+        CDlgSendCMD& window = DispatchWindow();
+        if (window.isVisible()) return 1;
+        window.SetUseGivenId(false);
+        window.SetTargets(CollectCommandTargets());
+        CentreOnParent(window);
+        return Show(window);
+    });
     SetHandOverReceiver("CDlgSendCMD::IsWindowVisible",
                         [](const HandOverCall&) { return g_dispatch && g_dispatch->isVisible() ? 1 : 0; });
     SetHandOverReceiver("CDlgSendCMD::SetPosition", [](const HandOverCall& call) {
@@ -118,9 +151,10 @@ void RegisterMessagingWindows() {
         DispatchWindow().SetPosition(&longitude, &latitude);
         return 1;
     });
+    // The alarm's id the next commands carry; a first value of 0 has each command make its own again.
     SetHandOverReceiver("CDlgSendCMD::SetCommandId", [](const HandOverCall& call) {
         DispatchWindow().SetCommandId(QStringToAnsi(call.text).c_str());
-        DispatchWindow().SetUseGivenId(Value(call, 0) != 0);
+        DispatchWindow().SetUseGivenId(call.values.empty() || call.values[0] != 0);
         return 1;
     });
     SetHandOverReceiver("CDlgSendCMD::SetTargets", [](const HandOverCall& call) {
@@ -141,10 +175,6 @@ void RegisterMessagingWindows() {
         g_sms->AddTargets(3, Value(call, 0));
         CentreOnParent(*g_sms);
         return Show(*g_sms);
-    });
-    SetHandOverReceiver("CKestovaDlg::ShowSendSms", [](const HandOverCall& call) {
-        SmsWindow().AddTargets(Value(call, 0), Value(call, 1));
-        return Show(SmsWindow());
     });
 }
 

@@ -53,6 +53,27 @@ void OpenHelpDocument() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(HelpDocumentPath()));
 }
 
+bool AskDevLogin(int vehicleId, CDlgPaneDev* pane, QWidget* parent, QString* user, QString* password) {
+    if (pane != nullptr && pane->GetKeepDevLogin() != 0) {
+        *user = pane->GetDevLoginUser();
+        *password = pane->GetDevLoginPassword();
+        return true;
+    }
+    g_DevUserInfo.Get(vehicleId, *user, *password);
+    CDlgDevUserInfo prompt(parent);
+    prompt.Init(vehicleId, *user, *password);
+    // Commands for a group or the whole fleet would otherwise ask once per vehicle.
+    prompt.SetShowApplyBox(pane != nullptr);
+    if (prompt.DoModal() != IDOK) return false;
+    *user = prompt.User();
+    *password = prompt.Password();
+    if (pane != nullptr) {
+        pane->SetDevLogin(*user, *password);
+        if (prompt.ApplyToOthers()) pane->SetKeepDevLogin(1);
+    }
+    return true;
+}
+
 }  // namespace sms
 
 namespace {
@@ -62,24 +83,6 @@ QPointer<CDlgDevSendMessage> g_window;
 CDlgPaneDev* PaneDev() {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     return main != nullptr ? main->GetPaneDev() : nullptr;
-}
-
-// The device login for a vehicle: the kept one of the device tree pane, else the prompt pre-filled with the
-// stored login. False when the operator cancels.
-bool AskDevLogin(int vehicleId, CDlgPaneDev* pane, QString* user, QString* password) {
-    if (pane != nullptr && pane->GetKeepDevLogin() != 0) {
-        *user = pane->GetDevLoginUser();
-        *password = pane->GetDevLoginPassword();
-        return true;
-    }
-    g_DevUserInfo.Get(vehicleId, *user, *password);
-    CDlgDevUserInfo prompt(nullptr);
-    prompt.Init(vehicleId, *user, *password);
-    if (prompt.DoModal() != IDOK) return false;
-    *user = prompt.User();
-    *password = prompt.Password();
-    if (pane != nullptr) pane->SetDevLogin(*user, *password);
-    return true;
 }
 
 // Shows the window hidden before; 0 when it was hidden, 1 when it was already shown.
@@ -102,7 +105,7 @@ void AddSmsTarget(int vehicleId, int kind, bool single) {
     CDlgPaneDev* pane = PaneDev();
     QString user;
     QString password;
-    if (!AskDevLogin(vehicleId, pane, &user, &password)) return;
+    if (!sms::AskDevLogin(vehicleId, pane, nullptr, &user, &password)) return;
     window->SetDevice(vehicleId, user, password);
     window->AddTargets(3, vehicleId);
     window->SetPaneDev(pane);
@@ -135,7 +138,7 @@ int ModNum(const shell::HandOverCall& call) {
     QTimer::singleShot(0, QCoreApplication::instance(), [vehicleId, index] {
         QString user;
         QString password;
-        if (!AskDevLogin(vehicleId, PaneDev(), &user, &password)) return;
+        if (!sms::AskDevLogin(vehicleId, PaneDev(), nullptr, &user, &password)) return;
         CDlgDevSendMsgModNum dialog(nullptr);
         dialog.SetCommandIndex(index);
         dialog.SetDevice(vehicleId, user, password);
@@ -161,6 +164,4 @@ void DestroySmsCommandWindows() {
 void RegisterSmsCommandWindows() {
     shell::SetHandOverReceiver("CDlgPaneDev::OpenSmsWindow", &OpenSmsWindow);
     shell::SetHandOverReceiver("CDlgDevSendMsgModNum::DoModal", &ModNum);
-    shell::SetHandOverReceiver("CKestovaDlg::ShowDevSendMessage",
-                               [](const shell::HandOverCall&) { return ShowDevSendMessage(); });
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 class CDlgDevSendMessage;
+class CDlgPaneDev;
+class QWidget;
 
 namespace sms {
 
@@ -24,10 +26,15 @@ int Send(const std::string& idno, int type, const std::string& phone, const std:
 QString HelpDocumentPath();
 void OpenHelpDocument();
 
+// The device login for a vehicle's SMS commands: the one the device tree pane keeps until logout, else the prompt
+// (184, over parent) pre-filled with the stored login. With a pane, the prompt offers to apply the login to the
+// other vehicles, which the pane then keeps; the pane remembers the login entered. False when cancelled.
+bool AskDevLogin(int vehicleId, CDlgPaneDev* pane, QWidget* parent, QString* user, QString* password);
+
 }  // namespace sms
 
-// Installs the hand-over receivers ("CDlgPaneDev::OpenSmsWindow", "CDlgDevSendMsgModNum::DoModal",
-// "CKestovaDlg::ShowDevSendMessage"). Once, at start-up.
+// Installs the hand-over receivers ("CDlgPaneDev::OpenSmsWindow", "CDlgDevSendMsgModNum::DoModal"). Once, at
+// start-up.
 void RegisterSmsCommandWindows();
 // The device-command window, made hidden on first use and kept until DestroySmsCommandWindows.
 CDlgDevSendMessage* GetDevSendMessage();

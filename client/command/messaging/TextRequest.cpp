@@ -55,6 +55,24 @@ std::string EncodeTextRequest(TextRequest request, const QString& text) {
     return Bounded(kMoreExRoom, QStringToAnsi(text), false);
 }
 
+size_t TextRequestRoom(TextRequest request) {
+    switch (request) {
+        case TextRequest::Plain:
+            return kPlainRoom - 1;
+        case TextRequest::Ex:
+            return kExRoom - 1;
+        case TextRequest::MoreEx:
+            break;
+    }
+    return kMoreExRoom - 1;
+}
+
+bool TextRequestHolds(TextRequest request, const QString& text) {
+    const size_t bytes =
+        request == TextRequest::Ex ? static_cast<size_t>(text.toUtf8().size()) : QStringToAnsi(text).size();
+    return bytes <= TextRequestRoom(request);
+}
+
 QString DecodeTextRequest(TextRequest request, std::string_view bytes) {
     switch (request) {
         case TextRequest::Plain:

@@ -26,5 +26,8 @@ uint8_t CurrentLongText();
 
 // The text in the request's encoding, cut to its room.
 std::string EncodeTextRequest(TextRequest request, const QString& text);
+// The request's room in bytes of its encoding (without the terminating zero), and whether the whole text fits.
+size_t TextRequestRoom(TextRequest request);
+bool TextRequestHolds(TextRequest request, const QString& text);
 // A sent text read back by the same request's encoding.
 QString DecodeTextRequest(TextRequest request, std::string_view bytes);

@@ -59,6 +59,8 @@ constexpr int kResultNoFile = 36;
 
 // A download piece past the size limit fails the download with this code ("wrong parameter").
 constexpr int kResultTooLarge = 4;
+// A transfer the library gave no handle for fails with this code ("request failed").
+constexpr int kResultRequestFailed = 101;
 
 QString Text(int id) {
     return CLanguage::Text(static_cast<uint32_t>(id));
@@ -102,6 +104,7 @@ CDlgParamerConf::CDlgParamerConf(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    m_hWnd = target->Hwnd();
     target->SetHandler(WM_CFG_DOWNLOAD_MSG, [this](WPARAM w, LPARAM l) -> LRESULT {
         OnDownloadMsg(static_cast<int>(w), static_cast<int>(l));
         return 0;
@@ -323,11 +326,13 @@ void CDlgParamerConf::StartDownload() {
     LINKARA_DLOpenGetDevCfg(&m_hDownload, m_strDevIdno.c_str());
     if (m_hDownload == nullptr) {
         m_download.Close();
+        m_nErrorCode = kResultRequestFailed;
+        // File mode waits behind its busy window for a notice; on-line mode's wait sees that nothing runs.
+        if (m_bFileMode) PostMessage(m_hWnd, WM_CFG_DOWNLOAD_MSG, 1, kResultRequestFailed);
         EnableButtons(true, true);
         return;
     }
-    const HWND self = platform::ui::HwndOf(this);
-    LINKARA_DLSetGetDCfgMsgCB(m_hDownload, self, &CDlgParamerConf::OnDownloadNotice);
+    LINKARA_DLSetGetDCfgMsgCB(m_hDownload, m_hWnd, &CDlgParamerConf::OnDownloadNotice);
     LINKARA_DLSetGetDCfgDataCB(m_hDownload, this, &CDlgParamerConf::OnDownloadData);
     LINKARA_DLStartGetDevCfg(m_hDownload);
 }
@@ -342,7 +347,7 @@ void CDlgParamerConf::OnDownloadData(const char* data, int length, int offset, v
     if (!self->m_download.IsOpen()) return;
     if (!self->m_download.Write(data, length, offset)) {
         self->m_download.Close();
-        PostMessage(platform::ui::HwndOf(self), WM_CFG_DOWNLOAD_MSG, 1, kResultTooLarge);
+        PostMessage(self->m_hWnd, WM_CFG_DOWNLOAD_MSG, 1, kResultTooLarge);
     }
 }
 
@@ -397,7 +402,8 @@ void CDlgParamerConf::OnDownloadMsg(int code, int param) {
 void CDlgParamerConf::StartUpload(bool showBusy) {
     if (showBusy && m_bFileMode) m_pLoading->ShowLoading(this);
     StopParamUpload(m_hUpload);
-    m_hUpload = StartParamUpload(m_strUploadPath, platform::ui::HwndOf(this));
+    m_hUpload = StartParamUpload(m_strUploadPath, m_hWnd);
+    if (m_hUpload == nullptr) UploadFailed(kResultRequestFailed);
 }
 
 void CDlgParamerConf::StopUpload() {
@@ -415,24 +421,33 @@ void CDlgParamerConf::OnUploadMsg(int code, int param) {
         StopUpload();
         StartApply();
     } else if (code == 1) {
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
-        EnablePluginWindow(true);
-        EnableButtons(true);
-        StopUpload();
-        m_nSuccess = 0;
-        m_nErrorCode = param;
-        if (m_bFileMode) {
-            m_pLoading->HideLoading();
-            ShowMsgTip(model::FormatResultMessage(param), MsgTipOk);
-        } else {
-            CloseBusy();
-        }
+        UploadFailed(param);
+    }
+}
+
+void CDlgParamerConf::UploadFailed(int code) {
+    StopUpload();
+    TransferFailed(code, model::FormatResultMessage(code));
+}
+
+void CDlgParamerConf::TransferFailed(int code, const QString& reason) {
+    m_pConfigure->SetButtonText(Text(kTextConfigure));
+    EnablePluginWindow(true);
+    EnableButtons(true);
+    m_nSuccess = 0;
+    m_nErrorCode = code;
+    if (m_bFileMode) {
+        m_pLoading->HideLoading();
+        ShowMsgTip(reason, MsgTipOk);
+    } else {
+        CloseBusy();
     }
 }
 
 void CDlgParamerConf::StartApply() {
     StopParamApply(m_hSetCfg);
-    m_hSetCfg = StartParamApply(m_strDevIdno, m_nServerFileNumber, m_strServerFileName, platform::ui::HwndOf(this));
+    m_hSetCfg = StartParamApply(m_strDevIdno, m_nServerFileNumber, m_strServerFileName, m_hWnd);
+    if (m_hSetCfg == nullptr) ApplyFailed(kResultRequestFailed);
 }
 
 void CDlgParamerConf::StopApply() {
@@ -456,22 +471,16 @@ void CDlgParamerConf::OnSetDevMsg(int code, int param) {
             CloseBusy();
         }
     } else if (code == 1) {
-        StopApply();
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
-        EnablePluginWindow(true);
-        EnableButtons(true);
-        SetStatus(Text(kTextApplyFailed));
-        m_nSuccess = 0;
-        m_nErrorCode = param;
-        if (m_bFileMode) {
-            m_pLoading->HideLoading();
-            ShowMsgTip(model::GetResultCodeText(param), MsgTipOk);
-        } else {
-            CloseBusy();
-        }
+        ApplyFailed(param);
     } else if (code == 3 && m_bFileMode) {
         SetStatus(Text(kTextApplyProgress) + QString::number(param) + u'%');
     }
+}
+
+void CDlgParamerConf::ApplyFailed(int code) {
+    StopApply();
+    SetStatus(Text(kTextApplyFailed));
+    TransferFailed(code, model::GetResultCodeText(code));
 }
 
 // ---- buttons and closing
@@ -501,9 +510,10 @@ void CDlgParamerConf::OnConfigure() {
         StartUpload(false);
     } else if (m_pPlugin->ActivePage() != 0) {
         if (m_pPlugin->SaveLocalCfgFile(m_strUploadPath, 0) != 0) {
-            StartUpload(true);
+            // Running first: an upload refused at once puts the window back.
             m_pConfigure->SetButtonText(Text(kTextRunning));
             EnableButtons(false);
+            StartUpload(true);
         } else {
             ShowMsgTipById(kTextNoChanges, MsgTipOk);
         }

@@ -94,6 +94,11 @@ private:
     void OnDownloadMsg(int code, int param);
     void OnUploadMsg(int code, int param);
     void OnSetDevMsg(int code, int param);
+    // A transfer that failed (also one the library gave no handle for): the window is put back, and the operator
+    // told the reason (file mode) or the plug-in's wait ended (on-line mode).
+    void UploadFailed(int code);
+    void ApplyFailed(int code);
+    void TransferFailed(int code, const QString& reason);
     void ShowPlugin();
     // 1004, 1089 and 1090 (and 1005 when configureToo).
     void EnableButtons(bool enable, bool configureToo = false);
@@ -113,6 +118,7 @@ private:
     QString m_strUploadPath;
     std::string m_strServerFileName;
     CConfigDownloadWriter m_download;  // written on the download thread while m_hDownload runs
+    HWND m_hWnd = nullptr;             // taken on the UI thread: the transfer threads post to it
     void* m_hDownload = nullptr;
     void* m_hUpload = nullptr;
     void* m_hSetCfg = nullptr;

@@ -37,6 +37,8 @@ CDlgPrarmerConfDevSel::CDlgPrarmerConfDevSel(QWidget* parent) : CDlgPopupBase(kT
 CDlgPrarmerConfDevSel::~CDlgPrarmerConfDevSel() {
     if (m_bRegistered) g_DevCtrlMgr.UnregisterCtrl(m_pTree);
     m_look.Release(m_pTree);
+    // Whatever way the dialog ended (nothing ticked, the copy not saved), its copy goes with it.
+    if (!m_strCopyPath.isEmpty()) QFile::remove(m_strCopyPath);
 }
 
 void CDlgPrarmerConfDevSel::SetPaths(const QString& downloadPath, const QString& uploadPath) {
@@ -84,10 +86,4 @@ void CDlgPrarmerConfDevSel::OnOK() {
         apply.SetUploadPath(m_strUploadPath);
         apply.DoModal();
     }
-    QFile::remove(m_strCopyPath);
-}
-
-void CDlgPrarmerConfDevSel::OnCancel() {
-    if (!m_strCopyPath.isEmpty()) QFile::remove(m_strCopyPath);
-    done(IDCANCEL);
 }

@@ -41,7 +41,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
 
 private:
     int m_nDevId = -1;

@@ -6,12 +6,10 @@
 #include "command/parameters/DlgDB.h"
 #include "command/parameters/DlgDevChnMotionDetectConfig.h"
 #include "command/parameters/DlgDevGpsIntervalSet.h"
-#include "command/parameters/DlgDevUserInfo.h"
 #include "command/parameters/DlgDeviaTimeSetup.h"
 #include "command/parameters/DlgParamerConf.h"
 #include "command/parameters/ParamTempFile.h"
 #include "linkara/linkara.h"
-#include "model/DevUserInfo.h"
 #include "platform/CodePage.h"
 #include "model/VMgrDevice.h"
 #include "services/HandOver.h"
@@ -58,22 +56,6 @@ int DeviceTime(const shell::HandOverCall& call) {
     });
 }
 
-// (vehicle id, show the apply box) with the stored texts of the vehicle.
-int DeviceUser(const shell::HandOverCall& call) {
-    if (call.values.empty()) return 0;
-    const int vehicleId = static_cast<int>(call.values[0]);
-    const bool showApply = call.values.size() > 1 && call.values[1] != 0;
-    return Later([vehicleId, showApply] {
-        QString user;
-        QString password;
-        g_DevUserInfo.Get(vehicleId, user, password);
-        CDlgDevUserInfo dialog(nullptr);
-        dialog.Init(vehicleId, user, password);
-        dialog.SetShowApplyBox(showApply);
-        dialog.DoModal();
-    });
-}
-
 // (vehicle id, channel): the area over a fresh snapshot of the channel.
 int MotionArea(const shell::HandOverCall& call) {
     if (call.values.size() < 2) return 0;
@@ -111,7 +93,6 @@ void RegisterParameterWindows() {
     shell::SetHandOverReceiver("CKestovaDlg::ShowParamConfig", &ShowParamConfig);
     shell::SetHandOverReceiver("CDlgDevGpsIntervalSet::DoModal", &GpsInterval);
     shell::SetHandOverReceiver("CDlgDeviaTimeSetup::DoModal", &DeviceTime);
-    shell::SetHandOverReceiver("CDlgDevUserInfo::DoModal", &DeviceUser);
     shell::SetHandOverReceiver("CDlgDevChnMotionDetectConfig::DoModal", &MotionArea);
     shell::SetHandOverReceiver("CDlgDB::DoModal", &Window808);
 }

@@ -220,8 +220,8 @@ void CDlgDev3gConfig::OnReadResult(CmdResultMsg* msg) {
         ShowRemaining(m_record.usedMonthMB);
         Edit(kIdDays)->setText(
             QString::number(DaysToSettlement(m_today.year(), m_today.month(), m_today.day(), m_record.settlementDay)));
-        Edit(kIdMonthLimit)->setText(QString::number(static_cast<int>(m_record.monthLimitMB)));
-        Edit(kIdDayLimit)->setText(QString::number(static_cast<int>(m_record.dayLimitMB)));
+        Edit(kIdMonthLimit)->setText(LimitText(m_record.monthLimitMB));
+        Edit(kIdDayLimit)->setText(LimitText(m_record.dayLimitMB));
         Edit(kIdDayPercent)->setText(QString::number(m_record.dayRemindPercent));
         Edit(kIdMonthPercent)->setText(QString::number(m_record.monthRemindPercent));
         Edit(kIdSettlement)->setText(QString::number(m_record.settlementDay));

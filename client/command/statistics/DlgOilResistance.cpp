@@ -82,6 +82,7 @@ CDlgOilResistance::CDlgOilResistance() : CSetupDevicePage(kDialogId, "IDD_DLG_OI
     m_pickVehicles = [this] { return PickVehiclesInTree(this); };
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    m_hWnd = target->Hwnd();
     target->SetHandler(WM_OILCAL_QUERY_DATA, [this](WPARAM, LPARAM) -> LRESULT {
         TakeDownloaded();
         return 0;
@@ -142,7 +143,7 @@ void CDlgOilResistance::StartQuery() {
 
 void CDlgOilResistance::OnQueryData(int kind, const void* record, void* user) {
     auto* self = static_cast<CDlgOilResistance*>(user);
-    const HWND hwnd = platform::ui::HwndOf(self);
+    const HWND hwnd = self->m_hWnd;
     if (kind == 1) {
         if (record == nullptr) return;
         auto parsed = OilCalibRecord::Parse(
@@ -267,7 +268,7 @@ void CDlgOilResistance::OnOK() {
 
 void CDlgOilResistance::OnSetResult(int kind, const void*, void* user) {
     if (kind == 2 || kind == 3)
-        PostMessage(platform::ui::HwndOf(static_cast<CDlgOilResistance*>(user)), WM_OILCAL_SET_RESULT, kind, 0);
+        PostMessage(static_cast<CDlgOilResistance*>(user)->m_hWnd, WM_OILCAL_SET_RESULT, kind, 0);
 }
 
 void CDlgOilResistance::OnWriteResult(int kind) {

@@ -16,6 +16,7 @@
 
 #include "command/statistics/OilCalibBook.h"
 #include "command/statistics/OilCalibTable.h"
+#include "platform/WinTypes.h"
 #include "devtree/pickers/DlgDevTree.h"
 #include "settings/SetupPageSlots.h"
 
@@ -73,14 +74,16 @@ public:
     bool ButtonsEnabled() const;
     bool IsWriting() const { return m_hWrite != nullptr; }
 
+    // The library's callbacks (request threads): kind 1 a record, 2 failed, 3 finished; they touch no widget.
+    static void OnQueryData(int kind, const void* record, void* user);
+    static void OnSetResult(int kind, const void* record, void* user);
+
 protected:
     void OnInitDialog() override;
     void OnVehiclePicked(int vehicleId) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static void OnQueryData(int kind, const void* record, void* user);
-    static void OnSetResult(int kind, const void* record, void* user);
     void TakeDownloaded();
     void CloseQuery();
     void ReleaseWrite();
@@ -101,6 +104,7 @@ private:
     void* m_hWrite = nullptr;
     std::function<std::vector<int>()> m_pickVehicles;
 
+    HWND m_hWnd = nullptr;     // taken on the UI thread: the request threads post to it
     std::mutex m_pendingLock;  // guards m_pending
     std::vector<OilCalibRecord> m_pending;
 

@@ -1,5 +1,8 @@
 #include "command/statistics/FlowRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "command/statistics/NetFlowRecord.h"
 
 namespace {
@@ -81,6 +84,12 @@ FlowSettingsFault CheckFlowSettings(const FlowSettingsInput& input) {
     if (input.monthRemindOn && !DigitsInRange(input.monthPercent, 0, kMaxPercent))
         return {FlowSettingsField::MonthPercent, 68045};
     return {};
+}
+
+QString LimitText(float limitMB) {
+    if (std::isnan(limitMB)) return QStringLiteral("0");
+    const double clamped = std::clamp(static_cast<double>(limitMB), 0.0, static_cast<double>(kMaxLimitMB));
+    return QString::number(static_cast<int>(clamped));
 }
 
 void ApplyFlowSettings(const FlowSettingsInput& input, NetFlowRecord& record) {

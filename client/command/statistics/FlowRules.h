@@ -41,6 +41,10 @@ struct FlowSettingsFault {
 };
 FlowSettingsFault CheckFlowSettings(const FlowSettingsInput& input);
 
+// A limit read from the device as the whole number the dialog shows and writes back: cut towards zero and kept
+// within the range the settings check accepts (0..1024000 MB); a value that is not a number shows 0.
+QString LimitText(float limitMB);
+
 // Puts the settings into the record; usage and the device's own bytes keep the values of the last read. A
 // settlement day outside 0..31 becomes 1.
 void ApplyFlowSettings(const FlowSettingsInput& input, NetFlowRecord& record);

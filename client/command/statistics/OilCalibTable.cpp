@@ -1,14 +1,23 @@
 #include "command/statistics/OilCalibTable.h"
 
-#include <cstdlib>
+#include <QByteArray>
+
+#include <charconv>
 
 #include "command/statistics/OilCalibRecord.h"
 #include "platform/CodePage.h"
 
 namespace {
 
+// The leading number of the text with a '.' for its decimals, whatever the user's locale writes.
 double Number(const QString& text) {
-    return std::strtod(text.toLatin1().constData(), nullptr);
+    const QByteArray bytes = text.trimmed().toLatin1();
+    const char* first = bytes.constData();
+    const char* last = first + bytes.size();
+    if (first != last && *first == '+') ++first;
+    double value = 0;
+    std::from_chars(first, last, value);
+    return value;
 }
 
 // The sign of a - b, tested on the single-precision difference as the device's tools do.

@@ -25,6 +25,7 @@ namespace {
 constexpr int kResultStopRun = 2;
 constexpr int kResultNoAnswer = 101;
 constexpr int kSelectedFileType = 0;  // the one entry of the file-type list
+constexpr int kTextTooLong = 40062;   // the message is longer than its request takes (%d bytes)
 
 QString T(int id) {
     return model::LangText(id);
@@ -218,18 +219,24 @@ void CDevUpgradeRun::Next() {
             target.status = T(10544);
             continue;
         }
-        m_bBrowseEnabled = m_bSendEnabled = false;
-        target.status = T(40051);
         const QString message = devupgrade::BuildMessage(devupgrade::CurrentFileServer(),
                                                          m_files[static_cast<size_t>(m_nSelectedFile)].name);
+        // The request the server's text settings choose, as for every text command. A message cut to the
+        // request's room would lose its password or address, or end inside an element: it is not sent.
+        const TextRequest request = CurrentTextRequest();
+        if (!TextRequestHolds(request, message)) {
+            target.status = T(40057) + u' ' +
+                            T(kTextTooLong).replace(QStringLiteral("%d"), QString::number(TextRequestRoom(request)));
+            continue;
+        }
+        m_bBrowseEnabled = m_bSendEnabled = false;
+        target.status = T(40051);
         const uintptr_t sequence = ++g_nextSequence;
         {
             std::lock_guard<std::mutex> lock(g_sendLock);
             g_sends[sequence] = this;
         }
         m_nSendSequence = sequence;
-        // The request the server's text settings choose, as for every text command.
-        const TextRequest request = CurrentTextRequest();
         const std::string text = EncodeTextRequest(request, message);
         const std::string idno = device->GetIdno();
         void* user = reinterpret_cast<void*>(sequence);
@@ -241,8 +248,11 @@ void CDevUpgradeRun::Next() {
         else
             result = Calls().sendText(idno.c_str(), text.c_str(), user, &ResultCallback);
         if (result != 0) {
-            Finish(T(40057) + model::GetResultCodeText(result), false);
-            return;
+            // Refused at once: the next vehicle, in this loop (every start may be refused).
+            Unregister(sequence);
+            m_nSendSequence = 0;
+            target.status = T(40057) + model::GetResultCodeText(result);
+            continue;
         }
         m_wait.start();
         Changed();

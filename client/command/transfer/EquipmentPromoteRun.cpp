@@ -347,12 +347,11 @@ void CEquipmentPromoteRun::NextDevice(bool resuming) {
             row.status = T(10544);
             continue;
         }
-        StartRow();
-        return;
+        if (StartRow()) return;
     }
 }
 
-void CEquipmentPromoteRun::StartRow() {
+bool CEquipmentPromoteRun::StartRow() {
     // The finished row's transfer is closed before the next one opens, so no handle is left behind.
     StopUpgrade();
     Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
@@ -364,13 +363,13 @@ void CEquipmentPromoteRun::StartRow() {
     const TransferCalls& calls = GetTransferCalls();
     calls.duOpenDevUpgrade(&m_hUpgrade, idno.c_str(), &m_info, m_nServerFileNumber, serverName.c_str());
     if (m_hUpgrade == nullptr) {
-        // Reported like a failed upgrade of this row, so the run goes on with the next one.
+        // Reported like a failed upgrade of this row; the caller goes on with the next one.
         row.status = model::GetResultCodeText(kTransferRequestFailed);
-        NextDevice(false);
-        return;
+        return false;
     }
     calls.duSetDevUpMsgCB(m_hUpgrade, m_upgradeNotifier.get(), &CTransferNotifier::LibraryCallback);
     calls.duStartDevUpgrade(m_hUpgrade);
+    return true;
 }
 
 bool CEquipmentPromoteRun::FirstRowIsBinFamily() const {

@@ -90,7 +90,8 @@ private:
     void OnUploadNotice(int nCode, int nValue);
     void OnUpgradeNotice(int nCode, int nValue);
     void NextDevice(bool resuming);
-    void StartRow();
+    // Opens and starts the current row's upgrade; false (the row marked failed) when the library refuses it.
+    bool StartRow();
     bool FirstRowIsBinFamily() const;
     void Changed();
 

@@ -233,6 +233,11 @@ void CSendFileRun::OnDeliveryFailed() {
         return;
     }
     if (Row* row = CurrentRow()) row->status = m_delivery.GetFailureText();
+    // A start refused at once fails inside NextRow, which goes on with the next row itself.
+    if (m_bStartingRow) {
+        m_bRowRefused = true;
+        return;
+    }
     NextRow(false);
     Changed();
 }
@@ -260,9 +265,12 @@ void CSendFileRun::NextRow(bool continued) {
         }
         m_bBrowseEnabled = false;
         row.status = T(40051);
-        Changed();
-        // A refused start fails at once and moves on from inside Start.
+        m_bStartingRow = true;
+        m_bRowRefused = false;
         m_delivery.StartToMainDevice(vehicle, m_nServerFileNumber, m_serverFileName, m_nFileKind, QString());
+        m_bStartingRow = false;
+        if (m_bRowRefused) continue;
+        Changed();
         return;
     }
 }

@@ -100,6 +100,8 @@ private:
     bool m_bPaused = false;
     bool m_bUploadStopped = false;
     int m_nCurrentRow = -1;
+    bool m_bStartingRow = false;  // a delivery is being started: a refusal is taken up by NextRow's loop
+    bool m_bRowRefused = false;
     int m_nButtonTextId = kTextReady;
     bool m_bBrowseEnabled = true;
     CSvrUploadJob m_upload;

@@ -80,19 +80,6 @@ void RegisterTransferWindows() {
         EquipmentPromoteWindow().AddTargets(Value(call, 0), Value(call, 1));
         return 1;
     });
-    shell::SetHandOverReceiver("CKestovaDlg::ShowDevUpgrade",
-                               [](const shell::HandOverCall&) { return ShowWindow(DevUpgradeWindow()); });
-    shell::SetHandOverReceiver("CKestovaDlg::DevUpgradeAction", [](const shell::HandOverCall& call) {
-        ShowWindow(DevUpgradeWindow());
-        DevUpgradeWindow().AddTargets(Value(call, 0), Value(call, 1));
-        return 1;
-    });
-    shell::SetHandOverReceiver("CKestovaDlg::ShowSendFileToDev",
-                               [](const shell::HandOverCall&) { return ShowSendFileToDev(); });
-    shell::SetHandOverReceiver("CKestovaDlg::SendFileToDevAction", [](const shell::HandOverCall& call) {
-        SendFileToDevWindow().AddTargets(Value(call, 0), Value(call, 1));
-        return 1;
-    });
     // The device tree's send-file command with (vehicle id, group id), -1 for none: the vehicle, else the
     // group's online vehicles, else every vehicle.
     shell::SetHandOverReceiver("CDlgPaneDev::OpenSendFile", [](const shell::HandOverCall& call) {

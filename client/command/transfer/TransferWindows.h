@@ -11,9 +11,8 @@ class CDlgSendFileToDev;
 namespace transfer {
 
 // Installs the receivers of "CKestovaDlg::ShowEquipmentPromote", "CKestovaDlg::EquipmentPromoteAction",
-// "CKestovaDlg::ShowDevUpgrade", "CKestovaDlg::DevUpgradeAction", "CDlgPaneDev::OpenDevUpgrade", the picture
-// window's "CKestovaDlg::ShowSendFileToDev", "CKestovaDlg::SendFileToDevAction" and "CDlgPaneDev::OpenSendFile",
-// and "CDlgSendWifiAreaConf::DoModal" (made, run modally and deleted).
+// "CDlgPaneDev::OpenDevUpgrade" (which opens the promote or the upgrade window), "CDlgPaneDev::OpenSendFile"
+// (the picture window) and "CDlgSendWifiAreaConf::DoModal" (made, run modally and deleted).
 void RegisterTransferWindows();
 
 // The windows, made on first use as children of the main window (which deletes them), for tests and the tour.

@@ -56,7 +56,8 @@ QString CUpgradeFile::GetFilter(int kind, int subType) {
         case Family::kCrc:
             return QStringLiteral("Upgrade Files (*-*-.crc)|*.*||");
         case Family::kPromote:
-            return QStringLiteral("Promote file (*.ufd)|*.ufd|");
+            // Both cases: the file dialog matches patterns case by case, and the check wants "UFD".
+            return QStringLiteral("Promote file (*.ufd *.UFD)|*.ufd;*.UFD|");
         default:
             return QStringLiteral("Upgrade Files (*.*)|*.*||");
     }

@@ -1,7 +1,11 @@
 #include "command/transfer/WifiAreaFile.h"
 
-#include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <tinyxml.h>
 
@@ -51,16 +55,20 @@ std::vector<std::string> SplitVertexText(std::string_view text) {
     }
 }
 
-QString WifiAreaFilePath() {
-    const QString folder = QDir::tempPath() + QStringLiteral("/ORV");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/wifi_areas.xml");
-}
-
 bool WriteWifiAreaFile(const QString& path, const std::vector<model::UserMapObject>& areas) {
     TiXmlDocument doc;
     BuildDocument(doc, areas);
-    return doc.SaveFile(QFile::encodeName(path).constData());
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    const bool saved = doc.SaveFile(file);
+    return std::fclose(file) == 0 && saved;
 }
 
 }  // namespace transfer

@@ -21,9 +21,8 @@ constexpr int kWifiAreaAttr = 2048;
 
 // The comma-separated parts of a vertex text, empty parts kept ("" is one empty part).
 std::vector<std::string> SplitVertexText(std::string_view text);
-// "<temporary folder>/ORV/wifi_areas.xml"; the folder is made when missing.
-QString WifiAreaFilePath();
-// Writes the document to the path (rewriting it); false when it cannot be saved.
+// Writes the document to the path as a new file of this user alone (a file already there is removed first, and a
+// link there is never followed); false when it cannot be saved.
 bool WriteWifiAreaFile(const QString& path, const std::vector<model::UserMapObject>& areas);
 
 }  // namespace transfer

@@ -21,7 +21,9 @@ QString T(int id) {
 
 }  // namespace
 
-CWifiAreaRun::CWifiAreaRun(View view) : m_view(std::move(view)), m_filePath(transfer::WifiAreaFilePath()) {
+CWifiAreaRun::CWifiAreaRun(View view) : m_view(std::move(view)) {
+    // A folder of this run alone: no other local user can place or read the list on its way to the server.
+    if (m_fileDir.isValid()) m_filePath = m_fileDir.filePath(kDeviceFileName);
     m_upload.OnProgress = [this](CTransferJob*, int nPercent) {
         m_nProgressPos = nPercent;
         Changed();

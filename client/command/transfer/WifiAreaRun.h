@@ -10,6 +10,7 @@
 // of them does not end the run early.
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -101,6 +102,7 @@ private:
     View m_view;
     std::vector<AreaRow> m_areas;
     std::vector<VehicleRow> m_vehicles;
+    QTemporaryDir m_fileDir;
     QString m_filePath;
     int m_nServerFileNumber = 0;
     QString m_serverFileName;

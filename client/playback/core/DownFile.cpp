@@ -4,6 +4,7 @@
 
 #include "platform/WindowHooks.h"
 #include "playback/core/Playback.h"
+#include "playback/core/PlaybackMessages.h"
 #include "playback/core/SearchFileFields.h"
 
 namespace {
@@ -29,9 +30,10 @@ CDownFile::~CDownFile() {
     Stop();
 }
 
-void CDownFile::SetNotify(HWND window, UINT message) {
+void CDownFile::SetNotify(HWND window, UINT message, uint32_t generation) {
     m_hNotifyWnd = window;
     m_nNotifyMsg = message;
+    m_nNotifyGeneration = generation;
 }
 
 void CDownFile::SetCallback(void* pUser, Callback pfnCallback) {
@@ -67,8 +69,8 @@ int CDownFile::StartByPlayback(const SearchFileRecord* pFile, const QString& loc
                : 0;
 }
 
-void CDownFile::SetPlaybackNotify(HWND window, UINT message) {
-    if (m_pPlayback) m_pPlayback->SetNotify(window, message);
+void CDownFile::SetPlaybackNotify(HWND window, UINT message, uint32_t generation) {
+    if (m_pPlayback) m_pPlayback->SetNotify(window, message, generation);
 }
 
 int CDownFile::Stop() {
@@ -104,6 +106,7 @@ void CDownFile::DownMsgCallback(int nMessage, int nParam, void* pUser) {
 }
 
 int CDownFile::OnDownMsg(int nMessage, int nParam) {
-    if (m_hNotifyWnd != nullptr) PostMessage(m_hNotifyWnd, m_nNotifyMsg, nMessage, nParam);
+    if (m_hNotifyWnd != nullptr)
+        PostMessage(m_hNotifyWnd, m_nNotifyMsg, NoticeWord(m_nNotifyGeneration, static_cast<WPARAM>(nMessage)), nParam);
     return m_pfnCallback != nullptr ? m_pfnCallback(nMessage, nParam, m_pUser) : 0;
 }

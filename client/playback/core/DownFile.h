@@ -9,6 +9,8 @@
 // calls are a table that tests replace.
 
 #include <QString>
+
+#include <cstdint>
 #include <memory>
 
 #include "platform/WinTypes.h"
@@ -37,15 +39,16 @@ public:
     CDownFile(const CDownFile&) = delete;
     CDownFile& operator=(const CDownFile&) = delete;
 
-    void SetNotify(HWND window, UINT message);
+    // Notices go to window as message, with the generation above the code (NoticeWord).
+    void SetNotify(HWND window, UINT message, uint32_t generation = 0);
     void SetCallback(void* pUser, Callback pfnCallback);
     // 1 when the download started; 0 when not (nothing is reported for it then).
     int Start(const SearchFileRecord* pFile, const QString& localPath);
     // Downloads the span beginMs..endMs (offsets from the file's begin) through a playback session into a
     // record file; 1 when it started, 0 when not.
     int StartByPlayback(const SearchFileRecord* pFile, const QString& localPath, int nBeginMs, int nEndMs, int nFlag);
-    // The session's notify window and message; nothing without a session.
-    void SetPlaybackNotify(HWND window, UINT message);
+    // The session's notify window, message and generation; nothing without a session.
+    void SetPlaybackNotify(HWND window, UINT message, uint32_t generation = 0);
     // 1 when a plain download was open (the library closes the local file, deleting it when still empty);
     // 0 after ending a playback-way download or when idle.
     int Stop();
@@ -62,6 +65,7 @@ private:
     int m_nFileType;
     HWND m_hNotifyWnd = nullptr;
     UINT m_nNotifyMsg = 0;
+    uint32_t m_nNotifyGeneration = 0;
     void* m_pUser = nullptr;
     Callback m_pfnCallback = nullptr;
     std::unique_ptr<CPlayback> m_pPlayback;

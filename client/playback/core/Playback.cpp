@@ -13,9 +13,10 @@ CPlayback::~CPlayback() {
     Close();
 }
 
-void CPlayback::SetNotify(HWND window, UINT message) {
+void CPlayback::SetNotify(HWND window, UINT message, uint32_t generation) {
     m_hNotifyWnd = window;
     m_nNotifyMsg = message;
+    m_nNotifyGeneration = generation;
 }
 
 void CPlayback::SetRange(int nRange) {
@@ -167,5 +168,5 @@ WPARAM CPlayback::NotificationOfCode(int nCode) {
 void CPlayback::OnPlayMsg(int nCode) {
     if (m_hNotifyWnd == nullptr) return;
     const WPARAM nNotification = NotificationOfCode(nCode);
-    if (nNotification != 0) PostMessage(m_hNotifyWnd, m_nNotifyMsg, nNotification, 0);
+    if (nNotification != 0) PostMessage(m_hNotifyWnd, m_nNotifyMsg, NoticeWord(m_nNotifyGeneration, nNotification), 0);
 }

@@ -17,7 +17,8 @@ public:
     CPlayback(const CPlayback&) = delete;
     CPlayback& operator=(const CPlayback&) = delete;
 
-    void SetNotify(HWND window, UINT message);
+    // Notices go to window as message, with the generation above the code (NoticeWord).
+    void SetNotify(HWND window, UINT message, uint32_t generation = 0);
     void SetRange(int nRange);
     // Stops a running playback and plays the file (copied) from beginMs to endMs (offsets from the file's
     // begin). A null file replays the last file into the last window; 1 when there is none. Else the
@@ -59,6 +60,7 @@ private:
 
     STREAMORA_HANDLE m_hPlayback = nullptr;
     HWND m_hNotifyWnd = nullptr;
+    uint32_t m_nNotifyGeneration = 0;
     HWND m_hVideoWnd = nullptr;
     UINT m_nNotifyMsg = 0;
     SearchFileRecord m_file{};

@@ -2,6 +2,8 @@
 
 // Private window messages of the record search and the notifications of playback sessions.
 
+#include <cstdint>
+
 #include "platform/WinTypes.h"
 
 // To the search condition pane from the search objects: (state code, value) and (heap copy of a found
@@ -47,3 +49,15 @@ enum RecordType { kRecordTypeAll = -1, kRecordTypeNormal = 0, kRecordTypeAlarm =
 // download's session (code 1026 failed / 1027 done, param).
 constexpr UINT WM_DOWNFILE_NOTIFY = WM_USER + 0x1003;
 constexpr UINT WM_PLAYDOWN_NOTIFY = WM_USER + 1;
+
+// wParam of a download's or session's notice: the generation its owner gave it above the code, so the owner
+// tells a stopped download's late notices from those of the one after it. Generation 0 leaves the code alone.
+inline WPARAM NoticeWord(uint32_t generation, WPARAM code) {
+    return (static_cast<WPARAM>(generation) << 32) | (code & 0xFFFFFFFFu);
+}
+inline uint32_t NoticeGeneration(WPARAM word) {
+    return static_cast<uint32_t>(word >> 32);
+}
+inline int NoticeCode(WPARAM word) {
+    return static_cast<int>(word & 0xFFFFFFFFu);
+}

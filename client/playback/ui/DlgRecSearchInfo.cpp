@@ -153,12 +153,15 @@ void CDlgRecSearchInfo::InstallHandlers() {
         OnTimeLinePlay(static_cast<int>(wParam), static_cast<int>(lParam));
         return 0;
     });
+    // A notice of a download stopped before it arrived belongs to none that runs now.
     target->SetHandler(WM_DOWNFILE_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        OnDownFileNotify(static_cast<int>(wParam), static_cast<int>(lParam));
+        if (NoticeGeneration(wParam) == m_nDownloadGeneration)
+            OnDownFileNotify(NoticeCode(wParam), static_cast<int>(lParam));
         return 0;
     });
     target->SetHandler(WM_PLAYDOWN_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        OnPlayDownNotify(static_cast<int>(wParam), static_cast<int>(lParam));
+        if (NoticeGeneration(wParam) == m_nDownloadGeneration)
+            OnPlayDownNotify(NoticeCode(wParam), static_cast<int>(lParam));
         return 0;
     });
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {

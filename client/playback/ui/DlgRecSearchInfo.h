@@ -212,6 +212,7 @@ private:
     // Download list: rows in queue order (the list is not sortable, so row i is queue item i).
     CDownloadQueue m_queue;
     std::unique_ptr<CDownFile> m_pDownload;
+    uint32_t m_nDownloadGeneration = 0;  // of the last download started: its notices carry it
     int64_t m_nCurrentFileLength = 0;
     int m_nCurrentRow = -1;
     bool m_bPlaybackDownload = false;

@@ -210,6 +210,7 @@ int CDlgRecSearchInfo::StartNextDownload() {
 int CDlgRecSearchInfo::StartDownload(size_t row, bool* pCancelled) {
     if (m_bStarting) return 0;  // the span picker's own loop must not start a second download
     m_bStarting = true;
+    const uint32_t generation = ++m_nDownloadGeneration;
     DownloadItem& item = m_queue.Item(row);
     const SearchFileRecord& file = item.file;
     const HWND self = platform::ui::HwndOf(this);
@@ -223,7 +224,7 @@ int CDlgRecSearchInfo::StartDownload(size_t row, bool* pCancelled) {
             cancelled = true;
         } else {
             m_pDownload = std::make_unique<CDownFile>(item.fileType);
-            m_pDownload->SetNotify(self, WM_DOWNFILE_NOTIFY);
+            m_pDownload->SetNotify(self, WM_DOWNFILE_NOTIFY, generation);
             const SYSTEMTIME from = TimeOfDay(file, begin);
             const SYSTEMTIME to = TimeOfDay(file, end);
             char name[260] = {};
@@ -237,11 +238,11 @@ int CDlgRecSearchInfo::StartDownload(size_t row, bool* pCancelled) {
             m_pDownList->SetItemText(static_cast<int>(row), kColLocalPath, QDir::toNativeSeparators(item.localPath));
             started = m_pDownload->StartByPlayback(&file, item.localPath, (begin - file.nBegSeconds) * 1000,
                                                    (end - file.nBegSeconds) * 1000, 0);
-            m_pDownload->SetPlaybackNotify(self, WM_PLAYDOWN_NOTIFY);
+            m_pDownload->SetPlaybackNotify(self, WM_PLAYDOWN_NOTIFY, generation);
         }
     } else if (device) {
         m_pDownload = std::make_unique<CDownFile>(item.fileType);
-        m_pDownload->SetNotify(self, WM_DOWNFILE_NOTIFY);
+        m_pDownload->SetNotify(self, WM_DOWNFILE_NOTIFY, generation);
         started = m_pDownload->Start(&file, item.localPath);
     }
 

@@ -17,7 +17,7 @@
 #include "app/TestControlTrack.h"
 #include "app/TestControlReport.h"
 #include "app/TestControlVoice.h"
-#include "app/TestControlInput.h"
+#include "app/TestControlWalk.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QPushButton>
 
+#include "app/OperatorInput.h"
 #include "app/TestControlInput.h"
 
 #include "alarm/dispatch/AlarmSlots.h"

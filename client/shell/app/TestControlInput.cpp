@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/OperatorInput.h"
+
 namespace shell {
 
 namespace {
@@ -42,10 +44,6 @@ bool PostMouseInput(QWidget* widget, std::function<std::optional<QPoint>()> wher
         send(QEvent::MouseButtonRelease, Qt::NoButton);
     });
     return true;
-}
-
-QMenu* OpenPopupMenu() {
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
 QString OpenMenuCommands() {

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QMenu;
 class QWidget;
 
 namespace shell {
@@ -22,8 +21,6 @@ bool PostMouseInput(QWidget* widget, QPoint at, MouseInput input);
 // The same at the point where() gives when the input is sent (the widget may have changed meanwhile); nothing is
 // sent when it gives none.
 bool PostMouseInput(QWidget* widget, std::function<std::optional<QPoint>()> where, MouseInput input);
-// The popup menu that is open now; null when none.
-QMenu* OpenPopupMenu();
 // The commands (action data) of the open menu's entries, in order, space-separated; empty without a menu.
 QString OpenMenuCommands();
 // Posts a left click on the open menu's entry of that command; false when there is no such entry.

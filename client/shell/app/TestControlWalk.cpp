@@ -1,5 +1,6 @@
-#include "app/TestControlInput.h"
+#include "app/TestControlWalk.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -154,6 +155,22 @@ QString StateAnswer(const QStringList& recorded, const QStringList& tips) {
         .arg(g_ConfigLumivoINI.GetDragMainStream());
 }
 
+// A list's rows, cells joined by ',', rows by '|'.
+QString RowsAnswer(const QStringList& words) {
+    QWidget* window = CTestControl::FindWindow(words.value(1));
+    if (window == nullptr) return QStringLiteral("error no window ") + words.value(1);
+    auto* list = qobject_cast<QAbstractItemView*>(platform::ui::GetDlgItem(window, words.value(2).toInt()));
+    if (list == nullptr || list->model() == nullptr) return QStringLiteral("error not a list");
+    const QAbstractItemModel& model = *list->model();
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c) cells << model.index(r, c).data().toString();
+        rows << cells.join(u',');
+    }
+    return QStringLiteral("ok %1 %2").arg(model.rowCount()).arg(rows.join(u'|'));
+}
+
 }  // namespace
 
 QString RunInputCommand(const QStringList& words, const QStringList& recorded, const QStringList& tips) {
@@ -217,6 +234,7 @@ QString RunInputCommand(const QStringList& words, const QStringList& recorded, c
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("state")) return StateAnswer(recorded, tips);
+    if (verb == QLatin1String("rows")) return RowsAnswer(words);
     return {};
 }
 

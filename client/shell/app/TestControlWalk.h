@@ -14,6 +14,7 @@
 //                                    "<id>,<x>,<y>,<flags>,<text>" (flags: "-", or c marked, d disabled, s a
 //                                    sub-menu, whose id is 0); "error no menu" when none is open
 //   close <window>                   the window closed as its close button closes it
+//   rows <window> <control>          a list's rows: "ok <count> <rows>", cells joined by ',', rows by '|'
 //   state                            what the program shows, as "ok <key>=<value> ..." (app/TestControlWalk.cpp)
 
 #include <QString>

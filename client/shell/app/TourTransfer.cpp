@@ -103,7 +103,8 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
                        },
                        200, &CloseMessage});
     // The device login prompt as the SMS command window asks it before it lists a vehicle: over the window,
-    // filled with the vehicle's stored login. (The window runs it modally; the tour shows it modeless.)
+    // filled with the vehicle's stored login, offering to apply it to the other vehicles. (The window runs it
+    // modally; the tour shows it modeless.)
     entries.push_back({QStringLiteral("sms_device_login"),
                        []() -> QWidget* {
                            VehicleMap vehicles;
@@ -118,6 +119,7 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
                            g_DevUserInfo.Get(vehicleId, user, password);
                            auto* prompt = new CDlgDevUserInfo(window);
                            prompt->Init(vehicleId, user, password);
+                           prompt->SetShowApplyBox(true);
                            prompt->Create();
                            prompt->show();
                            return prompt;

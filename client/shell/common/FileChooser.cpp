@@ -16,8 +16,13 @@ QString RunDialog(const FileChoiceRequest& request) {
         case ChooseKind::Folder:
             return QFileDialog::getExistingDirectory(request.owner, request.title, request.start,
                                                      QFileDialog::ShowDirsOnly);
-        case ChooseKind::SaveFile:
-            return QFileDialog::getSaveFileName(request.owner, request.title, request.start, request.filter);
+        case ChooseKind::SaveFile: {
+            QFileDialog dialog(request.owner, request.title, request.start, request.filter);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setDefaultSuffix(request.defaultSuffix);
+            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        }
         case ChooseKind::None:
             break;
     }
@@ -46,8 +51,9 @@ QString ChooseOpenFile(QWidget* owner, const QString& title, const QString& star
     return Choose({ChooseKind::OpenFile, owner, title, start, controls::QtFileFilter(barFilter)});
 }
 
-QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter) {
-    return Choose({ChooseKind::SaveFile, owner, title, start, filter});
+QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter,
+                       const QString& defaultSuffix) {
+    return Choose({ChooseKind::SaveFile, owner, title, start, filter, defaultSuffix});
 }
 
 QString ChooseFolder(QWidget* owner, const QString& title, const QString& start) {

@@ -18,8 +18,9 @@ struct FileChoiceRequest {
     ChooseKind kind = ChooseKind::None;
     QWidget* owner = nullptr;  // may be null: the dialog then has no owner
     QString title;
-    QString start;   // the file or folder the dialog starts at; may be empty
-    QString filter;  // Qt form, "PNG (*.png);;All (*)"; files only
+    QString start;          // the file or folder the dialog starts at; may be empty
+    QString filter;         // Qt form, "PNG (*.png);;All (*)"; files only
+    QString defaultSuffix;  // save: added to a name typed without one, before the dialog asks about replacing
 };
 
 // Answers a request: the chosen path, empty when the operator cancelled.
@@ -31,8 +32,10 @@ FileChooserFn SetFileChooser(FileChooserFn chooser);
 // An existing file to open; barFilter is in the "Name (*.ext)|pattern|...|" form of the browse edit. Empty when
 // cancelled.
 QString ChooseOpenFile(QWidget* owner, const QString& title, const QString& start, const QString& barFilter);
-// A file to write (the dialog asks before an existing file is replaced); filter in Qt form. Empty when cancelled.
-QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter);
+// A file to write (the dialog asks before an existing file is replaced); filter in Qt form; a name typed without
+// a suffix gets defaultSuffix ("xlsx") when one is given. Empty when cancelled.
+QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter,
+                       const QString& defaultSuffix = QString());
 // An existing folder, always with a trailing "/"; empty when cancelled or nothing was chosen.
 QString ChooseFolder(QWidget* owner, const QString& title, const QString& start);
 

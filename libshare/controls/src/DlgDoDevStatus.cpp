@@ -20,7 +20,7 @@ CDlgDoDevStatus::CDlgDoDevStatus(QWidget* parent) : QDialog(parent, Qt::Dialog |
     m_stop = new CCxTextButton(this);
     platform::ui::SetDlgCtrlID(m_stop, IDCANCEL);
     m_stop->setGeometry(QRect(controls::DluToPixels(QPoint(198, 23)), controls::DluToPixels(QSize(43, 14))));
-    m_status = new QLabel(QString::fromUtf8("正在处理....."), this);
+    m_status = new QLabel(controls::LangText(kTextProcessing), this);
     platform::ui::SetDlgCtrlID(m_status, kIdStatus);
     m_status->setGeometry(QRect(controls::DluToPixels(QPoint(12, 23)), controls::DluToPixels(QSize(181, 23))));
     connect(m_stop, &QAbstractButton::clicked, this, [this] { reject(); });
@@ -40,7 +40,6 @@ void CDlgDoDevStatus::Create() {
     m_created = true;
     m_stop->SetImages();
     m_stop->SetButtonText(controls::LangText(26008));
-    // The template's text ("正在处理.....") in the operator's language.
     m_status->setText(controls::LangText(kTextProcessing));
     if (m_pJob != nullptr) {
         m_pJob->SetNotify(platform::ui::HwndOf(this), WM_DODEVSTATUS_DONE);

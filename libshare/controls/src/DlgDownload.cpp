@@ -18,7 +18,8 @@ CDlgDownload::CDlgDownload(QWidget* parent) : CDlgPopupBase(kTemplateId, parent)
     m_stop = new CCxTextButton(this);
     platform::ui::SetDlgCtrlID(m_stop, IDCANCEL);
     m_stop->setGeometry(QRect(controls::DluToPixels(QPoint(198, 23)), controls::DluToPixels(QSize(43, 14))));
-    m_status = new QLabel(QString::fromUtf8("正在处理....."), this);
+    // The status line says what happens once a job is given (OnInitDialog); no text before that.
+    m_status = new QLabel(this);
     platform::ui::SetDlgCtrlID(m_status, kIdStatus);
     m_status->setGeometry(QRect(controls::DluToPixels(QPoint(12, 23)), controls::DluToPixels(QSize(181, 23))));
     connect(m_stop, &QAbstractButton::clicked, this, [this] { OnCancel(); });

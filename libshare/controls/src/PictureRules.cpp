@@ -23,9 +23,9 @@ QRect FitPicture(int W, int H, int w, int h) {
 }
 
 double ZoomByNotches(double zoom, int notches) {
-    for (int i = 0; i < notches; ++i) zoom *= 1.2;
-    for (int i = 0; i > notches; --i) zoom /= 1.2;
-    return zoom;
+    for (int i = 0; i < notches && zoom < kMaxZoom; ++i) zoom *= 1.2;
+    for (int i = 0; i > notches && zoom > kMinZoom; --i) zoom /= 1.2;
+    return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
 PanResult PanAxis(int windowSize, int zoomedSize, int offset) {

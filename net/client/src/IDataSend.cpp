@@ -135,6 +135,10 @@ int CIDataSend::Connect2Svr(bool* retry, uint32_t* offset) {
 }
 
 void CIDataSend::SendProcess() {
+    if (!PrepareTransfer()) {
+        if (!m_thread.IsStopSet()) Report(kTransMsgFailed, kTransErrRequest);
+        return;
+    }
     const int addressError = RequireSvrAddr();
     if (addressError < 0 || m_thread.IsStopSet()) return;
     if (addressError != 0) {

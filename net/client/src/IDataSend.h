@@ -55,6 +55,10 @@ public:
 protected:
     void Shutdown() override { Stop(); }
     netcommon::CThreadWrapper* Worker() override { return &m_thread; }
+    // The transfer's first step on the worker thread, before the record is sent: false fails the transfer
+    // (1, 101). A long step looks at StopRequested.
+    virtual bool PrepareTransfer() { return true; }
+    bool StopRequested() const { return m_thread.IsStopSet(); }
     virtual std::string ServerAddress() const;
     virtual unsigned short ServerPort() const;
     virtual std::string SessionText() const;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <vector>
 
 #include "UpgradeFile.h"
 #include "netcommon/Md5.h"
@@ -23,17 +23,13 @@ namespace {
 
 constexpr uint32_t kUploadDataWord = 16;
 
-// Size and MD5 text of a readable file; false when it cannot be opened.
-bool DigestFile(const std::string& path, int64_t* size, std::string* digest) {
-    std::ifstream in(platform::NormalisePath(path), std::ios::binary);
-    if (!in) return false;
-    CMd5 md5;
-    md5.Update(in);
-    *digest = md5.HexDigest();
-    std::ifstream again(platform::NormalisePath(path), std::ios::binary | std::ios::ate);
-    const std::streamoff end = again.tellg();
-    *size = end > 0 ? static_cast<int64_t>(end) : 0;
-    return true;
+constexpr size_t kDigestReadBytes = 1 << 16;
+
+// A path the upload may take: a regular file (a pipe or device would block the caller or never end). Asked
+// without opening it.
+bool IsRegularFile(const char* path) {
+    struct stat st {};
+    return path != nullptr && ::stat(platform::NormalisePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -70,18 +66,14 @@ void CIDataSendFile::OpenParamFile(const char* path) {
 
 void CIDataSendFile::OpenFileMd5(const char* path, int value) {
     WriteU32(&m_record[0], 6);
-    int64_t size = 0;
-    std::string digest;
-    if (path == nullptr || !DigestFile(path, &size, &digest)) return;  // no path: the handle cannot start
+    if (!IsRegularFile(path)) return;  // no path: the handle cannot start
     std::string baseName = path;
     std::replace(baseName.begin(), baseName.end(), '\\', '/');
     const size_t cut = baseName.rfind('/');
     baseName = cut == std::string::npos ? std::string() : baseName.substr(cut + 1);
     WriteText(&m_record[40], 128, baseName, 127);
-    WriteU32(&m_record[168], static_cast<uint32_t>(size));
-    WriteText(&m_record[172], 64, digest, 32);
     WriteU32(&m_record[236], static_cast<uint32_t>(value));
-    m_fileSize = size > 0 ? size : 1;
+    m_digestAt = {168, 172, 64, 32};
     SetPath(path);
 }
 
@@ -94,24 +86,38 @@ void CIDataSendFile::SetFileInfoMd5Ex(const char* path, const void* info) {
     if (info != nullptr) std::memcpy(m_infoEx, info, kFileInfoExSize);
     std::memcpy(&m_record[40], m_infoEx, kFileInfoExSize);
     m_path.clear();
-    int64_t size = 0;
-    std::string digest;
-    if (path == nullptr || !DigestFile(path, &size, &digest)) return;
-    WriteU32(&m_record[104], static_cast<uint32_t>(size));
-    WriteText(&m_record[108], 40, digest, 39);
-    m_fileSize = size > 0 ? size : 1;
+    if (!IsRegularFile(path)) return;
+    m_digestAt = {104, 108, 40, 39};
     SetPath(path);
+}
+
+bool CIDataSendFile::PrepareTransfer() {
+    if (m_digestAt.size == 0) return true;
+    // Size and digest of the file as opened, read here: a large file takes its time off the caller's thread.
+    CMd5 md5;
+    std::vector<uint8_t> buffer(kDigestReadBytes);
+    for (int64_t at = 0; at < m_openedSize;) {
+        if (StopRequested()) return false;
+        ssize_t n;
+        do {
+            n = ::pread(m_fd, buffer.data(), buffer.size(), static_cast<off_t>(at));
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) return false;
+        md5.Update(buffer.data(), static_cast<size_t>(n));
+        at += n;
+    }
+    WriteU32(&m_record[m_digestAt.size], static_cast<uint32_t>(m_openedSize));
+    WriteText(&m_record[m_digestAt.digest], m_digestAt.field, md5.HexDigest(), m_digestAt.chars);
+    m_fileSize = m_openedSize > 0 ? m_openedSize : 1;
+    return true;
 }
 
 int CIDataSendFile::StartUpload() {
     if (m_fd >= 0 || m_path.empty() || HasThread()) return 1;
-    const int fd = ::open(platform::NormalisePath(m_path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(m_path.c_str());
     if (fd < 0) return 1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return 1;
-    }
+    ::fstat(fd, &st);
     m_fd = fd;
     m_openedSize = static_cast<int64_t>(st.st_size);
     m_position = 0;

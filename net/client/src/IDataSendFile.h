@@ -16,6 +16,9 @@ constexpr size_t kFileInfoExSize = 232;    // the caller's file-information reco
 // result frame (18) ends the transfer with (2, 0) or (1, code); the stored name and the data server's number
 // stay readable after Stop.
 //
+// Only regular files are taken. The digest of kinds 6 and 7 is read from the opened file on the worker thread,
+// before the request goes out; the caller's thread never reads the file.
+//
 // A file that ends before the size it had when it was opened, or that cannot be read, fails the transfer
 // (1, 101) instead of sending the end frame.
 class CIDataSendFile : public CIDataSend {
@@ -40,6 +43,7 @@ public:
     int64_t FileSize() const { return m_fileSize; }
 
 protected:
+    bool PrepareTransfer() override;
     void Seek(uint32_t offset) override;
     ChunkResult ReadChunk(uint8_t* buffer, uint32_t* length, uint32_t* word12, uint32_t* word8) override;
     void OnFrame(int type, const uint8_t* payload, int length) override;
@@ -51,6 +55,13 @@ private:
     std::string m_path;      // empty: the handle cannot start
     int64_t m_fileSize = 1;  // size used for progress; 0 counts as 1
     uint8_t m_infoEx[kFileInfoExSize] = {};
+    // Where kinds 6 and 7 carry the file's size and digest, filled on the worker thread; size 0: not wanted.
+    struct DigestPlace {
+        size_t size = 0;
+        size_t digest = 0;
+        size_t field = 0;
+        size_t chars = 0;
+    } m_digestAt;
 
     int m_fd = -1;             // opened by StartUpload (caller's thread), read by the worker, closed after Stop
     int64_t m_openedSize = 0;  // the file's size when it was opened

@@ -1,10 +1,14 @@
 #include "UpgradeFile.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "netcommon/Wire.h"
@@ -20,19 +24,23 @@ constexpr char kPatternPrefix[] = "QRV2608_";
 constexpr char kPatternSuffix[] = ".up";
 constexpr size_t kNameChars = 31;
 
-// Reads up to n bytes of the head (missing bytes zero) and the file's size; false when it cannot be opened.
+// Reads up to n bytes of the head (missing bytes zero) and the file's size; false when it cannot be opened or
+// is no regular file (a pipe or a device would block the caller or never end).
 bool ReadHead(const char* path, size_t n, std::vector<uint8_t>* head, size_t* got, int64_t* size) {
     head->assign(n, 0);
     *got = 0;
     *size = 0;
-    std::ifstream in(platform::NormalisePath(path), std::ios::binary);
-    if (!in) return false;
-    in.read(reinterpret_cast<char*>(head->data()), static_cast<std::streamsize>(n));
-    *got = static_cast<size_t>(in.gcount());
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    *size = end > 0 ? static_cast<int64_t>(end) : 0;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return false;
+    struct stat st {};
+    ::fstat(fd, &st);
+    *size = static_cast<int64_t>(st.st_size);
+    ssize_t read;
+    do {
+        read = ::pread(fd, head->data(), n, 0);
+    } while (read < 0 && errno == EINTR);
+    *got = read > 0 ? static_cast<size_t>(read) : 0;
+    ::close(fd);
     return true;
 }
 
@@ -53,6 +61,20 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+int OpenRegularFile(const char* path) {
+    if (path == nullptr) return -1;
+    // Opened without waiting (a pipe's open waits for a writer), then kept only when it is a regular file.
+    const int fd = ::open(platform::NormalisePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 std::string UpgradeBaseName(std::string_view path) {
     size_t cut = path.rfind('\\');

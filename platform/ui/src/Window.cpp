@@ -62,6 +62,9 @@ CMessageTarget* TargetOnThisThread(HWND window) {
 }  // namespace
 
 HWND HwndOf(QWidget* widget) {
+    // The handle is found among the window's children, which only the window's thread may read while they change.
+    if (widget != nullptr && widget->thread() != QThread::currentThread())
+        qWarning("platform_ui: HwndOf asked off the window's thread; take the handle on that thread");
     CMessageTarget* target = MessageTargetOf(widget);
     return target != nullptr ? target->Hwnd() : nullptr;
 }

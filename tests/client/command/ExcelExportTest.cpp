@@ -108,13 +108,19 @@ TEST_F(ExcelExportTest, EndsQuietlyWithoutRowsOrWhenCancelled) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString((dir / "a.xlsx").string())));
 }
 
-TEST_F(ExcelExportTest, ReplacesAnExistingFileAndAddsTheExtension) {
+// The dialog adds the suffix (and so asks before "old.xlsx" is replaced); the export writes what it answers and
+// never replaces a file the operator was not asked about.
+TEST_F(ExcelExportTest, TheDialogAddsTheSuffixAndOnlyTheChosenFileIsReplaced) {
     testsupport::WriteFile(dir / "old.xlsx", "not a workbook");
     QStandardItemModel model;
     Fill(model, {{"1", "x", "y", "0", "Normal"}});
-    Export(model, QString::fromStdString((dir / "old").string()));  // the dialog's name without extension
+    Export(model, QString::fromStdString((dir / "old").string()));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("xlsx"));
+    EXPECT_EQ(testsupport::ReadFile(dir / "old.xlsx"), "not a workbook");
 
-    EXPECT_EQ(tips.size(), 1u);
+    Export(model, QString::fromStdString((dir / "old.xlsx").string()));  // confirmed in the dialog
+    EXPECT_EQ(tips.size(), 2u);
     const testsupport::XlsxSheet sheet =
         testsupport::ReadXlsxFirstSheet(QString::fromStdString((dir / "old.xlsx").string()));
     ASSERT_TRUE(sheet.bRead);

@@ -145,7 +145,7 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
     const std::vector<std::pair<int, std::string>> actions = {
         {652, "CKestovaDlg::ShowDevInfo(420)"},
         {651, "CKestovaDlg::ShowParamConfig(420,0)"},
-        {653, "CKestovaDlg::EquipmentPromoteAction(3,420)"},
+        {653, "CKestovaDlg::EquipmentPromoteAction(3,42)"},  // kind 3 takes the vehicle id
         {656, "CDlgPaneDev::SendCtrlToVehicle(42,1,0)"},
     };
     const int subs[] = {CMenuManager::kMapDeviceInfo, CMenuManager::kMapDeviceParams, CMenuManager::kMapDeviceUpgrade,

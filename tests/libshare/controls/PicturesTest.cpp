@@ -81,6 +81,18 @@ TEST(PicZoomCtrl, LoadsOnlyRealPicturesAndZoomsWithTheWheel) {
     QApplication::sendEvent(&view, &wheel);
     EXPECT_NEAR(view.Zoom(), 0.72, 1e-12);
     EXPECT_EQ(view.PictureRect(), QRect(-44, -8, 288, 216));
+
+    // A hundred notches either way: the zoom stops at 64 (and 1/64) and the picture still covers the view.
+    for (const int notch : {120, -120}) {
+        QWheelEvent turn(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        for (int n = 0; n < 100; ++n) QApplication::sendEvent(&view, &turn);
+        EXPECT_DOUBLE_EQ(view.Zoom(), notch > 0 ? 64.0 : 1.0 / 64) << notch;
+        const QRect at = view.PictureRect();
+        EXPECT_EQ(at.size(), QSize(notch > 0 ? 25600 : 6, notch > 0 ? 19200 : 4)) << notch;
+        const QImage covered = view.grab().toImage();
+        EXPECT_EQ(covered.pixelColor(notch > 0 ? QPoint(100, 100) : at.center()), QColor(20, 120, 40)) << notch;
+    }
 }
 
 TEST(StPictureEx, ADragChoosesABlockAndNoPictureShowsLightBlue) {

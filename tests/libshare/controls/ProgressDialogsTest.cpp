@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "SkinTest.h"
+#include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/DevOperationJob.h"
 #include "controls/DlgDoDevStatus.h"
@@ -83,6 +85,20 @@ struct TipRecorder {
 };
 
 }  // namespace
+
+// The status line holds only the language file's texts, from the moment the dialog is made: no text written into
+// the program shows in another language.
+TEST(ProgressDialogs, StatusTextsComeFromTheLanguageFile) {
+    controls::SetLangSource([](int id) { return QStringLiteral("T%1").arg(id); });
+    const auto han = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    };
+    CDlgDoDevStatus status(nullptr);
+    CDlgDownload download(nullptr);
+    for (const QLabel* label : {status.StatusText(), download.StatusText()})
+        EXPECT_FALSE(han(label->text())) << label->text().toStdString();
+    controls::SetLangSource(nullptr);
+}
 
 TEST(DlgDoDevStatus, JobEndShowsTheTextAndEndsWithCancel) {
     ScopedSkin skin;

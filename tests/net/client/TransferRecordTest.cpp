@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,6 +69,30 @@ protected:
 class ProbeFile : public CIDataSendFile {
 public:
     using CIDataSendFile::OnFrame;
+
+    // The record as the address request takes it, and the thread it is taken on; the request goes nowhere.
+    std::string ServerAddress() const override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_seen.assign(TransferRecord(), TransferRecord() + kTransferRecordSize);
+        m_seenOn = std::this_thread::get_id();
+        m_asked.notify_all();
+        return std::string();
+    }
+    std::vector<uint8_t> WaitForRequest() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_asked.wait_for(lock, std::chrono::seconds(20), [this] { return !m_seen.empty(); });
+        return m_seen;
+    }
+    std::thread::id RequestThread() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_seenOn;
+    }
+
+private:
+    mutable std::mutex m_lock;  // guards the members below
+    mutable std::condition_variable m_asked;
+    mutable std::vector<uint8_t> m_seen;
+    mutable std::thread::id m_seenOn;
 };
 
 class ProbeDevCfg : public CIDataRecvDevCfg {
@@ -173,15 +208,24 @@ TEST(TransferRecordTest, UploadRecords) {
         return md5.HexDigest();
     }();
 
+    // Kinds 6 and 7 carry the file's size and digest, read on the transfer's thread before its request goes
+    // out: opening the handle on the caller's thread does not read the file.
+    {
+        ProbeFile file;
+        file.OpenFileMd5((dir / "data.bin").c_str(), 42);
+        EXPECT_EQ(netcommon::ReadU32(file.TransferRecord() + 168), 0u);
+        ASSERT_EQ(file.StartUpload(), 0);
+        const std::vector<uint8_t> record = file.WaitForRequest();
+        ASSERT_EQ(record.size(), kTransferRecordSize);
+        EXPECT_NE(file.RequestThread(), std::this_thread::get_id());
+        EXPECT_EQ(netcommon::ReadU32(record.data()), 6u);
+        EXPECT_EQ(TextAt(record.data(), 40), "data.bin");
+        EXPECT_EQ(netcommon::ReadU32(record.data() + 168), content.size());
+        EXPECT_EQ(TextAt(record.data(), 172), digest);
+        EXPECT_EQ(netcommon::ReadU32(record.data() + 236), 42u);
+        file.StopUpload();
+    }
     void* handle = nullptr;
-    ASSERT_EQ(LINKARA_ULOpenFile2SvrMD5(&handle, (dir / "data.bin").c_str(), 42), 0);
-    const uint8_t* record = RecordOf(handle);
-    EXPECT_EQ(netcommon::ReadU32(record), 6u);
-    EXPECT_EQ(TextAt(record, 40), "data.bin");
-    EXPECT_EQ(netcommon::ReadU32(record + 168), content.size());
-    EXPECT_EQ(TextAt(record, 172), digest);
-    EXPECT_EQ(netcommon::ReadU32(record + 236), 42u);
-    EXPECT_EQ(LINKARA_ULCloseUpload(handle), 0);
 
     // Kind 6 with a file that cannot be opened: the handle cannot start.
     ASSERT_EQ(LINKARA_ULOpenFile2SvrMD5(&handle, (dir / "none.bin").c_str(), 1), 0);
@@ -191,24 +235,81 @@ TEST(TransferRecordTest, UploadRecords) {
 
     uint8_t infoEx[232];
     for (size_t i = 0; i < sizeof infoEx; ++i) infoEx[i] = static_cast<uint8_t>(i);
-    ASSERT_EQ(LINKARA_ULOpenFile2SvrMD5Ex(&handle), 0);
-    ASSERT_EQ(LINKARA_ULSetFileInfoMD5Ex(handle, (dir / "data.bin").c_str(), infoEx), 0);
-    record = RecordOf(handle);
-    EXPECT_EQ(netcommon::ReadU32(record), 7u);
-    EXPECT_EQ(record[40], 0);
-    EXPECT_EQ(record[40 + 63], 63);
-    EXPECT_EQ(netcommon::ReadU32(record + 104), content.size());
-    EXPECT_EQ(TextAt(record, 108), digest);
-    EXPECT_EQ(record[40 + 231], 231);
-    EXPECT_EQ(LINKARA_ULCloseUpload(handle), 0);
+    {
+        ProbeFile file;
+        file.OpenFileMd5Ex();
+        file.SetFileInfoMd5Ex((dir / "data.bin").c_str(), infoEx);
+        ASSERT_EQ(file.StartUpload(), 0);
+        const std::vector<uint8_t> record = file.WaitForRequest();
+        ASSERT_EQ(record.size(), kTransferRecordSize);
+        EXPECT_EQ(netcommon::ReadU32(record.data()), 7u);
+        EXPECT_EQ(record[40], 0);
+        EXPECT_EQ(record[40 + 63], 63);
+        EXPECT_EQ(netcommon::ReadU32(record.data() + 104), content.size());
+        EXPECT_EQ(TextAt(record.data(), 108), digest);
+        EXPECT_EQ(record[40 + 231], 231);
+        file.StopUpload();
+    }
 
     // An empty parameter file keeps 1 as its size for the progress computation, 0 in the record.
     ASSERT_EQ(LINKARA_ULOpenDevParamFile(&handle, (dir / "empty.cfg").c_str()), 0);
-    record = RecordOf(handle);
+    const uint8_t* record = RecordOf(handle);
     EXPECT_EQ(netcommon::ReadU32(record), 3u);
     EXPECT_EQ(netcommon::ReadU32(record + 40), 0u);
     EXPECT_EQ(dynamic_cast<CIDataSendFile*>(static_cast<CLinkaraHandle*>(handle))->FileSize(), 1);
     EXPECT_EQ(LINKARA_ULCloseUpload(handle), 0);
+}
+
+// A pipe or a device named as the file is refused at once, never waited on or read without end: by the MD5
+// uploads, the parameter upload and the upgrade-file recognition (which reads the file's head).
+TEST(TransferRecordTest, OnlyRegularFilesAreTakenAndNothingWaitsOnAPipe) {
+    TempDir dir;
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto refusedAtOnce = [&pipe](const std::function<bool()>& call) {
+        auto done = std::async(std::launch::async, call);
+        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return done.get();
+        // Stuck on the pipe: writers that come and go let the call end, so the test can report it.
+        std::atomic<bool> ended{false};
+        std::thread writers([&] {
+            while (!ended) {
+                const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        done.wait();
+        ended = true;
+        writers.join();
+        return false;
+    };
+    // The three ways an upload is opened on a path.
+    const std::function<void(void**, const char*)> opens[] = {
+        [](void** handle, const char* path) { LINKARA_ULOpenFile2SvrMD5(handle, path, 1); },
+        [](void** handle, const char* path) {
+            uint8_t info[232] = {};
+            LINKARA_ULOpenFile2SvrMD5Ex(handle);
+            LINKARA_ULSetFileInfoMD5Ex(*handle, path, info);
+        },
+        [](void** handle, const char* path) { LINKARA_ULOpenDevParamFile(handle, path); },
+    };
+    for (const std::string& path : {pipe, std::string("/dev/null")}) {
+        for (size_t n = 0; n < std::size(opens); ++n) {
+            EXPECT_TRUE(refusedAtOnce([&] {
+                void* handle = nullptr;
+                opens[n](&handle, path.c_str());
+                const bool refused = LINKARA_ULStartUpload(handle) == 1;
+                LINKARA_ULCloseUpload(handle);
+                return refused;
+            })) << path
+                << " open " << n;
+        }
+        EXPECT_TRUE(refusedAtOnce([&path] {
+            UpgradeFileInfo info{};
+            RecogniseUpgradeFile(path.c_str(), &info);
+            return info.nFileSize == 0 && info.nType == 3;
+        })) << path;
+    }
 }
 
 TEST(TransferRecordTest, NullHandlesAreRefused) {

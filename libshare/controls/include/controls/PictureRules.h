@@ -16,7 +16,10 @@ namespace controls {
 
 // The picture W x H scaled down into w x h keeping its aspect ratio and centred (integer arithmetic).
 QRect FitPicture(int pictureW, int pictureH, int clientW, int clientH);
-// The zoom after n wheel notches (x 1.2 each up, / 1.2 each down).
+// The zoom after n wheel notches (x 1.2 each up, / 1.2 each down), kept within 1/64 and 64 so the zoomed
+// picture's size stays a sane integer.
+constexpr double kMinZoom = 1.0 / 64;
+constexpr double kMaxZoom = 64;
 double ZoomByNotches(double zoom, int notches);
 // Where a picture of zoomed size lies on one axis of the window, and the offset kept for the next paint:
 // centred when it fits, else moved by the offset but never leaving a gap at either edge.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/ui/DlgItem.h"
+#include "foundation/LogWriter.h"
 
 namespace controls {
 
@@ -82,6 +83,14 @@ void CWebBrowser2::PrepareApplication() {
 }
 
 CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent) {
+    // Said once, with the first page, when the program's log exists: WebEngine refuses its sandbox to root.
+    static const bool logged = [] {
+        if (geteuid() != 0) return false;
+        if (CLogWriter* log = CLogWriter::GetInstance())
+            log->Print(2, "running as root, the web engine's sandbox is off");
+        return true;
+    }();
+    (void)logged;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new QWebEngineView(this);

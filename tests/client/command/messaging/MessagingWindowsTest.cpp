@@ -203,12 +203,50 @@ TEST_F(MessagingWindowsTest, DispatchFromTheMapAndItsResults) {
     EXPECT_TRUE(window.Record()->toPlainText().endsWith("\nGo to the depot"));
 }
 
+TEST_F(MessagingWindowsTest, TreeDispatchTakesTheOnlineType2VehiclesWithIdsOfItsOwn) {
+    // Truck 01 and Bus 04 (two such devices) carry online type-2 devices; Truck 02's is offline, Van 03's of type 1.
+    platsim::CFleet fleet = Fleet();
+    fleet.vehicles[0].devices[0].type = 2;
+    fleet.vehicles[1].devices[0].type = 2;
+    fleet.vehicles[3].devices[0].type = 2;
+    fleet.vehicles[3].devices.push_back({"D4B", 2, {}, 0, 0, kBit3});
+    fleettest::LoadFleet(fleet);
+    for (const char* idno : {"D1", "D1B", "D3", "D4", "D4B"}) g_VMgrDevice.FindDeviceByIdno(idno)->SetOnline(1);
+    g_VMgrDevice.FindDeviceByIdno("D2")->SetOnline(0);
+    const auto commandId = [this](size_t n) { return std::string(lib.requests[n].bytes.c_str()); };
+
+    // An alarm's id handed to the hidden window is not what the tree's dispatch carries.
+    shell::HandOver("CDlgSendCMD::SetCommandId", {}, QStringLiteral("ALARM-1"));
+    EXPECT_EQ(shell::HandOver("CKestovaDlg::ShowSendCmd"), 0);
+    CDlgSendCMD& window = messaging::DispatchWindow();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
+    EXPECT_EQ(window.List()->item(1, 0)->checkState(), Qt::Checked);
+    window.Input()->setPlainText(QStringLiteral("Report your position"));
+    window.OnSend();
+    ASSERT_EQ(lib.requests.size(), 2u);
+    EXPECT_EQ(commandId(0).size(), 32u);
+    EXPECT_NE(commandId(0), commandId(1));
+
+    // Shown, the window stays as the operator has it; an alarm's id given now goes with every command.
+    window.List()->item(0, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(shell::HandOver("CKestovaDlg::ShowSendCmd"), 1);
+    EXPECT_EQ(window.List()->item(0, 0)->checkState(), Qt::Unchecked);
+    window.List()->item(0, 0)->setCheckState(Qt::Checked);
+    shell::HandOver("CDlgSendCMD::SetCommandId", {}, QStringLiteral("ALARM-1"));
+    window.Input()->setPlainText(QStringLiteral("Go to the alarm"));
+    window.OnSend();
+    ASSERT_EQ(lib.requests.size(), 4u);
+    EXPECT_EQ(commandId(2), "ALARM-1");
+    EXPECT_EQ(commandId(3), "ALARM-1");
+}
+
 TEST_F(MessagingWindowsTest, SmsWindowSendsToEachVehicleOnce) {
-    shell::HandOver("CKestovaDlg::ShowSendSms", {2, 2});
-    shell::HandOver("CKestovaDlg::ShowSendSms", {3, VehicleId("Bus 04")});
-    shell::HandOver("CKestovaDlg::ShowSendSms", {3, VehicleId("Truck 01")});
     CDlgSendSMS& window = messaging::SmsWindow();
-    EXPECT_TRUE(window.isVisible());
+    window.AddTargets(2, 2);
+    window.AddTargets(3, VehicleId("Bus 04"));
+    window.AddTargets(3, VehicleId("Truck 01"));
+    window.show();
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Bus 04", "Truck 01"}));
     window.OnSend();
     EXPECT_TRUE(lib.requests.empty());
@@ -225,9 +263,9 @@ TEST_F(MessagingWindowsTest, SmsWindowSendsToEachVehicleOnce) {
 TEST_F(MessagingWindowsTest, MapVehicleGoesOnlyIntoAHiddenSmsWindow) {
     // Not made yet: the map opens nothing.
     EXPECT_EQ(shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")}), 0);
-    shell::HandOver("CKestovaDlg::ShowSendSms", {3, VehicleId("Truck 01")});
     CDlgSendSMS& window = messaging::SmsWindow();
-    ASSERT_TRUE(window.isVisible());
+    window.AddTargets(3, VehicleId("Truck 01"));
+    window.show();
     // Shown: left as the operator has it.
     EXPECT_EQ(shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")}), 0);
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01"}));

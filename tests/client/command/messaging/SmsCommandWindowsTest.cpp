@@ -29,6 +29,7 @@
 #include "platform/ui/DlgItem.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "panes/DlgPaneDev.h"
 
 namespace {
 
@@ -212,6 +213,40 @@ TEST_F(SmsCommandWindowsTest, ADroppedVehicleAsksForItsDeviceLoginFirst) {
     ASSERT_EQ(window->List()->rowCount(), 1);
     EXPECT_EQ(window->List()->item(0, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("abc"));
     EXPECT_EQ(window->List()->item(0, 0)->data(CDlgDevSendMessage::kRolePassword).toString(), QStringLiteral("123456"));
+}
+
+// The whole fleet dropped asks for the device login once when the operator applies it to the other vehicles:
+// the device tree pane keeps it, and the window forgets it again when it closes.
+TEST_F(SmsCommandWindowsTest, ALoginAppliedToTheOtherVehiclesIsAskedForOnce) {
+    CDlgPaneDev pane(nullptr);
+    CDlgDevSendMessage* window = GetDevSendMessage();
+    window->SetPaneDev(&pane);
+    window->show();
+    int prompts = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<CDlgDevUserInfo*>(QApplication::activeModalWidget());
+        if (prompt == nullptr) return;
+        ++prompts;
+        auto* apply = qobject_cast<QCheckBox*>(platform::ui::GetDlgItem(prompt, CDlgDevUserInfo::kIdApplyOthers));
+        ASSERT_NE(apply, nullptr);
+        EXPECT_TRUE(apply->isVisible());
+        apply->setChecked(true);
+        prompt->UserEdit()->setText(QStringLiteral("abc"));
+        prompt->PasswordEdit()->setText(QStringLiteral("123456"));
+        static_cast<QAbstractButton*>(platform::ui::GetDlgItem(prompt, IDOK))->click();
+    });
+    answer.start(5);
+    window->OnDropNode(1, 0);
+    answer.stop();
+    EXPECT_EQ(prompts, 1);
+    ASSERT_EQ(window->List()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(window->List()->item(row, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(pane.GetKeepDevLogin(), 1);
+    static_cast<QDialog*>(window)->reject();
+    EXPECT_EQ(pane.GetKeepDevLogin(), 0);
+    window->SetPaneDev(nullptr);
 }
 
 TEST_F(SmsCommandWindowsTest, SetNumberAndGetState) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "SimSession.h"
 #include "TempDir.h"
 #include "command/parameters/DlgParamerMutConf.h"
+#include "command/parameters/DlgPrarmerConfDevSel.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgMsgTip.h"
 #include "foundation/FileUtil.h"
@@ -89,6 +91,36 @@ protected:
     HMODULE m_probe = nullptr;
     QString m_upload;
 };
+
+// The selection's copy of the configuration ("tar*.tmp" in the temporary folder) goes with the dialog, whether it
+// was cancelled or accepted with nothing ticked.
+TEST_F(DlgParamerMutConfTest, TheSelectionsCopyGoesWithTheDialog) {
+    testsupport::TempDir temp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp.Path().string()));
+    const auto leftOver = [&temp] {
+        return QDir(QString::fromStdString(temp.Path().string())).entryList({QStringLiteral("tar*.tmp")}, QDir::Files);
+    };
+    for (const bool accept : {true, false}) {
+        {
+            CDlgPrarmerConfDevSel selection;
+            selection.SetPlugin(&m_plugin);
+            selection.SetPaths(QString(), m_upload);
+            selection.Create();
+            EXPECT_EQ(leftOver().size(), 1);
+            if (accept)
+                static_cast<QDialog&>(selection).accept();
+            else
+                static_cast<QDialog&>(selection).reject();
+        }
+        EXPECT_TRUE(leftOver().isEmpty())
+            << (accept ? "accepted" : "cancelled") << " " << leftOver().join(u' ').toStdString();
+    }
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+}
 
 TEST_F(DlgParamerMutConfTest, RunsSkipOfflineAndDoneRowsAndAModeChangeStartsOver) {
     Setup(1, "all=1");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStringList>
 
+#include <thread>
 #include <vector>
 
 #include "FleetTestSupport.h"
@@ -176,6 +178,28 @@ TEST_F(DlgOilResistanceTest, WriteResultsInThePopup) {
         EXPECT_EQ(popup.isVisible(), skinVariant) << skinVariant;
         EXPECT_FALSE(page->ButtonsEnabled());
     }
+}
+
+// The request threads' callbacks never look the page's window up (through its children, which the UI thread
+// changes meanwhile: the add dialog, a picked vehicle's table); the window layer says when that happens.
+QStringList g_offThreadWarnings;
+
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QStringLiteral("HwndOf"))) g_offThreadWarnings << text;
+}
+
+TEST(DlgOilResistanceThreads, CallbacksTakeNoWindowLookUpOffTheUIThread) {
+    shelltest::PrepareEnvironment();
+    CDlgOilResistance page;
+    g_offThreadWarnings.clear();
+    const QtMessageHandler saved = qInstallMessageHandler(&RecordWarning);
+    std::thread library([&page] {
+        for (int kind : {0, 2, 3}) CDlgOilResistance::OnQueryData(kind, nullptr, &page);
+        CDlgOilResistance::OnSetResult(2, nullptr, &page);
+    });
+    library.join();
+    qInstallMessageHandler(saved);
+    EXPECT_TRUE(g_offThreadWarnings.isEmpty()) << g_offThreadWarnings.join(u'\n').toStdString();
 }
 
 }  // namespace

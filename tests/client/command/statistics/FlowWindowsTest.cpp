@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -114,6 +117,38 @@ TEST_F(FlowWindowsTest, SettingsShowTheReadRecordAndWriteBackTheDevicesBytes) {
     ASSERT_TRUE(SimSession::WaitFor([&] { return !dialog->IsBusy(); }));
     EXPECT_EQ(dialog->Edit(CDlgDev3gConfig::kIdSettlement)->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog->MonitorCombo()->currentIndex(), 0);
+}
+
+// Limits a device reports beyond what the dialog takes (or not numbers at all) show as the nearest limit it
+// takes, and that is what a write sends back, never a wrapped negative number.
+TEST_F(FlowWindowsTest, LimitsOutOfRangeShowAndGoBackWithinTheRange) {
+    const struct {
+        float limit;
+        const char* shown;
+    } cases[] = {{3e9f, "1024000"},
+                 {std::numeric_limits<float>::infinity(), "1024000"},
+                 {-std::numeric_limits<float>::infinity(), "0"},
+                 {std::numeric_limits<float>::quiet_NaN(), "0"},
+                 {-5.0f, "0"},
+                 {12.75f, "12"}};
+    for (const auto& c : cases) {
+        NetFlowRecord seeded = Stored();
+        seeded.monthLimitMB = c.limit;
+        seeded.dayLimitMB = c.limit;
+        std::vector<uint8_t> body(32, 0);
+        std::memcpy(body.data(), "D10001", 6);
+        const auto bytes = seeded.Serialize();
+        body.insert(body.end(), bytes.begin(), bytes.end());
+        ASSERT_TRUE(m_session.Sim().Flow().Write(body));
+        auto dialog = OpenSettings();
+        EXPECT_EQ(dialog->Edit(CDlgDev3gConfig::kIdMonthLimit)->text(), QString::fromLatin1(c.shown)) << c.limit;
+        EXPECT_EQ(dialog->Edit(CDlgDev3gConfig::kIdDayLimit)->text(), QString::fromLatin1(c.shown)) << c.limit;
+        dialog->MonitorCombo()->setCurrentIndex(0);
+        dialog->OnOK();
+        ASSERT_TRUE(SimSession::WaitFor([&] { return !dialog->IsBusy(); }));
+        EXPECT_EQ(Stored().monthLimitMB, QString::fromLatin1(c.shown).toFloat()) << c.limit;
+        EXPECT_EQ(Stored().dayLimitMB, QString::fromLatin1(c.shown).toFloat()) << c.limit;
+    }
 }
 
 TEST_F(FlowWindowsTest, AFailedClearIsShownAndAFailedReadKeepsTheDialogClosed) {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "command/statistics/OilCalibBook.h"
 #include "command/statistics/OilCalibRecord.h"
 #include "command/statistics/OilCalibTable.h"
@@ -51,6 +57,32 @@ TEST(OilCalibTableTest, AddPointKeepsResistanceOrderAndVolumeDirection) {
             EXPECT_EQ(table.AddPoint(s.resistance, s.volume), s.place) << c.name << " " << s.resistance;
         EXPECT_EQ(Resistances(table), c.resistances) << c.name;
     }
+}
+
+// Decimals are read with their '.' also where the user's locale writes a ','; the locale is made for the test
+// from the system's definitions.
+TEST(OilCalibTableTest, DecimalsReadTheSameInACommaLocale) {
+    testsupport::TempDir folder;
+    const std::string made = (folder / "de_DE.UTF-8").string();
+    if (std::system(("localedef -i de_DE -f UTF-8 " + made + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "no German locale definitions";
+    const QByteArray savedPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QByteArray::fromStdString(folder.Path().string()));
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(std::strtod("0,5", nullptr), 0.5) << "a comma locale";
+
+    COilCalibTable table;
+    EXPECT_EQ(table.AddPoint("100", "10"), 0);
+    EXPECT_EQ(table.AddPoint("100.5", "11"), 1);
+    EXPECT_EQ(table.AddPoint("100.25", "10.5"), 1);
+    EXPECT_EQ(Resistances(table), (std::vector<QString>{"100", "100.25", "100.5"}));
+
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (savedPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", savedPath);
 }
 
 TEST(OilCalibTableTest, StatisticsTimeRange) {

@@ -21,6 +21,7 @@
 #include "command/transfer/DevUpgradeRun.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
+#include "model/LoginSvrInfo.h"
 #include "model/ModelEnv.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
@@ -160,6 +161,63 @@ TEST_F(DevUpgradeRunTest, OnlyTheVehiclesOwnResultZeroMarksItDone) {
     EXPECT_EQ(fake.Calls("ulOpenMd5").size(), 1u);
     run->PressSend();
     EXPECT_EQ(g_sent.back().idno, "D1");
+}
+
+// Sends the library refuses at once are marked one after the other, each from the same depth of the stack:
+// however many there are, the run neither recurses nor stops before the end.
+TEST_F(DevUpgradeRunTest, RefusedSendsAreMarkedInOneLoop) {
+    static std::vector<uintptr_t> frames;
+    frames.clear();
+    TextCommandCalls calls;
+    calls.sendText = calls.sendTextEx = calls.sendTextMoreEx = [](const char*, const char*, void*, CmdResultCallback) {
+        frames.push_back(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+        return 101;
+    };
+    SetTextCommandCalls(calls);
+    Upload("X_V2.1.0_0405.bin");
+    run->PressSend();
+    EXPECT_EQ(Statuses(), std::vector<std::string>(3, "T40057" + Text(101)));
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0], frames[2]);
+    EXPECT_EQ(tips, (std::vector<std::string>{"T40056"}));
+    EXPECT_TRUE(run->IsSendEnabled());
+}
+
+// A message longer than the request the server's text settings choose is not sent cut: the device would get an
+// element without its end, or no password or address. Each such vehicle is marked with the reason.
+TEST_F(DevUpgradeRunTest, AMessageBeyondTheRequestsRoomIsRefused) {
+    struct Case {
+        uint8_t textMode;
+        uint8_t longText;
+        int nameChars;
+        bool sent;
+    };
+    // The message holds the name twice (file and URL): about 205 bytes and twice the added characters.
+    const Case cases[] = {{0, 0, 5, true}, {0, 0, 60, false}, {1, 0, 60, false}, {1, 1, 60, true}};
+    for (const Case& c : cases) {
+        model::SvrAppInfo info = g_LoginSvrInfo.GetAppInfo();
+        info.SetU8(model::app::kUtf8Flag, c.textMode);
+        info.SetU8(model::app::kTextFlag2, c.longText);
+        g_LoginSvrInfo.SetAppInfo(info);
+        g_sent.clear();
+        tips.clear();
+        run = std::make_unique<CDevUpgradeRun>(
+            CDevUpgradeRun::View{[this](const QString& text) { tips.push_back(text.toStdString()); }, {}});
+        run->AddTargets(3, g_VehicleBaseMgr.FindVehicleByIdno("V1")->GetId());
+        Upload(QStringLiteral("MDVR_V2.1.0.5_") + QString(c.nameChars, u'x') + QStringLiteral(".bin"));
+        run->PressSend();
+        const std::string where =
+            std::to_string(c.textMode) + "/" + std::to_string(c.longText) + " " + std::to_string(c.nameChars);
+        if (c.sent) {
+            ASSERT_EQ(g_sent.size(), 1u) << where;
+            EXPECT_NE(g_sent[0].text.find("</Pwd></Message>"), std::string::npos) << where;
+            Answer(0, 0);
+        } else {
+            EXPECT_TRUE(g_sent.empty()) << where;
+            EXPECT_EQ(Statuses(), (std::vector<std::string>{"T40057 T40062"})) << where;
+            EXPECT_EQ(tips, (std::vector<std::string>{"T40056"})) << where;
+        }
+    }
 }
 
 TEST_F(DevUpgradeRunTest, NoAnswerInTimeFailsAndALateAnswerReachesNothing) {

@@ -132,6 +132,21 @@ TEST_F(EquipmentPromoteRunTest, UploadsOnceThenUpgradesTheOnlineDevicesInRowOrde
     EXPECT_EQ(fake.Calls("ulClose").size(), 1u);
 }
 
+// Devices whose upgrade the library refuses at once are marked one after the other, each from the same depth of
+// the stack: however many there are, the run neither recurses nor stops before the end.
+TEST_F(EquipmentPromoteRunTest, RefusedUpgradesAreMarkedInOneLoop) {
+    AddVehicles({"V1", "V2", "V3"});
+    Choose("X_V2.1_0405.bin");
+    fake.refuseDeviceOpens = true;
+    run->PressUpgrade();
+    Send(Lib::kUpload, 2, 0);
+    EXPECT_EQ(Column(&CEquipmentPromoteRun::Row::status), std::vector<std::string>(3, Text(101)));
+    ASSERT_EQ(fake.deviceOpenFrames.size(), 3u);
+    EXPECT_EQ(fake.deviceOpenFrames[0], fake.deviceOpenFrames[2]);
+    EXPECT_EQ(tips, (std::vector<std::string>{"T39901"}));
+    EXPECT_TRUE(run->IsBrowseEnabled());
+}
+
 TEST_F(EquipmentPromoteRunTest, PauseResumesWithoutUploadAndVersionsKeepOrClearMarks) {
     AddVehicles({"V1", "V2", "V3"});
     Choose("X_V2.1_0405.bin");

@@ -54,7 +54,8 @@ TransferCalls FakeCalls() {
     };
     calls.duOpenDevUpgrade = [](void** h, const char* dev, const UpgradeFileInfo*, int number, const char* name) {
         F().Record("duOpenUpgrade " + std::string(dev) + " " + std::to_string(number) + " " + name);
-        *h = F().HandleOf(L::kUpgrade);
+        F().deviceOpenFrames.push_back(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+        *h = F().refuseDeviceOpens ? nullptr : F().HandleOf(L::kUpgrade);
         return 0;
     };
     calls.duSetDevUpMsgCB = [](void*, void* user, TransMsgCallback pfn) {
@@ -77,7 +78,8 @@ TransferCalls FakeCalls() {
                                    const char* name) {
         F().Record("duOpen " + std::string(dev) + " " + std::to_string(kind) + " " + text + " " +
                    std::to_string(number) + " " + name);
-        *h = F().HandleOf(L::kDelivery);
+        F().deviceOpenFrames.push_back(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+        *h = F().refuseDeviceOpens ? nullptr : F().HandleOf(L::kDelivery);
         return 0;
     };
     calls.duSetDevUploadFileMsgCB = [](void*, void* user, TransMsgCallback pfn) {

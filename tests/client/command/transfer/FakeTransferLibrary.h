@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@ public:
     std::vector<std::string> Calls(const std::string& prefix);
     void ClearCalls();
 
-    int uploadStartResult = 0;  // what ulStartUpload answers
+    int uploadStartResult = 0;       // what ulStartUpload answers
+    bool refuseDeviceOpens = false;  // the device upgrade and delivery opens give no handle
+    // The frame address of each device upgrade or delivery open: how deep in the stack the run asked.
+    std::vector<uintptr_t> deviceOpenFrames;
     int serverNumber = 7;
     std::string serverName = "cfg_7.bin";
 

@@ -180,6 +180,24 @@ TEST_F(SendFileRunTest, UploadOnceThenDeliverRowByRowSkippingOfflineAndGone) {
     EXPECT_EQ(Column(&CSendFileRun::Row::done), (std::vector<std::string>(4, "T40045")));
 }
 
+// Deliveries the library refuses at once are marked one after the other, each from the same depth of the stack:
+// however many there are, the run neither recurses nor stops before the end.
+TEST_F(SendFileRunTest, RefusedDeliveriesAreMarkedInOneLoop) {
+    AddVehicles({"V1", "V2", "V3"});
+    run->ChooseFile(Picture(100, 100));
+    fake->refuseDeviceOpens = true;
+    run->PressStart(1);
+    int changes = 0;
+    run->OnChanged = [&changes] { ++changes; };
+    Send(Lib::kUpload, 2, 0);
+    EXPECT_EQ(Column(&CSendFileRun::Row::status), std::vector<std::string>(3, Text(101)));
+    ASSERT_EQ(fake->deviceOpenFrames.size(), 3u);
+    EXPECT_EQ(fake->deviceOpenFrames[0], fake->deviceOpenFrames[2]);
+    EXPECT_LE(changes, 3) << "the upload's progress and end and the run's end, not a repaint per row";
+    EXPECT_EQ(tips, (std::vector<std::string>{"T40056"}));
+    EXPECT_TRUE(run->IsBrowseEnabled());
+}
+
 TEST_F(SendFileRunTest, StopInTheSecondDeliveryThenContinueFromTheTop) {
     AddVehicles({"V1", "V2", "V3"});
     run->ChooseFile(Picture(100, 100));

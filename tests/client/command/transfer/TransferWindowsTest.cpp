@@ -198,7 +198,7 @@ TEST_F(TransferWindowsTest, PictureWindowFromTheTreeAndADrop) {
 
     // Shown again after it was hidden, the window starts empty.
     window.hide();
-    shell::HandOver("CKestovaDlg::ShowSendFileToDev");
+    transfer::ShowSendFileToDev();
     EXPECT_EQ(list->rowCount(), 0);
 }
 

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <string>
 
 #include "TempDir.h"
 #include "command/transfer/UpgradeFile.h"
+#include "controls/MyEditBrowseCtrl.h"
 #include "model/ModelEnv.h"
 
 namespace {
@@ -122,7 +126,16 @@ TEST_F(UpgradeFileTest, ChipFileShowsItsDateAndOtherFilesTheirName) {
 TEST_F(UpgradeFileTest, FiltersListEveryFileExceptForPromoteFiles) {
     EXPECT_EQ(CUpgradeFile::GetFilter(1, 16), "Upgrade Files (*.bin)|*.*||");
     EXPECT_EQ(CUpgradeFile::GetFilter(1, 1), "Upgrade Files (*-*-.crc)|*.*||");
-    EXPECT_EQ(CUpgradeFile::GetFilter(1, 13), "Promote file (*.ufd)|*.ufd|");
+    // The dialog's patterns (case-sensitive here) list the promote files the check accepts, ending in "UFD", and
+    // their lower-case kin.
+    const QString promote = controls::QtFileFilter(CUpgradeFile::GetFilter(1, 13));
+    const QStringList patterns = promote.section(u'(', -1).chopped(1).split(u' ');
+    for (const char* name : {"QEM_MDVR_A_B_C_D.UFD", "QEM_MDVR_A_B_C_D.ufd"}) {
+        const bool listed = std::any_of(patterns.begin(), patterns.end(), [name](const QString& pattern) {
+            return QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive).match(QLatin1String(name)).hasMatch();
+        });
+        EXPECT_TRUE(listed) << promote.toStdString() << " " << name;
+    }
     EXPECT_EQ(CUpgradeFile::GetFilter(1, 5), "Upgrade Files (*.*)|*.*||");
     EXPECT_EQ(CUpgradeFile::GetFilter(2, 16), "Upgrade Files (*.*)|*.*||");
 }

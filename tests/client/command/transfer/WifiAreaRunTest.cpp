@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,6 +244,40 @@ TEST_F(WifiAreaRunTest, CancelAsksStopsAndStaysOpenRefusedUploadFailsAtOnce) {
     EXPECT_EQ(tips, (std::vector<std::string>{"T40052" + model::GetResultCodeText(101).toStdString()}));
     EXPECT_FALSE(run->IsBusy());
     EXPECT_FALSE(run->IsRunning());
+}
+
+// The list is written in a folder of the run's own under the temporary folder, which no other user can enter: a
+// link a local user put where a shared name would be ("<temp>/ORV/wifi_areas.xml") leads nowhere, and two runs
+// never share a file. The folder goes with the run.
+TEST_F(WifiAreaRunTest, TheListIsWrittenInAFolderOfTheRunsOwn) {
+    testsupport::TempDir temp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp.Path().string()));
+    std::filesystem::create_directory(temp / "ORV");
+    testsupport::WriteFile(temp / "victim.txt", "the operator's file");
+    std::filesystem::create_symlink(temp / "victim.txt", temp / "ORV" / "wifi_areas.xml");
+
+    auto own = std::make_unique<CWifiAreaRun>(CWifiAreaRun::View{});
+    const CWifiAreaRun other(CWifiAreaRun::View{});
+    own->Load();
+    own->SetAreaTicked(0, true);
+    own->SetVehicleTicked(0, true);
+    own->Save();
+    const QString path = own->GetFilePath();
+    const QFileInfo folder(QFileInfo(path).path());
+    EXPECT_TRUE(folder.path().startsWith(QString::fromStdString(temp.Path().string()))) << path.toStdString();
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_NE(QFileInfo(other.GetFilePath()).path(), folder.filePath());
+    EXPECT_EQ(ReadBack(path).size(), 1u);
+    EXPECT_EQ(testsupport::ReadFile(temp / "victim.txt"), "the operator's file");
+    own.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath()));
+
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
 }
 
 // The real library against platsim: one upload and three deliveries at once, one device refusing.

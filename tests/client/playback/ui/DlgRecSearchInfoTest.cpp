@@ -611,6 +611,28 @@ TEST_F(RecDownloadTest, RangeCancelAndDelete) {
     EXPECT_EQ(States(*c.pane)[0], DownloadState::kDownloading);
 }
 
+// A download stopped after its "finished" or "failed" was on its way: the notice reaches the window after the
+// next download started and is not taken for that one's.
+TEST_F(RecDownloadTest, ALateNoticeOfAStoppedDownloadIsNotTheNextOnes) {
+    for (const int message : {3, 1}) {
+        Container c;
+        const std::string n = std::to_string(message);
+        c.Add(MakeEntry("BUS1", "/late" + n + "a.264", 10, 20, 1));
+        c.Add(MakeEntry("BUS1", "/late" + n + "b.264", 30, 40, 1));
+        SelectFiles(*c.pane, {0, 1});
+        c.pane->DownloadSelected(0);
+        FakeDownloads& fake = FakeDownloads::Get();
+        fake.callback(message, message == 1 ? 5 : 0, fake.user);  // posted, not yet handled
+        c.pane->SelectDownload(0);
+        c.pane->OnCommand(CDlgRecSearchInfo::kCmdStopDownload);
+        ASSERT_EQ(States(*c.pane), (std::vector{DownloadState::kStopped, DownloadState::kDownloading}));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(States(*c.pane), (std::vector{DownloadState::kStopped, DownloadState::kDownloading})) << message;
+        fake.Deliver(3, 0);
+        EXPECT_EQ(States(*c.pane)[1], DownloadState::kFinished) << "the running one's own notice";
+    }
+}
+
 // A span download on a kind-6 device: the picked span goes through a playback session into a file named by
 // the decoder's record name in the row's folder; the session's 1027 finishes it.
 TEST_F(RecDownloadTest, SpanDownloadNamedByTheDecoder) {
@@ -634,7 +656,8 @@ TEST_F(RecDownloadTest, SpanDownloadNamedByTheDecoder) {
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_NE(starts[0].find("1,600000,1200000,0"), std::string::npos) << starts[0];
 
-    SendMessage(platform::ui::HwndOf(c.pane), WM_PLAYDOWN_NOTIFY, kPlaybackDataDone, 0);
+    playbacktest::Recorded().pbMsg(-12, playbacktest::Recorded().pUser);  // the session's data all received
+    QCoreApplication::processEvents();
     EXPECT_EQ(States(*c.pane), (std::vector{DownloadState::kFinished}));
     EXPECT_EQ(c.pane->CurrentDownload(), nullptr);
 }

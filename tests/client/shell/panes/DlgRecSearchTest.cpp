@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -373,6 +374,14 @@ TEST_F(DlgRecSearchTest, VehicleTaskListAsksAndListsTheEntrysTasks) {
         list.OkButton()->click();
         EXPECT_EQ(list.GetChosenTaskId(), 5);
         EXPECT_EQ(list.GetSelectedTask()[0], 5);
+
+        // A click on a column heading leaves every row with its own task: the row chosen gives the task it shows.
+        emit list.List()->horizontalHeader()->sectionClicked(2);
+        list.List()->SetItemState(-1, 0, LVIS_SELECTED);
+        list.List()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        list.OkButton()->click();
+        const int shown = list.List()->GetItemText(0, 0).toInt();
+        EXPECT_EQ(list.GetChosenTaskId(), 4 + shown) << "row 0 shows task number " << shown;
     }
     g_RecordStore.Remove(12);
     model::SetLoadThreadNetCalls(saved);

@@ -1,6 +1,7 @@
 #include "controls/WebBrowser2.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,7 +13,10 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 #include "QtApp.h"
+#include "foundation/LogWriter.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 
@@ -69,6 +73,17 @@ struct RecordingServer {
 };
 
 }  // namespace
+
+// As root the web engine runs without its sandbox; the program's log says so once a browser was made.
+TEST(WebBrowser2, RootIsToldInTheLogThatTheSandboxIsOff) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root runs without the sandbox";
+    CWebBrowser2 browser;
+    CLogWriter* log = CLogWriter::GetInstance();
+    ASSERT_NE(log, nullptr);
+    QFile file(log->GetCurrentFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log->GetCurrentFile().toStdString();
+    EXPECT_TRUE(file.readAll().contains("the web engine's sandbox is off"));
+}
 
 TEST(WebBrowser2, CreateNavigatesToALocalFileAndKeepsTheSwitches) {
     QWidget parent;
