@@ -12,6 +12,7 @@
 
 #include "PlatSim.h"
 #include "SimLogin.h"
+#include "TempDir.h"
 #include "linkara/linkara.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
@@ -151,6 +152,41 @@ TEST_F(DownloadTest, CountsBeyondTheBodyDeliverOnlyWholeRecords) {
     ASSERT_TRUE(log.WaitEnd());
     EXPECT_EQ(log.Kinds(), (std::vector<int>{1, 1, 0, 3}));
     LINKARA_DEVCloseDevDownEx(handle);
+}
+
+// The device list carries the whole fleet and may pass the bound of every other reply: such a list arrives whole,
+// while another reply of its size fails and the log says why.
+TEST_F(DownloadTest, DeviceListMayPassTheBoundOfOtherReplies) {
+    Begin(2);
+    constexpr uint32_t kDevices = kMaxReplyLength / 960 + 1;
+    std::vector<uint8_t> body(12 + size_t{kDevices} * 960, 0);
+    WriteU32(&body[8], kDevices);
+    m_sim->UserData().SetReplyBody(2, 76, body);
+    void* handle = nullptr;
+    LINKARA_DEVOpenDevDownEx(&handle);
+    DownLog list;
+    LINKARA_DEVRegDevDownCBEx(handle, &list, &DownLog::Callback);
+    LINKARA_DEVStartDevDownEx(handle, 0, 0);
+    ASSERT_TRUE(list.WaitEnd());
+    const std::vector<int> kinds = list.Kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 4), kDevices);
+    EXPECT_EQ(kinds.back(), 3);
+    LINKARA_DEVCloseDevDownEx(handle);
+
+    body.resize(12 + 2 * 672 + 220672 + kMaxReplyLength);
+    m_sim->UserData().SetReplyBody(6, 21, body);
+    LINKARA_DEVOpenMapTabDown(&handle);
+    DownLog table;
+    LINKARA_DEVRegMapTabDownCB(handle, &table, &DownLog::Callback);
+    LINKARA_DEVStartMapTabDown(handle);
+    ASSERT_TRUE(table.WaitEnd());
+    EXPECT_EQ(table.Kinds(), (std::vector<int>{2}));
+    LINKARA_DEVCloseMapTabDown(handle);
+    const std::string log = testsupport::ReadFile(CLogWriter::GetInstance()->CurrentFile());
+    EXPECT_NE(log.find("reply 6/22 announces " + std::to_string(48 + body.size()) + " bytes, more than the " +
+                       std::to_string(kMaxReplyLength) + " allowed"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(DownloadTest, StatusOfFiveDevicesDeliversFiveRecordsThenEnd) {

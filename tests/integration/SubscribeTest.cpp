@@ -8,8 +8,10 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "IVRVehiRun.h"
 #include "PlatSim.h"
 #include "SimLogin.h"
 #include "linkara/linkara.h"
@@ -151,6 +153,35 @@ TEST_F(SubscribeTest, RunningSubscriptionSendsKeysInOrderAndReconnectsAfterADrop
     LINKARA_VRDelDevice(handle, 5);
     LINKARA_VRDelDevice(handle, 7);
     ASSERT_TRUE(m_sim->Subs().WaitFor([&](const auto& subs) { return subs.empty(); }, kSimWaitMs));
+    EXPECT_EQ(LINKARA_VRCloseVehiRun(handle), 0);
+}
+
+// A fleet's devices added one by one are handed to the subscription client once, in ascending key order; a key
+// added again returns 1 and sends nothing.
+TEST_F(SubscribeTest, RunningAdditionsThatComeTogetherAreResubscribedOnce) {
+    Begin(2);
+    NetTiming timing = GetNetTiming();
+    timing.runningResubscribeMs = 1000;  // far above any pause between two additions, even on a loaded machine
+    SetNetTiming(timing);
+    void* handle = nullptr;
+    LINKARA_VROpenVehiRun(&handle);
+    const auto* running = static_cast<linkara::CIVRVehiRun*>(static_cast<linkara::CLinkaraHandle*>(handle));
+    constexpr int kDevices = 10000;
+    std::vector<std::string> ordered;
+    for (int key = 1; key <= kDevices; ++key) ordered.push_back("R" + std::to_string(key));
+    for (int key = kDevices; key >= 1; --key) ASSERT_EQ(LINKARA_VRAddDevice(handle, key, ordered[key - 1].c_str()), 0);
+    ASSERT_EQ(LINKARA_VRStartVRChan(handle), 0);
+    ASSERT_TRUE(m_sim->Subs().WaitFor(
+        [&](const auto& subs) { return subs.size() == 1 && subs[0].kind == 2 && subs[0].ids == ordered; }, kSimWaitMs));
+    EXPECT_EQ(running->Resubscriptions(), 1);
+
+    timing.runningResubscribeMs = 10;
+    SetNetTiming(timing);
+    const int subscribed = m_sim->Subs().SubscribeCount();
+    EXPECT_EQ(LINKARA_VRAddDevice(handle, 5000, "other"), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(running->Resubscriptions(), 1);
+    EXPECT_EQ(m_sim->Subs().SubscribeCount(), subscribed);
     EXPECT_EQ(LINKARA_VRCloseVehiRun(handle), 0);
 }
 

@@ -38,6 +38,7 @@
 
 #include <cstdio>
 
+#include "app/LatenessProbe.h"
 #include "app/TarnvikApp.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
@@ -125,7 +126,7 @@ CTestControl* CTestControl::StartFromEnvironment(QObject* parent) {
     return control;
 }
 
-CTestControl::CTestControl(QObject* parent) : QObject(parent) {}
+CTestControl::CTestControl(QObject* parent) : QObject(parent), m_lateness(new CLatenessProbe(this)) {}
 
 bool CTestControl::Listen(const QString& path) {
     // Listening replaces what lies at the path: only a socket (one an earlier run left behind) may go.
@@ -433,6 +434,20 @@ QString CTestControl::Run(const QString& line) {
         const bool started =
             app != nullptr && app->MainWnd() != nullptr && app->MainWnd()->IsLoggedIn() && app->MainWnd()->isVisible();
         return QStringLiteral("ok ") + (started ? u'1' : u'0');
+    }
+    if (verb == QLatin1String("lateness")) {
+        if (words.value(1) == QLatin1String("reset")) m_lateness->Reset();
+        const CLatenessProbe::Figures f = m_lateness->Read();
+        return QStringLiteral("ok samples=%1 p50=%2 p99=%3 max=%4")
+            .arg(f.samples)
+            .arg(f.p50Ms, 0, 'f', 1)
+            .arg(f.p99Ms, 0, 'f', 1)
+            .arg(f.maxMs, 0, 'f', 1);
+    }
+    if (verb == QLatin1String("treeitems")) {
+        const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+        return QStringLiteral("ok %1").arg(pane != nullptr ? pane->GetTree()->GetCount() : 0);
     }
     if (verb == QLatin1String("missing")) {
         QStringList ids;

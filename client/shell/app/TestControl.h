@@ -32,6 +32,9 @@
 //   sendfile <...>                    the picture window (app/TestControlSendFile.h)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login
+//   lateness [reset]                  the UI thread's lateness (a 10 ms timer's) since the start or the last
+//                                     reset: "ok samples=<n> p50=<ms> p99=<ms> max=<ms>"
+//   treeitems                         "ok <n>": the items of the device tree pane
 //   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing
 //   quit                              closes the main window (or the login window)
 // UI thread; commands run in whatever event loop is running, modal ones included.
@@ -41,6 +44,7 @@
 #include <QStringList>
 
 class CDlgPaneDev;
+class CLatenessProbe;
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -70,6 +74,7 @@ private:
     static QString TreeMenu(CDlgPaneDev& pane, const QString& target, int channel);
 
     QLocalServer* m_server = nullptr;
+    CLatenessProbe* m_lateness = nullptr;
     QStringList m_recorded;
     QStringList m_tips;
     QStringList m_handOvers;

@@ -1,6 +1,7 @@
 #include "IDownDevList.h"
 
 #include "IDirLogin.h"
+#include "netcommon/CtrlHeader.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/Wire.h"
 
@@ -8,6 +9,7 @@ namespace linkara {
 
 CIDownDevList::CIDownDevList() : CIDownRequest(2, 32) {
     m_body.assign(4, 0);
+    m_maxReplyLength = netcommon::kMaxDevListReplyLength;
 }
 
 void CIDownDevList::SetCharEx(int flag) {

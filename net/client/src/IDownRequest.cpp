@@ -11,7 +11,8 @@
 
 namespace linkara {
 
-CIDownRequest::CIDownRequest(uint8_t mainType, uint16_t subType) : m_mainType(mainType), m_subType(subType) {}
+CIDownRequest::CIDownRequest(uint8_t mainType, uint16_t subType)
+    : m_mainType(mainType), m_subType(subType), m_maxReplyLength(netcommon::kMaxReplyLength) {}
 
 CIDownRequest::~CIDownRequest() {
     Stop();
@@ -62,6 +63,7 @@ int CIDownRequest::SendDownReq(int socket, uint8_t* result, std::vector<uint8_t>
     request.body = m_body.data();
     request.bodyLength = static_cast<uint32_t>(m_body.size());
     request.replySubType = static_cast<uint16_t>(m_subType + 1);
+    request.maxReplyLength = m_maxReplyLength;
     const netcommon::NetTiming timing = netcommon::GetNetTiming();
     return netcommon::NetRequestTcpOn(socket, request, result, reply, timing.oneShotTcpSendMs, timing.oneShotTcpReadMs,
                                       m_thread.StopFd());

@@ -58,6 +58,7 @@ protected:
     uint16_t m_subType;
     std::vector<uint8_t> m_body;
     bool m_reportSuccess = true;  // 0 for the user-transparent request, which reports through its data
+    uint32_t m_maxReplyLength;    // the most total length a reply may announce
 
 private:
     static DWORD ThreadRoutine(void* self);

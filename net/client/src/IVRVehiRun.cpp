@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "netcommon/NetTiming.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/Wire.h"
 #include "subcastra/subcastra.h"
@@ -12,8 +13,9 @@ namespace linkara {
 CIVRVehiRun::CIVRVehiRun() : CISubsChannel(SUBCASTRA_KIND_RUNNING) {}
 
 CIVRVehiRun::~CIVRVehiRun() {
+    StopResubscriber();
     StopWork();
-    netcommon::CNetAutoLock lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_devices.clear();
 }
 
@@ -23,21 +25,71 @@ void CIVRVehiRun::SetCallback(void* user, VehiRunCallback callback) {
 }
 
 int CIVRVehiRun::AddDevice(int key, const char* idno) {
-    netcommon::CNetAutoLock lock(&m_lock);
-    if (m_devices.count(key) != 0) return 1;
-    m_devices[key] = std::string(idno, strnlen(idno, 31));
-    Resubscribe();
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_devices.try_emplace(key, idno, strnlen(idno, 31)).second) return 1;
+    Changed();
     return 0;
 }
 
 int CIVRVehiRun::DelDevice(int key) {
-    netcommon::CNetAutoLock lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_devices.erase(key) == 0) return 1;
-    Resubscribe();
+    Changed();
     return 0;
 }
 
+int CIVRVehiRun::Resubscriptions() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_resubscriptions;
+}
+
+void CIVRVehiRun::Shutdown() {
+    StopResubscriber();
+    CISubsChannel::Shutdown();
+}
+
+void CIVRVehiRun::Changed() {
+    m_lastChange = Clock::now();
+    if (m_pending) return;  // the resubscriber is waiting for these already
+    m_pending = true;
+    m_firstChange = m_lastChange;
+    if (m_stopping) return;
+    if (!m_resubscriber.joinable()) {
+        m_resubscriber = std::thread([this] { ResubscribeLoop(); });
+    } else {
+        m_wake.notify_one();
+    }
+}
+
+void CIVRVehiRun::ResubscribeLoop() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (!m_stopping) {
+        if (!m_pending) {
+            m_wake.wait(lock);
+            continue;
+        }
+        const auto quiet = std::chrono::milliseconds(netcommon::GetNetTiming().runningResubscribeMs);
+        const Clock::time_point due = std::min(m_lastChange + quiet, m_firstChange + kLatestResubscribeFactor * quiet);
+        if (Clock::now() < due) {
+            m_wake.wait_until(lock, due);
+            continue;
+        }
+        Resubscribe();
+    }
+}
+
+void CIVRVehiRun::StopResubscriber() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stopping = true;
+        m_wake.notify_one();
+    }
+    if (m_resubscriber.joinable()) m_resubscriber.join();
+}
+
 void CIVRVehiRun::Resubscribe() {
+    m_pending = false;
+    ++m_resubscriptions;
     if (m_devices.empty()) {
         SetDevices(nullptr, 0);
         return;

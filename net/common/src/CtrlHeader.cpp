@@ -42,10 +42,10 @@ std::optional<CCtrlHeader> CCtrlHeader::Parse(std::span<const uint8_t> in) {
     return h;
 }
 
-bool CCtrlHeader::IsReply(std::span<const uint8_t> in, uint8_t mainType, uint16_t subType) {
+bool CCtrlHeader::IsReply(std::span<const uint8_t> in, uint8_t mainType, uint16_t subType, uint32_t maxLength) {
     const auto h = Parse(in);
     return h && h->m_mainType == mainType && h->m_subType == subType && h->m_totalLength >= kCtrlHeaderSize &&
-           h->m_totalLength <= kMaxReplyLength;
+           h->m_totalLength <= maxLength;
 }
 
 bool CCtrlHeader::IsReplyDatagram(std::span<const uint8_t> datagram, uint8_t mainType, uint16_t subType) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "netcommon/CtrlHeader.h"
+#include "netcommon/LogWriter.h"
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetTiming.h"
 #include "netcommon/ThreadWrapper.h"
@@ -14,6 +15,8 @@ namespace netcommon {
 namespace {
 
 constexpr size_t kReplyReadBytes = 65536;  // the most one read of a reply takes
+// Reserved at once for a reply; a longer one grows as its bytes arrive, so a false length costs no memory.
+constexpr size_t kReplyReserveBytes = 16u * 1024u * 1024u;
 
 std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) {
     std::vector<uint8_t> message(kCtrlHeaderSize + request.bodyLength, 0);
@@ -79,10 +82,17 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
             bytes += take;
             count -= take;
             if (head.size() < kCtrlHeaderSize) continue;
-            if (!CCtrlHeader::IsReply(head, request.mainType, request.replySubType)) return 1;
+            if (!CCtrlHeader::IsReply(head, request.mainType, request.replySubType, request.maxReplyLength)) {
+                if (CCtrlHeader::IsReply(head, request.mainType, request.replySubType, UINT32_MAX)) {
+                    CLogWriter::GetInstance()->Print(2, "reply %u/%u announces %u bytes, more than the %u allowed",
+                                                     request.mainType, request.replySubType, ReadU32(&head[8]),
+                                                     request.maxReplyLength);
+                }
+                return 1;
+            }
             result = head[4];
             replyLength = ReadU32(&head[8]) - kCtrlHeaderSize;
-            reply.reserve(replyLength);
+            reply.reserve(std::min(replyLength, kReplyReserveBytes));
             haveHeader = true;
         }
         // Only bytes that arrived are stored, and nothing beyond the announced length.

@@ -31,16 +31,20 @@ void ResetNetTiming() {
 NetTiming ScaledNetTiming(unsigned divisor) {
     if (divisor == 0) divisor = 1;
     NetTiming t;
-    for (DWORD* field : {&t.oneShotConnectMs,    &t.oneShotTcpSendMs, &t.oneShotTcpReadMs, &t.oneShotUdpSendMs,
-                         &t.oneShotUdpReplyMs,   &t.connectAnyMs,     &t.loginSendWaitMs,  &t.loginReplyWaitMs,
-                         &t.heartbeatMs,         &t.linkLossMs,       &t.reloginMs,        &t.loggedInRecvWaitMs,
-                         &t.pushAckSendMs,       &t.idlePollMs,       &t.dataSilenceMs,    &t.cmdRecvWaitMs,
-                         &t.cmdSweepMs,          &t.cmdResendMs,      &t.cmdFinalMs,       &t.cmdSendWaitMs,
-                         &t.httpConnectMs,       &t.httpSendMs,       &t.httpSilenceMs,    &t.httpPauseMs,
-                         &t.querySendMs,         &t.queryReplyMs,     &t.queryRecvWaitMs,  &t.queryHeartbeatMs,
-                         &t.statusPollMs,        &t.statusRetryMs,    &t.dataSendMs,       &t.dataReplyMs,
-                         &t.dataAddrRetryMs,     &t.dataReconnectMs,  &t.dataRecvWaitMs,   &t.dataRecvHeartbeatMs,
-                         &t.dataSendHeartbeatMs, &t.dataCloseSendMs,  &t.dataSendCheckMs}) {
+    for (DWORD* field : {&t.oneShotConnectMs,     &t.oneShotTcpSendMs,    &t.oneShotTcpReadMs,
+                         &t.oneShotUdpSendMs,     &t.oneShotUdpReplyMs,   &t.connectAnyMs,
+                         &t.loginSendWaitMs,      &t.loginReplyWaitMs,    &t.heartbeatMs,
+                         &t.linkLossMs,           &t.reloginMs,           &t.loggedInRecvWaitMs,
+                         &t.pushAckSendMs,        &t.idlePollMs,          &t.dataSilenceMs,
+                         &t.cmdRecvWaitMs,        &t.cmdSweepMs,          &t.cmdResendMs,
+                         &t.cmdFinalMs,           &t.cmdSendWaitMs,       &t.httpConnectMs,
+                         &t.httpSendMs,           &t.httpSilenceMs,       &t.httpPauseMs,
+                         &t.querySendMs,          &t.queryReplyMs,        &t.queryRecvWaitMs,
+                         &t.queryHeartbeatMs,     &t.statusPollMs,        &t.statusRetryMs,
+                         &t.runningResubscribeMs, &t.dataSendMs,          &t.dataReplyMs,
+                         &t.dataAddrRetryMs,      &t.dataReconnectMs,     &t.dataRecvWaitMs,
+                         &t.dataRecvHeartbeatMs,  &t.dataSendHeartbeatMs, &t.dataCloseSendMs,
+                         &t.dataSendCheckMs}) {
         *field = Scale(*field, divisor);
     }
     return t;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr LonLat kDefaultCentre{116.397, 39.909};
 constexpr int kFrameMs = 16;
+constexpr int kSceneFramePaints = 4;  // scene frames leave four times a paint's time to the rest
+constexpr int kMaxSceneFrameMs = 250;
 constexpr double kPanMargin = 40;
 constexpr double kHitPixels = 8;
 constexpr int kMarginPixels = 8;
@@ -62,11 +65,8 @@ CMapWindow::CMapWindow(QWidget* parent, const MapOptions& options)
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_tiles = new CTileLoader(options.nMapType, this);
-    connect(m_tiles, &CTileLoader::TileArrived, this, [this] {
-        if (!m_frameTimer.isActive()) m_frameTimer.start();
-    });
+    connect(m_tiles, &CTileLoader::TileArrived, this, [this] { ScheduleFrame(kFrameMs); });
     m_frameTimer.setSingleShot(true);
-    m_frameTimer.setInterval(kFrameMs);
     connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(); });
 
     m_toolbar = new CMapToolbar(this, options.bBlueSkin);
@@ -126,7 +126,16 @@ void CMapWindow::FitToParent() {
 
 void CMapWindow::SceneChanged() {
     m_scene.Touch();
-    if (!m_frameTimer.isActive()) m_frameTimer.start();
+    ScheduleFrame(SceneFrameMs(m_nLastPaintMs));
+}
+
+int CMapWindow::SceneFrameMs(int nLastPaintMs) {
+    return std::clamp(nLastPaintMs * kSceneFramePaints, kFrameMs, kMaxSceneFrameMs);
+}
+
+void CMapWindow::ScheduleFrame(int nDelayMs) {
+    if (m_frameTimer.isActive() && m_frameTimer.remainingTime() <= nDelayMs) return;
+    m_frameTimer.start(nDelayMs);
 }
 
 void CMapWindow::ViewChanged() {
@@ -137,7 +146,7 @@ void CMapWindow::ViewChanged() {
     }
     m_tiles->SetWanted(wanted);
     if (m_popup->isVisible()) m_popup->hide();
-    if (!m_frameTimer.isActive()) m_frameTimer.start();
+    ScheduleFrame(kFrameMs);
 }
 
 void CMapWindow::SetCenter(LonLat centre, int nZoom) {
@@ -372,6 +381,8 @@ void CMapWindow::resizeEvent(QResizeEvent*) {
 
 void CMapWindow::paintEvent(QPaintEvent*) {
     ++m_nFrames;
+    QElapsedTimer clock;
+    clock.start();
     QPainter painter(this);
     const QRegion missing = PaintTiles(painter, m_view, *m_tiles);
     PaintGraticule(painter, m_view, missing);
@@ -379,6 +390,7 @@ void CMapWindow::paintEvent(QPaintEvent*) {
     PaintTracks(painter, m_view, m_scene, m_glyphs);
     m_nVehiclesDrawn = PaintVehicles(painter, m_view, m_scene, m_glyphs);
     PaintDrawing(painter);
+    m_nLastPaintMs = static_cast<int>(clock.elapsed());
 }
 
 void CMapWindow::PaintDrawing(QPainter& painter) {

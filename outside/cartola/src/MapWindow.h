@@ -56,9 +56,13 @@ public:
     int MapType() const { return m_options.nMapType; }
 
     CMapScene& Scene() { return m_scene; }
-    // Marks the scene changed and asks for a repaint at the next frame (at most one per frame however many
-    // changes come before it).
+    // Marks the scene changed and asks for a repaint at the next scene frame (at most one per frame however
+    // many changes come before it).
     void SceneChanged();
+    // The wait before a scene change is painted, after a paint that took nLastPaintMs: scene changes (a large
+    // fleet's stream of vehicle updates) are painted at most so often that painting takes about a fifth of the
+    // UI thread's time. View changes and arriving tiles are painted at the frame rate.
+    static int SceneFrameMs(int nLastPaintMs);
 
     void SetCenter(LonLat centre, int nZoom);
     const CViewport& View() const { return m_view; }
@@ -107,6 +111,8 @@ protected:
 
 private:
     void ViewChanged();
+    // Starts the frame timer unless a frame is due sooner.
+    void ScheduleFrame(int nDelayMs);
     // Texts beyond the list's end go as null.
     void FireMarker(int nKind, const QStringList& texts = {});
     void FireDraw(const DrawResult& result);
@@ -136,6 +142,7 @@ private:
     QPointF m_pressPointer;
     int m_nWheel = 0;
     int m_nFrames = 0;
+    int m_nLastPaintMs = 0;
     int m_nVehiclesDrawn = 0;
     void* m_pMenuUser = nullptr;
     MAP_ClickMenuCB m_pfnMenu = nullptr;

@@ -567,3 +567,10 @@ TEST_F(MapWindowTest, TrackLayersGrowOnDrawAndTheirMarkersAreSelectable) {
     EXPECT_EQ(MAP_TKPushPoint(track, u"114.05", u"22.54"), 1);
     EXPECT_TRUE(window->Scene().Tracks().empty());
 }
+
+// A slow paint (a large fleet drawn) spaces the next scene frame out to four times its cost, so vehicle updates
+// leave the UI thread most of its time; a quick one keeps the frame rate, a very slow one at most 4 frames a second.
+TEST(MapFramePacingTest, SceneFramesWaitFourPaintsWithinTheFrameRateAndAQuarterSecond) {
+    const std::pair<int, int> cases[] = {{0, 16}, {3, 16}, {10, 40}, {30, 120}, {62, 248}, {100, 250}};
+    for (const auto& [paintMs, waitMs] : cases) EXPECT_EQ(CMapWindow::SceneFrameMs(paintMs), waitMs) << paintMs;
+}

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "JpegWriter.h"
 #include "LiveVideo.h"
@@ -76,14 +78,23 @@ std::string LogText(const Device& device, const std::string& date) {
     return text;
 }
 
+// The files of one date, made per device when the record server asks; any thread.
 class CDemoFiles {
 public:
-    CDemoFiles(CRecordServer& server, int year, int month, int day)
-        : m_server(server), m_year(year), m_month(month), m_day(day), m_date(Date(year, month, day)) {}
+    CDemoFiles(const CFleet& fleet, int year, int month, int day)
+        : m_year(year), m_month(month), m_day(day), m_date(Date(year, month, day)) {
+        for (const Vehicle& vehicle : fleet.vehicles) {
+            for (const Device& device : vehicle.devices) m_devices.emplace(device.idno, &device);
+        }
+    }
 
-    void AddDevice(const Device& device) {
-        if (device.channels.empty()) return;  // a GPS terminal records nothing
-        AddRecordings(device);
+    std::vector<CRecordServer::File> FilesOf(const std::string& devIdno) {
+        std::vector<CRecordServer::File> files;
+        const auto found = m_devices.find(devIdno);
+        if (found == m_devices.end()) return files;
+        const Device& device = *found->second;
+        if (device.channels.empty()) return files;  // a GPS terminal records nothing
+        AddRecordings(device, files);
         for (size_t channel = 0; channel < device.channels.size(); ++channel) {
             for (const Span& span : kPictures) {
                 const std::string name = "/picture/" + device.idno + "/" + m_date + "/ch" +
@@ -91,16 +102,19 @@ public:
                 CRecordServer::File file = Make(device, name, span, kPicture, ChannelField(device, channel));
                 file.channelMask = 1u << channel;
                 file.content = Picture(channel, span.recordType);
-                m_server.AddFile(file);
+                file.sizeBytes = static_cast<uint32_t>(file.content->size());
+                files.push_back(std::move(file));
             }
         }
         CRecordServer::File log = Make(device, "/log/" + device.idno + "/" + m_date + ".log", {0, 86399, 0}, kLog, 0);
         log.content = std::make_shared<const std::string>(LogText(device, m_date));
-        m_server.AddFile(log);
+        log.sizeBytes = static_cast<uint32_t>(log.content->size());
+        files.push_back(std::move(log));
+        return files;
     }
 
 private:
-    void AddRecordings(const Device& device) {
+    void AddRecordings(const Device& device, std::vector<CRecordServer::File>& files) const {
         for (const Span& span : kSpans) {
             if (IsKind1(device, 6)) {
                 // Every channel in one file; the alarm file holds only the first two.
@@ -109,7 +123,7 @@ private:
                     Make(device, "/record/" + device.idno + "/" + SubType6Name(m_year, m_month, m_day, span, mask),
                          span, kRecording, kSubType6AllChannels);
                 file.channelMask = mask;
-                m_server.AddFile(file);
+                files.push_back(std::move(file));
                 continue;
             }
             if (IsKind1(device, 14)) {
@@ -118,7 +132,7 @@ private:
                 CRecordServer::File file =
                     Make(device, RecordName(device, "mask" + std::to_string(mask), span), span, kRecording, mask);
                 file.channelMask = mask;
-                m_server.AddFile(file);
+                files.push_back(std::move(file));
                 continue;
             }
             for (size_t channel = 0; channel < device.channels.size(); ++channel) {
@@ -127,7 +141,7 @@ private:
                 if (device.kind == 6) name += ";" + std::to_string(channel) + ";" + std::to_string(span.begin);
                 CRecordServer::File file = Make(device, name, span, kRecording, static_cast<uint32_t>(channel));
                 file.channelMask = 1u << channel;
-                m_server.AddFile(file);
+                files.push_back(std::move(file));
             }
         }
     }
@@ -162,6 +176,7 @@ private:
 
     // One picture per channel and record type, shared by every device.
     std::shared_ptr<const std::string> Picture(size_t channel, uint32_t recordType) {
+        std::lock_guard<std::mutex> lock(m_pictureLock);
         auto& picture = m_pictures[{channel, recordType}];
         if (!picture)
             picture = std::make_shared<const std::string>(
@@ -169,19 +184,18 @@ private:
         return picture;
     }
 
-    CRecordServer& m_server;
     int m_year, m_month, m_day;
     std::string m_date;
+    std::unordered_map<std::string, const Device*> m_devices;  // the fleet's, which outlives the server
+    std::mutex m_pictureLock;                                  // guards m_pictures
     std::map<std::pair<size_t, uint32_t>, std::shared_ptr<const std::string>> m_pictures;
 };
 
 }  // namespace
 
 void AddDemoRecordings(CRecordServer& server, const CFleet& fleet, int year, int month, int day) {
-    CDemoFiles files(server, year, month, day);
-    for (const Vehicle& vehicle : fleet.vehicles) {
-        for (const Device& device : vehicle.devices) files.AddDevice(device);
-    }
+    auto files = std::make_shared<CDemoFiles>(fleet, year, month, day);
+    server.AddCatalogue([files](const std::string& devIdno) { return files->FilesOf(devIdno); });
 }
 
 void AddDemoPlayback(CRecordServer& server) {

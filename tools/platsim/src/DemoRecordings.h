@@ -5,7 +5,9 @@
 // server makes on the fly (a download is byte-identical with CRecordServer::Content); two pictures per channel
 // (JPEG, a normal and an alarm one) and a device log. Recorders of kind 1 with sub-type 6 write every channel
 // into one file named "H<date>-<times><channel byte>.mdvx" with channel 98, those with sub-type 14 one file
-// whose channel field is a mask of its channels; the 808 terminals' (kind 6) names carry ";" and more.
+// whose channel field is a mask of its channels; the 808 terminals' (kind 6) names carry ";" and more. The files
+// are made when the server asks for a device (a catalogue of the server): a fleet of 100,000 devices costs nothing
+// until it is searched. The fleet outlives the server.
 
 #include "Fleet.h"
 #include "RecordServer.h"

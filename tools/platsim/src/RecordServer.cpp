@@ -160,6 +160,41 @@ void CRecordServer::AddFile(const File& file) {
     if (file.content) m_files.back().sizeBytes = static_cast<uint32_t>(file.content->size());
 }
 
+void CRecordServer::AddCatalogue(DeviceCatalogue catalogue) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_catalogues.push_back(std::move(catalogue));
+}
+
+std::vector<CRecordServer::File> CRecordServer::FilesOf(const std::string& devIdno) const {
+    std::vector<File> files;
+    std::vector<DeviceCatalogue> catalogues;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const File& file : m_files)
+            if (file.devIdno == devIdno) files.push_back(file);
+        catalogues = m_catalogues;
+    }
+    for (const DeviceCatalogue& catalogue : catalogues) {
+        std::vector<File> made = catalogue(devIdno);
+        files.insert(files.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    }
+    return files;
+}
+
+const CRecordServer::File* CRecordServer::FindFile(const std::string& name, const std::string& devIdno,
+                                                   std::vector<File>* made) const {
+    const File* found = nullptr;
+    for (const File& file : m_files)
+        if (file.name == name) found = &file;
+    if (found != nullptr) return found;
+    for (const DeviceCatalogue& catalogue : m_catalogues) {
+        *made = catalogue(devIdno);
+        for (const File& file : *made)
+            if (file.name == name) return &file;
+    }
+    return nullptr;
+}
+
 void CRecordServer::SetFileSource(FileSource source) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_fileSource = std::move(source);
@@ -362,11 +397,10 @@ void CRecordServer::Serve(int s) {
 
 void CRecordServer::SearchByDate(int s, const std::vector<uint8_t>& body) {
     const SearchAsk ask = DeviceSearchAsk(body);
-    std::vector<File> files;
+    const std::vector<File> files = FilesOf(ask.devIdno);
     Script script;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        files = m_files;
         script = m_script;
     }
     for (const File& file : files) {
@@ -386,11 +420,9 @@ void CRecordServer::SearchByDate(int s, const std::vector<uint8_t>& body) {
 
 void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>& body) {
     Script script;
-    std::vector<File> files;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         script = m_script;
-        files = m_files;
         if (m_script.searchBusy > 0) --m_script.searchBusy;
     }
     uint8_t reply[kHeader] = {};
@@ -402,7 +434,7 @@ void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>
         HoldUntilClosed(s);
         return;
     }
-    for (const auto& record : ServerSearchRecords(sub, body, files)) {
+    for (const auto& record : ServerSearchRecords(sub, body)) {
         std::vector<uint8_t> payload(8, 0);
         WriteU32(&payload[4], 2);
         payload.insert(payload.end(), record.begin(), record.end());
@@ -428,12 +460,8 @@ std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(uint16_t su
 
 std::vector<std::vector<uint8_t>> CRecordServer::ServerSearchRecords(uint16_t sub,
                                                                      std::span<const uint8_t> body) const {
-    std::vector<File> files;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        files = m_files;
-    }
-    return ServerSearchRecords(sub, body, files);
+    if (body.size() < 72) return {};
+    return ServerSearchRecords(sub, body, FilesOf(ServerSearchAsk(sub, body).devIdno));
 }
 
 void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
@@ -448,12 +476,11 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         script = m_script;
-        for (const File& file : m_files) {
-            if (file.name == name) {
-                size = file.sizeBytes;
-                content = file.content;
-                found = true;
-            }
+        std::vector<File> made;
+        if (const File* file = FindFile(name, ReadText(&body[4], 32), &made)) {
+            size = file->sizeBytes;
+            content = file->content;
+            found = true;
         }
         if (script.dropAfterBytes >= 0 && !m_bDropped) {
             drop = true;
@@ -521,30 +548,32 @@ void CRecordServer::SetLoopRecording(std::vector<PlayFrame> loop, uint32_t frame
     m_loopFrameUs = std::max<uint32_t>(frameUs, 1);
 }
 
-std::optional<CRecordServer::Recording> CRecordServer::LoopRecordingOf(const std::string& name) const {
+std::optional<CRecordServer::Recording> CRecordServer::LoopRecordingOf(const std::string& name,
+                                                                       const std::string& devIdno) const {
     if (m_loop.empty()) return std::nullopt;
     // Smooth playback asks for the file's re-encoded stream: its name with "-re" appended.
     constexpr std::string_view kReencoded = "-re";
-    const std::string_view base = name.ends_with(kReencoded)
-                                      ? std::string_view(name).substr(0, name.size() - kReencoded.size())
-                                      : std::string_view(name);
-    for (const File& file : m_files) {
-        if ((file.name != name && file.name != base) || file.endSeconds <= file.begSeconds) continue;
-        std::tm day{};
-        day.tm_year = file.year - 1900;
-        day.tm_mon = file.month - 1;
-        day.tm_mday = file.day;
-        day.tm_isdst = -1;
-        const time_t midnight = std::mktime(&day);
-        Recording recording;
-        recording.baseStamp = (static_cast<uint64_t>(std::max<time_t>(midnight, 0)) + file.begSeconds) * 1000000ull;
-        recording.frames = m_loop;
-        recording.loopFrameUs = m_loopFrameUs;
-        recording.loopCount = std::max<size_t>(
-            static_cast<size_t>(uint64_t{file.endSeconds - file.begSeconds} * 1000000ull / m_loopFrameUs), 1);
-        return recording;
-    }
-    return std::nullopt;
+    const std::string base(name.ends_with(kReencoded)
+                               ? std::string_view(name).substr(0, name.size() - kReencoded.size())
+                               : std::string_view(name));
+    std::vector<File> made;
+    std::vector<File> madeForBase;
+    const File* file = FindFile(name, devIdno, &made);
+    if (file == nullptr || file->endSeconds <= file->begSeconds) file = FindFile(base, devIdno, &madeForBase);
+    if (file == nullptr || file->endSeconds <= file->begSeconds) return std::nullopt;
+    std::tm day{};
+    day.tm_year = file->year - 1900;
+    day.tm_mon = file->month - 1;
+    day.tm_mday = file->day;
+    day.tm_isdst = -1;
+    const time_t midnight = std::mktime(&day);
+    Recording recording;
+    recording.baseStamp = (static_cast<uint64_t>(std::max<time_t>(midnight, 0)) + file->begSeconds) * 1000000ull;
+    recording.frames = m_loop;
+    recording.loopFrameUs = m_loopFrameUs;
+    recording.loopCount = std::max<size_t>(
+        static_cast<size_t>(uint64_t{file->endSeconds - file->begSeconds} * 1000000ull / m_loopFrameUs), 1);
+    return recording;
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> CRecordServer::Controls() const {
@@ -598,7 +627,7 @@ void CRecordServer::Playback(int s, const std::vector<uint8_t>& body) {
         auto it = m_recordings.find(name);
         if (it != m_recordings.end()) {
             recording = it->second;
-        } else if (auto loop = LoopRecordingOf(name)) {
+        } else if (auto loop = LoopRecordingOf(name, ReadText(&body[4], 32))) {
             recording = std::move(*loop);
         }
         script = m_script;

@@ -90,6 +90,11 @@ public:
     void SetScript(const Script& script);
     // A file with content gets the content's size.
     void AddFile(const File& file);
+    // Files made when they are asked for (a large fleet holds millions): the files of a device, for each search
+    // of the device and for a download or playback that names the device and a file no added file has. After
+    // the added files, in the order the catalogues were added. Any thread.
+    using DeviceCatalogue = std::function<std::vector<File>(const std::string& devIdno)>;
+    void AddCatalogue(DeviceCatalogue catalogue);
     // Files that exist only when a download names them (devices' alarm pictures): their bytes, or nullopt.
     // Asked for a name no added file has; any thread.
     using FileSource = std::function<std::optional<std::string>(const std::string& name)>;
@@ -136,6 +141,10 @@ private:
     void Download(int s, const std::vector<uint8_t>& body);
     static std::vector<std::vector<uint8_t>> ServerSearchRecords(uint16_t sub, std::span<const uint8_t> body,
                                                                  const std::vector<File>& files);
+    // The added files and the catalogues' files of the device.
+    std::vector<File> FilesOf(const std::string& devIdno) const;
+    // The file of that name, an added one or one of the device's catalogue files. Under m_lock.
+    const File* FindFile(const std::string& name, const std::string& devIdno, std::vector<File>* made) const;
     bool SendFrame(int s, int type, const std::vector<uint8_t>& payload);
     void HoldUntilClosed(int s);
     void Playback(int s, const std::vector<uint8_t>& body);
@@ -153,7 +162,7 @@ private:
         const std::vector<uint8_t>& DataAt(size_t i) const { return frames[i % frames.size()].data; }
     };
     // The looped recording of a catalogue file; none without a loop or such a file. Under m_lock.
-    std::optional<Recording> LoopRecordingOf(const std::string& name) const;
+    std::optional<Recording> LoopRecordingOf(const std::string& name, const std::string& devIdno) const;
 
     int m_udp = -1;
     int m_tcp = -1;
@@ -167,6 +176,7 @@ private:
     Script m_script;
     bool m_bDropped = false;
     std::vector<File> m_files;
+    std::vector<DeviceCatalogue> m_catalogues;
     FileSource m_fileSource;
     std::vector<Request> m_requests;
     std::map<std::string, Recording> m_recordings;

@@ -19,9 +19,12 @@ constexpr uint8_t kCtrlHeaderMark = 0x23;
 constexpr uint8_t kCtrlHeaderVersion = 8;
 constexpr size_t kSessionFieldSize = 40;  // the session as held by the client: 39 characters and a NUL
 constexpr size_t kHeaderSessionChars = 32;
-// Largest total length a reply may announce; anything larger is garbage (the biggest replies are device
-// lists of a few megabytes).
+// Largest total length a reply may announce; anything larger is garbage (the biggest replies besides the device
+// list, track queries of a day, stay far below).
 constexpr uint32_t kMaxReplyLength = 64u * 1024u * 1024u;
+// The device list's bound: it carries the whole fleet, 2.8 KB per vehicle of two devices, so it is sized for
+// 200,000 vehicles of four devices each (940 MB).
+constexpr uint32_t kMaxDevListReplyLength = 1024u * 1024u * 1024u;
 
 class CCtrlHeader {
 public:
@@ -44,8 +47,9 @@ public:
     static std::optional<CCtrlHeader> Parse(std::span<const uint8_t> in);
 
     // A reply of (main, sub): mark, version, main and sub equal, and a total length of at least 48 and at
-    // most kMaxReplyLength.
-    static bool IsReply(std::span<const uint8_t> in, uint8_t mainType, uint16_t subType);
+    // most maxLength.
+    static bool IsReply(std::span<const uint8_t> in, uint8_t mainType, uint16_t subType,
+                        uint32_t maxLength = kMaxReplyLength);
     // The same for one UDP datagram: the total length must also equal the bytes received.
     static bool IsReplyDatagram(std::span<const uint8_t> datagram, uint8_t mainType, uint16_t subType);
     // A server push on the login socket: mark, version, and total length equal to the bytes received.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "netcommon/CtrlHeader.h"
 #include "platform/WinTypes.h"
 
 namespace netcommon {
@@ -31,6 +32,7 @@ struct NetRequest {
     const void* body = nullptr;
     uint32_t bodyLength = 0;
     uint16_t replySubType = 0;
+    uint32_t maxReplyLength = kMaxReplyLength;  // the most total length the reply may announce
 };
 
 // Connects to host:port (oneShotConnectMs), runs NetRequestTcpOn, closes the socket.
@@ -38,6 +40,7 @@ int NetRequestTcp(const NetRequest& request, uint8_t* outResult, std::vector<uin
                   unsigned short port, int nStopFd = -1);
 // Sends header and body on a connected socket and reads the reply: the first block must carry a reply header
 // for (main, reply sub); the reply holds exactly total length - 48 bytes, assembled from the blocks received.
+// A reply that announces more than the request's maxReplyLength fails, and the log says so.
 int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::vector<uint8_t>* outReply,
                     DWORD nSendTimeoutMs, DWORD nReadTimeoutMs, int nStopFd = -1);
 // Creates a UDP socket, resolves host and runs NetRequestUdpTo.

@@ -45,6 +45,8 @@ struct NetTiming {
     DWORD queryHeartbeatMs = 3000;
     DWORD statusPollMs = 300000;
     DWORD statusRetryMs = 2000;
+    // Running-data subscription: the quiet time after a device change before the devices are resubscribed.
+    DWORD runningResubscribeMs = 50;
     // Data transfer workers: send and reply time-outs, pause after an unanswered address request, pause
     // before a new connection after busy or a failed attempt, receive wait, heartbeats of the receiving and the
     // sending side, close-frame send wait, the sending side's receive check while data is still queued.

@@ -1,0 +1,306 @@
+// The fleet soak (scripts/soak-fleet.sh) in a shorter run, with the same figures: the real platsim, seedlogin and
+// tarnvik programs beside this one (bench build: release flags). platsim serves a generated fleet of N vehicles
+// with two 4-channel devices each and pushes 100 alarms, 500 running records a second and a device going online
+// or offline every 5 s; tarnvik (offscreen, in a throwaway home) logs in as demo and shows its main window with
+// the device tree, the map page and the event pane, driven through its test-control socket.
+//
+//   FleetUnderLoad/<vehicles>/<seconds>: from the login click to the end of the run. Counters:
+//     platsim_start_s, login_s (the click to a filled tree), late_p50_ms, late_p99_ms, late_max_ms (a 10 ms timer
+//     on the UI thread, from the filled tree on), late_first_min_max_ms, trip_p50_ms, trip_p99_ms (a trivial
+//     test-control request), rss_60s_mib, rss_end_mib, rss_growth_pct, alarms_pushed, alarms_delivered,
+//     alarms_received, alarms_accounted (listed + shielded + handled + dropped).
+// FLEET_BENCH_VEHICLES and FLEET_BENCH_SECONDS (default 10000 and 120) choose the run, FLEET_BENCH_BIN another
+// folder of the three programs (a release build's).
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+fs::path ProgramFolder() {
+    const char* chosen = std::getenv("FLEET_BENCH_BIN");
+    return chosen != nullptr && *chosen != '\0' ? fs::path(chosen) : fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A child program with its output in a file and, optionally, a text on its standard input.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& output,
+            const std::string& input = {}) {
+    int pipeFds[2] = {-1, -1};
+    if (!input.empty() && pipe(pipeFds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(out, 2);
+        if (pipeFds[0] >= 0) {
+            dup2(pipeFds[0], 0);
+            close(pipeFds[1]);
+        }
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");  // no desktop keyring: the secrets stay in the throwaway home
+        for (const std::string& pair : env) putenv(const_cast<char*>(pair.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pipeFds[0] >= 0) {
+        close(pipeFds[0]);
+        [[maybe_unused]] const ssize_t written = write(pipeFds[1], input.data(), input.size());
+        close(pipeFds[1]);
+    }
+    return pid;
+}
+
+int64_t RssKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// One line out, one line back, on tarnvik's test-control socket.
+class ControlClient {
+public:
+    bool Connect(const fs::path& path) {
+        for (int i = 0; i < 300; ++i) {
+            m_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+            close(m_fd);
+            m_fd = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    ~ControlClient() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    std::string Ask(const std::string& command) {
+        const std::string line = command + "\n";
+        if (send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return {};
+        for (;;) {
+            const size_t end = m_buffer.find('\n');
+            if (end != std::string::npos) {
+                std::string answer = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return answer;
+            }
+            char block[65536];
+            const ssize_t n = recv(m_fd, block, sizeof block, 0);
+            if (n <= 0) return {};
+            m_buffer.append(block, static_cast<size_t>(n));
+        }
+    }
+    template <typename Check>
+    bool Until(const std::string& command, Check check, double seconds, int stepMs) {
+        const auto start = Clock::now();
+        while (SecondsSince(start) < seconds) {
+            if (check(Ask(command))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+        }
+        return false;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_buffer;
+};
+
+// "ok samples=<n> p50=<ms> p99=<ms> max=<ms>" as numbers by name.
+std::map<std::string, double> Fields(const std::string& answer) {
+    std::map<std::string, double> fields;
+    std::istringstream words(answer);
+    std::string word;
+    while (words >> word) {
+        const size_t eq = word.find('=');
+        if (eq != std::string::npos) fields[word.substr(0, eq)] = std::atof(word.c_str() + eq + 1);
+    }
+    return fields;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(static_cast<double>(values.size()) * fraction))];
+}
+
+void FleetUnderLoad(benchmark::State& state) {
+    const int vehicles = static_cast<int>(state.range(0));
+    const int seconds = static_cast<int>(state.range(1));
+    const fs::path bin = ProgramFolder();
+    char pattern[] = "/tmp/fleet-soak-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const fs::path work = pattern;
+    const fs::path home = work / "home";
+    fs::create_directories(home / ".config");
+    fs::create_directories(home / ".local/share");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::vector<std::string> env = {"HOME=" + home.string(),
+                                          "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                          "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                                          "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                                          "QT_QPA_PLATFORM=offscreen",
+                                          "TARNVIK_TEST_CONTROL=" + (work / "control").string()};
+    pid_t tarnvik = -1;
+    pid_t sim = -1;
+    const auto cleanup = [&] {
+        for (const pid_t pid : {tarnvik, sim}) {
+            if (pid <= 0) continue;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(work);
+    };
+
+    for (auto _ : state) {
+        const auto simStart = Clock::now();
+        sim = Spawn({(bin / "platsim").string(), "--scale", std::to_string(vehicles), "--alarm-rate", "100",
+                     "--running-rate", "500", "--online-changes", "5"},
+                    {}, work / "platsim.out");
+        std::string port;
+        const std::regex portLine("directory server: udp 127\\.0\\.0\\.1:(\\d+)");
+        while (port.empty() && SecondsSince(simStart) < 300 && waitpid(sim, nullptr, WNOHANG) == 0) {
+            std::smatch found;
+            const std::string out = ReadText(work / "platsim.out");
+            if (std::regex_search(out, found, portLine)) port = found[1];
+            if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (port.empty()) {
+            state.SkipWithError("platsim did not start");
+            break;
+        }
+        state.counters["platsim_start_s"] = SecondsSince(simStart);
+        const pid_t seed =
+            Spawn({(bin / "seedlogin").string(), "--server", "127.0.0.1", "--port", port, "--user", "demo"}, env,
+                  work / "seedlogin.out", "demo\n");
+        waitpid(seed, nullptr, 0);
+        tarnvik = Spawn({(bin / "tarnvik").string()}, env, work / "tarnvik.out");
+        ControlClient control;
+        if (!control.Connect(work / "control") ||
+            !control.Until(
+                "windows", [](const std::string& a) { return a == "ok IDD_DLG_LOGIN"; }, 120, 200)) {
+            state.SkipWithError("no login window");
+            break;
+        }
+        const auto clicked = Clock::now();
+        if (control.Ask("click IDD_DLG_LOGIN 1") != "ok" ||
+            !control.Until(
+                "started", [](const std::string& a) { return a == "ok 1"; }, 300, 20) ||
+            !control.Until(
+                "treeitems", [&](const std::string& a) { return std::atoi(a.c_str() + 3) > vehicles; }, 300, 20)) {
+            state.SkipWithError("the login did not finish");
+            break;
+        }
+        state.counters["login_s"] = SecondsSince(clicked);
+        control.Ask("lateness reset");
+        const auto start = Clock::now();
+        std::vector<double> trips;
+        std::optional<std::map<std::string, double>> firstMinute;
+        int64_t rss60 = 0;
+        while (SecondsSince(start) < seconds) {
+            const auto asked = Clock::now();
+            control.Ask("started");
+            trips.push_back(SecondsSince(asked) * 1000);
+            if (!firstMinute && SecondsSince(start) >= 60) {
+                firstMinute = Fields(control.Ask("lateness"));
+                rss60 = RssKb(tarnvik);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::map<std::string, double> late = Fields(control.Ask("lateness"));
+        const int64_t rssEnd = RssKb(tarnvik);
+        state.SetIterationTime(SecondsSince(clicked));
+        state.counters["late_p50_ms"] = late.at("p50");
+        state.counters["late_p99_ms"] = late.at("p99");
+        state.counters["late_max_ms"] = late.at("max");
+        if (firstMinute) state.counters["late_first_min_max_ms"] = firstMinute->at("max");
+        state.counters["trip_p50_ms"] = Percentile(trips, 0.5);
+        state.counters["trip_p99_ms"] = Percentile(trips, 0.99);
+        state.counters["rss_end_mib"] = static_cast<double>(rssEnd) / 1024;
+        if (rss60 > 0) {
+            state.counters["rss_60s_mib"] = static_cast<double>(rss60) / 1024;
+            state.counters["rss_growth_pct"] = static_cast<double>(rssEnd - rss60) * 100.0 / static_cast<double>(rss60);
+        }
+
+        // platsim stops pushing and says how many it pushed; what is still on its way arrives meanwhile.
+        kill(sim, SIGTERM);
+        waitpid(sim, nullptr, 0);
+        sim = -1;
+        std::smatch found;
+        const std::string out = ReadText(work / "platsim.out");
+        const std::regex pushedLine("alarms pushed: (\\d+) delivered: (\\d+)");
+        if (std::regex_search(out, found, pushedLine)) {
+            state.counters["alarms_pushed"] = std::atof(found[1].str().c_str());
+            state.counters["alarms_delivered"] = std::atof(found[2].str().c_str());
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::istringstream counts(control.Ask("alarm counts").substr(3));
+        double received = 0, listed = 0, shielded = 0, handled = 0, dropped = 0;
+        counts >> received >> listed >> shielded >> handled >> dropped;
+        state.counters["alarms_received"] = received;
+        state.counters["alarms_accounted"] = listed + shielded + handled + dropped;
+    }
+    cleanup();
+}
+
+int EnvInt(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("FleetUnderLoad", &FleetUnderLoad)
+        ->Args({EnvInt("FLEET_BENCH_VEHICLES", 10000), EnvInt("FLEET_BENCH_SECONDS", 120)})
+        ->Unit(benchmark::kSecond)
+        ->UseManualTime()
+        ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
