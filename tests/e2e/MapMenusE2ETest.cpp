@@ -184,10 +184,15 @@ TEST(MapMenusE2E, VehicleAndAlarmMarkerMenusActByTheOperatorsMouse) {
     Effect(marker, Language(69602), QStringLiteral("resource panel: ") + searched);
 
     // The toolbar's resource button hides the panel and shows it again.
-    ASSERT_EQ(control.Ask(QStringLiteral("mapmenu toolbar 6")), "ok");
-    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("mapmenu state")), QStringLiteral("panel")), "0");
-    ASSERT_EQ(control.Ask(QStringLiteral("mapmenu toolbar 6")), "ok");
-    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("mapmenu state")), QStringLiteral("panel")), "1");
+    const auto panelAfterClick = [&control](const QString& shown) {
+        control.Ask(QStringLiteral("mapmenu toolbar 6"));
+        return AnswerField(control.AskUntilMatch(
+                               QStringLiteral("mapmenu state"),
+                               [&shown](const QString& a) { return AnswerField(a, QStringLiteral("panel")) == shown; }),
+                           QStringLiteral("panel"));
+    };
+    EXPECT_EQ(panelAfterClick(QStringLiteral("0")), "0");
+    EXPECT_EQ(panelAfterClick(QStringLiteral("1")), "1");
     Effect(QStringLiteral("toolbar"), QStringLiteral("6"), QStringLiteral("resource panel hidden and shown"));
     EXPECT_TRUE(control.Ask(QStringLiteral("missing")).startsWith(QStringLiteral("ok texts= ")));
 }

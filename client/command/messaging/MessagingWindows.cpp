@@ -12,6 +12,7 @@
 #include "foundation/StringUtil.h"
 #include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
+#include "model/VehicleBase.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "services/HandOver.h"

@@ -113,10 +113,10 @@ bool MoveTo(const QPoint& global) {
     return target != nullptr;
 }
 
-bool ClickAt(const QPoint& global, Click click) {
-    if (!MoveTo(global)) return false;
-    QPointer<QWidget> target = TargetAt(global);
-    if (target == nullptr) return false;
+namespace {
+
+// The press and release (twice for a double click) of the button at the point, to the target.
+void ClickOn(QPointer<QWidget> target, const QPoint& global, Click click) {
     const Qt::MouseButton button = click == Click::kRight ? Qt::RightButton : Qt::LeftButton;
     SendMouse(target, QEvent::MouseButtonPress, global, button, button);
     if (target) SendMouse(target, QEvent::MouseButtonRelease, global, button, Qt::NoButton);
@@ -125,7 +125,35 @@ bool ClickAt(const QPoint& global, Click click) {
         if (target) SendMouse(target, QEvent::MouseButtonDblClick, global, button, button);
         if (target) SendMouse(target, QEvent::MouseButtonRelease, global, button, Qt::NoButton);
     }
+}
+
+}  // namespace
+
+bool ClickAt(const QPoint& global, Click click) {
+    if (!MoveTo(global)) return false;
+    QPointer<QWidget> target = TargetAt(global);
+    if (target == nullptr) return false;
+    ClickOn(target, global, click);
     return true;
+}
+
+void PostClickAt(const QPoint& global, Click click) {
+    QTimer::singleShot(0, qApp, [global, click] { ClickAt(global, click); });
+}
+
+void PostClick(QWidget* widget, std::function<std::optional<QPoint>()> where, Click click) {
+    QTimer::singleShot(0, qApp, [target = QPointer<QWidget>(widget), where = std::move(where), click] {
+        const std::optional<QPoint> at = target ? where() : std::nullopt;
+        if (!at) return;
+        const QPoint global = target->mapToGlobal(*at);
+        SendMouse(target, QEvent::MouseMove, global, Qt::NoButton, Qt::NoButton);
+        if (target) ClickOn(target, global, click);
+    });
+}
+
+void PostClick(QWidget* widget, const QPoint& at, Click click) {
+    PostClick(
+        widget, [at] { return std::optional<QPoint>(at); }, click);
 }
 
 void PressKey(QWidget* window, int key) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "controls/CommCtrl.h"
 
@@ -25,6 +26,14 @@ enum class Click { kLeft, kRight, kDouble };
 // The pointer moved to the point (in steps, as a hand moves it) and clicked there; false when no widget
 // takes input at the point.
 bool ClickAt(const QPoint& global, Click click);
+// The same click given by the next turn of the event loop: a menu or modal window the click opens runs its loop
+// there, and the caller goes on.
+void PostClickAt(const QPoint& global, Click click);
+// The same at a point of the widget (its coordinates) that where() gives when the click is given (the thing
+// clicked may have moved meanwhile), delivered to the widget itself as to the widget the pointer is over: a window
+// shown over that point does not take it. Nothing when where() gives no point or the widget is gone.
+void PostClick(QWidget* widget, std::function<std::optional<QPoint>()> where, Click click);
+void PostClick(QWidget* widget, const QPoint& at, Click click);
 // The pointer moved to the point; false when no widget takes input there.
 bool MoveTo(const QPoint& global);
 // The key pressed and released in the window's focus widget (the window itself when nothing has the focus).

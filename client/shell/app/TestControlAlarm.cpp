@@ -1,16 +1,18 @@
 #include "app/TestControlAlarm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <optional>
 #include <QPushButton>
 
 #include "app/OperatorInput.h"
-#include "app/TestControlInput.h"
 
 #include "alarm/dispatch/AlarmSlots.h"
 #include "alarm/link/AlarmShieldTree.h"
@@ -107,10 +109,10 @@ QString PressLine(CDlgPaneEvent& pane, const QStringList& words) {
         return QPoint(list->columnViewportPosition(check ? 0 : 1) + 8, y);
     };
     if (!where()) return QStringLiteral("error no such line shown");
-    const MouseInput input = how == QLatin1String("right")    ? MouseInput::Right
-                             : how == QLatin1String("double") ? MouseInput::Double
-                                                              : MouseInput::Left;
-    PostMouseInput(list->viewport(), where, input);
+    const Click click = how == QLatin1String("right")    ? Click::kRight
+                        : how == QLatin1String("double") ? Click::kDouble
+                                                         : Click::kLeft;
+    PostClick(list->viewport(), where, click);
     return QStringLiteral("ok");
 }
 
@@ -120,7 +122,7 @@ QString ClickTab(CDlgPaneEvent& pane, const QString& name) {
     CXListCtrl* list = ListNamed(pane, name);
     const int index = tabs != nullptr && list != nullptr ? tabs->indexOf(list) : -1;
     if (index < 0) return QStringLiteral("error no such tab");
-    PostMouseInput(tabs->tabBar(), tabs->tabBar()->tabRect(index).center(), MouseInput::Left);
+    PostClick(tabs->tabBar(), tabs->tabBar()->tabRect(index).center(), Click::kLeft);
     return QStringLiteral("ok");
 }
 
@@ -146,7 +148,7 @@ QString TickInPicker(const QString& idno) {
     for (int x = 0; x < label.left; ++x) {
         UINT flags = 0;
         if (tree->HitTest(QPoint(x, y), &flags) == item && (flags & TVHT_ONITEMSTATEICON) != 0) {
-            PostMouseInput(tree->viewport(), QPoint(x + 2, y), MouseInput::Left);
+            PostClick(tree->viewport(), QPoint(x + 2, y), Click::kLeft);
             return QStringLiteral("ok");
         }
     }
@@ -196,11 +198,22 @@ QString RunAlarmCommand(const QStringList& words) {
     if (verb == QLatin1String("press")) return PressLine(*pane, words);
     if (verb == QLatin1String("tab")) return ClickTab(*pane, words.value(2));
     if (verb == QLatin1String("menu")) {
-        if (OpenPopupMenu() == nullptr) return QStringLiteral("error no menu");
-        return QStringLiteral("ok ") + OpenMenuCommands();
+        // The commands of the open menu's entries, in order.
+        const QMenu* menu = OpenPopupMenu();
+        if (menu == nullptr) return QStringLiteral("error no menu");
+        QStringList commands;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator()) commands << QString::number(action->data().toInt());
+        return QStringLiteral("ok ") + commands.join(u' ');
     }
-    if (verb == QLatin1String("pick"))
-        return PickMenuCommand(words.value(2).toInt()) ? QStringLiteral("ok") : QStringLiteral("error no such entry");
+    if (verb == QLatin1String("pick")) {
+        // A click on the open menu's entry of the command.
+        QMenu* menu = OpenPopupMenu();
+        QAction* entry = menu != nullptr ? MenuEntry(menu, words.value(2).toInt()) : nullptr;
+        if (entry == nullptr) return QStringLiteral("error no such entry");
+        PostClick(menu, menu->actionGeometry(entry).center(), Click::kLeft);
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("pickertick")) return TickInPicker(words.mid(2).join(u' '));
     if (verb == QLatin1String("row")) {
         // An alarm row by its id: its line (-1 when it is gone), alarm key, device and the device's vehicle.

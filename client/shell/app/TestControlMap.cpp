@@ -1,11 +1,11 @@
 #include "app/TestControlMap.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QToolButton>
+
+#include "app/OperatorInput.h"
 
 #include "alarm/marker/AlarmMarkerManager.h"
 #include "command/messaging/DlgSendCMD.h"
@@ -35,25 +35,19 @@ QWidget* MapWindow(const CDlgPaneMap* pane) {
     return pane->MapHost() != nullptr ? pane->MapHost()->findChild<QWidget*>(QStringLiteral("cartola_map")) : nullptr;
 }
 
-// A press and a release of the button at the point of the widget, as the window system delivers them.
-void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button) {
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-QString PointAnswer(const CDlgPaneMap* pane, void* key) {
+// "ok <x> <y> <inside>" in the map window's coordinates, or with screen "ok <x> <y>" on the screen when it is
+// drawn inside the map window.
+QString PointAnswer(const CDlgPaneMap* pane, void* key, bool screen) {
     const QWidget* window = MapWindow(pane);
     int x = 0;
     int y = 0;
     if (window == nullptr || MapCall(&MapWindowCalls::getVehiclePoint, pane->MapHandle(), key, &x, &y) != 0)
         return QStringLiteral("error not drawn");
-    return QStringLiteral("ok %1 %2 %3").arg(x).arg(y).arg(window->rect().contains(x, y) ? 1 : 0);
+    const bool inside = window->rect().contains(x, y);
+    if (!screen) return QStringLiteral("ok %1 %2 %3").arg(x).arg(y).arg(inside ? 1 : 0);
+    if (!inside) return QStringLiteral("error not inside the map");
+    const QPoint global = window->mapToGlobal(QPoint(x, y));
+    return QStringLiteral("ok %1 %2").arg(global.x()).arg(global.y());
 }
 
 template <class T>
@@ -91,32 +85,33 @@ QString RunMapMenuCommand(const QStringList& words) {
     QWidget* window = pane != nullptr ? MapWindow(pane) : nullptr;
     if (window == nullptr) return QStringLiteral("error no map");
     const QString verb = words.value(1);
-    if (verb == QLatin1String("at") && words.value(2) == QLatin1String("vehicle")) {
+    const bool screen = verb == QLatin1String("screenat");
+    if ((verb == QLatin1String("at") || screen) && words.value(2) == QLatin1String("vehicle")) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(words.mid(3).join(u' ').toStdString());
         const CMapMonitorFollower* follower = pane->Follower();
         MapVehicleEntry* entry = vehicle && follower != nullptr ? follower->EntryOf(vehicle->GetId()) : nullptr;
         if (entry == nullptr || entry->mapKey == nullptr) return QStringLiteral("error not on the map");
-        return PointAnswer(pane, entry->mapKey);
+        return PointAnswer(pane, entry->mapKey, screen);
     }
-    if (verb == QLatin1String("at") && words.value(2) == QLatin1String("alarm")) {
+    if ((verb == QLatin1String("at") || screen) && words.value(2) == QLatin1String("alarm")) {
         const int type = words.value(3).toInt();
         const std::vector<intptr_t> markers = pane->AlarmMarkers();
         for (auto it = markers.rbegin(); it != markers.rend(); ++it) {
             const model::VehiAlarmRecord* record = g_AlarmMarkerManager.RecordOfMarker(*it);
             if (record != nullptr && record->AlarmType() == type)
-                return PointAnswer(pane, reinterpret_cast<void*>(*it));
+                return PointAnswer(pane, reinterpret_cast<void*>(*it), screen);
         }
         return QStringLiteral("error no marker");
     }
     if (verb == QLatin1String("mouse")) {
-        const Qt::MouseButton button = words.value(2) == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton;
-        ClickAt(window, QPoint(words.value(3).toInt(), words.value(4).toInt()), button);
+        const Click click = words.value(2) == QLatin1String("right") ? Click::kRight : Click::kLeft;
+        PostClick(window, QPoint(words.value(3).toInt(), words.value(4).toInt()), click);
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("toolbar")) {
         auto* button = window->findChild<QToolButton*>(QStringLiteral("cartola_item_") + words.value(2));
         if (button == nullptr || !button->isVisible()) return QStringLiteral("error no button");
-        ClickAt(button, button->rect().center(), Qt::LeftButton);
+        PostClick(button, button->rect().center(), Click::kLeft);
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("popup") || verb == QLatin1String("choose")) {
@@ -133,7 +128,7 @@ QString RunMapMenuCommand(const QStringList& words) {
         }
         const int index = words.value(2).toInt();
         if (index < 0 || index >= entries.size()) return QStringLiteral("error no entry");
-        ClickAt(menu, menu->actionGeometry(entries[index]).center(), Qt::LeftButton);
+        PostClick(menu, menu->actionGeometry(entries[index]).center(), Click::kLeft);
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("state")) {
@@ -143,7 +138,7 @@ QString RunMapMenuCommand(const QStringList& words) {
         if (manager == nullptr) return QStringLiteral("error no map page");
         return State(manager);
     }
-    return QStringLiteral("error usage: mapmenu at|mouse|toolbar|popup|choose|state ...");
+    return QStringLiteral("error usage: mapmenu at|screenat|mouse|toolbar|popup|choose|state ...");
 }
 
 }  // namespace shell

@@ -6,11 +6,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <memory>
 
+#include "app/OperatorInput.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
@@ -36,16 +36,6 @@
 namespace shell {
 
 namespace {
-
-// A left or right click (press and release) at a widget's point, posted: what it opens runs after the answer.
-void PostClick(QWidget* widget, QPoint at, Qt::MouseButton button) {
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QCoreApplication::postEvent(
-        widget, new QMouseEvent(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier));
-    QCoreApplication::postEvent(
-        widget, new QMouseEvent(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier));
-}
 
 QMenu* OpenMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -184,14 +174,14 @@ QString RunPreviewCommand(const QStringList& words) {
     if (sub == QLatin1String("rclick")) {
         if (cell == nullptr || !cell->isVisible()) return QStringLiteral("error no shown cell");
         QWidget* surface = cell->GetVideoWnd();
-        PostClick(surface, surface->rect().center(), Qt::RightButton);
+        PostClick(surface, surface->rect().center(), Click::kRight);
         return QStringLiteral("ok");
     }
     if (sub == QLatin1String("button")) {
         QWidget* button = grid->GetButton(words.value(2).toInt());
         if (button == nullptr || !button->isVisible() || !button->isEnabled())
             return QStringLiteral("error no shown button ") + words.value(2);
-        PostClick(button, button->rect().center(), Qt::LeftButton);
+        PostClick(button, button->rect().center(), Click::kLeft);
         return QStringLiteral("ok");
     }
     if (sub == QLatin1String("menu")) {
@@ -202,14 +192,7 @@ QString RunPreviewCommand(const QStringList& words) {
         QMenu* menu = OpenMenu();
         QAction* action = menu != nullptr ? MenuEntry(*menu, words.value(2)) : nullptr;
         if (action == nullptr || !action->isEnabled()) return QStringLiteral("error no entry ") + words.value(2);
-        const QPoint at = menu->actionGeometry(action).center();
-        const QPointF global(menu->mapToGlobal(at));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(menu, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(menu, &release);
+        PostClick(menu, menu->actionGeometry(action).center(), Click::kLeft);
         return QStringLiteral("ok");
     }
     if (sub == QLatin1String("escape")) {

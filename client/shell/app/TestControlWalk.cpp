@@ -201,12 +201,11 @@ QString RunInputCommand(const QStringList& words, const QStringList& recorded, c
         bool yOk = false;
         const QPoint at(words.value(2).toInt(&xOk), words.value(3).toInt(&yOk));
         if (kind < 0 || !xOk || !yOk) return QStringLiteral("error usage: mouse click|right|double|move <x> <y>");
-        QTimer::singleShot(0, qApp, [kind, at] {
-            if (kind == 3)
-                MoveTo(at);
-            else
-                ClickAt(at, kind == 0 ? Click::kLeft : kind == 1 ? Click::kRight : Click::kDouble);
-        });
+        if (kind == 3) {
+            QTimer::singleShot(0, qApp, [at] { MoveTo(at); });
+        } else {
+            PostClickAt(at, kind == 0 ? Click::kLeft : kind == 1 ? Click::kRight : Click::kDouble);
+        }
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("key")) {
