@@ -4,8 +4,8 @@
 // onto a menu button), every entry of it and of its sub-menus chosen with the mouse, one after another. An entry
 // must show an effect in what the program reports (the test control's "state": windows, page, cells, recordings,
 // voice, tracks, ...). What an entry opened is closed again as the operator closes it. The walk prints one line
-// per entry with its effect and counts an entry without one as a failure. An entry that changes what the menu offers brings its counterpart, which is
-// walked in turn.
+// per entry with its effect and counts an entry without one as a failure. An entry that changes what the menu offers
+// brings its counterpart, which is walked in turn.
 
 #include <QMap>
 #include <QPoint>
