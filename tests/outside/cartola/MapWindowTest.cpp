@@ -536,10 +536,10 @@ TEST_F(MapWindowTest, AnOfflineTileWhosePlaceAFifoTookFailsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     loader.SetWanted({{12, 3, 4}, {12, 3, 5}});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-    ASSERT_NE(loader.Tile({12, 3, 4}), nullptr);
+    // Both are read on worker threads; the FIFO's fails well before its writer would give up.
+    QTRY_VERIFY_WITH_TIMEOUT(loader.Tile({12, 3, 4}) != nullptr && loader.Failures({12, 3, 5}) == 1, 1500);
     EXPECT_EQ(loader.Tile({12, 3, 4})->pixelColor(5, 5), QColor(Qt::green));
     EXPECT_EQ(loader.Tile({12, 3, 5}), nullptr);
-    EXPECT_EQ(loader.Failures({12, 3, 5}), 1);
 }
 
 TEST_F(MapWindowTest, TrackLayersGrowOnDrawAndTheirMarkersAreSelectable) {
