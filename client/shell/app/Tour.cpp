@@ -10,7 +10,6 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -137,16 +136,8 @@ bool CTour::IsOneColour(const QImage& image) {
 
 void CTour::CheckCaptions(const QString& name, QWidget* window) {
     if (m_app->LanguageFolder() != QLatin1String("english")) return;
-    // Captions still written into the code that other changes move into the language files; an entry goes once
-    // its change is in (owner named).
-    static const QStringList known = {
-        QStringLiteral("呼叫状态"),       // the camera pane's call-status tab and page (h44video)
-        QStringLiteral("正在处理....."),  // the device-operation and download progress windows (h44cmd)
-    };
-    for (const QString& line : ChineseCaptions(window)) {
-        if (std::any_of(known.begin(), known.end(), [&line](const QString& k) { return line.endsWith(k); })) continue;
+    for (const QString& line : ChineseCaptions(window))
         Fail(name + QStringLiteral(": a Chinese caption in the English program: ") + line);
-    }
 }
 
 void CTour::Fail(const QString& reason) {

@@ -1,13 +1,15 @@
 // The parameter window against platsim: on-line requests (2/46) carried byte for byte, the reply limit, and
-// file mode's download of pieces out of order, upload, apply and closing. The stand-in plug-in
+// file mode's download of pieces out of order, upload, apply, closing and refused opens. The stand-in plug-in
 // (tests/plugins/ParamProbe.cpp) is copied into a program folder of the test's own under the device's key.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -24,7 +26,9 @@
 #include "controls/ControlsEnv.h"
 #include "controls/DlgMsgTip.h"
 #include "foundation/FileUtil.h"
+#include "linkara/linkara.h"
 #include "model/DevBase.h"
+#include "model/GpsText.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -32,6 +36,38 @@
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
 #include "plugins/PluginDeviceConfigMgr.h"
+
+namespace {
+
+// The library refuses these opens (gives no handle) while set; otherwise its own export runs.
+std::atomic<bool> g_refuseDownloadOpen{false};
+std::atomic<bool> g_refuseApplyOpen{false};
+
+template <class F>
+F LibraryExport(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// The test program's own definitions stand before the library's for every caller in it.
+int LINKARA_DLOpenGetDevCfg(void** ppHandle, const char* pszDevIdno) {
+    if (g_refuseDownloadOpen) {
+        *ppHandle = nullptr;
+        return 1;
+    }
+    static const auto open = LibraryExport<int (*)(void**, const char*)>("LINKARA_DLOpenGetDevCfg");
+    return open(ppHandle, pszDevIdno);
+}
+
+int LINKARA_ULOpenSetDevCfg(void** ppHandle, const char* pszDevIdno, int nServerNumber, const char* pszFileName) {
+    if (g_refuseApplyOpen) {
+        *ppHandle = nullptr;
+        return 1;
+    }
+    static const auto open = LibraryExport<int (*)(void**, const char*, int, const char*)>("LINKARA_ULOpenSetDevCfg");
+    return open(ppHandle, pszDevIdno, nServerNumber, pszFileName);
+}
 
 namespace {
 
@@ -75,6 +111,8 @@ protected:
         m_savedAppDir = GetAppDir();
     }
     void TearDown() override {
+        g_refuseDownloadOpen = false;
+        g_refuseApplyOpen = false;
         controls::SetMsgTipHook(nullptr);
         SetAppDirForTesting(m_savedAppDir);
         fleettest::ClearModel();
@@ -251,6 +289,41 @@ TEST_F(DlgParamerConfTest, FileModeMissingServerFileClosesWithItsOwnMessage) {
     EXPECT_EQ(m_tips, std::vector<QString>{Texts({10525, 63012})});
     EXPECT_EQ(dialog.result(), IDCANCEL);
     EXPECT_FALSE(QFile::exists(download));
+}
+
+// A download or apply the library refuses to open ends as a failed request with its tip, instead of leaving the
+// busy window up: the refused download closes the window, the refused apply leaves it ready to try again.
+TEST_F(DlgParamerConfTest, FileModeTransfersTheLibraryRefusesEndWithTheirFailure) {
+    struct Case {
+        const char* name;
+        std::atomic<bool>* refuse;
+        QString tip;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"download", &g_refuseDownloadOpen, model::FormatResultMessage(101), true},
+        {"apply", &g_refuseApplyOpen, model::GetResultCodeText(101), false},
+    };
+    PlaceProbe(1, 1, "x=2");
+    m_session.Sim().Data().SetContent(4, m_device->GetIdno(), std::vector<uint8_t>(10, 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tips.clear();
+        *c.refuse = true;
+        CDlgParamerConf dialog;
+        dialog.SetDeviceId(m_device->GetId());
+        dialog.Create();
+        ASSERT_TRUE(dialog.IsFileMode());
+        if (!c.closes) {
+            ASSERT_TRUE(SimSession::WaitFor([&] { return !dialog.IsDownloading(); }));
+            dialog.OnConfigure();
+        }
+        EXPECT_TRUE(SimSession::WaitFor([&] { return !m_tips.empty(); }));
+        EXPECT_EQ(m_tips, std::vector<QString>{c.tip});
+        EXPECT_EQ(dialog.result() == IDCANCEL, c.closes);
+        EXPECT_FALSE(dialog.IsDownloading() || dialog.IsUploading() || dialog.IsApplying());
+        *c.refuse = false;
+    }
 }
 
 TEST_F(DlgParamerConfTest, ClosingDuringAnUploadAsksAndCancelKeepsItRunning) {
