@@ -54,20 +54,20 @@ void CIVRVehiRun::Changed() {
     m_pending = true;
     m_firstChange = m_lastChange;
     if (m_stopping) return;
-    if (!m_resubscriber.joinable()) {
-        m_resubscriber = std::thread([this] { ResubscribeLoop(); });
-    } else {
+    if (m_resubscriberRunning) {
         m_wake.notify_one();
+        return;
     }
+    // The last resubscriber left its loop under the lock we hold, so this join does not wait for long.
+    if (m_resubscriber.joinable()) m_resubscriber.join();
+    m_resubscriberRunning = true;
+    m_resubscriber = std::thread([this] { ResubscribeLoop(); });
 }
 
 void CIVRVehiRun::ResubscribeLoop() {
     std::unique_lock<std::mutex> lock(m_lock);
-    while (!m_stopping) {
-        if (!m_pending) {
-            m_wake.wait(lock);
-            continue;
-        }
+    // The thread ends once the changes are handed over, so a stopped subscription keeps no thread of its own.
+    while (!m_stopping && m_pending) {
         const auto quiet = std::chrono::milliseconds(netcommon::GetNetTiming().runningResubscribeMs);
         const Clock::time_point due = std::min(m_lastChange + quiet, m_firstChange + kLatestResubscribeFactor * quiet);
         if (Clock::now() < due) {
@@ -76,6 +76,7 @@ void CIVRVehiRun::ResubscribeLoop() {
         }
         Resubscribe();
     }
+    m_resubscriberRunning = false;
 }
 
 void CIVRVehiRun::StopResubscriber() {
