@@ -69,7 +69,7 @@ TEST(SettingsDialogsE2E, PasswordChangeHoldsForTheNextLoginAndTheOtherPaneOpensI
         EXPECT_TRUE(
             control.Ask(QStringLiteral("handovers")).contains(QStringLiteral("ARCHIVRA_ManageRec(%1)").arg(main)));
         ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("ArchivraManageRec")));
-        ASSERT_EQ(control.Ask(QStringLiteral("key ArchivraManageRec Escape")), "ok");
+        ASSERT_EQ(control.Ask(QStringLiteral("close ArchivraManageRec")), "ok");
         EXPECT_FALSE(
             control
                 .AskUntilMatch(QStringLiteral("windows"),
