@@ -1,28 +1,24 @@
 // The event pane's lists as the operator works them, end to end: the real platsim pushing its demo alarms and
 // the real tarnvik logged in as demo, driven by mouse input on the lists, their menus and the vehicle picker.
 // Each double-click route and every menu entry is chosen and its effect checked: a window that opens, a
-// command platsim receives, a state the program reports. The walk prints one line per entry.
+// command platsim receives, a state the program reports. The walk prints one line per entry. The alarm list's menu
+// offers listening, snapshots and texts by the features of the row's device: it is walked on a row of a device that
+// has them all and on one of a device that lacks some.
 
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "E2ESupport.h"
+#include "MenuWalk.h"
 
 using namespace e2e;
 
 namespace {
-
-void Walked(const QString& entry, const QString& effect) {
-    std::printf("walk: %s -> %s\n", qPrintable(entry), qPrintable(effect));
-    std::fflush(stdout);
-}
-
-bool IsOk(const QString& answer) {
-    return answer == QLatin1String("ok") || answer.startsWith(QLatin1String("ok "));
-}
 
 class EventPaneWalk {
 public:
@@ -52,16 +48,25 @@ public:
                    },
                    10000) == QLatin1String("ok");
     }
-    // Right-clicks the line and waits for its menu; the menu's commands.
-    QStringList OpenMenu(const QString& list, const QString& row) {
-        if (!Press(list, QStringLiteral("right"), row)) return {};
-        const QString menu = m_control.AskUntilMatch(QStringLiteral("alarm menu"), IsOk, 10000);
-        return IsOk(menu) ? menu.mid(3).split(u' ', Qt::SkipEmptyParts) : QStringList();
+    // A right click on the line of the list.
+    MenuWalk::Opener Menu(const QString& list, const std::function<QString()>& row) {
+        return [this, list, row] { return Press(list, QStringLiteral("right"), row()); };
     }
-    // Clicks the open menu's entry; true once the menu closed.
-    bool Pick(const QString& command) {
-        if (m_control.Ask(QStringLiteral("alarm pick ") + command) != QLatin1String("ok")) return false;
-        return !IsOk(m_control.AskUntilMatch(QStringLiteral("alarm menu"), [](const QString& a) { return !IsOk(a); }));
+    // The commands the alarm list's menu offers for the row.
+    QStringList Items(int row) {
+        return m_control.Ask(QStringLiteral("alarm items %1").arg(row)).mid(3).split(u' ', Qt::SkipEmptyParts);
+    }
+    // The newest row of the type whose menu satisfies the test (60 s at most); 0 when none came.
+    int RowWhoseMenu(int type, const std::function<bool(const QStringList&)>& test) {
+        int row = 0;
+        m_control.AskUntilMatch(
+            QStringLiteral("alarm newest %1").arg(type),
+            [&](const QString& a) {
+                row = a.section(u' ', 1, 1).toInt();
+                return row > 0 && test(Items(row));
+            },
+            60000);
+        return row > 0 && test(Items(row)) ? row : 0;
     }
     bool WindowOpens(const QString& name) { return m_control.AskUntilContains(QStringLiteral("windows"), name); }
     bool WindowCloses(const QString& name) {
@@ -80,7 +85,7 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     const QString failure = run.Start({QStringLiteral("--alarm-rate"), QStringLiteral("2")});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     Control& control = run.control;
-    EventPaneWalk walk(run);
+    EventPaneWalk pane(run);
     // A failed step leaves the program's own account of it.
     struct ErrorsOnFailure {
         DemoRun& run;
@@ -92,36 +97,40 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
         }
     } errors{run};
 
-    // ---- the alarm list's double clicks
-    const int pictures = walk.NewestRow(38);
-    ASSERT_GT(pictures, 0);
-    ASSERT_TRUE(walk.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(pictures)));
-    ASSERT_TRUE(walk.WindowOpens(QStringLiteral("IDD_DLG_ALARM_PIC")));
-    Walked(QStringLiteral("alarm list: double click on type 38"), QStringLiteral("the alarm picture viewer opened"));
-    ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_ALARM_PIC 2000")), "ok");
-    ASSERT_TRUE(walk.WindowCloses(QStringLiteral("IDD_DLG_ALARM_PIC")));
+    MenuWalk menus(control);
 
-    const int picture = walk.NewestRow(130);
+    // ---- the alarm list's double clicks
+    const int pictures = pane.NewestRow(38);
+    ASSERT_GT(pictures, 0);
+    ASSERT_TRUE(pane.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(pictures)));
+    ASSERT_TRUE(pane.WindowOpens(QStringLiteral("IDD_DLG_ALARM_PIC")));
+    menus.Report(QStringLiteral("alarm list"), QStringLiteral("double click on type 38"),
+                 QStringLiteral("the alarm picture viewer opened"));
+    ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_ALARM_PIC 2000")), "ok");
+    ASSERT_TRUE(pane.WindowCloses(QStringLiteral("IDD_DLG_ALARM_PIC")));
+
+    const int picture = pane.NewestRow(130);
     ASSERT_GT(picture, 0);
     if (control.Ask(QStringLiteral("windows")).contains(QLatin1String("CDlgSnapshot"))) {
         ASSERT_EQ(control.Ask(QStringLiteral("clicklater CDlgSnapshot 2000")), "ok");
-        ASSERT_TRUE(walk.WindowCloses(QStringLiteral("CDlgSnapshot")));
+        ASSERT_TRUE(pane.WindowCloses(QStringLiteral("CDlgSnapshot")));
     }
-    ASSERT_TRUE(walk.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(picture)));
-    ASSERT_TRUE(walk.WindowOpens(QStringLiteral("CDlgSnapshot")));
-    Walked(QStringLiteral("alarm list: double click on type 130"), QStringLiteral("the device's picture is shown"));
+    ASSERT_TRUE(pane.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(picture)));
+    ASSERT_TRUE(pane.WindowOpens(QStringLiteral("CDlgSnapshot")));
+    menus.Report(QStringLiteral("alarm list"), QStringLiteral("double click on type 130"),
+                 QStringLiteral("the device's picture is shown"));
     ASSERT_EQ(control.Ask(QStringLiteral("clicklater CDlgSnapshot 2000")), "ok");
 
     // Any other type: the vehicles are picked, and the dispatch window carries the alarm's key to them.
     // Types without an end report: their rows stay (an end replaces its start's row).
-    const int input = walk.NewestRow(21);
+    const int input = pane.NewestRow(21);
     ASSERT_GT(input, 0) << control.Ask(QStringLiteral("alarm rows")).toStdString() << " / "
                         << control.Ask(QStringLiteral("alarm counts")).toStdString() << " / "
                         << control.Ask(QStringLiteral("windows")).toStdString();
-    const QString key = walk.RowField(input, 2);
+    const QString key = pane.RowField(input, 2);
     ASSERT_FALSE(key.isEmpty());
-    ASSERT_TRUE(walk.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(input)));
-    ASSERT_TRUE(walk.WindowOpens(QStringLiteral("IDD_DLG_DEVLIST")));
+    ASSERT_TRUE(pane.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(input)));
+    ASSERT_TRUE(pane.WindowOpens(QStringLiteral("IDD_DLG_DEVLIST")));
     ASSERT_EQ(control.Ask(QStringLiteral("alarm pickertick root")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_DEVLIST 1")), "ok");
     const QString dispatch = control.AskUntilMatch(
@@ -133,102 +142,99 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 1")), "ok");
     const QString sent = AskPlatsim(run.platsim, QStringLiteral("texts"), QStringLiteral("meet_at_the_alarm"));
     EXPECT_TRUE(sent.contains(QLatin1String("dispatch,"))) << sent.toStdString();
-    Walked(QStringLiteral("alarm list: double click on type 21"),
-           QStringLiteral("vehicles picked; the dispatch with key %1 reached %2 targets").arg(key).arg(targets));
+    menus.Report(QStringLiteral("alarm list"), QStringLiteral("double click on type 21"),
+                 QStringLiteral("vehicles picked; the dispatch with key %1 reached %2 targets").arg(key).arg(targets));
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
 
-    // ---- the alarm list's menu on a row of a device that can be listened to, take snapshots and take texts
-    int row = 0;
-    QStringList items;
-    control.AskUntilMatch(
-        QStringLiteral("alarm newest 23"),
-        [&](const QString& a) {
-            row = a.section(u' ', 1, 1).toInt();
-            items = control.Ask(QStringLiteral("alarm items %1").arg(row)).mid(3).split(u' ', Qt::SkipEmptyParts);
-            return items.contains(QStringLiteral("33121")) && items.contains(QStringLiteral("33100")) &&
-                   items.contains(QStringLiteral("33071")) && items.contains(QStringLiteral("33069"));
-        },
-        60000);
-    ASSERT_TRUE(items.contains(QStringLiteral("33071"))) << items.join(u' ').toStdString();
-    const QString vehicle = walk.RowField(row, 4);
-    const QString id = QStringLiteral("id=%1").arg(row);
-    // The destructive entries last.
-    QStringList order = items;
-    order.removeAll(QStringLiteral("33141"));
-    order.removeAll(QStringLiteral("33138"));
-    order << QStringLiteral("33141") << QStringLiteral("33138");
-    for (const QString& command : order) {
-        int target = row;
-        if (command == QLatin1String("33138")) {
-            target = walk.NewestRow(23);  // the first row is gone by now
-        }
-        const QStringList menu = walk.OpenMenu(QStringLiteral("alarms"), QStringLiteral("id=%1").arg(target));
-        ASSERT_TRUE(menu.contains(command)) << command.toStdString() << ": " << menu.join(u' ').toStdString() << " / "
-                                            << control.Ask(QStringLiteral("alarm row %1").arg(target)).toStdString();
-        if (command == order.first()) {
-            // The right click brought the row's vehicle forward in the device tree.
-            EXPECT_EQ(control.Ask(QStringLiteral("alarm treeselected")), QStringLiteral("ok ") + vehicle);
-            Walked(QStringLiteral("alarm list: right click"), QStringLiteral("the tree selects ") + vehicle);
-        }
-        ASSERT_TRUE(walk.Pick(command)) << command.toStdString();
-        QString effect;
-        if (command == QLatin1String("33142")) {
-            ASSERT_TRUE(walk.WindowOpens(QStringLiteral("IDD_DLG_SEND_CTRL_SET")))
-                << control.Ask(QStringLiteral("alarm row %1").arg(target)).toStdString() << " / "
-                << control.Ask(QStringLiteral("alarm rows")).section(u'|', 0, 0).toStdString() << " / "
-                << control.Ask(QStringLiteral("windows")).toStdString();
-            ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_SEND_CTRL_SET 1013 demo")), "ok");
-            ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CTRL_SET 1")), "ok");
-            // Control 18 to the vehicle's main device.
-            const QString expected = QStringLiteral(",0x00000012,");
-            EXPECT_TRUE(AskPlatsim(run.platsim, QStringLiteral("controls"), expected).contains(expected));
-            effect = QStringLiteral("the clear-alarm control reached the device of ") + vehicle;
-        } else if (command == QLatin1String("33069")) {
-            ASSERT_TRUE(walk.WindowOpens(QStringLiteral("IDD_DLG_DB")));
-            ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_DB 2000")), "ok");
-            ASSERT_TRUE(walk.WindowCloses(QStringLiteral("IDD_DLG_DB")));
-            effect = QStringLiteral("the alarm-handling window opened");
-        } else if (command == QLatin1String("33121")) {
-            const QString state = control.AskUntilMatch(
-                QStringLiteral("voice state"), [](const QString& a) { return a.contains(QLatin1String("running=1")); });
-            EXPECT_TRUE(state.contains(QStringLiteral("target=") + vehicle)) << state.toStdString();
-            ASSERT_EQ(control.Ask(QStringLiteral("voice stop")), "ok");
-            effect = QStringLiteral("listening to ") + vehicle;
-        } else if (command == QLatin1String("33100")) {
-            EXPECT_NE(control.AskUntilMatch(QStringLiteral("alarm snapshot"),
-                                            [](const QString& a) { return a != QLatin1String("ok 0"); }),
-                      QStringLiteral("ok 0"));
-            effect = QStringLiteral("a snapshot was asked for");
-        } else if (command == QLatin1String("33071")) {
-            ASSERT_TRUE(walk.WindowOpens(QStringLiteral("IDD_DLG_CMD_SEND")));
-            ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_CMD_SEND 2")), "ok");
-            effect = QStringLiteral("the text window opened");
-        } else if (command == QLatin1String("33141")) {
-            EXPECT_EQ(control.AskUntil(QStringLiteral("alarm row %1").arg(row), QStringLiteral("ok -1")),
-                      QStringLiteral("ok -1"));
-            effect = QStringLiteral("the row is gone");
-        } else if (command == QLatin1String("33138")) {
-            EXPECT_EQ(control.AskUntil(QStringLiteral("alarm row %1").arg(target), QStringLiteral("ok -1")),
-                      QStringLiteral("ok -1"));
-            effect = QStringLiteral("every row is gone");
-        }
-        ASSERT_FALSE(effect.isEmpty()) << "no effect checked for " << command.toStdString();
-        Walked(QStringLiteral("alarm list menu: ") + command, effect);
-    }
+    // ---- the alarm list's menu, on the row in target (once that is gone, the newest of type 23 that is wanted)
+    int target = 0;
+    std::function<bool(const QStringList&)> rowWanted;
+    const MenuWalk::Opener alarmMenu =
+        pane.Menu(QStringLiteral("alarms"), [&target] { return QStringLiteral("id=%1").arg(target); });
+    const auto opens = [&](const QString& window) -> QString {
+        return pane.WindowOpens(window) ? QStringLiteral("opens ") + window : QString();
+    };
+    menus.Expect(33142, [&]() -> QString {
+        if (opens(QStringLiteral("IDD_DLG_SEND_CTRL_SET")).isEmpty()) return {};
+        control.Ask(QStringLiteral("type IDD_DLG_SEND_CTRL_SET 1013 demo"));
+        control.Ask(QStringLiteral("click IDD_DLG_SEND_CTRL_SET 1"));
+        // Control 18 to the vehicle's main device.
+        const QString expected = QStringLiteral(",0x00000012,");
+        return AskPlatsim(run.platsim, QStringLiteral("controls"), expected).contains(expected)
+                   ? QStringLiteral("the clear-alarm control reached the device of ") + pane.RowField(target, 4)
+                   : QString();
+    });
+    menus.Expect(33069, [&] { return opens(QStringLiteral("IDD_DLG_DB")); });
+    menus.Expect(33071, [&] { return opens(QStringLiteral("IDD_DLG_CMD_SEND")); });
+    menus.Expect(33121, [&]() -> QString {
+        const QString vehicle = pane.RowField(target, 4);
+        const QString state = control.AskUntilMatch(
+            QStringLiteral("voice state"), [](const QString& a) { return a.contains(QLatin1String("running=1")); });
+        return state.contains(QLatin1String("running=1")) && state.contains(QStringLiteral("target=") + vehicle)
+                   ? QStringLiteral("listening to ") + vehicle
+                   : QString();
+    });
+    menus.Expect(33100, [&]() -> QString {
+        const QString snapshot = control.AskUntilMatch(QStringLiteral("alarm snapshot"),
+                                                       [](const QString& a) { return a != QLatin1String("ok 0"); });
+        return snapshot != QLatin1String("ok 0") ? QStringLiteral("a snapshot was asked for: ") + snapshot : QString();
+    });
+    menus.Expect(33141, [&]() -> QString {
+        if (control.AskUntil(QStringLiteral("alarm row %1").arg(target), QStringLiteral("ok -1")) != "ok -1") return {};
+        target = pane.RowWhoseMenu(23, rowWanted);
+        return QStringLiteral("the row is gone");
+    });
+    menus.Expect(33138, [&]() -> QString {
+        return control.AskUntil(QStringLiteral("alarm row %1").arg(target), QStringLiteral("ok -1")) == "ok -1"
+                   ? QStringLiteral("every row is gone")
+                   : QString();
+    });
+    menus.ChooseLast({33141, 33138});
+    const std::vector<int> gated = {33121, 33100, 33071};
+
+    // A row of a device that can be listened to, take snapshots and take texts: every entry is offered.
+    rowWanted = [](const QStringList& items) {
+        return items.contains(QStringLiteral("33121")) && items.contains(QStringLiteral("33100")) &&
+               items.contains(QStringLiteral("33071")) && items.contains(QStringLiteral("33069"));
+    };
+    target = pane.RowWhoseMenu(23, rowWanted);
+    ASSERT_GT(target, 0);
+    const QString vehicle = pane.RowField(target, 4);
+    const std::set<int> offered = menus.Offered(alarmMenu);
+    for (const int id : gated) EXPECT_EQ(offered.count(id), 1u) << id;
+    // The right click brought the row's vehicle forward in the device tree.
+    menus.Report(QStringLiteral("alarm list"), QStringLiteral("right click"),
+                 control.Ask(QStringLiteral("alarm treeselected")) == QStringLiteral("ok ") + vehicle
+                     ? QStringLiteral("the tree selects ") + vehicle
+                     : QString());
+    menus.Walk(QStringLiteral("alarm list menu, every feature"), alarmMenu);
+
+    // A row of a device without the features of listening and snapshots: they are not offered, the rest acts.
+    rowWanted = [](const QStringList& items) {
+        return !items.contains(QStringLiteral("33121")) && !items.contains(QStringLiteral("33100"));
+    };
+    target = pane.RowWhoseMenu(23, rowWanted);
+    ASSERT_GT(target, 0);
+    const QString without = pane.RowField(target, 4);
+    const std::set<int> fewer = menus.Offered(alarmMenu);
+    EXPECT_EQ(fewer.count(33121) + fewer.count(33100), 0u) << without.toStdString();
+    menus.Walk(QStringLiteral("alarm list menu, ") + without, alarmMenu);
 
     // ---- the system events' menu
     const QString lines = control.AskUntilMatch(QStringLiteral("alarm lines events"),
                                                 [](const QString& a) { return a.section(u' ', 1, 1).toInt() > 0; });
     ASSERT_GT(lines.section(u' ', 1, 1).toInt(), 0);
-    ASSERT_EQ(walk.OpenMenu(QStringLiteral("events"), QStringLiteral("0")), QStringList{QStringLiteral("32873")});
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32873")));
-    EXPECT_EQ(control
-                  .AskUntilMatch(QStringLiteral("alarm lines events"),
-                                 [](const QString& a) { return a.section(u' ', 1, 1).toInt() == 0; })
-                  .section(u' ', 1, 1)
-                  .toInt(),
-              0);
-    Walked(QStringLiteral("system events menu: 32873"), QStringLiteral("the list is empty"));
+    const MenuWalk::Opener eventsMenu = pane.Menu(QStringLiteral("events"), [] { return QStringLiteral("0"); });
+    EXPECT_EQ(menus.Offered(eventsMenu), std::set<int>{32873});
+    menus.Expect(32873, [&]() -> QString {
+        return control.AskUntilMatch(QStringLiteral("alarm lines events"),
+                                     [](const QString& a) { return a.section(u' ', 1, 1).toInt() == 0; })
+                           .section(u' ', 1, 1)
+                           .toInt() == 0
+                   ? QStringLiteral("the list is empty")
+                   : QString();
+    });
+    menus.Walk(QStringLiteral("system events menu"), eventsMenu);
 
     // ---- the monitor list: check boxes and menu, on its first vehicle
     const QString monitor = control.AskUntilMatch(QStringLiteral("alarm lines monitor"),
@@ -237,46 +243,43 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     ASSERT_FALSE(first.isEmpty()) << monitor.toStdString();
     const QString line = QStringLiteral("vehicle=") + first;
     const QString state = QStringLiteral("alarm monitor ") + first;
-    const auto expectState = [&](const QString& part) {
-        EXPECT_TRUE(control.AskUntilContains(state, part))
-            << part.toStdString() << ": " << control.Ask(state).toStdString();
-    };
-    ASSERT_TRUE(control.AskUntilContains(state, QStringLiteral("tracked=1 checked=1 onmap=1")));
-    ASSERT_TRUE(walk.Press(QStringLiteral("monitor"), QStringLiteral("check"), line));
-    expectState(QStringLiteral("tracked=0 checked=0 onmap=0"));
-    Walked(QStringLiteral("monitor list: check box cleared"), QStringLiteral("the vehicle left the map"));
-    ASSERT_TRUE(walk.Press(QStringLiteral("monitor"), QStringLiteral("check"), line));
-    expectState(QStringLiteral("tracked=1 checked=1 onmap=1"));
-    Walked(QStringLiteral("monitor list: check box ticked"), QStringLiteral("the vehicle is on the map again"));
-
-    const struct {
-        const char* command;
-        const char* effect;
-    } entries[] = {{"32792", "tracked=0 checked=0 onmap=0"},
-                   {"32790", "tracked=1 checked=1 onmap=1"},
-                   {"32796", "onmap=1 selected=1"},
-                   {"32785", "line=-1"}};
-    for (const auto& entry : entries) {
-        const QStringList menu = walk.OpenMenu(QStringLiteral("monitor"), line);
-        ASSERT_TRUE(menu.contains(QLatin1String(entry.command)))
-            << entry.command << ": " << menu.join(u' ').toStdString();
-        ASSERT_TRUE(walk.Pick(QLatin1String(entry.command)));
-        expectState(QLatin1String(entry.effect));
-        QString effect = QLatin1String(entry.effect);
-        if (QLatin1String(entry.command) == QLatin1String("32796")) {
-            EXPECT_EQ(control.Ask(QStringLiteral("alarm treeselected")), QStringLiteral("ok ") + first);
-            effect += QStringLiteral(", the tree selects ") + first;
-        }
-        Walked(QStringLiteral("monitor list menu: %1").arg(QLatin1String(entry.command)), effect);
+    const auto stateHas = [&](const QString& part) { return control.AskUntilContains(state, part); };
+    ASSERT_TRUE(stateHas(QStringLiteral("tracked=1 checked=1 onmap=1")));
+    for (const QString& expected :
+         {QStringLiteral("tracked=0 checked=0 onmap=0"), QStringLiteral("tracked=1 checked=1 onmap=1")}) {
+        ASSERT_TRUE(pane.Press(QStringLiteral("monitor"), QStringLiteral("check"), line));
+        menus.Report(QStringLiteral("monitor list"), QStringLiteral("check box"),
+                     stateHas(expected) ? expected : QString());
     }
-    const QStringList menu = walk.OpenMenu(QStringLiteral("monitor"), QStringLiteral("0"));
-    ASSERT_TRUE(menu.contains(QStringLiteral("32788"))) << menu.join(u' ').toStdString();
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32788")));
+
+    // The line's menu: untrack and track again (each brings the other), show on the map, remove the line; then
+    // the list's menu empties it.
+    const auto stateIs = [&](const QString& expected) -> MenuWalk::Check {
+        return [&stateHas, expected]() { return stateHas(expected) ? expected : QString(); };
+    };
+    menus.Expect(32792, stateIs(QStringLiteral("tracked=0 checked=0 onmap=0")));
+    menus.Expect(32790, stateIs(QStringLiteral("tracked=1 checked=1 onmap=1")));
+    menus.Expect(32796, [&]() -> QString {
+        return stateHas(QStringLiteral("onmap=1 selected=1")) &&
+                       control.Ask(QStringLiteral("alarm treeselected")) == QStringLiteral("ok ") + first
+                   ? QStringLiteral("on the map and selected, the tree selects ") + first
+                   : QString();
+    });
+    menus.Expect(32785, stateIs(QStringLiteral("line=-1")));
     // Emptied; an alarm whose linkage monitors its vehicle may bring one back at once.
-    const QString cleared = control.AskUntilMatch(QStringLiteral("alarm lines monitor"),
-                                                  [](const QString& a) { return a.section(u' ', 1, 1).toInt() <= 1; });
-    EXPECT_LE(cleared.section(u' ', 1, 1).toInt(), 1) << cleared.toStdString();
-    Walked(QStringLiteral("monitor list menu: 32788"), QStringLiteral("the list was emptied"));
+    menus.Expect(32788, [&]() -> QString {
+        const QString cleared = control.AskUntilMatch(
+            QStringLiteral("alarm lines monitor"), [](const QString& a) { return a.section(u' ', 1, 1).toInt() <= 1; });
+        return cleared.section(u' ', 1, 1).toInt() <= 1 ? QStringLiteral("the list was emptied") : QString();
+    });
+    menus.ChooseLast({32785, 32788});
+    bool lineGone = false;
+    const MenuWalk::Opener monitorMenu = pane.Menu(QStringLiteral("monitor"), [&] {
+        lineGone = lineGone || control.Ask(state).contains(QLatin1String("line=-1"));
+        return lineGone ? QStringLiteral("0") : line;
+    });
+    menus.Walk(QStringLiteral("monitor list menu"), monitorMenu);
+    EXPECT_TRUE(menus.Failures().isEmpty()) << menus.Failures().join(u'\n').toStdString();
 
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(run.tarnvik.process.waitForFinished(20000));

@@ -7,43 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
-
 #include "E2ESupport.h"
+#include "MenuWalk.h"
 
 using namespace e2e;
 
 namespace {
-
-struct Point {
-    int x = 0;
-    int y = 0;
-};
-
-// Where the map draws a vehicle or marker ("mapmenu at ..."), once it is inside the map window.
-std::optional<Point> DrawnAt(Control& control, const QString& what) {
-    const QString answer = control.AskUntilMatch(QStringLiteral("mapmenu at ") + what,
-                                                 [](const QString& a) { return a.endsWith(QLatin1String(" 1")); });
-    const QStringList parts = answer.split(u' ');
-    if (parts.size() != 4 || parts[3] != QLatin1String("1")) return std::nullopt;
-    return Point{parts[1].toInt(), parts[2].toInt()};
-}
-
-// A right click where the map draws it; the entries of the menu that opens ("" when none opened).
-QString OpenMenu(Control& control, const QString& what) {
-    const std::optional<Point> at = DrawnAt(control, what);
-    if (!at) {
-        ADD_FAILURE() << what.toStdString() << " is not drawn inside the map";
-        return QString();
-    }
-    control.Ask(QStringLiteral("mapmenu mouse right %1 %2").arg(at->x).arg(at->y));
-    const QString menu = control.AskUntilMatch(QStringLiteral("mapmenu popup"),
-                                               [](const QString& a) { return a.startsWith(QLatin1String("ok ")); });
-    if (!menu.startsWith(QLatin1String("ok ")))
-        ADD_FAILURE() << "no menu at " << what.toStdString() << ": " << menu.toStdString();
-    return menu.startsWith(QLatin1String("ok ")) ? menu.mid(3) : QString();
-}
 
 // The first cell of the preview grid that plays the channel, with frames; "" when none does.
 QString CellPlaying(Control& control, int channel) {
@@ -66,24 +35,12 @@ QString CellPlaying(Control& control, int channel) {
     return found;
 }
 
-// Chooses the entry of that text in the open menu (the first that starts with it).
-bool Choose(Control& control, const QString& menu, const QString& text) {
-    const QStringList entries = menu.split(u'|');
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].startsWith(text)) return control.Ask(QStringLiteral("mapmenu choose %1").arg(i)) == "ok";
-    }
-    return false;
-}
-
-QString SubMenu(Control& control, const QString& before) {
-    const QString menu = control.AskUntilMatch(QStringLiteral("mapmenu popup"), [&](const QString& a) {
-        return a.startsWith(QLatin1String("ok ")) && a.mid(3) != before;
+// The map page's state once the dispatch window shows; empty when it never does.
+QString DispatchShown(Control& control) {
+    const QString state = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
+        return AnswerField(a, QStringLiteral("dispatch")) == "1";
     });
-    return menu.startsWith(QLatin1String("ok ")) ? menu.mid(3) : QString();
-}
-
-void Effect(const QString& menu, const QString& entry, const QString& effect) {
-    std::printf("%s / %s: %s\n", qPrintable(menu), qPrintable(entry), qPrintable(effect));
+    return AnswerField(state, QStringLiteral("dispatch")) == "1" ? state : QString();
 }
 
 QString Language(int id) {
@@ -97,46 +54,42 @@ TEST(MapMenusE2E, VehicleAndAlarmMarkerMenusActByTheOperatorsMouse) {
     const QString failure = run.Start();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     Control& control = run.control;
-    control.AskUntilMatch(QStringLiteral("map"),
-                          [](const QString& a) { return a.contains(QLatin1String("loaded=1")); });
+    const QString vehicle = QStringLiteral("Bus 102");
+    const QString courier = QStringLiteral("Courier 21");
+    ASSERT_TRUE(MapDraws(control, {QStringLiteral("vehicle ") + vehicle, QStringLiteral("vehicle ") + courier}));
+    MenuWalk walk(control);
+    const MenuWalk::Opener busMenu = RightClickOn(control, QStringLiteral("mapmenu screenat vehicle ") + vehicle);
 
     // A video vehicle: its video entry, channel "Cabin", plays in a cell of the preview grid.
-    const QString vehicle = QStringLiteral("Bus 102");
-    const QString menu = OpenMenu(control, QStringLiteral("vehicle ") + vehicle);
-    ASSERT_FALSE(menu.isEmpty()) << "no menu at " << vehicle.toStdString();
-    ASSERT_TRUE(Choose(control, menu, Language(16081))) << menu.toStdString();
-    const QString channels = SubMenu(control, menu);
-    ASSERT_TRUE(Choose(control, channels, QStringLiteral("Cabin"))) << channels.toStdString();
-    const QString playing = CellPlaying(control, 1);
-    EXPECT_FALSE(playing.isEmpty()) << "no cell plays channel 1";
-    EXPECT_EQ(control.Ask(QStringLiteral("page")), "ok 3");
-    Effect(vehicle, Language(16081) + QStringLiteral(" / Cabin"), QStringLiteral("plays: ") + playing);
+    walk.Expect(QStringLiteral("Cabin"), [&control]() -> QString {
+        const QString playing = CellPlaying(control, 1);
+        const bool page = control.AskUntil(QStringLiteral("page"), QStringLiteral("ok 3")) == "ok 3";
+        return !playing.isEmpty() && page ? QStringLiteral("the video page plays it: ") + playing : QString();
+    });
+    walk.ChooseOne(vehicle, busMenu, {Language(16081)}, QStringLiteral("Cabin"));
 
     // Its device entry's oil cut, confirmed with the password, reaches platsim.
-    const QString again = OpenMenu(control, QStringLiteral("vehicle ") + vehicle);
-    ASSERT_TRUE(Choose(control, again, Language(34006))) << again.toStdString();
-    const QString device = SubMenu(control, again);
-    ASSERT_TRUE(Choose(control, device, Language(16070))) << device.toStdString();
-    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_SEND_CTRL_SET")));
-    ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_SEND_CTRL_SET 1013 demo")), "ok");
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CTRL_SET 1")), "ok");
     const QString busDevice = FirstDeviceOf(vehicle);
-    const QString controls =
-        AskPlatsim(run.platsim, QStringLiteral("controls"), busDevice + QStringLiteral(",0x00000001,"));
-    EXPECT_TRUE(controls.contains(busDevice + QStringLiteral(",0x00000001,"))) << controls.toStdString();
-    Effect(vehicle, Language(34006) + QStringLiteral(" / ") + Language(16070), QStringLiteral("platsim: ") + controls);
+    walk.Expect(Language(16070), [&]() -> QString {
+        if (!control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_SEND_CTRL_SET"))) return {};
+        control.Ask(QStringLiteral("type IDD_DLG_SEND_CTRL_SET 1013 demo"));
+        control.Ask(QStringLiteral("click IDD_DLG_SEND_CTRL_SET 1"));
+        const QString controls =
+            AskPlatsim(run.platsim, QStringLiteral("controls"), busDevice + QStringLiteral(",0x00000001,"));
+        return controls.contains(busDevice + QStringLiteral(",0x00000001,")) ? QStringLiteral("platsim: ") + controls
+                                                                             : QString();
+    });
+    walk.ChooseOne(vehicle, busMenu, {Language(34006)}, Language(16070));
 
     // A GPS terminal offers the dispatch at itself alone.
-    const QString courier = QStringLiteral("Courier 21");
-    const QString gpsMenu = OpenMenu(control, QStringLiteral("vehicle ") + courier);
-    EXPECT_EQ(gpsMenu, Language(69507));
-    ASSERT_TRUE(Choose(control, gpsMenu, Language(69507)));
-    const QString dispatched = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
-        return AnswerField(a, QStringLiteral("dispatch")) == "1";
+    const MenuWalk::Opener courierMenu = RightClickOn(control, QStringLiteral("mapmenu screenat vehicle ") + courier);
+    EXPECT_EQ(walk.OfferedTexts(courierMenu), QStringList{Language(69507)});
+    walk.Expect(Language(69507), [&control]() -> QString {
+        const QString shown = DispatchShown(control);
+        return AnswerField(shown, QStringLiteral("targets")) == "1" ? QStringLiteral("dispatch window: ") + shown
+                                                                    : QString();
     });
-    EXPECT_EQ(AnswerField(dispatched, QStringLiteral("targets")), "1") << dispatched.toStdString();
-    Effect(courier, Language(69507), QStringLiteral("dispatch window: ") + dispatched);
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
+    walk.ChooseOne(courier, courierMenu, {}, Language(69507));
 
     // An alarm of type 38 of an offline bus (not on the map, so its marker stands alone): the marker's menu.
     const QString offline = FirstDeviceOf(QStringLiteral("Bus 103"));
@@ -145,43 +98,47 @@ TEST(MapMenusE2E, VehicleAndAlarmMarkerMenusActByTheOperatorsMouse) {
     ASSERT_TRUE(pushed.startsWith(QLatin1String("ok A"))) << pushed.toStdString();
     const QString alarmKey = pushed.mid(3);
     const QString marker = QStringLiteral("alarm 38");
-    const QString markerMenu = OpenMenu(control, marker);
-    EXPECT_EQ(markerMenu, QStringList({Language(69601), Language(69602), Language(69600), Language(33113)}).join(u'|'));
-
-    // Its pictures.
-    ASSERT_TRUE(Choose(control, markerMenu, Language(69600)));
-    EXPECT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_ALARM_PIC")));
-    Effect(marker, Language(69600), QStringLiteral("alarm picture window"));
+    ASSERT_TRUE(MapDraws(control, {marker}));
+    const MenuWalk::Opener markerMenu = RightClickOn(control, QStringLiteral("mapmenu screenat ") + marker);
+    EXPECT_EQ(walk.OfferedTexts(markerMenu),
+              QStringList({Language(69601), Language(69602), Language(69600), Language(33113)}));
 
     // Dispatch at the alarm: every online GPS terminal, the alarm's position.
-    ASSERT_TRUE(Choose(control, OpenMenu(control, marker), Language(69601)));
-    const QString here = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
-        return AnswerField(a, QStringLiteral("dispatch")) == "1";
+    walk.Expect(Language(69601), [&control]() -> QString {
+        const QString here = DispatchShown(control);
+        return AnswerField(here, QStringLiteral("targets")) != "0" &&
+                       AnswerField(here, QStringLiteral("position")) != "0,0"
+                   ? QStringLiteral("dispatch window: ") + here
+                   : QString();
     });
-    EXPECT_NE(AnswerField(here, QStringLiteral("targets")), "0") << here.toStdString();
-    EXPECT_NE(AnswerField(here, QStringLiteral("position")), "0,0") << here.toStdString();
-    Effect(marker, Language(69601), QStringLiteral("dispatch window: ") + here);
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
-
-    // Picked vehicles, dispatched with the alarm's id.
-    ASSERT_TRUE(Choose(control, OpenMenu(control, marker), Language(33113)));
-    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_DEVLIST")));
-    ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_DEVLIST 1")), "ok");
-    const QString picked = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
-        return AnswerField(a, QStringLiteral("dispatch")) == "1";
-    });
-    EXPECT_EQ(AnswerField(picked, QStringLiteral("givenid")), QStringLiteral("1,") + alarmKey) << picked.toStdString();
-    Effect(marker, Language(33113), QStringLiteral("picker, then dispatch window: ") + picked);
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
-
     // The resources around it: the panel shows beside the map, centred on the alarm, and has searched.
-    ASSERT_TRUE(Choose(control, OpenMenu(control, marker), Language(69602)));
-    const QString searched = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
-        return AnswerField(a, QStringLiteral("searches")) == "1";
+    walk.Expect(Language(69602), [&control]() -> QString {
+        const QString searched = control.AskUntilMatch(QStringLiteral("mapmenu state"), [](const QString& a) {
+            return AnswerField(a, QStringLiteral("searches")) == "1";
+        });
+        return AnswerField(searched, QStringLiteral("searches")) == "1" &&
+                       AnswerField(searched, QStringLiteral("panel")) == "1" &&
+                       AnswerField(searched, QStringLiteral("centre")) != "0,0"
+                   ? QStringLiteral("resource panel: ") + searched
+                   : QString();
     });
-    EXPECT_EQ(AnswerField(searched, QStringLiteral("panel")), "1") << searched.toStdString();
-    EXPECT_NE(AnswerField(searched, QStringLiteral("centre")), "0,0") << searched.toStdString();
-    Effect(marker, Language(69602), QStringLiteral("resource panel: ") + searched);
+    // Its pictures: the alarm picture window.
+    walk.Expect(Language(69600), [&control]() -> QString {
+        return control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_ALARM_PIC"))
+                   ? QStringLiteral("the alarm picture window")
+                   : QString();
+    });
+    // Picked vehicles, dispatched with the alarm's id.
+    walk.Expect(Language(33113), [&control, &alarmKey]() -> QString {
+        if (!control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_DEVLIST"))) return {};
+        control.Ask(QStringLiteral("clicklater IDD_DLG_DEVLIST 1"));
+        const QString picked = DispatchShown(control);
+        return AnswerField(picked, QStringLiteral("givenid")) == QStringLiteral("1,") + alarmKey
+                   ? QStringLiteral("picker, then dispatch window: ") + picked
+                   : QString();
+    });
+    walk.ChooseLast(QStringList{Language(69602)});  // its panel narrows the map
+    walk.Walk(QStringLiteral("map alarm marker"), markerMenu);
 
     // The toolbar's resource button hides the panel and shows it again.
     const auto panelAfterClick = [&control](const QString& shown) {
@@ -191,8 +148,9 @@ TEST(MapMenusE2E, VehicleAndAlarmMarkerMenusActByTheOperatorsMouse) {
                                [&shown](const QString& a) { return AnswerField(a, QStringLiteral("panel")) == shown; }),
                            QStringLiteral("panel"));
     };
-    EXPECT_EQ(panelAfterClick(QStringLiteral("0")), "0");
-    EXPECT_EQ(panelAfterClick(QStringLiteral("1")), "1");
-    Effect(QStringLiteral("toolbar"), QStringLiteral("6"), QStringLiteral("resource panel hidden and shown"));
+    const bool toggles = panelAfterClick(QStringLiteral("0")) == "0" && panelAfterClick(QStringLiteral("1")) == "1";
+    walk.Report(QStringLiteral("map toolbar"), QStringLiteral("resources (6)"),
+                toggles ? QStringLiteral("resource panel hidden and shown") : QString());
+    EXPECT_TRUE(walk.Failures().isEmpty()) << walk.Failures().join(u'\n').toStdString();
     EXPECT_TRUE(control.Ask(QStringLiteral("missing")).startsWith(QStringLiteral("ok texts= ")));
 }

@@ -50,6 +50,22 @@ bool RightClickAt(Control& control, const QString& question) {
     return !at.isNull() && control.Ask(QStringLiteral("mouse right ") + PointText(at)) == QLatin1String("ok");
 }
 
+bool MapDraws(Control& control, const QStringList& things) {
+    control.AskUntilContains(QStringLiteral("map"), QStringLiteral("loaded=1"));
+    for (const QString& thing : things) {
+        if (!control
+                 .AskUntilMatch(QStringLiteral("mapmenu screenat ") + thing,
+                                [](const QString& a) { return a.startsWith(QLatin1String("ok ")); })
+                 .startsWith(QLatin1String("ok ")))
+            return false;
+    }
+    return true;
+}
+
+MenuWalk::Opener RightClickOn(Control& control, const QString& question) {
+    return [&control, question] { return RightClickAt(control, question); };
+}
+
 std::set<int> MenuWalk::Offered(const Opener& open) {
     std::set<int> ids;
     QStringList texts;
@@ -105,49 +121,112 @@ void MenuWalk::Collect(const Opener& open, const QStringList& path, std::set<int
 void MenuWalk::WalkMenu(const QString& name, const Opener& open, const QStringList& path) {
     const QString where = (QStringList{name} + path).join(QStringLiteral(" > "));
     std::set<QString> chosen;
+    std::set<QString> seen;
+    std::set<QString> disabled;
     QStringList subMenus;
+    bool subsWalked = false;
     for (;;) {
         const std::vector<MenuEntry> entries = OpenPath(open, path);
+        // The last entry may take away what the menu is opened on (a line removed, a marker covered).
+        const bool allChosen = !chosen.empty() && std::all_of(seen.begin(), seen.end(), [&chosen](const QString& key) {
+            return chosen.count(key) != 0;
+        });
+        if (entries.empty() && allChosen && (subMenus.isEmpty() || subsWalked)) break;
         if (entries.empty()) {
             m_failures << where + QStringLiteral(": the menu did not open");
             return;
         }
         for (const MenuEntry& entry : entries) {
+            if (!entry.flags.contains(u's')) seen.insert(Key(entry));
             if (entry.flags.contains(u's') && !subMenus.contains(entry.text)) subMenus << entry.text;
+            if (entry.flags.contains(u'd')) disabled.insert(Key(entry));
         }
-        // Entries not marked first: a marked one (the page shown) acts once the walk has left that state.
+        // Entries not marked first: a marked one (the page shown) acts once the walk has left that state. A
+        // disabled one waits until an entry chosen before makes it usable.
         const MenuEntry* next = nullptr;
-        for (const bool marked : {false, true}) {
-            for (const MenuEntry& entry : entries) {
-                if (next == nullptr && !entry.flags.contains(u's') && entry.flags.contains(u'c') == marked &&
-                    chosen.count(Key(entry)) == 0)
-                    next = &entry;
-            }
+        for (const MenuEntry& entry : entries) {
+            if (!entry.flags.contains(u's') && !entry.flags.contains(u'd') && chosen.count(Key(entry)) == 0 &&
+                (next == nullptr || Rank(entry) < Rank(*next)))
+                next = &entry;
+        }
+        // The sub-menus before an entry that comes last.
+        if (next != nullptr && Rank(*next) >= 2 && !subsWalked && !subMenus.isEmpty()) {
+            CloseMenus();
+            for (const QString& sub : subMenus) WalkMenu(name, open, path + QStringList{sub});
+            subsWalked = true;
+            continue;
         }
         if (next == nullptr) break;
         chosen.insert(Key(*next));
         Choose(where, *next);
     }
+    for (const QString& key : disabled) {
+        if (chosen.count(key) == 0)
+            m_failures << where + QStringLiteral(" | ") + key + QStringLiteral(" | never usable");
+    }
     CloseMenus();
+    if (subsWalked) return;
     for (const QString& sub : subMenus) WalkMenu(name, open, path + QStringList{sub});
+}
+
+bool MenuWalk::ChooseOne(const QString& name, const Opener& open, const QStringList& path, const QString& text) {
+    const std::vector<MenuEntry> entries = OpenPath(open, path);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&text](const MenuEntry& candidate) {
+        return !candidate.flags.contains(u's') && candidate.text == text;
+    });
+    if (entry == entries.end()) {
+        CloseMenus();
+        m_failures << (QStringList{name} + path + QStringList{text}).join(QStringLiteral(" > ")) +
+                          QStringLiteral(": not offered");
+        return false;
+    }
+    Choose((QStringList{name} + path).join(QStringLiteral(" > ")), *entry);
+    return true;
+}
+
+void MenuWalk::ChooseLast(const std::vector<int>& ids) {
+    m_last.clear();
+    for (const int id : ids) m_last << QString::number(id);
+}
+
+const MenuWalk::Check* MenuWalk::CheckOf(const MenuEntry& entry) const {
+    auto found = m_checks.find(QString::number(entry.id));
+    if (entry.id == 0 || found == m_checks.end()) found = m_checks.find(entry.text);
+    return found != m_checks.end() ? &found->second : nullptr;
+}
+
+// The order the walk chooses entries in: plain ones, marked ones, then those to come last.
+int MenuWalk::Rank(const MenuEntry& entry) const {
+    qsizetype last = entry.id != 0 ? m_last.indexOf(QString::number(entry.id)) : -1;
+    if (last < 0) last = m_last.indexOf(entry.text);
+    if (last >= 0) return 2 + static_cast<int>(last);
+    return entry.flags.contains(u'c') ? 1 : 0;
 }
 
 void MenuWalk::Choose(const QString& where, const MenuEntry& entry) {
     const ProgramState before = ReadState(m_control);
     m_control.Ask(QStringLiteral("mouse click ") + PointText(entry.at));
     QString effect;
-    for (int waited = 0; effect.isEmpty() && waited < 4000; waited += 50) {
-        QThread::msleep(50);
-        effect = Effect(before, ReadState(m_control));
+    if (const Check* check = CheckOf(entry)) {
+        const QString seen = (*check)();
+        const QString shown = Effect(before, ReadState(m_control));
+        effect = seen.isEmpty() || shown.isEmpty() ? seen : seen + QStringLiteral("; ") + shown;
+    } else {
+        for (int waited = 0; effect.isEmpty() && waited < 4000; waited += 50) {
+            QThread::msleep(50);
+            effect = Effect(before, ReadState(m_control));
+        }
     }
-    const QString line = QStringLiteral("%1 | %2 (%3) | %4")
-                             .arg(where, entry.text)
-                             .arg(entry.id)
-                             .arg(effect.isEmpty() ? QStringLiteral("NO EFFECT") : effect);
+    Report(where, QStringLiteral("%1 (%2)").arg(entry.text).arg(entry.id), effect);
+    if (m_kept.count(entry.id) == 0) CleanUp(before);
+}
+
+void MenuWalk::Report(const QString& where, const QString& what, const QString& effect) {
+    const QString line =
+        QStringLiteral("%1 | %2 | %3").arg(where, what, effect.isEmpty() ? QStringLiteral("NO EFFECT") : effect);
     std::printf("walk: %s\n", qPrintable(line));
     std::fflush(stdout);
     if (effect.isEmpty()) m_failures << line;
-    CleanUp(before);
 }
 
 bool MenuWalk::WaitUntil(const std::function<bool(const ProgramState&)>& done) {

@@ -35,25 +35,12 @@ void UseWideScreen(Home& place) {
 
 // A right click on the device tree's item ("-1 Bus 101", "0 Bus 101", "-1 root", "group City Buses").
 MenuWalk::Opener TreeMenu(Control& control, const QString& item) {
-    return [&control, item] { return RightClickAt(control, QStringLiteral("itempos ") + item); };
+    return RightClickOn(control, QStringLiteral("itempos ") + item);
 }
 
 // A right click where the main map draws the vehicle.
 MenuWalk::Opener MapVehicleMenu(Control& control, const QString& vehicle) {
-    return [&control, vehicle] { return RightClickAt(control, QStringLiteral("mapmenu screenat vehicle ") + vehicle); };
-}
-
-// The map has loaded and draws the vehicles inside its window.
-bool MapDraws(Control& control, const QStringList& vehicles) {
-    control.AskUntilContains(QStringLiteral("map"), QStringLiteral("loaded=1"));
-    for (const QString& vehicle : vehicles) {
-        if (!control
-                 .AskUntilMatch(QStringLiteral("mapmenu screenat vehicle ") + vehicle,
-                                [](const QString& a) { return a.startsWith(QLatin1String("ok ")); })
-                 .startsWith(QLatin1String("ok ")))
-            return false;
-    }
-    return true;
+    return RightClickOn(control, QStringLiteral("mapmenu screenat vehicle ") + vehicle);
 }
 
 // The pointer from below the top bar straight up onto the menu button: the drop-down opens when it enters.
@@ -113,7 +100,7 @@ TEST(MenuWalkE2E, EveryEntryOfTheMapVehicleMenusActs) {
     DemoRun run;
     const QString failure = StartWide(run);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    ASSERT_TRUE(MapDraws(run.control, {QStringLiteral("Bus 102"), QStringLiteral("Courier 21")}));
+    ASSERT_TRUE(MapDraws(run.control, {QStringLiteral("vehicle Bus 102"), QStringLiteral("vehicle Courier 21")}));
     MenuWalk walk(run.control);
     walk.Walk(QStringLiteral("map vehicle Bus 102"), MapVehicleMenu(run.control, QStringLiteral("Bus 102")));
     walk.Walk(QStringLiteral("map vehicle Courier 21"), MapVehicleMenu(run.control, QStringLiteral("Courier 21")));
@@ -144,7 +131,7 @@ TEST(MenuWalkE2E, AnAccountWithFewPrivilegesIsOfferedOnlyWhatItHolds) {
     walk.Walk(QStringLiteral("tree channel Bus 101/1"), TreeMenu(control, QStringLiteral("0 Bus 101")));
 
     // On the map the device sub-menu holds the information page alone; talk-back and listening are offered.
-    ASSERT_TRUE(MapDraws(control, {QStringLiteral("Bus 102")}));
+    ASSERT_TRUE(MapDraws(control, {QStringLiteral("vehicle Bus 102")}));
     const QString device = Language(34006) + QStringLiteral(" > ");
     const QStringList map = walk.OfferedTexts(MapVehicleMenu(control, QStringLiteral("Bus 102")));
     EXPECT_TRUE(map.contains(device + Language(39781))) << map.join(u'|').toStdString();

@@ -3,16 +3,18 @@
 // 5 plays there, the layouts change, a recording leaves a record file, the same channel on the second tab
 // opens no second stream nor decoder, and closing all empties the cells. Then every entry of a live cell's menu
 // and every button and drop-down entry of the tool row is chosen with the mouse and its effect checked (cells
-// closed and reopened, sound asked of platsim, talk-back and listening at its voice server, files, settings).
+// closed and reopened, sound asked of platsim, talk-back and listening at its voice server, files, settings), also
+// for an account without the privileges that the cell and capture menus' entries are offered by.
 
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <tuple>
+#include <set>
+#include <vector>
 
 #include "E2ESupport.h"
+#include "MenuWalk.h"
 
 using namespace e2e;
 
@@ -100,50 +102,27 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
 
 namespace {
 
-// The preview's menus and tool row walked by real mouse input: every entry is chosen and its effect checked and
-// printed, one line each.
+// The preview's menus and tool row walked by real mouse input (MenuWalk): every entry is chosen and its effect
+// checked and printed, one line each.
 class PreviewWalk {
 public:
-    explicit PreviewWalk(DemoRun& run) : m_control(run.control), m_platsim(run.platsim) {}
+    explicit PreviewWalk(DemoRun& run) : m_run(run), m_control(run.control), m_walk(run.control) {}
 
-    // The entries' command ids ("!" before a disabled one, "sub" for a sub-menu) of the menu a right click on the
-    // cell opens.
-    QStringList CellMenu(int cell) {
-        return m_control.Ask(QStringLiteral("preview rclick %1").arg(cell)) == QLatin1String("ok") ? OpenMenu()
-                                                                                                   : QStringList();
+    MenuWalk& Menus() { return m_walk; }
+    // A right click in the middle of the cell's picture.
+    MenuWalk::Opener CellMenu(int cell) {
+        return [this, cell] { return m_control.Ask(QStringLiteral("preview rclick %1").arg(cell)) == "ok"; };
     }
-    // The same for the menu a tool-row button drops.
-    QStringList ButtonMenu(int button) { return Click(button) ? OpenMenu() : QStringList(); }
-    // Opens the n-th sub-menu of the open menu; its entries.
-    QStringList SubMenu(int n) {
-        const QStringList parent = OpenMenu();
-        if (!Pick(QStringLiteral("sub%1").arg(n))) return {};
-        QStringList entries;
-        for (int waited = 0; waited < 5000; waited += 50) {
-            entries = OpenMenu();
-            if (!entries.isEmpty() && entries != parent) return entries;
-            QThread::msleep(50);
-        }
-        return {};
+    // A click on the tool-row button that drops a menu.
+    MenuWalk::Opener ButtonMenu(int button) {
+        return [this, button] { return Click(button); };
     }
-    // In the open menu, opens the sub-menu whose entries hold the command; its entries, or none (every menu
-    // closed then).
-    QStringList SubMenuHolding(const QStringList& menu, const QString& command) {
-        const int subs = static_cast<int>(menu.count(QStringLiteral("sub")));
-        for (int n = 0; n < subs; ++n) {
-            const QStringList entries = SubMenu(n);
-            if (entries.contains(command)) return entries;
-            // Escape closes the sub-menu only.
-            m_control.Ask(QStringLiteral("preview escape"));
-            for (int waited = 0; waited < 5000 && OpenMenu() != menu; waited += 50) QThread::msleep(50);
-        }
-        Escape();
-        return {};
-    }
-    bool Pick(const QString& which) { return m_control.Ask(QStringLiteral("preview pick ") + which) == "ok"; }
     bool Click(int button) { return m_control.Ask(QStringLiteral("preview button %1").arg(button)) == "ok"; }
-    // Closes the open menus without a choice.
-    void Escape() {
+    // The focus on the cell, by a right click whose menu is left unused.
+    void Focus(int cell) {
+        m_control.Ask(QStringLiteral("preview rclick %1").arg(cell));
+        m_control.AskUntilMatch(QStringLiteral("preview menu"),
+                                [](const QString& a) { return a.startsWith(QLatin1String("ok ")); });
         for (int i = 0; i < 3 && m_control.Ask(QStringLiteral("preview escape")) == QLatin1String("ok"); ++i)
             QThread::msleep(50);
     }
@@ -164,7 +143,7 @@ public:
     long long PlatsimCount(const QString& command, const QString& key, Pred pred) {
         long long n = -1;
         for (int tries = 0; tries < 100; ++tries) {
-            const QStringList words = AskPlatsim(m_platsim, command, QStringLiteral("ok")).split(u' ');
+            const QStringList words = AskPlatsim(m_run.platsim, command, QStringLiteral("ok")).split(u' ');
             const qsizetype at = words.indexOf(key);
             n = at > 0 && at + 1 < words.size() ? words[at + 1].toLongLong() : -1;
             if (pred(n)) return n;
@@ -172,45 +151,141 @@ public:
         }
         return n;
     }
-    // Chooses the entry of the cell's menu; the window it opens is closed again.
-    void WalkToWindow(int cell, const QString& where, const QString& entry, const QString& window,
-                      const QString& what) {
-        CellMenu(cell);
-        ASSERT_TRUE(Pick(entry));
-        Walked(where, entry, m_control.AskUntilContains(QStringLiteral("windows"), window), what);
-        m_control.Ask(QStringLiteral("command %1 16 0 0").arg(window));
-        m_control.AskUntilMatch(QStringLiteral("windows"), [&](const QString& a) { return !a.contains(window); });
-    }
     // The snapshot viewer opened with a picture; it is closed again.
     bool SnapshotShown() {
         const bool shown = m_control.AskUntilContains(QStringLiteral("preview snapshot"), QStringLiteral("image=1"));
         m_control.Ask(QStringLiteral("preview snapshotclose"));
         return shown;
     }
-    // Records the entry as walked with its effect; an entry without one fails the walk.
-    void Walked(const QString& where, const QString& entry, bool effect, const QString& what) {
-        std::printf("walk %s %s: %s%s\n", qPrintable(where), qPrintable(entry), qPrintable(what),
-                    effect ? "" : " (NO EFFECT)");
-        std::fflush(stdout);
-        EXPECT_TRUE(effect) << where.toStdString() << " " << entry.toStdString() << ": " << what.toStdString();
-        m_walked << entry;
+    // The check of an entry whose effect is a cell's or the grid's state: the text when it shows.
+    MenuWalk::Check CellCheck(int cell, const char* key, const char* value, const QString& what) {
+        return [this, cell, key, value, what] {
+            return CellIs(cell, QLatin1String(key), QLatin1String(value)) ? what : QString();
+        };
     }
-    const QStringList& WalkedEntries() const { return m_walked; }
+    // The same for cells 0 and 1 both.
+    MenuWalk::Check BothCellsCheck(const char* key, const char* value, const QString& what) {
+        return [this, key, value, what] {
+            return CellIs(0, QLatin1String(key), QLatin1String(value)) &&
+                           CellIs(1, QLatin1String(key), QLatin1String(value))
+                       ? what
+                       : QString();
+        };
+    }
+    // The same for the focused cell, wherever the focus is.
+    MenuWalk::Check FocusCheck(const char* key, const char* value, const QString& what) {
+        return [this, key, value, what] {
+            const int focus =
+                AnswerField(m_control.Ask(QStringLiteral("preview state")), QStringLiteral("focus")).toInt();
+            return CellIs(focus, QLatin1String(key), QLatin1String(value))
+                       ? QStringLiteral("%1 (cell %2)").arg(what).arg(focus)
+                       : QString();
+        };
+    }
+    MenuWalk::Check StateCheck(const char* key, const char* value) {
+        return [this, key, value] {
+            return StateIs(QLatin1String(key), QLatin1String(value))
+                       ? QStringLiteral("%1 is %2").arg(QLatin1String(key), QLatin1String(value))
+                       : QString();
+        };
+    }
+
+    // The effects of the live cell's menu and of the tool row's drop-downs.
+    void ExpectEffects() {
+        m_walk.Expect(32818, CellCheck(0, "mode", "-1", QStringLiteral("the cell is empty")));
+        m_walk.Expect(32972, CellCheck(0, "channel", "0", QStringLiteral("the cell shows channel 1")));
+        m_walk.Expect(32973, CellCheck(0, "channel", "1", QStringLiteral("the cell shows channel 2")));
+        // Sound: the stream asks platsim for its audio; then off again.
+        m_walk.Expect(32819, [this]() -> QString {
+            const bool on = CellIs(0, QStringLiteral("sound"), QStringLiteral("1"));
+            const long long asked =
+                PlatsimCount(QStringLiteral("live"), QStringLiteral("audio"), [](long long n) { return n >= 1; });
+            const long long audio =
+                PlatsimCount(QStringLiteral("live"), QStringLiteral("audioframes"), [](long long n) { return n > 0; });
+            return on && asked >= 1 && audio > 0
+                       ? QStringLiteral("sound on, platsim sends the stream's audio (%1 packets)").arg(audio)
+                       : QString();
+        });
+        m_walk.Expect(32870, CellCheck(0, "sound", "0", QStringLiteral("sound off")));
+        const MenuWalk::Check snapshot = [this] {
+            return SnapshotShown() ? QStringLiteral("the snapshot viewer shows the picture") : QString();
+        };
+        m_walk.Expect(32820, snapshot);
+        m_walk.Expect(32798, snapshot);
+        // Local recording: started (the menu then offers its stop), and its stop leaves a record file.
+        m_walk.Expect(32880, [this]() -> QString {
+            QThread::msleep(3500);  // a file starts at a key frame: the clip has one a loop
+            return ReadState(m_control).value(QStringLiteral("records")) != QLatin1String("0")
+                       ? QStringLiteral("recording")
+                       : QString();
+        });
+        m_walk.Expect(32882, [this]() -> QString {
+            QStringList files;
+            for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {
+                files = RecordFiles(m_run.place.home);
+                if (files.isEmpty()) QThread::msleep(200);
+            }
+            return files.isEmpty() ? QString() : QStringLiteral("a record file is left: ") + files.first();
+        });
+        // Talk-back: the cell offers it for a vehicle whose device talks by push-to-talk, whose settings then open.
+        m_walk.Expect(32821, [this]() -> QString {
+            return m_control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("CDlgDravoTalkBack"))
+                       ? QStringLiteral("the push-to-talk settings open")
+                       : QString();
+        });
+        // Listening reaches platsim's voice server, and while it runs the menu offers its stop.
+        m_walk.Expect(32869, [this]() -> QString {
+            const bool listening =
+                m_control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=1"));
+            const long long tone =
+                PlatsimCount(QStringLiteral("voice"), QStringLiteral("tone"), [](long long n) { return n > 0; });
+            return listening && tone > 0 ? QStringLiteral("platsim sends the channel's tone") : QString();
+        });
+        m_walk.Keep(32869);
+        m_walk.Expect(32868, [this]() -> QString {
+            return m_control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=0"))
+                       ? QStringLiteral("the listening ends")
+                       : QString();
+        });
+        m_walk.Expect(32824, [this]() -> QString {
+            return m_control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_VIEW_MGR"))
+                       ? QStringLiteral("the polling settings open")
+                       : QString();
+        });
+        // Stream mode and picture aspect.
+        m_walk.Expect(32913, StateCheck("viewmode", "0"));
+        m_walk.Expect(32914, StateCheck("viewmode", "1"));
+        m_walk.Expect(32910, StateCheck("viewsize", "0"));
+        m_walk.Expect(32912, StateCheck("viewsize", "1"));
+        m_walk.Expect(32911, StateCheck("viewsize", "2"));
+        // Cell titles off, then on again (the entry's text says which).
+        m_walk.Expect(32961, [this]() -> QString {
+            m_titles = m_titles == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+            return StateIs(QStringLiteral("titles"), m_titles) ? QStringLiteral("cell titles ") + m_titles : QString();
+        });
+        // The tool row's start and stop drop-downs.
+        m_walk.Expect(32936, FocusCheck("mode", "0", QStringLiteral("the focused cell plays its channel")));
+        m_walk.Expect(32933, BothCellsCheck("mode", "0", QStringLiteral("every cell with a channel plays it")));
+        m_walk.Expect(32935, FocusCheck("mode", "-1", QStringLiteral("the focused cell stops")));
+        m_walk.Expect(32934, BothCellsCheck("mode", "-1", QStringLiteral("every cell stops")));
+        m_walk.Expect(32842, FocusCheck("vehicle", "0", QStringLiteral("the focused cell forgets its channel")));
+        m_walk.Expect(32843, BothCellsCheck("vehicle", "0", QStringLiteral("every cell forgets its channel")));
+        m_walk.ChooseLast(std::vector<int>{32818});
+    }
+
+    // Walks the live cell 0's menu, sub-menus included, after checking what it offers and does not.
+    void WalkCellMenu(const QString& name, const std::vector<int>& offered, const std::vector<int>& withheld) {
+        const std::set<int> ids = m_walk.Offered(CellMenu(0));
+        for (const int id : offered) EXPECT_EQ(ids.count(id), 1u) << id << " is not offered";
+        for (const int id : withheld) EXPECT_EQ(ids.count(id), 0u) << id << " is offered";
+        m_walk.Walk(name, CellMenu(0));
+    }
 
 private:
-    QStringList OpenMenu(int ms = 5000) {
-        const QString answer = m_control.AskUntilMatch(
-            QStringLiteral("preview menu"), [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); }, ms);
-        if (!answer.startsWith(QStringLiteral("ok "))) return {};
-        QStringList ids;
-        for (const QString& entry : answer.mid(3).split(u'|', Qt::SkipEmptyParts))
-            ids << (entry.startsWith(QStringLiteral("sub:")) ? QStringLiteral("sub") : entry.section(u':', 0, 0));
-        return ids;
-    }
-
+    DemoRun& m_run;
     Control& m_control;
-    Child& m_platsim;
-    QStringList m_walked;
+    MenuWalk m_walk;
+    QString m_titles = QStringLiteral("1");
 };
 
 }  // namespace
@@ -221,200 +296,91 @@ TEST(PreviewE2E, TheCellMenuAndTheToolRowActUnderTheMouse) {
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     Control& control = run.control;
     PreviewWalk walk(run);
+    MenuWalk& menus = walk.Menus();
+    walk.ExpectEffects();
     ASSERT_TRUE(PlayFirstChannelInACell(control, kVehicle));
     ASSERT_TRUE(walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("0")));
     ASSERT_TRUE(walk.CellIs(0, QStringLiteral("channel"), QStringLiteral("0")));
-    const QString cellMenu = QStringLiteral("cell-menu");
 
-    // ---- the live cell's menu
-    const QStringList live = walk.CellMenu(0);
-    walk.Escape();
-    for (const char* id : {"32818", "32819", "32820", "32880", "32821", "32869", "32824", "32961"})
-        EXPECT_TRUE(live.contains(QLatin1String(id))) << id << " missing from " << live.join(u' ').toStdString();
-
-    // Another channel from the channel sub-menu, and back.
-    if (walk.SubMenuHolding(walk.CellMenu(0), QStringLiteral("32973")).isEmpty()) {
-        walk.Escape();
-    } else {
-        ASSERT_TRUE(walk.Pick(QStringLiteral("32973")));
-        walk.Walked(cellMenu, QStringLiteral("32973"), walk.CellIs(0, QStringLiteral("channel"), QStringLiteral("1")),
-                    QStringLiteral("the cell shows channel 2"));
-        walk.SubMenuHolding(walk.CellMenu(0), QStringLiteral("32972"));
-        ASSERT_TRUE(walk.Pick(QStringLiteral("32972")));
-        walk.Walked(cellMenu, QStringLiteral("32972"), walk.CellIs(0, QStringLiteral("channel"), QStringLiteral("0")),
-                    QStringLiteral("the cell shows channel 1 again"));
-        ASSERT_TRUE(walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("0")));
-    }
-
-    // Sound: the stream asks platsim for its audio; then off again.
-    walk.CellMenu(0);
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32819")));
-    const bool soundOn = walk.CellIs(0, QStringLiteral("sound"), QStringLiteral("1"));
-    const long long asked =
-        walk.PlatsimCount(QStringLiteral("live"), QStringLiteral("audio"), [](long long n) { return n >= 1; });
-    const long long audio =
-        walk.PlatsimCount(QStringLiteral("live"), QStringLiteral("audioframes"), [](long long n) { return n > 0; });
-    walk.Walked(cellMenu, QStringLiteral("32819"), soundOn && asked >= 1 && audio > 0,
-                QStringLiteral("sound on, platsim sends the stream's audio (%1 packets)").arg(audio));
-    ASSERT_TRUE(walk.CellMenu(0).contains(QStringLiteral("32870")));
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32870")));
-    walk.Walked(cellMenu, QStringLiteral("32870"), walk.CellIs(0, QStringLiteral("sound"), QStringLiteral("0")),
-                QStringLiteral("sound off"));
-
-    // A picture of the cell in the snapshot viewer.
-    walk.CellMenu(0);
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32820")));
-    walk.Walked(cellMenu, QStringLiteral("32820"), walk.SnapshotShown(),
-                QStringLiteral("the snapshot viewer shows it"));
-
-    // Local recording: started, the menu then offers its stop, which leaves a record file.
-    walk.CellMenu(0);
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32880")));
-    const QStringList recording = walk.CellMenu(0);
-    walk.Walked(cellMenu, QStringLiteral("32880"), recording.contains(QStringLiteral("32882")),
-                QStringLiteral("recording; the menu offers its stop"));
-    QThread::msleep(3500);  // a file starts at a key frame: the clip has one a loop
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32882")));
-    QStringList files;
-    for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {
-        files = RecordFiles(run.place.home);
-        if (files.isEmpty()) QThread::msleep(200);
-    }
-    walk.Walked(cellMenu, QStringLiteral("32882"), !files.isEmpty(), QStringLiteral("a record file is left"));
-
-    // Talk-back: the cell offers it for a vehicle whose device talks by push-to-talk, whose settings then open.
-    walk.WalkToWindow(0, cellMenu, QStringLiteral("32821"), QStringLiteral("CDlgDravoTalkBack"),
-                      QStringLiteral("the push-to-talk settings open"));
-
-    // Listening reaches platsim's voice server, and while it runs the menu offers its stop.
-    walk.CellMenu(0);
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32869")));
-    const bool listening = control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=1"));
-    const long long tone =
-        walk.PlatsimCount(QStringLiteral("voice"), QStringLiteral("tone"), [](long long n) { return n > 0; });
-    walk.Walked(cellMenu, QStringLiteral("32869"),
-                listening && tone > 0 && walk.CellMenu(0).contains(QStringLiteral("32868")),
-                QStringLiteral("platsim sends the channel's tone; the menu offers its stop"));
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32868")));
-    walk.Walked(cellMenu, QStringLiteral("32868"),
-                control.AskUntilContains(QStringLiteral("voice state"), QStringLiteral("running=0")),
-                QStringLiteral("the listening ends"));
-
-    // The polling settings of the cell open.
-    walk.WalkToWindow(0, cellMenu, QStringLiteral("32824"), QStringLiteral("IDD_DLG_VIEW_MGR"),
-                      QStringLiteral("the polling settings open"));
-
-    // Stream mode and picture aspect from their sub-menus; every entry, the first last.
-    for (const auto& [command, key, value] :
-         {std::tuple{"32914", "viewmode", "1"}, std::tuple{"32913", "viewmode", "0"},
-          std::tuple{"32912", "viewsize", "1"}, std::tuple{"32911", "viewsize", "2"},
-          std::tuple{"32910", "viewsize", "0"}}) {
-        ASSERT_FALSE(walk.SubMenuHolding(walk.CellMenu(0), QLatin1String(command)).isEmpty()) << command;
-        ASSERT_TRUE(walk.Pick(QLatin1String(command)));
-        walk.Walked(cellMenu, QLatin1String(command), walk.StateIs(QLatin1String(key), QLatin1String(value)),
-                    QStringLiteral("%1 is %2").arg(QLatin1String(key), QLatin1String(value)));
-    }
-
-    // Cell titles off and on.
-    for (const char* titles : {"0", "1"}) {
-        walk.CellMenu(0);
-        ASSERT_TRUE(walk.Pick(QStringLiteral("32961")));
-        walk.Walked(cellMenu, QStringLiteral("32961"), walk.StateIs(QStringLiteral("titles"), QLatin1String(titles)),
-                    QStringLiteral("cell titles %1").arg(QLatin1String(titles)));
-    }
-
-    // Close: the cell is empty.
-    walk.CellMenu(0);
-    ASSERT_TRUE(walk.Pick(QStringLiteral("32818")));
-    walk.Walked(cellMenu, QStringLiteral("32818"), walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("-1")),
-                QStringLiteral("the cell is empty"));
-    for (const QString& entry : live) {
-        if (entry == QLatin1String("sub")) continue;
-        EXPECT_TRUE(walk.WalkedEntries().contains(entry)) << entry.toStdString() << " was not walked";
-    }
+    // ---- the live cell's menu; closing the cell comes last
+    walk.WalkCellMenu(QStringLiteral("cell menu"), {32818, 32819, 32820, 32880, 32821, 32869, 32824, 32961}, {});
 
     // ---- the tool row, on the focused cell 0 that remembers its channel
-    const QString row = QStringLiteral("tool-row");
+    const QString row = QStringLiteral("tool row");
+    const auto report = [&menus, &row](int button, bool effect, const QString& what) {
+        menus.Report(row, QString::number(button), effect ? what : QString());
+    };
+    // Play: frames arrive in the cell again (a picture of it needs one).
+    const auto frames = [](const QString& answer) {
+        return AnswerField(answer, QStringLiteral("frames")).toLongLong();
+    };
+    const long long shown = frames(control.Ask(QStringLiteral("preview cell 0")));
     ASSERT_TRUE(walk.Click(1017));
-    walk.Walked(row, QStringLiteral("1017"), walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("0")),
-                QStringLiteral("the focused cell plays its channel again"));
+    const bool playing = walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("0"));
+    const QString cell =
+        control.AskUntilMatch(QStringLiteral("preview cell 0"), [&](const QString& a) { return frames(a) > shown; });
+    report(1017, playing && frames(cell) > shown, QStringLiteral("the focused cell plays its channel again"));
     for (const char* sound : {"1", "0"}) {
         ASSERT_TRUE(walk.Click(1015));
-        walk.Walked(row, QStringLiteral("1015"), walk.StateIs(QStringLiteral("sound"), QLatin1String(sound)),
-                    QStringLiteral("sound %1").arg(QLatin1String(sound)));
+        report(1015, walk.StateIs(QStringLiteral("sound"), QLatin1String(sound)),
+               QStringLiteral("sound %1").arg(QLatin1String(sound)));
     }
     ASSERT_TRUE(walk.Click(1014));
-    walk.Walked(row, QStringLiteral("1014"), walk.SnapshotShown(), QStringLiteral("the snapshot viewer shows it"));
-    // The capture menu: a picture of the cell, and one taken by the device.
-    for (const char* command : {"32820", "32798"}) {
-        const QStringList menu = walk.ButtonMenu(1091);
-        if (!menu.contains(QLatin1String(command))) {
-            walk.Escape();
-            ADD_FAILURE() << command << " missing from the capture menu " << menu.join(u' ').toStdString();
-            continue;
-        }
-        ASSERT_TRUE(walk.Pick(QLatin1String(command)));
-        walk.Walked(row, QStringLiteral("1091 ") + command, walk.SnapshotShown(),
-                    QStringLiteral("the snapshot viewer shows the picture"));
-    }
-    // Aspect and stream-mode menus.
-    for (const auto& [button, command, key, value] :
-         {std::tuple{1012, "32911", "viewsize", "2"}, std::tuple{1012, "32912", "viewsize", "1"},
-          std::tuple{1012, "32910", "viewsize", "0"}, std::tuple{1013, "32914", "viewmode", "1"},
-          std::tuple{1013, "32913", "viewmode", "0"}}) {
-        ASSERT_TRUE(walk.ButtonMenu(button).contains(QLatin1String(command))) << button << " " << command;
-        ASSERT_TRUE(walk.Pick(QLatin1String(command)));
-        walk.Walked(row, QStringLiteral("%1 %2").arg(button).arg(QLatin1String(command)),
-                    walk.StateIs(QLatin1String(key), QLatin1String(value)),
-                    QStringLiteral("%1 is %2").arg(QLatin1String(key), QLatin1String(value)));
-    }
-    // Stop, start and clear, by the buttons and their menus.
+    report(1014, walk.SnapshotShown(), QStringLiteral("the snapshot viewer shows it"));
+    // The capture menu (a picture of the cell, and one taken by the device), aspect and stream mode.
+    EXPECT_EQ(menus.Offered(walk.ButtonMenu(1091)), (std::set<int>{32820, 32798}));
+    menus.Walk(row + QStringLiteral(" capture"), walk.ButtonMenu(1091));
+    menus.Walk(row + QStringLiteral(" aspect"), walk.ButtonMenu(1012));
+    menus.Walk(row + QStringLiteral(" stream mode"), walk.ButtonMenu(1013));
+
+    // Start and stop: cell 0 stopped by its button, cell 1 playing then stopped, both remembering their channel;
+    // the start drop-down plays them again and the stop drop-down stops and clears them.
     ASSERT_TRUE(walk.Click(1018));
-    walk.Walked(row, QStringLiteral("1018"), walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("-1")),
-                QStringLiteral("the focused cell stops"));
-    struct Step {
-        int button;
-        const char* command;
-        int cell;
-        const char* key;
-        const char* value;
-        const char* what;
-    };
-    for (const Step& s : {Step{1089, "32933", 0, "mode", "0", "every cell with a channel plays it"},
-                          Step{1090, "32935", 0, "mode", "-1", "the focused cell stops"},
-                          Step{1089, "32936", 0, "mode", "0", "the focused cell plays its channel"},
-                          Step{1090, "32934", 1, "mode", "-1", "every cell stops"},
-                          Step{1090, "32842", 0, "vehicle", "0", "the focused cell forgets its channel"},
-                          Step{1090, "32843", 1, "vehicle", "0", "every cell forgets its channel"}}) {
-        // Stop all and clear all need a second cell that plays, then remembers, a channel.
-        if (QLatin1String(s.command) == QLatin1String("32934")) {
-            ASSERT_EQ(control.Ask(QStringLiteral("preview drop 1 1 ") + kVehicle), "ok");
-            ASSERT_TRUE(walk.CellIs(1, QStringLiteral("mode"), QStringLiteral("0")));
-            control.Ask(QStringLiteral("preview rclick 0"));  // the focus back on cell 0, its menu left unused
-            walk.Escape();
-        }
-        const QStringList menu = walk.ButtonMenu(s.button);
-        ASSERT_TRUE(menu.contains(QLatin1String(s.command))) << s.command << ": " << menu.join(u' ').toStdString();
-        ASSERT_TRUE(walk.Pick(QLatin1String(s.command)));
-        walk.Walked(row, QStringLiteral("%1 %2").arg(s.button).arg(QLatin1String(s.command)),
-                    walk.CellIs(s.cell, QLatin1String(s.key), QLatin1String(s.value)), QLatin1String(s.what));
-    }
+    report(1018, walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("-1")),
+           QStringLiteral("the focused cell stops"));
+    ASSERT_EQ(control.Ask(QStringLiteral("preview drop 1 1 ") + kVehicle), "ok");
+    ASSERT_TRUE(walk.CellIs(1, QStringLiteral("mode"), QStringLiteral("0")));
+    walk.Focus(1);
+    ASSERT_TRUE(walk.Click(1018));
+    ASSERT_TRUE(walk.CellIs(1, QStringLiteral("mode"), QStringLiteral("-1")));
+    walk.Focus(0);
+    menus.Walk(row + QStringLiteral(" start"), walk.ButtonMenu(1089));
+    menus.Walk(row + QStringLiteral(" stop"), walk.ButtonMenu(1090));
+
     // Layouts offered for this grid, then the pages of the four-cell layout.
     for (const auto& [button, code] :
          {std::pair{1004, 1}, std::pair{1008, 11}, std::pair{1009, 12}, std::pair{1006, 3}, std::pair{1007, 4},
           std::pair{1403, 6}, std::pair{1402, 8}, std::pair{1404, 10}, std::pair{1005, 2}}) {
         if (!walk.Click(button)) continue;  // not offered for this many cells
-        walk.Walked(row, QString::number(button), walk.StateIs(QStringLiteral("layout"), QString::number(code)),
-                    QStringLiteral("layout %1").arg(code));
+        report(button, walk.StateIs(QStringLiteral("layout"), QString::number(code)),
+               QStringLiteral("layout %1").arg(code));
     }
     for (const auto& [button, start] : {std::pair{1011, "4"}, std::pair{1010, "0"}}) {
         ASSERT_TRUE(walk.Click(button));
-        walk.Walked(row, QString::number(button), walk.StateIs(QStringLiteral("pagestart"), QLatin1String(start)),
-                    QStringLiteral("the page starts at cell %1").arg(QLatin1String(start)));
+        report(button, walk.StateIs(QStringLiteral("pagestart"), QLatin1String(start)),
+               QStringLiteral("the page starts at cell %1").arg(QLatin1String(start)));
     }
     // Full screen: the main window fills the screen (its tool row hidden then).
     ASSERT_TRUE(walk.Click(1412));
-    walk.Walked(row, QStringLiteral("1412"), walk.StateIs(QStringLiteral("fullscreen"), QStringLiteral("1")),
-                QStringLiteral("full screen"));
+    report(1412, walk.StateIs(QStringLiteral("fullscreen"), QStringLiteral("1")), QStringLiteral("full screen"));
+    EXPECT_TRUE(menus.Failures().isEmpty()) << menus.Failures().join(u'\n').toStdString();
     control.Ask(QStringLiteral("quit"));
+}
+
+TEST(PreviewE2E, AnAccountWithLiveVideoAloneIsOfferedNoSoundTalkBackListeningRecordingOrDeviceSnapshots) {
+    // Live video alone: sound (622), talk-back (623), listening (624), local recording (627) and the device's
+    // snapshot (625) are withheld.
+    DemoRun run;
+    const QString failure = run.Start({QStringLiteral("--privileges"), QStringLiteral("621,652")});
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    PreviewWalk walk(run);
+    MenuWalk& menus = walk.Menus();
+    walk.ExpectEffects();
+    ASSERT_TRUE(PlayFirstChannelInACell(run.control, kVehicle));
+    ASSERT_TRUE(walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("0")));
+    EXPECT_EQ(menus.Offered(walk.ButtonMenu(1091)), std::set<int>{32820});
+    menus.Walk(QStringLiteral("tool row capture"), walk.ButtonMenu(1091));
+    walk.WalkCellMenu(QStringLiteral("cell menu"), {32818, 32820, 32824, 32961}, {32819, 32821, 32869, 32880});
+    EXPECT_TRUE(menus.Failures().isEmpty()) << menus.Failures().join(u'\n').toStdString();
+    run.control.Ask(QStringLiteral("quit"));
 }

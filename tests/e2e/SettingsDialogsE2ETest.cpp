@@ -1,7 +1,8 @@
 // The small settings windows end to end: the real platsim with its demo fleet and the real tarnvik logged in
 // as demo. The password is changed through the change-password dialog and the next login uses the new one;
 // the other-settings pane opens the platform's web client (the recorded address is fetched from platsim) and
-// the local-record manager's window, owned by the main window.
+// the local-record manager's window, owned by the main window. A click on the status strip opens the cost
+// statistics, and the other-settings pane's alarm buttons open the alarm set-up and the alarm shield.
 
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -101,4 +102,36 @@ TEST(SettingsDialogsE2E, PasswordChangeHoldsForTheNextLoginAndTheOtherPaneOpensI
     EXPECT_TRUE(LogIn(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
     control.Ask(QStringLiteral("quit"));
     tarnvik.process.waitForFinished(20000);
+}
+
+TEST(SettingsDialogsE2E, TheStatusStripAndTheAlarmButtonsOpenTheirWindows) {
+    DemoRun run;
+    const QString failure = run.Start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    Control& control = run.control;
+    // A left click at the point the question answers opens the window, which its close button closes again; what
+    // went wrong otherwise.
+    const auto opens = [&control](const QString& question, const QString& window) -> QString {
+        const QString answer =
+            control.AskUntilMatch(question, [](const QString& a) { return a.startsWith(QLatin1String("ok ")); });
+        const QPoint at = AnswerPoint(answer);
+        if (at.isNull()) return question + QStringLiteral(": ") + answer;
+        control.Ask(QStringLiteral("mouse click %1 %2").arg(at.x()).arg(at.y()));
+        if (!control.AskUntilContains(QStringLiteral("windows"), window))
+            return window + QStringLiteral(" did not open: ") + control.Ask(QStringLiteral("windows"));
+        control.Ask(QStringLiteral("close ") + window);
+        const QString left = control.AskUntilMatch(QStringLiteral("windows"),
+                                                   [&window](const QString& a) { return !a.contains(window); });
+        return left.contains(window) ? window + QStringLiteral(" stays: ") + left : QString();
+    };
+    EXPECT_EQ(
+        opens(QStringLiteral("windowpos IDD_DLG_REAL_BOTTOM"), QStringLiteral("IDD_DLG_DEV_COSTS_TOTAL")).toStdString(),
+        "");
+    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_TOP_TAG 1363")), "ok");
+    EXPECT_EQ(
+        opens(QStringLiteral("controlpos IDD_DLG_OTHER_SET 1004"), QStringLiteral("IDD_DLG_ALARM_SETUP")).toStdString(),
+        "");
+    EXPECT_EQ(opens(QStringLiteral("controlpos IDD_DLG_OTHER_SET 1007"), QStringLiteral("IDD_DLG_ALARM_SHIELD_SET"))
+                  .toStdString(),
+              "");
 }

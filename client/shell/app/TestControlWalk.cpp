@@ -193,6 +193,11 @@ QString RunInputCommand(const QStringList& words, const QStringList& recorded, c
         }
         return QStringLiteral("error no visible control ") + words.value(2);
     }
+    if (verb == QLatin1String("windowpos")) {
+        const QWidget* window = CTestControl::FindWindow(words.value(1));
+        return window != nullptr ? PointAnswer(WidgetPoint(window))
+                                 : QStringLiteral("error no window ") + words.value(1);
+    }
     if (verb == QLatin1String("mouse")) {
         static const QStringList kinds = {QStringLiteral("click"), QStringLiteral("right"), QStringLiteral("double"),
                                           QStringLiteral("move")};

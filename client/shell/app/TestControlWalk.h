@@ -7,6 +7,7 @@
 //                                    or its channel (0-based)
 //   itempos group <name>             "ok <x> <y>": the label of the device tree's group item of that name
 //   controlpos <window> <id>         "ok <x> <y>": the middle of the window's visible control
+//   windowpos <window>               "ok <x> <y>": the middle of the window, or of the pane shown in one
 //   mouse click|right|double|move <x> <y>   the pointer moved to the point and clicked there
 //   key <window>|menu <key>          the key pressed in the window, or in the open pop-up menu ("Escape",
 //                                    "Return", ...)

@@ -2,14 +2,22 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 #include "RecordingList.h"
 
@@ -35,6 +43,24 @@ const char16_t* const kTexts[][2] = {
 };
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kColumns = 5;
+constexpr int kWidth = 760;
+constexpr int kHeight = 460;
+
+// The width that shows every item's name whole, the items of collapsed days included: a level's names start one
+// indentation further in (the top level's branch sign included), and the view keeps a margin either side of a text.
+int NameColumnWidth(const QTreeWidget& tree) {
+    const QFontMetrics metrics(tree.font());
+    const int margins = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
+    int widest = tree.header()->sectionSizeHint(0);
+    const std::function<void(const QTreeWidgetItem*, int)> measure = [&](const QTreeWidgetItem* item, int level) {
+        widest =
+            std::max(widest, (level + 1) * tree.indentation() + metrics.horizontalAdvance(item->text(0)) + margins);
+        for (int i = 0; i < item->childCount(); ++i) measure(item->child(i), level + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) measure(tree.topLevelItem(i), 0);
+    return widest;
+}
 
 QString TimeText(const SYSTEMTIME& t) {
     return QStringLiteral("%1:%2:%3")
@@ -52,7 +78,6 @@ CManageRecDlg::CManageRecDlg(std::string root, void* decoder, bool chinese, QWid
     m_pTree = new QTreeWidget(this);
     m_pTree->setHeaderLabels({Text(kName), Text(kBegin), Text(kEnd), Text(kChannel), Text(kSize)});
     m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     auto* refresh = new QPushButton(Text(kRefresh), this);
     m_pOpen = new QPushButton(Text(kOpen), this);
     m_pDelete = new QPushButton(Text(kDelete), this);
@@ -66,7 +91,6 @@ CManageRecDlg::CManageRecDlg(std::string root, void* decoder, bool chinese, QWid
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pTree);
     layout->addLayout(buttons);
-    resize(760, 460);
 
     connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
     connect(m_pOpen, &QPushButton::clicked, this, [this] { OnOpenFolder(); });
@@ -74,6 +98,16 @@ CManageRecDlg::CManageRecDlg(std::string root, void* decoder, bool chinese, QWid
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pTree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     Reload();
+
+    // Wide enough for every column, the names whole, within the screen.
+    int columns = m_pTree->header()->sectionSizeHint(kColumns - 1);
+    for (int column = 0; column < kColumns - 1; ++column) columns += m_pTree->columnWidth(column);
+    const QMargins around = layout->contentsMargins();
+    const int wanted = columns + 2 * m_pTree->frameWidth() + m_pTree->verticalScrollBar()->sizeHint().width() +
+                       around.left() + around.right();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() : wanted;
+    resize(std::max(kWidth, std::min(wanted, room)), kHeight);
 }
 
 QString CManageRecDlg::Text(int id) const {
@@ -105,8 +139,8 @@ void CManageRecDlg::Reload() {
         auto* none = new QTreeWidgetItem(m_pTree, {Text(kEmpty)});
         none->setFlags(Qt::NoItemFlags);
     }
-    m_pTree->resizeColumnToContents(1);
-    m_pTree->resizeColumnToContents(2);
+    m_pTree->setColumnWidth(0, NameColumnWidth(*m_pTree));
+    for (int column = 1; column < kColumns - 1; ++column) m_pTree->resizeColumnToContents(column);
     UpdateButtons();
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 
 #include "RecordingList.h"
@@ -82,6 +85,37 @@ TEST_F(ManageRec, DeleteRemovesTheSelectionButNothingOutsideTheRoot) {
     EXPECT_FALSE(archivra::DeleteRecordings(m_root, m_root + "../"));
     EXPECT_FALSE(archivra::DeleteRecordings(m_root, m_root));
     EXPECT_TRUE(std::filesystem::exists(m_root));
+}
+
+TEST_F(ManageRec, EveryNameShowsWholeWithoutScrolling) {
+    // The longest name there is (a two-digit channel), in a day that shows collapsed.
+    SYSTEMTIME at{};
+    at.wYear = 2026;
+    at.wMonth = 12;
+    at.wDay = 12;
+    at.wHour = 10;
+    char name[45] = {};
+    ASSERT_EQ(FRAMIX_MakeRecName(nullptr, &at, &at, 11, 0, name), 0);
+    Touch("10051/2026-12-12/" + std::string(name), 100);
+    for (const bool chinese : {false, true}) {
+        CManageRecDlg dialog(m_root, nullptr, chinese, nullptr);
+        dialog.show();
+        QTreeWidget* tree = dialog.Tree();
+        tree->expandAll();
+        QApplication::processEvents();
+        const QFontMetrics metrics(tree->font());
+        const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+        int names = 0;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            tree->setCurrentItem(*it);
+            const QRect cell = tree->visualRect(tree->currentIndex());
+            const QString text = (*it)->text(0);
+            EXPECT_GE(cell.width(), metrics.horizontalAdvance(text) + margins) << text.toStdString();
+            EXPECT_LE(cell.right(), tree->viewport()->width()) << text.toStdString();
+            names += text == QString::fromLatin1(name) ? 1 : 0;
+        }
+        EXPECT_EQ(names, 1) << chinese;
+    }
 }
 
 TEST_F(ManageRec, TheLibraryFindsTheProgramsWindow) {
