@@ -14,9 +14,9 @@ namespace linkara {
 
 // The vehicle-running subscription (kind 2): devices are added and removed by key, and all entries are
 // resubscribed in ascending key order. Changes that come together are resubscribed once: a resubscriber thread
-// (started with the first change, ended once they are handed over) hands the list over when no change has come for runningResubscribeMs
-// (NetTiming.h), or at the latest 20 times that long after the first pending change, so that a fleet's
-// additions cost one copy of the list, not one per device. Records shorter than 40 bytes are dropped; the
+// (started with the first change, ended once they are handed over) hands the list over when no change has come for
+// runningResubscribeMs (NetTiming.h), or at the latest 20 times that long after the first pending change, so that a
+// fleet's additions cost one copy of the list, not one per device. Records shorter than 40 bytes are dropped; the
 // callback always gets at least a whole 104-byte status record (a shorter one is handed over zero-padded),
 // since it has no length.
 class CIVRVehiRun : public CISubsChannel {
