@@ -65,6 +65,7 @@ W* MakeChild(QWidget* parent, int id) {
 
 CDlgPaneTrackBackControl::CDlgPaneTrackBackControl(QWidget* parent) : QWidget(parent) {
     setObjectName("IDD_DLG_TRACKBACK_CONTROL");
+    m_hWnd = platform::ui::HwndOf(this);
     m_search.SetOwner(this);
     m_nDistanceUnit = g_ConfigLumivoINI.GetSpeedUnit();
     CreateControls();
@@ -82,10 +83,6 @@ CDlgPaneTrackBackControl::~CDlgPaneTrackBackControl() {
     StopReplayTimer();
     DeleteMapTrack();
     m_intake.ReturnPoints();
-}
-
-HWND CDlgPaneTrackBackControl::Hwnd() const {
-    return platform::ui::HwndOf(const_cast<CDlgPaneTrackBackControl*>(this));
 }
 
 void CDlgPaneTrackBackControl::Post(UINT message, WPARAM wParam, LPARAM lParam) const {

@@ -107,7 +107,8 @@ public:
     explicit CDlgPaneTrackBackControl(QWidget* parent);
     ~CDlgPaneTrackBackControl() override;
 
-    HWND Hwnd() const;
+    // Taken on the UI thread when the control is made: the query thread posts to it.
+    HWND Hwnd() const { return m_hWnd; }
 
     // ---- entry points of the pane and of other windows
     // The vehicle from the device tree, the vehicle search or the picker: shown, remembered when found, and
@@ -246,6 +247,7 @@ private:
     void RefreshControls() override { UpdateButtons(); }
 
     // ---- track data
+    HWND m_hWnd = nullptr;
     CTrackIntake m_intake;
     CTrackSearch m_search;
     int m_nVehicleId = -1;

@@ -311,6 +311,25 @@ TEST_F(TrackControlTest, ALoadedFileIsItsOwnVehiclesTrackAndNoSearchResult) {
     EXPECT_TRUE(m_control->IsTrackReady());
 }
 
+// The query thread never looks the control's window up: the look-up reads the control's children, which the UI
+// thread changes meanwhile, and the window layer warns of it once per record (a warning per point of a long
+// track, enough to fill a pipe nobody reads and stop the search).
+std::atomic<int> g_offThreadLookUps{0};
+
+void CountOffThreadLookUp(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QStringLiteral("HwndOf"))) ++g_offThreadLookUps;
+}
+
+TEST_F(TrackControlTest, TheQueryThreadPostsWithoutLookingTheWindowUp) {
+    g_offThreadLookUps = 0;
+    const QtMessageHandler saved = qInstallMessageHandler(&CountOffThreadLookUp);
+    Search(20);
+    qInstallMessageHandler(saved);
+    EXPECT_EQ(g_offThreadLookUps, 0);
+    EXPECT_EQ(m_control->GetPointCount(), 20);
+    EXPECT_TRUE(m_control->IsTrackReady());
+}
+
 }  // namespace
 
 TEST_F(TrackControlTest, AVehicleHandedOverIsTheOneThePickerSearches) {
