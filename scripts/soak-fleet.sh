@@ -99,7 +99,8 @@ if ask("click IDD_DLG_LOGIN 1") != "ok":
     sys.exit("soak: the login could not be started")
 if not until("started", lambda a: a == "ok 1", step=0.02) or \
    not until("treeitems", lambda a: int(a.split()[1]) > vehicles, step=0.02):
-    sys.exit("soak: the login did not finish")
+    # An upgrade prompt (IDD_DLG_UPGRADE) means the program's data files are missing beside it.
+    sys.exit(f"soak: the login did not finish; windows: {ask('windows')[3:]}")
 login_s = time.time() - clicked
 ask("lateness reset")
 start = time.time()

@@ -319,14 +319,11 @@ void CMonitorList::AnnounceCounts() {
 // ---------------------------------------------------------------------------------------------------------------
 // Running data
 
-bool CMonitorList::BudgetLeft(std::chrono::steady_clock::time_point start) const {
-    return m_clock() - start < std::chrono::milliseconds(kRunningBudgetMs);
-}
-
 bool CMonitorList::RunningPass(const std::vector<int32_t>& devices, std::chrono::steady_clock::time_point start,
-                               std::set<int>& changed, std::set<int>* touched) {
+                               std::chrono::steady_clock::duration budget, std::set<int>& changed,
+                               std::set<int>* touched) {
     for (size_t index = m_resume; index < devices.size(); ++index) {
-        if (!BudgetLeft(start)) {
+        if (m_clock() - start >= budget) {
             // The entry not taken yet is the first of the next call.
             m_resume = index;
             return false;
@@ -347,13 +344,39 @@ bool CMonitorList::RunningPass(const std::vector<int32_t>& devices, std::chrono:
 }
 
 std::set<int> CMonitorList::UpdateRunningVehicles(const std::set<int32_t>& subscribed, std::set<int>* touched) {
+    if (m_resume >= subscribed.size()) m_resume = 0;
+    // A refresh that resumed mid-list goes round to where it began when its budget allows.
+    m_refresh = {true, m_resume != 0, {}, m_refresh.changed};
+    return RunningSlice(subscribed, touched);
+}
+
+std::set<int> CMonitorList::ContinueRunningVehicles(const std::set<int32_t>& subscribed, std::set<int>* touched) {
+    return m_refresh.open ? RunningSlice(subscribed, touched) : std::set<int>{};
+}
+
+std::set<int> CMonitorList::RunningSlice(const std::set<int32_t>& subscribed, std::set<int>* touched) {
     const auto start = m_clock();
     const std::vector<int32_t> devices(subscribed.begin(), subscribed.end());
-    if (m_resume >= devices.size()) m_resume = 0;
-    const bool resumed = m_resume != 0;
+    const auto refreshBudget = std::chrono::milliseconds(kRunningBudgetMs);
+    const auto budget = std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(kRunningSliceMs),
+                                                                      refreshBudget - m_refresh.spent);
     std::set<int> changed;
-    // A call that resumed mid-list goes round to where it began when the budget allows.
-    if (RunningPass(devices, start, changed, touched) && resumed) RunningPass(devices, start, changed, touched);
-    if (!changed.empty()) UpdateMonitorCounts();
+    for (;;) {
+        if (!RunningPass(devices, start, budget, changed, touched)) break;
+        if (!m_refresh.goesRound) {
+            m_refresh.open = false;
+            break;
+        }
+        m_refresh.goesRound = false;  // round again from the start
+    }
+    m_refresh.spent += m_clock() - start;
+    // What the refresh's budget did not reach waits for the next refresh, where it resumes.
+    if (m_refresh.spent >= refreshBudget) m_refresh.open = false;
+    // A recount walks every row: once a refresh, not once a slice.
+    if (!changed.empty()) m_refresh.changed = true;
+    if (!m_refresh.open && m_refresh.changed) {
+        m_refresh.changed = false;
+        UpdateMonitorCounts();
+    }
     return changed;
 }

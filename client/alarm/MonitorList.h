@@ -61,6 +61,9 @@ class CMonitorList {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr int kRunningBudgetMs = 200;
+    // A slice of the refresh: short enough that the UI thread stays responsive while thousands of rows take their
+    // records.
+    static constexpr int kRunningSliceMs = 20;
 
     CMonitorList();
     ~CMonitorList();
@@ -108,9 +111,14 @@ public:
     void UpdateMonitorCounts();
 
     // The running-data refresh over the subscribed devices (ids, ascending): rows of vehicles whose device's
-    // status changed take it, within the 200 ms budget; the next call resumes where this one stopped.
-    // Returns the vehicles whose rows changed state. touched receives every vehicle of a subscribed device.
+    // status changed take it, within the refresh's budget of kRunningBudgetMs; the next refresh resumes where this
+    // one stopped and goes round to where it began. The work comes in slices of kRunningSliceMs: this call runs
+    // the first, ContinueRunningVehicles each further one while IsRunningSliceDue, with the other events run
+    // between them. Each returns the vehicles whose rows changed state; touched receives every vehicle of a
+    // subscribed device. The counters follow once the refresh is over.
     std::set<int> UpdateRunningVehicles(const std::set<int32_t>& devices, std::set<int>* touched = nullptr);
+    std::set<int> ContinueRunningVehicles(const std::set<int32_t>& devices, std::set<int>* touched = nullptr);
+    bool IsRunningSliceDue() const { return m_refresh.open; }
     size_t GetResumeIndex() const { return m_resume; }
 
     // The timer period of the refresh for a fleet of this many vehicles: 2000, 3000 or 5000 ms.
@@ -129,8 +137,8 @@ public:
 private:
     // Runs one pass of the refresh from the resume index; false when the budget ran out.
     bool RunningPass(const std::vector<int32_t>& devices, std::chrono::steady_clock::time_point start,
-                     std::set<int>& changed, std::set<int>* touched);
-    bool BudgetLeft(std::chrono::steady_clock::time_point start) const;
+                     std::chrono::steady_clock::duration budget, std::set<int>& changed, std::set<int>* touched);
+    std::set<int> RunningSlice(const std::set<int32_t>& devices, std::set<int>* touched);
     MonitorCounts Recount() const;
     // Tells observers of the counts when they differ from what they were told last.
     void AnnounceCounts();
@@ -157,6 +165,13 @@ private:
     MonitorCounts m_counts;     // follows every row as it comes, changes or goes
     MonitorCounts m_announced;  // what observers were told last
     size_t m_resume = 0;
+    struct RunningRefresh {
+        bool open = false;       // a further slice is due
+        bool goesRound = false;  // it began mid-list and has not gone round yet
+        std::chrono::steady_clock::duration spent{};
+        bool changed = false;  // a row's state changed in one of its slices
+    };
+    RunningRefresh m_refresh;
     Clock m_clock;
     std::function<void()> m_afterRemove;
 };

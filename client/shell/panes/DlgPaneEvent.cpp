@@ -184,6 +184,10 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
     connect(m_pExport, &QPushButton::clicked, this, [this] { OnExport(); });
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (wParam == kRefreshTimer) RefreshRunningVehicles();
+        if (wParam == kRefreshRestTimer) {
+            platform::ui::MessageTargetOf(this)->KillTimer(kRefreshRestTimer);
+            RefreshRunningVehicles(true);
+        }
         return 0;
     });
     // Running records reach the model while this pane is registered.
@@ -412,11 +416,14 @@ void CDlgPaneEvent::SelectMonitorVehicle(int nVehicleId) {
     if (CDlgPaneNav* nav = main ? main->GetPaneNav() : nullptr) nav->SelectCamVehicle(nVehicleId);
 }
 
-void CDlgPaneEvent::RefreshRunningVehicles() {
+void CDlgPaneEvent::RefreshRunningVehicles(bool rest) {
     std::set<int> changed;
     std::set<int> touched;
-    g_VehicleRunning.VisitDevices(
-        [&](const std::set<int32_t>& devices) { changed = m_monitor.UpdateRunningVehicles(devices, &touched); });
+    g_VehicleRunning.VisitDevices([&](const std::set<int32_t>& devices) {
+        changed = rest ? m_monitor.ContinueRunningVehicles(devices, &touched)
+                       : m_monitor.UpdateRunningVehicles(devices, &touched);
+    });
+    if (m_monitor.IsRunningSliceDue()) platform::ui::MessageTargetOf(this)->SetTimer(kRefreshRestTimer, 0);
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     CDlgPaneDev* tree = main ? main->GetPaneDev() : nullptr;
     if (tree == nullptr) return;

@@ -124,14 +124,16 @@ public:
     DROPEFFECT OnDragOver(const COleDropInfo& info);
     BOOL OnDrop(const COleDropInfo& info);
     // The refresh timer's work: the running-data subscription's changed devices into the rows, then the
-    // device tree's items of the changed vehicles.
-    void RefreshRunningVehicles();
+    // device tree's items of the changed vehicles. The refresh's further slices run on the rest timer, with the
+    // events that waited meanwhile run between them (rest: such a further slice).
+    void RefreshRunningVehicles(bool rest = false);
     // Starts the refresh timer (once; its period follows the fleet's size). The device tree pane calls it after
     // it filled the running-data subscription.
     void StartRunningRefresh();
     int GetRefreshIntervalMs() const { return m_nRefreshMs; }
 
     static constexpr UINT_PTR kRefreshTimer = 1;
+    static constexpr UINT_PTR kRefreshRestTimer = 2;
     static constexpr UINT WM_VEHICLE_RUNNING = 0x3401;
     static constexpr UINT WM_ALARM_HANDLE_RESULT = 0x3406;
     // A text or command send's result (WM_SEND_RESULT): wParam a SendResultNotice made with new, which the

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <set>
 #include <vector>
 
 #include "FleetTestSupport.h"
 #include "alarm/MonitorList.h"
+#include "model/DevBase.h"
+#include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
@@ -91,4 +95,76 @@ TEST_F(MonitorListTest, TheCountersAreToldFromTheFirstRowOn) {
     list.UpdateMonitorCounts();
     EXPECT_EQ(observer.heard.size(), told);
     list.RemoveObserver(&observer);
+}
+
+// Running-data refreshes over the subscription's devices: a clock that moves a quarter of a slice on at every
+// look makes each slice take three devices and cost five looks.
+class RunningRefreshTest : public MonitorListTest {
+protected:
+    void Subscribe(int vehicles) {
+        fleettest::LoadFleet(platsim::CFleet::Generated(vehicles));
+        VehicleMap all;
+        g_VehicleBaseMgr.GetVehicles(all);
+        for (const auto& [idno, vehicle] : all) {
+            list.AddMonitorVehicle(*vehicle, 0, 1, 1);
+            for (const DevicePtr& own : vehicle->CopyDevices()) subscribed.insert(own->GetId());
+        }
+        for (int32_t id : subscribed) devices.push_back(g_VMgrDevice.FindDeviceById(id));
+        for (const auto& device : devices) Touch(*device);
+        list.SetClock([this] { return now += std::chrono::milliseconds(CMonitorList::kRunningSliceMs / 4); });
+    }
+    static void Touch(CDevBase& device) { device.UpdateStatus(device.GetStatus(), false); }
+    // Runs the slices of a refresh as the pane does; how many there were.
+    int Refresh() {
+        list.UpdateRunningVehicles(subscribed);
+        int slices = 1;
+        for (; list.IsRunningSliceDue() && slices < 1000; ++slices) list.ContinueRunningVehicles(subscribed);
+        return slices;
+    }
+    size_t StillChanged(size_t from, size_t to) const {
+        return static_cast<size_t>(std::count_if(devices.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 devices.begin() + static_cast<std::ptrdiff_t>(to),
+                                                 [](const auto& device) { return device->IsStatusChanged(); }));
+    }
+
+    std::chrono::steady_clock::time_point now{};
+    std::set<int32_t> subscribed;
+    std::vector<std::shared_ptr<CDevBase>> devices;
+};
+
+TEST_F(RunningRefreshTest, ARefreshComesInSlicesToTheListsEndWithoutGoingRound) {
+    Subscribe(24);
+    ASSERT_EQ(devices.size(), 24u);
+    list.UpdateRunningVehicles(subscribed);
+    ASSERT_TRUE(list.IsRunningSliceDue());
+    EXPECT_EQ(list.GetResumeIndex(), 3u);
+    Touch(*devices[0]);  // changed again behind the refresh
+    int slices = 1;
+    for (; list.IsRunningSliceDue() && slices < 100; ++slices) list.ContinueRunningVehicles(subscribed);
+    EXPECT_EQ(slices, 8);
+    EXPECT_EQ(StillChanged(0, 1), 1u) << "a slice went round to the list's start";
+    EXPECT_EQ(StillChanged(1, devices.size()), 0u);
+    // No slice is due after the refresh; the next refresh starts at the beginning.
+    list.ContinueRunningVehicles(subscribed);
+    EXPECT_EQ(StillChanged(0, 1), 1u);
+    Refresh();
+    EXPECT_EQ(StillChanged(0, devices.size()), 0u);
+}
+
+TEST_F(RunningRefreshTest, ARefreshEndsWithItsBudgetAndTheNextGoesOnFromThereAndRound) {
+    // Eight slices of 25 ms spend the refresh's 200 ms on 24 devices; the rest waits for the next refresh.
+    Subscribe(80);
+    ASSERT_EQ(devices.size(), 80u);
+    EXPECT_EQ(Refresh(), 8);
+    EXPECT_EQ(list.GetResumeIndex(), 24u);
+    EXPECT_EQ(StillChanged(0, 24), 0u);
+    EXPECT_EQ(StillChanged(24, 80), 56u);
+    Touch(*devices[0]);
+    EXPECT_EQ(Refresh(), 8);
+    EXPECT_EQ(StillChanged(24, 48), 0u);
+    EXPECT_EQ(StillChanged(48, 80), 32u);
+    // The rest of the list, then round from the start: device 0 and what follows it, within the budget.
+    Refresh();
+    Refresh();
+    EXPECT_EQ(StillChanged(0, devices.size()), 0u);
 }
