@@ -13,6 +13,7 @@
 #include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "services/HandOver.h"
 
 namespace messaging {
