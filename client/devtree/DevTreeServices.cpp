@@ -1,16 +1,16 @@
 #include "devtree/DevTreeServices.h"
 
 namespace {
-DevTreeServices& Services() {
+DevTreeServices& InstalledDevTreeServices() {
     static DevTreeServices services;
     return services;
 }
 }  // namespace
 
 void SetDevTreeServices(DevTreeServices services) {
-    Services() = std::move(services);
+    InstalledDevTreeServices() = std::move(services);
 }
 
 const DevTreeServices& GetDevTreeServices() {
-    return Services();
+    return InstalledDevTreeServices();
 }

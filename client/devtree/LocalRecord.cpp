@@ -3,7 +3,7 @@
 #include "foundation/ConfigLumivoINI.h"
 
 namespace {
-LocalRecordServices& Services() {
+LocalRecordServices& InstalledLocalRecordServices() {
     static LocalRecordServices services;
     return services;
 }
@@ -14,15 +14,15 @@ LocalRecordKey MakeLocalRecordKey(int vehicleId, int channel) {
 }
 
 void SetLocalRecordServices(LocalRecordServices services) {
-    Services() = std::move(services);
+    InstalledLocalRecordServices() = std::move(services);
 }
 
 const LocalRecordServices& GetLocalRecordServices() {
-    return Services();
+    return InstalledLocalRecordServices();
 }
 
 LocalRecordState LocalRecordStateOf(const LocalRecordKey& key) {
-    const LocalRecordServices& s = Services();
+    const LocalRecordServices& s = InstalledLocalRecordServices();
     return s.state ? s.state(key) : LocalRecordState::None;
 }
 
@@ -31,6 +31,6 @@ bool IsLocalRecording(const LocalRecordKey& key) {
 }
 
 int LocalRecordCount() {
-    const LocalRecordServices& s = Services();
+    const LocalRecordServices& s = InstalledLocalRecordServices();
     return s.count ? s.count() : 0;
 }

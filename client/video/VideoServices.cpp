@@ -1,16 +1,16 @@
 #include "video/VideoServices.h"
 
 namespace {
-VideoServices& Services() {
+VideoServices& InstalledVideoServices() {
     static VideoServices services;
     return services;
 }
 }  // namespace
 
 void SetVideoServices(VideoServices services) {
-    Services() = std::move(services);
+    InstalledVideoServices() = std::move(services);
 }
 
 const VideoServices& GetVideoServices() {
-    return Services();
+    return InstalledVideoServices();
 }

@@ -45,12 +45,16 @@ TEST(ShellFaultsE2E, AMissingSkinAndLanguageAndAFifoPictureStillGiveAnEnglishLog
     const QString theme = place.program + QStringLiteral("/Theme");
     ASSERT_TRUE(QFile::remove(theme));
     ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/Default")));
-    for (const QString& skin : QDir(kBin + QStringLiteral("/Theme")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (skin != QLatin1String("Default"))
+    for (const QString& skin : QDir(kBin + QStringLiteral("/Theme")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (skin != QLatin1String("Default")) {
             ASSERT_TRUE(QFile::link(kBin + QStringLiteral("/Theme/") + skin, theme + u'/' + skin));
-    for (const QFileInfo& file : QDir(kBin + QStringLiteral("/Theme/Default")).entryInfoList(QDir::Files))
-        if (file.fileName() != QLatin1String("login_bg.png"))
+        }
+    }
+    for (const QFileInfo& file : QDir(kBin + QStringLiteral("/Theme/Default")).entryInfoList(QDir::Files)) {
+        if (file.fileName() != QLatin1String("login_bg.png")) {
             ASSERT_TRUE(QFile::link(file.absoluteFilePath(), theme + QStringLiteral("/Default/") + file.fileName()));
+        }
+    }
     // Nobody writes into it: a reader that opens it waits for good.
     testsupport::ScopedFifo fifo((theme + QStringLiteral("/Default/login_bg.png")).toStdString(), 0);
     ASSERT_TRUE(fifo.Made());

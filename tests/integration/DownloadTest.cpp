@@ -24,8 +24,6 @@ using namespace platsim;
 
 namespace {
 
-constexpr DWORD kWaitMs = 15000;
-
 // What a down callback received: kinds, record sizes are known per kind, so the records' first bytes are kept.
 class DownLog {
 public:
@@ -59,7 +57,7 @@ public:
     // Waits for the end report (3 or 2).
     bool WaitEnd() {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kSimWaitMs),
                                   [&] { return !m_kinds.empty() && (m_kinds.back() == 3 || m_kinds.back() == 2); });
     }
     std::vector<int> Kinds() {
@@ -394,7 +392,7 @@ TEST_F(DownloadTest, StopWhileTheServerIsSilentReportsNothing) {
             }
             return false;
         },
-        kWaitMs));
+        kSimWaitMs));
     EXPECT_EQ(LINKARA_DEVStopArmShieldDown(handle), 0);
     EXPECT_TRUE(log.Kinds().empty());
     EXPECT_EQ(LINKARA_DEVCloseArmShieldDown(handle), 0);

@@ -34,7 +34,7 @@ using namespace platsim;
 
 namespace {
 
-constexpr DWORD kWaitMs = 15000;  // generous bound for anything the tests wait for
+constexpr DWORD kLoginWaitMs = 15000;  // generous bound for anything the tests wait for
 
 // Collects the codes of a callback and lets the test wait for them.
 class CodeLog {
@@ -50,7 +50,7 @@ public:
     // Waits until code has been reported count times.
     bool WaitFor(int code, size_t count = 1) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kLoginWaitMs), [&] {
             return static_cast<size_t>(std::count(m_codes.begin(), m_codes.end(), code)) >= count;
         });
     }
@@ -122,7 +122,7 @@ protected:
         return LINKARA_LoginDirSvr("127.0.0.1", m_sim->Directory().DirPort(), "", user, password, 1);
     }
     bool WaitRecords(const std::function<bool(const std::vector<Received>&)>& pred) {
-        return m_sim->Recorder().WaitFor(pred, kWaitMs);
+        return m_sim->Recorder().WaitFor(pred, kLoginWaitMs);
     }
 
     testsupport::TempDir m_logDir;
@@ -345,7 +345,7 @@ TEST_F(LoginTest, ReplyFromAnotherAddressIsIgnored) {
             ++answered;
         }
         if (answered >= 3) break;
-        m_sim->Recorder().WaitFor([&](const auto& r) { return static_cast<int>(r.size()) > answered; }, kWaitMs);
+        m_sim->Recorder().WaitFor([&](const auto& r) { return static_cast<int>(r.size()) > answered; }, kLoginWaitMs);
     }
     ASSERT_TRUE(m_codes.WaitFor(1));
     auto codes = m_codes.Codes();
@@ -447,7 +447,7 @@ TEST_F(LoginTest, ServerBackOnTheSamePortsIsLoggedInAtItsNextSend) {
     ASSERT_TRUE(m_codes.WaitFor(0));
     const unsigned short dirPort = m_sim->Directory().DirPort();
     // Away for one whole failed attempt (three sends) and two sends of the next one.
-    integration::ServerRestart restart = integration::RestartOnTheSamePorts(*m_sim, m_fleet, {}, 5, kWaitMs);
+    integration::ServerRestart restart = integration::RestartOnTheSamePorts(*m_sim, m_fleet, {}, 5, kLoginWaitMs);
     ASSERT_NE(restart.platform, nullptr);
     ASSERT_EQ(restart.datagramsWhileAway, 5);
     const size_t before = m_codes.Codes().size();

@@ -9,26 +9,26 @@ namespace skinpaint {
 
 namespace {
 
-enum class Look { Normal, Light, Over };
+enum class GridLook { Normal, Light, Over };
 
-Look LookOf(const QString& name) {
-    if (name.contains(QLatin1String("_over"))) return Look::Over;
-    if (name.contains(QLatin1String("light"))) return Look::Light;
-    return Look::Normal;
+GridLook GridLookOf(const QString& name) {
+    if (name.contains(QLatin1String("_over"))) return GridLook::Over;
+    if (name.contains(QLatin1String("light"))) return GridLook::Light;
+    return GridLook::Normal;
 }
 
 // A rounded face with a vertical gradient; the light look is the selected or pressed one.
-QImage Face(QSize size, Look look, const QColor& accent) {
+QImage Face(QSize size, GridLook look, const QColor& accent) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(0x2B, 0x2F, 0x36));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     QColor top(0x4A, 0x50, 0x5A);
     QColor bottom(0x36, 0x3B, 0x43);
-    if (look == Look::Light) {
+    if (look == GridLook::Light) {
         top = accent.lighter(120);
         bottom = accent.darker(120);
-    } else if (look == Look::Over) {
+    } else if (look == GridLook::Over) {
         top = QColor(0x60, 0x68, 0x74);
         bottom = QColor(0x48, 0x4E, 0x58);
     }
@@ -135,7 +135,7 @@ void Glyph(QPainter& p, const QString& name, QRectF box) {
 }  // namespace
 
 QImage PaintGridImage(const QString& name, const QColor& accent) {
-    const Look look = LookOf(name);
+    const GridLook look = GridLookOf(name);
     static const QRegularExpression layout(QStringLiteral("^dlg_pane_view_(?:light_|over_)?(\\d+)\\.jpg$"));
     if (const auto match = layout.match(name); match.hasMatch()) {
         QImage image = Face(QSize(20, 20), look, accent);
@@ -149,8 +149,8 @@ QImage PaintGridImage(const QString& name, const QColor& accent) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor(255, 255, 255, 200), 2));
-        p.setBrush(look == Look::Over ? QColor(accent.red(), accent.green(), accent.blue(), 200)
-                                      : QColor(0, 0, 0, 140));
+        p.setBrush(look == GridLook::Over ? QColor(accent.red(), accent.green(), accent.blue(), 200)
+                                          : QColor(0, 0, 0, 140));
         p.drawEllipse(QRectF(4, 4, 56, 56));
         Glyph(p, name, QRectF(16, 16, 32, 32));
         return image;

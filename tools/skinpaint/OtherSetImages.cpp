@@ -10,7 +10,7 @@ namespace skinpaint {
 
 namespace {
 
-constexpr QSize kTile(132, 100);
+constexpr QSize kOtherSetTile(132, 100);
 constexpr QPointF kIconCentre(48, 36);
 
 void Bell(QPainter& p, const QColor& colour) {
@@ -63,21 +63,21 @@ void Globe(QPainter& p, const QColor& colour) {
 }
 
 QImage Tile(const QString& name, const QColor& accent, bool pressed) {
-    QImage image(kTile, QImage::Format_RGB32);
+    QImage image(kOtherSetTile, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    QLinearGradient g(0, 0, 0, kTile.height());
+    QLinearGradient g(0, 0, 0, kOtherSetTile.height());
     g.setColorAt(0, pressed ? accent.lighter(175) : QColor(252, 252, 253));
     g.setColorAt(1, pressed ? accent.lighter(150) : QColor(232, 236, 241));
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(1.5, 1.5, kTile.width() - 3, kTile.height() - 3), 8, 8);
+    shape.addRoundedRect(QRectF(1.5, 1.5, kOtherSetTile.width() - 3, kOtherSetTile.height() - 3), 8, 8);
     p.fillPath(shape, g);
     p.setPen(QPen(pressed ? accent : QColor(196, 204, 214), 1.5));
     p.drawPath(shape);
     const QColor icon = pressed ? accent.darker(140) : accent;
     // The icons are drawn on a 96-pixel-wide grid, centred in the tile.
-    p.translate((kTile.width() - 96) / 2.0, 0);
+    p.translate((kOtherSetTile.width() - 96) / 2.0, 0);
     if (name.contains(QLatin1String("dis_alarm"))) {
         Bell(p, icon);
         p.setPen(QPen(QColor(210, 50, 50), 4, Qt::SolidLine, Qt::RoundCap));

@@ -18,8 +18,8 @@ using namespace alarmlink;
 
 namespace {
 
-constexpr int kWidth = 340;
-constexpr int kHeight = 520;
+constexpr int kShieldSetWidth = 340;
+constexpr int kShieldSetHeight = 520;
 
 // The settings file's list could not be written: told on its own, the server's answer stands.
 constexpr UINT kTextSettingsNotWritten = 69010;
@@ -28,7 +28,7 @@ constexpr UINT kTextSettingsNotWritten = 69010;
 
 CDlgAlarmShiledSet::CDlgAlarmShiledSet(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_ALARM_SHIELD_SET"));
-    resize(kWidth, kHeight);
+    resize(kShieldSetWidth, kShieldSetHeight);
     m_pTree = std::make_unique<CAlarmShieldTree>(this);
     CreateOkCancelButtons(&m_pOk, &m_pCancel);
     m_pShield = std::make_unique<CShieldCommand>(platform::ui::HwndOf(this), &PostShieldResult<WM_SHIELD_RESULT>);

@@ -9,13 +9,13 @@
 
 namespace {
 
-struct ColumnSpec {
+struct MonitorColumn {
     uint32_t headingId;
     int width;
     int format;
 };
 
-constexpr ColumnSpec kColumns[CMonitorListView::kTextColumns] = {
+constexpr MonitorColumn kMonitorColumns[CMonitorListView::kTextColumns] = {
     {20034, 70, LVCFMT_CENTER},  {20010, 130, LVCFMT_CENTER}, {27109, 300, LVCFMT_CENTER}, {20007, 110, LVCFMT_CENTER},
     {26018, 130, LVCFMT_CENTER}, {20013, 130, LVCFMT_CENTER}, {39631, 130, LVCFMT_LEFT},   {20000, 380, LVCFMT_CENTER}};
 
@@ -44,7 +44,8 @@ CMonitorListView::~CMonitorListView() {
 
 void CMonitorListView::Start() {
     for (int c = 0; c < kTextColumns; ++c)
-        m_view.InsertColumn(c, CLanguage::Text(kColumns[c].headingId), kColumns[c].format, kColumns[c].width);
+        m_view.InsertColumn(c, CLanguage::Text(kMonitorColumns[c].headingId), kMonitorColumns[c].format,
+                            kMonitorColumns[c].width);
     m_view.InsertColumn(kIdColumn, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     m_view.InsertColumn(kStatusColumn, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     m_view.SetKeyColumns(kIdColumn, kStatusColumn);

@@ -35,10 +35,6 @@
 
 namespace {
 
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
 struct LabelSpec {
     int id;
     int text;
@@ -61,7 +57,7 @@ QLineEdit* MakeEdit(QWidget* parent, int id, QRect rect) {
 }
 
 // A host name or address that resolves.
-bool IsResolvableHost(const QString& host) {
+bool HostResolves(const QString& host) {
     const QByteArray name = host.trimmed().toUtf8();
     if (name.isEmpty()) return false;
     addrinfo hints{};
@@ -106,8 +102,8 @@ CDlgDevSendMessage::CDlgDevSendMessage(QWidget* parent) : CDlgPopupBase(kTemplat
     platform::ui::SetDlgCtrlID(m_pList, kIdList);
     connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.addAction(T(26007))->setData(kCmdDeleteSelected);
-        menu.addAction(T(33109))->setData(kCmdDeleteAll);
+        menu.addAction(CLanguage::Text(26007))->setData(kCmdDeleteSelected);
+        menu.addAction(CLanguage::Text(33109))->setData(kCmdDeleteAll);
         if (QAction* chosen = menu.exec(m_pList->viewport()->mapToGlobal(at))) OnListCommand(chosen->data().toInt());
     });
     m_pCommand = new QComboBox(this);
@@ -166,23 +162,23 @@ CDlgDevSendMessage::~CDlgDevSendMessage() {
 
 bool CDlgDevSendMessage::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(T(61002) + m_strCaptionSuffix);
+    setWindowTitle(CLanguage::Text(61002) + m_strCaptionSuffix);
     m_pCommand->clear();
-    m_pCommand->addItems({T(16074), T(61013), T(61014)});
+    m_pCommand->addItems({CLanguage::Text(16074), CLanguage::Text(61013), CLanguage::Text(61014)});
     m_pCommand->setCurrentIndex(m_nKind);
     m_pMobile->clear();
-    m_pMobile->addItems({T(61022), T(61023)});
+    m_pMobile->addItems({CLanguage::Text(61022), CLanguage::Text(61023)});
     m_pMobile->setCurrentIndex(0);
-    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(T(kLabels[i].text));
-    m_pReceipt->setText(T(61006));
-    m_pList->setHorizontalHeaderLabels({T(39782)});
+    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(CLanguage::Text(kLabels[i].text));
+    m_pReceipt->setText(CLanguage::Text(61006));
+    m_pList->setHorizontalHeaderLabels({CLanguage::Text(39782)});
     for (CCxTextButton* button : {m_pHelp, m_pSend, m_pCancel}) {
         button->SetImages();
         button->resize(80, 26);
     }
-    m_pSend->SetButtonText(T(10001));
-    m_pCancel->SetButtonText(T(10003));
-    m_pHelp->SetButtonText(T(61028));
+    m_pSend->SetButtonText(CLanguage::Text(10001));
+    m_pCancel->SetButtonText(CLanguage::Text(10003));
+    m_pHelp->SetButtonText(CLanguage::Text(61028));
     m_pHelp->move(16, height() - 44);
     m_pSend->move(width() - 196, height() - 44);
     m_pCancel->move(width() - 100, height() - 44);
@@ -318,7 +314,7 @@ void CDlgDevSendMessage::OnSend() {
         const auto device = g_VMgrDevice.FindDeviceById(item->data(kRoleDevId).toInt());
         if (!device || device->GetShortText().isEmpty()) continue;
         if (m_nKind == sms::kSetCenter) {
-            if (!IsResolvableHost(fields.address)) {
+            if (!HostResolves(fields.address)) {
                 controls::ShowMsgTipById(0, 61001);
                 m_pAddress->setFocus();
                 return;

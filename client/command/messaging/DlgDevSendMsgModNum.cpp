@@ -20,10 +20,6 @@
 
 namespace {
 
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
 struct LabelSpec {
     int id;
     int text;
@@ -106,19 +102,19 @@ bool CDlgDevSendMsgModNum::OnInitDialog() {
         done(IDCANCEL);
         return false;
     }
-    setWindowTitle(T(61002) + QStringLiteral("-") + vehicle->GetDisplayName());
-    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(T(kLabels[i].text));
-    m_pReceipt->setText(T(61006));
-    m_pCommand->addItems({T(61011), T(61012)});
+    setWindowTitle(CLanguage::Text(61002) + QStringLiteral("-") + vehicle->GetDisplayName());
+    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(CLanguage::Text(kLabels[i].text));
+    m_pReceipt->setText(CLanguage::Text(61006));
+    m_pCommand->addItems({CLanguage::Text(61011), CLanguage::Text(61012)});
     m_pStateType->addItems({QStringLiteral("VIDEO"), QStringLiteral("3G")});
     m_pStateType->setCurrentIndex(0);
     for (CCxTextButton* button : {m_pHelp, m_pOk, m_pCancel}) {
         button->SetImages();
         button->resize(80, 26);
     }
-    m_pOk->SetButtonText(T(10001));
-    m_pCancel->SetButtonText(T(10003));
-    m_pHelp->SetButtonText(T(61028));
+    m_pOk->SetButtonText(CLanguage::Text(10001));
+    m_pCancel->SetButtonText(CLanguage::Text(10003));
+    m_pHelp->SetButtonText(CLanguage::Text(61028));
     const int bottom = height() - 44 - (g_VersionsMgr.IsClientBit12() ? 5 : 0);
     m_pHelp->move(16, height() - 44);
     m_pOk->move(width() - 196, bottom);

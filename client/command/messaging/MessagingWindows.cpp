@@ -14,6 +14,7 @@
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "services/HandOver.h"
 
 namespace messaging {

@@ -36,10 +36,6 @@ constexpr int kTextServerFileMissing = 63012;
 constexpr int kResultNoFile = 36;
 constexpr int kShowDelayMs = 500;
 
-QString Text(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
 }  // namespace
 
 CDlgDevChnMotionDetectConfig::CDlgDevChnMotionDetectConfig(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
@@ -119,28 +115,28 @@ std::string CDlgDevChnMotionDetectConfig::VehicleIdno() const {
 
 bool CDlgDevChnMotionDetectConfig::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    QString title = Text(kTextTitle) + QStringLiteral(" - ");
+    QString title = CLanguage::Text(kTextTitle) + QStringLiteral(" - ");
     if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_nVehicleId))
         title += vehicle->GetDisplayName() + QStringLiteral(" - ") + vehicle->GetChannelName(m_nChannel);
     setWindowTitle(title);
-    m_pEnabledLabel->setText(Text(67001));
-    m_pSensitivityLabel->setText(Text(67004));
-    m_pHint->setText(Text(67008));
-    m_pEnabled->addItems({Text(67003), Text(67002)});
-    m_pSensitivity->addItems({Text(67005), Text(67006), Text(67007)});
+    m_pEnabledLabel->setText(CLanguage::Text(67001));
+    m_pSensitivityLabel->setText(CLanguage::Text(67004));
+    m_pHint->setText(CLanguage::Text(67008));
+    m_pEnabled->addItems({CLanguage::Text(67003), CLanguage::Text(67002)});
+    m_pSensitivity->addItems({CLanguage::Text(67005), CLanguage::Text(67006), CLanguage::Text(67007)});
     m_pEnabled->setCurrentIndex(0);
     m_pSensitivity->setCurrentIndex(0);
     const std::pair<CCxTextButton*, int> captions[] = {{m_pSave, kTextSave}, {m_pClear, 67016}, {m_pClose, 10002}};
     for (const auto& [b, id] : captions) {
         b->SetImages();
-        b->SetButtonText(Text(id));
+        b->SetButtonText(CLanguage::Text(id));
     }
 
     if (!m_pSnapshot) return true;
     m_pSnapshot->SetNotify(platform::ui::HwndOf(this), WM_MOTION_SNAPSHOT);
     if (m_pSnapshot->Start() == 0) return true;
     EnableEditing(false);
-    m_pStatus->setText(Text(kTextLoading));
+    m_pStatus->setText(CLanguage::Text(kTextLoading));
     m_pSave->setEnabled(false);
     const std::string idno = VehicleIdno();
     if (!idno.empty())
@@ -163,13 +159,13 @@ void CDlgDevChnMotionDetectConfig::OnReadResult(CmdResultMsg* msg) {
     if (msg == nullptr) return;
     LINKARA_MCReleaseHandle(m_hRead);
     m_hRead = nullptr;
-    m_pSave->SetButtonText(Text(kTextSave));
+    m_pSave->SetButtonText(CLanguage::Text(kTextSave));
     const auto* block = reinterpret_cast<const uint8_t*>(msg->nWord[1]);
     const std::optional<MotionRecord> record =
         msg->nResult == 0 && block != nullptr ? MotionRecord::Parse({block, MotionRecord::kBytes}) : std::nullopt;
     if (!record) {
         EnableEditing(false);
-        m_pStatus->setText(Text(kTextFailed) + model::GetResultCodeText(msg->nResult));
+        m_pStatus->setText(CLanguage::Text(kTextFailed) + model::GetResultCodeText(msg->nResult));
         m_bLoaded = false;
     } else {
         m_pStatus->clear();
@@ -182,7 +178,7 @@ void CDlgDevChnMotionDetectConfig::OnReadResult(CmdResultMsg* msg) {
         m_pPicture->m_dwArea[9] = static_cast<DWORD>(m_record.enabled);
         m_pPicture->m_dwArea[10] = static_cast<DWORD>(m_record.sensitivity);
         m_pPicture->ShowArea();
-        m_pStatus->setText(Text(kTextRead));
+        m_pStatus->setText(CLanguage::Text(kTextRead));
         m_bLoaded = true;
         // The controls open once the snapshot shows as well.
         if (m_bSnapshotShown && m_pPicture->GetImageWidth() > 0) {
@@ -195,14 +191,14 @@ void CDlgDevChnMotionDetectConfig::OnReadResult(CmdResultMsg* msg) {
 
 void CDlgDevChnMotionDetectConfig::OnSnapshotNotice(int code, int value) {
     if (code == CDownObject::kNotifyFailed) {
-        ShowMsgTip(
-            value == kResultNoFile ? Text(kTextFailed) + Text(kTextServerFileMissing) : Text(kTextSnapshotFailed),
-            MsgTipOk);
+        ShowMsgTip(value == kResultNoFile ? CLanguage::Text(kTextFailed) + CLanguage::Text(kTextServerFileMissing)
+                                          : CLanguage::Text(kTextSnapshotFailed),
+                   MsgTipOk);
         m_bSnapshotShown = false;
         EnableEditing(false);
     } else if (code == CDownObject::kNotifyDone) {
         EnableEditing(false);
-        m_pStatus->setText(Text(kTextLoading));
+        m_pStatus->setText(CLanguage::Text(kTextLoading));
         m_pSave->setEnabled(false);
         m_bSnapshotShown = true;
         QTimer::singleShot(kShowDelayMs, this, [this] { ShowSnapshot(); });
@@ -216,7 +212,7 @@ void CDlgDevChnMotionDetectConfig::ShowSnapshot() {
     const bool ready = m_bLoaded && m_pPicture->GetImageWidth() > 0;
     EnableEditing(ready);
     m_pSave->setEnabled(ready);
-    if (!m_bLoaded) m_pStatus->setText(Text(kTextNotRead));
+    if (!m_bLoaded) m_pStatus->setText(CLanguage::Text(kTextNotRead));
 }
 
 void CDlgDevChnMotionDetectConfig::OnClear() {
@@ -231,8 +227,8 @@ void CDlgDevChnMotionDetectConfig::OnSave() {
         LINKARA_MCReleaseHandle(m_hSave);
         m_hSave = nullptr;
         EnableEditing(true);
-        m_pSave->SetButtonText(Text(kTextSave));
-        m_pStatus->setText(Text(kTextStopped));
+        m_pSave->SetButtonText(CLanguage::Text(kTextSave));
+        m_pStatus->setText(CLanguage::Text(kTextStopped));
         return;
     }
     m_record.enabled = m_pEnabled->currentIndex() != 0 ? 1 : 0;
@@ -246,8 +242,8 @@ void CDlgDevChnMotionDetectConfig::OnSave() {
     const auto bytes = m_record.Serialize();
     LINKARA_MCSetMotionParam(idno.c_str(), m_nChannel, bytes.data(), platform::ui::HwndOf(this),
                              &CDlgDevChnMotionDetectConfig::SaveCallback, &m_hSave);
-    m_pStatus->setText(Text(kTextRead));
-    m_pSave->SetButtonText(Text(kTextSaving));
+    m_pStatus->setText(CLanguage::Text(kTextRead));
+    m_pSave->SetButtonText(CLanguage::Text(kTextSaving));
     EnableEditing(false);
 }
 
@@ -255,12 +251,12 @@ void CDlgDevChnMotionDetectConfig::OnSaveResult(CmdResultMsg* msg) {
     if (msg == nullptr) return;
     LINKARA_MCReleaseHandle(m_hSave);
     m_hSave = nullptr;
-    m_pSave->SetButtonText(Text(kTextSave));
+    m_pSave->SetButtonText(CLanguage::Text(kTextSave));
     if (msg->nResult != 0) {
-        m_pStatus->setText(Text(kTextFailed) + model::GetResultCodeText(msg->nResult));
+        m_pStatus->setText(CLanguage::Text(kTextFailed) + model::GetResultCodeText(msg->nResult));
         EnableEditing(false);
     } else {
-        m_pStatus->setText(Text(kTextSaved));
+        m_pStatus->setText(CLanguage::Text(kTextSaved));
         EnableEditing(true);
     }
     LINKARA_MCReleaseMsg(msg);

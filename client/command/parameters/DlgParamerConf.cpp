@@ -10,6 +10,7 @@
 
 #include "command/CommandMessages.h"
 #include "command/parameters/DlgPrarmerConfDevSel.h"
+#include "command/parameters/ParamConfTexts.h"
 #include "command/parameters/ParamKey.h"
 #include "command/parameters/ParamTempFile.h"
 #include "command/parameters/ParamTransfers.h"
@@ -32,22 +33,13 @@
 
 namespace {
 
-constexpr int kTextTitle = 60014;
-constexpr int kTextConfigure = 60007;
-constexpr int kTextRunning = 60012;
 constexpr int kTextMultiDevice = 60013;
-constexpr int kTextClose = 10003;
 constexpr int kTextNoChanges = 60027;
 constexpr int kTextDownloading = 60001;
 constexpr int kTextDownloadFailed = 60002;
 constexpr int kTextUploading = 60004;
-constexpr int kTextUploaded = 60005;
 constexpr int kTextApplyFailed = 60006;
-constexpr int kTextApplied = 60008;
 constexpr int kTextApplyStopped = 60010;
-constexpr int kTextUploadStopped = 60011;
-constexpr int kTextAskUpload = 60017;
-constexpr int kTextAskApply = 60018;
 constexpr int kTextApplyDone = 60021;
 constexpr int kTextAskDownload = 60022;
 constexpr int kTextApplyProgress = 60026;
@@ -61,10 +53,6 @@ constexpr int kResultNoFile = 36;
 constexpr int kResultTooLarge = 4;
 // A transfer the library gave no handle for fails with this code ("request failed").
 constexpr int kResultRequestFailed = 101;
-
-QString Text(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
 
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -145,17 +133,18 @@ bool CDlgParamerConf::OnInitDialog() {
         b->SetImages();
 
     const auto device = g_VMgrDevice.FindDeviceById(m_nDevId);
-    setWindowTitle((device ? device->GetVehicleName() : QString()) + QStringLiteral(" - ") + Text(kTextTitle));
+    setWindowTitle((device ? device->GetVehicleName() : QString()) + QStringLiteral(" - ") +
+                   CLanguage::Text(kTextParamConfTitle));
     if (device) m_strDevIdno = device->GetIdno();
 
     if (m_pLoading == nullptr) m_pLoading = new CDlgLoading(this);
     m_pLoading->hide();
-    m_pMultiDevice->SetButtonText(Text(kTextMultiDevice));
-    m_pConfigure->SetButtonText(Text(kTextConfigure));
-    m_pClose->SetButtonText(Text(kTextClose));
-    m_pHidden1->SetButtonText(Text(60024));
-    m_pHidden2->SetButtonText(Text(60025));
-    m_pHint->setText(Text(kTextNoChanges));
+    m_pMultiDevice->SetButtonText(CLanguage::Text(kTextMultiDevice));
+    m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
+    m_pClose->SetButtonText(CLanguage::Text(kTextParamConfClose));
+    m_pHidden1->SetButtonText(CLanguage::Text(60024));
+    m_pHidden2->SetButtonText(CLanguage::Text(60025));
+    m_pHint->setText(CLanguage::Text(kTextNoChanges));
 
     if (m_pPlugin == nullptr) {
         const int key = device ? ParamPluginKey(static_cast<int8_t>(device->GetKind()),
@@ -321,7 +310,7 @@ void CDlgParamerConf::StartDownload() {
         if (m_bFileMode) PostMessage(platform::ui::HwndOf(this), WM_CFG_DOWNLOAD_MSG, 1, kResultTooLarge);
         return;
     }
-    SetStatus(Text(kTextDownloading));
+    SetStatus(CLanguage::Text(kTextDownloading));
     EnableButtons(false, true);
     LINKARA_DLOpenGetDevCfg(&m_hDownload, m_strDevIdno.c_str());
     if (m_hDownload == nullptr) {
@@ -376,9 +365,9 @@ void CDlgParamerConf::OnDownloadMsg(int code, int param) {
             CloseBusy();
         }
     } else if (code == 2) {
-        SetStatus(Text(kTextDownloading));
+        SetStatus(CLanguage::Text(kTextDownloading));
     } else if (code == 1) {
-        SetStatus(Text(kTextDownloadFailed));
+        SetStatus(CLanguage::Text(kTextDownloadFailed));
         StopDownload();
         StopUpload();
         StopApply();
@@ -387,7 +376,7 @@ void CDlgParamerConf::OnDownloadMsg(int code, int param) {
         m_nErrorCode = param;
         if (m_bFileMode) {
             m_pLoading->HideLoading();
-            ShowMsgTip(param == kResultNoFile ? Text(kTextFailed) + Text(kTextServerFileMissing)
+            ShowMsgTip(param == kResultNoFile ? CLanguage::Text(kTextFailed) + CLanguage::Text(kTextServerFileMissing)
                                               : model::FormatResultMessage(param),
                        MsgTipOk);
             OnCancel();
@@ -413,10 +402,10 @@ void CDlgParamerConf::StopUpload() {
 void CDlgParamerConf::OnUploadMsg(int code, int param) {
     if (m_hUpload == nullptr) return;  // stopped meanwhile: a notice that was already posted
     if (code == 3) {
-        SetStatus(Text(kTextUploading));
+        SetStatus(CLanguage::Text(kTextUploading));
         EnablePluginWindow(false);
     } else if (code == 2) {
-        SetStatus(Text(kTextUploaded));
+        SetStatus(CLanguage::Text(kTextParamConfUploaded));
         TakeServerFile(m_hUpload, m_nServerFileNumber, m_strServerFileName);
         StopUpload();
         StartApply();
@@ -431,7 +420,7 @@ void CDlgParamerConf::UploadFailed(int code) {
 }
 
 void CDlgParamerConf::TransferFailed(int code, const QString& reason) {
-    m_pConfigure->SetButtonText(Text(kTextConfigure));
+    m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
     EnablePluginWindow(true);
     EnableButtons(true);
     m_nSuccess = 0;
@@ -458,14 +447,14 @@ void CDlgParamerConf::OnSetDevMsg(int code, int param) {
     if (m_hSetCfg == nullptr) return;
     if (code == 2) {
         StopApply();
-        SetStatus(Text(kTextApplyDone));
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
+        SetStatus(CLanguage::Text(kTextApplyDone));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
         EnablePluginWindow(true);
         EnableButtons(true);
         m_nSuccess = 1;
         if (m_bFileMode) {
             m_pLoading->HideLoading();
-            ShowMsgTipById(kTextApplied, MsgTipOk);
+            ShowMsgTipById(kTextParamConfApplied, MsgTipOk);
             OnCancel();
         } else {
             CloseBusy();
@@ -473,13 +462,13 @@ void CDlgParamerConf::OnSetDevMsg(int code, int param) {
     } else if (code == 1) {
         ApplyFailed(param);
     } else if (code == 3 && m_bFileMode) {
-        SetStatus(Text(kTextApplyProgress) + QString::number(param) + u'%');
+        SetStatus(CLanguage::Text(kTextApplyProgress) + QString::number(param) + u'%');
     }
 }
 
 void CDlgParamerConf::ApplyFailed(int code) {
     StopApply();
-    SetStatus(Text(kTextApplyFailed));
+    SetStatus(CLanguage::Text(kTextApplyFailed));
     TransferFailed(code, model::GetResultCodeText(code));
 }
 
@@ -490,28 +479,28 @@ void CDlgParamerConf::OnConfigure() {
     if (m_hSetCfg != nullptr) {
         StopApply();
         EnableButtons(true);
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
-        SetStatus(Text(kTextApplyStopped));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
+        SetStatus(CLanguage::Text(kTextApplyStopped));
         m_bStoppedApplying = true;
     } else if (m_hUpload != nullptr) {
         StopUpload();
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
         EnableButtons(true);
         EnablePluginWindow(true);
         m_pLoading->HideLoading();
-        SetStatus(Text(kTextUploadStopped));
+        SetStatus(CLanguage::Text(kTextParamConfUploadStopped));
         m_bStoppedUploading = true;
     } else if (m_bStoppedApplying) {
-        m_pConfigure->SetButtonText(Text(kTextRunning));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
         StartApply();
     } else if (m_bStoppedUploading) {
-        m_pConfigure->SetButtonText(Text(kTextRunning));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
         EnableButtons(false);
         StartUpload(false);
     } else if (m_pPlugin->ActivePage() != 0) {
         if (m_pPlugin->SaveLocalCfgFile(m_strUploadPath, 0) != 0) {
             // Running first: an upload refused at once puts the window back.
-            m_pConfigure->SetButtonText(Text(kTextRunning));
+            m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
             EnableButtons(false);
             StartUpload(true);
         } else {
@@ -535,10 +524,10 @@ bool CDlgParamerConf::CloseCheck() {
         StopDownload();
         m_download.Close();
     } else if (m_hUpload != nullptr) {
-        if (ShowMsgTipById(kTextAskUpload, MsgTipOkCancel) != 1) return false;
+        if (ShowMsgTipById(kTextParamConfAskUpload, MsgTipOkCancel) != 1) return false;
         StopUpload();
     } else if (m_hSetCfg != nullptr) {
-        if (ShowMsgTipById(kTextAskApply, MsgTipOkCancel) != 1) return false;
+        if (ShowMsgTipById(kTextParamConfAskApply, MsgTipOkCancel) != 1) return false;
         StopApply();
     }
     DeleteOwnFiles();

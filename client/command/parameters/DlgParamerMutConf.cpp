@@ -12,6 +12,7 @@
 
 #include "command/CommandMessages.h"
 #include "command/parameters/DlgPrarmerConfDevSel.h"
+#include "command/parameters/ParamConfTexts.h"
 #include "command/parameters/ParamTempFile.h"
 #include "command/parameters/ParamTransfers.h"
 #include "common/ShellHelpers.h"
@@ -32,10 +33,6 @@
 
 namespace {
 
-constexpr int kTextTitle = 60014;
-constexpr int kTextConfigure = 60007;
-constexpr int kTextRunning = 60012;
-constexpr int kTextClose = 10003;
 constexpr int kTextDelete = 26007;
 constexpr int kTextClear = 39912;
 constexpr int kTextSelect = 60020;
@@ -48,22 +45,13 @@ constexpr int kTextColumnState = 39909;
 constexpr int kTextGpsKind = 69429;
 constexpr int kTextWaiting = 60016;
 constexpr int kTextEmptyList = 60015;
-constexpr int kTextUploaded = 60005;
-constexpr int kTextApplied = 60008;
 constexpr int kTextApplyingAll = 60009;
-constexpr int kTextUploadStopped = 60011;
-constexpr int kTextAskUpload = 60017;
-constexpr int kTextAskApply = 60018;
 constexpr int kTextRowApplied = 60019;
 constexpr int kTextRowApplying = 60023;
 constexpr int kTextProgress = 60026;
 constexpr int kTextOffline = 10544;
 constexpr int kResultEndsRun = 2;
 const QString kSuccess = QStringLiteral("SUCCESS");
-
-QString Text(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
 
 }  // namespace
 
@@ -139,22 +127,23 @@ void CDlgParamerMutConf::SetUploadPath(const QString& path) {
 
 bool CDlgParamerMutConf::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(Text(kTextTitle));
-    const std::pair<CCxTextButton*, int> captions[] = {{m_pConfigure, kTextConfigure},
-                                                       {m_pClose, kTextClose},
+    setWindowTitle(CLanguage::Text(kTextParamConfTitle));
+    const std::pair<CCxTextButton*, int> captions[] = {{m_pConfigure, kTextParamConfConfigure},
+                                                       {m_pClose, kTextParamConfClose},
                                                        {m_pDelete, kTextDelete},
                                                        {m_pClear, kTextClear},
                                                        {m_pSelect, kTextSelect}};
     for (const auto& [b, id] : captions) {
         b->SetImages();
-        b->SetButtonText(Text(id));
+        b->SetButtonText(CLanguage::Text(id));
     }
     m_pSelect->resize(260, m_pSelect->height());
-    if (auto* group = findChild<QGroupBox*>()) group->setTitle(Text(kTextModeGroup));
-    m_pModeChanged->setText(Text(kTextModeChanged));
-    m_pModeAll->setText(Text(kTextModeAll));
-    m_pList->setHorizontalHeaderLabels(
-        {Text(kTextColumnName), Text(kTextColumnKind), Text(kTextConfigure), Text(kTextColumnState), QString()});
+    if (auto* group = findChild<QGroupBox*>()) group->setTitle(CLanguage::Text(kTextModeGroup));
+    m_pModeChanged->setText(CLanguage::Text(kTextModeChanged));
+    m_pModeAll->setText(CLanguage::Text(kTextModeAll));
+    m_pList->setHorizontalHeaderLabels({CLanguage::Text(kTextColumnName), CLanguage::Text(kTextColumnKind),
+                                        CLanguage::Text(kTextParamConfConfigure), CLanguage::Text(kTextColumnState),
+                                        QString()});
     if (m_pVehicles != nullptr)
         for (int id : *m_pVehicles) AddRow(id, false);
     if (m_pPlugin == nullptr || m_pPlugin->SaveLocalCfgFile(m_strUploadPath, 1) == 0) {
@@ -177,10 +166,10 @@ void CDlgParamerMutConf::AddRow(int vehicleId, bool videoKindIsDavu) {
         if (vehicle->IsMainDevType1() || (videoKindIsDavu && vehicle->IsMainDevVideoKind())) {
             SetCell(row, 1, QStringLiteral("DAVU"));
         } else if (vehicle->IsMainDevGpsKind()) {
-            SetCell(row, 1, Text(kTextGpsKind));
+            SetCell(row, 1, CLanguage::Text(kTextGpsKind));
         }
     }
-    SetCell(row, kColumnState, Text(kTextWaiting));
+    SetCell(row, kColumnState, CLanguage::Text(kTextWaiting));
 }
 
 void CDlgParamerMutConf::OnListAdded() {
@@ -203,7 +192,7 @@ void CDlgParamerMutConf::SetCell(int row, int column, const QString& text) {
 
 void CDlgParamerMutConf::ResetRow(int row) {
     SetCell(row, kColumnProgress, QString());
-    SetCell(row, kColumnState, Text(kTextWaiting));
+    SetCell(row, kColumnState, CLanguage::Text(kTextWaiting));
     SetCell(row, kColumnDone, QString());
 }
 
@@ -267,7 +256,7 @@ void CDlgParamerMutConf::OnConfigure() {
                 if (CellText(r, kColumnDone) != kSuccess) ResetRow(r);
         m_nCurrentRow = -1;
         m_bRunning = true;
-        m_pConfigure->SetButtonText(Text(kTextRunning));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
         ApplyNext();
         return;
     }
@@ -279,37 +268,37 @@ void CDlgParamerMutConf::StartOrStop() {
     if (m_hSetCfg != nullptr) {
         StopApply();
         m_bRunning = false;
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
         EnableControls(true);
         m_bApplyStopped = true;
-        if (m_nCurrentRow >= 0) SetCell(m_nCurrentRow, kColumnState, Text(kTextRunning));
+        if (m_nCurrentRow >= 0) SetCell(m_nCurrentRow, kColumnState, CLanguage::Text(kTextParamConfRunning));
     } else if (m_hUpload != nullptr) {
         StopUpload();
         m_bRunning = false;
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
         EnableControls(true);
-        SetStatus(Text(kTextUploadStopped));
+        SetStatus(CLanguage::Text(kTextParamConfUploadStopped));
         m_bUploadStopped = true;
     } else if (m_bApplyStopped) {
         m_nCurrentRow = -1;
         m_bResumed = true;
         m_bRunning = true;
-        m_pConfigure->SetButtonText(Text(kTextRunning));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
         ApplyNext();
     } else if (m_bUploadStopped) {
         m_bRunning = true;
-        m_pConfigure->SetButtonText(Text(kTextRunning));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
         EnableControls(false);
         StartUpload();
     } else if (m_bRunning) {
         m_bRunning = false;
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
         EnableControls(true);
     } else {
         if (m_pPlugin != nullptr) m_pPlugin->SaveLocalCfgFile(m_nMode == 0 ? m_strUploadPath : m_strFullCopyPath, 1);
         StartUpload();
         m_bRunning = true;
-        m_pConfigure->SetButtonText(Text(kTextRunning));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
         EnableControls(false);
     }
 }
@@ -331,22 +320,22 @@ void CDlgParamerMutConf::StopApply() {
 void CDlgParamerMutConf::OnUploadMsg(int code, int param) {
     if (m_hUpload == nullptr) return;
     if (code == 3) {
-        SetStatus(Text(kTextProgress) + QString::number(param) + u'%');
+        SetStatus(CLanguage::Text(kTextProgress) + QString::number(param) + u'%');
     } else if (code == 2) {
-        SetStatus(Text(kTextUploaded));
+        SetStatus(CLanguage::Text(kTextParamConfUploaded));
         TakeServerFile(m_hUpload, m_nServerFileNumber, m_strServerFileName);
         StopUpload();
         m_bFileOnServer = true;
         m_bUploadStopped = false;
         m_nCurrentRow = -1;
-        SetStatus(Text(kTextApplyingAll));
+        SetStatus(CLanguage::Text(kTextApplyingAll));
         ApplyNext();
     } else if (code == 1) {
         // The handle goes at once; the next click uploads again.
         StopUpload();
         m_bUploadStopped = true;
         m_bRunning = false;
-        m_pConfigure->SetButtonText(Text(kTextConfigure));
+        m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
         EnableControls(true);
         ShowMsgTip(model::FormatResultMessage(param), MsgTipOk);
     }
@@ -358,11 +347,11 @@ void CDlgParamerMutConf::ApplyNext() {
         if (m_nCurrentRow >= m_pList->rowCount()) {
             if (isMinimized()) showNormal();
             StopApply();
-            SetStatus(Text(kTextApplied));
+            SetStatus(CLanguage::Text(kTextParamConfApplied));
             m_bRunning = false;
-            m_pConfigure->SetButtonText(Text(kTextConfigure));
+            m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfConfigure));
             EnableControls(true);
-            ShowMsgTipById(kTextApplied, MsgTipOk);
+            ShowMsgTipById(kTextParamConfApplied, MsgTipOk);
             m_nLastMode = m_nMode;
             DoneFlag() = true;
             if (m_bResumed) m_bApplyStopped = false;
@@ -375,11 +364,11 @@ void CDlgParamerMutConf::ApplyNext() {
         const auto device = vehicle ? vehicle->GetMainDevice() : nullptr;
         // A vehicle that is off line, or no longer in the fleet, is skipped and tried again by the next run.
         if (!vehicle || !device || !vehicle->IsOnline()) {
-            SetCell(row, kColumnState, Text(kTextOffline));
+            SetCell(row, kColumnState, CLanguage::Text(kTextOffline));
             continue;
         }
         EnableControls(false);
-        SetCell(row, kColumnState, Text(kTextRowApplying));
+        SetCell(row, kColumnState, CLanguage::Text(kTextRowApplying));
         m_hSetCfg =
             StartParamApply(device->GetIdno(), m_nServerFileNumber, m_strServerFileName, platform::ui::HwndOf(this));
         if (m_hSetCfg == nullptr) continue;
@@ -394,7 +383,7 @@ void CDlgParamerMutConf::OnSetDevMsg(int code, int param) {
     } else if (code == 2) {
         StopApply();
         SetCell(m_nCurrentRow, kColumnProgress, QStringLiteral("100%"));
-        SetCell(m_nCurrentRow, kColumnState, Text(kTextRowApplied));
+        SetCell(m_nCurrentRow, kColumnState, CLanguage::Text(kTextRowApplied));
         SetCell(m_nCurrentRow, kColumnDone, kSuccess);
         ApplyNext();
     } else if (code == 1) {
@@ -422,10 +411,10 @@ void CDlgParamerMutConf::SetStatus(const QString& text) {
 
 bool CDlgParamerMutConf::CloseCheck() {
     if (m_hUpload != nullptr) {
-        if (ShowMsgTipById(kTextAskUpload, MsgTipOkCancel) != 1) return false;
+        if (ShowMsgTipById(kTextParamConfAskUpload, MsgTipOkCancel) != 1) return false;
         StopUpload();
     } else if (m_hSetCfg != nullptr) {
-        if (ShowMsgTipById(kTextAskApply, MsgTipOkCancel) != 1) return false;
+        if (ShowMsgTipById(kTextParamConfAskApply, MsgTipOkCancel) != 1) return false;
         StopApply();
     }
     if (!m_strFullCopyPath.isEmpty()) QFile::remove(m_strFullCopyPath);

@@ -19,8 +19,8 @@
 #include "plugins/PluginDeviceConfigEntity.h"
 
 namespace {
-constexpr int kTextTitle = 11001;
-constexpr int kTextRoot = 11003;
+constexpr int kTextDevSelTitle = 11001;
+constexpr int kTextDevSelRoot = 11003;
 constexpr int kTextOk = 10001;
 constexpr int kTextCancel = 10003;
 }  // namespace
@@ -49,15 +49,15 @@ void CDlgPrarmerConfDevSel::SetPaths(const QString& downloadPath, const QString&
 
 bool CDlgPrarmerConfDevSel::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(CLanguage::Text(kTextTitle));
+    setWindowTitle(CLanguage::Text(kTextDevSelTitle));
     m_pOk->SetImages();
     m_pOk->SetButtonText(CLanguage::Text(kTextOk));
     m_pCancel->SetImages();
     m_pCancel->SetButtonText(CLanguage::Text(kTextCancel));
     CenterButtonRow(this, {m_pOk, m_pCancel});
     m_look.Apply(m_pTree, true);
-    g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(kTextRoot), 0, 0, 0, 1);
-    g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextRoot), 0, 0, this, 0);
+    g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, 0, 1);
+    g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, this, 0);
     m_bRegistered = true;
     return true;
 }

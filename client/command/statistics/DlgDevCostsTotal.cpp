@@ -34,10 +34,6 @@ struct Column {
     int format = LVCFMT_LEFT;
 };
 
-QString Text(int id) {
-    return CLanguage::Text(id);
-}
-
 void AddColumns(CXListCtrl* list, std::initializer_list<Column> columns) {
     int c = 0;
     for (const Column& column : columns) list->InsertColumn(c++, column.heading, column.format, column.width);
@@ -96,25 +92,29 @@ void CDlgDevCostsTotal::SetUpLists() {
         list->SetExtendedStyle(0x63);  // grid lines, sub-item images, full-row selection, one-click activation
         list->hide();
     }
-    AddColumns(m_pStorageCosts, {{Text(20034), 100}, {Text(10129), 150}, {Text(20013), 180}, {{}, 0}, {{}, 0}});
+    AddColumns(m_pStorageCosts, {{CLanguage::Text(20034), 100},
+                                 {CLanguage::Text(10129), 150},
+                                 {CLanguage::Text(20013), 180},
+                                 {{}, 0},
+                                 {{}, 0}});
     m_pStorageCosts->SetKeyColumns(2, 3);
     m_pStorageCosts->SortColumn(2, FALSE);
-    AddColumns(m_pOffline, {{Text(20034), 100, LVCFMT_CENTER},
-                            {Text(10129), 150, LVCFMT_CENTER},
-                            {Text(20010), 130, LVCFMT_CENTER},
-                            {Text(27109), 300, LVCFMT_CENTER},
-                            {Text(20007), 110, LVCFMT_CENTER},
-                            {Text(26018), 160, LVCFMT_CENTER},
-                            {Text(20013), 360, LVCFMT_CENTER},
-                            {Text(20000), 180, LVCFMT_CENTER},
+    AddColumns(m_pOffline, {{CLanguage::Text(20034), 100, LVCFMT_CENTER},
+                            {CLanguage::Text(10129), 150, LVCFMT_CENTER},
+                            {CLanguage::Text(20010), 130, LVCFMT_CENTER},
+                            {CLanguage::Text(27109), 300, LVCFMT_CENTER},
+                            {CLanguage::Text(20007), 110, LVCFMT_CENTER},
+                            {CLanguage::Text(26018), 160, LVCFMT_CENTER},
+                            {CLanguage::Text(20013), 360, LVCFMT_CENTER},
+                            {CLanguage::Text(20000), 180, LVCFMT_CENTER},
                             {QStringLiteral("Relation"), 0},
                             {QStringLiteral("Status"), 0}});
     m_pOffline->SetKeyColumns(9, 8);
-    AddColumns(m_pLost, {{Text(20034), 100},
-                         {Text(10129), 150},
-                         {Text(19994) + Text(20001), 130},
-                         {Text(20037), 130},
-                         {Text(20038), 120},
+    AddColumns(m_pLost, {{CLanguage::Text(20034), 100},
+                         {CLanguage::Text(10129), 150},
+                         {CLanguage::Text(19994) + CLanguage::Text(20001), 130},
+                         {CLanguage::Text(20037), 130},
+                         {CLanguage::Text(20038), 120},
                          {{}, 0},
                          {{}, 0}});
     m_pLost->SetKeyColumns(5, 6);

@@ -33,10 +33,6 @@ constexpr int kTableInset = 150;
 constexpr int kMinColumnWidth = 180;
 constexpr int kScrollBarRoom = 24;
 
-QString Text(int id) {
-    return CLanguage::Text(id);
-}
-
 bool SkinVariant() {
     return g_VersionsMgr.IsClientBit18() != 0;
 }
@@ -89,12 +85,12 @@ CDlgOilResistance::CDlgOilResistance() : CSetupDevicePage(kDialogId, "IDD_DLG_OI
     });
     target->SetHandler(WM_OILCAL_QUERY_FAILED, [this](WPARAM, LPARAM) -> LRESULT {
         TakeDownloaded();
-        m_pStatus->setText(Text(60002));
+        m_pStatus->setText(CLanguage::Text(60002));
         return 0;
     });
     target->SetHandler(WM_OILCAL_QUERY_DONE, [this](WPARAM, LPARAM) -> LRESULT {
         TakeDownloaded();
-        m_pStatus->setText(Text(60003));
+        m_pStatus->setText(CLanguage::Text(60003));
         return 0;
     });
     target->SetHandler(WM_OILCAL_SET_RESULT, [this](WPARAM kind, LPARAM) -> LRESULT {
@@ -110,20 +106,20 @@ CDlgOilResistance::~CDlgOilResistance() {
 
 void CDlgOilResistance::OnInitDialog() {
     const int captions[] = {27090, 27091, 27092, 39664};
-    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(Text(captions[i]));
+    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(CLanguage::Text(captions[i]));
     const int buttonTexts[] = {10034, 10036, 30023, 30022, 10003};
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         CCxTextButton* button = m_buttons[i];
         button->SetImages();
-        const QString text = Text(buttonTexts[i]);
+        const QString text = CLanguage::Text(buttonTexts[i]);
         button->SetButtonText(text);
         // Longer translations widen the button rather than clip the caption.
         button->resize(std::max(button->width(), button->fontMetrics().horizontalAdvance(text) + 16), button->height());
     }
     m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_pList->EnableSort(FALSE);
-    m_pList->InsertColumn(0, Text(27087), LVCFMT_CENTER, kMinColumnWidth);
-    m_pList->InsertColumn(1, Text(27088), LVCFMT_CENTER, kMinColumnWidth);
+    m_pList->InsertColumn(0, CLanguage::Text(27087), LVCFMT_CENTER, kMinColumnWidth);
+    m_pList->InsertColumn(1, CLanguage::Text(27088), LVCFMT_CENTER, kMinColumnWidth);
     Relayout();
     StartQuery();
     EnableButtons(false);
@@ -133,7 +129,7 @@ void CDlgOilResistance::OnInitDialog() {
 
 void CDlgOilResistance::StartQuery() {
     ++m_nQueries;
-    m_pStatus->setText(Text(39803));
+    m_pStatus->setText(CLanguage::Text(39803));
     CloseQuery();
     LINKARA_USROpenDevOliResistance(&m_hQuery);
     if (m_hQuery == nullptr) return;

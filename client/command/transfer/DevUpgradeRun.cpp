@@ -22,16 +22,11 @@
 
 namespace {
 
-constexpr int kResultStopRun = 2;
 constexpr int kResultNoAnswer = 101;
 constexpr int kSelectedFileType = 0;  // the one entry of the file-type list
 constexpr int kTextTooLong = 40062;   // the message is longer than its request takes (%d bytes)
 
-QString T(int id) {
-    return model::LangText(id);
-}
-
-TextCommandCalls& Calls() {
+TextCommandCalls& InstalledTextCommandCalls() {
     static TextCommandCalls calls;
     return calls;
 }
@@ -50,7 +45,7 @@ void Unregister(uintptr_t sequence) {
 }  // namespace
 
 void SetTextCommandCalls(const TextCommandCalls& calls) {
-    Calls() = calls;
+    InstalledTextCommandCalls() = calls;
 }
 
 CDevUpgradeRun::CDevUpgradeRun(View view)
@@ -62,7 +57,7 @@ CDevUpgradeRun::CDevUpgradeRun(View view)
 }
 
 void CDevUpgradeRun::OnWaitExpired() {
-    if (m_nSendSequence != 0) Finish(T(40057) + model::GetResultCodeText(kResultNoAnswer), false);
+    if (m_nSendSequence != 0) Finish(model::LangText(40057) + model::GetResultCodeText(kResultNoAnswer), false);
 }
 
 CDevUpgradeRun::~CDevUpgradeRun() {
@@ -87,7 +82,7 @@ void CDevUpgradeRun::AddTargets(int kind, int value) {
     if (!vehicle) return;
     if (std::any_of(m_targets.begin(), m_targets.end(), [value](const Target& t) { return t.vehicleId == value; }))
         return;
-    m_targets.push_back({value, vehicle->GetDisplayName(), T(40045), {}});
+    m_targets.push_back({value, vehicle->GetDisplayName(), model::LangText(40045), {}});
     Changed();
 }
 
@@ -105,7 +100,7 @@ void CDevUpgradeRun::DeleteAllTargets() {
 
 void CDevUpgradeRun::ChooseFile(const QString& path) {
     m_path = path;
-    for (Target& target : m_targets) target.status = target.done = T(40045);
+    for (Target& target : m_targets) target.status = target.done = model::LangText(40045);
     const auto found =
         std::find_if(m_files.begin(), m_files.end(), [&path](const File& file) { return file.path == path; });
     if (found != m_files.end()) {
@@ -117,7 +112,7 @@ void CDevUpgradeRun::ChooseFile(const QString& path) {
         m_nCurrentFile = static_cast<int>(found - m_files.begin());
     } else {
         const QString name = devupgrade::FileNameOf(path);
-        m_files.push_back({name, devupgrade::VersionOf(name), T(40051), path, false});
+        m_files.push_back({name, devupgrade::VersionOf(name), model::LangText(40051), path, false});
         m_nCurrentFile = static_cast<int>(m_files.size()) - 1;
     }
     m_nSelectedFile = m_nCurrentFile;
@@ -127,11 +122,11 @@ void CDevUpgradeRun::ChooseFile(const QString& path) {
 
 void CDevUpgradeRun::StartUpload() {
     if (m_path.isEmpty()) {
-        if (m_view.tip) m_view.tip(T(40047));
+        if (m_view.tip) m_view.tip(model::LangText(40047));
         return;
     }
     if (m_targets.empty()) {
-        if (m_view.tip) m_view.tip(T(40048));
+        if (m_view.tip) m_view.tip(model::LangText(40048));
         return;
     }
     const TransferCalls& calls = GetTransferCalls();
@@ -159,23 +154,23 @@ void CDevUpgradeRun::OnUploadNotice(int nCode, int nValue) {
         case CTransferNotifier::kFailed:
             StopUpload();
             if (file) {
-                file->uploadStatus = T(40057);
+                file->uploadStatus = model::LangText(40057);
                 file->uploaded = false;
             }
             m_bBrowseEnabled = m_bSendEnabled = true;
-            if (nValue == kResultStopRun) {
+            if (nValue == kTransferStopped) {
                 Changed();
-                if (m_view.tip) m_view.tip(T(40055) + model::GetResultCodeText(nValue));
+                if (m_view.tip) m_view.tip(model::LangText(40055) + model::GetResultCodeText(nValue));
                 return;
             }
-            m_uploadStatus = T(40052) + model::GetResultCodeText(nValue);
+            m_uploadStatus = model::LangText(40052) + model::GetResultCodeText(nValue);
             m_nSendTextId = 40050;
             break;
         case CTransferNotifier::kCompleted:
-            m_uploadStatus = T(40052) + QStringLiteral("100%");
+            m_uploadStatus = model::LangText(40052) + QStringLiteral("100%");
             m_nSendTextId = 40050;
             if (file) {
-                file->uploadStatus = T(40056);
+                file->uploadStatus = model::LangText(40056);
                 file->uploaded = true;
             }
             m_bBrowseEnabled = m_bSendEnabled = true;
@@ -183,7 +178,7 @@ void CDevUpgradeRun::OnUploadNotice(int nCode, int nValue) {
             m_nCurrentTarget = -1;
             break;
         case CTransferNotifier::kProgress:
-            m_uploadStatus = T(40052) + QString::number(nValue) + u'%';
+            m_uploadStatus = model::LangText(40052) + QString::number(nValue) + u'%';
             break;
         default:
             return;
@@ -193,7 +188,7 @@ void CDevUpgradeRun::OnUploadNotice(int nCode, int nValue) {
 
 void CDevUpgradeRun::PressSend() {
     if (m_nSelectedFile < 0 || m_nSelectedFile >= static_cast<int>(m_files.size())) {
-        if (m_view.tip) m_view.tip(T(40047));
+        if (m_view.tip) m_view.tip(model::LangText(40047));
         return;
     }
     if (!m_files[static_cast<size_t>(m_nSelectedFile)].uploaded || IsSending()) return;
@@ -208,7 +203,7 @@ void CDevUpgradeRun::Next() {
             m_bBrowseEnabled = m_bSendEnabled = true;
             if (m_view.finished) m_view.finished();
             Changed();
-            if (m_view.tip) m_view.tip(T(40056));
+            if (m_view.tip) m_view.tip(model::LangText(40056));
             return;
         }
         Target& target = m_targets[static_cast<size_t>(m_nCurrentTarget)];
@@ -216,7 +211,7 @@ void CDevUpgradeRun::Next() {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(target.vehicleId);
         const auto device = vehicle ? vehicle->GetMainDevice() : nullptr;
         if (!vehicle || !device || !vehicle->IsOnline()) {
-            target.status = T(10544);
+            target.status = model::LangText(10544);
             continue;
         }
         const QString message = devupgrade::BuildMessage(devupgrade::CurrentFileServer(),
@@ -225,12 +220,13 @@ void CDevUpgradeRun::Next() {
         // request's room would lose its password or address, or end inside an element: it is not sent.
         const TextRequest request = CurrentTextRequest();
         if (!TextRequestHolds(request, message)) {
-            target.status = T(40057) + u' ' +
-                            T(kTextTooLong).replace(QStringLiteral("%d"), QString::number(TextRequestRoom(request)));
+            target.status =
+                model::LangText(40057) + u' ' +
+                model::LangText(kTextTooLong).replace(QStringLiteral("%d"), QString::number(TextRequestRoom(request)));
             continue;
         }
         m_bBrowseEnabled = m_bSendEnabled = false;
-        target.status = T(40051);
+        target.status = model::LangText(40051);
         const uintptr_t sequence = ++g_nextSequence;
         {
             std::lock_guard<std::mutex> lock(g_sendLock);
@@ -242,16 +238,16 @@ void CDevUpgradeRun::Next() {
         void* user = reinterpret_cast<void*>(sequence);
         int result;
         if (request == TextRequest::MoreEx)
-            result = Calls().sendTextMoreEx(idno.c_str(), text.c_str(), user, &ResultCallback);
+            result = InstalledTextCommandCalls().sendTextMoreEx(idno.c_str(), text.c_str(), user, &ResultCallback);
         else if (request == TextRequest::Ex)
-            result = Calls().sendTextEx(idno.c_str(), text.c_str(), user, &ResultCallback);
+            result = InstalledTextCommandCalls().sendTextEx(idno.c_str(), text.c_str(), user, &ResultCallback);
         else
-            result = Calls().sendText(idno.c_str(), text.c_str(), user, &ResultCallback);
+            result = InstalledTextCommandCalls().sendText(idno.c_str(), text.c_str(), user, &ResultCallback);
         if (result != 0) {
             // Refused at once: the next vehicle, in this loop (every start may be refused).
             Unregister(sequence);
             m_nSendSequence = 0;
-            target.status = T(40057) + model::GetResultCodeText(result);
+            target.status = model::LangText(40057) + model::GetResultCodeText(result);
             continue;
         }
         m_wait.start();
@@ -275,7 +271,7 @@ void CDevUpgradeRun::Finish(const QString& status, bool success) {
 void CDevUpgradeRun::ResultCallback(CmdResultMsg* pMsg, void* pUser) {
     if (pMsg == nullptr) return;
     const int result = pMsg->nResult;
-    Calls().releaseMsg(pMsg);
+    InstalledTextCommandCalls().releaseMsg(pMsg);
     const auto sequence = reinterpret_cast<uintptr_t>(pUser);
     std::lock_guard<std::mutex> lock(g_sendLock);
     const auto found = g_sends.find(sequence);
@@ -297,14 +293,14 @@ void CDevUpgradeRun::OnResultPosted() {
     }
     if (!result || sequence != m_nSendSequence) return;
     if (*result == 0)
-        Finish(T(40056), true);
+        Finish(model::LangText(40056), true);
     else
-        Finish(T(40057) + model::GetResultCodeText(*result), false);
+        Finish(model::LangText(40057) + model::GetResultCodeText(*result), false);
 }
 
 bool CDevUpgradeRun::Close(const std::function<bool(const QString&)>& confirm) {
     if (m_hUpload != nullptr) {
-        if (confirm && !confirm(T(40049))) return false;
+        if (confirm && !confirm(model::LangText(40049))) return false;
         StopUpload();
         m_bBrowseEnabled = true;
         m_nSendTextId = 40050;

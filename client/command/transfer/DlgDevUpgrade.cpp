@@ -20,8 +20,6 @@
 
 using transfer::MakeList;
 using transfer::SetCells;
-constexpr auto T = &transfer::Text;
-
 CDlgDevUpgrade::CDlgDevUpgrade(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEV_UPGRADE"));
     resize(600, 480);
@@ -38,8 +36,8 @@ CDlgDevUpgrade::CDlgDevUpgrade(QWidget* parent) : CDlgPopupBase(kTemplateId, par
     connect(m_pTargets, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!m_run->IsBrowseEnabled()) return;
         QMenu menu(this);
-        menu.addAction(T(26007))->setData(kCmdDeleteSelected);
-        menu.addAction(T(33109))->setData(kCmdDeleteAll);
+        menu.addAction(transfer::Text(26007))->setData(kCmdDeleteSelected);
+        menu.addAction(transfer::Text(33109))->setData(kCmdDeleteAll);
         if (QAction* chosen = menu.exec(m_pTargets->viewport()->mapToGlobal(at))) OnListCommand(chosen->data().toInt());
     });
     m_pFiles = MakeList(this, kIdFiles, 4, QRect(16, 218, 568, 110));
@@ -92,31 +90,33 @@ CDlgDevUpgrade::~CDlgDevUpgrade() {
 
 bool CDlgDevUpgrade::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(T(39908));
-    m_pTargets->setHorizontalHeaderLabels({T(39907), T(39909), QString()});
+    setWindowTitle(transfer::Text(39908));
+    m_pTargets->setHorizontalHeaderLabels({transfer::Text(39907), transfer::Text(39909), QString()});
     // The list is not shown yet, so its width is not known: the state column takes what is left once it is.
     m_pTargets->setColumnWidth(0, 150);
     m_pTargets->horizontalHeader()->setStretchLastSection(true);
     m_pTargets->setColumnHidden(2, true);
-    m_pFiles->setHorizontalHeaderLabels({T(39910), T(39819), T(20013), T(39773)});
+    m_pFiles->setHorizontalHeaderLabels(
+        {transfer::Text(39910), transfer::Text(39819), transfer::Text(20013), transfer::Text(39773)});
     m_pFiles->setColumnWidth(0, 300);
     m_pFiles->setColumnWidth(1, 100);
     m_pFiles->setColumnWidth(2, 90);
     m_pFiles->horizontalHeader()->setStretchLastSection(true);
     m_pFiles->setColumnHidden(3, true);
-    m_pFileTypeLabel->setText(T(27064));
-    m_pFileType->addItem(T(27065), 1);
-    m_pSizeNote->setText(T(40061));
+    m_pFileTypeLabel->setText(transfer::Text(27064));
+    m_pFileType->addItem(transfer::Text(27065), 1);
+    m_pSizeNote->setText(transfer::Text(40061));
     for (CCxTextButton* button : {m_pBrowse, m_pSend, m_pClose}) button->SetImages();
-    m_pBrowse->SetButtonText(T(39764));
-    m_pClose->SetButtonText(T(10002));
+    m_pBrowse->SetButtonText(transfer::Text(39764));
+    m_pClose->SetButtonText(transfer::Text(10002));
     CenterButtonRow(this, {m_pSend, m_pClose});
     Refresh();
     return true;
 }
 
 void CDlgDevUpgrade::OnBrowse() {
-    const QString path = shell::ChooseOpenFile(this, T(39908), QString(), QStringLiteral("Upgrade(*.*)|*.*||"));
+    const QString path =
+        shell::ChooseOpenFile(this, transfer::Text(39908), QString(), QStringLiteral("Upgrade(*.*)|*.*||"));
     if (path.isEmpty()) return;
     m_run->ChooseFile(path);
 }
@@ -153,7 +153,7 @@ void CDlgDevUpgrade::Refresh() {
     if (m_run->GetSelectedFile() >= 0) m_pFiles->selectRow(m_run->GetSelectedFile());
     m_pPath->setText(m_run->GetPath());
     m_pUploadStatus->setText(m_run->GetUploadStatus());
-    m_pSend->SetButtonText(T(m_run->GetSendTextId()));
+    m_pSend->SetButtonText(transfer::Text(m_run->GetSendTextId()));
     m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
     m_pSend->setEnabled(m_run->IsSendEnabled());
 }

@@ -19,8 +19,6 @@
 
 using transfer::MakeButton;
 using transfer::MakeLabel;
-constexpr auto T = &transfer::Text;
-
 CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_EQUIPMENT_PROMOTE"));
     resize(600, 440);
@@ -47,8 +45,8 @@ CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTem
     connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!m_run->IsBrowseEnabled()) return;
         QMenu menu(this);
-        menu.addAction(T(26007))->setData(kCmdDeleteSelected);
-        menu.addAction(T(33109))->setData(kCmdDeleteAll);
+        menu.addAction(transfer::Text(26007))->setData(kCmdDeleteSelected);
+        menu.addAction(transfer::Text(33109))->setData(kCmdDeleteAll);
         if (QAction* chosen = menu.exec(m_pList->viewport()->mapToGlobal(at))) OnListCommand(chosen->data().toInt());
     });
     m_pPath = new QLineEdit(this);
@@ -75,9 +73,10 @@ CDlgEquipmentPromote::~CDlgEquipmentPromote() {
 
 bool CDlgEquipmentPromote::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(T(39900));
-    m_pHeading->setText(T(39910));
-    m_pList->setHorizontalHeaderLabels({T(39907), T(39904), T(39908), T(39909), QString()});
+    setWindowTitle(transfer::Text(39900));
+    m_pHeading->setText(transfer::Text(39910));
+    m_pList->setHorizontalHeaderLabels(
+        {transfer::Text(39907), transfer::Text(39904), transfer::Text(39908), transfer::Text(39909), QString()});
     m_pList->setColumnWidth(0, 90);
     m_pList->setColumnWidth(1, 110);
     m_pList->setColumnWidth(2, 70);
@@ -85,8 +84,8 @@ bool CDlgEquipmentPromote::OnInitDialog() {
     m_pList->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_pList->setColumnHidden(4, true);
     for (CCxTextButton* button : {m_pBrowse, m_pUpgrade, m_pClose}) button->SetImages();
-    m_pBrowse->SetButtonText(T(39764));
-    m_pClose->SetButtonText(T(10002));
+    m_pBrowse->SetButtonText(transfer::Text(39764));
+    m_pClose->SetButtonText(transfer::Text(10002));
     CenterButtonRow(this, {m_pUpgrade, m_pClose});
     Refresh();
     return true;
@@ -95,7 +94,7 @@ bool CDlgEquipmentPromote::OnInitDialog() {
 void CDlgEquipmentPromote::OnBrowse() {
     const std::optional<QString> filter = m_run->BeginBrowse();
     if (!filter) return;
-    const QString path = shell::ChooseOpenFile(this, T(39900), QString(), *filter);
+    const QString path = shell::ChooseOpenFile(this, transfer::Text(39900), QString(), *filter);
     if (path.isEmpty()) return;
     m_run->ChooseFile(path);
 }
@@ -134,6 +133,6 @@ void CDlgEquipmentPromote::Refresh() {
     m_pDescription1->setText(m_run->GetDescription1());
     m_pDescription2->setText(m_run->GetDescription2());
     m_pUploadStatus->setText(m_run->GetUploadStatus());
-    m_pUpgrade->SetButtonText(T(m_run->GetButtonTextId()));
+    m_pUpgrade->SetButtonText(transfer::Text(m_run->GetButtonTextId()));
     m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
 }

@@ -20,8 +20,6 @@
 
 using transfer::MakeButton;
 using transfer::MakeLabel;
-constexpr auto T = &transfer::Text;
-
 CDlgSendFileToDev::CDlgSendFileToDev(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_SEND_FILE_TO_DEV"));
     resize(560, 420);
@@ -65,15 +63,16 @@ CDlgSendFileToDev::~CDlgSendFileToDev() {
 
 bool CDlgSendFileToDev::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(T(40043));
-    m_pFileTypeLabel->setText(T(27064));
-    m_pNote->setText(T(40061));
-    m_pFileType->addItem(T(27065), CSendFileRun::kFileKindPicture);
+    setWindowTitle(transfer::Text(40043));
+    m_pFileTypeLabel->setText(transfer::Text(27064));
+    m_pNote->setText(transfer::Text(40061));
+    m_pFileType->addItem(transfer::Text(27065), CSendFileRun::kFileKindPicture);
     m_pFileType->setCurrentIndex(0);
     for (CCxTextButton* button : {m_pBrowse, m_pStart, m_pCancel}) button->SetImages();
-    m_pBrowse->SetButtonText(T(39764));
-    m_pCancel->SetButtonText(T(10002));
-    m_pList->setHorizontalHeaderLabels({T(39907), T(40046), T(39909), QString()});
+    m_pBrowse->SetButtonText(transfer::Text(39764));
+    m_pCancel->SetButtonText(transfer::Text(10002));
+    m_pList->setHorizontalHeaderLabels(
+        {transfer::Text(39907), transfer::Text(40046), transfer::Text(39909), QString()});
     m_pList->setColumnWidth(0, 90);
     m_pList->setColumnWidth(1, 70);
     m_pList->setColumnWidth(2, std::max(100, m_pList->width() - 180));
@@ -88,8 +87,9 @@ bool CDlgSendFileToDev::OnInitDialog() {
 
 void CDlgSendFileToDev::OnBrowse() {
     m_run->ChooseFile(QString());
-    const QString path = shell::ChooseOpenFile(
-        this, T(40043), QString(), QStringLiteral("file (*.jpg;*.png;*.bmp)|*.jpg;*.png;*.bmp|All file(*.*)|*.*||"));
+    const QString path =
+        shell::ChooseOpenFile(this, transfer::Text(40043), QString(),
+                              QStringLiteral("file (*.jpg;*.png;*.bmp)|*.jpg;*.png;*.bmp|All file(*.*)|*.*||"));
     if (!path.isEmpty()) m_run->ChooseFile(path);
 }
 
@@ -113,6 +113,6 @@ void CDlgSendFileToDev::Refresh() {
     }
     m_pPath->setText(m_run->GetPath());
     m_pProgressText->setText(m_run->GetProgressText());
-    m_pStart->SetButtonText(T(m_run->GetButtonTextId()));
+    m_pStart->SetButtonText(transfer::Text(m_run->GetButtonTextId()));
     m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
 }

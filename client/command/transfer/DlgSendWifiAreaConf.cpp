@@ -16,8 +16,6 @@
 using transfer::MakeButton;
 using transfer::MakeLabel;
 using transfer::MakeList;
-constexpr auto T = &transfer::Text;
-
 namespace {
 
 constexpr int kBlinkMs = 500;
@@ -104,20 +102,21 @@ QLabel* CDlgSendWifiAreaConf::StepLabel(int step) const {
 
 bool CDlgSendWifiAreaConf::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(T(40200));
-    m_pAreaLabel->setText(T(40201));
-    m_pVehicleLabel->setText(T(40202));
+    setWindowTitle(transfer::Text(40200));
+    m_pAreaLabel->setText(transfer::Text(40201));
+    m_pVehicleLabel->setText(transfer::Text(40202));
     const int stepTexts[] = {40204, 40205, 40206, 40207};
-    for (int i = 0; i < 4; ++i) m_steps[i]->setText(T(stepTexts[i]));
+    for (int i = 0; i < 4; ++i) m_steps[i]->setText(transfer::Text(stepTexts[i]));
     for (CCxTextButton* button : {m_pInvertAreas, m_pInvertVehicles, m_pSave, m_pCancel}) button->SetImages();
-    m_pInvertAreas->SetButtonText(T(40203));
-    m_pInvertVehicles->SetButtonText(T(40203));
-    m_pSave->SetButtonText(T(40208));
-    m_pAreas->setHorizontalHeaderLabels({T(40210), T(40211), QString()});
+    m_pInvertAreas->SetButtonText(transfer::Text(40203));
+    m_pInvertVehicles->SetButtonText(transfer::Text(40203));
+    m_pSave->SetButtonText(transfer::Text(40208));
+    m_pAreas->setHorizontalHeaderLabels({transfer::Text(40210), transfer::Text(40211), QString()});
     m_pAreas->setColumnWidth(0, 120);
     m_pAreas->setColumnWidth(1, std::max(100, m_pAreas->width() - 164));
     m_pAreas->setColumnHidden(2, true);
-    m_pVehicles->setHorizontalHeaderLabels({T(39907), T(40046), T(39909), QString()});
+    m_pVehicles->setHorizontalHeaderLabels(
+        {transfer::Text(39907), transfer::Text(40046), transfer::Text(39909), QString()});
     m_pVehicles->setColumnWidth(0, 120);
     m_pVehicles->setColumnWidth(1, 70);
     m_pVehicles->setColumnWidth(2, std::max(100, m_pVehicles->width() - 214));
@@ -178,5 +177,5 @@ void CDlgSendWifiAreaConf::Refresh() {
     const bool busy = m_run->IsBusy();
     m_pSave->setEnabled(!busy);
     m_pInvertVehicles->setEnabled(!busy);
-    m_pCancel->SetButtonText(T(busy ? 40209 : 40222));
+    m_pCancel->SetButtonText(transfer::Text(busy ? 40209 : 40222));
 }

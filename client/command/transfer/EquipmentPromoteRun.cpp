@@ -21,18 +21,8 @@ namespace {
 
 constexpr int kTextUpgrade = 39908;
 constexpr int kTextStop = 39919;
-constexpr int kResultStopRun = 2;
-constexpr size_t kServerNameBytes = 260;
 constexpr uint32_t kOnlineOrOffline = 0x11;
 constexpr uint32_t kTypes1And3 = 0x11;
-
-QString T(int id) {
-    return model::LangText(id);
-}
-
-QString Percent(int n) {
-    return QString::number(n) + u'%';
-}
 
 std::shared_ptr<CDevBase> DeviceOf(int32_t devId) {
     return g_VMgrDevice.FindDeviceById(devId);
@@ -80,7 +70,7 @@ bool CEquipmentPromoteRun::AddDevice(int32_t devId) {
     row.devId = devId;
     if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device->GetIdno()))
         row.vehicleName = vehicle->GetDisplayName();
-    row.status = T(39906);
+    row.status = model::LangText(39906);
     m_rows.push_back(row);
     Changed();
     return true;
@@ -102,7 +92,7 @@ std::optional<QString> CEquipmentPromoteRun::BeginBrowse() {
     // Without a first device there is nothing to judge the file by.
     const auto device = m_rows.empty() ? nullptr : DeviceOf(m_rows.front().devId);
     if (!device) {
-        if (m_view.tip) m_view.tip(T(39917));
+        if (m_view.tip) m_view.tip(model::LangText(39917));
         return std::nullopt;
     }
     std::memset(&m_info, 0, sizeof m_info);
@@ -122,7 +112,7 @@ bool CEquipmentPromoteRun::ChooseFile(const QString& path) {
     if (CUpgradeFile::Instance().Parse(kind, subType, path, textA, textB, m_info) == 0) {
         m_path.clear();
         Changed();
-        if (m_view.box) m_view.box(T(39905), T(39914));
+        if (m_view.box) m_view.box(model::LangText(39905), model::LangText(39914));
         return false;
     }
     if (CUpgradeFile::FamilyOf(kind, subType) == CUpgradeFile::Family::kPromote) {
@@ -134,18 +124,18 @@ bool CEquipmentPromoteRun::ChooseFile(const QString& path) {
     m_version = textB;
     const int devType = device->GetDevType();
     if (devType != 1 && devType != 3) {
-        m_description1 = T(39904) + u':' + T(31001);
+        m_description1 = model::LangText(39904) + u':' + model::LangText(31001);
         m_rows.clear();
         m_version.clear();
         m_previousVersion.clear();
         m_nFileDevType = -1;
         Changed();
-        if (m_view.box) m_view.box(T(39933), T(39932));
+        if (m_view.box) m_view.box(model::LangText(39933), model::LangText(39932));
         return false;
     }
     m_typeName = devType == 1 ? QStringLiteral("DAVU") : QStringLiteral("DVR");
     m_nFileDevType = devType;
-    m_description1 = T(39903) + m_version + u',' + T(39904) + u':' + m_typeName;
+    m_description1 = model::LangText(39903) + m_version + u',' + model::LangText(39904) + u':' + m_typeName;
     if (m_typeName == m_previousTypeName && m_version == m_previousVersion) {
         for (Row& row : m_rows) {
             if (row.done == kSuccess) continue;
@@ -156,8 +146,8 @@ bool CEquipmentPromoteRun::ChooseFile(const QString& path) {
         m_previousVersion = m_version;
         for (Row& row : m_rows) {
             row.progress.clear();
-            row.status = T(39906);
-            row.done = T(39906);
+            row.status = model::LangText(39906);
+            row.done = model::LangText(39906);
         }
     } else {
         m_previousVersion = m_version;
@@ -171,22 +161,22 @@ void CEquipmentPromoteRun::PressUpgrade() {
     for (Row& row : m_rows) {
         if (row.done == kSuccess) continue;
         row.progress.clear();
-        row.status = T(39906);
+        row.status = model::LangText(39906);
     }
     if (m_hUpgrade != nullptr) {
-        if (!m_view.confirm || m_view.confirm(T(39918))) {
+        if (!m_view.confirm || m_view.confirm(model::LangText(39918))) {
             StopUpgrade();
             m_nButtonTextId = kTextUpgrade;
             m_bBrowseEnabled = true;
             m_bPaused = true;
             if (m_nCurrentRow >= 0 && m_nCurrentRow < static_cast<int>(m_rows.size()))
-                m_rows[static_cast<size_t>(m_nCurrentRow)].status = T(39919);
+                m_rows[static_cast<size_t>(m_nCurrentRow)].status = model::LangText(39919);
         }
     } else if (m_hUpload != nullptr) {
         StopUpload();
         m_nButtonTextId = kTextUpgrade;
         m_bBrowseEnabled = true;
-        m_uploadStatus = T(39920) + T(39924);
+        m_uploadStatus = model::LangText(39920) + model::LangText(39924);
         m_bUploadStopped = true;
     } else if (m_bPaused) {
         m_nCurrentRow = -1;
@@ -199,7 +189,7 @@ void CEquipmentPromoteRun::PressUpgrade() {
         StartUpload();
     } else if (m_path.isEmpty()) {
         Changed();
-        if (m_view.tip) m_view.tip(T(39916));
+        if (m_view.tip) m_view.tip(model::LangText(39916));
         return;
     } else if (!m_rows.empty()) {
         if (m_nButtonTextId == kTextStop) {
@@ -212,7 +202,7 @@ void CEquipmentPromoteRun::PressUpgrade() {
         }
     } else {
         Changed();
-        if (m_view.tip) m_view.tip(T(39917));
+        if (m_view.tip) m_view.tip(model::LangText(39917));
         return;
     }
     Changed();
@@ -220,11 +210,11 @@ void CEquipmentPromoteRun::PressUpgrade() {
 
 bool CEquipmentPromoteRun::Close() {
     if (m_hUpload != nullptr) {
-        if (m_view.confirm && !m_view.confirm(T(39922))) return false;
+        if (m_view.confirm && !m_view.confirm(model::LangText(39922))) return false;
         StopUpload();
     }
     if (m_hUpgrade != nullptr) {
-        if (m_view.confirm && !m_view.confirm(T(39918))) return false;
+        if (m_view.confirm && !m_view.confirm(model::LangText(39918))) return false;
         StopUpgrade();
     }
     m_bPaused = false;
@@ -266,28 +256,28 @@ void CEquipmentPromoteRun::OnUploadNotice(int nCode, int nValue) {
             m_nButtonTextId = kTextUpgrade;
             // Browse comes back in both cases, so another file can be chosen after a refusal.
             m_bBrowseEnabled = true;
-            if (nValue == kResultStopRun) {
+            if (nValue == kTransferStopped) {
                 Changed();
-                if (m_view.tip) m_view.tip(T(39923) + model::GetResultCodeText(nValue));
+                if (m_view.tip) m_view.tip(model::LangText(39923) + model::GetResultCodeText(nValue));
                 return;
             }
-            m_uploadStatus = T(39920) + model::GetResultCodeText(nValue);
+            m_uploadStatus = model::LangText(39920) + model::GetResultCodeText(nValue);
             break;
         case CTransferNotifier::kCompleted: {
-            m_uploadStatus = T(39920) + Percent(100);
+            m_uploadStatus = model::LangText(39920) + TransferPercent(100);
             m_nButtonTextId = kTextStop;
             m_bUploadStopped = false;
-            char name[kServerNameBytes] = {};
+            char name[kServerFileNameBytes] = {};
             GetTransferCalls().ulGetDestFileName(m_hUpload, &m_nServerFileNumber, name);
-            name[kServerNameBytes - 1] = '\0';
-            m_serverFileName = AnsiToQString(name).left(kServerNameBytes - 1);
+            name[kServerFileNameBytes - 1] = '\0';
+            m_serverFileName = AnsiToQString(name).left(kServerFileNameBytes - 1);
             StopUpload();
             m_nCurrentRow = -1;
             NextDevice(false);
             break;
         }
         case CTransferNotifier::kProgress:
-            m_uploadStatus = T(39920) + Percent(nValue);
+            m_uploadStatus = model::LangText(39920) + TransferPercent(nValue);
             break;
         default:
             return;
@@ -301,25 +291,25 @@ void CEquipmentPromoteRun::OnUpgradeNotice(int nCode, int nValue) {
     switch (nCode) {
         case CTransferNotifier::kFailed:
             StopUpgrade();
-            if (nValue == kResultStopRun) {
+            if (nValue == kTransferStopped) {
                 m_bBrowseEnabled = true;
                 m_nButtonTextId = kTextUpgrade;
                 Changed();
-                if (m_view.tip) m_view.tip(T(39923) + model::GetResultCodeText(nValue));
+                if (m_view.tip) m_view.tip(model::LangText(39923) + model::GetResultCodeText(nValue));
                 return;
             }
             row.status = model::GetResultCodeText(nValue);
             NextDevice(false);
             break;
         case CTransferNotifier::kCompleted:
-            row.progress = Percent(100);
-            row.status = T(FirstRowIsBinFamily() ? 39942 : 39935);
+            row.progress = TransferPercent(100);
+            row.status = model::LangText(FirstRowIsBinFamily() ? 39942 : 39935);
             row.done = kSuccess;
             NextDevice(m_bPaused);
             break;
         case CTransferNotifier::kProgress:
-            row.progress = Percent(nValue);
-            row.status = T(39934);
+            row.progress = TransferPercent(nValue);
+            row.status = model::LangText(39934);
             break;
         default:
             return;
@@ -337,14 +327,14 @@ void CEquipmentPromoteRun::NextDevice(bool resuming) {
             if (resuming) m_bPaused = false;
             if (m_view.finished) m_view.finished();
             Changed();
-            if (m_view.tip) m_view.tip(T(39901));
+            if (m_view.tip) m_view.tip(model::LangText(39901));
             return;
         }
         Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
         if (row.done == kSuccess) continue;
         const auto device = DeviceOf(row.devId);
         if (!device || device->IsOnline() == 0) {
-            row.status = T(10544);
+            row.status = model::LangText(10544);
             continue;
         }
         if (StartRow()) return;
@@ -356,7 +346,7 @@ bool CEquipmentPromoteRun::StartRow() {
     StopUpgrade();
     Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
     m_bBrowseEnabled = false;
-    row.status = T(39936);
+    row.status = model::LangText(39936);
     const auto device = DeviceOf(row.devId);
     const std::string idno = device ? device->GetIdnoText().toUtf8().left(259).toStdString() : std::string();
     const std::string serverName = QStringToAnsi(m_serverFileName);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command/messaging/TargetVehicles.h"
+#include "command/transfer/TransferJob.h"
 #include "model/GpsText.h"
 #include "model/ModelEnv.h"
 #include "model/VehicleBase.h"
@@ -13,16 +14,7 @@
 
 namespace {
 
-constexpr int kResultStopRun = 2;
 constexpr qsizetype kServerNameChars = 259;
-
-QString T(int id) {
-    return model::LangText(id);
-}
-
-QString Percent(int n) {
-    return QString::number(n) + u'%';
-}
 
 }  // namespace
 
@@ -37,7 +29,7 @@ int CSendFileRun::CheckPicture(const QString& path) {
 
 CSendFileRun::CSendFileRun(View view) : m_view(std::move(view)) {
     m_upload.OnProgress = [this](CTransferJob*, int nPercent) {
-        m_progressText = T(40052) + Percent(nPercent);
+        m_progressText = model::LangText(40052) + TransferPercent(nPercent);
         Changed();
     };
     m_upload.OnDone = [this](CTransferJob*) { OnUploadDone(); };
@@ -70,7 +62,7 @@ void CSendFileRun::AddVehicle(int32_t vehicleId) {
     Row row;
     row.vehicleId = vehicleId;
     row.vehicleName = vehicle->GetDisplayName();
-    row.status = T(40045);
+    row.status = model::LangText(40045);
     m_rows.push_back(row);
     Changed();
 }
@@ -79,7 +71,7 @@ void CSendFileRun::ChooseFile(const QString& path) {
     m_path = path;
     for (Row& row : m_rows) {
         row.progress.clear();
-        row.status = row.done = T(40045);
+        row.status = row.done = model::LangText(40045);
     }
     Changed();
 }
@@ -95,13 +87,13 @@ void CSendFileRun::Reset() {
 
 bool CSendFileRun::CheckFile(int nFileKind) {
     if (nFileKind < 0) {
-        if (m_view.tip) m_view.tip(T(40059));
+        if (m_view.tip) m_view.tip(model::LangText(40059));
         return false;
     }
     if (nFileKind != kFileKindPicture) return false;
     m_nFileKind = nFileKind;
     if (const int text = CheckPicture(m_path); text != 0) {
-        if (m_view.tip) m_view.tip(T(text));
+        if (m_view.tip) m_view.tip(model::LangText(text));
         return false;
     }
     return true;
@@ -111,26 +103,26 @@ void CSendFileRun::PressStart(int nFileKind) {
     for (Row& row : m_rows) {
         if (row.done == kSuccess) continue;
         row.progress.clear();
-        row.status = T(40045);
+        row.status = model::LangText(40045);
     }
     // Stopping never depends on the file: one removed during the run must not keep the run going.
     if (m_delivery.IsRunning()) {
-        if (!m_view.confirm || m_view.confirm(T(40049))) {
+        if (!m_view.confirm || m_view.confirm(model::LangText(40049))) {
             m_delivery.Stop(false);
             m_nButtonTextId = kTextReady;
             m_bBrowseEnabled = true;
             m_bPaused = true;
-            if (Row* row = CurrentRow()) row->status = T(kTextStop);
+            if (Row* row = CurrentRow()) row->status = model::LangText(kTextStop);
         }
     } else if (m_upload.IsRunning()) {
         m_upload.Stop(false);
         m_nButtonTextId = kTextReady;
         m_bBrowseEnabled = true;
-        m_progressText = T(40052) + T(40054);
+        m_progressText = model::LangText(40052) + model::LangText(40054);
         m_bUploadStopped = true;
     } else if (m_path.isEmpty()) {
         Changed();
-        if (m_view.tip) m_view.tip(T(40047));
+        if (m_view.tip) m_view.tip(model::LangText(40047));
         return;
     } else if (!CheckFile(nFileKind)) {
         Changed();
@@ -146,7 +138,7 @@ void CSendFileRun::PressStart(int nFileKind) {
         StartUpload();
     } else if (m_rows.empty()) {
         Changed();
-        if (m_view.tip) m_view.tip(T(40048));
+        if (m_view.tip) m_view.tip(model::LangText(40048));
         return;
     } else if (m_nButtonTextId == kTextStop) {
         m_nButtonTextId = kTextReady;
@@ -161,11 +153,11 @@ void CSendFileRun::PressStart(int nFileKind) {
 
 bool CSendFileRun::Cancel() {
     if (m_upload.IsRunning()) {
-        if (m_view.confirm && !m_view.confirm(T(40049))) return false;
+        if (m_view.confirm && !m_view.confirm(model::LangText(40049))) return false;
         m_upload.Stop(false);
     }
     if (m_delivery.IsRunning()) {
-        if (m_view.confirm && !m_view.confirm(T(40049))) return false;
+        if (m_view.confirm && !m_view.confirm(model::LangText(40049))) return false;
         m_delivery.Stop(false);
     }
     m_bPaused = false;
@@ -181,7 +173,7 @@ void CSendFileRun::StartUpload() {
 }
 
 void CSendFileRun::OnUploadDone() {
-    m_progressText = T(40052) + Percent(100);
+    m_progressText = model::LangText(40052) + TransferPercent(100);
     m_nButtonTextId = kTextStop;
     m_bUploadStopped = false;
     m_nServerFileNumber = m_upload.GetServerFileNumber();
@@ -196,7 +188,7 @@ void CSendFileRun::OnUploadFailed() {
     m_nButtonTextId = kTextReady;
     m_bBrowseEnabled = true;
     // The job's text: 40055 + result text for result 2 (a tip), 40052 + result text otherwise (the progress line).
-    if (m_upload.GetFailureCode() == kResultStopRun) {
+    if (m_upload.GetFailureCode() == kTransferStopped) {
         Changed();
         if (m_view.tip) m_view.tip(m_upload.GetFailureText());
         return;
@@ -207,16 +199,16 @@ void CSendFileRun::OnUploadFailed() {
 
 void CSendFileRun::OnDeliveryProgress(int nPercent) {
     if (Row* row = CurrentRow()) {
-        row->progress = Percent(nPercent);
-        row->status = T(39934);
+        row->progress = TransferPercent(nPercent);
+        row->status = model::LangText(39934);
     }
     Changed();
 }
 
 void CSendFileRun::OnDeliveryDone() {
     if (Row* row = CurrentRow()) {
-        row->progress = Percent(100);
-        row->status = T(40058);
+        row->progress = TransferPercent(100);
+        row->status = model::LangText(40058);
         row->done = kSuccess;
     }
     NextRow(m_bPaused);
@@ -225,11 +217,11 @@ void CSendFileRun::OnDeliveryDone() {
 
 void CSendFileRun::OnDeliveryFailed() {
     const int code = m_delivery.GetFailureCode();
-    if (code == kResultStopRun) {
+    if (code == kTransferStopped) {
         m_bBrowseEnabled = true;
         m_nButtonTextId = kTextReady;
         Changed();
-        if (m_view.tip) m_view.tip(T(40055) + model::GetResultCodeText(code));
+        if (m_view.tip) m_view.tip(model::LangText(40055) + model::GetResultCodeText(code));
         return;
     }
     if (Row* row = CurrentRow()) row->status = m_delivery.GetFailureText();
@@ -252,7 +244,7 @@ void CSendFileRun::NextRow(bool continued) {
             m_bBrowseEnabled = true;
             if (continued) m_bPaused = false;
             Changed();
-            if (m_view.tip) m_view.tip(T(40056));
+            if (m_view.tip) m_view.tip(model::LangText(40056));
             return;
         }
         Row& row = m_rows[static_cast<size_t>(m_nCurrentRow)];
@@ -260,11 +252,11 @@ void CSendFileRun::NextRow(bool continued) {
         // A vehicle gone from the model, without a device or offline is left for a later run.
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
         if (!vehicle || !vehicle->GetMainDevice() || !vehicle->IsOnline()) {
-            row.status = T(10544);
+            row.status = model::LangText(10544);
             continue;
         }
         m_bBrowseEnabled = false;
-        row.status = T(40051);
+        row.status = model::LangText(40051);
         m_bStartingRow = true;
         m_bRowRefused = false;
         m_delivery.StartToMainDevice(vehicle, m_nServerFileNumber, m_serverFileName, m_nFileKind, QString());

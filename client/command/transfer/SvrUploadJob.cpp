@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kResultNotOnServer = 2;
-constexpr size_t kServerNameBytes = 260;
 
 }  // namespace
 
@@ -45,10 +44,10 @@ void CSvrUploadJob::OnNotice(int nCode, int nValue) {
                  model::LangText(nValue == kResultNotOnServer ? 40055 : 40052) + model::GetResultCodeText(nValue));
             break;
         case CTransferNotifier::kCompleted: {
-            char name[kServerNameBytes] = {};
+            char name[kServerFileNameBytes] = {};
             int number = 0;
             GetTransferCalls().ulGetDestFileName(m_hHandle, &number, name);
-            name[kServerNameBytes - 1] = '\0';
+            name[kServerFileNameBytes - 1] = '\0';
             m_nServerFileNumber = number;
             m_serverFileName = AnsiToQString(name);
             ReportProgress(100);

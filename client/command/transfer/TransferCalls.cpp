@@ -5,7 +5,7 @@
 
 namespace {
 
-TransferCalls& Calls() {
+TransferCalls& InstalledTransferCalls() {
     static TransferCalls calls;
     return calls;
 }
@@ -13,11 +13,11 @@ TransferCalls& Calls() {
 }  // namespace
 
 void SetTransferCalls(const TransferCalls& calls) {
-    Calls() = calls;
+    InstalledTransferCalls() = calls;
 }
 
 const TransferCalls& GetTransferCalls() {
-    return Calls();
+    return InstalledTransferCalls();
 }
 
 void StartOpenedUpload(void* hUpload, CTransferNotifier& notifier) {

@@ -3,7 +3,12 @@
 // The network client library's upload (UL) and device-transfer (DU) calls as one table, so tests can put a
 // table of their own behind the transfer jobs and windows. Set it before the first transfer starts.
 
+#include <cstddef>
+
 #include "linkara/linkara.h"
+
+// The size of the buffer that ulGetDestFileName fills with the server's name of an uploaded file.
+constexpr size_t kServerFileNameBytes = 260;
 
 struct TransferCalls {
     int (*getUpgradeFileInfo)(const char* pszPath, UpgradeFileInfo* pInfo) = &LINKARA_GetDevUpgradeFileInfo;

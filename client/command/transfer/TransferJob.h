@@ -16,6 +16,13 @@
 
 // The library's transport code for a request or connection that failed; also reported for a refused start.
 constexpr int kTransferRequestFailed = 101;
+// The result code of a transfer that the server or the device stopped: reported as a stop, not as a failure.
+constexpr int kTransferStopped = 2;
+
+// A progress figure as the transfer windows show it ("42%").
+inline QString TransferPercent(int percent) {
+    return QString::number(percent) + u'%';
+}
 
 class CTransferJob {
 public:

@@ -15,10 +15,6 @@ namespace {
 constexpr uint32_t kOnlineOrOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
 
-QString T(int id) {
-    return model::LangText(id);
-}
-
 }  // namespace
 
 CWifiAreaRun::CWifiAreaRun(View view) : m_view(std::move(view)) {
@@ -65,11 +61,11 @@ void CWifiAreaRun::Load() {
         VehicleRow row;
         row.vehicleId = vehicle->GetId();
         row.vehicleName = vehicle->GetDisplayName();
-        row.stateText = T(40045);
+        row.stateText = model::LangText(40045);
         row.job = std::make_unique<CDevUploadJob>();
         row.job->OnDone = [this](CTransferJob* job) {
             if (VehicleRow* r = RowOf(job)) {
-                r->stateText = T(40217);
+                r->stateText = model::LangText(40217);
                 r->ended = 1;
                 r->percent = 100;
                 r->state = kDelivered;
@@ -129,13 +125,13 @@ void CWifiAreaRun::Save() {
     for (const AreaRow& row : m_areas)
         if (row.ticked) areas.push_back(row.record);
     if (areas.empty()) {
-        if (m_view.tip) m_view.tip(T(40214));
+        if (m_view.tip) m_view.tip(model::LangText(40214));
         return;
     }
     int vehicles = 0;
     for (const VehicleRow& row : m_vehicles) vehicles += row.ticked ? 1 : 0;
     if (vehicles == 0) {
-        if (m_view.tip) m_view.tip(T(40215));
+        if (m_view.tip) m_view.tip(model::LangText(40215));
         return;
     }
     transfer::WriteWifiAreaFile(m_filePath, areas);
@@ -167,13 +163,13 @@ void CWifiAreaRun::OnUploadDone() {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
         if (!vehicle || !vehicle->GetMainDevice()) {
             // Gone from the model since the list was filled: marked, counted as failed.
-            row.stateText = T(10544);
+            row.stateText = model::LangText(10544);
             row.ended = 1;
             row.state = kFailed;
             continue;
         }
         row.state = kDelivering;
-        row.stateText = T(40218);
+        row.stateText = model::LangText(40218);
         row.job->Start(vehicle, m_nServerFileNumber, m_serverFileName, kFileKind, kDeviceFileName);
     }
     if (started == 0) {
@@ -182,7 +178,7 @@ void CWifiAreaRun::OnUploadDone() {
         MoveStep(kStepStart, false);
         SetIdle();
         Changed();
-        if (m_view.tip) m_view.tip(T(40215));
+        if (m_view.tip) m_view.tip(model::LangText(40215));
         return;
     }
     m_nProgressMax = 100 * (started + 1);
@@ -223,7 +219,7 @@ void CWifiAreaRun::Finish(bool failed) {
     m_upload.Stop(false);
     for (VehicleRow& row : m_vehicles) row.job->Stop(true);
     Changed();
-    if (m_view.tip) m_view.tip(T(failed ? 40221 : 40220));
+    if (m_view.tip) m_view.tip(model::LangText(failed ? 40221 : 40220));
 }
 
 bool CWifiAreaRun::Cancel() {
@@ -234,12 +230,12 @@ bool CWifiAreaRun::Cancel() {
 
 void CWifiAreaRun::StopQuestion() {
     if (!IsRunning()) return;
-    if (m_view.confirm && !m_view.confirm(T(40213))) return;
+    if (m_view.confirm && !m_view.confirm(model::LangText(40213))) return;
     m_upload.Stop(true);
     for (VehicleRow& row : m_vehicles) {
         if (!row.job->IsRunning()) continue;
         row.state = kStopped;
-        row.stateText = T(40219);
+        row.stateText = model::LangText(40219);
     }
     for (VehicleRow& row : m_vehicles) row.job->Stop(true);
     m_bTicking = false;

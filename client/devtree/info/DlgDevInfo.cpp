@@ -27,19 +27,19 @@
 
 namespace {
 
-DevInfoCalls& Calls() {
+DevInfoCalls& InstalledDevInfoCalls() {
     static DevInfoCalls calls;
     return calls;
 }
 
 constexpr int kDevIdnoChars = 31;
-constexpr int kWidth = 660;
-constexpr int kHeight = 590;
+constexpr int kDevInfoWidth = 660;
+constexpr int kDevInfoHeight = 590;
 constexpr int kRowHeight = 26;
 constexpr int kLabelWidth = 104;
 
 // Language texts of the page.
-constexpr int kTextTitle = LangId(39781);
+constexpr int kTextDevInfoTitle = LangId(39781);
 constexpr int kTextRequestFailed = LangId(39805);
 constexpr int kTextRequestSent = LangId(39803);
 constexpr int kTextAnswered = LangId(39804);
@@ -51,16 +51,16 @@ constexpr int kTextChannelOff = LangId(39821);
 }  // namespace
 
 void SetDevInfoCalls(const DevInfoCalls& calls) {
-    Calls() = calls;
+    InstalledDevInfoCalls() = calls;
 }
 
 const DevInfoCalls& GetDevInfoCalls() {
-    return Calls();
+    return InstalledDevInfoCalls();
 }
 
 CDlgDevInfo::CDlgDevInfo(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEVINFO"));
-    resize(kWidth, kHeight);
+    resize(kDevInfoWidth, kDevInfoHeight);
     const auto group = [this](int id, const QRect& rect) {
         auto* box = new QGroupBox(this);
         box->setGeometry(rect);
@@ -121,7 +121,7 @@ CDlgDevInfo::CDlgDevInfo(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     m_pDiskList = list(m_pDiskGroup, kIdDiskList);
 
     m_pStatusLine = new QLabel(this);
-    m_pStatusLine->setGeometry(12, kHeight - 46, kWidth - 150, 24);
+    m_pStatusLine->setGeometry(12, kDevInfoHeight - 46, kDevInfoWidth - 150, 24);
     platform::ui::SetDlgCtrlID(m_pStatusLine, kIdStatusLine);
     m_pRefresh = new CCxTextButton(this);
     platform::ui::SetDlgCtrlID(m_pRefresh, kIdRefresh);
@@ -133,8 +133,9 @@ CDlgDevInfo::CDlgDevInfo(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
         return 0;
     });
     // An answer that arrives after the page is gone still goes back to the library.
-    target->SetDiscard(WM_DEVINFO_STATUS,
-                       [](WPARAM wParam, LPARAM) { Calls().releaseMsg(reinterpret_cast<CmdResultMsg*>(wParam)); });
+    target->SetDiscard(WM_DEVINFO_STATUS, [](WPARAM wParam, LPARAM) {
+        InstalledDevInfoCalls().releaseMsg(reinterpret_cast<CmdResultMsg*>(wParam));
+    });
     for (UINT message : {WM_DROPEX_DRAGENTER, WM_DROPEX_DRAGOVER, WM_DROPEX_DROP}) {
         target->SetHandler(message, [this, message](WPARAM wParam, LPARAM) { return OnDrag(message, wParam); });
     }
@@ -163,7 +164,7 @@ QLineEdit* CDlgDevInfo::AddField(int nId, int nLabelId, int nLabelText, QWidget*
 
 bool CDlgDevInfo::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(CLanguage::Text(kTextTitle));
+    setWindowTitle(CLanguage::Text(kTextDevInfoTitle));
     auto* nameLabel = qobject_cast<QLabel*>(platform::ui::GetDlgItem(this, 1129));
     nameLabel->setText(CLanguage::Text(g_SvrVersion.IsVersion2() ? LangId(1001) : LangId(39782)));
     m_pVehicleGroup->setTitle(CLanguage::Text(39806));
@@ -178,7 +179,7 @@ bool CDlgDevInfo::OnInitDialog() {
     m_pWifiState->setText(CLanguage::Text(kTextModuleAbsent));
     m_pRefresh->SetImages();
     m_pRefresh->SetButtonText(CLanguage::Text(39818));
-    m_pRefresh->move(kWidth - 12 - m_pRefresh->width(), kHeight - 46 + (24 - m_pRefresh->height()) / 2);
+    m_pRefresh->move(kDevInfoWidth - 12 - m_pRefresh->width(), kDevInfoHeight - 46 + (24 - m_pRefresh->height()) / 2);
 
     const int channelWidth = m_pChannelList->viewport()->width();
     m_pChannelList->InsertColumn(0, CLanguage::Text(39797), LVCFMT_LEFT, 90);
@@ -233,7 +234,7 @@ void CDlgDevInfo::SetVehicleById(int nVehicleId) {
 
 void CDlgDevInfo::Refresh() {
     const HWND self = platform::ui::HwndOf(this);
-    const int result = Calls().readDevStatus(m_devIdno.c_str(), self, &CDlgDevInfo::RequestCallback);
+    const int result = InstalledDevInfoCalls().readDevStatus(m_devIdno.c_str(), self, &CDlgDevInfo::RequestCallback);
     m_pStatusLine->setText(result != 0 ? CLanguage::Text(kTextRequestFailed) + model::GetResultCodeText(result)
                                        : CLanguage::Text(kTextRequestSent));
     ClearShownStatus();
@@ -242,7 +243,7 @@ void CDlgDevInfo::Refresh() {
 void CDlgDevInfo::RequestCallback(CmdResultMsg* pMsg, void* pUser) {
     // The library's command thread: only post; the page releases the message.
     if (!PostMessage(static_cast<HWND>(pUser), WM_DEVINFO_STATUS, reinterpret_cast<WPARAM>(pMsg), 0))
-        Calls().releaseMsg(pMsg);
+        InstalledDevInfoCalls().releaseMsg(pMsg);
 }
 
 void CDlgDevInfo::ClearShownStatus() {
@@ -272,7 +273,7 @@ void CDlgDevInfo::OnDevStatus(CmdResultMsg* pMsg) {
             m_pStatusLine->setText(CLanguage::Text(kTextRequestFailed) + model::GetResultCodeText(pMsg->nResult));
         }
     }
-    Calls().releaseMsg(pMsg);
+    InstalledDevInfoCalls().releaseMsg(pMsg);
 }
 
 void CDlgDevInfo::ShowReply(const devtree::DevStatusReply& reply) {

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kWidth = 580;
-constexpr int kHeight = 440;
+constexpr int kSearchWidth = 580;
+constexpr int kSearchHeight = 440;
 constexpr int kInputsBottom = 146;
 
 struct Input {
@@ -50,13 +50,13 @@ constexpr Column kColumns[] = {{LangId(1000), 70},   {LangId(39783), 80},  {Lang
 
 CDlgDBSearch::CDlgDBSearch(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DBSEARCH"));
-    resize(kWidth, kHeight);
+    resize(kSearchWidth, kSearchHeight);
     auto* inputs = new QGroupBox(this);
     platform::ui::SetDlgCtrlID(inputs, 1561);
-    inputs->setGeometry(12, 38, kWidth - 24, kInputsBottom - 38);
+    inputs->setGeometry(12, 38, kSearchWidth - 24, kInputsBottom - 38);
     auto* results = new QGroupBox(this);
     platform::ui::SetDlgCtrlID(results, 1562);
-    results->setGeometry(12, kInputsBottom + 6, kWidth - 24, kHeight - kInputsBottom - 24);
+    results->setGeometry(12, kInputsBottom + 6, kSearchWidth - 24, kSearchHeight - kInputsBottom - 24);
     // Two columns of inputs: SIM, driver, company on the left; fleet and vehicle number on the right.
     for (int i = 0; i < static_cast<int>(std::size(kInputs)); ++i) {
         const int x = i < 3 ? 20 : 288;

@@ -55,8 +55,8 @@ bool LineBuild() {
     return g_VersionsMgr.IsClientBit15() != 0;
 }
 
-constexpr uint32_t kOnlineAndOffline = 0x11;
-constexpr uint32_t kTypes1To4 = 0x1111;
+constexpr uint32_t kComboOnlineAndOffline = 0x11;
+constexpr uint32_t kComboTypes1To4 = 0x1111;
 
 }  // namespace
 
@@ -153,7 +153,7 @@ void CDlgDevCombobox::FillAll() {
         return;
     }
     std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineAndOffline, kTypes1To4);
+    g_VehicleBaseMgr.CollectVehicles(idnos, kComboOnlineAndOffline, kComboTypes1To4);
     for (const std::string& idno : idnos) {
         if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno))
             AddEntry(EntryText(*vehicle), vehicle->GetId());

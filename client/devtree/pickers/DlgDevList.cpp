@@ -18,24 +18,24 @@
 
 namespace {
 
-constexpr int kWidth = 300;
-constexpr int kHeight = 460;
+constexpr int kDevListWidth = 300;
+constexpr int kDevListHeight = 460;
 constexpr int kMargin = 12;
 constexpr int kComboTop = 40;
 constexpr int kComboHeight = 24;
 constexpr int kComboNarrower = 14;
 constexpr int kButtonsHeight = 44;  // the button row and its margin below the frame
 
-constexpr int kTextTitle = LangId(10015);
+constexpr int kTextDevListTitle = LangId(10015);
 constexpr int kTextOk = LangId(10001);
 constexpr int kTextCancel = LangId(10003);
-constexpr int kTextRoot = LangId(11003);
+constexpr int kTextListRoot = LangId(11003);
 
 }  // namespace
 
 CDlgDevList::CDlgDevList(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEVLIST"));
-    resize(kWidth, kHeight);
+    resize(kDevListWidth, kDevListHeight);
     m_pFrame = new QGroupBox(this);
     m_pTree = new CDGTreeCtrl(this);
     platform::ui::SetDlgCtrlID(m_pTree, kIdTree);
@@ -62,7 +62,7 @@ CDlgDevList::~CDlgDevList() {
 
 bool CDlgDevList::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(CLanguage::Text(kTextTitle));
+    setWindowTitle(CLanguage::Text(kTextDevListTitle));
     for (CCxButton* button : {m_pOk, m_pCancel}) {
         button->SetImages();
         if (g_VersionsMgr.IsClientBit18() && g_VersionsMgr.IsSubClientBit0()) button->SetTextColor(RGB(255, 255, 255));
@@ -75,7 +75,7 @@ bool CDlgDevList::OnInitDialog() {
     if (g_VersionsMgr.IsClientBit15()) {
         FillGroupsOnly();
     } else {
-        g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(kTextRoot), m_nShowChannels, 0, 0, m_nInsertVehicles);
+        g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(kTextListRoot), m_nShowChannels, 0, 0, m_nInsertVehicles);
     }
 
     m_pCombo = std::make_unique<CDlgDevCombobox>(this);
@@ -103,7 +103,7 @@ void CDlgDevList::FillGroupsOnly() {
     m_pTree->DeleteAllItems();
     const UINT checkState = m_nCheckMode != 0 ? devtree::kUncheckedState : 0;
     HTREEITEM root = m_pTree->InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE,
-                                         CLanguage::Text(kTextRoot), devtree::kRootImage, devtree::kRootImage,
+                                         CLanguage::Text(kTextListRoot), devtree::kRootImage, devtree::kRootImage,
                                          checkState, TVIS_STATEIMAGEMASK, 0, TVI_ROOT, TVI_LAST);
     GroupMap groups;  // ascending group id
     g_VehicleBaseMgr.GetGroups(groups);

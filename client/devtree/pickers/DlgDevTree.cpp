@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 
 namespace {
-constexpr int kTextRoot = LangId(11003);
+constexpr int kTextTreeRoot = LangId(11003);
 constexpr UINT kChecked = 3 << 12;
 }  // namespace
 
@@ -40,7 +40,7 @@ CDlgDevTree::~CDlgDevTree() {
 void CDlgDevTree::Create() {
     m_look.Apply(m_pTree, m_nCheckMode != 0);
     g_VMgrDevice.CopyTo(m_devices);
-    const QString rootText = CLanguage::Text(kTextRoot);
+    const QString rootText = CLanguage::Text(kTextTreeRoot);
     g_DevCtrlMgr.FillTree(m_pTree, rootText, 0, 0, 0, 1);
     if (!m_bRegistered) {
         g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, rootText, 0, 0, this, 0);

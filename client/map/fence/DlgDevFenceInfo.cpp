@@ -28,8 +28,8 @@ using namespace fence;
 
 namespace {
 
-constexpr int kWidth = 520;
-constexpr int kHeight = 470;
+constexpr int kFenceInfoWidth = 520;
+constexpr int kFenceInfoHeight = 470;
 constexpr int kRadioIds[3][3] = {{1488, 1238, 1239}, {1240, 1241, 1242}, {1243, 1244, 1245}};
 constexpr int kRadioTexts[3] = {LangId(70202), LangId(70203), LangId(70204)};
 
@@ -46,7 +46,7 @@ int32_t SecondsOf(const QTime& time) {
 
 CDlgDevFenceInfo::CDlgDevFenceInfo(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEV_FENCE_INFO"));
-    resize(kWidth, kHeight);
+    resize(kFenceInfoWidth, kFenceInfoHeight);
     BuildControls();
     platform::ui::MessageTargetOf(this)->SetHandler(WM_FENCE_REQUEST_RESULT, [this](WPARAM kind, LPARAM) -> LRESULT {
         OnRequestResult(static_cast<int>(kind));
@@ -93,7 +93,7 @@ void CDlgDevFenceInfo::BuildControls() {
     const int groupTops[3] = {72, 126, 326};
     const int groupHeights[3] = {48, 140, 74};
     for (int g = 0; g < 3; ++g) {
-        group(groupIds[g], groupTexts[g], {12, groupTops[g], kWidth - 24, groupHeights[g]});
+        group(groupIds[g], groupTexts[g], {12, groupTops[g], kFenceInfoWidth - 24, groupHeights[g]});
         m_groups[g] = new QButtonGroup(this);
         for (int r = 0; r < 3; ++r) {
             auto* radio = new QRadioButton(this);
@@ -138,7 +138,7 @@ void CDlgDevFenceInfo::BuildControls() {
     platform::ui::SetDlgCtrlID(m_pArmEnd, kIdArmEnd);
     m_pArmEnd->setGeometry(230, 272, 100, 22);
     for (QTimeEdit* picker : {m_pArmBegin, m_pArmEnd}) picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    label(1500, LangId(70214), {20, 298, kWidth - 40, 22});
+    label(1500, LangId(70214), {20, 298, kFenceInfoWidth - 40, 22});
 
     m_pHidden = new CCxTextButton(this);
     platform::ui::SetDlgCtrlID(m_pHidden, kIdHiddenButton);

@@ -25,16 +25,16 @@ using namespace fence;
 
 namespace {
 
-constexpr int kWidth = 900;
-constexpr int kHeight = 560;
+constexpr int kSearchFenceWidth = 900;
+constexpr int kSearchFenceHeight = 560;
 constexpr int kLeftWidth = 250;
 
-struct Column {
+struct FenceColumn {
     int first;
     int second;  // 0: none
     int width;
 };
-constexpr Column kColumns[CDlgDevSearchFence::kColumnCount] = {
+constexpr FenceColumn kFenceColumns[CDlgDevSearchFence::kColumnCount] = {
     {LangId(39649), 0, 50},
     {LangId(39907), 0, 80},
     {LangId(69113), LangId(20001), 115},
@@ -60,7 +60,7 @@ time16 ToTime16(const QDate& date, const QTime& time) {
 
 CDlgDevSearchFence::CDlgDevSearchFence(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEV_SEARCH_FENCE"));
-    resize(kWidth, kHeight);
+    resize(kSearchFenceWidth, kSearchFenceHeight);
     const auto label = [this](int id, int textId, QRect geometry) {
         auto* l = new QLabel(this);
         platform::ui::SetDlgCtrlID(l, id);
@@ -131,7 +131,7 @@ bool CDlgDevSearchFence::OnInitDialog() {
     m_pList->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     m_pList->EnableSort(FALSE);
     for (int c = 0; c < kColumnCount; ++c) {
-        const Column& column = kColumns[c];
+        const FenceColumn& column = kFenceColumns[c];
         QString heading = column.first != 0 ? CLanguage::Text(column.first) : QString();
         if (column.second != 0) heading += CLanguage::Text(column.second);
         m_pList->InsertColumn(c, heading, LVCFMT_LEFT, column.width);

@@ -19,15 +19,15 @@ constexpr int kTextCircle = 82307;
 constexpr int kTextRadius = 82308;
 constexpr int kTextLongitude = 20008;
 constexpr int kTextLatitude = 20009;
-constexpr int kWidth = 420;
-constexpr int kHeight = 300;
+constexpr int kMarkerWidth = 420;
+constexpr int kMarkerHeight = 300;
 }  // namespace
 
 CDlgUpdateMarker::CDlgUpdateMarker(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_UPDATE_MARKER"));
-    resize(kWidth, kHeight);
+    resize(kMarkerWidth, kMarkerHeight);
     m_pList = new CMultiListCtrl(this);
-    m_pList->setGeometry(12, 40, kWidth - 24, kHeight - 96);
+    m_pList->setGeometry(12, 40, kMarkerWidth - 24, kMarkerHeight - 96);
     m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     platform::ui::SetDlgCtrlID(m_pList, kIdList);
     CreateOkCancelButtons(&m_pOk, &m_pCancel);

@@ -12,7 +12,7 @@
 
 namespace {
 
-TrackSearchCalls& Calls() {
+TrackSearchCalls& InstalledTrackSearchCalls() {
     static TrackSearchCalls calls;
     return calls;
 }
@@ -24,11 +24,11 @@ time16 ToTime16(const TrackQueryTime& t) {
 }  // namespace
 
 void SetTrackSearchCalls(const TrackSearchCalls& calls) {
-    Calls() = calls;
+    InstalledTrackSearchCalls() = calls;
 }
 
 const TrackSearchCalls& GetTrackSearchCalls() {
-    return Calls();
+    return InstalledTrackSearchCalls();
 }
 
 CTrackSearch::~CTrackSearch() {
@@ -37,7 +37,7 @@ CTrackSearch::~CTrackSearch() {
 
 int CTrackSearch::Open() {
     if (m_hQuery != nullptr) return 1;
-    const TrackSearchCalls& calls = Calls();
+    const TrackSearchCalls& calls = InstalledTrackSearchCalls();
     calls.openVehiTrack(&m_hQuery);
     calls.setMsgCB(m_hQuery, this, &CTrackSearch::OnSearchMsgCB);
     calls.setDataCB(m_hQuery, this, &CTrackSearch::OnSearchDataCB);
@@ -74,19 +74,19 @@ int CTrackSearch::Start() {
     std::memcpy(text.data(), converted.data(), std::min(converted.size(), text.size() - 1));
     const time16 begin = ToTime16(m_begin);
     const time16 end = ToTime16(m_end);
-    Calls().startVehiTrack(m_hQuery, text.data(), &begin, &end, m_nOption1, m_nOption2, m_nOption3);
+    InstalledTrackSearchCalls().startVehiTrack(m_hQuery, text.data(), &begin, &end, m_nOption1, m_nOption2, m_nOption3);
     return 1;
 }
 
 int CTrackSearch::Stop() {
     if (m_hQuery == nullptr) return 1;
-    Calls().stopVehiTrack(m_hQuery);
+    InstalledTrackSearchCalls().stopVehiTrack(m_hQuery);
     m_bRunning = false;
     return 1;
 }
 
 int CTrackSearch::Close() {
-    if (m_hQuery != nullptr) Calls().closeVehiTrack(m_hQuery);
+    if (m_hQuery != nullptr) InstalledTrackSearchCalls().closeVehiTrack(m_hQuery);
     m_hQuery = nullptr;
     m_bRunning = false;
     return 1;

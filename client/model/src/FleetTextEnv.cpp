@@ -9,7 +9,7 @@
 namespace model {
 
 namespace {
-FleetTextServices& Services() {
+FleetTextServices& InstalledFleetTextServices() {
     static FleetTextServices services;
     return services;
 }
@@ -26,36 +26,36 @@ QString PluginText(bool (CPluginAlarmMgr::*call)(const void*, char16_t*, int), c
 }  // namespace
 
 void SetFleetTextServices(FleetTextServices services) {
-    Services() = std::move(services);
+    InstalledFleetTextServices() = std::move(services);
 }
 
 int SpeedUnit() {
-    const auto& f = Services().speedUnit;
+    const auto& f = InstalledFleetTextServices().speedUnit;
     return f ? f() : g_ConfigLumivoINI.GetSpeedUnit();
 }
 
 int DiskSetting() {
-    const auto& f = Services().diskSetting;
+    const auto& f = InstalledFleetTextServices().diskSetting;
     return f ? f() : g_ConfigLumivoINI.GetDisk();
 }
 
 QString MapObjectName(int32_t id) {
-    const auto& f = Services().mapObjectName;
+    const auto& f = InstalledFleetTextServices().mapObjectName;
     return f ? f(id) : QString();
 }
 
 bool IsAlarmShielded(int alarmType) {
-    const auto& f = Services().alarmShielded;
+    const auto& f = InstalledFleetTextServices().alarmShielded;
     return f ? f(alarmType) : false;
 }
 
 QString LiveAddress(int32_t first, int32_t second) {
-    const auto& f = Services().liveAddress;
+    const auto& f = InstalledFleetTextServices().liveAddress;
     return f ? f(first, second) : QString();
 }
 
 void PluginAlarmTexts(std::span<const uint8_t> body, QString& type, QString& info) {
-    const auto& f = Services().pluginAlarmTexts;
+    const auto& f = InstalledFleetTextServices().pluginAlarmTexts;
     if (f) {
         f(body, type, info);
         return;

@@ -5,18 +5,18 @@
 namespace model {
 
 namespace {
-LineMarkerCalls& Calls() {
+LineMarkerCalls& InstalledLineMarkerCalls() {
     static LineMarkerCalls calls;
     return calls;
 }
 }  // namespace
 
 void SetLineMarkerCalls(LineMarkerCalls calls) {
-    Calls() = std::move(calls);
+    InstalledLineMarkerCalls() = std::move(calls);
 }
 
 const LineMarkerCalls& GetLineMarkerCalls() {
-    return Calls();
+    return InstalledLineMarkerCalls();
 }
 
 }  // namespace model

@@ -11,33 +11,33 @@
 namespace model {
 
 namespace {
-ModelServices& Services() {
+ModelServices& InstalledModelServices() {
     static ModelServices services;
     return services;
 }
 }  // namespace
 
 void SetModelServices(ModelServices services) {
-    Services() = std::move(services);
+    InstalledModelServices() = std::move(services);
 }
 
 QString LangText(int id) {
-    const auto& f = Services().langText;
+    const auto& f = InstalledModelServices().langText;
     return f ? f(id) : CLanguage::Text(static_cast<uint32_t>(id));
 }
 
 bool ClientBit(int bit) {
-    const auto& f = Services().clientBit;
+    const auto& f = InstalledModelServices().clientBit;
     return f ? f(bit) : g_VersionsMgr.TestClientBit(bit) != 0;
 }
 
 int DevLostHours() {
-    const auto& f = Services().devLostHours;
+    const auto& f = InstalledModelServices().devLostHours;
     return f ? f() : g_ConfigLumivoINI.GetDevLostTime();
 }
 
 int64_t LocalNowSeconds() {
-    const auto& f = Services().localNowSeconds;
+    const auto& f = InstalledModelServices().localNowSeconds;
     if (f) return f();
     SYSTEMTIME now;
     GetLocalTime(&now);

@@ -9,7 +9,7 @@
 
 namespace {
 
-DownFileCalls& Calls() {
+DownFileCalls& InstalledDownFileCalls() {
     static DownFileCalls calls;
     return calls;
 }
@@ -17,11 +17,11 @@ DownFileCalls& Calls() {
 }  // namespace
 
 void SetDownFileCalls(const DownFileCalls& calls) {
-    Calls() = calls;
+    InstalledDownFileCalls() = calls;
 }
 
 const DownFileCalls& GetDownFileCalls() {
-    return Calls();
+    return InstalledDownFileCalls();
 }
 
 CDownFile::CDownFile(int nFileType) : m_nFileType(nFileType) {}
@@ -43,7 +43,7 @@ void CDownFile::SetCallback(void* pUser, Callback pfnCallback) {
 
 int CDownFile::Start(const SearchFileRecord* pFile, const QString& localPath) {
     if (m_hDownload != nullptr || pFile == nullptr) return 0;
-    const DownFileCalls& calls = Calls();
+    const DownFileCalls& calls = InstalledDownFileCalls();
     calls.open(&m_hDownload, m_nFileType);
     if (m_hDownload == nullptr) return 0;
     calls.setMsgCB(m_hDownload, this, &CDownFile::DownMsgCallback);
@@ -75,7 +75,7 @@ void CDownFile::SetPlaybackNotify(HWND window, UINT message, uint32_t generation
 
 int CDownFile::Stop() {
     if (m_hDownload != nullptr) {
-        const DownFileCalls& calls = Calls();
+        const DownFileCalls& calls = InstalledDownFileCalls();
         calls.stop(m_hDownload);
         calls.close(m_hDownload);
         m_hDownload = nullptr;
@@ -91,7 +91,7 @@ int CDownFile::Stop() {
 int CDownFile::GetFlowRate() const {
     int rate = 0;
     if (m_hDownload != nullptr)
-        Calls().getFlowRate(m_hDownload, &rate);
+        InstalledDownFileCalls().getFlowRate(m_hDownload, &rate);
     else if (m_pPlayback)
         m_pPlayback->GetFlowRate(&rate);
     return rate;

@@ -2,7 +2,7 @@
 
 namespace {
 
-PlaybackCalls& Calls() {
+PlaybackCalls& InstalledPlaybackCalls() {
     static PlaybackCalls calls;
     return calls;
 }
@@ -10,9 +10,9 @@ PlaybackCalls& Calls() {
 }  // namespace
 
 void SetPlaybackCalls(const PlaybackCalls& calls) {
-    Calls() = calls;
+    InstalledPlaybackCalls() = calls;
 }
 
 const PlaybackCalls& GetPlaybackCalls() {
-    return Calls();
+    return InstalledPlaybackCalls();
 }

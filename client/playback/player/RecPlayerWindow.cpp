@@ -21,10 +21,10 @@ namespace {
 constexpr int kTextTitle = 92200;
 constexpr int kTextOpen = 92201;
 constexpr int kTextCannotPlay = 92202;
-constexpr int kTextPlay = 92203;
-constexpr int kTextPause = 92204;
-constexpr int kTextSoundOn = 92205;
-constexpr int kTextSoundOff = 92206;
+constexpr int kTextPlayerPlay = 92203;
+constexpr int kTextPlayerPause = 92204;
+constexpr int kTextPlayerSoundOn = 92205;
+constexpr int kTextPlayerSoundOff = 92206;
 constexpr int kTextRecordFiles = 92207;
 constexpr int kTextPlaying = 92208;
 constexpr int kTextPaused = 92209;
@@ -192,9 +192,9 @@ void CRecPlayerWindow::ApplyTexts() {
     const QString name = QFileInfo(m_path).fileName();
     setWindowTitle(name.isEmpty() ? CLanguage::Text(kTextTitle) : CLanguage::Text(kTextTitle) + " - " + name);
     m_pOpen->setText(CLanguage::Text(kTextOpen));
-    m_pPlay->setText(CLanguage::Text(m_bPlaying ? kTextPause : kTextPlay));
+    m_pPlay->setText(CLanguage::Text(m_bPlaying ? kTextPlayerPause : kTextPlayerPlay));
     m_pPlay->setEnabled(m_hPlay != nullptr);
-    m_pSound->setText(CLanguage::Text(m_bSound ? kTextSoundOff : kTextSoundOn));
+    m_pSound->setText(CLanguage::Text(m_bSound ? kTextPlayerSoundOff : kTextPlayerSoundOn));
     m_pPosition->setEnabled(m_hPlay != nullptr);
     ShowPosition();
 }

@@ -23,10 +23,10 @@ using namespace rectasks;
 
 namespace {
 
-constexpr int kTextCaption = 40118;
+constexpr int kTextFileAddCaption = 40118;
 constexpr int kTextUploading = 40109;
 constexpr int kTextFinished = 40102;
-constexpr int kTextFailed = 40103;
+constexpr int kTextUploadFailed = 40103;
 constexpr int kTextNoVersion = 40124;
 
 }  // namespace
@@ -72,7 +72,7 @@ void CDlgOflFileAdd::SetDeviceId(const std::string& devIdno) {
 
 bool CDlgOflFileAdd::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(Text(kTextCaption));
+    setWindowTitle(Text(kTextFileAddCaption));
     m_pUpload->SetImages();
     m_pUpload->SetButtonText(Text(10001));
     m_pCancel->SetImages();
@@ -159,7 +159,7 @@ void CDlgOflFileAdd::OnUploadState(int code, int value) {
         case kMsgFailed:
             CloseUpload();
             EnableInputs(true);
-            SetCaption(Text(kTextFailed));
+            SetCaption(Text(kTextUploadFailed));
             return;
         case kMsgFinished:
             SetCaption(Text(kTextFinished));

@@ -26,18 +26,14 @@ using namespace rectasks;
 
 namespace {
 
-constexpr int kTextCaption = 40100;
+constexpr int kTextOflTaskCaption = 40100;
 constexpr int kTextReading = 40110;
 constexpr int kTextReadFailed = 40111;
 constexpr int kTextHasTask = 40112;
 constexpr int kTextNoTask = 40123;
 constexpr int kTextNoFile = 40125;
 constexpr int kTextNothingToDelete = 40126;
-constexpr int kTextDone = 69514;
-constexpr int kTextFailed = 69515;
 constexpr int kKindRecord = 1;
-constexpr int kKindFailed = 2;
-constexpr int kKindDone = 3;
 
 std::optional<OflFileRecord> RunFileChooser(const std::string& devIdno) {
     CDlgOflFile chooser(nullptr);
@@ -152,7 +148,7 @@ CCxTextButton* CDlgOflTask::Button(int id) const {
 
 void CDlgOflTask::SetState(int textId) {
     m_stateText = textId != 0 ? Text(textId) : QString();
-    QString caption = m_vehicleName + QStringLiteral(" - ") + Text(kTextCaption);
+    QString caption = m_vehicleName + QStringLiteral(" - ") + Text(kTextOflTaskCaption);
     if (!m_stateText.isEmpty()) caption += QStringLiteral(" - ") + m_stateText;
     setWindowTitle(caption);
 }
@@ -223,7 +219,7 @@ void CDlgOflTask::OnTaskMessage(WPARAM word, OflTaskReply* reply) {
             ShowTask();
             m_bTaskLoaded = true;
             return;
-        case kKindDone:
+        case kTaskKindDone:
             if (m_task.taskId != 0) {
                 SetState(kTextHasTask);
                 m_bTaskExists = true;
@@ -231,7 +227,7 @@ void CDlgOflTask::OnTaskMessage(WPARAM word, OflTaskReply* reply) {
                 SetState(kTextNoTask);
             }
             break;
-        case kKindFailed:
+        case kTaskKindFailed:
             SetState(kTextReadFailed);
             break;
         default:
@@ -251,7 +247,7 @@ void CDlgOflTask::ReleaseCommand() {
 }
 
 void CDlgOflTask::OnCommandState(int nKind, const void*, void* pUser) {
-    if (nKind == kKindFailed || nKind == kKindDone) PostTicket(pUser, WM_OFLTASK_COMMAND, nKind, 0);
+    if (nKind == kTaskKindFailed || nKind == kTaskKindDone) PostTicket(pUser, WM_OFLTASK_COMMAND, nKind, 0);
 }
 
 void CDlgOflTask::OnGetFile() {
@@ -331,14 +327,14 @@ void CDlgOflTask::OnDelete() {
 void CDlgOflTask::OnCommandMessage(WPARAM word) {
     if (!m_hCommand || !m_commandTickets.Matches(word)) return;
     const int kind = TicketKind(word);
-    if (kind != kKindFailed && kind != kKindDone) return;
+    if (kind != kTaskKindFailed && kind != kTaskKindDone) return;
     ReleaseCommand();
-    if (kind == kKindFailed) {
-        ShowMsgTipById(kTextFailed, MsgTipOk);
+    if (kind == kTaskKindFailed) {
+        ShowMsgTipById(kTextTaskFailed, MsgTipOk);
         EnableButtons(true);
         return;
     }
-    ShowMsgTipById(kTextDone, MsgTipOk);
+    ShowMsgTipById(kTextTaskDone, MsgTipOk);
     m_bTaskLoaded = true;
     EnableButtons(true);
     if (m_lastCommand == Command::kDelete) {

@@ -29,11 +29,7 @@ using namespace rectasks;
 namespace {
 
 constexpr int kTextQueryFailed = 31091;
-constexpr int kTextDone = 69514;
-constexpr int kTextFailed = 69515;
 constexpr int kTextNoSelection = 82516;
-constexpr int kKindFailed = 2;
-constexpr int kKindDone = 3;
 
 QString ListTime(const SYSTEMTIME& t) {
     return QString::asprintf("%02d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
@@ -306,11 +302,11 @@ void CDlgTaskQuery::ReleaseCommand(void*& handle) {
 }
 
 void CDlgTaskQuery::OnAddResult(int nKind, const void*, void* pUser) {
-    if (nKind == kKindFailed || nKind == kKindDone) PostTicket(pUser, WM_TASKQUERY_ADDED, nKind, 0);
+    if (nKind == kTaskKindFailed || nKind == kTaskKindDone) PostTicket(pUser, WM_TASKQUERY_ADDED, nKind, 0);
 }
 
 void CDlgTaskQuery::OnDeleteResult(int nKind, const void*, void* pUser) {
-    if (nKind == kKindFailed || nKind == kKindDone) PostTicket(pUser, WM_TASKQUERY_DELETED, nKind, 0);
+    if (nKind == kTaskKindFailed || nKind == kTaskKindDone) PostTicket(pUser, WM_TASKQUERY_DELETED, nKind, 0);
 }
 
 void CDlgTaskQuery::OnAdd() {
@@ -343,11 +339,11 @@ void CDlgTaskQuery::OnDelete() {
 void CDlgTaskQuery::OnAdded(WPARAM word) {
     if (!m_hAdd || !m_addTickets.Matches(word)) return;
     const int kind = TicketKind(word);
-    ShowMsgTipById(kind == kKindDone ? kTextDone : kTextFailed, MsgTipOk);
+    ShowMsgTipById(kind == kTaskKindDone ? kTextTaskDone : kTextTaskFailed, MsgTipOk);
     m_bBusy = false;
     EnableInputs(true);
     ReleaseCommand(m_hAdd);
-    if (kind != kKindDone) return;
+    if (kind != kTaskKindDone) return;
     m_nRowNumber = m_pList->GetItemCount() + 1;
     AddRow(m_pList->GetItemCount(), *new DloadTaskRecord(m_pendingTask), m_nRowNumber);
 }
@@ -355,11 +351,11 @@ void CDlgTaskQuery::OnAdded(WPARAM word) {
 void CDlgTaskQuery::OnDeleted(WPARAM word) {
     if (!m_hDelete || !m_deleteTickets.Matches(word)) return;
     const int kind = TicketKind(word);
-    ShowMsgTipById(kind == kKindDone ? kTextDone : kTextFailed, MsgTipOk);
+    ShowMsgTipById(kind == kTaskKindDone ? kTextTaskDone : kTextTaskFailed, MsgTipOk);
     m_bBusy = false;
     EnableInputs(true);
     ReleaseCommand(m_hDelete);
-    if (kind != kKindDone || !RowTask(m_nDeleteRow)) return;
+    if (kind != kTaskKindDone || !RowTask(m_nDeleteRow)) return;
     --m_nRowNumber;
     delete RowTask(m_nDeleteRow);
     m_pList->DeleteItem(m_nDeleteRow);

@@ -6,6 +6,12 @@
 
 #include "platform/WinTypes.h"
 
+// How the library's add, delete and command results end (the kind of their callback), and the tips that say so.
+constexpr int kTaskKindFailed = 2;
+constexpr int kTaskKindDone = 3;
+constexpr int kTextTaskDone = 69514;
+constexpr int kTextTaskFailed = 69515;
+
 // CDlgTaskQuery: add and delete results (kind 2 failed, 3 done), one record (lParam: heap DloadTaskRecord the
 // window takes over), the count (lParam) and the query's end message (lParam: the message code).
 constexpr UINT WM_TASKQUERY_ADDED = WM_USER + 0x1001;

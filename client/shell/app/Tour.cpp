@@ -51,6 +51,7 @@
 #include "app/TourRecPlayback.h"
 #include "app/TourVoice.h"
 #include "common/DlgLoading.h"
+#include "controls/ControlsEnv.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
 #include "foundation/Language.h"
@@ -108,6 +109,20 @@ CTour::CTour(CTarnvikApp* app, const QString& folder) : m_app(app), m_folder(fol
 
 void CTour::AddMainEntry(Entry entry) {
     ExtraMainEntries().push_back(std::move(entry));
+}
+
+void CTour::CloseAndDelete(QWidget* window) {
+    window->hide();
+    delete window;
+}
+
+void CTour::HideAndDeleteLater(QWidget* window) {
+    window->hide();
+    window->deleteLater();
+}
+
+void CTour::AnswerTips() {
+    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
 }
 
 bool CTour::Wait(int ms, const std::function<bool()>& done) {

@@ -49,6 +49,12 @@ public:
     static bool Wait(int ms, const std::function<bool()>& done = {});
     // A grab that is one colour only.
     static bool IsOneColour(const QImage& image);
+    // Closes and deletes at once what an entry opened (for windows whose requests must not outlive it).
+    static void CloseAndDelete(QWidget* window);
+    // Hides what an entry opened and deletes it once the event loop runs again.
+    static void HideAndDeleteLater(QWidget* window);
+    // Message tips are modal: while an entry is up they are answered at once.
+    static void AnswerTips();
 
 private:
     void Walk(const std::vector<Entry>& entries);

@@ -79,10 +79,6 @@ void AnsweringTips(const std::function<void()>& fn) {
     fn();
 }
 
-void DeleteNow(QWidget* window) {
-    delete window;
-}
-
 }  // namespace
 
 CTour::Entry PluginTourEntry(const QString& name, int key, const char* vehicleIdno, int height, int pageButton,
@@ -108,7 +104,7 @@ CTour::Entry PluginTourEntry(const QString& name, int key, const char* vehicleId
                 });
                 return frame;
             },
-            300, &DeleteNow};
+            300, &CTour::CloseAndDelete};
 }
 
 QString PluginText(const char* key, uint32_t id) {
@@ -132,7 +128,7 @@ std::vector<CTour::Entry> ConfigTourEntries(CTarnvikApp*) {
                            tip->show();
                            return tip;
                        },
-                       150, &DeleteNow});
+                       150, &CTour::CloseAndDelete});
     const int pages14[6] = {1008, 1052, 1012, 1006, 1054, 1051};
     for (int page = 0; page < 5; ++page)
         entries.push_back(

@@ -12,7 +12,7 @@ namespace shell {
 
 namespace {
 
-int FirstVehicleId() {
+int SetupVehicleId() {
     VehicleMap vehicles;
     g_VehicleBaseMgr.GetVehicles(vehicles);
     return vehicles.empty() ? 0 : vehicles.begin()->second->GetId();
@@ -32,7 +32,7 @@ CTour::Entry Host(const QString& name, int kind) {
     return {name,
             [kind]() -> QWidget* {
                 auto* dialog = new CDlgDB(kind);
-                dialog->SetVehicleId(FirstVehicleId());
+                dialog->SetVehicleId(SetupVehicleId());
                 dialog->SetAlarmKey(QStringLiteral("20240611-1530-D20021-0001"));
                 dialog->SetPageRecord(DemoPage());
                 dialog->Create();

@@ -20,11 +20,6 @@ void HideOnly(QWidget* window) {
     window->hide();
 }
 
-void CloseAndDelete(QWidget* window) {
-    window->hide();
-    delete window;
-}
-
 // A rectangle over the demo city, where the demo fleet drives.
 model::UserMapObject DemoArea() {
     namespace mo = model::mapobj;
@@ -81,7 +76,7 @@ std::vector<CTour::Entry> FenceTourEntries(CTarnvikApp*) {
                            dialog->show();
                            return dialog;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("fence_search"),
                        []() -> QWidget* {
                            CDlgDevSearchFence* search = fence::ShowDevSearchFence(DemoArea());

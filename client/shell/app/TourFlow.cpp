@@ -38,10 +38,6 @@ QWidget* FlowSettings(bool monitoringOff) {
     return dialog;
 }
 
-void CloseAndDelete(QWidget* window) {
-    delete window;
-}
-
 // The job of the progress picture: it starts nothing, so the dialog stays as it opens.
 class IdleJob : public CDevOperationJob {
 public:
@@ -54,9 +50,10 @@ public:
 
 std::vector<CTour::Entry> FlowTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
-    entries.push_back({QStringLiteral("flow_settings"), [] { return FlowSettings(false); }, 150, &CloseAndDelete});
     entries.push_back(
-        {QStringLiteral("flow_settings_monitoring_off"), [] { return FlowSettings(true); }, 150, &CloseAndDelete});
+        {QStringLiteral("flow_settings"), [] { return FlowSettings(false); }, 150, &CTour::CloseAndDelete});
+    entries.push_back({QStringLiteral("flow_settings_monitoring_off"), [] { return FlowSettings(true); }, 150,
+                       &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("flow_correction"),
                        []() -> QWidget* {
                            auto* dialog = new CDlg3gFlowManualAdjust(nullptr);
@@ -66,7 +63,7 @@ std::vector<CTour::Entry> FlowTourEntries(CTarnvikApp*) {
                            dialog->show();
                            return dialog;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("flow_statistics"),
                        []() -> QWidget* {
                            auto* dialog = new CDlgDev3gFlowStatistic(nullptr);
@@ -76,7 +73,7 @@ std::vector<CTour::Entry> FlowTourEntries(CTarnvikApp*) {
                            CTour::Wait(5000, [dialog] { return dialog->List()->GetItemCount() > 0; });
                            return dialog;
                        },
-                       300, &CloseAndDelete});
+                       300, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("service_state_progress"),
                        []() -> QWidget* {
                            static IdleJob job;
@@ -85,7 +82,7 @@ std::vector<CTour::Entry> FlowTourEntries(CTarnvikApp*) {
                            dialog->show();
                            return dialog;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     return entries;
 }
 

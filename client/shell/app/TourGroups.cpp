@@ -40,10 +40,6 @@ void RemoveTourGroup(QWidget* window) {
     g_MgrChannelGroup.DeleteGroup(kTourGroup);
 }
 
-void CloseAndDelete(QWidget* window) {
-    delete window;
-}
-
 // The camera pane on its own, expanded, with a tab chosen.
 QWidget* CamPane(CamTab tab) {
     g_LayoutMgr.SetCamPaneShown(true);
@@ -93,7 +89,7 @@ std::vector<CTour::Entry> GroupTourEntries(CTarnvikApp*) {
                            entry->show();
                            return entry;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("polling_settings"),
                        []() -> QWidget* {
                            AddTourGroup();
@@ -109,8 +105,9 @@ std::vector<CTour::Entry> GroupTourEntries(CTarnvikApp*) {
                            return dialog;
                        },
                        300, &RemoveTourGroup});
-    entries.push_back({QStringLiteral("camera_pane_tabs"), [] { return CamPane(kCamStatus); }, 150, &CloseAndDelete});
-    entries.push_back({QStringLiteral("colour_pane"), [] { return CamPane(kCamColor); }, 150, &CloseAndDelete});
+    entries.push_back(
+        {QStringLiteral("camera_pane_tabs"), [] { return CamPane(kCamStatus); }, 150, &CTour::CloseAndDelete});
+    entries.push_back({QStringLiteral("colour_pane"), [] { return CamPane(kCamColor); }, 150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("call_status_pane"),
                        []() -> QWidget* {
                            auto* pane = new CDlgPaneCallStatus(nullptr);
@@ -118,7 +115,7 @@ std::vector<CTour::Entry> GroupTourEntries(CTarnvikApp*) {
                            pane->show();
                            return pane;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     return entries;
 }
 

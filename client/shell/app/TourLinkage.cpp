@@ -14,11 +14,6 @@ namespace shell {
 
 namespace {
 
-void CloseAndDelete(QWidget* window) {
-    window->hide();
-    delete window;
-}
-
 // The demo vehicle with the most channels: its linkage shows a full channel list.
 int TourVehicle() {
     VehicleMap vehicles;
@@ -62,13 +57,13 @@ std::vector<CTour::Entry> LinkageTourEntries(CTarnvikApp*) {
                            dialog->show();
                            return dialog;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("alarm_linkage_page"),
                        []() -> QWidget* {
                            return HostPage<CDlgLinkageAlarm>(
                                [](CDlgLinkageAlarm& page) { page.ShowVehicle(TourVehicle()); });
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("alarm_shield_dialog"),
                        []() -> QWidget* {
                            auto* dialog = new CDlgAlarmShiledSet(nullptr);
@@ -76,12 +71,12 @@ std::vector<CTour::Entry> LinkageTourEntries(CTarnvikApp*) {
                            dialog->show();
                            return dialog;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("alarm_shield_page"),
                        []() -> QWidget* {
                            return HostPage<CDlgAlarmShiledSetnew>([](CDlgAlarmShiledSetnew& page) { page.Relayout(); });
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::CloseAndDelete});
     return entries;
 }
 

@@ -14,11 +14,6 @@ namespace shell {
 
 namespace {
 
-void CloseAndDelete(QWidget* window) {
-    window->hide();
-    window->deleteLater();
-}
-
 // The editor as the map pane opens it after a drawing, with a name and a description typed in.
 CTour::Entry EditorEntry(const QString& name, int mode, int kind, const QString& longitudes, const QString& latitudes,
                          const QString& third, const QString& objectName) {
@@ -33,7 +28,7 @@ CTour::Entry EditorEntry(const QString& name, int mode, int kind, const QString&
                 editor->show();
                 return editor;
             },
-            150, &CloseAndDelete};
+            150, &CTour::HideAndDeleteLater};
 }
 
 // The my-map page of the navigation pane on one of its tabs.
@@ -76,7 +71,7 @@ std::vector<CTour::Entry> MapObjectTourEntries(CTarnvikApp* app) {
                            list->show();
                            return list;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::HideAndDeleteLater});
     entries.push_back(MyMapEntry(app, QStringLiteral("my_map_points"), CDlgPaneMyMapInfo::kTabPoints));
     entries.push_back(MyMapEntry(app, QStringLiteral("my_map_areas"), CDlgPaneMyMapInfo::kTabAreas));
     entries.push_back(MyMapEntry(app, QStringLiteral("my_map_lines"), CDlgPaneMyMapInfo::kTabLines));

@@ -32,11 +32,6 @@ int VehicleId(const char* idno) {
     return vehicle ? vehicle->GetId() : 0;
 }
 
-// Tips are modal: while an entry is up they are answered at once.
-void AnswerTips() {
-    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
-}
-
 void Hide(QWidget* window) {
     window->hide();
     controls::SetMsgTipHook({});
@@ -52,7 +47,7 @@ std::vector<CTour::Entry> MessagingTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
     entries.push_back({QStringLiteral("speech_window"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            SeedPresets();
                            CDlgCmdSend& window = messaging::SpeechWindow();
                            window.show();
@@ -86,7 +81,7 @@ std::vector<CTour::Entry> MessagingTourEntries(CTarnvikApp*) {
                        150, &Delete});
     entries.push_back({QStringLiteral("port_data_window"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            CDlgCmdSend& window = messaging::PortDataWindow();
                            window.show();
                            window.AddTargets(3, VehicleId("Truck 01"), 0);
@@ -99,7 +94,7 @@ std::vector<CTour::Entry> MessagingTourEntries(CTarnvikApp*) {
                        200, &Hide});
     entries.push_back({QStringLiteral("dispatch_window"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            CDlgSendCMD& window = messaging::DispatchWindow();
                            const int32_t longitude = 113930000;
                            const int32_t latitude = 22540000;
@@ -117,7 +112,7 @@ std::vector<CTour::Entry> MessagingTourEntries(CTarnvikApp*) {
                        200, &Hide});
     entries.push_back({QStringLiteral("sms_window"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            CDlgSendSMS& window = messaging::SmsWindow();
                            window.show();
                            for (const char* idno : {"Bus 101", "Truck 01", "Courier 23"})

@@ -30,11 +30,6 @@ namespace shell {
 namespace {
 
 // Deleted at once: the windows' timers and transfers must not outlive the picture.
-void CloseAndDelete(QWidget* window) {
-    window->hide();
-    delete window;
-}
-
 std::vector<std::shared_ptr<CVehicleBase>> Vehicles() {
     VehicleMap all;
     g_VehicleBaseMgr.GetVehicles(all);
@@ -80,13 +75,8 @@ std::vector<int> MixedTargets() {
     return targets;
 }
 
-// The transfers' questions and reports are answered at once while an entry is up.
-void AnswerTips() {
-    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
-}
-
 void CloseAnswering(QWidget* window) {
-    CloseAndDelete(window);
+    CTour::CloseAndDelete(window);
     controls::SetMsgTipHook({});
 }
 
@@ -98,7 +88,7 @@ CTour::Entry Simple(const QString& name, std::function<CDlgPopupBase*()> make) {
                 dialog->show();
                 return dialog;
             },
-            200, &CloseAndDelete};
+            200, &CTour::CloseAndDelete};
 }
 
 }  // namespace
@@ -116,7 +106,7 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                            CTour::Wait(1500);
                            return dialog;
                        },
-                       300, &CloseAndDelete});
+                       300, &CTour::CloseAndDelete});
     auto vehicleIds = std::make_shared<std::vector<int>>();
     entries.push_back({QStringLiteral("param_multi_device"),
                        [vehicleIds]() -> QWidget* {
@@ -130,13 +120,13 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                            dialog->show();
                            return dialog;
                        },
-                       200, &CloseAndDelete});
+                       200, &CTour::CloseAndDelete});
     if (CPluginDeviceConfigEntity* plugin = FileModePlugin()) {
         entries.push_back({QStringLiteral("param_file_mode_transfer"),
                            [plugin]() -> QWidget* {
                                const DevicePtr device = ConfigDevice();
                                if (!device) return nullptr;
-                               AnswerTips();
+                               CTour::AnswerTips();
                                auto* dialog = new CDlgParamerConf(nullptr);
                                dialog->SetDeviceId(device->GetId());
                                dialog->SetPlugin(plugin);
@@ -169,13 +159,13 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                            // Its own copy file goes with the window.
                            auto* dialog = static_cast<CDlgPrarmerConfDevSel*>(window);
                            QFile::remove(dialog->CopyPath());
-                           CloseAndDelete(dialog);
+                           CTour::CloseAndDelete(dialog);
                        }});
     auto runTargets = std::make_shared<std::vector<int>>();
     entries.push_back({QStringLiteral("param_multi_device_running"),
                        [runTargets]() -> QWidget* {
                            *runTargets = MixedTargets();
-                           AnswerTips();
+                           CTour::AnswerTips();
                            auto* dialog = new CDlgParamerMutConf(nullptr);
                            dialog->SetVehicleList(runTargets.get());
                            dialog->SetUploadPath(QString());
@@ -223,7 +213,7 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                            CTour::Wait(6000, [dialog] { return dialog->EditingEnabled(); });
                            return dialog;
                        },
-                       300, &CloseAndDelete});
+                       300, &CTour::CloseAndDelete});
     return entries;
 }
 

@@ -48,11 +48,6 @@ std::shared_ptr<CVehicleBase> ShownVehicle() {
     return all.empty() ? nullptr : all.begin()->second;
 }
 
-void CloseAndDelete(QWidget* window) {
-    window->hide();
-    window->deleteLater();
-}
-
 // A modal picker shown modeless for its picture: check mode with the first vehicles checked, or single choice
 // with a channel chosen.
 CTour::Entry PickerEntry(const QString& name, bool checkMode) {
@@ -74,7 +69,7 @@ CTour::Entry PickerEntry(const QString& name, bool checkMode) {
                 dialog->show();
                 return dialog;
             },
-            300, &CloseAndDelete};
+            300, &CTour::HideAndDeleteLater};
 }
 
 }  // namespace
@@ -111,7 +106,7 @@ std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
                            list->show();
                            return list;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::HideAndDeleteLater});
     // The camera pane of the navigation pane, which shows the device status list until the video pane comes
     // (in the default build the pane is not laid out, so it is shown as a window of its own).
     entries.push_back({QStringLiteral("device_status_list"),
@@ -124,7 +119,7 @@ std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
                            pane->show();
                            return pane;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::HideAndDeleteLater});
     entries.push_back({QStringLiteral("vehicle_search"),
                        []() -> QWidget* {
                            auto* search = new CDlgDBSearch(nullptr);
@@ -134,7 +129,7 @@ std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
                            search->show();
                            return search;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::HideAndDeleteLater});
     entries.push_back({QStringLiteral("device_combo"),
                        []() -> QWidget* {
                            auto* host = new QWidget(nullptr);
@@ -152,7 +147,7 @@ std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
                        [](QWidget* shown) {
                            QWidget* host = shown->parentWidget() != nullptr ? shown->parentWidget()->window() : shown;
                            shown->hide();
-                           CloseAndDelete(host);
+                           CTour::HideAndDeleteLater(host);
                        }});
     entries.push_back(PickerEntry(QStringLiteral("select_devices_check"), true));
     entries.push_back(PickerEntry(QStringLiteral("select_devices_single"), false));
@@ -167,7 +162,7 @@ std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
                            host->show();
                            return host;
                        },
-                       150, &CloseAndDelete});
+                       150, &CTour::HideAndDeleteLater});
     return entries;
 }
 

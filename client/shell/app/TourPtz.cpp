@@ -38,7 +38,7 @@ CTour::Entry PtzEntry(const QString& name, uint32_t bits) {
             }};
 }
 
-int FirstVehicleId() {
+int PtzVehicleId() {
     std::set<std::string> idnos;
     g_VehicleBaseMgr.CollectVehicles(idnos, 0x11, 0x1111);
     for (const std::string& idno : idnos)
@@ -51,7 +51,7 @@ CTour::Entry SmsEntry(const QString& name, int kind) {
             [kind]() -> QWidget* {
                 CDlgDevSendMessage* window = GetDevSendMessage();
                 window->SelectCommandKind(kind);
-                window->SetDevice(FirstVehicleId(), QStringLiteral("admin"), QStringLiteral("admin"));
+                window->SetDevice(PtzVehicleId(), QStringLiteral("admin"), QStringLiteral("admin"));
                 window->AddTargets(1, 0);
                 window->show();
                 return window;
@@ -64,7 +64,7 @@ CTour::Entry ModNumEntry(const QString& name, int index) {
             [index]() -> QWidget* {
                 auto* dialog = new CDlgDevSendMsgModNum(nullptr);
                 dialog->SetCommandIndex(index);
-                dialog->SetDevice(FirstVehicleId(), QStringLiteral("admin"), QStringLiteral("admin"));
+                dialog->SetDevice(PtzVehicleId(), QStringLiteral("admin"), QStringLiteral("admin"));
                 dialog->Create();
                 if (index == 1) dialog->ReceiptPhone()->setText(QStringLiteral("13800000000"));
                 dialog->show();

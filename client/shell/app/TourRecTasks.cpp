@@ -22,7 +22,7 @@ namespace {
 
 const char* const kVehicle = "Bus 101";
 
-int VehicleId() {
+int TaskVehicleId() {
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(kVehicle);
     return vehicle ? vehicle->GetId() : -1;
 }
@@ -32,29 +32,24 @@ std::string MainDevice() {
     return vehicle ? vehicle->GetMainDevIdno() : std::string();
 }
 
-// Their requests must not call back after the entry: deleted at once.
-void DeleteNow(QWidget* window) {
-    delete window;
-}
-
 }  // namespace
 
 std::vector<CTour::Entry> RecTasksTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
     entries.push_back({QStringLiteral("download_tasks"),
                        []() -> QWidget* {
-                           auto* window = new CDlgTaskQuery(VehicleId(), CKestovaDlg::GetMainDlg());
+                           auto* window = new CDlgTaskQuery(TaskVehicleId(), CKestovaDlg::GetMainDlg());
                            window->Create();
                            window->show();
                            window->OnQuery();
                            CTour::Wait(8000, [window] { return !window->IsBusy(); });
                            return window;
                        },
-                       200, &DeleteNow});
+                       200, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("download_task_add"),
                        []() -> QWidget* {
                            auto* window = new CDlgAddTask(CKestovaDlg::GetMainDlg());
-                           window->SetVehicleId(VehicleId());
+                           window->SetVehicleId(TaskVehicleId());
                            window->Create();
                            window->RecordTypeCombo()->setCurrentIndex(3);
                            for (int i : {0, 1, 4}) window->AlarmTypeList()->item(i)->setCheckState(Qt::Checked);
@@ -63,7 +58,7 @@ std::vector<CTour::Entry> RecTasksTourEntries(CTarnvikApp*) {
                            window->show();
                            return window;
                        },
-                       150, &DeleteNow});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("offline_files"),
                        []() -> QWidget* {
                            auto* window = new CDlgOflFile(CKestovaDlg::GetMainDlg());
@@ -73,7 +68,7 @@ std::vector<CTour::Entry> RecTasksTourEntries(CTarnvikApp*) {
                            CTour::Wait(8000, [window] { return !window->IsBusy(); });
                            return window;
                        },
-                       200, &DeleteNow});
+                       200, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("offline_file_upload"),
                        []() -> QWidget* {
                            auto* window = new CDlgOflFileAdd(CKestovaDlg::GetMainDlg());
@@ -85,7 +80,7 @@ std::vector<CTour::Entry> RecTasksTourEntries(CTarnvikApp*) {
                            window->show();
                            return window;
                        },
-                       150, &DeleteNow});
+                       150, &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("offline_task"),
                        []() -> QWidget* {
                            auto* window = new CDlgOflTask(CKestovaDlg::GetMainDlg());
@@ -95,7 +90,7 @@ std::vector<CTour::Entry> RecTasksTourEntries(CTarnvikApp*) {
                            CTour::Wait(8000, [window] { return !window->IsBusy(); });
                            return window;
                        },
-                       200, &DeleteNow});
+                       200, &CTour::CloseAndDelete});
     return entries;
 }
 

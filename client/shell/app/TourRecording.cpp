@@ -24,7 +24,7 @@ namespace {
 constexpr int kRecordingMs = 3000;
 
 // The first online vehicle by IDNO; 0 when none is online.
-int OnlineVehicleId() {
+int RecordingVehicleId() {
     std::set<std::string> idnos;
     g_VehicleBaseMgr.CollectVehicles(idnos, 0x01, 0x1111);
     for (const std::string& idno : idnos) {
@@ -45,7 +45,7 @@ std::vector<CTour::Entry> RecordingTourEntries(CTarnvikApp* app) {
                            CDlgTopTag* bar = main != nullptr ? main->GetTopTag() : nullptr;
                            CCxButton* button = bar != nullptr ? bar->Button(CDlgTopTag::kIdMenuSettings) : nullptr;
                            if (button == nullptr || !button->isVisible()) return nullptr;
-                           if (const int vehicle = OnlineVehicleId(); vehicle != 0) {
+                           if (const int vehicle = RecordingVehicleId(); vehicle != 0) {
                                g_VideoRecord.StartRecord(vehicle, 0, 1, 0);
                                CTour::Wait(kRecordingMs);
                                g_VideoRecord.StopRecord(vehicle, 0, 1);

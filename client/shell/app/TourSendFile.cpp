@@ -14,12 +14,6 @@ namespace shell {
 
 namespace {
 
-// The runs' tips are modal: while an entry is up they are answered at once (OK), so a stop question pauses
-// the run and nothing pops up over a later picture.
-void AnswerTips() {
-    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
-}
-
 // A small picture in the system's temporary folder.
 QString TourPicture() {
     const QString folder = QDir::tempPath() + QStringLiteral("/tarnvik-tour");
@@ -37,7 +31,7 @@ std::vector<CTour::Entry> SendFileTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
     entries.push_back({QStringLiteral("wifi_areas"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            auto* window = new CDlgSendWifiAreaConf(CKestovaDlg::GetMainDlg());
                            window->Create();
                            window->show();
@@ -62,7 +56,7 @@ std::vector<CTour::Entry> SendFileTourEntries(CTarnvikApp*) {
                        }});
     entries.push_back({QStringLiteral("send_picture"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            transfer::ShowSendFileToDev();
                            CDlgSendFileToDev& window = transfer::SendFileToDevWindow();
                            CSendFileRun& run = window.Run();

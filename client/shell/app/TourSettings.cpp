@@ -15,11 +15,6 @@ namespace shell {
 
 namespace {
 
-void CloseAndDelete(QWidget* window) {
-    window->hide();
-    window->deleteLater();
-}
-
 CTour::Entry PopupPage(const QString& name, int nKey) {
     return {name,
             [nKey]() -> QWidget* {
@@ -29,7 +24,7 @@ CTour::Entry PopupPage(const QString& name, int nKey) {
                 popup->show();
                 return popup;
             },
-            200, &CloseAndDelete};
+            200, &CTour::HideAndDeleteLater};
 }
 
 // The all-in-one dialog; without the map module's flag for as long as it initialises.
@@ -56,7 +51,7 @@ CTour::Entry AllInOne(const QString& name, bool withMap) {
                 dialog->show();
                 return dialog;
             },
-            200, &CloseAndDelete};
+            200, &CTour::HideAndDeleteLater};
 }
 
 }  // namespace
@@ -77,8 +72,8 @@ std::vector<CTour::Entry> SettingsTourEntries(CTarnvikApp*) {
     entries.push_back(PopupPage(QStringLiteral("settings_system"), 0));
     entries.push_back(PopupPage(QStringLiteral("settings_video"), 1));
     entries.push_back(PopupPage(QStringLiteral("settings_map"), 2));
-    entries.push_back(
-        {QStringLiteral("settings_pane"), []() -> QWidget* { return ShowSettingsPane(); }, 200, &CloseAndDelete});
+    entries.push_back({QStringLiteral("settings_pane"), []() -> QWidget* { return ShowSettingsPane(); }, 200,
+                       &CTour::HideAndDeleteLater});
     entries.push_back(AllInOne(QStringLiteral("settings_all_in_one"), true));
     entries.push_back(AllInOne(QStringLiteral("settings_all_in_one_no_map"), false));
     return entries;

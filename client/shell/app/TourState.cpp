@@ -16,11 +16,6 @@ namespace shell {
 
 namespace {
 
-void CloseAndDelete(QWidget* window) {
-    window->hide();
-    delete window;
-}
-
 VehicleMap EveryVehicle() {
     VehicleMap vehicles;
     g_VehicleBaseMgr.GetVehicles(vehicles);
@@ -37,7 +32,7 @@ CTour::Entry StatePage(const QString& name, int page) {
                 dialog->SelectPage(page, false);
                 return dialog;
             },
-            200, &CloseAndDelete};
+            200, &CTour::CloseAndDelete};
 }
 
 // The first vehicle of the registry (platsim's demo seeds its calibration).
@@ -63,8 +58,8 @@ std::vector<CTour::Entry> StateTourEntries(CTarnvikApp*) {
     entries.push_back(StatePage(QStringLiteral("state_storage"), 0));
     entries.push_back(StatePage(QStringLiteral("state_offline"), 1));
     entries.push_back(StatePage(QStringLiteral("state_lost"), 2));
-    entries.push_back(
-        {QStringLiteral("oil_calibration"), []() -> QWidget* { return OpenCalibration(); }, 200, &CloseAndDelete});
+    entries.push_back({QStringLiteral("oil_calibration"), []() -> QWidget* { return OpenCalibration(); }, 200,
+                       &CTour::CloseAndDelete});
     entries.push_back({QStringLiteral("oil_add_point"),
                        []() -> QWidget* {
                            CDlgDevConfig* popup = OpenCalibration();
@@ -74,7 +69,7 @@ std::vector<CTour::Entry> StateTourEntries(CTarnvikApp*) {
                        200,
                        [](QWidget* add) {
                            // The add dialog belongs to the page inside the popup.
-                           CloseAndDelete(add->parentWidget()->window());
+                           CTour::CloseAndDelete(add->parentWidget()->window());
                        }});
     entries.push_back({QStringLiteral("settings_pane_calibration"),
                        []() -> QWidget* {
@@ -85,7 +80,7 @@ std::vector<CTour::Entry> StateTourEntries(CTarnvikApp*) {
                            page->SetVehicle(FirstVehicleId());
                            return pane;
                        },
-                       200, &CloseAndDelete});
+                       200, &CTour::CloseAndDelete});
     return entries;
 }
 

@@ -21,12 +21,6 @@ namespace shell {
 
 namespace {
 
-// The runs' tips are modal: while an entry is up they are answered at once, and its close ends what still
-// runs, so nothing pops up over a later picture. The windows live for the run: hidden, never deleted.
-void AnswerTips() {
-    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
-}
-
 void CloseFirmware(QWidget* window) {
     transfer::EquipmentPromoteWindow().Run().Close();
     window->hide();
@@ -59,7 +53,7 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
     std::vector<CTour::Entry> entries;
     entries.push_back({QStringLiteral("firmware_upgrade"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            CDlgEquipmentPromote& window = transfer::EquipmentPromoteWindow();
                            CEquipmentPromoteRun& run = window.Run();
                            window.show();
@@ -81,7 +75,7 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
                        200, &CloseFirmware});
     entries.push_back({QStringLiteral("upgrade_by_message"),
                        []() -> QWidget* {
-                           AnswerTips();
+                           CTour::AnswerTips();
                            CDlgDevUpgrade& window = transfer::DevUpgradeWindow();
                            CDevUpgradeRun& run = window.Run();
                            window.show();

@@ -12,7 +12,7 @@ namespace shell {
 namespace {
 
 // An online vehicle of the fleet whose device talks back itself (any vehicle when none is online).
-int OnlineVehicleId() {
+int VoiceVehicleId() {
     VehicleMap all;
     g_VehicleBaseMgr.GetVehicles(all);
     for (const auto& [idno, vehicle] : all) {
@@ -20,11 +20,6 @@ int OnlineVehicleId() {
         if (vehicle->IsOnline() && device && !device->HasFeatureBit4()) return vehicle->GetId();
     }
     return all.empty() ? -1 : all.begin()->second->GetId();
-}
-
-// Deleted at once: the panel's session and timer must not outlive the picture.
-void DeleteNow(QWidget* window) {
-    delete window;
 }
 
 // The panel idle (kind 0), or running a session of the camera pane's kind; a running panel's picture waits for
@@ -37,13 +32,13 @@ CTour::Entry VoicePanelEntry(const QString& name, int kind) {
                 if (kind != 0) {
                     // A refusal's tip would be modal: the tour only pictures the panel.
                     controls::SetMsgTipHook([](int, const QString&) { return 1; });
-                    panel->Start(OnlineVehicleId(), kind, kind == CVoicePanelCore::kKindMonitor ? 0 : 98);
+                    panel->Start(VoiceVehicleId(), kind, kind == CVoicePanelCore::kKindMonitor ? 0 : 98);
                     controls::SetMsgTipHook({});
                 }
                 panel->show();
                 return panel;
             },
-            kind != 0 ? 1500 : 150, &DeleteNow};
+            kind != 0 ? 1500 : 150, &CTour::CloseAndDelete};
 }
 
 CTour::Entry PushToTalkEntry(const QString& name, bool withControl) {
@@ -57,7 +52,7 @@ CTour::Entry PushToTalkEntry(const QString& name, bool withControl) {
                 window->show();
                 return window;
             },
-            150, &DeleteNow};
+            150, &CTour::CloseAndDelete};
 }
 
 }  // namespace

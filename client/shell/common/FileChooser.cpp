@@ -48,7 +48,7 @@ FileChooserFn SetFileChooser(FileChooserFn chooser) {
 }
 
 QString ChooseOpenFile(QWidget* owner, const QString& title, const QString& start, const QString& barFilter) {
-    return Choose({ChooseKind::OpenFile, owner, title, start, controls::QtFileFilter(barFilter)});
+    return Choose({ChooseKind::OpenFile, owner, title, start, controls::QtFileFilter(barFilter), {}});
 }
 
 QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter,
@@ -57,7 +57,7 @@ QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& star
 }
 
 QString ChooseFolder(QWidget* owner, const QString& title, const QString& start) {
-    QString folder = Choose({ChooseKind::Folder, owner, title, start, {}});
+    QString folder = Choose({ChooseKind::Folder, owner, title, start, {}, {}});
     if (folder.isEmpty()) return {};
     if (!folder.endsWith(u'/')) folder += u'/';
     return folder;

@@ -50,7 +50,7 @@
 
 namespace {
 
-KestovaServices& Services() {
+KestovaServices& InstalledKestovaServices() {
     static KestovaServices services;
     return services;
 }
@@ -58,10 +58,10 @@ KestovaServices& Services() {
 }  // namespace
 
 void SetKestovaServices(KestovaServices services) {
-    Services() = std::move(services);
+    InstalledKestovaServices() = std::move(services);
 }
 const KestovaServices& GetKestovaServices() {
-    return Services();
+    return InstalledKestovaServices();
 }
 
 CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_pHost(host) {

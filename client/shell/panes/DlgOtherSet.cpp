@@ -56,20 +56,21 @@ constexpr std::array<std::pair<int, int>, 4> kPrivileges = {{
     {CDlgOtherSet::kIdRecords, CDlgOtherSet::kPrivilegeRecords},
 }};
 
-OtherSetServices& Services() {
+OtherSetServices& InstalledOtherSetServices() {
     static OtherSetServices services;
     return services;
 }
 
 int ReadSession(char* session, int size) {
-    const auto read = Services().getSession ? Services().getSession : &LINKARA_GetSession;
+    const auto read =
+        InstalledOtherSetServices().getSession ? InstalledOtherSetServices().getSession : &LINKARA_GetSession;
     return read(session, size);
 }
 
 }  // namespace
 
 void SetOtherSetServices(OtherSetServices services) {
-    Services() = services;
+    InstalledOtherSetServices() = services;
 }
 
 CDlgOtherSet::CDlgOtherSet(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {

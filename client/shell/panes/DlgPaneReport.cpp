@@ -46,14 +46,15 @@ static_assert(kTaskLineRecord + model::kLineRecordSize <= model::kQueryRecordSiz
 constexpr int kSessionBytes = 64;
 constexpr int kDirSvrBytes = 256;
 
-ReportPaneServices& Services() {
+ReportPaneServices& InstalledReportPaneServices() {
     static ReportPaneServices services;
     return services;
 }
 
 QString ReadSession() {
     std::array<char, kSessionBytes> session{};
-    const auto read = Services().getSession ? Services().getSession : &LINKARA_GetSession;
+    const auto read =
+        InstalledReportPaneServices().getSession ? InstalledReportPaneServices().getSession : &LINKARA_GetSession;
     if (read(session.data(), kSessionBytes) != 0) return {};
     return AnsiToQString(session.data());
 }
@@ -62,7 +63,8 @@ QString ReadDirSession() {
     std::array<char, kDirSvrBytes> addr{};
     std::array<char, kDirSvrBytes> session{};
     unsigned short port = 0;
-    const auto read = Services().getDirSvr ? Services().getDirSvr : &LINKARA_GetDirSvr;
+    const auto read =
+        InstalledReportPaneServices().getDirSvr ? InstalledReportPaneServices().getDirSvr : &LINKARA_GetDirSvr;
     if (read(addr.data(), kDirSvrBytes, &port, session.data(), kDirSvrBytes) != 0) return {};
     return AnsiToQString(session.data());
 }
@@ -75,7 +77,7 @@ QString LanguageFileName() {
 }  // namespace
 
 void SetReportPaneServices(ReportPaneServices services) {
-    Services() = services;
+    InstalledReportPaneServices() = services;
 }
 
 CDlgPaneReport::CDlgPaneReport(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_REPORT", parent) {

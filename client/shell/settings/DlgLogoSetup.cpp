@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr QSize kSize(560, 560);
+constexpr QSize kLogoSetupSize(560, 560);
 constexpr int kTextUnwritable = 90106;
 
 struct LabelSpec {
@@ -57,7 +57,7 @@ bool FolderWritable(const QString& file) {
 CDlgLogoSetup::CDlgLogoSetup(QWidget* parent)
     : CDlgPopupBase(kTemplateId, parent), m_current(CreateImageObject(1)), m_chosen(CreateImageObject(1)) {
     setObjectName(QStringLiteral("IDD_DLG_LOGO_SETUP"));
-    resize(kSize);
+    resize(kLogoSetupSize);
     for (size_t n = 0; n < kLabels.size(); ++n) {
         m_labels[n] = new QLabel(this);
         m_labels[n]->setGeometry(kLabels[n].rect);

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr QSize kSize(400, 250);
+constexpr QSize kPasswordSize(400, 250);
 constexpr int kResultPasswordRefused = 72;
 
-ModifyUsrPswServices& Services() {
+ModifyUsrPswServices& InstalledModifyUsrPswServices() {
     static ModifyUsrPswServices services;
     return services;
 }
@@ -37,16 +37,16 @@ bool LengthFits(const QString& text) {
 }  // namespace
 
 void SetModifyUsrPswServices(ModifyUsrPswServices services) {
-    Services() = std::move(services);
+    InstalledModifyUsrPswServices() = std::move(services);
 }
 
 const ModifyUsrPswServices& GetModifyUsrPswServices() {
-    return Services();
+    return InstalledModifyUsrPswServices();
 }
 
 CDlgModifyUsrPsw::CDlgModifyUsrPsw(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_MODIFY_USR_PSW"));
-    resize(kSize);
+    resize(kPasswordSize);
     const auto row = [this](int labelId, int editId, int y, QLabel** label, QLineEdit** edit) {
         *label = new QLabel(this);
         (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -77,13 +77,14 @@ CDlgModifyUsrPsw::CDlgModifyUsrPsw(QWidget* parent) : CDlgPopupBase(kTemplateId,
     });
     // A result still queued when the dialog goes is released unread.
     target->SetDiscard(kMsgCmdResult, [](WPARAM wParam, LPARAM) {
-        if (auto* msg = reinterpret_cast<CmdResultMsg*>(wParam); msg && Services().releaseMsg)
-            Services().releaseMsg(msg);
+        if (auto* msg = reinterpret_cast<CmdResultMsg*>(wParam); msg && InstalledModifyUsrPswServices().releaseMsg)
+            InstalledModifyUsrPswServices().releaseMsg(msg);
     });
 }
 
 CDlgModifyUsrPsw::~CDlgModifyUsrPsw() {
-    if (m_hCommand && Services().releaseHandle) Services().releaseHandle(m_hCommand);
+    if (m_hCommand && InstalledModifyUsrPswServices().releaseHandle)
+        InstalledModifyUsrPswServices().releaseHandle(m_hCommand);
 }
 
 bool CDlgModifyUsrPsw::OnInitDialog() {
@@ -130,7 +131,7 @@ void CDlgModifyUsrPsw::OnOK() {
     const std::string oldAnsi = platform::Utf8ToAnsi(m_old->text().toStdString());
     const std::string newAnsi = platform::Utf8ToAnsi(m_new->text().toStdString());
     void* handle = nullptr;
-    const ModifyUsrPswServices& services = Services();
+    const ModifyUsrPswServices& services = InstalledModifyUsrPswServices();
     const int sent = services.changeUsrPwd
                          ? services.changeUsrPwd(oldAnsi.c_str(), newAnsi.c_str(), platform::ui::HwndOf(this),
                                                  &CDlgModifyUsrPsw::CmdCallback, &handle)
@@ -146,7 +147,7 @@ void CDlgModifyUsrPsw::OnOK() {
 
 void CDlgModifyUsrPsw::OnCancel() {
     if (m_hCommand) {
-        if (Services().releaseHandle) Services().releaseHandle(m_hCommand);
+        if (InstalledModifyUsrPswServices().releaseHandle) InstalledModifyUsrPswServices().releaseHandle(m_hCommand);
         m_hCommand = nullptr;
     }
     done(IDCANCEL);
@@ -155,16 +156,16 @@ void CDlgModifyUsrPsw::OnCancel() {
 void CDlgModifyUsrPsw::CmdCallback(CmdResultMsg* pMsg, void* pUser) {
     if (!pMsg) return;
     if (!PostMessage(static_cast<HWND>(pUser), kMsgCmdResult, reinterpret_cast<WPARAM>(pMsg), 0)) {
-        if (Services().releaseMsg) Services().releaseMsg(pMsg);
+        if (InstalledModifyUsrPswServices().releaseMsg) InstalledModifyUsrPswServices().releaseMsg(pMsg);
     }
 }
 
 void CDlgModifyUsrPsw::OnCmdResult(CmdResultMsg* pMsg) {
     if (!pMsg) return;
     const int result = pMsg->nResult;
-    if (Services().releaseMsg) Services().releaseMsg(pMsg);
+    if (InstalledModifyUsrPswServices().releaseMsg) InstalledModifyUsrPswServices().releaseMsg(pMsg);
     if (!m_hCommand) return;  // cancelled, or not ours
-    if (Services().releaseHandle) Services().releaseHandle(m_hCommand);
+    if (InstalledModifyUsrPswServices().releaseHandle) InstalledModifyUsrPswServices().releaseHandle(m_hCommand);
     m_hCommand = nullptr;
     if (result == 0) {
         ShowMsgTipById(33036, MsgTipOk);

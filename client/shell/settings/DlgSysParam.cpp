@@ -17,43 +17,44 @@
 
 namespace {
 
-constexpr int kLabelX = 24;
-constexpr int kFieldX = 170;
+constexpr int kParamLabelX = 24;
+constexpr int kParamFieldX = 170;
 constexpr int kRowHeight = 24;
 // The top of row n.
-constexpr int RowY(int n) {
+constexpr int ParamRowY(int n) {
     return 16 + n * 34;
 }
-QRect Field(int row, int x, int width) {
-    return QRect(x, RowY(row), width, kRowHeight);
+QRect ParamField(int row, int x, int width) {
+    return QRect(x, ParamRowY(row), width, kRowHeight);
 }
 
 }  // namespace
 
 CDlgSysParam::CDlgSysParam() : CSysPageBase(kDialogId, "IDD_DLG_SYS_PARAM") {
-    m_autoLogin = AddSettingCheck(this, kIdAutoLogin, Field(0, kLabelX, 220));
-    m_watermark = AddSettingCheck(this, kIdWatermark, Field(0, kFieldX + 150, 220));
-    AddSettingLabel(this, 1047, Field(1, kLabelX, 140))->setText(CLanguage::Text(39003));
-    m_language = AddSettingCombo(this, kIdLanguage, Field(1, kFieldX, 200));
-    AddSettingLabel(this, 1057, Field(2, kLabelX, 140))->setText(CLanguage::Text(39051));
-    m_skin = AddSettingCombo(this, kIdSkin, Field(2, kFieldX, 200));
-    AddSettingLabel(this, 1056, Field(3, kLabelX, 140))->setText(CLanguage::Text(39009));
-    m_capturePath = AddSettingEdit(this, kIdCapturePath, Field(3, kFieldX, 260), false);
-    m_browse = AddSettingButton(this, kIdBrowse, 39010, QPoint(kFieldX + 270, RowY(3)));
-    AddSettingLabel(this, 1063, Field(4, kLabelX, 140))->setText(CLanguage::Text(39057));
-    m_lostTime = AddSettingEdit(this, kIdLostTime, Field(4, kFieldX, 80), true);
-    AddSettingLabel(this, 1476, Field(4, kFieldX + 90, 200))->setText(CLanguage::Text(39058));
-    AddSettingLabel(this, 1064, Field(5, kLabelX, 140))->setText(CLanguage::Text(32003));
-    m_idleExit = AddSettingCombo(this, kIdIdleExit, Field(5, kFieldX, 200));
-    AddSettingLabel(this, 1567, Field(5, kFieldX + 210, 200))->setText(CLanguage::Text(39042));
-    AddSettingLabel(this, 1065, Field(6, kLabelX, 140))->setText(CLanguage::Text(39071));
-    m_ioName = AddSettingEdit(this, kIdIoName, Field(6, kFieldX, 200), false);
-    m_ioEnable = AddSettingCheck(this, kIdIoEnable, Field(6, kFieldX + 210, 200));
-    m_showCity = AddSettingCheck(this, kIdShowCity, Field(7, kLabelX, 220));
-    m_allOnline = AddSettingCheck(this, kIdAllOnline, Field(7, kFieldX + 150, 220));
-    m_password = AddSettingButton(this, kIdPassword, 33042, QPoint(kLabelX, RowY(8)), true);
-    m_fuel = AddSettingButton(this, kIdFuel, 27086, QPoint(kLabelX + m_password->width() + 12, RowY(8)), true);
-    m_about = AddSettingButton(this, kIdAbout, 33020, QPoint(m_fuel->x() + m_fuel->width() + 12, RowY(8)), true);
+    m_autoLogin = AddSettingCheck(this, kIdAutoLogin, ParamField(0, kParamLabelX, 220));
+    m_watermark = AddSettingCheck(this, kIdWatermark, ParamField(0, kParamFieldX + 150, 220));
+    AddSettingLabel(this, 1047, ParamField(1, kParamLabelX, 140))->setText(CLanguage::Text(39003));
+    m_language = AddSettingCombo(this, kIdLanguage, ParamField(1, kParamFieldX, 200));
+    AddSettingLabel(this, 1057, ParamField(2, kParamLabelX, 140))->setText(CLanguage::Text(39051));
+    m_skin = AddSettingCombo(this, kIdSkin, ParamField(2, kParamFieldX, 200));
+    AddSettingLabel(this, 1056, ParamField(3, kParamLabelX, 140))->setText(CLanguage::Text(39009));
+    m_capturePath = AddSettingEdit(this, kIdCapturePath, ParamField(3, kParamFieldX, 260), false);
+    m_browse = AddSettingButton(this, kIdBrowse, 39010, QPoint(kParamFieldX + 270, ParamRowY(3)));
+    AddSettingLabel(this, 1063, ParamField(4, kParamLabelX, 140))->setText(CLanguage::Text(39057));
+    m_lostTime = AddSettingEdit(this, kIdLostTime, ParamField(4, kParamFieldX, 80), true);
+    AddSettingLabel(this, 1476, ParamField(4, kParamFieldX + 90, 200))->setText(CLanguage::Text(39058));
+    AddSettingLabel(this, 1064, ParamField(5, kParamLabelX, 140))->setText(CLanguage::Text(32003));
+    m_idleExit = AddSettingCombo(this, kIdIdleExit, ParamField(5, kParamFieldX, 200));
+    AddSettingLabel(this, 1567, ParamField(5, kParamFieldX + 210, 200))->setText(CLanguage::Text(39042));
+    AddSettingLabel(this, 1065, ParamField(6, kParamLabelX, 140))->setText(CLanguage::Text(39071));
+    m_ioName = AddSettingEdit(this, kIdIoName, ParamField(6, kParamFieldX, 200), false);
+    m_ioEnable = AddSettingCheck(this, kIdIoEnable, ParamField(6, kParamFieldX + 210, 200));
+    m_showCity = AddSettingCheck(this, kIdShowCity, ParamField(7, kParamLabelX, 220));
+    m_allOnline = AddSettingCheck(this, kIdAllOnline, ParamField(7, kParamFieldX + 150, 220));
+    m_password = AddSettingButton(this, kIdPassword, 33042, QPoint(kParamLabelX, ParamRowY(8)), true);
+    m_fuel =
+        AddSettingButton(this, kIdFuel, 27086, QPoint(kParamLabelX + m_password->width() + 12, ParamRowY(8)), true);
+    m_about = AddSettingButton(this, kIdAbout, 33020, QPoint(m_fuel->x() + m_fuel->width() + 12, ParamRowY(8)), true);
 
     connect(m_browse, &QAbstractButton::clicked, this, [this] { BrowseCaptureFolder(); });
     connect(m_ioEnable, &QAbstractButton::clicked, this, [this] { m_ioName->setEnabled(m_ioEnable->isChecked()); });

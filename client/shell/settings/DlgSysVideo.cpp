@@ -16,50 +16,50 @@
 
 namespace {
 
-constexpr int kLabelX = 24;
-constexpr int kFieldX = 200;
-constexpr int RowY(int n) {
+constexpr int kVideoLabelX = 24;
+constexpr int kVideoFieldX = 200;
+constexpr int VideoRowY(int n) {
     return 14 + n * 32;
 }
-QRect Field(int row, int x, int width) {
-    return QRect(x, RowY(row), width, 24);
+QRect VideoField(int row, int x, int width) {
+    return QRect(x, VideoRowY(row), width, 24);
 }
 
 }  // namespace
 
 CDlgSysVideo::CDlgSysVideo() : CSysPageBase(kDialogId, "IDD_DLG_SYS_VIDEO") {
-    AddSettingLabel(this, 1054, Field(0, kLabelX, 170))->setText(CLanguage::Text(39018));
-    m_connectMode = AddSettingCombo(this, kIdConnectMode, Field(0, kFieldX, 160));
-    AddSettingLabel(this, 1058, Field(1, kLabelX, 170))->setText(CLanguage::Text(39053));
-    m_stream = AddSettingCombo(this, kIdStream, Field(1, kFieldX, 160));
-    AddSettingLabel(this, 1059, Field(2, kLabelX, 170))->setText(CLanguage::Text(39020));
-    m_bufferMin = AddSettingEdit(this, kIdBufferMin, Field(2, kFieldX, 50), true);
-    m_bufferMax = AddSettingEdit(this, kIdBufferMax, Field(2, kFieldX + 60, 50), true);
-    AddSettingLabel(this, 1060, Field(2, kFieldX + 120, 60))->setText(CLanguage::Text(39021));
-    AddSettingLabel(this, 1061, Field(2, kFieldX + 180, 100))->setText(QStringLiteral("(2 - 20) "));
-    AddSettingLabel(this, 1272, Field(3, kLabelX, 170))->setText(CLanguage::Text(39520));
-    m_polling = AddSettingEdit(this, kIdPolling, Field(3, kFieldX, 110), true);
-    AddSettingLabel(this, 1067, Field(3, kFieldX + 120, 60))->setText(CLanguage::Text(39021));
-    AddSettingLabel(this, 1066, Field(3, kFieldX + 180, 100))->setText(QStringLiteral("(20 - 300) "));
-    AddSettingLabel(this, 1261, Field(4, kLabelX, 170))->setText(CLanguage::Text(39047));
-    m_voiceClose = AddSettingCombo(this, kIdVoiceClose, Field(4, kFieldX, 160));
-    AddSettingLabel(this, 1263, Field(4, kFieldX + 170, 200))->setText(CLanguage::Text(39048));
-    AddSettingLabel(this, 1258, Field(5, kLabelX, 170))->setText(CLanguage::Text(39041));
-    m_videoClose = AddSettingCombo(this, kIdVideoClose, Field(5, kFieldX, 160));
-    AddSettingLabel(this, 1260, Field(5, kFieldX + 170, 200))->setText(CLanguage::Text(39043));
-    AddSettingLabel(this, 1255, Field(6, kLabelX, 170))->setText(CLanguage::Text(39041));
-    m_videoAutoClose = AddSettingCombo(this, kIdVideoAutoClose, Field(6, kFieldX, 160));
-    AddSettingLabel(this, 1257, Field(6, kFieldX + 170, 200))->setText(CLanguage::Text(39042));
-    AddSettingLabel(this, 1256, Field(7, kLabelX, 170))->setText(CLanguage::Text(82302));
+    AddSettingLabel(this, 1054, VideoField(0, kVideoLabelX, 170))->setText(CLanguage::Text(39018));
+    m_connectMode = AddSettingCombo(this, kIdConnectMode, VideoField(0, kVideoFieldX, 160));
+    AddSettingLabel(this, 1058, VideoField(1, kVideoLabelX, 170))->setText(CLanguage::Text(39053));
+    m_stream = AddSettingCombo(this, kIdStream, VideoField(1, kVideoFieldX, 160));
+    AddSettingLabel(this, 1059, VideoField(2, kVideoLabelX, 170))->setText(CLanguage::Text(39020));
+    m_bufferMin = AddSettingEdit(this, kIdBufferMin, VideoField(2, kVideoFieldX, 50), true);
+    m_bufferMax = AddSettingEdit(this, kIdBufferMax, VideoField(2, kVideoFieldX + 60, 50), true);
+    AddSettingLabel(this, 1060, VideoField(2, kVideoFieldX + 120, 60))->setText(CLanguage::Text(39021));
+    AddSettingLabel(this, 1061, VideoField(2, kVideoFieldX + 180, 100))->setText(QStringLiteral("(2 - 20) "));
+    AddSettingLabel(this, 1272, VideoField(3, kVideoLabelX, 170))->setText(CLanguage::Text(39520));
+    m_polling = AddSettingEdit(this, kIdPolling, VideoField(3, kVideoFieldX, 110), true);
+    AddSettingLabel(this, 1067, VideoField(3, kVideoFieldX + 120, 60))->setText(CLanguage::Text(39021));
+    AddSettingLabel(this, 1066, VideoField(3, kVideoFieldX + 180, 100))->setText(QStringLiteral("(20 - 300) "));
+    AddSettingLabel(this, 1261, VideoField(4, kVideoLabelX, 170))->setText(CLanguage::Text(39047));
+    m_voiceClose = AddSettingCombo(this, kIdVoiceClose, VideoField(4, kVideoFieldX, 160));
+    AddSettingLabel(this, 1263, VideoField(4, kVideoFieldX + 170, 200))->setText(CLanguage::Text(39048));
+    AddSettingLabel(this, 1258, VideoField(5, kVideoLabelX, 170))->setText(CLanguage::Text(39041));
+    m_videoClose = AddSettingCombo(this, kIdVideoClose, VideoField(5, kVideoFieldX, 160));
+    AddSettingLabel(this, 1260, VideoField(5, kVideoFieldX + 170, 200))->setText(CLanguage::Text(39043));
+    AddSettingLabel(this, 1255, VideoField(6, kVideoLabelX, 170))->setText(CLanguage::Text(39041));
+    m_videoAutoClose = AddSettingCombo(this, kIdVideoAutoClose, VideoField(6, kVideoFieldX, 160));
+    AddSettingLabel(this, 1257, VideoField(6, kVideoFieldX + 170, 200))->setText(CLanguage::Text(39042));
+    AddSettingLabel(this, 1256, VideoField(7, kVideoLabelX, 170))->setText(CLanguage::Text(82302));
     auto* highest = new CDropDownCombo(this);
-    highest->setGeometry(Field(7, kFieldX, 160));
+    highest->setGeometry(VideoField(7, kVideoFieldX, 160));
     platform::ui::SetDlgCtrlID(highest, kIdHighestCount);
     highest->SetDropDownHandler([this] { OnHighestCountDropDown(); });
     m_highest = highest;
-    m_rgb16 = AddSettingCheck(this, kIdRgb16, Field(8, kLabelX, 260));
-    AddSettingLabel(this, 1271, Field(8, kLabelX + 270, 300))->setEnabled(false);
-    m_soundOpen = AddSettingCheck(this, kIdSoundOpen, Field(9, kLabelX, 260));
-    m_savePic = AddSettingCheck(this, kIdSavePic, Field(9, kLabelX + 270, 260));
+    m_rgb16 = AddSettingCheck(this, kIdRgb16, VideoField(8, kVideoLabelX, 260));
+    AddSettingLabel(this, 1271, VideoField(8, kVideoLabelX + 270, 300))->setEnabled(false);
+    m_soundOpen = AddSettingCheck(this, kIdSoundOpen, VideoField(9, kVideoLabelX, 260));
+    m_savePic = AddSettingCheck(this, kIdSavePic, VideoField(9, kVideoLabelX + 270, 260));
     connect(m_highest, &QComboBox::activated, this, [this](int index) {
         bool ok = false;
         const int count = m_highest->itemData(index).toInt(&ok);

@@ -11,7 +11,7 @@
 
 namespace {
 
-SnapshotCalls& Calls() {
+SnapshotCalls& InstalledSnapshotCalls() {
     static SnapshotCalls calls;
     return calls;
 }
@@ -19,11 +19,11 @@ SnapshotCalls& Calls() {
 }  // namespace
 
 void SetSnapshotCalls(const SnapshotCalls& calls) {
-    Calls() = calls;
+    InstalledSnapshotCalls() = calls;
 }
 
 const SnapshotCalls& GetSnapshotCalls() {
-    return Calls();
+    return InstalledSnapshotCalls();
 }
 
 CDownSnapshot::~CDownSnapshot() {
@@ -39,7 +39,7 @@ int CDownSnapshot::Start() {
         Fail();
         return 0;
     }
-    const SnapshotCalls& calls = Calls();
+    const SnapshotCalls& calls = InstalledSnapshotCalls();
     calls.open(&m_hMedia, device->GetIdno().c_str(), m_nChannel);
     if (m_hMedia == nullptr) {
         Fail();
@@ -53,7 +53,7 @@ int CDownSnapshot::Start() {
 
 int CDownSnapshot::StopJob() {
     if (m_hMedia == nullptr) return 0;
-    const SnapshotCalls& calls = Calls();
+    const SnapshotCalls& calls = InstalledSnapshotCalls();
     calls.stop(m_hMedia);
     // Closing the channel ends its callbacks before the file goes.
     calls.close(m_hMedia);

@@ -28,7 +28,7 @@ void ShowItemsOverDBus(const QString& uri, std::function<void(bool)> done) {
     });
 }
 
-FileManagerCalls& Calls() {
+FileManagerCalls& InstalledFileManagerCalls() {
     static FileManagerCalls calls{
         &ShowItemsOverDBus,
         [](const QString& program, const QStringList& arguments) {
@@ -41,24 +41,25 @@ FileManagerCalls& Calls() {
 }  // namespace
 
 void SetFileManagerCalls(FileManagerCalls calls) {
-    Calls() = std::move(calls);
+    InstalledFileManagerCalls() = std::move(calls);
 }
 
 const FileManagerCalls& GetFileManagerCalls() {
-    return Calls();
+    return InstalledFileManagerCalls();
 }
 
 namespace video {
 
 void ShowFileInFileManager(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
-    Calls().showItems(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(), [folder](bool shown) {
-        if (!shown) OpenFolderInFileManager(folder);
-    });
+    InstalledFileManagerCalls().showItems(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(),
+                                          [folder](bool shown) {
+                                              if (!shown) OpenFolderInFileManager(folder);
+                                          });
 }
 
 void OpenFolderInFileManager(const QString& folder) {
-    Calls().startDetached(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(folder).toString()});
+    InstalledFileManagerCalls().startDetached(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(folder).toString()});
 }
 
 }  // namespace video

@@ -13,10 +13,6 @@ namespace {
 // Used when "WebGIS" is missing or empty.
 const char* const kDefaultWebGIS = "127.0.0.1";
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 void CConfigLumivoINI::Init(const QString& dataFolder, const QString& appDir) {
@@ -53,7 +49,8 @@ int CConfigLumivoINI::ReadInt(const char* section, const char* key, int nDefault
 }
 
 QString CConfigLumivoINI::ReadText(const char* section, const char* key, const QString& defaultText) const {
-    return FromUtf8(platform::ProfileGetString(m_configPath.toStdString(), section, key, defaultText.toStdString()))
+    return QString::fromStdString(
+               platform::ProfileGetString(m_configPath.toStdString(), section, key, defaultText.toStdString()))
         .left(kMaxTextChars);
 }
 

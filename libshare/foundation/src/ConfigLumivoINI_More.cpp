@@ -22,12 +22,8 @@ constexpr int kMaxMapTypes = 256;
 
 const char* const kTalkBackSecret = "config/DRAVOTALKBACK/MSPsw";
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString ReadFileText(const QString& file, const std::string& section, const std::string& key, int nMaxChars = 258) {
-    return FromUtf8(platform::ProfileGetString(file.toStdString(), section, key, "")).left(nMaxChars);
+    return QString::fromStdString(platform::ProfileGetString(file.toStdString(), section, key, "")).left(nMaxChars);
 }
 
 int ReadFileInt(const QString& file, const std::string& section, const std::string& key, int nDefault) {
@@ -106,7 +102,7 @@ void CConfigLumivoINI::MigrateTalkBackPassword() const {
 QString CConfigLumivoINI::GetDravoMSPsw() const {
     MigrateTalkBackPassword();
     const std::optional<std::string> secret = platform::SecretStore::Get(kTalkBackSecret);
-    return secret ? FromUtf8(*secret).left(kMaxTextChars) : QString();
+    return secret ? QString::fromStdString(*secret).left(kMaxTextChars) : QString();
 }
 void CConfigLumivoINI::SetDravoMSPsw(const QString& text) {
     if (text.isEmpty())

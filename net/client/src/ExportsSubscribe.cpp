@@ -4,16 +4,12 @@
 #include "IVAVehiAlarm.h"
 #include "IVRVehiRun.h"
 #include "IVSVehiStatus.h"
+#include "LinkaraHandle.h"
 #include "linkara/linkara.h"
 
 using namespace linkara;
 
 namespace {
-
-template <typename T>
-T* As(void* handle) {
-    return static_cast<T*>(static_cast<CLinkaraHandle*>(handle));
-}
 
 template <typename T>
 int Open(void** out) {
@@ -26,11 +22,11 @@ int Open(void** out) {
 }
 
 int StartChan(void* handle) {
-    return handle == nullptr ? 1 : As<CISubsChannel>(handle)->StartWork();
+    return handle == nullptr ? 1 : HandleAs<CISubsChannel>(handle)->StartWork();
 }
 
 int StopChan(void* handle) {
-    return handle == nullptr ? 1 : As<CISubsChannel>(handle)->StopWork();
+    return handle == nullptr ? 1 : HandleAs<CISubsChannel>(handle)->StopWork();
 }
 
 }  // namespace
@@ -41,13 +37,13 @@ int LINKARA_VAOpenVehiAlarm(void** ppHandle) {
 
 int LINKARA_VASetAlarmDevice(void* hSubs, const char (*pIds)[32], int nCount) {
     if (hSubs == nullptr) return 1;
-    As<CIVAVehiAlarm>(hSubs)->SetAlarmDevice(pIds, nCount);
+    HandleAs<CIVAVehiAlarm>(hSubs)->SetAlarmDevice(pIds, nCount);
     return 0;
 }
 
 int LINKARA_VASetAlarmInfoCB(void* hSubs, void* pUser, AlarmInfoCallback pfnCallback) {
     if (hSubs == nullptr) return 1;
-    As<CIVAVehiAlarm>(hSubs)->SetCallback(pUser, pfnCallback);
+    HandleAs<CIVAVehiAlarm>(hSubs)->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
@@ -67,18 +63,18 @@ int LINKARA_VROpenVehiRun(void** ppHandle) {
 
 int LINKARA_VRSetRunningCB(void* hSubs, void* pUser, VehiRunCallback pfnCallback) {
     if (hSubs == nullptr) return 1;
-    As<CIVRVehiRun>(hSubs)->SetCallback(pUser, pfnCallback);
+    HandleAs<CIVRVehiRun>(hSubs)->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VRAddDevice(void* hSubs, int nKey, const char* pszDevIdno) {
     if (hSubs == nullptr || pszDevIdno == nullptr) return 1;
-    return As<CIVRVehiRun>(hSubs)->AddDevice(nKey, pszDevIdno);
+    return HandleAs<CIVRVehiRun>(hSubs)->AddDevice(nKey, pszDevIdno);
 }
 
 int LINKARA_VRDelDevice(void* hSubs, int nKey) {
     if (hSubs == nullptr) return 1;
-    return As<CIVRVehiRun>(hSubs)->DelDevice(nKey);
+    return HandleAs<CIVRVehiRun>(hSubs)->DelDevice(nKey);
 }
 
 int LINKARA_VRStartVRChan(void* h) {
@@ -97,22 +93,22 @@ int LINKARA_VSOpenVehiStatus(void** ppHandle) {
 
 int LINKARA_VSSetStatusCB(void* hSubs, void* pUser, VehiStatusCallback pfnCallback) {
     if (hSubs == nullptr) return 1;
-    As<CIVSVehiStatus>(hSubs)->SetCallback(pUser, pfnCallback);
+    HandleAs<CIVSVehiStatus>(hSubs)->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VSSetStatusDevice(void* hSubs, const char (*pIds)[32], int nCount) {
     if (hSubs == nullptr) return 1;
-    As<CIVSVehiStatus>(hSubs)->SetDevices(pIds, nCount);
+    HandleAs<CIVSVehiStatus>(hSubs)->SetDevices(pIds, nCount);
     return 0;
 }
 
 int LINKARA_VSStartVSChan(void* hSubs) {
-    return hSubs == nullptr ? 1 : As<CIVSVehiStatus>(hSubs)->Start();
+    return hSubs == nullptr ? 1 : HandleAs<CIVSVehiStatus>(hSubs)->Start();
 }
 
 int LINKARA_VSStopVSChan(void* hSubs) {
-    return hSubs == nullptr ? 1 : As<CIVSVehiStatus>(hSubs)->Stop();
+    return hSubs == nullptr ? 1 : HandleAs<CIVSVehiStatus>(hSubs)->Stop();
 }
 
 int LINKARA_VSCloseVehiStatus(void* h) {

@@ -16,6 +16,7 @@ using linkara::CIDataSend;
 using linkara::CIDataSendDevice;
 using linkara::CIDataSendFile;
 using linkara::CLinkaraHandle;
+using linkara::HandleAs;
 
 namespace {
 
@@ -30,25 +31,20 @@ int Publish(void** out, T* handle) {
     return 0;
 }
 
-template <typename T>
-T* As(void* handle) {
-    return handle == nullptr ? nullptr : dynamic_cast<T*>(static_cast<CLinkaraHandle*>(handle));
-}
-
 int SendSetMsg(void* h, void* user, TransMsgCallback cb) {
-    auto* handle = As<CIDataSend>(h);
+    auto* handle = HandleAs<CIDataSend>(h);
     if (handle == nullptr) return 1;
     handle->SetMsgCallback(user, cb);
     return 0;
 }
 
 int SendStart(void* h) {
-    auto* handle = As<CIDataSend>(h);
+    auto* handle = HandleAs<CIDataSend>(h);
     return handle == nullptr ? 1 : handle->Start();
 }
 
 int SendStop(void* h) {
-    auto* handle = As<CIDataSend>(h);
+    auto* handle = HandleAs<CIDataSend>(h);
     return handle == nullptr ? 1 : handle->Stop();
 }
 
@@ -66,26 +62,26 @@ int LINKARA_DLOpenGetDevCfg(void** ppHandle, const char* pszDevIdno) {
 }
 
 int LINKARA_DLSetGetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback) {
-    auto* handle = As<CIDataRecv>(hHandle);
+    auto* handle = HandleAs<CIDataRecv>(hHandle);
     if (handle == nullptr) return 1;
     handle->SetMsgCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_DLSetGetDCfgDataCB(void* hHandle, void* pUser, TransDataCallback pfnCallback) {
-    auto* handle = As<CIDataRecv>(hHandle);
+    auto* handle = HandleAs<CIDataRecv>(hHandle);
     if (handle == nullptr) return 1;
     handle->SetDataCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_DLStartGetDevCfg(void* hHandle) {
-    auto* handle = As<CIDataRecv>(hHandle);
+    auto* handle = HandleAs<CIDataRecv>(hHandle);
     return handle == nullptr ? 1 : handle->Start();
 }
 
 int LINKARA_DLStopGetDevCfg(void* hHandle) {
-    auto* handle = As<CIDataRecv>(hHandle);
+    auto* handle = HandleAs<CIDataRecv>(hHandle);
     return handle == nullptr ? 1 : handle->Stop();
 }
 
@@ -140,14 +136,14 @@ int LINKARA_ULOpenFile2SvrMD5Ex(void** ppHandle) {
 }
 
 int LINKARA_ULSetFileInfoMD5Ex(void* hHandle, const char* pszPath, const void* pInfo) {
-    auto* handle = As<CIDataSendFile>(hHandle);
+    auto* handle = HandleAs<CIDataSendFile>(hHandle);
     if (handle == nullptr) return 1;
     handle->SetFileInfoMd5Ex(pszPath, pInfo);
     return 0;
 }
 
 int LINKARA_ULGetDestFileName(void* hHandle, int* pServerNumber, char* pszName) {
-    auto* handle = As<CIDataSendFile>(hHandle);
+    auto* handle = HandleAs<CIDataSendFile>(hHandle);
     if (handle == nullptr) return 1;
     handle->GetDestFileName(pServerNumber, pszName);
     return 0;
@@ -158,12 +154,12 @@ int LINKARA_ULSetUploadMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCal
 }
 
 int LINKARA_ULStartUpload(void* hHandle) {
-    auto* handle = As<CIDataSendFile>(hHandle);
+    auto* handle = HandleAs<CIDataSendFile>(hHandle);
     return handle == nullptr ? 1 : handle->StartUpload();
 }
 
 int LINKARA_ULStopUpload(void* hHandle) {
-    auto* handle = As<CIDataSendFile>(hHandle);
+    auto* handle = HandleAs<CIDataSendFile>(hHandle);
     return handle == nullptr ? 1 : handle->StopUpload();
 }
 

@@ -26,4 +26,10 @@ protected:
     virtual netcommon::CThreadWrapper* Worker() { return nullptr; }
 };
 
+// The handle behind an exported void*, or null when it is null or of another kind.
+template <typename T>
+T* HandleAs(void* handle) {
+    return handle == nullptr ? nullptr : dynamic_cast<T*>(static_cast<CLinkaraHandle*>(handle));
+}
+
 }  // namespace linkara

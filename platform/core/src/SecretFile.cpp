@@ -242,7 +242,7 @@ DataState LoadData(const std::string& path, const Key& key, SecretMap& map) {
     return OpenSealed(key, sealed, map) ? DataState::kLoaded : DataState::kDamaged;
 }
 
-std::string WithSlash(std::string folder) {
+std::string FolderPrefix(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
@@ -296,7 +296,7 @@ std::optional<std::map<std::string, std::string>> SecretFile::Open(std::string_v
 }
 
 SecretFile::SecretFile(std::string dataFolder, std::string keyFolder)
-    : m_dataFolder(WithSlash(std::move(dataFolder))), m_keyFolder(WithSlash(std::move(keyFolder))) {}
+    : m_dataFolder(FolderPrefix(std::move(dataFolder))), m_keyFolder(FolderPrefix(std::move(keyFolder))) {}
 
 void SecretFile::MoveDataBesideKey() {
     if (m_dataFolder.empty() || m_keyFolder.empty() || m_dataFolder == m_keyFolder) return;

@@ -10,6 +10,7 @@
 #include "model/LoginSvrInfo.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "netcommon/Wire.h"
 #include "platform/CodePage.h"
@@ -65,6 +66,10 @@ platsim::CFleet SmallFleet() {
     };
     fleet.users = {{"demo", "demo", 0}};
     return fleet;
+}
+
+int VehicleId(const char* idno) {
+    return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId();
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -33,6 +33,9 @@ void ClearModel();
 // 5 (which no list shows).
 platsim::CFleet SmallFleet();
 
+// The model's id of the vehicle with that IDNO, which must be loaded.
+int VehicleId(const char* idno);
+
 // Runs the event loop until done() holds or the time runs out; true when it held.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 

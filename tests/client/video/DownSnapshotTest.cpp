@@ -34,7 +34,7 @@ struct Channel {
 };
 Channel g_channel;
 
-SnapshotCalls FakeCalls() {
+SnapshotCalls FakeSnapshotCalls() {
     SnapshotCalls calls;
     calls.open = [](STREAMORA_HANDLE* h, const char* idno, int channel) {
         ++g_channel.opened;
@@ -94,7 +94,7 @@ protected:
         CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
         AddVehicles({42});
         g_channel = Channel{};
-        SetSnapshotCalls(FakeCalls());
+        SetSnapshotCalls(FakeSnapshotCalls());
         m_path = QString::fromStdString(m_dir.Path().string() + "/snap.bin");
     }
     void TearDown() override {

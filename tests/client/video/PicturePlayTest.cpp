@@ -63,7 +63,7 @@ QByteArray Jpeg(int width) {
     return bytes;
 }
 
-DownFileCalls FakeCalls() {
+DownFileCalls FakeDownFileCalls() {
     DownFileCalls calls;
     calls.open = [](STREAMORA_HANDLE* h, int) {
         std::lock_guard<std::mutex> lock(g_fake->lock);
@@ -123,7 +123,7 @@ protected:
         g_ConfigLumivoINI.SetDownloadPath(m_folder);
         g_fake = &m_fake;
         m_saved = GetDownFileCalls();
-        SetDownFileCalls(FakeCalls());
+        SetDownFileCalls(FakeDownFileCalls());
         platform::ui::MessageTargetOf(&m_cell)->SetHandler(WM_PV_PICTURE, [this](WPARAM source, LPARAM) -> LRESULT {
             m_shows.push_back({source, m_onShow ? m_onShow() : 0, GetTickCount()});
             return 0;

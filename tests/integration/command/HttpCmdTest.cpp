@@ -24,7 +24,7 @@ using namespace platsim;
 
 namespace {
 
-constexpr DWORD kWaitMs = 15000;
+constexpr DWORD kHttpWaitMs = 15000;
 
 class Outcomes {
 public:
@@ -42,7 +42,8 @@ public:
     }
     bool WaitCount(size_t count) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return m_outcomes.size() >= count; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kHttpWaitMs),
+                                  [&] { return m_outcomes.size() >= count; });
     }
     std::vector<Outcome> All() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -162,7 +163,7 @@ TEST_F(HttpCmdTest, StartStopAndRestart) {
     LINKARA_MNSetNormalCmdCB(handle, &outcomes, &Outcomes::Callback);
     ASSERT_EQ(LINKARA_MNStartNormalCmd(handle), 0);
     EXPECT_EQ(LINKARA_MNStartNormalCmd(handle), 1);  // a thread is held
-    ASSERT_TRUE(m_recorder.WaitFor([](const std::vector<Received>& r) { return !r.empty(); }, kWaitMs));
+    ASSERT_TRUE(m_recorder.WaitFor([](const std::vector<Received>& r) { return !r.empty(); }, kHttpWaitMs));
     // Stopped in flight: nothing is reported, now or later.
     EXPECT_EQ(LINKARA_MNStopNormalCmd(handle), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

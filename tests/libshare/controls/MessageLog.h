@@ -59,7 +59,7 @@ public:
 };
 
 // Runs events until done() holds or a generous time has passed.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
     QDeadlineTimer deadline(limitMs);
     while (!done()) {
         if (deadline.hasExpired()) return false;

@@ -14,16 +14,16 @@
 namespace {
 
 // The range text, and every tip shown, for the scope of a test.
-struct TipRecorder {
+struct RangeTipRecorder {
     QStringList tips;
-    TipRecorder() {
+    RangeTipRecorder() {
         controls::SetLangSource([](int id) { return id == 81013 ? QStringLiteral("Range ") : QString(); });
         controls::SetMsgTipHook([this](int, const QString& text) {
             tips << text;
             return IDOK;
         });
     }
-    ~TipRecorder() {
+    ~RangeTipRecorder() {
         controls::SetLangSource(nullptr);
         controls::SetMsgTipHook(nullptr);
     }
@@ -156,7 +156,7 @@ TEST(MultiListCtrl, ACheckBoxClickTogglesAndTellsTheParent) {
 }
 
 TEST(MultiListCtrl, EditBoxRangeCheckGuardsEveryCommit) {
-    TipRecorder tips;
+    RangeTipRecorder tips;
     Table t;
     // "5" and Enter: tip 2, the old text stays, the parent hears the end.
     t.Click(0, 2);

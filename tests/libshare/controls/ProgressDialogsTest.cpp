@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "MessageLog.h"
 #include "SkinTest.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
@@ -24,15 +25,6 @@
 #include "platform/ui/Window.h"
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // A job whose end the test triggers: it posts from a worker thread, as a network library would.
 struct FakeJob : CDevOperationJob, CDownJob, CFileDownJob {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "QtText.h"
 #include "TempDir.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
@@ -10,14 +11,6 @@ namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-}  // namespace
 
 TEST(LanguageTest, SetLangFileKeepsOrEmptiesTheCache) {
     TempDir dir;

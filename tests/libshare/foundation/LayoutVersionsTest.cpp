@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "QtText.h"
 #include "TempDir.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
@@ -13,10 +14,6 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // "config.ini" with the given layout in a temporary data root, the granted privileges and feature bits.
 class LayoutTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "QtText.h"
 #include "TempDir.h"
 #include "foundation/PathManager.h"
 #include "foundation/UIDrawRoutines.h"
@@ -12,14 +13,6 @@
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-}  // namespace
 
 TEST(PathManagerTest, StyleChoosesFolderAndPopupDefaults) {
     struct Case {

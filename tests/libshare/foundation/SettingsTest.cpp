@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "QtText.h"
 #include "TempDir.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -15,10 +16,6 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A data root and a program folder in a temporary folder, with optional "config.ini" and seed.
 struct Install {

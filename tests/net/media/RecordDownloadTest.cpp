@@ -17,17 +17,15 @@ namespace {
 using netcommon::ReadU32;
 using platsim::CRecordServer;
 
-constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
-
-struct Handle {
+struct DownFileHandle {
     STREAMORA_HANDLE h = nullptr;
-    ~Handle() {
+    ~DownFileHandle() {
         if (h != nullptr) STREAMORA_DFCloseDownFile(h);
     }
 };
 
 SearchFileRecord MakeRecord(uint32_t size) {
-    SearchFileRecord record = FoundRecord(kName, 7200);
+    SearchFileRecord record = FoundRecord(kRecordName, 7200);
     record.nRecType = 1;
     record.nFileSize = static_cast<int>(size);
     record.nFileType = 3;
@@ -43,7 +41,7 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 class DownloadTest : public RecordTest {
 protected:
-    void AddFile(uint32_t size) { m_server.AddFile(ServerFile(kName, size)); }
+    void AddFile(uint32_t size) { m_server.AddFile(ServerFile(kRecordName, size)); }
     STREAMORA_HANDLE Open(CTransLog* log) {
         STREAMORA_HANDLE h = nullptr;
         EXPECT_EQ(STREAMORA_DFOpenDownFile(&h, 0), 0);
@@ -59,7 +57,7 @@ TEST_F(DownloadTest, ResumesAndEndsByteIdentical) {
     constexpr uint32_t kSize = 300000;
     AddFile(kSize);
     const auto path = m_dir / "down.mdvx";
-    const auto head = CRecordServer::Content(kName, 0, 4096);
+    const auto head = CRecordServer::Content(kRecordName, 0, 4096);
     testsupport::WriteFile(path, std::string(head.begin(), head.end()));
     CRecordServer::Script script;
     script.dropAfterBytes = 100000;
@@ -67,7 +65,7 @@ TEST_F(DownloadTest, ResumesAndEndsByteIdentical) {
     m_server.SetScript(script);
 
     CTransLog log;
-    Handle down{Open(&log)};
+    DownFileHandle down{Open(&log)};
     const SearchFileRecord record = MakeRecord(kSize);
     ASSERT_EQ(STREAMORA_DFStartDownFile(down.h, &record, path.c_str()), 0);
     EXPECT_EQ(STREAMORA_DFStartDownFile(down.h, &record, path.c_str()), 1) << "running";
@@ -84,7 +82,7 @@ TEST_F(DownloadTest, ResumesAndEndsByteIdentical) {
     const uint8_t* body = &connects[0].bytes[48];
     EXPECT_EQ(ReadU32(body), 3u);
     EXPECT_STREQ(reinterpret_cast<const char*>(body + 4), "DEV01");
-    EXPECT_STREQ(reinterpret_cast<const char*>(body + 36), kName);
+    EXPECT_STREQ(reinterpret_cast<const char*>(body + 36), kRecordName);
     EXPECT_EQ(ReadU32(body + 292), 3600u);
     EXPECT_EQ(ReadU32(body + 296), 7200u);
     EXPECT_STREQ(reinterpret_cast<const char*>(body + 300), "DEV01");
@@ -96,7 +94,7 @@ TEST_F(DownloadTest, ResumesAndEndsByteIdentical) {
     EXPECT_GE(resumed, 4096u + 100000u) << "the second connection resumes behind what was stored";
     EXPECT_LT(resumed, kSize);
 
-    EXPECT_TRUE(testsupport::BytesEqual(CRecordServer::Content(kName, 0, kSize), ReadBytes(path)));
+    EXPECT_TRUE(testsupport::BytesEqual(CRecordServer::Content(kRecordName, 0, kSize), ReadBytes(path)));
     // Progress: the offset reached after each stored piece (a repeated piece reports its own end).
     int maxProgress = -1;
     for (const auto& [message, offset] : log.Messages()) {
@@ -122,7 +120,7 @@ TEST_F(DownloadTest, AnInterruptedDownloadStartedAgainCompletes) {
     script.connectResult = 0;
     m_server.SetScript(script);
     CTransLog log;
-    Handle down{Open(&log)};
+    DownFileHandle down{Open(&log)};
     const SearchFileRecord record = MakeRecord(kSize);
     ASSERT_EQ(STREAMORA_DFStartDownFile(down.h, &record, path.c_str()), 0);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) >= 50000; }));
@@ -135,7 +133,7 @@ TEST_F(DownloadTest, AnInterruptedDownloadStartedAgainCompletes) {
     ASSERT_EQ(STREAMORA_DFStartDownFile(down.h, &record, path.c_str()), 0);
     ASSERT_TRUE(log2.WaitMessage(3));
     EXPECT_EQ(STREAMORA_DFStopDownFile(down.h), 0);
-    EXPECT_TRUE(testsupport::BytesEqual(CRecordServer::Content(kName, 0, kSize), ReadBytes(path)));
+    EXPECT_TRUE(testsupport::BytesEqual(CRecordServer::Content(kRecordName, 0, kSize), ReadBytes(path)));
 }
 
 TEST_F(DownloadTest, FailuresEndTheDownload) {
@@ -157,7 +155,7 @@ TEST_F(DownloadTest, FailuresEndTheDownload) {
         m_server.SetScript(script);
         const auto path = m_dir / "fail.mdvx";
         CTransLog log;
-        Handle down{Open(&log)};
+        DownFileHandle down{Open(&log)};
         const SearchFileRecord record = MakeRecord(static_cast<uint32_t>(c.recordSize));
         ASSERT_EQ(STREAMORA_DFStartDownFile(down.h, &record, path.c_str()), 0);
         int code = 0;
@@ -199,7 +197,7 @@ TEST_F(DownloadTest, PiecesEndWithinTheRecordsSize) {
         const auto path = m_dir / "bounded.mdvx";
         std::filesystem::remove(path);
         CTransLog log;
-        Handle down{Open(&log)};
+        DownFileHandle down{Open(&log)};
         const SearchFileRecord record = MakeRecord(c.recordSize);
         const int started = STREAMORA_DFStartDownFile(down.h, &record, path.c_str());
         streamora::SetModuleIniPathOverride("");
@@ -209,7 +207,8 @@ TEST_F(DownloadTest, PiecesEndWithinTheRecordsSize) {
         EXPECT_TRUE(log.WaitMessage(c.endMessage, nullptr, 0ms));
         EXPECT_EQ(STREAMORA_DFStopDownFile(down.h), 0);
         if (c.endMessage == 3) {
-            EXPECT_TRUE(testsupport::BytesEqual(CRecordServer::Content(kName, 0, c.serverBytes), ReadBytes(path)));
+            EXPECT_TRUE(
+                testsupport::BytesEqual(CRecordServer::Content(kRecordName, 0, c.serverBytes), ReadBytes(path)));
         } else {
             EXPECT_EQ(code, 102);
             EXPECT_LE(std::filesystem::file_size(path), c.kib ? c.recordSize * 1024u + 1023u : c.recordSize);
@@ -220,7 +219,7 @@ TEST_F(DownloadTest, PiecesEndWithinTheRecordsSize) {
 TEST_F(DownloadTest, WriteErrorAndBadFiles) {
     AddFile(100000);
     CTransLog log;
-    Handle down{Open(&log)};
+    DownFileHandle down{Open(&log)};
     const SearchFileRecord record = MakeRecord(100000);
     // Every write to this device fails for lack of space.
     ASSERT_EQ(STREAMORA_DFStartDownFile(down.h, &record, "/dev/full"), 0);

@@ -12,10 +12,6 @@ namespace {
 
 using platsim::CRecordServer;
 
-constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
-constexpr uint64_t kBase = 1397782800000000ull;
-constexpr uint32_t kFrameUs = 40000;
-
 class CCodes {
 public:
     static void OnMessage(int nCode, void* pUser) {
@@ -38,7 +34,7 @@ std::vector<CRecordServer::PlayFrame> MakeFrames(uint64_t nBase) {
     EXPECT_NE(data, nullptr);
     const std::string text =
         testsupport::ReadFile(std::filesystem::path(data == nullptr ? "." : data) / "video/quadrants_cif.h264");
-    return CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, nBase, kFrameUs);
+    return CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 2, nBase, kRecordFrameUs);
 }
 
 class PlaybackDecodeTest : public RecordTest {
@@ -61,7 +57,7 @@ protected:
     }
     // Plays the six-second recording into the window; null when it does not start.
     STREAMORA_HANDLE PlayIntoWindow(HWND window, CCodes* codes) {
-        const SearchFileRecord record = FoundRecord(kName, 3606);
+        const SearchFileRecord record = FoundRecord(kRecordName, 3606);
         STREAMORA_HANDLE h = nullptr;
         EXPECT_EQ(STREAMORA_PBOpenPlayBack(&h), 0);
         STREAMORA_PBSetPlayMsgCallBack(h, codes, &CCodes::OnMessage);
@@ -82,11 +78,11 @@ TEST_F(PlaybackDecodeTest, PlayedFramesDecodeAndPlayOut) {
         const char* what;
         uint64_t base;
     };
-    for (const Case& c : {Case{"stamps within one low half", kBase},
+    for (const Case& c : {Case{"stamps within one low half", kRecordBaseUs},
                           Case{"the low half wraps a second into the file", kWrap - 1000000}}) {
         SCOPED_TRACE(c.what);
         const auto frames = MakeFrames(c.base);
-        m_server.SetRecording(kName, c.base, frames);
+        m_server.SetRecording(kRecordName, c.base, frames);
 
         testsupport::TestSurface surface;
         const HWND window = surface.AddWindow(352, 288);

@@ -19,9 +19,6 @@ using netcommon::ReadU16;
 using netcommon::ReadU32;
 using platsim::CRecordServer;
 
-constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
-constexpr uint64_t kBase = 1397782800000000ull;  // microseconds
-constexpr uint32_t kFrameUs = 40000;
 constexpr int kKey = kFrameTypeKey;
 
 // What a playback channel's message callback saw.
@@ -49,7 +46,7 @@ private:
 };
 
 SearchFileRecord MakeRecord() {
-    SearchFileRecord record = FoundRecord(kName, 7200);
+    SearchFileRecord record = FoundRecord(kRecordName, 7200);
     record.nLocation = 1;
     record.nServerId = 9;
     return record;
@@ -66,9 +63,10 @@ protected:
         const char* data = std::getenv("ORVANE_TEST_DATA");
         ASSERT_NE(data, nullptr);
         const std::string text = testsupport::ReadFile(std::filesystem::path(data) / "video/quadrants_cif.h264");
-        m_frames = CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 4, kBase, kFrameUs);
+        m_frames = CRecordServer::MakeRecording(std::vector<uint8_t>(text.begin(), text.end()), 4, kRecordBaseUs,
+                                                kRecordFrameUs);
         ASSERT_GT(m_frames.size(), 200u);
-        m_server.SetRecording(kName, kBase, m_frames);
+        m_server.SetRecording(kRecordName, kRecordBaseUs, m_frames);
     }
     void TearDown() override {
         STREAMORA_UnInitialize();
@@ -124,7 +122,7 @@ TEST_F(PlaybackTest, RequestRecordPositionAndPlayedOut) {
     EXPECT_EQ(ReadU32(body + 48), 11u);
     EXPECT_EQ(ReadU32(body + 52), 500u) << "3 600 500 ms in a file from 3600 s";
     EXPECT_EQ(ReadU32(body + 56), 22u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(body + 64), kName);
+    EXPECT_STREQ(reinterpret_cast<const char*>(body + 64), kRecordName);
     EXPECT_EQ(body[324], 14) << "2014";
     EXPECT_EQ(body[325], 4);
     EXPECT_EQ(body[326], 18);
@@ -157,7 +155,7 @@ TEST_F(PlaybackTest, SeekInsideTheBufferIsLocalBeyondAsksTheServer) {
     EXPECT_EQ(ms, 8000) << "the position while seeking";
     ASSERT_TRUE(WaitFor([&] { return !m_server.Controls().empty(); }));
     EXPECT_EQ(m_server.Controls().front(), std::make_pair(2u, 8000u)) << "only the seek beyond was sent";
-    const uint64_t target = kBase + 8000ull * 1000;
+    const uint64_t target = kRecordBaseUs + 8000ull * 1000;
     ASSERT_TRUE(WaitFor([&] { return pPlay->Buffer().Count() > 0 && !pPlay->IsSeeking(); }));
     const auto entries = pPlay->Buffer().Entries();
     EXPECT_GE(entries.front().stamp, target) << "older frames are dropped";
@@ -197,7 +195,7 @@ TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     // The first frame, repackaged: type, length, stamp at 16.
     EXPECT_EQ(ReadU32(&file[512]), static_cast<uint32_t>(kKey));
     EXPECT_EQ(ReadU32(&file[516]), m_frames[0].data.size());
-    EXPECT_EQ(ReadU32(&file[528]), static_cast<uint32_t>(kBase));
+    EXPECT_EQ(ReadU32(&file[528]), static_cast<uint32_t>(kRecordBaseUs));
     EXPECT_EQ(std::memcmp(&file[544], m_frames[0].data.data(), m_frames[0].data.size()), 0);
 
     // An existing file of at least 512 bytes, opened to append, keeps its head.

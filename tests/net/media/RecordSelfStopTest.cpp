@@ -16,8 +16,6 @@ namespace {
 
 using platsim::CRecordServer;
 
-constexpr char kName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
-
 struct CallbackRun {
     std::atomic<STREAMORA_HANDLE> handle{nullptr};
     std::function<int(STREAMORA_HANDLE)> action;
@@ -61,7 +59,7 @@ const Family kFamilies[] = {
      &STREAMORA_SFCloseSearchFile},
     {"record-file download",
      [](CallbackRun& run, const std::string& folder) {
-         SearchFileRecord record = FoundRecord(kName, 7200);
+         SearchFileRecord record = FoundRecord(kRecordName, 7200);
          record.nFileSize = 300000;
          STREAMORA_HANDLE h = nullptr;
          STREAMORA_DFOpenDownFile(&h, 0);
@@ -78,7 +76,7 @@ protected:
     void SetUp() override {
         RecordTest::SetUp();
         // Two files, many pieces: more than one callback would come.
-        for (const char* name : {kName, "/rec/DEV01/ch1-20140418-020000.mdvx"})
+        for (const char* name : {kRecordName, "/rec/DEV01/ch1-20140418-020000.mdvx"})
             m_server.AddFile(ServerFile(name, 300000));
         CRecordServer::Script script;
         script.chunkBytes = 4096;

@@ -17,6 +17,10 @@ using namespace std::chrono_literals;
 
 constexpr unsigned kTimeScale = 50;
 constexpr char kSession[] = "0123456789abcdef0123456789abcdefXYZ";
+// The recording the download, playback and self-stop tests work on, and its first frame time and frame step.
+constexpr char kRecordName[] = "/rec/DEV01/ch1-20140418-010000.mdvx";
+constexpr uint64_t kRecordBaseUs = 1397782800000000ull;
+constexpr uint32_t kRecordFrameUs = 40000;
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s);
 

@@ -7,16 +7,16 @@
 namespace platsim {
 
 namespace {
-constexpr size_t kIdBytes = 32;
-constexpr size_t kBodyBytes = kIdBytes + 4 * 4;
+constexpr size_t kIntervalIdBytes = 32;
+constexpr size_t kIntervalBodyBytes = kIntervalIdBytes + 4 * 4;
 }  // namespace
 
 void CGpsIntervalStore::Write(std::span<const uint8_t> requestBody) {
-    if (requestBody.size() < kBodyBytes) return;
+    if (requestBody.size() < kIntervalBodyBytes) return;
     Values values{};
     for (size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<int32_t>(netcommon::ReadU32(requestBody.data() + kIdBytes + 4 * i));
-    const auto idEnd = std::find(requestBody.begin(), requestBody.begin() + kIdBytes, uint8_t{0});
+        values[i] = static_cast<int32_t>(netcommon::ReadU32(requestBody.data() + kIntervalIdBytes + 4 * i));
+    const auto idEnd = std::find(requestBody.begin(), requestBody.begin() + kIntervalIdBytes, uint8_t{0});
     std::lock_guard<std::mutex> lock(m_lock);
     m_values[std::string(requestBody.begin(), idEnd)] = values;
 }

@@ -10,10 +10,10 @@
 
 namespace {
 
-struct Sent {
+struct SentPtz {
     int code;
     int parameter;
-    bool operator==(const Sent&) const = default;
+    bool operator==(const SentPtz&) const = default;
 };
 
 class PtzPaneRulesTest : public ::testing::Test {
@@ -24,7 +24,7 @@ protected:
             return m_answer;
         });
     }
-    std::vector<Sent> m_sent;
+    std::vector<SentPtz> m_sent;
     int m_answer = 1;
 };
 
@@ -38,7 +38,7 @@ TEST_F(PtzPaneRulesTest, HoldButtonsSendTheirCodeThenStop) {
         m_sent.clear();
         state.OnHoldButton(id, ptz::kPressed);
         state.OnHoldButton(id, ptz::kReleased);
-        EXPECT_EQ(m_sent, (std::vector<Sent>{{code, 0}, {19, 0}})) << id;
+        EXPECT_EQ(m_sent, (std::vector<SentPtz>{{code, 0}, {19, 0}})) << id;
     }
     m_sent.clear();
     state.OnHoldButton(1089, ptz::kPressed);  // a click button, not a hold button
@@ -61,7 +61,7 @@ TEST_F(PtzPaneRulesTest, TogglesFollowTheirRules) {
     state.ClickWiper();
     EXPECT_FALSE(state.IsLightOn());
     EXPECT_FALSE(state.IsWiperOn());
-    EXPECT_EQ(m_sent, (std::vector<Sent>{{18, 0}, {19, 0}, {14, 0}, {14, 0}, {16, 0}}));
+    EXPECT_EQ(m_sent, (std::vector<SentPtz>{{18, 0}, {19, 0}, {14, 0}, {14, 0}, {16, 0}}));
     m_sent.clear();
     m_answer = 1;
     state.ClickLight();
@@ -71,7 +71,7 @@ TEST_F(PtzPaneRulesTest, TogglesFollowTheirRules) {
     EXPECT_TRUE(state.IsWiperOn());
     state.SetLightWiper(true, false);
     state.ClickLight();
-    EXPECT_EQ(m_sent, (std::vector<Sent>{{14, 0}, {15, 0}, {16, 0}, {15, 0}}));
+    EXPECT_EQ(m_sent, (std::vector<SentPtz>{{14, 0}, {15, 0}, {16, 0}, {15, 0}}));
 }
 
 TEST_F(PtzPaneRulesTest, PresetGuardAndOperations) {
@@ -89,7 +89,7 @@ TEST_F(PtzPaneRulesTest, PresetGuardAndOperations) {
     EXPECT_TRUE(state.ClickPreset(ptz::kDelete, QStringLiteral("128")));
     EXPECT_TRUE(state.ClickPreset(ptz::kGoto, QStringLiteral("5")));
     EXPECT_EQ(state.GetPresetAction(), ptz::kGoto);
-    EXPECT_EQ(m_sent, (std::vector<Sent>{{22, 7}, {23, 128}, {21, 5}}));
+    EXPECT_EQ(m_sent, (std::vector<SentPtz>{{22, 7}, {23, 128}, {21, 5}}));
 }
 
 TEST_F(PtzPaneRulesTest, CompactLayoutPlacesEveryControl) {

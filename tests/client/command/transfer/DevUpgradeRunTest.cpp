@@ -32,13 +32,13 @@ namespace {
 using Lib = CFakeTransferLibrary;
 
 // The text commands sent, with the user word each carried.
-struct Sent {
+struct SentText {
     std::string idno;
     std::string text;
     void* user;
 };
 std::mutex g_sentLock;
-std::vector<Sent> g_sent;
+std::vector<SentText> g_sent;
 int g_released = 0;
 
 int RecordSend(const char* idno, const char* text, void* user, CmdResultCallback) {

@@ -29,7 +29,7 @@ namespace {
 using Lib = CFakeTransferLibrary;
 
 // Three bin-family video devices and a DVS.
-platsim::CFleet Fleet() {
+platsim::CFleet PromoteFleet() {
     platsim::CFleet fleet;
     fleet.companies = {{1, "Demo Transport", 0}};
     fleet.vehicles = {{"V1", "Van 1", 1, {{"D1", 1, {"CH1"}, 1, 16}}},
@@ -47,7 +47,7 @@ protected:
         model::ModelServices services;
         services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
         model::SetModelServices(std::move(services));
-        fleettest::LoadFleet(Fleet());
+        fleettest::LoadFleet(PromoteFleet());
         for (const char* idno : {"D1", "D2", "D3", "D4"}) g_VMgrDevice.FindDeviceByIdno(idno)->SetOnline(1);
         CEquipmentPromoteRun::View view;
         view.tip = [this](const QString& text) { tips.push_back(text.toStdString()); };

@@ -31,7 +31,7 @@ using Lib = CFakeTransferLibrary;
 
 // Three video vehicles in a group, a DVS and a GPS terminal at the top (server version 1: each vehicle's
 // device is named by the vehicle's IDNO).
-platsim::CFleet Fleet() {
+platsim::CFleet SendFileFleet() {
     platsim::CFleet fleet;
     fleet.companies = {{1, "Demo Transport", 0}, {2, "Vans", 1}};
     fleet.vehicles = {{"V1", "Van 1", 2, {{"D1", 1, {"CH1"}, 1, 16}}},
@@ -50,7 +50,7 @@ protected:
         model::ModelServices services;
         services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
         model::SetModelServices(std::move(services));
-        fleettest::LoadFleet(Fleet(), 1);
+        fleettest::LoadFleet(SendFileFleet(), 1);
         for (const char* idno : {"V1", "V2", "V3", "V4", "V5"}) g_VehicleBaseMgr.FindVehicleByIdno(idno)->SetOnline(1);
         CSendFileRun::View view;
         view.tip = [this](const QString& text) { tips.push_back(text.toStdString()); };
@@ -148,7 +148,7 @@ TEST_F(SendFileRunTest, UploadOnceThenDeliverRowByRowSkippingOfflineAndGone) {
     AddVehicles({"V1", "V2", "V3", "V5"});
     run->ChooseFile(Picture(352, 288));
     // V5 leaves the model after it was listed, V2 goes offline.
-    platsim::CFleet fleet = Fleet();
+    platsim::CFleet fleet = SendFileFleet();
     fleet.vehicles.pop_back();
     fleettest::LoadFleet(fleet, 1);
     for (const char* idno : {"V1", "V3"}) g_VehicleBaseMgr.FindVehicleByIdno(idno)->SetOnline(1);

@@ -113,7 +113,7 @@ TEST(WifiAreaFileTest, AreasBecomePolygonsWithTheirPoints) {
     EXPECT_FALSE(bytes.contains("=\""));
 }
 
-platsim::CFleet Fleet() {
+platsim::CFleet WifiAreaFleet() {
     platsim::CFleet fleet;
     fleet.companies = {{1, "Demo Transport", 0}};
     fleet.vehicles = {{"V1", "Van 1", 1, {{"D1", 1, {"CH1"}, 1, 16}}},
@@ -130,7 +130,7 @@ protected:
         model::ModelServices services;
         services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
         model::SetModelServices(std::move(services));
-        fleettest::LoadFleet(Fleet(), 1);
+        fleettest::LoadFleet(WifiAreaFleet(), 1);
         g_VMgrMyMapInfomation.PutShapeObject(Area(201, "Yard", "113.1,113.2", "22.5,22.6"));
         g_VMgrMyMapInfomation.PutShapeObject(Area(202, "Town", "113.0,113.1,113.2", "22.0,22.1,22.2"));
         CWifiAreaRun::View view;

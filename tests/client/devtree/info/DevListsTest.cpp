@@ -16,18 +16,6 @@
 
 using fleettest::FleetTest;
 
-namespace {
-
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
-int VehicleId(const char* idno) {
-    return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId();
-}
-
-}  // namespace
-
 TEST_F(FleetTest, AllDevicesListsTypesOneToFourByIdno) {
     {
         CDlgAllDevInfo empty(nullptr);
@@ -64,7 +52,7 @@ TEST_F(FleetTest, DeviceStatusListRowsFromTheModel) {
     status.show();
     CXListCtrl* list = status.List();
     ASSERT_EQ(list->GetItemCount(), 10);
-    EXPECT_EQ(list->GetItemText(0, 0), T(20034) + T(20016));
+    EXPECT_EQ(list->GetItemText(0, 0), CLanguage::Text(20034) + CLanguage::Text(20016));
     EXPECT_EQ(list->GetColumnWidth(0), 142);
     EXPECT_EQ(list->GetColumnWidth(1), 158);
     EXPECT_EQ(list->GetColumnWidth(2), 0);
@@ -72,23 +60,23 @@ TEST_F(FleetTest, DeviceStatusListRowsFromTheModel) {
     status.Refresh();
     for (int row = 0; row < 10; ++row) EXPECT_EQ(list->GetItemText(row, 1), "") << row;
 
-    status.SetVehicle(VehicleId("BUS-101"));
+    status.SetVehicle(fleettest::VehicleId("BUS-101"));
     EXPECT_EQ(list->GetItemText(0, 1), "DAVU");
     EXPECT_EQ(list->GetItemText(1, 1), "BUS-101");
     EXPECT_EQ(list->GetItemText(2, 1), "D20001,D20002");
     EXPECT_EQ(list->GetItemText(3, 1), "City Buses");
-    EXPECT_EQ(list->GetItemText(4, 1), "City Buses");  // the group
-    EXPECT_EQ(list->GetItemText(5, 1), T(20012));      // its main device is online
-    EXPECT_NE(list->GetItemText(9, 1), T(10087));
+    EXPECT_EQ(list->GetItemText(4, 1), "City Buses");            // the group
+    EXPECT_EQ(list->GetItemText(5, 1), CLanguage::Text(20012));  // its main device is online
+    EXPECT_NE(list->GetItemText(9, 1), CLanguage::Text(10087));
 
     // A DVS shows no company (not the one of the vehicle before); a vehicle gone from the model leaves the
     // last values.
-    status.SetVehicle(VehicleId("DVS-7"));
+    status.SetVehicle(fleettest::VehicleId("DVS-7"));
     EXPECT_EQ(list->GetItemText(0, 1), "DVR");
     EXPECT_EQ(list->GetItemText(1, 1), "DVS-7");
     EXPECT_EQ(list->GetItemText(3, 1), "");
     EXPECT_EQ(list->GetItemText(4, 1), "Demo Transport");
-    EXPECT_EQ(list->GetItemText(9, 1), T(10087));  // a DVS has no state text of its own
+    EXPECT_EQ(list->GetItemText(9, 1), CLanguage::Text(10087));  // a DVS has no state text of its own
     fleettest::ClearModel();
     status.Refresh();
     EXPECT_EQ(list->GetItemText(1, 1), "DVS-7");
@@ -100,7 +88,7 @@ TEST_F(FleetTest, DeviceStatusListKindsAndVariants) {
     EXPECT_EQ(CDlgDevStatus::RowValues(*odd)[0], QString("Mobile"));
     g_VersionsMgr.SetBitsForTesting({1u << 7, 0});
     EXPECT_EQ(CDlgDevStatus::RowLabels().size(), 9);
-    EXPECT_EQ(CDlgDevStatus::RowLabels()[0], T(1001));
+    EXPECT_EQ(CDlgDevStatus::RowLabels()[0], CLanguage::Text(1001));
     EXPECT_EQ(CDlgDevStatus::RowValues(*odd).size(), 9u);
     g_VersionsMgr.SetBitsForTesting({1u << 18, 1});
     CDlgDevStatus dark(nullptr);

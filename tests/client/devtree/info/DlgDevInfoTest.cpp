@@ -35,10 +35,6 @@ using fleettest::WaitFor;
 
 namespace {
 
-QString T(int id) {
-    return CLanguage::Text(static_cast<uint32_t>(id));
-}
-
 std::shared_ptr<CDevBase> Device(const char* idno) {
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(idno);
     return vehicle ? vehicle->FindDeviceByIdno(idno) : nullptr;
@@ -88,8 +84,8 @@ TEST_F(DlgDevInfoPlatformTest, ShowsWhatThePlatformSaysOfTheDevice) {
     const auto device = Device("D20001");
     ASSERT_TRUE(device);
     page.SetVehicle(*device);
-    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), T(39803));
-    ASSERT_TRUE(WaitFor([&] { return page.ControlText(CDlgDevInfo::kIdStatusLine) == T(39804); }));
+    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), CLanguage::Text(39803));
+    ASSERT_TRUE(WaitFor([&] { return page.ControlText(CDlgDevInfo::kIdStatusLine) == CLanguage::Text(39804); }));
 
     const platsim::VehicleTexts texts = platsim::MakeVehicleTexts(m_sim->Fleet(), 0);
     const struct {
@@ -107,12 +103,12 @@ TEST_F(DlgDevInfoPlatformTest, ShowsWhatThePlatformSaysOfTheDevice) {
         {CDlgDevInfo::kIdNature, QString::fromStdString(texts.usage)},
         {CDlgDevInfo::kIdFirmware,
          QString::fromStdString(platsim::FirmwareText(m_sim->Fleet().vehicles[0].devices[0]))},
-        {CDlgDevInfo::kIdDevType, T(63033)},
+        {CDlgDevInfo::kIdDevType, CLanguage::Text(63033)},
         {CDlgDevInfo::kIdChannelCount, "4"},
         {CDlgDevInfo::kIdDiskCount, "2"},
         {CDlgDevInfo::kIdModemType, "2G"},
-        {CDlgDevInfo::kIdModemState, T(39824)},
-        {CDlgDevInfo::kIdWifiState, T(39824)},
+        {CDlgDevInfo::kIdModemState, CLanguage::Text(39824)},
+        {CDlgDevInfo::kIdWifiState, CLanguage::Text(39824)},
     };
     for (const auto& f : fields) EXPECT_EQ(page.ControlText(f.id), f.text) << f.id;
 
@@ -125,8 +121,8 @@ TEST_F(DlgDevInfoPlatformTest, ShowsWhatThePlatformSaysOfTheDevice) {
     ASSERT_EQ(channels->GetItemCount(), 4);
     EXPECT_EQ(channels->GetItemText(0, 0), g_VehicleBaseMgr.FindVehicleByIdno("BUS-101")->GetChannelName(0));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(channels->GetItemText(i, 1), T(39820)) << i;
-        EXPECT_EQ(channels->GetItemText(i, 2), T(i % 2 == 0 ? 39820 : 39821)) << i;
+        EXPECT_EQ(channels->GetItemText(i, 1), CLanguage::Text(39820)) << i;
+        EXPECT_EQ(channels->GetItemText(i, 2), CLanguage::Text(i % 2 == 0 ? 39820 : 39821)) << i;
     }
 }
 
@@ -201,17 +197,17 @@ TEST_F(DlgDevInfoAnswerTest, AnswersForAnotherDeviceAreReleasedUnused) {
     netcommon::WriteText(other.block.data(), 64, "other firmware", 63);
     page.OnDevStatus(other.Message());
     EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdFirmware), "");
-    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), T(39803));
+    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), CLanguage::Text(39803));
     EXPECT_EQ(m_library.released, std::vector<CmdResultMsg*>{&other.msg});
 
     // A failed answer for the device shown, and a request the library refused.
     Answer failed{"D20001"};
     page.OnDevStatus(failed.Message(110));
-    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), T(39805) + model::GetResultCodeText(110));
+    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), CLanguage::Text(39805) + model::GetResultCodeText(110));
     EXPECT_EQ(m_library.released.size(), 2u);
     m_library.result = 101;
     page.Refresh();
-    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), T(39805) + model::GetResultCodeText(101));
+    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdStatusLine), CLanguage::Text(39805) + model::GetResultCodeText(101));
 }
 
 TEST_F(DlgDevInfoAnswerTest, ShowsTheAnswerOfTheDeviceShown) {
@@ -228,16 +224,16 @@ TEST_F(DlgDevInfoAnswerTest, ShowsTheAnswerOfTheDeviceShown) {
     netcommon::WriteU32(&answer.block[356], 0xFFFFFFFFu);
     page.OnDevStatus(answer.Message());
 
-    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdDevType), T(69429));
+    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdDevType), CLanguage::Text(69429));
     EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdModemType), "");  // type 7 has no name
     EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdModemAddress), "10.1.2.3");
-    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdWifiState), T(39825));
+    EXPECT_EQ(page.ControlText(CDlgDevInfo::kIdWifiState), CLanguage::Text(39825));
     ASSERT_EQ(page.DiskList()->GetItemCount(), 3);
     EXPECT_EQ(page.DiskList()->GetItemText(2, 3), "");
     CXListCtrl* channels = page.ChannelList();
     ASSERT_EQ(channels->GetItemCount(), 20);
-    EXPECT_EQ(channels->GetItemText(15, 1), T(39820));
-    for (int i = 16; i < 20; ++i) EXPECT_EQ(channels->GetItemText(i, 1), T(39821)) << i;
+    EXPECT_EQ(channels->GetItemText(15, 1), CLanguage::Text(39820));
+    for (int i = 16; i < 20; ++i) EXPECT_EQ(channels->GetItemText(i, 1), CLanguage::Text(39821)) << i;
 
     // A second answer replaces the rows of the first; disk count 0: no rows and an empty count. A refresh
     // clears what was shown.

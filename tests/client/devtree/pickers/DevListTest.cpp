@@ -24,10 +24,6 @@ namespace {
 
 constexpr UINT kChecked = 3 << 12;
 
-int VehicleId(const char* idno) {
-    return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId();
-}
-
 // The item of the path of texts below the root ("" for the root itself).
 HTREEITEM ItemAt(const CTreeCtrl& tree, const QStringList& path) {
     HTREEITEM item = tree.GetRootItem();
@@ -81,13 +77,13 @@ TEST_F(DevListTest, CheckModeReturnsTheCheckedVehiclesInTreeOrder) {
         PressOk(dialog);
         EXPECT_EQ(dialog.result(), IDOK);
         std::vector<int> expected;
-        for (const char* idno : c.expected) expected.push_back(VehicleId(idno));
+        for (const char* idno : c.expected) expected.push_back(fleettest::VehicleId(idno));
         EXPECT_EQ(dialog.m_checkedVehicles, expected) << c.checked.join(',').toStdString();
     }
 }
 
 TEST_F(DevListTest, SingleChoiceTakesTheCaretOrTheComboText) {
-    const int bus = VehicleId("BUS-101");
+    const int bus = fleettest::VehicleId("BUS-101");
     struct Case {
         QStringList caret;  // empty: the root
         QString comboText;
@@ -166,8 +162,8 @@ struct Host : IDevTreeNotify {
 }  // namespace
 
 TEST_F(DevListTest, EmbeddedTreeReportsSelectionsAndHonoursARefusal) {
-    const int bus = VehicleId("BUS-101");
-    const int depot = VehicleId("DVS-7");
+    const int bus = fleettest::VehicleId("BUS-101");
+    const int depot = fleettest::VehicleId("DVS-7");
     const int adapters = g_DevCtrlMgr.GetCtrlCount();
     Host host;
     {
@@ -209,6 +205,7 @@ TEST_F(DevListTest, EmbeddedTreeInCheckModeStartsAllChecked) {
         tree.Create();
         std::vector<int> ids;
         tree.GetCheckedVehicles(ids);
-        EXPECT_EQ(ids, checkAll ? (std::vector<int>{VehicleId("BUS-101"), VehicleId("DVS-7")}) : std::vector<int>{});
+        EXPECT_EQ(ids, checkAll ? (std::vector<int>{fleettest::VehicleId("BUS-101"), fleettest::VehicleId("DVS-7")})
+                                : std::vector<int>{});
     }
 }

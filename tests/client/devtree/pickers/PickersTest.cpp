@@ -41,10 +41,6 @@ using fleettest::FleetTest;
 
 namespace {
 
-int VehicleId(const char* idno) {
-    return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId();
-}
-
 QStringList Entries(const QComboBox* combo) {
     QStringList out;
     for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
@@ -133,7 +129,7 @@ TEST_F(PickersTest, ComboChoiceTellsTheParentAndTheTrackPane) {
     QComboBox* box = combo.Combo();
     box->showPopup();
     box->hidePopup();
-    const int depot = VehicleId("DVS-7");
+    const int depot = fleettest::VehicleId("DVS-7");
     box->setCurrentIndex(1);
     emit box->activated(1);
     EXPECT_EQ(parent.messages,
@@ -144,7 +140,7 @@ TEST_F(PickersTest, ComboChoiceTellsTheParentAndTheTrackPane) {
 
 TEST_F(PickersTest, ComboResolvesTextsToVehicles) {
     CDlgDevCombobox combo(static_cast<COLORREF>(0xFFFFFF));
-    const int bus = VehicleId("BUS-101");
+    const int bus = fleettest::VehicleId("BUS-101");
     const struct {
         const char* text;
         int id;
@@ -223,7 +219,7 @@ TEST_F(PickersTest, SearchFindsByFieldsAndKeepsIdsPerRow) {
     CXListCtrl* results = search.Results();
     ASSERT_EQ(results->GetItemCount(), 1);
     EXPECT_EQ(results->GetItemText(0, 2), "City Buses");
-    EXPECT_EQ(results->GetItemData(0), static_cast<DWORD_PTR>(VehicleId("BUS-101")));
+    EXPECT_EQ(results->GetItemData(0), static_cast<DWORD_PTR>(fleettest::VehicleId("BUS-101")));
 
     // Reopening keeps the vehicle number and clears the rest.
     search.Edit(CDlgDBSearch::kIdSim)->setText(QStringLiteral("138"));
@@ -238,7 +234,7 @@ TEST_F(PickersTest, SearchResultTurnsEveryPaneToTheVehicle) {
     CDlgDBSearch search(nullptr);
     search.Create();
     search.OnSearch();
-    const int bus = VehicleId("BUS-101");
+    const int bus = fleettest::VehicleId("BUS-101");
     // The model reloads meanwhile: the row still names its vehicle by id.
     fleettest::LoadFleet(fleettest::SmallFleet(), 1);
     m_main->GetPaneDev()->ReloadTree();

@@ -332,7 +332,7 @@ TEST(TarnvikApp, EscapeAndReturnCloseNoDialogWhileTheMessageTipsStillAnswerThem)
             QLineEdit* edit = nullptr;
             for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
                 if (edit == nullptr && e->isVisible() && e->isEnabled()) edit = e;
-            Seen s{dialog->objectName()};
+            Seen s{dialog->objectName(), false, {}};
             if (edit != nullptr) {
                 QApplication::setActiveWindow(dialog);
                 edit->setFocus();

@@ -29,7 +29,7 @@ using shelltest::English;
 namespace {
 
 template <typename T>
-T* Item(QWidget* dialog, int id) {
+T* ChildWithId(QWidget* dialog, int id) {
     for (T* child : dialog->findChildren<T*>())
         if (platform::ui::GetDlgCtrlID(child) == id) return child;
     return nullptr;
@@ -46,16 +46,16 @@ TEST_F(DlgSystemTest, WithoutTheMapModuleTheMapGroupHidesAndTheDialogIs150Shorte
     CDlgSystem withMap(nullptr);
     withMap.Create();
     const int fullHeight = withMap.height();
-    EXPECT_FALSE(Item<QGroupBox>(&withMap, 1038)->isHidden());
+    EXPECT_FALSE(ChildWithId<QGroupBox>(&withMap, 1038)->isHidden());
 
     CLayoutMgr::SetPrivilegeTest([](int privilege) { return privilege != 613; });
     CDlgSystem dialog(nullptr);
     dialog.Create();
     CLayoutMgr::SetPrivilegeTest([](int) { return true; });
-    EXPECT_TRUE(Item<QGroupBox>(&dialog, 1038)->isHidden());
+    EXPECT_TRUE(ChildWithId<QGroupBox>(&dialog, 1038)->isHidden());
     EXPECT_EQ(dialog.height(), fullHeight - CDlgSystem::kMapGroupHeight);
-    const QRect video = Item<QGroupBox>(&dialog, 1043)->geometry();
-    const QRect save = Item<CCxTextButton>(&dialog, 1051)->geometry();
+    const QRect video = ChildWithId<QGroupBox>(&dialog, 1043)->geometry();
+    const QRect save = ChildWithId<CCxTextButton>(&dialog, 1051)->geometry();
     EXPECT_EQ(save.topLeft(), QPoint(video.right() + 1 - 85, video.bottom() + 1 + 5));
     EXPECT_LE(save.bottom(), dialog.height() - 10) << "Save stays above the bottom bar";
 }
@@ -64,8 +64,8 @@ TEST_F(DlgSystemTest, SpeedUnitAloneIsStoredAndPassedOnWithoutRestart) {
     g_ConfigLumivoINI.SetVideoClose(1234);
     CDlgSystem dialog(nullptr);
     dialog.Create();
-    Item<QComboBox>(&dialog, 1227)->setCurrentIndex(1);
-    Item<QLineEdit>(&dialog, 1002)->setText(QString());
+    ChildWithId<QComboBox>(&dialog, 1227)->setCurrentIndex(1);
+    ChildWithId<QLineEdit>(&dialog, 1002)->setText(QString());
     dialog.Save();
     EXPECT_EQ(g_ConfigLumivoINI.GetSpeedUnit(), 1);
     EXPECT_EQ(main->GetPaneTrackNew()->GetDistanceUnit(), 1);
@@ -80,7 +80,7 @@ TEST_F(DlgSystemTest, SkinChangeRestartsWhicheverWayTheTipCloses) {
     // The one-button tip returns IDOK also for Enter and Esc.
     CDlgSystem dialog(nullptr);
     dialog.Create();
-    Item<QComboBox>(&dialog, 1040)->setCurrentIndex(1);
+    ChildWithId<QComboBox>(&dialog, 1040)->setCurrentIndex(1);
     dialog.Save();
     EXPECT_EQ(tips, std::vector<QString>{English(39013)});
     EXPECT_EQ(g_ConfigLumivoINI.GetUIStyle(), 2);
@@ -93,9 +93,9 @@ TEST_F(DlgSystemTest, RefusedTimesStoreNothing) {
     g_ConfigLumivoINI.SetSpeedUnit(0);
     CDlgSystem dialog(nullptr);
     dialog.Create();
-    Item<QComboBox>(&dialog, 1227)->setCurrentIndex(2);
-    Item<QLineEdit>(&dialog, 1003)->setText(QStringLiteral("9"));
-    Item<QLineEdit>(&dialog, 1005)->setText(QStringLiteral("9"));
+    ChildWithId<QComboBox>(&dialog, 1227)->setCurrentIndex(2);
+    ChildWithId<QLineEdit>(&dialog, 1003)->setText(QStringLiteral("9"));
+    ChildWithId<QLineEdit>(&dialog, 1005)->setText(QStringLiteral("9"));
     dialog.Save();
     EXPECT_EQ(tips, std::vector<QString>{English(39023)});
     EXPECT_EQ(g_ConfigLumivoINI.GetSpeedUnit(), 0);

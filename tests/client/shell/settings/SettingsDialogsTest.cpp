@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "SettingsTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
 #include "archivra/archivra.h"
@@ -45,17 +46,10 @@
 #include "settings/SettingsWindows.h"
 
 using namespace shelltest;
+using settingstest::Item;
+using settingstest::Pump;
 
 namespace {
-
-void Pump() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-template <typename T>
-T* Item(QWidget* dialog, int id) {
-    return qobject_cast<T*>(platform::ui::GetDlgItem(dialog, id));
-}
 
 void Click(QWidget* dialog, int id) {
     auto* button = Item<QAbstractButton>(dialog, id);

@@ -33,15 +33,11 @@
 #include "platform/ui/Window.h"
 #include "settings/SettingsCommon.h"
 
+using settingstest::Item;
 using settingstest::Pump;
 using shelltest::English;
 
 namespace {
-
-template <typename T>
-T* Item(QWidget* page, int id) {
-    return qobject_cast<T*>(platform::ui::GetDlgItem(page, id));
-}
 
 QString Format(int id, std::vector<QString> values) {
     return FillPlaces(English(id), values);

@@ -13,11 +13,18 @@
 #include "ShellTestSupport.h"
 #include "controls/ControlsEnv.h"
 #include "frame/KestovaDlg.h"
+#include "platform/ui/DlgItem.h"
 
 namespace settingstest {
 
 inline void Pump() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// The item of that control id in a dialog or page, as T; null when there is none or it is not a T.
+template <typename T>
+T* Item(QWidget* dialog, int id) {
+    return qobject_cast<T*>(platform::ui::GetDlgItem(dialog, id));
 }
 
 class SettingsFixture {

@@ -1,0 +1,12 @@
+#pragma once
+
+// The texts that the one-device and the several-device parameter windows share.
+constexpr int kTextParamConfTitle = 60014;
+constexpr int kTextParamConfConfigure = 60007;
+constexpr int kTextParamConfRunning = 60012;
+constexpr int kTextParamConfClose = 10003;
+constexpr int kTextParamConfUploaded = 60005;
+constexpr int kTextParamConfApplied = 60008;
+constexpr int kTextParamConfUploadStopped = 60011;
+constexpr int kTextParamConfAskUpload = 60017;
+constexpr int kTextParamConfAskApply = 60018;
