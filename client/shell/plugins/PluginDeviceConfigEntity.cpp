@@ -9,11 +9,6 @@ namespace {
 // Texts of this many characters or more go over as a null pointer, as they always have.
 constexpr qsizetype kMaxTextChars = 1073741823;
 
-template <typename Function>
-void BindName(FARPROC address, Function* slot) {
-    *slot = reinterpret_cast<Function>(address);
-}
-
 // The 8-bit form of text, or nothing for a null or oversized text.
 struct AnsiArgument {
     explicit AnsiArgument(const QString& text) : present(!text.isNull() && text.size() < kMaxTextChars) {
@@ -32,21 +27,21 @@ CPluginDeviceConfigEntity::~CPluginDeviceConfigEntity() {
 }
 
 int CPluginDeviceConfigEntity::Bind() {
-    BindName(Lookup("MDVR_SetConfigFunction"), &m_setConfigFunction);
+    BindName("MDVR_SetConfigFunction", &m_setConfigFunction);
     if (m_setConfigFunction == nullptr) {
         Unload();
         return 1;
     }
-    BindName(Lookup("MDVR_IsLoadConfigFile"), &m_isLoadConfigFile);
-    BindName(Lookup("MDVR_GetDisplayWidth"), &m_getDisplayWidth);
-    BindName(Lookup("MDVR_GetDisplayHeight"), &m_getDisplayHeight);
-    BindName(Lookup("MDVR_SetLangPath"), &m_setLangPath);
-    BindName(Lookup("MDVR_DisplayConfig"), &m_displayConfig);
-    BindName(Lookup("MDVR_DllPreTranslateMessage"), &m_dllPreTranslateMessage);
-    BindName(Lookup("MDVR_ActivePage"), &m_activePage);
-    BindName(Lookup("MDVR_SaveLocalCfgFile"), &m_saveLocalCfgFile);
+    BindName("MDVR_IsLoadConfigFile", &m_isLoadConfigFile);
+    BindName("MDVR_GetDisplayWidth", &m_getDisplayWidth);
+    BindName("MDVR_GetDisplayHeight", &m_getDisplayHeight);
+    BindName("MDVR_SetLangPath", &m_setLangPath);
+    BindName("MDVR_DisplayConfig", &m_displayConfig);
+    BindName("MDVR_DllPreTranslateMessage", &m_dllPreTranslateMessage);
+    BindName("MDVR_ActivePage", &m_activePage);
+    BindName("MDVR_SaveLocalCfgFile", &m_saveLocalCfgFile);
     // Only the plain name: a library that has it only decorated is taken as not having it.
-    BindName(Lookup("MDVR_SetDevChannelNum"), &m_setDevChannelNum);
+    BindName("MDVR_SetDevChannelNum", &m_setDevChannelNum);
     return 0;
 }
 

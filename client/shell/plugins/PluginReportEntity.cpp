@@ -4,36 +4,27 @@
 
 #include "foundation/StringUtil.h"
 
-namespace {
-
-template <typename Function>
-void BindName(FARPROC address, Function* slot) {
-    *slot = reinterpret_cast<Function>(address);
-}
-
-}  // namespace
-
 CPluginReportEntity::~CPluginReportEntity() {
     Unbind();
 }
 
 int CPluginReportEntity::Bind() {
-    BindName(Lookup("VP_Initialize"), &m_initialize);
+    BindName("VP_Initialize", &m_initialize);
     if (m_initialize == nullptr) {
         Unload();
         return 1;
     }
-    BindName(Lookup("VP_UnInitialize"), &m_unInitialize);
-    BindName(Lookup("VP_SetCompetence"), &m_setCompetence);
-    BindName(Lookup("VP_SetThemePath"), &m_setThemePath);
-    BindName(Lookup("VP_SetLangPath"), &m_setLangPath);
-    BindName(Lookup("VP_OpenHandle"), &m_openHandle);
-    BindName(Lookup("VP_CloseHandle"), &m_closeHandle);
-    BindName(Lookup("VP_SetDevList"), &m_setDevList);
-    BindName(Lookup("VP_MoveWnd"), &m_moveWnd);
-    BindName(Lookup("VP_SetURL"), &m_setURL);
-    BindName(Lookup("VP_MSG"), &m_msg);
-    BindName(Lookup("VP_Test"), &m_test);
+    BindName("VP_UnInitialize", &m_unInitialize);
+    BindName("VP_SetCompetence", &m_setCompetence);
+    BindName("VP_SetThemePath", &m_setThemePath);
+    BindName("VP_SetLangPath", &m_setLangPath);
+    BindName("VP_OpenHandle", &m_openHandle);
+    BindName("VP_CloseHandle", &m_closeHandle);
+    BindName("VP_SetDevList", &m_setDevList);
+    BindName("VP_MoveWnd", &m_moveWnd);
+    BindName("VP_SetURL", &m_setURL);
+    BindName("VP_MSG", &m_msg);
+    BindName("VP_Test", &m_test);
     return 0;
 }
 

@@ -37,6 +37,11 @@ protected:
 
     // Address of an exported name of the loaded library, null when missing.
     FARPROC Lookup(const char* name) const;
+    // Sets *slot to the exported name's address, null when missing.
+    template <typename Function>
+    void BindName(const char* name, Function* slot) const {
+        *slot = reinterpret_cast<Function>(Lookup(name));
+    }
     // Logs that a required name is missing from the library at m_path.
     void LogMissing(const char* name) const;
 
