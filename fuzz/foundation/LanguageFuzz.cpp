@@ -22,7 +22,9 @@ namespace {
 void ReadLanguageFile(std::string_view bytes) {
     const std::string path = scratch::WriteFile("language", bytes);
     CLanguage* language = CLanguage::GetInstance();
-    Check(language->SetLangFile(QString::fromStdString(path)) == 1);
+    // A file without any text is refused (0) and the built-in texts answer; either way the texts keep their bounds.
+    const int set = language->SetLangFile(QString::fromStdString(path));
+    Check(set == 0 || set == 1);
     for (const uint32_t id : {0u, 1u, 7u, 40065u, 4294967295u, static_cast<uint32_t>(bytes.size())}) {
         QString text;
         if (language->LoadString(id, text) == 1) {
