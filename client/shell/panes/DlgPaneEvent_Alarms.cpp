@@ -16,8 +16,8 @@
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapDispatch.h"
 #include "model/DevBase.h"
-#include "model/MapLibrary.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -38,7 +38,6 @@ constexpr int kPageReports = 7;
 constexpr uint32_t kTargetOnline = 0x1;
 constexpr uint32_t kTargetType2 = 0x100;
 constexpr uint32_t kTargetStates = 0x11;
-constexpr double kMillionths = 1000000.0;
 // The JT/T 808 host's alarm-handling window; its result comes back as WM_ALARM_HANDLE_RESULT.
 constexpr int kAlarmHandlingWindow = 11;
 // The text/command window's targets: a vehicle, with its own choice.
@@ -47,19 +46,6 @@ constexpr int kTargetChoiceAlarm = 2;
 
 std::shared_ptr<CVehicleBase> VehicleOfDevice(const CDevBase& device) {
     return g_VehicleBaseMgr.FindVehicleByDevId(device.GetId());
-}
-
-// The alarm's position as the map shows it, in millionths of a degree; unconverted when the map library refuses.
-std::pair<int32_t, int32_t> MapPosition(const model::GpsRecord& gps) {
-    double x = gps.longitude / kMillionths;
-    double y = gps.latitude / kMillionths;
-    double convertedX = x;
-    double convertedY = y;
-    if (model::MapConvertGps(1, x, y, 2, &convertedX, &convertedY) == 0) {
-        x = convertedX;
-        y = convertedY;
-    }
-    return {static_cast<int32_t>(x * kMillionths), static_cast<int32_t>(y * kMillionths)};
 }
 
 }  // namespace
@@ -124,7 +110,7 @@ void CDlgPaneEvent::DispatchAtAlarm(const model::VehiAlarmRecord& record) {
     // Every command sent from the window now carries the alarm's key as its id.
     shell::HandOver("CDlgSendCMD::SetCommandId", {1}, AnsiToQString(record.AlarmKey()));
     if (shell::HandOver("CDlgSendCMD::IsWindowVisible") != 0) return;
-    const auto [longitude, latitude] = MapPosition(record.Gps());
+    const auto [longitude, latitude] = mapdispatch::ConvertedPosition(record.Gps());
     shell::HandOver("CDlgSendCMD::SetPosition", {longitude, latitude});
     std::vector<int64_t> ids;
     QStringList names;
