@@ -27,3 +27,5 @@ constexpr UINT WM_DEVINFO_STATUS = 0x2500;  // the status request's callback: Cm
 // Timer of the device tree pane: waits for the map to load, then fills the monitor list.
 constexpr UINT_PTR kDevTreeMapTimer = 255;
 constexpr UINT kDevTreeMapTimerMs = 500;
+// The monitor fill's next slice (0 ms: once the events waiting are through).
+constexpr UINT_PTR kDevTreeMonitorFillTimer = 256;

@@ -161,6 +161,7 @@ void CDlgPaneDev::InstallMessageHandlers() {
                        [](WPARAM wParam, LPARAM) { delete reinterpret_cast<LocalRecordKey*>(wParam); });
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (wParam == kDevTreeMapTimer) OnMapTimer();
+        if (wParam == kDevTreeMonitorFillTimer) ContinueMonitorFill();
         return 0;
     });
     // The tree's notifications: the selection follows into the other panes, a double click previews.
@@ -215,6 +216,8 @@ void CDlgPaneDev::OnDestroy() {
         m_bRegistered = false;
     }
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
+    platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
+    m_monitorFill = {};
 }
 
 void CDlgPaneDev::DeviceChangeProc(int nCode, void* pUser) {

@@ -16,8 +16,11 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "controls/CommCtrl.h"
@@ -92,9 +95,19 @@ public:
     // ---- live status
     void OnVehiStatus(StatusBatch& batch);
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
+    // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
+    // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
+    // and for kMonitorFillMs of that work at most; IsMonitorPlaced once the fill is through. A further call
+    // starts the fill afresh.
     void MonitorOnlineVehicles();
     bool IsMonitorPlaced() const { return m_bMonitorPlaced; }
+    bool IsMonitorFilling() const { return m_monitorFill.next < m_monitorFill.idnos.size(); }
     void OnMapTimer();
+    static constexpr int kMonitorSliceMs = 20;
+    static constexpr int kMonitorFillMs = 3000;
+    // The clock the fill's slices are measured by (tests pass their own).
+    using FillClock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetMonitorFillClock(FillClock clock) { m_fillClock = std::move(clock); }
 
     // ---- tree interactions
     void ApplySelection();
@@ -169,6 +182,8 @@ private:
     void InstallMessageHandlers();
     void CountVehicles(HTREEITEM item, int& total, int& online);
     void SendStatusDevices();
+    // One slice of the monitor fill; the last one subscribes the running data.
+    void ContinueMonitorFill();
     // The channels whose item took a new name.
     std::vector<int> RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     // The polling groups follow the vehicle's new channels: members of channels gone leave their groups and
@@ -207,6 +222,13 @@ private:
     bool m_bTreeBusy = false;
     bool m_bCheckQuiet = false;
     bool m_bMonitorPlaced = false;
+    struct MonitorFill {
+        std::vector<std::string> idnos;  // the vehicles to list, in order
+        size_t next = 0;
+        std::chrono::steady_clock::duration spent{};
+    };
+    MonitorFill m_monitorFill;
+    FillClock m_fillClock = [] { return std::chrono::steady_clock::now(); };
     // While a status batch is applied, refreshed vehicles are collected and their levels sorted once.
     bool m_bBatching = false;
     std::vector<int> m_batchVehicles;

@@ -15,14 +15,12 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneEvent.h"
-#include "foundation/TimeUtil.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
 namespace {
 constexpr uint32_t kMapTypes = 0x111;  // device types 1, 2 and 3
-constexpr DWORD kMonitorFillMs = 3000;
 
 CDlgPaneEvent* EventPane() {
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
@@ -82,26 +80,43 @@ void CDlgPaneDev::OnMapTimer() {
 }
 
 void CDlgPaneDev::MonitorOnlineVehicles() {
-    CDlgPaneEvent* events = EventPane();
+    m_monitorFill = {};
     std::set<std::string> online;
     g_VehicleBaseMgr.CollectVehicles(online, 0x1, kMapTypes);
     if (!online.empty() && g_LayoutMgr.IsMapEnabled()) {
         std::map<int, HTREEITEM> items;
         std::set<std::string> idnos;
         g_DevCtrlMgr.CollectVehicleItems(m_pTree, items, idnos);
-        size_t count = idnos.size();
-        if (g_VersionsMgr.IsClientBit12() && g_ConfigLumivoINI.GetSelectAllOnline() == 0) count = 0;
-        // A very large fleet fills for 3 s at most, so the window stays responsive after the map loads.
-        const DWORD start = GetTickCount();
-        for (const std::string& idno : idnos) {
-            if (count-- == 0 || HasTickElapsed(&start, kMonitorFillMs)) break;
-            const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
-            auto item = vehicle ? items.find(vehicle->GetId()) : items.end();
-            if (item == items.end()) continue;
-            SetItemCheck(item->second, true, true);
+        if (!g_VersionsMgr.IsClientBit12() || g_ConfigLumivoINI.GetSelectAllOnline() != 0)
+            m_monitorFill.idnos.assign(idnos.begin(), idnos.end());
+    }
+    ContinueMonitorFill();
+}
+
+void CDlgPaneDev::ContinueMonitorFill() {
+    platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
+    CDlgPaneEvent* events = EventPane();
+    MonitorFill& fill = m_monitorFill;
+    const auto start = m_fillClock();
+    const auto slice = std::chrono::milliseconds(kMonitorSliceMs);
+    // A very large fleet fills for kMonitorFillMs of work at most, so the window stays responsive after the map
+    // loads.
+    const auto cap = std::chrono::milliseconds(kMonitorFillMs);
+    while (fill.next < fill.idnos.size()) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(fill.idnos[fill.next++]);
+        if (const HTREEITEM item = vehicle ? g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle->GetId()) : nullptr) {
+            SetItemCheck(item, true, true);
             if (events != nullptr) events->AddMonitorVehicle(*vehicle, 0, 0, 1);
         }
+        const auto worked = m_fillClock() - start;
+        if (fill.spent + worked >= cap) break;
+        if (worked >= slice && fill.next < fill.idnos.size()) {
+            fill.spent += worked;
+            platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeMonitorFillTimer, 0);
+            return;
+        }
     }
+    m_monitorFill = {};
     if (events != nullptr) events->UpdateMonitorCounts();
     g_VehicleRunning.DelAllDevices();
     DeviceIdMap devices;

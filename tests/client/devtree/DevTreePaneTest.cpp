@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -367,4 +370,53 @@ TEST_F(DevTreePaneTest, PollingGroupsFollowAVehiclesNewChannels) {
     Dump(*Tree(), g_DevCtrlMgr.FindVehicleItem(Tree(), id), QString(), channelItems);
     EXPECT_EQ(channelItems, (QStringList{bus->GetChannelName(0), "Cabin"}));
     g_MgrChannelGroup.Clear();
+}
+
+// The online vehicles join the monitor list after the map loaded in slices, the other events run between them:
+// at the end the rows are those of a fill at once (the online vehicles in IDNO order), or, when the work reaches
+// its cap, the first of them. The cap counts the fill's own work, not the time the other events take.
+TEST_F(DevTreePaneTest, TheMonitorFillComesInSlicesAndEndsWithTheRowsInIdnoOrder) {
+    using namespace std::chrono_literals;
+    constexpr int kVehicles = 60;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    std::vector<int> expected;
+    for (int v = 0; v < kVehicles; ++v) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v));
+        ASSERT_TRUE(vehicle);
+        // Every third vehicle is offline and stays out of the list.
+        const bool online = v % 3 != 2;
+        for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(online ? 1 : 0);
+        if (online) expected.push_back(vehicle->GetId());
+    }
+    Pane()->ReloadTree();
+    CMonitorList& rows = m_main->GetPaneEvent()->Monitor();
+    const auto listed = [&rows] {
+        std::vector<int> ids;
+        for (int i = 0; i < rows.GetRowCount(); ++i) ids.push_back(rows.Row(i).vehicleId);
+        return ids;
+    };
+    struct Case {
+        std::chrono::milliseconds perVehicle;
+        size_t firstSlice, rows;
+    };
+    // 20 ms slices: 20 rows of 1 ms each, or one row of 100 ms; the 3 s cap: 30 rows of 100 ms.
+    for (const Case c : {Case{1ms, 20, expected.size()}, Case{100ms, 1, 30}}) {
+        rows.ClearMonitorList();
+        auto now = std::chrono::steady_clock::time_point{};
+        Pane()->SetMonitorFillClock([&now, &c] { return now += c.perVehicle; });
+        Pane()->MonitorOnlineVehicles();
+        EXPECT_EQ(static_cast<size_t>(rows.GetRowCount()), c.firstSlice);
+        int slices = 1;
+        while (Pane()->IsMonitorFilling() && slices < 1000) {
+            now += 10s;  // the other events between the slices
+            QCoreApplication::processEvents();
+            ++slices;
+        }
+        EXPECT_FALSE(Pane()->IsMonitorFilling());
+        EXPECT_TRUE(Pane()->IsMonitorPlaced());
+        EXPECT_EQ(listed(), std::vector<int>(expected.begin(), expected.begin() + static_cast<long>(c.rows)))
+            << c.perVehicle.count();
+        EXPECT_GT(slices, 1);
+    }
+    Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
 }
