@@ -6,7 +6,10 @@
 
 CMapMonitorFollower::CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map) : m_list(&list), m_map(map) {
     m_list->AddObserver(this);
-    for (int n = 0; n < m_list->GetRowCount(); ++n) OnRowAdded(n, m_list->Row(n));
+    for (int n = 0; n < m_list->GetRowCount(); ++n) {
+        const MonitorRow& row = m_list->Row(n);
+        if (row.tracked) Add(row, true);
+    }
 }
 
 CMapMonitorFollower::~CMapMonitorFollower() {
@@ -28,25 +31,26 @@ MapVehicleEntry* CMapMonitorFollower::EntryOf(int vehicleId) const {
 }
 
 void CMapMonitorFollower::OnRowAdded(int, const MonitorRow& row) {
-    if (row.tracked) Add(row);
+    // A new row takes its first record at once (OnRowUpdated), which places the vehicle.
+    if (row.tracked) Add(row, false);
 }
 
 void CMapMonitorFollower::OnRowTracked(int, const MonitorRow& row) {
     if (row.tracked) {
-        Add(row);
+        Add(row, true);
     } else {
         Remove(row.vehicleId);
     }
 }
 
-void CMapMonitorFollower::Add(const MonitorRow& row) {
+void CMapMonitorFollower::Add(const MonitorRow& row, bool place) {
     if (m_entries.count(row.vehicleId) != 0) return;
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
     if (!vehicle) return;
     MapVehicleEntry* entry = nullptr;
     m_map.AddVehicle(&entry, *vehicle, 0);
     m_entries[row.vehicleId] = entry;
-    m_map.UpdateVehicleFromModel(entry);
+    if (place) m_map.UpdateVehicleFromModel(entry);
 }
 
 void CMapMonitorFollower::OnRowRemoved(int, const MonitorRow& row) {

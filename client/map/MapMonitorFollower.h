@@ -32,7 +32,8 @@ public:
     void OnRowTracked(int index, const MonitorRow& row) override;
 
 private:
-    void Add(const MonitorRow& row);
+    // Puts the row's vehicle on the map; place: also where the model has it now.
+    void Add(const MonitorRow& row, bool place);
     void Remove(int vehicleId);
 
     CMonitorList* m_list;

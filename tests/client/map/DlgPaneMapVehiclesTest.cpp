@@ -188,9 +188,14 @@ TEST_F(MapVehiclesTest, MonitorListAddsMovesLocatesAndRemovesVehicles) {
     list.AddMonitorVehicleById(kNoFix);
     QStringList calls = m_map.Take();
     EXPECT_EQ(calls.filter("insertVehicle").size(), 2);
-    // The vehicle without a position waits.
-    EXPECT_FALSE(calls.filter("updateVehicle").isEmpty());
-    for (const QString& call : calls.filter("updateVehicle")) EXPECT_TRUE(call.contains(" 114.100000 22.500000 "));
+    // Each vehicle added is placed once; the vehicle without a position waits.
+    ASSERT_EQ(calls.filter("updateVehicle").size(), 1) << calls.join("\n").toStdString();
+    EXPECT_TRUE(calls.filter("updateVehicle").first().contains(" 114.100000 22.500000 "));
+    // A map that follows the list later places the rows listed already, once each.
+    m_pane->FollowMonitorList(list);
+    calls = m_map.Take();
+    EXPECT_EQ(calls.filter("insertVehicle").size(), 2);
+    EXPECT_EQ(calls.filter("updateVehicle").size(), 1) << calls.join("\n").toStdString();
 
     SetPosition(kBus, 114500000, 22800000, 1);
     list.UpdateMonitorVehicle(*g_VehicleBaseMgr.FindVehicleById(kBus));
