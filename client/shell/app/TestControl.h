@@ -18,7 +18,8 @@
 //                                     2 partly, 3 checked)
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
-//   handovers                         "ok <target>(<v1>,<v2>...)|...": the calls handed over so far
+//   handovers                         "ok <target>(<v1>,<v2>...)|...": the calls handed over so far (the last
+//                                     kHandOverRecord of them)
 //   hwnd <window>                     "ok <n>": the window's handle as a number
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
 //   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
@@ -43,6 +44,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+
+#include "services/HandOver.h"
+
 class CDlgPaneDev;
 class CLatenessProbe;
 class QLocalServer;
@@ -54,6 +59,9 @@ namespace shell {
 class CTestControl : public QObject {
     Q_OBJECT
 public:
+    // A large fleet hands thousands of calls over (its map menus): the record keeps the last ones.
+    static constexpr size_t kHandOverRecord = 1000;
+
     // Listens when the environment asks for it; null otherwise (or when the socket folder is unsafe or the path
     // holds something other than a socket, which is said on stderr).
     static CTestControl* StartFromEnvironment(QObject* parent);
@@ -77,7 +85,7 @@ private:
     CLatenessProbe* m_lateness = nullptr;
     QStringList m_recorded;
     QStringList m_tips;
-    QStringList m_handOvers;
+    std::deque<HandOverCall> m_handOvers;  // written out when asked
 };
 
 // True when the folder is a directory owned by this user with no access for others (mode 0700).

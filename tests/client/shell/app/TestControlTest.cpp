@@ -1,4 +1,4 @@
-// The test-control socket: what may lie at its path before it listens.
+// The test control: what may lie at its socket's path before it listens, and its record of hand-overs.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringList>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "ShellTestSupport.h"
 #include "TempDir.h"
@@ -56,4 +58,30 @@ TEST(TestControl, ListensOnlyWhereNothingButASocketLies) {
     shell::SetHandOverObserver({});
     EXPECT_EQ(testsupport::ReadFile(dir / "notes.txt"), "keep me");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+// The hand-over record keeps the last calls, in the order they came, however many a large fleet hands over.
+TEST(TestControl, RecordsTheLastHandOvers) {
+    shelltest::PrepareEnvironment();
+    testsupport::TempDir dir;
+    qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / "control.sock").string())));
+    std::unique_ptr<shell::CTestControl> control(shell::CTestControl::StartFromEnvironment(nullptr));
+    qunsetenv("TARNVIK_TEST_CONTROL");
+    ASSERT_NE(control, nullptr);
+    const int kept = static_cast<int>(shell::CTestControl::kHandOverRecord);
+    struct Case {
+        int calls, first;  // calls handed over in all, the first one still recorded
+    };
+    int handed = 0;
+    for (const Case c : {Case{2, 0}, Case{kept + 5, 5}}) {
+        for (; handed < c.calls; ++handed) shell::HandOver("CDlgPaneMap::IsVehicleTracked", {handed, 1});
+        QStringList expected;
+        for (int i = c.first; i < c.calls; ++i)
+            expected << QStringLiteral("CDlgPaneMap::IsVehicleTracked(%1,1)").arg(i);
+        EXPECT_EQ(control->Run(QStringLiteral("handovers")), QStringLiteral("ok ") + expected.join(u'|')) << c.calls;
+    }
+    control.reset();
+    controls::SetMsgTipHook({});
+    shell::SetExternalRecorder({});
+    shell::SetHandOverObserver({});
 }
