@@ -1,8 +1,10 @@
 #include "MapPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -411,7 +413,85 @@ void PaintTracks(QPainter& painter, const CViewport& view, const CMapScene& scen
     painter.restore();
 }
 
-int PaintVehicles(QPainter& painter, const CViewport& view, const CMapScene& scene, CGlyphCache& glyphs) {
+const std::vector<uint8_t>& CGlyphCache::Cover(const QPixmap& glyph) {
+    auto it = m_covers.find(glyph.cacheKey());
+    if (it != m_covers.end()) return it->second;
+    const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<uint8_t> cover(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            cover[static_cast<size_t>(y) * static_cast<size_t>(image.width()) + static_cast<size_t>(x)] = alpha == 0 ? 0
+                                                                                                          : alpha == 255
+                                                                                                              ? 2
+                                                                                                              : 1;
+        }
+    }
+    return m_covers.emplace(glyph.cacheKey(), std::move(cover)).first->second;
+}
+
+namespace {
+
+struct PlacedGlyph {
+    const MapVehicle* vehicle;
+    QPointF at;  // the vehicle's place on the screen
+    QPoint topLeft;
+    const QPixmap* pixmap;
+    bool bName;
+};
+
+// Whether glyphs may be left out where later ones hide them: the painter puts pixels one to one on its device
+// and an opaque pixel replaces what lies under it.
+bool CanCull(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return device != nullptr && device->devicePixelRatio() == 1.0 && painter.transform().isIdentity() &&
+           painter.opacity() == 1.0 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// From the top glyph down: a glyph none of whose pixels shows past the opaque pixels above it is left out
+// (its flag cleared). Pixels off the device never show. Glyphs with a name are always drawn.
+void CullHiddenGlyphs(const QPaintDevice& device, const std::vector<PlacedGlyph>& glyphs, CGlyphCache& cache,
+                      std::vector<char>& drawn) {
+    const int width = device.width();
+    const int height = device.height();
+    if (width <= 0 || height <= 0) return;
+    std::vector<uint8_t> covered(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const auto at = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + x; };
+    for (size_t i = glyphs.size(); i-- > 0;) {
+        const PlacedGlyph& g = glyphs[i];
+        if (g.pixmap->devicePixelRatio() != 1.0) continue;
+        const std::vector<uint8_t>& cover = cache.Cover(*g.pixmap);
+        const int w = g.pixmap->width();
+        const int x0 = std::max(0, -g.topLeft.x());
+        const int x1 = std::min(w, width - g.topLeft.x());
+        const int y0 = std::max(0, -g.topLeft.y());
+        const int y1 = std::min(g.pixmap->height(), height - g.topLeft.y());
+        bool shows = g.bName;
+        for (int y = y0; y < y1 && !shows; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (cover[static_cast<size_t>(y * w + x)] != 0 && !covered[at(g.topLeft.x() + x, g.topLeft.y() + y)]) {
+                    shows = true;
+                    break;
+                }
+            }
+        }
+        if (!shows) {
+            drawn[i] = 0;
+            continue;
+        }
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (cover[static_cast<size_t>(y * w + x)] == 2) covered[at(g.topLeft.x() + x, g.topLeft.y() + y)] = 1;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int PaintVehicles(QPainter& painter, const CViewport& view, const CMapScene& scene, CGlyphCache& glyphs,
+                  int* pnBlitted) {
     const QRectF bounds(QPointF(-kGlyphSize, -kGlyphSize),
                         QSizeF(view.Size()) + QSizeF(2 * kGlyphSize, 2 * kGlyphSize));
     std::vector<std::pair<const MapVehicle*, QPointF>> shown;
@@ -430,23 +510,35 @@ int PaintVehicles(QPainter& painter, const CViewport& view, const CMapScene& sce
         shown.emplace_back(vehicle.get(), at);
     }
     const bool bNames = shown.size() <= static_cast<size_t>(kMaxNamedVehicles);
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(shown.size() + 1);
+    const auto place = [&](const MapVehicle& v, QPointF at, bool bSelected, bool bName) {
+        const QPixmap& glyph = glyphs.Vehicle(v.nIcon, v.nStateIcon, v.nSector, bSelected);
+        const QPoint topLeft(static_cast<int>(std::round(at.x() - glyph.width() / 2.0)),
+                             static_cast<int>(std::round(at.y() - glyph.height() / 2.0)));
+        placed.push_back({&v, at, topLeft, &glyph, bName && !v.name.isEmpty()});
+    };
+    for (const auto& [vehicle, at] : shown) place(*vehicle, at, false, bNames);
+    if (selected) place(*selected, selectedAt, true, true);
+    std::vector<char> drawn(placed.size(), 1);
+    if (CanCull(painter)) CullHiddenGlyphs(*painter.device(), placed, glyphs, drawn);
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
-    auto draw = [&](const MapVehicle& v, QPointF at, bool bSelected, bool bName) {
-        const QPixmap& glyph = glyphs.Vehicle(v.nIcon, v.nStateIcon, v.nSector, bSelected);
-        painter.drawPixmap(QPointF(std::round(at.x() - glyph.width() / 2.0), std::round(at.y() - glyph.height() / 2.0)),
-                           glyph);
-        if (bName && !v.name.isEmpty()) {
-            const QRectF box(at.x() - 70, at.y() + kVehicleRadius + 2, 140, 14);
-            painter.setPen(Qt::white);
-            painter.drawText(box.translated(1, 1), Qt::AlignHCenter | Qt::AlignTop, v.name);
-            painter.setPen(QColor(0x10, 0x20, 0x30));
-            painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, v.name);
-        }
-    };
-    for (const auto& [vehicle, at] : shown) draw(*vehicle, at, false, bNames);
-    if (selected) draw(*selected, selectedAt, true, true);
+    int blitted = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (!drawn[i]) continue;
+        const PlacedGlyph& g = placed[i];
+        painter.drawPixmap(QPointF(g.topLeft), *g.pixmap);
+        ++blitted;
+        if (!g.bName) continue;
+        const QRectF box(g.at.x() - 70, g.at.y() + kVehicleRadius + 2, 140, 14);
+        painter.setPen(Qt::white);
+        painter.drawText(box.translated(1, 1), Qt::AlignHCenter | Qt::AlignTop, g.vehicle->name);
+        painter.setPen(QColor(0x10, 0x20, 0x30));
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, g.vehicle->name);
+    }
+    if (pnBlitted != nullptr) *pnBlitted = blitted;
     return static_cast<int>(shown.size()) + (selected ? 1 : 0);
 }
 

@@ -4,7 +4,10 @@
 // wherever a tile is missing, then markers, track layers and vehicles, culled to the view. Glyphs are drawn
 // once and kept.
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include <QPixmap>
 #include <QRegion>
@@ -30,9 +33,13 @@ public:
     // A user point: a pin in the colour with the category's number.
     const QPixmap& Pin(int nCategory, QRgb colour, bool bSelected);
     size_t Count() const { return m_glyphs.size(); }
+    // How a glyph of this cache covers what lies under it, pixel by pixel, row by row: 0 not at all, 1 partly,
+    // 2 wholly (opaque).
+    const std::vector<uint8_t>& Cover(const QPixmap& glyph);
 
 private:
     std::map<uint64_t, QPixmap> m_glyphs;
+    std::unordered_map<qint64, std::vector<uint8_t>> m_covers;  // by the glyph's cache key
 };
 
 // Half the size of a vehicle glyph: pointer hits within it count.
@@ -43,8 +50,11 @@ QRegion PaintTiles(QPainter& painter, const CViewport& view, const CTileLoader& 
 void PaintGraticule(QPainter& painter, const CViewport& view, const QRegion& where);
 void PaintMarkers(QPainter& painter, const CViewport& view, const CMapScene& scene, CGlyphCache& glyphs);
 void PaintTracks(QPainter& painter, const CViewport& view, const CMapScene& scene, CGlyphCache& glyphs);
-// Vehicles; returns how many were drawn (inside the view).
-int PaintVehicles(QPainter& painter, const CViewport& view, const CMapScene& scene, CGlyphCache& glyphs);
+// Vehicles; returns how many were drawn (inside the view). A crowd of vehicles leaves out the glyphs that the
+// opaque pixels of glyphs drawn later hide wholly (the picture is the same); *pnBlitted, when given, receives
+// how many glyphs were put on the painter.
+int PaintVehicles(QPainter& painter, const CViewport& view, const CMapScene& scene, CGlyphCache& glyphs,
+                  int* pnBlitted = nullptr);
 
 // The graticule's spacing in degrees at a zoom level (lines about 100 to 250 pixels apart).
 double GraticuleStep(int nZoom);
