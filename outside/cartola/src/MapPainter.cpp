@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <QImage>
@@ -413,22 +414,31 @@ void PaintTracks(QPainter& painter, const CViewport& view, const CMapScene& scen
     painter.restore();
 }
 
-const std::vector<uint8_t>& CGlyphCache::Cover(const QPixmap& glyph) {
+const std::vector<CGlyphCache::CoverRow>& CGlyphCache::Cover(const QPixmap& glyph) {
     auto it = m_covers.find(glyph.cacheKey());
     if (it != m_covers.end()) return it->second;
     const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint8_t> cover(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
+    std::vector<CoverRow> rows(static_cast<size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        CoverRow& row = rows[static_cast<size_t>(y)];
+        row.nFrom = image.width();
+        int run = 0;
         for (int x = 0; x < image.width(); ++x) {
             const int alpha = qAlpha(line[x]);
-            cover[static_cast<size_t>(y) * static_cast<size_t>(image.width()) + static_cast<size_t>(x)] = alpha == 0 ? 0
-                                                                                                          : alpha == 255
-                                                                                                              ? 2
-                                                                                                              : 1;
+            if (alpha != 0) {
+                row.nFrom = std::min(row.nFrom, x);
+                row.nTo = x + 1;
+            }
+            run = alpha == 255 ? run + 1 : 0;
+            if (run > row.nOpaqueTo - row.nOpaqueFrom) {
+                row.nOpaqueFrom = x + 1 - run;
+                row.nOpaqueTo = x + 1;
+            }
         }
+        if (row.nTo == 0) row.nFrom = 0;
     }
-    return m_covers.emplace(glyph.cacheKey(), std::move(cover)).first->second;
+    return m_covers.emplace(glyph.cacheKey(), std::move(rows)).first->second;
 }
 
 namespace {
@@ -457,33 +467,34 @@ void CullHiddenGlyphs(const QPaintDevice& device, const std::vector<PlacedGlyph>
     const int height = device.height();
     if (width <= 0 || height <= 0) return;
     std::vector<uint8_t> covered(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    const auto at = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + x; };
+    // The part of [from, to) of a glyph's row that lies on the device, as a pointer into covered and a length.
+    const auto span = [&](const PlacedGlyph& g, int y, int from, int to) -> std::pair<uint8_t*, int> {
+        const int left = std::max(0, g.topLeft.x() + from);
+        const int right = std::min(width, g.topLeft.x() + to);
+        if (right <= left) return {nullptr, 0};
+        return {&covered[static_cast<size_t>(g.topLeft.y() + y) * static_cast<size_t>(width) + left], right - left};
+    };
     for (size_t i = glyphs.size(); i-- > 0;) {
         const PlacedGlyph& g = glyphs[i];
         if (g.pixmap->devicePixelRatio() != 1.0) continue;
-        const std::vector<uint8_t>& cover = cache.Cover(*g.pixmap);
-        const int w = g.pixmap->width();
-        const int x0 = std::max(0, -g.topLeft.x());
-        const int x1 = std::min(w, width - g.topLeft.x());
+        const std::vector<CGlyphCache::CoverRow>& rows = cache.Cover(*g.pixmap);
         const int y0 = std::max(0, -g.topLeft.y());
-        const int y1 = std::min(g.pixmap->height(), height - g.topLeft.y());
+        const int y1 = std::min(static_cast<int>(rows.size()), height - g.topLeft.y());
+        // A clear pixel between a row's first and last one counts as one to cover: a glyph may be drawn that
+        // need not be, never the other way round.
         bool shows = g.bName;
         for (int y = y0; y < y1 && !shows; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                if (cover[static_cast<size_t>(y * w + x)] != 0 && !covered[at(g.topLeft.x() + x, g.topLeft.y() + y)]) {
-                    shows = true;
-                    break;
-                }
-            }
+            const auto [at, length] = span(g, y, rows[static_cast<size_t>(y)].nFrom, rows[static_cast<size_t>(y)].nTo);
+            shows = length > 0 && std::memchr(at, 0, static_cast<size_t>(length)) != nullptr;
         }
         if (!shows) {
             drawn[i] = 0;
             continue;
         }
         for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                if (cover[static_cast<size_t>(y * w + x)] == 2) covered[at(g.topLeft.x() + x, g.topLeft.y() + y)] = 1;
-            }
+            const CGlyphCache::CoverRow& row = rows[static_cast<size_t>(y)];
+            const auto [at, length] = span(g, y, row.nOpaqueFrom, row.nOpaqueTo);
+            if (length > 0) std::memset(at, 1, static_cast<size_t>(length));
         }
     }
 }

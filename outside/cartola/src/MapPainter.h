@@ -33,13 +33,17 @@ public:
     // A user point: a pin in the colour with the category's number.
     const QPixmap& Pin(int nCategory, QRgb colour, bool bSelected);
     size_t Count() const { return m_glyphs.size(); }
-    // How a glyph of this cache covers what lies under it, pixel by pixel, row by row: 0 not at all, 1 partly,
-    // 2 wholly (opaque).
-    const std::vector<uint8_t>& Cover(const QPixmap& glyph);
+    // How a row of a glyph covers what lies under it: its pixels that are not clear lie in [nFrom, nTo), and
+    // [nOpaqueFrom, nOpaqueTo) is its longest run of opaque ones (empty when it has none).
+    struct CoverRow {
+        int nFrom = 0, nTo = 0, nOpaqueFrom = 0, nOpaqueTo = 0;
+    };
+    // The rows of a glyph of this cache, top down.
+    const std::vector<CoverRow>& Cover(const QPixmap& glyph);
 
 private:
     std::map<uint64_t, QPixmap> m_glyphs;
-    std::unordered_map<qint64, std::vector<uint8_t>> m_covers;  // by the glyph's cache key
+    std::unordered_map<qint64, std::vector<CoverRow>> m_covers;  // by the glyph's cache key
 };
 
 // Half the size of a vehicle glyph: pointer hits within it count.
