@@ -1,0 +1,22 @@
+#pragma once
+
+// The screenshot tour's entries for the top bar (with its logo and each drop-down) and the context menus.
+
+#include <vector>
+
+#include "automation/Tour.h"
+
+class CTarnvikApp;
+class QMenu;
+class QWidget;
+
+namespace shell {
+
+std::vector<CTour::Entry> MenuTourEntries(CTarnvikApp* app);
+
+// A picture of a window with a pop-up menu over it, as the user sees them together: a new top-level label
+// (closed and deleted by the tour), cropped to the part of the window left of and above the menu's right
+// and bottom edges, at least minWidth pixels wide.
+QWidget* ShowWithPopup(QWidget* base, QMenu* menu, int minWidth = 480);
+
+}  // namespace shell

@@ -1,0 +1,59 @@
+// The test-control socket: what may lie at its path before it listens.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include <cstring>
+#include <filesystem>
+
+#include "ShellTestSupport.h"
+#include "TempDir.h"
+#include "automation/TestControl.h"
+#include "common/External.h"
+#include "controls/ControlsEnv.h"
+#include "services/HandOver.h"
+
+namespace {
+
+// A socket file as a run that ended without closing its server leaves it.
+bool MakeStaleSocket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+}  // namespace
+
+TEST(TestControl, ListensOnlyWhereNothingButASocketLies) {
+    shelltest::PrepareEnvironment();
+    testsupport::TempDir dir;  // private (0700)
+    testsupport::WriteFile(dir / "notes.txt", "keep me");
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_TRUE(MakeStaleSocket(dir / "stale.sock"));
+    const struct {
+        const char* name;
+        bool listens;
+    } cases[] = {{"notes.txt", false}, {"folder", false}, {"stale.sock", true}, {"fresh.sock", true}};
+    for (const auto& c : cases) {
+        qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / c.name).string())));
+        shell::CTestControl* control = shell::CTestControl::StartFromEnvironment(nullptr);
+        EXPECT_EQ(control != nullptr, c.listens) << c.name;
+        delete control;
+    }
+    qunsetenv("TARNVIK_TEST_CONTROL");
+    controls::SetMsgTipHook({});
+    shell::SetExternalRecorder({});
+    shell::SetHandOverObserver({});
+    EXPECT_EQ(testsupport::ReadFile(dir / "notes.txt"), "keep me");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
