@@ -1,23 +1,4 @@
 #include "automation/TestControl.h"
-#include "automation/TestControlPreview.h"
-#include "automation/TestControlFence.h"
-#include "automation/TestControlMap.h"
-#include "automation/TestControlAlarm.h"
-#include "automation/TestControlCommands.h"
-#include "automation/TestControlParams.h"
-#include "automation/TestControlRecTasks.h"
-#include "automation/TestControlPicture.h"
-#include "automation/TestControlRecSearch.h"
-#include "automation/TestControlRecResults.h"
-#include "automation/TestControlRecPlayback.h"
-#include "automation/TestControlFirmware.h"
-#include "automation/TestControlMotion.h"
-#include "automation/TestControlSendFile.h"
-#include "automation/TestControlStatistics.h"
-#include "automation/TestControlTrack.h"
-#include "automation/TestControlReport.h"
-#include "automation/TestControlVoice.h"
-#include "automation/TestControlWalk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,44 +17,32 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
-#include "automation/LatenessProbe.h"
 #include "app/TarnvikApp.h"
+#include "automation/LatenessProbe.h"
+#include "automation/TestControlWalk.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
-#include "controls/DGTreeCtrl.h"
 #include "controls/DlgMsgTip.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/ImgBase.h"
-#include "controls/TreeCheck.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
-#include "controls/DGTreeCtrl.h"
-#include "devtree/DevCtrlMgr.h"
 #include "frame/KestovaDlg.h"
-#include "map/DlgPaneMap.h"
-#include "map/MapMonitorFollower.h"
-#include "map/MapWindowCalls.h"
-#include "controls/XListCtrl.h"
-#include "panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
-#include "model/VMgrDevice.h"
-#include "model/VehicleBase.h"
-#include "panes/DlgPaneDev.h"
-#include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
-#include "services/HandOver.h"
 #include "platform/ui/Window.h"
+#include "services/HandOver.h"
 
 namespace shell {
 
 namespace {
 
-QString Escaped(QString text) {
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'\n', QStringLiteral("\\n"));
-    return text;
+std::map<QString, CTestControl::VerbAnswer>& VerbsByName() {
+    static std::map<QString, CTestControl::VerbAnswer> verbs;
+    return verbs;
 }
 
 QString ControlText(QWidget* control) {
@@ -88,6 +56,26 @@ QString ControlText(QWidget* control) {
 }
 
 }  // namespace
+
+CTestControl::Verb::Verb(const char* verb, VerbAnswer answer) {
+    // A verb taken twice would answer as whichever file the program happened to link first.
+    if (!VerbsByName().emplace(QString::fromLatin1(verb), answer).second) {
+        std::fprintf(stderr, "tarnvik: test control verb %s taken twice\n", verb);
+        std::abort();
+    }
+}
+
+QStringList CTestControl::Verbs() {
+    QStringList verbs;
+    for (const auto& [verb, answer] : VerbsByName()) verbs << verb;
+    return verbs;
+}
+
+QString CTestControl::Escaped(QString text) {
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'\n', QStringLiteral("\\n"));
+    return text;
+}
 
 bool IsPrivateFolder(const QString& folder) {
     struct stat info {};
@@ -186,35 +174,6 @@ QWidget* CTestControl::FindWindow(const QString& name) {
     return nullptr;
 }
 
-QString CTestControl::TreeMenu(CDlgPaneDev& pane, const QString& target, int channel) {
-    CDGTreeCtrl* tree = pane.GetTree();
-    HTREEITEM item = tree->GetRootItem();
-    if (target != QLatin1String("root")) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(target.toStdString());
-        item = vehicle ? g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()) : nullptr;
-        for (HTREEITEM child = item ? tree->GetChildItem(item) : nullptr; channel >= 0 && child != nullptr;
-             child = tree->GetNextSiblingItem(child), --channel) {
-            if (channel == 0) item = child;
-        }
-    }
-    if (item == nullptr) return QStringLiteral("error no item ") + target;
-    tree->SelectItem(item);
-    QMenu menu;
-    pane.BuildContextMenu(&menu);
-    QStringList ids;
-    const auto collect = [&ids](auto&& self, const QMenu* m) -> void {
-        for (const QAction* action : m->actions()) {
-            if (action->menu() != nullptr) {
-                self(self, action->menu());
-            } else if (!action->isSeparator()) {
-                ids << QString::number(action->data().toInt());
-            }
-        }
-    };
-    collect(collect, &menu);
-    return QStringLiteral("ok ") + ids.join(u' ');
-}
-
 QString CTestControl::Run(const QString& line) {
     const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
     const QString verb = words.value(0);
@@ -280,127 +239,12 @@ QString CTestControl::Run(const QString& line) {
                                         static_cast<LPARAM>(words[4].toLongLong(nullptr, 0)));
         return posted ? QStringLiteral("ok") : QStringLiteral("error not posted");
     }
-    if (verb == QLatin1String("model")) {
-        VehicleMap vehicles;
-        g_VehicleBaseMgr.SearchFields(QString(), QString(), QString(), QString(), vehicles);
-        GroupMap groups;
-        g_VehicleBaseMgr.GetGroups(groups);
-        QStringList list;
-        for (const auto& [idno, vehicle] : vehicles) list << QString::fromStdString(idno);
-        return QStringLiteral("ok vehicles=%1 devices=%2 groups=%3 idnos=%4")
-            .arg(g_VehicleBaseMgr.GetVehicleCount())
-            .arg(g_VMgrDevice.GetDeviceCount())
-            .arg(groups.size())
-            .arg(list.join(u','));
-    }
-    if (verb == QLatin1String("tree")) {
-        const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
-        if (pane == nullptr) return QStringLiteral("error no device tree");
-        const CDGTreeCtrl* tree = pane->GetTree();
-        QStringList items;
-        const auto walk = [&](auto&& self, HTREEITEM item, int depth) -> void {
-            for (; item != nullptr; item = tree->GetNextSiblingItem(item)) {
-                int image = 0;
-                int selected = 0;
-                tree->GetItemImage(item, image, selected);
-                items << QStringLiteral("%1,%2,%3,%4")
-                             .arg(depth)
-                             .arg(image)
-                             .arg(controls::CheckIndexOf(*tree->Model(), item))
-                             .arg(Escaped(tree->GetItemText(item)).replace(u'|', u'/'));
-                self(self, tree->GetChildItem(item), depth + 1);
-            }
-        };
-        walk(walk, tree->GetRootItem(), 0);
-        return QStringLiteral("ok ") + items.join(u'|');
-    }
     if (verb == QLatin1String("grab")) {
         QWidget* w = window(1);
         if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);
         return w->grab().save(words.value(2), "PNG") ? QStringLiteral("ok") : QStringLiteral("error not saved");
     }
-    if (verb == QLatin1String("treemenu") || verb == QLatin1String("treecommand")) {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
-        if (pane == nullptr) return QStringLiteral("error no device tree");
-        if (verb == QLatin1String("treecommand")) {
-            // Posted: a password prompt it opens must not hold up the answer.
-            const bool posted = PostMessage(platform::ui::HwndOf(pane), WM_COMMAND, words.value(1).toUInt(), 0);
-            return posted ? QStringLiteral("ok") : QStringLiteral("error not posted");
-        }
-        // treemenu <channel|-1> root|<vehicle IDNO>: selects the item and lists its menu's command ids.
-        return TreeMenu(*pane, words.mid(2).join(u' '), words.value(1).toInt());
-    }
     if (const QString answer = RunInputCommand(words, m_recorded, m_tips); !answer.isEmpty()) return answer;
-    if (verb == QLatin1String("preview")) return RunPreviewCommand(words);
-    if (verb == QLatin1String("picture")) return RunPictureCommand(words);
-    if (verb == QLatin1String("track")) return RunTrackCommand(words);
-    if (verb == QLatin1String("sendfile")) return RunSendFileCommand(words);
-    if (verb == QLatin1String("firmware")) return RunFirmwareCommand(words);
-    if (verb == QLatin1String("motion")) return RunMotionCommand(words);
-    if (verb == QLatin1String("statistics")) return RunStatisticsCommand(words);
-    if (verb == QLatin1String("rectasks")) return RunRecTasksCommand(words);
-    if (verb == QLatin1String("recsearch")) return RunRecSearchCommand(words);
-    if (verb == QLatin1String("recresults")) return RunRecResultsCommand(words);
-    if (verb == QLatin1String("recplay")) return RunRecPlaybackCommand(words);
-    if (verb == QLatin1String("fence")) return RunFenceCommand(words);
-    if (verb == QLatin1String("voice")) return RunVoiceCommand(words);
-    if (verb == QLatin1String("report")) return RunReportCommand(words);
-    if (verb == QLatin1String("alarm")) return RunAlarmCommand(words);
-    if (verb == QLatin1String("ptz")) return RunPtzCommand(words);
-    if (verb == QLatin1String("params")) return RunParamsCommand(words);
-    if (verb == QLatin1String("mapmenu")) return RunMapMenuCommand(words);
-    if (verb == QLatin1String("map")) {
-        // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
-        // the user's objects drawn on it, and the tiles it shows: how many it wants and how many arrived.
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        const CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
-        if (map == nullptr) return QStringLiteral("error no map");
-        QStringList vehicles;
-        if (const CMapMonitorFollower* follower = map->Follower()) {
-            for (int id : follower->PlacedVehicles()) {
-                const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
-                if (!vehicle) continue;
-                const model::GpsRecord gps = vehicle->GetStatus().Gps();
-                vehicles << QStringLiteral("%1:%2,%3").arg(id).arg(gps.longitude).arg(gps.latitude);
-            }
-        }
-        vehicles.sort();
-        QStringList myMap;
-        CDlgPaneNav* nav = main->GetPaneNav();
-        for (int tab = 0; tab < 3; ++tab) {
-            const CXListCtrl* list = nav != nullptr ? nav->GetPaneMyMapInfo()->List(tab) : nullptr;
-            myMap << QString::number(list != nullptr ? list->GetItemCount() : -1);
-        }
-        int tilesWanted = 0;
-        int tilesLoaded = 0;
-        mappane::MapCall(&mappane::MapWindowCalls::getTileCount, map->MapHandle(), &tilesWanted, &tilesLoaded);
-        return QStringLiteral(
-                   "ok loaded=%1 tileswanted=%7 tilesloaded=%8 areas=%2 points=%3 lines=%4 mymap=%6 vehicles=%5")
-            .arg(map->IsMapLoaded() ? 1 : 0)
-            .arg(map->AreaList().size())
-            .arg(map->PointList().size())
-            .arg(map->LineList().size())
-            .arg(vehicles.join(u'|'))
-            .arg(myMap.join(u','))
-            .arg(tilesWanted)
-            .arg(tilesLoaded);
-    }
-    if (verb == QLatin1String("mapdraw")) {
-        // A shape drawn on the main map (kind, longitudes, latitudes, third text), as the map reports it; the
-        // editor it opens is modal, so it runs after this answer.
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
-        if (map == nullptr || words.size() != 5)
-            return QStringLiteral("error usage: mapdraw <kind> <lngs> <lats> <third>");
-        const int kind = words[1].toInt();
-        const std::string lngs = words[2].toStdString(), lats = words[3].toStdString(), third = words[4].toStdString();
-        QTimer::singleShot(0, map, [map, kind, lngs, lats, third] {
-            map->OnMapMarkerEvent(kind, lngs.c_str(), lats.c_str(), third.c_str());
-        });
-        return QStringLiteral("ok");
-    }
     if (verb == QLatin1String("clicklater")) {
         // clicklater <window> <control>: the click runs after the answer, so a modal window it opens cannot hold
         // the answer up.
@@ -444,11 +288,6 @@ QString CTestControl::Run(const QString& line) {
             .arg(f.p99Ms, 0, 'f', 1)
             .arg(f.maxMs, 0, 'f', 1);
     }
-    if (verb == QLatin1String("treeitems")) {
-        const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
-        return QStringLiteral("ok %1").arg(pane != nullptr ? pane->GetTree()->GetCount() : 0);
-    }
     if (verb == QLatin1String("missing")) {
         QStringList ids;
         for (uint32_t id : CLanguage::GetInstance()->MissingIds()) ids << QString::number(id);
@@ -463,6 +302,7 @@ QString CTestControl::Run(const QString& line) {
         PostMessage(platform::ui::HwndOf(target), WM_CLOSE, 0, 0);
         return QStringLiteral("ok");
     }
+    if (const auto found = VerbsByName().find(verb); found != VerbsByName().end()) return found->second(words);
     return QStringLiteral("error unknown command ") + verb;
 }
 

@@ -12,38 +12,28 @@
 //   type <window> <id> <text...>      sets an edit's or combo box's text
 //   click <window> <id>               clicks a button
 //   command <window> <message> <wParam> <lParam>   posts a window message
-//   model                             "ok vehicles=<n> devices=<n> groups=<n> idnos=<a,b,...>"
-//   tree                              the device tree pane's items, depth first:
-//                                     "ok <depth>,<image>,<check>,<text>|..." (check: 0 no box, 1 unchecked,
-//                                     2 partly, 3 checked)
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   handovers                         "ok <target>(<v1>,<v2>...)|...": the calls handed over so far
 //   hwnd <window>                     "ok <n>": the window's handle as a number
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
-//   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
-//                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
-//   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
 //   itempos, controlpos, mouse, key, menu, close, state   operator input and what the program shows
 //                                     (automation/TestControlWalk.h)
-//   preview <...>                     the live preview's grids (automation/TestControlPreview.h)
-//   track <...>                       the track replay page (automation/TestControlTrack.h)
-//   mapmenu <...>                     the main map's menus by the operator's mouse (automation/TestControlMap.h)
-//   sendfile <...>                    the picture window (automation/TestControlSendFile.h)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login
 //   lateness [reset]                  the UI thread's lateness (a 10 ms timer's) since the start or the last
 //                                     reset: "ok samples=<n> p50=<ms> p99=<ms> max=<ms>"
-//   treeitems                         "ok <n>": the items of the device tree pane
 //   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing
 //   quit                              closes the main window (or the login window)
+// and the verbs of the subsystems' windows, each added by a file of this library (TestControlDevtree.cpp: model,
+// tree, treemenu, treecommand, treeitems; TestControlMap.cpp: map, mapdraw, mapmenu; TestControlPreview.cpp:
+// preview; ...), whose commands its own comment lists.
 // UI thread; commands run in whatever event loop is running, modal ones included.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class CDlgPaneDev;
 class CLatenessProbe;
 class QLocalServer;
 class QLocalSocket;
@@ -66,12 +56,23 @@ public:
 
     const QStringList& Recorded() const { return m_recorded; }
 
+    // A subsystem's verb: the answer to a command line that starts with it (words[0] is the verb). Each file adds
+    // its own at start-up with a Verb at namespace scope; a verb taken twice ends the program.
+    using VerbAnswer = QString (*)(const QStringList& words);
+    struct Verb {
+        Verb(const char* verb, VerbAnswer answer);
+    };
+    // The verbs the files have added, in alphabetical order.
+    static QStringList Verbs();
+
+    // A text on one answer line: backslashes doubled and line breaks as "\\n".
+    static QString Escaped(QString text);
+
 private:
     explicit CTestControl(QObject* parent);
     bool Listen(const QString& path);
     void OnConnection();
     void OnReadable(QLocalSocket* socket);
-    static QString TreeMenu(CDlgPaneDev& pane, const QString& target, int channel);
 
     QLocalServer* m_server = nullptr;
     CLatenessProbe* m_lateness = nullptr;

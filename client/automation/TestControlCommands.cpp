@@ -1,4 +1,8 @@
-#include "automation/TestControlCommands.h"
+// The test control's "ptz" command, on the camera pane's pan-tilt-zoom tab:
+//   ptz <control id> press|release   a left-button press or release on the tab's button, as the operator's
+//                                    mouse gives it: "ok"
+
+#include "automation/TestControl.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -24,5 +28,9 @@ QString RunPtzCommand(const QStringList& words) {
     QApplication::sendEvent(button, &event);
     return QStringLiteral("ok");
 }
+
+namespace {
+const CTestControl::Verb kPtzVerb("ptz", &RunPtzCommand);
+}  // namespace
 
 }  // namespace shell

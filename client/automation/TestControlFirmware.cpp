@@ -1,4 +1,9 @@
-#include "automation/TestControlFirmware.h"
+// The test control's "firmware" commands, on the firmware upgrade window (made on first use):
+//   firmware file <path...>   browses to the upgrade file as the operator would: "ok"
+//   firmware state            "ok running=<0|1> rows=<name>:<progress>:<state>:<done>|..." (done: "SUCCESS" once
+//                             the device finished)
+
+#include "automation/TestControl.h"
 
 #include "automation/TestControlSendFile.h"
 #include "command/transfer/DlgEquipmentPromote.h"
@@ -20,5 +25,9 @@ QString RunFirmwareCommand(const QStringList& words) {
     }
     return QStringLiteral("error usage: firmware file <path> | firmware state");
 }
+
+namespace {
+const CTestControl::Verb kFirmwareVerb("firmware", &RunFirmwareCommand);
+}  // namespace
 
 }  // namespace shell

@@ -1,14 +1,34 @@
-#include "automation/TestControlMap.h"
+// The test control's commands on the main map:
+//   map                               "ok loaded=<0|1> tileswanted=<n> tilesloaded=<n> areas=<n> points=<n> lines=<n>
+//                                     mymap=<n>,<n>,<n> vehicles=<id>:<lng>,<lat>|...": the map loaded or not, the
+//                                     user's objects drawn on it, the my-map page's lists and the monitored vehicles
+//   mapdraw <kind> <lngs> <lats> <third>   a shape drawn on the map, as the map reports it (its editor opens after
+//                                     the answer)
+// and the "mapmenu" commands: where things are drawn on the main map, and the operator's mouse on the map window,
+// its toolbar and the menu a right click opens there.
+//   mapmenu at vehicle <IDNO>         where the vehicle is drawn in the map window: "ok <x> <y> <inside 0|1>"
+//   mapmenu at alarm <type>           the same for the newest alarm marker of that alarm type
+//   mapmenu mouse <left|right> <x> <y>  a button pressed and released there in the map window
+//   mapmenu toolbar <item>            a click on the map toolbar's button of that item
+//   mapmenu popup                     the open menu's entries: "ok <text>|<text>|..." (a sub-menu's ends in ">")
+//   mapmenu choose <index>            a click on that entry of the open menu (a sub-menu's opens it)
+//   mapmenu state                     "ok panel=<0|1> searches=<n> centre=<lng>,<lat> militia=<n> dispatch=<0|1>
+//                                     targets=<n> givenid=<0|1>,<id> position=<lng>,<lat>" (the resource panel, the
+//                                     dispatch window; position in millionths)
+
+#include "automation/TestControl.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include "automation/OperatorInput.h"
 
 #include "alarm/marker/AlarmMarkerManager.h"
 #include "command/messaging/DlgSendCMD.h"
+#include "controls/XListCtrl.h"
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
@@ -18,6 +38,8 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneMapManager.h"
+#include "panes/DlgPaneMyMapInfo.h"
+#include "panes/DlgPaneNav.h"
 
 namespace shell {
 
@@ -140,5 +162,63 @@ QString RunMapMenuCommand(const QStringList& words) {
     }
     return QStringLiteral("error usage: mapmenu at|screenat|mouse|toolbar|popup|choose|state ...");
 }
+
+namespace {
+
+QString RunMapCommand(const QStringList&) {
+    // The main map: loaded or not, the monitored vehicles it shows with their positions in the model, and
+    // the user's objects drawn on it, and the tiles it shows: how many it wants and how many arrived.
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
+    if (map == nullptr) return QStringLiteral("error no map");
+    QStringList vehicles;
+    if (const CMapMonitorFollower* follower = map->Follower()) {
+        for (int id : follower->PlacedVehicles()) {
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+            if (!vehicle) continue;
+            const model::GpsRecord gps = vehicle->GetStatus().Gps();
+            vehicles << QStringLiteral("%1:%2,%3").arg(id).arg(gps.longitude).arg(gps.latitude);
+        }
+    }
+    vehicles.sort();
+    QStringList myMap;
+    CDlgPaneNav* nav = main->GetPaneNav();
+    for (int tab = 0; tab < 3; ++tab) {
+        const CXListCtrl* list = nav != nullptr ? nav->GetPaneMyMapInfo()->List(tab) : nullptr;
+        myMap << QString::number(list != nullptr ? list->GetItemCount() : -1);
+    }
+    int tilesWanted = 0;
+    int tilesLoaded = 0;
+    mappane::MapCall(&mappane::MapWindowCalls::getTileCount, map->MapHandle(), &tilesWanted, &tilesLoaded);
+    return QStringLiteral("ok loaded=%1 tileswanted=%7 tilesloaded=%8 areas=%2 points=%3 lines=%4 mymap=%6 vehicles=%5")
+        .arg(map->IsMapLoaded() ? 1 : 0)
+        .arg(map->AreaList().size())
+        .arg(map->PointList().size())
+        .arg(map->LineList().size())
+        .arg(vehicles.join(u'|'))
+        .arg(myMap.join(u','))
+        .arg(tilesWanted)
+        .arg(tilesLoaded);
+}
+
+QString RunMapDrawCommand(const QStringList& words) {
+    // A shape drawn on the main map (kind, longitudes, latitudes, third text), as the map reports it; the
+    // editor it opens is modal, so it runs after this answer.
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
+    if (map == nullptr || words.size() != 5) return QStringLiteral("error usage: mapdraw <kind> <lngs> <lats> <third>");
+    const int kind = words[1].toInt();
+    const std::string lngs = words[2].toStdString(), lats = words[3].toStdString(), third = words[4].toStdString();
+    QTimer::singleShot(0, map, [map, kind, lngs, lats, third] {
+        map->OnMapMarkerEvent(kind, lngs.c_str(), lats.c_str(), third.c_str());
+    });
+    return QStringLiteral("ok");
+}
+
+const CTestControl::Verb kMapVerb("map", &RunMapCommand);
+const CTestControl::Verb kMapDrawVerb("mapdraw", &RunMapDrawCommand);
+const CTestControl::Verb kMapMenuVerb("mapmenu", &RunMapMenuCommand);
+
+}  // namespace
 
 }  // namespace shell

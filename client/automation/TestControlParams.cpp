@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTableWidget>
 
+#include "automation/TestControl.h"
 #include "command/parameters/DlgParamerMutConf.h"
 #include "command/parameters/DlgPrarmerConfDevSel.h"
 #include "controls/DGTreeCtrl.h"
@@ -65,5 +66,9 @@ QString RunParamsCommand(const QStringList& words) {
     if (sub == QLatin1String("rows")) return Rows();
     return QStringLiteral("error usage: params check <vehicle>[,<vehicle>...] | params rows");
 }
+
+namespace {
+const CTestControl::Verb kParamsVerb("params", &RunParamsCommand);
+}  // namespace
 
 }  // namespace shell

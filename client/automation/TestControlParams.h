@@ -4,9 +4,7 @@
 //   params check <vehicle>[,<vehicle>...]   checks the vehicles (by IDNO) in the vehicle selection's tree (216): "ok"
 //   params rows      the multi-device application's rows (215): "ok <vehicle>:<progress>:<state>:<done>|..."
 //                    (done: "SUCCESS" once applied)
-
-#include <QString>
-#include <QStringList>
+// The verbs register themselves (the .cpp); other files of the library use what is declared here.
 
 #include <vector>
 
@@ -16,7 +14,5 @@ namespace shell {
 
 // Checks the vehicles in the selection's tree as the operator's clicks do; false when one has no item there.
 bool CheckParamTargets(CDlgPrarmerConfDevSel& selection, const std::vector<int>& vehicleIds);
-
-QString RunParamsCommand(const QStringList& words);
 
 }  // namespace shell

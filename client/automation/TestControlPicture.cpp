@@ -1,4 +1,8 @@
-#include "automation/TestControlPicture.h"
+// The test control's "picture" command on the active preview grid:
+//   picture cells   "ok" and, for each cell in picture mode, " <index>,vehicle=<id>,shown=<channel>,image=<0|1>,
+//                   title=<title>" (blanks of the title as "_"); image 1 when the shown channel has a picture
+
+#include "automation/TestControl.h"
 
 #include "frame/KestovaDlg.h"
 #include "panes/DlgPanePreview.h"
@@ -30,5 +34,9 @@ QString RunPictureCommand(const QStringList& words) {
     }
     return answer;
 }
+
+namespace {
+const CTestControl::Verb kPictureVerb("picture", &RunPictureCommand);
+}  // namespace
 
 }  // namespace shell

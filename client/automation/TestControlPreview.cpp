@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "automation/OperatorInput.h"
+#include "automation/TestControl.h"
+#include "controls/CxButton.h"
+#include "controls/StPicture.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
@@ -29,8 +32,6 @@
 #include "video/grid/PreviewCommands.h"
 #include "video/group/MgrChannelGroup.h"
 #include "video/snapshot/DlgSnapshot.h"
-#include "controls/CxButton.h"
-#include "controls/StPicture.h"
 #include "video/stream/VideoDataRecv.h"
 
 namespace shell {
@@ -228,5 +229,9 @@ QString QuarterPixelText(const QImage& picture) {
     const QColor c = picture.pixelColor(picture.width() / 4, picture.height() / 4);
     return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
 }
+
+namespace {
+const CTestControl::Verb kPreviewVerb("preview", &RunPreviewCommand);
+}  // namespace
 
 }  // namespace shell

@@ -25,14 +25,13 @@
 //   preview escape                    the Escape key in the open menu (a sub-menu closes, its parent stays)
 //   preview state                     "ok focus=<cell> sound=<0|1> layout=<code> pagestart=<n> viewmode=<n>
 //                                     viewsize=<n> titles=<0|1> fullscreen=<0|1>"
+// The verbs register themselves (the .cpp); other files of the library use what is declared here.
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
 
 namespace shell {
 
-QString RunPreviewCommand(const QStringList& words);
 // "r,g,b" of the picture's pixel at a quarter of its width and height; "none" without a picture.
 QString QuarterPixelText(const QImage& picture);
 

@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 
+#include "automation/TestControl.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
@@ -74,5 +75,9 @@ QString RunRecSearchCommand(const QStringList& words) {
     }
     return QStringLiteral("error usage: recsearch search [<vehicle IDNO>] | recsearch state");
 }
+
+namespace {
+const CTestControl::Verb kRecsearchVerb("recsearch", &RunRecSearchCommand);
+}  // namespace
 
 }  // namespace shell

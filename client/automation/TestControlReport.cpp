@@ -1,4 +1,9 @@
-#include "automation/TestControlReport.h"
+// The test control's "report" commands, on the report page of the first plug-in:
+//   report open   switches to that page (the pane loads its plug-in once): "ok", or "error no report page"
+//   report text   "ok url=<address without its query> text=<the page's text on one line>" once the page
+//                 has given its text, "error no report page" / "error no browser" / "error loading" before
+
+#include "automation/TestControl.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -36,5 +41,9 @@ QString RunReportCommand(const QStringList& words) {
     if (PageText().isEmpty()) return QStringLiteral("error loading");
     return QStringLiteral("ok url=%1 text=%2").arg(view->url().toString(QUrl::RemoveQuery), PageText());
 }
+
+namespace {
+const CTestControl::Verb kReportVerb("report", &RunReportCommand);
+}  // namespace
 
 }  // namespace shell

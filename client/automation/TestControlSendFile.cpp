@@ -1,5 +1,6 @@
 #include "automation/TestControlSendFile.h"
 
+#include "automation/TestControl.h"
 #include "command/transfer/DlgSendFileToDev.h"
 #include "command/transfer/TransferWindows.h"
 #include "common/FileChooser.h"
@@ -26,5 +27,9 @@ QString RunSendFileCommand(const QStringList& words) {
     }
     return QStringLiteral("error usage: sendfile file <path> | sendfile state");
 }
+
+namespace {
+const CTestControl::Verb kSendfileVerb("sendfile", &RunSendFileCommand);
+}  // namespace
 
 }  // namespace shell

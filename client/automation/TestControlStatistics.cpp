@@ -1,4 +1,11 @@
-#include "automation/TestControlStatistics.h"
+// The test control's statistics commands:
+//   statistics <page>  shows that page (0 storage, 1 offline, 2 lost, 3 costs) of the open vehicle state
+//                      statistics window: "ok <n> <row>|<row>...", each row its columns joined by ','
+//   statistics flow    the open flow statistics window's rows, the same way
+//   statistics export <path>  exports the open flow or state statistics window's list into that file (from the
+//                      event loop: the completion tip, with the path, follows)
+
+#include "automation/TestControl.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -93,5 +100,9 @@ QString RunStatisticsCommand(const QStringList& words) {
     const int columns = page == 1 ? 8 : page == 2 ? 5 : 3;
     return Rows(*window->ListOfPage(page), columns);
 }
+
+namespace {
+const CTestControl::Verb kStatisticsVerb("statistics", &RunStatisticsCommand);
+}  // namespace
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include "automation/TestControl.h"
 #include "controls/XListCtrl.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
@@ -99,5 +100,9 @@ QString RunTrackCommand(const QStringList& words) {
     }
     return QStringLiteral("error unknown track command");
 }
+
+namespace {
+const CTestControl::Verb kTrackVerb("track", &RunTrackCommand);
+}  // namespace
 
 }  // namespace shell

@@ -9,13 +9,10 @@
 //   track reload                      the GPS record list made as the records button makes it, the search's
 //                                     file chosen in it and loaded: "ok rows=<list rows> points=<n>"
 //   track stop                        stops the replay
-
-#include <QString>
-#include <QStringList>
+// The verbs register themselves (the .cpp); other files of the library use what is declared here.
 
 namespace shell {
 
-QString RunTrackCommand(const QStringList& words);
 // The track page shown and today's track of the first demo vehicle with a position searched; the vehicle's id,
 // -1 when there is no page or no such vehicle. The tour's track pictures start the same way.
 int SearchTodaysTrack();

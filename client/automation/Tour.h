@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class CTarnvikApp;
@@ -37,8 +38,14 @@ public:
     void RunLoginPhase();
     // Once the main window shows: its entries, then the program closes.
     void RunMainPhase();
-    // Entries other parts of the shell add to the main window's part of the table.
-    static void AddMainEntry(Entry entry);
+    // The main window's part of the table is made of parts that the files of this library add at start-up, each
+    // with a Registration at namespace scope: its place (parts are walked in rising order, so the pictures keep
+    // theirs) and the entries it makes once the main window shows. A place taken twice ends the program.
+    using Part = std::vector<Entry> (*)(CTarnvikApp* app);
+    struct Registration {
+        Registration(int place, Part part);
+    };
+    static const std::map<int, Part>& Parts();
 
     bool Failed() const { return !m_failures.isEmpty(); }
     const QStringList& Failures() const { return m_failures; }

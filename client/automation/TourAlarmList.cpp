@@ -5,10 +5,11 @@
 
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/picture/DlgAlarmPic.h"
+#include "automation/Tour.h"
 #include "automation/TourMenus.h"
-#include "foundation/Language.h"
 #include "controls/CommCtrl.h"
 #include "controls/XListCtrl.h"
+#include "foundation/Language.h"
 #include "frame/KestovaDlg.h"
 #include "model/AlarmRecord.h"
 #include "model/DevBase.h"
@@ -173,5 +174,9 @@ std::vector<CTour::Entry> AlarmListTourEntries(CTarnvikApp*) {
          150, [tips](QWidget*) { tips->reset(); }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kAlarmListTourEntries(2000, &AlarmListTourEntries);
+}  // namespace
 
 }  // namespace shell

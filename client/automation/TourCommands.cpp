@@ -1,4 +1,7 @@
-#include "automation/TourCommands.h"
+// The screenshot tour's entries for the device-command windows not pictured elsewhere: the speech window's
+// preset-sentence menu.
+
+#include "automation/Tour.h"
 
 #include <QMenu>
 
@@ -47,5 +50,9 @@ std::vector<CTour::Entry> CommandsTourEntries(CTarnvikApp*) {
                  }
              }}};
 }
+
+namespace {
+const CTour::Registration kCommandsTourEntries(3300, &CommandsTourEntries);
+}  // namespace
 
 }  // namespace shell

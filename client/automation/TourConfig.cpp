@@ -144,4 +144,8 @@ std::vector<CTour::Entry> ConfigTourEntries(CTarnvikApp*) {
     return entries;
 }
 
+namespace {
+const CTour::Registration kConfigTourEntries(1700, &ConfigTourEntries);
+}  // namespace
+
 }  // namespace shell

@@ -1,4 +1,7 @@
-#include "automation/TourDevSetup808.h"
+// The screenshot tour's entries for the JT/T 808 set-up host: an area window of a demo vehicle, the
+// alarm-handling window and the alarm-record page, each with the set-up library's form inside.
+
+#include "automation/Tour.h"
 
 #include <algorithm>
 #include <array>
@@ -53,5 +56,9 @@ std::vector<CTour::Entry> DevSetup808TourEntries(CTarnvikApp*) {
     return {Host(QStringLiteral("jt808_host_area"), 5), Host(QStringLiteral("jt808_host_alarm"), 11),
             Host(QStringLiteral("jt808_host_page"), 32)};
 }
+
+namespace {
+const CTour::Registration kDevSetup808TourEntries(1900, &DevSetup808TourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,4 +1,8 @@
-#include "automation/TourDialogs.h"
+// The screenshot tour's entries for the small settings dialogs: hot keys, logo set-up with a chosen
+// picture, change password, and the other-settings pane with the captions of the default build and of the
+// bit-12 build.
+
+#include "automation/Tour.h"
 
 #include <QDir>
 #include <QImage>
@@ -104,5 +108,9 @@ std::vector<CTour::Entry> DialogTourEntries(CTarnvikApp* app) {
          150, &DeleteLater});
     return entries;
 }
+
+namespace {
+const CTour::Registration kDialogTourEntries(200, &DialogTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,4 +1,7 @@
-#include "automation/TourFences.h"
+// The screenshot tour's entries for device fences: the fence list and its menu, the fence parameter dialog,
+// and the fence search with the stays of a search.
+
+#include "automation/Tour.h"
 
 #include <QMenu>
 
@@ -89,5 +92,9 @@ std::vector<CTour::Entry> FenceTourEntries(CTarnvikApp*) {
                        150, &HideOnly});
     return entries;
 }
+
+namespace {
+const CTour::Registration kFenceTourEntries(1500, &FenceTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,4 +1,7 @@
-#include "automation/TourFlow.h"
+// The screenshot tour's entries for the flow windows: the flow settings as read and with monitoring off, the
+// usage correction, the flow statistics of the fleet and the service-state progress dialog.
+
+#include "automation/Tour.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -85,5 +88,9 @@ std::vector<CTour::Entry> FlowTourEntries(CTarnvikApp*) {
                        150, &CTour::CloseAndDelete});
     return entries;
 }
+
+namespace {
+const CTour::Registration kFlowTourEntries(3000, &FlowTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/TarnvikApp.h"
+#include "automation/Tour.h"
 #include "automation/TourMenus.h"
 #include "controls/CxButton.h"
 #include "frame/DlgTopTag.h"
@@ -192,5 +193,9 @@ std::vector<CTour::Entry> GridTourEntries(CTarnvikApp* app) {
                        150, [](QWidget*) {}});
     return entries;
 }
+
+namespace {
+const CTour::Registration kGridTourEntries(900, &GridTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -3,17 +3,11 @@
 // The screenshot tour's entries for the live preview: the pane in layouts 4 and 16 with demo video, a
 // maximised cell, the column beside the map, the cover tip, the grid's five drop-down menus, a cell's menu and
 // a recording cell.
-
-#include <vector>
-
-#include "automation/Tour.h"
+// The entries register themselves (the .cpp); other parts of the tour use what is declared here.
 
 class CDlgPaneView;
-class CTarnvikApp;
 
 namespace shell {
-
-std::vector<CTour::Entry> GridTourEntries(CTarnvikApp* app);
 
 // Opens every channel of the online vehicles until that many cells of the grid are taken.
 void FillCells(CDlgPaneView* grid, int cells);

@@ -1,4 +1,7 @@
-#include "automation/TourGroups.h"
+// The screenshot tour's entries for the channel groups and the camera pane: the group pane with a group, the
+// group editor, the name entry, the camera pane's tabs, its colour tab and the call-status tab.
+
+#include "automation/Tour.h"
 
 #include <QLineEdit>
 
@@ -118,5 +121,9 @@ std::vector<CTour::Entry> GroupTourEntries(CTarnvikApp*) {
                        150, &CTour::CloseAndDelete});
     return entries;
 }
+
+namespace {
+const CTour::Registration kGroupTourEntries(1000, &GroupTourEntries);
+}  // namespace
 
 }  // namespace shell

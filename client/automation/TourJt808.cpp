@@ -1,4 +1,7 @@
-#include "automation/TourJt808.h"
+// The screenshot tour's entries for the JT/T 808 plug-in: its window on each of its five pages with the log,
+// over platsim's JT/T 808 terminal, and a check message.
+
+#include "automation/Tour.h"
 
 #include "automation/TourConfig.h"
 #include "controls/DlgMsgTip.h"
@@ -25,5 +28,9 @@ std::vector<CTour::Entry> Jt808TourEntries(CTarnvikApp*) {
                        150, [](QWidget* window) { delete window; }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kJt808TourEntries(1800, &Jt808TourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,4 +1,7 @@
-#include "automation/TourLinkage.h"
+// The screenshot tour's entries for alarm linkage and shields: the per-vehicle linkage dialog, the linkage page
+// of the settings, the shield dialog and the shield page.
+
+#include "automation/Tour.h"
 
 #include <QComboBox>
 #include <QVBoxLayout>
@@ -79,5 +82,9 @@ std::vector<CTour::Entry> LinkageTourEntries(CTarnvikApp*) {
                        150, &CTour::CloseAndDelete});
     return entries;
 }
+
+namespace {
+const CTour::Registration kLinkageTourEntries(2100, &LinkageTourEntries);
+}  // namespace
 
 }  // namespace shell

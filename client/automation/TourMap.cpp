@@ -1,4 +1,8 @@
-#include "automation/TourMap.h"
+// The screenshot tour's entries for the main map: platsim's tiles at city and street zoom with the demo
+// vehicles, a vehicle's tip and right-click menu, the map-type menu, a marker's pop-up, an alarm marker's menu
+// and the resource search it opens (both tabs), and the graticule a map draws where no tile arrives.
+
+#include "automation/Tour.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -310,5 +314,9 @@ std::vector<CTour::Entry> MapTourEntries(CTarnvikApp* app) {
          }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kMapTourEntries(400, &MapTourEntries);
+}  // namespace
 
 }  // namespace shell

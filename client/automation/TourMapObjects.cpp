@@ -1,4 +1,7 @@
-#include "automation/TourMapObjects.h"
+// The screenshot tour's entries for the user's map objects: the editor for a point, a circle and a line, the
+// coordinate list, and the my-map page's three tabs.
+
+#include "automation/Tour.h"
 
 #include <QLineEdit>
 
@@ -77,5 +80,9 @@ std::vector<CTour::Entry> MapObjectTourEntries(CTarnvikApp* app) {
     entries.push_back(MyMapEntry(app, QStringLiteral("my_map_lines"), CDlgPaneMyMapInfo::kTabLines));
     return entries;
 }
+
+namespace {
+const CTour::Registration kMapObjectTourEntries(300, &MapObjectTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/TarnvikApp.h"
+#include "automation/Tour.h"
 #include "command/DlgSendCtrlSet.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
@@ -192,5 +193,9 @@ std::vector<CTour::Entry> MenuTourEntries(CTarnvikApp* app) {
                        {}});
     return entries;
 }
+
+namespace {
+const CTour::Registration kMenuTourEntries(700, &MenuTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,18 +1,12 @@
 #pragma once
 
 // The screenshot tour's entries for the top bar (with its logo and each drop-down) and the context menus.
+// The entries register themselves (the .cpp); other parts of the tour use what is declared here.
 
-#include <vector>
-
-#include "automation/Tour.h"
-
-class CTarnvikApp;
 class QMenu;
 class QWidget;
 
 namespace shell {
-
-std::vector<CTour::Entry> MenuTourEntries(CTarnvikApp* app);
 
 // A picture of a window with a pop-up menu over it, as the user sees them together: a new top-level label
 // (closed and deleted by the tour), cropped to the part of the window left of and above the menu's right

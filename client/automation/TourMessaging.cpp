@@ -1,4 +1,7 @@
-#include "automation/TourMessaging.h"
+// The screenshot tour's entries for texts to devices: the speech window with its results, the preset list
+// and its editor, the port-data window, the dispatch window with results and the SMS window.
+
+#include "automation/Tour.h"
 
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -124,5 +127,9 @@ std::vector<CTour::Entry> MessagingTourEntries(CTarnvikApp*) {
                        200, &Hide});
     return entries;
 }
+
+namespace {
+const CTour::Registration kMessagingTourEntries(2300, &MessagingTourEntries);
+}  // namespace
 
 }  // namespace shell

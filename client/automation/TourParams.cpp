@@ -1,4 +1,8 @@
-#include "automation/TourParams.h"
+// The screenshot tour's entries for device parameters: the parameter window on-line with the type-16 device's
+// plug-in, the multi-device application with its rows, the GPS interval, device time and device login
+// prompts, and the motion-detection area over a fresh snapshot.
+
+#include "automation/Tour.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -216,5 +220,9 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                        300, &CTour::CloseAndDelete});
     return entries;
 }
+
+namespace {
+const CTour::Registration kParamTourEntries(1200, &ParamTourEntries);
+}  // namespace
 
 }  // namespace shell

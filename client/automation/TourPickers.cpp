@@ -1,4 +1,7 @@
-#include "automation/TourPickers.h"
+// The screenshot tour's entries for the device windows: the information page, the all-devices and device
+// status lists, the vehicle search with results, the selector combo's drop-down and the vehicle pickers.
+
+#include "automation/Tour.h"
 
 #include <QComboBox>
 #include <QAbstractItemView>
@@ -165,5 +168,9 @@ std::vector<CTour::Entry> PickerTourEntries(CTarnvikApp* app) {
                        150, &CTour::HideAndDeleteLater});
     return entries;
 }
+
+namespace {
+const CTour::Registration kPickerTourEntries(600, &PickerTourEntries);
+}  // namespace
 
 }  // namespace shell

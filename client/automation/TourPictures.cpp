@@ -1,4 +1,7 @@
-#include "automation/TourPictures.h"
+// The screenshot tour's entries for pictures of the live preview: the snapshot viewer with a capture of a
+// demo cell, and cells in picture and single-picture mode beside live ones.
+
+#include "automation/Tour.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -137,5 +140,9 @@ std::vector<CTour::Entry> PictureTourEntries(CTarnvikApp* app) {
                        }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kPictureTourEntries(1100, &PictureTourEntries);
+}  // namespace
 
 }  // namespace shell

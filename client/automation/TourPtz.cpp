@@ -1,4 +1,7 @@
-#include "automation/TourPtz.h"
+// The screenshot tour's entries for the pan-tilt-zoom tab (standard, compact and reduced variants) and the SMS
+// device-command windows (the three command kinds, set number and get state).
+
+#include "automation/Tour.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -87,5 +90,9 @@ std::vector<CTour::Entry> PtzTourEntries(CTarnvikApp*) {
         ModNumEntry(QStringLiteral("sms_get_state"), 1),
     };
 }
+
+namespace {
+const CTour::Registration kPtzTourEntries(3100, &PtzTourEntries);
+}  // namespace
 
 }  // namespace shell

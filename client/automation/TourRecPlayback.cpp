@@ -1,4 +1,7 @@
-#include "automation/TourRecPlayback.h"
+// The screenshot tour's entries for remote playback: the record search's playback pane playing a demo
+// recording, and our record player on a record file downloaded from the same recording.
+
+#include "automation/Tour.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -98,5 +101,9 @@ CTour::Entry PlayerEntry() {
 std::vector<CTour::Entry> RecPlaybackTourEntries(CTarnvikApp*) {
     return {PaneEntry(), PlayerEntry()};
 }
+
+namespace {
+const CTour::Registration kRecPlaybackTourEntries(3200, &RecPlaybackTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,4 +1,7 @@
-#include "automation/TourRecResults.h"
+// The screenshot tour's entries for the record search's results pane: the time line and the file list of a
+// search of a demo device, the download list under way, and the span picker of a long recording.
+
+#include "automation/Tour.h"
 
 #include <algorithm>
 
@@ -101,5 +104,9 @@ std::vector<CTour::Entry> RecResultsTourEntries(CTarnvikApp*) {
                        200, [](QWidget* picker) { delete picker; }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kRecResultsTourEntries(2900, &RecResultsTourEntries);
+}  // namespace
 
 }  // namespace shell

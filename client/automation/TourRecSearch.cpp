@@ -1,4 +1,8 @@
-#include "automation/TourRecSearch.h"
+// The screenshot tour's entries for the record search module: the conditions for recordings (after a search
+// of today on a demo vehicle), for pictures and for device logs, and the track-replay / record-playback
+// chooser of the Client bit 18 build, and the track replay page's vehicle task list of a demo bus line.
+
+#include "automation/Tour.h"
 
 #include <QRadioButton>
 
@@ -124,5 +128,9 @@ std::vector<CTour::Entry> RecSearchTourEntries(CTarnvikApp*) {
                        }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kRecSearchTourEntries(2700, &RecSearchTourEntries);
+}  // namespace
 
 }  // namespace shell

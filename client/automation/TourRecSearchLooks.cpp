@@ -1,4 +1,8 @@
-#include "automation/TourRecSearchLooks.h"
+// The screenshot tour's entries for the record search module of two customer builds: the rounded look of
+// Client bit 12 and the map-object list of Client bit 20, each a module of its own for the vehicle the record
+// search page has chosen.
+
+#include "automation/Tour.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -81,5 +85,9 @@ std::vector<CTour::Entry> RecSearchLooksTourEntries(CTarnvikApp*) {
     };
     return entries;
 }
+
+namespace {
+const CTour::Registration kRecSearchLooksTourEntries(2800, &RecSearchLooksTourEntries);
+}  // namespace
 
 }  // namespace shell

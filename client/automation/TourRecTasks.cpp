@@ -1,4 +1,7 @@
-#include "automation/TourRecTasks.h"
+// The screenshot tour's entries for the download-task list and its add form, the offline files and their
+// upload form, and the offline task, for Bus 101 against the demo platform.
+
+#include "automation/Tour.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -93,5 +96,9 @@ std::vector<CTour::Entry> RecTasksTourEntries(CTarnvikApp*) {
                        200, &CTour::CloseAndDelete});
     return entries;
 }
+
+namespace {
+const CTour::Registration kRecTasksTourEntries(2600, &RecTasksTourEntries);
+}  // namespace
 
 }  // namespace shell

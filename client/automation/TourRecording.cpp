@@ -1,4 +1,7 @@
-#include "automation/TourRecording.h"
+// The screenshot tour's entry for the local recordings' management window, after a short recording of a
+// demo channel so that it lists a file.
+
+#include "automation/Tour.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -84,5 +87,9 @@ std::vector<CTour::Entry> RecordingTourEntries(CTarnvikApp* app) {
                        {}});
     return entries;
 }
+
+namespace {
+const CTour::Registration kRecordingTourEntries(800, &RecordingTourEntries);
+}  // namespace
 
 }  // namespace shell

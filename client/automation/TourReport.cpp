@@ -1,4 +1,7 @@
-#include "automation/TourReport.h"
+// The screenshot tour's entry for the report page: the main window on the first plug-in page, with the platform's
+// fleet report loaded through the web-browser plug-in.
+
+#include "automation/Tour.h"
 
 #include <QWebEngineView>
 
@@ -34,5 +37,9 @@ std::vector<CTour::Entry> ReportTourEntries(CTarnvikApp*) {
                        }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kReportTourEntries(3400, &ReportTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,4 +1,7 @@
-#include "automation/TourSendFile.h"
+// The screenshot tour's entries for the Wi-Fi area window and the picture window, both in the middle of a
+// run against the demo platform.
+
+#include "automation/Tour.h"
 
 #include <QDir>
 #include <QImage>
@@ -80,5 +83,9 @@ std::vector<CTour::Entry> SendFileTourEntries(CTarnvikApp*) {
                        }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kSendFileTourEntries(2500, &SendFileTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "automation/Tour.h"
 #include "controls/CxTextButton.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -78,5 +79,9 @@ std::vector<CTour::Entry> SettingsTourEntries(CTarnvikApp*) {
     entries.push_back(AllInOne(QStringLiteral("settings_all_in_one_no_map"), false));
     return entries;
 }
+
+namespace {
+const CTour::Registration kSettingsTourEntries(1300, &SettingsTourEntries);
+}  // namespace
 
 }  // namespace shell

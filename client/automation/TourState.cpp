@@ -1,4 +1,7 @@
-#include "automation/TourState.h"
+// The screenshot tour's entries for the vehicle state statistics (each of its four pages) and the fuel-sensor
+// calibration (the popup with a vehicle's table, its add-point dialog, the settings pane's calibration page).
+
+#include "automation/Tour.h"
 
 #include "automation/TourSettings.h"
 #include "command/statistics/DlgAddResistance.h"
@@ -83,5 +86,9 @@ std::vector<CTour::Entry> StateTourEntries(CTarnvikApp*) {
                        200, &CTour::CloseAndDelete});
     return entries;
 }
+
+namespace {
+const CTour::Registration kStateTourEntries(2400, &StateTourEntries);
+}  // namespace
 
 }  // namespace shell

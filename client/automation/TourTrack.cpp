@@ -1,4 +1,8 @@
-#include "automation/TourTrack.h"
+// The screenshot tour's entries for the track replay page: a demo vehicle's track of today searched on
+// platsim and replayed (control, map with the track and its markers, the information pane), the loading
+// window over the page, and the GPS record list with the file the search saved.
+
+#include "automation/Tour.h"
 
 #include <algorithm>
 
@@ -91,5 +95,9 @@ std::vector<CTour::Entry> TrackTourEntries(CTarnvikApp* app) {
                        150, [](QWidget* records) { delete records; }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kTrackTourEntries(500, &TrackTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -1,4 +1,7 @@
-#include "automation/TourTrackInfo.h"
+// The screenshot tour's entries for the track information pane's two charts: a morning's demo track replayed
+// two thirds of the way, the mouse over one bar.
+
+#include "automation/Tour.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -113,5 +116,9 @@ std::vector<CTour::Entry> TrackInfoTourEntries(CTarnvikApp*) {
     return {ChartEntry(QStringLiteral("track_chart_speed"), CDlgPaneTrackInfo::kTabSpeed),
             ChartEntry(QStringLiteral("track_chart_fuel"), CDlgPaneTrackInfo::kTabFuel)};
 }
+
+namespace {
+const CTour::Registration kTrackInfoTourEntries(1400, &TrackInfoTourEntries);
+}  // namespace
 
 }  // namespace shell

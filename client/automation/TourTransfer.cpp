@@ -1,4 +1,7 @@
-#include "automation/TourTransfer.h"
+// The screenshot tour's entries for file transfers to devices: the firmware upgrade window after a run over
+// the demo devices, and the upgrade-by-message window with its targets and an uploaded file ready to send.
+
+#include "automation/Tour.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,5 +128,9 @@ std::vector<CTour::Entry> TransferTourEntries(CTarnvikApp*) {
                        }});
     return entries;
 }
+
+namespace {
+const CTour::Registration kTransferTourEntries(2200, &TransferTourEntries);
+}  // namespace
 
 }  // namespace shell

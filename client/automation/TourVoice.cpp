@@ -1,4 +1,7 @@
-#include "automation/TourVoice.h"
+// The screenshot tour's entries for the voice functions: the voice panel idle and listening, and the
+// push-to-talk settings window with and without its control.
+
+#include "automation/Tour.h"
 
 #include "controls/ControlsEnv.h"
 #include "model/DevBase.h"
@@ -64,5 +67,9 @@ std::vector<CTour::Entry> VoiceTourEntries(CTarnvikApp*) {
             PushToTalkEntry(QStringLiteral("push_to_talk"), true),
             PushToTalkEntry(QStringLiteral("push_to_talk_without_control"), false)};
 }
+
+namespace {
+const CTour::Registration kVoiceTourEntries(1600, &VoiceTourEntries);
+}  // namespace
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "ShellTestSupport.h"
 #include "TempDir.h"
@@ -56,4 +57,33 @@ TEST(TestControl, ListensOnlyWhereNothingButASocketLies) {
     shell::SetHandOverObserver({});
     EXPECT_EQ(testsupport::ReadFile(dir / "notes.txt"), "keep me");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+TEST(TestControl, AnswersTheSubsystemsVerbsThroughTheFilesThatAddThem) {
+    shelltest::PrepareEnvironment();
+    // The verbs the end-to-end tests and the scripts send, each added by its subsystem's file.
+    EXPECT_EQ(shell::CTestControl::Verbs().join(u' '),
+              "alarm fence firmware map mapdraw mapmenu model motion params picture preview ptz recplay recresults "
+              "recsearch rectasks report sendfile statistics track tree treecommand treeitems treemenu voice");
+    testsupport::TempDir dir;
+    qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / "control.sock").string())));
+    std::unique_ptr<shell::CTestControl> control(shell::CTestControl::StartFromEnvironment(nullptr));
+    qunsetenv("TARNVIK_TEST_CONTROL");
+    ASSERT_NE(control, nullptr);
+    // Without a main window each answers that its window is not there; the control's own verbs answer as before.
+    const struct {
+        const char* line;
+        const char* answer;
+    } cases[] = {{"tree", "error no device tree"},
+                 {"treeitems", "ok 0"},
+                 {"map", "error no map"},
+                 {"preview cell 0", "error no preview"},
+                 {"fence rows", "error no fence list"},
+                 {"urls", "ok "},
+                 {"nosuchverb 1", "error unknown command nosuchverb"}};
+    for (const auto& c : cases) EXPECT_EQ(control->Run(QString::fromLatin1(c.line)), c.answer) << c.line;
+    control.reset();
+    controls::SetMsgTipHook({});
+    shell::SetExternalRecorder({});
+    shell::SetHandOverObserver({});
 }
