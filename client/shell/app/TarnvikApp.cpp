@@ -10,9 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <memory>
 
@@ -25,8 +23,6 @@
 
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
-#include "app/TestControl.h"
-#include "app/Tour.h"
 #include "common/ProgramIcon.h"
 #include "alarm/AlarmServices.h"
 #include "controls/ControlsEnv.h"
@@ -140,7 +136,7 @@ CTarnvikApp::CTarnvikApp() : m_pUpgradeManifest(std::make_unique<CUpgradeManifes
 }
 
 CTarnvikApp::~CTarnvikApp() {
-    m_tour.reset();
+    m_automation.reset();
     model::SetLoaderServices({});
     if (g_pApp == this) g_pApp = nullptr;
 }
@@ -168,7 +164,7 @@ bool CTarnvikApp::ParseArguments(const QStringList& arguments, Options* options,
     return true;
 }
 
-int CTarnvikApp::Main(int argc, char** argv) {
+int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     CWebBrowser2::PrepareApplication();
     auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -199,17 +195,12 @@ int CTarnvikApp::Main(int argc, char** argv) {
     }
     application->installEventFilter(&app);
     QApplication::setWindowIcon(ProgramIcon());
-    app.m_testControl = shell::CTestControl::StartFromEnvironment(&app);
-    // Under test control the device tree's status batches come every second, not every five minutes.
-    if (app.m_testControl != nullptr) qputenv("LINKARA_STATUS_POLL_MS", "1000");
-    if (!app.m_options.tourFolder.isEmpty())
-        app.m_tour = std::make_unique<shell::CTour>(&app, app.m_options.tourFolder);
+    if (automation != nullptr) app.m_automation = automation(app);
     app.InitInstance();
     const int code = app.RunExit();
     // The application's own threads (Qt's image and worker pools) end with it, before the count and the restart.
     application->removeEventFilter(&app);
-    delete app.m_testControl;
-    app.m_testControl = nullptr;
+    if (app.m_automation) app.m_automation->ApplicationEnding();
     application.reset();
     app.AfterExit();
     return code;
@@ -225,25 +216,12 @@ void CTarnvikApp::SetMainWndReady() {
 int CTarnvikApp::RunExit() {
     int code = ExitInstance();
     QThreadPool::globalInstance()->waitForDone();
-    if (m_tour) {
-        std::fprintf(stderr, "tour: %d pictures in %s\n", static_cast<int>(m_tour->Written().size()),
-                     qPrintable(QDir(m_options.tourFolder).absolutePath()));
-        if (m_tour->Failed()) code = 1;
-    }
+    if (m_automation) code = m_automation->Finished(code);
     return code;
 }
 
 void CTarnvikApp::AfterExit() {
-    if (qEnvironmentVariableIsSet("TARNVIK_TEST_CONTROL")) {
-        // A thread that has returned may still be leaving the process for a moment: count once they are gone.
-        QStringList threads = ThreadNames();
-        for (int i = 0; i < 50 && threads.size() > 1; ++i) {
-            QThread::msleep(20);
-            threads = ThreadNames();
-        }
-        std::fprintf(stderr, "tarnvik: threads at exit: %d (%s)\n", static_cast<int>(threads.size()),
-                     qPrintable(threads.join(u',')));
-    }
+    if (m_automation) m_automation->ApplicationGone();
     if (m_bRestartOnExit.load() != 0) m_restart(m_programPath);
 }
 
@@ -311,12 +289,12 @@ void CTarnvikApp::RunMainWindow() {
         CKestovaDlg mainWnd(this);
         m_pMainWnd = &mainWnd;
         if (mainWnd.OnInitDialog()) {
-            if (m_tour) QTimer::singleShot(100, m_tour.get(), [this] { m_tour->RunLoginPhase(); });
+            if (m_automation) m_automation->LoginWindowComing();
             CMyWinThread::InitInstance(*this);
             if (mainWnd.OnLoginAnswered() == 1) {
                 mainWnd.show();
                 mainWnd.installEventFilter(this);
-                if (m_tour) QTimer::singleShot(0, m_tour.get(), [this] { m_tour->RunMainPhase(); });
+                if (m_automation) m_automation->MainWindowShown();
                 QApplication::exec();
             }
         }
@@ -347,16 +325,6 @@ int CTarnvikApp::ExitInstance() {
     CPluginDeviceConfigMgr::Release();
     CLogWriter::ReleaseInstance();
     return 0;
-}
-
-QStringList CTarnvikApp::ThreadNames() {
-    QStringList names;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
-        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task);
-    }
-    return names;
 }
 
 void CTarnvikApp::ExecProgram(const QString& program) {

@@ -20,17 +20,13 @@
 #include <memory>
 #include <mutex>
 
+#include "app/AppAutomation.h"
 #include "frame/KestovaHost.h"
 #include "login/LoginHost.h"
 #include "model/ModelRecords.h"
 
 class CKestovaDlg;
 class CUpgradeManifest;
-
-namespace shell {
-class CTestControl;
-class CTour;
-}  // namespace shell
 
 class CTarnvikApp : public QObject, public IKestovaHost, public ILoginHost {
     Q_OBJECT
@@ -49,16 +45,17 @@ public:
     static CTarnvikApp* Instance();
 
     // The program: makes the application (QApplication), runs InitInstance and ExitInstance and performs a
-    // requested restart. The process exit code.
-    static int Main(int argc, char** argv);
+    // requested restart; the test control and the tour come from the maker when one is given. The process exit
+    // code.
+    static int Main(int argc, char** argv, AppAutomationMaker automation = nullptr);
 
     // Start-up to shut-down (the application must exist); always FALSE, as the framework's InitInstance.
     BOOL InitInstance();
     // Releases what start-up made; the restart, when asked for, follows in Main.
     int ExitInstance();
-    // ExitInstance and the tour's report; the exit code.
+    // ExitInstance and what the automation adds (the tour's report); the exit code.
     int RunExit();
-    // Once the application object has gone: the test control's thread report, then the restart when asked for.
+    // Once the application object has gone: the automation's last word, then the restart when asked for.
     void AfterExit();
 
     // ---- the login hand-over ----
@@ -106,8 +103,6 @@ public:
     // The language folder name of this run ("english", "chinese").
     QString LanguageFolder() const { return m_languageFolder; }
     const Options& GetOptions() const { return m_options; }
-    // The threads of the process now: their count and names (the test control prints them at exit).
-    static QStringList ThreadNames();
 
     // A setting that needs a restart sets this; the program starts again at exit.
     std::atomic<int> m_bRestartOnExit{0};
@@ -134,8 +129,7 @@ private:
     CKestovaDlg* m_pMainWnd = nullptr;
     QString m_languageFolder;
     QString m_programPath;  // the running program, for the restart
-    std::unique_ptr<shell::CTour> m_tour;
-    shell::CTestControl* m_testControl = nullptr;
+    std::unique_ptr<IAppAutomation> m_automation;
 
     mutable std::mutex m_appInfoLock;  // guards m_AppInfo (written on the loader's request thread)
     model::SvrAppInfo m_AppInfo;

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "PlatSim.h"
-#include "app/TourTexts.h"
+#include "automation/TourTexts.h"
 #include "ShellTestSupport.h"
 #include "controls/CxMenuButton.h"
 #include "controls/ImgBase.h"

@@ -17,7 +17,6 @@
 #include "LoginTestSupport.h"
 #include "PlatSim.h"
 #include "app/AppLibraries.h"
-#include "app/TestControl.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgMsgTip.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -116,8 +115,15 @@ shell::AppLibraries Recording(std::vector<std::string>* calls) {
 // left by its Exit button, so InitInstance returns and the test fails on what it checks.
 constexpr qint64 kRunLimitMs = 60000;
 
+// The login window while it shows.
+QWidget* LoginWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->objectName() == QLatin1String("IDD_DLG_LOGIN")) return window;
+    return nullptr;
+}
+
 void LeaveLogin() {
-    if (QWidget* login = shell::CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN")))
+    if (QWidget* login = LoginWindow())
         static_cast<QAbstractButton*>(platform::ui::GetDlgItem(login, shell::login_id::kExit))->click();
 }
 
@@ -279,7 +285,7 @@ TEST(TarnvikApp, LoginShowsTheMainWindowAndClosingItStopsTheLibrariesInOrder) {
                 LeaveLogin();
                 return;
             }
-            if (QWidget* login = shell::CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN"));
+            if (QWidget* login = LoginWindow();
                 login != nullptr && login->isEnabled() && platform::ui::GetDlgItem(login, 1)->isEnabled()) {
                 static_cast<QComboBox*>(platform::ui::GetDlgItem(login, 1384))->setEditText("demo");
                 static_cast<QLineEdit*>(platform::ui::GetDlgItem(login, 1013))->setText("demo");

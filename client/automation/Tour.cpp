@@ -1,0 +1,237 @@
+#include "automation/Tour.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/TarnvikApp.h"
+#include "automation/TestControl.h"
+#include "automation/TourTexts.h"
+#include "controls/ControlsEnv.h"
+#include "controls/ImgBase.h"
+#include "foundation/Language.h"
+#include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
+#include "login/DlgLogin.h"
+#include "login/DlgLoginSet.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/Window.h"
+
+namespace shell {
+
+namespace {
+
+std::map<int, CTour::Part>& PartsByPlace() {
+    static std::map<int, CTour::Part> parts;
+    return parts;
+}
+
+void CloseLater(QWidget* window) {
+    window->close();
+    window->deleteLater();
+}
+
+// A login window of a customer build: the bits hold while it is open and painted.
+CTour::Entry LoginVariantEntry(CTarnvikApp* app, const QString& name, ClientVersionBits bits) {
+    auto scope = std::make_shared<std::unique_ptr<ScopedClientBits>>();
+    CTour::Entry entry;
+    entry.name = name;
+    entry.open = [app, scope, bits]() -> QWidget* {
+        *scope = std::make_unique<ScopedClientBits>(bits);
+        auto* login = new CDlgLogin(app);
+        login->setObjectName(QStringLiteral("IDD_DLG_LOGIN_TOUR"));
+        login->show();
+        return login;
+    };
+    entry.close = [scope](QWidget* window) {
+        // Closed as the exit button does, so no login callback or loader outlives it.
+        delete window;
+        scope->reset();
+    };
+    return entry;
+}
+
+}  // namespace
+
+CTour::CTour(CTarnvikApp* app, const QString& folder) : m_app(app), m_folder(folder) {
+    QDir().mkpath(folder);
+}
+
+CTour::Registration::Registration(int place, Part part) {
+    // Two parts at one place would be walked in the order the program happened to be linked.
+    if (!PartsByPlace().emplace(place, part).second) {
+        std::fprintf(stderr, "tour: two parts of the tour at place %d\n", place);
+        std::abort();
+    }
+}
+
+const std::map<int, CTour::Part>& CTour::Parts() {
+    return PartsByPlace();
+}
+
+void CTour::CloseAndDelete(QWidget* window) {
+    window->hide();
+    delete window;
+}
+
+void CTour::HideAndDeleteLater(QWidget* window) {
+    window->hide();
+    window->deleteLater();
+}
+
+void CTour::AnswerTips() {
+    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
+}
+
+bool CTour::Wait(int ms, const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (done && done()) return true;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done && done();
+}
+
+bool CTour::IsOneColour(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull()) return true;
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (row[x] != first) return false;
+    }
+    return true;
+}
+
+void CTour::CheckCaptions(const QString& name, QWidget* window) {
+    if (m_app->LanguageFolder() != QLatin1String("english")) return;
+    for (const QString& line : ChineseCaptions(window))
+        Fail(name + QStringLiteral(": a Chinese caption in the English program: ") + line);
+}
+
+void CTour::Fail(const QString& reason) {
+    m_failures << reason;
+    std::fprintf(stderr, "tour: %s\n", qPrintable(reason));
+}
+
+void CTour::Walk(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries) {
+        QWidget* window = entry.open ? entry.open() : nullptr;
+        if (window == nullptr) {
+            Fail(entry.name + QStringLiteral(": the window did not open"));
+            continue;
+        }
+        Wait(entry.waitMs);
+        if (!window->isVisible()) {
+            Fail(entry.name + QStringLiteral(": the window is not visible"));
+        } else {
+            CheckCaptions(entry.name, window);
+            const QImage image = window->grab().toImage();
+            const QString file = m_folder + u'/' + entry.name + QStringLiteral(".png");
+            if (IsOneColour(image)) Fail(entry.name + QStringLiteral(": the grab has one colour only"));
+            if (!image.save(file, "PNG"))
+                Fail(entry.name + QStringLiteral(": cannot write ") + file);
+            else
+                m_written << file;
+        }
+        if (entry.close)
+            entry.close(window);
+        else
+            CloseLater(window);
+        Wait(50);
+    }
+}
+
+std::vector<CTour::Entry> CTour::LoginEntries() {
+    std::vector<Entry> entries;
+    entries.push_back({QStringLiteral("login_default"),
+                       [] { return CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN")); }, 400, [](QWidget*) {}});
+    entries.push_back(LoginVariantEntry(m_app, QStringLiteral("login_variant_a"), {1u << 3, 0}));
+    entries.push_back(LoginVariantEntry(m_app, QStringLiteral("login_variant_b"), {1u << 5, 0}));
+    entries.push_back(LoginVariantEntry(m_app, QStringLiteral("login_variant_c"), {1u << 12, 0}));
+    entries.push_back(LoginVariantEntry(m_app, QStringLiteral("login_variant_d"), {1u << 18, 1}));
+    entries.push_back(LoginVariantEntry(m_app, QStringLiteral("login_variant_e"), {1u << 18, 0}));
+    entries.push_back({QStringLiteral("login_settings"),
+                       [] {
+                           auto* settings = new CDlgLoginSet(nullptr);
+                           settings->SetServer(QStringLiteral("127.0.0.1"));
+                           settings->show();
+                           return static_cast<QWidget*>(settings);
+                       },
+                       150,
+                       {}});
+    return entries;
+}
+
+std::vector<CTour::Entry> CTour::MainEntries() {
+    std::vector<Entry> entries;
+    for (const auto& [place, part] : Parts()) {
+        for (Entry& entry : part(m_app)) entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void CTour::CheckMissing() {
+    const std::set<uint32_t> texts = CLanguage::GetInstance()->MissingIds();
+    for (uint32_t id : texts) Fail(QStringLiteral("language text %1 is missing").arg(id));
+    for (const QString& file : controls::MissingImageFiles()) Fail(QStringLiteral("picture missing: ") + file);
+}
+
+void CTour::RunLoginPhase() {
+    if (!Wait(10000, [] { return CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN")) != nullptr; })) {
+        Fail(QStringLiteral("login: the login window did not open"));
+        QApplication::closeAllWindows();
+        return;
+    }
+    Walk(LoginEntries());
+    QWidget* login = CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN"));
+    auto* button = login != nullptr ? qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(login, 1)) : nullptr;
+    if (button == nullptr) {
+        Fail(QStringLiteral("login: no login button"));
+        QApplication::closeAllWindows();
+        return;
+    }
+    button->click();
+    // The login and loading take a few seconds against the local platform; past the limit the tour gives up.
+    QTimer::singleShot(60000, this, [this] {
+        if (m_bMainPhase) return;
+        if (m_app->MainWnd() == nullptr || !m_app->MainWnd()->isVisible()) {
+            Fail(QStringLiteral("login: the main window did not open within 60 s"));
+            QApplication::closeAllWindows();
+        }
+    });
+}
+
+void CTour::RunMainPhase() {
+    m_bMainPhase = true;
+    Wait(300);
+    QWidget* main = m_app->MainWnd();
+    if (main != nullptr) {
+        CheckCaptions(QStringLiteral("main_window"), main);
+        const QImage image = main->grab().toImage();
+        const QString file = m_folder + QStringLiteral("/main_window.png");
+        if (IsOneColour(image)) Fail(QStringLiteral("main_window: the grab has one colour only"));
+        if (image.save(file, "PNG")) m_written << file;
+    }
+    Walk(MainEntries());
+    CheckMissing();
+    if (main != nullptr) PostMessage(platform::ui::HwndOf(main), WM_CLOSE, 0, 0);
+}
+
+}  // namespace shell

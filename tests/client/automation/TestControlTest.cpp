@@ -1,0 +1,116 @@
+// The test control: what may lie at its socket's path before it listens, and its record of hand-overs.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "ShellTestSupport.h"
+#include "TempDir.h"
+#include "automation/TestControl.h"
+#include "common/External.h"
+#include "controls/ControlsEnv.h"
+#include "services/HandOver.h"
+
+namespace {
+
+// A socket file as a run that ended without closing its server leaves it.
+bool MakeStaleSocket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+}  // namespace
+
+TEST(TestControl, ListensOnlyWhereNothingButASocketLies) {
+    shelltest::PrepareEnvironment();
+    testsupport::TempDir dir;  // private (0700)
+    testsupport::WriteFile(dir / "notes.txt", "keep me");
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_TRUE(MakeStaleSocket(dir / "stale.sock"));
+    const struct {
+        const char* name;
+        bool listens;
+    } cases[] = {{"notes.txt", false}, {"folder", false}, {"stale.sock", true}, {"fresh.sock", true}};
+    for (const auto& c : cases) {
+        qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / c.name).string())));
+        shell::CTestControl* control = shell::CTestControl::StartFromEnvironment(nullptr);
+        EXPECT_EQ(control != nullptr, c.listens) << c.name;
+        delete control;
+    }
+    qunsetenv("TARNVIK_TEST_CONTROL");
+    controls::SetMsgTipHook({});
+    shell::SetExternalRecorder({});
+    shell::SetHandOverObserver({});
+    EXPECT_EQ(testsupport::ReadFile(dir / "notes.txt"), "keep me");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+// The hand-over record keeps the last calls, in the order they came, however many a large fleet hands over.
+TEST(TestControl, RecordsTheLastHandOvers) {
+    shelltest::PrepareEnvironment();
+    testsupport::TempDir dir;
+    qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / "control.sock").string())));
+    std::unique_ptr<shell::CTestControl> control(shell::CTestControl::StartFromEnvironment(nullptr));
+    qunsetenv("TARNVIK_TEST_CONTROL");
+    ASSERT_NE(control, nullptr);
+    const int kept = static_cast<int>(shell::CTestControl::kHandOverRecord);
+    struct Case {
+        int calls, first;  // calls handed over in all, the first one still recorded
+    };
+    int handed = 0;
+    for (const Case c : {Case{2, 0}, Case{kept + 5, 5}}) {
+        for (; handed < c.calls; ++handed) shell::HandOver("CDlgPaneMap::IsVehicleTracked", {handed, 1});
+        QStringList expected;
+        for (int i = c.first; i < c.calls; ++i)
+            expected << QStringLiteral("CDlgPaneMap::IsVehicleTracked(%1,1)").arg(i);
+        EXPECT_EQ(control->Run(QStringLiteral("handovers")), QStringLiteral("ok ") + expected.join(u'|')) << c.calls;
+    }
+    control.reset();
+    controls::SetMsgTipHook({});
+    shell::SetExternalRecorder({});
+    shell::SetHandOverObserver({});
+}
+
+TEST(TestControl, AnswersTheSubsystemsVerbsThroughTheFilesThatAddThem) {
+    shelltest::PrepareEnvironment();
+    // The verbs the end-to-end tests and the scripts send, each added by its subsystem's file.
+    EXPECT_EQ(shell::CTestControl::Verbs().join(u' '),
+              "alarm fence firmware map mapdraw mapmenu model motion params picture preview ptz recplay recresults "
+              "recsearch rectasks report sendfile statistics track tree treecommand treeitems treemenu voice");
+    testsupport::TempDir dir;
+    qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / "control.sock").string())));
+    std::unique_ptr<shell::CTestControl> control(shell::CTestControl::StartFromEnvironment(nullptr));
+    qunsetenv("TARNVIK_TEST_CONTROL");
+    ASSERT_NE(control, nullptr);
+    // Without a main window each answers that its window is not there; the control's own verbs answer as before.
+    const struct {
+        const char* line;
+        const char* answer;
+    } cases[] = {{"tree", "error no device tree"},
+                 {"treeitems", "ok 0"},
+                 {"map", "error no map"},
+                 {"preview cell 0", "error no preview"},
+                 {"fence rows", "error no fence list"},
+                 {"urls", "ok "},
+                 {"nosuchverb 1", "error unknown command nosuchverb"}};
+    for (const auto& c : cases) EXPECT_EQ(control->Run(QString::fromLatin1(c.line)), c.answer) << c.line;
+    control.reset();
+    controls::SetMsgTipHook({});
+    shell::SetExternalRecorder({});
+    shell::SetHandOverObserver({});
+}
