@@ -35,6 +35,18 @@ Child::~Child() {
     }
 }
 
+void Child::PrintInto(const QString& file) {
+    m_printedFile = file;
+    process.setStandardOutputFile(file, QIODevice::Append);
+    process.setStandardErrorFile(file, QIODevice::Append);
+}
+
+QByteArray Child::Printed() {
+    if (m_printedFile.isEmpty()) return process.readAllStandardError();
+    QFile file(m_printedFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool Control::Connect(const QString& path, int ms) {
     for (int waited = 0; waited < ms; waited += 50) {
         m_socket.connectToServer(path);
@@ -144,6 +156,8 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
     QProcessEnvironment env = home.Environment();
     env.insert(QStringLiteral("TARNVIK_TEST_CONTROL"), home.controlSocket);
     tarnvik.process.setProcessEnvironment(env);
+    static int started = 0;
+    tarnvik.PrintInto(home.root + QStringLiteral("/tarnvik-%1.log").arg(++started));
     tarnvik.process.start(home.program + QStringLiteral("/tarnvik"), {});
     return tarnvik.process.waitForStarted(5000) && control.Connect(home.controlSocket, 20000);
 }
@@ -160,8 +174,7 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
     if (!SeedLogin(home, port, QStringLiteral("demo"), QStringLiteral("demo")))
         return QStringLiteral("seedlogin failed");
     if (!StartTarnvik(home, tarnvik, control))
-        return QStringLiteral("tarnvik did not answer: ") +
-               QString::fromLocal8Bit(tarnvik.process.readAllStandardError());
+        return QStringLiteral("tarnvik did not answer: ") + QString::fromLocal8Bit(tarnvik.Printed());
     if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")) !=
         QLatin1String("ok IDD_DLG_LOGIN"))
         return QStringLiteral("no login window");

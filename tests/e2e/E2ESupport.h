@@ -24,6 +24,14 @@ QString RandomText(int length);
 struct Child {
     QProcess process;
     ~Child();
+    // Before the process starts: what it prints (stdout and stderr) goes into the file, not into pipes that
+    // nobody reads while the test waits on the control socket, where a chatty program would fill them and block.
+    void PrintInto(const QString& file);
+    // What it printed so far: the file's text, or without one, what its stderr pipe holds.
+    QByteArray Printed();
+
+private:
+    QString m_printedFile;
 };
 
 // The program's test-control socket.

@@ -93,7 +93,7 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
             if (!::testing::Test::HasFailure()) return;
             run.tarnvik.process.kill();
             run.tarnvik.process.waitForFinished(5000);
-            std::printf("tarnvik: %s\n", run.tarnvik.process.readAllStandardError().right(20000).constData());
+            std::printf("tarnvik: %s\n", run.tarnvik.Printed().right(20000).constData());
         }
     } errors{run};
 
@@ -283,5 +283,5 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
 
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(run.tarnvik.process.waitForFinished(20000));
-    EXPECT_EQ(run.tarnvik.process.exitCode(), 0) << run.tarnvik.process.readAllStandardError().toStdString();
+    EXPECT_EQ(run.tarnvik.process.exitCode(), 0) << run.tarnvik.Printed().toStdString();
 }

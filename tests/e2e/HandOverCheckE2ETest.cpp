@@ -21,7 +21,7 @@ TEST(HandOverCheckE2E, TheRealProgramHasEveryReceiver) {
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(tarnvik.process.waitForFinished(30000));
     EXPECT_EQ(tarnvik.process.exitCode(), 0);
-    EXPECT_FALSE(tarnvik.process.readAllStandardError().contains("has no receiver"));
+    EXPECT_FALSE(tarnvik.Printed().contains("has no receiver"));
 }
 
 TEST(HandOverCheckE2E, AMissingReceiverEndsTheProgramWithCode70) {
@@ -37,7 +37,7 @@ TEST(HandOverCheckE2E, AMissingReceiverEndsTheProgramWithCode70) {
     ASSERT_TRUE(tarnvik.process.waitForFinished(30000));
     EXPECT_EQ(tarnvik.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarnvik.process.exitCode(), 70);
-    EXPECT_TRUE(tarnvik.process.readAllStandardError().contains("tarnvik: " + line));
+    EXPECT_TRUE(tarnvik.Printed().contains("tarnvik: " + line));
     QStringList logs;
     for (const QString& file : FilesHolding({kBin + QStringLiteral("/Log")}, line)) {
         if (QFileInfo(file).lastModified() >= started) logs << file;

@@ -77,7 +77,7 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
 
     Child tarnvik;
     Control control;
-    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
+    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
 
     // The login window comes up filled in from the seeded home.
     ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
@@ -113,7 +113,7 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
     ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
     EXPECT_EQ(tarnvik.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarnvik.process.exitCode(), 0);
-    const QString errors = QString::fromUtf8(tarnvik.process.readAllStandardError());
+    const QString errors = QString::fromUtf8(tarnvik.Printed());
     EXPECT_TRUE(errors.contains(QStringLiteral("threads at exit: 1 (tarnvik)"))) << errors.toStdString();
 
     // The password is in no file of the home, nor in the logs.

@@ -38,7 +38,7 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), QStringLiteral("demo")));
     Child tarnvik;
     Control control;
-    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
+    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
     ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
     ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1");

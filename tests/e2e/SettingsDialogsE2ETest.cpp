@@ -49,7 +49,7 @@ TEST(SettingsDialogsE2E, PasswordChangeHoldsForTheNextLoginAndTheOtherPaneOpensI
     {
         Child tarnvik;
         Control control;
-        ASSERT_TRUE(LogIn(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
+        ASSERT_TRUE(LogIn(place, tarnvik, control)) << tarnvik.Printed().constData();
 
         // The other pane from the top bar: the web client with the session, fetched from platsim.
         ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_TOP_TAG 1363")), "ok");
@@ -99,7 +99,7 @@ TEST(SettingsDialogsE2E, PasswordChangeHoldsForTheNextLoginAndTheOtherPaneOpensI
     ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), newPassword));
     Child tarnvik;
     Control control;
-    EXPECT_TRUE(LogIn(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
+    EXPECT_TRUE(LogIn(place, tarnvik, control)) << tarnvik.Printed().constData();
     control.Ask(QStringLiteral("quit"));
     tarnvik.process.waitForFinished(20000);
 }

@@ -29,6 +29,7 @@ TEST(SettingsE2E, ANewSkinRestartsTheSameProcessIntoTheLoginAndTheNextLoginIsBlu
     QProcessEnvironment env = place.Environment();
     env.insert(QStringLiteral("TARNVIK_TEST_CONTROL"), place.controlSocket);
     tarnvik.process.setProcessEnvironment(env);
+    tarnvik.PrintInto(place.root + QStringLiteral("/tarnvik.log"));
     tarnvik.process.start(program + QStringLiteral("/tarnvik"), {});
     ASSERT_TRUE(tarnvik.process.waitForStarted(5000));
     const qint64 pid = tarnvik.process.processId();
@@ -63,7 +64,7 @@ TEST(SettingsE2E, ANewSkinRestartsTheSameProcessIntoTheLoginAndTheNextLoginIsBlu
         QThread::msleep(100);
     }
     Control again;
-    ASSERT_TRUE(again.Connect(place.controlSocket, 30000)) << tarnvik.process.readAllStandardError().constData();
+    ASSERT_TRUE(again.Connect(place.controlSocket, 30000)) << tarnvik.Printed().constData();
     ASSERT_EQ(again.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 30000), "ok IDD_DLG_LOGIN");
     EXPECT_EQ(tarnvik.process.state(), QProcess::Running);
     EXPECT_EQ(tarnvik.process.processId(), pid);

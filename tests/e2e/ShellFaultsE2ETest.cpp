@@ -61,7 +61,7 @@ TEST(ShellFaultsE2E, AMissingSkinAndLanguageAndAFifoPictureStillGiveAnEnglishLog
 
     Child tarnvik;
     Control control;
-    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.process.readAllStandardError().constData();
+    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
     ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 20000),
               "ok IDD_DLG_LOGIN");
     EXPECT_EQ(control.Ask(QStringLiteral("skin")), "ok Default");

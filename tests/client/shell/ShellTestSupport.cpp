@@ -1,17 +1,53 @@
 #include "ShellTestSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include "controls/ControlsEnv.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/FileUtil.h"
+#include "foundation/LogWriter.h"
 #include "model/DevMDVR.h"
 #include "platform/Profile.h"
 #include "model/MgrConfig.h"
 #include "model/UserPrivilegeManger.h"
+#include "services/HandOverNames.h"
+
+namespace {
+
+// After each test the event loop runs what the test left queued for it. A modal window that opens from there is
+// closed and fails the test that left it, instead of opening inside a later test's wait and blocking it.
+class QueuedModalCheck : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (QCoreApplication::instance() == nullptr) return;
+        QStringList opened;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            opened << modal->objectName();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        closer.start(0);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        for (const QString& name : opened) ADD_FAILURE() << "left a modal window queued: " << name.toStdString();
+    }
+};
+
+[[maybe_unused]] const bool g_queuedModalCheck =
+    (testing::UnitTest::GetInstance()->listeners().Append(new QueuedModalCheck), true);
+
+}  // namespace
 
 namespace shelltest {
 
@@ -127,6 +163,15 @@ DevTreeServices QuietDevTreeServices() {
     return s;
 }
 
+ScopedAppDir::ScopedAppDir(const std::string& folder) : m_saved(GetAppDir()) {
+    SetAppDirForTesting(QString::fromStdString(folder));
+}
+
+ScopedAppDir::~ScopedAppDir() {
+    SetAppDirForTesting(m_saved);
+    CLogWriter::ReleaseInstance();
+}
+
 ScopedConfig::ScopedConfig() {
     if (!g_ConfigLumivoINI.GetConfigPath().isEmpty()) {
         m_savedData = g_ConfigLumivoINI.GetConfigPath().chopped(static_cast<int>(strlen("config.ini")));
@@ -224,14 +269,16 @@ VehiclePtr MakeVehicle(int32_t id, const std::string& idno, int channels, const 
     return vehicle;
 }
 
-ScopedHandOvers::ScopedHandOvers() : m_calls(std::make_shared<std::vector<shell::HandOverCall>>()) {
+ScopedHandOvers::ScopedHandOvers()
+    : m_calls(std::make_shared<std::vector<shell::HandOverCall>>()),
+      m_removedAtEnd(shell::HandOverNamesWithoutReceiver()) {
     auto calls = m_calls;
     shell::SetHandOverObserver([calls](const shell::HandOverCall& call) { calls->push_back(call); });
 }
 
 ScopedHandOvers::~ScopedHandOvers() {
     shell::SetHandOverObserver({});
-    for (const std::string& target : m_answered) shell::SetHandOverReceiver(target, {});
+    for (const std::string& target : m_removedAtEnd) shell::SetHandOverReceiver(target, {});
 }
 
 std::vector<std::string> ScopedHandOvers::Calls() const {
@@ -255,7 +302,7 @@ std::vector<std::string> ScopedHandOvers::Calls(const std::string& target) const
 
 void ScopedHandOvers::Answer(const std::string& target, int result) {
     shell::SetHandOverReceiver(target, [result](const shell::HandOverCall&) { return result; });
-    m_answered.push_back(target);
+    m_removedAtEnd.push_back(target);
 }
 
 ScopedFolders::ScopedFolders() : m_appDir(g_MgrConfig.GetAppDir()), m_rootDir(g_MgrConfig.GetRootDir()) {

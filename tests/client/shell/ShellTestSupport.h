@@ -95,6 +95,17 @@ private:
     QString m_rootDir;
 };
 
+// The program folder is this folder while the object lives. The log writer, which may have been made over it
+// meanwhile, goes with it: the next use makes one over the program folder again.
+class ScopedAppDir {
+public:
+    explicit ScopedAppDir(const std::string& folder);
+    ~ScopedAppDir();
+
+private:
+    QString m_saved;
+};
+
 // The client settings in a folder of their own while the object lives ("config.ini" and the program folder's
 // files such as "plugin.ini" both there).
 class ScopedConfig {
@@ -143,7 +154,9 @@ DevicePtr MakeDevice(const DeviceSpec& spec);
 VehiclePtr MakeVehicle(int32_t id, const std::string& idno, int channels, const DeviceList& devices,
                        const std::string& name = {});
 
-// Records every hand-over while the object lives; receivers answer with the given results by name.
+// Records every hand-over while the object lives; receivers answer with the given results by name. The receivers
+// installed while it lives (its answers and real windows' receivers alike) go with it, so a later test's
+// hand-over never reaches a window an earlier test installed.
 class ScopedHandOvers {
 public:
     ScopedHandOvers();
@@ -157,7 +170,7 @@ public:
 
 private:
     std::shared_ptr<std::vector<shell::HandOverCall>> m_calls;
-    std::vector<std::string> m_answered;
+    std::vector<std::string> m_removedAtEnd;  // the names without a receiver at the start, and those answered
 };
 
 }  // namespace shelltest

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "ShellTestSupport.h"
 #include "TempDir.h"
@@ -89,11 +90,10 @@ class DlgPaneReportTest : public testing::Test {
 protected:
     void SetUp() override {
         shelltest::PrepareEnvironment();
-        m_savedAppDir = GetAppDir();
         const fs::path built = platform::ModuleFolder();
         fs::copy_file(built / "testplugins" / "vp_probe_full.so", m_dir / "report.so");
         fs::copy_file(built / "testplugins" / "vp_probe_noinit.so", m_dir / "noinit.so");
-        SetAppDirForTesting(QString::fromStdString(m_dir.Folder()));
+        m_appDir.emplace(m_dir.Folder());
         SetReportPaneServices({&FakeSession, nullptr});
         g_LoginSvrInfo.Set(QStringLiteral("127.0.0.1"), 6605, QString(), QStringLiteral("demo"), QString());
         g_SvrVersion.Set(1);
@@ -104,7 +104,7 @@ protected:
         SetReportPaneServices({});
         g_VehicleBaseMgr.Clear();
         g_SvrVersion.Set(0);
-        SetAppDirForTesting(m_savedAppDir);
+        m_appDir.reset();
     }
     // Calls an extra export of the probe loaded from the program folder.
     const char* ProbeCall(const char* name) {
@@ -125,7 +125,7 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    QString m_savedAppDir;
+    std::optional<shelltest::ScopedAppDir> m_appDir;
 };
 
 TEST_F(DlgPaneReportTest, LoadsThePluginAndCallsItInOrderWithTheFleet) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "ShellTestSupport.h"
 #include "TempDir.h"
 #include "foundation/FileUtil.h"
 #include "foundation/LangMgr.h"
@@ -23,7 +25,6 @@ namespace fs = std::filesystem;
 class PluginDeviceConfigMgrTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_savedAppDir = GetAppDir();
         const fs::path built = platform::ModuleFolder();
         const fs::path probes = built / "testplugins";
         Place(probes / "mdvr_probe_full.so", "tunora_0.so");
@@ -33,11 +34,11 @@ protected:
         Place(probes / "mdvr_probe_noconfig.so", "tunora_20.so");
         Place(probes / "mdvr_probe_decorated.so", "tunora_21.so");
         Place(built / "tunora_16_qz.so", "tunora_16.so");
-        SetAppDirForTesting(QString::fromStdString(m_dir.Folder()));
+        m_appDir.emplace(m_dir.Folder());
     }
     void TearDown() override {
         m_mgr.UnloadAll();
-        SetAppDirForTesting(m_savedAppDir);
+        m_appDir.reset();
     }
     void Place(const fs::path& from, const std::string& name) { fs::copy_file(from, m_dir / name); }
     std::string Folder() const { return m_dir.Folder(); }
@@ -52,7 +53,7 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    QString m_savedAppDir;
+    std::optional<shelltest::ScopedAppDir> m_appDir;
     CPluginDeviceConfigMgr m_mgr;
 };
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "ShellTestSupport.h"
 #include "TempDir.h"
 #include "foundation/FileUtil.h"
 #include "platform/Paths.h"
@@ -18,17 +20,16 @@ namespace fs = std::filesystem;
 class PluginReportEntityTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_savedAppDir = GetAppDir();
         const fs::path built = platform::ModuleFolder();
         fs::copy_file(built / "vessa_browser.so", m_dir / "vessa_browser.so");
         fs::copy_file(built / "testplugins" / "vp_probe_noinit.so", m_dir / "noinit.so");
-        SetAppDirForTesting(QString::fromStdString(m_dir.Folder()));
+        m_appDir.emplace(m_dir.Folder());
     }
-    void TearDown() override { SetAppDirForTesting(m_savedAppDir); }
+    void TearDown() override { m_appDir.reset(); }
     QString Path(const char* name) const { return QString::fromStdString(m_dir.Folder()) + name; }
 
     testsupport::TempDir m_dir;
-    QString m_savedAppDir;
+    std::optional<shelltest::ScopedAppDir> m_appDir;
 };
 
 TEST_F(PluginReportEntityTest, BindsWithoutTestButNeedsInitialize) {

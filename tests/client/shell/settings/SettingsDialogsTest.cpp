@@ -294,6 +294,7 @@ protected:
         QFile::rename(m_skin + QStringLiteral("login_bg.png"), m_savedLogin);
         WritePng(m_skin + QStringLiteral("login_bg.png"), 376, 283, Qt::white);
         g_MgrLogo.Init(0);
+        g_ConfigSystemName.Init(m_config.Folder(), m_config.Folder());
         m_logo = g_MgrLogo.GetUserLogoPath();
         ASSERT_FALSE(m_logo.isEmpty());
         m_source = QString::fromStdString(m_files.Folder()) + u'/';
