@@ -16,12 +16,12 @@
 #include "platform/ui/DlgItem.h"
 
 namespace {
-constexpr QSize kSize(340, 200);
+constexpr QSize kLoginSetSize(340, 200);
 }  // namespace
 
 CDlgLoginSet::CDlgLoginSet(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_LOGIN_SET"));
-    resize(kSize);
+    resize(kLoginSetSize);
     const auto label = [this](int id, int y) {
         auto* l = new QLabel(this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr QSize kSize(796, 220);
+constexpr QSize kOtherSetSize(796, 220);
 constexpr int kGroupTop = 42;
 constexpr int kButtonTop = 66;
 constexpr int kSessionBytes = 64;
@@ -77,7 +77,7 @@ CDlgOtherSet::CDlgOtherSet(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_OTHER_SET"));
     // A pane inside the main window, not a window of its own.
     if (parent) setWindowFlags(Qt::Widget);
-    resize(kSize);
+    resize(kOtherSetSize);
     const std::array<std::pair<int, int>, 3> groups = {
         {{kIdAlarmGroup, 24}, {kIdSystemGroup, 332}, {kIdWebGroup, 640}}};
     for (size_t n = 0; n < groups.size(); ++n) {
