@@ -53,12 +53,11 @@ def layer_of(rel):
             return n
     return None
 
-# Include roots: the folders the CMake files put on include paths, in a fixed order.
+# Include roots: the folders the CMake files of the sources put on include paths, in a fixed order.
+tops = sorted(d for d in root.iterdir() if d.is_dir() and d.name not in ("build", "tests", "fuzz", "bench")
+              and not d.name.startswith("."))
 roots = []
-for cm in sorted(root.rglob("CMakeLists.txt")):
-    rel_dir = cm.parent.relative_to(root)
-    if rel_dir.parts[:1] in (("build",), ("tests",), ("fuzz",), ("bench",)):
-        continue
+for cm in sorted(c for top in tops for c in top.rglob("CMakeLists.txt")):
     for call in re.findall(r'target_include_directories\((.*?)\)', cm.read_text(), re.S):
         for base, sub in re.findall(r'\$\{(CMAKE_CURRENT_SOURCE_DIR|CMAKE_SOURCE_DIR)\}([^\s"]*)', call):
             d = (cm.parent if base == "CMAKE_CURRENT_SOURCE_DIR" else root) / sub.lstrip("/")
@@ -66,8 +65,8 @@ for cm in sorted(root.rglob("CMakeLists.txt")):
             if d not in roots:
                 roots.append(d)
 # Libraries that give their include folder through a variable or generator expression.
-for d in sorted(root.glob("*/**/include")):
-    if d.is_dir() and d.relative_to(root).parts[0] not in ("build", "tests", "fuzz", "bench") and d not in roots:
+for d in sorted(d for top in tops for d in top.glob("**/include")):
+    if d.is_dir() and d.resolve() not in roots:
         roots.append(d.resolve())
 
 allowed = {}
@@ -84,7 +83,20 @@ for raw, text in lines("allow"):
         if n not in layers:
             sys.exit(f"check-layers: allow: unknown layer '{n}'")
 
-faults, used = [], {}
+found = {}
+
+
+def resolve(folder, name):
+    # The including file's folder first, then the include roots (their answer is the same for every file).
+    near = folder / name
+    if near.is_file():
+        return near.resolve()
+    if name not in found:
+        found[name] = next(((base / name).resolve() for base in roots if (base / name).is_file()), None)
+    return found[name]
+
+
+faults = []
 sources = []
 for top in checked:
     sources += [p for p in (root / top).rglob("*") if p.suffix in (".h", ".cpp", ".hpp", ".c")]
@@ -98,12 +110,7 @@ for path in sorted(sources):
         m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
         if not m:
             continue
-        target = None
-        for base in [path.parent] + roots:
-            cand = base / m.group(1)
-            if cand.is_file():
-                target = cand.resolve()
-                break
+        target = resolve(path.parent, m.group(1))
         if target is None or not target.is_relative_to(root):
             continue  # generated or outside the tree
         dst = layer_of(str(target.relative_to(root)))

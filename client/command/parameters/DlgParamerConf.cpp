@@ -28,8 +28,8 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "plugins/PluginDeviceConfigEntity.h"
-#include "plugins/PluginDeviceConfigMgr.h"
+#include "services/PluginDeviceConfigEntity.h"
+#include "services/PluginDeviceConfigMgr.h"
 
 namespace {
 

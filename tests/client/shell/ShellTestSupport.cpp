@@ -3,15 +3,20 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include "app/WireCommand.h"
+#include "app/WireDevTree.h"
+#include "app/WireMap.h"
+#include "app/WirePlayback.h"
+#include "app/WireVideo.h"
 #include "controls/ControlsEnv.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
-#include "foundation/ConfigLumivoINI.h"
 #include "model/DevMDVR.h"
-#include "platform/Profile.h"
 #include "model/MgrConfig.h"
 #include "model/UserPrivilegeManger.h"
+#include "platform/Profile.h"
 
 namespace shelltest {
 
@@ -27,6 +32,12 @@ void PrepareEnvironment() {
     g_UIManager.InitWithStyle(skin, 1);
     CLayoutMgr::SetPrivilegeTest([](int) { return true; });
     GrantAllPrivileges();
+    // The program's wiring of the subsystems to the main window's panes.
+    WireDevTree();
+    WireMap();
+    WirePlayback();
+    WireCommand();
+    WireVideo();
 }
 
 QString English(int id) {

@@ -13,14 +13,14 @@
 #include <tuple>
 #include <vector>
 
+#include "TempDir.h"
 #include "devtree/DevTreeServices.h"
-#include "devtree/LocalRecord.h"
 #include "frame/KestovaHost.h"
-#include "frame/KestovaServices.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "services/HandOver.h"
-#include "TempDir.h"
+#include "services/KestovaServices.h"
+#include "services/LocalRecord.h"
 
 class QMenu;
 

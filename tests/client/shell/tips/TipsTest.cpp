@@ -9,10 +9,10 @@
 #include <QWidget>
 
 #include "ShellTestSupport.h"
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "frame/FrameSkinImages.h"
 #include "frame/ProcessDialogs.h"
-#include "frame/ShellMessages.h"
 #include "model/ModelRecords.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
