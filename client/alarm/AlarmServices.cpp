@@ -2,7 +2,7 @@
 
 #include "alarm/dispatch/SubVehiAlarm.h"
 #include "alarm/sound/AlarmSoundPlayer.h"
-#include "frame/KestovaServices.h"
+#include "services/KestovaServices.h"
 
 namespace {
 

@@ -91,7 +91,7 @@ QString RunPreviewCommand(const QStringList& words) {
         if (cell == nullptr || !vehicle) return QStringLiteral("error usage: preview drop <cell> <channel> <IDNO>");
         const auto bytes = MakeDevChnDrag({vehicle->GetId(), words.value(3).toInt()});
         QMimeData data;
-        data.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevChnDragFormat()),
+        data.setData(platform::ui::ClipboardFormatMime(shell::GetDevChnDragFormat()),
                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
         return cell->GetViewWnd()->Drop(data) ? QStringLiteral("ok") : QStringLiteral("error refused");
     }
@@ -111,7 +111,7 @@ QString RunPreviewCommand(const QStringList& words) {
         if (cell == nullptr) return QStringLiteral("error usage: preview dropgroup <cell> <name>");
         const auto bytes = MakeChnGroupDrag(words.value(3));
         QMimeData data;
-        data.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetChnGroupDragFormat()),
+        data.setData(platform::ui::ClipboardFormatMime(shell::GetChnGroupDragFormat()),
                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
         return cell->GetViewWnd()->Drop(data) ? QStringLiteral("ok") : QStringLiteral("error refused");
     }

@@ -19,7 +19,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
-#include "plugins/PluginDeviceConfigMgr.h"
+#include "services/PluginDeviceConfigMgr.h"
 
 namespace shell {
 

@@ -4,11 +4,11 @@
 
 #include "automation/Tour.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "app/TarnvikApp.h"
 #include "common/FileChooser.h"
@@ -66,12 +66,12 @@ std::vector<CTour::Entry> DialogTourEntries(CTarnvikApp* app) {
                        []() -> QWidget* {
                            auto* dialog = new CDlgLogoSetup(nullptr);
                            dialog->show();
-                           const QString folder = QDir::tempPath();
-                           const QString picture = PaintLoginPicture(folder);
+                           // A folder of this run's own: both language runs of the tour paint the picture at once.
+                           const QTemporaryDir folder;
+                           const QString picture = folder.isValid() ? PaintLoginPicture(folder.path()) : QString();
                            if (!picture.isEmpty()) {
                                ScopedFileChooser chooser([picture](const FileChoiceRequest&) { return picture; });
                                dialog->ChooseLoginPicture();
-                               QFile::remove(picture);
                            }
                            return dialog;
                        },

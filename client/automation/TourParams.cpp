@@ -26,7 +26,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/DlgItem.h"
-#include "plugins/PluginDeviceConfigEntity.h"
+#include "services/PluginDeviceConfigEntity.h"
 #include "video/snapshot/DownSnapshot.h"
 
 namespace shell {

@@ -9,7 +9,6 @@
 #include "devtree/DevListCtrl.h"
 #include "devtree/DevTreeCtrl.h"
 #include "devtree/DevTreeServices.h"
-#include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
@@ -19,6 +18,7 @@
 #include "model/ModelText.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "services/LocalRecord.h"
 
 using devtree::ItemKind;
 

@@ -2,13 +2,13 @@
 
 // What the device tree reaches outside itself, as one installable table: the network client library's
 // device-list, status and running-data calls, and whether a live preview cell shows a channel (the
-// live-video module answers it; local recordings: devtree/LocalRecord.h). The library calls are the
+// live-video module answers it; local recordings: services/LocalRecord.h). The library calls are the
 // default; tests install their own. An empty function answers "none".
 
 #include <functional>
 
-#include "devtree/LocalRecord.h"
 #include "linkara/linkara.h"
+#include "services/LocalRecord.h"
 
 struct DevTreeServices {
     // Device-change push.

@@ -17,11 +17,10 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
 #include "map/MapMessages.h"
 #include "map/MapMonitorFollower.h"
-#include "panes/DlgPaneEvent.h"
+#include "map/MapPaneHost.h"
 #include "map/MapWindowCalls.h"
 #include "model/GpsText.h"
 #include "model/LoginSvrInfo.h"
@@ -33,6 +32,7 @@
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
 #include "services/MenuManager.h"
+#include "services/ShellFrame.h"
 #include "services/SvrConfig.h"
 
 using namespace mappane;
@@ -130,11 +130,12 @@ platform::ui::CMessageTarget* CDlgPaneMap::Target() const {
 
 void CDlgPaneMap::StartMap() {
     if (m_nPaneKind == kPaneMain && m_pFollower == nullptr) {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        if (CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr) {
-            FollowMonitorList(events->Monitor());
+        const auto& monitorList = GetMapPaneHost().monitorList;
+        if (const MapPaneHost::FollowedList followed = monitorList ? monitorList() : MapPaneHost::FollowedList{};
+            followed.list != nullptr && followed.owner != nullptr) {
+            FollowMonitorList(*followed.list);
             // The event pane, and its list, may go before this pane does.
-            connect(events, &QObject::destroyed, this, [this] {
+            connect(followed.owner, &QObject::destroyed, this, [this] {
                 if (m_pFollower) m_pFollower->Detach();
             });
         }
@@ -183,8 +184,8 @@ void CDlgPaneMap::OnTimer(UINT_PTR id) {
             return;
         case kTimerWaitMain:
         case kTimerWaitReplay: {
-            CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-            CDlgPaneMap* awaited = main != nullptr ? main->GetPaneMap() : nullptr;
+            const auto& mainMap = GetMapPaneHost().mainMapPane;
+            CDlgPaneMap* awaited = mainMap ? mainMap() : nullptr;
             if (awaited == nullptr || !awaited->IsMapLoaded()) return;
             target->KillTimer(id);
             InitMap();
@@ -302,10 +303,7 @@ void CDlgPaneMap::SwitchMapType(int nMapType) {
     if (!IsMapDataReady() && ShowMsgTipById(27081, MsgTipOkCancel) == IDOK) OpenDownloadPage();
     if (ShowMsgTipById(39054, MsgTipOkCancel) != IDOK) return;
     g_ConfigLumivoINI.SetMapType(nMapType);
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) {
-        main->RequestRestartOnExit();
-        PostMessage(platform::ui::HwndOf(main), WM_CLOSE, 0, 0);
-    }
+    shell::FrameRestart();
 }
 
 QMenu* CDlgPaneMap::BuildMapTypeMenu() {
@@ -371,7 +369,7 @@ void CDlgPaneMap::OnMapMarkerEvent(int nKind, const char* pszFirst, const char* 
             AreaSearch(pszFirst, pszSecond, pszThird);
             return;
         case 5:
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ToggleFullScreen();
+            shell::FrameToggleFullScreen();
             return;
         case 6:
             ShowMapTypeMenu();

@@ -3,10 +3,10 @@
 #include "devtree/pickers/DlgDevList.h"
 #include "foundation/Language.h"
 #include "foundation/StringUtil.h"
-#include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
 #include "map/MapDispatch.h"
 #include "map/MapMessages.h"
+#include "map/MapPaneHost.h"
 #include "map/MapWindowCalls.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
@@ -75,7 +75,7 @@ void CDlgPaneMap::OnAlarmMarkerMenu(intptr_t marker, int menu) {
     if (held == nullptr) return;
     const model::VehiAlarmRecord alarm = *held;
     const HWND parent = platform::ui::HwndOf(parentWidget());
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const MapPaneHost& host = GetMapPaneHost();
     switch (menu) {
         case kMenuDispatchHere:
             SendMessage(parent, WM_MAP_DISPATCH_AT_ALARM, static_cast<WPARAM>(marker), 0);
@@ -84,11 +84,11 @@ void CDlgPaneMap::OnAlarmMarkerMenu(intptr_t marker, int menu) {
             SendMessage(parent, WM_MAP_SHOW_RESSEARCH, static_cast<WPARAM>(marker), 0);
             return;
         case kMenuPictures:
-            if (main == nullptr) return;
             if (alarm.AlarmType() == kTypeDevicePicture) {
-                main->ShowAlarmPicture(alarm);
+                if (host.showDevicePicture) host.showDevicePicture(alarm);
             } else if (alarm.AlarmType() == kTypePictures) {
-                main->GetAlarmPicDlg()->OpenFor(alarm);
+                if (CDlgAlarmPic* pictures = host.alarmPictures ? host.alarmPictures() : nullptr)
+                    pictures->OpenFor(alarm);
             }
             return;
         case kMenuDispatchPicked:

@@ -5,12 +5,10 @@
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
 #include "foundation/StringUtil.h"
+#include "map/MapPaneHost.h"
 #include "map/MapWindowCalls.h"
-#include "model/GpsText.h"
-#include "frame/KestovaDlg.h"
 #include "map/objects/DlgMarkerPoint.h"
-#include "panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "model/GpsText.h"
 
 using namespace mappane;
 namespace mo = model::mapobj;
@@ -197,22 +195,14 @@ int CDlgPaneMap::RunMarkerEditor(CDlgMarkerPoint& editor) {
     return editor.DoModal();
 }
 
-namespace {
-CDlgPaneMyMapInfo* MyMapPane() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneNav* nav = main != nullptr ? main->GetPaneNav() : nullptr;
-    return nav != nullptr ? nav->GetPaneMyMapInfo() : nullptr;
-}
-}  // namespace
-
 void CDlgPaneMap::ShowDrawnObject(const model::UserMapObject& object, int nKind) {
     ShowMapObject(object, nKind == 1, true);
-    if (CDlgPaneMyMapInfo* pane = MyMapPane()) pane->AddObject(object);
+    if (const auto& add = GetMapPaneHost().addUserObject) add(object);
 }
 
 void CDlgPaneMap::ShowDrawnLine(const model::UserMapLine& line) {
     ShowMapLine(line, true);
-    if (CDlgPaneMyMapInfo* pane = MyMapPane()) pane->AddLine(line);
+    if (const auto& add = GetMapPaneHost().addUserLine) add(line);
 }
 
 void CDlgPaneMap::ClearObjectList(std::vector<DrawnObject>& list) {

@@ -3,9 +3,9 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "map/MapDispatch.h"
 #include "map/MapMessages.h"
+#include "map/MapPaneHost.h"
 #include "map/MapWindowCalls.h"
 #include "model/DevBase.h"
 #include "model/DevTreeImages.h"
@@ -14,7 +14,6 @@
 #include "model/UserPrivilegeManger.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
@@ -278,9 +277,8 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
 }
 
 void CDlgPaneMap::PreviewFromMap(int vehicleId, int channel) {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr)
-        preview->OpenChannel(vehicleId, channel, g_ConfigLumivoINI.GetDragMainStream());
+    if (const auto& open = GetMapPaneHost().openPreviewChannel)
+        open(vehicleId, channel, g_ConfigLumivoINI.GetDragMainStream());
 }
 
 void CDlgPaneMap::OnGpsVehicleMenu(const CVehicleBase& vehicle, int menu) {

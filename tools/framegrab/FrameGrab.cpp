@@ -22,10 +22,10 @@
 #include "foundation/UIManager.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
-#include "frame/KestovaServices.h"
 #include "frame/ProcessDialogs.h"
 #include "model/MgrConfig.h"
 #include "platform/ui/Window.h"
+#include "services/KestovaServices.h"
 #include "tips/AboutDlg.h"
 #include "tips/DlgCountdownTip.h"
 

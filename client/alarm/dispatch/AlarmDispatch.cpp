@@ -4,10 +4,9 @@
 
 #include "alarm/dispatch/AlarmSlots.h"
 #include "common/ShellHelpers.h"
-#include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
-#include "foundation/Language.h"
 #include "foundation/LangMgr.h"
+#include "foundation/Language.h"
 #include "foundation/PluginAlarmMgr.h"
 #include "foundation/TimerManager.h"
 #include "foundation/VersionsMgr.h"
@@ -20,6 +19,7 @@
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "services/LocalRecord.h"
 
 namespace {
 

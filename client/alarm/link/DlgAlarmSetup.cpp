@@ -21,7 +21,6 @@
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevTreeImageList.h"
 #include "devtree/pickers/DlgDevList.h"
-#include "frame/KestovaDlg.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "services/ShellFrame.h"
 
 namespace alarmlink {
 
@@ -528,8 +528,7 @@ void CDlgAlarmSetup::OnLoadDefault() {
 
 void CDlgAlarmSetup::OnListen() {
     if (m_pSoundFile->currentIndex() < 0 || m_pSoundFile->currentText().isEmpty()) return;
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
-        main->PlaySound(g_MgrConfig.GetAlarmWavDir() + m_pSoundFile->currentText(), 1);
+    shell::FramePlaySound(g_MgrConfig.GetAlarmWavDir() + m_pSoundFile->currentText(), 1);
 }
 
 void CDlgAlarmSetup::OnCloseSet() {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "common/SysPageBase.h"
 #include "linkara/linkara.h"
-#include "settings/SysPageBase.h"
 
 class CCxTextButton;
 namespace alarmlink {

@@ -15,9 +15,9 @@
 #include "alarm/link/DlgAlarmSetup.h"
 #include "alarm/link/LinkageRows.h"
 #include "alarm/link/LinkageTypes.h"
-#include "model/ArmAction.h"
+#include "common/SetupPageSlots.h"
 #include "linkara/linkara.h"
-#include "settings/SetupPageSlots.h"
+#include "model/ArmAction.h"
 
 class CCxTextButton;
 class CMultiListCtrl;

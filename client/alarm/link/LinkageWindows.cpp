@@ -5,8 +5,8 @@
 
 #include "alarm/link/DlgAlarmSetup.h"
 #include "alarm/link/DlgAlarmShiledSet.h"
-#include "frame/KestovaDlg.h"
 #include "services/HandOver.h"
+#include "services/ShellFrame.h"
 
 namespace alarmlink {
 
@@ -16,7 +16,7 @@ namespace {
 template <class Dialog>
 int OpenLater(const shell::HandOverCall&) {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        Dialog dialog(CKestovaDlg::GetMainDlg());
+        Dialog dialog(shell::FrameOwner());
         dialog.DoModal();
     });
     return 1;

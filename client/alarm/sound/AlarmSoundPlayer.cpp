@@ -5,13 +5,11 @@
 #include "alarm/EventPool.h"
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
+#include "services/ShellFrame.h"
 
 CAlarmSoundPlayer::CAlarmSoundPlayer(EventSink sink) : m_sink(std::move(sink)) {
     if (!m_sink) {
-        m_sink = [](int type, const QString& text, int flag) {
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RaiseSystemEvent(type, text, flag);
-        };
+        m_sink = [](int type, const QString& text, int flag) { shell::FrameSystemEvent(type, text, flag); };
     }
 }
 

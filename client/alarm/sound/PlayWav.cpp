@@ -9,8 +9,8 @@
 
 #include "alarm/sound/WaveFile.h"
 #include "foundation/Language.h"
-#include "frame/KestovaServices.h"
 #include "platform/WindowHooks.h"
+#include "services/KestovaServices.h"
 
 namespace {
 

@@ -19,19 +19,19 @@
 #include "controls/GlobalFont.h"
 #include "controls/OleDataObject.h"
 #include "controls/OleDropTargetEx.h"
+#include "devtree/DevLoginKeeper.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
 #include "platform/CodePage.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
+#include "services/ShellFrame.h"
 
 namespace {
 
@@ -75,8 +75,7 @@ bool IsPort(const QString& text) {
 }
 
 QString LoginServer() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    return main != nullptr ? main->GetLoginServer() : QString();
+    return shell::FrameLoginServer();
 }
 
 }  // namespace
@@ -143,7 +142,7 @@ CDlgDevSendMessage::CDlgDevSendMessage(QWidget* parent) : CDlgPopupBase(kTemplat
             const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
             if (info == nullptr || info->m_pDataObject == nullptr)
                 return message == WM_DROPEX_DROP ? FALSE : DROPEFFECT_NONE;
-            const QByteArray bytes = info->m_pDataObject->GetData(CKestovaDlg::GetDevNodeDragFormat());
+            const QByteArray bytes = info->m_pDataObject->GetData(shell::GetDevNodeDragFormat());
             const auto node = shell::ParseDevNodeDrag(std::span<const uint8_t>(
                 reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
             if (message != WM_DROPEX_DROP) return node ? DROPEFFECT_COPY : DROPEFFECT_NONE;

@@ -15,7 +15,7 @@
 #include "controls/DlgPopupBase.h"
 
 class CCxTextButton;
-class CDlgPaneDev;
+class IDevLoginKeeper;
 class COleDropTargetEx;
 class QCheckBox;
 class QComboBox;
@@ -58,7 +58,7 @@ public:
     bool AddVehicle(int vehicleId);
     bool HasVehicle(int vehicleId) const;
     // The device tree pane that hands over targets; told to forget its entered login when the window closes.
-    void SetPaneDev(CDlgPaneDev* pane) { m_pPaneDev = pane; }
+    void SetPaneDev(IDevLoginKeeper* pane) { m_pPaneDev = pane; }
     void SetCaptionSuffix(const QString& suffix) { m_strCaptionSuffix = suffix; }
 
     // The buttons and menu commands, as the controls call them.
@@ -86,7 +86,7 @@ private:
     int m_nVehicleId = -1;
     sms::DevLogin m_login;
     QString m_strCaptionSuffix;
-    CDlgPaneDev* m_pPaneDev = nullptr;
+    IDevLoginKeeper* m_pPaneDev = nullptr;
     QComboBox* m_pMobile = nullptr;
     QComboBox* m_pCommand = nullptr;
     QTableWidget* m_pList = nullptr;

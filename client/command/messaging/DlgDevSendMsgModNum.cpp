@@ -20,12 +20,12 @@
 
 namespace {
 
-struct LabelSpec {
+struct ModNumLabel {
     int id;
     int text;
     QRect rect;
 };
-const LabelSpec kLabels[] = {
+const ModNumLabel kModNumLabels[] = {
     {1214, 61003, {16, 42, 110, 22}},  {1211, 61004, {16, 74, 110, 22}},  {1221, 27032, {16, 74, 110, 22}},
     {1229, 61005, {16, 106, 110, 22}}, {1213, 61007, {16, 158, 110, 22}}, {1265, 61027, {16, 186, 290, 20}},
     {1228, 61029, {16, 208, 290, 20}}, {1266, 61030, {16, 230, 290, 20}},
@@ -48,7 +48,7 @@ QString DeviceNumberText(const CVehicleBase& vehicle) {
 CDlgDevSendMsgModNum::CDlgDevSendMsgModNum(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEV_SEND_MSG_MODNUM"));
     resize(330, 310);
-    for (const LabelSpec& spec : kLabels) {
+    for (const ModNumLabel& spec : kModNumLabels) {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setFont(g_globalFont.GetNormalFont());
@@ -103,7 +103,7 @@ bool CDlgDevSendMsgModNum::OnInitDialog() {
         return false;
     }
     setWindowTitle(CLanguage::Text(61002) + QStringLiteral("-") + vehicle->GetDisplayName());
-    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(CLanguage::Text(kLabels[i].text));
+    for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(CLanguage::Text(kModNumLabels[i].text));
     m_pReceipt->setText(CLanguage::Text(61006));
     m_pCommand->addItems({CLanguage::Text(61011), CLanguage::Text(61012)});
     m_pStateType->addItems({QStringLiteral("VIDEO"), QStringLiteral("3G")});

@@ -12,7 +12,6 @@
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
@@ -93,7 +92,7 @@ void AcceptNodeDrops(QWidget* window, COleDropTargetEx& target, std::function<vo
     const auto node = [](WPARAM wParam) -> std::optional<shell::DevNodeDrag> {
         const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
         if (info == nullptr || info->m_pDataObject == nullptr) return std::nullopt;
-        const QByteArray bytes = info->m_pDataObject->GetData(CKestovaDlg::GetDevNodeDragFormat());
+        const QByteArray bytes = info->m_pDataObject->GetData(shell::GetDevNodeDragFormat());
         return shell::ParseDevNodeDrag(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                                                 static_cast<size_t>(bytes.size())));
     };

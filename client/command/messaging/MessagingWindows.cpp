@@ -10,12 +10,12 @@
 #include "command/messaging/DlgSendCMD.h"
 #include "command/messaging/DlgSendSMS.h"
 #include "foundation/StringUtil.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
-#include "model/VehicleBase.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
+#include "model/VehicleBase.h"
 #include "services/HandOver.h"
+#include "services/ShellFrame.h"
 
 namespace messaging {
 
@@ -52,7 +52,7 @@ int Value(const shell::HandOverCall& call, size_t index) {
 
 CDlgCmdSend& CmdSendWindow(QPointer<CDlgCmdSend>& window, int kind) {
     if (!window) {
-        window = new CDlgCmdSend(CKestovaDlg::GetMainDlg());
+        window = new CDlgCmdSend(shell::FrameOwner());
         window->SetSendType(kind);
         window->Create();
     }
@@ -87,7 +87,7 @@ CDlgCmdSend& PortDataWindow() {
 
 CDlgSendCMD& DispatchWindow() {
     if (!g_dispatch) {
-        g_dispatch = new CDlgSendCMD(CKestovaDlg::GetMainDlg());
+        g_dispatch = new CDlgSendCMD(shell::FrameOwner());
         g_dispatch->Create();
     }
     return *g_dispatch;
@@ -95,7 +95,7 @@ CDlgSendCMD& DispatchWindow() {
 
 CDlgSendSMS& SmsWindow() {
     if (!g_sms) {
-        g_sms = new CDlgSendSMS(CKestovaDlg::GetMainDlg());
+        g_sms = new CDlgSendSMS(shell::FrameOwner());
         g_sms->Create();
     }
     return *g_sms;

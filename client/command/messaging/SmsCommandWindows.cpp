@@ -6,20 +6,21 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "command/CommandHost.h"
 #include "command/messaging/DlgDevSendMessage.h"
 #include "command/messaging/DlgDevSendMsgModNum.h"
 #include "command/messaging/TargetVehicles.h"
 #include "command/parameters/DlgDevUserInfo.h"
 #include "controls/ControlsEnv.h"
+#include "devtree/DevLoginKeeper.h"
 #include "foundation/FileUtil.h"
 #include "foundation/LangMgr.h"
-#include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
 #include "model/DevUserInfo.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
 #include "services/HandOver.h"
+#include "services/ShellFrame.h"
 
 namespace sms {
 
@@ -53,7 +54,7 @@ void OpenHelpDocument() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(HelpDocumentPath()));
 }
 
-bool AskDevLogin(int vehicleId, CDlgPaneDev* pane, QWidget* parent, QString* user, QString* password) {
+bool AskDevLogin(int vehicleId, IDevLoginKeeper* pane, QWidget* parent, QString* user, QString* password) {
     if (pane != nullptr && pane->GetKeepDevLogin() != 0) {
         *user = pane->GetDevLoginUser();
         *password = pane->GetDevLoginPassword();
@@ -80,9 +81,9 @@ namespace {
 
 QPointer<CDlgDevSendMessage> g_window;
 
-CDlgPaneDev* PaneDev() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    return main != nullptr ? main->GetPaneDev() : nullptr;
+IDevLoginKeeper* PaneDev() {
+    const auto& keeper = GetCommandHost().devLoginKeeper;
+    return keeper ? keeper() : nullptr;
 }
 
 // Shows the window hidden before; 0 when it was hidden, 1 when it was already shown.
@@ -102,7 +103,7 @@ void AddSmsTarget(int vehicleId, int kind, bool single) {
         if (single) controls::ShowMsgTipById(0, 61021);
         return;
     }
-    CDlgPaneDev* pane = PaneDev();
+    IDevLoginKeeper* pane = PaneDev();
     QString user;
     QString password;
     if (!sms::AskDevLogin(vehicleId, pane, nullptr, &user, &password)) return;
@@ -151,7 +152,7 @@ int ModNum(const shell::HandOverCall& call) {
 
 CDlgDevSendMessage* GetDevSendMessage() {
     if (!g_window) {
-        g_window = new CDlgDevSendMessage(CKestovaDlg::GetMainDlg());
+        g_window = new CDlgDevSendMessage(shell::FrameOwner());
         g_window->Create();
     }
     return g_window.data();

@@ -10,7 +10,7 @@
 #include <string>
 
 class CDlgDevSendMessage;
-class CDlgPaneDev;
+class IDevLoginKeeper;
 class QWidget;
 
 namespace sms {
@@ -29,7 +29,7 @@ void OpenHelpDocument();
 // The device login for a vehicle's SMS commands: the one the device tree pane keeps until logout, else the prompt
 // (184, over parent) pre-filled with the stored login. With a pane, the prompt offers to apply the login to the
 // other vehicles, which the pane then keeps; the pane remembers the login entered. False when cancelled.
-bool AskDevLogin(int vehicleId, CDlgPaneDev* pane, QWidget* parent, QString* user, QString* password);
+bool AskDevLogin(int vehicleId, IDevLoginKeeper* pane, QWidget* parent, QString* user, QString* password);
 
 }  // namespace sms
 

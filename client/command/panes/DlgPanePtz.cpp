@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
+#include "command/CommandHost.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxPTZButton.h"
@@ -15,11 +16,10 @@
 #include "controls/WndSlider.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
-#include "frame/KestovaServices.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "services/KestovaServices.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ std::pair<QString, QString> ImagesOf(const char* name) {
 }
 
 int SendToSelectedCell(int code, int parameter, int speed) {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    return main != nullptr ? main->SendPtzToSelectedCell(code, parameter, speed) : 0;
+    const auto& send = GetCommandHost().ptzToSelectedCell;
+    return send ? send(code, parameter, speed) : 0;
 }
 
 }  // namespace

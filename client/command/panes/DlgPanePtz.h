@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "command/panes/PtzPaneRules.h"
+#include "common/PtzPanel.h"
 #include "controls/SkinPngDlg.h"
-#include "panes/PtzPanel.h"
 
 class CCxButton;
 class CCxPTZButton;

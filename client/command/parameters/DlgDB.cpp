@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <iterator>
 
+#include "command/CommandHost.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
 #include "foundation/StringUtil.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevTreeImages.h"
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "rigmora_808/rigmora_808.h"
+#include "services/ShellFrame.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ bool CDlgDB::OnInitDialog() {
     std::array<char16_t, kKeyUnits> user{};
     if (m_nKind == kAlarmKind) {
         key = KeyBuffer(m_strAlarmKey);
-        const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        user = KeyBuffer(main != nullptr ? main->GetUserName() : QString());
+        user = KeyBuffer(shell::FrameUserName());
         Send(RIGMORA808_MSG_ALARM_KEY, key.data());
         Send(RIGMORA808_MSG_USER, user.data());
     } else if (m_nKind == kPageKind) {
@@ -93,9 +92,8 @@ void CDlgDB::OnSizePopup(int width, int height) {
 
 LRESULT CDlgDB::OnAlarmHandled(LPARAM value) {
     const auto key = KeyBuffer(m_strAlarmKey);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr;
-    if (events != nullptr) {
+    const auto& eventPane = GetCommandHost().eventPaneWindow;
+    if (QWidget* events = eventPane ? eventPane() : nullptr) {
         SendMessage(platform::ui::HwndOf(events), WM_808_ALARM_HANDLED, static_cast<WPARAM>(value),
                     reinterpret_cast<LPARAM>(key.data()));
     }

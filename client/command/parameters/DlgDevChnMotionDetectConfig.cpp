@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "command/CommandMessages.h"
+#include "command/parameters/ParamConfTexts.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
@@ -30,9 +31,7 @@ constexpr int kTextStopped = 67011;
 constexpr int kTextRead = 67014;
 constexpr int kTextSaved = 67015;
 constexpr int kTextNotRead = 67017;
-constexpr int kTextFailed = 10525;
 constexpr int kTextSnapshotFailed = 40006;
-constexpr int kTextServerFileMissing = 63012;
 constexpr int kResultNoFile = 36;
 constexpr int kShowDelayMs = 500;
 
@@ -165,7 +164,7 @@ void CDlgDevChnMotionDetectConfig::OnReadResult(CmdResultMsg* msg) {
         msg->nResult == 0 && block != nullptr ? MotionRecord::Parse({block, MotionRecord::kBytes}) : std::nullopt;
     if (!record) {
         EnableEditing(false);
-        m_pStatus->setText(CLanguage::Text(kTextFailed) + model::GetResultCodeText(msg->nResult));
+        m_pStatus->setText(CLanguage::Text(kTextParamFailed) + model::GetResultCodeText(msg->nResult));
         m_bLoaded = false;
     } else {
         m_pStatus->clear();
@@ -191,8 +190,9 @@ void CDlgDevChnMotionDetectConfig::OnReadResult(CmdResultMsg* msg) {
 
 void CDlgDevChnMotionDetectConfig::OnSnapshotNotice(int code, int value) {
     if (code == CDownObject::kNotifyFailed) {
-        ShowMsgTip(value == kResultNoFile ? CLanguage::Text(kTextFailed) + CLanguage::Text(kTextServerFileMissing)
-                                          : CLanguage::Text(kTextSnapshotFailed),
+        ShowMsgTip(value == kResultNoFile
+                       ? CLanguage::Text(kTextParamFailed) + CLanguage::Text(kTextParamServerFileMissing)
+                       : CLanguage::Text(kTextSnapshotFailed),
                    MsgTipOk);
         m_bSnapshotShown = false;
         EnableEditing(false);
@@ -253,7 +253,7 @@ void CDlgDevChnMotionDetectConfig::OnSaveResult(CmdResultMsg* msg) {
     m_hSave = nullptr;
     m_pSave->SetButtonText(CLanguage::Text(kTextSave));
     if (msg->nResult != 0) {
-        m_pStatus->setText(CLanguage::Text(kTextFailed) + model::GetResultCodeText(msg->nResult));
+        m_pStatus->setText(CLanguage::Text(kTextParamFailed) + model::GetResultCodeText(msg->nResult));
         EnableEditing(false);
     } else {
         m_pStatus->setText(CLanguage::Text(kTextSaved));

@@ -28,8 +28,8 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "plugins/PluginDeviceConfigEntity.h"
-#include "plugins/PluginDeviceConfigMgr.h"
+#include "services/PluginDeviceConfigEntity.h"
+#include "services/PluginDeviceConfigMgr.h"
 
 namespace {
 
@@ -45,8 +45,6 @@ constexpr int kTextAskDownload = 60022;
 constexpr int kTextApplyProgress = 60026;
 constexpr int kTextFileApplied = 60034;
 constexpr int kTextFileDownloaded = 60035;
-constexpr int kTextFailed = 10525;
-constexpr int kTextServerFileMissing = 63012;
 constexpr int kResultNoFile = 36;
 
 // A download piece past the size limit fails the download with this code ("wrong parameter").
@@ -376,8 +374,9 @@ void CDlgParamerConf::OnDownloadMsg(int code, int param) {
         m_nErrorCode = param;
         if (m_bFileMode) {
             m_pLoading->HideLoading();
-            ShowMsgTip(param == kResultNoFile ? CLanguage::Text(kTextFailed) + CLanguage::Text(kTextServerFileMissing)
-                                              : model::FormatResultMessage(param),
+            ShowMsgTip(param == kResultNoFile
+                           ? CLanguage::Text(kTextParamFailed) + CLanguage::Text(kTextParamServerFileMissing)
+                           : model::FormatResultMessage(param),
                        MsgTipOk);
             OnCancel();
         } else {

@@ -16,7 +16,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
-#include "plugins/PluginDeviceConfigEntity.h"
+#include "services/PluginDeviceConfigEntity.h"
 
 namespace {
 constexpr int kTextDevSelTitle = 11001;

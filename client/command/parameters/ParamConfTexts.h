@@ -1,6 +1,6 @@
 #pragma once
 
-// The texts that the one-device and the several-device parameter windows share.
+// The texts that the parameter windows share.
 constexpr int kTextParamConfTitle = 60014;
 constexpr int kTextParamConfConfigure = 60007;
 constexpr int kTextParamConfRunning = 60012;
@@ -10,3 +10,5 @@ constexpr int kTextParamConfApplied = 60008;
 constexpr int kTextParamConfUploadStopped = 60011;
 constexpr int kTextParamConfAskUpload = 60017;
 constexpr int kTextParamConfAskApply = 60018;
+constexpr int kTextParamFailed = 10525;
+constexpr int kTextParamServerFileMissing = 63012;

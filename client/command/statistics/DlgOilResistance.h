@@ -16,9 +16,9 @@
 
 #include "command/statistics/OilCalibBook.h"
 #include "command/statistics/OilCalibTable.h"
-#include "platform/WinTypes.h"
+#include "common/SetupPageSlots.h"
 #include "devtree/pickers/DlgDevTree.h"
-#include "settings/SetupPageSlots.h"
+#include "platform/WinTypes.h"
 
 class CCxTextButton;
 class CDlgAddResistance;

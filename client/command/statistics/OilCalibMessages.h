@@ -2,7 +2,7 @@
 
 // Private messages of the fuel-sensor calibration page (its own receiver's numbers).
 
-#include "frame/ShellMessages.h"
+#include "common/ShellMessages.h"
 #include "platform/WinTypes.h"
 
 constexpr UINT WM_OILCAL_QUERY_FAILED = 0x401;

@@ -8,10 +8,10 @@
 #include "command/transfer/DlgEquipmentPromote.h"
 #include "command/transfer/DlgSendFileToDev.h"
 #include "command/transfer/DlgSendWifiAreaConf.h"
-#include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "services/HandOver.h"
+#include "services/ShellFrame.h"
 
 namespace transfer {
 
@@ -39,7 +39,7 @@ int Value(const shell::HandOverCall& call, size_t index) {
 
 CDlgEquipmentPromote& EquipmentPromoteWindow() {
     if (!g_promote) {
-        g_promote = new CDlgEquipmentPromote(CKestovaDlg::GetMainDlg());
+        g_promote = new CDlgEquipmentPromote(shell::FrameOwner());
         g_promote->Create();
     }
     return *g_promote;
@@ -47,7 +47,7 @@ CDlgEquipmentPromote& EquipmentPromoteWindow() {
 
 CDlgDevUpgrade& DevUpgradeWindow() {
     if (!g_upgrade) {
-        g_upgrade = new CDlgDevUpgrade(CKestovaDlg::GetMainDlg());
+        g_upgrade = new CDlgDevUpgrade(shell::FrameOwner());
         g_upgrade->Create();
     }
     return *g_upgrade;
@@ -55,7 +55,7 @@ CDlgDevUpgrade& DevUpgradeWindow() {
 
 CDlgSendFileToDev& SendFileToDevWindow() {
     if (!g_sendFile) {
-        g_sendFile = new CDlgSendFileToDev(CKestovaDlg::GetMainDlg());
+        g_sendFile = new CDlgSendFileToDev(shell::FrameOwner());
         g_sendFile->Create();
     }
     return *g_sendFile;
@@ -95,7 +95,7 @@ void RegisterTransferWindows() {
         return 1;
     });
     shell::SetHandOverReceiver("CDlgSendWifiAreaConf::DoModal", [](const shell::HandOverCall&) {
-        CDlgSendWifiAreaConf window(CKestovaDlg::GetMainDlg());
+        CDlgSendWifiAreaConf window(shell::FrameOwner());
         return window.DoModal();
     });
     // The device tree's upgrade command with (vehicle id, group id), -1 for none: the vehicle, else the group's

@@ -12,7 +12,6 @@
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "foundation/StringUtil.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
 #include "model/SvrVersion.h"
@@ -334,7 +333,7 @@ void CDlgDevInfo::FillChannelList(uint32_t maskA, uint32_t maskB) {
 LRESULT CDlgDevInfo::OnDrag(UINT message, WPARAM wParam) {
     const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
     if (info == nullptr || info->m_pDataObject == nullptr) return DROPEFFECT_NONE;
-    const QByteArray bytes = info->m_pDataObject->GetData(CKestovaDlg::GetDevNodeDragFormat());
+    const QByteArray bytes = info->m_pDataObject->GetData(shell::GetDevNodeDragFormat());
     const auto node = shell::ParseDevNodeDrag(std::span<const uint8_t>(
         reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
     if (!node || node->nKind != shell::kDragNodeVehicle) return message == WM_DROPEX_DROP ? FALSE : DROPEFFECT_NONE;

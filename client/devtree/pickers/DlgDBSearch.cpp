@@ -7,16 +7,11 @@
 #include "controls/CommCtrl.h"
 #include "controls/CxButton.h"
 #include "controls/XListCtrl.h"
+#include "devtree/DevTreeHost.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevGroup.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
-#include "panes/DlgPaneTrackNew.h"
-#include "panes/DlgRecSearch.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
@@ -157,11 +152,5 @@ void CDlgDBSearch::OnSearch() {
 void CDlgDBSearch::OnResultClick(int nRow) {
     if (nRow < 0 || nRow >= m_pResults->GetItemCount()) return;
     const int id = static_cast<int>(static_cast<uint32_t>(m_pResults->GetItemData(nRow)));
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main == nullptr) return;
-    if (CDlgPaneDev* pane = main->GetPaneDev()) pane->SelectVehicle(id);
-    if (CDlgPaneEvent* pane = main->GetPaneEvent()) pane->SelectMonitorVehicle(id);
-    if (CDlgPaneTrackNew* pane = main->GetPaneTrackNew()) pane->SetVehicle(id);
-    if (CDlgRecSearch* pane = main->GetRecSearch()) pane->SelectVehicle(id, -1);
-    if (CDlgPaneNav* pane = main->GetPaneNav()) pane->SelectCamVehicle(id);
+    if (const auto& chosen = GetDevTreeHost().vehicleChosen) chosen(id);
 }

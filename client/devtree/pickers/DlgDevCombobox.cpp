@@ -12,16 +12,15 @@
 
 #include "controls/ControlsEnv.h"
 #include "controls/ImgBase.h"
+#include "devtree/DevTreeHost.h"
+#include "devtree/pickers/DlgDBSearch.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "model/ModelText.h"
 #include "model/RecordStore.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneTrackNew.h"
-#include "devtree/pickers/DlgDBSearch.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
@@ -192,9 +191,7 @@ void CDlgDevCombobox::NotifyParent(UINT message) {
 
 void CDlgDevCombobox::OnSelChange() {
     if (TakeSelection()) NotifyParent(WM_DEVCOMBO_SELVEHICLE);
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) {
-        if (CDlgPaneTrackNew* track = main->GetPaneTrackNew()) track->SetVehicle(m_nSelectedId);
-    }
+    if (const auto& chosen = GetDevTreeHost().trackVehicleChosen) chosen(m_nSelectedId);
 }
 
 void CDlgDevCombobox::OnSelEndOk() {

@@ -6,10 +6,10 @@
 
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
 #include "map/fence/DlgDevFence.h"
 #include "map/fence/DlgDevSearchFence.h"
 #include "services/HandOver.h"
+#include "services/ShellFrame.h"
 
 namespace fence {
 
@@ -21,7 +21,7 @@ QPointer<CDlgDevSearchFence> g_fenceSearch;
 template <class Window>
 Window* Ensure(QPointer<Window>& window) {
     if (window.isNull()) {
-        window = new Window(CKestovaDlg::GetMainDlg());
+        window = new Window(shell::FrameOwner());
         window->Create();
     }
     return window.data();
@@ -30,7 +30,7 @@ Window* Ensure(QPointer<Window>& window) {
 }  // namespace
 
 void ShowCentred(QWidget* window) {
-    const QWidget* main = CKestovaDlg::GetMainDlg();
+    const QWidget* main = shell::FrameOwner();
     QRect area = main != nullptr ? main->frameGeometry() : QRect();
     if (area.isEmpty() && QGuiApplication::primaryScreen() != nullptr)
         area = QGuiApplication::primaryScreen()->availableGeometry();

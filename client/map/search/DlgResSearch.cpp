@@ -10,8 +10,8 @@
 #include "controls/CxButton.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
 #include "map/MapDispatch.h"
+#include "map/MapPaneHost.h"
 #include "map/search/ResourceSearch.h"
 #include "model/GeoCircle.h"
 #include "model/GeoShapePool.h"
@@ -243,8 +243,8 @@ void CDlgResSearch::OnSendDispatch() {
 }
 
 void CDlgResSearch::OnShowAlarmPictures() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgAlarmPic* pictures = main != nullptr ? main->GetAlarmPicDlg() : nullptr;
+    const auto& alarmPictures = GetMapPaneHost().alarmPictures;
+    CDlgAlarmPic* pictures = alarmPictures ? alarmPictures() : nullptr;
     if (pictures == nullptr || pictures->isVisible()) return;
     if (QWidget* owner = pictures->parentWidget())
         pictures->move(owner->geometry().center() - pictures->rect().center());

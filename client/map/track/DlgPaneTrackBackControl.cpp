@@ -15,10 +15,11 @@
 #include <cstring>
 #include <memory>
 
+#include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
-#include "controls/Drawing.h"
 #include "controls/CxTextButton.h"
+#include "controls/Drawing.h"
 #include "controls/ProSliderCtrl.h"
 #include "devtree/DevTreeMessages.h"
 #include "devtree/pickers/DlgDevCombobox.h"
@@ -27,8 +28,8 @@
 #include "foundation/TimeUtil.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapPaneHost.h"
 #include "map/objects/DlgMarkerPoint.h"
 #include "map/track/DlgGPSRecord.h"
 #include "map/track/FileGPS.h"
@@ -42,9 +43,6 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "common/ShellHelpers.h"
-#include "panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
 #include "services/WinPosStore.h"
 
 namespace {
@@ -637,12 +635,9 @@ void CDlgPaneTrackBackControl::OnMakeLine() {
     editor.SetDrawnShape(4, longitudes, latitudes, QStringLiteral("FF0000"));
     if (editor.DoModal() != IDOK) return;
     const model::UserMapLine line = editor.GetLineRecord();
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main == nullptr) return;
-    if (CDlgPaneMap* map = main->GetPaneMap()) map->ShowMapLine(line, true);
-    if (CDlgPaneNav* nav = main->GetPaneNav()) {
-        if (CDlgPaneMyMapInfo* objects = nav->GetPaneMyMapInfo()) objects->AddLine(line);
-    }
+    const MapPaneHost& host = GetMapPaneHost();
+    if (CDlgPaneMap* map = host.mainMapPane ? host.mainMapPane() : nullptr) map->ShowMapLine(line, true);
+    if (host.addUserLine) host.addUserLine(line);
 }
 
 void CDlgPaneTrackBackControl::JoinPointTexts(const VehicleTrackList& points, QString& longitudes, QString& latitudes) {

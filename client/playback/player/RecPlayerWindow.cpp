@@ -28,7 +28,7 @@ constexpr int kTextPlayerSoundOff = 92206;
 constexpr int kTextRecordFiles = 92207;
 constexpr int kTextPlaying = 92208;
 constexpr int kTextPaused = 92209;
-constexpr int kTextFinished = 92210;
+constexpr int kTextPlayingFinished = 92210;
 constexpr int kBarHeight = 64;
 
 // The last second of the file that has a frame: the file information gives only the begin, the reader's time
@@ -170,7 +170,7 @@ int CRecPlayerWindow::PositionSeconds() const {
 
 QString CRecPlayerWindow::StatusText() const {
     if (m_hPlay == nullptr) return m_strError;
-    if (m_bEnded) return CLanguage::Text(kTextFinished);
+    if (m_bEnded) return CLanguage::Text(kTextPlayingFinished);
     return CLanguage::Text(m_bPlaying ? kTextPlaying : kTextPaused);
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kTextFileAddCaption = 40118;
 constexpr int kTextUploading = 40109;
-constexpr int kTextFinished = 40102;
+constexpr int kTextOfflineTaskFinished = 40102;
 constexpr int kTextUploadFailed = 40103;
 constexpr int kTextNoVersion = 40124;
 
@@ -162,7 +162,7 @@ void CDlgOflFileAdd::OnUploadState(int code, int value) {
             SetCaption(Text(kTextUploadFailed));
             return;
         case kMsgFinished:
-            SetCaption(Text(kTextFinished));
+            SetCaption(Text(kTextOfflineTaskFinished));
             EnableInputs(true);
             m_bUploading = false;
             done(IDOK);

@@ -20,7 +20,6 @@
 #include "foundation/Language.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
 #include "model/LoginSvrInfo.h"
@@ -40,6 +39,7 @@
 #include "playback/logic/RecordPlayer.h"
 #include "playback/ui/WndRecordInfo.h"
 #include "services/MenuManager.h"
+#include "services/ShellFrame.h"
 #include "video/snapshot/DlgSnapshot.h"
 #include "video/snapshot/FileManager.h"
 
@@ -95,9 +95,7 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(QWidget* parent) : QWidget(parent) {
         return true;
     };
     m_prompts.ask = [](UINT textId, MsgTipType type) { return ShowMsgTipById(textId, type); };
-    m_prompts.popup = [](const QString& body, const QString& title) {
-        if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ShowPopupTip(body, title);
-    };
+    m_prompts.popup = [](const QString& body, const QString& title) { shell::FramePopupTip(body, title); };
     m_prompts.showPicture = [this](const QString& path) {
         CDlgSnapshot viewer(this);
         viewer.SetSource(0, -1);
@@ -107,9 +105,7 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(QWidget* parent) : QWidget(parent) {
     m_prompts.pickFolder = [this](const QString& title, const QString& folder) {
         return QFileDialog::getExistingDirectory(this, title, QDir(folder).exists() ? folder : QString());
     };
-    m_prompts.systemEvent = [](int type, const QString& text) {
-        if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RaiseSystemEvent(type, text, 0);
-    };
+    m_prompts.systemEvent = [](int type, const QString& text) { shell::FrameSystemEvent(type, text, 0); };
 
     SetUpTabs();
     m_pFileList = MakeList(this, kIdFileList, "RecordFileList");

@@ -6,7 +6,6 @@
 #include "controls/CxTextButton.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "model/GpsText.h"
 #include "model/LineInfo.h"
@@ -14,11 +13,11 @@
 #include "model/LoadSteps.h"
 #include "model/LoadThread.h"
 #include "model/RecordStore.h"
-#include "panes/DlgPaneTrackNew.h"
 #include "platform/CodePage.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "playback/PlaybackHost.h"
 
 namespace {
 
@@ -150,8 +149,7 @@ void CDlgVehicleTask::OnOK() {
     const int row = m_pList->GetNextSelectedItem(position);
     if (row < 0) return;
     m_nChosenTask = static_cast<int>(static_cast<int32_t>(m_pList->GetItemData(row)));
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main != nullptr && main->GetPaneTrackNew() != nullptr) main->GetPaneTrackNew()->ReplayChosenTask();
+    if (const auto& replay = GetPlaybackHost().replayChosenTask) replay();
 }
 
 model::QueryRecord CDlgVehicleTask::GetSelectedTask() const {

@@ -7,11 +7,10 @@
 #include "foundation/Language.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/DlgTopTag.h"
-#include "frame/KestovaDlg.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/ShellFrame.h"
 
 namespace {
 
@@ -61,17 +60,16 @@ void CDlgVurResAndBack::PlaceButtons(int left, int width) {
 
 void CDlgVurResAndBack::OnTrack() {
     ApplyPressedLooks();
-    RunTopBarCommand(CDlgTopTag::kCmdTrack);
+    RunTopBarCommand(shell::kTopBarTrack);
 }
 
 void CDlgVurResAndBack::OnRecord() {
     ApplyPressedLooks();
-    RunTopBarCommand(CDlgTopTag::kCmdRecord);
+    RunTopBarCommand(shell::kTopBarRecord);
 }
 
 void CDlgVurResAndBack::RunTopBarCommand(int nCommand) {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main != nullptr && main->GetTopTag() != nullptr) main->GetTopTag()->OnCommand(nCommand);
+    shell::FrameTopBarCommand(nCommand);
 }
 
 void CDlgVurResAndBack::paintEvent(QPaintEvent*) {

@@ -4,8 +4,8 @@
 // hide the camera pane (1004), the event pane (1014) and the side pane (1091, which swaps pages 0 and 2,
 // 1 and 3), the status strip between them, and dragging of the main window by the strip.
 
+#include "common/ShellPane.h"
 #include "frame/WindowDrag.h"
-#include "panes/ShellPane.h"
 
 class CCxButton;
 class CDlgRealBottom;

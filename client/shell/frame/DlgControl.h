@@ -2,7 +2,7 @@
 
 // The left control pane (template 132): hosts the navigation pane, inset by one pixel.
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CDlgPaneNav;
 class CDlgPaneDev;

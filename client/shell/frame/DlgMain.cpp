@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
+#include "common/ShellMessages.h"
 #include "controls/Drawing.h"
 #include "controls/Monitors.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgControl.h"
-#include "frame/ShellMessages.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPaneMapManager.h"
 #include "panes/DlgPaneNav.h"

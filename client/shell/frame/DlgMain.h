@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "common/ShellPane.h"
 #include "frame/MainLayout.h"
-#include "panes/ShellPane.h"
 
 class CDlgControl;
 class CDlgPaneMapManager;

@@ -5,8 +5,8 @@
 // counts refreshed at most every 15 s), and with client bit 12 a clock. Client bit 0 shows only the
 // background. A click opens the state statistics of every vehicle.
 
+#include "common/ShellPane.h"
 #include "frame/StatusStripText.h"
-#include "panes/ShellPane.h"
 
 class CDlgRealBottom : public CShellPane {
     Q_OBJECT

@@ -8,20 +8,20 @@
 
 #include <algorithm>
 
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxMenuButton.h"
 #include "controls/Drawing.h"
 #include "controls/ImgBase.h"
 #include "controls/TipSmart.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/ConfigSystemName.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/LogoFetcher.h"
-#include "foundation/ConfigSystemName.h"
 #include "foundation/MgrLogo.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
-#include "frame/ShellMessages.h"
 #include "model/UserPrivilegeManger.h"
 #include "panes/DlgOtherSet.h"
 #include "platform/WindowHooks.h"

@@ -17,8 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/ShellPane.h"
 #include "frame/WindowDrag.h"
-#include "panes/ShellPane.h"
+#include "services/ShellFrame.h"
 
 class CCxButton;
 class CCxMenuButton;
@@ -50,8 +51,8 @@ public:
     static constexpr int kCmdMap = 32774;
     static constexpr int kCmdVideoMap = 32828;
     static constexpr int kCmdMapVideo = 32772;
-    static constexpr int kCmdTrack = 32937;
-    static constexpr int kCmdRecord = 32939;
+    static constexpr int kCmdTrack = shell::kTopBarTrack;
+    static constexpr int kCmdRecord = shell::kTopBarRecord;
     static constexpr int kCmdPluginPage = 32940;
     static constexpr int kCmdEventPane = 32941;
     static constexpr int kCmdFullScreen = 32906;

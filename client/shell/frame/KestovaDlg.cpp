@@ -6,14 +6,16 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "alarm/EventPool.h"
+#include "alarm/picture/AlarmPictureShow.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgDownload.h"
 #include "controls/DownJob.h"
 #include "devtree/info/DlgDevInfo.h"
 #include "foundation/LayoutMgr.h"
-#include "foundation/VersionsMgr.h"
 #include "foundation/TimerManager.h"
 #include "foundation/UIManager.h"
+#include "foundation/VersionsMgr.h"
 #include "frame/DlgBottom.h"
 #include "frame/DlgControl.h"
 #include "frame/DlgMain.h"
@@ -21,7 +23,6 @@
 #include "frame/DlgTopTag.h"
 #include "frame/FrameLayout.h"
 #include "frame/KestovaHost.h"
-#include "frame/KestovaServices.h"
 #include "model/ArmAction.h"
 #include "model/DevUserInfo.h"
 #include "model/GPSAddreeParseManager.h"
@@ -42,27 +43,10 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
-#include "alarm/EventPool.h"
-#include "alarm/picture/AlarmPictureShow.h"
-#include "tips/PopupTip.h"
+#include "services/KestovaServices.h"
 #include "tips/NoticeTips.h"
+#include "tips/PopupTip.h"
 #include "tips/TalkbackRequestTips.h"
-
-namespace {
-
-KestovaServices& InstalledKestovaServices() {
-    static KestovaServices services;
-    return services;
-}
-
-}  // namespace
-
-void SetKestovaServices(KestovaServices services) {
-    InstalledKestovaServices() = std::move(services);
-}
-const KestovaServices& GetKestovaServices() {
-    return InstalledKestovaServices();
-}
 
 CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_pHost(host) {
     setObjectName(QStringLiteral("IDD_KESTOVA_DIALOG"));
@@ -97,6 +81,7 @@ CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt:
 
 CKestovaDlg::~CKestovaDlg() {
     DestroyWindow();
+    RemoveShellFrame();
     if (controls::MainWindow() == platform::ui::HwndOf(this)) controls::SetMainWindow(nullptr);
 }
 
@@ -122,6 +107,7 @@ bool CKestovaDlg::OnInitDialog() {
 
 void CKestovaDlg::CreatePanes() {
     if (m_pDlgMain) return;
+    InstallShellFrame();
     m_pDlgMain = new CDlgMain(this);
     for (int page : {0, 1, 2, 3, 6}) m_apPages[static_cast<size_t>(page)] = m_pDlgMain;
     m_nPageCount += 5;

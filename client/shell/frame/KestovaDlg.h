@@ -21,7 +21,7 @@
 // Messages (handlers in KestovaDlg_Messages.cpp): WM_LOGIN_STATE, WM_OPEN_TALKBACK, WM_MC_MESSAGE,
 // WM_CHANNEL_TIMER, WM_SNAPSHOT_DONE, MM_MCINOTIFY, the idle work the timer manager hands over, and command
 // 32941. Library and timer callbacks only post (their user pointer is this window's HWND). Layout, pages,
-// full screen and toasts: KestovaDlg_Layout.cpp; drag formats: KestovaDlg_Drag.cpp.
+// full screen and toasts: KestovaDlg_Layout.cpp.
 
 #include <QRect>
 #include <QString>
@@ -240,12 +240,6 @@ public:
     static void VideoIdleCallback(void* pUser);
     static void LogoutIdleCallback(void* pUser);
 
-    // ---- drag formats (KestovaDlg_Drag.cpp): registered on first use, one number per name.
-    static UINT GetDevChnDragFormat();
-    static UINT GetDevNodeDragFormat();
-    static UINT GetVideoDragFormat();
-    static UINT GetChnGroupDragFormat();
-
 signals:
     void closed();
 
@@ -256,6 +250,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The frame table of the subsystems (services/ShellFrame.h), bound to this window (KestovaDlg_Frame.cpp).
+    void InstallShellFrame();
+    void RemoveShellFrame();
     void InstallMessageHandlers();
     void InstallAlarmHandlers();
     void StartAlarmSubscription();

@@ -16,12 +16,12 @@
 #include "frame/DlgTopTag.h"
 #include "frame/FrameLayout.h"
 #include "frame/KestovaDlg.h"
-#include "frame/KestovaServices.h"
+#include "map/DlgPaneMap.h"
 #include "panes/DlgPanePreview.h"
 #include "panes/DlgPaneReport.h"
-#include "map/DlgPaneMap.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "panes/DlgRecSearch.h"
+#include "services/KestovaServices.h"
 #include "tips/PopupTip.h"
 
 namespace {

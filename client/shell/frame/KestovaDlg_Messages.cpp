@@ -15,12 +15,13 @@
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 
+#include "alarm/EventPool.h"
+#include "common/ShellHelpers.h"
+#include "common/ShellMessages.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaHost.h"
-#include "frame/KestovaServices.h"
-#include "frame/ShellMessages.h"
-#include "map/DlgPaneMap.h"
 #include "linkara/linkara.h"
+#include "map/DlgPaneMap.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
 #include "model/VMgrDevice.h"
@@ -34,10 +35,9 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "services/KestovaServices.h"
+#include "services/LocalRecord.h"
 #include "video/group/DlgViewMgr.h"
-#include "alarm/EventPool.h"
-#include "common/ShellHelpers.h"
-#include "devtree/LocalRecord.h"
 
 static_assert(sizeof(WPARAM) >= 8, "WM_CHANNEL_TIMER carries the whole vehicle id beside the channel");
 
@@ -65,10 +65,6 @@ HWND WindowOf(void* pUser) {
 }
 
 }  // namespace
-
-void PostLoginStateCallback(int nCode, void* pUser) {
-    PostMessage(WindowOf(pUser), WM_LOGIN_STATE, static_cast<WPARAM>(static_cast<uint32_t>(nCode)), 0);
-}
 
 void CKestovaDlg::InstallMessageHandlers() {
     InstallAlarmHandlers();

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/ShellMessages.h"
 #include "controls/SkinPngDlg.h"
-#include "frame/ShellMessages.h"
 #include "login/LoginLayout.h"
 #include "login/LoginStore.h"
 #include "model/LoadThread.h"

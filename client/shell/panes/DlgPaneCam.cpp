@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "common/PtzPanel.h"
+#include "common/VoicePanel.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
@@ -11,14 +13,12 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaServices.h"
 #include "panes/DlgPaneNav.h"
-#include "panes/PtzPanel.h"
-#include "panes/VoicePanel.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
+#include "services/KestovaServices.h"
 #include "video/panes/DlgPaneCallStatus.h"
 #include "video/panes/DlgPaneColor.h"
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <memory>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CCxTextButton;
 class CDlgDevStatus;

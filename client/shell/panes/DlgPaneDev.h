@@ -12,7 +12,7 @@
 // messages), DlgPaneDev_Menu.cpp (context menu, commands, device controls, JT/T 808). Library callbacks
 // only post to the pane's HWND; everything else runs on the UI thread.
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 #include <QString>
 
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "controls/CommCtrl.h"
+#include "devtree/DevLoginKeeper.h"
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 
@@ -37,7 +38,7 @@ class QMenu;
 class QTimer;
 struct TreeDragData;
 
-class CDlgPaneDev : public CShellPane, private IVehicleStatusSink {
+class CDlgPaneDev : public CShellPane, public IDevLoginKeeper, private IVehicleStatusSink {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 167;
@@ -126,12 +127,12 @@ public:
     void ShowRecordTip(QPoint point);
 
     // ---- device login kept for the device message windows
-    int GetKeepDevLogin() const { return m_bKeepDevLogin; }
-    void SetKeepDevLogin(int value) { m_bKeepDevLogin = value; }
-    void ClearDevLogin();
-    void SetDevLogin(const QString& user, const QString& password);
-    QString GetDevLoginUser() const { return m_strDevUser; }
-    QString GetDevLoginPassword() const { return m_strDevPassword; }
+    int GetKeepDevLogin() const override { return m_bKeepDevLogin; }
+    void SetKeepDevLogin(int value) override { m_bKeepDevLogin = value; }
+    void ClearDevLogin() override;
+    void SetDevLogin(const QString& user, const QString& password) override;
+    QString GetDevLoginUser() const override { return m_strDevUser; }
+    QString GetDevLoginPassword() const override { return m_strDevPassword; }
 
     // ---- context menu and commands
     // The vehicle of the selected vehicle item, or of the parent of a selected channel item (then its channel

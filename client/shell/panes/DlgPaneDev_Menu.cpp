@@ -15,7 +15,6 @@
 #include "common/ShellHelpers.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
-#include "devtree/LocalRecord.h"
 #include "devtree/info/DlgAllDevInfo.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -25,8 +24,8 @@
 #include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
 #include "map/DlgPaneMap.h"
-#include "model/LineInfo.h"
 #include "model/DevBase.h"
+#include "model/LineInfo.h"
 #include "model/UserPrivilegeManger.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -36,6 +35,7 @@
 #include "platform/CodePage.h"
 #include "rigmora_808/rigmora_808.h"
 #include "services/HandOver.h"
+#include "services/LocalRecord.h"
 #include "services/MenuManager.h"
 
 using devtree::ItemKind;

@@ -7,17 +7,16 @@
 #include <QTimer>
 
 #include "common/ShellHelpers.h"
+#include "common/ShellMessages.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
 #include "devtree/DevCtrlMgr.h"
-#include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
-#include "frame/ShellMessages.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -30,6 +29,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
+#include "services/LocalRecord.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/MgrChannelGroup.h"
 
@@ -143,7 +143,7 @@ LRESULT CDlgPaneDev::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
         const auto bytes =
             shell::MakeDevChnDrag({CDevCtrlMgr::ItemId(m_pTree, parent), CDevCtrlMgr::ItemId(m_pTree, item)});
         drag->pData = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-        drag->cfFormat = CKestovaDlg::GetDevChnDragFormat();
+        drag->cfFormat = shell::GetDevChnDragFormat();
     } else {
         shell::DevNodeDrag node;
         if (kind == ItemKind::Vehicle) {
@@ -155,7 +155,7 @@ LRESULT CDlgPaneDev::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
         }
         const auto bytes = shell::MakeDevNodeDrag(node);
         drag->pData = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-        drag->cfFormat = CKestovaDlg::GetDevNodeDragFormat();
+        drag->cfFormat = shell::GetDevNodeDragFormat();
     }
     m_pTree->viewport()->update();
     return 0;

@@ -5,7 +5,7 @@
 // export and the alarm-shield buttons. The lists' data lives in plain classes (the event store, the monitor
 // list, the alarm lists); this window binds list views to them. UI thread.
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 #include <array>
 #include <functional>
@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "alarm/EventStore.h"
-#include "alarm/dispatch/AlarmListSink.h"
 #include "alarm/MonitorList.h"
 #include "alarm/SystemEventView.h"
-#include "alarm/monitor/MonitorListView.h"
+#include "alarm/dispatch/AlarmListSink.h"
 #include "alarm/list/AlarmList.h"
 #include "alarm/list/SpecialAlarmList.h"
+#include "alarm/monitor/MonitorListView.h"
 #include "controls/CommCtrl.h"
 #include "platform/WinTypes.h"
 

@@ -124,8 +124,8 @@ void CDlgPaneEvent::OnMonitorItemChanged(const NMLISTVIEW& change) {
 
 DROPEFFECT CDlgPaneEvent::OnDragOver(const COleDropInfo& info) {
     const COleDataObject* data = info.m_pDataObject;
-    if (data == nullptr || (!data->IsDataAvailable(CKestovaDlg::GetDevChnDragFormat()) &&
-                            !data->IsDataAvailable(CKestovaDlg::GetDevNodeDragFormat())))
+    if (data == nullptr ||
+        (!data->IsDataAvailable(shell::GetDevChnDragFormat()) && !data->IsDataAvailable(shell::GetDevNodeDragFormat())))
         return DROPEFFECT_NONE;
     if (m_pTabs != nullptr && m_tabIndex[kTabMonitor] >= 0) m_pTabs->setCurrentIndex(m_tabIndex[kTabMonitor]);
     return DROPEFFECT_COPY;
@@ -136,11 +136,11 @@ BOOL CDlgPaneEvent::OnDrop(const COleDropInfo& info) {
     if (data == nullptr || m_pTabs == nullptr || m_tabIndex[kTabMonitor] < 0 ||
         m_pTabs->currentIndex() != m_tabIndex[kTabMonitor])
         return FALSE;
-    if (const auto channel = shell::ParseDevChnDrag(BytesOf(data->GetData(CKestovaDlg::GetDevChnDragFormat())))) {
+    if (const auto channel = shell::ParseDevChnDrag(BytesOf(data->GetData(shell::GetDevChnDragFormat())))) {
         m_monitor.AddMonitorVehicleById(channel->nVehicleId);
         return TRUE;
     }
-    const auto node = shell::ParseDevNodeDrag(BytesOf(data->GetData(CKestovaDlg::GetDevNodeDragFormat())));
+    const auto node = shell::ParseDevNodeDrag(BytesOf(data->GetData(shell::GetDevNodeDragFormat())));
     if (!node) return FALSE;
     switch (node->nKind) {
         case shell::kDragNodeRoot:

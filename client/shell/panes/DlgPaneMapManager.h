@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 #include "platform/WinTypes.h"
 
 class CDlgPaneMap;

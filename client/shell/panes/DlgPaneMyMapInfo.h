@@ -11,9 +11,9 @@
 
 #include <memory>
 
+#include "common/ShellPane.h"
 #include "linkara/linkara.h"
 #include "model/VMgrMyMapInfomation.h"
-#include "panes/ShellPane.h"
 
 class CCxTextButton;
 class CDlgMarkerPoint;

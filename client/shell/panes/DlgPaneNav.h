@@ -14,7 +14,7 @@
 #include <array>
 #include <memory>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CCxButton;
 class CDlgPaneDev;

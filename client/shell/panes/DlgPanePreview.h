@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CDevBase;
 class CDlgPaneView;

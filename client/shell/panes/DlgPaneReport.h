@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 #include "platform/WinTypes.h"
 #include "vessa/vessa_browser.h"
 

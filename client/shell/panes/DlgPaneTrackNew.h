@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "common/ShellPane.h"
 #include "map/track/VehicleTrack.h"
-#include "panes/ShellPane.h"
 #include "platform/WinTypes.h"
 
 class CDlgLoading;

@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 #include "platform/WinTypes.h"
 
 class CDlgLoading;

@@ -5,8 +5,9 @@
 #include "alarm/link/DlgAlarmShiledSetnew.h"
 #include "alarm/link/DlgLinkageAlarm.h"
 #include "command/statistics/DlgOilResistance.h"
+#include "common/SetupPageSlots.h"
+#include "common/ShellMessages.h"
 #include "controls/Drawing.h"
-#include "frame/ShellMessages.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
@@ -14,7 +15,6 @@
 #include "settings/DlgSysParam.h"
 #include "settings/DlgSysVideo.h"
 #include "settings/DlgSystemSetMax.h"
-#include "settings/SetupPageSlots.h"
 
 CDlgSystemSetup::CDlgSystemSetup(QWidget* parent)
     : CShellPane(kDialogId, "IDD_DLG_SYSTEM_SETUP", parent),

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CDlgAlarmShiledSetnew;
 class CDlgLinkageAlarm;

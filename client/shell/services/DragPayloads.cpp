@@ -4,8 +4,30 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "platform/ui/RegisteredNames.h"
 
 namespace shell {
+
+UINT GetDevChnDragFormat() {
+    static const UINT format = RegisterClipboardFormat(QStringLiteral("V_DEV_CHN_DRAG"));
+    return format;
+}
+
+UINT GetDevNodeDragFormat() {
+    static const UINT format = RegisterClipboardFormat(QStringLiteral("V_DEV_NODE_DRAG"));
+    return format;
+}
+
+UINT GetVideoDragFormat() {
+    static const UINT format = RegisterClipboardFormat(QStringLiteral("V_VIDEO_DRAG"));
+    return format;
+}
+
+UINT GetChnGroupDragFormat() {
+    static const UINT format = RegisterClipboardFormat(QStringLiteral("V_CHN_GROUP_DRAG"));
+    return format;
+}
+
 namespace {
 
 void PutI32(uint8_t* out, int32_t value) {

@@ -11,7 +11,15 @@
 #include <optional>
 #include <span>
 
+#include "platform/WinTypes.h"
+
 namespace shell {
+
+// The four drag formats' numbers, registered on first use, one number per name.
+UINT GetDevChnDragFormat();
+UINT GetDevNodeDragFormat();
+UINT GetVideoDragFormat();
+UINT GetChnGroupDragFormat();
 
 // "V_DEV_CHN_DRAG": one video channel.
 constexpr size_t kDevChnDragSize = 8;

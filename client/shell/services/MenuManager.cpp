@@ -9,7 +9,6 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "devtree/LocalRecord.h"
 #include "model/DevBase.h"
 #include "model/LineInfo.h"
 #include "model/LineStore.h"
@@ -21,6 +20,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/CodePage.h"
 #include "services/HandOver.h"
+#include "services/LocalRecord.h"
 #include "services/SvrConfig.h"
 
 CMenuManager g_MenuManager;

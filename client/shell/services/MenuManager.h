@@ -10,7 +10,7 @@
 //
 // What runs is asked at the moment of building: talk-back and listening through the hand-overs
 // "CVoiceTalkback::IsDevice" (device IDNO text) and "CVoiceMonitor::IsMonitoring" (vehicle id, channel), local
-// recordings by their one key (vehicle id, channel, stream; devtree/LocalRecord.h).
+// recordings by their one key (vehicle id, channel, stream; services/LocalRecord.h).
 
 #include <QString>
 #include <QStringList>

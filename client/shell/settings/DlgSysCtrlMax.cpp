@@ -2,11 +2,11 @@
 
 #include <QPainter>
 
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
 #include "foundation/Language.h"
-#include "frame/ShellMessages.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CCxTextButton;
 

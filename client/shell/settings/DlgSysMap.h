@@ -3,7 +3,7 @@
 // The map page of the settings (template 399, caption 39015): the map type (a change needs a restart) and the
 // speed unit; the GPS correction, map-site check and browser type are kept in hidden controls. UI thread.
 
-#include "settings/SysPageBase.h"
+#include "common/SysPageBase.h"
 
 class QCheckBox;
 class QComboBox;

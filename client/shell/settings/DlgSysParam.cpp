@@ -7,12 +7,12 @@
 
 #include "common/FileChooser.h"
 #include "common/ShellHelpers.h"
+#include "common/ShellMessages.h"
 #include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/ShellMessages.h"
 #include "settings/SettingsCommon.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "settings/SysPageBase.h"
+#include "common/SysPageBase.h"
 
 class CCxTextButton;
 class QCheckBox;

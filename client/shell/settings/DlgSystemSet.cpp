@@ -1,5 +1,7 @@
 #include "settings/DlgSystemSet.h"
 
+#include "common/SysPageBase.h"
+
 #include "foundation/Language.h"
 #include "settings/DlgSysMap.h"
 #include "settings/DlgSysParam.h"
@@ -12,6 +14,7 @@ QRect ComputeSystemSetHostRect(const QRect& client) {
 
 CDlgSystemSet::CDlgSystemSet(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_SYSTEM_SET"));
+    setProperty(CSysPageBase::kPopupHostProperty, true);
     resize(controls::DluToPixels(QSize(480, 266)));
 }
 

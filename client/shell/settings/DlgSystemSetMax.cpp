@@ -2,14 +2,14 @@
 
 #include <QPainter>
 
+#include "common/ShellMessages.h"
+#include "common/SysPageBase.h"
 #include "controls/Drawing.h"
 #include "foundation/Language.h"
-#include "frame/ShellMessages.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "settings/DlgSysCtrlMax.h"
-#include "settings/SysPageBase.h"
 
 SysHostLayout ComputeSysHostLayout(const QRect& client, int nButtonWidth) {
     SysHostLayout layout;

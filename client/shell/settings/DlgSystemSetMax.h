@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CDlgSysCtrlMax;
 class CSysPageBase;

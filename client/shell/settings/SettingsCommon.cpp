@@ -1,14 +1,9 @@
 #include "settings/SettingsCommon.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include "common/ShellHelpers.h"
-#include "controls/CxLongTextButton.h"
-#include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
@@ -18,7 +13,6 @@
 #include "frame/KestovaDlg.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
-#include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
 
@@ -148,36 +142,14 @@ bool ReadVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEd
     return true;
 }
 
-namespace {
-
-int g_nRestartHolds = 0;
-bool g_bRestartClosePending = false;
-
-void CloseMainForRestart() {
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) PostMessage(platform::ui::HwndOf(main), WM_CLOSE, 0, 0);
-}
-
-}  // namespace
-
-CRestartAfterSave::CRestartAfterSave() {
-    ++g_nRestartHolds;
-}
-
-CRestartAfterSave::~CRestartAfterSave() {
-    if (--g_nRestartHolds > 0 || !g_bRestartClosePending) return;
-    g_bRestartClosePending = false;
-    CloseMainForRestart();
-}
-
 bool AskRestart() {
     if (ShowMsgTipById(39013, MsgTipOk) != IDOK) return false;
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     if (main == nullptr) return true;
     main->RequestRestartOnExit();
-    if (g_nRestartHolds > 0)
-        g_bRestartClosePending = true;
-    else
-        CloseMainForRestart();
+    RunWhenSaveEnded([] {
+        if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) PostMessage(platform::ui::HwndOf(main), WM_CLOSE, 0, 0);
+    });
     return true;
 }
 
@@ -203,67 +175,4 @@ void ReapplyVideoSettings() {
     main->ApplyPreviewStreamMode();
     main->ApplyVideoAspect();
     main->ApplyPreviewBufferTime();
-}
-
-QLabel* AddSettingLabel(QWidget* parent, int nId, const QRect& place) {
-    auto* label = new QLabel(parent);
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    platform::ui::SetDlgCtrlID(label, nId);
-    return label;
-}
-
-QComboBox* AddSettingCombo(QWidget* parent, int nId, const QRect& place) {
-    auto* box = new QComboBox(parent);
-    box->setGeometry(place);
-    platform::ui::SetDlgCtrlID(box, nId);
-    return box;
-}
-
-QCheckBox* AddSettingCheck(QWidget* parent, int nId, const QRect& place) {
-    auto* check = new QCheckBox(parent);
-    check->setGeometry(place);
-    platform::ui::SetDlgCtrlID(check, nId);
-    return check;
-}
-
-QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool digitsOnly) {
-    auto* edit = new QLineEdit(parent);
-    edit->setGeometry(place);
-    if (digitsOnly)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    platform::ui::SetDlgCtrlID(edit, nId);
-    return edit;
-}
-
-CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place, bool longCaption) {
-    CCxTextButton* button = longCaption ? new CCxLongTextButton(parent) : new CCxTextButton(parent);
-    platform::ui::SetDlgCtrlID(button, nId);
-    button->SetImages();
-    button->SetButtonText(CLanguage::Text(nTextId));
-    button->move(place);
-    return button;
-}
-
-void ApplySettingColors(QWidget* form) {
-    QPalette palette = form->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    form->setPalette(palette);
-    for (QWidget* child : form->findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(child) != nullptr || qobject_cast<QAbstractButton*>(child) != nullptr)
-            child->setAutoFillBackground(false);
-    }
-}
-
-void SetupSaveButton(CCxTextButton* save) {
-    save->SetImages();
-    if (g_VersionsMgr.IsClientBit18() && g_VersionsMgr.IsSubClientBit0()) {
-        save->SetTextColor(RGB(255, 255, 255));
-        save->SetHoverTextColor(RGB(255, 255, 255));
-    }
-}
-
-void HideItems(QWidget* form, std::initializer_list<int> ids) {
-    for (int id : ids)
-        if (QWidget* item = platform::ui::GetDlgItem(form, id)) item->hide();
 }

@@ -3,23 +3,18 @@
 // What the settings windows share: the close-time and idle-exit choices, the map types offered, and the
 // calls a saved setting makes into the main window (restart, the video re-apply, the speed unit for the track
 // replay, the preview grids' idle time, the top bar's dialogs). Every call into the main window does nothing
-// when there is none. UI thread.
+// when there is none. The form controls are in common/SettingsForm.h. UI thread.
 
-#include <QPoint>
-#include <QRect>
 #include <QString>
 
-#include <initializer_list>
 #include <vector>
 
+#include "common/RestartAfterSave.h"
+#include "common/SettingsForm.h"
 #include "platform/WinTypes.h"
 
-class CCxTextButton;
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QWidget;
 
 // One choice of a drop list: its caption and the value it stands for.
 struct SettingChoice {
@@ -71,16 +66,6 @@ bool ReadVideoTimes(QLineEdit* minEdit, QLineEdit* maxEdit, QLineEdit* pollingEd
 // Asks 39013 (a one-button tip). Confirmed (IDOK, also by Enter or Esc): the restart request is set and WM_CLOSE
 // is posted to the main window, once the outermost CRestartAfterSave has ended when one lives; true.
 bool AskRestart();
-// Holds back the main window's close that a confirmed restart asks for until the outermost hold ends. A save
-// goes on after the question (more tips, each with an event loop of its own), and the close destroys the panes
-// that may hold the saving page.
-class CRestartAfterSave {
-public:
-    CRestartAfterSave();
-    ~CRestartAfterSave();
-    CRestartAfterSave(const CRestartAfterSave&) = delete;
-    CRestartAfterSave& operator=(const CRestartAfterSave&) = delete;
-};
 // Sends message (0, 0) to the main window's top bar.
 void SendToTopTag(UINT message);
 // The track replay pane takes the speed unit as its distance unit.
@@ -89,19 +74,3 @@ void PassSpeedUnit(int nUnit);
 void ResetPreviewIdleTime();
 // The main window re-applies the stream mode, the picture aspect and the buffer times, in that order.
 void ReapplyVideoSettings();
-
-// Controls of the settings forms, made as children of parent with a dialog id and a place.
-QLabel* AddSettingLabel(QWidget* parent, int nId, const QRect& place);
-QComboBox* AddSettingCombo(QWidget* parent, int nId, const QRect& place);
-QCheckBox* AddSettingCheck(QWidget* parent, int nId, const QRect& place);
-// digitsOnly: the edit accepts decimal digits only.
-QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool digitsOnly);
-// A skinned text button with the default look and the caption of text id nTextId; the long form for captions
-// longer than a word.
-CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place, bool longCaption = false);
-// The settings forms' colour rule: white ground; labels, check boxes and buttons draw no background of their own.
-void ApplySettingColors(QWidget* form);
-// Hides the children of form with these dialog ids.
-void HideItems(QWidget* form, std::initializer_list<int> ids);
-// The Save button's look: default images, and in the skin variant (bit 18 with sub-bit 0) white captions.
-void SetupSaveButton(CCxTextButton* save);

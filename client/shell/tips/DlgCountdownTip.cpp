@@ -2,13 +2,13 @@
 
 #include <QLabel>
 
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "foundation/Language.h"
 #include "frame/ProcessDialogs.h"
-#include "frame/ShellMessages.h"
 #include "linkara/linkara.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"

@@ -7,40 +7,40 @@
 
 #include <atomic>
 
-#include "controls/Drawing.h"
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/Drawing.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
+#include "foundation/LayoutMgr.h"
 #include "foundation/TimeUtil.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
+#include "model/DevBase.h"
 #include "model/GpsText.h"
 #include "model/UserPrivilegeManger.h"
-#include "model/DevBase.h"
+#include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "model/VMgrDevice.h"
-#include "panes/DlgPaneCam.h"
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "services/MenuManager.h"
-#include "foundation/LayoutMgr.h"
+#include "services/ShellFrame.h"
 #include "services/VersionForUndefine.h"
+#include "video/VideoHost.h"
 #include "video/grid/PVFrameWnd.h"
-#include "video/picture/PicturePlay.h"
 #include "video/grid/PVTitleWnd.h"
 #include "video/grid/PVVideoWnd.h"
 #include "video/grid/PreviewCommands.h"
 #include "video/grid/PreviewUi.h"
-#include "video/player/PVPolling.h"
 #include "video/panes/DlgPaneColor.h"
+#include "video/picture/PicturePlay.h"
+#include "video/player/PVPolling.h"
 #include "video/player/PVRealPlay.h"
 
 using namespace video;
@@ -106,9 +106,8 @@ int LayoutCodeOfCommand(int nId) {
 }
 
 HWND ColorPaneWindow() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneCam* cam = main != nullptr ? main->GetPaneCam() : nullptr;
-    CDlgPaneColor* color = cam != nullptr ? cam->GetPaneColor() : nullptr;
+    const auto& colorPane = GetVideoHost().colorPaneWindow;
+    QWidget* color = colorPane ? colorPane() : nullptr;
     return color != nullptr ? platform::ui::HwndOf(color) : nullptr;
 }
 
@@ -234,7 +233,7 @@ void CDlgPaneView::CreateButtons() {
                     DropMenu(IDR_MENU_STOP, IDC_BTN_STOP);
                     break;
                 case IDC_BTN_FULL_SCREEN:
-                    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ToggleFullScreen();
+                    shell::FrameToggleFullScreen();
                     break;
                 default:
                     break;
@@ -330,8 +329,7 @@ void CDlgPaneView::ArrangeWindows() {
     setUpdatesEnabled(false);
     const RECT shrunk{1, 1, width() - 1, height() - 1};
     RECT area;
-    const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    const bool fullScreen = main != nullptr && main->isFullScreen();
+    const bool fullScreen = shell::FrameIsFullScreen();
     if (m_nPaneMode != kPaneModePreview || fullScreen) {
         for (auto& [id, button] : m_buttons) button->hide();
         area = CellAreaWithoutToolRow(shrunk, m_nPaneMode == kPaneModePlaybackHost);
@@ -642,8 +640,7 @@ void CDlgPaneView::AssignDeviceSources() {
 
 void CDlgPaneView::UpdateFullScreenButton() {
     CCxButton* button = GetButton(IDC_BTN_FULL_SCREEN);
-    const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main != nullptr && main->isFullScreen())
+    if (shell::FrameIsFullScreen())
         SetButtonImages(button, QStringLiteral("dlg_pane_exit_full_screen.jpg"),
                         QStringLiteral("dlg_pane_exit_full_screen_over.jpg"),
                         QStringLiteral("dlg_pane_exit_full_screen_over.jpg"));
@@ -663,8 +660,8 @@ void CDlgPaneView::StopAllSound() {
 void CDlgPaneView::OnSoundButton() {
     const PreviewUi& ui = GetPreviewUi();
     if (ui.isSoundOn()) {
-        if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
-            main->StopAllPreviewSound();
+        if (shell::GetShellFrame().stopPreviewSound)
+            shell::FrameStopPreviewSound();
         else
             StopAllSound();
     } else {
@@ -893,20 +890,14 @@ void CDlgPaneView::OnCommand(int nId) {
         case ID_PV_ASPECT_4_3:
         case ID_PV_ASPECT_16_9: {
             g_ConfigLumivoINI.SetViewSize(nId == ID_PV_ASPECT_FULL ? 0 : nId == ID_PV_ASPECT_4_3 ? 1 : 2);
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
-                main->ApplyVideoAspect();
-            else
-                ApplyAspect();
+            if (const auto& apply = GetVideoHost().applyAspect; !apply || !apply()) ApplyAspect();
             break;
         }
         case ID_PV_REAL_TIME:
         case ID_PV_FLUENT:
             if (focus != nullptr && focus->GetMode() != kCellEmpty && focus->GetMode() != kCellLive) break;
             g_ConfigLumivoINI.SetViewMode(nId == ID_PV_REAL_TIME ? 0 : 1);
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
-                main->ApplyPreviewStreamMode();
-            else
-                ApplyStreamMode();
+            if (const auto& apply = GetVideoHost().applyStreamMode; !apply || !apply()) ApplyStreamMode();
             break;
         default:
             break;

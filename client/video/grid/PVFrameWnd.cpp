@@ -7,25 +7,22 @@
 #include <QPainter>
 
 #include "common/ShellHelpers.h"
-#include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/TimeUtil.h"
 #include "foundation/UIManager.h"
-#include "frame/KestovaDlg.h"
-#include "panes/DlgPaneCam.h"
-#include "panes/DlgPaneNav.h"
+#include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "devtree/DevTreeMessages.h"
-#include "panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
-#include "services/MenuManager.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "services/LocalRecord.h"
+#include "services/MenuManager.h"
+#include "services/ShellFrame.h"
+#include "services/VersionForUndefine.h"
+#include "video/VideoHost.h"
 #include "video/VideoMessages.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVTitleWnd.h"
@@ -34,17 +31,15 @@
 #include "video/grid/PreviewCommands.h"
 #include "video/grid/PreviewUi.h"
 #include "video/group/MgrChannelGroup.h"
-#include "video/player/PVPolling.h"
-#include "video/player/PlayerFailure.h"
-#include "video/player/PVRealPlay.h"
-#include "video/stream/VideoDataRecv.h"
-#include "video/snapshot/DlgSnapshot.h"
-#include "video/snapshot/SnapshotFiling.h"
 #include "video/picture/PictureFileRecord.h"
 #include "video/picture/PicturePlay.h"
 #include "video/picture/PicturePlayback.h"
-#include "services/VersionForUndefine.h"
-#include "model/DevBase.h"
+#include "video/player/PVPolling.h"
+#include "video/player/PVRealPlay.h"
+#include "video/player/PlayerFailure.h"
+#include "video/snapshot/DlgSnapshot.h"
+#include "video/snapshot/SnapshotFiling.h"
+#include "video/stream/VideoDataRecv.h"
 
 namespace {
 
@@ -524,11 +519,12 @@ void CPVFrameWnd::OnPlayerMsg(CPVPlay* player, int nCode) {
 
 void CPVFrameWnd::SoundOn() {
     if (m_pCurrent == nullptr || m_pCurrent->IsSoundOn()) return;
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->StopAllPreviewSound();
+    shell::FrameStopPreviewSound();
     // The server sends a live stream's audio only once the stream asks for it.
     if (m_nMode == kCellLive)
         g_VideoDataRecv.PlaySound(GetLiveVehicle(), GetLiveChannel(), StreamTypeOfFlag(GetLiveMainStream()));
-    m_pCurrent->PlaySound(CKestovaDlg::GetMainDlg() != nullptr ? CKestovaDlg::GetMainDlg()->GetSoundVolume() : 100);
+    const shell::ShellFrame& frame = shell::GetShellFrame();
+    m_pCurrent->PlaySound(frame.soundVolume ? frame.soundVolume() : 100);
 }
 
 void CPVFrameWnd::StopSound() {
@@ -644,8 +640,7 @@ void CPVFrameWnd::Select(int area) {
             wiper = device->GetPtzState(1, GetLiveChannel());
         }
     }
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
-        if (CDlgPaneNav* nav = main->GetPaneNav()) nav->SetPtzLightWiper(light, wiper, 0);
+    if (const auto& show = GetVideoHost().ptzLightWiper) show(light, wiper);
     m_nSelectedArea = 0;
 }
 
@@ -726,7 +721,7 @@ void CPVFrameWnd::OnCommand(int nId) {
             int vehicle = 0;
             int channel = 0;
             if (m_pCurrent != nullptr && m_pCurrent->GetSource(&vehicle, &channel) != 0)
-                if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RequestSnapshot(vehicle, channel);
+                if (const auto& snapshot = GetVideoHost().snapshot) snapshot(vehicle, channel);
             break;
         }
         case ID_PV_START_RECORD:
@@ -745,7 +740,7 @@ void CPVFrameWnd::OnCommand(int nId) {
             if (m_pGrid != nullptr) m_pGrid->StopAllPolling();
             break;
         case ID_PV_POLLING_EDITOR:
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ShowViewMgr(m_pGrid, m_nIndex);
+            if (const auto& settings = GetVideoHost().pollingSettings) settings(m_pGrid, m_nIndex);
             break;
         case ID_PV_PAGE_NEXT:
         case ID_PV_PAGE_PREV:
@@ -762,32 +757,27 @@ void CPVFrameWnd::OnCommand(int nId) {
             ClosePicture();
             break;
         case ID_PV_TOGGLE_TITLES:
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
-                if (CDlgPanePreview* preview = main->GetPanePreview()) preview->ToggleCellTitles();
+            if (const auto& toggle = GetVideoHost().toggleCellTitles) toggle();
             break;
         case ID_PV_CLEAR_ALARM:
-            if (m_nMode == kCellLive)
-                if (CKestovaDlg* main = CKestovaDlg::GetMainDlg())
-                    if (CDlgPaneDev* tree = main->GetPaneDev()) {
-                        tree->FocusVehicle(GetLiveVehicle());
-                        SendMessage(platform::ui::HwndOf(tree), WM_DEVPANE_CLEARALARM, 0, 0);
-                    }
+            if (const auto& clear = GetVideoHost().clearVehicleAlarm; clear && m_nMode == kCellLive)
+                clear(GetLiveVehicle());
             break;
         case ID_PV_TALKBACK:
         case ID_PV_LISTEN:
         case ID_PV_STOP_VOICE:
         case ID_PV_STOP_VOICE2: {
             // The voice functions take the vehicle id of the live source (looked up as a vehicle).
-            CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-            CDlgPaneCam* cam = main != nullptr ? main->GetPaneCam() : nullptr;
-            if (m_nMode != kCellLive || cam == nullptr || g_VehicleBaseMgr.FindVehicleById(GetLiveVehicle()) == nullptr)
+            const VideoHost& host = GetVideoHost();
+            if (m_nMode != kCellLive || !host.startVoice || !host.stopVoice ||
+                g_VehicleBaseMgr.FindVehicleById(GetLiveVehicle()) == nullptr)
                 break;
             if (nId == ID_PV_TALKBACK)
-                cam->StartVoice(GetLiveVehicle(), 2, 98);
+                host.startVoice(GetLiveVehicle(), 2, 98);
             else if (nId == ID_PV_LISTEN)
-                cam->StartVoice(GetLiveVehicle(), 3, GetLiveChannel());
+                host.startVoice(GetLiveVehicle(), 3, GetLiveChannel());
             else
-                cam->StopVoice(GetLiveVehicle());
+                host.stopVoice(GetLiveVehicle());
             break;
         }
         default:

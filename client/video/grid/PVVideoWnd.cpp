@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-#include "controls/Drawing.h"
+#include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/ImgBase.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/VideoSurface.h"
 #include "services/DragPayloads.h"
@@ -22,7 +22,6 @@
 #include "video/grid/GridMath.h"
 #include "video/grid/PVFrameWnd.h"
 #include "video/grid/PreviewCommands.h"
-#include "common/ShellHelpers.h"
 
 namespace {
 
@@ -165,7 +164,7 @@ void CPVVideoWnd::DragCell() {
     const CDlgPaneView* grid = m_pCell->GetGrid();
     const auto bytes = shell::MakeVideoDrag({grid->GetGridId(), m_pCell->GetCellIndex(), grid->GetPaneMode()});
     auto* data = new QMimeData;
-    data->setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetVideoDragFormat()),
+    data->setData(platform::ui::ClipboardFormatMime(shell::GetVideoDragFormat()),
                   QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);

@@ -10,7 +10,6 @@
 
 #include "controls/Drawing.h"
 #include "foundation/UIManager.h"
-#include "frame/KestovaDlg.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/Window.h"
@@ -91,31 +90,31 @@ bool CPVViewWnd::AcceptsDrag(const QMimeData& data) const {
     const CDlgPaneView* grid = m_pCell != nullptr ? m_pCell->GetGrid() : nullptr;
     if (grid == nullptr) return false;
     const bool preview = grid->GetPaneMode() == CDlgPaneView::kPaneModePreview;
-    if (Offers(data, CKestovaDlg::GetDevChnDragFormat())) return preview;
-    if (Offers(data, CKestovaDlg::GetVideoDragFormat())) {
-        const auto drag = shell::ParseVideoDrag(Bytes(DataOf(data, CKestovaDlg::GetVideoDragFormat())));
+    if (Offers(data, shell::GetDevChnDragFormat())) return preview;
+    if (Offers(data, shell::GetVideoDragFormat())) {
+        const auto drag = shell::ParseVideoDrag(Bytes(DataOf(data, shell::GetVideoDragFormat())));
         return drag && grid->AcceptsCellDrag(drag->nGridId, drag->nPaneMode, drag->nCell, m_pCell->GetCellIndex());
     }
-    if (Offers(data, CKestovaDlg::GetChnGroupDragFormat())) return preview;
+    if (Offers(data, shell::GetChnGroupDragFormat())) return preview;
     return false;
 }
 
 bool CPVViewWnd::Drop(const QMimeData& data) {
     if (!AcceptsDrag(data) || g_VersionForUndefine.IsPictureCell(m_pCell) != 0) return false;
     CDlgPaneView* grid = m_pCell->GetGrid();
-    if (Offers(data, CKestovaDlg::GetDevChnDragFormat())) {
-        const auto drag = shell::ParseDevChnDrag(Bytes(DataOf(data, CKestovaDlg::GetDevChnDragFormat())));
+    if (Offers(data, shell::GetDevChnDragFormat())) {
+        const auto drag = shell::ParseDevChnDrag(Bytes(DataOf(data, shell::GetDevChnDragFormat())));
         if (!drag) return false;
         m_pCell->OpenChannel(drag->nVehicleId, drag->nChannel);
         return true;
     }
-    if (Offers(data, CKestovaDlg::GetVideoDragFormat())) {
-        const auto drag = shell::ParseVideoDrag(Bytes(DataOf(data, CKestovaDlg::GetVideoDragFormat())));
+    if (Offers(data, shell::GetVideoDragFormat())) {
+        const auto drag = shell::ParseVideoDrag(Bytes(DataOf(data, shell::GetVideoDragFormat())));
         if (!drag) return false;
         grid->SwapCells(drag->nCell, m_pCell->GetCellIndex());
         return true;
     }
-    const auto group = shell::ParseChnGroupDrag(Bytes(DataOf(data, CKestovaDlg::GetChnGroupDragFormat())));
+    const auto group = shell::ParseChnGroupDrag(Bytes(DataOf(data, shell::GetChnGroupDragFormat())));
     if (!group) return false;
     m_pCell->OpenGroupChecked(*group);
     return true;

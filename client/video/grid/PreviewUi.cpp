@@ -1,33 +1,23 @@
 #include "video/grid/PreviewUi.h"
 
 #include "common/ShellHelpers.h"
-#include "frame/KestovaDlg.h"
+#include "services/ShellFrame.h"
+#include "video/VideoHost.h"
 
 namespace {
 
 PreviewUi Filled(PreviewUi ui) {
     if (!ui.messageTip) ui.messageTip = [](const QString& text) { ShowMsgTip(text, MsgTipOk); };
     if (!ui.popupTip)
-        ui.popupTip = [](const QString& body, const QString& title) {
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ShowPopupTip(body, title);
-        };
+        ui.popupTip = [](const QString& body, const QString& title) { shell::FramePopupTip(body, title); };
     if (!ui.systemEvent)
-        ui.systemEvent = [](int type, const QString& text, int flag) {
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RaiseSystemEvent(type, text, flag);
-        };
-    if (!ui.isSoundOn)
-        ui.isSoundOn = [] {
-            CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-            return main != nullptr && main->IsPreviewSoundOn() != 0;
-        };
-    if (!ui.setSoundOn)
-        ui.setSoundOn = [](bool on) {
-            if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->SetPreviewSoundOn(on ? 1 : 0);
-        };
+        ui.systemEvent = [](int type, const QString& text, int flag) { shell::FrameSystemEvent(type, text, flag); };
+    if (!ui.isSoundOn) ui.isSoundOn = [] { return shell::FrameIsPreviewSoundOn(); };
+    if (!ui.setSoundOn) ui.setSoundOn = [](bool on) { shell::FrameSetPreviewSoundOn(on); };
     if (!ui.confirmStopVoice)
         ui.confirmStopVoice = [] {
-            CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-            return main == nullptr || main->ConfirmStopVoice() != 0;
+            const auto& confirm = GetVideoHost().confirmStopVoice;
+            return !confirm || confirm();
         };
     return ui;
 }

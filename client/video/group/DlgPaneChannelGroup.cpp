@@ -14,7 +14,6 @@
 #include "foundation/Language.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
@@ -194,11 +193,11 @@ LRESULT CDlgPaneChannelGroup::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
     if (!s.checkPrivilege || !s.checkPrivilege(kPreviewPrivilege)) return -1;
     if (IsGroupItem(item)) {
         drag->pData = Bytes(shell::MakeChnGroupDrag(m_pTree->GetItemText(item)));
-        drag->cfFormat = CKestovaDlg::GetChnGroupDragFormat();
+        drag->cfFormat = shell::GetChnGroupDragFormat();
     } else {
         const GroupChannel member = GetItemChannel(item);
         drag->pData = Bytes(shell::MakeDevChnDrag({member.nVehicleId, member.nChannel}));
-        drag->cfFormat = CKestovaDlg::GetDevChnDragFormat();
+        drag->cfFormat = shell::GetDevChnDragFormat();
     }
     m_pTree->viewport()->update();
     return 0;

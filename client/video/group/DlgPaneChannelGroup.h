@@ -11,8 +11,8 @@
 
 #include <memory>
 
+#include "common/ShellPane.h"
 #include "controls/CommCtrl.h"
-#include "panes/ShellPane.h"
 #include "video/group/ChannelGroup.h"
 
 class CDGTreeCtrl;

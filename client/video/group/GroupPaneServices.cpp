@@ -3,64 +3,35 @@
 #include <optional>
 
 #include "common/ShellHelpers.h"
-#include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPanePreview.h"
-#include "video/grid/DlgPaneView.h"
 #include "video/group/MgrChannelGroup.h"
 
 namespace {
-
-CDlgPanePreview* Preview() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    return main != nullptr ? main->GetPanePreview() : nullptr;
-}
 
 std::optional<GroupPaneServices>& Installed() {
     static std::optional<GroupPaneServices> services;
     return services;
 }
 
+GroupPaneServices& Defaults() {
+    static GroupPaneServices defaults = [] {
+        GroupPaneServices s;
+        s.checkPrivilege = [](int privilege) { return CheckPrivilegeOrTell(privilege); };
+        s.tip = [](const QString& text) { ShowMsgTip(text, MsgTipOk); };
+        s.ask = [](const QString& text) { return ShowMsgTip(text, MsgTipOkCancel) == IDOK; };
+        return s;
+    }();
+    return defaults;
+}
+
 }  // namespace
 
 GroupPaneServices DefaultGroupPaneServices() {
-    GroupPaneServices s;
-    s.isGroupPolled = [](const QString& group) { return Preview() != nullptr && Preview()->IsGroupPolled(group); };
-    s.stopGroupPolling = [](const QString& group) {
-        if (CDlgPanePreview* preview = Preview()) preview->StopGroupPolling(group);
-    };
-    s.openGroup = [](const QString& group) { return Preview() != nullptr ? Preview()->OpenGroup(group) : 0; };
-    s.addPollingEntry = [](int vehicleId, int channel, const QString& group) {
-        if (CDlgPanePreview* preview = Preview()) preview->AddPollingEntry(vehicleId, channel, group);
-    };
-    s.removePollingEntry = [](int vehicleId, int channel, const QString& group) {
-        if (CDlgPanePreview* preview = Preview()) preview->RemovePollingEntry(vehicleId, channel, group);
-    };
-    s.reorderPollingGroup = [](const QString& group) {
-        if (CDlgPanePreview* preview = Preview()) preview->ReloadPollingEntries(group);
-    };
-    s.refreshPollingGroups = [] {
-        if (CDlgPanePreview* preview = Preview()) preview->RefreshPollingGroups();
-    };
-    s.showInActiveGrid = [](const std::vector<GroupChannel>& members) {
-        CDlgPaneView* grid = Preview() != nullptr ? Preview()->GetActiveView() : nullptr;
-        if (grid == nullptr) return;
-        grid->CloseAllCells();
-        const int shown = grid->GetShownCellCount();
-        for (int i = 0; i < shown && i < static_cast<int>(members.size()); ++i)
-            grid->OpenInShownCell(i, members[i].nVehicleId, members[i].nChannel);
-    };
-    s.openChannelVideo = [](int vehicleId, int channel) {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        if (CDlgPaneDev* dev = main != nullptr ? main->GetPaneDev() : nullptr)
-            dev->OpenChannelVideo(vehicleId, channel, 0);
-    };
-    s.checkPrivilege = [](int privilege) { return CheckPrivilegeOrTell(privilege); };
-    s.tip = [](const QString& text) { ShowMsgTip(text, MsgTipOk); };
-    s.ask = [](const QString& text) { return ShowMsgTip(text, MsgTipOkCancel) == IDOK; };
-    return s;
+    return Defaults();
+}
+
+void SetDefaultGroupPaneServices(GroupPaneServices services) {
+    Defaults() = std::move(services);
 }
 
 void SetGroupPaneServices(GroupPaneServices services) {
@@ -71,8 +42,7 @@ void SetGroupPaneServices(GroupPaneServices services) {
 }
 
 const GroupPaneServices& GetGroupPaneServices() {
-    static const GroupPaneServices defaults = DefaultGroupPaneServices();
-    return Installed() ? *Installed() : defaults;
+    return Installed() ? *Installed() : Defaults();
 }
 
 void GroupPaneTip(int textId) {

@@ -31,8 +31,10 @@ struct GroupPaneServices {
     std::function<bool(const QString& text)> ask;
 };
 
-// The program's services (the main window's preview pane and device tree pane).
+// The default: the privilege test and the tips, and the main window's preview pane and device tree pane from
+// the shell's start-up (client/shell/app/WireVideo.cpp) on.
 GroupPaneServices DefaultGroupPaneServices();
+void SetDefaultGroupPaneServices(GroupPaneServices services);
 // Installed for every group pane made afterwards; an empty table restores the default.
 void SetGroupPaneServices(GroupPaneServices services);
 const GroupPaneServices& GetGroupPaneServices();

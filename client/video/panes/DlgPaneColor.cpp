@@ -9,11 +9,11 @@
 #include "controls/MySliderControl.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "video/VideoHost.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ constexpr int kRowStep = 29;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 bool SendToSelectedCell(const ColorSettings::Setting& setting) {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    return main != nullptr && main->SetColorOfSelectedCell(setting.data());
+    const auto& send = GetVideoHost().setColorOfSelectedCell;
+    return send && send(setting.data());
 }
 
 }  // namespace

@@ -4,17 +4,16 @@
 
 #include "alarm/EventPool.h"
 #include "archivra/archivra.h"
-#include "devtree/LocalRecord.h"
+#include "common/ShellMessages.h"
 #include "devtree/DevTreeMessages.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
-#include "frame/ShellMessages.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
+#include "services/LocalRecord.h"
+#include "video/VideoHost.h"
 #include "video/VideoServices.h"
 #include "video/stream/VideoDataRecv.h"
 
@@ -53,8 +52,8 @@ void CPVDataRecord::Open(int nVehicleId, int nChannel, int nMainStreamFlag, int 
     if (services.eventPane) {
         m_hEventPane = services.eventPane();
     } else {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr;
+        const auto& eventPane = GetVideoHost().eventPaneWindow;
+        QWidget* events = eventPane ? eventPane() : nullptr;
         m_hEventPane = events != nullptr ? platform::ui::HwndOf(events) : nullptr;
     }
 

@@ -2,8 +2,7 @@
 
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
-#include "frame/KestovaDlg.h"
+#include "video/VideoHost.h"
 #include "video/record/PVDataRecord.h"
 
 CVideoRecord g_VideoRecord;
@@ -12,11 +11,7 @@ namespace {
 
 // The device tree pane redraws the vehicle's channel marks.
 void RefreshTree(int nVehicleId, int keepOrder) {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr;
-    if (tree == nullptr) return;
-    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId))
-        tree->UpdateVehicleItems(*vehicle, 0, keepOrder);
+    if (const auto& refresh = GetVideoHost().refreshTreeVehicle) refresh(nVehicleId, keepOrder);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "devtree/LocalRecord.h"
 #include "foundation/StaticObject.h"
+#include "services/LocalRecord.h"
 
 class CPVDataRecord;
 
@@ -39,7 +39,7 @@ public:
     int GetRecordCount() const { return static_cast<int>(m_records.size()); }
     CPVDataRecord* GetRecord(int nVehicleId, int nChannel, int nMainStreamFlag) const;
 
-    // Installs this table as the program's local recorder (devtree/LocalRecord.h).
+    // Installs this table as the program's local recorder (services/LocalRecord.h).
     static void InstallLocalRecordServices();
 
 private:

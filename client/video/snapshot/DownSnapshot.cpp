@@ -2,12 +2,12 @@
 
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
-#include "frame/KestovaServices.h"
-#include "video/snapshot/DlgSnapshot.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "services/KestovaServices.h"
+#include "services/ShellFrame.h"
+#include "video/snapshot/DlgSnapshot.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void CDownSnapshot::InstallSnapshotJobs() {
         return job;
     };
     services.showSnapshot = [](int nVehicleId, int nChannel, CDownJob* job) {
-        CDlgSnapshot viewer(CKestovaDlg::GetMainDlg());
+        CDlgSnapshot viewer(shell::FrameOwner());
         viewer.SetSource(nVehicleId, nChannel);
         viewer.SetSnapshotJob(dynamic_cast<CDownObject*>(job));
         viewer.DoModal();

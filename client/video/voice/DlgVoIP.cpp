@@ -13,15 +13,16 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
-#include "frame/KestovaServices.h"
-#include "platform/Time.h"
-#include "platform/ui/MessageTarget.h"
-#include "platform/ui/Window.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/Time.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
 #include "services/HandOver.h"
+#include "services/KestovaServices.h"
+#include "services/ShellFrame.h"
+#include "video/VideoHost.h"
 #include "video/voice/CallServiceTalkback.h"
 #include "video/voice/DlgDravoTalkBack.h"
 #include "video/voice/VoiceBroadcast.h"
@@ -201,31 +202,28 @@ std::optional<VoicePick> CDlgVoIP::Pick(bool bMulti, bool bOfferChannels) {
 }
 
 void CDlgVoIP::ShowTalkbackSetup() {
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ShowTalkbackSetup();
+    if (const auto& show = GetVideoHost().showTalkbackSetup) show();
 }
 
 bool CDlgVoIP::IsPreviewSoundOn() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    return main && main->IsPreviewSoundOn();
+    return shell::FrameIsPreviewSoundOn();
 }
 
 void CDlgVoIP::SwitchOffPreviewSound() {
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) {
-        main->StopAllPreviewSound();
-        main->SetPreviewSoundOn(0);
-    }
+    shell::FrameStopPreviewSound();
+    shell::FrameSetPreviewSoundOn(false);
 }
 
 void CDlgVoIP::StopAllPreviewSound() {
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->StopAllPreviewSound();
+    shell::FrameStopPreviewSound();
 }
 
 void CDlgVoIP::ShowToast(const QString& body, const QString& title) {
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->ShowPopupTip(body, title);
+    shell::FramePopupTip(body, title);
 }
 
 void CDlgVoIP::AddSystemEvent(int nType, const QString& text, int nHighlight) {
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RaiseSystemEvent(nType, text, nHighlight);
+    shell::FrameSystemEvent(nType, text, nHighlight);
 }
 
 void CDlgVoIP::CallService(const QString& deviceIdno, const QString& telephone) {

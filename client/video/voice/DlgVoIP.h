@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "common/VoicePanel.h"
 #include "controls/SkinPngDlg.h"
-#include "panes/VoicePanel.h"
 #include "video/voice/VoicePanelCore.h"
 
 class CCxButton;

@@ -9,7 +9,6 @@
 #include "controls/TimeRangeRules.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
-#include "streamora/streamora.h"
 
 namespace {
 
@@ -63,12 +62,6 @@ CCDlgTimeRangle::CCDlgTimeRangle(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     const QTime now = QTime::currentTime();
     m_start->setTime(now);
     m_end->setTime(now);
-}
-
-void CCDlgTimeRangle::SetRecordFile(const SearchFileRecord* record) {
-    m_pRecord = record;
-    if (record != nullptr)
-        SetTimeRange(static_cast<unsigned>(record->nBegSeconds), static_cast<unsigned>(record->nEndSeconds));
 }
 
 void CCDlgTimeRangle::SetTimeRange(unsigned start, unsigned end) {

@@ -14,9 +14,11 @@
 #include "ShellTestSupport.h"
 #include "alarm/dispatch/AlarmDispatch.h"
 #include "alarm/dispatch/AlarmSlots.h"
-#include "devtree/LocalRecord.h"
+#include "common/ShellMessages.h"
+#include "devtree/status/VehicleRunning.h"
 #include "foundation/TimerManager.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
 #include "model/ArmAction.h"
 #include "model/DevBase.h"
 #include "model/MgrConfig.h"
@@ -29,9 +31,7 @@
 #include "panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
-#include "devtree/status/VehicleRunning.h"
-#include "frame/KestovaDlg.h"
-#include "frame/ShellMessages.h"
+#include "services/LocalRecord.h"
 
 namespace {
 

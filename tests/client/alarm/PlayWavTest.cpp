@@ -15,9 +15,9 @@
 #include "alarm/sound/AlarmSoundPlayer.h"
 #include "alarm/sound/PlayWav.h"
 #include "alarm/sound/WaveFile.h"
-#include "frame/KestovaServices.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
+#include "services/KestovaServices.h"
 
 namespace {
 

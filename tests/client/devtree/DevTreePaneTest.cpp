@@ -130,10 +130,10 @@ TEST_F(DevTreePaneTest, DragsCarryTheFormatOfTheirItemKind) {
         shell::DevNodeDrag node;  // for the node format
     };
     const Case cases[] = {
-        {"root", Tree()->GetRootItem(), CKestovaDlg::GetDevNodeDragFormat(), {shell::kDragNodeRoot, 0}},
-        {"group", group, CKestovaDlg::GetDevNodeDragFormat(), {shell::kDragNodeGroup, 2}},
-        {"vehicle", busItem, CKestovaDlg::GetDevNodeDragFormat(), {shell::kDragNodeVehicle, bus}},
-        {"channel", thirdChannel, CKestovaDlg::GetDevChnDragFormat(), {}},
+        {"root", Tree()->GetRootItem(), shell::GetDevNodeDragFormat(), {shell::kDragNodeRoot, 0}},
+        {"group", group, shell::GetDevNodeDragFormat(), {shell::kDragNodeGroup, 2}},
+        {"vehicle", busItem, shell::GetDevNodeDragFormat(), {shell::kDragNodeVehicle, bus}},
+        {"channel", thirdChannel, shell::GetDevChnDragFormat(), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +142,7 @@ TEST_F(DevTreePaneTest, DragsCarryTheFormatOfTheirItemKind) {
         EXPECT_EQ(drag.cfFormat, c.format);
         const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drag.pData.constData()),
                                              static_cast<size_t>(drag.pData.size()));
-        if (c.format == CKestovaDlg::GetDevChnDragFormat()) {
+        if (c.format == shell::GetDevChnDragFormat()) {
             const auto channel = shell::ParseDevChnDrag(bytes);
             ASSERT_TRUE(channel.has_value());
             EXPECT_EQ(channel->nVehicleId, bus);

@@ -12,7 +12,7 @@
 #include "TempDir.h"
 #include "controls/CommCtrl.h"
 #include "devtree/DevTreeServices.h"
-#include "devtree/LocalRecord.h"
+#include "services/LocalRecord.h"
 
 class CTreeCtrl;
 

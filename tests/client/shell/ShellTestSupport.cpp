@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
@@ -7,17 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include "app/WireCommand.h"
+#include "app/WireDevTree.h"
+#include "app/WireMap.h"
+#include "app/WirePlayback.h"
+#include "app/WireVideo.h"
 #include "controls/ControlsEnv.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
-#include "foundation/ConfigLumivoINI.h"
 #include "foundation/FileUtil.h"
 #include "foundation/LogWriter.h"
 #include "model/DevMDVR.h"
-#include "platform/Profile.h"
 #include "model/MgrConfig.h"
 #include "model/UserPrivilegeManger.h"
+#include "platform/Profile.h"
+#include "platform/ui/DlgItem.h"
 #include "services/HandOverNames.h"
 
 namespace {
@@ -63,6 +70,12 @@ void PrepareEnvironment() {
     g_UIManager.InitWithStyle(skin, 1);
     CLayoutMgr::SetPrivilegeTest([](int) { return true; });
     GrantAllPrivileges();
+    // The program's wiring of the subsystems to the main window's panes.
+    WireDevTree();
+    WireMap();
+    WirePlayback();
+    WireCommand();
+    WireVideo();
 }
 
 QString English(int id) {
@@ -202,6 +215,12 @@ std::string MenuText(QMenu* menu) {
         }
     }
     return text;
+}
+
+void ClickDlgButton(QWidget* dialog, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(dialog, id));
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
 }
 
 std::vector<int> MenuIds(QMenu* menu) {

@@ -13,14 +13,14 @@
 #include <tuple>
 #include <vector>
 
+#include "TempDir.h"
 #include "devtree/DevTreeServices.h"
-#include "devtree/LocalRecord.h"
 #include "frame/KestovaHost.h"
-#include "frame/KestovaServices.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "services/HandOver.h"
-#include "TempDir.h"
+#include "services/KestovaServices.h"
+#include "services/LocalRecord.h"
 
 class QMenu;
 
@@ -126,6 +126,8 @@ private:
 std::string MenuText(QMenu* menu);
 // The command ids of a menu and its sub-menus, in order.
 std::vector<int> MenuIds(QMenu* menu);
+// Clicks the dialog's button of the id; a missing button fails the test.
+void ClickDlgButton(QWidget* dialog, int id);
 
 // The user holds exactly these privileges while the object lives (then every privilege again).
 class ScopedPrivileges {

@@ -9,8 +9,8 @@
 #include "VideoTestSupport.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/ListCtrl.h"
-#include "foundation/ConfigLumivoINI.h"
 #include "devtree/DevCtrlMgr.h"
+#include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
@@ -21,11 +21,11 @@
 #include "video/VideoServices.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
+#include "video/grid/PreviewCommands.h"
 #include "video/group/DlgPaneChannelAdd.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/DlgPaneChannelGroupAdd.h"
 #include "video/group/DlgViewMgr.h"
-#include "video/grid/PreviewCommands.h"
 #include "video/group/GroupPaneServices.h"
 #include "video/group/MgrChannelGroup.h"
 #include "video/player/PVPolling.h"
@@ -198,7 +198,7 @@ TEST_F(ChannelGroupPaneTest, DragsAndDoubleClicksUseTheMemberAnItemCarries) {
 
     TreeDragData drag;
     ASSERT_EQ(pane.OnBeginDrag(second, &drag), 0);
-    EXPECT_EQ(drag.cfFormat, CKestovaDlg::GetDevChnDragFormat());
+    EXPECT_EQ(drag.cfFormat, shell::GetDevChnDragFormat());
     const auto member = shell::ParseDevChnDrag(
         {reinterpret_cast<const uint8_t*>(drag.pData.constData()), static_cast<size_t>(drag.pData.size())});
     ASSERT_TRUE(member);
@@ -208,7 +208,7 @@ TEST_F(ChannelGroupPaneTest, DragsAndDoubleClicksUseTheMemberAnItemCarries) {
 
     TreeDragData groupDrag;
     ASSERT_EQ(pane.OnBeginDrag(group, &groupDrag), 0);
-    EXPECT_EQ(groupDrag.cfFormat, CKestovaDlg::GetChnGroupDragFormat());
+    EXPECT_EQ(groupDrag.cfFormat, shell::GetChnGroupDragFormat());
     EXPECT_EQ(groupDrag.Size(), 32);
 
     tree->SelectItem(second);

@@ -16,7 +16,7 @@ using namespace cartola;
 
 namespace {
 
-constexpr LonLat kCity{114.057868, 22.543099};
+constexpr LonLat kCrowdCentre{114.057868, 22.543099};
 const QSize kView(268, 200);
 
 // Every placed vehicle inside the view drawn in the scene's order with its name when names are drawn, the
@@ -54,7 +54,7 @@ QImage EveryGlyph(const CViewport& view, const CMapScene& scene, CGlyphCache& gl
 }  // namespace
 
 TEST(MapPainterTest, ACrowdOfVehiclesLeavesOutOnlyGlyphsThatAreHidden) {
-    const CViewport view(kCity, 16, kView);
+    const CViewport view(kCrowdCentre, 16, kView);
     struct Case {
         int vehicles;
         bool select;

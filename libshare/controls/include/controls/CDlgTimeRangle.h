@@ -10,7 +10,6 @@
 class CCxTextButton;
 class QLabel;
 class QTimeEdit;
-struct SearchFileRecord;
 
 class CCDlgTimeRangle : public CDlgPopupBase {
     Q_OBJECT
@@ -25,9 +24,13 @@ public:
 
     explicit CCDlgTimeRangle(QWidget* parent = nullptr);
 
-    // Takes the record's begin and end second as the allowed span (the record is not kept beyond the call's
-    // need: the dialog remembers its address as the caller's, not owned).
-    void SetRecordFile(const SearchFileRecord* record);
+    // Takes a recording file's begin and end second (the media library's search record) as the allowed span;
+    // the record is not kept.
+    template <typename Record>
+    void SetRecordFile(const Record* record) {
+        if (record != nullptr)
+            SetTimeRange(static_cast<unsigned>(record->nBegSeconds), static_cast<unsigned>(record->nEndSeconds));
+    }
     void SetTimeRange(unsigned start, unsigned end);
     unsigned GetStartTime() const { return m_nStart; }
     unsigned GetEndTime() const { return m_nEnd; }
@@ -42,7 +45,6 @@ protected:
 private:
     unsigned m_nStart = 0;
     unsigned m_nEnd = 0;
-    const SearchFileRecord* m_pRecord = nullptr;
     QTimeEdit* m_start;
     QTimeEdit* m_end;
     QLabel* m_startLabel;

@@ -12,10 +12,10 @@
 #include "alarm/SystemEventView.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/monitor/MonitorListView.h"
+#include "common/ShellMessages.h"
 #include "controls/OleDropTargetEx.h"
 #include "controls/XListCtrl.h"
 #include "frame/KestovaDlg.h"
-#include "frame/ShellMessages.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
@@ -196,13 +196,13 @@ TEST_F(PaneEventListsTest, DeviceTreeDropsAddTheirVehiclesToTheMonitorList) {
     const QByteArray channel = bytesOf(shell::MakeDevChnDrag({VehicleId("DVS-7"), 0}));
     const QByteArray group = bytesOf(shell::MakeDevNodeDrag({shell::kDragNodeGroup, 2}));
     const QByteArray root = bytesOf(shell::MakeDevNodeDrag({shell::kDragNodeRoot, 0}));
-    const UINT chnFormat = CKestovaDlg::GetDevChnDragFormat();
-    const UINT nodeFormat = CKestovaDlg::GetDevNodeDragFormat();
+    const UINT chnFormat = shell::GetDevChnDragFormat();
+    const UINT nodeFormat = shell::GetDevNodeDragFormat();
     pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabEvents));
 
     // On another tab a drop is not taken; other data is refused even over the pane.
     EXPECT_EQ(drop(chnFormat, channel, WM_DROPEX_DROP), FALSE);
-    EXPECT_EQ(drop(CKestovaDlg::GetChnGroupDragFormat(), QByteArray(32, 'x'), WM_DROPEX_DRAGOVER), DROPEFFECT_NONE);
+    EXPECT_EQ(drop(shell::GetChnGroupDragFormat(), QByteArray(32, 'x'), WM_DROPEX_DRAGOVER), DROPEFFECT_NONE);
     EXPECT_EQ(pane->Tabs()->currentIndex(), pane->TabIndex(CDlgPaneEvent::kTabEvents));
     // Dragged over the pane, the monitor tab comes forward and takes it.
     EXPECT_EQ(drop(chnFormat, channel, WM_DROPEX_DRAGOVER), DROPEFFECT_COPY);

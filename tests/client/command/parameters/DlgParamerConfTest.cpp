@@ -35,7 +35,7 @@
 #include "netcommon/Wire.h"
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
-#include "plugins/PluginDeviceConfigMgr.h"
+#include "services/PluginDeviceConfigMgr.h"
 
 namespace {
 

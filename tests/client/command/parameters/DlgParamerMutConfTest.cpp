@@ -26,7 +26,7 @@
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
 #include "platform/ui/DlgItem.h"
-#include "plugins/PluginDeviceConfigEntity.h"
+#include "services/PluginDeviceConfigEntity.h"
 
 namespace {
 

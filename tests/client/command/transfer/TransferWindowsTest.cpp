@@ -15,6 +15,7 @@
 
 #include "FakeTransferLibrary.h"
 #include "FleetTestSupport.h"
+#include "MapTables.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
 #include "command/transfer/DlgDevUpgrade.h"
@@ -27,10 +28,9 @@
 #include "controls/CxTextButton.h"
 #include "controls/OleDataObject.h"
 #include "controls/OleDropTargetEx.h"
-#include "frame/KestovaDlg.h"
-#include "MapTables.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
@@ -50,7 +50,7 @@ using Lib = CFakeTransferLibrary;
 LRESULT DropNode(QWidget* window, int32_t kind, int32_t id) {
     QMimeData mime;
     const auto bytes = shell::MakeDevNodeDrag({kind, id});
-    mime.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevNodeDragFormat()),
+    mime.setData(platform::ui::ClipboardFormatMime(shell::GetDevNodeDragFormat()),
                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     COleDataObject data(&mime);
     COleDropInfo info;

@@ -21,8 +21,8 @@
 #include "linkara/linkara.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
-#include "model/VehicleBase.h"
 #include "model/ModelRecords.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetTiming.h"
@@ -254,7 +254,7 @@ TEST_F(DlgDevInfoAnswerTest, TakesAVehicleDroppedFromTheTree) {
     const auto drop = [&](int32_t kind, int32_t id) {
         const auto bytes = shell::MakeDevNodeDrag({kind, id});
         QMimeData data;
-        data.setData(platform::ui::ClipboardFormatMime(CKestovaDlg::GetDevNodeDragFormat()),
+        data.setData(platform::ui::ClipboardFormatMime(shell::GetDevNodeDragFormat()),
                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
         COleDataObject object(&data);
         const DROPEFFECT over = target.OnDragOver(&page, &object, 0, QPoint(5, 5));

@@ -17,6 +17,7 @@
 #include "alarm/dispatch/SubVehiAlarm.h"
 #include "command/parameters/DlgDB.h"
 #include "common/ShellHelpers.h"
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxTextButton.h"
@@ -32,7 +33,6 @@
 #include "frame/DlgRealBottom.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
-#include "frame/ShellMessages.h"
 #include "model/AlarmRecord.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
@@ -45,6 +45,7 @@
 #include "panes/DlgRecSearch.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
+#include "services/ShellFrame.h"
 #include "tips/DlgCountdownTip.h"
 #include "tips/PopupTip.h"
 #include "video/grid/DlgPaneView.h"
@@ -605,6 +606,54 @@ TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {
     EXPECT_EQ(tips[0]->Body().left(21), QStringLiteral("<b>Vehicle</b>:A\nline"));
     EXPECT_TRUE(tips[0]->Body().endsWith(u'\t'));
     EXPECT_LT(tips[1]->geometry().bottom(), tips[0]->geometry().top());
+}
+
+TEST(KestovaDlgFrame, TheFrameTableIsTheMainWindowsFromItsPanesToItsEnd) {
+    shelltest::PrepareEnvironment();
+    shelltest::ScopedServices services;
+    shelltest::ScopedFolders folders;
+    RecordingHost host;
+    auto first = std::make_unique<CKestovaDlg>(&host);
+    EXPECT_EQ(shell::FrameOwner(), nullptr);  // no panes yet
+    ASSERT_TRUE(first->OnInitDialog());
+    EXPECT_EQ(shell::FrameOwner(), first.get());
+    first->SetUserName(QStringLiteral("ops"));
+    first->SetLoginServer(QStringLiteral("10.1.2.3"), 6605);
+    EXPECT_EQ(shell::FrameUserName(), QStringLiteral("ops"));
+    EXPECT_EQ(shell::FrameLoginServer(), QStringLiteral("10.1.2.3"));
+    shell::FramePopupTip(QStringLiteral("body"), QStringLiteral("title"));
+    ASSERT_EQ(CPopupTip::LiveTips().size(), 1);
+    EXPECT_EQ(CPopupTip::LiveTips()[0]->Body().left(4), QStringLiteral("body"));
+    for (CPopupTip* tip : CPopupTip::LiveTips()) delete tip;
+    shell::FrameSetPreviewSoundOn(true);
+    EXPECT_EQ(first->IsPreviewSoundOn(), 1);
+    EXPECT_TRUE(shell::FrameIsPreviewSoundOn());
+
+    // A later main window takes the table over; the first one's end leaves it alone.
+    RecordingHost laterHost;
+    auto later = std::make_unique<CKestovaDlg>(&laterHost);
+    ASSERT_TRUE(later->OnInitDialog());
+    later->SetLoginEvent(1);
+    ASSERT_EQ(later->OnLoginAnswered(), 1);
+    first.reset();
+    EXPECT_EQ(shell::FrameOwner(), later.get());
+    bool closed = false;
+    QObject::connect(later.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
+    shell::FrameRestart();
+    EXPECT_EQ(laterHost.calls.back(), "restart");
+    Pump();
+    EXPECT_TRUE(closed);
+
+    later.reset();
+    const shell::ShellFrame& empty = shell::GetShellFrame();
+    EXPECT_FALSE(empty.owner || empty.popupTip || empty.restart || empty.soundVolume);
+    EXPECT_EQ(shell::FrameOwner(), nullptr);
+    EXPECT_FALSE(shell::FrameIsFullScreen());
+    EXPECT_FALSE(shell::FrameIsPreviewSoundOn());
+    EXPECT_TRUE(shell::FrameUserName().isEmpty());
+    shell::FrameRestart();  // nothing to restart or close: does nothing
+    shell::FramePopupTip(QStringLiteral("nobody"), QString());
+    EXPECT_TRUE(CPopupTip::LiveTips().isEmpty());
 }
 
 }  // namespace

@@ -13,8 +13,9 @@
 #include <memory>
 
 #include "PlatSim.h"
-#include "automation/TourTexts.h"
 #include "ShellTestSupport.h"
+#include "automation/TourTexts.h"
+#include "common/ShellMessages.h"
 #include "controls/CxMenuButton.h"
 #include "controls/ImgBase.h"
 #include "foundation/ConfigSystemName.h"
@@ -22,7 +23,6 @@
 #include "foundation/MgrLogo.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgTopTag.h"
-#include "frame/ShellMessages.h"
 #include "model/LoginSvrInfo.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"

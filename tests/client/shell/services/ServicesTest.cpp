@@ -10,6 +10,11 @@
 #include <cstring>
 #include <set>
 
+#include "PlatSim.h"
+#include "ShellTestSupport.h"
+#include "TempDir.h"
+#include "alarm/EventPool.h"
+#include "foundation/PluginHttpEntity.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
 #include "frame/StatusStripText.h"
@@ -18,19 +23,14 @@
 #include "model/QueryRecordStore.h"
 #include "model/RecordStore.h"
 #include "model/VMgrDevice.h"
-#include "PlatSim.h"
-#include "ShellTestSupport.h"
-#include "foundation/PluginHttpEntity.h"
 #include "platform/CodePage.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/RegisteredNames.h"
 #include "services/DragPayloads.h"
-#include "alarm/EventPool.h"
 #include "services/SvrConfig.h"
 #include "services/VersionForKEMB.h"
 #include "services/VersionForUndefine.h"
 #include "services/WinPosStore.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -154,9 +154,9 @@ TEST(DragFormats, PayloadsAndRegisteredNumbers) {
     EXPECT_FALSE(shell::ParseDevChnDrag(shortData));
     EXPECT_FALSE(shell::ParseVideoDrag(std::span<const uint8_t>(video).first(19)));
 
-    const UINT formats[] = {CKestovaDlg::GetDevChnDragFormat(), CKestovaDlg::GetDevNodeDragFormat(),
-                            CKestovaDlg::GetVideoDragFormat(), CKestovaDlg::GetChnGroupDragFormat()};
-    EXPECT_EQ(CKestovaDlg::GetDevChnDragFormat(), formats[0]);
+    const UINT formats[] = {shell::GetDevChnDragFormat(), shell::GetDevNodeDragFormat(), shell::GetVideoDragFormat(),
+                            shell::GetChnGroupDragFormat()};
+    EXPECT_EQ(shell::GetDevChnDragFormat(), formats[0]);
     for (UINT f : formats) EXPECT_GE(f, 0xC000u);
     EXPECT_EQ(std::set<UINT>(std::begin(formats), std::end(formats)).size(), 4u);
     EXPECT_EQ(platform::ui::ClipboardFormatMime(formats[0]), QStringLiteral("application/x-tarnvik-V_DEV_CHN_DRAG"));

@@ -51,12 +51,6 @@ using settingstest::Pump;
 
 namespace {
 
-void Click(QWidget* dialog, int id) {
-    auto* button = Item<QAbstractButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
-
 // Message tips answered at once, their texts kept.
 class ScopedTips {
 public:
@@ -94,10 +88,10 @@ TEST(HotkeySetTest, OkLeavesItOpenCancelClosesAndNothingIsWritten) {
     Pump();
     EXPECT_EQ(dialog.windowTitle(), English(90100));
     EXPECT_EQ(Item<QAbstractButton>(&dialog, 1414)->text(), English(90104));
-    Click(&dialog, IDOK);
+    shelltest::ClickDlgButton(&dialog, IDOK);
     Pump();
     EXPECT_TRUE(dialog.isVisible());
-    Click(&dialog, IDCANCEL);
+    shelltest::ClickDlgButton(&dialog, IDCANCEL);
     Pump();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), IDCANCEL);
@@ -362,7 +356,7 @@ TEST_F(LogoSetupTest, LoginPictureMustMatchTheCurrentSize) {
     EXPECT_FALSE(chosenView->PictureRect().isEmpty());
     EXPECT_TRUE(QFile::exists(m_skin + QStringLiteral("temp.png")));
 
-    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
     EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), QColor(Qt::darkCyan));
     EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("temp.png")));
     EXPECT_FALSE(QFile::exists(m_logo));  // no logo: its empty edit keeps it so
@@ -381,7 +375,7 @@ TEST_F(LogoSetupTest, ARefusedPictureAfterAnAcceptedOneLeavesTheAcceptedOneToIns
         Choose(dialog.get(), good, true);
         Choose(dialog.get(), refused, true);
         EXPECT_EQ(Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLoginPath)->text(), good);
-        Click(dialog.get(), CDlgLogoSetup::kIdOk);
+        shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
         const QImage installed(m_skin + QStringLiteral("login_bg.png"));
         EXPECT_EQ(installed.size(), QSize(376, 283)) << refused.toStdString();
         EXPECT_EQ(installed.pixelColor(5, 5), QColor(Qt::darkCyan)) << refused.toStdString();
@@ -395,7 +389,7 @@ TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared)
     // The edit opens with the current logo: OK keeps it.
     auto dialog = Open();
     EXPECT_EQ(Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLogoPath)->text(), m_logo);
-    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
     EXPECT_TRUE(QFile::exists(m_logo));
     EXPECT_TRUE(m_notes.empty());
 
@@ -403,7 +397,7 @@ TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared)
     dialog = Open();
     Choose(dialog.get(), WritePng(m_source + QStringLiteral("logo.png"), 80, 30, Qt::blue), false);
     Item<QComboBox>(dialog.get(), CDlgLogoSetup::kIdPosition)->setCurrentIndex(1);
-    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
     EXPECT_EQ(m_notes, (std::vector<std::string>{"release", "changed"}));
     EXPECT_EQ(QImage(m_logo).size(), QSize(80, 30));
     EXPECT_EQ(g_ConfigSystemName.GetLogoPosition(), 1);
@@ -415,7 +409,7 @@ TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared)
     dialog = Open();
     Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLogoPath)->clear();
     Item<QComboBox>(dialog.get(), CDlgLogoSetup::kIdPosition)->setCurrentIndex(0);
-    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
     EXPECT_EQ(m_notes, (std::vector<std::string>{"release", "changed"}));
     EXPECT_EQ(m_logoAtNote, (std::vector<bool>{true, false}));
     EXPECT_FALSE(QFile::exists(m_logo));
@@ -433,7 +427,7 @@ TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
     Choose(dialog.get(), WritePng(m_source + QStringLiteral("good.png"), 376, 283), true);
     Choose(dialog.get(), WritePng(m_source + QStringLiteral("logo.png"), 80, 30), false);
     EXPECT_TRUE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
-    Click(dialog.get(), CDlgLogoSetup::kIdCancel);
+    shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdCancel);
     EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("temp.png")));
     EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
     EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
@@ -450,7 +444,7 @@ TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
     dialog = Open();
     Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLogoPath)->setText(QStringLiteral("kept"));
     Choose(dialog.get(), m_source + QStringLiteral("logo.png"), false);
-    Click(dialog.get(), CDlgLogoSetup::kIdOk);
+    shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
     QFile::remove(folder);
     ASSERT_TRUE(QDir().rename(aside, folder));
     ASSERT_EQ(m_tips.texts.size(), 1u);
@@ -506,8 +500,8 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
     EXPECT_TRUE(pane->Button(CDlgOtherSet::kIdFence)->isHidden());
 
     // The buttons make exactly the calls of their windows.
-    Click(pane, CDlgOtherSet::kIdAlarmSetup);
-    Click(pane, CDlgOtherSet::kIdAlarmShield);
+    shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdAlarmSetup);
+    shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdAlarmShield);
     EXPECT_EQ(m_handOvers.Calls(),
               (std::vector<std::string>{"CDlgAlarmSetup::DoModal()", "CDlgAlarmShiledSet::DoModal()"}));
 }
@@ -526,7 +520,7 @@ TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWin
         modal->close();
     });
     poll.start(10);
-    Click(pane, CDlgOtherSet::kIdRecords);
+    shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdRecords);
     EXPECT_TRUE(QTest::qWaitFor([&owner] { return owner != nullptr; }, 5000));
     EXPECT_EQ(owner, &m_main);
     shell::SetHandOverReceiver("ARCHIVRA_ManageRec", {});
@@ -538,7 +532,7 @@ TEST_F(OtherSetTest, WebClientAddressCarriesTheSessionButTheLogDoesNot) {
     for (int version : {2, 1}) {
         g_SvrVersion.Set(version);
         m_opened.clear();
-        Click(pane, CDlgOtherSet::kIdWebClient);
+        shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdWebClient);
         const QString page = version == 2 ? QStringLiteral("zelvor/index.html") : QStringLiteral("login.html");
         EXPECT_EQ(m_opened, std::vector<QString>{QStringLiteral("url http://127.0.0.1:8123/") + page +
                                                  QStringLiteral("?userSession=S3ss10nT0ken")});

@@ -8,8 +8,10 @@
 #include "SettingsTestSupport.h"
 #include "alarm/link/DlgAlarmShiledSetnew.h"
 #include "alarm/link/DlgLinkageAlarm.h"
+#include "command/statistics/DlgOilResistance.h"
+#include "common/SetupPageSlots.h"
+#include "common/ShellMessages.h"
 #include "controls/CxTextButton.h"
-#include "frame/ShellMessages.h"
 #include "panes/DlgSystemSetup.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
@@ -21,8 +23,6 @@
 #include "settings/DlgSysVideo.h"
 #include "settings/DlgSystemSet.h"
 #include "settings/DlgSystemSetMax.h"
-#include "command/statistics/DlgOilResistance.h"
-#include "settings/SetupPageSlots.h"
 
 using settingstest::Pump;
 using shelltest::English;

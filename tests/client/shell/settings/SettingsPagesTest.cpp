@@ -12,6 +12,8 @@
 
 #include "SettingsTestSupport.h"
 #include "common/FileChooser.h"
+#include "common/ShellHelpers.h"
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxTextButton.h"
@@ -19,18 +21,16 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgTopTag.h"
-#include "frame/ShellMessages.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "panes/DlgSystemSetup.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/Window.h"
 #include "settings/DlgSysMap.h"
 #include "settings/DlgSysParam.h"
 #include "settings/DlgSysVideo.h"
 #include "settings/DlgSystemSet.h"
 #include "settings/DlgSystemSetMax.h"
-#include "common/ShellHelpers.h"
-#include "platform/ui/Window.h"
 #include "settings/SettingsCommon.h"
 
 using settingstest::Item;

@@ -9,10 +9,10 @@
 #include <QWidget>
 
 #include "ShellTestSupport.h"
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "frame/FrameSkinImages.h"
 #include "frame/ProcessDialogs.h"
-#include "frame/ShellMessages.h"
 #include "model/ModelRecords.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -22,12 +22,6 @@
 #include "tips/TalkbackRequestTips.h"
 
 namespace {
-
-void Click(QWidget* dialog, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(dialog, id));
-    ASSERT_NE(button, nullptr);
-    button->click();
-}
 
 void Pump() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -92,7 +86,7 @@ TEST_F(CountdownTipTest, LoginStateTipNamesTheCodeAndClosesEverything) {
 TEST_F(CountdownTipTest, IdleTipCancelKeepsTheClientTimeOutCloses) {
     auto kept = Open(4, 0);
     EXPECT_EQ(kept->MessageText(), shelltest::English(50012));
-    Click(kept.get(), IDCANCEL);
+    shelltest::ClickDlgButton(kept.get(), IDCANCEL);
     EXPECT_EQ(kept->result(), IDCANCEL);
     EXPECT_EQ(touches, 1);
     EXPECT_EQ(closeAll, 0);
@@ -112,7 +106,7 @@ TEST_F(CountdownTipTest, TalkBackTipOffersTheDeviceOnlyOnOk) {
     EXPECT_EQ(closeAll, 0);
 
     auto answered = Open(2, 0);
-    Click(answered.get(), IDOK);
+    shelltest::ClickDlgButton(answered.get(), IDOK);
     Pump();
     EXPECT_EQ(talkback, (std::vector<int>{4242}));
     EXPECT_EQ(answered->result(), IDOK);
@@ -132,7 +126,7 @@ TEST_F(CountdownTipTest, TalkBackRequestsShowOneModelessTipPerDevice) {
     CDlgCountdownTip* other = tips.Show(8, QStringLiteral("D8"), QStringLiteral("Bus 13"), eightThirty);
     ASSERT_NE(other, nullptr);
 
-    Click(first, IDOK);
+    shelltest::ClickDlgButton(first, IDOK);
     Pump();
     EXPECT_EQ(talkback, (std::vector<int>{7}));
     EXPECT_EQ(tips.TipOf(7), nullptr);

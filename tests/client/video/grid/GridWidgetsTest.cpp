@@ -13,22 +13,21 @@
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/ImgBase.h"
-#include "devtree/LocalRecord.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
-#include "foundation/UIManager.h"
 #include "foundation/LayoutMgr.h"
+#include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "services/VersionForUndefine.h"
-#include "video/picture/CellPictureLoader.h"
 #include "frame/KestovaDlg.h"
 #include "panes/DlgPanePreview.h"
 #include "platform/Surface.h"
 #include "platform/Time.h"
-#include "platform/ui/VideoSurface.h"
 #include "platform/ui/RegisteredNames.h"
+#include "platform/ui/VideoSurface.h"
 #include "services/DragPayloads.h"
 #include "services/HandOver.h"
+#include "services/LocalRecord.h"
+#include "services/VersionForUndefine.h"
 #include "settings/SettingsCommon.h"
 #include "video/grid/CellSkinPicture.h"
 #include "video/grid/DlgPaneView.h"
@@ -39,6 +38,7 @@
 #include "video/grid/PVViewWnd.h"
 #include "video/grid/PreviewCommands.h"
 #include "video/grid/PreviewUi.h"
+#include "video/picture/CellPictureLoader.h"
 #include "video/player/PVRealPlay.h"
 
 using namespace videotest;
@@ -347,7 +347,7 @@ TEST_F(GridWidgetsTest, CellDragsStayInTheirGrid) {
     CDlgPaneView* grid = Grid();
     CDlgPaneView other(nullptr, 2);
     CPVViewWnd* target = grid->GetCell(4)->GetViewWnd();
-    const UINT format = CKestovaDlg::GetVideoDragFormat();
+    const UINT format = shell::GetVideoDragFormat();
     struct Case {
         uint64_t gridId;
         int cell;
@@ -377,11 +377,11 @@ TEST_F(GridWidgetsTest, CellDragsStayInTheirGrid) {
     EXPECT_EQ(grid->GetFocus(), 4);
 
     // A device channel opens live in the target cell; the same channel elsewhere is refused with its number.
-    std::unique_ptr<QMimeData> channel(Mime(CKestovaDlg::GetDevChnDragFormat(), shell::MakeDevChnDrag({7, 1})));
+    std::unique_ptr<QMimeData> channel(Mime(shell::GetDevChnDragFormat(), shell::MakeDevChnDrag({7, 1})));
     target = grid->GetCell(4)->GetViewWnd();
     EXPECT_TRUE(target->Drop(*channel));
     EXPECT_TRUE(grid->GetCell(4)->IsShowingLive(7, 1, 0));
-    std::unique_ptr<QMimeData> again(Mime(CKestovaDlg::GetDevChnDragFormat(), shell::MakeDevChnDrag({7, 1})));
+    std::unique_ptr<QMimeData> again(Mime(shell::GetDevChnDragFormat(), shell::MakeDevChnDrag({7, 1})));
     EXPECT_TRUE(grid->GetCell(6)->GetViewWnd()->Drop(*again));
     EXPECT_TRUE(grid->GetCell(6)->IsEmpty());
     ASSERT_EQ(m_told.tips.size(), 1u);
@@ -646,7 +646,7 @@ TEST_F(GridWidgetsTest, TheVariantPictureCellSitsAboveTheColumnOnTheMapPageAndOw
 
     // A channel dropped on it is ignored; a vehicle's picture request goes to it.
     const auto drag = shell::MakeDevChnDrag({5, 0});
-    std::unique_ptr<QMimeData> data(Mime(CKestovaDlg::GetDevChnDragFormat(), drag));
+    std::unique_ptr<QMimeData> data(Mime(shell::GetDevChnDragFormat(), drag));
     EXPECT_FALSE(picture->GetViewWnd()->Drop(*data));
     EXPECT_EQ(grid->OpenPicturePreview(5), 1);
     EXPECT_EQ(g_VersionForUndefine.GetLoader()->GetIdCount(), 1);

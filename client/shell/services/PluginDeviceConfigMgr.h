@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "plugins/PluginDeviceConfigEntity.h"
+#include "services/PluginDeviceConfigEntity.h"
 
 class QKeyEvent;
 

@@ -1,4 +1,4 @@
-#include "plugins/PluginDeviceConfigMgr.h"
+#include "services/PluginDeviceConfigMgr.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "plugins/PluginDeviceConfigEntity.h"
+#include "services/PluginDeviceConfigEntity.h"
 
 #include <string>
 

@@ -16,7 +16,7 @@
 #include "foundation/StringUtil.h"
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
-#include "plugins/PluginDeviceConfigMgr.h"
+#include "services/PluginDeviceConfigMgr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 // What the main window reaches outside the shell, as one installable table: the network client library's
 // login and message-centre calls, and the parts later modules provide (snapshot jobs and their viewer, the
-// alarm sound player; local recordings: devtree/LocalRecord.h). The program installs the real ones; tests
+// alarm sound player; local recordings: services/LocalRecord.h). The program installs the real ones; tests
 // install doubles. Empty functions do nothing.
 
 #include <QString>

@@ -4,7 +4,7 @@
 // alarm linkage page (alarm module) and the fuel-sensor calibration page (357, device-command module). UI
 // thread.
 
-#include "settings/SysPageBase.h"
+#include "common/SysPageBase.h"
 
 // A page that takes the vehicle picked in the device tree (lParam of WM_SETUP_PAGE_DEVICE).
 class CSetupDevicePage : public CSysPageBase {

@@ -1,7 +1,7 @@
-#include "settings/SetupPageSlots.h"
+#include "common/SetupPageSlots.h"
 
+#include "common/ShellMessages.h"
 #include "controls/CxTextButton.h"
-#include "frame/ShellMessages.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 

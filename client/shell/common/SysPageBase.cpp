@@ -1,12 +1,13 @@
-#include "settings/SysPageBase.h"
+#include "common/SysPageBase.h"
 
+#include <QDialog>
 #include <QPainter>
 
+#include "common/RestartAfterSave.h"
+#include "common/SettingsForm.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
-#include "settings/DlgSystemSet.h"
-#include "settings/SettingsCommon.h"
 
 CSysPageBase::CSysPageBase(int nDialogId, const char* templateName) : CShellPane(nDialogId, templateName, nullptr) {
     m_pSave = AddSettingButton(this, kIdSave, 39011, QPoint(0, 0));
@@ -29,12 +30,13 @@ void CSysPageBase::Save() {
     OnSave();
 }
 
-CDlgSystemSet* CSysPageBase::PopupHost() const {
-    return qobject_cast<CDlgSystemSet*>(window());
+QDialog* CSysPageBase::PopupHost() const {
+    QWidget* host = window();
+    return host->property(kPopupHostProperty).toBool() ? qobject_cast<QDialog*>(host) : nullptr;
 }
 
 void CSysPageBase::EndPopupHost() {
-    if (CDlgSystemSet* popup = PopupHost()) popup->done(IDOK);
+    if (QDialog* popup = PopupHost()) popup->done(IDOK);
 }
 
 void CSysPageBase::TellSavedAndEnd() {

@@ -7,15 +7,17 @@
 
 #include <QSize>
 
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 class CCxTextButton;
-class CDlgSystemSet;
+class QDialog;
 
 class CSysPageBase : public CShellPane {
     Q_OBJECT
 public:
     static constexpr int kIdSave = 1051;
+    // The property a popup settings dialog sets on itself (true) to be the host its pages end after a save.
+    static constexpr const char* kPopupHostProperty = "settingsPopupHost";
 
     // The page object; its window comes with Create.
     CSysPageBase(int nDialogId, const char* templateName);
@@ -42,7 +44,7 @@ protected:
     // Fills the controls from the stored settings; runs once, inside Create.
     virtual void OnInitDialog() {}
     // The popup settings dialog holding the page; null in the settings pane.
-    CDlgSystemSet* PopupHost() const;
+    QDialog* PopupHost() const;
     // Ends the popup settings dialog holding the page with IDOK (its OK handling); nothing in the pane.
     void EndPopupHost();
     // 10010 in the pane; in the popup 10010, then the popup ends.

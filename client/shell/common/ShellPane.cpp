@@ -1,4 +1,4 @@
-#include "panes/ShellPane.h"
+#include "common/ShellPane.h"
 
 #include <QPainter>
 

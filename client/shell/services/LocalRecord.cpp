@@ -1,4 +1,4 @@
-#include "devtree/LocalRecord.h"
+#include "services/LocalRecord.h"
 
 #include "foundation/ConfigLumivoINI.h"
 

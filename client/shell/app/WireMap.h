@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the map panes' host table (map/MapPaneHost.h) with the main window's panes.
+void WireMap();

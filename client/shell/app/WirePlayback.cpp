@@ -1,0 +1,14 @@
+#include "app/WirePlayback.h"
+
+#include "frame/KestovaDlg.h"
+#include "panes/DlgPaneTrackNew.h"
+#include "playback/PlaybackHost.h"
+
+void WirePlayback() {
+    PlaybackHost host;
+    host.replayChosenTask = [] {
+        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        if (main != nullptr && main->GetPaneTrackNew() != nullptr) main->GetPaneTrackNew()->ReplayChosenTask();
+    };
+    SetPlaybackHost(std::move(host));
+}
