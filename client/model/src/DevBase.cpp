@@ -14,11 +14,15 @@ namespace model {
 
 bool LostTest(const CDevStatus& status, bool online, uint32_t& packedTime, int64_t& elapsedSeconds) {
     if (online || !status.HasValidTime()) return false;
+    return LostTest(status, online, LostClock::Now(), packedTime, elapsedSeconds);
+}
+
+bool LostTest(const CDevStatus& status, bool online, const LostClock& clock, uint32_t& packedTime,
+              int64_t& elapsedSeconds) {
+    if (online || clock.hours <= 0 || !status.HasValidTime()) return false;
     const uint32_t time = status.GetRecord().Time();
-    const int64_t elapsed = LocalNowSeconds() - LocalTimeToSeconds(PackedTime::Decode(time));
-    const int hours = DevLostHours();
-    if (hours <= 0) return false;
-    if (static_cast<int64_t>(hours) * 3600 < elapsed) {
+    const int64_t elapsed = clock.nowSeconds - LocalTimeToSeconds(PackedTime::Decode(time));
+    if (static_cast<int64_t>(clock.hours) * 3600 < elapsed) {
         packedTime = time;
         elapsedSeconds = elapsed;
         return true;
@@ -372,6 +376,12 @@ bool CDevBase::IsLost() const {
     uint32_t time = 0;
     int64_t elapsed = 0;
     return GetLostInfo(time, elapsed);
+}
+
+bool CDevBase::IsLost(const model::LostClock& clock) const {
+    uint32_t time = 0;
+    int64_t elapsed = 0;
+    return LostTest(m_status, IsOnline() != 0, clock, time, elapsed);
 }
 
 bool CDevBase::GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const {

@@ -44,6 +44,10 @@ int64_t LocalNowSeconds() {
     return SystemTimeToTime(now);
 }
 
+LostClock LostClock::Now() {
+    return {DevLostHours(), LocalNowSeconds()};
+}
+
 int64_t LocalTimeToSeconds(const PackedTime& time) {
     SYSTEMTIME st;
     st.wYear = static_cast<WORD>(time.year);

@@ -317,8 +317,12 @@ void CVehicleBase::SetOnline(int32_t online) {
 }
 
 bool CVehicleBase::IsLost() const {
+    return IsLost(model::LostClock::Now());
+}
+
+bool CVehicleBase::IsLost(const model::LostClock& clock) const {
     const DeviceList devices = CopyDevices();
-    return std::any_of(devices.begin(), devices.end(), [](const DevicePtr& d) { return d->IsLost(); });
+    return std::any_of(devices.begin(), devices.end(), [&clock](const DevicePtr& d) { return d->IsLost(clock); });
 }
 
 bool CVehicleBase::GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const {

@@ -5,6 +5,7 @@
 #include "model/DevBase.h"
 #include "model/DevGroup.h"
 #include "model/FactoryVehicle.h"
+#include "model/ModelEnv.h"
 #include "model/StatusText.h"
 #include "model/VehicleBase.h"
 
@@ -324,10 +325,11 @@ int CVehicleBaseMgr::GetVehicleCount() const {
 
 void CVehicleBaseMgr::CountStatus(int& total, int& online, int& lost, int& alarm) const {
     total = online = lost = alarm = 0;
+    const model::LostClock clock = model::LostClock::Now();
     CAutoLock guard(&m_lock);
     for (const auto& [idno, vehicle] : m_vehicles) {
         ++total;
-        if (vehicle->IsLost()) ++lost;
+        if (vehicle->IsLost(clock)) ++lost;
         if (!vehicle->IsOnline()) continue;
         ++online;
         QString normal, alarmText, extra;
@@ -339,11 +341,12 @@ void CVehicleBaseMgr::CountStatus(int& total, int& online, int& lost, int& alarm
 
 void CVehicleBaseMgr::CountVehicles(int& total, int& online, int& lost, int& diskFault) const {
     total = online = lost = diskFault = 0;
+    const model::LostClock clock = model::LostClock::Now();
     CAutoLock guard(&m_lock);
     for (const auto& [idno, vehicle] : m_vehicles) {
         ++total;
         if (vehicle->IsOnline()) ++online;
-        if (vehicle->IsLost()) ++lost;
+        if (vehicle->IsLost(clock)) ++lost;
         QString faults;
         if (vehicle->GetDiskFaultText(faults) && !faults.isEmpty()) ++diskFault;
     }

@@ -5,6 +5,7 @@
 #include "model/DevGroup.h"
 #include "model/DevMDVR.h"
 #include "model/FleetDownload.h"
+#include "model/ModelEnv.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -115,6 +116,43 @@ TEST_F(RegistryTest, FiltersByOnlineAndTypeMasks) {
     mgr.FindVehicleByIdno("V1")->UpdateStatus(diskOk, false);
     mgr.CountVehicles(total, online, lost, disk);
     EXPECT_EQ(disk, 0);
+}
+
+TEST_F(RegistryTest, FleetCountsReadTheLostSettingAndClockOncePerPass) {
+    // Offline vehicles whose even ones last reported more than the 72 lost hours before now.
+    CFleetDownload d = Download({1, 2, 3, 4, 5, 6}, {}, 1, 0);
+    for (int id = 1; id <= 6; ++id) {
+        const uint32_t fix = id % 2 == 0 ? Packed(2026, 3, 1) : Packed(2026, 3, 14, 8);
+        d.ApplyStatusRecord(MakeStatus("D" + std::to_string(id), fix).Span());
+    }
+    CVehicleBaseMgr mgr;
+    mgr.Merge(d.Vehicles(), d.Groups());
+    int hoursReads = 0;
+    int clockReads = 0;
+    const int64_t now = LocalNowSeconds();
+    ModelServices services;
+    services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
+    services.clientBit = [](int) { return false; };
+    services.devLostHours = [&hoursReads] {
+        ++hoursReads;
+        return 72;
+    };
+    services.localNowSeconds = [&clockReads, now] {
+        ++clockReads;
+        return now;
+    };
+    SetModelServices(std::move(services));
+
+    int total = 0, online = 0, lost = 0, other = 0;
+    mgr.CountVehicles(total, online, lost, other);
+    EXPECT_EQ(total, 6);
+    EXPECT_EQ(lost, 3);
+    mgr.CountStatus(total, online, lost, other);
+    EXPECT_EQ(total, 6);
+    EXPECT_EQ(online, 0);
+    EXPECT_EQ(lost, 3);
+    EXPECT_EQ(hoursReads, 2);
+    EXPECT_EQ(clockReads, 2);
 }
 
 TEST_F(RegistryTest, GroupTreeWalksAncestorsAndSubTreeAndSurvivesCycles) {

@@ -20,6 +20,10 @@
 #include "model/DevStatus.h"
 #include "model/ModelRecords.h"
 
+namespace model {
+struct LostClock;
+}  // namespace model
+
 class CVehicleBase;
 
 class CDevBase {
@@ -123,6 +127,7 @@ public:
     void SetStatePair(int32_t code, int32_t detail);
     bool HasStateCode256() const;
     bool IsLost() const;
+    bool IsLost(const model::LostClock& clock) const;
     bool GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const;
     bool HasOption(int) const { return false; }
 
@@ -175,4 +180,6 @@ using DevicePtr = std::shared_ptr<CDevBase>;
 namespace model {
 // The shared lost test: valid time, offline, and older than the lost-time setting.
 bool LostTest(const CDevStatus& status, bool online, uint32_t& packedTime, int64_t& elapsedSeconds);
+bool LostTest(const CDevStatus& status, bool online, const LostClock& clock, uint32_t& packedTime,
+              int64_t& elapsedSeconds);
 }  // namespace model

@@ -30,6 +30,13 @@ bool ClientBit(int bit);
 int DevLostHours();
 int64_t LocalNowSeconds();
 
+// The lost-time setting and the clock, read once for a pass over many devices: the setting is a file read.
+struct LostClock {
+    int hours = 0;
+    int64_t nowSeconds = 0;
+    static LostClock Now();
+};
+
 // Seconds since 1970 of a local calendar time, with daylight saving time marked off; -1 when the date
 // cannot be represented.
 int64_t LocalTimeToSeconds(const PackedTime& time);

@@ -22,6 +22,10 @@
 #include "model/DevStatus.h"
 #include "model/ModelRecords.h"
 
+namespace model {
+struct LostClock;
+}  // namespace model
+
 class CDevBase;
 using DevicePtr = std::shared_ptr<CDevBase>;
 using DeviceList = std::vector<DevicePtr>;
@@ -100,6 +104,7 @@ public:
     void SetOnline(int32_t online);
     // True when one of the devices is lost.
     bool IsLost() const;
+    bool IsLost(const model::LostClock& clock) const;
     // The lost test on the vehicle's own status: offline, a valid time, and older than the lost time.
     bool GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const;
 
