@@ -32,7 +32,6 @@ constexpr int kTextRead = 67014;
 constexpr int kTextSaved = 67015;
 constexpr int kTextNotRead = 67017;
 constexpr int kTextSnapshotFailed = 40006;
-constexpr int kResultNoFile = 36;
 constexpr int kShowDelayMs = 500;
 
 }  // namespace
@@ -190,7 +189,7 @@ void CDlgDevChnMotionDetectConfig::OnReadResult(CmdResultMsg* msg) {
 
 void CDlgDevChnMotionDetectConfig::OnSnapshotNotice(int code, int value) {
     if (code == CDownObject::kNotifyFailed) {
-        ShowMsgTip(value == kResultNoFile
+        ShowMsgTip(value == kParamResultNoFile
                        ? CLanguage::Text(kTextParamFailed) + CLanguage::Text(kTextParamServerFileMissing)
                        : CLanguage::Text(kTextSnapshotFailed),
                    MsgTipOk);

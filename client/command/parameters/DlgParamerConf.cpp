@@ -45,7 +45,6 @@ constexpr int kTextAskDownload = 60022;
 constexpr int kTextApplyProgress = 60026;
 constexpr int kTextFileApplied = 60034;
 constexpr int kTextFileDownloaded = 60035;
-constexpr int kResultNoFile = 36;
 
 // A download piece past the size limit fails the download with this code ("wrong parameter").
 constexpr int kResultTooLarge = 4;
@@ -374,7 +373,7 @@ void CDlgParamerConf::OnDownloadMsg(int code, int param) {
         m_nErrorCode = param;
         if (m_bFileMode) {
             m_pLoading->HideLoading();
-            ShowMsgTip(param == kResultNoFile
+            ShowMsgTip(param == kParamResultNoFile
                            ? CLanguage::Text(kTextParamFailed) + CLanguage::Text(kTextParamServerFileMissing)
                            : model::FormatResultMessage(param),
                        MsgTipOk);

@@ -12,3 +12,5 @@ constexpr int kTextParamConfAskUpload = 60017;
 constexpr int kTextParamConfAskApply = 60018;
 constexpr int kTextParamFailed = 10525;
 constexpr int kTextParamServerFileMissing = 63012;
+// The transfer result that says the server has no such parameter file.
+constexpr int kParamResultNoFile = 36;
