@@ -9,6 +9,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   add_compile_options(-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 add_link_options(LINKER:--as-needed)
+# The sanitizer builds link about a hundred large test programs: lld does it in half the CPU time and a third of
+# the wall time of the default linker.
+if(ORVANE_SANITIZE OR ORVANE_TSAN)
+  find_program(ORVANE_LLD ld.lld)
+  if(ORVANE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 # A unity build compiles a target's sources included into a few files, so GCC takes each source for a header and
 # reports the fixtures and helpers in its anonymous namespace as used by types with linkage; in one file they
 # cannot break the one-definition rule that the warning guards.
@@ -16,12 +24,18 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# The sanitizer builds compile without optimisation: -O1 costs a third more compile time under the
+# instrumentation and buys little for code that mostly waits on sockets, timers and windows. The fuzz targets
+# keep -O1, as they run for a fixed time and should try as many inputs as they can.
 if(ORVANE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(ORVANE_FUZZ)
+    add_compile_options(-O1)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(ORVANE_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
 
