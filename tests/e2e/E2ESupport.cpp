@@ -149,7 +149,8 @@ bool SeedLogin(const Home& home, const QString& port, const QString& user, const
                                                      QStringLiteral("--port"), port, QStringLiteral("--user"), user});
     seed.write(password.toUtf8() + '\n');
     seed.closeWriteChannel();
-    return seed.waitForFinished(10000) && seed.exitCode() == 0;
+    // A sanitizer build starting on a loaded machine can take seconds before it reads the password.
+    return seed.waitForFinished(60000) && seed.exitCode() == 0;
 }
 
 bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {

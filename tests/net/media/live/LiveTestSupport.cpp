@@ -22,6 +22,7 @@ void CLiveLog::OnMessage(int nCode, void* pUser) {
     auto* self = static_cast<CLiveLog*>(pUser);
     std::lock_guard<std::mutex> lock(self->m_lock);
     self->m_codes.push_back(nCode);
+    self->m_ticks.push_back(GetTickCount());
 }
 
 void CLiveLog::OnData(const unsigned char* pData, int nLength, int nType, int nLow, int nHigh, void* pUser) {
@@ -43,6 +44,12 @@ std::vector<int> CLiveLog::Codes() const {
 int CLiveLog::Count(int nCode) const {
     std::lock_guard<std::mutex> lock(m_lock);
     return static_cast<int>(std::count(m_codes.begin(), m_codes.end(), nCode));
+}
+
+uint32_t CLiveLog::FirstTick(int nCode) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto it = std::find(m_codes.begin(), m_codes.end(), nCode);
+    return it == m_codes.end() ? 0 : m_ticks[static_cast<size_t>(it - m_codes.begin())];
 }
 
 std::vector<CLiveLog::Frame> CLiveLog::Frames() const {

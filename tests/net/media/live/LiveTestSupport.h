@@ -35,6 +35,9 @@ public:
 
     std::vector<int> Codes() const;
     int Count(int nCode) const;
+    // When the first message of this code came (GetTickCount), 0 before it comes: taken in the callback, which
+    // the library makes before it acts on the failure, so a pause that follows is measured from its start.
+    uint32_t FirstTick(int nCode) const;
     std::vector<Frame> Frames() const;
     size_t FrameCount() const;
     void KeepBytes(bool bKeep) { m_bKeepBytes = bKeep; }
@@ -42,6 +45,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<int> m_codes;
+    std::vector<uint32_t> m_ticks;  // beside m_codes
     std::vector<Frame> m_frames;
     std::atomic<bool> m_bKeepBytes{true};
 };

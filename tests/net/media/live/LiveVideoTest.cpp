@@ -260,7 +260,8 @@ TEST_F(LiveVideo, RefusedOrUnansweredStepsFailWithMinus4AndStartOverWithOptions)
         const DWORD nStart = GetTickCount();
         ASSERT_EQ(STREAMORA_StartRealPlay(h, nullptr, 0), 0);
         ASSERT_TRUE(WaitFor([&] { return log.Count(-4) >= 1; }));
-        const DWORD nFailed = GetTickCount();
+        // From the callback, not from when this thread saw it: a loaded machine can wake this thread late.
+        const DWORD nFailed = log.FirstTick(-4);
         if (!c.script.answerDescribe) {
             EXPECT_GE(nFailed - nStart, timing.connectReplyMs);
         }
