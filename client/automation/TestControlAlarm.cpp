@@ -58,7 +58,7 @@
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "platform/ui/DlgItem.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"

@@ -37,8 +37,8 @@
 #include "map/search/DlgResSearch.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneMapManager.h"
-#include "panes/DlgPaneMyMapInfo.h"
+#include "map/panes/DlgPaneMapManager.h"
+#include "map/panes/DlgPaneMyMapInfo.h"
 #include "panes/DlgPaneNav.h"
 
 namespace shell {

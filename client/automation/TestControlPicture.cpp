@@ -5,7 +5,7 @@
 #include "automation/TestControl.h"
 
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
 #include "video/grid/PVTitleWnd.h"

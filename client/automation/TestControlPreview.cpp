@@ -20,7 +20,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/VideoSurface.h"
 #include "services/DragPayloads.h"

@@ -11,7 +11,7 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgRecSearch.h"
+#include "playback/ui/DlgRecSearch.h"
 #include "platform/CodePage.h"
 #include "playback/core/PlaybackMessages.h"
 #include "playback/ui/DlgRecSearchCondition.h"

@@ -13,7 +13,7 @@
 #include "map/track/FileGPS.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 
 namespace shell {
 

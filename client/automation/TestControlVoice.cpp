@@ -10,7 +10,7 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "video/voice/DlgVoIP.h"
 
 namespace shell {

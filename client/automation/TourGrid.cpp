@@ -13,7 +13,7 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/DlgVideoCoverTip.h"
 #include "video/grid/PVFrameWnd.h"

@@ -9,7 +9,7 @@
 #include "foundation/LayoutMgr.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "video/group/DlgPaneChannelAdd.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/DlgPaneChannelGroupAdd.h"

@@ -28,7 +28,7 @@
 #include "map/MapMonitorFollower.h"
 #include "map/MapWindowCalls.h"
 #include "map/search/DlgResSearch.h"
-#include "panes/DlgPaneMapManager.h"
+#include "map/panes/DlgPaneMapManager.h"
 #include "platform/ui/DlgItem.h"
 #include "model/GpsText.h"
 #include "model/VehicleBase.h"

@@ -9,7 +9,7 @@
 #include "frame/KestovaDlg.h"
 #include "map/objects/DlgMarkerPoint.h"
 #include "map/objects/DlgUpdateMarker.h"
-#include "panes/DlgPaneMyMapInfo.h"
+#include "map/panes/DlgPaneMyMapInfo.h"
 #include "panes/DlgPaneNav.h"
 #include "platform/ui/DlgItem.h"
 

@@ -25,7 +25,7 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
 
 namespace shell {

@@ -19,7 +19,7 @@
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
 #include "video/grid/PreviewCommands.h"

@@ -12,7 +12,7 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgRecSearch.h"
+#include "playback/ui/DlgRecSearch.h"
 #include "playback/core/PlaybackMessages.h"
 #include "playback/ui/DlgRecSearchCondition.h"
 #include "playback/ui/DlgRecSearchInfo.h"

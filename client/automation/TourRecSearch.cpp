@@ -16,10 +16,10 @@
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/TrackMessages.h"
 #include "model/RecordStore.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
-#include "panes/DlgRecSearch.h"
+#include "playback/ui/DlgRecSearch.h"
 #include "playback/core/PlaybackMessages.h"
 #include "playback/ui/DlgRecSearchCondition.h"
 #include "playback/ui/DlgVehicleTask.h"
@@ -92,7 +92,7 @@ QWidget* ShowVehicleTasks() {
     task->end.wMinute = 59;
     task->end.wSecond = 59;
     SendMessage(platform::ui::HwndOf(pane), WM_TRACK_TASKQUERY, reinterpret_cast<WPARAM>(task.release()), 0);
-    CDlgVehicleTask* list = pane->GetVehicleTaskList();
+    auto* list = qobject_cast<CDlgVehicleTask*>(pane->GetVehicleTaskList());
     if (list == nullptr) return nullptr;
     CTour::Wait(8000, [list] { return list->List()->GetItemCount() > 0; });
     CTour::Wait(100);

@@ -15,7 +15,7 @@
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgRecSearch.h"
+#include "playback/ui/DlgRecSearch.h"
 #include "playback/ui/DlgRecSearchCondition.h"
 
 namespace shell {

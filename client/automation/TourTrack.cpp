@@ -16,7 +16,7 @@
 #include "map/track/DlgGPSRecord.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "model/GpsText.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 

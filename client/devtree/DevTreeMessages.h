@@ -2,6 +2,7 @@
 
 // Private messages of the device tree's windows (absolute values; WM_USER is 0x400).
 
+#include "model/LoaderMessages.h"
 #include "platform/WinTypes.h"
 
 // To the device tree pane.
@@ -19,7 +20,7 @@ constexpr UINT WM_DEVTREE_ITEMCLICK = 0x1409;     // the tree: item / 1 on the c
 constexpr UINT WM_DEVCOMBO_SELVEHICLE = 0x1633;   // the combo: vehicle id (-1 none) / 0
 constexpr UINT WM_DEVCOMBO_SELOTHER = 0x1634;     // the combo: vehicle id (-1 none) / 0
 constexpr UINT WM_DEVPANE_CLEARALARM = 0x1635;    // a preview cell: 0 / 0
-constexpr UINT WM_LOADER_DATA = 0x2400;           // the loader (sent): CVMgrDevice* valid during the call / 0
+// The loader's WM_LOADER_DATA (model/LoaderMessages.h) comes to the pane too.
 
 // To the device information page.
 constexpr UINT WM_DEVINFO_STATUS = 0x2500;  // the status request's callback: CmdResultMsg* (released by the page) / 0

@@ -5,12 +5,15 @@
 
 #include <functional>
 
+#include "model/QueryRecordStore.h"
 #include "model/VMgrMyMapInfomation.h"
 
 class CDlgAlarmPic;
 class CDlgPaneMap;
 class CMonitorList;
 class QObject;
+class QWidget;
+struct TaskQueryRecord;
 
 namespace model {
 class VehiAlarmRecord;
@@ -19,6 +22,8 @@ class VehiAlarmRecord;
 struct MapPaneHost {
     // The main window's map pane, which the track replay waits for and draws its lines on; null without one.
     std::function<CDlgPaneMap*()> mainMapPane;
+    // The track replay page's map, which shows the user's map objects beside the main map; null without one.
+    std::function<CDlgPaneMap*()> trackMapPane;
     // The real-time monitor list the main map follows, and the pane it goes with; nulls without one.
     struct FollowedList {
         CMonitorList* list = nullptr;
@@ -33,6 +38,15 @@ struct MapPaneHost {
     std::function<void(const model::VehiAlarmRecord& alarm)> showDevicePicture;
     // The preview opens the channel's live video in the stream given.
     std::function<void(int vehicleId, int channel, int stream)> openPreviewChannel;
+    // The track replay page's parts that are record playback windows. The track-replay / record-playback
+    // chooser of the Client bit 18 build, made hidden on the page, and its buttons lined up with a span of it.
+    std::function<QWidget*(QWidget* page)> makeTrackChooser;
+    std::function<void(QWidget* chooser, int left, int width)> placeChooserButtons;
+    // The vehicle task list of the bus-line build, made on the page; started on a task query; the task chosen
+    // in it (all zero when none is).
+    std::function<QWidget*(QWidget* page)> makeVehicleTaskList;
+    std::function<void(QWidget* list, const TaskQueryRecord& request)> startVehicleTaskList;
+    std::function<model::QueryRecord(QWidget* list)> chosenVehicleTask;
 };
 
 void SetMapPaneHost(MapPaneHost host);

@@ -25,6 +25,10 @@ struct VideoHost {
     std::function<void(int light, int wiper)> ptzLightWiper;
     // The preview's cell titles on or off.
     std::function<void()> toggleCellTitles;
+    // The record playback's cells follow the cell titles' setting.
+    std::function<void()> relayoutPlayback;
+    // The camera pane's holder shows the pane expanded; false when the pane has no holder that does.
+    std::function<bool(QWidget* camPane)> expandCamPane;
     // A device snapshot of the channel.
     std::function<void(int vehicleId, int channel)> snapshot;
     // The polling settings of a window of the grid.

@@ -5,8 +5,8 @@
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPaneNav.h"
-#include "panes/DlgPaneTrackNew.h"
-#include "panes/DlgRecSearch.h"
+#include "map/panes/DlgPaneTrackNew.h"
+#include "playback/ui/DlgRecSearch.h"
 
 void WireDevTree() {
     DevTreeHost host;

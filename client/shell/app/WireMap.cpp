@@ -2,19 +2,22 @@
 
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneMyMapInfo.h"
+#include "map/panes/DlgPaneMyMapInfo.h"
 #include "panes/DlgPaneNav.h"
-#include "panes/DlgPanePreview.h"
+#include "playback/ui/DlgVehicleTask.h"
+#include "playback/ui/DlgVurResAndBack.h"
+#include "video/panes/DlgPanePreview.h"
 
 namespace {
 
-CKestovaDlg* Main() {
+CKestovaDlg* MapMain() {
     return CKestovaDlg::GetMainDlg();
 }
 
 CDlgPaneMyMapInfo* UserObjectsPane() {
-    CDlgPaneNav* nav = Main() != nullptr ? Main()->GetPaneNav() : nullptr;
+    CDlgPaneNav* nav = MapMain() != nullptr ? MapMain()->GetPaneNav() : nullptr;
     return nav != nullptr ? nav->GetPaneMyMapInfo() : nullptr;
 }
 
@@ -22,9 +25,13 @@ CDlgPaneMyMapInfo* UserObjectsPane() {
 
 void WireMap() {
     MapPaneHost host;
-    host.mainMapPane = []() -> CDlgPaneMap* { return Main() != nullptr ? Main()->GetPaneMap() : nullptr; };
+    host.mainMapPane = []() -> CDlgPaneMap* { return MapMain() != nullptr ? MapMain()->GetPaneMap() : nullptr; };
+    host.trackMapPane = []() -> CDlgPaneMap* {
+        CDlgPaneTrackNew* track = MapMain() != nullptr ? MapMain()->GetPaneTrackNew() : nullptr;
+        return track != nullptr ? track->GetPaneMap() : nullptr;
+    };
     host.monitorList = [] {
-        CDlgPaneEvent* events = Main() != nullptr ? Main()->GetPaneEvent() : nullptr;
+        CDlgPaneEvent* events = MapMain() != nullptr ? MapMain()->GetPaneEvent() : nullptr;
         return events != nullptr ? MapPaneHost::FollowedList{&events->Monitor(), events} : MapPaneHost::FollowedList{};
     };
     host.addUserObject = [](const model::UserMapObject& object) {
@@ -33,13 +40,24 @@ void WireMap() {
     host.addUserLine = [](const model::UserMapLine& line) {
         if (CDlgPaneMyMapInfo* pane = UserObjectsPane()) pane->AddLine(line);
     };
-    host.alarmPictures = []() -> CDlgAlarmPic* { return Main() != nullptr ? Main()->GetAlarmPicDlg() : nullptr; };
+    host.alarmPictures = []() -> CDlgAlarmPic* { return MapMain() != nullptr ? MapMain()->GetAlarmPicDlg() : nullptr; };
     host.showDevicePicture = [](const model::VehiAlarmRecord& alarm) {
-        if (CKestovaDlg* main = Main()) main->ShowAlarmPicture(alarm);
+        if (CKestovaDlg* main = MapMain()) main->ShowAlarmPicture(alarm);
     };
     host.openPreviewChannel = [](int vehicleId, int channel, int stream) {
-        if (CDlgPanePreview* preview = Main() != nullptr ? Main()->GetPanePreview() : nullptr)
+        if (CDlgPanePreview* preview = MapMain() != nullptr ? MapMain()->GetPanePreview() : nullptr)
             preview->OpenChannel(vehicleId, channel, stream);
     };
+    host.makeTrackChooser = [](QWidget* page) -> QWidget* {
+        return new CDlgVurResAndBack(CDlgVurResAndBack::kModeTrack, page);
+    };
+    host.placeChooserButtons = [](QWidget* chooser, int left, int width) {
+        static_cast<CDlgVurResAndBack*>(chooser)->PlaceButtons(left, width);
+    };
+    host.makeVehicleTaskList = [](QWidget* page) -> QWidget* { return new CDlgVehicleTask(page); };
+    host.startVehicleTaskList = [](QWidget* list, const TaskQueryRecord& request) {
+        static_cast<CDlgVehicleTask*>(list)->Start(request);
+    };
+    host.chosenVehicleTask = [](QWidget* list) { return static_cast<CDlgVehicleTask*>(list)->GetSelectedTask(); };
     SetMapPaneHost(std::move(host));
 }

@@ -1,7 +1,7 @@
 #include "app/WirePlayback.h"
 
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "playback/PlaybackHost.h"
 
 void WirePlayback() {

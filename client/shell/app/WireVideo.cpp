@@ -3,11 +3,11 @@
 #include "devtree/DevTreeMessages.h"
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPaneNav.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "video/VideoHost.h"
@@ -17,54 +17,63 @@
 
 namespace {
 
-CKestovaDlg* Main() {
+CKestovaDlg* VideoMain() {
     return CKestovaDlg::GetMainDlg();
 }
 
 CDlgPanePreview* Preview() {
-    return Main() != nullptr ? Main()->GetPanePreview() : nullptr;
+    return VideoMain() != nullptr ? VideoMain()->GetPanePreview() : nullptr;
 }
 
 CDlgPaneDev* Tree() {
-    return Main() != nullptr ? Main()->GetPaneDev() : nullptr;
+    return VideoMain() != nullptr ? VideoMain()->GetPaneDev() : nullptr;
 }
 
 CDlgPaneCam* Cam() {
-    return Main() != nullptr ? Main()->GetPaneCam() : nullptr;
+    return VideoMain() != nullptr ? VideoMain()->GetPaneCam() : nullptr;
 }
 
 void WireVideoHost() {
     VideoHost host;
-    host.confirmStopVoice = [] { return Main() == nullptr || Main()->ConfirmStopVoice() != 0; };
+    host.confirmStopVoice = [] { return VideoMain() == nullptr || VideoMain()->ConfirmStopVoice() != 0; };
     host.showTalkbackSetup = [] {
-        if (CKestovaDlg* main = Main()) main->ShowTalkbackSetup();
+        if (CKestovaDlg* main = VideoMain()) main->ShowTalkbackSetup();
     };
     host.applyAspect = [] {
-        if (Main() == nullptr) return false;
-        Main()->ApplyVideoAspect();
+        if (VideoMain() == nullptr) return false;
+        VideoMain()->ApplyVideoAspect();
         return true;
     };
     host.applyStreamMode = [] {
-        if (Main() == nullptr) return false;
-        Main()->ApplyPreviewStreamMode();
+        if (VideoMain() == nullptr) return false;
+        VideoMain()->ApplyPreviewStreamMode();
         return true;
     };
     host.setColorOfSelectedCell = [](const int* setting) {
-        return Main() != nullptr && Main()->SetColorOfSelectedCell(setting);
+        return VideoMain() != nullptr && VideoMain()->SetColorOfSelectedCell(setting);
     };
     host.colorPaneWindow = []() -> QWidget* { return Cam() != nullptr ? Cam()->GetPaneColor() : nullptr; };
     host.ptzLightWiper = [](int light, int wiper) {
-        if (CDlgPaneNav* nav = Main() != nullptr ? Main()->GetPaneNav() : nullptr)
+        if (CDlgPaneNav* nav = VideoMain() != nullptr ? VideoMain()->GetPaneNav() : nullptr)
             nav->SetPtzLightWiper(light, wiper, 0);
     };
     host.toggleCellTitles = [] {
         if (CDlgPanePreview* preview = Preview()) preview->ToggleCellTitles();
     };
+    host.relayoutPlayback = [] {
+        if (CKestovaDlg* main = VideoMain()) main->RelayoutPlayback();
+    };
+    host.expandCamPane = [](QWidget* camPane) {
+        auto* nav = qobject_cast<CDlgPaneNav*>(camPane->parentWidget());
+        if (nav == nullptr) return false;
+        nav->ToggleCamPane();
+        return true;
+    };
     host.snapshot = [](int vehicleId, int channel) {
-        if (CKestovaDlg* main = Main()) main->RequestSnapshot(vehicleId, channel);
+        if (CKestovaDlg* main = VideoMain()) main->RequestSnapshot(vehicleId, channel);
     };
     host.pollingSettings = [](CDlgPaneView* grid, int window) {
-        if (CKestovaDlg* main = Main()) main->ShowViewMgr(grid, window);
+        if (CKestovaDlg* main = VideoMain()) main->ShowViewMgr(grid, window);
     };
     host.clearVehicleAlarm = [](int vehicleId) {
         if (CDlgPaneDev* tree = Tree()) {
@@ -84,7 +93,7 @@ void WireVideoHost() {
         if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId))
             tree->UpdateVehicleItems(*vehicle, 0, keepOrder);
     };
-    host.eventPaneWindow = []() -> QWidget* { return Main() != nullptr ? Main()->GetPaneEvent() : nullptr; };
+    host.eventPaneWindow = []() -> QWidget* { return VideoMain() != nullptr ? VideoMain()->GetPaneEvent() : nullptr; };
     SetVideoHost(std::move(host));
 }
 

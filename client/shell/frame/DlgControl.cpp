@@ -9,7 +9,7 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "model/UserPrivilegeManger.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneNav.h"
 #include "services/SvrConfig.h"

@@ -25,7 +25,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"

@@ -17,10 +17,10 @@
 #include "frame/FrameLayout.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "panes/DlgPaneReport.h"
-#include "panes/DlgPaneTrackNew.h"
-#include "panes/DlgRecSearch.h"
+#include "map/panes/DlgPaneTrackNew.h"
+#include "playback/ui/DlgRecSearch.h"
 #include "services/KestovaServices.h"
 #include "tips/PopupTip.h"
 

@@ -23,7 +23,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneEvent.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"

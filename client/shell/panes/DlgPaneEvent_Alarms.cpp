@@ -21,7 +21,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
 #include "panes/DlgPaneEvent.h"
 #include "panes/DlgPaneReport.h"

@@ -43,7 +43,7 @@ namespace {
 
 constexpr size_t kTaskLineRecord = 640;  // the 168-byte line record inside a 1080-byte task record
 static_assert(kTaskLineRecord + model::kLineRecordSize <= model::kQueryRecordSize);
-constexpr int kSessionBytes = 64;
+constexpr int kReportSessionBytes = 64;
 constexpr int kDirSvrBytes = 256;
 
 ReportPaneServices& InstalledReportPaneServices() {
@@ -51,11 +51,11 @@ ReportPaneServices& InstalledReportPaneServices() {
     return services;
 }
 
-QString ReadSession() {
-    std::array<char, kSessionBytes> session{};
+QString ReadReportSession() {
+    std::array<char, kReportSessionBytes> session{};
     const auto read =
         InstalledReportPaneServices().getSession ? InstalledReportPaneServices().getSession : &LINKARA_GetSession;
-    if (read(session.data(), kSessionBytes) != 0) return {};
+    if (read(session.data(), kReportSessionBytes) != 0) return {};
     return AnsiToQString(session.data());
 }
 
@@ -129,7 +129,7 @@ bool CDlgPaneReport::LoadPlugin(const QString& fileName) {
         input.session = ReadDirSession();
     } else {
         input.webUrl = g_LoginSvrInfo.GetWebUrl();
-        input.session = ReadSession();
+        input.session = ReadReportSession();
     }
     const report::Address address = report::MakeAddress(input);
     m_url = address.url;

@@ -24,6 +24,14 @@ class CDevBase;
 class QPainter;
 class QWidget;
 
+// The live-video part makes the picture loader and gives it this deleter, so the rest frees it without its type.
+struct CellPictureLoaderDeleter {
+    void (*destroy)(CCellPictureLoader*) = nullptr;
+    void operator()(CCellPictureLoader* loader) const {
+        if (destroy != nullptr) destroy(loader);
+    }
+};
+
 class CVersionForUndefine : public CStaticObject<CVersionForUndefine> {
 public:
     CVersionForUndefine();
@@ -92,7 +100,7 @@ public:
     static constexpr const char* kTurnDownKey = "turndown";
 
 private:
-    std::unique_ptr<CCellPictureLoader> m_pLoader;
+    std::unique_ptr<CCellPictureLoader, CellPictureLoaderDeleter> m_pLoader;
 };
 
 extern CVersionForUndefine g_VersionForUndefine;

@@ -11,7 +11,7 @@
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <QApplication>
@@ -29,7 +30,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneMapManager.h"
+#include "map/panes/DlgPaneMapManager.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/MenuManager.h"
@@ -93,9 +94,12 @@ protected:
         gps.longitude = 113250000;
         gps.latitude = 22540000;
         record.SetGps(gps);
+        const std::vector<intptr_t> before = Map()->AlarmMarkers();
         m_main->GetPaneEvent()->AddEventRecord(record);
-        const std::vector<intptr_t> markers = Map()->AlarmMarkers();
-        return markers.empty() ? nullptr : reinterpret_cast<void*>(markers.back());
+        // The markers are listed by address, not by age: the new one is the one not listed before.
+        for (intptr_t marker : Map()->AlarmMarkers())
+            if (std::find(before.begin(), before.end(), marker) == before.end()) return reinterpret_cast<void*>(marker);
+        return nullptr;
     }
     void FireClickMenu(void* key, int menu) { m_mainMenuCallback(key, menu, 0, m_mainMenuUser); }
     // The map reports the click; the events run until the effect is there (or, without one, for a while).

@@ -17,12 +17,10 @@
 #include "model/FleetDownload.h"
 #include "model/LoadSteps.h"
 #include "model/LoadThreadNet.h"
+#include "model/LoaderMessages.h"
 #include "model/ModelRecords.h"
 #include "model/QueryRecordStore.h"
 #include "platform/WinTypes.h"
-
-constexpr UINT WM_LOGIN_LOADSTEP = WM_USER + 0x1001;
-constexpr UINT WM_LOADER_DATA = WM_USER + 0x2000;
 
 namespace model {
 

@@ -19,7 +19,7 @@
 #include "controls/WndSlider.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 

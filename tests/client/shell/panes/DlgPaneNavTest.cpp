@@ -9,9 +9,9 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneMyMapInfo.h"
+#include "map/panes/DlgPaneMyMapInfo.h"
 #include "panes/DlgPaneNav.h"
 #include "video/group/DlgPaneChannelGroup.h"
 

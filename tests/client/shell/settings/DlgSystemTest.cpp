@@ -17,7 +17,7 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "platform/ui/DlgItem.h"
 #include "services/HandOver.h"
 #include "settings/DlgSystem.h"

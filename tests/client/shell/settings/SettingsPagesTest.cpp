@@ -21,7 +21,7 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/DlgTopTag.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "panes/DlgSystemSetup.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"

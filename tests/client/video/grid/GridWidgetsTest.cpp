@@ -19,7 +19,7 @@
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 #include "platform/Surface.h"
 #include "platform/Time.h"
 #include "platform/ui/RegisteredNames.h"

@@ -1,4 +1,4 @@
-#include "panes/DlgPanePreview.h"
+#include "video/panes/DlgPanePreview.h"
 
 #include <QPainter>
 #include <QTabBar>
@@ -9,10 +9,10 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
-#include "panes/DlgRecSearch.h"
+#include "playback/ui/DlgRecSearch.h"
 #include "platform/ui/DlgItem.h"
 #include "services/HandOver.h"
+#include "video/VideoHost.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/DlgVideoCoverTip.h"
 #include "video/grid/PreviewUi.h"
@@ -212,7 +212,7 @@ void CDlgPanePreview::ApplyAspect() {
 void CDlgPanePreview::ToggleCellTitles() {
     g_ConfigLumivoINI.SetShowViewTitle(!g_ConfigLumivoINI.IsShowViewTitle());
     for (CDlgPaneView* grid : m_grids) grid->RelayoutCells();
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RelayoutPlayback();
+    if (const auto& relayout = GetVideoHost().relayoutPlayback) relayout();
 }
 
 void CDlgPanePreview::PaintBackground(QPainter& painter) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/TimeUtil.h"
-#include "panes/TrackPaneLayout.h"
+#include "map/panes/TrackPaneLayout.h"
 
 using namespace shell;
 

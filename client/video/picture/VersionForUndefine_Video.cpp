@@ -1,90 +1,19 @@
+// The build's hooks on the picture cell of a live-video grid and its picture loader.
+
 #include "services/VersionForUndefine.h"
 
-#include <QWidget>
-
-#include "alarm/EventStore.h"
-#include "alarm/list/AlarmList.h"
 #include "foundation/Language.h"
-#include "foundation/LayoutMgr.h"
-#include "foundation/StringUtil.h"
-#include "foundation/VersionsMgr.h"
-#include "model/AlarmText.h"
-#include "model/GpsText.h"
-#include "model/VMgrDevice.h"
-#include "model/VehicleBase.h"
-#include "model/VehicleBaseMgr.h"
 #include "platform/ui/DlgItem.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
 #include "video/picture/CellPictureLoader.h"
 
-CVersionForUndefine::CVersionForUndefine() = default;
-
-CVersionForUndefine::~CVersionForUndefine() {
-    DeleteLoader();
-}
-
-int CVersionForUndefine::IsEnabled() const {
-    return g_VersionsMgr.IsClientBit16();
-}
-
-int CVersionForUndefine::ShowPictureCell(QWidget* cell, bool bShow) const {
-    if (!IsEnabled()) return 0;
-    if (cell) cell->setVisible(bShow && g_LayoutMgr.GetPage() == 3);
-    return 1;
-}
-
-int CVersionForUndefine::PlacePictureCell(QWidget* cell, const QRect& rect) const {
-    if (!IsEnabled()) return 0;
-    if (cell) cell->setGeometry(rect);
-    return 1;
-}
-
-int CVersionForUndefine::AddOnlineEventText(const model::VehiAlarmRecord& record, CEventStore& events) const {
-    const int type = record.AlarmType();
-    if (!IsEnabled() || (type != model::alarmtype::kOnline && type != model::alarmtype::kOffline)) return 0;
-    model::AlarmTextResult result;
-    QString detail;
-    const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno());
-    if (device)
-        model::FormatAlarmText(record, result, detail, *device);
-    else
-        model::FormatGpsAlarmText(record, result, detail);
-    const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(record.DevIdno());
-    const QString name = vehicle ? vehicle->GetDisplayName() : AnsiToQString(record.DevIdno());
-    _tagEventInfo* line = MakeSystemEvent(kEventVehicle, name + u' ' + result.text, 0);
-    model::PackedTimeToSystemTime(record.AlarmTime(), line->time);
-    events.AddSystemEvent(line);
-    return 1;
-}
-
-int CVersionForUndefine::OnAlarmListCommand(int command, CAlarmList& list, int selected) const {
-    if (!IsEnabled() || selected < 0 || selected >= list.Rows().Count()) return 0;
-    switch (command) {
-        case kCmdDeleteRow:
-            list.DeleteRow(selected);
-            return 1;
-        case kCmdMarkRow:
-            list.Rows().SetText(selected, 4, CLanguage::Text(19981));
-            return 1;
-        default:
-            return 0;
-    }
-}
-
-int CVersionForUndefine::GetReplayStep(int* pStepMs, int nPosition) const {
-    if (!IsEnabled() || !pStepMs || nPosition < 1) return 0;
-    *pStepMs = 2000 / nPosition;
-    return 1;
-}
-
-int CVersionForUndefine::IsPictureModeMenuHandled() const {
-    return IsEnabled() ? 1 : 0;
-}
-
 int CVersionForUndefine::StartCellTask(CPVFrameWnd* cell) {
     if (!IsEnabled() || cell == nullptr) return 0;
-    if (!m_pLoader) m_pLoader = std::make_unique<CCellPictureLoader>(cell);
+    if (!m_pLoader) {
+        const CellPictureLoaderDeleter deleter{[](CCellPictureLoader* loader) { delete loader; }};
+        m_pLoader = {new CCellPictureLoader(cell), deleter};
+    }
     if (m_pLoader->GetOwner() == nullptr) m_pLoader->SetOwner(cell);
     if (m_pLoader->GetOwner() != cell) return 0;
     return m_pLoader->Start();
@@ -128,10 +57,6 @@ int CVersionForUndefine::ApplyLoaderPicture(const CPVFrameWnd* cell) {
     if (!IsLoaderCell(cell)) return 0;
     m_pLoader->ApplyShownTitle();
     return 1;
-}
-
-void CVersionForUndefine::DeleteLoader() {
-    m_pLoader.reset();
 }
 
 CPVFrameWnd* CVersionForUndefine::CreatePictureCell(CDlgPaneView* grid) {

@@ -14,7 +14,7 @@
 #include "map/objects/DlgMarkerPoint.h"
 #include "map/objects/MapObjectRecord.h"
 #include "model/SvrVersion.h"
-#include "panes/DlgPaneMyMapInfo.h"
+#include "map/panes/DlgPaneMyMapInfo.h"
 #include "platform/ui/DlgItem.h"
 #include "services/MenuManager.h"
 

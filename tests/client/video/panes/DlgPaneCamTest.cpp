@@ -12,7 +12,7 @@
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 #include "video/panes/DlgPaneCallStatus.h"
 #include "video/panes/CamSkinImages.h"
 #include "video/panes/DlgPaneColor.h"

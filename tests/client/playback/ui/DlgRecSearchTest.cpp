@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "MapTables.h"
+#include "PlaybackTestSupport.h"
 #include "RecordServer.h"
 #include "ShellTestSupport.h"
 #include "common/DlgLoading.h"
@@ -39,7 +39,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgRecSearch.h"
+#include "playback/ui/DlgRecSearch.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -61,15 +61,7 @@ struct Relayed {
     LPARAM lParam = 0;
 };
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 20000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using playbacktest::PumpUntil;
 
 class DlgRecSearchTest : public ::testing::Test {
 protected:

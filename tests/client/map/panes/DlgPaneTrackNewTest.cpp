@@ -27,7 +27,7 @@
 #include "model/ModelRecords.h"
 #include "model/RecordStore.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"

@@ -15,8 +15,6 @@ class CDlgLoading;
 class CDlgPaneMap;
 class CDlgPaneTrackBackControl;
 class CDlgPaneTrackInfo;
-class CDlgVehicleTask;
-class CDlgVurResAndBack;
 
 class CDlgPaneTrackNew : public CShellPane {
     Q_OBJECT
@@ -50,9 +48,9 @@ public:
     // The vehicle task list's OK: the list hidden and the chosen task replayed.
     void ReplayChosenTask();
     // The vehicle task list, made at the first task query (the bus-line build).
-    CDlgVehicleTask* GetVehicleTaskList() const { return m_pVehicleTask; }
+    QWidget* GetVehicleTaskList() const { return m_pVehicleTask; }
     // The track-replay / record-playback chooser of the Client bit 18 build (hidden otherwise).
-    CDlgVurResAndBack* GetChooser() const { return m_pChooser; }
+    QWidget* GetChooser() const { return m_pChooser; }
 
 protected:
     void PaintBackground(QPainter& painter) override;
@@ -67,6 +65,7 @@ private:
     CDlgLoading* m_pLoading = nullptr;
     CDlgPaneTrackInfo* m_pInfo = nullptr;
     CDlgPaneTrackBackControl* m_pControl = nullptr;
-    CDlgVehicleTask* m_pVehicleTask = nullptr;
-    CDlgVurResAndBack* m_pChooser = nullptr;
+    // Record playback windows the program makes for the page (MapPaneHost.h).
+    QWidget* m_pVehicleTask = nullptr;
+    QWidget* m_pChooser = nullptr;
 };

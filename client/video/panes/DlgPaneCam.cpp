@@ -1,4 +1,4 @@
-#include "panes/DlgPaneCam.h"
+#include "video/panes/DlgPaneCam.h"
 
 #include <QPainter>
 
@@ -13,12 +13,12 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "panes/DlgPaneNav.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
 #include "services/KestovaServices.h"
+#include "video/VideoHost.h"
 #include "video/panes/DlgPaneCallStatus.h"
 #include "video/panes/DlgPaneColor.h"
 
@@ -57,7 +57,7 @@ CamTabs ArrangeCamTabs(const CamTabsInput& in) {
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kCamTabTextColor = RGB(255, 255, 255);
 constexpr QSize kTabButton(56, 21);
 
 }  // namespace
@@ -154,10 +154,8 @@ shell::CamTabsInput CDlgPaneCam::TabsInput() const {
 void CDlgPaneCam::SelectTab(shell::CamTab tab) {
     if (m_panes[tab] == nullptr) return;
     if (!g_LayoutMgr.IsCamPaneEnabled()) {
-        if (auto* nav = qobject_cast<CDlgPaneNav*>(parentWidget()))
-            nav->ToggleCamPane();
-        else
-            g_LayoutMgr.SetCamPaneShown(true);
+        const auto& expand = GetVideoHost().expandCamPane;
+        if (!expand || !expand(this)) g_LayoutMgr.SetCamPaneShown(true);
     }
     for (int t = 0; t < shell::kCamTabCount; ++t) {
         if (m_panes[t] != nullptr) m_panes[t]->setVisible(t == tab);
@@ -174,8 +172,8 @@ void CDlgPaneCam::Relayout() {
         button->setVisible(tabs.buttonShown[tab]);
         button->move(tabs.buttonPos[tab]);
         if (g_VersionsMgr.IsClientBit18()) {
-            button->SetTextColor(kWhite);
-            button->SetHoverTextColor(kWhite);
+            button->SetTextColor(kCamTabTextColor);
+            button->SetHoverTextColor(kCamTabTextColor);
         }
         if (m_panes[tab] != nullptr) m_panes[tab]->setVisible(tabs.paneShown[tab]);
         button->m_bPressedLook = tab == tabs.selected ? TRUE : FALSE;

@@ -1,4 +1,4 @@
-#include "panes/DlgPaneTrackNew.h"
+#include "map/panes/DlgPaneTrackNew.h"
 
 #include <QPainter>
 
@@ -14,19 +14,18 @@
 #include "foundation/TimeUtil.h"
 #include "foundation/VersionsMgr.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapPaneHost.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/TrackMessages.h"
 #include "model/GpsText.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/TrackPaneLayout.h"
+#include "map/panes/TrackPaneLayout.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "playback/ui/DlgVehicleTask.h"
-#include "playback/ui/DlgVurResAndBack.h"
 
 namespace {
 
@@ -56,8 +55,8 @@ CDlgPaneTrackNew::CDlgPaneTrackNew(QWidget* parent)
     m_pControl = new CDlgPaneTrackBackControl(this);
     m_pControl->SetMapPane(m_pMap);
     m_pControl->SetTrackPointsHandler([this](const VehicleTrackList& points) { SetTrackPoints(points); });
-    m_pChooser = new CDlgVurResAndBack(CDlgVurResAndBack::kModeTrack, this);
-    m_pChooser->hide();
+    if (const auto& make = GetMapPaneHost().makeTrackChooser) m_pChooser = make(this);
+    if (m_pChooser != nullptr) m_pChooser->hide();
     RegisterHandlers();
     RecalcLayout();
 }
@@ -105,8 +104,10 @@ void CDlgPaneTrackNew::RegisterHandlers() {
     target->SetHandler(WM_TRACK_TASKQUERY, [this](WPARAM wParam, LPARAM) -> LRESULT {
         const std::unique_ptr<TaskQueryRecord> task(reinterpret_cast<TaskQueryRecord*>(wParam));
         if (!task) return 0;
-        if (m_pVehicleTask == nullptr) m_pVehicleTask = new CDlgVehicleTask(this);
-        m_pVehicleTask->Start(*task);
+        const MapPaneHost& host = GetMapPaneHost();
+        if (m_pVehicleTask == nullptr && host.makeVehicleTaskList) m_pVehicleTask = host.makeVehicleTaskList(this);
+        if (m_pVehicleTask == nullptr) return 0;
+        if (host.startVehicleTaskList) host.startVehicleTaskList(m_pVehicleTask, *task);
         m_pVehicleTask->show();
         m_pVehicleTask->move(mapToGlobal(rect().center()) - m_pVehicleTask->rect().center());
         return 0;
@@ -157,12 +158,13 @@ bool CDlgPaneTrackNew::StartTaskQuery(const uint8_t* pTask, size_t size) {
 void CDlgPaneTrackNew::ReplayChosenTask() {
     if (m_pVehicleTask == nullptr) return;
     m_pVehicleTask->hide();
-    const model::QueryRecord task = m_pVehicleTask->GetSelectedTask();
+    const auto& chosen = GetMapPaneHost().chosenVehicleTask;
+    const model::QueryRecord task = chosen ? chosen(m_pVehicleTask) : model::QueryRecord{};
     StartTaskQuery(task.data(), task.size());
 }
 
 void CDlgPaneTrackNew::RecalcLayout() {
-    if (m_pControl == nullptr || m_pChooser == nullptr) return;
+    if (m_pControl == nullptr) return;
     shell::TrackPaneSkin skin = shell::TrackPaneSkin::Standard;
     if (g_VersionsMgr.IsClientBit12()) {
         skin = shell::TrackPaneSkin::Bit12;
@@ -175,13 +177,15 @@ void CDlgPaneTrackNew::RecalcLayout() {
                                       g_LayoutMgr.GetMapModuleFlag() != 0, g_LayoutMgr.IsTrackEventPaneShown());
     m_pControl->setGeometry(ToQRect(r.control));
     if (r.bControlPlacesChildren) m_pControl->LoadSavedLayout();
-    m_pChooser->setVisible(skin == shell::TrackPaneSkin::Bit18);
-    if (skin == shell::TrackPaneSkin::Bit18) {
-        // The chooser's buttons line up with the control's vehicle group below the strip.
-        m_pChooser->setGeometry(ToQRect(r.chooser));
-        const QWidget* group = platform::ui::GetDlgItem(m_pControl, CDlgPaneTrackBackControl::kIdVehicleGroup);
-        const QRect box = group != nullptr ? group->geometry() : QRect(10, 0, m_pChooser->width() - 20, 0);
-        m_pChooser->PlaceButtons(box.left(), box.width());
+    if (m_pChooser != nullptr) {
+        m_pChooser->setVisible(skin == shell::TrackPaneSkin::Bit18);
+        if (skin == shell::TrackPaneSkin::Bit18) {
+            // The chooser's buttons line up with the control's vehicle group below the strip.
+            m_pChooser->setGeometry(ToQRect(r.chooser));
+            const QWidget* group = platform::ui::GetDlgItem(m_pControl, CDlgPaneTrackBackControl::kIdVehicleGroup);
+            const QRect box = group != nullptr ? group->geometry() : QRect(10, 0, m_pChooser->width() - 20, 0);
+            if (const auto& place = GetMapPaneHost().placeChooserButtons) place(m_pChooser, box.left(), box.width());
+        }
     }
     m_pMap->setGeometry(ToQRect(r.map));
     m_pMap->setVisible(r.bMapShown);

@@ -1,4 +1,4 @@
-#include "panes/DlgRecSearch.h"
+#include "playback/ui/DlgRecSearch.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "panes/TrackPaneLayout.h"
+#include "map/panes/TrackPaneLayout.h"
 
 #include "model/GpsText.h"
 

@@ -1,4 +1,4 @@
-#include "panes/DlgPaneMapManager.h"
+#include "map/panes/DlgPaneMapManager.h"
 
 #include <QPainter>
 

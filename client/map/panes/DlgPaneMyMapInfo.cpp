@@ -1,4 +1,4 @@
-#include "panes/DlgPaneMyMapInfo.h"
+#include "map/panes/DlgPaneMyMapInfo.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -13,14 +13,13 @@
 #include "foundation/Language.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapPaneHost.h"
 #include "map/objects/DlgMarkerPoint.h"
 #include "map/objects/MapObjectMessages.h"
 #include "map/objects/MapObjectRecord.h"
 #include "model/GpsText.h"
 #include "model/SvrVersion.h"
-#include "panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -33,9 +32,10 @@ using namespace mapobjects;
 namespace {
 
 constexpr int kTextDeleted = 10031;
-constexpr int kListIds[3] = {CDlgPaneMyMapInfo::kIdPoints, CDlgPaneMyMapInfo::kIdAreas, CDlgPaneMyMapInfo::kIdLines};
-constexpr int kTabIds[3] = {CDlgPaneMyMapInfo::kIdTabPoints, CDlgPaneMyMapInfo::kIdTabAreas,
-                            CDlgPaneMyMapInfo::kIdTabLines};
+constexpr int kObjectListIds[3] = {CDlgPaneMyMapInfo::kIdPoints, CDlgPaneMyMapInfo::kIdAreas,
+                                   CDlgPaneMyMapInfo::kIdLines};
+constexpr int kObjectTabIds[3] = {CDlgPaneMyMapInfo::kIdTabPoints, CDlgPaneMyMapInfo::kIdTabAreas,
+                                  CDlgPaneMyMapInfo::kIdTabLines};
 constexpr int kTabTexts[3] = {69109, 69111, 69110};
 constexpr int kObjectTypes[3] = {kTypePoint, kTypePolygon, kTypeDrawnLine};
 constexpr int kIdColumn = 2;
@@ -63,12 +63,9 @@ public:
 private:
     static std::vector<CDlgPaneMap*> Maps(bool mainOnly) {
         std::vector<CDlgPaneMap*> maps;
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        if (!main) return maps;
-        if (CDlgPaneMap* map = main->GetPaneMap()) maps.push_back(map);
-        if (CDlgPaneTrackNew* track = main->GetPaneTrackNew(); track && !mainOnly) {
-            if (CDlgPaneMap* map = track->GetPaneMap()) maps.push_back(map);
-        }
+        const MapPaneHost& host = GetMapPaneHost();
+        if (CDlgPaneMap* map = host.mainMapPane ? host.mainMapPane() : nullptr) maps.push_back(map);
+        if (CDlgPaneMap* map = !mainOnly && host.trackMapPane ? host.trackMapPane() : nullptr) maps.push_back(map);
         return maps;
     }
 };
@@ -78,7 +75,7 @@ private:
 CDlgPaneMyMapInfo::CDlgPaneMyMapInfo(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_MYMAPINFO", parent) {
     for (int tab = 0; tab < 3; ++tab) {
         auto* list = new CXListCtrl(this);
-        platform::ui::SetDlgCtrlID(list, kListIds[tab]);
+        platform::ui::SetDlgCtrlID(list, kObjectListIds[tab]);
         list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
         list->InsertColumn(0, CLanguage::Text(69101), LVCFMT_LEFT, 100);
         list->InsertColumn(1, CLanguage::Text(69102), LVCFMT_LEFT, 90);
@@ -90,7 +87,7 @@ CDlgPaneMyMapInfo::CDlgPaneMyMapInfo(QWidget* parent) : CShellPane(kDialogId, "I
         m_lists[tab] = list;
 
         auto* button = new CCxTextButton(this);
-        platform::ui::SetDlgCtrlID(button, kTabIds[tab]);
+        platform::ui::SetDlgCtrlID(button, kObjectTabIds[tab]);
         button->SetImages(controls::SkinFile(QStringLiteral("my_map_btn.jpg")),
                           controls::SkinFile(QStringLiteral("my_map_btn_over.jpg")));
         button->SetButtonText(CLanguage::Text(kTabTexts[tab]));
@@ -109,7 +106,7 @@ CDlgPaneMyMapInfo::CDlgPaneMyMapInfo(QWidget* parent) : CShellPane(kDialogId, "I
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr == nullptr || wParam != static_cast<WPARAM>(kListIds[m_nTab])) return 0;
+        if (hdr == nullptr || wParam != static_cast<WPARAM>(kObjectListIds[m_nTab])) return 0;
         const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
         if (hdr->code == NM_CLICK) {
             LVHITTESTINFO hit;

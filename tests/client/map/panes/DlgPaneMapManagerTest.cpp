@@ -7,7 +7,7 @@
 #include "map/DlgPaneMap.h"
 #include "map/MapMessages.h"
 #include "map/search/DlgResSearch.h"
-#include "panes/DlgPaneMapManager.h"
+#include "map/panes/DlgPaneMapManager.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/HandOver.h"
