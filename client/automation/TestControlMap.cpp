@@ -39,7 +39,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneMapManager.h"
 #include "panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 
 namespace shell {
 

@@ -10,7 +10,7 @@
 #include "map/objects/DlgMarkerPoint.h"
 #include "map/objects/DlgUpdateMarker.h"
 #include "panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "platform/ui/DlgItem.h"
 
 namespace shell {

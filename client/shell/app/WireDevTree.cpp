@@ -2,9 +2,9 @@
 
 #include "devtree/DevTreeHost.h"
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "panes/DlgRecSearch.h"
 

@@ -2,9 +2,9 @@
 
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "panes/DlgPanePreview.h"
 
 namespace {

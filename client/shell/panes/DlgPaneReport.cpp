@@ -29,8 +29,8 @@
 #include "model/UserPrivilegeManger.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "panes/ReportPage.h"
 #include "platform/DynLib.h"
 #include "platform/ui/DlgItem.h"
@@ -43,7 +43,7 @@ namespace {
 
 constexpr size_t kTaskLineRecord = 640;  // the 168-byte line record inside a 1080-byte task record
 static_assert(kTaskLineRecord + model::kLineRecordSize <= model::kQueryRecordSize);
-constexpr int kSessionBytes = 64;
+constexpr int kReportSessionBytes = 64;
 constexpr int kDirSvrBytes = 256;
 
 ReportPaneServices& InstalledReportPaneServices() {
@@ -52,10 +52,10 @@ ReportPaneServices& InstalledReportPaneServices() {
 }
 
 QString ReadSession() {
-    std::array<char, kSessionBytes> session{};
+    std::array<char, kReportSessionBytes> session{};
     const auto read =
         InstalledReportPaneServices().getSession ? InstalledReportPaneServices().getSession : &LINKARA_GetSession;
-    if (read(session.data(), kSessionBytes) != 0) return {};
+    if (read(session.data(), kReportSessionBytes) != 0) return {};
     return AnsiToQString(session.data());
 }
 

@@ -10,9 +10,9 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "video/group/DlgPaneChannelGroup.h"
 
 using shell::ComputeNavLayout;

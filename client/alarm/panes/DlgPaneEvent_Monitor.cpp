@@ -13,9 +13,9 @@
 #include "map/MapMonitorFollower.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "services/DragPayloads.h"
 
 namespace {

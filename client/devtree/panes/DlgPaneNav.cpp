@@ -1,4 +1,4 @@
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 
 #include <QPainter>
 
@@ -12,7 +12,7 @@
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
 #include "panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "panes/DlgPaneMyMapInfo.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"

@@ -1,4 +1,4 @@
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +22,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"

@@ -1,7 +1,7 @@
 // The device tree pane: selection, check boxes, drags, preview from the tree, the recording tip, stream and
 // recording state messages, and vehicle changes.
 
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -20,8 +20,8 @@
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "alarm/panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "panes/DlgPanePreview.h"
 #include "panes/DlgPaneTrackNew.h"
 #include "panes/DlgRecSearch.h"

@@ -1,7 +1,7 @@
 // The device tree pane: the context menu of its items and the commands it carries, the device control
 // commands confirmed with the operator's password, and the JT/T 808 menu with its roll call.
 
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -30,7 +30,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "panes/DlgPaneCam.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "panes/DlgPanePreview.h"
 #include "platform/CodePage.h"
 #include "rigmora_808/rigmora_808.h"

@@ -1,6 +1,6 @@
 // The device tree pane: live vehicle status, online transitions and the hand-over to the monitor list.
 
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
@@ -14,7 +14,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"

@@ -1,4 +1,4 @@
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 
 #include <algorithm>
 
@@ -28,8 +28,8 @@
 #include "model/SvrVersion.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
