@@ -42,7 +42,7 @@ CTour::Entry MyMapEntry(CTarnvikApp* app, const QString& name, int tab) {
                 CDlgPaneNav* nav = main ? main->GetPaneNav() : nullptr;
                 if (nav == nullptr) return nullptr;
                 nav->PressTab(2);
-                nav->GetPaneMyMapInfo()->PressTab(tab);
+                main->GetPaneMyMapInfo()->PressTab(tab);
                 return nav;
             },
             150,

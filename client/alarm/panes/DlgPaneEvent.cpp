@@ -29,7 +29,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
-#include "devtree/panes/DlgPaneNav.h"
+#include "panes/DlgPaneCam.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -413,7 +413,7 @@ void CDlgPaneEvent::StartRunningRefresh() {
 void CDlgPaneEvent::SelectMonitorVehicle(int nVehicleId) {
     if (m_monitor.SelectMonitorVehicle(nVehicleId) < 0) return;
     CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (CDlgPaneNav* nav = main ? main->GetPaneNav() : nullptr) nav->SelectCamVehicle(nVehicleId);
+    if (CDlgPaneCam* cam = main ? main->GetPaneCam() : nullptr) cam->SetStatusVehicle(nVehicleId);
 }
 
 void CDlgPaneEvent::RefreshRunningVehicles(bool rest) {
@@ -451,6 +451,12 @@ void CDlgPaneEvent::OnSendResult(int nResult, int nVehicleId, int nKind) {
     if (!vehicle) return;
     const SystemEventText line = SendResultEventText(nResult, nKind, vehicle->GetDisplayName());
     AddSystemEvent(MakeSystemEvent(kEventCommand, line.text, line.nFlag));
+}
+
+void CDlgPaneEvent::PostCommandEvent(const QString& text) {
+    _tagEventInfo* event = MakeSystemEvent(kEventCommand, text, 1);
+    if (!PostMessage(platform::ui::HwndOf(this), WM_EVENT_RECORD, reinterpret_cast<WPARAM>(event), 0))
+        g_EventPool.Put(event);
 }
 
 void CDlgPaneEvent::OnSnapshotEvent(int nState) {

@@ -4,7 +4,6 @@
 #include "map/MapPaneHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "panes/DlgPaneMyMapInfo.h"
-#include "devtree/panes/DlgPaneNav.h"
 #include "panes/DlgPanePreview.h"
 
 namespace {
@@ -14,8 +13,7 @@ CKestovaDlg* Main() {
 }
 
 CDlgPaneMyMapInfo* UserObjectsPane() {
-    CDlgPaneNav* nav = Main() != nullptr ? Main()->GetPaneNav() : nullptr;
-    return nav != nullptr ? nav->GetPaneMyMapInfo() : nullptr;
+    return Main() != nullptr ? Main()->GetPaneMyMapInfo() : nullptr;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "panes/DlgPaneCam.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
-#include "devtree/panes/DlgPaneNav.h"
 #include "panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
@@ -54,8 +53,7 @@ void WireVideoHost() {
     };
     host.colorPaneWindow = []() -> QWidget* { return Cam() != nullptr ? Cam()->GetPaneColor() : nullptr; };
     host.ptzLightWiper = [](int light, int wiper) {
-        if (CDlgPaneNav* nav = Main() != nullptr ? Main()->GetPaneNav() : nullptr)
-            nav->SetPtzLightWiper(light, wiper, 0);
+        if (CDlgPaneCam* cam = Cam()) cam->SetPtzLightWiper(light, wiper, 0);
     };
     host.toggleCellTitles = [] {
         if (CDlgPanePreview* preview = Preview()) preview->ToggleCellTitles();

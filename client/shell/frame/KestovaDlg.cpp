@@ -39,6 +39,7 @@
 #include "panes/DlgPaneTrackNew.h"
 #include "panes/DlgRecSearch.h"
 #include "panes/DlgSystemSetup.h"
+#include "video/group/DlgPaneChannelGroup.h"
 #include "platform/ui/CloseDialogs.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
@@ -166,7 +167,7 @@ int CKestovaDlg::OnLoginAnswered() {
 
     PlaceOnWorkArea();
     GetPanePreview()->UpdateLayoutButtons();
-    if (CDlgPaneNav* nav = GetPaneNav()) nav->GetPaneMyMapInfo()->InitAfterLogin();
+    if (CDlgPaneMyMapInfo* myMap = GetPaneMyMapInfo()) myMap->InitAfterLogin();
 
     g_TimerManager.SetTimerCallback(&CKestovaDlg::TimerCallback, user);
     g_TimerManager.SetVideoIdleCallback(&CKestovaDlg::VideoIdleCallback, user);
@@ -303,7 +304,15 @@ CDlgPaneDev* CKestovaDlg::GetPaneDev() const {
 }
 CDlgPaneCam* CKestovaDlg::GetPaneCam() const {
     CDlgPaneNav* nav = GetPaneNav();
-    return nav ? nav->GetPaneCam() : nullptr;
+    return nav ? qobject_cast<CDlgPaneCam*>(nav->CamPane()) : nullptr;
+}
+CDlgPaneChannelGroup* CKestovaDlg::GetPaneChannelGroup() const {
+    CDlgPaneNav* nav = GetPaneNav();
+    return nav ? qobject_cast<CDlgPaneChannelGroup*>(nav->ChannelGroupPane()) : nullptr;
+}
+CDlgPaneMyMapInfo* CKestovaDlg::GetPaneMyMapInfo() const {
+    CDlgPaneNav* nav = GetPaneNav();
+    return nav ? qobject_cast<CDlgPaneMyMapInfo*>(nav->MyMapPane()) : nullptr;
 }
 CDlgPaneMap* CKestovaDlg::GetPaneMap() const {
     return m_pDlgMain ? m_pDlgMain->GetPaneMap() : nullptr;

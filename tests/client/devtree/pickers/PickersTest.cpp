@@ -255,8 +255,8 @@ TEST_F(PickersTest, SearchResultTurnsEveryPaneToTheVehicle) {
     EXPECT_EQ(m_main->GetPaneTrackNew()->GetVehicle(), bus);
     EXPECT_EQ(m_main->GetRecSearch()->GetVehicle(), bus);
     EXPECT_EQ(m_main->GetRecSearch()->GetChannel(), -1);
-    EXPECT_EQ(m_main->GetPaneNav()->GetPaneCam()->GetDevStatus()->GetVehicle(), bus);
-    EXPECT_EQ(m_main->GetPaneNav()->GetPaneCam()->GetDevStatus()->List()->GetItemText(1, 1), "Bus 101");
+    EXPECT_EQ(m_main->GetPaneCam()->GetDevStatus()->GetVehicle(), bus);
+    EXPECT_EQ(m_main->GetPaneCam()->GetDevStatus()->List()->GetItemText(1, 1), "Bus 101");
 }
 
 TEST(PickerSkinImages, EveryImageIsPaintedInEverySkin) {

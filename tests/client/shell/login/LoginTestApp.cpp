@@ -10,6 +10,11 @@
 #include <cstdlib>
 
 #include "TempDir.h"
+#include "app/WireCommand.h"
+#include "app/WireDevTree.h"
+#include "app/WireMap.h"
+#include "app/WirePlayback.h"
+#include "app/WireVideo.h"
 #include "controls/ControlsEnv.h"
 #include "controls/WebBrowser2.h"
 #include "model/MgrConfig.h"
@@ -38,6 +43,13 @@ public:
         m_app = new QApplication(argc, argv);
         platform::ui::InstallWindowLayer();
         controls::InstallControls();
+        // The program's wiring of the subsystems to the main window's panes (the navigation pane's panes are
+        // made through it).
+        WireDevTree();
+        WireMap();
+        WirePlayback();
+        WireCommand();
+        WireVideo();
         g_MgrConfig.SetFolders(QString::fromStdString(platform::ModuleFolder()),
                                QString::fromStdString(platform::AppDataFolder()) + QStringLiteral("orvane"));
         g_MgrConfig.Init(0);
