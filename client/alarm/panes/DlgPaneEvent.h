@@ -171,7 +171,6 @@ public:
 
 private:
     void Start();
-    void ShowAlarmReport(const model::VehiAlarmRecord& record);
     void DispatchAtAlarm(const model::VehiAlarmRecord& record);
     // The row of the monitor list's first selected line; -1 when none.
     int SelectedMonitorRow() const;

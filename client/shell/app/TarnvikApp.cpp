@@ -25,6 +25,7 @@
 #include "alarm/link/LinkageWindows.h"
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
+#include "app/WireAlarm.h"
 #include "app/WireCommand.h"
 #include "app/WireDevTree.h"
 #include "app/WireMap.h"
@@ -180,6 +181,7 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     CDlgVoIP::InstallVoiceServices();
     InstallAlarmServices();
     WireDevTree();
+    WireAlarm();
     WireMap();
     WirePlayback();
     WireCommand();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/WireAlarm.h"
 #include "app/WireCommand.h"
 #include "app/WireDevTree.h"
 #include "app/WireMap.h"
@@ -72,6 +73,7 @@ void PrepareEnvironment() {
     GrantAllPrivileges();
     // The program's wiring of the subsystems to the main window's panes.
     WireDevTree();
+    WireAlarm();
     WireMap();
     WirePlayback();
     WireCommand();

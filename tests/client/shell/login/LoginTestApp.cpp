@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "TempDir.h"
+#include "app/WireAlarm.h"
 #include "app/WireCommand.h"
 #include "app/WireDevTree.h"
 #include "app/WireMap.h"
@@ -46,6 +47,7 @@ public:
         // The program's wiring of the subsystems to the main window's panes (the navigation pane's panes are
         // made through it).
         WireDevTree();
+        WireAlarm();
         WireMap();
         WirePlayback();
         WireCommand();
