@@ -25,12 +25,7 @@
 #include "alarm/link/LinkageWindows.h"
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
-#include "app/WireAlarm.h"
-#include "app/WireCommand.h"
-#include "app/WireDevTree.h"
-#include "app/WireMap.h"
-#include "app/WirePlayback.h"
-#include "app/WireVideo.h"
+#include "app/WireSubsystems.h"
 #include "command/messaging/MessagingWindows.h"
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/panes/DlgPanePtz.h"
@@ -180,12 +175,7 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     CDownSnapshot::InstallSnapshotJobs();
     CDlgVoIP::InstallVoiceServices();
     InstallAlarmServices();
-    WireDevTree();
-    WireAlarm();
-    WireMap();
-    WirePlayback();
-    WireCommand();
-    WireVideo();
+    WireSubsystems();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
     RegisterParameterWindows();

@@ -75,6 +75,14 @@ void WirePreview(DevTreeHost& host) {
     };
 }
 
+// The panes that follow a vehicle (and channel, or -1) the tree or a picker chose.
+void FollowChosenVehicle(CKestovaDlg& main, int id, int channel) {
+    if (CDlgPaneEvent* pane = main.GetPaneEvent()) pane->SelectMonitorVehicle(id);
+    if (CDlgPaneTrackNew* pane = main.GetPaneTrackNew()) pane->SetVehicle(id);
+    if (CDlgRecSearch* pane = main.GetRecSearch()) pane->SelectVehicle(id, channel);
+    if (CDlgPaneCam* pane = main.GetPaneCam()) pane->SetStatusVehicle(id);
+}
+
 void WireNavigationPanes(DevTreeHost& host) {
     host.makeChannelGroupPane = [](QWidget* parent) -> QWidget* { return new CDlgPaneChannelGroup(parent); };
     host.makeMyMapPane = [](QWidget* parent) -> QWidget* { return new CDlgPaneMyMapInfo(parent); };
@@ -92,10 +100,7 @@ void WireDevTree() {
         CKestovaDlg* main = TreeMain();
         if (main == nullptr) return;
         if (CDlgPaneDev* pane = main->GetPaneDev()) pane->SelectVehicle(id);
-        if (CDlgPaneEvent* pane = main->GetPaneEvent()) pane->SelectMonitorVehicle(id);
-        if (CDlgPaneTrackNew* pane = main->GetPaneTrackNew()) pane->SetVehicle(id);
-        if (CDlgRecSearch* pane = main->GetRecSearch()) pane->SelectVehicle(id, -1);
-        if (CDlgPaneCam* pane = main->GetPaneCam()) pane->SetStatusVehicle(id);
+        FollowChosenVehicle(*main, id, -1);
     };
     host.trackVehicleChosen = [](int id) {
         CKestovaDlg* main = TreeMain();
@@ -103,12 +108,7 @@ void WireDevTree() {
     };
     host.monitorPane = []() -> IMonitorPane* { return TreeMain() != nullptr ? TreeMain()->GetPaneEvent() : nullptr; };
     host.vehicleSelected = [](int id, int channel) {
-        CKestovaDlg* main = TreeMain();
-        if (main == nullptr) return;
-        if (CDlgPaneEvent* pane = main->GetPaneEvent()) pane->SelectMonitorVehicle(id);
-        if (CDlgPaneTrackNew* pane = main->GetPaneTrackNew()) pane->SetVehicle(id);
-        if (CDlgRecSearch* pane = main->GetRecSearch()) pane->SelectVehicle(id, channel);
-        if (CDlgPaneCam* pane = main->GetPaneCam()) pane->SetStatusVehicle(id);
+        if (CKestovaDlg* main = TreeMain()) FollowChosenVehicle(*main, id, channel);
     };
     host.alarmDevices = [](const std::vector<std::array<char, 32>>& ids) {
         if (CKestovaDlg* main = TreeMain()) main->SetAlarmDevices(ids);

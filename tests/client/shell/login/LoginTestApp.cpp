@@ -10,12 +10,7 @@
 #include <cstdlib>
 
 #include "TempDir.h"
-#include "app/WireAlarm.h"
-#include "app/WireCommand.h"
-#include "app/WireDevTree.h"
-#include "app/WireMap.h"
-#include "app/WirePlayback.h"
-#include "app/WireVideo.h"
+#include "app/WireSubsystems.h"
 #include "controls/ControlsEnv.h"
 #include "controls/WebBrowser2.h"
 #include "model/MgrConfig.h"
@@ -46,12 +41,7 @@ public:
         controls::InstallControls();
         // The program's wiring of the subsystems to the main window's panes (the navigation pane's panes are
         // made through it).
-        WireDevTree();
-        WireAlarm();
-        WireMap();
-        WirePlayback();
-        WireCommand();
-        WireVideo();
+        WireSubsystems();
         g_MgrConfig.SetFolders(QString::fromStdString(platform::ModuleFolder()),
                                QString::fromStdString(platform::AppDataFolder()) + QStringLiteral("orvane"));
         g_MgrConfig.Init(0);
