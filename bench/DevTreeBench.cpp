@@ -43,8 +43,8 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
 #include "netcommon/Wire.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/WireSubsystems.h"
 #include "controls/ControlsEnv.h"
 #include "model/DevMDVR.h"
 #include "model/MgrConfig.h"
@@ -27,6 +28,9 @@ ShellBenchApp::ShellBenchApp(int& argc, char** argv) {
     m_app = std::make_unique<QApplication>(argc, argv);
     platform::ui::InstallWindowLayer();
     controls::InstallControls();
+    // The program's wiring of the subsystems to the main window's panes (the navigation pane's panes are made
+    // through it).
+    WireSubsystems();
     controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
     g_MgrConfig.Init(0);
 }

@@ -18,7 +18,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 

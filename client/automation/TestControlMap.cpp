@@ -39,7 +39,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "map/panes/DlgPaneMapManager.h"
 #include "map/panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 
 namespace shell {
 
@@ -182,9 +182,9 @@ QString RunMapCommand(const QStringList&) {
     }
     vehicles.sort();
     QStringList myMap;
-    CDlgPaneNav* nav = main->GetPaneNav();
+    const CDlgPaneMyMapInfo* myMapPane = main->GetPaneMyMapInfo();
     for (int tab = 0; tab < 3; ++tab) {
-        const CXListCtrl* list = nav != nullptr ? nav->GetPaneMyMapInfo()->List(tab) : nullptr;
+        const CXListCtrl* list = myMapPane != nullptr ? myMapPane->List(tab) : nullptr;
         myMap << QString::number(list != nullptr ? list->GetItemCount() : -1);
     }
     int tilesWanted = 0;

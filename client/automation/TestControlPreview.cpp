@@ -19,7 +19,7 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "video/panes/DlgPanePreview.h"
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/VideoSurface.h"

@@ -10,7 +10,7 @@
 #include "map/objects/DlgMarkerPoint.h"
 #include "map/objects/DlgUpdateMarker.h"
 #include "map/panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "platform/ui/DlgItem.h"
 
 namespace shell {
@@ -42,7 +42,7 @@ CTour::Entry MyMapEntry(CTarnvikApp* app, const QString& name, int tab) {
                 CDlgPaneNav* nav = main ? main->GetPaneNav() : nullptr;
                 if (nav == nullptr) return nullptr;
                 nav->PressTab(2);
-                nav->GetPaneMyMapInfo()->PressTab(tab);
+                main->GetPaneMyMapInfo()->PressTab(tab);
                 return nav;
             },
             150,

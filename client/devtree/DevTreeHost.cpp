@@ -18,3 +18,8 @@ void SetDevTreeHost(DevTreeHost host) {
 const DevTreeHost& GetDevTreeHost() {
     return InstalledDevTreeHost();
 }
+
+IMonitorPane* HostMonitorPane() {
+    const DevTreeHost& host = InstalledDevTreeHost();
+    return host.monitorPane ? host.monitorPane() : nullptr;
+}

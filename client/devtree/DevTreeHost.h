@@ -1,9 +1,20 @@
 #pragma once
 
-// What the device tree's pickers need from the rest of the program, as one table the shell fills at start-up
-// (client/shell/app/WireDevTree.cpp). An empty member does nothing. UI thread only.
+// What the device tree's panes and pickers need from the rest of the program, as one table the shell fills at
+// start-up (client/shell/app/WireDevTree.cpp). An empty member does nothing and answers "no" (null, false).
+// UI thread only.
 
+#include <QString>
+
+#include <array>
 #include <functional>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+class IMonitorPane;
+class QWidget;
+struct LocalRecordKey;
 
 struct DevTreeHost {
     // The search picker chose a vehicle: the device tree, the monitor list, the track replay, the record search
@@ -11,7 +22,63 @@ struct DevTreeHost {
     std::function<void(int vehicleId)> vehicleChosen;
     // The track replay's vehicle box chose a vehicle.
     std::function<void(int vehicleId)> trackVehicleChosen;
+
+    // ---- the device tree pane
+    // The event pane's monitor list; null without an event pane.
+    std::function<IMonitorPane*()> monitorPane;
+    // The tree selected a vehicle (with a channel, or -1): the monitor list, the track replay, the record search
+    // and the camera pane follow it.
+    std::function<void(int vehicleId, int channel)> vehicleSelected;
+    // The devices the alarm subscription follows (the device list was handed to the status channel).
+    std::function<void(const std::vector<std::array<char, 32>>& ids)> alarmDevices;
+    // A vehicle came online or went offline: the main window's online linkage.
+    std::function<void(int vehicleId, bool online)> onlineLinkage;
+    // Whether the main map is still loading (the monitor fill waits for it).
+    std::function<bool()> mapLoading;
+    // The main map's window handle, as the bus lines take it.
+    std::function<HWND()> mainMapHandle;
+    // The device list changed on the server: a system event for the operator.
+    std::function<void()> deviceListChanged;
+    // A vehicle event (the tree menu's "event" entry) and a device snapshot of a channel (-1: every channel).
+    std::function<void(int vehicleId, int channel)> vehicleEvent;
+    std::function<void(int vehicleId, int channel)> snapshot;
+    // Starts a local recording, refused with a message at the limit.
+    std::function<void(const LocalRecordKey& key)> startLocalRecord;
+    // The system setup window while it shows the skin's device page (it takes WM_SETUP_DEVICE_PICKED).
+    std::function<QWidget*()> setupWindow;
+    // Asks the operator's password for a device control (code, parameter) to a vehicle; false when cancelled.
+    std::function<bool(QWidget* parent, int code, int parameter, int vehicleId, QString& password)> controlPassword;
+
+    // ---- the preview pane (stream 1 main, 0 sub)
+    // Whether a preview cell shows the channel's stream.
+    std::function<bool(int vehicleId, int channel, int stream)> isPreviewShown;
+    // The stream in the next free cell; false when none was free. In the focused cell, replacing what it shows.
+    std::function<bool(int vehicleId, int channel, int stream)> previewInNextWindow;
+    std::function<void(int vehicleId, int channel, int stream)> previewInFocusWindow;
+    // The channel's stream in a cell (the one that shows it already, else the next).
+    std::function<void(int vehicleId, int channel, int stream)> openChannel;
+    // Stops every cell that shows the channel's stream.
+    std::function<void(int vehicleId, int channel, int stream)> stopPreview;
+    // The cells read the device list again.
+    std::function<void()> refreshPreviewCells;
+    // Voice with the camera pane: talk-back or monitoring (kind 2 or 3) of a channel (98: all), and its end.
+    std::function<void(int vehicleId, int kind, int channel)> startVoice;
+    std::function<void(int vehicleId)> stopVoice;
+    // The polling groups follow a vehicle's new channel count and renamed channels: members of channels gone
+    // leave their groups and polling cells. Whether any group held a changed channel.
+    std::function<bool(int vehicleId, int channelCount, const std::vector<int>& renamedChannels)> followChannelGroups;
+    // The polling cells and the channel group pane read the groups again.
+    std::function<void()> refreshChannelGroups;
+
+    // ---- the navigation pane's panes that other subsystems make (parent: the navigation pane)
+    std::function<QWidget*(QWidget* parent)> makeChannelGroupPane;
+    std::function<QWidget*(QWidget* parent)> makeMyMapPane;
+    std::function<QWidget*(QWidget* parent)> makeCamPane;
+    // The camera pane lays out its tabs after the navigation pane gave it its rectangle.
+    std::function<void(QWidget* cam)> relayoutCamPane;
 };
 
 void SetDevTreeHost(DevTreeHost host);
 const DevTreeHost& GetDevTreeHost();
+// The installed monitorPane's answer; null when it is empty.
+IMonitorPane* HostMonitorPane();

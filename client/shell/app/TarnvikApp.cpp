@@ -25,11 +25,7 @@
 #include "alarm/link/LinkageWindows.h"
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
-#include "app/WireCommand.h"
-#include "app/WireDevTree.h"
-#include "app/WireMap.h"
-#include "app/WirePlayback.h"
-#include "app/WireVideo.h"
+#include "app/WireSubsystems.h"
 #include "command/messaging/MessagingWindows.h"
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/panes/DlgPanePtz.h"
@@ -65,8 +61,8 @@
 #include "model/MapLibraryCartola.h"
 #include "model/MgrConfig.h"
 #include "model/UserPrivilegeManger.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "platform/AppProfile.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
@@ -179,11 +175,7 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     CDownSnapshot::InstallSnapshotJobs();
     CDlgVoIP::InstallVoiceServices();
     InstallAlarmServices();
-    WireDevTree();
-    WireMap();
-    WirePlayback();
-    WireCommand();
-    WireVideo();
+    WireSubsystems();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
     RegisterParameterWindows();

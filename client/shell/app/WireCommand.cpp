@@ -2,8 +2,8 @@
 
 #include "command/CommandHost.h"
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
 
 void WireCommand() {
     CommandHost host;

@@ -1,27 +1,146 @@
 #include "app/WireDevTree.h"
 
+#include "alarm/EventPool.h"
+#include "alarm/panes/DlgPaneEvent.h"
+#include "command/DlgSendCtrlSet.h"
 #include "devtree/DevTreeHost.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneNav.h"
+#include "foundation/Language.h"
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "map/DlgPaneMap.h"
+#include "video/panes/DlgPaneCam.h"
+#include "map/panes/DlgPaneMyMapInfo.h"
+#include "video/panes/DlgPanePreview.h"
 #include "map/panes/DlgPaneTrackNew.h"
 #include "playback/ui/DlgRecSearch.h"
+#include "panes/DlgSystemSetup.h"
+#include "video/group/DlgPaneChannelGroup.h"
+#include "video/group/MgrChannelGroup.h"
+
+namespace {
+
+CKestovaDlg* TreeMain() {
+    return CKestovaDlg::GetMainDlg();
+}
+
+CDlgPanePreview* TreePreview() {
+    return TreeMain() != nullptr ? TreeMain()->GetPanePreview() : nullptr;
+}
+
+CDlgPaneCam* TreeCam() {
+    return TreeMain() != nullptr ? TreeMain()->GetPaneCam() : nullptr;
+}
+
+void WirePreview(DevTreeHost& host) {
+    host.isPreviewShown = [](int vehicleId, int channel, int stream) {
+        CDlgPanePreview* preview = TreePreview();
+        return preview != nullptr && preview->FindPreviewWindow(vehicleId, channel, stream, nullptr) != 0;
+    };
+    host.previewInNextWindow = [](int vehicleId, int channel, int stream) {
+        CDlgPanePreview* preview = TreePreview();
+        return preview != nullptr && preview->PreviewInNextWindow(vehicleId, channel, stream) != 0;
+    };
+    host.previewInFocusWindow = [](int vehicleId, int channel, int stream) {
+        if (CDlgPanePreview* preview = TreePreview()) preview->PreviewInFocusWindow(vehicleId, channel, stream);
+    };
+    host.openChannel = [](int vehicleId, int channel, int stream) {
+        if (CDlgPanePreview* preview = TreePreview()) preview->OpenChannel(vehicleId, channel, stream);
+    };
+    host.stopPreview = [](int vehicleId, int channel, int stream) {
+        if (CDlgPanePreview* preview = TreePreview()) preview->StopPreviewAll(vehicleId, channel, stream);
+    };
+    host.refreshPreviewCells = [] {
+        if (CDlgPanePreview* preview = TreePreview()) preview->RefreshCells();
+    };
+    host.startVoice = [](int vehicleId, int kind, int channel) {
+        if (CDlgPaneCam* cam = TreeCam()) cam->StartVoice(vehicleId, kind, channel);
+    };
+    host.stopVoice = [](int vehicleId) {
+        if (CDlgPaneCam* cam = TreeCam()) cam->StopVoice(vehicleId);
+    };
+    host.followChannelGroups = [](int vehicleId, int channelCount, const std::vector<int>& renamedChannels) {
+        if (g_MgrChannelGroup.GetGroupCount() == 0) return false;
+        CDlgPanePreview* preview = TreePreview();
+        return g_MgrChannelGroup.FollowVehicleChannels(
+            vehicleId, channelCount, renamedChannels, [preview](const QString& group, const GroupChannel& member) {
+                if (preview != nullptr) preview->RemovePollingEntry(member.nVehicleId, member.nChannel, group);
+            });
+    };
+    host.refreshChannelGroups = [] {
+        CKestovaDlg* main = TreeMain();
+        if (main == nullptr) return;
+        if (CDlgPanePreview* preview = main->GetPanePreview()) preview->RefreshPollingGroups();
+        if (CDlgPaneChannelGroup* groups = main->GetPaneChannelGroup()) groups->RefreshTree();
+    };
+}
+
+// The panes that follow a vehicle (and channel, or -1) the tree or a picker chose.
+void FollowChosenVehicle(CKestovaDlg& main, int id, int channel) {
+    if (CDlgPaneEvent* pane = main.GetPaneEvent()) pane->SelectMonitorVehicle(id);
+    if (CDlgPaneTrackNew* pane = main.GetPaneTrackNew()) pane->SetVehicle(id);
+    if (CDlgRecSearch* pane = main.GetRecSearch()) pane->SelectVehicle(id, channel);
+    if (CDlgPaneCam* pane = main.GetPaneCam()) pane->SetStatusVehicle(id);
+}
+
+void WireNavigationPanes(DevTreeHost& host) {
+    host.makeChannelGroupPane = [](QWidget* parent) -> QWidget* { return new CDlgPaneChannelGroup(parent); };
+    host.makeMyMapPane = [](QWidget* parent) -> QWidget* { return new CDlgPaneMyMapInfo(parent); };
+    host.makeCamPane = [](QWidget* parent) -> QWidget* { return new CDlgPaneCam(parent); };
+    host.relayoutCamPane = [](QWidget* cam) {
+        if (auto* pane = qobject_cast<CDlgPaneCam*>(cam)) pane->Relayout();
+    };
+}
+
+}  // namespace
 
 void WireDevTree() {
     DevTreeHost host;
     host.vehicleChosen = [](int id) {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        CKestovaDlg* main = TreeMain();
         if (main == nullptr) return;
         if (CDlgPaneDev* pane = main->GetPaneDev()) pane->SelectVehicle(id);
-        if (CDlgPaneEvent* pane = main->GetPaneEvent()) pane->SelectMonitorVehicle(id);
-        if (CDlgPaneTrackNew* pane = main->GetPaneTrackNew()) pane->SetVehicle(id);
-        if (CDlgRecSearch* pane = main->GetRecSearch()) pane->SelectVehicle(id, -1);
-        if (CDlgPaneNav* pane = main->GetPaneNav()) pane->SelectCamVehicle(id);
+        FollowChosenVehicle(*main, id, -1);
     };
     host.trackVehicleChosen = [](int id) {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+        CKestovaDlg* main = TreeMain();
         if (CDlgPaneTrackNew* track = main != nullptr ? main->GetPaneTrackNew() : nullptr) track->SetVehicle(id);
     };
+    host.monitorPane = []() -> IMonitorPane* { return TreeMain() != nullptr ? TreeMain()->GetPaneEvent() : nullptr; };
+    host.vehicleSelected = [](int id, int channel) {
+        if (CKestovaDlg* main = TreeMain()) FollowChosenVehicle(*main, id, channel);
+    };
+    host.alarmDevices = [](const std::vector<std::array<char, 32>>& ids) {
+        if (CKestovaDlg* main = TreeMain()) main->SetAlarmDevices(ids);
+    };
+    host.onlineLinkage = [](int vehicleId, bool online) {
+        if (CKestovaDlg* main = TreeMain()) main->RunOnlineLinkage(vehicleId, online);
+    };
+    host.mapLoading = [] { return TreeMain() != nullptr && !TreeMain()->IsMapLoaded(); };
+    host.mainMapHandle = []() -> HWND {
+        const CDlgPaneMap* map = TreeMain() != nullptr ? TreeMain()->GetPaneMap() : nullptr;
+        return map != nullptr ? static_cast<HWND>(map->MapHandle()) : nullptr;
+    };
+    host.deviceListChanged = [] {
+        if (CKestovaDlg* main = TreeMain()) main->RaiseSystemEvent(kEventDeviceListChanged, CLanguage::Text(31064), 0);
+    };
+    host.vehicleEvent = [](int vehicleId, int channel) {
+        if (CKestovaDlg* main = TreeMain()) main->RaiseVehicleEvent(vehicleId, channel);
+    };
+    host.snapshot = [](int vehicleId, int channel) {
+        if (CKestovaDlg* main = TreeMain()) main->RequestSnapshot(vehicleId, channel);
+    };
+    host.startLocalRecord = [](const LocalRecordKey& key) { CKestovaDlg::StartLocalRecord(key); };
+    host.setupWindow = []() -> QWidget* { return TreeMain() != nullptr ? TreeMain()->GetSystemSetup() : nullptr; };
+    host.controlPassword = [](QWidget* parent, int code, int parameter, int vehicleId, QString& password) {
+        CDlgSendCtrlSet prompt(parent);
+        prompt.SetCommand(code, parameter);
+        prompt.SetVehicleId(vehicleId);
+        if (prompt.DoModal() != IDOK) return false;
+        password = prompt.TakePassword();
+        return true;
+    };
+    WirePreview(host);
+    WireNavigationPanes(host);
     SetDevTreeHost(std::move(host));
 }

@@ -2,13 +2,11 @@
 
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
-#include "map/panes/DlgPaneTrackNew.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "map/panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "video/panes/DlgPanePreview.h"
 #include "playback/ui/DlgVehicleTask.h"
 #include "playback/ui/DlgVurResAndBack.h"
-#include "video/panes/DlgPanePreview.h"
 
 namespace {
 
@@ -17,8 +15,7 @@ CKestovaDlg* MapMain() {
 }
 
 CDlgPaneMyMapInfo* UserObjectsPane() {
-    CDlgPaneNav* nav = MapMain() != nullptr ? MapMain()->GetPaneNav() : nullptr;
-    return nav != nullptr ? nav->GetPaneMyMapInfo() : nullptr;
+    return MapMain() != nullptr ? MapMain()->GetPaneMyMapInfo() : nullptr;
 }
 
 }  // namespace

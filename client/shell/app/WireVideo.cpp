@@ -4,9 +4,8 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBaseMgr.h"
 #include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "video/panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
@@ -54,8 +53,7 @@ void WireVideoHost() {
     };
     host.colorPaneWindow = []() -> QWidget* { return Cam() != nullptr ? Cam()->GetPaneColor() : nullptr; };
     host.ptzLightWiper = [](int light, int wiper) {
-        if (CDlgPaneNav* nav = VideoMain() != nullptr ? VideoMain()->GetPaneNav() : nullptr)
-            nav->SetPtzLightWiper(light, wiper, 0);
+        if (CDlgPaneCam* cam = Cam()) cam->SetPtzLightWiper(light, wiper, 0);
     };
     host.toggleCellTitles = [] {
         if (CDlgPanePreview* preview = Preview()) preview->ToggleCellTitles();

@@ -14,7 +14,7 @@
 #include "frame/DlgRealBottom.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 

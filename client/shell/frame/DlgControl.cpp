@@ -10,8 +10,8 @@
 #include "foundation/VersionsMgr.h"
 #include "model/UserPrivilegeManger.h"
 #include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "services/SvrConfig.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/MgrChannelGroup.h"
@@ -31,11 +31,11 @@ CDlgPaneDev* CDlgControl::GetPaneDev() const {
 
 void CDlgControl::StartPanes() {
     m_pPaneNav->GetPaneDev()->StartStatusChannel();
-    m_pPaneNav->GetPaneCam()->Relayout();
+    qobject_cast<CDlgPaneCam*>(m_pPaneNav->CamPane())->Relayout();
     // A group that cannot be saved stays in memory; the user learns that the file was not written.
     g_MgrChannelGroup.SetSaveFailedHandler(
         [](const QString& path) { ShowMsgTip(FillPlaces(CLanguage::Text(66021), {path}), MsgTipOk); });
-    m_pPaneNav->GetPaneChannelGroup()->ReloadGroups();
+    qobject_cast<CDlgPaneChannelGroup*>(m_pPaneNav->ChannelGroupPane())->ReloadGroups();
     const bool myMap = g_SvrConfig.HasMyMap() != 0 && g_UserPrivilegeManger.HasPrivilege(611) &&
                        g_LayoutMgr.IsMapEnabled() && g_VersionsMgr.IsClientBit17() == 0;
     if (!myMap) m_pPaneNav->HideMyMapPage();

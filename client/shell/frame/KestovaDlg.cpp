@@ -31,14 +31,15 @@
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "panes/DlgOtherSet.h"
 #include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "map/panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "video/panes/DlgPanePreview.h"
 #include "panes/DlgPaneReport.h"
 #include "map/panes/DlgPaneTrackNew.h"
 #include "playback/ui/DlgRecSearch.h"
 #include "panes/DlgSystemSetup.h"
+#include "video/group/DlgPaneChannelGroup.h"
 #include "platform/ui/CloseDialogs.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
@@ -166,7 +167,7 @@ int CKestovaDlg::OnLoginAnswered() {
 
     PlaceOnWorkArea();
     GetPanePreview()->UpdateLayoutButtons();
-    if (CDlgPaneNav* nav = GetPaneNav()) nav->GetPaneMyMapInfo()->InitAfterLogin();
+    if (CDlgPaneMyMapInfo* myMap = GetPaneMyMapInfo()) myMap->InitAfterLogin();
 
     g_TimerManager.SetTimerCallback(&CKestovaDlg::TimerCallback, user);
     g_TimerManager.SetVideoIdleCallback(&CKestovaDlg::VideoIdleCallback, user);
@@ -303,7 +304,15 @@ CDlgPaneDev* CKestovaDlg::GetPaneDev() const {
 }
 CDlgPaneCam* CKestovaDlg::GetPaneCam() const {
     CDlgPaneNav* nav = GetPaneNav();
-    return nav ? nav->GetPaneCam() : nullptr;
+    return nav ? qobject_cast<CDlgPaneCam*>(nav->CamPane()) : nullptr;
+}
+CDlgPaneChannelGroup* CKestovaDlg::GetPaneChannelGroup() const {
+    CDlgPaneNav* nav = GetPaneNav();
+    return nav ? qobject_cast<CDlgPaneChannelGroup*>(nav->ChannelGroupPane()) : nullptr;
+}
+CDlgPaneMyMapInfo* CKestovaDlg::GetPaneMyMapInfo() const {
+    CDlgPaneNav* nav = GetPaneNav();
+    return nav ? qobject_cast<CDlgPaneMyMapInfo*>(nav->MyMapPane()) : nullptr;
 }
 CDlgPaneMap* CKestovaDlg::GetPaneMap() const {
     return m_pDlgMain ? m_pDlgMain->GetPaneMap() : nullptr;

@@ -54,6 +54,8 @@ class CDlgControl;
 class CDlgPaneNav;
 class CDlgPaneDev;
 class CDlgPaneCam;
+class CDlgPaneChannelGroup;
+class CDlgPaneMyMapInfo;
 class CDlgPaneMap;
 class CDlgPanePreview;
 class CDlgPaneView;
@@ -119,6 +121,8 @@ public:
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneDev* GetPaneDev() const;
     CDlgPaneCam* GetPaneCam() const;
+    CDlgPaneChannelGroup* GetPaneChannelGroup() const;
+    CDlgPaneMyMapInfo* GetPaneMyMapInfo() const;
     CDlgPaneMap* GetPaneMap() const;
     CDlgPanePreview* GetPanePreview() const;
     CDlgSystemSetup* GetSystemSetup() const;

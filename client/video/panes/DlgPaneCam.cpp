@@ -13,6 +13,7 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"

@@ -28,7 +28,7 @@
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/LocalRecord.h"

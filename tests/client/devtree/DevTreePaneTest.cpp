@@ -26,9 +26,9 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "video/panes/DlgPanePreview.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
@@ -312,7 +312,7 @@ TEST_F(DevTreePaneTest, ChoosingAPreviewCellGivesTheCameraPaneTheLightAndWiperOf
     CDlgPaneView* grid = m_main->GetPanePreview()->GetViewPane(0);
     grid->GetCell(0)->SetLiveSource(bus, 2, 0);
     grid->GetCell(1)->SetLiveSource(bus, 1, 0);
-    const CDlgPaneCam* camera = m_main->GetPaneNav()->GetPaneCam();
+    const CDlgPaneCam* camera = m_main->GetPaneCam();
     struct Case {
         int cell, light, wiper;
     };
@@ -340,7 +340,7 @@ TEST_F(DevTreePaneTest, PollingGroupsFollowAVehiclesNewChannels) {
         g_MgrChannelGroup.AddGroup(m.group);
         for (int channel : m.channels) g_MgrChannelGroup.AddChannel(m.group, id, channel);
     }
-    CDlgPaneChannelGroup* groupPane = m_main->GetPaneNav()->GetPaneChannelGroup();
+    CDlgPaneChannelGroup* groupPane = m_main->GetPaneChannelGroup();
     ASSERT_NE(groupPane, nullptr);
     groupPane->RefreshTree();
 

@@ -29,7 +29,7 @@
 #include "map/search/DlgResSearch.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "map/panes/DlgPaneMapManager.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"

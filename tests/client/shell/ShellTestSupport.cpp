@@ -8,11 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WireCommand.h"
-#include "app/WireDevTree.h"
-#include "app/WireMap.h"
-#include "app/WirePlayback.h"
-#include "app/WireVideo.h"
+#include "app/WireSubsystems.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
@@ -71,11 +67,7 @@ void PrepareEnvironment() {
     CLayoutMgr::SetPrivilegeTest([](int) { return true; });
     GrantAllPrivileges();
     // The program's wiring of the subsystems to the main window's panes.
-    WireDevTree();
-    WireMap();
-    WirePlayback();
-    WireCommand();
-    WireVideo();
+    WireSubsystems();
 }
 
 QString English(int id) {

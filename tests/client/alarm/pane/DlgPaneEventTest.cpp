@@ -27,7 +27,7 @@
 #include "foundation/VersionsMgr.h"
 #include "model/QueryRecordStore.h"
 #include "model/SvrVersion.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"

@@ -17,7 +17,7 @@
 #include "controls/XListCtrl.h"
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/Window.h"

@@ -29,7 +29,7 @@
 #include "platform/ui/DlgItem.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "rigmora_808/rigmora_808.h"

@@ -29,9 +29,9 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "map/panes/DlgPaneTrackNew.h"
 #include "playback/ui/DlgRecSearch.h"
 #include "platform/ui/MessageTarget.h"
@@ -255,8 +255,8 @@ TEST_F(PickersTest, SearchResultTurnsEveryPaneToTheVehicle) {
     EXPECT_EQ(m_main->GetPaneTrackNew()->GetVehicle(), bus);
     EXPECT_EQ(m_main->GetRecSearch()->GetVehicle(), bus);
     EXPECT_EQ(m_main->GetRecSearch()->GetChannel(), -1);
-    EXPECT_EQ(m_main->GetPaneNav()->GetPaneCam()->GetDevStatus()->GetVehicle(), bus);
-    EXPECT_EQ(m_main->GetPaneNav()->GetPaneCam()->GetDevStatus()->List()->GetItemText(1, 1), "Bus 101");
+    EXPECT_EQ(m_main->GetPaneCam()->GetDevStatus()->GetVehicle(), bus);
+    EXPECT_EQ(m_main->GetPaneCam()->GetDevStatus()->List()->GetItemText(1, 1), "Bus 101");
 }
 
 TEST(PickerSkinImages, EveryImageIsPaintedInEverySkin) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "TempDir.h"
+#include "app/WireSubsystems.h"
 #include "controls/ControlsEnv.h"
 #include "controls/WebBrowser2.h"
 #include "model/MgrConfig.h"
@@ -38,6 +39,9 @@ public:
         m_app = new QApplication(argc, argv);
         platform::ui::InstallWindowLayer();
         controls::InstallControls();
+        // The program's wiring of the subsystems to the main window's panes (the navigation pane's panes are
+        // made through it).
+        WireSubsystems();
         g_MgrConfig.SetFolders(QString::fromStdString(platform::ModuleFolder()),
                                QString::fromStdString(platform::AppDataFolder()) + QStringLiteral("orvane"));
         g_MgrConfig.Init(0);

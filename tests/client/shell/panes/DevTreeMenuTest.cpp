@@ -36,7 +36,7 @@
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "platform/ui/DlgItem.h"
 #include "rigmora_808/rigmora_808.h"
 

@@ -10,9 +10,9 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "map/panes/DlgPaneMyMapInfo.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "video/group/DlgPaneChannelGroup.h"
 
 using shell::ComputeNavLayout;
@@ -111,23 +111,23 @@ TEST(DlgPaneNavTest, OffersTheDeviceListAndShowsThePressedTabsPaneOnly) {
     EXPECT_TRUE(nav.TabButton(1)->isVisible());
     EXPECT_TRUE(nav.TabButton(2)->isVisible());
     EXPECT_TRUE(nav.GetPaneDev()->isVisible());
-    EXPECT_FALSE(nav.GetPaneMyMapInfo()->isVisible());
+    EXPECT_FALSE(nav.MyMapPane()->isVisible());
     EXPECT_EQ(nav.GetPaneDev()->geometry(), ComputeNavLayout(nav.LayoutInput()).listPanes);
     // The channel-group page shares the rectangle and replaces the device tree while its tab is pressed.
     nav.PressTab(1);
-    EXPECT_TRUE(nav.GetPaneChannelGroup()->isVisible());
+    EXPECT_TRUE(nav.ChannelGroupPane()->isVisible());
     EXPECT_FALSE(nav.GetPaneDev()->isVisible());
-    EXPECT_EQ(nav.GetPaneChannelGroup()->geometry(), nav.GetPaneDev()->geometry());
+    EXPECT_EQ(nav.ChannelGroupPane()->geometry(), nav.GetPaneDev()->geometry());
     nav.PressTab(0);
 
     nav.ShowSinglePage();
     EXPECT_EQ(nav.GetPaneDev()->geometry().bottom(), 699);
-    EXPECT_FALSE(nav.GetPaneCam()->isVisible());
+    EXPECT_FALSE(nav.CamPane()->isVisible());
     nav.ShowAllPages();
     EXPECT_TRUE(nav.GetPaneDev()->isVisible());
-    EXPECT_FALSE(nav.GetPaneMyMapInfo()->isVisible());
+    EXPECT_FALSE(nav.MyMapPane()->isVisible());
     EXPECT_TRUE(nav.TabButton(2)->isVisible());
-    EXPECT_TRUE(nav.GetPaneCam()->isVisible());
+    EXPECT_TRUE(nav.CamPane()->isVisible());
 
     const bool expanded = g_LayoutMgr.IsCamPaneEnabled();
     nav.ToggleCamPane();

@@ -1,4 +1,4 @@
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,20 +10,19 @@
 #include "controls/Drawing.h"
 #include "controls/ImageList.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeHost.h"
 #include "devtree/DevTreeImageList.h"
 #include "devtree/DevTreeMessages.h"
 #include "devtree/DevTreeServices.h"
+#include "devtree/MonitorPane.h"
 #include "devtree/status/VehicleRunning.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
-#include "video/panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -247,14 +246,14 @@ void CDlgPaneDev::SendStatusDevices() {
     std::vector<DeviceIdnoEntry> ids = g_VMgrDevice.GetIdnoArray();
     const auto* array = reinterpret_cast<const char(*)[32]>(ids.data());
     GetDevTreeServices().vsSetStatusDevice(m_hStatus, ids.empty() ? nullptr : array, static_cast<int>(ids.size()));
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->SetAlarmDevices(ids);
+    if (const auto& alarmDevices = GetDevTreeHost().alarmDevices) alarmDevices(ids);
 }
 
 void CDlgPaneDev::ReloadDevices() {
     ReloadTree();
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (CDlgPanePreview* preview = main ? main->GetPanePreview() : nullptr) preview->RefreshCells();
-    if (CDlgPaneEvent* events = main ? main->GetPaneEvent() : nullptr) events->RemoveVanishedVehicles();
+    const DevTreeHost& host = GetDevTreeHost();
+    if (host.refreshPreviewCells) host.refreshPreviewCells();
+    if (IMonitorPane* events = HostMonitorPane()) events->RemoveVanishedVehicles();
     MonitorOnlineVehicles();
 }
 
@@ -287,8 +286,7 @@ void CDlgPaneDev::CountVehicles(HTREEITEM item, int& total, int& online) {
 
 void CDlgPaneDev::OnDeviceChange(int) {
     StartDeviceDownload();
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main != nullptr) main->RaiseSystemEvent(kEventDeviceListChanged, CLanguage::Text(31064), 0);
+    if (const auto& changed = GetDevTreeHost().deviceListChanged) changed();
 }
 
 int CDlgPaneDev::StartDeviceDownload() {

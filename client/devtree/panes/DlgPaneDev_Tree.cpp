@@ -1,7 +1,7 @@
 // The device tree pane: selection, check boxes, drags, preview from the tree, the recording tip, stream and
 // recording state messages, and vehicle changes.
 
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -11,27 +11,20 @@
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeHost.h"
+#include "devtree/MonitorPane.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/DlgMain.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
-#include "video/panes/DlgPanePreview.h"
-#include "map/panes/DlgPaneTrackNew.h"
-#include "playback/ui/DlgRecSearch.h"
-#include "panes/DlgSystemSetup.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
 #include "services/LocalRecord.h"
-#include "video/group/DlgPaneChannelGroup.h"
-#include "video/group/MgrChannelGroup.h"
+#include "services/ShellFrame.h"
 
 using devtree::ItemKind;
 
@@ -62,12 +55,7 @@ void CDlgPaneDev::ApplySelection() {
     const HTREEITEM vehicleItem = SelectedVehicleItem(&channel);
     if (vehicleItem == nullptr) return;
     const int id = CDevCtrlMgr::ItemId(m_pTree, vehicleItem);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main == nullptr) return;
-    if (CDlgPaneEvent* events = main->GetPaneEvent()) events->SelectMonitorVehicle(id);
-    if (CDlgPaneTrackNew* track = main->GetPaneTrackNew()) track->SetVehicle(id);
-    if (CDlgRecSearch* search = main->GetRecSearch()) search->SelectVehicle(id, channel);
-    if (CDlgPaneNav* nav = main->GetPaneNav()) nav->SelectCamVehicle(id);
+    if (const auto& selected = GetDevTreeHost().vehicleSelected) selected(id, channel);
 }
 
 void CDlgPaneDev::SetItemCheck(HTREEITEM item, bool checked, bool propagate) {
@@ -81,7 +69,7 @@ void CDlgPaneDev::SetItemCheck(HTREEITEM item, bool checked, bool propagate) {
 
 LRESULT CDlgPaneDev::OnCheckChanged(HTREEITEM item, int state) {
     if (m_bCheckQuiet || item == nullptr) return 0;
-    CDlgPaneEvent* events = CKestovaDlg::GetMainDlg() ? CKestovaDlg::GetMainDlg()->GetPaneEvent() : nullptr;
+    IMonitorPane* events = HostMonitorPane();
     if (events == nullptr) return 0;
     const bool checked = state == controls::kCheckChecked;
     switch (CDevCtrlMgr::KindOf(m_pTree, item)) {
@@ -164,8 +152,8 @@ LRESULT CDlgPaneDev::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
 void CDlgPaneDev::OnDoubleClick() {
     if (OnSkinSetupPage()) {
         const HTREEITEM item = m_pTree->GetSelectedItem();
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        CDlgSystemSetup* setup = main != nullptr ? main->GetSystemSetup() : nullptr;
+        const auto& setupWindow = GetDevTreeHost().setupWindow;
+        QWidget* setup = setupWindow ? setupWindow() : nullptr;
         if (setup != nullptr && CDevCtrlMgr::IsVehicleItem(m_pTree, item))
             PostMessage(platform::ui::HwndOf(setup), WM_SETUP_DEVICE_PICKED, 0,
                         static_cast<LPARAM>(CDevCtrlMgr::ItemId(m_pTree, item)));
@@ -177,9 +165,8 @@ void CDlgPaneDev::OnDoubleClick() {
 void CDlgPaneDev::OpenPreview(int nStream) {
     if (!CheckPrivilegeOrTell(kPreviewPrivilege)) return;
     const HTREEITEM selected = m_pTree->GetSelectedItem();
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
-    if (selected == nullptr || preview == nullptr) return;
+    if (selected == nullptr) return;
+    const DevTreeHost& host = GetDevTreeHost();
     const ItemKind kind = CDevCtrlMgr::KindOf(m_pTree, selected);
     if (kind == ItemKind::Channel) {
         const auto vehicle = CDevCtrlMgr::VehicleOfItem(m_pTree, selected);
@@ -190,9 +177,10 @@ void CDlgPaneDev::OpenPreview(int nStream) {
     const auto vehicle = CDevCtrlMgr::VehicleOfItem(m_pTree, selected);
     if (!vehicle || vehicle->IsMainDevGpsKind() || vehicle->IsMainDevType4() || vehicle->GetChannelCount() <= 0) return;
     for (int channel = 0; channel < vehicle->GetChannelCount(); ++channel) {
-        if (preview->FindPreviewWindow(vehicle->GetId(), channel, nStream, nullptr)) continue;
-        if (!preview->PreviewInNextWindow(vehicle->GetId(), channel, nStream) && g_ConfigLumivoINI.GetVideoCover())
-            preview->PreviewInFocusWindow(vehicle->GetId(), channel, nStream);
+        if (host.isPreviewShown && host.isPreviewShown(vehicle->GetId(), channel, nStream)) continue;
+        const bool placed = host.previewInNextWindow && host.previewInNextWindow(vehicle->GetId(), channel, nStream);
+        if (!placed && g_ConfigLumivoINI.GetVideoCover() && host.previewInFocusWindow)
+            host.previewInFocusWindow(vehicle->GetId(), channel, nStream);
     }
 }
 
@@ -203,9 +191,7 @@ void CDlgPaneDev::OpenChannelVideo(int nVehicleId, int nChannel, int nStream) {
 }
 
 void CDlgPaneDev::OpenChannelStream(int nVehicleId, int nChannel, int nStream) {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr)
-        preview->OpenChannel(nVehicleId, nChannel, nStream);
+    if (const auto& open = GetDevTreeHost().openChannel) open(nVehicleId, nChannel, nStream);
 }
 
 void CDlgPaneDev::ShowRecordTip(QPoint point) {
@@ -234,16 +220,11 @@ void CDlgPaneDev::OnRecordError(int nVehicleId, int nChannel, int nStream, int c
     const LocalRecordKey key{nVehicleId, nChannel, nStream};
     if (!IsLocalRecording(key)) return;
     const QString text = CLanguage::Text(code == -2 ? 16004 : 16033);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId)) {
         const QString line =
             QStringLiteral("%1(%2):%3").arg(vehicle->GetDisplayName(), vehicle->GetChannelName(nChannel), text);
-        if (CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr) {
-            _tagEventInfo* event = MakeSystemEvent(kEventCommand, line, 1);
-            if (!PostMessage(platform::ui::HwndOf(events), WM_EVENT_RECORD, reinterpret_cast<WPARAM>(event), 0))
-                g_EventPool.Put(event);
-        }
-        if (main != nullptr) main->ShowPopupTip(line, CLanguage::Text(31066));
+        if (IMonitorPane* events = HostMonitorPane()) events->PostCommandEvent(line);
+        shell::FramePopupTip(line, CLanguage::Text(31066));
     }
     // The failed recording stops in every case.
     if (const LocalRecordServices& recorder = GetLocalRecordServices(); recorder.stop) recorder.stop(key);
@@ -302,21 +283,11 @@ std::vector<int> CDlgPaneDev::RenameChannelItems(HTREEITEM vehicleItem, const CV
 }
 
 void CDlgPaneDev::FollowChannelGroups(int nVehicleId, int nChannelCount, const std::vector<int>& renamedChannels) {
-    if (g_MgrChannelGroup.GetGroupCount() == 0) return;
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
-    const bool changed = g_MgrChannelGroup.FollowVehicleChannels(
-        nVehicleId, nChannelCount, renamedChannels, [preview](const QString& group, const GroupChannel& member) {
-            if (preview != nullptr) preview->RemovePollingEntry(member.nVehicleId, member.nChannel, group);
-        });
-    if (!changed) return;
+    const auto& follow = GetDevTreeHost().followChannelGroups;
+    if (!follow || !follow(nVehicleId, nChannelCount, renamedChannels)) return;
     // Queued: the vehicle takes its new names after the tree has followed them, and the group tree reads them.
     QTimer::singleShot(0, this, [] {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        if (main == nullptr) return;
-        if (CDlgPanePreview* preview = main->GetPanePreview()) preview->RefreshPollingGroups();
-        CDlgPaneNav* nav = main->GetPaneNav();
-        if (nav != nullptr && nav->GetPaneChannelGroup() != nullptr) nav->GetPaneChannelGroup()->RefreshTree();
+        if (const auto& refresh = GetDevTreeHost().refreshChannelGroups) refresh();
     });
 }
 
@@ -343,8 +314,7 @@ void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicle
     }
     // Fewer channels: the survivors take the new names, the rest stop their video and recordings and go.
     const std::vector<int> renamed = RenameChannelItems(item, newVehicle, true);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
+    const auto& stopPreview = GetDevTreeHost().stopPreview;
     const LocalRecordServices& recorder = GetLocalRecordServices();
     std::vector<HTREEITEM> gone;
     int channel = 0;
@@ -354,8 +324,7 @@ void CDlgPaneDev::MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicle
     }
     channel = after;
     for (HTREEITEM child : gone) {
-        if (preview != nullptr)
-            preview->StopPreviewAll(oldVehicle.GetId(), channel, g_ConfigLumivoINI.GetDragMainStream());
+        if (stopPreview) stopPreview(oldVehicle.GetId(), channel, g_ConfigLumivoINI.GetDragMainStream());
         const LocalRecordKey key = MakeLocalRecordKey(oldVehicle.GetId(), channel);
         if (IsLocalRecording(key) && recorder.stop) recorder.stop(key);
         m_pTree->DeleteItem(child);

@@ -1,7 +1,7 @@
 // The device tree pane: the context menu of its items and the commands it carries, the device control
 // commands confirmed with the operator's password, and the JT/T 808 menu with its roll call.
 
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -10,28 +10,24 @@
 #include <algorithm>
 #include <string>
 
-#include "command/DlgSendCtrlSet.h"
 #include "common/External.h"
 #include "common/ShellHelpers.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeHost.h"
+#include "devtree/MonitorPane.h"
 #include "devtree/info/DlgAllDevInfo.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "linkara/linkara.h"
-#include "map/DlgPaneMap.h"
 #include "model/DevBase.h"
 #include "model/LineInfo.h"
 #include "model/UserPrivilegeManger.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneEvent.h"
-#include "video/panes/DlgPanePreview.h"
 #include "platform/CodePage.h"
 #include "rigmora_808/rigmora_808.h"
 #include "services/HandOver.h"
@@ -79,9 +75,8 @@ void SendControl(const std::string& devIdno, int value, QString& password) {
 
 // The main map's window handle, as the bus lines take it; null without a map.
 HWND MainMapHandle() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    const CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
-    return map != nullptr ? static_cast<HWND>(map->MapHandle()) : nullptr;
+    const auto& handle = GetDevTreeHost().mainMapHandle;
+    return handle ? handle() : nullptr;
 }
 
 const Window808* Find808Window(int command) {
@@ -201,10 +196,9 @@ void CDlgPaneDev::BuildChannelMenu(QMenu* menu, int& pos, const CVehicleBase& ve
     if (!device || device->HasStateCode256() || device->IsOnline() == 0) return;
     const int id = vehicle.GetId();
     if (!device->IsKind6() && g_UserPrivilegeManger.HasPrivilege(kPreviewPrivilege)) {
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
-        m_bMainStreamShown = preview != nullptr && preview->FindPreviewWindow(id, channel, 1, nullptr) != 0;
-        m_bSubStreamShown = preview != nullptr && preview->FindPreviewWindow(id, channel, 0, nullptr) != 0;
+        const auto& shown = GetDevTreeHost().isPreviewShown;
+        m_bMainStreamShown = shown && shown(id, channel, 1);
+        m_bSubStreamShown = shown && shown(id, channel, 0);
         if (m_bMainStreamShown) {
             g_MenuManager.AddMainStreamStopItem(menu, pos);
         } else {
@@ -331,10 +325,8 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
     const int vehicleId = vehicle ? vehicle->GetId() : -1;
     const int groupId = GetSelectedGroupId();
     const int dragStream = g_ConfigLumivoINI.GetDragMainStream();
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr;
-    CDlgPanePreview* preview = main != nullptr ? main->GetPanePreview() : nullptr;
-    CDlgPaneCam* cam = main != nullptr ? main->GetPaneCam() : nullptr;
+    const DevTreeHost& host = GetDevTreeHost();
+    IMonitorPane* events = HostMonitorPane();
     const DevicePtr target = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
     const int targetId = target ? target->GetId() : -1;
     const LocalRecordServices& recorder = GetLocalRecordServices();
@@ -369,7 +361,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 32798:
         case 32820:
         case 32926:
-            if (main != nullptr && vehicle && (id == 32798 || channel >= 0)) main->RequestSnapshot(vehicleId, channel);
+            if (host.snapshot && vehicle && (id == 32798 || channel >= 0)) host.snapshot(vehicleId, channel);
             break;
         case 32818:
             OpenPreview(dragStream);
@@ -387,31 +379,32 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
                 HandOver("CVoiceTalkBackPALU::Call", {vehicleId, 1});
             } else if (vehicle->HasFeatureBit4()) {
                 HandOver("CKestovaDlg::ShowTalkbackSetup", {vehicleId});
-            } else if (cam != nullptr) {
-                cam->StartVoice(vehicleId, 2, kAllChannels);
+            } else if (host.startVoice) {
+                host.startVoice(vehicleId, 2, kAllChannels);
             }
             break;
         case 32837:
-            if (preview != nullptr && vehicle) {
+            if (vehicle) {
                 HandOver("CDlgPanePreview::StopPreviewAll", {vehicleId, channel, 1});
                 HandOver("CDlgPanePreview::StopPreviewAll", {vehicleId, channel, 0});
             }
             break;
         case 32851:
-            if (cam != nullptr && vehicle && !vehicle->HasFeatureBit4()) cam->StopVoice(vehicleId);
+            if (host.stopVoice && vehicle && !vehicle->HasFeatureBit4()) host.stopVoice(vehicleId);
             break;
         case 32868:
-            if (cam != nullptr && vehicle) cam->StopVoice(vehicleId);
+            if (host.stopVoice && vehicle) host.stopVoice(vehicleId);
             break;
         case 32869:
-            if (cam != nullptr && vehicle) cam->StartVoice(vehicleId, 3, channel >= 0 ? channel : kAllChannels);
+            if (host.startVoice && vehicle) host.startVoice(vehicleId, 3, channel >= 0 ? channel : kAllChannels);
             break;
         case 32877:
         case 32878:
             g_ConfigLumivoINI.SetDragMainStream(id == 32877 ? 1 : 0);
             break;
         case 32880:
-            if (vehicle && channel >= 0) CKestovaDlg::StartLocalRecord(MakeLocalRecordKey(vehicleId, channel));
+            if (host.startLocalRecord && vehicle && channel >= 0)
+                host.startLocalRecord(MakeLocalRecordKey(vehicleId, channel));
             break;
         case 32882:
             if (!vehicle || channel < 0) break;
@@ -422,7 +415,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (!vehicle) break;
             // The limit is tested once, before the loop.
             if (LocalRecordCount() >= kMaxLocalRecordings) {
-                CKestovaDlg::StartLocalRecord(MakeLocalRecordKey(vehicleId, 0));
+                if (host.startLocalRecord) host.startLocalRecord(MakeLocalRecordKey(vehicleId, 0));
                 break;
             }
             for (int c = 0; c < vehicle->GetChannelCount(); ++c) {
@@ -438,7 +431,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 32886:
             if (!vehicle) break;
             UpdateVehicleItems(*vehicle, 1, 0);
-            if (main != nullptr) main->RaiseVehicleEvent(vehicleId, channel);
+            if (host.vehicleEvent) host.vehicleEvent(vehicleId, channel);
             break;
         case 32898:
         case 33122: {
@@ -583,12 +576,8 @@ int CDlgPaneDev::ControlValue(int code, int parameter, int channel) {
 }
 
 bool CDlgPaneDev::AskControlPassword(int code, int parameter, int vehicleId, QString& password) {
-    CDlgSendCtrlSet prompt(this);
-    prompt.SetCommand(code, parameter);
-    prompt.SetVehicleId(vehicleId);
-    if (prompt.DoModal() != IDOK) return false;
-    password = prompt.TakePassword();
-    return true;
+    const auto& ask = GetDevTreeHost().controlPassword;
+    return ask && ask(this, code, parameter, vehicleId, password);
 }
 
 void CDlgPaneDev::SendCtrl(int code, int parameter) {

@@ -5,17 +5,14 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "alarm/AlarmHost.h"
 #include "controls/OleDropTargetEx.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
-#include "map/DlgPaneMap.h"
-#include "map/MapMonitorFollower.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "services/DragPayloads.h"
 
 namespace {
@@ -82,8 +79,8 @@ void CDlgPaneEvent::OnMonitorCommand(int command) {
             if (!row.tracked || !row.hasData) break;
             const int vehicleId = row.vehicleId;
             SelectMonitorVehicle(vehicleId);
-            CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-            if (CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr) tree->SelectVehicle(vehicleId);
+            const auto& devicePane = GetAlarmHost().devicePane;
+            if (CDlgPaneDev* tree = devicePane ? devicePane() : nullptr) tree->SelectVehicle(vehicleId);
             break;
         }
         default:
@@ -94,8 +91,8 @@ void CDlgPaneEvent::OnMonitorCommand(int command) {
 void CDlgPaneEvent::TrackMonitorRow(int index, bool tracked) {
     if (!m_monitor.TrackMonitorRow(index, tracked)) return;
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_monitor.Row(index).vehicleId);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr;
+    const auto& devicePane = GetAlarmHost().devicePane;
+    CDlgPaneDev* tree = devicePane ? devicePane() : nullptr;
     if (tree != nullptr && vehicle) tree->RefreshVehicleItem(*vehicle);
 }
 
@@ -115,11 +112,7 @@ void CDlgPaneEvent::OnMonitorItemChanged(const NMLISTVIEW& change) {
         return;
     }
     TrackMonitorRow(index, true);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
-    const CMapMonitorFollower* follower = map != nullptr ? map->Follower() : nullptr;
-    if (MapVehicleEntry* entry = follower != nullptr ? follower->EntryOf(row.vehicleId) : nullptr)
-        map->LocateVehicle(entry);
+    if (const auto& locate = GetAlarmHost().locateFollowedVehicle) locate(row.vehicleId);
 }
 
 DROPEFFECT CDlgPaneEvent::OnDragOver(const COleDropInfo& info) {

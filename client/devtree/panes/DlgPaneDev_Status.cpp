@@ -1,31 +1,26 @@
 // The device tree pane: live vehicle status, online transitions and the hand-over to the monitor list.
 
-#include "panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneDev.h"
 
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeHost.h"
 #include "devtree/DevTreeMessages.h"
+#include "devtree/MonitorPane.h"
 #include "devtree/status/VehicleRunning.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneEvent.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
 namespace {
 constexpr uint32_t kMapTypes = 0x111;  // device types 1, 2 and 3
-
-CDlgPaneEvent* EventPane() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    return main != nullptr ? main->GetPaneEvent() : nullptr;
-}
 }  // namespace
 
 void CDlgPaneDev::OnVehiStatus(StatusBatch& batch) {
@@ -47,15 +42,15 @@ void CDlgPaneDev::ApplyVehicleStatus(const model::VehiAlarmRecord& record) {
 }
 
 void CDlgPaneDev::AddEventRecord(const model::VehiAlarmRecord& record) {
-    if (CDlgPaneEvent* events = EventPane()) events->AddEventRecord(record);
+    if (IMonitorPane* events = HostMonitorPane()) events->AddEventRecord(record);
 }
 
 void CDlgPaneDev::RunOnlineLinkage(const CVehicleBase& vehicle, bool online) {
-    if (CKestovaDlg* main = CKestovaDlg::GetMainDlg()) main->RunOnlineLinkage(vehicle.GetId(), online);
+    if (const auto& linkage = GetDevTreeHost().onlineLinkage) linkage(vehicle.GetId(), online);
 }
 
 void CDlgPaneDev::UpdateMonitorVehicle(const CVehicleBase& vehicle) {
-    if (CDlgPaneEvent* events = EventPane()) events->UpdateMonitorVehicle(vehicle);
+    if (IMonitorPane* events = HostMonitorPane()) events->UpdateMonitorVehicle(vehicle);
 }
 
 void CDlgPaneDev::RefreshVehicle(const CVehicleBase& vehicle) {
@@ -69,12 +64,11 @@ void CDlgPaneDev::RefreshVehicle(const CVehicleBase& vehicle) {
 void CDlgPaneDev::MonitorOnlineVehicle(const CVehicleBase& vehicle) {
     if (!m_bCheckBoxes) return;
     if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) SetItemCheck(item, true, true);
-    if (CDlgPaneEvent* events = EventPane()) events->AddMonitorVehicle(vehicle, 0, 1, 1);
+    if (IMonitorPane* events = HostMonitorPane()) events->AddMonitorVehicle(vehicle, 0, 1, 1);
 }
 
 void CDlgPaneDev::OnMapTimer() {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (main != nullptr && !main->IsMapLoaded()) return;
+    if (const auto& loading = GetDevTreeHost().mapLoading; loading && loading()) return;
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
     MonitorOnlineVehicles();
 }
@@ -95,7 +89,7 @@ void CDlgPaneDev::MonitorOnlineVehicles() {
 
 void CDlgPaneDev::ContinueMonitorFill() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
-    CDlgPaneEvent* events = EventPane();
+    IMonitorPane* events = HostMonitorPane();
     MonitorFill& fill = m_monitorFill;
     const auto start = m_fillClock();
     const auto slice = std::chrono::milliseconds(kMonitorSliceMs);

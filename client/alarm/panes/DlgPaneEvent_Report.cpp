@@ -8,7 +8,7 @@
 #include "foundation/Language.h"
 #include "foundation/StringUtil.h"
 #include "model/QueryRecordStore.h"
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 
 void CDlgPaneEvent::AddReportTaskEvent(int taskId, int state) {
     int textId = 0;

@@ -1,4 +1,4 @@
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneNav.h"
 
 #include <QPainter>
 
@@ -6,18 +6,16 @@
 #include "controls/CxButton.h"
 #include "controls/Drawing.h"
 #include "controls/ImgBase.h"
+#include "devtree/DevTreeHost.h"
 #include "devtree/pickers/DlgDevCombobox.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
-#include "map/panes/DlgPaneMyMapInfo.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
-#include "video/group/DlgPaneChannelGroup.h"
 
 namespace shell {
 
@@ -65,6 +63,21 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
+// A pane the host table makes, hidden until its tab or layout shows it; null where the member is empty.
+QWidget* MakeHostPane(const std::function<QWidget*(QWidget*)>& make, QWidget* parent) {
+    QWidget* pane = make ? make(parent) : nullptr;
+    if (pane != nullptr) pane->hide();
+    return pane;
+}
+
+void SetPaneGeometry(QWidget* pane, const QRect& rect) {
+    if (pane != nullptr) pane->setGeometry(rect);
+}
+
+void SetPaneVisible(QWidget* pane, bool visible) {
+    if (pane != nullptr) pane->setVisible(visible);
+}
+
 }  // namespace
 
 CDlgPaneNav::CDlgPaneNav(QWidget* parent)
@@ -77,11 +90,10 @@ CDlgPaneNav::CDlgPaneNav(QWidget* parent)
     SkinTabs();
     m_pPaneDev = new CDlgPaneDev(this);
     m_pPaneDev->SetComboWidget(new CDlgDevCombobox(m_pPaneDev));
-    m_pPaneMyMapInfo = new CDlgPaneMyMapInfo(this);
-    m_pPaneMyMapInfo->hide();
-    m_pPaneChannelGroup = new CDlgPaneChannelGroup(this);
-    m_pPaneChannelGroup->hide();
-    m_pPaneCam = new CDlgPaneCam(this);
+    const DevTreeHost& host = GetDevTreeHost();
+    m_pPaneMyMapInfo = MakeHostPane(host.makeMyMapPane, this);
+    m_pPaneChannelGroup = MakeHostPane(host.makeChannelGroupPane, this);
+    m_pPaneCam = host.makeCamPane ? host.makeCamPane(this) : nullptr;
     for (int i = 0; i < 3; ++i) m_tabs[i]->setVisible(IsTabOffered(i));
     if (g_VersionsMgr.IsClientBit12()) m_pTopImage->Load(controls::SkinFile(QStringLiteral("page_left_top1-2.jpg")));
     PressTab(0);
@@ -144,18 +156,10 @@ void CDlgPaneNav::PressTab(int nIndex) {
     if (nIndex < 0 || nIndex > 2) return;
     m_nPressedTab = nIndex;
     for (int i = 0; i < 3; ++i) {
-        if (QWidget* pane = ListPane(i)) pane->setVisible(i == nIndex);
+        SetPaneVisible(ListPane(i), i == nIndex);
         m_tabs[i]->m_bPressedLook = i == nIndex ? TRUE : FALSE;
         m_tabs[i]->update();
     }
-}
-
-void CDlgPaneNav::SelectCamVehicle(int nVehicleId) {
-    if (m_pPaneCam != nullptr) m_pPaneCam->SetStatusVehicle(nVehicleId);
-}
-
-void CDlgPaneNav::SetPtzLightWiper(int a, int b, int c) {
-    if (m_pPaneCam != nullptr) m_pPaneCam->SetPtzLightWiper(a, b, c);
 }
 
 void CDlgPaneNav::ToggleCamPane() {
@@ -170,16 +174,16 @@ void CDlgPaneNav::ShowSinglePage() {
     const int top = m_pPaneDev->y();
     m_pPaneDev->setGeometry(m_pPaneDev->x(), top, m_pPaneDev->width(), std::max(0, height() - top));
     m_pPaneDev->show();
-    m_pPaneCam->hide();
-    m_pPaneMyMapInfo->hide();
-    m_pPaneChannelGroup->hide();
+    SetPaneVisible(m_pPaneCam, false);
+    SetPaneVisible(m_pPaneMyMapInfo, false);
+    SetPaneVisible(m_pPaneChannelGroup, false);
 }
 
 void CDlgPaneNav::ShowAllPages() {
     m_bSinglePage = false;
     Relayout();
     for (int i = 1; i < 3; ++i) m_tabs[i]->setVisible(IsTabOffered(i));
-    m_pPaneCam->show();
+    SetPaneVisible(m_pPaneCam, true);
     // Only the pressed tab's pane: the three share one rectangle.
     PressTab(m_nPressedTab);
 }
@@ -187,7 +191,7 @@ void CDlgPaneNav::ShowAllPages() {
 void CDlgPaneNav::HideMyMapPage() {
     m_bMyMapHidden = true;
     m_tabs[2]->hide();
-    m_pPaneMyMapInfo->hide();
+    SetPaneVisible(m_pPaneMyMapInfo, false);
     if (m_nPressedTab == 2) PressTab(0);
     Relayout();
 }
@@ -224,11 +228,12 @@ void CDlgPaneNav::Relayout() {
         return;
     }
     m_pPaneDev->setGeometry(layout.listPanes);
-    m_pPaneMyMapInfo->setGeometry(layout.listPanes);
-    m_pPaneChannelGroup->setGeometry(layout.listPanes);
+    SetPaneGeometry(m_pPaneMyMapInfo, layout.listPanes);
+    SetPaneGeometry(m_pPaneChannelGroup, layout.listPanes);
+    if (m_pPaneCam == nullptr) return;
     m_pPaneCam->setGeometry(layout.camPane);
     if (layout.camPaneShown) m_pPaneCam->show();
-    m_pPaneCam->Relayout();
+    if (const auto& relayout = GetDevTreeHost().relayoutCamPane) relayout(m_pPaneCam);
 }
 
 void CDlgPaneNav::PaintBackground(QPainter& painter) {

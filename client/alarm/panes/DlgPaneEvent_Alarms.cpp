@@ -5,35 +5,29 @@
 #include <QMenu>
 #include <QStringList>
 
+#include "alarm/AlarmHost.h"
 #include "alarm/marker/AlarmMarkerManager.h"
-#include "alarm/picture/DlgAlarmPic.h"
-#include "command/export/ExcelExport.h"
+#include "alarm/marker/AlarmMarkerMap.h"
 #include "controls/XListCtrl.h"
 #include "devtree/pickers/DlgDevList.h"
 #include "foundation/StringUtil.h"
 #include "foundation/VersionsMgr.h"
 #include "foundation/Language.h"
-#include "frame/DlgTopTag.h"
-#include "frame/KestovaDlg.h"
-#include "map/DlgPaneMap.h"
-#include "map/MapDispatch.h"
 #include "model/DevBase.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "video/panes/DlgPaneCam.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneEvent.h"
-#include "panes/DlgPaneReport.h"
+#include "devtree/panes/DlgPaneDev.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "services/HandOver.h"
+#include "services/ShellFrame.h"
 #include "services/VersionForUndefine.h"
 
 namespace {
 
 constexpr int kTypePictures = 38;
 constexpr int kTypeReport = 113;
-constexpr int kTypePicture = 130;
-constexpr int kPageReports = 7;
+constexpr int kTypeAlarmPicture = 130;
 // Dispatch targets: online devices of type 2 in the states of the dispatch window's own list.
 constexpr uint32_t kTargetOnline = 0x1;
 constexpr uint32_t kTargetType2 = 0x100;
@@ -59,49 +53,40 @@ const model::VehiAlarmRecord* CDlgPaneEvent::SelectedAlarm() const {
 void CDlgPaneEvent::OnAlarmClick() {
     const model::VehiAlarmRecord* record = SelectedAlarm();
     if (record == nullptr) return;
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const AlarmHost& host = GetAlarmHost();
     const int type = record->AlarmType();
     if (type == 35 || type == 36 || type == 38) {
         intptr_t marker = 0;
         const int32_t rowId = m_alarms.Rows().At(m_pAlarmList->GetSelectionMark()).id;
-        if (g_AlarmMarkerManager.GetMarker(rowId, &marker) != 0 && marker != 0 && main != nullptr)
-            if (CDlgPaneMap* map = main->GetPaneMap()) map->SelectAlarmMarker(marker);
+        if (g_AlarmMarkerManager.GetMarker(rowId, &marker) != 0 && marker != 0 && host.markerMap)
+            if (IAlarmMarkerMap* map = host.markerMap()) map->SelectAlarmMarker(marker);
         return;
     }
     auto device = g_VMgrDevice.FindDeviceByIdno(record->DevIdno());
     auto vehicle = device ? VehicleOfDevice(*device) : nullptr;
     if (!vehicle) return;
     // The tree's items are the vehicles: the device's vehicle is selected.
-    if (CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr) tree->SelectVehicle(vehicle->GetId());
+    if (CDlgPaneDev* tree = host.devicePane ? host.devicePane() : nullptr) tree->SelectVehicle(vehicle->GetId());
     SelectMonitorVehicle(vehicle->GetId());
 }
 
 void CDlgPaneEvent::OnAlarmDoubleClick() {
     const model::VehiAlarmRecord* selected = SelectedAlarm();
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (selected == nullptr || main == nullptr) return;
+    // Without the main window there is nothing to show an alarm with.
+    if (selected == nullptr || shell::FrameOwner() == nullptr) return;
+    const AlarmHost& host = GetAlarmHost();
     // A copy: alarms go on arriving while a window of the choice is up, and may empty the list.
     const model::VehiAlarmRecord record = *selected;
     const int type = record.AlarmType();
     if (type == kTypePictures) {
-        main->GetAlarmPicDlg()->OpenFor(record);
+        if (host.showAlarmPictures) host.showAlarmPictures(record);
     } else if (type == kTypeReport && (record.SubType() == 1 || record.SubType() == 2)) {
-        ShowAlarmReport(record);
-    } else if (type == kTypePicture) {
-        main->ShowAlarmPicture(record);
+        if (host.showAlarmReport) host.showAlarmReport(record);
+    } else if (type == kTypeAlarmPicture) {
+        if (host.showAlarmPicture) host.showAlarmPicture(record);
     } else {
         DispatchAtAlarm(record);
     }
-}
-
-void CDlgPaneEvent::ShowAlarmReport(const model::VehiAlarmRecord& record) {
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    const int index = main->GetWshReportIndex();
-    if (CDlgTopTag* top = main->GetTopTag()) top->SwitchPage(kPageReports, index);
-    CDlgPaneReport* report = main->GetReportPane(index);
-    if (report == nullptr) return;
-    std::vector<uint8_t> bytes(record.Bytes().begin(), record.Bytes().end());
-    report->SendPluginMsg(bytes.data(), record.SubType());
 }
 
 void CDlgPaneEvent::DispatchAtAlarm(const model::VehiAlarmRecord& record) {
@@ -110,7 +95,8 @@ void CDlgPaneEvent::DispatchAtAlarm(const model::VehiAlarmRecord& record) {
     // Every command sent from the window now carries the alarm's key as its id.
     shell::HandOver("CDlgSendCMD::SetCommandId", {1}, AnsiToQString(record.AlarmKey()));
     if (shell::HandOver("CDlgSendCMD::IsWindowVisible") != 0) return;
-    const auto [longitude, latitude] = mapdispatch::ConvertedPosition(record.Gps());
+    const auto& convert = GetAlarmHost().dispatchPosition;
+    const auto [longitude, latitude] = convert ? convert(record.Gps()) : std::pair<int32_t, int32_t>{};
     shell::HandOver("CDlgSendCMD::SetPosition", {longitude, latitude});
     std::vector<int64_t> ids;
     QStringList names;
@@ -129,8 +115,8 @@ void CDlgPaneEvent::OnAlarmRightClick(int row) {
         const model::VehiAlarmRecord& record = *m_alarms.Rows().At(row).record;
         const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno());
         const auto vehicle = device ? VehicleOfDevice(*device) : nullptr;
-        CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-        CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr;
+        const auto& devicePane = GetAlarmHost().devicePane;
+        CDlgPaneDev* tree = devicePane ? devicePane() : nullptr;
         if (tree != nullptr && vehicle) tree->FocusVehicle(vehicle->GetId());
     }
     OnAlarmContextMenu();
@@ -161,7 +147,7 @@ void CDlgPaneEvent::OnAlarmCommand(int command) {
     const model::VehiAlarmRecord* record = SelectedAlarm();
     auto device = record != nullptr ? g_VMgrDevice.FindDeviceByIdno(record->DevIdno()) : nullptr;
     auto vehicle = device ? VehicleOfDevice(*device) : nullptr;
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const AlarmHost& host = GetAlarmHost();
     switch (command) {
         case CAlarmList::kCmdClearAll:
             ClearAlarmRows();
@@ -170,15 +156,14 @@ void CDlgPaneEvent::OnAlarmCommand(int command) {
             m_alarms.DeleteRow(selected);
             break;
         case CAlarmList::kCmdClearAlarm:
-            if (CDlgPaneDev* tree = main != nullptr ? main->GetPaneDev() : nullptr)
+            if (CDlgPaneDev* tree = host.devicePane ? host.devicePane() : nullptr)
                 tree->ClearAlarmWithPassword(vehicle.get());
             break;
         case CAlarmList::kCmdListen:
-            if (CDlgPaneCam* cam = main != nullptr ? main->GetPaneCam() : nullptr; cam && vehicle)
-                cam->StartVoice(vehicle->GetId(), 3, 0);
+            if (host.startVoice && vehicle) host.startVoice(vehicle->GetId(), 3, 0);
             break;
         case CAlarmList::kCmdSnapshot:
-            if (main != nullptr && vehicle) main->RequestSnapshot(vehicle->GetId(), -1);
+            if (host.snapshot && vehicle) host.snapshot(vehicle->GetId(), -1);
             break;
         case CAlarmList::kCmdHandle:
             if (record != nullptr)
@@ -203,6 +188,5 @@ void CDlgPaneEvent::OnAlarmCommand(int command) {
 void CDlgPaneEvent::OnExport() {
     CXListCtrl* list = m_pTabs != nullptr ? ListOfTab(m_pTabs->currentIndex()) : nullptr;
     if (list == nullptr) return;
-    CExcelExport exporter;
-    exporter.ExportListCtrlToExcel(list, CLanguage::Text(35017));
+    if (const auto& exportList = GetAlarmHost().exportList) exportList(list, CLanguage::Text(35017));
 }

@@ -1,4 +1,4 @@
-#include "panes/DlgPaneEvent.h"
+#include "alarm/panes/DlgPaneEvent.h"
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "alarm/AlarmHost.h"
 #include "alarm/marker/AlarmMarkerManager.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "common/ShellMessages.h"
@@ -23,13 +24,10 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
-#include "map/DlgPaneMap.h"
 #include "model/SvrVersion.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "panes/DlgPaneDev.h"
-#include "panes/DlgPaneNav.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -40,7 +38,7 @@
 
 namespace {
 
-constexpr int kStripHeight = 28;
+constexpr int kTabStripHeight = 28;
 constexpr QRgb kMarkedCaption = qRgb(255, 0, 0);
 
 CXListCtrl* MakeList(QWidget* parent, int id) {
@@ -224,7 +222,7 @@ void CDlgPaneEvent::Start() {
     m_alarms.SetLayout(version2, g_VersionsMgr.IsClientBit0() != 0);
     m_monitorView = std::make_unique<CMonitorListView>(m_monitor, *m_pMonitorList);
     m_monitorView->Start();
-    m_monitorView->SetOnCountsChanged([this] { update(0, 0, width(), kStripHeight); });
+    m_monitorView->SetOnCountsChanged([this] { update(0, 0, width(), kTabStripHeight); });
     m_eventView = std::make_unique<CSystemEventView>(m_events, *m_pEventList);
     m_eventView->Start();
     InsertColumns(m_pAlarmList, m_alarms.Columns());
@@ -269,8 +267,8 @@ void CDlgPaneEvent::Start() {
     LayoutControls();
     m_pTabs->show();
     m_pTabs->raise();
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    g_AlarmMarkerManager.SetMap(main != nullptr ? main->GetPaneMap() : nullptr);
+    const auto& markerMap = GetAlarmHost().markerMap;
+    g_AlarmMarkerManager.SetMap(markerMap ? markerMap() : nullptr);
 }
 
 CXListCtrl* CDlgPaneEvent::ListOfTab(int index) const {
@@ -392,7 +390,7 @@ void CDlgPaneEvent::LayoutControls() {
         if (g_VersionsMgr.IsClientBit0() != 0)
             m_pTabs->setGeometry(-1, 0, w + 2, h);
         else
-            m_pTabs->setGeometry(-1, kStripHeight, w + 2, std::max(0, h - kStripHeight));
+            m_pTabs->setGeometry(-1, kTabStripHeight, w + 2, std::max(0, h - kTabStripHeight));
     }
     // The system events' text column takes what the time column leaves.
     if (m_eventView) m_pEventList->SetColumnWidth(1, std::max(120, m_pEventList->width() - 140));
@@ -412,8 +410,7 @@ void CDlgPaneEvent::StartRunningRefresh() {
 
 void CDlgPaneEvent::SelectMonitorVehicle(int nVehicleId) {
     if (m_monitor.SelectMonitorVehicle(nVehicleId) < 0) return;
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    if (CDlgPaneNav* nav = main ? main->GetPaneNav() : nullptr) nav->SelectCamVehicle(nVehicleId);
+    if (const auto& camVehicle = GetAlarmHost().camVehicle) camVehicle(nVehicleId);
 }
 
 void CDlgPaneEvent::RefreshRunningVehicles(bool rest) {
@@ -424,8 +421,8 @@ void CDlgPaneEvent::RefreshRunningVehicles(bool rest) {
                        : m_monitor.UpdateRunningVehicles(devices, &touched);
     });
     if (m_monitor.IsRunningSliceDue()) platform::ui::MessageTargetOf(this)->SetTimer(kRefreshRestTimer, 0);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    CDlgPaneDev* tree = main ? main->GetPaneDev() : nullptr;
+    const auto& devicePane = GetAlarmHost().devicePane;
+    CDlgPaneDev* tree = devicePane ? devicePane() : nullptr;
     if (tree == nullptr) return;
     tree->UpdateVehicleTexts(touched);
     if (!changed.empty()) tree->UpdateVehicles(changed);
@@ -453,14 +450,21 @@ void CDlgPaneEvent::OnSendResult(int nResult, int nVehicleId, int nKind) {
     AddSystemEvent(MakeSystemEvent(kEventCommand, line.text, line.nFlag));
 }
 
+void CDlgPaneEvent::PostCommandEvent(const QString& text) {
+    _tagEventInfo* event = MakeSystemEvent(kEventCommand, text, 1);
+    if (!PostMessage(platform::ui::HwndOf(this), WM_EVENT_RECORD, reinterpret_cast<WPARAM>(event), 0))
+        g_EventPool.Put(event);
+}
+
 void CDlgPaneEvent::OnSnapshotEvent(int nState) {
     m_nLastSnapshotEvent = nState;
     if (m_pTabs != nullptr && m_tabIndex[kTabEvents] >= 0) m_pTabs->setCurrentIndex(m_tabIndex[kTabEvents]);
-    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-    const auto vehicle = main ? g_VehicleBaseMgr.FindVehicleById(main->GetSnapshotVehicle()) : nullptr;
+    const auto& lastSnapshot = GetAlarmHost().lastSnapshot;
+    const auto target = lastSnapshot ? lastSnapshot() : std::nullopt;
+    const auto vehicle = target ? g_VehicleBaseMgr.FindVehicleById(target->first) : nullptr;
     if (!vehicle) return;
     const SystemEventText line =
-        SnapshotEventText(nState, vehicle->GetDisplayName(), vehicle->GetChannelName(main->GetSnapshotChannel()));
+        SnapshotEventText(nState, vehicle->GetDisplayName(), vehicle->GetChannelName(target->second));
     AddSystemEvent(MakeSystemEvent(kEventCommand, line.text, line.nFlag));
 }
 

@@ -22,6 +22,7 @@
 #include "alarm/list/SpecialAlarmList.h"
 #include "alarm/monitor/MonitorListView.h"
 #include "controls/CommCtrl.h"
+#include "devtree/MonitorPane.h"
 #include "platform/WinTypes.h"
 
 class CDlgPaneEvenRun;
@@ -34,7 +35,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 
-class CDlgPaneEvent : public CShellPane, public IAlarmListSink {
+class CDlgPaneEvent : public CShellPane, public IAlarmListSink, public IMonitorPane {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 173;
@@ -84,7 +85,8 @@ public:
 
     // ---- the alarm list and the special list
     // Copies and lists a vehicle's alarm or event record; the row's id, 0 when it was not listed.
-    int32_t AddEventRecord(const model::VehiAlarmRecord& record);
+    int32_t AddEventRecord(const model::VehiAlarmRecord& record) override;
+    void PostCommandEvent(const QString& text) override;
     // The main window's alarm dispatch hands its records here; each row owns its record. The special list's
     // rows exist on servers of version 2 only; a record whose device is unknown is dropped without a row.
     void AddAlarmRow(model::VehiAlarmRecord record) override { AddEventRecord(record); }
@@ -98,24 +100,24 @@ public:
 
     // ---- the real-time monitor list
     CMonitorList& Monitor() { return m_monitor; }
-    int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
+    int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) override {
         return m_monitor.AddMonitorVehicle(vehicle, atTop, recount, onlyIfAbsent);
     }
-    void RemoveMonitorVehicle(const CVehicleBase& vehicle) { m_monitor.RemoveMonitorVehicle(vehicle); }
-    void AddMonitorGroup(int groupId) { m_monitor.AddMonitorGroup(groupId); }
-    void RemoveMonitorGroup(int groupId) { m_monitor.RemoveMonitorGroup(groupId); }
-    void AddAllMonitorVehicles() { m_monitor.AddAllMonitorVehicles(); }
-    void RemoveAllMonitorVehicles() { m_monitor.RemoveAllMonitorVehicles(); }
-    void UpdateMonitorVehicle(const CVehicleBase& vehicle) { m_monitor.UpdateMonitorVehicle(vehicle); }
-    void UpdateMonitorCounts() { m_monitor.UpdateMonitorCounts(); }
-    void RemoveVanishedVehicles() { m_monitor.RemoveVanishedVehicles(); }
+    void RemoveMonitorVehicle(const CVehicleBase& vehicle) override { m_monitor.RemoveMonitorVehicle(vehicle); }
+    void AddMonitorGroup(int groupId) override { m_monitor.AddMonitorGroup(groupId); }
+    void RemoveMonitorGroup(int groupId) override { m_monitor.RemoveMonitorGroup(groupId); }
+    void AddAllMonitorVehicles() override { m_monitor.AddAllMonitorVehicles(); }
+    void RemoveAllMonitorVehicles() override { m_monitor.RemoveAllMonitorVehicles(); }
+    void UpdateMonitorVehicle(const CVehicleBase& vehicle) override { m_monitor.UpdateMonitorVehicle(vehicle); }
+    void UpdateMonitorCounts() override { m_monitor.UpdateMonitorCounts(); }
+    void RemoveVanishedVehicles() override { m_monitor.RemoveVanishedVehicles(); }
     CMonitorListView* MonitorView() const { return m_monitorView.get(); }
     // The running-vehicles window of a kind (1 online, 2 offline, 3 alarm, 4 confirmed alarm): the monitor
     // lines of that kind, made on first use. Hidden buttons 1004-1007 of the pane ask for it.
     void ShowRunningVehicles(int kind);
     CDlgPaneEvenRun* RunningWindow() const { return m_pRunWindow; }
     // The row of the vehicle is selected (the map locates it, the camera pane takes it).
-    void SelectMonitorVehicle(int nVehicleId);
+    void SelectMonitorVehicle(int nVehicleId) override;
     // The monitor list's commands on its first selected line (CMonitorListView::kCmd...), and its menu of them.
     void OnMonitorCommand(int command);
     void OnMonitorContextMenu();
@@ -129,7 +131,7 @@ public:
     void RefreshRunningVehicles(bool rest = false);
     // Starts the refresh timer (once; its period follows the fleet's size). The device tree pane calls it after
     // it filled the running-data subscription.
-    void StartRunningRefresh();
+    void StartRunningRefresh() override;
     int GetRefreshIntervalMs() const { return m_nRefreshMs; }
 
     static constexpr UINT_PTR kRefreshTimer = 1;
@@ -169,7 +171,6 @@ public:
 
 private:
     void Start();
-    void ShowAlarmReport(const model::VehiAlarmRecord& record);
     void DispatchAtAlarm(const model::VehiAlarmRecord& record);
     // The row of the monitor list's first selected line; -1 when none.
     int SelectedMonitorRow() const;

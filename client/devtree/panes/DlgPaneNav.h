@@ -3,7 +3,8 @@
 // The navigation pane (template 199), the left column of the monitoring pages: three tab buttons over the
 // list panes that share one rectangle (device tree, channel groups, my map) and the camera pane below them,
 // expanded or collapsed to its tab strip. A tab whose pane is not offered (not built, or switched off by
-// the build or the server) is hidden and the others close up as if it were absent.
+// the build or the server) is hidden and the others close up as if it were absent. The channel group, my map
+// and camera panes belong to other subsystems: the device tree's host table makes them.
 //
 // The geometry is plain code (shell::ComputeNavLayout); the window applies it.
 
@@ -18,9 +19,6 @@
 
 class CCxButton;
 class CDlgPaneDev;
-class CDlgPaneCam;
-class CDlgPaneChannelGroup;
-class CDlgPaneMyMapInfo;
 class CImgBase;
 
 namespace shell {
@@ -62,18 +60,16 @@ public:
     ~CDlgPaneNav() override;
 
     CDlgPaneDev* GetPaneDev() const { return m_pPaneDev; }
-    CDlgPaneCam* GetPaneCam() const { return m_pPaneCam; }
-    CDlgPaneChannelGroup* GetPaneChannelGroup() const { return m_pPaneChannelGroup; }
-    CDlgPaneMyMapInfo* GetPaneMyMapInfo() const { return m_pPaneMyMapInfo; }
+    // The panes the host table made; null where its member is empty.
+    QWidget* CamPane() const { return m_pPaneCam; }
+    QWidget* ChannelGroupPane() const { return m_pPaneChannelGroup; }
+    QWidget* MyMapPane() const { return m_pPaneMyMapInfo; }
     CCxButton* TabButton(int nIndex) const { return m_tabs[nIndex]; }
     // 0 device list, 1 channel groups, 2 my map.
     int GetPressedTab() const { return m_nPressedTab; }
 
     // The tab of a list pane: shows its pane, hides the other two, draws it pressed.
     void PressTab(int nIndex);
-    // The vehicle to the camera pane's status tab.
-    void SelectCamVehicle(int nVehicleId);
-    void SetPtzLightWiper(int a, int b, int c);
     // Flips the layout manager's camera-pane flag and lays the pane out again.
     void ToggleCamPane();
     // Only the device tree, reaching the bottom (page 6 of the skin variant).
@@ -96,9 +92,9 @@ private:
     QWidget* ListPane(int nIndex) const;
 
     CDlgPaneDev* m_pPaneDev = nullptr;
-    CDlgPaneCam* m_pPaneCam = nullptr;
-    CDlgPaneChannelGroup* m_pPaneChannelGroup = nullptr;
-    CDlgPaneMyMapInfo* m_pPaneMyMapInfo = nullptr;
+    QWidget* m_pPaneCam = nullptr;
+    QWidget* m_pPaneChannelGroup = nullptr;
+    QWidget* m_pPaneMyMapInfo = nullptr;
     std::array<CCxButton*, 3> m_tabs{};
     int m_nPressedTab = 0;
     bool m_bSinglePage = false;

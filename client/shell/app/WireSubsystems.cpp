@@ -1,0 +1,17 @@
+#include "app/WireSubsystems.h"
+
+#include "app/WireAlarm.h"
+#include "app/WireCommand.h"
+#include "app/WireDevTree.h"
+#include "app/WireMap.h"
+#include "app/WirePlayback.h"
+#include "app/WireVideo.h"
+
+void WireSubsystems() {
+    WireDevTree();
+    WireAlarm();
+    WireMap();
+    WirePlayback();
+    WireCommand();
+    WireVideo();
+}
