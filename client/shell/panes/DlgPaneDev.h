@@ -25,6 +25,7 @@
 
 #include "controls/CommCtrl.h"
 #include "devtree/DevLoginKeeper.h"
+#include "devtree/GroupCounts.h"
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 
@@ -74,6 +75,8 @@ public:
     void ReloadDevices();
     // Rewrites "(online/total)" after the root's and every group's name.
     void UpdateTreeCounts();
+    // The same after the vehicles (ids) changed: only the groups whose counts moved.
+    void UpdateTreeCounts(const std::vector<int>& vehicleIds);
     void OnDeviceChange(int code);
     int StartDeviceDownload();
     void StopDeviceDownload();
@@ -181,7 +184,6 @@ protected:
 private:
     void InitTreeAppearance();
     void InstallMessageHandlers();
-    void CountVehicles(HTREEITEM item, int& total, int& online);
     void SendStatusDevices();
     // One slice of the monitor fill; the last one subscribes the running data.
     void ContinueMonitorFill();
@@ -214,6 +216,7 @@ private:
     QTimer* m_pTipTimer = nullptr;
     std::unique_ptr<CImageList> m_pImages;
     std::unique_ptr<CImageList> m_pStateImages;
+    CGroupCounts m_counts;
     CVehicleStatusUpdater m_status;
     CDevListDownload m_download;
     void* m_hStatus = nullptr;

@@ -38,8 +38,8 @@ void CDlgPaneDev::OnVehiStatus(StatusBatch& batch) {
     m_bTreeBusy = true;
     g_DevCtrlMgr.UpdateVehiclesAll(m_batchVehicles);
     m_bTreeBusy = false;
+    UpdateTreeCounts(m_batchVehicles);
     m_batchVehicles.clear();
-    UpdateTreeCounts();
 }
 
 void CDlgPaneDev::ApplyVehicleStatus(const model::VehiAlarmRecord& record) {
