@@ -33,8 +33,8 @@ QStringList Texts(const CTreeCtrl& tree) {
 // with two devices.
 Fleet NestedFleet() {
     Fleet fleet;
-    fleet.groups = {{1, 0, "North"}, {2, 1, "City"},     {3, 1, "Port (old)"}, {4, 2, "Night"},
-                    {5, 0, "South"}, {6, 5, "City"},     {7, 6, "Depot"}};
+    fleet.groups = {{1, 0, "North"}, {2, 1, "City"}, {3, 1, "Port (old)"}, {4, 2, "Night"},
+                    {5, 0, "South"}, {6, 5, "City"}, {7, 6, "Depot"}};
     for (int v = 1; v <= 60; ++v) {
         const std::string name = "V" + std::to_string(v);
         std::vector<int> online = {v % 3 == 0 ? 1 : 0};
