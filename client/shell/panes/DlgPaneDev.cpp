@@ -106,8 +106,7 @@ void CDlgPaneDev::InstallMessageHandlers() {
         return 0;
     });
     target->SetHandler(WM_VEHI_STATUS, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        std::unique_ptr<StatusBatch> batch(reinterpret_cast<StatusBatch*>(wParam));
-        if (batch) OnVehiStatus(*batch);
+        OnVehiStatus(std::unique_ptr<StatusBatch>(reinterpret_cast<StatusBatch*>(wParam)));
         return 0;
     });
     target->SetDiscard(WM_VEHI_STATUS, [](WPARAM wParam, LPARAM) { delete reinterpret_cast<StatusBatch*>(wParam); });
@@ -165,6 +164,7 @@ void CDlgPaneDev::InstallMessageHandlers() {
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (wParam == kDevTreeMapTimer) OnMapTimer();
         if (wParam == kDevTreeMonitorFillTimer) ContinueMonitorFill();
+        if (wParam == kDevTreeStatusTimer) ContinueStatus();
         return 0;
     });
     // The tree's notifications: the selection follows into the other panes, a double click previews.
@@ -220,6 +220,7 @@ void CDlgPaneDev::OnDestroy() {
     }
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
+    platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
     m_monitorFill = {};
 }
 

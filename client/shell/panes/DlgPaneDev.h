@@ -97,7 +97,9 @@ public:
     void MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicleBase& newVehicle);
 
     // ---- live status
-    void OnVehiStatus(StatusBatch& batch);
+    // Applies the batch after those still being applied, in slices of kMonitorSliceMs (the fill's clock) with
+    // the other events run between them; the trees and counts follow each slice.
+    void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
@@ -187,6 +189,7 @@ private:
     void SendStatusDevices();
     // One slice of the monitor fill; the last one subscribes the running data.
     void ContinueMonitorFill();
+    void ContinueStatus();
     // The channels whose item took a new name.
     std::vector<int> RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     // The polling groups follow the vehicle's new channels: members of channels gone leave their groups and
