@@ -30,3 +30,5 @@ constexpr UINT_PTR kDevTreeMapTimer = 255;
 constexpr UINT kDevTreeMapTimerMs = 500;
 // The monitor fill's next slice (0 ms: once the events waiting are through).
 constexpr UINT_PTR kDevTreeMonitorFillTimer = 256;
+// The next slice of the status batches (0 ms, as the monitor fill).
+constexpr UINT_PTR kDevTreeStatusTimer = 257;

@@ -31,8 +31,11 @@
 #include "services/HandOver.h"
 #include "services/VersionForKEMB.h"
 
-CDlgPaneDev::CDlgPaneDev(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_PANE_DEV", parent), m_status(*this) {
-    m_pTree = new CDGTreeCtrl(this);
+CDlgPaneDev::CDlgPaneDev(QWidget* parent)
+    : CShellPane(kDialogId, "IDD_DLG_PANE_DEV", parent),
+      m_pTree(new CDGTreeCtrl(this)),
+      m_counts(m_pTree),
+      m_status(*this) {
     platform::ui::SetDlgCtrlID(m_pTree, kTreeId);
     m_pTree->viewport()->setMouseTracking(true);
     m_pTree->viewport()->installEventFilter(this);
@@ -102,8 +105,7 @@ void CDlgPaneDev::InstallMessageHandlers() {
         return 0;
     });
     target->SetHandler(WM_VEHI_STATUS, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        std::unique_ptr<StatusBatch> batch(reinterpret_cast<StatusBatch*>(wParam));
-        if (batch) OnVehiStatus(*batch);
+        OnVehiStatus(std::unique_ptr<StatusBatch>(reinterpret_cast<StatusBatch*>(wParam)));
         return 0;
     });
     target->SetDiscard(WM_VEHI_STATUS, [](WPARAM wParam, LPARAM) { delete reinterpret_cast<StatusBatch*>(wParam); });
@@ -161,6 +163,7 @@ void CDlgPaneDev::InstallMessageHandlers() {
     target->SetHandler(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (wParam == kDevTreeMapTimer) OnMapTimer();
         if (wParam == kDevTreeMonitorFillTimer) ContinueMonitorFill();
+        if (wParam == kDevTreeStatusTimer) ContinueStatus();
         return 0;
     });
     // The tree's notifications: the selection follows into the other panes, a double click previews.
@@ -216,6 +219,7 @@ void CDlgPaneDev::OnDestroy() {
     }
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
+    platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
     m_monitorFill = {};
 }
 
@@ -258,30 +262,11 @@ void CDlgPaneDev::ReloadDevices() {
 }
 
 void CDlgPaneDev::UpdateTreeCounts() {
-    const HTREEITEM root = m_pTree->GetRootItem();
-    if (root == nullptr) return;
-    int total = 0;
-    int online = 0;
-    CountVehicles(root, total, online);
+    m_counts.Recount();
 }
 
-void CDlgPaneDev::CountVehicles(HTREEITEM item, int& total, int& online) {
-    for (HTREEITEM child = m_pTree->GetChildItem(item); child != nullptr; child = m_pTree->GetNextSiblingItem(child)) {
-        if (CDevCtrlMgr::IsGroupItem(m_pTree, child)) {
-            int groupTotal = 0;
-            int groupOnline = 0;
-            CountVehicles(child, groupTotal, groupOnline);
-            total += groupTotal;
-            online += groupOnline;
-        } else {
-            ++total;
-            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(CDevCtrlMgr::ItemId(m_pTree, child));
-            if (vehicle && vehicle->IsOnline()) ++online;
-        }
-    }
-    QString text = m_pTree->GetItemText(item);
-    if (const qsizetype open = text.indexOf(u'('); open >= 0) text.truncate(open);
-    m_pTree->SetItemText(item, text + QStringLiteral("(%1/%2)").arg(online).arg(total));
+void CDlgPaneDev::UpdateTreeCounts(const std::vector<int>& vehicleIds) {
+    m_counts.Update(vehicleIds);
 }
 
 void CDlgPaneDev::OnDeviceChange(int) {

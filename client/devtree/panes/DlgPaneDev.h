@@ -25,6 +25,7 @@
 
 #include "controls/CommCtrl.h"
 #include "devtree/DevLoginKeeper.h"
+#include "devtree/GroupCounts.h"
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 
@@ -74,6 +75,8 @@ public:
     void ReloadDevices();
     // Rewrites "(online/total)" after the root's and every group's name.
     void UpdateTreeCounts();
+    // The same after the vehicles (ids) changed: only the groups whose counts moved.
+    void UpdateTreeCounts(const std::vector<int>& vehicleIds);
     void OnDeviceChange(int code);
     int StartDeviceDownload();
     void StopDeviceDownload();
@@ -94,7 +97,9 @@ public:
     void MoveVehicleItem(const CVehicleBase& oldVehicle, const CVehicleBase& newVehicle);
 
     // ---- live status
-    void OnVehiStatus(StatusBatch& batch);
+    // Applies the batch after those still being applied, in slices of kMonitorSliceMs (the fill's clock) with
+    // the other events run between them; the trees and counts follow each slice.
+    void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
@@ -181,10 +186,10 @@ protected:
 private:
     void InitTreeAppearance();
     void InstallMessageHandlers();
-    void CountVehicles(HTREEITEM item, int& total, int& online);
     void SendStatusDevices();
     // One slice of the monitor fill; the last one subscribes the running data.
     void ContinueMonitorFill();
+    void ContinueStatus();
     // The channels whose item took a new name.
     std::vector<int> RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     // The polling groups follow the vehicle's new channels: members of channels gone leave their groups and
@@ -214,6 +219,7 @@ private:
     QTimer* m_pTipTimer = nullptr;
     std::unique_ptr<CImageList> m_pImages;
     std::unique_ptr<CImageList> m_pStateImages;
+    CGroupCounts m_counts;
     CVehicleStatusUpdater m_status;
     CDevListDownload m_download;
     void* m_hStatus = nullptr;

@@ -23,18 +23,29 @@ namespace {
 constexpr uint32_t kMapTypes = 0x111;  // device types 1, 2 and 3
 }  // namespace
 
-void CDlgPaneDev::OnVehiStatus(StatusBatch& batch) {
-    // Every vehicle that changes is refreshed in the trees once the batch is through: each level re-sorted once.
+void CDlgPaneDev::OnVehiStatus(std::unique_ptr<StatusBatch> batch) {
+    if (!batch) return;
+    m_status.Queue(std::move(batch));
+    ContinueStatus();
+}
+
+void CDlgPaneDev::ContinueStatus() {
+    platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
+    // Every vehicle that changes in the slice is refreshed in the trees once it is through: each level re-sorted
+    // once.
     m_bBatching = true;
     m_batchVehicles.clear();
-    m_status.OnVehiStatus(batch);
+    const auto start = m_fillClock();
+    const bool through = m_status.Continue(
+        [this, start] { return m_fillClock() - start >= std::chrono::milliseconds(kMonitorSliceMs); });
     m_bBatching = false;
+    if (!through) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
     if (m_batchVehicles.empty()) return;
     m_bTreeBusy = true;
     g_DevCtrlMgr.UpdateVehiclesAll(m_batchVehicles);
     m_bTreeBusy = false;
+    UpdateTreeCounts(m_batchVehicles);
     m_batchVehicles.clear();
-    UpdateTreeCounts();
 }
 
 void CDlgPaneDev::ApplyVehicleStatus(const model::VehiAlarmRecord& record) {

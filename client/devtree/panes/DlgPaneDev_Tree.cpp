@@ -237,7 +237,7 @@ void CDlgPaneDev::UpdateVehicleItems(const CVehicleBase& vehicle, int changeFlag
     m_bTreeBusy = true;
     g_DevCtrlMgr.UpdateVehicleAll(vehicle, changeFlag, keepOrder);
     m_bTreeBusy = false;
-    UpdateTreeCounts();
+    UpdateTreeCounts({vehicle.GetId()});
 }
 
 void CDlgPaneDev::UpdateVehicleItems(int nVehicleId) {

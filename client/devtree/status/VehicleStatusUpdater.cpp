@@ -79,42 +79,92 @@ int CVehicleStatusUpdater::MatchVehicleStatus(const CVehicleBase& vehicle, const
     return state;
 }
 
-int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
-    const size_t count = std::min(batch.records.size(), batch.online.size());
-    std::map<std::string, int> onlineByIdno;
+// A batch being applied: its records in order, then every vehicle in IDNO order.
+struct CVehicleStatusUpdater::Run {
+    explicit Run(StatusBatch& applied)
+        : batch(applied), count(std::min(applied.records.size(), applied.online.size())) {}
+    std::unique_ptr<StatusBatch> owned;
+    StatusBatch& batch;
+    size_t count;
+    size_t next = 0;  // the next record
     // The map and the language are read once a batch (the language is a settings file read).
-    const int mapType = g_ConfigLumivoINI.GetMapType();
-    const int language = g_LangMgr.GetCurLang();
-    for (size_t i = 0; i < count; ++i) {
-        VehiStatusRecord& record = batch.records[i];
-        const std::string idno(record.DevIdno());
-        onlineByIdno[idno] |= batch.online[i];
-        const auto device = g_VMgrDevice.FindDeviceByIdno(idno);
-        if (!device) continue;
-        GpsRecord gps = record.Gps();
-        CGpsConvert::ConvertPositionFor(gps, mapType, language);
-        record.SetGps(gps);
-        device->UpdateStatus(record, true);
-    }
-    const BatchIndex index = IndexBatch(batch);
-
+    int mapType = g_ConfigLumivoINI.GetMapType();
+    int language = g_LangMgr.GetCurLang();
+    std::map<std::string, int> onlineByIdno;
+    bool indexed = false;
+    BatchIndex index;
     VehicleMap vehicles;
-    g_VehicleBaseMgr.GetVehicles(vehicles);
-    // One time for the batch's online and offline records (the clock's time zone is costly to ask).
-    const uint32_t now = PackedNow();
+    VehicleMap::const_iterator vehicle;
+    uint32_t now = 0;
     int changes = 0;
-    for (const auto& [key, vehicle] : vehicles) {
-        int state = 0;
-        for (size_t i : RecordsOfVehicle(*vehicle, index)) {
-            if (i >= count) continue;
-            vehicle->UpdateStatus(batch.records[i], true);
-            state |= batch.online[i];
-        }
-        if ((state != 0) == vehicle->IsOnline()) continue;
-        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, now), &onlineByIdno);
-        ++changes;
+};
+
+CVehicleStatusUpdater::CVehicleStatusUpdater(IVehicleStatusSink& sink) : m_sink(sink) {}
+
+CVehicleStatusUpdater::~CVehicleStatusUpdater() = default;
+
+int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
+    Run run(batch);
+    while (Step(run)) {
     }
-    return changes;
+    return run.changes;
+}
+
+void CVehicleStatusUpdater::Queue(std::unique_ptr<StatusBatch> batch) {
+    if (!batch) return;
+    auto run = std::make_unique<Run>(*batch);
+    run->owned = std::move(batch);
+    m_queued.push_back(std::move(run));
+}
+
+bool CVehicleStatusUpdater::Continue(const std::function<bool()>& stop) {
+    while (!m_queued.empty()) {
+        if (!Step(*m_queued.front())) {
+            m_queued.pop_front();
+            continue;
+        }
+        if (stop()) return m_queued.empty();
+    }
+    return true;
+}
+
+bool CVehicleStatusUpdater::Step(Run& run) {
+    if (run.next < run.count) {
+        VehiStatusRecord& record = run.batch.records[run.next];
+        const std::string idno(record.DevIdno());
+        run.onlineByIdno[idno] |= run.batch.online[run.next];
+        ++run.next;
+        if (const auto device = g_VMgrDevice.FindDeviceByIdno(idno)) {
+            GpsRecord gps = record.Gps();
+            CGpsConvert::ConvertPositionFor(gps, run.mapType, run.language);
+            record.SetGps(gps);
+            device->UpdateStatus(record, true);
+        }
+        return true;
+    }
+    if (!run.indexed) {
+        run.indexed = true;
+        run.index = IndexBatch(run.batch);
+        g_VehicleBaseMgr.GetVehicles(run.vehicles);
+        run.vehicle = run.vehicles.begin();
+        // One time for the batch's online and offline records (the clock's time zone is costly to ask).
+        run.now = PackedNow();
+        return true;
+    }
+    if (run.vehicle == run.vehicles.end()) return false;
+    const std::shared_ptr<CVehicleBase>& vehicle = run.vehicle->second;
+    ++run.vehicle;
+    int state = 0;
+    for (size_t i : RecordsOfVehicle(*vehicle, run.index)) {
+        if (i >= run.count) continue;
+        vehicle->UpdateStatus(run.batch.records[i], true);
+        state |= run.batch.online[i];
+    }
+    if ((state != 0) != vehicle->IsOnline()) {
+        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, run.now), &run.onlineByIdno);
+        ++run.changes;
+    }
+    return true;
 }
 
 VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehicle, bool online, uint32_t alarmTime) {

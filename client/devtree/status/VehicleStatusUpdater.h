@@ -12,6 +12,8 @@
 // one per batch.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,7 +46,8 @@ public:
 
 class CVehicleStatusUpdater {
 public:
-    explicit CVehicleStatusUpdater(IVehicleStatusSink& sink) : m_sink(sink) {}
+    explicit CVehicleStatusUpdater(IVehicleStatusSink& sink);
+    ~CVehicleStatusUpdater();
 
     // Copies a delivery (count 104-byte records, count online bytes); null for a null or empty one.
     static std::unique_ptr<StatusBatch> CopyBatch(const void* records, const unsigned char* online, int count);
@@ -52,6 +55,11 @@ public:
     // Updates the devices' and vehicles' status records from the batch (newer only, positions converted for
     // the map) and applies every vehicle whose state the batch changes. Returns the number of changes.
     int OnVehiStatus(StatusBatch& batch);
+    // The same in pieces, so a large fleet's batch leaves the other events their turn: Queue keeps the batch
+    // behind those not yet through; Continue applies their records and vehicles in the same order as OnVehiStatus,
+    // asking stop after each one, and says whether every queued batch is through.
+    void Queue(std::unique_ptr<StatusBatch> batch);
+    bool Continue(const std::function<bool()>& stop);
     // The OR of the batch's online values over the vehicle's devices (exact IDNO match); 0 when none is in it.
     static int MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch);
     // Applies one online or offline record (748 bytes, type at 144). The record's device takes the address,
@@ -66,5 +74,10 @@ public:
     static model::VehiAlarmRecord MakeOnlineRecord(const CVehicleBase& vehicle, bool online, uint32_t alarmTime);
 
 private:
+    struct Run;
+    // One record or one vehicle of the run; false when the run is through.
+    bool Step(Run& run);
+
     IVehicleStatusSink& m_sink;
+    std::deque<std::unique_ptr<Run>> m_queued;
 };

@@ -1,5 +1,6 @@
 #include "model/VMgrDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/DevBase.h"
@@ -117,6 +118,13 @@ size_t CVMgrDevice::CollectDeviceIds(DeviceIdMap& out, uint32_t onlineMask, uint
         if (MatchesFilter(*device, onlineMask, typeMask, stateMask)) out.emplace(id, device);
     }
     return out.size();
+}
+
+size_t CVMgrDevice::CountDevices(uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask) const {
+    CAutoLock guard(&m_lock);
+    return static_cast<size_t>(std::count_if(m_idMap.begin(), m_idMap.end(), [&](const auto& entry) {
+        return MatchesFilter(*entry.second, onlineMask, typeMask, stateMask);
+    }));
 }
 
 std::vector<DeviceIdnoEntry> CVMgrDevice::GetIdnoArray() const {

@@ -25,8 +25,7 @@ shell::StatusCounts CountFleet() {
 }
 
 int CountDevices() {
-    DeviceIdMap devices;
-    return static_cast<int>(g_VMgrDevice.CollectDeviceIds(devices, 0x11, 0x111, 0x100));
+    return static_cast<int>(g_VMgrDevice.CountDevices(0x11, 0x111, 0x100));
 }
 
 QString ClockText() {

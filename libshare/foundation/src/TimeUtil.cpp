@@ -1,6 +1,10 @@
 #include "foundation/TimeUtil.h"
 
+#include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <unordered_map>
 
 #include "platform/Time.h"
 
@@ -35,6 +39,45 @@ int64_t CalendarMs(const SYSTEMTIME& t) {
     return ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000 + t.wSecond * 1000LL + t.wMilliseconds;
 }
 
+// mktime asks the time zone on every call, and a fleet's status count converts thousands of times that mostly
+// share an hour. The standard-time offset of each local hour is asked of mktime once and kept while TZ names
+// the same zone (the C library reads the zone again only when TZ changes).
+int64_t LocalSecondsToTime(int64_t local) {
+    struct ZoneCache {
+        bool hasTz = false;
+        std::string tz;
+        std::unordered_map<int64_t, int64_t> offsets;  // local hour -> local - UTC seconds (kNoTime: none)
+    };
+    static constexpr int64_t kNoTime = INT64_MIN;
+    static constexpr size_t kMaxHours = 4096;
+    thread_local ZoneCache cache;
+    const char* tz = std::getenv("TZ");
+    if (cache.hasTz != (tz != nullptr) || (tz != nullptr && cache.tz != tz)) {
+        cache.hasTz = tz != nullptr;
+        cache.tz = tz != nullptr ? tz : "";
+        cache.offsets.clear();
+    }
+    const int64_t hour = local >= 0 ? local / 3600 : (local - 3599) / 3600;
+    auto it = cache.offsets.find(hour);
+    if (it == cache.offsets.end()) {
+        if (cache.offsets.size() >= kMaxHours) cache.offsets.clear();
+        int64_t y;
+        unsigned m, d;
+        const int64_t start = hour * 3600;
+        const int64_t days = start >= 0 ? start / 86400 : (start - 86399) / 86400;
+        CivilFromDays(days, y, m, d);
+        std::tm tm{};
+        tm.tm_year = static_cast<int>(y - 1900);
+        tm.tm_mon = static_cast<int>(m) - 1;
+        tm.tm_mday = static_cast<int>(d);
+        tm.tm_hour = static_cast<int>((start - days * 86400) / 3600);
+        tm.tm_isdst = 0;
+        const std::time_t t = std::mktime(&tm);
+        it = cache.offsets.emplace(hour, t == static_cast<std::time_t>(-1) ? kNoTime : start - t).first;
+    }
+    return it->second == kNoTime ? -1 : local - it->second;
+}
+
 }  // namespace
 
 CFormatText FormatSystemTime(const SYSTEMTIME& time) {
@@ -45,16 +88,14 @@ CFormatText FormatSystemTime(const SYSTEMTIME& time) {
 }
 
 int64_t SystemTimeToTime(const SYSTEMTIME& time) {
-    std::tm tm{};
-    tm.tm_year = time.wYear - 1900;
-    tm.tm_mon = time.wMonth - 1;
-    tm.tm_mday = time.wDay;
-    tm.tm_hour = time.wHour;
-    tm.tm_min = time.wMinute;
-    tm.tm_sec = time.wSecond;
-    tm.tm_isdst = 0;
-    const std::time_t t = std::mktime(&tm);
-    return t == static_cast<std::time_t>(-1) ? -1 : static_cast<int64_t>(t);
+    // Normalised as mktime normalises: months past December carry into the year, days, hours, minutes and
+    // seconds add up linearly.
+    const int64_t months = static_cast<int64_t>(time.wMonth) - 1;
+    const int64_t carry = months >= 0 ? months / 12 : (months - 11) / 12;
+    const int64_t local =
+        (DaysFromCivil(time.wYear + carry, static_cast<unsigned>(months - carry * 12 + 1), 1) + time.wDay - 1) * 86400 +
+        time.wHour * 3600LL + time.wMinute * 60LL + time.wSecond;
+    return LocalSecondsToTime(local);
 }
 
 SYSTEMTIME DecodePackedTime(uint32_t n) {

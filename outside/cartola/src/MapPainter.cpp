@@ -509,17 +509,17 @@ int PaintVehicles(QPainter& painter, const CViewport& view, const CMapScene& sce
     shown.reserve(scene.Vehicles().size());
     const MapVehicle* selected = nullptr;
     QPointF selectedAt;
-    for (const auto& [key, vehicle] : scene.Vehicles()) {
-        if (!vehicle->bPlaced) continue;
-        const QPointF at = view.ToScreen(vehicle->pos);
-        if (!bounds.contains(at)) continue;
-        if (key == scene.SelectedVehicle()) {
-            selected = vehicle.get();
+    scene.Vehicles().ForEach([&](const MapVehicle& vehicle) {
+        if (!vehicle.bPlaced) return;
+        const QPointF at = view.ToScreen(vehicle.pos);
+        if (!bounds.contains(at)) return;
+        if (vehicle.key == scene.SelectedVehicle()) {
+            selected = &vehicle;
             selectedAt = at;
-            continue;
+            return;
         }
-        shown.emplace_back(vehicle.get(), at);
-    }
+        shown.emplace_back(&vehicle, at);
+    });
     const bool bNames = shown.size() <= static_cast<size_t>(kMaxNamedVehicles);
     std::vector<PlacedGlyph> placed;
     placed.reserve(shown.size() + 1);

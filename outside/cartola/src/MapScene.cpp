@@ -31,25 +31,22 @@ std::optional<QColor> ParseColour(const QString& text) {
 }
 
 bool CMapScene::InsertVehicle(void* key) {
-    if (key == nullptr || m_vehicles.count(key)) return false;
-    auto vehicle = std::make_unique<MapVehicle>();
-    vehicle->key = key;
+    MapVehicle* vehicle = m_vehicles.Insert(key);
+    if (vehicle == nullptr) return false;
     vehicle->nSerial = ++m_nLastVehicleSerial;
-    m_vehicles.emplace(key, std::move(vehicle));
     Touch();
     return true;
 }
 
 bool CMapScene::DeleteVehicle(void* key) {
-    if (m_vehicles.erase(key) == 0) return false;
+    if (!m_vehicles.Erase(key)) return false;
     if (m_selectedVehicle == key) m_selectedVehicle = nullptr;
     Touch();
     return true;
 }
 
 MapVehicle* CMapScene::FindVehicle(void* key) {
-    auto it = m_vehicles.find(key);
-    return it == m_vehicles.end() ? nullptr : it->second.get();
+    return m_vehicles.Find(key);
 }
 
 MapVehicle* CMapScene::FindVehicle(void* key, uint64_t nSerial) {

@@ -15,33 +15,12 @@
 #include <QString>
 
 #include "GpsDatum.h"
+#include "MapVehicle.h"
+#include "VehicleStore.h"
 
 namespace cartola {
 
-constexpr int kVehicleMenus = 5;
 constexpr int kCurrentPositionIndex = 1000;
-
-struct VehicleMenu {
-    bool bSet = false;
-    QString caption;
-    bool bHasSub = false;
-    std::map<int, QString> subItems;  // by sub-item index; shown in that order
-};
-
-struct MapVehicle {
-    void* key = nullptr;
-    uint64_t nSerial = 0;  // unique per insertion: a key deleted and inserted again is another vehicle
-    QString name;
-    int nIcon = 0;
-    bool bPlaced = false;  // has a position
-    LonLat pos;
-    int nSector = 0;
-    int nStateIcon = 1;
-    QString speed;
-    QString time;
-    QString tip;
-    std::array<VehicleMenu, kVehicleMenus> menus;
-};
 
 enum class MarkerType { None = 0, Point = 1, Rectangle = 2, Polygon = 3, Line = 9, Circle = 10 };
 
@@ -90,7 +69,7 @@ public:
     MapVehicle* FindVehicle(void* key);
     // The vehicle of the key when it is still the one inserted as that serial.
     MapVehicle* FindVehicle(void* key, uint64_t nSerial);
-    const std::unordered_map<void*, std::unique_ptr<MapVehicle>>& Vehicles() const { return m_vehicles; }
+    const CVehicleStore& Vehicles() const { return m_vehicles; }
     void* SelectedVehicle() const { return m_selectedVehicle; }
     void SelectVehicle(void* key) { m_selectedVehicle = key; }
 
@@ -113,7 +92,7 @@ public:
     void Touch() { ++m_nRevision; }
 
 private:
-    std::unordered_map<void*, std::unique_ptr<MapVehicle>> m_vehicles;
+    CVehicleStore m_vehicles;
     void* m_selectedVehicle = nullptr;
     uint64_t m_nLastVehicleSerial = 0;
     std::map<int, MapMarker> m_markers;

@@ -263,16 +263,16 @@ void CMapWindow::FireMenu(void* pVehicle, uint64_t nSerial, int nMenu, int nSubI
 MapVehicle* CMapWindow::VehicleAt(QPointF at) {
     MapVehicle* best = nullptr;
     double bestDistance = kVehicleRadius + 2;
-    for (auto& [key, vehicle] : m_scene.Vehicles()) {
-        if (!vehicle->bPlaced) continue;
-        const QPointF d = m_view.ToScreen(vehicle->pos) - at;
+    m_scene.Vehicles().ForEach([&](const MapVehicle& vehicle) {
+        if (!vehicle.bPlaced) return;
+        const QPointF d = m_view.ToScreen(vehicle.pos) - at;
         const double distance = std::hypot(d.x(), d.y());
         // The selected vehicle is drawn on top: it wins a tie.
-        if (distance < bestDistance || (distance <= bestDistance && key == m_scene.SelectedVehicle())) {
-            best = vehicle.get();
+        if (distance < bestDistance || (distance <= bestDistance && vehicle.key == m_scene.SelectedVehicle())) {
+            best = m_scene.FindVehicle(vehicle.key);
             bestDistance = distance;
         }
-    }
+    });
     return best;
 }
 

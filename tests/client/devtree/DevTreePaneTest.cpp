@@ -420,3 +420,55 @@ TEST_F(DevTreePaneTest, TheMonitorFillComesInSlicesAndEndsWithTheRowsInIdnoOrder
     }
     Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
 }
+
+// A status batch of the whole fleet reaches the pane as the library hands it over and is applied in slices with
+// the other events run between them: part of it after the first slice, and at the end the state a batch applied
+// at once gives, the vehicles that came online listed in IDNO order and the group counts in step.
+TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
+    using namespace std::chrono_literals;
+    constexpr int kVehicles = 60;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    for (int v = 0; v < kVehicles; ++v) {
+        for (const DevicePtr& device :
+             g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->CopyDevices())
+            device->SetOnline(0);
+    }
+    Pane()->ReloadTree();
+    CMonitorList& rows = m_main->GetPaneEvent()->Monitor();
+    rows.ClearMonitorList();
+    std::vector<uint8_t> records;
+    std::vector<unsigned char> online;
+    std::vector<int> expected;
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    // Backwards, so the batch's order is not the vehicles' order; every third vehicle stays offline.
+    for (int v = kVehicles - 1; v >= 0; --v) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v));
+        ASSERT_TRUE(vehicle);
+        for (const DevicePtr& device : vehicle->CopyDevices()) {
+            const model::VehiStatusRecord record = modeltest::MakeStatus(device->GetIdno(), time);
+            records.insert(records.end(), record.bytes.begin(), record.bytes.end());
+            online.push_back(v % 3 != 2 ? 1 : 0);
+        }
+    }
+    for (int v = 0; v < kVehicles; ++v)
+        if (v % 3 != 2)
+            expected.push_back(g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->GetId());
+    const auto listed = [&rows] {
+        std::vector<int> ids;
+        for (int i = 0; i < rows.GetRowCount(); ++i) ids.push_back(rows.Row(i).vehicleId);
+        return ids;
+    };
+
+    auto now = std::chrono::steady_clock::time_point{};
+    Pane()->SetMonitorFillClock([&now] { return now += 1ms; });
+    CDlgPaneDev::VehiStatusProc(records.data(), online.data(), static_cast<int>(online.size()),
+                                platform::ui::HwndOf(Pane()));
+    QCoreApplication::processEvents();
+    EXPECT_LT(listed().size(), expected.size());
+    for (int turn = 0; turn < 1000 && listed().size() < expected.size(); ++turn) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
+              QStringLiteral("All vehicles(%1/%2)").arg(expected.size()).arg(kVehicles));
+    Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
+}

@@ -236,6 +236,14 @@ TEST_F(RegistryTest, DeviceRegistryKeepsKnownObjectsAndHoldersOfDroppedOnes) {
     DeviceIdMap out;
     EXPECT_EQ(reg.CollectDeviceIds(out, 0x11, 0xFFFF, 0), 0u);
     EXPECT_EQ(reg.CollectDeviceIds(out, 0x11, 0xFFFF, 0xFFFFFFFF), 2u);
+    reg.FindDeviceById(3)->SetOnline(1);
+    for (const uint32_t online : {0x1u, 0x10u, 0x11u}) {
+        for (const uint32_t state : {0u, 0xFFFFFFFFu}) {
+            DeviceIdMap passing;
+            EXPECT_EQ(reg.CountDevices(online, 0xFFFF, state), reg.CollectDeviceIds(passing, online, 0xFFFF, state))
+                << online << ' ' << state;
+        }
+    }
     std::map<int32_t, VehiStatusRecord> statuses;
     reg.CollectStatus(statuses);
     EXPECT_EQ(statuses.at(1).Time(), Packed(2026, 3, 14, 9));

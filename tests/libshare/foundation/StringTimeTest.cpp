@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "foundation/FormatText.h"
 #include "foundation/StringUtil.h"
@@ -115,6 +118,56 @@ TEST(TimeUtilTest, PackedTimeDecodesToLocalTime) {
     tm.tm_sec = 5;
     tm.tm_isdst = 0;
     EXPECT_EQ(PackedTimeToTime(&packed), static_cast<int32_t>(std::mktime(&tm)));
+}
+
+TEST(TimeUtilTest, LocalTimesConvertAsTheCLibraryDoesInEveryZoneAndAcrossItsClockChanges) {
+    // mktime with daylight saving time off is the reference: each zone's clock changes, every quarter of an hour
+    // of the days around them, and the fields a packed time may carry out of range.
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    auto reference = [](const SYSTEMTIME& t) {
+        std::tm tm{};
+        tm.tm_year = t.wYear - 1900;
+        tm.tm_mon = t.wMonth - 1;
+        tm.tm_mday = t.wDay;
+        tm.tm_hour = t.wHour;
+        tm.tm_min = t.wMinute;
+        tm.tm_sec = t.wSecond;
+        tm.tm_isdst = 0;
+        return static_cast<int64_t>(std::mktime(&tm));
+    };
+    struct Zone {
+        const char* tz;
+        std::vector<SYSTEMTIME> days;  // the first of two days each
+    };
+    const std::vector<Zone> zones = {
+        {"Europe/Berlin", {Make(2026, 3, 28, 0, 0, 0), Make(2026, 10, 24, 0, 0, 0)}},
+        {"America/New_York", {Make(2026, 3, 7, 0, 0, 0), Make(2026, 10, 31, 0, 0, 0)}},
+        {"Australia/Lord_Howe", {Make(2026, 4, 4, 0, 0, 0), Make(2026, 10, 3, 0, 0, 0)}},  // half-hour change
+        {"Asia/Shanghai", {Make(2026, 3, 28, 0, 0, 0)}},
+        {"UTC", {Make(2024, 2, 28, 0, 0, 0)}},
+    };
+    const std::vector<SYSTEMTIME> odd = {Make(2026, 13, 1, 0, 0, 0), Make(2026, 0, 0, 0, 0, 0),
+                                         Make(2026, 3, 29, 31, 63, 63), Make(2063, 15, 31, 31, 63, 63),
+                                         Make(2000, 1, 1, 0, 0, 0)};
+    for (const Zone& zone : zones) {
+        setenv("TZ", zone.tz, 1);
+        tzset();
+        for (const SYSTEMTIME& day : zone.days) {
+            for (int quarter = 0; quarter < 2 * 24 * 4; ++quarter) {
+                SYSTEMTIME t;
+                AddSecondsToSystemTime(&t, day, quarter * 900LL + 7);
+                ASSERT_EQ(SystemTimeToTime(t), reference(t)) << zone.tz << ' ' << FormatSystemTime(t).GetText();
+            }
+        }
+        for (const SYSTEMTIME& t : odd) ASSERT_EQ(SystemTimeToTime(t), reference(t)) << zone.tz << ' ' << t.wMonth;
+    }
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST(TimeUtilTest, SecondArithmeticAndComparison) {

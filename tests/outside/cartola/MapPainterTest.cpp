@@ -44,10 +44,12 @@ QImage EveryGlyph(const CViewport& view, const CMapScene& scene, CGlyphCache& gl
         painter.setPen(QColor(0x10, 0x20, 0x30));
         painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, v.name);
     };
-    for (const auto& [key, vehicle] : scene.Vehicles())
-        if (key != scene.SelectedVehicle()) draw(*vehicle, false);
-    for (const auto& [key, vehicle] : scene.Vehicles())
-        if (key == scene.SelectedVehicle()) draw(*vehicle, true);
+    scene.Vehicles().ForEach([&](const MapVehicle& vehicle) {
+        if (vehicle.key != scene.SelectedVehicle()) draw(vehicle, false);
+    });
+    scene.Vehicles().ForEach([&](const MapVehicle& vehicle) {
+        if (vehicle.key == scene.SelectedVehicle()) draw(vehicle, true);
+    });
     return image;
 }
 

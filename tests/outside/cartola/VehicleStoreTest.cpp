@@ -1,0 +1,47 @@
+#include "VehicleStore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+using cartola::CVehicleStore;
+using cartola::MapVehicle;
+
+// Insertions and deletions beyond one block of slots against a plain map: every vehicle is found at the address
+// it was given, the walk visits each live one once, and a slot given again holds a fresh vehicle.
+TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
+    CVehicleStore store;
+    std::vector<int> keys(1000);
+    std::map<void*, MapVehicle*> expected;
+    for (int& key : keys) {
+        MapVehicle* vehicle = store.Insert(&key);
+        ASSERT_NE(vehicle, nullptr);
+        vehicle->nIcon = 7;
+        expected[&key] = vehicle;
+    }
+    EXPECT_EQ(store.Insert(&keys[3]), nullptr);  // held already
+    EXPECT_EQ(store.Insert(nullptr), nullptr);
+    for (size_t i = 0; i < keys.size(); i += 3) {
+        ASSERT_TRUE(store.Erase(&keys[i]));
+        expected.erase(&keys[i]);
+    }
+    EXPECT_FALSE(store.Erase(&keys[0]));
+    int late = 0;
+    MapVehicle* reused = store.Insert(&late);
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(reused->nIcon, 0);
+    EXPECT_EQ(reused->key, &late);
+    expected[&late] = reused;
+
+    EXPECT_EQ(store.size(), expected.size());
+    for (const auto& [key, vehicle] : expected) EXPECT_EQ(store.Find(key), vehicle);
+    EXPECT_EQ(store.Find(&keys[0]), nullptr);
+    std::set<const MapVehicle*> walked;
+    store.ForEach([&](const MapVehicle& vehicle) {
+        EXPECT_EQ(expected.at(vehicle.key), &vehicle);
+        EXPECT_TRUE(walked.insert(&vehicle).second);
+    });
+    EXPECT_EQ(walked.size(), expected.size());
+}
