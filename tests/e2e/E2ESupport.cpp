@@ -1,5 +1,6 @@
 #include "E2ESupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -47,13 +48,20 @@ QByteArray Child::Printed() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool Control::Connect(const QString& path, int ms) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        m_socket.connectToServer(path);
-        if (m_socket.waitForConnected(200)) return true;
-        QThread::msleep(50);
+bool PollUntil(int ms, const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (done()) return true;
+        QThread::msleep(20);
     }
-    return false;
+    return done();
+}
+
+bool Control::Connect(const QString& path, int ms) {
+    return PollUntil(ms, [&] {
+        m_socket.connectToServer(path);
+        return m_socket.waitForConnected(200);
+    });
 }
 
 QString Control::Ask(const QString& command) {
@@ -83,10 +91,6 @@ bool Control::AskUntilContains(const QString& command, const QString& part, int 
     return AskUntilMatch(
                command, [&](const QString& answer) { return answer.contains(part); }, ms)
         .contains(part);
-}
-
-void Control::Pause(int ms) {
-    QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 QStringList FilesHolding(const QStringList& folders, const QByteArray& bytes) {
@@ -316,12 +320,12 @@ std::vector<MenuEntry> WaitForMenu(Control& control, const std::vector<MenuEntry
                    return x.id == y.id && x.at == y.at && x.text == y.text;
                });
     };
-    for (int waited = 0; waited < ms; waited += 50) {
-        std::vector<MenuEntry> entries = OpenMenuEntries(control);
-        if (!entries.empty() && !same(entries, previous)) return entries;
-        QThread::msleep(50);
-    }
-    return {};
+    std::vector<MenuEntry> entries;
+    const bool opened = PollUntil(ms, [&] {
+        entries = OpenMenuEntries(control);
+        return !entries.empty() && !same(entries, previous);
+    });
+    return opened ? entries : std::vector<MenuEntry>{};
 }
 
 QPoint AnswerPoint(const QString& answer) {
