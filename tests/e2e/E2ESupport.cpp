@@ -153,7 +153,8 @@ bool SeedLogin(const Home& home, const QString& port, const QString& user, const
                                                      QStringLiteral("--port"), port, QStringLiteral("--user"), user});
     seed.write(password.toUtf8() + '\n');
     seed.closeWriteChannel();
-    return seed.waitForFinished(10000) && seed.exitCode() == 0;
+    // Two seconds alone; far longer on two cores shared with other tests.
+    return seed.waitForFinished(30000) && seed.exitCode() == 0;
 }
 
 bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
