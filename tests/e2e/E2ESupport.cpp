@@ -1,6 +1,5 @@
 #include "E2ESupport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,8 +48,9 @@ QByteArray Child::Printed() {
 }
 
 bool PollUntil(int ms, const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
+    // ms counts the pauses only: on a busy machine each check takes a while itself, and a limit on the clock
+    // would give the program fewer turns to show what it did.
+    for (int paused = 0; paused < ms; paused += 20) {
         if (done()) return true;
         QThread::msleep(20);
     }

@@ -35,7 +35,7 @@ private:
     QString m_printedFile;
 };
 
-// Checks done() until it holds or ms pass on the clock, every 20 ms; whether it held. Once more at the end.
+// Checks done() every 20 ms until it holds or the pauses add up to ms; whether it held. Once more at the end.
 bool PollUntil(int ms, const std::function<bool()>& done);
 
 // The program's test-control socket.

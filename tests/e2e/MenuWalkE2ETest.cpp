@@ -33,15 +33,9 @@ void UseWideScreen(Home& place) {
     place.extraEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + file);
 }
 
-// A right click on the device tree's item ("-1 Bus 101", "0 Bus 101", "-1 root", "group City Buses"). The tree may
-// still be laying its items out again after what the last entry closed: the item is looked for a while.
+// A right click on the device tree's item ("-1 Bus 101", "0 Bus 101", "-1 root", "group City Buses").
 MenuWalk::Opener TreeMenu(Control& control, const QString& item) {
-    const QString question = QStringLiteral("itempos ") + item;
-    return [&control, question] {
-        control.AskUntilMatch(
-            question, [](const QString& answer) { return !AnswerPoint(answer).isNull(); }, 5000);
-        return RightClickAt(control, question);
-    };
+    return RightClickOn(control, QStringLiteral("itempos ") + item);
 }
 
 // A right click where the main map draws the vehicle.
