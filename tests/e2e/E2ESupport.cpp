@@ -47,13 +47,21 @@ QByteArray Child::Printed() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool Control::Connect(const QString& path, int ms) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        m_socket.connectToServer(path);
-        if (m_socket.waitForConnected(200)) return true;
-        QThread::msleep(50);
+bool PollUntil(int ms, const std::function<bool()>& done) {
+    // ms counts the pauses only: on a busy machine each check takes a while itself, and a limit on the clock
+    // would give the program fewer turns to show what it did.
+    for (int paused = 0; paused < ms; paused += 20) {
+        if (done()) return true;
+        QThread::msleep(20);
     }
-    return false;
+    return done();
+}
+
+bool Control::Connect(const QString& path, int ms) {
+    return PollUntil(ms, [&] {
+        m_socket.connectToServer(path);
+        return m_socket.waitForConnected(200);
+    });
 }
 
 QString Control::Ask(const QString& command) {
@@ -83,10 +91,6 @@ bool Control::AskUntilContains(const QString& command, const QString& part, int 
     return AskUntilMatch(
                command, [&](const QString& answer) { return answer.contains(part); }, ms)
         .contains(part);
-}
-
-void Control::Pause(int ms) {
-    QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 QStringList FilesHolding(const QStringList& folders, const QByteArray& bytes) {
@@ -149,7 +153,7 @@ bool SeedLogin(const Home& home, const QString& port, const QString& user, const
                                                      QStringLiteral("--port"), port, QStringLiteral("--user"), user});
     seed.write(password.toUtf8() + '\n');
     seed.closeWriteChannel();
-    // A sanitizer build starting on a loaded machine can take seconds before it reads the password.
+    // Two seconds alone; far longer on two cores shared with other tests under the sanitizers.
     return seed.waitForFinished(60000) && seed.exitCode() == 0;
 }
 
@@ -317,12 +321,12 @@ std::vector<MenuEntry> WaitForMenu(Control& control, const std::vector<MenuEntry
                    return x.id == y.id && x.at == y.at && x.text == y.text;
                });
     };
-    for (int waited = 0; waited < ms; waited += 50) {
-        std::vector<MenuEntry> entries = OpenMenuEntries(control);
-        if (!entries.empty() && !same(entries, previous)) return entries;
-        QThread::msleep(50);
-    }
-    return {};
+    std::vector<MenuEntry> entries;
+    const bool opened = PollUntil(ms, [&] {
+        entries = OpenMenuEntries(control);
+        return !entries.empty() && !same(entries, previous);
+    });
+    return opened ? entries : std::vector<MenuEntry>{};
 }
 
 QPoint AnswerPoint(const QString& answer) {

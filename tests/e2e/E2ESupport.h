@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "TempDir.h"
@@ -34,6 +35,9 @@ private:
     QString m_printedFile;
 };
 
+// Checks done() every 20 ms until it holds or the pauses add up to ms; whether it held. Once more at the end.
+bool PollUntil(int ms, const std::function<bool()>& done);
+
 // The program's test-control socket.
 class Control {
 public:
@@ -46,16 +50,11 @@ public:
     template <class Pred>
     QString AskUntilMatch(const QString& command, Pred pred, int ms = 15000) {
         QString answer;
-        for (int waited = 0; waited < ms; waited += 100) {
-            answer = Ask(command);
-            if (pred(answer)) break;
-            Pause(100);
-        }
+        PollUntil(ms, [&] { return pred(answer = Ask(command)); });
         return answer;
     }
 
 private:
-    static void Pause(int ms);
     QLocalSocket m_socket;
     int m_owedAnswers = 0;  // answers still to come to questions that timed out
 };

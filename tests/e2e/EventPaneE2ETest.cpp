@@ -36,17 +36,25 @@ public:
         return m_control.Ask(QStringLiteral("alarm row %1").arg(id)).section(u' ', n, n == 4 ? -1 : n);
     }
     // Mouse input on a line of a list; the list's tab is clicked first, as other lists come forward when rows
-    // arrive.
+    // arrive. A line the list no longer holds (its row removed, the list emptied) is not waited for.
     bool Press(const QString& list, const QString& how, const QString& row) {
         const QString press = QStringLiteral("alarm press %1 %2 %3").arg(list, how, row);
-        return m_control.AskUntilMatch(
-                   press,
-                   [&](const QString& a) {
-                       if (a == QLatin1String("ok")) return true;
-                       m_control.Ask(QStringLiteral("alarm tab ") + list);
-                       return false;
-                   },
-                   10000) == QLatin1String("ok");
+        bool pressed = false;
+        PollUntil(10000, [&] {
+            pressed = m_control.Ask(press) == QLatin1String("ok");
+            if (pressed || !Holds(list, row)) return true;
+            m_control.Ask(QStringLiteral("alarm tab ") + list);
+            return false;
+        });
+        return pressed;
+    }
+    // The list holds the line of the row spec (id=<row id>, vehicle=<IDNO> or a line number).
+    bool Holds(const QString& list, const QString& row) {
+        if (row.startsWith(QLatin1String("id=")))
+            return m_control.Ask(QStringLiteral("alarm row ") + row.mid(3)) != QLatin1String("ok -1");
+        if (row.startsWith(QLatin1String("vehicle=")))
+            return !m_control.Ask(QStringLiteral("alarm monitor ") + row.mid(8)).contains(QLatin1String("line=-1"));
+        return m_control.Ask(QStringLiteral("alarm lines ") + list).section(u' ', 1, 1).toInt() > row.toInt();
     }
     // A right click on the line of the list.
     MenuWalk::Opener Menu(const QString& list, const std::function<QString()>& row) {
@@ -82,7 +90,9 @@ public:
 
 TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     DemoRun run;
-    const QString failure = run.Start({QStringLiteral("--alarm-rate"), QStringLiteral("2")});
+    // Each type comes round once every 33 records: four a second bring the rows the walk waits for sooner, while
+    // the windows some types open by themselves still come seldom enough not to land on an open menu.
+    const QString failure = run.Start({QStringLiteral("--alarm-rate"), QStringLiteral("4")});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     Control& control = run.control;
     EventPaneWalk pane(run);

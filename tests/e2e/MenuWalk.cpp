@@ -1,7 +1,5 @@
 #include "MenuWalk.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -83,10 +81,9 @@ QStringList MenuWalk::OfferedTexts(const Opener& open) {
 }
 
 void MenuWalk::CloseMenus() {
-    for (int tries = 0; tries < 5 && !OpenMenuEntries(m_control).empty(); ++tries) {
+    // Escape closes the innermost menu; the program takes the key before it answers the next question.
+    for (int tries = 0; tries < 5 && !OpenMenuEntries(m_control).empty(); ++tries)
         m_control.Ask(QStringLiteral("key menu Escape"));
-        QThread::msleep(100);
-    }
 }
 
 // Opens the menu and the sub-menus of the path; the innermost one's entries, empty when one did not open.
@@ -212,10 +209,7 @@ void MenuWalk::Choose(const QString& where, const MenuEntry& entry) {
         const QString shown = Effect(before, ReadState(m_control));
         effect = seen.isEmpty() || shown.isEmpty() ? seen : seen + QStringLiteral("; ") + shown;
     } else {
-        for (int waited = 0; effect.isEmpty() && waited < 4000; waited += 50) {
-            QThread::msleep(50);
-            effect = Effect(before, ReadState(m_control));
-        }
+        PollUntil(4000, [&] { return !(effect = Effect(before, ReadState(m_control))).isEmpty(); });
     }
     Report(where, QStringLiteral("%1 (%2)").arg(entry.text).arg(entry.id), effect);
     if (m_kept.count(entry.id) == 0) CleanUp(before);
@@ -230,11 +224,7 @@ void MenuWalk::Report(const QString& where, const QString& what, const QString& 
 }
 
 bool MenuWalk::WaitUntil(const std::function<bool(const ProgramState&)>& done) {
-    for (int waited = 0; waited < 3000; waited += 50) {
-        if (done(ReadState(m_control))) return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return PollUntil(3000, [&] { return done(ReadState(m_control)); });
 }
 
 // What the entry opened is closed as the operator closes it: windows with Escape (or their close button), full
@@ -244,8 +234,10 @@ void MenuWalk::CleanUp(const ProgramState& before) {
     for (const QString& window : Windows(now)) {
         if (Windows(before).contains(window)) continue;
         const auto gone = [&window](const ProgramState& state) { return !Windows(state).contains(window); };
+        // The program takes the key before it answers the next question: a window still up then has dropped it
+        // (the program's own dialogs never end on Escape) and is closed with its close button.
         m_control.Ask(QStringLiteral("key %1 Escape").arg(window));
-        if (WaitUntil(gone)) continue;
+        if (gone(ReadState(m_control))) continue;
         m_control.Ask(QStringLiteral("close ") + window);
         if (!WaitUntil(gone)) m_failures << window + QStringLiteral(" does not close");
     }

@@ -378,6 +378,9 @@ TEST(PreviewE2E, AnAccountWithLiveVideoAloneIsOfferedNoSoundTalkBackListeningRec
     walk.ExpectEffects();
     ASSERT_TRUE(PlayFirstChannelInACell(run.control, kVehicle));
     ASSERT_TRUE(walk.CellIs(0, QStringLiteral("mode"), QStringLiteral("0")));
+    // The snapshot is the cell's picture: its first frame must have come.
+    const QString cell = run.control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture);
+    ASSERT_TRUE(ShowsFixture(cell)) << cell.toStdString();
     EXPECT_EQ(menus.Offered(walk.ButtonMenu(1091)), std::set<int>{32820});
     menus.Walk(QStringLiteral("tool row capture"), walk.ButtonMenu(1091));
     walk.WalkCellMenu(QStringLiteral("cell menu"), {32818, 32820, 32824, 32961}, {32819, 32821, 32869, 32880});
