@@ -189,7 +189,8 @@ private:
     void SendStatusDevices();
     // One slice of the monitor fill; the last one subscribes the running data.
     void ContinueMonitorFill();
-    void ContinueStatus();
+    // The next slice of the queued status batches, or all of them.
+    void ContinueStatus(bool bAll = false);
     // The channels whose item took a new name.
     std::vector<int> RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     // The polling groups follow the vehicle's new channels: members of channels gone leave their groups and

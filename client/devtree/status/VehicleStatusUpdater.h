@@ -60,6 +60,7 @@ public:
     // asking stop after each one, and says whether every queued batch is through.
     void Queue(std::unique_ptr<StatusBatch> batch);
     bool Continue(const std::function<bool()>& stop);
+    bool HasQueued() const { return !m_queued.empty(); }
     // The OR of the batch's online values over the vehicle's devices (exact IDNO match); 0 when none is in it.
     static int MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch);
     // Applies one online or offline record (748 bytes, type at 144). The record's device takes the address,

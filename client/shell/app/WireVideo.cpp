@@ -5,6 +5,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "video/panes/DlgPaneCam.h"
 #include "devtree/panes/DlgPaneDev.h"
+#include "devtree/panes/DlgPaneNav.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "video/panes/DlgPanePreview.h"
 #include "platform/WindowHooks.h"

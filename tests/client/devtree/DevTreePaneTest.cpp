@@ -19,6 +19,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/status/VehicleStatusUpdater.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
 #include "model/ModelRecords.h"
@@ -424,6 +425,49 @@ TEST_F(DevTreePaneTest, TheMonitorFillComesInSlicesAndEndsWithTheRowsInIdnoOrder
 // A status batch of the whole fleet reaches the pane as the library hands it over and is applied in slices with
 // the other events run between them: part of it after the first slice, and at the end the state a batch applied
 // at once gives, the vehicles that came online listed in IDNO order and the group counts in step.
+// An offline record that comes while a batch is still in slices came after the batch: the vehicle stays offline,
+// as it does when the batch goes through at once.
+TEST_F(DevTreePaneTest, AnOnlineRecordDuringASlicedBatchHasTheLastWord) {
+    using namespace std::chrono_literals;
+    constexpr int kVehicles = 60;
+    // One device a vehicle, so the record speaks for the whole vehicle.
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 1), 2);
+    for (int v = 0; v < kVehicles; ++v) {
+        for (const DevicePtr& device :
+             g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->CopyDevices())
+            device->SetOnline(0);
+    }
+    Pane()->ReloadTree();
+    std::vector<uint8_t> records;
+    std::vector<unsigned char> online;
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    for (int v = 0; v < kVehicles; ++v) {
+        for (const DevicePtr& device :
+             g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->CopyDevices()) {
+            const model::VehiStatusRecord record = modeltest::MakeStatus(device->GetIdno(), time);
+            records.insert(records.end(), record.bytes.begin(), record.bytes.end());
+            online.push_back(1);
+        }
+    }
+    const auto last = g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + kVehicles - 1));
+    ASSERT_TRUE(last);
+
+    auto now = std::chrono::steady_clock::time_point{};
+    Pane()->SetMonitorFillClock([&now] { return now += 1ms; });
+    CDlgPaneDev::VehiStatusProc(records.data(), online.data(), static_cast<int>(online.size()),
+                                platform::ui::HwndOf(Pane()));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(last->IsOnline()) << "the batch went through in one slice";
+    Pane()->ApplyVehicleStatus(
+        CVehicleStatusUpdater::MakeOnlineRecord(*last, false, modeltest::Packed(2026, 3, 14, 10)));
+    for (int turn = 0; turn < 100; ++turn) QCoreApplication::processEvents();
+    EXPECT_FALSE(last->IsOnline());
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleByIdno("V100000")->IsOnline());
+    EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
+              QStringLiteral("All vehicles(%1/%2)").arg(kVehicles - 1).arg(kVehicles));
+    Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
+}
+
 TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
     using namespace std::chrono_literals;
     constexpr int kVehicles = 60;
