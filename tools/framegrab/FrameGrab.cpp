@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/WireSubsystems.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     services.mcReleaseMsg = [](CmdResultMsg*) { return 0; };
     SetKestovaServices(services);
     shell::SetCloseAllDialogsHook([] {});
+    WireSubsystems();
 
     QDir().mkpath(out);
     const QString prefix = out + u'/' + lang + u'_';
