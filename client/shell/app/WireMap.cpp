@@ -4,6 +4,7 @@
 #include "map/MapPaneHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "map/panes/DlgPaneMyMapInfo.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "video/panes/DlgPanePreview.h"
 #include "playback/ui/DlgVehicleTask.h"
 #include "playback/ui/DlgVurResAndBack.h"
