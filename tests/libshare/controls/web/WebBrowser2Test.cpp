@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -49,19 +50,21 @@ bool WaitLoad(CWebBrowser2& browser, bool* ok) {
 // A loopback server that records the first request it receives.
 struct RecordingServer {
     QTcpServer server;
-    QByteArray request;
+    QByteArray request;  // the posted request, on its own: the page may ask for more (an icon) on other connections
     int connections = 0;
     RecordingServer() {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server.nextPendingConnection()) {
                 ++connections;
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
-                    request += s->readAll();
-                    if (request.contains("\r\n\r\n") && request.contains("hello=1")) {
+                auto received = std::make_shared<QByteArray>();
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s, received] {
+                    *received += s->readAll();
+                    if (received->contains("\r\n\r\n") && received->contains("hello=1")) {
+                        request = *received;
                         s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<title>got</title>");
                         s->disconnectFromHost();
-                    } else if (request.contains("\r\n\r\n") && request.startsWith("GET")) {
+                    } else if (received->contains("\r\n\r\n") && received->startsWith("GET")) {
                         s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<title>get</title>");
                         s->disconnectFromHost();
                     }
