@@ -221,8 +221,10 @@ void CTour::RunLoginPhase() {
 void CTour::RunMainPhase() {
     m_bMainPhase = true;
     Wait(300);
-    QWidget* main = m_app->MainWnd();
+    CKestovaDlg* main = m_app->MainWnd();
     if (main != nullptr) {
+        // The map window comes up a moment after the main window; the picture shows it when it does.
+        Wait(5000, [main] { return main->IsMapLoaded(); });
         CheckCaptions(QStringLiteral("main_window"), main);
         const QImage image = main->grab().toImage();
         const QString file = m_folder + QStringLiteral("/main_window.png");
