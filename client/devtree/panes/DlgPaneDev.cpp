@@ -42,6 +42,8 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent)
     m_pTip = new QLabel(this);
     m_pTip->setObjectName(QStringLiteral("recordTip"));
     m_pTip->setStyleSheet(QStringLiteral("background:#ffffe1;border:1px solid #767676;padding:2px;"));
+    // A tip, not a control: a click where it lies goes to the tree item under it.
+    m_pTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pTip->hide();
     m_pTipTimer = new QTimer(this);
     m_pTipTimer->setSingleShot(true);

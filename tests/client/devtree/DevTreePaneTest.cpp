@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include "FleetTestSupport.h"
 #include "ModelTestSupport.h"
@@ -233,6 +234,33 @@ TEST_F(DevTreePaneTest, The65thLocalRecordingIsRefusedWithTheLimitAndRecordError
     recording = {{99999, 0, 1}};
     Pane()->OnRecordError(99999, 0, 1, -2);
     EXPECT_EQ(shelltest::Log().stopped, (std::vector<std::tuple<int, int, int>>{{99999, 0, 1}}));
+}
+
+TEST_F(DevTreePaneTest, TheRecordingTipLetsAClickThroughToTheItemsItCovers) {
+    // The pointer over a recording channel shows its file's name below the pointer, as wide as the name; a click
+    // on the next item down lands where the tip lies and must reach the tree.
+    const HTREEITEM busItem = g_DevCtrlMgr.FindVehicleItem(Tree(), VehicleId("BUS-101"));
+    ASSERT_NE(busItem, nullptr);
+    m_main->show();
+    Tree()->Expand(busItem, TVE_EXPAND);
+    QCoreApplication::processEvents();
+    LocalRecordServices recorder = GetLocalRecordServices();
+    recorder.fileName = [](const LocalRecordKey&) {
+        return QStringLiteral("/records/BUS-101/CH1-a-long-file-name.kvid");
+    };
+    SetLocalRecordServices(recorder);
+    RECT rect{};
+    ASSERT_TRUE(Tree()->GetItemRect(Tree()->GetChildItem(busItem), &rect, TRUE));
+    QWidget* viewport = Tree()->viewport();
+    const QPoint over((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), viewport->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    const auto* tip = Pane()->findChild<QWidget*>(QStringLiteral("recordTip"));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_FALSE(tip->isHidden());
+    QWidget* hit = Pane()->childAt(tip->geometry().center());
+    EXPECT_TRUE(hit != nullptr && Tree()->isAncestorOf(hit)) << (hit ? hit->metaObject()->className() : "nothing");
 }
 
 TEST_F(DevTreePaneTest, ADeviceChangeDownloadsAgainAndMergesOnlyAFinishedListOfKnownVehicles) {
