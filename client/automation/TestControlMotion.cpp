@@ -17,7 +17,7 @@ namespace shell {
 
 namespace {
 
-CDlgDevChnMotionDetectConfig* OpenWindow() {
+CDlgDevChnMotionDetectConfig* OpenMotionWindow() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* motion = qobject_cast<CDlgDevChnMotionDetectConfig*>(window); motion && motion->isVisible())
             return motion;
@@ -32,7 +32,7 @@ void Mouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons butt
 }  // namespace
 
 QString RunMotionCommand(const QStringList& words) {
-    CDlgDevChnMotionDetectConfig* window = OpenWindow();
+    CDlgDevChnMotionDetectConfig* window = OpenMotionWindow();
     if (window == nullptr) return QStringLiteral("error no motion-detection window");
     const QString sub = words.value(1);
     if (sub == QLatin1String("drag") && words.size() == 6) {

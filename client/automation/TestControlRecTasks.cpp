@@ -26,7 +26,7 @@ Window* Find(const char* name) {
     return qobject_cast<Window*>(CTestControl::FindWindow(QString::fromLatin1(name)));
 }
 
-QString Rows(const CXListCtrl* list, std::initializer_list<int> columns) {
+QString TaskRows(const CXListCtrl* list, std::initializer_list<int> columns) {
     QStringList rows;
     for (int row = 0; row < list->GetItemCount(); ++row) {
         QStringList cells;
@@ -44,13 +44,13 @@ QString RunRecTasksCommand(const QStringList& words) {
         auto* window = Find<CDlgTaskQuery>("IDD_DLG_TASK_QUERY");
         if (window == nullptr) return QStringLiteral("error no task list");
         if (window->IsBusy()) return QStringLiteral("error busy");
-        return Rows(window->List(), {0, 2, 6});
+        return TaskRows(window->List(), {0, 2, 6});
     }
     if (sub == QLatin1String("files") || sub == QLatin1String("choose")) {
         auto* window = Find<CDlgOflFile>("IDD_DLG_OFL_FILE");
         if (window == nullptr) return QStringLiteral("error no file list");
         if (window->IsBusy()) return QStringLiteral("error busy");
-        if (sub == QLatin1String("files")) return Rows(window->List(), {1, 3});
+        if (sub == QLatin1String("files")) return TaskRows(window->List(), {1, 3});
         window->OnRowDoubleClicked(words.value(2).toInt());
         return QStringLiteral("ok");
     }

@@ -30,7 +30,7 @@ namespace shell {
 
 namespace {
 
-constexpr int kVideoWaitMs = 2500;
+constexpr int kPictureVideoWaitMs = 2500;
 // The picture cell's worker turns once a second: a download, then a load, then the picture shown.
 constexpr int kPictureWaitMs = 4000;
 
@@ -48,7 +48,7 @@ CPVFrameWnd* LiveCell(CDlgPaneView* grid) {
             if (grid->GetCell(i)->IsLive()) return grid->GetCell(i);
         grid->OnCommand(ID_GRID_LAYOUT_4);
         FillCells(grid, 4);
-        CTour::Wait(kVideoWaitMs);
+        CTour::Wait(kPictureVideoWaitMs);
     }
     return nullptr;
 }

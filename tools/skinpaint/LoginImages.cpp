@@ -37,7 +37,7 @@ Look LookFor(const QColor& accent) {
     return look;
 }
 
-bool Save(const QImage& image, const QString& path) {
+bool SaveLogin(const QImage& image, const QString& path) {
     const bool jpeg = path.endsWith(QLatin1String(".jpg"));
     const bool ok = jpeg ? image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 95) : image.save(path, "PNG");
     if (!ok) std::fprintf(stderr, "skinpaint: cannot write %s\n", qPrintable(path));
@@ -287,21 +287,22 @@ QStringList LoginImageNames() {
 bool PaintLoginImages(const QString& folder, const QColor& accent) {
     const Look look = LookFor(accent);
     const QString dir = folder + u'/';
-    bool ok = Save(LoginBackground(look), dir + "login_bg.png");
+    bool ok = SaveLogin(LoginBackground(look), dir + "login_bg.png");
     for (bool over : {false, true}) {
         const QString suffix = over ? QStringLiteral("_over.jpg") : QStringLiteral(".jpg");
-        ok = Save(BandButton(look, over, GearGlyph), dir + "dlg_login_btn_sz" + suffix) && ok;
-        ok = Save(BandButton(look, over, GearGlyph), dir + "config_btn" + suffix) && ok;
-        ok = Save(BandButton(look, over, CloseGlyph), dir + "login_btn_close" + suffix) && ok;
-        ok = Save(BandButton(look, over, MinimiseGlyph), dir + "login_btn_min" + suffix) && ok;
-        ok = Save(TextButton(QSize(96, 30), look.action, over), dir + "login_btn" + suffix) && ok;
+        ok = SaveLogin(BandButton(look, over, GearGlyph), dir + "dlg_login_btn_sz" + suffix) && ok;
+        ok = SaveLogin(BandButton(look, over, GearGlyph), dir + "config_btn" + suffix) && ok;
+        ok = SaveLogin(BandButton(look, over, CloseGlyph), dir + "login_btn_close" + suffix) && ok;
+        ok = SaveLogin(BandButton(look, over, MinimiseGlyph), dir + "login_btn_min" + suffix) && ok;
+        ok = SaveLogin(TextButton(QSize(96, 30), look.action, over), dir + "login_btn" + suffix) && ok;
     }
-    ok = Save(TextButton(QSize(120, 34), look.band.lighter(120), false), dir + "dlg_login_btn_dl.jpg") && ok;
-    ok = Save(TextButton(QSize(120, 34), QColor(150, 150, 150), false), dir + "dlg_login_btn_dl_unenable.jpg") && ok;
-    ok = Save(TextButton(QSize(120, 34), look.band.lighter(150), false), dir + "dlg_login_btn_dl_over.jpg") && ok;
+    ok = SaveLogin(TextButton(QSize(120, 34), look.band.lighter(120), false), dir + "dlg_login_btn_dl.jpg") && ok;
+    ok = SaveLogin(TextButton(QSize(120, 34), QColor(150, 150, 150), false), dir + "dlg_login_btn_dl_unenable.jpg") &&
+         ok;
+    ok = SaveLogin(TextButton(QSize(120, 34), look.band.lighter(150), false), dir + "dlg_login_btn_dl_over.jpg") && ok;
     // Wide enough that the check boxes of that variant, sized from it, hold their captions.
-    ok = Save(TextButton(QSize(136, 30), look.action, false), dir + "dl_buttom_on.jpg") && ok;
-    ok = Save(TextButton(QSize(136, 30), look.action, true), dir + "dl_buttom_click.jpg") && ok;
+    ok = SaveLogin(TextButton(QSize(136, 30), look.action, false), dir + "dl_buttom_on.jpg") && ok;
+    ok = SaveLogin(TextButton(QSize(136, 30), look.action, true), dir + "dl_buttom_click.jpg") && ok;
     const struct {
         const char* name;
         QColor colour;
@@ -314,9 +315,9 @@ bool PaintLoginImages(const QString& folder, const QColor& accent) {
                  {"login_drive.png", QColor(40, 150, 160), DriveGlyph},
                  {"login_device.png", QColor(120, 90, 170), DeviceGlyph},
                  {"login_report.png", QColor(70, 120, 200), ReportGlyph}};
-    for (const auto& tile : tiles) ok = Save(Tile(tile.colour, tile.glyph), dir + tile.name) && ok;
-    ok = Save(Panel(), dir + "login_bk2.png") && ok;
-    ok = Save(UserIcon(), dir + "login_username.png") && ok;
+    for (const auto& tile : tiles) ok = SaveLogin(Tile(tile.colour, tile.glyph), dir + tile.name) && ok;
+    ok = SaveLogin(Panel(), dir + "login_bk2.png") && ok;
+    ok = SaveLogin(UserIcon(), dir + "login_username.png") && ok;
     const QByteArray gif = LoadingAnimation();
     QFile file(dir + "loading.gif");
     const bool gifOk = !gif.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size();

@@ -62,7 +62,7 @@ void Globe(QPainter& p, const QColor& colour) {
     p.drawLine(QPointF(34, 45), QPointF(62, 45));
 }
 
-QImage Tile(const QString& name, const QColor& accent, bool pressed) {
+QImage OtherTile(const QString& name, const QColor& accent, bool pressed) {
     QImage image(kOtherSetTile, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -100,7 +100,7 @@ QImage Tile(const QString& name, const QColor& accent, bool pressed) {
 
 QImage PaintOtherSetImage(const QString& name, const QColor& accent) {
     if (!name.startsWith(QLatin1String("dlg_other_btn_"))) return {};
-    return Tile(name, accent, name.endsWith(QLatin1String("_over.jpg")));
+    return OtherTile(name, accent, name.endsWith(QLatin1String("_over.jpg")));
 }
 
 }  // namespace skinpaint

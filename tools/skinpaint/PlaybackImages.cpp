@@ -68,7 +68,7 @@ void Symbol(QPainter& p, BarLook look, const QRectF& box, const QColor& ink) {
     }
 }
 
-QImage Button(BarLook look, bool over, const QColor& accent) {
+QImage PlaybackButton(BarLook look, bool over, const QColor& accent) {
     const bool small = look == BarLook::IFrameSmall || look == BarLook::CaptureSmall;
     const int side = look == BarLook::Play || look == BarLook::Pause ? 28 : (small ? 20 : 24);
     QImage image(side, side, QImage::Format_ARGB32);
@@ -94,8 +94,8 @@ QImage PaintPlaybackImage(const QString& name, const QColor& accent) {
     for (const BarLook look : {BarLook::Play, BarLook::Pause, BarLook::Stop, BarLook::IFrame, BarLook::IFrameSmall,
                                BarLook::Capture, BarLook::CaptureSmall, BarLook::SoundOn, BarLook::SoundOff}) {
         const auto [normal, over] = playback::BarLookImages(look);
-        if (name == normal) return Button(look, false, accent);
-        if (name == over) return Button(look, true, accent);
+        if (name == normal) return PlaybackButton(look, false, accent);
+        if (name == over) return PlaybackButton(look, true, accent);
     }
     return {};
 }

@@ -51,7 +51,7 @@ void Sign(QPainter& p, int size, bool plus) {
     if (plus) p.drawLine(QPointF(c, c - 5), QPointF(c, c + 5));
 }
 
-QImage Button(const QString& name, bool over, const QColor& accent) {
+QImage PtzButton(const QString& name, bool over, const QColor& accent) {
     static const std::pair<const char*, double> arrows[] = {
         {"up", 90},   {"left_up", 135},   {"right_up", 45},    {"left", 180},
         {"right", 0}, {"left_down", 225}, {"right_down", 315}, {"down", 270},
@@ -148,7 +148,7 @@ QImage PaintPtzImage(const QString& name, const QColor& accent) {
     } else {
         return {};
     }
-    return Button(key, over, accent);
+    return PtzButton(key, over, accent);
 }
 
 }  // namespace skinpaint

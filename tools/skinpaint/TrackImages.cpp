@@ -60,7 +60,7 @@ void LineGlyph(QPainter& p, const QColor& ink) {
         p.drawEllipse(c, 2.2, 2.2);
 }
 
-QImage Button(const QString& name, const QColor& accent) {
+QImage TrackButton(const QString& name, const QColor& accent) {
     const bool over = name.contains(QLatin1String("_over"));
     QImage image(kButton, kButton, QImage::Format_RGB32);
     image.fill(QColor(240, 240, 240));
@@ -168,7 +168,7 @@ QImage PaintTrackImage(const QString& name, const QColor& accent) {
     if (name == QLatin1String("track_control_static_logo.png")) return GroupIcon(accent);
     if (name == QLatin1String("btn_vur_track_res_normal.jpg")) return ChooserTab(false);
     if (name == QLatin1String("btn_vur_track_res_over.jpg")) return ChooserTab(true);
-    return Button(name, accent);
+    return TrackButton(name, accent);
 }
 
 }  // namespace skinpaint

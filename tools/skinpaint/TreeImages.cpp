@@ -18,7 +18,7 @@ namespace {
 constexpr int kWidth = 18;
 constexpr int kHeight = 16;
 
-QImage Blank() {
+QImage TreeBlank() {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
@@ -140,7 +140,7 @@ void Mark(QPainter& p, char mark, const QColor& c) {
 }
 
 QImage VehicleImage(int type, const QString& state) {
-    QImage image = Blank();
+    QImage image = TreeBlank();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const StateLook look = LookOf(state);
@@ -150,7 +150,7 @@ QImage VehicleImage(int type, const QString& state) {
 }
 
 QImage Root() {
-    QImage image = Blank();
+    QImage image = TreeBlank();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(30, 90, 170), 1));
@@ -164,7 +164,7 @@ QImage Root() {
 }
 
 QImage Group() {
-    QImage image = Blank();
+    QImage image = TreeBlank();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(190, 140, 30), 1));
@@ -185,7 +185,7 @@ QImage Group() {
 
 // A camera; its state colour and mark: normal, alarm, recording, previewing, record failed.
 QImage Channel(const QString& state) {
-    QImage image = Blank();
+    QImage image = TreeBlank();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     QColor c(90, 110, 140);

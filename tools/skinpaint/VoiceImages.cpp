@@ -32,7 +32,7 @@ QImage Background(const QColor& accent) {
     return image;
 }
 
-QImage Button(const QColor& face) {
+QImage VoiceButton(const QColor& face) {
     QImage image(90, 24, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -52,9 +52,9 @@ QImage Button(const QColor& face) {
 
 QImage PaintVoiceImage(const QString& name, const QColor& accent) {
     if (name == QLatin1String("pane_voip.png")) return Background(accent);
-    if (name == QLatin1String("vur_btn_bk.jpg")) return Button(QColor(65, 126, 183));
-    if (name == QLatin1String("vur_btn_bk_over.jpg")) return Button(QColor(86, 150, 210));
-    if (name == QLatin1String("vur_btn_bk_unenable.jpg")) return Button(QColor(140, 140, 140));
+    if (name == QLatin1String("vur_btn_bk.jpg")) return VoiceButton(QColor(65, 126, 183));
+    if (name == QLatin1String("vur_btn_bk_over.jpg")) return VoiceButton(QColor(86, 150, 210));
+    if (name == QLatin1String("vur_btn_bk_unenable.jpg")) return VoiceButton(QColor(140, 140, 140));
     return {};
 }
 

@@ -11,7 +11,7 @@ namespace alarmlink {
 
 namespace {
 
-constexpr int kChannelBits = 12;
+constexpr int kSetupChannelBits = 12;
 constexpr int kLastSecondOfDay = 86399;
 
 std::optional<int> Number(const QString& text) {
@@ -26,7 +26,7 @@ AlarmSetupForm FormFromItem(const model::AlarmActionItem& item) {
     AlarmSetupForm form;
     form.bPreview = item.nPreview != 0;
     form.nChannel = 0;
-    for (int bit = kChannelBits - 1; bit >= 0; --bit)
+    for (int bit = kSetupChannelBits - 1; bit >= 0; --bit)
         if (item.nChannelMask & (1u << bit)) {
             form.nChannel = bit;
             break;

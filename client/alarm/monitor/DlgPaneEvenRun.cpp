@@ -17,7 +17,7 @@ constexpr ColumnSpec kColumns[] = {{20006, 50, LVCFMT_LEFT},  {20010, 130, LVCFM
                                    {20007, 80, LVCFMT_LEFT},  {26018, 160, LVCFMT_LEFT}, {20013, 160, LVCFMT_LEFT},
                                    {39631, 280, LVCFMT_LEFT}, {20000, 180, LVCFMT_LEFT}};
 constexpr int kListTop = 32;
-constexpr int kMargin = 8;
+constexpr int kRunMargin = 8;
 
 }  // namespace
 
@@ -59,6 +59,6 @@ void CDlgPaneEvenRun::ShowRows(const QString& kindText, const std::vector<Row>& 
 
 void CDlgPaneEvenRun::resizeEvent(QResizeEvent* event) {
     CDlgPopupBase::resizeEvent(event);
-    m_pList->setGeometry(kMargin, kListTop, std::max(0, width() - 2 * kMargin),
-                         std::max(0, height() - kListTop - kMargin));
+    m_pList->setGeometry(kRunMargin, kListTop, std::max(0, width() - 2 * kRunMargin),
+                         std::max(0, height() - kListTop - kRunMargin));
 }

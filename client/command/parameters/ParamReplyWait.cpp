@@ -19,7 +19,7 @@ LiveWaits& Live() {
     return live;
 }
 
-int32_t ReadI32(const uint8_t* p) {
+int32_t ReadReplyI32(const uint8_t* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
@@ -82,7 +82,7 @@ void CParamReplyWait::Store(int result, const uint8_t* replyBlock) {
     } else if (replyBlock == nullptr) {
         m_errorCode = kResultBadReply;
     } else {
-        const int32_t length = ReadI32(replyBlock);
+        const int32_t length = ReadReplyI32(replyBlock);
         if (length < 0 || length > static_cast<int32_t>(sizeof m_reply.szParam)) {
             m_errorCode = kResultBadReply;
         } else {

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kTextCorrect = 68033;
-constexpr int kTextCancel = 68034;
+constexpr int kTextAdjustCancel = 68034;
 constexpr int kTextDone = 68031;
 constexpr int kTextRefused = 68032;
 constexpr int kTextRange = 68035;
@@ -95,7 +95,7 @@ void CDlg3gFlowManualAdjust::OnOK() {
         return;
     }
     m_pEdit->setEnabled(false);
-    m_pOk->SetButtonText(Text(kTextCancel));
+    m_pOk->SetButtonText(Text(kTextAdjustCancel));
     const std::string idno = m_pDevice ? m_pDevice->GetIdno() : std::string();
     LINKARA_MCAdjustNetFlowStatistics(idno.c_str(), *::ValidateValue(m_pEdit->text()), platform::ui::HwndOf(this),
                                       &flow::PostResult<WM_NETFLOW_ADJUST>, &m_hCommand);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kOnlineOrOffline = 0x11;
+constexpr uint32_t kWifiOnlineOrOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
 
 }  // namespace
@@ -54,7 +54,7 @@ void CWifiAreaRun::Load() {
     }
     m_vehicles.clear();
     std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineOrOffline, kEveryType);
+    g_VehicleBaseMgr.CollectVehicles(idnos, kWifiOnlineOrOffline, kEveryType);
     for (const std::string& idno : idnos) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
         if (!vehicle) continue;

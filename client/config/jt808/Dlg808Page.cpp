@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kRowsPerColumn = 10;
 
-QString Text(uint32_t id) {
+QString PageText(uint32_t id) {
     return CLanguage::Text(id);
 }
 
@@ -52,7 +52,7 @@ void CDlg808Page::Build() {
         auto* edit = new QLineEdit(this);
         platform::ui::SetDlgCtrlID(edit, control);
         if (item.boxLimit > 0) edit->setMaxLength(item.boxLimit);
-        auto* label = new QLabel(Text(labelId), this);
+        auto* label = new QLabel(PageText(labelId), this);
         m_edits.insert(control, edit);
         place(label, edit);
         // What the terminal holds but set never writes is read into hidden boxes.
@@ -79,7 +79,8 @@ void CDlg808Page::Build() {
                 auto* group = new QButtonGroup(this);
                 group->setExclusive(false);  // a value without a radio shows none checked
                 for (size_t i = 0; i < item.controls.size(); ++i) {
-                    auto* radio = new QRadioButton(i < item.options.size() ? Text(item.options[i]) : QString(), box);
+                    auto* radio =
+                        new QRadioButton(i < item.options.size() ? PageText(item.options[i]) : QString(), box);
                     platform::ui::SetDlgCtrlID(radio, item.controls[i]);
                     radio->setAutoExclusive(false);
                     group->addButton(radio, static_cast<int>(i));
@@ -91,15 +92,16 @@ void CDlg808Page::Build() {
                     ShowRadios();
                 });
                 m_radios.insert(item.id, group);
-                place(new QLabel(Text(item.labelId), this), box);
+                place(new QLabel(PageText(item.labelId), this), box);
                 break;
             }
             case jt808::ControlKind::List:
                 m_list = new QComboBox(this);
                 platform::ui::SetDlgCtrlID(m_list, item.controls[0]);
                 for (const jt808::ListEntry& entry : Spec().listEntries)
-                    m_list->addItem(entry.textId != 0 ? Text(entry.textId) : QString::number(entry.value), entry.value);
-                place(new QLabel(Text(item.labelId), this), m_list);
+                    m_list->addItem(entry.textId != 0 ? PageText(entry.textId) : QString::number(entry.value),
+                                    entry.value);
+                place(new QLabel(PageText(item.labelId), this), m_list);
                 break;
         }
     }
@@ -156,13 +158,13 @@ bool CDlg808Page::SetParam() {
     const jt808::SetOutcome outcome = m_values.RunSet(HostExchange(), &failure);
     switch (outcome) {
         case jt808::SetOutcome::CheckFailed:
-            Jt808MessageBox(Text(failure.textId) + u':' + Text(failure.detailId) + failure.suffix, 0);
+            Jt808MessageBox(PageText(failure.textId) + u':' + PageText(failure.detailId) + failure.suffix, 0);
             return false;
         case jt808::SetOutcome::TextTooLong:
-            Jt808MessageBox(Text(kText808TextTooLong), 0);
+            Jt808MessageBox(PageText(kText808TextTooLong), 0);
             return false;
         case jt808::SetOutcome::RequestTooLong:
-            Jt808MessageBox(Text(kText808RequestTooLong), 0);
+            Jt808MessageBox(PageText(kText808RequestTooLong), 0);
             return false;
         default:
             break;

@@ -26,7 +26,7 @@ constexpr int kTabIds[3] = {CDlgPaneTrackInfo::kTabListId, CDlgPaneTrackInfo::kT
                             CDlgPaneTrackInfo::kTabFuelId};
 constexpr COLORREF kTabTextColor = 0x808080;
 constexpr COLORREF kTabHoverTextColor = 0x050505;
-constexpr int kRowHeight = 18;
+constexpr int kInfoRowHeight = 18;
 constexpr int kStoppedState = 0;
 
 }  // namespace
@@ -70,7 +70,7 @@ CDlgPaneTrackInfo::CDlgPaneTrackInfo(QWidget* parent, CTrackPointListModel::Poin
     m_pList->setWordWrap(false);
     m_pList->verticalHeader()->hide();
     m_pList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_pList->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_pList->verticalHeader()->setDefaultSectionSize(kInfoRowHeight);
     m_pList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pList->horizontalHeader()->setStretchLastSection(true);  // the last shown column fills the width
     for (int c = 0; c < CTrackPointListModel::kColumnCount; ++c) {

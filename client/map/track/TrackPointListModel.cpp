@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kTextSpeed = 20007;
+constexpr int kPointTextSpeed = 20007;
 constexpr int kTextMileage = 39631;
-constexpr int kTextFuel = 39665;
+constexpr int kPointTextFuel = 39665;
 constexpr int kVehicleDeviceType = 1;
 
 struct ColumnInfo {
@@ -93,7 +93,7 @@ QString CTrackPointListModel::StateCellText(const CVehicleBase& vehicle, const _
     const model::GpsRecord& gps = point.gps;
     const DevicePtr device = vehicle.GetMainDevice();
     const QString separator = QStringLiteral(",");
-    QString text = controls::LangText(kTextSpeed) + u':' + model::FormatSpeedAndDirection(gps);
+    QString text = controls::LangText(kPointTextSpeed) + u':' + model::FormatSpeedAndDirection(gps);
     if (model::IsGpsValid(gps)) {
         const double km = point.mileage / 1000.0;
         const QString mileage = m_nDistanceMode
@@ -110,7 +110,7 @@ QString CTrackPointListModel::StateCellText(const CVehicleBase& vehicle, const _
         model::AppendWithSeparator(text, temperatures, separator);
         if (device->HasFuelSensor()) {
             model::AppendSeparator(text, separator);
-            text += controls::LangText(kTextFuel) + u':' + model::FormatHundredthsText(gps.speedWord >> 14);
+            text += controls::LangText(kPointTextFuel) + u':' + model::FormatHundredthsText(gps.speedWord >> 14);
         }
     }
     return text;

@@ -52,7 +52,7 @@ VehicleView ViewOf(int vehicleId) {
     return view;
 }
 
-QString TimeText(const model::GpsRecord& gps) {
+QString ReplayTimeText(const model::GpsRecord& gps) {
     return model::FormatDateTimeText(model::GpsTimeToSystemTime(gps));
 }
 
@@ -283,7 +283,7 @@ void CTrackReplayPlayer::UpdateTrackMarker(int index, const _VehicleTrack_S& poi
     const QString lng = model::GetLongitudeText(point.gps);
     const QString lat = model::GetLatitudeText(point.gps);
     const QString speed = model::FormatSpeedAndDirection(point.gps);
-    const QString time = TimeText(point.gps);
+    const QString time = ReplayTimeText(point.gps);
     MapCall(&MapWindowCalls::tkUpdateMarker, m_hTrack, index, Utf16(vehicle.name), Utf16(lng), Utf16(lat),
             Sector(point.gps), kind, u"", Utf16(tip), highlight ? 1 : 0, Utf16(speed), Utf16(time));
     const int first = m_host.ReplayFirstValidIndex();
@@ -302,7 +302,7 @@ void CTrackReplayPlayer::PlaceLabelMarker(int index, const _VehicleTrack_S& poin
     const QString lng = model::GetLongitudeText(point.gps);
     const QString lat = model::GetLatitudeText(point.gps);
     const QString speed = model::FormatGpsSpeed(point.gps);
-    const QString time = TimeText(point.gps);
+    const QString time = ReplayTimeText(point.gps);
     MapCall(&MapWindowCalls::tkInsertMarker, m_hTrack, marker, vehicle.nIconType);
     MapCall(&MapWindowCalls::tkUpdateMarker, m_hTrack, marker, Utf16(vehicle.name), Utf16(lng), Utf16(lat),
             Sector(point.gps), GetMarkerKind(point), u"", Utf16(tip), 1, Utf16(speed), Utf16(time));

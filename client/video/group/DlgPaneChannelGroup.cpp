@@ -26,7 +26,7 @@
 
 namespace {
 
-QByteArray Bytes(const auto& array) {
+QByteArray DragBytes(const auto& array) {
     return QByteArray(reinterpret_cast<const char*>(array.data()), static_cast<qsizetype>(array.size()));
 }
 
@@ -192,11 +192,11 @@ LRESULT CDlgPaneChannelGroup::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {
     if (item == nullptr || drag == nullptr) return -1;
     if (!s.checkPrivilege || !s.checkPrivilege(kPreviewPrivilege)) return -1;
     if (IsGroupItem(item)) {
-        drag->pData = Bytes(shell::MakeChnGroupDrag(m_pTree->GetItemText(item)));
+        drag->pData = DragBytes(shell::MakeChnGroupDrag(m_pTree->GetItemText(item)));
         drag->cfFormat = shell::GetChnGroupDragFormat();
     } else {
         const GroupChannel member = GetItemChannel(item);
-        drag->pData = Bytes(shell::MakeDevChnDrag({member.nVehicleId, member.nChannel}));
+        drag->pData = DragBytes(shell::MakeDevChnDrag({member.nVehicleId, member.nChannel}));
         drag->cfFormat = shell::GetDevChnDragFormat();
     }
     m_pTree->viewport()->update();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kTextMargin = 5;
+constexpr int kMultiTextMargin = 5;
 constexpr int kMaxTipChars = 79;
 
 }  // namespace
@@ -273,7 +273,7 @@ void CMultiListCtrl::DrawCell(QPainter* painter, int nItem, int nSubItem, const 
         return;
     }
     if (text.isEmpty()) return;
-    const QRect inner = r.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    const QRect inner = r.adjusted(kMultiTextMargin, 0, -kMultiTextMargin, 0);
     painter->setPen(colours.text);
     const int format = GetHeaderCtrl()->ItemFormat(nSubItem);
     painter->drawText(inner, controls::AlignmentOfFormat(format) | Qt::AlignVCenter | Qt::TextSingleLine,

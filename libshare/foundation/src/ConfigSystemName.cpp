@@ -16,7 +16,7 @@ QString JoinFolder(const QString& folder, const QString& name) {
     return path + '/' + name;
 }
 
-QString ReadText(const QString& file, const char* section, const char* key) {
+QString ReadSystemNameText(const QString& file, const char* section, const char* key) {
     const std::string text = platform::ProfileGetString(file.toStdString(), section, key, "");
     return QString::fromUtf8(text.data(), static_cast<int>(text.size())).left(CConfigSystemName::kMaxNameChars);
 }
@@ -34,13 +34,13 @@ QString CConfigSystemName::ProgramFile() const {
 }
 
 QString CConfigSystemName::ReadProgramName() const {
-    return ReadText(ProgramFile(), "NAME", "NAME");
+    return ReadSystemNameText(ProgramFile(), "NAME", "NAME");
 }
 
 QString CConfigSystemName::GetSystemName() const {
     const QString name = ReadProgramName();
     if (!name.isEmpty() || m_userFile.isEmpty()) return name;
-    return ReadText(m_userFile, "NAME", "NAME");
+    return ReadSystemNameText(m_userFile, "NAME", "NAME");
 }
 
 int CConfigSystemName::ReadProgramLogoPosition() const {

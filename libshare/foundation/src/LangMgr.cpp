@@ -10,7 +10,7 @@
 
 namespace {
 
-QString WithSlash(QString folder) {
+QString LanguageFolder(QString folder) {
     folder.replace(u'\\', u'/');
     if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
     return folder;
@@ -28,8 +28,8 @@ int ReadInt(const QString& file, const char* section, const char* key, int nDefa
 }  // namespace
 
 void CLangMgr::Init(const QString& dataRoot, const QString& appDir) {
-    m_appDir = WithSlash(appDir);
-    m_userCopy = WithSlash(dataRoot) + QStringLiteral("Lang.ini");
+    m_appDir = LanguageFolder(appDir);
+    m_userCopy = LanguageFolder(dataRoot) + QStringLiteral("Lang.ini");
     m_programCopy = m_appDir + QStringLiteral("Lang.ini");
     if (!QFileInfo::exists(m_userCopy) && QFileInfo::exists(m_programCopy)) QFile::copy(m_programCopy, m_userCopy);
 }

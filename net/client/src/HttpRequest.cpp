@@ -11,7 +11,7 @@ constexpr char kClientVersionHeader[] = "Version: Halvex6.14.0.1 20130731\r\n";
 constexpr std::string_view kContentLength = "Content-Length:";
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
 
-std::string Query(const char* query) {
+std::string QueryPath(const char* query) {
     return query != nullptr ? std::string(query) : std::string();
 }
 
@@ -32,7 +32,7 @@ std::string FormatHttpDateLine(std::time_t t) {
 std::string BuildHttpRequest(int mainType, int subType, const char* query, const char* body) {
     const bool post = body != nullptr && body[0] != '\0';
     std::string text = (post ? "POST /" : "GET /") + std::to_string(mainType) + "/" + std::to_string(subType) + "?" +
-                       Query(query) + " HTTP/1.1 \r\n" + FormatHttpDateLine(std::time(nullptr));
+                       QueryPath(query) + " HTTP/1.1 \r\n" + FormatHttpDateLine(std::time(nullptr));
     if (post) {
         const std::string content(body);
         text += "Content-Length: " + std::to_string(content.size()) +

@@ -35,8 +35,8 @@ constexpr int kReplyRedirect = -1;
 constexpr int kReplyUnusable = -2;
 constexpr size_t kSessionChars = kSessionFieldSize - 1;
 
-std::mutex g_instanceLock;
-CIDirLogin* g_instance = nullptr;  // guarded by g_instanceLock
+std::mutex g_dirLoginLock;
+CIDirLogin* g_dirLogin = nullptr;  // guarded by g_dirLoginLock
 
 std::string Bounded(const char* text, size_t maxChars) {
     return text != nullptr ? std::string(text, strnlen(text, maxChars)) : std::string();
@@ -86,15 +86,15 @@ std::vector<uint8_t> BuildDirLoginRequest(const std::string& session, uint16_t s
 }
 
 CIDirLogin* CIDirLogin::GetInstance() {
-    std::lock_guard<std::mutex> lock(g_instanceLock);
-    if (g_instance == nullptr) g_instance = new CIDirLogin();
-    return g_instance;
+    std::lock_guard<std::mutex> lock(g_dirLoginLock);
+    if (g_dirLogin == nullptr) g_dirLogin = new CIDirLogin();
+    return g_dirLogin;
 }
 
 void CIDirLogin::ReleaseInstance() {
-    std::lock_guard<std::mutex> lock(g_instanceLock);
-    delete g_instance;
-    g_instance = nullptr;
+    std::lock_guard<std::mutex> lock(g_dirLoginLock);
+    delete g_dirLogin;
+    g_dirLogin = nullptr;
 }
 
 CIDirLogin::~CIDirLogin() {

@@ -39,7 +39,7 @@ Library& Lib() {
     return lib;
 }
 
-std::string WithSlash(std::string url) {
+std::string UrlWithSlash(std::string url) {
     if (!url.empty() && url.back() != '/') url += '/';
     return url;
 }
@@ -50,7 +50,7 @@ std::string ServiceUrlLocked(Library& lib) {
         std::string ini = platform::LibraryFolder(reinterpret_cast<const void*>(&MAP_OpenGeocoder)) + "cartola.ini";
         char buf[kServiceUrlChars] = {};
         GetPrivateProfileString("GEOCODER", "URL", "", buf, sizeof(buf), ini.c_str());
-        lib.serviceUrl = WithSlash(buf);
+        lib.serviceUrl = UrlWithSlash(buf);
         lib.bServiceSet = true;
     }
     return lib.serviceUrl;
@@ -88,7 +88,7 @@ using namespace cartola;
 CARTOLA_API int MAP_SetGeocoderService(const char* pszBaseUrl) {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
-    lib.serviceUrl = WithSlash(pszBaseUrl ? pszBaseUrl : "");
+    lib.serviceUrl = UrlWithSlash(pszBaseUrl ? pszBaseUrl : "");
     lib.bServiceSet = true;
     return 0;
 }

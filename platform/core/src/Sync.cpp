@@ -25,24 +25,24 @@ std::condition_variable& WaitChanged() {
     return *changed;
 }
 
-enum class Kind { Event, Thread };
+enum class SyncKind { Event, Thread };
 
 struct KernelObject {
-    explicit KernelObject(Kind k) : kind(k) {}
+    explicit KernelObject(SyncKind k) : kind(k) {}
     virtual ~KernelObject() = default;
-    const Kind kind;
+    const SyncKind kind;
     bool signalled = false;  // guarded by WaitMutex()
 };
 
 struct EventObject : KernelObject {
-    EventObject(bool manual, bool initial) : KernelObject(Kind::Event), manualReset(manual) { signalled = initial; }
+    EventObject(bool manual, bool initial) : KernelObject(SyncKind::Event), manualReset(manual) { signalled = initial; }
     const bool manualReset;
 };
 
 // Owned jointly by its handle and by the running thread, so that closing the handle of a thread that still
 // runs (which detaches it) leaves the object alive until the thread has stored its exit code.
 struct ThreadObject : KernelObject {
-    ThreadObject() : KernelObject(Kind::Thread) {}
+    ThreadObject() : KernelObject(SyncKind::Thread) {}
     std::thread thread;
     DWORD exitCode = STILL_ACTIVE;  // guarded by WaitMutex()
     std::atomic<DWORD> id{0};
@@ -60,7 +60,7 @@ KernelObject* AsObject(HANDLE h) {
 // Called with WaitMutex() held: true when the object is signalled, consuming an auto-reset event.
 bool TryAcquire(KernelObject* object) {
     if (!object->signalled) return false;
-    if (object->kind == Kind::Event && !static_cast<EventObject*>(object)->manualReset) object->signalled = false;
+    if (object->kind == SyncKind::Event && !static_cast<EventObject*>(object)->manualReset) object->signalled = false;
     return true;
 }
 
@@ -87,7 +87,7 @@ HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, const char*) {
 }
 
 BOOL SetEvent(HANDLE event) {
-    if (event == nullptr || AsObject(event)->kind != Kind::Event) return FALSE;
+    if (event == nullptr || AsObject(event)->kind != SyncKind::Event) return FALSE;
     {
         std::lock_guard<std::mutex> lock(WaitMutex());
         AsObject(event)->signalled = true;
@@ -97,7 +97,7 @@ BOOL SetEvent(HANDLE event) {
 }
 
 BOOL ResetEvent(HANDLE event) {
-    if (event == nullptr || AsObject(event)->kind != Kind::Event) return FALSE;
+    if (event == nullptr || AsObject(event)->kind != SyncKind::Event) return FALSE;
     std::lock_guard<std::mutex> lock(WaitMutex());
     AsObject(event)->signalled = false;
     return TRUE;
@@ -124,7 +124,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
-    if (thread == nullptr || AsObject(thread)->kind != Kind::Thread || exitCode == nullptr) return FALSE;
+    if (thread == nullptr || AsObject(thread)->kind != SyncKind::Thread || exitCode == nullptr) return FALSE;
     std::lock_guard<std::mutex> lock(WaitMutex());
     *exitCode = static_cast<ThreadObject*>(thread)->exitCode;
     return TRUE;
@@ -160,7 +160,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
 BOOL CloseHandle(HANDLE handle) {
     if (handle == nullptr) return FALSE;
     KernelObject* object = AsObject(handle);
-    if (object->kind != Kind::Thread) {
+    if (object->kind != SyncKind::Thread) {
         delete object;
         return TRUE;
     }

@@ -14,14 +14,14 @@ struct NameTable {
     std::vector<QString> names;       // index = number - kFirstRegisteredNumber; guarded by lock
 };
 
-NameTable& Table() {
+NameTable& Names() {
     static NameTable table;
     return table;
 }
 
 UINT Register(const QString& name) {
     if (name.isEmpty()) return 0;
-    NameTable& table = Table();
+    NameTable& table = Names();
     const QString key = name.toCaseFolded();
     std::lock_guard<std::mutex> guard(table.lock);
     auto it = table.numbers.find(key);
@@ -36,7 +36,7 @@ UINT Register(const QString& name) {
 }  // namespace
 
 QString RegisteredName(UINT number) {
-    NameTable& table = Table();
+    NameTable& table = Names();
     std::lock_guard<std::mutex> guard(table.lock);
     if (number < kFirstRegisteredNumber || number - kFirstRegisteredNumber >= table.names.size()) return QString();
     return table.names[number - kFirstRegisteredNumber];

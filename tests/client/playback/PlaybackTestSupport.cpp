@@ -50,9 +50,9 @@ std::string Join(std::initializer_list<int> values) {
     return text;
 }
 
-int g_handle = 0;  // any non-null address serves as a handle
+int g_playbackHandle = 0;  // any non-null address serves as a handle
 void* Handle() {
-    return &g_handle;
+    return &g_playbackHandle;
 }
 
 PlaybackCalls RecorderCalls() {

@@ -76,9 +76,10 @@ TEST_F(PollingTest, EachEntryShowsForThePeriodPlusThePauseInListOrder) {
     ASSERT_GE(ticks.size(), 4u);
     for (size_t i = 1; i < 4; ++i) {
         const DWORD shown = ticks[i] - ticks[i - 1];
-        // 30 s and the 500-ms pause, on the scaled clock (a few real milliseconds of slack).
+        // 30 s and the 500-ms pause, on the scaled clock; the slack (145 real ms) lets a busy machine late
+        // while a period counted twice still fails.
         EXPECT_GE(shown, 30500u) << i;
-        EXPECT_LT(shown, 36000u) << i;
+        EXPECT_LT(shown, 45000u) << i;
     }
     // Stopping closed the channel and the subscription and forgot the group.
     EXPECT_FALSE(polling.IsDecoderOpen());

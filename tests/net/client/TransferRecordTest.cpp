@@ -37,7 +37,7 @@ const uint8_t* RecordOf(void* handle) {
     return dynamic_cast<CIDataSend*>(static_cast<CLinkaraHandle*>(handle))->TransferRecord();
 }
 
-std::string TextAt(const uint8_t* record, size_t offset) {
+std::string TransferTextAt(const uint8_t* record, size_t offset) {
     return reinterpret_cast<const char*>(record + offset);
 }
 
@@ -170,9 +170,9 @@ TEST(TransferRecordTest, DeviceTransferRecords) {
     ASSERT_EQ(LINKARA_ULOpenSetDevCfg(&handle, "DEV-0123456789-0123456789-0123456789", 9, longName.c_str()), 0);
     const uint8_t* record = RecordOf(handle);
     EXPECT_EQ(netcommon::ReadU32(record), 4u);
-    EXPECT_EQ(TextAt(record, 4), std::string("DEV-0123456789-0123456789-0123456789").substr(0, 31));
+    EXPECT_EQ(TransferTextAt(record, 4), std::string("DEV-0123456789-0123456789-0123456789").substr(0, 31));
     EXPECT_EQ(netcommon::ReadU32(record + 36), 9u);
-    EXPECT_EQ(TextAt(record, 40), longName.substr(0, 259));
+    EXPECT_EQ(TransferTextAt(record, 40), longName.substr(0, 259));
     EXPECT_EQ(record[299], 0);
     EXPECT_EQ(LINKARA_ULCloseSetDevCfg(handle), 0);
 
@@ -183,8 +183,8 @@ TEST(TransferRecordTest, DeviceTransferRecords) {
     ASSERT_EQ(LINKARA_DUOpenDevUpgrade(&handle, "D2", &info, 3, "stored.bin"), 0);
     record = RecordOf(handle);
     EXPECT_EQ(netcommon::ReadU32(record), 2u);
-    EXPECT_EQ(TextAt(record, 40), "stored.bin");
-    EXPECT_EQ(TextAt(record, 300), "update_1000");
+    EXPECT_EQ(TransferTextAt(record, 40), "stored.bin");
+    EXPECT_EQ(TransferTextAt(record, 300), "update_1000");
     EXPECT_EQ(netcommon::ReadU32(record + 332), 1u);
     EXPECT_EQ(netcommon::ReadU32(record + 336), 1000u);
     EXPECT_EQ(LINKARA_DUCloseDevUpgrade(handle), 0);
@@ -193,7 +193,7 @@ TEST(TransferRecordTest, DeviceTransferRecords) {
     record = RecordOf(handle);
     EXPECT_EQ(netcommon::ReadU32(record), 5u);
     EXPECT_EQ(netcommon::ReadU32(record + 368), 77u);
-    EXPECT_EQ(TextAt(record, 372), std::string(31, 't'));
+    EXPECT_EQ(TransferTextAt(record, 372), std::string(31, 't'));
     EXPECT_EQ(LINKARA_DUCloseDevUploadFile(handle), 0);
 }
 
@@ -219,9 +219,9 @@ TEST(TransferRecordTest, UploadRecords) {
         ASSERT_EQ(record.size(), kTransferRecordSize);
         EXPECT_NE(file.RequestThread(), std::this_thread::get_id());
         EXPECT_EQ(netcommon::ReadU32(record.data()), 6u);
-        EXPECT_EQ(TextAt(record.data(), 40), "data.bin");
+        EXPECT_EQ(TransferTextAt(record.data(), 40), "data.bin");
         EXPECT_EQ(netcommon::ReadU32(record.data() + 168), content.size());
-        EXPECT_EQ(TextAt(record.data(), 172), digest);
+        EXPECT_EQ(TransferTextAt(record.data(), 172), digest);
         EXPECT_EQ(netcommon::ReadU32(record.data() + 236), 42u);
         file.StopUpload();
     }
@@ -246,7 +246,7 @@ TEST(TransferRecordTest, UploadRecords) {
         EXPECT_EQ(record[40], 0);
         EXPECT_EQ(record[40 + 63], 63);
         EXPECT_EQ(netcommon::ReadU32(record.data() + 104), content.size());
-        EXPECT_EQ(TextAt(record.data(), 108), digest);
+        EXPECT_EQ(TransferTextAt(record.data(), 108), digest);
         EXPECT_EQ(record[40 + 231], 231);
         file.StopUpload();
     }

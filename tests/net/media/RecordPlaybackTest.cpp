@@ -45,7 +45,7 @@ private:
     std::vector<int> m_codes;
 };
 
-SearchFileRecord MakeRecord() {
+SearchFileRecord MakePlaybackRecord() {
     SearchFileRecord record = FoundRecord(kRecordName, 7200);
     record.nLocation = 1;
     record.nServerId = 9;
@@ -79,11 +79,11 @@ protected:
         STREAMORA_PBSetPlayMsgCallBack(h, codes, &CCodes::OnMessage);
         return h;
     }
-    // Downloads the recording of MakeRecord through a playback channel until the server's end; the channel is
+    // Downloads the recording of MakePlaybackRecord through a playback channel until the server's end; the channel is
     // left open.
     STREAMORA_HANDLE DownloadToEnd(CCodes* codes, const std::filesystem::path& path, int nAppend) {
         STREAMORA_HANDLE h = Open(codes);
-        const SearchFileRecord record = MakeRecord();
+        const SearchFileRecord record = MakePlaybackRecord();
         EXPECT_EQ(STREAMORA_PBStartDown(h, &record, 0, 0, 0, 0, path.c_str(), nAppend), 0);
         EXPECT_TRUE(codes->Wait(STREAMORA_REAL_MSG_FINISHED));
         return h;
@@ -95,7 +95,7 @@ protected:
 TEST_F(PlaybackTest, RequestRecordPositionAndPlayedOut) {
     CCodes codes;
     STREAMORA_HANDLE h = Open(&codes);
-    const SearchFileRecord record = MakeRecord();
+    const SearchFileRecord record = MakePlaybackRecord();
     ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 11, 3600500, 22, 0, nullptr, 0), 0);
     EXPECT_EQ(STREAMORA_PBStartPlayback(h, &record, 11, 3600500, 22, 0, nullptr, 0), 1) << "running";
     ASSERT_TRUE(codes.Wait(STREAMORA_MSG_PLAY_DRAINED));
@@ -140,7 +140,7 @@ TEST_F(PlaybackTest, SeekInsideTheBufferIsLocalBeyondAsksTheServer) {
     m_server.SetScript(script);
     CCodes codes;
     STREAMORA_HANDLE h = Open(&codes);
-    const SearchFileRecord record = MakeRecord();
+    const SearchFileRecord record = MakePlaybackRecord();
     EXPECT_EQ(STREAMORA_PBSetPlayTime(h, 1000), 1) << "nothing known yet";
     ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, nullptr, 0), 0);
     auto* pPlay = dynamic_cast<streamora::CPlayback*>(streamora::HandleFromValue(h));

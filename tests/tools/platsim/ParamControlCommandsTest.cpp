@@ -38,7 +38,7 @@ std::vector<uint8_t> ParamAnswer(CPlatSim& sim, const char* idno, const std::str
     return reply;
 }
 
-std::string Text(const std::vector<uint8_t>& block) {
+std::string ParamText(const std::vector<uint8_t>& block) {
     if (block.size() != 1028) return "size " + std::to_string(block.size());
     const uint32_t length = ReadU32(block.data());
     if (length > 1024) return "length " + std::to_string(length);
@@ -50,15 +50,15 @@ std::string Text(const std::vector<uint8_t>& block) {
 TEST(ParamControlCommandsTest, ADevicesScriptedAnswersLeaveTheOthersAlone) {
     CPlatSim sim;
     ASSERT_TRUE(sim.Start(CPlatSim::Options{}));
-    ASSERT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "ask") << "a plain device echoes";
+    ASSERT_EQ(ParamText(ParamAnswer(sim, "D20001", "ask")), "ask") << "a plain device echoes";
 
     EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 text from-device"), "ok");
-    EXPECT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "from-device");
-    EXPECT_EQ(Text(ParamAnswer(sim, "D30001", "ask")), "ask");
+    EXPECT_EQ(ParamText(ParamAnswer(sim, "D20001", "ask")), "from-device");
+    EXPECT_EQ(ParamText(ParamAnswer(sim, "D30001", "ask")), "ask");
     EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 length 5000"), "ok");
-    EXPECT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "length 5000");
+    EXPECT_EQ(ParamText(ParamAnswer(sim, "D20001", "ask")), "length 5000");
     EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 off"), "ok");
-    EXPECT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "ask");
+    EXPECT_EQ(ParamText(ParamAnswer(sim, "D20001", "ask")), "ask");
 
     // Delays and silence against a shortened reply wait: the kind's answer, later or never.
     const NetTiming saved = GetNetTiming();
@@ -66,12 +66,12 @@ TEST(ParamControlCommandsTest, ADevicesScriptedAnswersLeaveTheOthersAlone) {
     shortWait.oneShotUdpReplyMs = 600;
     SetNetTiming(shortWait);
     EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 delay 50"), "ok");
-    EXPECT_EQ(Text(ParamAnswer(sim, "D20001", "ask")), "ask");
+    EXPECT_EQ(ParamText(ParamAnswer(sim, "D20001", "ask")), "ask");
     EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 delay 5000"), "ok");
     EXPECT_TRUE(ParamAnswer(sim, "D20001", "ask").empty());
     EXPECT_EQ(RunControlCommand(sim, "paramreply D20001 silent"), "ok");
     EXPECT_TRUE(ParamAnswer(sim, "D20001", "ask").empty());
-    EXPECT_EQ(Text(ParamAnswer(sim, "D30001", "ask")), "ask");
+    EXPECT_EQ(ParamText(ParamAnswer(sim, "D30001", "ask")), "ask");
     SetNetTiming(saved);
 }
 

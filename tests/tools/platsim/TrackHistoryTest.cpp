@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t kDay = 86400;
 const int64_t kMidnight = CTrackHistory::CivilSeconds(2024, 5, 6, 0, 0, 0);
 
-std::vector<uint8_t> Query(const std::string& idno, int64_t begin, int64_t end, int distance, int parking) {
+std::vector<uint8_t> HistoryQuery(const std::string& idno, int64_t begin, int64_t end, int distance, int parking) {
     std::vector<uint8_t> body(76, 0);
     WriteText(body.data(), 32, idno, 31);
     const auto time16 = [&body](size_t at, int64_t civil) {
@@ -46,7 +46,7 @@ protected:
     std::vector<std::vector<uint8_t>> Points(const std::string& idno, int begin, int end, int distance = 0,
                                              int parking = 0, bool version2 = false) {
         const auto records =
-            m_history.Answer(Query(idno, kMidnight + begin, kMidnight + end, distance, parking), version2);
+            m_history.Answer(HistoryQuery(idno, kMidnight + begin, kMidnight + end, distance, parking), version2);
         EXPECT_TRUE(records.has_value());
         if (!records || records->empty()) return {};
         EXPECT_EQ((*records)[0].kind, CTrackHistory::kCountKind);

@@ -26,7 +26,7 @@ using platsimtest::HttpGet;
 
 namespace {
 
-int Login(unsigned short port, const std::string& user, const std::string& password) {
+int WebLogin(unsigned short port, const std::string& user, const std::string& password) {
     std::vector<uint8_t> body(420, 0);
     netcommon::WriteText(&body[96], 32, user, 31);
     netcommon::WriteText(&body[128], 256, netcommon::PasswordDigest(password), 255);
@@ -82,7 +82,7 @@ TEST(WebPagesTest, ControlCommandsPushOnlyToTheLoggedInUser) {
     options.directory.redirect = false;
     ASSERT_TRUE(sim.Start(options));
     EXPECT_EQ(RunControlCommand(sim, "push 7 demo"), "error: demo is not logged in");
-    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    ASSERT_EQ(WebLogin(sim.Directory().DirPort(), "demo", "demo"), 0);
     EXPECT_EQ(sim.Directory().ClientUser(), "demo");
     EXPECT_EQ(RunControlCommand(sim, "push 7 admin"), "error: admin is not logged in");
     EXPECT_EQ(RunControlCommand(sim, "push 7 demo"), "ok");
@@ -118,7 +118,7 @@ TEST(WebPagesTest, PasswordChangeNeedsTheOldPasswordAndHoldsForLaterLogins) {
     CPlatSim::Options options;
     options.directory.redirect = false;
     ASSERT_TRUE(sim.Start(options));
-    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    ASSERT_EQ(WebLogin(sim.Directory().DirPort(), "demo", "demo"), 0);
     const std::string session = sim.Directory().ClientSession();
     const unsigned short port = sim.Directory().UserPort();
 
@@ -126,13 +126,13 @@ TEST(WebPagesTest, PasswordChangeNeedsTheOldPasswordAndHoldsForLaterLogins) {
     EXPECT_EQ(ChangePassword(port, "not-a-session", "demo", "fresh-pass"), 1);
     EXPECT_EQ(RunControlCommand(sim, "pwdresult 72"), "ok");
     EXPECT_EQ(ChangePassword(port, session, "demo", "fresh-pass"), 72);  // on demand: nothing changed
-    EXPECT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    EXPECT_EQ(WebLogin(sim.Directory().DirPort(), "demo", "demo"), 0);
 
     const std::string current = sim.Directory().ClientSession();
     EXPECT_EQ(ChangePassword(port, current, "demo", "fresh-pass"), 0);
-    EXPECT_NE(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
-    EXPECT_EQ(Login(sim.Directory().DirPort(), "demo", "fresh-pass"), 0);
-    EXPECT_EQ(Login(sim.Directory().DirPort(), "admin", "admin"), 0);  // other users keep theirs
+    EXPECT_NE(WebLogin(sim.Directory().DirPort(), "demo", "demo"), 0);
+    EXPECT_EQ(WebLogin(sim.Directory().DirPort(), "demo", "fresh-pass"), 0);
+    EXPECT_EQ(WebLogin(sim.Directory().DirPort(), "admin", "admin"), 0);  // other users keep theirs
 }
 
 TEST(WebPagesTest, WebClientOpensOnlyForALiveSessionAndTheLineServiceListsItsNames) {
@@ -142,7 +142,7 @@ TEST(WebPagesTest, WebClientOpensOnlyForALiveSessionAndTheLineServiceListsItsNam
     ASSERT_TRUE(sim.Start(options));
     const unsigned short port = sim.Http().Port();
     EXPECT_NE(HttpGet(port, "/login.html?userSession=nobody").find(" 403 "), std::string::npos);
-    ASSERT_EQ(Login(sim.Directory().DirPort(), "demo", "demo"), 0);
+    ASSERT_EQ(WebLogin(sim.Directory().DirPort(), "demo", "demo"), 0);
     const std::string session = sim.Directory().ClientSession();
     for (const char* page : {"/zelvor/index.html", "/login.html"}) {
         EXPECT_NE(HttpGet(port, std::string(page) + "?userSession=" + session).find("200 OK"), std::string::npos)

@@ -10,16 +10,16 @@ using namespace netcommon;
 
 namespace {
 
-int32_t IdOf(const std::vector<uint8_t>& record) {
+int32_t TableIdOf(const std::vector<uint8_t>& record) {
     return static_cast<int32_t>(ReadU32(record.data()));
 }
 
 // Replaces the record of the body's id, or appends it with a new id; the id.
 int32_t Store(std::vector<std::vector<uint8_t>>& records, std::span<const uint8_t> body, size_t size, int32_t& nextId) {
     std::vector<uint8_t> record(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(size));
-    int32_t id = IdOf(record);
+    int32_t id = TableIdOf(record);
     auto it = std::find_if(records.begin(), records.end(),
-                           [id](const std::vector<uint8_t>& r) { return id != 0 && IdOf(r) == id; });
+                           [id](const std::vector<uint8_t>& r) { return id != 0 && TableIdOf(r) == id; });
     if (it != records.end()) {
         *it = std::move(record);
         return id;
@@ -127,7 +127,7 @@ bool CMapTables::Delete(std::span<const uint8_t> body) {
     bool found = false;
     for (auto* records : {&m_objects, &m_lines}) {
         const auto before = records->size();
-        std::erase_if(*records, [id](const std::vector<uint8_t>& r) { return IdOf(r) == id; });
+        std::erase_if(*records, [id](const std::vector<uint8_t>& r) { return TableIdOf(r) == id; });
         found = found || records->size() != before;
     }
     return found;

@@ -8,15 +8,15 @@
 namespace platsim {
 
 namespace {
-constexpr size_t kIdBytes = 32;
-constexpr size_t kKeyBytes = kIdBytes + 4;
+constexpr size_t kMotionIdBytes = 32;
+constexpr size_t kKeyBytes = kMotionIdBytes + 4;
 }  // namespace
 
 std::optional<std::pair<std::string, int32_t>> CMotionStore::KeyOf(std::span<const uint8_t> body) {
     if (body.size() < kKeyBytes) return std::nullopt;
     const auto* id = reinterpret_cast<const char*>(body.data());
-    const std::string idno(id, strnlen(id, kIdBytes));
-    return std::make_pair(idno, static_cast<int32_t>(netcommon::ReadU32(&body[kIdBytes])));
+    const std::string idno(id, strnlen(id, kMotionIdBytes));
+    return std::make_pair(idno, static_cast<int32_t>(netcommon::ReadU32(&body[kMotionIdBytes])));
 }
 
 bool CMotionStore::Write(std::span<const uint8_t> requestBody) {

@@ -37,7 +37,7 @@ using shelltest::English;
 
 namespace {
 
-model::VehiAlarmRecord Alarm(int16_t type, const char* key) {
+model::VehiAlarmRecord PaneAlarm(int16_t type, const char* key) {
     model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(type);
     record.SetDevIdno("D77");
     record.SetText(model::alarm::kAlarmKey, model::alarm::kAlarmKeySize, key);
@@ -78,8 +78,8 @@ TEST_F(DlgPaneEventTest, WithoutTheMapPrivilegeTheAlarmTabComesFirstAndExportsTh
     EXPECT_EQ(pane->Tabs(), tabs);
     EXPECT_EQ(tabs->count(), 2);
 
-    pane->AddEventRecord(Alarm(2, "A"));
-    pane->AddEventRecord(Alarm(38, "B"));
+    pane->AddEventRecord(PaneAlarm(2, "A"));
+    pane->AddEventRecord(PaneAlarm(38, "B"));
     ASSERT_EQ(pane->AlarmListCtrl()->GetItemCount(), 2);
     EXPECT_EQ(pane->AlarmListCtrl()->GetItemText(0, 0), QStringLiteral("D77"));
     EXPECT_EQ(pane->AlarmListCtrl()->GetItemStatus(0), 3);  // "Warning"
@@ -103,13 +103,13 @@ TEST_F(DlgPaneEventTest, AListThatGetsRowsWhileHiddenShowsARedCaptionUntilSelect
     Start();
     QTabWidget* tabs = pane->Tabs();
     tabs->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabEvents));
-    pane->AddEventRecord(Alarm(17, "online"));  // online and offline never mark the tab
+    pane->AddEventRecord(PaneAlarm(17, "online"));  // online and offline never mark the tab
     EXPECT_FALSE(pane->IsTabMarked(CDlgPaneEvent::kTabAlarms));
-    pane->AddEventRecord(Alarm(2, "A"));
+    pane->AddEventRecord(PaneAlarm(2, "A"));
     EXPECT_TRUE(pane->IsTabMarked(CDlgPaneEvent::kTabAlarms));
     tabs->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabAlarms));
     EXPECT_FALSE(pane->IsTabMarked(CDlgPaneEvent::kTabAlarms));
-    pane->AddEventRecord(Alarm(2, "B"));  // shown: stays normal
+    pane->AddEventRecord(PaneAlarm(2, "B"));  // shown: stays normal
     EXPECT_FALSE(pane->IsTabMarked(CDlgPaneEvent::kTabAlarms));
 }
 
@@ -187,7 +187,7 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
     Start();
     std::vector<shell::HandOverCall> calls;
     shell::SetHandOverObserver([&](const shell::HandOverCall& call) { calls.push_back(call); });
-    pane->AddEventRecord(Alarm(2, "K1"));
+    pane->AddEventRecord(PaneAlarm(2, "K1"));
     pane->AlarmListCtrl()->SetSelectionMark(0);
     pane->OnAlarmCommand(CAlarmList::kCmdHandle);
     pane->OnAlarmCommand(CAlarmList::kCmdSendText);
@@ -224,12 +224,12 @@ TEST_F(DlgPaneEventTest, AMenuCommandActsOnTheRowItWasOpenedOnThoughAlarmsArrive
     Start();
     pane->show();
     pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabAlarms));
-    pane->AddEventRecord(Alarm(2, "K1"));
-    pane->AddEventRecord(Alarm(2, "K2"));  // on top of K1
-    QCoreApplication::processEvents();     // the list takes its place in the tab
+    pane->AddEventRecord(PaneAlarm(2, "K1"));
+    pane->AddEventRecord(PaneAlarm(2, "K2"));  // on top of K1
+    QCoreApplication::processEvents();         // the list takes its place in the tab
     CXListCtrl* list = pane->AlarmListCtrl();
     QTimer::singleShot(0, pane, [this] {
-        pane->AddEventRecord(Alarm(2, "K3"));  // arrives while the operator reads the menu
+        pane->AddEventRecord(PaneAlarm(2, "K3"));  // arrives while the operator reads the menu
         QMenu* menu = pane->OpenAlarmMenu();
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions())
@@ -249,10 +249,10 @@ TEST_F(DlgPaneEventTest, TheDefaultVariantWritesOnlineChangesAsSystemEvents) {
     ScopedClientBits variant({1u << 16, 0});
     CXListCtrl* events = pane->EventListCtrl();
     const int before = events->GetItemCount();
-    EXPECT_EQ(pane->AddEventRecord(Alarm(17, "on")), 0);
+    EXPECT_EQ(pane->AddEventRecord(PaneAlarm(17, "on")), 0);
     EXPECT_EQ(pane->AlarmListCtrl()->GetItemCount(), 0);
     ASSERT_EQ(events->GetItemCount(), before + 1);
     EXPECT_TRUE(events->GetItemText(0, 1).startsWith(QStringLiteral("D77 ")))
         << events->GetItemText(0, 1).toStdString();
-    EXPECT_NE(pane->AddEventRecord(Alarm(2, "A")), 0);  // alarms still make rows
+    EXPECT_NE(pane->AddEventRecord(PaneAlarm(2, "A")), 0);  // alarms still make rows
 }

@@ -28,7 +28,7 @@ std::string JpegBytes(QColor colour) {
     return bytes.toStdString();
 }
 
-model::VehiAlarmRecord PictureAlarm(const char* pictures) {
+model::VehiAlarmRecord PicDialogAlarm(const char* pictures) {
     model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(38);
     record.SetDevIdno("D404");
     record.SetText(model::alarm::kText2, model::alarm::kText2Size, pictures);
@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(DlgAlarmPicTest, StepsThroughTwoPicturesDownloadingEachOnce) {
-    viewer.SetAlarmEvent(PictureAlarm("pics/a.jpg;pics/b.jpg"));
+    viewer.SetAlarmEvent(PicDialogAlarm("pics/a.jpg;pics/b.jpg"));
     EXPECT_EQ(viewer.PageText(), QStringLiteral("1/2"));
     ASSERT_TRUE(WaitIdle(viewer));
     ASSERT_EQ(PictureRequests(), 1u);
@@ -98,21 +98,21 @@ TEST_F(DlgAlarmPicTest, StepsThroughTwoPicturesDownloadingEachOnce) {
 }
 
 TEST_F(DlgAlarmPicTest, OnePictureOrNoneLeavesNavigationOff) {
-    viewer.SetAlarmEvent(PictureAlarm("nofolder.jpg;pics/a.jpg"));
+    viewer.SetAlarmEvent(PicDialogAlarm("nofolder.jpg;pics/a.jpg"));
     EXPECT_EQ(viewer.PageText(), QStringLiteral("1/1"));
     ASSERT_TRUE(WaitIdle(viewer));
     EXPECT_FALSE(viewer.IsNavigationEnabled());
     EXPECT_EQ(viewer.VehicleText(), QStringLiteral("D404"));  // unknown device: the record's IDNO
 
     viewer.ClearPictures();
-    viewer.SetAlarmEvent(PictureAlarm(""));
+    viewer.SetAlarmEvent(PicDialogAlarm(""));
     EXPECT_EQ(viewer.PageText(), QStringLiteral("0/0"));
     EXPECT_FALSE(viewer.IsNavigationEnabled());
     EXPECT_EQ(PictureRequests(), 1u);
 }
 
 TEST_F(DlgAlarmPicTest, AnAnswerWithoutLengthLeavesTheLoadingPicture) {
-    viewer.SetAlarmEvent(PictureAlarm("other/c.jpg"));
+    viewer.SetAlarmEvent(PicDialogAlarm("other/c.jpg"));
     ASSERT_TRUE(WaitIdle(viewer));
     EXPECT_EQ(PictureRequests(), 1u);
     EXPECT_NE(viewer.ShownFile(), viewer.PictureFolder() + QStringLiteral("/c.jpg"));

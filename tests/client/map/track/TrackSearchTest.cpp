@@ -22,13 +22,13 @@ struct CallLog {
     int options[3] = {};
 };
 CallLog g_log;
-int g_handle = 0;
+int g_trackSearchHandle = 0;
 
 TrackSearchCalls RecordingCalls() {
     TrackSearchCalls calls;
     calls.openVehiTrack = [](void** handle) {
         ++g_log.opens;
-        *handle = &g_handle;
+        *handle = &g_trackSearchHandle;
         return 0;
     };
     calls.setMsgCB = [](void*, void*, QueryMsgCallback) { return 0; };

@@ -24,7 +24,7 @@ public:
     int refreshes = 0;
 };
 
-SearchFileRecord File(int begin, int end) {
+SearchFileRecord BarFile(int begin, int end) {
     SearchFileRecord file{};
     std::strcpy(file.szFile, "/rec/a.mdvx");
     std::strcpy(file.szDevIdno, "DEV01");
@@ -37,7 +37,7 @@ class RecPlaybackBarTest : public ::testing::Test {
 protected:
     // Plays 10:00:00-10:10:00 into a window.
     void StartPlaying() {
-        const SearchFileRecord file = File(36000, 36600);
+        const SearchFileRecord file = BarFile(36000, 36600);
         ASSERT_EQ(bar.Play(&file, 2, 0, 600000, video.Hwnd()), 0);
         Recorded().calls.clear();
     }
@@ -50,7 +50,7 @@ protected:
 // A play shows the file's times, sounds (the flag starts on) and runs the three timers; play/pause toggles; the
 // stop button closes the channel; play while stopped replays the last file from its beginning.
 TEST_F(RecPlaybackBarTest, PlayPauseStopAndReplay) {
-    const SearchFileRecord file = File(36000, 36600);
+    const SearchFileRecord file = BarFile(36000, 36600);
     EXPECT_EQ(bar.Play(&file, 2, 5000, 600000, video.Hwnd()), 0);
     EXPECT_EQ(CallsStartingWith("pbStartPlay"), std::vector<std::string>{"pbStartPlay /rec/a.mdvx 2,5000,600000,0,1"});
     EXPECT_EQ(CallsStartingWith("pbPlaySound"), std::vector<std::string>{"pbPlaySound 1"});
@@ -83,7 +83,7 @@ TEST_F(RecPlaybackBarTest, PlayPauseStopAndReplay) {
 TEST_F(RecPlaybackBarTest, RefusedStartLeavesTheBarStopped) {
     StartPlaying();
     Recorded().startResult = 5;
-    const SearchFileRecord file = File(0, 60);
+    const SearchFileRecord file = BarFile(0, 60);
     EXPECT_EQ(bar.Play(&file, 0, 0, 60000, video.Hwnd()), 5);
     EXPECT_EQ(bar.GetState(), CRecPlaybackBar::kStopped);
     EXPECT_EQ(view.timers, 0u);
@@ -157,7 +157,7 @@ TEST_F(RecPlaybackBarTest, SoundVolumeAndKeyFrames) {
     EXPECT_TRUE(CallsStartingWith("pbSetVolume").empty());
     bar.OnIFrame();
     EXPECT_TRUE(bar.IsIFrameOn());
-    const SearchFileRecord file = File(0, 60);
+    const SearchFileRecord file = BarFile(0, 60);
     ASSERT_EQ(bar.Play(&file, 0, 0, 60000, video.Hwnd()), 0);
     EXPECT_EQ(CallsStartingWith("pbStartPlay"), std::vector<std::string>{"pbStartPlay /rec/a.mdvx 0,0,60000,1,1"});
     EXPECT_TRUE(CallsStartingWith("pbSetVolume").empty());

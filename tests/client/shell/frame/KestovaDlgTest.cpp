@@ -55,7 +55,7 @@ namespace {
 using shelltest::Log;
 using shelltest::RecordingHost;
 
-void Pump() {
+void PumpMain() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(dlg->OnLoginAnswered(), 1);
         dlg->setGeometry(0, 0, 1280, 800);
         dlg->show();
-        Pump();
+        PumpMain();
     }
     void TearDown() override {
         dlg.reset();
@@ -136,7 +136,7 @@ TEST_F(KestovaDlgTest, LoginSetsUpPanesCallbacksAndThePlacement) {
 
     // The standard frame at 1024 x 768.
     dlg->resize(1024, 768);
-    Pump();
+    PumpMain();
     EXPECT_EQ(dlg->GetTopTag()->geometry(), QRect(1, 1, 1022, 68));
     EXPECT_EQ(dlg->GetDlgMain()->geometry(), QRect(1, 69, 1022, 676));
     EXPECT_EQ(dlg->GetDlgBottom()->geometry(), QRect(1, 745, 1022, 22));
@@ -171,11 +171,11 @@ TEST_F(KestovaDlgTest, AReportAlarmsDoubleClickShowsTheReportPage) {
     record.SetI16(model::alarm::kSubType, 1);
     ASSERT_NE(events->AddEventRecord(record), 0);
     events->Tabs()->setCurrentIndex(events->TabIndex(CDlgPaneEvent::kTabAlarms));
-    Pump();
+    PumpMain();
     CXListCtrl* list = events->AlarmListCtrl();
     const QPoint row(list->columnViewportPosition(1) + 5, list->rowViewportPosition(0) + 5);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
-    Pump();
+    PumpMain();
     EXPECT_EQ(g_LayoutMgr.GetPage(), 7);
     ASSERT_NE(dlg->GetReportPane(dlg->GetWshReportIndex()), nullptr);
     EXPECT_TRUE(dlg->GetReportPane(dlg->GetWshReportIndex())->isVisible());
@@ -187,14 +187,14 @@ TEST_F(KestovaDlgTest, EscapeLeavesFullScreenAndClosesNothing) {
     EXPECT_FALSE(g_LayoutMgr.IsFullScreen());
 
     dlg->ToggleFullScreen();
-    Pump();
+    PumpMain();
     EXPECT_TRUE(g_LayoutMgr.IsFullScreen());
     EXPECT_FALSE(dlg->GetTopTag()->isVisible());
     EXPECT_FALSE(dlg->GetDlgBottom()->isVisible());
     EXPECT_EQ(dlg->GetDlgMain()->geometry(), dlg->rect());
 
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
-    Pump();
+    PumpMain();
     EXPECT_FALSE(g_LayoutMgr.IsFullScreen());
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(dlg->GetTopTag()->isVisible());
@@ -206,7 +206,7 @@ TEST_F(KestovaDlgTest, LoginCodesWriteEventsAndAKickOffCloses) {
     PostLoginStateCallback(2, self);
     PostLoginStateCallback(0, self);
     PostLoginStateCallback(3, self);  // not a code of the table
-    Pump();
+    PumpMain();
     const auto events = Events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1]->nType, 101);
@@ -218,7 +218,7 @@ TEST_F(KestovaDlgTest, LoginCodesWriteEventsAndAKickOffCloses) {
     bool closed = false;
     QObject::connect(dlg.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
     PostLoginStateCallback(7, self);
-    Pump();
+    PumpMain();
     EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "tip3:7"), host.calls.end());
     ASSERT_GE(Log().loginRegistrations.size(), 2u);
     EXPECT_FALSE(Log().loginRegistrations.back().second);  // unregistered: later codes are not delivered
@@ -243,7 +243,7 @@ TEST_F(KestovaDlgTest, KickOffTipNamesTheCodeAndItsTimeOutEndsTheClient) {
     QObject::connect(dlg.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
     dlg->OnLoginStatus(7);
     EXPECT_EQ(message, shelltest::English(50001));
-    Pump();
+    PumpMain();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(dlg->isVisible());
 }
@@ -260,7 +260,7 @@ TEST_F(KestovaDlgTest, EveryCommandResultIsReleasedOnce) {
         CKestovaDlg::McMsgCallback(msg.get(), self);
         messages.push_back(std::move(msg));
     }
-    Pump();
+    PumpMain();
     // A message for a window that is gone is released by the callback itself.
     auto late = std::make_unique<CmdResultMsg>();
     CKestovaDlg::McMsgCallback(late.get(), reinterpret_cast<HWND>(uintptr_t{0x7FFFFFF0}));
@@ -279,7 +279,7 @@ TEST_F(KestovaDlgTest, EveryCommandResultIsReleasedOnce) {
 TEST_F(KestovaDlgTest, RecordingTimerCarriesTheWholeVehicleId) {
     DWORD span = 30000;
     CKestovaDlg::TimerCallback(platform::ui::HwndOf(dlg.get()), QStringLiteral("70000-2-1"), &span);
-    Pump();
+    PumpMain();
     ASSERT_EQ(Log().stopped.size(), 1u);
     EXPECT_EQ(std::get<0>(Log().stopped[0]), 70000);
     EXPECT_EQ(std::get<1>(Log().stopped[0]), 2);
@@ -329,7 +329,7 @@ protected:
         msg->nWord[3] = reinterpret_cast<intptr_t>("Come back");
         msg->nWord[4] = 30;
         CKestovaDlg::McMsgCallback(msg.get(), platform::ui::HwndOf(dlg.get()));
-        Pump();
+        PumpMain();
         m_messages.push_back(std::move(msg));
     }
     // What the model shows as the vehicle's name.
@@ -348,7 +348,7 @@ TEST_F(KestovaDlgVersion2Test, LinkageRecordingsAndTheirToastsNameTheVehicleOfTh
     EXPECT_EQ(Events()[1]->text, FillPlaces(English(39705), {Name(7), QStringLiteral("2")}));
     DWORD span = 30000;
     CKestovaDlg::TimerCallback(platform::ui::HwndOf(dlg.get()), QStringLiteral("7-1-0"), &span);
-    Pump();
+    PumpMain();
     ASSERT_EQ(CPopupTip::LiveTips().size(), 1);
     EXPECT_EQ(CPopupTip::LiveTips()[0]->Title(), English(39709));
     EXPECT_TRUE(CPopupTip::LiveTips()[0]->Body().contains(Name(7))) << Toast(0).toStdString();
@@ -428,7 +428,7 @@ TEST_F(KestovaDlgTest, OneSnapshotAtATime) {
     });
 
     dlg->RequestSnapshot(42, 1);
-    Pump();
+    PumpMain();
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->starts, 1);
     EXPECT_TRUE(dlg->IsSnapshotRunning());
@@ -439,7 +439,7 @@ TEST_F(KestovaDlgTest, OneSnapshotAtATime) {
     EXPECT_EQ(tips[0], shelltest::English(24011));
 
     job->Finish(3);
-    Pump();
+    PumpMain();
     EXPECT_FALSE(dlg->IsSnapshotRunning());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(std::get<0>(shown[0]), 42);
@@ -447,7 +447,7 @@ TEST_F(KestovaDlgTest, OneSnapshotAtATime) {
     EXPECT_EQ(dlg->GetPaneEvent()->LastSnapshotEvent(), 3);
 
     dlg->RequestSnapshot(43, 0);  // a new request works again
-    Pump();
+    PumpMain();
     EXPECT_TRUE(dlg->IsSnapshotRunning());
     EXPECT_EQ(tips.size(), 1u);
 }
@@ -458,7 +458,7 @@ TEST_F(KestovaDlgTest, AlarmSoundPlaysCountTimes) {
     EXPECT_TRUE(Log().played.empty());
     dlg->PlaySound(QStringLiteral("alarm.wav"), 3);
     for (int i = 0; i < 4; ++i) PostMessage(self, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
-    Pump();
+    PumpMain();
     EXPECT_EQ(Log().played.size(), 3u);
     EXPECT_EQ(dlg->GetSoundRepeatLeft(), 0);
 }
@@ -477,17 +477,17 @@ TEST_F(KestovaDlgTest, TheAlarmNoticesShowWithoutWaitingAndOncePerNotice) {
     host.ShowMsgTip(QStringLiteral("limit"));
     host.ShowMsgTip(QStringLiteral("limit"));
     host.ShowMsgTip(QStringLiteral("notice"));
-    Pump();
+    PumpMain();
     EXPECT_EQ(modal, 0);  // no tip runs its own event loop inside the alarm handling
     ASSERT_EQ(open(QStringLiteral("limit")).size(), 1u);
     EXPECT_EQ(open(QStringLiteral("notice")).size(), 1u);
 
     // Once the operator closed it, the next such notice shows again.
     open(QStringLiteral("limit"))[0]->OkButton()->click();
-    Pump();
+    PumpMain();
     EXPECT_TRUE(open(QStringLiteral("limit")).empty());
     host.ShowMsgTip(QStringLiteral("limit"));
-    Pump();
+    PumpMain();
     EXPECT_EQ(open(QStringLiteral("limit")).size(), 1u);
 }
 
@@ -641,7 +641,7 @@ TEST(KestovaDlgFrame, TheFrameTableIsTheMainWindowsFromItsPanesToItsEnd) {
     QObject::connect(later.get(), &CKestovaDlg::closed, [&closed] { closed = true; });
     shell::FrameRestart();
     EXPECT_EQ(laterHost.calls.back(), "restart");
-    Pump();
+    PumpMain();
     EXPECT_TRUE(closed);
 
     later.reset();

@@ -23,7 +23,7 @@
 
 namespace {
 
-void Pump() {
+void PumpTips() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -101,13 +101,13 @@ TEST_F(CountdownTipTest, TalkBackTipOffersTheDeviceOnlyOnOk) {
     auto ignored = Open(2, 0);
     EXPECT_EQ(ignored->MessageText(), QStringLiteral("08:30:00 Bus 12 ") + shelltest::English(39655));
     ignored->OnTimer(CDlgCountdownTip::kTimerTimeout);
-    Pump();
+    PumpTips();
     EXPECT_TRUE(talkback.empty());
     EXPECT_EQ(closeAll, 0);
 
     auto answered = Open(2, 0);
     shelltest::ClickDlgButton(answered.get(), IDOK);
-    Pump();
+    PumpTips();
     EXPECT_EQ(talkback, (std::vector<int>{4242}));
     EXPECT_EQ(answered->result(), IDOK);
 }
@@ -127,7 +127,7 @@ TEST_F(CountdownTipTest, TalkBackRequestsShowOneModelessTipPerDevice) {
     ASSERT_NE(other, nullptr);
 
     shelltest::ClickDlgButton(first, IDOK);
-    Pump();
+    PumpTips();
     EXPECT_EQ(talkback, (std::vector<int>{7}));
     EXPECT_EQ(tips.TipOf(7), nullptr);
     // A device whose talk-back runs asks in vain.

@@ -26,7 +26,7 @@ namespace {
 std::string H(STREAMORA_HANDLE h) {
     return std::to_string(reinterpret_cast<intptr_t>(h));
 }
-void Log(const std::string& line) {
+void VoiceLog(const std::string& line) {
     VoiceRec().calls.push_back(line);
 }
 STREAMORA_HANDLE NewHandle() {
@@ -80,76 +80,76 @@ void VoiceTest::SetUp() {
     VoiceServices s;
     s.tbOpen = [](const char* idno, int ch, int, STREAMORA_HANDLE* h) {
         *h = NewHandle();
-        Log("TBOpen " + std::string(idno) + " " + std::to_string(ch) + " -> " + H(*h));
+        VoiceLog("TBOpen " + std::string(idno) + " " + std::to_string(ch) + " -> " + H(*h));
         return 0;
     };
     s.tbSetMsgCallBack = &SetCb;
     s.tbStart = [](STREAMORA_HANDLE h) {
-        Log("TBStart " + H(h));
+        VoiceLog("TBStart " + H(h));
         return StartResult();
     };
     s.tbStop = [](STREAMORA_HANDLE h) {
-        Log("TBStop " + H(h));
+        VoiceLog("TBStop " + H(h));
         return 0;
     };
     s.tbClose = [](STREAMORA_HANDLE h) {
-        Log("TBClose " + H(h));
+        VoiceLog("TBClose " + H(h));
         return 0;
     };
     s.tbPlaySound = [](STREAMORA_HANDLE h, int on) {
-        Log("TBPlaySound " + H(h) + " " + std::to_string(on));
+        VoiceLog("TBPlaySound " + H(h) + " " + std::to_string(on));
         return 0;
     };
     s.tbSetVolume = [](STREAMORA_HANDLE h, int v) {
-        Log("TBSetVolume " + H(h) + " " + std::to_string(v));
+        VoiceLog("TBSetVolume " + H(h) + " " + std::to_string(v));
         return 0;
     };
     s.raOpen = [](const char* idno, int ch, int, int, int, STREAMORA_HANDLE* h) {
         *h = NewHandle();
-        Log("RAOpen " + std::string(idno) + " " + std::to_string(ch) + " -> " + H(*h));
+        VoiceLog("RAOpen " + std::string(idno) + " " + std::to_string(ch) + " -> " + H(*h));
         return 0;
     };
     s.raSetMsgCallBack = &SetCb;
     s.raStart = [](STREAMORA_HANDLE h) {
-        Log("RAStart " + H(h));
+        VoiceLog("RAStart " + H(h));
         return StartResult();
     };
     s.raStop = [](STREAMORA_HANDLE h) {
-        Log("RAStop " + H(h));
+        VoiceLog("RAStop " + H(h));
         return 0;
     };
     s.raClose = [](STREAMORA_HANDLE h) {
-        Log("RAClose " + H(h));
+        VoiceLog("RAClose " + H(h));
         return 0;
     };
     s.raPlaySound = [](STREAMORA_HANDLE h, int on) {
-        Log("RAPlaySound " + H(h) + " " + std::to_string(on));
+        VoiceLog("RAPlaySound " + H(h) + " " + std::to_string(on));
         return 0;
     };
     s.raSetVolume = [](STREAMORA_HANDLE h, int v) {
-        Log("RASetVolume " + H(h) + " " + std::to_string(v));
+        VoiceLog("RASetVolume " + H(h) + " " + std::to_string(v));
         return 0;
     };
     s.bcOpen = [](STREAMORA_HANDLE* h) {
         *h = NewHandle();
-        Log("BCOpen -> " + H(*h));
+        VoiceLog("BCOpen -> " + H(*h));
         return 0;
     };
     s.bcSetMsgCallBack = &SetCb;
     s.bcAddDevice = [](STREAMORA_HANDLE h, const char* idno, int ch) {
-        Log("BCAddDevice " + H(h) + " " + idno + " " + std::to_string(ch));
+        VoiceLog("BCAddDevice " + H(h) + " " + idno + " " + std::to_string(ch));
         return 0;
     };
     s.bcStart = [](STREAMORA_HANDLE h) {
-        Log("BCStart " + H(h));
+        VoiceLog("BCStart " + H(h));
         return StartResult();
     };
     s.bcStop = [](STREAMORA_HANDLE h) {
-        Log("BCStop " + H(h));
+        VoiceLog("BCStop " + H(h));
         return 0;
     };
     s.bcClose = [](STREAMORA_HANDLE h) {
-        Log("BCClose " + H(h));
+        VoiceLog("BCClose " + H(h));
         return 0;
     };
     SetVoiceServices(s);
