@@ -76,7 +76,7 @@ TEST_F(PollingTest, EachEntryShowsForThePeriodPlusThePauseInListOrder) {
     ASSERT_GE(ticks.size(), 4u);
     for (size_t i = 1; i < 4; ++i) {
         const DWORD shown = ticks[i] - ticks[i - 1];
-        // 30 s and the 500-ms pause, on the scaled clock; the slack (145 real ms) lets a busy machine late
+        // 30 s and the 500-ms pause, on the scaled clock; 145 real ms of slack for a busy machine,
         // while a period counted twice still fails.
         EXPECT_GE(shown, 30500u) << i;
         EXPECT_LT(shown, 45000u) << i;
