@@ -79,7 +79,11 @@ bool CTransLog::WaitMessage(int nMsg, int* pParam, std::chrono::milliseconds lim
 }
 
 void RecordTest::SetUp() {
-    netcommon::SetNetTiming(netcommon::ScaledNetTiming(kTimeScale));
+    netcommon::NetTiming timing = netcommon::ScaledNetTiming(kTimeScale);
+    // The loopback server answers at once; scaled down to 200 ms, a connect or handshake reply on a loaded
+    // machine under ThreadSanitizer could miss its wait. No test here waits for those limits to pass.
+    timing.oneShotConnectMs = timing.dataSendMs = timing.dataReplyMs = 2000;
+    netcommon::SetNetTiming(timing);
     ASSERT_TRUE(m_server.Start());
     streamora::CMediaManager* pManager = streamora::CMediaManager::GetInstance();
     pManager->SetDirSvr("127.0.0.1", m_server.Port());
