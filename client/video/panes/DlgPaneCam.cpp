@@ -1,5 +1,7 @@
 #include "video/panes/DlgPaneCam.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "common/PtzPanel.h"
@@ -46,8 +48,9 @@ CamTabs ArrangeCamTabs(const CamTabsInput& in) {
         for (int tab = kCamStatus; tab < kCamTabCount; ++tab)
             if (tab < kCamCallStatus || in.available[tab]) out.buttonPos[tab] = QPoint(left + w * next++, 0);
     } else {
-        // Five slots as wide as a button, centred; the visible buttons take them from the left.
-        const int first = (in.paneWidth - 5 * w) / 2;
+        // Five slots as wide as a button, centred; the visible buttons take them from the left. A pane narrower
+        // than five slots starts them at its left edge, so the first tab is not cut off.
+        const int first = std::max(0, (in.paneWidth - 5 * w) / 2);
         for (int k = 0; k < out.visibleCount; ++k) out.buttonPos[order[k]] = QPoint(first + k * w, 0);
     }
     out.contentTop = (out.visibleCount > 1 ? 22 : 0) + (in.bit12 ? 20 : 0) + (in.bit18 ? 13 : 0);

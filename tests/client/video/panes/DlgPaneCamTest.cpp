@@ -44,6 +44,13 @@ TEST(CamTabsTest, VisibleTabsTakeTheLeftSlotsOfFiveCentredOnes) {
     EXPECT_EQ(three.selected, kCamStatus);
     EXPECT_EQ(three.contentTop, 22);
 
+    // A pane narrower than five slots (the main window's 231 pixels) starts them at its left edge.
+    CamTabsInput narrow = Input({true, true, true, true, false});
+    narrow.paneWidth = 231;
+    const CamTabs four = ArrangeCamTabs(narrow);
+    EXPECT_EQ(four.buttonPos[kCamStatus], QPoint(0, 0));
+    EXPECT_EQ(four.buttonPos[kCamVoice], QPoint(3 * 56, 0));
+
     // One tab: no tab row, its pane from the top.
     const CamTabs one = ArrangeCamTabs(Input({false, false, true, false, false}));
     EXPECT_EQ(one.visibleCount, 1);
