@@ -76,6 +76,16 @@ struct DevTreeHost {
     std::function<QWidget*(QWidget* parent)> makeCamPane;
     // The camera pane lays out its tabs after the navigation pane gave it its rectangle.
     std::function<void(QWidget* cam)> relayoutCamPane;
+
+    // ---- the command windows of the tree's menu. Targets: (kind 3, vehicle id), (2, group id) or (1, none); the
+    // device choice picks among a vehicle's devices. Vehicle and group ids are -1 for none.
+    // The text-to-speech window and the port-data window, each shown and given targets.
+    std::function<void()> showSpeechWindow;
+    std::function<void(int kind, int value, int deviceChoice)> addSpeechTargets;
+    std::function<void()> showPortDataWindow;
+    std::function<void(int kind, int value, int deviceChoice)> addPortDataTargets;
+    // The dispatch window of the no-video build, with every online vehicle that takes dispatch commands.
+    std::function<void()> showDispatchForOnlineVehicles;
 };
 
 void SetDevTreeHost(DevTreeHost host);

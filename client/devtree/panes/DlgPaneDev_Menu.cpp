@@ -437,10 +437,10 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 33122: {
             const int third = !vehicle ? 2 : (id == 32898 ? 0 : 1);
             if (Bit(11)) {
-                HandOver("CKestovaDlg::ShowSendCmd");
+                if (host.showDispatchForOnlineVehicles) host.showDispatchForOnlineVehicles();
             } else {
-                HandOver("CKestovaDlg::ShowCmdSend");
-                HandOver("CKestovaDlg::CmdSendAction", {targetKind, targetValue, third});
+                if (host.showSpeechWindow) host.showSpeechWindow();
+                if (host.addSpeechTargets) host.addSpeechTargets(targetKind, targetValue, third);
             }
             break;
         }
@@ -489,8 +489,8 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (vehicle) HandOver("CDlgPanePreview::OpenPicturePreview", {vehicleId});
             break;
         case 33003:
-            HandOver("CKestovaDlg::ShowCmdSend2");
-            HandOver("CKestovaDlg::CmdSend2Action", {targetKind, targetValue, 0});
+            if (host.showPortDataWindow) host.showPortDataWindow();
+            if (host.addPortDataTargets) host.addPortDataTargets(targetKind, targetValue, 0);
             break;
         case 33013:
             HandOver("CDlgPaneDev::OpenSendFile", {vehicleId, groupId});

@@ -26,7 +26,6 @@
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
 #include "app/WireSubsystems.h"
-#include "command/messaging/MessagingWindows.h"
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/panes/DlgPanePtz.h"
 #include "command/parameters/ParameterWindows.h"
@@ -183,7 +182,6 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     RegisterDevConfigWindow();
     alarmlink::RegisterLinkageWindows();
     transfer::RegisterTransferWindows();
-    messaging::RegisterMessagingWindows();
     RegisterStatisticsWindows();
     CDlgPanePtz::InstallPtzPanel();
     RegisterSmsCommandWindows();

@@ -3,6 +3,7 @@
 #include "alarm/EventPool.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "command/DlgSendCtrlSet.h"
+#include "command/messaging/MessagingWindows.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "devtree/panes/DlgPaneNav.h"
@@ -92,6 +93,15 @@ void WireNavigationPanes(DevTreeHost& host) {
     };
 }
 
+// The tree menu's command windows.
+void WireTreeCommandWindows(DevTreeHost& host) {
+    host.showSpeechWindow = [] { messaging::ShowSpeechWindow(); };
+    host.addSpeechTargets = &messaging::AddSpeechTargets;
+    host.showPortDataWindow = [] { messaging::ShowPortDataWindow(); };
+    host.addPortDataTargets = &messaging::AddPortDataTargets;
+    host.showDispatchForOnlineVehicles = [] { messaging::ShowDispatchForOnlineVehicles(); };
+}
+
 }  // namespace
 
 void WireDevTree() {
@@ -142,5 +152,6 @@ void WireDevTree() {
     };
     WirePreview(host);
     WireNavigationPanes(host);
+    WireTreeCommandWindows(host);
     SetDevTreeHost(std::move(host));
 }

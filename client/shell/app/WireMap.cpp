@@ -1,5 +1,6 @@
 #include "app/WireMap.h"
 
+#include "command/messaging/MessagingWindows.h"
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
@@ -17,6 +18,17 @@ CKestovaDlg* MapMain() {
 
 CDlgPaneMyMapInfo* UserObjectsPane() {
     return MapMain() != nullptr ? MapMain()->GetPaneMyMapInfo() : nullptr;
+}
+
+// The map commands' windows.
+void WireMapCommandWindows(MapPaneHost& host) {
+    host.isDispatchWindowVisible = &messaging::IsDispatchWindowVisible;
+    host.setDispatchCommandId = &messaging::SetDispatchCommandId;
+    host.setDispatchPosition = &messaging::SetDispatchPosition;
+    host.showDispatchWithTargets = [](const std::vector<std::pair<int32_t, QString>>& targets) {
+        messaging::ShowDispatchWithTargets(targets);
+    };
+    host.addSmsTarget = [](int vehicleId) { messaging::AddMapTargetToSmsWindow(vehicleId); };
 }
 
 }  // namespace
@@ -57,5 +69,6 @@ void WireMap() {
         static_cast<CDlgVehicleTask*>(list)->Start(request);
     };
     host.chosenVehicleTask = [](QWidget* list) { return static_cast<CDlgVehicleTask*>(list)->GetSelectedTask(); };
+    WireMapCommandWindows(host);
     SetMapPaneHost(std::move(host));
 }
