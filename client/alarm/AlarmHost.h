@@ -46,6 +46,8 @@ struct AlarmHost {
     std::function<void(CXListCtrl* list, const QString& title)> exportList;
 
     // ---- the command windows of the alarm commands (vehicle ids -1 for none)
+    // The JT/T 808 set-up window of a kind for a vehicle, with the alarm's key.
+    std::function<void(int kind, int vehicleId, const QString& alarmKey)> open808Window;
     // The text-to-speech window, shown, and its targets: (kind 3, vehicle id), with the device choice.
     std::function<void()> showSpeechWindow;
     std::function<void(int kind, int value, int deviceChoice)> addSpeechTargets;

@@ -86,6 +86,17 @@ struct DevTreeHost {
     std::function<void(int kind, int value, int deviceChoice)> addPortDataTargets;
     // The dispatch window of the no-video build, with every online vehicle that takes dispatch commands.
     std::function<void()> showDispatchForOnlineVehicles;
+    // The parameter window of a device, with the encoding flag; the GPS interval and time setups of a device (its
+    // IDNO); the motion detection area of a vehicle's channel; the JT/T 808 set-up window of a kind for a vehicle.
+    std::function<void(int deviceId, int encodingFlag)> openParamConfig;
+    std::function<void(const QString& deviceIdno)> openGpsIntervalSetup;
+    std::function<void(const QString& deviceIdno)> openDeviceTimeSetup;
+    std::function<void(int vehicleId, int channel)> openMotionDetectArea;
+    std::function<void(int kind, int vehicleId)> open808Window;
+    // The SMS device-command window with a command kind (0 set number, 1 get state, 2 other) for the tree's node;
+    // the set-number (0) or get-state (1) dialog of a vehicle.
+    std::function<void(int kind, int vehicleId, int groupId)> openSmsCommandWindow;
+    std::function<void(int vehicleId, int commandIndex)> openSmsNumberCommand;
 };
 
 void SetDevTreeHost(DevTreeHost host);

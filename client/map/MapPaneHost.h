@@ -62,6 +62,8 @@ struct MapPaneHost {
     std::function<void(const std::vector<std::pair<int32_t, QString>>& targets)> showDispatchWithTargets;
     // The map's vehicle into the text-message window, only when that was made before and is hidden now.
     std::function<void(int vehicleId)> addSmsTarget;
+    // The parameter window of a device, with the encoding flag.
+    std::function<void(int deviceId, int encodingFlag)> openParamConfig;
 };
 
 void SetMapPaneHost(MapPaneHost host);

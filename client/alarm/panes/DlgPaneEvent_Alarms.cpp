@@ -164,9 +164,9 @@ void CDlgPaneEvent::OnAlarmCommand(int command) {
             if (host.snapshot && vehicle) host.snapshot(vehicle->GetId(), -1);
             break;
         case CAlarmList::kCmdHandle:
-            if (record != nullptr)
-                shell::HandOver("CDlgDB::DoModal", {kAlarmHandlingWindow, vehicle ? vehicle->GetId() : -1},
-                                AnsiToQString(record->AlarmKey()));
+            if (record != nullptr && host.open808Window)
+                host.open808Window(kAlarmHandlingWindow, vehicle ? vehicle->GetId() : -1,
+                                   AnsiToQString(record->AlarmKey()));
             break;
         case CAlarmList::kCmdSendText:
             if (g_VersionsMgr.TestClientBit(11)) {

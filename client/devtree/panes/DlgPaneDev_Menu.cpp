@@ -341,7 +341,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         }
     }
     if (const Window808* w = Find808Window(id)) {
-        if (vehicle) HandOver("CDlgDB::DoModal", {w->kind, vehicleId});
+        if (vehicle && host.open808Window) host.open808Window(w->kind, vehicleId);
         return true;
     }
     switch (id) {
@@ -455,26 +455,27 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             break;
         case 32915:
         case 32999:
-            if (targetId != -1) HandOver("CKestovaDlg::ShowParamConfig", {targetId, id == 32915 ? 0 : 1});
+            if (targetId != -1 && host.openParamConfig) host.openParamConfig(targetId, id == 32915 ? 0 : 1);
             break;
         case 33159:
-            if (const DevicePtr kind6 = vehicle ? vehicle->FindDeviceOfKind6() : nullptr)
-                HandOver("CKestovaDlg::ShowParamConfig", {kind6->GetId(), 0});
+            if (const DevicePtr kind6 = vehicle ? vehicle->FindDeviceOfKind6() : nullptr; kind6 && host.openParamConfig)
+                host.openParamConfig(kind6->GetId(), 0);
             break;
         case 32917:
         case 32919:
         case 32920:
-            HandOver("CDlgPaneDev::OpenSmsWindow", {id == 32917 ? 0 : (id == 32919 ? 1 : 2), vehicleId, groupId});
+            if (host.openSmsCommandWindow)
+                host.openSmsCommandWindow(id == 32917 ? 0 : (id == 32919 ? 1 : 2), vehicleId, groupId);
             break;
         case 32918:
         case 32921:
-            if (vehicle) HandOver("CDlgDevSendMsgModNum::DoModal", {vehicleId, id == 32918 ? 0 : 1});
+            if (vehicle && host.openSmsNumberCommand) host.openSmsNumberCommand(vehicleId, id == 32918 ? 0 : 1);
             break;
         case 32933:
-            if (target) HandOver("CDlgDevGpsIntervalSet::DoModal", {targetId}, target->GetIdnoText());
+            if (target && host.openGpsIntervalSetup) host.openGpsIntervalSetup(target->GetIdnoText());
             break;
         case 32935:
-            if (vehicle && channel >= 0) HandOver("CDlgDevChnMotionDetectConfig::DoModal", {vehicleId, channel});
+            if (vehicle && channel >= 0 && host.openMotionDetectArea) host.openMotionDetectArea(vehicleId, channel);
             break;
         case 32949:
             HandOver("CDlgDev3gFlowStatistic::DoModal", {vehicleId, groupId});
@@ -544,7 +545,8 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             HandOver("CDlgSendWifiAreaConf::DoModal");
             break;
         case 33200:
-            if (vehicle) HandOver("CDlgDeviaTimeSetup::DoModal", {}, QString::fromStdString(vehicle->GetMainDevIdno()));
+            if (vehicle && host.openDeviceTimeSetup)
+                host.openDeviceTimeSetup(QString::fromStdString(vehicle->GetMainDevIdno()));
             break;
         default:
             return false;

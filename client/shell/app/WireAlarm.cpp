@@ -6,6 +6,7 @@
 #include "alarm/picture/DlgAlarmPic.h"
 #include "command/export/ExcelExport.h"
 #include "command/messaging/MessagingWindows.h"
+#include "command/parameters/ParameterWindows.h"
 #include "controls/XListCtrl.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
@@ -41,6 +42,7 @@ void ShowAlarmReport(const model::VehiAlarmRecord& record) {
 
 // The alarm commands' windows.
 void WireAlarmCommandWindows(AlarmHost& host) {
+    host.open808Window = &Open808Window;
     host.showSpeechWindow = [] { messaging::ShowSpeechWindow(); };
     host.addSpeechTargets = &messaging::AddSpeechTargets;
     host.showDispatchForOnlineVehicles = [] { messaging::ShowDispatchForOnlineVehicles(); };

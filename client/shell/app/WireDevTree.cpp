@@ -4,6 +4,8 @@
 #include "alarm/panes/DlgPaneEvent.h"
 #include "command/DlgSendCtrlSet.h"
 #include "command/messaging/MessagingWindows.h"
+#include "command/messaging/SmsCommandWindows.h"
+#include "command/parameters/ParameterWindows.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "devtree/panes/DlgPaneNav.h"
@@ -100,6 +102,13 @@ void WireTreeCommandWindows(DevTreeHost& host) {
     host.showPortDataWindow = [] { messaging::ShowPortDataWindow(); };
     host.addPortDataTargets = &messaging::AddPortDataTargets;
     host.showDispatchForOnlineVehicles = [] { messaging::ShowDispatchForOnlineVehicles(); };
+    host.openParamConfig = [](int deviceId, int encodingFlag) { OpenParamConfig(deviceId, encodingFlag); };
+    host.openGpsIntervalSetup = &OpenGpsIntervalSetup;
+    host.openDeviceTimeSetup = &OpenDeviceTimeSetup;
+    host.openMotionDetectArea = &OpenMotionDetectArea;
+    host.open808Window = [](int kind, int vehicleId) { Open808Window(kind, vehicleId); };
+    host.openSmsCommandWindow = &OpenSmsCommandWindow;
+    host.openSmsNumberCommand = [](int vehicleId, int commandIndex) { OpenSmsNumberCommand(vehicleId, commandIndex); };
 }
 
 }  // namespace

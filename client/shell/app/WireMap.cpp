@@ -1,6 +1,7 @@
 #include "app/WireMap.h"
 
 #include "command/messaging/MessagingWindows.h"
+#include "command/parameters/ParameterWindows.h"
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
@@ -29,6 +30,7 @@ void WireMapCommandWindows(MapPaneHost& host) {
         messaging::ShowDispatchWithTargets(targets);
     };
     host.addSmsTarget = [](int vehicleId) { messaging::AddMapTargetToSmsWindow(vehicleId); };
+    host.openParamConfig = [](int deviceId, int encodingFlag) { OpenParamConfig(deviceId, encodingFlag); };
 }
 
 }  // namespace
