@@ -97,6 +97,15 @@ struct DevTreeHost {
     // the set-number (0) or get-state (1) dialog of a vehicle.
     std::function<void(int kind, int vehicleId, int groupId)> openSmsCommandWindow;
     std::function<void(int vehicleId, int commandIndex)> openSmsNumberCommand;
+    // The upgrade and send-file windows for the tree's node; the Wi-Fi area window.
+    std::function<void(int vehicleId, int groupId)> openDevUpgrade;
+    std::function<void(int vehicleId, int groupId)> openSendFile;
+    std::function<void()> runWifiAreaSetup;
+    // The flow statistics and the costs of the tree's node; the flow settings and the service state of a device.
+    std::function<void(int vehicleId, int groupId)> openFlowStatistics;
+    std::function<void(int vehicleId, int groupId)> openCostsTotal;
+    std::function<void(int deviceId)> openFlowSettings;
+    std::function<void(int deviceId, int state)> setServiceState;
 };
 
 void SetDevTreeHost(DevTreeHost host);

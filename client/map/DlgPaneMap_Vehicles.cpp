@@ -253,8 +253,8 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
             return;
         case CMenuManager::kMapDeviceUpgrade:
             if (!Has(653)) return;
-            HandOver("CKestovaDlg::ShowEquipmentPromote");
-            HandOver("CKestovaDlg::EquipmentPromoteAction", {3, vehicleId});
+            if (host.showEquipmentPromote) host.showEquipmentPromote();
+            if (host.addEquipmentPromoteTargets) host.addEquipmentPromoteTargets(3, vehicleId);
             return;
         case CMenuManager::kMapDeviceOilCut:
             if (target->HasFeatureBit1()) {

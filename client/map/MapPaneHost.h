@@ -64,6 +64,9 @@ struct MapPaneHost {
     std::function<void(int vehicleId)> addSmsTarget;
     // The parameter window of a device, with the encoding flag.
     std::function<void(int deviceId, int encodingFlag)> openParamConfig;
+    // The firmware window, shown, and its targets: (kind 3, vehicle id).
+    std::function<void()> showEquipmentPromote;
+    std::function<void(int kind, int value)> addEquipmentPromoteTargets;
 };
 
 void SetMapPaneHost(MapPaneHost host);

@@ -451,7 +451,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (targetId != -1) HandOver("CKestovaDlg::ShowDevInfo", {targetId});
             break;
         case 32908:
-            HandOver("CDlgPaneDev::OpenDevUpgrade", {vehicleId, groupId});
+            if (host.openDevUpgrade) host.openDevUpgrade(vehicleId, groupId);
             break;
         case 32915:
         case 32999:
@@ -478,13 +478,13 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (vehicle && channel >= 0 && host.openMotionDetectArea) host.openMotionDetectArea(vehicleId, channel);
             break;
         case 32949:
-            HandOver("CDlgDev3gFlowStatistic::DoModal", {vehicleId, groupId});
+            if (host.openFlowStatistics) host.openFlowStatistics(vehicleId, groupId);
             break;
         case 33004:
-            HandOver("CDlgDevCostsTotal::DoModal", {vehicleId, groupId});
+            if (host.openCostsTotal) host.openCostsTotal(vehicleId, groupId);
             break;
         case 32950:
-            if (targetId != -1) HandOver("CDlgDev3gConfig::DoModal", {targetId});
+            if (targetId != -1 && host.openFlowSettings) host.openFlowSettings(targetId);
             break;
         case 32965:
             if (vehicle) HandOver("CDlgPanePreview::OpenPicturePreview", {vehicleId});
@@ -494,11 +494,11 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (host.addPortDataTargets) host.addPortDataTargets(targetKind, targetValue, 0);
             break;
         case 33013:
-            HandOver("CDlgPaneDev::OpenSendFile", {vehicleId, groupId});
+            if (host.openSendFile) host.openSendFile(vehicleId, groupId);
             break;
         case 33032:
         case 33034:
-            if (targetId != -1) HandOver("CKestovaDlg::SetVehicleServiceState", {targetId, id == 33032 ? 0 : 1});
+            if (targetId != -1 && host.setServiceState) host.setServiceState(targetId, id == 33032 ? 0 : 1);
             break;
         case 33109:
             RollCall();
@@ -542,7 +542,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (vehicle) HandOver("CDlgTaskQuery::DoModal", {vehicleId});
             break;
         case 33162:
-            HandOver("CDlgSendWifiAreaConf::DoModal");
+            if (host.runWifiAreaSetup) host.runWifiAreaSetup();
             break;
         case 33200:
             if (vehicle && host.openDeviceTimeSetup)

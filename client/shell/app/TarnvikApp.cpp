@@ -27,10 +27,6 @@
 #include "app/MyWinThread.h"
 #include "app/WireSubsystems.h"
 #include "command/panes/DlgPanePtz.h"
-#include "command/statistics/DlgDevConfig.h"
-#include "command/statistics/DlgDevCostsTotal.h"
-#include "command/statistics/StatisticsWindows.h"
-#include "command/transfer/TransferWindows.h"
 #include "common/ProgramIcon.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgMsgTip.h"
@@ -175,11 +171,7 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     WireSubsystems();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
-    RegisterStateStatisticsWindows();
-    RegisterDevConfigWindow();
     alarmlink::RegisterLinkageWindows();
-    transfer::RegisterTransferWindows();
-    RegisterStatisticsWindows();
     CDlgPanePtz::InstallPtzPanel();
     RegisterRecordTaskWindows();
 

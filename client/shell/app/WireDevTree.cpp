@@ -6,6 +6,9 @@
 #include "command/messaging/MessagingWindows.h"
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/parameters/ParameterWindows.h"
+#include "command/statistics/DlgDevCostsTotal.h"
+#include "command/statistics/StatisticsWindows.h"
+#include "command/transfer/TransferWindows.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "devtree/panes/DlgPaneNav.h"
@@ -109,6 +112,13 @@ void WireTreeCommandWindows(DevTreeHost& host) {
     host.open808Window = [](int kind, int vehicleId) { Open808Window(kind, vehicleId); };
     host.openSmsCommandWindow = &OpenSmsCommandWindow;
     host.openSmsNumberCommand = [](int vehicleId, int commandIndex) { OpenSmsNumberCommand(vehicleId, commandIndex); };
+    host.openDevUpgrade = [](int vehicleId, int groupId) { transfer::OpenDevUpgrade(vehicleId, groupId); };
+    host.openSendFile = &transfer::OpenSendFile;
+    host.runWifiAreaSetup = &transfer::RunWifiAreaSetup;
+    host.openFlowStatistics = &OpenFlowStatistics;
+    host.openCostsTotal = [](int vehicleId, int groupId) { OpenCostsTotal(vehicleId, groupId); };
+    host.openFlowSettings = [](int deviceId) { OpenFlowSettings(deviceId); };
+    host.setServiceState = &RunServiceState;
 }
 
 }  // namespace

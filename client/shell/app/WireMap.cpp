@@ -2,6 +2,7 @@
 
 #include "command/messaging/MessagingWindows.h"
 #include "command/parameters/ParameterWindows.h"
+#include "command/transfer/TransferWindows.h"
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
@@ -31,6 +32,8 @@ void WireMapCommandWindows(MapPaneHost& host) {
     };
     host.addSmsTarget = [](int vehicleId) { messaging::AddMapTargetToSmsWindow(vehicleId); };
     host.openParamConfig = [](int deviceId, int encodingFlag) { OpenParamConfig(deviceId, encodingFlag); };
+    host.showEquipmentPromote = &transfer::ShowEquipmentPromote;
+    host.addEquipmentPromoteTargets = &transfer::AddEquipmentPromoteTargets;
 }
 
 }  // namespace

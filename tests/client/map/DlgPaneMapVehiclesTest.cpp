@@ -146,7 +146,7 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
     const std::vector<std::pair<int, std::string>> actions = {
         {652, "CKestovaDlg::ShowDevInfo(420)"},
         {651, "parameters(420,0)"},
-        {653, "CKestovaDlg::EquipmentPromoteAction(3,42)"},  // kind 3 takes the vehicle id
+        {653, "firmware(3,42)"},  // kind 3 takes the vehicle id
         {656, "CDlgPaneDev::SendCtrlToVehicle(42,1,0)"},
     };
     const int subs[] = {CMenuManager::kMapDeviceInfo, CMenuManager::kMapDeviceParams, CMenuManager::kMapDeviceUpgrade,
@@ -163,6 +163,10 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
             ScopedHost<MapPaneHost, &GetMapPaneHost, &SetMapPaneHost> host([&](MapPaneHost& h) {
                 h.openParamConfig = [&](int deviceId, int flag) {
                     calls.push_back("parameters(" + std::to_string(deviceId) + "," + std::to_string(flag) + ")");
+                };
+                h.showEquipmentPromote = [&] { calls.push_back("firmware"); };
+                h.addEquipmentPromoteTargets = [&](int kind, int value) {
+                    calls.push_back("firmware(" + std::to_string(kind) + "," + std::to_string(value) + ")");
                 };
             });
             m_pane->OnVideoVehicleMenu(*bus, CMenuManager::kMapMenuDevice, subs[n]);
