@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class CDlgPaneDev;
 class CXListCtrl;
@@ -43,6 +44,21 @@ struct AlarmHost {
     std::function<std::pair<int32_t, int32_t>(const model::GpsRecord& gps)> dispatchPosition;
     // Exports a list to a spreadsheet under a title.
     std::function<void(CXListCtrl* list, const QString& title)> exportList;
+
+    // ---- the command windows of the alarm commands (vehicle ids -1 for none)
+    // The JT/T 808 set-up window of a kind for a vehicle, with the alarm's key.
+    std::function<void(int kind, int vehicleId, const QString& alarmKey)> open808Window;
+    // The text-to-speech window, shown, and its targets: (kind 3, vehicle id), with the device choice.
+    std::function<void()> showSpeechWindow;
+    std::function<void(int kind, int value, int deviceChoice)> addSpeechTargets;
+    // The dispatch window of the no-video build, with every online vehicle that takes dispatch commands.
+    std::function<void()> showDispatchForOnlineVehicles;
+    // The dispatch window at an alarm: whether it is shown, the id its commands carry (useGivenId false: each
+    // command makes its own), its position in millionths, and its targets (vehicle id, name), shown with them.
+    std::function<bool()> isDispatchWindowVisible;
+    std::function<void(const QString& id, bool useGivenId)> setDispatchCommandId;
+    std::function<void(int32_t longitude, int32_t latitude)> setDispatchPosition;
+    std::function<void(const std::vector<std::pair<int32_t, QString>>& targets)> showDispatchWithTargets;
 };
 
 void SetAlarmHost(AlarmHost host);

@@ -76,6 +76,36 @@ struct DevTreeHost {
     std::function<QWidget*(QWidget* parent)> makeCamPane;
     // The camera pane lays out its tabs after the navigation pane gave it its rectangle.
     std::function<void(QWidget* cam)> relayoutCamPane;
+
+    // ---- the command windows of the tree's menu. Targets: (kind 3, vehicle id), (2, group id) or (1, none); the
+    // device choice picks among a vehicle's devices. Vehicle and group ids are -1 for none.
+    // The text-to-speech window and the port-data window, each shown and given targets.
+    std::function<void()> showSpeechWindow;
+    std::function<void(int kind, int value, int deviceChoice)> addSpeechTargets;
+    std::function<void()> showPortDataWindow;
+    std::function<void(int kind, int value, int deviceChoice)> addPortDataTargets;
+    // The dispatch window of the no-video build, with every online vehicle that takes dispatch commands.
+    std::function<void()> showDispatchForOnlineVehicles;
+    // The parameter window of a device, with the encoding flag; the GPS interval and time setups of a device (its
+    // IDNO); the motion detection area of a vehicle's channel; the JT/T 808 set-up window of a kind for a vehicle.
+    std::function<void(int deviceId, int encodingFlag)> openParamConfig;
+    std::function<void(const QString& deviceIdno)> openGpsIntervalSetup;
+    std::function<void(const QString& deviceIdno)> openDeviceTimeSetup;
+    std::function<void(int vehicleId, int channel)> openMotionDetectArea;
+    std::function<void(int kind, int vehicleId)> open808Window;
+    // The SMS device-command window with a command kind (0 set number, 1 get state, 2 other) for the tree's node;
+    // the set-number (0) or get-state (1) dialog of a vehicle.
+    std::function<void(int kind, int vehicleId, int groupId)> openSmsCommandWindow;
+    std::function<void(int vehicleId, int commandIndex)> openSmsNumberCommand;
+    // The upgrade and send-file windows for the tree's node; the Wi-Fi area window.
+    std::function<void(int vehicleId, int groupId)> openDevUpgrade;
+    std::function<void(int vehicleId, int groupId)> openSendFile;
+    std::function<void()> runWifiAreaSetup;
+    // The flow statistics and the costs of the tree's node; the flow settings and the service state of a device.
+    std::function<void(int vehicleId, int groupId)> openFlowStatistics;
+    std::function<void(int vehicleId, int groupId)> openCostsTotal;
+    std::function<void(int deviceId)> openFlowSettings;
+    std::function<void(int deviceId, int state)> setServiceState;
 };
 
 void SetDevTreeHost(DevTreeHost host);

@@ -240,6 +240,7 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
     if (!target) return;
     const int deviceId = target->GetId();
     const int vehicleId = vehicle.GetId();
+    const MapPaneHost& host = GetMapPaneHost();
     const auto control = [&](int code) {
         if (Has(656)) HandOver("CDlgPaneDev::SendCtrlToVehicle", {vehicleId, code, 0});
     };
@@ -248,12 +249,12 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
             if (Has(652)) HandOver("CKestovaDlg::ShowDevInfo", {deviceId});
             return;
         case CMenuManager::kMapDeviceParams:
-            if (Has(651)) HandOver("CKestovaDlg::ShowParamConfig", {deviceId, 0});
+            if (Has(651) && host.openParamConfig) host.openParamConfig(deviceId, 0);
             return;
         case CMenuManager::kMapDeviceUpgrade:
             if (!Has(653)) return;
-            HandOver("CKestovaDlg::ShowEquipmentPromote");
-            HandOver("CKestovaDlg::EquipmentPromoteAction", {3, vehicleId});
+            if (host.showEquipmentPromote) host.showEquipmentPromote();
+            if (host.addEquipmentPromoteTargets) host.addEquipmentPromoteTargets(3, vehicleId);
             return;
         case CMenuManager::kMapDeviceOilCut:
             if (target->HasFeatureBit1()) {

@@ -1,14 +1,12 @@
 #include "map/MapDispatch.h"
 
-#include <QStringList>
-
+#include "map/MapPaneHost.h"
 #include "map/search/ResourceSearch.h"
 #include "model/DevBase.h"
 #include "model/MapLibrary.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "services/HandOver.h"
 
 namespace mapdispatch {
 
@@ -27,19 +25,20 @@ int32_t Millionths(double degrees) {
 }  // namespace
 
 bool IsWindowVisible() {
-    return shell::HandOver("CDlgSendCMD::IsWindowVisible") != 0;
+    const MapPaneHost& host = GetMapPaneHost();
+    return host.isDispatchWindowVisible && host.isDispatchWindowVisible();
 }
 
 void UseNewIds() {
-    shell::HandOver("CDlgSendCMD::SetCommandId", {0});
+    if (const auto& set = GetMapPaneHost().setDispatchCommandId) set(QString(), false);
 }
 
 void UseGivenId(const QString& id) {
-    shell::HandOver("CDlgSendCMD::SetCommandId", {1}, id);
+    if (const auto& set = GetMapPaneHost().setDispatchCommandId) set(id, true);
 }
 
 void SetPosition(int32_t longitude, int32_t latitude) {
-    shell::HandOver("CDlgSendCMD::SetPosition", {longitude, latitude});
+    if (const auto& set = GetMapPaneHost().setDispatchPosition) set(longitude, latitude);
 }
 
 std::pair<int32_t, int32_t> PositionOfTexts(const QString& longitude, const QString& latitude) {
@@ -75,13 +74,7 @@ std::vector<Target> TargetsOf(const std::vector<int>& vehicleIds) {
 }
 
 void ShowWithTargets(const std::vector<Target>& targets) {
-    std::vector<int64_t> ids;
-    QStringList names;
-    for (const auto& [id, name] : targets) {
-        ids.push_back(id);
-        names << name;
-    }
-    shell::HandOver("CDlgSendCMD::SetTargets", ids, names.join(QLatin1Char('\n')));
+    if (const auto& show = GetMapPaneHost().showDispatchWithTargets) show(targets);
 }
 
 }  // namespace mapdispatch

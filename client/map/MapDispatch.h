@@ -1,7 +1,7 @@
 #pragma once
 
-// The dispatch command window as the map panes fill it: the command module owns the window and answers the
-// "CDlgSendCMD::" hand-overs; the map decides the position, the targets and the command id. UI thread only.
+// The dispatch command window as the map panes fill it: the command module owns the window, reached through the
+// map's host table; the map decides the position, the targets and the command id. UI thread only.
 
 #include <QString>
 

@@ -3,7 +3,12 @@
 // What the map panes need from the rest of the program's windows, as one table the shell fills at start-up
 // (client/shell/app/WireMap.cpp). An empty member does nothing and answers "no". UI thread only.
 
+#include <QString>
+
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "model/QueryRecordStore.h"
 #include "model/VMgrMyMapInfomation.h"
@@ -47,6 +52,21 @@ struct MapPaneHost {
     std::function<QWidget*(QWidget* page)> makeVehicleTaskList;
     std::function<void(QWidget* list, const TaskQueryRecord& request)> startVehicleTaskList;
     std::function<model::QueryRecord(QWidget* list)> chosenVehicleTask;
+
+    // ---- the command windows of the map's commands
+    // The dispatch window: whether it is shown, the id its commands carry (useGivenId false: each command makes
+    // its own), its position in millionths, and its targets (vehicle id, name), shown with them.
+    std::function<bool()> isDispatchWindowVisible;
+    std::function<void(const QString& id, bool useGivenId)> setDispatchCommandId;
+    std::function<void(int32_t longitude, int32_t latitude)> setDispatchPosition;
+    std::function<void(const std::vector<std::pair<int32_t, QString>>& targets)> showDispatchWithTargets;
+    // The map's vehicle into the text-message window, only when that was made before and is hidden now.
+    std::function<void(int vehicleId)> addSmsTarget;
+    // The parameter window of a device, with the encoding flag.
+    std::function<void(int deviceId, int encodingFlag)> openParamConfig;
+    // The firmware window, shown, and its targets: (kind 3, vehicle id).
+    std::function<void()> showEquipmentPromote;
+    std::function<void(int kind, int value)> addEquipmentPromoteTargets;
 };
 
 void SetMapPaneHost(MapPaneHost host);

@@ -3,7 +3,6 @@
 
 #include <QCursor>
 #include <QMenu>
-#include <QStringList>
 
 #include "alarm/AlarmHost.h"
 #include "alarm/marker/AlarmMarkerManager.h"
@@ -93,21 +92,20 @@ void CDlgPaneEvent::DispatchAtAlarm(const model::VehiAlarmRecord& record) {
     CDlgDevList picker(this);
     if (picker.DoModal() != IDOK) return;
     // Every command sent from the window now carries the alarm's key as its id.
-    shell::HandOver("CDlgSendCMD::SetCommandId", {1}, AnsiToQString(record.AlarmKey()));
-    if (shell::HandOver("CDlgSendCMD::IsWindowVisible") != 0) return;
-    const auto& convert = GetAlarmHost().dispatchPosition;
-    const auto [longitude, latitude] = convert ? convert(record.Gps()) : std::pair<int32_t, int32_t>{};
-    shell::HandOver("CDlgSendCMD::SetPosition", {longitude, latitude});
-    std::vector<int64_t> ids;
-    QStringList names;
+    const AlarmHost& host = GetAlarmHost();
+    if (host.setDispatchCommandId) host.setDispatchCommandId(AnsiToQString(record.AlarmKey()), true);
+    if (host.isDispatchWindowVisible && host.isDispatchWindowVisible()) return;
+    const auto [longitude, latitude] =
+        host.dispatchPosition ? host.dispatchPosition(record.Gps()) : std::pair<int32_t, int32_t>{};
+    if (host.setDispatchPosition) host.setDispatchPosition(longitude, latitude);
+    std::vector<std::pair<int32_t, QString>> targets;
     for (int id : picker.m_checkedVehicles) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
         const DevicePtr device = vehicle ? vehicle->GetMainDevice() : DevicePtr();
         if (!device || !CVMgrDevice::MatchesFilter(*device, kTargetOnline, kTargetType2, kTargetStates)) continue;
-        ids.push_back(id);
-        names << vehicle->GetDisplayName();
+        targets.emplace_back(id, vehicle->GetDisplayName());
     }
-    shell::HandOver("CDlgSendCMD::SetTargets", ids, names.join(QLatin1Char('\n')));
+    if (host.showDispatchWithTargets) host.showDispatchWithTargets(targets);
 }
 
 void CDlgPaneEvent::OnAlarmRightClick(int row) {
@@ -166,18 +164,18 @@ void CDlgPaneEvent::OnAlarmCommand(int command) {
             if (host.snapshot && vehicle) host.snapshot(vehicle->GetId(), -1);
             break;
         case CAlarmList::kCmdHandle:
-            if (record != nullptr)
-                shell::HandOver("CDlgDB::DoModal", {kAlarmHandlingWindow, vehicle ? vehicle->GetId() : -1},
-                                AnsiToQString(record->AlarmKey()));
+            if (record != nullptr && host.open808Window)
+                host.open808Window(kAlarmHandlingWindow, vehicle ? vehicle->GetId() : -1,
+                                   AnsiToQString(record->AlarmKey()));
             break;
         case CAlarmList::kCmdSendText:
             if (g_VersionsMgr.TestClientBit(11)) {
-                shell::HandOver("CKestovaDlg::ShowSendCmd");
+                if (host.showDispatchForOnlineVehicles) host.showDispatchForOnlineVehicles();
                 break;
             }
-            shell::HandOver("CKestovaDlg::ShowCmdSend");
-            if (vehicle)
-                shell::HandOver("CKestovaDlg::CmdSendAction", {kTargetVehicle, vehicle->GetId(), kTargetChoiceAlarm});
+            if (host.showSpeechWindow) host.showSpeechWindow();
+            if (vehicle && host.addSpeechTargets)
+                host.addSpeechTargets(kTargetVehicle, vehicle->GetId(), kTargetChoiceAlarm);
             break;
         default:
             g_VersionForUndefine.OnAlarmListCommand(command, m_alarms, selected);

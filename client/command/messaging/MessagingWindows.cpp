@@ -2,7 +2,6 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -13,8 +12,6 @@
 #include "model/DevBase.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
-#include "model/VehicleBase.h"
-#include "services/HandOver.h"
 #include "services/ShellFrame.h"
 
 namespace messaging {
@@ -32,22 +29,19 @@ QPointer<CDlgCmdSend> g_portData;
 QPointer<CDlgSendCMD> g_dispatch;
 QPointer<CDlgSendSMS> g_sms;
 
-int Show(CDlgPopupBase& window) {
+// Shows the window; true when it was shown already.
+bool Show(CDlgPopupBase& window) {
     window.Create();
     const bool wasVisible = window.isVisible();
     window.show();
     window.raise();
     window.activateWindow();
-    return wasVisible ? 1 : 0;
+    return wasVisible;
 }
 
 void CentreOnParent(QWidget& window) {
     if (QWidget* main = window.parentWidget())
         window.move(main->geometry().center() - QPoint(window.width() / 2, window.height() / 2));
-}
-
-int Value(const shell::HandOverCall& call, size_t index) {
-    return index < call.values.size() ? static_cast<int>(call.values[index]) : 0;
 }
 
 CDlgCmdSend& CmdSendWindow(QPointer<CDlgCmdSend>& window, int kind) {
@@ -108,76 +102,75 @@ void DestroyMessagingWindows() {
     delete g_sms.data();
 }
 
-void RegisterMessagingWindows() {
-    using shell::HandOverCall;
-    using shell::SetHandOverReceiver;
-    SetHandOverReceiver("CKestovaDlg::ShowCmdSend", [](const HandOverCall&) { return Show(SpeechWindow()); });
-    SetHandOverReceiver("CKestovaDlg::CmdSendAction", [](const HandOverCall& call) {
-        SpeechWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
-        return 1;
-    });
-    // A device's text message: into the first text window's record as "[device name] text". A hidden window
-    // comes up centred; focus stays where the operator works (messages may come several a second).
-    SetHandOverReceiver("CKestovaDlg::ShowVehicleText", [](const HandOverCall& call) {
-        CDlgCmdSend& window = SpeechWindow();
-        if (!window.isVisible()) {
-            CentreOnParent(window);
-            window.show();
-        }
-        const auto device = g_VMgrDevice.FindDeviceById(Value(call, 0));
-        if (!device) return 0;
-        const QString name = device->GetVehicleName();
-        window.AppendRecord(QStringLiteral("[%1] %2").arg(name.isEmpty() ? device->GetIdnoText() : name, call.text));
-        return 1;
-    });
-    SetHandOverReceiver("CKestovaDlg::ShowCmdSend2", [](const HandOverCall&) { return Show(PortDataWindow()); });
-    SetHandOverReceiver("CKestovaDlg::CmdSend2Action", [](const HandOverCall& call) {
-        PortDataWindow().AddTargets(Value(call, 0), Value(call, 1), Value(call, 2));
-        return 1;
-    });
-    // The tree's dispatch (no-video build): a hidden window takes every online type-2 device's vehicle, all
-    // ticked, and new command ids; a shown one is left as the operator has it.
-    SetHandOverReceiver("CKestovaDlg::ShowSendCmd", [](const HandOverCall&) {
-        CDlgSendCMD& window = DispatchWindow();
-        if (window.isVisible()) return 1;
-        window.SetUseGivenId(false);
-        window.SetTargets(CollectCommandTargets());
+bool ShowSpeechWindow() {
+    return Show(SpeechWindow());
+}
+
+void AddSpeechTargets(int kind, int value, int deviceChoice) {
+    SpeechWindow().AddTargets(kind, value, deviceChoice);
+}
+
+// Messages may come several a second, so the window does not take the focus.
+bool ShowVehicleText(int deviceId, const QString& text) {
+    CDlgCmdSend& window = SpeechWindow();
+    if (!window.isVisible()) {
         CentreOnParent(window);
-        return Show(window);
-    });
-    SetHandOverReceiver("CDlgSendCMD::IsWindowVisible",
-                        [](const HandOverCall&) { return g_dispatch && g_dispatch->isVisible() ? 1 : 0; });
-    SetHandOverReceiver("CDlgSendCMD::SetPosition", [](const HandOverCall& call) {
-        const int32_t longitude = Value(call, 0);
-        const int32_t latitude = Value(call, 1);
-        DispatchWindow().SetPosition(&longitude, &latitude);
-        return 1;
-    });
-    // The alarm's id the next commands carry; a first value of 0 has each command make its own again.
-    SetHandOverReceiver("CDlgSendCMD::SetCommandId", [](const HandOverCall& call) {
-        DispatchWindow().SetCommandId(QStringToAnsi(call.text).c_str());
-        DispatchWindow().SetUseGivenId(call.values.empty() || call.values[0] != 0);
-        return 1;
-    });
-    SetHandOverReceiver("CDlgSendCMD::SetTargets", [](const HandOverCall& call) {
-        const QStringList names = call.text.split(QLatin1Char('\n'));
-        std::vector<CDispatchRun::Target> targets;
-        for (size_t i = 0; i < call.values.size(); ++i)
-            targets.push_back({static_cast<int32_t>(call.values[i]), names.value(static_cast<qsizetype>(i))});
-        CDlgSendCMD& window = DispatchWindow();
-        window.SetTargets(targets);
-        CentreOnParent(window);
-        const int shown = Show(window);
-        window.Input()->setFocus();
-        return shown;
-    });
-    // The map's vehicle goes only into a text-message window made before and hidden now.
-    SetHandOverReceiver("CDlgSendSMS::AddMapTarget", [](const HandOverCall& call) {
-        if (!g_sms || g_sms->isVisible()) return 0;
-        g_sms->AddTargets(3, Value(call, 0));
-        CentreOnParent(*g_sms);
-        return Show(*g_sms);
-    });
+        window.show();
+    }
+    const auto device = g_VMgrDevice.FindDeviceById(deviceId);
+    if (!device) return false;
+    const QString name = device->GetVehicleName();
+    window.AppendRecord(QStringLiteral("[%1] %2").arg(name.isEmpty() ? device->GetIdnoText() : name, text));
+    return true;
+}
+
+bool ShowPortDataWindow() {
+    return Show(PortDataWindow());
+}
+
+void AddPortDataTargets(int kind, int value, int deviceChoice) {
+    PortDataWindow().AddTargets(kind, value, deviceChoice);
+}
+
+bool ShowDispatchForOnlineVehicles() {
+    CDlgSendCMD& window = DispatchWindow();
+    if (window.isVisible()) return true;
+    window.SetUseGivenId(false);
+    window.SetTargets(CollectCommandTargets());
+    CentreOnParent(window);
+    return Show(window);
+}
+
+bool IsDispatchWindowVisible() {
+    return g_dispatch && g_dispatch->isVisible();
+}
+
+void SetDispatchPosition(int32_t longitude, int32_t latitude) {
+    DispatchWindow().SetPosition(&longitude, &latitude);
+}
+
+void SetDispatchCommandId(const QString& id, bool useGivenId) {
+    DispatchWindow().SetCommandId(QStringToAnsi(id).c_str());
+    DispatchWindow().SetUseGivenId(useGivenId);
+}
+
+bool ShowDispatchWithTargets(const std::vector<std::pair<int32_t, QString>>& targets) {
+    std::vector<CDispatchRun::Target> rows;
+    for (const auto& [vehicleId, name] : targets) rows.push_back({vehicleId, name});
+    CDlgSendCMD& window = DispatchWindow();
+    window.SetTargets(rows);
+    CentreOnParent(window);
+    const bool shown = Show(window);
+    window.Input()->setFocus();
+    return shown;
+}
+
+bool AddMapTargetToSmsWindow(int vehicleId) {
+    if (!g_sms || g_sms->isVisible()) return false;
+    g_sms->AddTargets(3, vehicleId);
+    CentreOnParent(*g_sms);
+    Show(*g_sms);
+    return true;
 }
 
 }  // namespace messaging

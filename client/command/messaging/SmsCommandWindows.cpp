@@ -19,7 +19,6 @@
 #include "model/DevUserInfo.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "services/HandOver.h"
 #include "services/ShellFrame.h"
 
 namespace sms {
@@ -112,12 +111,9 @@ void AddSmsTarget(int vehicleId, int kind, bool single) {
     window->SetPaneDev(pane);
 }
 
-// (command kind, selected vehicle or -1, selected group or 0).
-int OpenSmsWindow(const shell::HandOverCall& call) {
-    if (call.values.size() < 3) return 0;
-    const int kind = static_cast<int>(call.values[0]);
-    const int vehicleId = static_cast<int>(call.values[1]);
-    const int groupId = static_cast<int>(call.values[2]);
+}  // namespace
+
+void OpenSmsCommandWindow(int kind, int vehicleId, int groupId) {
     QTimer::singleShot(0, QCoreApplication::instance(), [kind, vehicleId, groupId] {
         ShowDevSendMessage();
         if (g_VehicleBaseMgr.FindVehicleById(vehicleId)) {
@@ -127,16 +123,11 @@ int OpenSmsWindow(const shell::HandOverCall& call) {
         const int targets = groupId > 0 ? targetvehicles::kGroup : targetvehicles::kEveryVehicle;
         for (const int32_t id : targetvehicles::Collect(targets, groupId)) AddSmsTarget(id, kind, false);
     });
-    return 1;
 }
 
-// (vehicle id, command index 0 set number / 1 get state).
-int ModNum(const shell::HandOverCall& call) {
-    if (call.values.size() < 2) return 0;
-    const int vehicleId = static_cast<int>(call.values[0]);
-    const int index = static_cast<int>(call.values[1]);
-    if (!g_VehicleBaseMgr.FindVehicleById(vehicleId)) return 0;
-    QTimer::singleShot(0, QCoreApplication::instance(), [vehicleId, index] {
+bool OpenSmsNumberCommand(int vehicleId, int commandIndex) {
+    if (!g_VehicleBaseMgr.FindVehicleById(vehicleId)) return false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [vehicleId, index = commandIndex] {
         QString user;
         QString password;
         if (!sms::AskDevLogin(vehicleId, PaneDev(), nullptr, &user, &password)) return;
@@ -145,10 +136,8 @@ int ModNum(const shell::HandOverCall& call) {
         dialog.SetDevice(vehicleId, user, password);
         dialog.DoModal();
     });
-    return 1;
+    return true;
 }
-
-}  // namespace
 
 CDlgDevSendMessage* GetDevSendMessage() {
     if (!g_window) {
@@ -160,9 +149,4 @@ CDlgDevSendMessage* GetDevSendMessage() {
 
 void DestroySmsCommandWindows() {
     delete g_window.data();
-}
-
-void RegisterSmsCommandWindows() {
-    shell::SetHandOverReceiver("CDlgPaneDev::OpenSmsWindow", &OpenSmsWindow);
-    shell::SetHandOverReceiver("CDlgDevSendMsgModNum::DoModal", &ModNum);
 }

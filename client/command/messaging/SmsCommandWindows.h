@@ -33,9 +33,13 @@ bool AskDevLogin(int vehicleId, IDevLoginKeeper* pane, QWidget* parent, QString*
 
 }  // namespace sms
 
-// Installs the hand-over receivers ("CDlgPaneDev::OpenSmsWindow", "CDlgDevSendMsgModNum::DoModal"). Once, at
-// start-up.
-void RegisterSmsCommandWindows();
+// The device tree's SMS entries, from the event loop. The device-command window with a command kind (0 set
+// number, 1 get state, 2 other) for a vehicle, else a group's vehicles (group above 0), else every vehicle
+// (vehicle -1).
+void OpenSmsCommandWindow(int kind, int vehicleId, int groupId);
+// The set-number (command index 0) or get-state (1) dialog of a vehicle, after the device login; false for an
+// unknown vehicle.
+bool OpenSmsNumberCommand(int vehicleId, int commandIndex);
 // The device-command window, made hidden on first use and kept until DestroySmsCommandWindows.
 CDlgDevSendMessage* GetDevSendMessage();
 void DestroySmsCommandWindows();

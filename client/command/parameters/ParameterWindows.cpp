@@ -12,56 +12,47 @@
 #include "linkara/linkara.h"
 #include "platform/CodePage.h"
 #include "model/VMgrDevice.h"
-#include "services/HandOver.h"
 #include "video/snapshot/DownSnapshot.h"
 
 namespace {
 
-// Each window runs from the event loop, not inside the menu command that asked for it.
 template <class Run>
-int Later(Run run) {
+void Later(Run run) {
     QTimer::singleShot(0, QCoreApplication::instance(), run);
-    return 1;
 }
 
-int ShowParamConfig(const shell::HandOverCall& call) {
-    if (call.values.empty()) return 0;
-    const int deviceId = static_cast<int>(call.values[0]);
-    const int flag = call.values.size() > 1 ? static_cast<int>(call.values[1]) : 0;
-    if (!g_VMgrDevice.FindDeviceById(deviceId)) return 0;
-    return Later([deviceId, flag] {
+}  // namespace
+
+bool OpenParamConfig(int deviceId, int encodingFlag) {
+    if (!g_VMgrDevice.FindDeviceById(deviceId)) return false;
+    Later([deviceId, encodingFlag] {
         CDlgParamerConf dialog(nullptr);
         dialog.SetDeviceId(deviceId);
-        dialog.SetEncodingFlag(flag);
+        dialog.SetEncodingFlag(encodingFlag);
         dialog.DoModal();
     });
+    return true;
 }
 
-// (device id) with the device's IDNO as text: on OK the interval goes to the device, without waiting.
-int GpsInterval(const shell::HandOverCall& call) {
-    const std::string idno = platform::Utf16ToAnsi(call.text.toStdU16String());
-    return Later([idno] {
+void OpenGpsIntervalSetup(const QString& deviceIdno) {
+    const std::string idno = platform::Utf16ToAnsi(deviceIdno.toStdU16String());
+    Later([idno] {
         CDlgDevGpsIntervalSet dialog(nullptr);
         if (dialog.DoModal() == IDOK) LINKARA_MCSetGpsInterval(idno.c_str(), 1, 0, dialog.m_nInterval, 2);
     });
 }
 
-// The main device's IDNO as text.
-int DeviceTime(const shell::HandOverCall& call) {
-    const std::string idno = platform::Utf16ToAnsi(call.text.toStdU16String());
-    return Later([idno] {
+void OpenDeviceTimeSetup(const QString& deviceIdno) {
+    const std::string idno = platform::Utf16ToAnsi(deviceIdno.toStdU16String());
+    Later([idno] {
         CDlgDeviaTimeSetup dialog(nullptr);
         dialog.SetDevIdno(idno);
         dialog.DoModal();
     });
 }
 
-// (vehicle id, channel): the area over a fresh snapshot of the channel.
-int MotionArea(const shell::HandOverCall& call) {
-    if (call.values.size() < 2) return 0;
-    const int vehicleId = static_cast<int>(call.values[0]);
-    const int channel = static_cast<int>(call.values[1]);
-    return Later([vehicleId, channel] {
+void OpenMotionDetectArea(int vehicleId, int channel) {
+    Later([vehicleId, channel] {
         auto snapshot = std::make_unique<CDownSnapshot>();
         snapshot->SetSource(vehicleId, channel);
         snapshot->SetOutputPath(MakeParamTempFile());
@@ -73,26 +64,11 @@ int MotionArea(const shell::HandOverCall& call) {
     });
 }
 
-// (kind, vehicle id) with the alarm key as text for kind 11: the JT/T 808 set-up window of that kind.
-int Window808(const shell::HandOverCall& call) {
-    if (call.values.empty()) return 0;
-    const int kind = static_cast<int>(call.values[0]);
-    const int vehicleId = call.values.size() > 1 ? static_cast<int>(call.values[1]) : 0;
-    const QString alarmKey = call.text;
-    return Later([kind, vehicleId, alarmKey] {
+void Open808Window(int kind, int vehicleId, const QString& alarmKey) {
+    Later([kind, vehicleId, alarmKey] {
         CDlgDB dialog(kind);
         dialog.SetVehicleId(vehicleId);
         dialog.SetAlarmKey(alarmKey);
         dialog.DoModal();
     });
-}
-
-}  // namespace
-
-void RegisterParameterWindows() {
-    shell::SetHandOverReceiver("CKestovaDlg::ShowParamConfig", &ShowParamConfig);
-    shell::SetHandOverReceiver("CDlgDevGpsIntervalSet::DoModal", &GpsInterval);
-    shell::SetHandOverReceiver("CDlgDeviaTimeSetup::DoModal", &DeviceTime);
-    shell::SetHandOverReceiver("CDlgDevChnMotionDetectConfig::DoModal", &MotionArea);
-    shell::SetHandOverReceiver("CDlgDB::DoModal", &Window808);
 }

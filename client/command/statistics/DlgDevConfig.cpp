@@ -6,7 +6,6 @@
 #include "command/statistics/DlgOilResistance.h"
 #include "devtree/pickers/DlgDevTree.h"
 #include "foundation/Language.h"
-#include "services/HandOver.h"
 
 namespace {
 
@@ -53,13 +52,9 @@ bool CDlgDevConfig::OnInitDialog() {
     return true;
 }
 
-void RegisterDevConfigWindow() {
-    shell::SetHandOverReceiver("CDlgDevConfig::DoModal", [](const shell::HandOverCall& call) {
-        const int kind = call.values.empty() ? CDlgDevConfig::kPageFuelCalibration : static_cast<int>(call.values[0]);
-        QTimer::singleShot(0, QCoreApplication::instance(), [kind] {
-            CDlgDevConfig dialog(nullptr, kind);
-            dialog.DoModal();
-        });
-        return 1;
+void OpenDevConfig(int pageKind) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [pageKind] {
+        CDlgDevConfig dialog(nullptr, pageKind);
+        dialog.DoModal();
     });
 }

@@ -31,5 +31,5 @@ private:
     CDlgOilResistance* m_pPage = nullptr;
 };
 
-// Installs the opener "CDlgDevConfig::DoModal" (page kind). Once, at start-up.
-void RegisterDevConfigWindow();
+// The window with a page kind, run from the event loop.
+void OpenDevConfig(int pageKind);

@@ -15,7 +15,6 @@
 #include "foundation/Language.h"
 #include "model/VehicleBase.h"
 #include "platform/ui/DlgItem.h"
-#include "services/HandOver.h"
 
 using namespace statestat;
 
@@ -216,32 +215,26 @@ VehicleMap VehiclesOfTreeNode(int vehicleId, int groupId) {
 
 namespace {
 
-int RunCostsTotal(VehicleMap vehicles) {
+void RunCostsTotal(VehicleMap vehicles) {
     QTimer::singleShot(0, QCoreApplication::instance(), [vehicles = std::move(vehicles)] {
         CDlgDevCostsTotal dialog;
         dialog.SetVehicles(vehicles);
         dialog.DoModal();
     });
-    return 1;
-}
-
-// (vehicle id, group id) from the device tree; no values from the status strip: every vehicle.
-int OpenCostsTotal(const shell::HandOverCall& call) {
-    VehicleMap vehicles;
-    if (call.values.size() >= 2) {
-        vehicles = VehiclesOfTreeNode(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]));
-        if (vehicles.empty()) {
-            ShowMsgTipById(68030, MsgTipOk);
-            return 0;
-        }
-    } else {
-        vehicles = EveryVehicle();
-    }
-    return RunCostsTotal(std::move(vehicles));
 }
 
 }  // namespace
 
-void RegisterStateStatisticsWindows() {
-    shell::SetHandOverReceiver("CDlgDevCostsTotal::DoModal", &OpenCostsTotal);
+bool OpenCostsTotal(int vehicleId, int groupId) {
+    VehicleMap vehicles = VehiclesOfTreeNode(vehicleId, groupId);
+    if (vehicles.empty()) {
+        ShowMsgTipById(68030, MsgTipOk);
+        return false;
+    }
+    RunCostsTotal(std::move(vehicles));
+    return true;
+}
+
+void OpenCostsTotalOfEveryVehicle() {
+    RunCostsTotal(EveryVehicle());
 }

@@ -63,6 +63,7 @@ private:
 // The vehicles of a device-tree node: the vehicle when one is given, else every vehicle of the group and its
 // sub-groups (registry order); the root (no group) gives every vehicle.
 VehicleMap VehiclesOfTreeNode(int vehicleId, int groupId);
-// Installs the opener "CDlgDevCostsTotal::DoModal": (vehicle id, group id) from the device tree, text 68030 when
-// the node holds no vehicle; no values from the status strip: every vehicle. Once, at start-up.
-void RegisterStateStatisticsWindows();
+// The window from the event loop: over a device-tree node's vehicles (text 68030 and false when it holds none),
+// or, from the status strip, over every vehicle.
+bool OpenCostsTotal(int vehicleId, int groupId);
+void OpenCostsTotalOfEveryVehicle();

@@ -11,7 +11,6 @@
 #include "model/DevGroup.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
-#include "services/HandOver.h"
 
 namespace {
 
@@ -19,50 +18,8 @@ constexpr int kTextNoVehicles = 68030;
 
 // Each window runs from the event loop, not inside the menu command that asked for it.
 template <class Run>
-int Later(Run run) {
+void Later(Run run) {
     QTimer::singleShot(0, QCoreApplication::instance(), run);
-    return 1;
-}
-
-int Value(const shell::HandOverCall& call, size_t index) {
-    return index < call.values.size() ? static_cast<int>(call.values[index]) : -1;
-}
-
-int FlowStatistics(const shell::HandOverCall& call) {
-    VehicleMap vehicles = VehiclesOfNode(Value(call, 0), Value(call, 1));
-    if (vehicles.empty()) {
-        ShowMsgTipById(kTextNoVehicles, MsgTipOk);
-        return 1;
-    }
-    return Later([vehicles = std::move(vehicles)] {
-        CDlgDev3gFlowStatistic dialog(nullptr);
-        dialog.SetVehicles(vehicles);
-        dialog.DoModal();
-    });
-}
-
-int FlowSettings(const shell::HandOverCall& call) {
-    DevicePtr device = g_VMgrDevice.FindDeviceById(Value(call, 0));
-    if (!device) return 0;
-    return Later([device] {
-        CDlgDev3gConfig dialog(nullptr);
-        dialog.SetDevice(device);
-        dialog.DoModal();
-    });
-}
-
-int ServiceState(const shell::HandOverCall& call) {
-    const int deviceId = Value(call, 0);
-    const int state = Value(call, 1);
-    if (deviceId < 0) return 0;
-    return Later([deviceId, state] {
-        CDevServiceStateReq request;
-        CDlgDoDevStatus dialog(nullptr);
-        dialog.SetDevJob(&request);
-        dialog.SetJob(state, deviceId);
-        dialog.DoModal();
-        request.Stop();
-    });
 }
 
 }  // namespace
@@ -85,8 +42,38 @@ VehicleMap VehiclesOfNode(int vehicleId, int groupId) {
     return out;
 }
 
-void RegisterStatisticsWindows() {
-    shell::SetHandOverReceiver("CDlgDev3gFlowStatistic::DoModal", &FlowStatistics);
-    shell::SetHandOverReceiver("CDlgDev3gConfig::DoModal", &FlowSettings);
-    shell::SetHandOverReceiver("CKestovaDlg::SetVehicleServiceState", &ServiceState);
+void OpenFlowStatistics(int vehicleId, int groupId) {
+    VehicleMap vehicles = VehiclesOfNode(vehicleId, groupId);
+    if (vehicles.empty()) {
+        ShowMsgTipById(kTextNoVehicles, MsgTipOk);
+        return;
+    }
+    Later([vehicles = std::move(vehicles)] {
+        CDlgDev3gFlowStatistic dialog(nullptr);
+        dialog.SetVehicles(vehicles);
+        dialog.DoModal();
+    });
+}
+
+bool OpenFlowSettings(int deviceId) {
+    DevicePtr device = g_VMgrDevice.FindDeviceById(deviceId);
+    if (!device) return false;
+    Later([device] {
+        CDlgDev3gConfig dialog(nullptr);
+        dialog.SetDevice(device);
+        dialog.DoModal();
+    });
+    return true;
+}
+
+void RunServiceState(int deviceId, int state) {
+    if (deviceId < 0) return;
+    Later([deviceId, state] {
+        CDevServiceStateReq request;
+        CDlgDoDevStatus dialog(nullptr);
+        dialog.SetDevJob(&request);
+        dialog.SetJob(state, deviceId);
+        dialog.DoModal();
+        request.Stop();
+    });
 }

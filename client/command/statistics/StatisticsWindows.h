@@ -1,13 +1,17 @@
 #pragma once
 
-// Installs the openers of the flow windows and the service-state run that the device tree reaches by handing
-// over their calls: "CDlgDev3gFlowStatistic::DoModal" (vehicle id, group id; 68030 when the node holds no
-// vehicle), "CDlgDev3gConfig::DoModal" (device id) and "CKestovaDlg::SetVehicleServiceState" (device id,
-// state). Once, at start-up.
+// The flow windows and the service-state run the device tree opens through its host table, each from the event
+// loop.
 
 #include "model/VehicleBaseMgr.h"
 
-void RegisterStatisticsWindows();
+// The flow statistics of a tree node's vehicles (vehicle id, else group id; -1 for none); text 68030 when the
+// node holds no vehicle.
+void OpenFlowStatistics(int vehicleId, int groupId);
+// The flow settings of a device; false for an unknown device.
+bool OpenFlowSettings(int deviceId);
+// Sets a device's service state, showing the run's progress; nothing for a device id below 0.
+void RunServiceState(int deviceId, int state);
 
 // The vehicles of a tree node: the vehicle itself, else every vehicle of the group and its sub-groups (the
 // whole fleet for group 0 or -1).

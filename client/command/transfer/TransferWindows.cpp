@@ -10,7 +10,6 @@
 #include "command/transfer/DlgSendWifiAreaConf.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "services/HandOver.h"
 #include "services/ShellFrame.h"
 
 namespace transfer {
@@ -29,10 +28,6 @@ int ShowWindow(CDlgPopupBase& window) {
     window.raise();
     window.activateWindow();
     return wasVisible ? 1 : 0;
-}
-
-int Value(const shell::HandOverCall& call, size_t index) {
-    return index < call.values.size() ? static_cast<int>(call.values[index]) : 0;
 }
 
 }  // namespace
@@ -73,60 +68,51 @@ void DestroyTransferWindows() {
     delete g_sendFile.data();
 }
 
-void RegisterTransferWindows() {
-    shell::SetHandOverReceiver("CKestovaDlg::ShowEquipmentPromote",
-                               [](const shell::HandOverCall&) { return ShowWindow(EquipmentPromoteWindow()); });
-    shell::SetHandOverReceiver("CKestovaDlg::EquipmentPromoteAction", [](const shell::HandOverCall& call) {
-        EquipmentPromoteWindow().AddTargets(Value(call, 0), Value(call, 1));
-        return 1;
-    });
-    // The device tree's send-file command with (vehicle id, group id), -1 for none: the vehicle, else the
-    // group's online vehicles, else every vehicle.
-    shell::SetHandOverReceiver("CDlgPaneDev::OpenSendFile", [](const shell::HandOverCall& call) {
-        ShowSendFileToDev();
-        const int vehicleId = Value(call, 0);
-        const int groupId = Value(call, 1);
-        if (g_VehicleBaseMgr.FindVehicleById(vehicleId))
-            SendFileToDevWindow().AddTargets(3, vehicleId);
-        else if (groupId != -1)
-            SendFileToDevWindow().AddTargets(2, groupId);
-        else
-            SendFileToDevWindow().AddTargets(1, 0);
-        return 1;
-    });
-    shell::SetHandOverReceiver("CDlgSendWifiAreaConf::DoModal", [](const shell::HandOverCall&) {
-        CDlgSendWifiAreaConf window(shell::FrameOwner());
-        return window.DoModal();
-    });
-    // The device tree's upgrade command with (vehicle id, group id), -1 for none: the vehicle, else the group's
-    // online vehicles of device types 1 and 3, else every vehicle. The deciding vehicle (the one named, else the
-    // first target) chooses the window: one with a kind-6 device is told by message, any other gets the firmware
-    // window. No deciding vehicle: nothing opens.
-    shell::SetHandOverReceiver("CDlgPaneDev::OpenDevUpgrade", [](const shell::HandOverCall& call) {
-        const int vehicleId = Value(call, 0);
-        const int groupId = Value(call, 1);
-        auto deciding = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-        int kind = targetvehicles::kVehicle;
-        int value = vehicleId;
-        if (!deciding) {
-            const bool group = groupId != -1;
-            kind = group ? targetvehicles::kGroup : targetvehicles::kEveryVehicle;
-            value = group ? groupId : 0;
-            const std::vector<int32_t> targets =
-                group ? targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3)
-                      : targetvehicles::Collect(kind, value);
-            if (!targets.empty()) deciding = g_VehicleBaseMgr.FindVehicleById(targets.front());
-        }
-        if (!deciding) return 0;
-        if (deciding->FindDeviceOfKind6()) {
-            ShowWindow(DevUpgradeWindow());
-            DevUpgradeWindow().AddTargets(kind, value);
-        } else {
-            ShowWindow(EquipmentPromoteWindow());
-            EquipmentPromoteWindow().AddTargets(kind, value);
-        }
-        return 1;
-    });
+void ShowEquipmentPromote() {
+    ShowWindow(EquipmentPromoteWindow());
+}
+
+void AddEquipmentPromoteTargets(int kind, int value) {
+    EquipmentPromoteWindow().AddTargets(kind, value);
+}
+
+void OpenSendFile(int vehicleId, int groupId) {
+    ShowSendFileToDev();
+    if (g_VehicleBaseMgr.FindVehicleById(vehicleId))
+        SendFileToDevWindow().AddTargets(3, vehicleId);
+    else if (groupId != -1)
+        SendFileToDevWindow().AddTargets(2, groupId);
+    else
+        SendFileToDevWindow().AddTargets(1, 0);
+}
+
+void RunWifiAreaSetup() {
+    CDlgSendWifiAreaConf window(shell::FrameOwner());
+    window.DoModal();
+}
+
+bool OpenDevUpgrade(int vehicleId, int groupId) {
+    auto deciding = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    int kind = targetvehicles::kVehicle;
+    int value = vehicleId;
+    if (!deciding) {
+        const bool group = groupId != -1;
+        kind = group ? targetvehicles::kGroup : targetvehicles::kEveryVehicle;
+        value = group ? groupId : 0;
+        const std::vector<int32_t> targets =
+            group ? targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3)
+                  : targetvehicles::Collect(kind, value);
+        if (!targets.empty()) deciding = g_VehicleBaseMgr.FindVehicleById(targets.front());
+    }
+    if (!deciding) return false;
+    if (deciding->FindDeviceOfKind6()) {
+        ShowWindow(DevUpgradeWindow());
+        DevUpgradeWindow().AddTargets(kind, value);
+    } else {
+        ShowWindow(EquipmentPromoteWindow());
+        EquipmentPromoteWindow().AddTargets(kind, value);
+    }
+    return true;
 }
 
 }  // namespace transfer

@@ -1,8 +1,7 @@
 #pragma once
 
-// The firmware and upgrade-by-message windows as the main window keeps them: each made on first use, kept
-// hidden between uses, and reached through the main window's calls (show, target actions) and the device
-// tree's upgrade command.
+// The firmware, upgrade-by-message and picture windows as the main window keeps them: each made on first use,
+// kept hidden between uses, and reached from the device tree and the map through their host tables.
 
 class CDlgDevUpgrade;
 class CDlgEquipmentPromote;
@@ -10,10 +9,20 @@ class CDlgSendFileToDev;
 
 namespace transfer {
 
-// Installs the receivers of "CKestovaDlg::ShowEquipmentPromote", "CKestovaDlg::EquipmentPromoteAction",
-// "CDlgPaneDev::OpenDevUpgrade" (which opens the promote or the upgrade window), "CDlgPaneDev::OpenSendFile"
-// (the picture window) and "CDlgSendWifiAreaConf::DoModal" (made, run modally and deleted).
-void RegisterTransferWindows();
+// Targets: (kind 3, vehicle id), (2, group id) or (1, none). Vehicle and group ids are -1 for none.
+// The firmware window, shown, and its targets.
+void ShowEquipmentPromote();
+void AddEquipmentPromoteTargets(int kind, int value);
+// The device tree's upgrade command: the vehicle, else the group's online vehicles of device types 1 and 3, else
+// every vehicle. The deciding vehicle (the one named, else the first target) chooses the window: one with a
+// kind-6 device is told by message, any other gets the firmware window. False when there is no deciding vehicle
+// (nothing opens).
+bool OpenDevUpgrade(int vehicleId, int groupId);
+// The device tree's send-file command: the picture window with the vehicle, else the group's online vehicles,
+// else every vehicle.
+void OpenSendFile(int vehicleId, int groupId);
+// The Wi-Fi area window, run modally.
+void RunWifiAreaSetup();
 
 // The windows, made on first use as children of the main window (which deletes them), for tests and the tour.
 CDlgEquipmentPromote& EquipmentPromoteWindow();

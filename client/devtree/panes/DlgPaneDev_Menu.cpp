@@ -341,7 +341,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         }
     }
     if (const Window808* w = Find808Window(id)) {
-        if (vehicle) HandOver("CDlgDB::DoModal", {w->kind, vehicleId});
+        if (vehicle && host.open808Window) host.open808Window(w->kind, vehicleId);
         return true;
     }
     switch (id) {
@@ -437,10 +437,10 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 33122: {
             const int third = !vehicle ? 2 : (id == 32898 ? 0 : 1);
             if (Bit(11)) {
-                HandOver("CKestovaDlg::ShowSendCmd");
+                if (host.showDispatchForOnlineVehicles) host.showDispatchForOnlineVehicles();
             } else {
-                HandOver("CKestovaDlg::ShowCmdSend");
-                HandOver("CKestovaDlg::CmdSendAction", {targetKind, targetValue, third});
+                if (host.showSpeechWindow) host.showSpeechWindow();
+                if (host.addSpeechTargets) host.addSpeechTargets(targetKind, targetValue, third);
             }
             break;
         }
@@ -451,53 +451,54 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (targetId != -1) HandOver("CKestovaDlg::ShowDevInfo", {targetId});
             break;
         case 32908:
-            HandOver("CDlgPaneDev::OpenDevUpgrade", {vehicleId, groupId});
+            if (host.openDevUpgrade) host.openDevUpgrade(vehicleId, groupId);
             break;
         case 32915:
         case 32999:
-            if (targetId != -1) HandOver("CKestovaDlg::ShowParamConfig", {targetId, id == 32915 ? 0 : 1});
+            if (targetId != -1 && host.openParamConfig) host.openParamConfig(targetId, id == 32915 ? 0 : 1);
             break;
         case 33159:
-            if (const DevicePtr kind6 = vehicle ? vehicle->FindDeviceOfKind6() : nullptr)
-                HandOver("CKestovaDlg::ShowParamConfig", {kind6->GetId(), 0});
+            if (const DevicePtr kind6 = vehicle ? vehicle->FindDeviceOfKind6() : nullptr; kind6 && host.openParamConfig)
+                host.openParamConfig(kind6->GetId(), 0);
             break;
         case 32917:
         case 32919:
         case 32920:
-            HandOver("CDlgPaneDev::OpenSmsWindow", {id == 32917 ? 0 : (id == 32919 ? 1 : 2), vehicleId, groupId});
+            if (host.openSmsCommandWindow)
+                host.openSmsCommandWindow(id == 32917 ? 0 : (id == 32919 ? 1 : 2), vehicleId, groupId);
             break;
         case 32918:
         case 32921:
-            if (vehicle) HandOver("CDlgDevSendMsgModNum::DoModal", {vehicleId, id == 32918 ? 0 : 1});
+            if (vehicle && host.openSmsNumberCommand) host.openSmsNumberCommand(vehicleId, id == 32918 ? 0 : 1);
             break;
         case 32933:
-            if (target) HandOver("CDlgDevGpsIntervalSet::DoModal", {targetId}, target->GetIdnoText());
+            if (target && host.openGpsIntervalSetup) host.openGpsIntervalSetup(target->GetIdnoText());
             break;
         case 32935:
-            if (vehicle && channel >= 0) HandOver("CDlgDevChnMotionDetectConfig::DoModal", {vehicleId, channel});
+            if (vehicle && channel >= 0 && host.openMotionDetectArea) host.openMotionDetectArea(vehicleId, channel);
             break;
         case 32949:
-            HandOver("CDlgDev3gFlowStatistic::DoModal", {vehicleId, groupId});
+            if (host.openFlowStatistics) host.openFlowStatistics(vehicleId, groupId);
             break;
         case 33004:
-            HandOver("CDlgDevCostsTotal::DoModal", {vehicleId, groupId});
+            if (host.openCostsTotal) host.openCostsTotal(vehicleId, groupId);
             break;
         case 32950:
-            if (targetId != -1) HandOver("CDlgDev3gConfig::DoModal", {targetId});
+            if (targetId != -1 && host.openFlowSettings) host.openFlowSettings(targetId);
             break;
         case 32965:
             if (vehicle) HandOver("CDlgPanePreview::OpenPicturePreview", {vehicleId});
             break;
         case 33003:
-            HandOver("CKestovaDlg::ShowCmdSend2");
-            HandOver("CKestovaDlg::CmdSend2Action", {targetKind, targetValue, 0});
+            if (host.showPortDataWindow) host.showPortDataWindow();
+            if (host.addPortDataTargets) host.addPortDataTargets(targetKind, targetValue, 0);
             break;
         case 33013:
-            HandOver("CDlgPaneDev::OpenSendFile", {vehicleId, groupId});
+            if (host.openSendFile) host.openSendFile(vehicleId, groupId);
             break;
         case 33032:
         case 33034:
-            if (targetId != -1) HandOver("CKestovaDlg::SetVehicleServiceState", {targetId, id == 33032 ? 0 : 1});
+            if (targetId != -1 && host.setServiceState) host.setServiceState(targetId, id == 33032 ? 0 : 1);
             break;
         case 33109:
             RollCall();
@@ -541,10 +542,11 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (vehicle) HandOver("CDlgTaskQuery::DoModal", {vehicleId});
             break;
         case 33162:
-            HandOver("CDlgSendWifiAreaConf::DoModal");
+            if (host.runWifiAreaSetup) host.runWifiAreaSetup();
             break;
         case 33200:
-            if (vehicle) HandOver("CDlgDeviaTimeSetup::DoModal", {}, QString::fromStdString(vehicle->GetMainDevIdno()));
+            if (vehicle && host.openDeviceTimeSetup)
+                host.openDeviceTimeSetup(QString::fromStdString(vehicle->GetMainDevIdno()));
             break;
         default:
             return false;

@@ -12,6 +12,7 @@
 #include "map/DlgPaneMap.h"
 #include "map/MapDispatch.h"
 #include "map/MapMessages.h"
+#include "map/MapPaneHost.h"
 #include "map/MapWindowCalls.h"
 #include "map/fence/FenceWindows.h"
 #include "map/search/DlgResSearch.h"
@@ -21,7 +22,6 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 
 using namespace mappane;
 
@@ -41,7 +41,7 @@ CDlgPaneMapManager::CDlgPaneMapManager(QWidget* parent) : CShellPane(kDialogId, 
         return 0;
     });
     target->SetHandler(WM_MAP_SMS_TARGET, [](WPARAM vehicleId, LPARAM) -> LRESULT {
-        shell::HandOver("CDlgSendSMS::AddMapTarget", {static_cast<int64_t>(vehicleId)});
+        if (const auto& add = GetMapPaneHost().addSmsTarget) add(static_cast<int>(vehicleId));
         return 0;
     });
     target->SetHandler(WM_MAP_TOGGLE_RESSEARCH, [this](WPARAM, LPARAM) -> LRESULT {

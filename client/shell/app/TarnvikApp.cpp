@@ -26,14 +26,7 @@
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
 #include "app/WireSubsystems.h"
-#include "command/messaging/MessagingWindows.h"
-#include "command/messaging/SmsCommandWindows.h"
 #include "command/panes/DlgPanePtz.h"
-#include "command/parameters/ParameterWindows.h"
-#include "command/statistics/DlgDevConfig.h"
-#include "command/statistics/DlgDevCostsTotal.h"
-#include "command/statistics/StatisticsWindows.h"
-#include "command/transfer/TransferWindows.h"
 #include "common/ProgramIcon.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgMsgTip.h"
@@ -178,15 +171,8 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     WireSubsystems();
     RegisterSettingsWindows();
     fence::RegisterFenceWindows();
-    RegisterParameterWindows();
-    RegisterStateStatisticsWindows();
-    RegisterDevConfigWindow();
     alarmlink::RegisterLinkageWindows();
-    transfer::RegisterTransferWindows();
-    messaging::RegisterMessagingWindows();
-    RegisterStatisticsWindows();
     CDlgPanePtz::InstallPtzPanel();
-    RegisterSmsCommandWindows();
     RegisterRecordTaskWindows();
 
     CTarnvikApp app;

@@ -5,6 +5,8 @@
 #include "alarm/AlarmHost.h"
 #include "alarm/picture/DlgAlarmPic.h"
 #include "command/export/ExcelExport.h"
+#include "command/messaging/MessagingWindows.h"
+#include "command/parameters/ParameterWindows.h"
 #include "controls/XListCtrl.h"
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
@@ -36,6 +38,20 @@ void ShowAlarmReport(const model::VehiAlarmRecord& record) {
     if (report == nullptr) return;
     std::vector<uint8_t> bytes(record.Bytes().begin(), record.Bytes().end());
     report->SendPluginMsg(bytes.data(), record.SubType());
+}
+
+// The alarm commands' windows.
+void WireAlarmCommandWindows(AlarmHost& host) {
+    host.open808Window = &Open808Window;
+    host.showSpeechWindow = [] { messaging::ShowSpeechWindow(); };
+    host.addSpeechTargets = &messaging::AddSpeechTargets;
+    host.showDispatchForOnlineVehicles = [] { messaging::ShowDispatchForOnlineVehicles(); };
+    host.isDispatchWindowVisible = &messaging::IsDispatchWindowVisible;
+    host.setDispatchCommandId = &messaging::SetDispatchCommandId;
+    host.setDispatchPosition = &messaging::SetDispatchPosition;
+    host.showDispatchWithTargets = [](const std::vector<std::pair<int32_t, QString>>& targets) {
+        messaging::ShowDispatchWithTargets(targets);
+    };
 }
 
 }  // namespace
@@ -76,5 +92,6 @@ void WireAlarm() {
         CExcelExport exporter;
         exporter.ExportListCtrlToExcel(list, title);
     };
+    WireAlarmCommandWindows(host);
     SetAlarmHost(std::move(host));
 }

@@ -3,6 +3,12 @@
 #include "alarm/EventPool.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "command/DlgSendCtrlSet.h"
+#include "command/messaging/MessagingWindows.h"
+#include "command/messaging/SmsCommandWindows.h"
+#include "command/parameters/ParameterWindows.h"
+#include "command/statistics/DlgDevCostsTotal.h"
+#include "command/statistics/StatisticsWindows.h"
+#include "command/transfer/TransferWindows.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "devtree/panes/DlgPaneNav.h"
@@ -92,6 +98,29 @@ void WireNavigationPanes(DevTreeHost& host) {
     };
 }
 
+// The tree menu's command windows.
+void WireTreeCommandWindows(DevTreeHost& host) {
+    host.showSpeechWindow = [] { messaging::ShowSpeechWindow(); };
+    host.addSpeechTargets = &messaging::AddSpeechTargets;
+    host.showPortDataWindow = [] { messaging::ShowPortDataWindow(); };
+    host.addPortDataTargets = &messaging::AddPortDataTargets;
+    host.showDispatchForOnlineVehicles = [] { messaging::ShowDispatchForOnlineVehicles(); };
+    host.openParamConfig = [](int deviceId, int encodingFlag) { OpenParamConfig(deviceId, encodingFlag); };
+    host.openGpsIntervalSetup = &OpenGpsIntervalSetup;
+    host.openDeviceTimeSetup = &OpenDeviceTimeSetup;
+    host.openMotionDetectArea = &OpenMotionDetectArea;
+    host.open808Window = [](int kind, int vehicleId) { Open808Window(kind, vehicleId); };
+    host.openSmsCommandWindow = &OpenSmsCommandWindow;
+    host.openSmsNumberCommand = [](int vehicleId, int commandIndex) { OpenSmsNumberCommand(vehicleId, commandIndex); };
+    host.openDevUpgrade = [](int vehicleId, int groupId) { transfer::OpenDevUpgrade(vehicleId, groupId); };
+    host.openSendFile = &transfer::OpenSendFile;
+    host.runWifiAreaSetup = &transfer::RunWifiAreaSetup;
+    host.openFlowStatistics = &OpenFlowStatistics;
+    host.openCostsTotal = [](int vehicleId, int groupId) { OpenCostsTotal(vehicleId, groupId); };
+    host.openFlowSettings = [](int deviceId) { OpenFlowSettings(deviceId); };
+    host.setServiceState = &RunServiceState;
+}
+
 }  // namespace
 
 void WireDevTree() {
@@ -142,5 +171,6 @@ void WireDevTree() {
     };
     WirePreview(host);
     WireNavigationPanes(host);
+    WireTreeCommandWindows(host);
     SetDevTreeHost(std::move(host));
 }

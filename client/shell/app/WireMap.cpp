@@ -1,5 +1,8 @@
 #include "app/WireMap.h"
 
+#include "command/messaging/MessagingWindows.h"
+#include "command/parameters/ParameterWindows.h"
+#include "command/transfer/TransferWindows.h"
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
@@ -17,6 +20,20 @@ CKestovaDlg* MapMain() {
 
 CDlgPaneMyMapInfo* UserObjectsPane() {
     return MapMain() != nullptr ? MapMain()->GetPaneMyMapInfo() : nullptr;
+}
+
+// The map commands' windows.
+void WireMapCommandWindows(MapPaneHost& host) {
+    host.isDispatchWindowVisible = &messaging::IsDispatchWindowVisible;
+    host.setDispatchCommandId = &messaging::SetDispatchCommandId;
+    host.setDispatchPosition = &messaging::SetDispatchPosition;
+    host.showDispatchWithTargets = [](const std::vector<std::pair<int32_t, QString>>& targets) {
+        messaging::ShowDispatchWithTargets(targets);
+    };
+    host.addSmsTarget = [](int vehicleId) { messaging::AddMapTargetToSmsWindow(vehicleId); };
+    host.openParamConfig = [](int deviceId, int encodingFlag) { OpenParamConfig(deviceId, encodingFlag); };
+    host.showEquipmentPromote = &transfer::ShowEquipmentPromote;
+    host.addEquipmentPromoteTargets = &transfer::AddEquipmentPromoteTargets;
 }
 
 }  // namespace
@@ -57,5 +74,6 @@ void WireMap() {
         static_cast<CDlgVehicleTask*>(list)->Start(request);
     };
     host.chosenVehicleTask = [](QWidget* list) { return static_cast<CDlgVehicleTask*>(list)->GetSelectedTask(); };
+    WireMapCommandWindows(host);
     SetMapPaneHost(std::move(host));
 }

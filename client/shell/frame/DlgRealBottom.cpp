@@ -14,7 +14,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
+#include "command/statistics/DlgDevCostsTotal.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ CDlgRealBottom::~CDlgRealBottom() {
 void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
     CShellPane::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        shell::HandOver("CDlgDevCostsTotal::DoModal");
+        OpenCostsTotalOfEveryVehicle();
 }
 
 CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {

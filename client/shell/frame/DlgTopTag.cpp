@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "command/statistics/DlgDevConfig.h"
 #include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxMenuButton.h"
@@ -531,7 +532,7 @@ void CDlgTopTag::OnCommand(int nCommand) {
             CDlgOtherSet::OpenAlarmShield();
             break;
         case kCmdFuelConfig:
-            shell::HandOver("CDlgDevConfig::DoModal", {1});
+            OpenDevConfig(CDlgDevConfig::kPageFuelCalibration);
             break;
         case kCmdFenceList:
             shell::HandOver("CKestovaDlg::ShowFenceList");

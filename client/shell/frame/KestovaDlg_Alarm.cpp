@@ -8,6 +8,7 @@
 #include <map>
 
 #include "alarm/dispatch/SubVehi.h"
+#include "command/messaging/MessagingWindows.h"
 #include "command/parameters/DlgDB.h"
 #include "common/ShellHelpers.h"
 #include "common/ShellMessages.h"
@@ -28,7 +29,6 @@
 #include "video/panes/DlgPanePreview.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/KestovaServices.h"
 #include "tips/NoticeTips.h"
 #include "tips/TalkbackRequestTips.h"
@@ -116,7 +116,7 @@ void CKestovaDlg::DispatchToPreview(const CDevBase& device, const model::VehiAla
 }
 
 void CKestovaDlg::ShowVehicleText(const CDevBase& device, const model::VehiAlarmRecord& record) {
-    shell::HandOver("CKestovaDlg::ShowVehicleText", {device.GetId()}, AnsiToQString(record.Text1()));
+    messaging::ShowVehicleText(device.GetId(), AnsiToQString(record.Text1()));
 }
 
 // The alarm's page in the JT/T 808 set-up host: the record's id text, value and text, each cut to leave its

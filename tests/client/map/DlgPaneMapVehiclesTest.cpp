@@ -12,6 +12,7 @@
 #include "foundation/VersionsMgr.h"
 #include "map/DlgPaneMap.h"
 #include "map/MapMonitorFollower.h"
+#include "map/MapPaneHost.h"
 #include "model/ModelRecords.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
@@ -144,8 +145,8 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
     const auto bus = g_VehicleBaseMgr.FindVehicleById(kBus);
     const std::vector<std::pair<int, std::string>> actions = {
         {652, "CKestovaDlg::ShowDevInfo(420)"},
-        {651, "CKestovaDlg::ShowParamConfig(420,0)"},
-        {653, "CKestovaDlg::EquipmentPromoteAction(3,42)"},  // kind 3 takes the vehicle id
+        {651, "parameters(420,0)"},
+        {653, "firmware(3,42)"},  // kind 3 takes the vehicle id
         {656, "CDlgPaneDev::SendCtrlToVehicle(42,1,0)"},
     };
     const int subs[] = {CMenuManager::kMapDeviceInfo, CMenuManager::kMapDeviceParams, CMenuManager::kMapDeviceUpgrade,
@@ -158,8 +159,18 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
         ScopedPrivileges privileges(held);
         for (int n = 0; n < 4; ++n) {
             ScopedHandOvers handOvers;
+            std::vector<std::string> calls;
+            ScopedHost<MapPaneHost, &GetMapPaneHost, &SetMapPaneHost> host([&](MapPaneHost& h) {
+                h.openParamConfig = [&](int deviceId, int flag) {
+                    calls.push_back("parameters(" + std::to_string(deviceId) + "," + std::to_string(flag) + ")");
+                };
+                h.showEquipmentPromote = [&] { calls.push_back("firmware"); };
+                h.addEquipmentPromoteTargets = [&](int kind, int value) {
+                    calls.push_back("firmware(" + std::to_string(kind) + "," + std::to_string(value) + ")");
+                };
+            });
             m_pane->OnVideoVehicleMenu(*bus, CMenuManager::kMapMenuDevice, subs[n]);
-            const std::vector<std::string> calls = handOvers.Calls();
+            for (const std::string& call : handOvers.Calls()) calls.push_back(call);
             const bool offered = (mask & (1 << n)) != 0;
             const bool ran =
                 std::find(calls.begin(), calls.end(), actions[static_cast<size_t>(n)].second) != calls.end();

@@ -63,7 +63,6 @@ protected:
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
-        messaging::RegisterMessagingWindows();
         ASSERT_TRUE(Map()->InitMap());
         // The track replay pane makes a map of its own later and registers its callbacks too.
         m_mainMenuCallback = m_map.clickMenu;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -323,6 +324,20 @@ ScopedFolders::ScopedFolders() : m_appDir(g_MgrConfig.GetAppDir()), m_rootDir(g_
 
 ScopedFolders::~ScopedFolders() {
     g_MgrConfig.SetFolders(m_appDir, m_rootDir);
+}
+
+QString CloseQueuedModal(const char* className, int timeoutMs) {
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->inherits(className) || !title.isNull()) return;
+        title = modal->windowTitle().isNull() ? QStringLiteral("") : modal->windowTitle();
+        modal->close();
+    });
+    poll.start(10);
+    for (int waited = 0; title.isNull() && waited < timeoutMs; waited += 10) QTest::qWait(10);
+    return title;
 }
 
 }  // namespace shelltest

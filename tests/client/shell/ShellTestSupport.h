@@ -175,4 +175,26 @@ private:
     std::vector<std::string> m_removedAtEnd;  // the names without a receiver at the start, and those answered
 };
 
+// Runs the event loop until a modal window of the class opens (or the time runs out), closes it and returns its
+// title; a null string when none came.
+QString CloseQueuedModal(const char* className, int timeoutMs = 5000);
+
+// Changes members of a subsystem's host table (as the shell wired it) while it lives; the table as it was comes
+// back after. ScopedHost<DevTreeHost, &GetDevTreeHost, &SetDevTreeHost> swap([&](DevTreeHost& host) {...});
+template <class Host, const Host& (*Get)(), void (*Set)(Host)>
+class ScopedHost {
+public:
+    explicit ScopedHost(const std::function<void(Host&)>& change) : m_saved(Get()) {
+        Host changed = m_saved;
+        change(changed);
+        Set(std::move(changed));
+    }
+    ~ScopedHost() { Set(std::move(m_saved)); }
+    ScopedHost(const ScopedHost&) = delete;
+    ScopedHost& operator=(const ScopedHost&) = delete;
+
+private:
+    Host m_saved;
+};
+
 }  // namespace shelltest

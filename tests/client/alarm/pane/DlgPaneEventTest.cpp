@@ -27,6 +27,7 @@
 #include "foundation/VersionsMgr.h"
 #include "model/QueryRecordStore.h"
 #include "model/SvrVersion.h"
+#include "alarm/AlarmHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
@@ -187,6 +188,15 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
     Start();
     std::vector<shell::HandOverCall> calls;
     shell::SetHandOverObserver([&](const shell::HandOverCall& call) { calls.push_back(call); });
+    std::vector<std::string> windows;
+    shelltest::ScopedHost<AlarmHost, &GetAlarmHost, &SetAlarmHost> host([&](AlarmHost& h) {
+        h.open808Window = [&](int kind, int vehicleId, const QString& alarmKey) {
+            windows.push_back(QStringLiteral("808 %1 %2 %3").arg(kind).arg(vehicleId).arg(alarmKey).toStdString());
+        };
+        h.showSpeechWindow = [&] { windows.push_back("speech"); };
+        h.addSpeechTargets = [&](int, int, int) { windows.push_back("speech target"); };
+        h.showDispatchForOnlineVehicles = [&] { windows.push_back("dispatch"); };
+    });
     pane->AddEventRecord(PaneAlarm(2, "K1"));
     pane->AlarmListCtrl()->SetSelectionMark(0);
     pane->OnAlarmCommand(CAlarmList::kCmdHandle);
@@ -197,13 +207,11 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
     }
     qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
     shell::SetHandOverObserver({});
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].target, "CDlgDB::DoModal");  // the alarm-handling window (kind 11) of an unknown vehicle
-    EXPECT_EQ(calls[0].values, (std::vector<int64_t>{11, -1}));
-    EXPECT_EQ(calls[0].text, QStringLiteral("K1"));
-    EXPECT_EQ(calls[1].target, "CKestovaDlg::ShowCmdSend");  // no vehicle: no target added
-    EXPECT_EQ(calls[2].target, "CKestovaDlg::ShowSendCmd");
-    EXPECT_EQ(calls[3].target, "CDlgAlarmShiledSet::DoModal");
+    // The alarm-handling window (kind 11) of an unknown vehicle; the text window without a target (no vehicle);
+    // the dispatch window of the no-video build.
+    EXPECT_EQ(windows, (std::vector<std::string>{"808 11 -1 K1", "speech", "dispatch"}));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target, "CDlgAlarmShiledSet::DoModal");
 
     // The default variant's own commands act only with its bit.
     CXListCtrl* list = pane->AlarmListCtrl();

@@ -1,5 +1,5 @@
-// The text, port-data, preset, dispatch and SMS windows over the fake library: reached through the calls the
-// device tree and the map hand over, their checks and tips, records, results posted back from the library's
+// The text, port-data, preset, dispatch and SMS windows over the fake library: opened as the device tree, the
+// map and the event pane open them, their checks and tips, records, results posted back from the library's
 // callbacks, and the Enter key.
 
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
-#include "services/HandOver.h"
 
 namespace {
 
@@ -32,7 +31,6 @@ protected:
             tips << text;
             return IDOK;
         });
-        messaging::RegisterMessagingWindows();
     }
     void TearDown() override {
         messaging::DestroyMessagingWindows();
@@ -53,10 +51,10 @@ protected:
 };
 
 TEST_F(MessagingWindowsTest, SpeechWindowChecksSendsAndRecordsResults) {
-    shell::HandOver("CKestovaDlg::ShowCmdSend");
-    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Truck 01"), 0});
-    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Truck 01"), 2});  // the same device again
-    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Van 03"), 0});    // no text feature
+    messaging::ShowSpeechWindow();
+    messaging::AddSpeechTargets(3, VehicleId("Truck 01"), 0);
+    messaging::AddSpeechTargets(3, VehicleId("Truck 01"), 2);  // the same device again
+    messaging::AddSpeechTargets(3, VehicleId("Van 03"), 0);    // no text feature
     CDlgCmdSend& window = messaging::SpeechWindow();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), English(16076));
@@ -120,8 +118,8 @@ TEST_F(MessagingWindowsTest, SpeechTextLimitFollowsLongText) {
 }
 
 TEST_F(MessagingWindowsTest, EnterSendsOncePerHalfSecondAndNotWhilePortDataWaits) {
-    shell::HandOver("CKestovaDlg::ShowCmdSend2");
-    shell::HandOver("CKestovaDlg::CmdSend2Action", {3, VehicleId("Truck 02"), 0});
+    messaging::ShowPortDataWindow();
+    messaging::AddPortDataTargets(3, VehicleId("Truck 02"), 0);
     CDlgCmdSend& window = messaging::PortDataWindow();
     EXPECT_EQ(window.windowTitle(), English(16124));
     window.Input()->setPlainText(QStringLiteral("AT+1"));
@@ -170,18 +168,17 @@ TEST_F(MessagingWindowsTest, PresetListAndMenuCommands) {
     EXPECT_EQ(g_ConfigLumivoINI.GetTtsText(4), QStringLiteral("new"));
 
     // A preset command puts the sentence into the input and sends it.
-    shell::HandOver("CKestovaDlg::CmdSendAction", {3, VehicleId("Truck 02"), 0});
+    messaging::AddSpeechTargets(3, VehicleId("Truck 02"), 0);
     messaging::SpeechWindow().OnPresetCommand(CDlgCmdSend::kCmdTtsTextFirst + 2);
     ASSERT_EQ(lib.requests.size(), 1u);
     EXPECT_EQ(lib.requests[0].bytes, "preset 2");
 }
 
 TEST_F(MessagingWindowsTest, DispatchFromTheMapAndItsResults) {
-    EXPECT_EQ(shell::HandOver("CDlgSendCMD::IsWindowVisible"), 0);
-    shell::HandOver("CDlgSendCMD::SetPosition", {113930000, 22540000});
-    shell::HandOver("CDlgSendCMD::SetTargets", {VehicleId("Truck 01"), VehicleId("Bus 04")},
-                    QStringLiteral("Truck 01\nBus 04"));
-    EXPECT_EQ(shell::HandOver("CDlgSendCMD::IsWindowVisible"), 1);
+    EXPECT_FALSE(messaging::IsDispatchWindowVisible());
+    messaging::SetDispatchPosition(113930000, 22540000);
+    messaging::ShowDispatchWithTargets({{VehicleId("Truck 01"), "Truck 01"}, {VehicleId("Bus 04"), "Bus 04"}});
+    EXPECT_TRUE(messaging::IsDispatchWindowVisible());
     CDlgSendCMD& window = messaging::DispatchWindow();
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
     window.List()->item(1, 0)->setCheckState(Qt::Unchecked);
@@ -216,8 +213,8 @@ TEST_F(MessagingWindowsTest, TreeDispatchTakesTheOnlineType2VehiclesWithIdsOfIts
     const auto commandId = [this](size_t n) { return std::string(lib.requests[n].bytes.c_str()); };
 
     // An alarm's id handed to the hidden window is not what the tree's dispatch carries.
-    shell::HandOver("CDlgSendCMD::SetCommandId", {}, QStringLiteral("ALARM-1"));
-    EXPECT_EQ(shell::HandOver("CKestovaDlg::ShowSendCmd"), 0);
+    messaging::SetDispatchCommandId(QStringLiteral("ALARM-1"), true);
+    EXPECT_FALSE(messaging::ShowDispatchForOnlineVehicles());
     CDlgSendCMD& window = messaging::DispatchWindow();
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
@@ -230,10 +227,10 @@ TEST_F(MessagingWindowsTest, TreeDispatchTakesTheOnlineType2VehiclesWithIdsOfIts
 
     // Shown, the window stays as the operator has it; an alarm's id given now goes with every command.
     window.List()->item(0, 0)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(shell::HandOver("CKestovaDlg::ShowSendCmd"), 1);
+    EXPECT_TRUE(messaging::ShowDispatchForOnlineVehicles());
     EXPECT_EQ(window.List()->item(0, 0)->checkState(), Qt::Unchecked);
     window.List()->item(0, 0)->setCheckState(Qt::Checked);
-    shell::HandOver("CDlgSendCMD::SetCommandId", {}, QStringLiteral("ALARM-1"));
+    messaging::SetDispatchCommandId(QStringLiteral("ALARM-1"), true);
     window.Input()->setPlainText(QStringLiteral("Go to the alarm"));
     window.OnSend();
     ASSERT_EQ(lib.requests.size(), 4u);
@@ -262,32 +259,32 @@ TEST_F(MessagingWindowsTest, SmsWindowSendsToEachVehicleOnce) {
 
 TEST_F(MessagingWindowsTest, MapVehicleGoesOnlyIntoAHiddenSmsWindow) {
     // Not made yet: the map opens nothing.
-    EXPECT_EQ(shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")}), 0);
+    EXPECT_FALSE(messaging::AddMapTargetToSmsWindow(VehicleId("Bus 04")));
     CDlgSendSMS& window = messaging::SmsWindow();
     window.AddTargets(3, VehicleId("Truck 01"));
     window.show();
     // Shown: left as the operator has it.
-    EXPECT_EQ(shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")}), 0);
+    EXPECT_FALSE(messaging::AddMapTargetToSmsWindow(VehicleId("Bus 04")));
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01"}));
     // Hidden: the vehicle is added once and the window shown again.
     window.hide();
-    shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")});
+    EXPECT_TRUE(messaging::AddMapTargetToSmsWindow(VehicleId("Bus 04")));
     EXPECT_TRUE(window.isVisible());
     window.hide();
-    shell::HandOver("CDlgSendSMS::AddMapTarget", {VehicleId("Bus 04")});
+    EXPECT_TRUE(messaging::AddMapTargetToSmsWindow(VehicleId("Bus 04")));
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
 }
 
 TEST_F(MessagingWindowsTest, DeviceTextMessagesGoIntoTheFirstTextWindow) {
     // The window is made and shown for the first message; each message is a line under its time.
-    shell::HandOver("CKestovaDlg::ShowVehicleText", {DeviceId("D1")}, QStringLiteral("Arrived at depot"));
+    messaging::ShowVehicleText(DeviceId("D1"), QStringLiteral("Arrived at depot"));
     CDlgCmdSend& window = messaging::SpeechWindow();
     EXPECT_TRUE(window.isVisible());
     window.hide();
     // A hidden window comes back; a device the registry no longer holds adds no line.
-    EXPECT_EQ(shell::HandOver("CKestovaDlg::ShowVehicleText", {-5}, QStringLiteral("lost")), 0);
+    EXPECT_FALSE(messaging::ShowVehicleText(-5, QStringLiteral("lost")));
     EXPECT_TRUE(window.isVisible());
-    shell::HandOver("CKestovaDlg::ShowVehicleText", {DeviceId("D4")}, QStringLiteral("Door open"));
+    messaging::ShowVehicleText(DeviceId("D4"), QStringLiteral("Door open"));
     const QStringList lines = window.Record()->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[1], "[Truck 01] Arrived at depot");

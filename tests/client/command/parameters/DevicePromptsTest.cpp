@@ -21,7 +21,6 @@
 #include "controls/ControlsEnv.h"
 #include "model/DevUserInfo.h"
 #include "netcommon/Wire.h"
-#include "services/HandOver.h"
 
 namespace {
 
@@ -61,7 +60,6 @@ TEST_F(DevicePromptsTest, GpsIntervalTellsEmptyAndOutOfRange) {
 TEST_F(DevicePromptsTest, GpsIntervalOpenerSendsTheAcceptedIntervalToTheDevice) {
     SimSession session;
     ASSERT_TRUE(session.Start());
-    RegisterParameterWindows();
     // The prompt runs modally from the event loop: typed into and accepted there.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
@@ -71,7 +69,7 @@ TEST_F(DevicePromptsTest, GpsIntervalOpenerSendsTheAcceptedIntervalToTheDevice) 
         }
     });
     answer.start(20);
-    ASSERT_EQ(shell::HandOver("CDlgDevGpsIntervalSet::DoModal", {0}, QStringLiteral("D10001")), 1);
+    OpenGpsIntervalSetup(QStringLiteral("D10001"));
     ASSERT_TRUE(SimSession::WaitFor([&] { return session.Sim().GpsIntervals().Last("D10001").has_value(); }));
     EXPECT_EQ(*session.Sim().GpsIntervals().Last("D10001"), (platsim::CGpsIntervalStore::Values{1, 0, 3600, 2}));
 }

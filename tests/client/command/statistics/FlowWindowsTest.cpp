@@ -36,7 +36,6 @@
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "services/HandOver.h"
 
 namespace {
 
@@ -329,14 +328,10 @@ TEST_F(FlowWindowsTest, TreeNodesGiveTheirVehiclesAndAnEmptyNodeSays68030) {
         for (const auto& [idno, vehicle] : VehiclesOfNode(c.vehicleId, c.groupId)) idnos.push_back(idno);
         EXPECT_EQ(idnos, c.idnos) << c.vehicleId << "/" << c.groupId;
     }
-    RegisterStatisticsWindows();
-    shell::HandOver("CDlgDev3gFlowStatistic::DoModal", {-1, 99});
+    OpenFlowStatistics(-1, 99);
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0], Text(68030));
     EXPECT_EQ(m_session.Sim().Commands().Count(6, 38), 0);
-    for (const char* target :
-         {"CDlgDev3gFlowStatistic::DoModal", "CDlgDev3gConfig::DoModal", "CKestovaDlg::SetVehicleServiceState"})
-        shell::SetHandOverReceiver(target, {});
 }
 
 }  // namespace

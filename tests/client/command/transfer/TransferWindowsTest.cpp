@@ -40,7 +40,6 @@
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
-#include "services/HandOver.h"
 
 namespace {
 
@@ -74,7 +73,6 @@ protected:
         fleettest::LoadFleet(TestFleet());
         for (const char* idno : {"V1", "V6"})
             if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicle->SetOnline(1);
-        transfer::RegisterTransferWindows();
         controls::SetMsgTipHook([this](int, const QString& text) {
             tips << text;
             return IDOK;
@@ -105,7 +103,7 @@ protected:
 };
 
 TEST_F(TransferWindowsTest, FirmwareWindowRunsFromTheTreeCommand) {
-    shell::HandOver("CDlgPaneDev::OpenDevUpgrade", {VehicleId("V1"), 0});
+    transfer::OpenDevUpgrade(VehicleId("V1"), 0);
     CDlgEquipmentPromote& window = transfer::EquipmentPromoteWindow();
     EXPECT_TRUE(window.isVisible());
     QTableWidget* list = window.List();
@@ -137,7 +135,7 @@ TEST_F(TransferWindowsTest, FirmwareWindowRunsFromTheTreeCommand) {
 }
 
 TEST_F(TransferWindowsTest, KindSixVehiclesAreToldByMessage) {
-    shell::HandOver("CDlgPaneDev::OpenDevUpgrade", {VehicleId("V6"), 0});
+    transfer::OpenDevUpgrade(VehicleId("V6"), 0);
     CDlgDevUpgrade& window = transfer::DevUpgradeWindow();
     EXPECT_TRUE(window.isVisible());
     ASSERT_EQ(window.Run().Targets().size(), 1u);
@@ -154,7 +152,7 @@ TEST_F(TransferWindowsTest, KindSixVehiclesAreToldByMessage) {
 }
 
 TEST_F(TransferWindowsTest, PictureWindowFromTheTreeAndADrop) {
-    shell::HandOver("CDlgPaneDev::OpenSendFile", {VehicleId("V1"), -1});
+    transfer::OpenSendFile(VehicleId("V1"), -1);
     CDlgSendFileToDev& window = transfer::SendFileToDevWindow();
     EXPECT_TRUE(window.isVisible());
     QTableWidget* list = window.List();
@@ -291,7 +289,7 @@ TEST_F(TransferGroupsTest, GroupsStandForTheirOnlineVehiclesOfTypes1And3) {
     };
 
     // The group's first target (B1) has no kind-6 device: the firmware window lists the group.
-    shell::HandOver("CDlgPaneDev::OpenDevUpgrade", {-1, 2});
+    transfer::OpenDevUpgrade(-1, 2);
     CDlgEquipmentPromote& firmware = transfer::EquipmentPromoteWindow();
     EXPECT_TRUE(firmware.isVisible());
     EXPECT_EQ(names(firmware.Run().Rows()), QStringList({"B1", "B2"})) << "K6 has no device to upgrade";
@@ -306,7 +304,7 @@ TEST_F(TransferGroupsTest, GroupsStandForTheirOnlineVehiclesOfTypes1And3) {
     DropNode(&message, shell::kDragNodeGroup, 99);
     EXPECT_EQ(message.Run().Targets().size(), 5u) << "an unknown group adds nothing";
 
-    shell::HandOver("CDlgPaneDev::OpenSendFile", {-1, 2});
+    transfer::OpenSendFile(-1, 2);
     EXPECT_EQ(names(transfer::SendFileToDevWindow().Run().Rows()), QStringList({"B1", "B2", "K6"}));
 }
 

@@ -10,7 +10,7 @@
 #include "map/panes/DlgPaneMapManager.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
+#include "map/MapPaneHost.h"
 
 namespace {
 
@@ -62,15 +62,15 @@ TEST(DlgPaneMapManagerTest, PanelAndMapFollowThePage) {
 
 TEST(DlgPaneMapManagerTest, SmsTargetIsHandedToTheTextMessageWindow) {
     shelltest::PrepareEnvironment();
-    std::vector<int64_t> handed;
-    shell::SetHandOverReceiver("CDlgSendSMS::AddMapTarget", [&](const shell::HandOverCall& call) {
-        handed = call.values;
-        return 1;
-    });
+    const MapPaneHost wired = GetMapPaneHost();
+    std::vector<int> handed;
+    MapPaneHost recording = wired;
+    recording.addSmsTarget = [&](int vehicleId) { handed.push_back(vehicleId); };
+    SetMapPaneHost(recording);
     CDlgPaneMapManager manager(nullptr);
     SendMessage(platform::ui::HwndOf(&manager), mappane::WM_MAP_SMS_TARGET, 42, 0);
-    shell::SetHandOverReceiver("CDlgSendSMS::AddMapTarget", nullptr);
-    EXPECT_EQ(handed, std::vector<int64_t>({42}));
+    SetMapPaneHost(wired);
+    EXPECT_EQ(handed, std::vector<int>({42}));
 }
 
 }  // namespace

@@ -96,7 +96,6 @@ TEST_F(ResSearchTest, CircleFindsOnlineMilitiaAndListsExtinguishersNewestOnTop) 
 // Every militia row goes to the dispatch window whatever its check, with the point in millionths; an open
 // dispatch window is left alone.
 TEST_F(ResSearchTest, DispatchHandsEveryMilitiaRowToTheDispatchWindow) {
-    messaging::RegisterMessagingWindows();
     m_panel.SetPosition("114.0", "22.5");
     m_panel.Edit(CDlgResSearch::kIdRadius)->setText("100000");
     m_panel.Search();

@@ -589,12 +589,11 @@ TEST_F(KestovaDlgTest, BottomStripDragsTheRestoredWindowWithTheLeftButtonAlone) 
 }
 
 TEST_F(KestovaDlgTest, TheStatusStripShowsTheHandAndItsClickOpensTheStatistics) {
-    shelltest::ScopedHandOvers handOvers;
     CDlgRealBottom* strip = dlg->GetDlgBottom()->GetRealBottom();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->rect().center());
-    EXPECT_EQ(handOvers.Calls(), std::vector<std::string>{"CDlgDevCostsTotal::DoModal()"});
+    EXPECT_FALSE(shelltest::CloseQueuedModal("CDlgDevCostsTotal").isNull());
 }
 
 TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {

@@ -191,10 +191,12 @@ TEST_F(TopTagTest, CommandsOfLaterWindowsAreHandedOver) {
     const auto hwnd = std::to_string(reinterpret_cast<quintptr>(platform::ui::HwndOf(b.bar)));
     b.bar->OnCommand(CDlgTopTag::kCmdLogoSetup);
     EXPECT_EQ(m_handOvers.Calls(),
-              (std::vector<std::string>{"CDlgModifyUsrPsw::DoModal()", "CDlgDevConfig::DoModal(1)",
-                                        "CDlgSystemSet::DoModal()", "CDlgAlarmSetup::DoModal()",
-                                        "CDlgAlarmShiledSet::DoModal()", "CKestovaDlg::ShowFenceList()",
-                                        "CDlgHotkeySet::DoModal()", "CDlgLogoSetup::DoModal(" + hwnd + ")"}));
+              (std::vector<std::string>{"CDlgModifyUsrPsw::DoModal()", "CDlgSystemSet::DoModal()",
+                                        "CDlgAlarmSetup::DoModal()", "CDlgAlarmShiledSet::DoModal()",
+                                        "CKestovaDlg::ShowFenceList()", "CDlgHotkeySet::DoModal()",
+                                        "CDlgLogoSetup::DoModal(" + hwnd + ")"}));
+    // The fuel calibration page of the device configuration window.
+    EXPECT_EQ(CloseQueuedModal("CDlgDevConfig"), English(27086));
     m_handOvers.Clear();
     ScopedClientBits bits({1u << 12, 0});
     b.bar->OnCommand(CDlgTopTag::kIdPageFirst);

@@ -21,6 +21,7 @@
 #include "controls/DGTreeCtrl.h"
 #include "controls/XListCtrl.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeHost.h"
 #include "devtree/info/DlgAllDevInfo.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
@@ -228,11 +229,16 @@ TEST_F(DevTreeMenuTest, RecordCommandsAndTheRecordFolder) {
 
     // Windows of later modules get exactly their call.
     ScopedHandOvers handOvers;
+    std::vector<std::pair<int, int>> paramConfigs;
+    ScopedHost<DevTreeHost, &GetDevTreeHost, &SetDevTreeHost> host([&](DevTreeHost& h) {
+        h.openParamConfig = [&](int deviceId, int encodingFlag) { paramConfigs.emplace_back(deviceId, encodingFlag); };
+    });
     SelectVehicle(kBus);
     m_pane->OnMenuCommand(32915);
     Tree()->SelectItem(Tree()->GetRootItem());
     m_pane->OnMenuCommand(33139);
-    EXPECT_EQ(handOvers.Calls(), (std::vector<std::string>{"CKestovaDlg::ShowParamConfig(420,0)"}));
+    EXPECT_EQ(paramConfigs, (std::vector<std::pair<int, int>>{{420, 0}}));
+    EXPECT_TRUE(handOvers.Calls().empty());
     // The root's all-devices entry opens the list itself.
     auto* list = m_pane->findChild<CDlgAllDevInfo*>();
     ASSERT_NE(list, nullptr);
@@ -249,13 +255,15 @@ TEST_F(DevTreeMenuTest, OpeningChannelVideoNeedsThePreviewPrivilege) {
 }
 
 TEST_F(DevTreeMenuTest, The808WindowsAndTheRollCall) {
-    ScopedHandOvers handOvers;
+    std::vector<std::pair<int, int>> windows;
+    ScopedHost<DevTreeHost, &GetDevTreeHost, &SetDevTreeHost> host([&](DevTreeHost& h) {
+        h.open808Window = [&](int kind, int vehicleId) { windows.emplace_back(kind, vehicleId); };
+    });
     SelectVehicle(kTerminal);
     m_pane->OnMenuCommand(33099);
     m_pane->OnMenuCommand(33098);
     m_pane->OnMenuCommand(33097);
-    EXPECT_EQ(handOvers.Calls("CDlgDB::DoModal"),
-              (std::vector<std::string>{"CDlgDB::DoModal(24,43)", "CDlgDB::DoModal(25,43)", "CDlgDB::DoModal(26,43)"}));
+    EXPECT_EQ(windows, (std::vector<std::pair<int, int>>{{24, 43}, {25, 43}, {26, 43}}));
 
     RIGMORA808_ClearCallLog();
     m_pane->OnMenuCommand(33109);
