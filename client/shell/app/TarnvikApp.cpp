@@ -22,7 +22,6 @@
 #include <cstring>
 
 #include "alarm/AlarmServices.h"
-#include "alarm/link/LinkageWindows.h"
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
 #include "app/WireSubsystems.h"
@@ -53,7 +52,6 @@
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 #include "map/MapWindowCallsCartola.h"
-#include "map/fence/FenceWindows.h"
 #include "map/track/FileGPS.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
@@ -75,7 +73,6 @@
 #include "services/PluginDeviceConfigMgr.h"
 #include "services/PluginDeviceConfigMgr.h"
 #include "services/SvrConfig.h"
-#include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
 #include "video/VideoServices.h"
 #include "video/record/VideoRecord.h"
@@ -176,12 +173,9 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     CDlgVoIP::InstallVoiceServices();
     InstallAlarmServices();
     WireSubsystems();
-    RegisterSettingsWindows();
-    fence::RegisterFenceWindows();
     RegisterParameterWindows();
     RegisterStateStatisticsWindows();
     RegisterDevConfigWindow();
-    alarmlink::RegisterLinkageWindows();
     transfer::RegisterTransferWindows();
     messaging::RegisterMessagingWindows();
     RegisterStatisticsWindows();

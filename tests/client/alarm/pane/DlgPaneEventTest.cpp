@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -195,15 +197,28 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
         ScopedClientBits dispatchWindow({1u << 11, 0});
         pane->OnAlarmCommand(CAlarmList::kCmdSendText);
     }
-    qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
     shell::SetHandOverObserver({});
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].target, "CDlgDB::DoModal");  // the alarm-handling window (kind 11) of an unknown vehicle
     EXPECT_EQ(calls[0].values, (std::vector<int64_t>{11, -1}));
     EXPECT_EQ(calls[0].text, QStringLiteral("K1"));
     EXPECT_EQ(calls[1].target, "CKestovaDlg::ShowCmdSend");  // no vehicle: no target added
     EXPECT_EQ(calls[2].target, "CKestovaDlg::ShowSendCmd");
-    EXPECT_EQ(calls[3].target, "CDlgAlarmShiledSet::DoModal");
+
+    // The shield button opens the shield window.
+    QString opened;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&opened] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal == nullptr || !opened.isEmpty()) return;
+        opened = modal->objectName();
+        modal->done(IDCANCEL);
+    });
+    poll.start(10);
+    qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 5000));
+    EXPECT_EQ(opened, QStringLiteral("IDD_DLG_ALARM_SHIELD_SET"));
+    poll.stop();
 
     // The default variant's own commands act only with its bit.
     CXListCtrl* list = pane->AlarmListCtrl();
