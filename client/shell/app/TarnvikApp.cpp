@@ -67,7 +67,6 @@
 #include "platform/Time.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Window.h"
-#include "playback/tasks/RecordTaskWindows.h"
 #include "services/HandOver.h"
 #include "services/HandOverNames.h"
 #include "services/PluginDeviceConfigMgr.h"
@@ -181,7 +180,6 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     RegisterStatisticsWindows();
     CDlgPanePtz::InstallPtzPanel();
     RegisterSmsCommandWindows();
-    RegisterRecordTaskWindows();
 
     CTarnvikApp app;
     QString error;
