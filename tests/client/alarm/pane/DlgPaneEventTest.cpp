@@ -6,9 +6,7 @@
 
 #include <cstring>
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -206,19 +204,12 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
     EXPECT_EQ(calls[2].target, "CKestovaDlg::ShowSendCmd");
 
     // The shield button opens the shield window.
-    QString opened;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&opened] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal == nullptr || !opened.isEmpty()) return;
-        opened = modal->objectName();
-        modal->done(IDCANCEL);
-    });
-    poll.start(10);
-    qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 5000));
-    EXPECT_EQ(opened, QStringLiteral("IDD_DLG_ALARM_SHIELD_SET"));
-    poll.stop();
+    {
+        shelltest::ModalCloser closer;
+        qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
+        EXPECT_TRUE(closer.WaitFor(1));
+        EXPECT_EQ(closer.opened, QStringList{QStringLiteral("IDD_DLG_ALARM_SHIELD_SET")});
+    }
 
     // The default variant's own commands act only with its bit.
     CXListCtrl* list = pane->AlarmListCtrl();

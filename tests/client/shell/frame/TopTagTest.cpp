@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -191,17 +189,10 @@ TEST_F(TopTagTest, DropDownsOpenOnHoverAndCloseWhenThePointerLeaves) {
 TEST_F(TopTagTest, CommandsOpenTheirWindows) {
     Bar b;
     // Each dialog runs from the event loop after its command; it is recorded and closed as it comes.
-    QStringList opened;
     HWND logoNotify = nullptr;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&opened, &logoNotify] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal == nullptr) return;
+    auto closer = std::make_unique<ModalCloser>([&logoNotify](QWidget* modal) {
         if (auto* logo = qobject_cast<CDlgLogoSetup*>(modal)) logoNotify = logo->NotifyWindow();
-        opened << modal->objectName();
-        modal->done(IDCANCEL);
     });
-    closer.start(10);
     const HWND bar = platform::ui::HwndOf(b.bar);
     const std::pair<std::function<void()>, const char*> commands[] = {
         {[bar] { SendMessage(bar, WM_TOPTAG_CHANGEPSW, 0, 0); }, "IDD_DLG_MODIFY_USR_PSW"},
@@ -217,13 +208,13 @@ TEST_F(TopTagTest, CommandsOpenTheirWindows) {
          "IDD_DLG_SYSTEM"},
     };
     for (const auto& [command, window] : commands) {
-        opened.clear();
+        closer->opened.clear();
         command();
-        EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 10000)) << window;
-        EXPECT_EQ(opened, QStringList{QString::fromLatin1(window)});
+        EXPECT_TRUE(closer->WaitFor(1)) << window;
+        EXPECT_EQ(closer->opened, QStringList{QString::fromLatin1(window)});
     }
     EXPECT_EQ(logoNotify, bar);
-    closer.stop();
+    closer.reset();
 
     // The fence list shows at once.
     b.bar->OnCommand(CDlgTopTag::kCmdFenceList);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -504,18 +503,10 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
     // The buttons open their windows, and make no other call.
     for (const auto& [button, window] : {std::pair{CDlgOtherSet::kIdAlarmSetup, "IDD_DLG_ALARM_SETUP"},
                                          std::pair{CDlgOtherSet::kIdAlarmShield, "IDD_DLG_ALARM_SHIELD_SET"}}) {
-        QString opened;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&opened] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (modal == nullptr || !opened.isEmpty()) return;
-            opened = modal->objectName();
-            modal->done(IDCANCEL);
-        });
-        poll.start(10);
+        shelltest::ModalCloser closer;
         shelltest::ClickDlgButton(pane, button);
-        EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 5000)) << window;
-        EXPECT_EQ(opened, QString::fromLatin1(window));
+        EXPECT_TRUE(closer.WaitFor(1)) << window;
+        EXPECT_EQ(closer.opened, QStringList{QString::fromLatin1(window)});
     }
     EXPECT_TRUE(m_handOvers.Calls().empty());
 }
