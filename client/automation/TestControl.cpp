@@ -277,6 +277,9 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("hwnd")) {
         QWidget* w = window(1);
         if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);
+        // hwnd <window> owner: the handle of the window that owns it.
+        if (words.value(2) == QLatin1String("owner")) w = w->parentWidget();
+        if (w == nullptr) return QStringLiteral("error no owner");
         return QStringLiteral("ok ") + QString::number(reinterpret_cast<quintptr>(platform::ui::HwndOf(w)));
     }
     if (verb == QLatin1String("tips")) return QStringLiteral("ok ") + Escaped(m_tips.join(u'|'));

@@ -16,7 +16,7 @@
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   handovers                         "ok <target>(<v1>,<v2>...)|...": the calls handed over so far (the last
 //                                     kHandOverRecord of them)
-//   hwnd <window>                     "ok <n>": the window's handle as a number
+//   hwnd <window> [owner]             "ok <n>": the window's (or its owner's) handle as a number
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
 //   itempos, controlpos, mouse, key, menu, close, state   operator input and what the program shows
 //                                     (automation/TestControlWalk.h)

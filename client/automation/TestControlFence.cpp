@@ -16,7 +16,6 @@
 #include "map/fence/FenceWindows.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "services/HandOver.h"
 
 namespace shell {
 
@@ -40,7 +39,7 @@ VehiclePtr ChosenVehicle(const QString& idno) {
 QString RunFenceCommand(const QStringList& words) {
     const QString what = words.value(1);
     if (what == QLatin1String("list")) {
-        HandOver("CKestovaDlg::ShowFenceList");
+        fence::ShowFenceList();
         return FindFenceList() != nullptr ? QStringLiteral("ok") : QStringLiteral("error no fence list");
     }
     CDlgDevFence* list = FindFenceList();

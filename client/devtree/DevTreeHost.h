@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -17,6 +18,22 @@ class QWidget;
 struct LocalRecordKey;
 
 struct DevTreeHost {
+    // ---- windows of other subsystems that the tree's menu opens
+    // The main map's live track of a device: whether it follows one, start one, stop it.
+    std::function<bool(int deviceId)> isDeviceTracked;
+    std::function<void(int deviceId)> addLiveTrack;
+    std::function<void(int deviceId)> removeLiveTrack;
+    // The record task windows: the task query of a vehicle, the offline task of a device (its IDNO).
+    std::function<void(int vehicleId)> openTaskQuery;
+    std::function<void(const std::string& idno)> openOfflineTask;
+    // The preview's picture window of a vehicle.
+    std::function<void(int vehicleId)> openPicturePreview;
+    // Talk-back through the call service, its result shown; the push-to-talk settings window.
+    std::function<void(int vehicleId)> callTalkback;
+    std::function<void()> showTalkbackSetup;
+    // The vehicle information window of a device.
+    std::function<void(int deviceId)> showDeviceInfo;
+
     // The search picker chose a vehicle: the device tree, the monitor list, the track replay, the record search
     // and the camera pane follow it.
     std::function<void(int vehicleId)> vehicleChosen;

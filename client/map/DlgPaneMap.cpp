@@ -30,7 +30,6 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/MenuManager.h"
 #include "services/ShellFrame.h"
 #include "services/SvrConfig.h"
@@ -69,53 +68,15 @@ CDlgPaneMap::CDlgPaneMap(QWidget* parent, int nPaneKind) : QWidget(parent), m_nP
         OnDispatchVehicle(static_cast<int>(wParam));
         return 0;
     });
-    if (m_nPaneKind == kPaneMain) InstallHandOvers();
 }
 
 CDlgPaneMap::~CDlgPaneMap() {
     m_pFollower.reset();
-    if (m_nPaneKind == kPaneMain) RemoveHandOvers();
     DeleteLiveTracks();
     ClearObjectList(m_areas);
     if (m_hMap != nullptr) MapCall(&MapWindowCalls::freeMap, m_hMap);
     m_hMap = nullptr;
     ReleaseConfigRequest();
-}
-
-namespace {
-const char* const kHandOvers[] = {"CDlgPaneMap::IsVehicleTracked", "CDlgPaneMap::AddLiveTrack",
-                                  "CDlgPaneMap::RemoveLiveTrack", "MAP_SetVehiMenu", "MAP_SetVehiPopMenuName"};
-}  // namespace
-
-void CDlgPaneMap::InstallHandOvers() {
-    using shell::HandOverCall;
-    const auto arg = [](const HandOverCall& call, size_t n) { return n < call.values.size() ? call.values[n] : 0; };
-    const auto ptr = [arg](const HandOverCall& call, size_t n) {
-        return reinterpret_cast<void*>(static_cast<quintptr>(arg(call, n)));
-    };
-    shell::SetHandOverReceiver("CDlgPaneMap::IsVehicleTracked", [this, arg](const HandOverCall& call) {
-        return IsVehicleTracked(static_cast<int>(arg(call, 0))) ? 1 : 0;
-    });
-    shell::SetHandOverReceiver("CDlgPaneMap::AddLiveTrack", [this, arg](const HandOverCall& call) {
-        return AddLiveTrackAtVehicle(static_cast<int>(arg(call, 0))) ? 1 : 0;
-    });
-    shell::SetHandOverReceiver("CDlgPaneMap::RemoveLiveTrack", [this, arg](const HandOverCall& call) {
-        RemoveLiveTrack(static_cast<int>(arg(call, 0)));
-        return 1;
-    });
-    // The menu manager builds a vehicle's pop-up menu for the map it names.
-    shell::SetHandOverReceiver("MAP_SetVehiMenu", [arg, ptr](const HandOverCall& call) {
-        return MapCall(&MapWindowCalls::setVehiMenu, ptr(call, 0), ptr(call, 1), static_cast<int>(arg(call, 2)),
-                       Utf16(call.text), static_cast<int>(arg(call, 3)));
-    });
-    shell::SetHandOverReceiver("MAP_SetVehiPopMenuName", [arg, ptr](const HandOverCall& call) {
-        return MapCall(&MapWindowCalls::setVehiPopMenuName, ptr(call, 0), ptr(call, 1), static_cast<int>(arg(call, 2)),
-                       static_cast<int>(arg(call, 3)), Utf16(call.text));
-    });
-}
-
-void CDlgPaneMap::RemoveHandOvers() {
-    for (const char* name : kHandOvers) shell::SetHandOverReceiver(name, {});
 }
 
 HWND CDlgPaneMap::Hwnd() const {

@@ -206,9 +206,6 @@ private:
     void ReleaseConfigRequest();
     // Alarm marker menu 3: the picked vehicles dispatched at the alarm with its id.
     void DispatchPickedAtAlarm(const model::VehiAlarmRecord& alarm);
-    // The main map answers the calls other windows hand over to it (tracking, the vehicle menu).
-    void InstallHandOvers();
-    void RemoveHandOvers();
     platform::ui::CMessageTarget* Target() const;
 
     int m_nPaneKind;

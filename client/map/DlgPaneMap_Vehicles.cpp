@@ -60,7 +60,17 @@ int CDlgPaneMap::InsertVehicleEntry(MapVehicleEntry* entry, const CVehicleBase& 
     const QString name = vehicle.GetDisplayName();
     MapCall(&MapWindowCalls::setVehicleName, m_hMap, entry->mapKey, Utf16(name));
     MapCall(&MapWindowCalls::setVehiIcon, m_hMap, entry->mapKey, vehicle.GetIconType());
-    if (flag == 0) g_MenuManager.SetMapVehicleMenuIfAllowed(m_hMap, entry->mapKey, vehicle);
+    if (flag == 0) {
+        void* const map = m_hMap;
+        void* const key = entry->mapKey;
+        g_MenuManager.SetMapVehicleMenuIfAllowed(
+            vehicle, {[map, key](int index, const QString& text, bool hasSub) {
+                          MapCall(&MapWindowCalls::setVehiMenu, map, key, index, Utf16(text), hasSub ? 1 : 0);
+                      },
+                      [map, key](int index, int sub, const QString& text) {
+                          MapCall(&MapWindowCalls::setVehiPopMenuName, map, key, index, sub, Utf16(text));
+                      }});
+    }
     return 1;
 }
 
@@ -204,6 +214,7 @@ void CDlgPaneMap::OnMapMenuClick(void* key, int menu, int sub) {
 }
 
 void CDlgPaneMap::OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int sub) {
+    const MapPaneHost& host = GetMapPaneHost();
     const int vehicleId = vehicle.GetId();
     const DevicePtr main = vehicle.GetMainDevice();
     const bool type1 = main && main->IsType1();
@@ -214,16 +225,16 @@ void CDlgPaneMap::OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int 
             return;
         case 1:
             if (g_VersionsMgr.IsClientBit5() != 0) {
-                HandOver("CVoiceTalkBackPALU::Call", {vehicleId, 1});
-            } else {
-                HandOver("CDlgPaneCam::StartVoice", {vehicleId, 2, kAllChannels});
+                if (host.callTalkback) host.callTalkback(vehicleId);
+            } else if (host.startVoice) {
+                host.startVoice(vehicleId, 2, kAllChannels);
             }
             return;
         case 2:
-            HandOver("CDlgPaneCam::StartVoice", {vehicleId, 3, sub == 0 ? kAllChannels : sub - 1});
+            if (host.startVoice) host.startVoice(vehicleId, 3, sub == 0 ? kAllChannels : sub - 1);
             return;
         case 3:
-            HandOver("CKestovaDlg::RequestSnapshot", {vehicleId, type1 ? sub : 0});
+            if (host.snapshot) host.snapshot(vehicleId, type1 ? sub : 0);
             return;
         case 4:
             OnDeviceMenu(vehicle, sub);
@@ -238,15 +249,16 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
     // others are offered); each action checks its own privilege again, and goes to this vehicle only.
     const DevicePtr target = vehicle.FindDeviceNotOfKind6();
     if (!target) return;
+    const MapPaneHost& host = GetMapPaneHost();
     const int deviceId = target->GetId();
     const int vehicleId = vehicle.GetId();
     const MapPaneHost& host = GetMapPaneHost();
     const auto control = [&](int code) {
-        if (Has(656)) HandOver("CDlgPaneDev::SendCtrlToVehicle", {vehicleId, code, 0});
+        if (Has(656) && host.sendVehicleControl) host.sendVehicleControl(vehicleId, code, 0);
     };
     switch (sub) {
         case CMenuManager::kMapDeviceInfo:
-            if (Has(652)) HandOver("CKestovaDlg::ShowDevInfo", {deviceId});
+            if (Has(652) && host.showDeviceInfo) host.showDeviceInfo(deviceId);
             return;
         case CMenuManager::kMapDeviceParams:
             if (Has(651) && host.openParamConfig) host.openParamConfig(deviceId, 0);

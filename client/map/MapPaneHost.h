@@ -25,6 +25,18 @@ class VehiAlarmRecord;
 }
 
 struct MapPaneHost {
+    // ---- windows of other subsystems that the vehicle menu reaches
+    // Voice with the camera pane: talk-back or listening (kind 2 or 3) of a channel (98: all).
+    std::function<void(int vehicleId, int kind, int channel)> startVoice;
+    // Talk-back through the call service, its result shown.
+    std::function<void(int vehicleId)> callTalkback;
+    // A device snapshot of a vehicle's channel.
+    std::function<void(int vehicleId, int channel)> snapshot;
+    // The device tree sends a control (code, parameter) to a vehicle.
+    std::function<void(int vehicleId, int code, int parameter)> sendVehicleControl;
+    // The vehicle information window of a device.
+    std::function<void(int deviceId)> showDeviceInfo;
+
     // The main window's map pane, which the track replay waits for and draws its lines on; null without one.
     std::function<CDlgPaneMap*()> mainMapPane;
     // The track replay page's map, which shows the user's map objects beside the main map; null without one.

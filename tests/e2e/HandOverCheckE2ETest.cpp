@@ -4,13 +4,28 @@
 // on stderr and ends with exit code 70.
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include "E2ESupport.h"
 
 using namespace e2e;
+
+namespace {
+
+// The first name of the program's list: the names go one by one as their calls become typed.
+QString FirstListedHandOver() {
+    QFile listing(QStringLiteral(ORVANE_SOURCE_DIR "/client/shell/services/HandOverNames.cpp"));
+    if (!listing.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("kNames\\[\\] = \\{\\s*\"([^\"]+)\""))
+                                              .match(QString::fromUtf8(listing.readAll()));
+    return first.captured(1);
+}
+
+}  // namespace
 
 TEST(HandOverCheckE2E, TheRealProgramHasEveryReceiver) {
     Home place;
@@ -26,11 +41,13 @@ TEST(HandOverCheckE2E, TheRealProgramHasEveryReceiver) {
 
 TEST(HandOverCheckE2E, AMissingReceiverEndsTheProgramWithCode70) {
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-    const QByteArray line = "hand-over CKestovaDlg::ShowDevInfo has no receiver";
+    const QString dropped = FirstListedHandOver();
+    ASSERT_FALSE(dropped.isEmpty());
+    const QByteArray line = "hand-over " + dropped.toUtf8() + " has no receiver";
     Home place;
     QProcessEnvironment environment = place.Environment();
     environment.insert(QStringLiteral("TARNVIK_TEST_CONTROL"), place.controlSocket);
-    environment.insert(QStringLiteral("TARNVIK_TEST_DROP_HANDOVER"), QStringLiteral("CKestovaDlg::ShowDevInfo"));
+    environment.insert(QStringLiteral("TARNVIK_TEST_DROP_HANDOVER"), dropped);
     Child tarnvik;
     tarnvik.process.setProcessEnvironment(environment);
     tarnvik.process.start(place.program + QStringLiteral("/tarnvik"), {});

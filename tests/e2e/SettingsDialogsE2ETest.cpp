@@ -66,10 +66,9 @@ TEST(SettingsDialogsE2E, PasswordChangeHoldsForTheNextLoginAndTheOtherPaneOpensI
 
         // The local-record manager opens, owned by the main window, and closes again.
         ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_OTHER_SET 1005")), "ok");
-        const QString main = control.Ask(QStringLiteral("hwnd IDD_KESTOVA_DIALOG")).mid(3);
-        EXPECT_TRUE(
-            control.Ask(QStringLiteral("handovers")).contains(QStringLiteral("ARCHIVRA_ManageRec(%1)").arg(main)));
         ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("ArchivraManageRec")));
+        EXPECT_EQ(control.Ask(QStringLiteral("hwnd ArchivraManageRec owner")),
+                  control.Ask(QStringLiteral("hwnd IDD_KESTOVA_DIALOG")));
         ASSERT_EQ(control.Ask(QStringLiteral("close ArchivraManageRec")), "ok");
         EXPECT_FALSE(
             control

@@ -1,12 +1,12 @@
 #pragma once
 
-// Opens the linkage and shield dialogs for the calls other windows hand over: "CDlgAlarmSetup::DoModal"
-// (other-settings pane 1004, top bar 32871) and "CDlgAlarmShiledSet::DoModal" (other-settings pane 1007, event
-// pane 1017, top bar 32938). Each runs modally from the event loop right after the call. Call once at
-// start-up, on the UI thread.
+// The linkage and shield dialogs: the alarm linkage set-up (other-settings pane 1004, top bar 32871) and the
+// alarm shield (other-settings pane 1007, event pane 1017, top bar 32938). Each runs modally from the event
+// loop right after the call. UI thread only.
 
 namespace alarmlink {
 
-void RegisterLinkageWindows();
+void OpenAlarmSetup();
+void OpenAlarmShield();
 
 }  // namespace alarmlink

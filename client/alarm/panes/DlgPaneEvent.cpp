@@ -13,6 +13,7 @@
 
 #include "alarm/AlarmHost.h"
 #include "alarm/marker/AlarmMarkerManager.h"
+#include "alarm/link/LinkageWindows.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "common/ShellMessages.h"
 #include "controls/GlobalFont.h"
@@ -104,7 +105,7 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
     m_pShield = new QPushButton(CLanguage::Text(69000), this);
     platform::ui::SetDlgCtrlID(m_pShield, kIdShield);
     m_pShield->setVisible(g_VersionsMgr.IsClientBit18() == 0);
-    connect(m_pShield, &QPushButton::clicked, this, [] { shell::HandOver("CDlgAlarmShiledSet::DoModal"); });
+    connect(m_pShield, &QPushButton::clicked, this, [] { alarmlink::OpenAlarmShield(); });
     setMouseTracking(true);
     // The running-vehicles buttons: in the template, hidden.
     const std::pair<int, int> runButtons[] = {{1004, 1}, {1005, 3}, {1006, 2}, {1007, 4}};

@@ -28,7 +28,6 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/VersionForKEMB.h"
 
 CDlgPaneDev::CDlgPaneDev(QWidget* parent)
@@ -52,18 +51,9 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent)
     InstallMessageHandlers();
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0);
     m_bRegistered = true;
-    // The map's vehicle menu sends controls to the vehicle clicked there: (vehicle id, code, parameter).
-    shell::SetHandOverReceiver("CDlgPaneDev::SendCtrlToVehicle", [this](const shell::HandOverCall& call) {
-        if (call.values.size() < 3) return 0;
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(static_cast<int32_t>(call.values[0]));
-        if (!vehicle) return 0;
-        SendCtrlToVehicle(*vehicle, static_cast<int>(call.values[1]), static_cast<int>(call.values[2]));
-        return 1;
-    });
 }
 
 CDlgPaneDev::~CDlgPaneDev() {
-    shell::SetHandOverReceiver("CDlgPaneDev::SendCtrlToVehicle", {});
     OnDestroy();
 }
 

@@ -312,7 +312,8 @@ void CDlgPaneDev::Build808Menu(QMenu* menu, int& pos, const CDevBase& device) {
     g_MenuManager.AddKind6ParamConfigItem(menu, pos, device);
     Insert808(menu, pos, 33111);
     Insert808(menu, pos, 33094);
-    const bool tracked = HandOver("CDlgPaneMap::IsVehicleTracked", {device.GetId()}) != 0;
+    const auto& isTracked = GetDevTreeHost().isDeviceTracked;
+    const bool tracked = isTracked && isTracked(device.GetId());
     CMenuManager::InsertItem(menu, pos, 33113, CLanguage::Text(tracked ? 83039 : 83038));
 }
 
@@ -376,17 +377,19 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 32931:
             if (!vehicle) break;
             if (Bit(5)) {
-                HandOver("CVoiceTalkBackPALU::Call", {vehicleId, 1});
+                if (host.callTalkback) host.callTalkback(vehicleId);
             } else if (vehicle->HasFeatureBit4()) {
-                HandOver("CKestovaDlg::ShowTalkbackSetup", {vehicleId});
+                if (host.showTalkbackSetup) host.showTalkbackSetup();
             } else if (host.startVoice) {
                 host.startVoice(vehicleId, 2, kAllChannels);
             }
             break;
         case 32837:
             if (vehicle) {
-                HandOver("CDlgPanePreview::StopPreviewAll", {vehicleId, channel, 1});
-                HandOver("CDlgPanePreview::StopPreviewAll", {vehicleId, channel, 0});
+                if (host.stopPreview) {
+                    host.stopPreview(vehicleId, channel, 1);
+                    host.stopPreview(vehicleId, channel, 0);
+                }
             }
             break;
         case 32851:
@@ -448,7 +451,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (vehicle && channel >= 0) OpenRecordFolder(vehicleId, channel);
             break;
         case 32903:
-            if (targetId != -1) HandOver("CKestovaDlg::ShowDevInfo", {targetId});
+            if (targetId != -1 && host.showDeviceInfo) host.showDeviceInfo(targetId);
             break;
         case 32908:
             if (host.openDevUpgrade) host.openDevUpgrade(vehicleId, groupId);
@@ -487,7 +490,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (targetId != -1 && host.openFlowSettings) host.openFlowSettings(targetId);
             break;
         case 32965:
-            if (vehicle) HandOver("CDlgPanePreview::OpenPicturePreview", {vehicleId});
+            if (vehicle && host.openPicturePreview) host.openPicturePreview(vehicleId);
             break;
         case 33003:
             if (host.showPortDataWindow) host.showPortDataWindow();
@@ -506,10 +509,10 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
         case 33113:
             if (vehicle) {
                 const int devId = vehicle->GetMainDevId();
-                if (HandOver("CDlgPaneMap::IsVehicleTracked", {devId}) != 0) {
-                    HandOver("CDlgPaneMap::RemoveLiveTrack", {devId});
-                } else {
-                    HandOver("CDlgPaneMap::AddLiveTrack", {devId});
+                if (host.isDeviceTracked && host.isDeviceTracked(devId)) {
+                    if (host.removeLiveTrack) host.removeLiveTrack(devId);
+                } else if (host.addLiveTrack) {
+                    host.addLiveTrack(devId);
                 }
             }
             break;
@@ -518,14 +521,14 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             const int stream = id == 33116 ? 1 : 0;
             const bool shown = id == 33116 ? m_bMainStreamShown : m_bSubStreamShown;
             if (shown && vehicle) {
-                HandOver("CDlgPanePreview::StopPreviewAll", {vehicleId, channel, stream});
+                if (host.stopPreview) host.stopPreview(vehicleId, channel, stream);
             } else {
                 OpenPreview(stream);
             }
             break;
         }
         case 33119:
-            if (vehicle) HandOver("CDlgOflTask::DoModal", {vehicleId}, QString::fromStdString(vehicle->GetIdno()));
+            if (vehicle && host.openOfflineTask) host.openOfflineTask(vehicle->GetIdno());
             break;
         case 33139: {
             // Window-modal without a nested loop: the tree keeps following live state behind it.
@@ -539,7 +542,7 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             if (groupId != -1) ShowGroupLine(groupId, MainMapHandle());
             break;
         case 33157:
-            if (vehicle) HandOver("CDlgTaskQuery::DoModal", {vehicleId});
+            if (vehicle && host.openTaskQuery) host.openTaskQuery(vehicleId);
             break;
         case 33162:
             if (host.runWifiAreaSetup) host.runWifiAreaSetup();

@@ -8,7 +8,6 @@
 #include "foundation/Language.h"
 #include "map/fence/DlgDevFence.h"
 #include "map/fence/DlgDevSearchFence.h"
-#include "services/HandOver.h"
 #include "services/ShellFrame.h"
 
 namespace fence {
@@ -60,15 +59,6 @@ CDlgDevSearchFence* ShowDevSearchFence(const model::UserMapObject& area) {
     search->LoadAreaShape();
     ShowCentred(search);
     return search;
-}
-
-void RegisterFenceWindows() {
-    const auto show = [](const shell::HandOverCall&) {
-        ShowFenceList();
-        return 1;
-    };
-    shell::SetHandOverReceiver("CKestovaDlg::ShowFenceList", show);
-    shell::SetHandOverReceiver("CKestovaDlg::EnsureDevFence", show);
 }
 
 }  // namespace fence

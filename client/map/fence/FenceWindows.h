@@ -1,9 +1,8 @@
 #pragma once
 
 // The main window's fence windows: the device fence list and the fence search, each made once, hidden, on
-// first use, and kept for the run (children of the main window). Openers reach them by hand-over
-// ("CKestovaDlg::ShowFenceList" from the top bar, "CKestovaDlg::EnsureDevFence" from the other-functions
-// pane) or, for the map's area search, through ShowDevSearchFence. UI thread only.
+// first use, and kept for the run (children of the main window): the list for the top bar and the
+// other-functions pane, the search for the map's area search. UI thread only.
 
 #include "model/VMgrMyMapInfomation.h"
 
@@ -13,8 +12,6 @@ class QWidget;
 
 namespace fence {
 
-// Installs the hand-over receivers (once, at start-up).
-void RegisterFenceWindows();
 // The fence list, made when needed, centred on the main window and brought to the front.
 CDlgDevFence* ShowFenceList();
 // The map's area search: text 27093 while a search runs; otherwise the area is handed over and, with the

@@ -22,7 +22,6 @@
 #include <cstring>
 
 #include "alarm/AlarmServices.h"
-#include "alarm/link/LinkageWindows.h"
 #include "app/AppLibraries.h"
 #include "app/MyWinThread.h"
 #include "app/WireSubsystems.h"
@@ -46,7 +45,6 @@
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 #include "map/MapWindowCallsCartola.h"
-#include "map/fence/FenceWindows.h"
 #include "map/track/FileGPS.h"
 #include "model/LoadThread.h"
 #include "model/LoadThreadLinkara.h"
@@ -62,13 +60,11 @@
 #include "platform/Time.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Window.h"
-#include "playback/tasks/RecordTaskWindows.h"
 #include "services/HandOver.h"
 #include "services/HandOverNames.h"
 #include "services/PluginDeviceConfigMgr.h"
 #include "services/PluginDeviceConfigMgr.h"
 #include "services/SvrConfig.h"
-#include "settings/SettingsWindows.h"
 #include "tips/DlgCountdownTip.h"
 #include "video/VideoServices.h"
 #include "video/record/VideoRecord.h"
@@ -169,11 +165,7 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
     CDlgVoIP::InstallVoiceServices();
     InstallAlarmServices();
     WireSubsystems();
-    RegisterSettingsWindows();
-    fence::RegisterFenceWindows();
-    alarmlink::RegisterLinkageWindows();
     CDlgPanePtz::InstallPtzPanel();
-    RegisterRecordTaskWindows();
 
     CTarnvikApp app;
     QString error;

@@ -19,10 +19,12 @@
 #include "map/panes/DlgPaneMyMapInfo.h"
 #include "video/panes/DlgPanePreview.h"
 #include "map/panes/DlgPaneTrackNew.h"
+#include "playback/tasks/RecordTaskWindows.h"
 #include "playback/ui/DlgRecSearch.h"
 #include "panes/DlgSystemSetup.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/MgrChannelGroup.h"
+#include "video/voice/DlgVoIP.h"
 
 namespace {
 
@@ -125,6 +127,30 @@ void WireTreeCommandWindows(DevTreeHost& host) {
 
 void WireDevTree() {
     DevTreeHost host;
+    // The tree menu's windows of other subsystems.
+    host.isDeviceTracked = [](int deviceId) {
+        const CDlgPaneMap* map = TreeMain() != nullptr ? TreeMain()->GetPaneMap() : nullptr;
+        return map != nullptr && map->IsVehicleTracked(deviceId);
+    };
+    host.addLiveTrack = [](int deviceId) {
+        if (CDlgPaneMap* map = TreeMain() != nullptr ? TreeMain()->GetPaneMap() : nullptr)
+            map->AddLiveTrackAtVehicle(deviceId);
+    };
+    host.removeLiveTrack = [](int deviceId) {
+        if (CDlgPaneMap* map = TreeMain() != nullptr ? TreeMain()->GetPaneMap() : nullptr)
+            map->RemoveLiveTrack(deviceId);
+    };
+    host.openTaskQuery = &OpenTaskQuery;
+    host.openOfflineTask = &OpenOfflineTask;
+    host.openPicturePreview = [](int vehicleId) {
+        if (CDlgPanePreview* preview = TreePreview()) preview->OpenPicturePreview(vehicleId);
+    };
+    host.callTalkback = [](int vehicleId) { CDlgVoIP::CallTalkback(vehicleId, true); };
+    host.showTalkbackSetup = [] {
+        if (CKestovaDlg* main = TreeMain()) main->ShowTalkbackSetup();
+    };
+    host.showDeviceInfo = &CKestovaDlg::ShowDevInfoById;
+
     host.vehicleChosen = [](int id) {
         CKestovaDlg* main = TreeMain();
         if (main == nullptr) return;

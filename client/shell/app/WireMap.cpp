@@ -3,12 +3,16 @@
 #include "command/messaging/MessagingWindows.h"
 #include "command/parameters/ParameterWindows.h"
 #include "command/transfer/TransferWindows.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "frame/KestovaDlg.h"
 #include "map/MapPaneHost.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "map/panes/DlgPaneMyMapInfo.h"
 #include "map/panes/DlgPaneTrackNew.h"
+#include "model/VehicleBaseMgr.h"
+#include "video/panes/DlgPaneCam.h"
 #include "video/panes/DlgPanePreview.h"
+#include "video/voice/DlgVoIP.h"
 #include "playback/ui/DlgVehicleTask.h"
 #include "playback/ui/DlgVurResAndBack.h"
 
@@ -40,6 +44,22 @@ void WireMapCommandWindows(MapPaneHost& host) {
 
 void WireMap() {
     MapPaneHost host;
+    // The vehicle menu's windows of other subsystems.
+    host.startVoice = [](int vehicleId, int kind, int channel) {
+        if (CDlgPaneCam* cam = MapMain() != nullptr ? MapMain()->GetPaneCam() : nullptr)
+            cam->StartVoice(vehicleId, kind, channel);
+    };
+    host.callTalkback = [](int vehicleId) { CDlgVoIP::CallTalkback(vehicleId, true); };
+    host.snapshot = [](int vehicleId, int channel) {
+        if (CKestovaDlg* main = MapMain()) main->RequestSnapshot(vehicleId, channel);
+    };
+    host.sendVehicleControl = [](int vehicleId, int code, int parameter) {
+        CDlgPaneDev* tree = MapMain() != nullptr ? MapMain()->GetPaneDev() : nullptr;
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+        if (tree != nullptr && vehicle) tree->SendCtrlToVehicle(*vehicle, code, parameter);
+    };
+    host.showDeviceInfo = &CKestovaDlg::ShowDevInfoById;
+
     host.mainMapPane = []() -> CDlgPaneMap* { return MapMain() != nullptr ? MapMain()->GetPaneMap() : nullptr; };
     host.trackMapPane = []() -> CDlgPaneMap* {
         CDlgPaneTrackNew* track = MapMain() != nullptr ? MapMain()->GetPaneTrackNew() : nullptr;

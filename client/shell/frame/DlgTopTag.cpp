@@ -22,6 +22,7 @@
 #include "foundation/LogoFetcher.h"
 #include "foundation/MgrLogo.h"
 #include "foundation/VersionsMgr.h"
+#include "map/fence/FenceWindows.h"
 #include "frame/KestovaDlg.h"
 #include "model/UserPrivilegeManger.h"
 #include "panes/DlgOtherSet.h"
@@ -32,6 +33,7 @@
 #include "services/HandOver.h"
 #include "services/MenuManager.h"
 #include "services/WinPosStore.h"
+#include "settings/SettingsWindows.h"
 #include "tips/AboutDlg.h"
 
 namespace {
@@ -429,14 +431,13 @@ void CDlgTopTag::ConfirmRestart() {
 
 void CDlgTopTag::OnCommand(int nCommand) {
     auto* main = qobject_cast<CKestovaDlg*>(window());
-    const auto hwnd = static_cast<int64_t>(reinterpret_cast<quintptr>(platform::ui::HwndOf(this)));
     if (nCommand >= kIdModuleFirst && nCommand <= kIdModuleLast) {
         SwitchPage(7, nCommand - kIdModuleFirst);
         return;
     }
     if (nCommand >= kIdPageFirst && nCommand <= kIdPageLast) {
         if (g_VersionsMgr.IsClientBit12() && nCommand == kIdPageFirst)
-            shell::HandOver("CDlgSystem::DoModal");
+            OpenSystemWindow();
         else if (!g_VersionsMgr.IsClientBit12() && SkinBit18() && nCommand == kIdPageFirst)
             SwitchPage(6, 0);
         else
@@ -516,7 +517,7 @@ void CDlgTopTag::OnCommand(int nCommand) {
             break;
         }
         case kCmdChangePassword:
-            shell::HandOver("CDlgModifyUsrPsw::DoModal");
+            OpenPasswordWindow();
             break;
         // The other pane's handlers serve these commands too.
         case kCmdSystemSettings:
@@ -535,13 +536,13 @@ void CDlgTopTag::OnCommand(int nCommand) {
             OpenDevConfig(CDlgDevConfig::kPageFuelCalibration);
             break;
         case kCmdFenceList:
-            shell::HandOver("CKestovaDlg::ShowFenceList");
+            fence::ShowFenceList();
             break;
         case kCmdLogoSetup:
-            shell::HandOver("CDlgLogoSetup::DoModal", {hwnd});
+            OpenLogoSetupWindow(platform::ui::HwndOf(this));
             break;
         case kCmdHotkeys:
-            shell::HandOver("CDlgHotkeySet::DoModal");
+            OpenHotkeyWindow();
             break;
         default:
             break;

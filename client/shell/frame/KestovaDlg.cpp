@@ -43,7 +43,6 @@
 #include "platform/ui/CloseDialogs.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/KestovaServices.h"
 #include "tips/NoticeTips.h"
 #include "tips/PopupTip.h"
@@ -55,29 +54,12 @@ CKestovaDlg::CKestovaDlg(IKestovaHost* host) : QDialog(nullptr, Qt::Window | Qt:
     setFocusPolicy(Qt::StrongFocus);
     InstallMessageHandlers();
     controls::SetMainWindow(platform::ui::HwndOf(this));
-    // The map's device snapshot (vehicle id, channel), the tree's push-to-talk settings and "Vehicle information"
-    // of the tree's and the map's vehicle menus (device id), for whichever main window is the program's (one may
-    // be made before the last one is gone).
-    shell::SetHandOverReceiver("CKestovaDlg::RequestSnapshot", [](const shell::HandOverCall& call) {
-        CKestovaDlg* main = GetMainDlg();
-        if (main == nullptr || call.values.size() < 2) return 0;
-        main->RequestSnapshot(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]));
-        return 1;
-    });
-    shell::SetHandOverReceiver("CKestovaDlg::ShowTalkbackSetup", [](const shell::HandOverCall&) {
-        CKestovaDlg* main = GetMainDlg();
-        if (main == nullptr) return 0;
-        main->ShowTalkbackSetup();
-        return 1;
-    });
-    shell::SetHandOverReceiver("CKestovaDlg::ShowDevInfo", [](const shell::HandOverCall& call) {
-        CKestovaDlg* main = GetMainDlg();
-        const auto device =
-            call.values.empty() ? nullptr : g_VMgrDevice.FindDeviceById(static_cast<int32_t>(call.values[0]));
-        if (main == nullptr || !device) return 0;
-        main->ShowDevInfo(*device);
-        return 1;
-    });
+}
+
+void CKestovaDlg::ShowDevInfoById(int deviceId) {
+    CKestovaDlg* main = GetMainDlg();
+    const auto device = g_VMgrDevice.FindDeviceById(deviceId);
+    if (main != nullptr && device) main->ShowDevInfo(*device);
 }
 
 CKestovaDlg::~CKestovaDlg() {

@@ -170,6 +170,8 @@ public:
     // The device information page for the device (made on first use, a window of its own): shown and centred
     // when hidden, brought to the front.
     void ShowDevInfo(const CDevBase& device);
+    // The program's main window shows the device of the id; nothing without either.
+    static void ShowDevInfoById(int deviceId);
     CDlgDevInfo* GetDevInfo() const { return m_pDevInfo.get(); }
     // The push-to-talk settings window: made once, hidden, as a child window of this one; shown centred when
     // hidden and brought to the front. Null where the live-video module does not provide it.

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "alarm/link/LinkageWindows.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
@@ -12,15 +13,16 @@
 #include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
 #include "linkara/linkara.h"
+#include "map/fence/FenceWindows.h"
 #include "model/LoginSvrInfo.h"
 #include "model/SvrVersion.h"
 #include "model/UserPrivilegeManger.h"
 #include "platform/CodePage.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "settings/DialogTexts.h"
 #include "settings/LoginFacts.h"
+#include "settings/SettingsWindows.h"
 
 namespace {
 
@@ -170,20 +172,19 @@ void CDlgOtherSet::OnCommand(int id) {
 }
 
 void CDlgOtherSet::OpenAlarmSetup() {
-    shell::HandOver("CDlgAlarmSetup::DoModal");
+    alarmlink::OpenAlarmSetup();
 }
 
 void CDlgOtherSet::OpenAlarmShield() {
-    shell::HandOver("CDlgAlarmShiledSet::DoModal");
+    alarmlink::OpenAlarmShield();
 }
 
 void CDlgOtherSet::OpenSystemSettings() {
-    shell::HandOver("CDlgSystemSet::DoModal");
+    OpenSystemSetWindow();
 }
 
 void CDlgOtherSet::ManageRecords(QWidget* mainWindow) {
-    shell::HandOver("ARCHIVRA_ManageRec",
-                    {static_cast<int64_t>(reinterpret_cast<quintptr>(platform::ui::HwndOf(mainWindow)))});
+    OpenLocalRecordManager(platform::ui::HwndOf(mainWindow));
 }
 
 QString CDlgOtherSet::WebClientPage(const QString& webUrl, bool version2) {
@@ -204,6 +205,6 @@ QString CDlgOtherSet::OpenWebClient() {
 }
 
 void CDlgOtherSet::OpenFenceWindow() {
-    shell::HandOver("CKestovaDlg::EnsureDevFence");
+    fence::ShowFenceList();
     hide();
 }

@@ -19,7 +19,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/CodePage.h"
-#include "services/HandOver.h"
+#include "services/MenuHost.h"
 #include "services/LocalRecord.h"
 #include "services/SvrConfig.h"
 
@@ -132,7 +132,7 @@ void CMenuManager::AddTalkbackItem(QMenu* menu, int& pos, const CDevBase& device
     if (!Online(device) || !Has(623) || !g_LayoutMgr.IsTalkBackEnabled()) return;
     if (Bit(5)) {
         InsertItem(menu, pos, 32821, CLanguage::Text(16015));
-    } else if (shell::HandOver("CVoiceTalkback::IsDevice", {}, device.GetIdnoText()) != 0) {
+    } else if (const auto& talking = GetMenuHost().isTalkingWith; talking && talking(device.GetIdnoText())) {
         InsertItem(menu, pos, 32851, CLanguage::Text(16016));
     } else {
         InsertItem(menu, pos, 32821, CLanguage::Text(16015));
@@ -144,7 +144,8 @@ void CMenuManager::AddMonitorItem(QMenu* menu, int& pos, int channel, const CDev
         return;
     // Listening runs for a vehicle: the device's vehicle is asked about.
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device.GetIdno());
-    if (vehicle && shell::HandOver("CVoiceMonitor::IsMonitoring", {vehicle->GetId(), channel}) != 0)
+    const auto& listening = GetMenuHost().isListeningTo;
+    if (vehicle && listening && listening(vehicle->GetId(), channel))
         InsertItem(menu, pos, 32868, CLanguage::Text(16067));
     else
         InsertItem(menu, pos, 32869, CLanguage::Text(16066));
@@ -460,18 +461,16 @@ void CMenuManager::BuildTopSettingsMenu(QMenu* menu) {
 
 // ---- the map window's vehicle menu
 
-void CMenuManager::SetMapVehicleMenuIfAllowed(void* map, void* mapVehicle, const CVehicleBase& vehicle) {
-    if (!vehicle.HasStateCode256()) SetMapVehicleMenu(map, mapVehicle, vehicle);
+void CMenuManager::SetMapVehicleMenuIfAllowed(const CVehicleBase& vehicle, const MapVehicleMenu& menu) {
+    if (!vehicle.HasStateCode256()) SetMapVehicleMenu(vehicle, menu);
 }
 
-void CMenuManager::SetMapVehicleMenu(void* map, void* mapVehicle, const CVehicleBase& vehicle) {
-    const auto mapValue = static_cast<int64_t>(reinterpret_cast<quintptr>(map));
-    const auto keyValue = static_cast<int64_t>(reinterpret_cast<quintptr>(mapVehicle));
-    const auto entry = [&](int index, uint32_t textId, bool hasSub) {
-        shell::HandOver("MAP_SetVehiMenu", {mapValue, keyValue, index, hasSub ? 1 : 0}, CLanguage::Text(textId));
+void CMenuManager::SetMapVehicleMenu(const CVehicleBase& vehicle, const MapVehicleMenu& menu) {
+    const auto entry = [&menu](int index, uint32_t textId, bool hasSub) {
+        if (menu.setEntry) menu.setEntry(index, CLanguage::Text(textId), hasSub);
     };
-    const auto subEntry = [&](int index, int sub, const QString& text) {
-        shell::HandOver("MAP_SetVehiPopMenuName", {mapValue, keyValue, index, sub}, text);
+    const auto subEntry = [&menu](int index, int sub, const QString& text) {
+        if (menu.setSubEntry) menu.setSubEntry(index, sub, text);
     };
     const int count = vehicle.GetChannelCount();
 

@@ -8,14 +8,14 @@
 // local recording). Callers track the menu and handle the chosen command (the entry's action data is its
 // command id). Stateless; UI thread only.
 //
-// What runs is asked at the moment of building: talk-back and listening through the hand-overs
-// "CVoiceTalkback::IsDevice" (device IDNO text) and "CVoiceMonitor::IsMonitoring" (vehicle id, channel), local
-// recordings by their one key (vehicle id, channel, stream; services/LocalRecord.h).
+// What runs is asked at the moment of building: talk-back and listening through the menu host table
+// (services/MenuHost.h), local recordings by their one key (vehicle id, channel, stream; services/LocalRecord.h).
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/StaticObject.h"
 
@@ -24,6 +24,13 @@ class CLineInfo;
 class CVehicleBase;
 class QAction;
 class QMenu;
+
+// The map window's pop-up menu of a vehicle, as the map takes it: an entry (its text, whether it has
+// sub-entries) and a sub-entry's text.
+struct MapVehicleMenu {
+    std::function<void(int entry, const QString& text, bool hasSub)> setEntry;
+    std::function<void(int entry, int sub, const QString& text)> setSubEntry;
+};
 
 class CMenuManager : public CStaticObject<CMenuManager> {
 public:
@@ -114,10 +121,9 @@ public:
     void BuildTopViewMenu(QMenu* menu, int page, int pluginIndex);
     void BuildTopSettingsMenu(QMenu* menu);
 
-    // ---- the map window's pop-up menu of a vehicle, through the hand-overs "MAP_SetVehiMenu" (map, key,
-    // entry, has sub-entries; text) and "MAP_SetVehiPopMenuName" (map, key, entry, sub-entry; text).
-    void SetMapVehicleMenuIfAllowed(void* map, void* mapVehicle, const CVehicleBase& vehicle);
-    void SetMapVehicleMenu(void* map, void* mapVehicle, const CVehicleBase& vehicle);
+    // ---- the map window's pop-up menu of a vehicle
+    void SetMapVehicleMenuIfAllowed(const CVehicleBase& vehicle, const MapVehicleMenu& menu);
+    void SetMapVehicleMenu(const CVehicleBase& vehicle, const MapVehicleMenu& menu);
 };
 
 extern CMenuManager g_MenuManager;

@@ -41,6 +41,7 @@ public:
     ~CDlgLogoSetup() override;
 
     void SetNotifyWindow(HWND window) { m_notify = window; }
+    HWND NotifyWindow() const { return m_notify; }
 
     void ChooseLoginPicture();
     void ChooseClientLogo();

@@ -14,7 +14,7 @@
 #include "map/panes/DlgPaneTrackNew.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
+#include "video/panes/DlgPanePreview.h"
 
 void FillChoices(QComboBox* box, const std::vector<SettingChoice>& choices) {
     for (const SettingChoice& choice : choices) box->addItem(choice.caption, choice.nValue);
@@ -165,8 +165,8 @@ void PassSpeedUnit(int nUnit) {
 }
 
 void ResetPreviewIdleTime() {
-    // The grids belong to the live-video module; each existing one restarts its idle time.
-    for (int n = 0; n < 4; ++n) shell::HandOver("CDlgPaneView::ResetIdleTicks", {n});
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    if (main != nullptr && main->GetPanePreview() != nullptr) main->GetPanePreview()->ResetIdleTicks();
 }
 
 void ReapplyVideoSettings() {

@@ -19,7 +19,6 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/KestovaServices.h"
 #include "video/VideoHost.h"
 #include "video/panes/DlgPaneCallStatus.h"
@@ -103,18 +102,9 @@ CDlgPaneCam::CDlgPaneCam(QWidget* parent)
     m_tabs[shell::kCamStatus]->m_bPressedLook = TRUE;
     if (g_VersionsMgr.IsClientBit12())
         m_pPageImage->Load(controls::SkinFile(QStringLiteral("page_left_center1-5.jpg")));
-    // The map's talk-back and listening entries: (vehicle id, kind 2 or 3, channel).
-    shell::SetHandOverReceiver("CDlgPaneCam::StartVoice", [this](const shell::HandOverCall& call) {
-        if (call.values.size() < 3) return 0;
-        StartVoice(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]),
-                   static_cast<int>(call.values[2]));
-        return 1;
-    });
 }
 
-CDlgPaneCam::~CDlgPaneCam() {
-    shell::SetHandOverReceiver("CDlgPaneCam::StartVoice", {});
-}
+CDlgPaneCam::~CDlgPaneCam() = default;
 
 void CDlgPaneCam::StartVoice(int nVehicleId, int nKind, int nChannel) {
     if (!m_pVoice) return;

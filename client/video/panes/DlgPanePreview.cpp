@@ -11,7 +11,6 @@
 #include "foundation/VersionsMgr.h"
 #include "playback/ui/DlgRecSearch.h"
 #include "platform/ui/DlgItem.h"
-#include "services/HandOver.h"
 #include "video/VideoHost.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/DlgVideoCoverTip.h"
@@ -31,29 +30,12 @@ CDlgPanePreview::CDlgPanePreview(QWidget* parent) : CShellPane(kDialogId, "IDD_D
     m_pTabs->setCurrentIndex(0);
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
     setUpdatesEnabled(true);
-    shell::SetHandOverReceiver("CDlgPanePreview::OpenPicturePreview", [this](const shell::HandOverCall& call) {
-        return call.values.empty() ? 0 : OpenPicturePreview(static_cast<int>(call.values[0]));
-    });
-    // (vehicle id, channel or -1 for all of the vehicle's, main-stream flag)
-    shell::SetHandOverReceiver("CDlgPanePreview::StopPreviewAll", [this](const shell::HandOverCall& call) {
-        if (call.values.size() < 3) return 0;
-        StopPreviewAll(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]),
-                       static_cast<int>(call.values[2]));
-        return 1;
-    });
-    // (grid index 0-3)
-    shell::SetHandOverReceiver("CDlgPaneView::ResetIdleTicks", [this](const shell::HandOverCall& call) {
-        CDlgPaneView* grid = call.values.empty() ? nullptr : GetViewPane(static_cast<int>(call.values[0]));
-        if (grid == nullptr) return 0;
-        grid->ResetIdleTicks();
-        return 1;
-    });
 }
 
-CDlgPanePreview::~CDlgPanePreview() {
-    for (const char* name :
-         {"CDlgPanePreview::OpenPicturePreview", "CDlgPanePreview::StopPreviewAll", "CDlgPaneView::ResetIdleTicks"})
-        shell::SetHandOverReceiver(name, {});
+CDlgPanePreview::~CDlgPanePreview() = default;
+
+void CDlgPanePreview::ResetIdleTicks() {
+    for (CDlgPaneView* grid : m_grids) grid->ResetIdleTicks();
 }
 
 void CDlgPanePreview::SetScreenLimit(int nLimit) {

@@ -59,6 +59,8 @@ public:
     // ---- on all four grids
     // Closes the cells that show the source live (channel -1: any channel of the vehicle).
     void StopPreviewAll(int nVehicleId, int nChannel, int nMainStreamFlag);
+    // The live cells count their idle time from now (the close time of idle video changed).
+    void ResetIdleTicks();
     void StopLinkedPreview(int nVehicleId, int nChannel, int nMainStreamFlag);
     bool IsGroupPolled(const QString& groupName) const;
     void StopGroupPolling(const QString& groupName);

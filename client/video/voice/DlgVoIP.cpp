@@ -19,7 +19,6 @@
 #include "platform/Time.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/KestovaServices.h"
 #include "services/ShellFrame.h"
 #include "video/VideoHost.h"
@@ -110,34 +109,23 @@ void CDlgVoIP::InstallVoiceServices() {
         return window;
     };
     SetKestovaServices(std::move(services));
-    InstallVoiceHandOvers();
 }
 
-void CDlgVoIP::InstallVoiceHandOvers() {
-    // What the menus ask and the tree and map call. Talk-back through the call service: (vehicle id, show the
-    // result); the vehicle's main device and its driver's telephone.
-    shell::SetHandOverReceiver("CVoiceTalkBackPALU::Call", [](const shell::HandOverCall& call) {
-        if (call.values.size() < 2) return 0;
-        const int vehicleId = static_cast<int>(call.values[0]);
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-        const auto device = vehicle ? g_VehicleBaseMgr.GetMainDevice(vehicleId) : nullptr;
-        if (!device) return 0;
-        return CCallServiceTalkback::Instance().Call(device->GetIdnoText(), vehicle->GetDriverPhone(),
-                                                     call.values[1] != 0);
-    });
-    // (text: device IDNO): 1 while a talk-back with that device runs.
-    shell::SetHandOverReceiver("CVoiceTalkback::IsDevice", [](const shell::HandOverCall& call) {
-        const CVoiceTalkback* talkback = CVoiceTalkback::GetInstance();
-        return talkback->IsRunning() && talkback->IsDevice(call.text) ? 1 : 0;
-    });
-    // (vehicle id, channel): 1 while listening to it runs.
-    shell::SetHandOverReceiver("CVoiceMonitor::IsMonitoring", [](const shell::HandOverCall& call) {
-        const CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
-        return call.values.size() >= 2 && monitor->IsRunning() &&
-                       monitor->IsMonitoring(static_cast<int>(call.values[0]), static_cast<int>(call.values[1]))
-                   ? 1
-                   : 0;
-    });
+int CDlgVoIP::CallTalkback(int vehicleId, bool showResult) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    const auto device = vehicle ? g_VehicleBaseMgr.GetMainDevice(vehicleId) : nullptr;
+    if (!device) return 0;
+    return CCallServiceTalkback::Instance().Call(device->GetIdnoText(), vehicle->GetDriverPhone(), showResult);
+}
+
+bool CDlgVoIP::IsTalkingWith(const QString& idno) {
+    const CVoiceTalkback* talkback = CVoiceTalkback::GetInstance();
+    return talkback->IsRunning() && talkback->IsDevice(idno);
+}
+
+bool CDlgVoIP::IsListeningTo(int vehicleId, int channel) {
+    const CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
+    return monitor->IsRunning() && monitor->IsMonitoring(vehicleId, channel);
 }
 
 void CDlgVoIP::OnStartStop() {

@@ -29,11 +29,14 @@ public:
     explicit CDlgVoIP(QWidget* parent);
     ~CDlgVoIP() override;
 
-    // Installs the panel's and the push-to-talk window's makers for the shell, and the voice hand-overs.
+    // Installs the panel's and the push-to-talk window's makers for the shell.
     static void InstallVoiceServices();
-    // The receivers of the call service's talk-back and of the menus' questions whether talk-back or listening
-    // runs.
-    static void InstallVoiceHandOvers();
+    // Talk-back through the call service with the vehicle's main device and its driver's telephone; the
+    // service's answer, 0 without a vehicle or device.
+    static int CallTalkback(int vehicleId, bool showResult);
+    // Whether a talk-back with the device (IDNO) runs; whether listening to the vehicle's channel runs.
+    static bool IsTalkingWith(const QString& idno);
+    static bool IsListeningTo(int vehicleId, int channel);
 
     // ---- IVoicePanel
     QWidget* Widget() override { return this; }

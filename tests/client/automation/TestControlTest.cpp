@@ -74,10 +74,9 @@ TEST(TestControl, RecordsTheLastHandOvers) {
     };
     int handed = 0;
     for (const Case c : {Case{2, 0}, Case{kept + 5, 5}}) {
-        for (; handed < c.calls; ++handed) shell::HandOver("CDlgPaneMap::IsVehicleTracked", {handed, 1});
+        for (; handed < c.calls; ++handed) shell::HandOver("Example::Call", {handed, 1});
         QStringList expected;
-        for (int i = c.first; i < c.calls; ++i)
-            expected << QStringLiteral("CDlgPaneMap::IsVehicleTracked(%1,1)").arg(i);
+        for (int i = c.first; i < c.calls; ++i) expected << QStringLiteral("Example::Call(%1,1)").arg(i);
         EXPECT_EQ(control->Run(QStringLiteral("handovers")), QStringLiteral("ok ") + expected.join(u'|')) << c.calls;
     }
     control.reset();

@@ -6,11 +6,17 @@
 
 #include <QApplication>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "MapCallsRecorder.h"
 #include "ShellTestSupport.h"
 #include "alarm/MonitorList.h"
 #include "foundation/VersionsMgr.h"
 #include "map/DlgPaneMap.h"
+#include "map/MapPaneHost.h"
 #include "map/MapMonitorFollower.h"
 #include "map/MapPaneHost.h"
 #include "model/ModelRecords.h"
@@ -42,6 +48,34 @@ void SetPosition(int32_t vehicleId, int32_t longitude, int32_t latitude, uint32_
     vehicle->UpdateStatus(record, false);
     if (const auto device = vehicle->GetMainDevice()) device->UpdateStatus(record, false);
 }
+
+// The vehicle menu's calls to other subsystems, recorded as "member(v1,v2,...)" while it lives.
+class RecordedMapHost {
+public:
+    RecordedMapHost() : m_saved(GetMapPaneHost()) {
+        MapPaneHost host = m_saved;
+        host.startVoice = [this](int vehicleId, int kind, int channel) {
+            Add("startVoice", {vehicleId, kind, channel});
+        };
+        host.sendVehicleControl = [this](int vehicleId, int code, int parameter) {
+            Add("sendVehicleControl", {vehicleId, code, parameter});
+        };
+        host.showDeviceInfo = [this](int deviceId) { Add("showDeviceInfo", {deviceId}); };
+        SetMapPaneHost(std::move(host));
+    }
+    ~RecordedMapHost() { SetMapPaneHost(m_saved); }
+
+    std::vector<std::string> calls;
+
+private:
+    void Add(const std::string& member, std::initializer_list<int> values) {
+        std::string call = member + '(';
+        for (int value : values) call += std::to_string(value) + ',';
+        call.back() = ')';
+        calls.push_back(call);
+    }
+    MapPaneHost m_saved;
+};
 
 class MapVehiclesTest : public ::testing::Test {
 protected:
@@ -122,21 +156,19 @@ TEST_F(MapVehiclesTest, TwoLiveTracksOfOneVehicleBothGrowAndRemovalDropsTheFirst
 }
 
 TEST_F(MapVehiclesTest, MenuClickIsPostedAsSubAndMenuAndListensOnTheRightChannel) {
-    ScopedHandOvers handOvers;
+    RecordedMapHost host;
     MapVehicleEntry* entry = nullptr;
     m_pane->AddVehicle(&entry, *g_VehicleBaseMgr.FindVehicleById(kBus), 0);
     struct Case {
         int sub;
         std::string call;
-    } cases[] = {{0, "CDlgPaneCam::StartVoice(42,3,98)"},
-                 {1, "CDlgPaneCam::StartVoice(42,3,0)"},
-                 {2, "CDlgPaneCam::StartVoice(42,3,1)"}};
+    } cases[] = {{0, "startVoice(42,3,98)"}, {1, "startVoice(42,3,0)"}, {2, "startVoice(42,3,1)"}};
     for (const Case& c : cases) {
-        handOvers.Clear();
+        host.calls.clear();
         m_map.FireClickMenu(entry->mapKey, CMenuManager::kMapMenuListen, c.sub);
-        EXPECT_TRUE(handOvers.Calls("CDlgPaneCam::StartVoice").empty()) << "runs only once posted";
+        EXPECT_TRUE(host.calls.empty()) << "runs only once posted";
         QApplication::processEvents();
-        EXPECT_EQ(handOvers.Calls("CDlgPaneCam::StartVoice"), std::vector<std::string>({c.call})) << c.sub;
+        EXPECT_EQ(host.calls, std::vector<std::string>({c.call})) << c.sub;
     }
     m_pane->RemoveVehicle(entry);
 }
@@ -144,10 +176,10 @@ TEST_F(MapVehiclesTest, MenuClickIsPostedAsSubAndMenuAndListensOnTheRightChannel
 TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset) {
     const auto bus = g_VehicleBaseMgr.FindVehicleById(kBus);
     const std::vector<std::pair<int, std::string>> actions = {
-        {652, "CKestovaDlg::ShowDevInfo(420)"},
+        {652, "showDeviceInfo(420)"},
         {651, "parameters(420,0)"},
         {653, "firmware(3,42)"},  // kind 3 takes the vehicle id
-        {656, "CDlgPaneDev::SendCtrlToVehicle(42,1,0)"},
+        {656, "sendVehicleControl(42,1,0)"},
     };
     const int subs[] = {CMenuManager::kMapDeviceInfo, CMenuManager::kMapDeviceParams, CMenuManager::kMapDeviceUpgrade,
                         CMenuManager::kMapDeviceOilCut};
@@ -159,6 +191,7 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
         ScopedPrivileges privileges(held);
         for (int n = 0; n < 4; ++n) {
             ScopedHandOvers handOvers;
+            RecordedMapHost recorded;
             std::vector<std::string> calls;
             ScopedHost<MapPaneHost, &GetMapPaneHost, &SetMapPaneHost> host([&](MapPaneHost& h) {
                 h.openParamConfig = [&](int deviceId, int flag) {
@@ -170,7 +203,7 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
                 };
             });
             m_pane->OnVideoVehicleMenu(*bus, CMenuManager::kMapMenuDevice, subs[n]);
-            for (const std::string& call : handOvers.Calls()) calls.push_back(call);
+            calls.insert(calls.end(), recorded.calls.begin(), recorded.calls.end());
             const bool offered = (mask & (1 << n)) != 0;
             const bool ran =
                 std::find(calls.begin(), calls.end(), actions[static_cast<size_t>(n)].second) != calls.end();
@@ -181,15 +214,13 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
         }
     }
     // Oil restore, power off and on reach the clicked vehicle with their own control codes.
-    ScopedHandOvers handOvers;
+    RecordedMapHost host;
     for (int sub :
          {CMenuManager::kMapDeviceOilRestore, CMenuManager::kMapDevicePowerOff, CMenuManager::kMapDevicePowerOn}) {
         m_pane->OnVideoVehicleMenu(*bus, CMenuManager::kMapMenuDevice, sub);
     }
-    EXPECT_EQ(
-        handOvers.Calls("CDlgPaneDev::SendCtrlToVehicle"),
-        std::vector<std::string>({"CDlgPaneDev::SendCtrlToVehicle(42,2,0)", "CDlgPaneDev::SendCtrlToVehicle(42,3,0)",
-                                  "CDlgPaneDev::SendCtrlToVehicle(42,4,0)"}));
+    EXPECT_EQ(host.calls, std::vector<std::string>({"sendVehicleControl(42,2,0)", "sendVehicleControl(42,3,0)",
+                                                    "sendVehicleControl(42,4,0)"}));
 }
 
 TEST_F(MapVehiclesTest, MonitorListAddsMovesLocatesAndRemovesVehicles) {

@@ -31,20 +31,9 @@ namespace {
 class QueuedModalCheck : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override {
         if (QCoreApplication::instance() == nullptr) return;
-        QStringList opened;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&opened] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr) return;
-            opened << modal->objectName();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        closer.start(0);
+        const shelltest::ModalCloser closer;
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        for (const QString& name : opened) ADD_FAILURE() << "left a modal window queued: " << name.toStdString();
+        for (const QString& name : closer.opened) ADD_FAILURE() << "left a modal window queued: " << name.toStdString();
     }
 };
 
@@ -291,6 +280,24 @@ ScopedHandOvers::ScopedHandOvers()
 ScopedHandOvers::~ScopedHandOvers() {
     shell::SetHandOverObserver({});
     for (const std::string& target : m_removedAtEnd) shell::SetHandOverReceiver(target, {});
+}
+
+ModalCloser::ModalCloser(std::function<void(QWidget* modal)> onOpen) {
+    QObject::connect(&m_poll, &QTimer::timeout, [this, onOpen = std::move(onOpen)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (onOpen) onOpen(modal);
+        opened << modal->objectName();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    m_poll.start(0);
+}
+
+bool ModalCloser::WaitFor(int count) const {
+    return QTest::qWaitFor([this, count] { return opened.size() >= count; }, 10000);
 }
 
 std::vector<std::string> ScopedHandOvers::Calls() const {

@@ -5,6 +5,8 @@
 // that count what reaches them.
 
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "services/LocalRecord.h"
 
 class QMenu;
+class QWidget;
 
 namespace shelltest {
 
@@ -195,6 +198,20 @@ public:
 
 private:
     Host m_saved;
+};
+
+// Closes each modal window that opens while it lives (a dialog's reject, else close), after recording its object
+// name; onOpen sees the window first.
+class ModalCloser {
+public:
+    explicit ModalCloser(std::function<void(QWidget* modal)> onOpen = {});
+    // Waits (at most 10 s) until that many modal windows were closed.
+    bool WaitFor(int count) const;
+
+    QStringList opened;
+
+private:
+    QTimer m_poll;
 };
 
 }  // namespace shelltest

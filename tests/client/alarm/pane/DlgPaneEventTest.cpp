@@ -205,13 +205,18 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
         ScopedClientBits dispatchWindow({1u << 11, 0});
         pane->OnAlarmCommand(CAlarmList::kCmdSendText);
     }
-    qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
     shell::SetHandOverObserver({});
     // The alarm-handling window (kind 11) of an unknown vehicle; the text window without a target (no vehicle);
     // the dispatch window of the no-video build.
     EXPECT_EQ(windows, (std::vector<std::string>{"808 11 -1 K1", "speech", "dispatch"}));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].target, "CDlgAlarmShiledSet::DoModal");
+
+    // The shield button opens the shield window.
+    {
+        shelltest::ModalCloser closer;
+        qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield))->click();
+        EXPECT_TRUE(closer.WaitFor(1));
+        EXPECT_EQ(closer.opened, QStringList{QStringLiteral("IDD_DLG_ALARM_SHIELD_SET")});
+    }
 
     // The default variant's own commands act only with its bit.
     CXListCtrl* list = pane->AlarmListCtrl();

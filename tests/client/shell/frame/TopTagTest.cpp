@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "PlatSim.h"
 #include "ShellTestSupport.h"
@@ -26,6 +30,7 @@
 #include "model/LoginSvrInfo.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
+#include "settings/DlgLogoSetup.h"
 
 using namespace shelltest;
 
@@ -181,26 +186,48 @@ TEST_F(TopTagTest, DropDownsOpenOnHoverAndCloseWhenThePointerLeaves) {
     b.bar->OpenedMenu()->close();
 }
 
-TEST_F(TopTagTest, CommandsOfLaterWindowsAreHandedOver) {
+TEST_F(TopTagTest, CommandsOpenTheirWindows) {
     Bar b;
-    SendMessage(platform::ui::HwndOf(b.bar), WM_TOPTAG_CHANGEPSW, 0, 0);
-    SendMessage(platform::ui::HwndOf(b.bar), WM_TOPTAG_FUELCFG, 0, 0);
-    for (int command : {CDlgTopTag::kCmdSystemSettings, CDlgTopTag::kCmdAlarmSetup, CDlgTopTag::kCmdAlarmShield,
-                        CDlgTopTag::kCmdFenceList, CDlgTopTag::kCmdHotkeys})
-        b.bar->OnCommand(command);
-    const auto hwnd = std::to_string(reinterpret_cast<quintptr>(platform::ui::HwndOf(b.bar)));
-    b.bar->OnCommand(CDlgTopTag::kCmdLogoSetup);
-    EXPECT_EQ(m_handOvers.Calls(),
-              (std::vector<std::string>{"CDlgModifyUsrPsw::DoModal()", "CDlgSystemSet::DoModal()",
-                                        "CDlgAlarmSetup::DoModal()", "CDlgAlarmShiledSet::DoModal()",
-                                        "CKestovaDlg::ShowFenceList()", "CDlgHotkeySet::DoModal()",
-                                        "CDlgLogoSetup::DoModal(" + hwnd + ")"}));
+    // Each dialog runs from the event loop after its command; it is recorded and closed as it comes.
+    HWND logoNotify = nullptr;
+    auto closer = std::make_unique<ModalCloser>([&logoNotify](QWidget* modal) {
+        if (auto* logo = qobject_cast<CDlgLogoSetup*>(modal)) logoNotify = logo->NotifyWindow();
+    });
+    const HWND bar = platform::ui::HwndOf(b.bar);
+    const std::pair<std::function<void()>, const char*> commands[] = {
+        {[bar] { SendMessage(bar, WM_TOPTAG_CHANGEPSW, 0, 0); }, "IDD_DLG_MODIFY_USR_PSW"},
+        {[&b] { b.bar->OnCommand(CDlgTopTag::kCmdSystemSettings); }, "IDD_DLG_SYSTEM_SET"},
+        {[&b] { b.bar->OnCommand(CDlgTopTag::kCmdAlarmSetup); }, "IDD_DLG_ALARM_SETUP"},
+        {[&b] { b.bar->OnCommand(CDlgTopTag::kCmdAlarmShield); }, "IDD_DLG_ALARM_SHIELD_SET"},
+        {[&b] { b.bar->OnCommand(CDlgTopTag::kCmdHotkeys); }, "IDD_DLG_HOTKEY_SET"},
+        {[&b] { b.bar->OnCommand(CDlgTopTag::kCmdLogoSetup); }, "IDD_DLG_LOGO_SETUP"},
+        {[&b] {
+             ScopedClientBits bits({1u << 12, 0});
+             b.bar->OnCommand(CDlgTopTag::kIdPageFirst);
+         },
+         "IDD_DLG_SYSTEM"},
+    };
+    for (const auto& [command, window] : commands) {
+        closer->opened.clear();
+        command();
+        EXPECT_TRUE(closer->WaitFor(1)) << window;
+        EXPECT_EQ(closer->opened, QStringList{QString::fromLatin1(window)});
+    }
+    EXPECT_EQ(logoNotify, bar);
+    closer.reset();
+
+    // The fence list shows at once.
+    b.bar->OnCommand(CDlgTopTag::kCmdFenceList);
+    QWidget* fence = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("IDD_DLG_DEV_FENCE")) fence = window;
+    ASSERT_NE(fence, nullptr);
+    EXPECT_TRUE(fence->isVisible());
+    fence->hide();
+
     // The fuel calibration page of the device configuration window.
+    SendMessage(bar, WM_TOPTAG_FUELCFG, 0, 0);
     EXPECT_EQ(CloseQueuedModal("CDlgDevConfig"), English(27086));
-    m_handOvers.Clear();
-    ScopedClientBits bits({1u << 12, 0});
-    b.bar->OnCommand(CDlgTopTag::kIdPageFirst);
-    EXPECT_EQ(m_handOvers.Calls(), (std::vector<std::string>{"CDlgSystem::DoModal()"}));
 }
 
 TEST_F(TopTagTest, DragDoesNothingWhileMaximised) {

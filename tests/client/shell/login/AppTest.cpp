@@ -32,7 +32,6 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "settings/SettingsWindows.h"
 
 namespace {
@@ -320,7 +319,6 @@ TEST(TarnvikApp, LoginShowsTheMainWindowAndClosingItStopsTheLibrariesInOrder) {
 TEST(TarnvikApp, EscapeAndReturnCloseNoDialogWhileTheMessageTipsStillAnswerThem) {
     CTarnvikApp app;
     qApp->installEventFilter(&app);
-    RegisterSettingsWindows();
     struct Seen {
         QString dialog;
         bool openAfterKeys = false;
@@ -329,7 +327,7 @@ TEST(TarnvikApp, EscapeAndReturnCloseNoDialogWhileTheMessageTipsStillAnswerThem)
     std::vector<Seen> seen;
     // The password prompt and the settings popup open as their commands open them; in each, text typed into the
     // focused edit survives Esc and Return, and the dialog stays.
-    for (const char* command : {"CDlgModifyUsrPsw::DoModal", "CDlgSystemSet::DoModal"}) {
+    for (void (*open)() : {&OpenPasswordWindow, &OpenSystemSetWindow}) {
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&seen, &driver] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -352,10 +350,10 @@ TEST(TarnvikApp, EscapeAndReturnCloseNoDialogWhileTheMessageTipsStillAnswerThem)
             dialog->done(IDCANCEL);
         });
         driver.start(20);
-        shell::HandOver(command);
+        open();
         ASSERT_TRUE(logintest::WaitFor(
             [&] { return !driver.isActive() && QApplication::activeModalWidget() == nullptr; }, 5000))
-            << command;
+            << seen.size();
     }
     ASSERT_EQ(seen.size(), 2u);
     for (const Seen& s : seen) {
@@ -374,7 +372,4 @@ TEST(TarnvikApp, EscapeAndReturnCloseNoDialogWhileTheMessageTipsStillAnswerThem)
     escape.start(20);
     EXPECT_EQ(controls::ShowMsgTip(1, QStringLiteral("Go on?")), IDCANCEL);
     qApp->removeEventFilter(&app);
-    for (const char* target : {"CDlgSystemSet::DoModal", "CDlgSystem::DoModal", "CDlgHotkeySet::DoModal",
-                               "CDlgLogoSetup::DoModal", "CDlgModifyUsrPsw::DoModal"})
-        shell::SetHandOverReceiver(target, {});
 }

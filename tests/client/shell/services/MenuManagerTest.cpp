@@ -7,12 +7,15 @@
 #include <QMenu>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
 #include "model/SvrVersion.h"
+#include "services/MenuHost.h"
 #include "services/MenuManager.h"
 
 using namespace shelltest;
@@ -50,6 +53,20 @@ std::string DeviceGroups(const CDevBase& device) {
     });
 }
 
+// The map window's vehicle menu as the manager fills it: "entry,has sub-entries,text" and "entry,sub,text".
+struct RecordedMapMenu {
+    std::vector<std::string> entries;
+    std::vector<std::string> subs;
+    MapVehicleMenu Menu() {
+        return {[this](int entry, const QString& text, bool hasSub) {
+                    entries.push_back(std::to_string(entry) + (hasSub ? ",1," : ",0,") + text.toStdString());
+                },
+                [this](int entry, int sub, const QString& text) {
+                    subs.push_back(std::to_string(entry) + ',' + std::to_string(sub) + ',' + text.toStdString());
+                }};
+    }
+};
+
 class MenuManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +77,6 @@ protected:
 
     ScopedConfig m_config;
     ScopedServices m_services;
-    ScopedHandOvers m_handOvers;
 };
 
 TEST_F(MenuManagerTest, DeviceGroupsFollowStateOnlineAndFeatures) {
@@ -109,11 +125,19 @@ TEST_F(MenuManagerTest, TalkbackEntryByFeatureBitOneAndWhatRuns) {
         EXPECT_EQ(talkback(*offline), "");
     }
     const DevicePtr online = MakeDevice({.idno = "TALKING", .features = kAllFeatures});
-    m_handOvers.Answer("CVoiceTalkback::IsDevice", 1);
+    const MenuHost installed = GetMenuHost();
+    MenuHost host = installed;
+    std::vector<QString> asked;
+    host.isTalkingWith = [&asked](const QString& idno) {
+        asked.push_back(idno);
+        return true;
+    };
+    SetMenuHost(host);
     EXPECT_EQ(talkback(*online), "32851");
-    EXPECT_EQ(m_handOvers.Calls("CVoiceTalkback::IsDevice").back(), "CVoiceTalkback::IsDevice(TALKING)");
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("TALKING")});
     ScopedClientBits bits({1u << 5, 0});
     EXPECT_EQ(talkback(*online), "32821");
+    SetMenuHost(installed);
 }
 
 TEST_F(MenuManagerTest, FeatureBitsZeroFourFiveSixCountAsPresentBeforeServerVersion2) {
@@ -130,8 +154,10 @@ TEST_F(MenuManagerTest, FeatureBitsZeroFourFiveSixCountAsPresentBeforeServerVers
     EXPECT_EQ(groups(), "");
     g_SvrVersion.Set(1);
     EXPECT_EQ(groups(), "32821 32869 33116 33117");
-    g_MenuManager.SetMapVehicleMenu(nullptr, nullptr, *vehicle);
-    EXPECT_EQ(m_handOvers.Calls("MAP_SetVehiMenu")[3], "MAP_SetVehiMenu(0,0,3,1,Snapshot)");
+    RecordedMapMenu map;
+    g_MenuManager.SetMapVehicleMenu(*vehicle, map.Menu());
+    ASSERT_GE(map.entries.size(), 4u);
+    EXPECT_EQ(map.entries[3], "3,1,Snapshot");
 }
 
 TEST_F(MenuManagerTest, RecordEntriesFollowTheLocalRecordingsOfTheVehicle) {
@@ -250,40 +276,31 @@ TEST_F(MenuManagerTest, TopBarDropDowns) {
 TEST_F(MenuManagerTest, MapVehicleMenuKeepsFixedSubEntryNumbers) {
     const DevicePtr device = MakeDevice({.channels = "1,2", .features = 0x02 | 0x20});
     const VehiclePtr vehicle = MakeVehicle(42, "V42", 2, {device});
-    void* map = reinterpret_cast<void*>(0x10);
-    void* key = reinterpret_cast<void*>(0x20);
     {
         ScopedPrivileges privileges({656, 653});
-        g_MenuManager.SetMapVehicleMenu(map, key, *vehicle);
-        EXPECT_EQ(m_handOvers.Calls("MAP_SetVehiMenu"),
-                  (std::vector<std::string>{"MAP_SetVehiMenu(16,32,4,1," + English(34006).toStdString() + ")"}));
-        EXPECT_EQ(m_handOvers.Calls("MAP_SetVehiPopMenuName"),
-                  (std::vector<std::string>{"MAP_SetVehiPopMenuName(16,32,4,2," + English(16079).toStdString() + ")",
-                                            "MAP_SetVehiPopMenuName(16,32,4,3," + English(16070).toStdString() + ")",
-                                            "MAP_SetVehiPopMenuName(16,32,4,4," + English(16071).toStdString() + ")"}));
+        RecordedMapMenu map;
+        g_MenuManager.SetMapVehicleMenu(*vehicle, map.Menu());
+        EXPECT_EQ(map.entries, (std::vector<std::string>{"4,1," + English(34006).toStdString()}));
+        EXPECT_EQ(map.subs, (std::vector<std::string>{"4,2," + English(16079).toStdString(),
+                                                      "4,3," + English(16070).toStdString(),
+                                                      "4,4," + English(16071).toStdString()}));
     }
-    m_handOvers.Clear();
-    g_MenuManager.SetMapVehicleMenu(map, key, *vehicle);
+    RecordedMapMenu map;
+    g_MenuManager.SetMapVehicleMenu(*vehicle, map.Menu());
     std::vector<std::string> entries;
-    for (const std::string& call : m_handOvers.Calls("MAP_SetVehiMenu")) entries.push_back(call.substr(0, 24));
-    EXPECT_EQ(entries, (std::vector<std::string>{"MAP_SetVehiMenu(16,32,0,", "MAP_SetVehiMenu(16,32,1,",
-                                                 "MAP_SetVehiMenu(16,32,2,", "MAP_SetVehiMenu(16,32,3,",
-                                                 "MAP_SetVehiMenu(16,32,4,"}));
-    std::vector<std::string> subs;
-    for (const std::string& call : m_handOvers.Calls("MAP_SetVehiPopMenuName")) subs.push_back(call.substr(23, 5));
-    // Video 0-1, listening 1-2, snapshot 0-1, device 0-4 (no power feature).
-    EXPECT_EQ(subs, (std::vector<std::string>{"16,32", "16,32", "16,32", "16,32", "16,32", "16,32", "16,32", "16,32",
-                                              "16,32", "16,32", "16,32"}));
+    for (const std::string& entry : map.entries) entries.push_back(entry.substr(0, 2));
+    EXPECT_EQ(entries, (std::vector<std::string>{"0,", "1,", "2,", "3,", "4,"}));
     std::vector<std::string> numbers;
-    for (const std::string& call : m_handOvers.Calls("MAP_SetVehiPopMenuName")) numbers.push_back(call.substr(29, 3));
+    for (const std::string& sub : map.subs) numbers.push_back(sub.substr(0, 3));
+    // Video 0-1, listening 1-2, snapshot 0-1, device 0-4 (no power feature).
     EXPECT_EQ(numbers,
               (std::vector<std::string>{"0,0", "0,1", "2,1", "2,2", "3,0", "3,1", "4,0", "4,1", "4,2", "4,3", "4,4"}));
 
     // A vehicle with only a JT/T 808 terminal: no video, talk-back, listening or device entries.
-    m_handOvers.Clear();
+    RecordedMapMenu terminalMap;
     const DevicePtr terminal = MakeDevice({.features = 0x02, .kind = 6});
-    g_MenuManager.SetMapVehicleMenu(map, key, *MakeVehicle(43, "V43", 2, {terminal}));
-    EXPECT_TRUE(m_handOvers.Calls("MAP_SetVehiMenu").empty());
+    g_MenuManager.SetMapVehicleMenu(*MakeVehicle(43, "V43", 2, {terminal}), terminalMap.Menu());
+    EXPECT_TRUE(terminalMap.entries.empty());
 }
 
 }  // namespace

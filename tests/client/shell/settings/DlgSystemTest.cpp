@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 #include "SettingsTestSupport.h"
 #include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -19,7 +21,6 @@
 #include "foundation/VersionsMgr.h"
 #include "map/panes/DlgPaneTrackNew.h"
 #include "platform/ui/DlgItem.h"
-#include "services/HandOver.h"
 #include "settings/DlgSystem.h"
 #include "settings/SettingsWindows.h"
 
@@ -102,9 +103,9 @@ TEST_F(DlgSystemTest, RefusedTimesStoreNothing) {
     EXPECT_NE(dialog.result(), IDOK);
 }
 
-TEST_F(DlgSystemTest, HandedOverCallsOpenTheSettingsWindowsModally) {
-    RegisterSettingsWindows();
-    for (const char* target : {"CDlgSystemSet::DoModal", "CDlgSystem::DoModal"}) {
+TEST_F(DlgSystemTest, TheOpenersRunTheSettingsWindowsModally) {
+    for (const auto& [open, name] :
+         {std::pair{&OpenSystemSetWindow, "IDD_DLG_SYSTEM_SET"}, std::pair{&OpenSystemWindow, "IDD_DLG_SYSTEM"}}) {
         QString opened;
         QTimer::singleShot(100, [&opened] {
             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -112,11 +113,8 @@ TEST_F(DlgSystemTest, HandedOverCallsOpenTheSettingsWindowsModally) {
                 modal->done(IDCANCEL);
             }
         });
-        shell::HandOver(target);
+        open();
         QTest::qWait(300);
-        EXPECT_EQ(opened, QString::fromLatin1(std::string(target) == "CDlgSystem::DoModal" ? "IDD_DLG_SYSTEM"
-                                                                                           : "IDD_DLG_SYSTEM_SET"))
-            << target;
-        shell::SetHandOverReceiver(target, {});
+        EXPECT_EQ(opened, QString::fromLatin1(name)) << name;
     }
 }

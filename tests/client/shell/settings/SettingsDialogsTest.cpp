@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -499,17 +500,20 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
     for (int id : {1004, 1007, 1005, 1009}) EXPECT_TRUE(pane->Button(id)->isEnabled()) << id;
     EXPECT_TRUE(pane->Button(CDlgOtherSet::kIdFence)->isHidden());
 
-    // The buttons make exactly the calls of their windows.
-    shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdAlarmSetup);
-    shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdAlarmShield);
-    EXPECT_EQ(m_handOvers.Calls(),
-              (std::vector<std::string>{"CDlgAlarmSetup::DoModal()", "CDlgAlarmShiledSet::DoModal()"}));
+    // The buttons open their windows, and make no other call.
+    for (const auto& [button, window] : {std::pair{CDlgOtherSet::kIdAlarmSetup, "IDD_DLG_ALARM_SETUP"},
+                                         std::pair{CDlgOtherSet::kIdAlarmShield, "IDD_DLG_ALARM_SHIELD_SET"}}) {
+        shelltest::ModalCloser closer;
+        shelltest::ClickDlgButton(pane, button);
+        EXPECT_TRUE(closer.WaitFor(1)) << window;
+        EXPECT_EQ(closer.opened, QStringList{QString::fromLatin1(window)});
+    }
+    EXPECT_TRUE(m_handOvers.Calls().empty());
 }
 
 TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWindow) {
     testsupport::TempDir root;
     ASSERT_EQ(ARCHIVRA_Initialize(nullptr, root.Path().u16string().c_str(), 0, 0, 0), 0);
-    RegisterSettingsWindows();
     CDlgOtherSet* pane = Open();
     const QWidget* owner = nullptr;
     QTimer poll;
@@ -523,7 +527,6 @@ TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWin
     shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdRecords);
     EXPECT_TRUE(QTest::qWaitFor([&owner] { return owner != nullptr; }, 5000));
     EXPECT_EQ(owner, &m_main);
-    shell::SetHandOverReceiver("ARCHIVRA_ManageRec", {});
     ARCHIVRA_UnInitialize();
 }
 

@@ -23,6 +23,7 @@
 #include "frame/DlgTopTag.h"
 #include "map/panes/DlgPaneTrackNew.h"
 #include "panes/DlgSystemSetup.h"
+#include "platform/Time.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
@@ -32,6 +33,10 @@
 #include "settings/DlgSystemSet.h"
 #include "settings/DlgSystemSetMax.h"
 #include "settings/SettingsCommon.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/panes/DlgPanePreview.h"
+#include "video/player/PVRealPlay.h"
 
 using settingstest::Item;
 using settingstest::Pump;
@@ -271,6 +276,13 @@ TEST_F(SettingsPagesTest, VideoPageShowsStoredValuesAndResetsIdleTimeOnlyForTheP
     g_ConfigLumivoINI.SetDelayMaxSec(30);
     g_ConfigLumivoINI.SetVideoAutoClose(1234);
     g_ConfigLumivoINI.SetShowBestViewNum(6);
+    // A live cell of the main window's preview, started at tick 1000 and idle since.
+    static DWORD tick = 1000;
+    platform::SetTickSource([] { return tick; });
+    const VehiclePtr vehicle = shelltest::MakeVehicle(42, "V42", 1, {shelltest::MakeDevice({.channels = "1"})});
+    CPVFrameWnd* cell = MakeMainWindow()->GetPanePreview()->GetViewPane(0)->GetCell(0);
+    ASSERT_TRUE(cell->StartPreview(42, 0, 1));
+    tick = 5000;
     QWidget parent;
     CDlgSysVideo page;
     page.Create(&parent);
@@ -283,7 +295,7 @@ TEST_F(SettingsPagesTest, VideoPageShowsStoredValuesAndResetsIdleTimeOnlyForTheP
     // The close-time box of idle clients changed only: no reset; the unlisted stored time is kept.
     Item<QComboBox>(&page, CDlgSysVideo::kIdVoiceClose)->setCurrentIndex(3);
     page.Save();
-    EXPECT_TRUE(handOvers.Calls("CDlgPaneView::ResetIdleTicks").empty());
+    EXPECT_EQ(cell->GetRealPlay()->GetStartTick(), 1000u);
     EXPECT_EQ(g_ConfigLumivoINI.GetVideoAutoClose(), 1234);
     EXPECT_EQ(g_ConfigLumivoINI.GetVoiceClose(), 180);
     EXPECT_EQ(tips, std::vector<QString>{English(10010)}) << "an untouched cell-count box asks no restart";
@@ -291,7 +303,9 @@ TEST_F(SettingsPagesTest, VideoPageShowsStoredValuesAndResetsIdleTimeOnlyForTheP
     auto* videoClose = Item<QComboBox>(&page, CDlgSysVideo::kIdVideoClose);
     videoClose->setCurrentIndex(videoClose->findData(g_ConfigLumivoINI.GetVideoClose() == 60 ? 120 : 60));
     page.Save();
-    EXPECT_EQ(handOvers.Calls("CDlgPaneView::ResetIdleTicks").size(), 4u);
+    EXPECT_EQ(cell->GetRealPlay()->GetStartTick(), 5000u);
+    cell->CloseVideo();
+    platform::SetTickSource(nullptr);
 
     // A new count asks for a restart; the drop-down selects the count shown at opening again.
     tips.clear();

@@ -25,10 +25,8 @@
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/VideoSurface.h"
 #include "services/DragPayloads.h"
-#include "services/HandOver.h"
 #include "services/LocalRecord.h"
 #include "services/VersionForUndefine.h"
-#include "settings/SettingsCommon.h"
 #include "video/grid/CellSkinPicture.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/DlgVideoCoverTip.h"
@@ -284,7 +282,7 @@ TEST_F(GridWidgetsTest, ANewCloseTimeCountsFromItsSavingForTheCellsOfEveryTab) {
     ASSERT_TRUE(fourth->StartPreview(7, 0, 0));
     g_tick += 400 * 1000;
     // The settings lower the time below what the cells have run.
-    ResetPreviewIdleTime();
+    pane.ResetIdleTicks();
     g_ConfigLumivoINI.SetVideoClose(300);
     for (int tab = 0; tab < 4; ++tab) pane.GetViewPane(tab)->CheckAutoClose();
     EXPECT_TRUE(first->IsLive());
@@ -304,7 +302,7 @@ TEST_F(GridWidgetsTest, ClosingAVehiclesVideoClosesEveryChannelOfItInEveryTab) {
     ASSERT_TRUE(first->GetCell(2)->StartPreview(7, 0, 0));
     ASSERT_TRUE(second->GetCell(0)->StartPreview(5, 1, 0));
     // The tree's close entry of a vehicle item (channel -1), both streams.
-    for (int stream : {1, 0}) shell::HandOver("CDlgPanePreview::StopPreviewAll", {5, -1, stream});
+    for (int stream : {1, 0}) pane.StopPreviewAll(5, -1, stream);
     EXPECT_TRUE(first->GetCell(0)->IsEmpty());
     EXPECT_TRUE(first->GetCell(1)->IsEmpty());
     EXPECT_TRUE(second->GetCell(0)->IsEmpty());
@@ -312,7 +310,7 @@ TEST_F(GridWidgetsTest, ClosingAVehiclesVideoClosesEveryChannelOfItInEveryTab) {
     // Of a channel item: that channel and stream only.
     ASSERT_TRUE(first->GetCell(0)->StartPreview(5, 0, 1));
     ASSERT_TRUE(first->GetCell(1)->StartPreview(5, 2, 0));
-    shell::HandOver("CDlgPanePreview::StopPreviewAll", {5, 2, 0});
+    pane.StopPreviewAll(5, 2, 0);
     EXPECT_TRUE(first->GetCell(0)->IsLive());
     EXPECT_TRUE(first->GetCell(1)->IsEmpty());
 }

@@ -10,7 +10,6 @@
 #include "platform/ui/Window.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "services/HandOver.h"
 #include "video/voice/DlgVoIP.h"
 #include "video/voice/VoiceBroadcast.h"
 #include "video/voice/VoiceMonitor.h"
@@ -168,28 +167,21 @@ TEST_F(VoicePanel, TargetLinesOfTheThreeKinds) {
 }
 
 TEST_F(VoicePanel, TheMenusAreToldWhatRuns) {
-    CDlgVoIP::InstallVoiceHandOvers();
-    const auto talking = [](const char* idno) {
-        return shell::HandOver("CVoiceTalkback::IsDevice", {}, QString::fromLatin1(idno));
-    };
-    const auto listening = [](int vehicle, int channel) {
-        return shell::HandOver("CVoiceMonitor::IsMonitoring", {vehicle, channel});
-    };
-    EXPECT_EQ(talking(""), 0);  // idle, although the idle object holds an empty IDNO
-    EXPECT_EQ(listening(0, -1), 0);
+    const auto talking = [](const char* idno) { return CDlgVoIP::IsTalkingWith(QString::fromLatin1(idno)); };
+    const auto listening = &CDlgVoIP::IsListeningTo;
+    EXPECT_FALSE(talking(""));  // idle, although the idle object holds an empty IDNO
+    EXPECT_FALSE(listening(0, -1));
     m_core.Start(12, CVoicePanelCore::kKindTalkback, 98);
     ASSERT_TRUE(m_core.IsRunning());
-    EXPECT_EQ(talking("D12"), 1);
-    EXPECT_EQ(talking("D11"), 0);
-    EXPECT_EQ(listening(12, 98), 0);
+    EXPECT_TRUE(talking("D12"));
+    EXPECT_FALSE(talking("D11"));
+    EXPECT_FALSE(listening(12, 98));
     m_core.Start(13, CVoicePanelCore::kKindMonitor, 1);
-    EXPECT_EQ(talking("D12"), 0);
-    EXPECT_EQ(listening(13, 1), 1);
-    EXPECT_EQ(listening(13, 2), 0);
+    EXPECT_FALSE(talking("D12"));
+    EXPECT_TRUE(listening(13, 1));
+    EXPECT_FALSE(listening(13, 2));
     m_core.StopAndReset();
-    EXPECT_EQ(listening(13, 1), 0);
-    for (const char* name : {"CVoiceTalkBackPALU::Call", "CVoiceTalkback::IsDevice", "CVoiceMonitor::IsMonitoring"})
-        shell::SetHandOverReceiver(name, {});
+    EXPECT_FALSE(listening(13, 1));
 }
 
 TEST_F(VoicePanel, ACameraPaneStartStopsTheRunningBroadcastFirst) {
