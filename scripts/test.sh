@@ -15,7 +15,6 @@ stage() {
 }
 stage install bash scripts/install-deps.sh
 stage format bash scripts/check-format.sh
-stage handovers bash scripts/check-handovers.sh
 stage layers bash scripts/check-layers.sh
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 jobs=$(nproc)

@@ -34,7 +34,6 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 
 namespace shell {
 
@@ -98,10 +97,6 @@ CTestControl* CTestControl::StartFromEnvironment(QObject* parent) {
         return nullptr;
     }
     SetExternalRecorder([control](const QString& what) { control->m_recorded << what; });
-    SetHandOverObserver([control](const HandOverCall& call) {
-        if (control->m_handOvers.size() == kHandOverRecord) control->m_handOvers.pop_front();
-        control->m_handOvers.push_back(call);
-    });
     // Message tips still show (a test answers them), named so a test finds them, and are recorded.
     controls::SetMsgTipHook([control](int type, const QString& text) {
         control->m_tips << text;
@@ -265,15 +260,6 @@ QString CTestControl::Run(const QString& line) {
     if (verb == QLatin1String("skin")) return QStringLiteral("ok ") + QDir(controls::SkinFolder()).dirName();
     if (verb == QLatin1String("page")) return QStringLiteral("ok %1").arg(g_LayoutMgr.GetPage());
     if (verb == QLatin1String("urls")) return QStringLiteral("ok ") + m_recorded.join(u'|');
-    if (verb == QLatin1String("handovers")) {
-        QStringList calls;
-        for (const HandOverCall& call : m_handOvers) {
-            QStringList values;
-            for (int64_t value : call.values) values << QString::number(value);
-            calls << QString::fromStdString(call.target) + u'(' + values.join(u',') + u')';
-        }
-        return QStringLiteral("ok ") + calls.join(u'|');
-    }
     if (verb == QLatin1String("hwnd")) {
         QWidget* w = window(1);
         if (w == nullptr) return QStringLiteral("error no window ") + words.value(1);

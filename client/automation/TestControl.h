@@ -14,8 +14,6 @@
 //   command <window> <message> <wParam> <lParam>   posts a window message
 //   grab <window> <file>              saves the window as PNG
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
-//   handovers                         "ok <target>(<v1>,<v2>...)|...": the calls handed over so far (the last
-//                                     kHandOverRecord of them)
 //   hwnd <window> [owner]             "ok <n>": the window's (or its owner's) handle as a number
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
 //   itempos, controlpos, mouse, key, menu, close, state   operator input and what the program shows
@@ -35,10 +33,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
-
-#include "services/HandOver.h"
-
 class CLatenessProbe;
 class QLocalServer;
 class QLocalSocket;
@@ -49,9 +43,6 @@ namespace shell {
 class CTestControl : public QObject {
     Q_OBJECT
 public:
-    // A large fleet hands thousands of calls over (its map menus): the record keeps the last ones.
-    static constexpr size_t kHandOverRecord = 1000;
-
     // Listens when the environment asks for it; null otherwise (or when the socket folder is unsafe or the path
     // holds something other than a socket, which is said on stderr).
     static CTestControl* StartFromEnvironment(QObject* parent);
@@ -86,7 +77,6 @@ private:
     CLatenessProbe* m_lateness = nullptr;
     QStringList m_recorded;
     QStringList m_tips;
-    std::deque<HandOverCall> m_handOvers;  // written out when asked
 };
 
 // True when the folder is a directory owned by this user with no access for others (mode 0700).

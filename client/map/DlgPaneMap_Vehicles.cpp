@@ -16,11 +16,9 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/MenuManager.h"
 
 using namespace mappane;
-using shell::HandOver;
 
 namespace {
 
@@ -252,7 +250,6 @@ void CDlgPaneMap::OnDeviceMenu(const CVehicleBase& vehicle, int sub) {
     const MapPaneHost& host = GetMapPaneHost();
     const int deviceId = target->GetId();
     const int vehicleId = vehicle.GetId();
-    const MapPaneHost& host = GetMapPaneHost();
     const auto control = [&](int code) {
         if (Has(656) && host.sendVehicleControl) host.sendVehicleControl(vehicleId, code, 0);
     };

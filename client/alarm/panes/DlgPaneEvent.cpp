@@ -34,7 +34,6 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/VersionForUndefine.h"
 
 namespace {

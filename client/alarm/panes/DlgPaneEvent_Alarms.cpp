@@ -18,7 +18,6 @@
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
-#include "services/HandOver.h"
 #include "services/ShellFrame.h"
 #include "services/VersionForUndefine.h"
 

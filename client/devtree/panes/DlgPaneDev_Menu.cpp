@@ -30,12 +30,10 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/CodePage.h"
 #include "rigmora_808/rigmora_808.h"
-#include "services/HandOver.h"
 #include "services/LocalRecord.h"
 #include "services/MenuManager.h"
 
 using devtree::ItemKind;
-using shell::HandOver;
 
 namespace {
 

@@ -60,8 +60,6 @@
 #include "platform/Time.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
-#include "services/HandOverNames.h"
 #include "services/PluginDeviceConfigMgr.h"
 #include "services/PluginDeviceConfigMgr.h"
 #include "services/SvrConfig.h"
@@ -93,27 +91,6 @@ void LogStep(int step) {
 QString LanguageFolderOf(const QString& languageFile) {
     return QFileInfo(languageFile).fileName();
 }
-
-#ifdef ORVANE_HANDOVER_CHECK
-// An entry whose hand-over has no receiver does nothing when the operator chooses it: under the test control the
-// program ends at once, so no test passes over a dead route. TARNVIK_TEST_DROP_HANDOVER removes one receiver
-// first, to show that the check fails.
-void CheckHandOverReceivers() {
-    const bool testControl = qEnvironmentVariableIsSet("TARNVIK_TEST_CONTROL");
-    if (const QByteArray drop = qgetenv("TARNVIK_TEST_DROP_HANDOVER"); testControl && !drop.isEmpty())
-        shell::SetHandOverReceiver(drop.toStdString(), {});
-    const std::vector<std::string> missing = shell::HandOverNamesWithoutReceiver();
-    for (const std::string& name : missing) {
-        // At the level the log writes by default (lower levels are left out).
-        CLogWriter::GetInstance()->Print(CLogWriter::kDefaultLevel, "hand-over %s has no receiver", name.c_str());
-        std::fprintf(stderr, "tarnvik: hand-over %s has no receiver\n", name.c_str());
-    }
-    if (!missing.empty() && testControl) {
-        std::fflush(stderr);
-        std::_Exit(70);
-    }
-}
-#endif
 
 }  // namespace
 
@@ -187,9 +164,6 @@ int CTarnvikApp::Main(int argc, char** argv, AppAutomationMaker automation) {
 }
 
 void CTarnvikApp::SetMainWndReady() {
-#ifdef ORVANE_HANDOVER_CHECK
-    CheckHandOverReceivers();
-#endif
     m_bMainWndReady.store(1);
 }
 

@@ -62,7 +62,7 @@ public:
     void AfterLogin(int ok) override;
     // The live streams' reports go to the device tree pane of the main window.
     void ConnectVideoToPanes();
-    // The panes exist and every hand-over receiver is installed: the builds with tests check them here.
+    // The panes exist.
     void SetMainWndReady() override;
     void QuitLoginThread() override {}
     void TouchInputTime() override;

@@ -30,7 +30,6 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 #include "services/MenuManager.h"
 #include "services/WinPosStore.h"
 #include "settings/SettingsWindows.h"

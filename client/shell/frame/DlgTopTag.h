@@ -8,8 +8,8 @@
 // system name, with the server logo and the server's logo.ini fetched when the program has no logo of its
 // own. It is the one place that turns a module click into a page change; other panes call SwitchPage.
 //
-// Windows of later modules that the bar's commands open (password change, settings, alarm set-up, logo
-// set-up, ...) are handed over by name (services/HandOver.h). Painting and the logo:
+// The bar's commands open their windows (password change, settings, alarm set-up, logo set-up, ...) directly.
+// Painting and the logo:
 // DlgTopTag_Logo.cpp. UI thread only; the logo download's worker only sets a flag the timer reads.
 
 #include <QRect>

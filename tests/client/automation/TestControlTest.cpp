@@ -18,7 +18,6 @@
 #include "automation/TestControl.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
-#include "services/HandOver.h"
 
 namespace {
 
@@ -55,34 +54,8 @@ TEST(TestControl, ListensOnlyWhereNothingButASocketLies) {
     qunsetenv("TARNVIK_TEST_CONTROL");
     controls::SetMsgTipHook({});
     shell::SetExternalRecorder({});
-    shell::SetHandOverObserver({});
     EXPECT_EQ(testsupport::ReadFile(dir / "notes.txt"), "keep me");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
-}
-
-// The hand-over record keeps the last calls, in the order they came, however many a large fleet hands over.
-TEST(TestControl, RecordsTheLastHandOvers) {
-    shelltest::PrepareEnvironment();
-    testsupport::TempDir dir;
-    qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / "control.sock").string())));
-    std::unique_ptr<shell::CTestControl> control(shell::CTestControl::StartFromEnvironment(nullptr));
-    qunsetenv("TARNVIK_TEST_CONTROL");
-    ASSERT_NE(control, nullptr);
-    const int kept = static_cast<int>(shell::CTestControl::kHandOverRecord);
-    struct Case {
-        int calls, first;  // calls handed over in all, the first one still recorded
-    };
-    int handed = 0;
-    for (const Case c : {Case{2, 0}, Case{kept + 5, 5}}) {
-        for (; handed < c.calls; ++handed) shell::HandOver("Example::Call", {handed, 1});
-        QStringList expected;
-        for (int i = c.first; i < c.calls; ++i) expected << QStringLiteral("Example::Call(%1,1)").arg(i);
-        EXPECT_EQ(control->Run(QStringLiteral("handovers")), QStringLiteral("ok ") + expected.join(u'|')) << c.calls;
-    }
-    control.reset();
-    controls::SetMsgTipHook({});
-    shell::SetExternalRecorder({});
-    shell::SetHandOverObserver({});
 }
 
 TEST(TestControl, AnswersTheSubsystemsVerbsThroughTheFilesThatAddThem) {
@@ -111,5 +84,4 @@ TEST(TestControl, AnswersTheSubsystemsVerbsThroughTheFilesThatAddThem) {
     control.reset();
     controls::SetMsgTipHook({});
     shell::SetExternalRecorder({});
-    shell::SetHandOverObserver({});
 }

@@ -190,7 +190,6 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
         }
         ScopedPrivileges privileges(held);
         for (int n = 0; n < 4; ++n) {
-            ScopedHandOvers handOvers;
             RecordedMapHost recorded;
             std::vector<std::string> calls;
             ScopedHost<MapPaneHost, &GetMapPaneHost, &SetMapPaneHost> host([&](MapPaneHost& h) {

@@ -22,7 +22,6 @@
 #include "model/UserPrivilegeManger.h"
 #include "platform/Profile.h"
 #include "platform/ui/DlgItem.h"
-#include "services/HandOverNames.h"
 
 namespace {
 
@@ -270,18 +269,6 @@ VehiclePtr MakeVehicle(int32_t id, const std::string& idno, int channels, const 
     return vehicle;
 }
 
-ScopedHandOvers::ScopedHandOvers()
-    : m_calls(std::make_shared<std::vector<shell::HandOverCall>>()),
-      m_removedAtEnd(shell::HandOverNamesWithoutReceiver()) {
-    auto calls = m_calls;
-    shell::SetHandOverObserver([calls](const shell::HandOverCall& call) { calls->push_back(call); });
-}
-
-ScopedHandOvers::~ScopedHandOvers() {
-    shell::SetHandOverObserver({});
-    for (const std::string& target : m_removedAtEnd) shell::SetHandOverReceiver(target, {});
-}
-
 ModalCloser::ModalCloser(std::function<void(QWidget* modal)> onOpen) {
     QObject::connect(&m_poll, &QTimer::timeout, [this, onOpen = std::move(onOpen)] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -300,29 +287,6 @@ bool ModalCloser::WaitFor(int count) const {
     return QTest::qWaitFor([this, count] { return opened.size() >= count; }, 10000);
 }
 
-std::vector<std::string> ScopedHandOvers::Calls() const {
-    std::vector<std::string> out;
-    for (const shell::HandOverCall& call : *m_calls) {
-        std::string text = call.target + '(';
-        for (size_t i = 0; i < call.values.size(); ++i) text += (i ? "," : "") + std::to_string(call.values[i]);
-        if (!call.text.isEmpty()) text += (call.values.empty() ? "" : ",") + call.text.toStdString();
-        out.push_back(text + ')');
-    }
-    return out;
-}
-
-std::vector<std::string> ScopedHandOvers::Calls(const std::string& target) const {
-    std::vector<std::string> out;
-    for (const std::string& call : Calls()) {
-        if (call.compare(0, target.size() + 1, target + '(') == 0) out.push_back(call);
-    }
-    return out;
-}
-
-void ScopedHandOvers::Answer(const std::string& target, int result) {
-    shell::SetHandOverReceiver(target, [result](const shell::HandOverCall&) { return result; });
-    m_removedAtEnd.push_back(target);
-}
 
 ScopedFolders::ScopedFolders() : m_appDir(g_MgrConfig.GetAppDir()), m_rootDir(g_MgrConfig.GetRootDir()) {
     const QString root = QString::fromStdString(m_dir.Folder());

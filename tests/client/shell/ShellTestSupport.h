@@ -20,7 +20,6 @@
 #include "frame/KestovaHost.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
-#include "services/HandOver.h"
 #include "services/KestovaServices.h"
 #include "services/LocalRecord.h"
 
@@ -158,25 +157,6 @@ struct DeviceSpec {
 DevicePtr MakeDevice(const DeviceSpec& spec);
 VehiclePtr MakeVehicle(int32_t id, const std::string& idno, int channels, const DeviceList& devices,
                        const std::string& name = {});
-
-// Records every hand-over while the object lives; receivers answer with the given results by name. The receivers
-// installed while it lives (its answers and real windows' receivers alike) go with it, so a later test's
-// hand-over never reaches a window an earlier test installed.
-class ScopedHandOvers {
-public:
-    ScopedHandOvers();
-    ~ScopedHandOvers();
-    // The hand-overs so far, "Target(v1,v2,...)" with ",text" appended when a text was given.
-    std::vector<std::string> Calls() const;
-    // Only those of one target.
-    std::vector<std::string> Calls(const std::string& target) const;
-    void Answer(const std::string& target, int result);
-    void Clear() { m_calls->clear(); }
-
-private:
-    std::shared_ptr<std::vector<shell::HandOverCall>> m_calls;
-    std::vector<std::string> m_removedAtEnd;  // the names without a receiver at the start, and those answered
-};
 
 // Runs the event loop until a modal window of the class opens (or the time runs out), closes it and returns its
 // title; a null string when none came.

@@ -32,7 +32,6 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
-#include "services/HandOver.h"
 
 using shelltest::English;
 
@@ -186,8 +185,6 @@ TEST_F(DlgPaneEventTest, DraggingTheTopEdgeAsksForAHeightWithinItsBounds) {
 
 TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
     Start();
-    std::vector<shell::HandOverCall> calls;
-    shell::SetHandOverObserver([&](const shell::HandOverCall& call) { calls.push_back(call); });
     std::vector<std::string> windows;
     shelltest::ScopedHost<AlarmHost, &GetAlarmHost, &SetAlarmHost> host([&](AlarmHost& h) {
         h.open808Window = [&](int kind, int vehicleId, const QString& alarmKey) {
@@ -205,7 +202,6 @@ TEST_F(DlgPaneEventTest, ButtonsAndCommandsHandTheSelectedAlarmOver) {
         ScopedClientBits dispatchWindow({1u << 11, 0});
         pane->OnAlarmCommand(CAlarmList::kCmdSendText);
     }
-    shell::SetHandOverObserver({});
     // The alarm-handling window (kind 11) of an unknown vehicle; the text window without a target (no vehicle);
     // the dispatch window of the no-video build.
     EXPECT_EQ(windows, (std::vector<std::string>{"808 11 -1 K1", "speech", "dispatch"}));

@@ -59,7 +59,6 @@ protected:
     int m_page = 0;
     int m_index = 0;
     ScopedConfig m_config;
-    ScopedHandOvers m_handOvers;
 };
 
 TEST_F(TopTagTest, PageSwitchSkipsTheCurrentPageButNotAnotherPluginIndex) {

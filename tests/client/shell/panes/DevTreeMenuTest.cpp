@@ -228,7 +228,6 @@ TEST_F(DevTreeMenuTest, RecordCommandsAndTheRecordFolder) {
     EXPECT_EQ(opened, QStringList{QStringLiteral("folder /tmp/records/bus 42; rm -rf")});
 
     // Windows of later modules get exactly their call.
-    ScopedHandOvers handOvers;
     std::vector<std::pair<int, int>> paramConfigs;
     ScopedHost<DevTreeHost, &GetDevTreeHost, &SetDevTreeHost> host([&](DevTreeHost& h) {
         h.openParamConfig = [&](int deviceId, int encodingFlag) { paramConfigs.emplace_back(deviceId, encodingFlag); };
@@ -238,7 +237,6 @@ TEST_F(DevTreeMenuTest, RecordCommandsAndTheRecordFolder) {
     Tree()->SelectItem(Tree()->GetRootItem());
     m_pane->OnMenuCommand(33139);
     EXPECT_EQ(paramConfigs, (std::vector<std::pair<int, int>>{{420, 0}}));
-    EXPECT_TRUE(handOvers.Calls().empty());
     // The root's all-devices entry opens the list itself.
     auto* list = m_pane->findChild<CDlgAllDevInfo*>();
     ASSERT_NE(list, nullptr);

@@ -488,7 +488,6 @@ protected:
     }
 
     QWidget m_main;
-    ScopedHandOvers m_handOvers;
     std::vector<QString> m_opened;
 };
 
@@ -500,7 +499,7 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
     for (int id : {1004, 1007, 1005, 1009}) EXPECT_TRUE(pane->Button(id)->isEnabled()) << id;
     EXPECT_TRUE(pane->Button(CDlgOtherSet::kIdFence)->isHidden());
 
-    // The buttons open their windows, and make no other call.
+    // The buttons open their windows.
     for (const auto& [button, window] : {std::pair{CDlgOtherSet::kIdAlarmSetup, "IDD_DLG_ALARM_SETUP"},
                                          std::pair{CDlgOtherSet::kIdAlarmShield, "IDD_DLG_ALARM_SHIELD_SET"}}) {
         shelltest::ModalCloser closer;
@@ -508,7 +507,6 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
         EXPECT_TRUE(closer.WaitFor(1)) << window;
         EXPECT_EQ(closer.opened, QStringList{QString::fromLatin1(window)});
     }
-    EXPECT_TRUE(m_handOvers.Calls().empty());
 }
 
 TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWindow) {

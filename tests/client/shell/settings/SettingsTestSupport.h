@@ -63,7 +63,6 @@ public:
     shelltest::ScopedServices services;
     shelltest::ScopedFolders folders;
     shelltest::ScopedConfig config;
-    shelltest::ScopedHandOvers handOvers;
     shelltest::RecordingHost host;
     std::unique_ptr<CKestovaDlg> main;
 };
