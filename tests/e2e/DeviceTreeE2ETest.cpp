@@ -129,13 +129,15 @@ TEST(DeviceTreeE2E, TheTreeShowsThePlatformsFleetAndAVehicleComingOnlineMovesUpC
     ASSERT_EQ(control.Ask(QStringLiteral("type IDD_DLG_SEND_CTRL_SET 1013 demo")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CTRL_SET 1")), "ok");
     const QString expected = device + QStringLiteral(",0x00000001,FE01CE2A7FBAC8FAFAED7C982A04E229");
+    // platsim answers at once, so the wait is counted in pauses, not in questions.
     QString controls;
-    for (int tries = 0; tries < 50 && !controls.contains(expected); ++tries) {
+    PollUntil(15000, [&] {
         platsim.process.write("controls\n");
         platsim.process.waitForBytesWritten(5000);
         platsim.process.waitForReadyRead(200);
         controls += QString::fromUtf8(platsim.process.readAll());
-    }
+        return controls.contains(expected);
+    });
     EXPECT_TRUE(controls.contains(expected)) << controls.toStdString();
 
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");

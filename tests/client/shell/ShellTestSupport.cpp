@@ -287,7 +287,6 @@ bool ModalCloser::WaitFor(int count) const {
     return QTest::qWaitFor([this, count] { return opened.size() >= count; }, 10000);
 }
 
-
 ScopedFolders::ScopedFolders() : m_appDir(g_MgrConfig.GetAppDir()), m_rootDir(g_MgrConfig.GetRootDir()) {
     const QString root = QString::fromStdString(m_dir.Folder());
     g_MgrConfig.SetFolders(root + QStringLiteral("app/"), root + QStringLiteral("data/"));
