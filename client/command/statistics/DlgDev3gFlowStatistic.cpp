@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "command/export/ExcelExport.h"
+#include "services/ExcelExport.h"
 #include "command/statistics/NetFlowRecord.h"
 #include "command/statistics/FlowWindowHelpers.h"
 #include "command/statistics/StatisticsMessages.h"

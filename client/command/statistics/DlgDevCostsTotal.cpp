@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "command/export/ExcelExport.h"
+#include "services/ExcelExport.h"
 #include "common/ShellHelpers.h"
 #include "controls/CommCtrl.h"
 #include "controls/ControlsEnv.h"

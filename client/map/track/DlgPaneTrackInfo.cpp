@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "command/export/ExcelExport.h"
+#include "services/ExcelExport.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "foundation/VersionsMgr.h"

@@ -4,7 +4,7 @@
 
 #include "alarm/AlarmHost.h"
 #include "alarm/picture/DlgAlarmPic.h"
-#include "command/export/ExcelExport.h"
+#include "services/ExcelExport.h"
 #include "command/messaging/MessagingWindows.h"
 #include "command/parameters/ParameterWindows.h"
 #include "controls/XListCtrl.h"

@@ -222,7 +222,8 @@ TEST_F(TopTagTest, CommandsOpenTheirWindows) {
         if (window->objectName() == QLatin1String("IDD_DLG_DEV_FENCE")) fence = window;
     ASSERT_NE(fence, nullptr);
     EXPECT_TRUE(fence->isVisible());
-    fence->hide();
+    // Without a main window to own it, the list goes here, and with it the download it started.
+    delete fence;
 
     // The fuel calibration page of the device configuration window.
     SendMessage(bar, WM_TOPTAG_FUELCFG, 0, 0);

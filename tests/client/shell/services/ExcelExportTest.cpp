@@ -15,7 +15,7 @@
 
 #include "TempDir.h"
 #include "XlsxReadBack.h"
-#include "command/export/ExcelExport.h"
+#include "services/ExcelExport.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 

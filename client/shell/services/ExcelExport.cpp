@@ -1,4 +1,4 @@
-#include "export/ExcelExport.h"
+#include "services/ExcelExport.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
