@@ -9,7 +9,6 @@
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
-#include "playback/ui/DlgRecSearch.h"
 #include "platform/ui/DlgItem.h"
 #include "video/VideoHost.h"
 #include "video/grid/DlgPaneView.h"
