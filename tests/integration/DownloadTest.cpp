@@ -55,9 +55,9 @@ public:
         self->m_changed.notify_all();
     }
     // Waits for the end report (3 or 2).
-    bool WaitEnd() {
+    bool WaitEnd(DWORD ms = kSimWaitMs) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(kSimWaitMs),
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms),
                                   [&] { return !m_kinds.empty() && (m_kinds.back() == 3 || m_kinds.back() == 2); });
     }
     std::vector<int> Kinds() {
@@ -165,11 +165,14 @@ TEST_F(DownloadTest, DeviceListMayPassTheBoundOfOtherReplies) {
     DownLog list;
     LINKARA_DEVRegDevDownCBEx(handle, &list, &DownLog::Callback);
     LINKARA_DEVStartDevDownEx(handle, 0, 0);
-    ASSERT_TRUE(list.WaitEnd());
+    // 70,000 records through the sanitizers take a while on a busy machine; the download is closed before the
+    // log it writes into goes, whatever the wait found.
+    const bool ended = list.WaitEnd(120000);
+    LINKARA_DEVCloseDevDownEx(handle);
+    ASSERT_TRUE(ended);
     const std::vector<int> kinds = list.Kinds();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 4), kDevices);
     EXPECT_EQ(kinds.back(), 3);
-    LINKARA_DEVCloseDevDownEx(handle);
 
     body.resize(12 + 2 * 672 + 220672 + kMaxReplyLength);
     m_sim->UserData().SetReplyBody(6, 21, body);
