@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 
 class CEventStore {
 public:

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
 #include "services/ShellFrame.h"

@@ -1,6 +1,6 @@
 #include "app/WireDevTree.h"
 
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "command/DlgSendCtrlSet.h"
 #include "command/messaging/MessagingWindows.h"

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "alarm/picture/AlarmPictureShow.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgDownload.h"

@@ -15,7 +15,7 @@
 #include "frame/DlgMain.h"
 #include "frame/KestovaDlg.h"
 
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "common/ShellHelpers.h"
 #include "common/ShellMessages.h"
 #include "frame/DlgTopTag.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "archivra/archivra.h"
 #include "common/ShellMessages.h"
 #include "devtree/DevTreeMessages.h"

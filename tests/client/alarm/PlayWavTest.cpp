@@ -11,7 +11,7 @@
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "alarm/sound/AlarmSoundPlayer.h"
 #include "alarm/sound/PlayWav.h"
 #include "alarm/sound/WaveFile.h"

@@ -15,7 +15,7 @@
 #include "FleetTestSupport.h"
 #include "ModelTestSupport.h"
 #include "ShellTestSupport.h"
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"

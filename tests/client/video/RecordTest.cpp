@@ -14,7 +14,7 @@
 #include "TempDir.h"
 #include "VideoFixture.h"
 #include "VideoTestSupport.h"
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "archivra/archivra.h"
 #include "common/ShellMessages.h"
 #include "devtree/DevTreeMessages.h"

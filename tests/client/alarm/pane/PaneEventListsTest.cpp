@@ -8,7 +8,7 @@
 
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "alarm/SystemEventView.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/monitor/MonitorListView.h"

@@ -13,7 +13,7 @@
 #include "PlatSim.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 #include "foundation/PluginHttpEntity.h"
 #include "foundation/VersionsMgr.h"
 #include "frame/KestovaDlg.h"

@@ -1,4 +1,4 @@
-#include "alarm/EventPool.h"
+#include "services/EventPool.h"
 
 #include "platform/Time.h"
 
