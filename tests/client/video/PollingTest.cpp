@@ -42,11 +42,12 @@ protected:
         VideoTest::TearDown();
     }
 
-    // Waits (real time, bounded) until the recorder has seen n channel opens.
+    // Waits (real time, bounded) until the recorder has seen n channel opens and the n play handles opened
+    // after them (whose ticks the tests read).
     static bool WaitForOpens(int n) {
-        for (int i = 0; i < 1000 && Rec().Count("open ") < n; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return Rec().Count("open ") >= n;
+        const auto opened = [n] { return Rec().Count("open ") >= n && Rec().Count("openplay ") >= n; };
+        for (int i = 0; i < 1000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return opened();
     }
     // The device of each channel opened, in order.
     static std::vector<std::string> OpenedDevices() {
@@ -72,7 +73,7 @@ TEST_F(PollingTest, EachEntryShowsForThePeriodPlusThePauseInListOrder) {
     std::vector<std::string> devices = OpenedDevices();
     devices.resize(4);
     EXPECT_EQ(devices, (std::vector<std::string>{"D1", "D2", "D3", "D1"}));
-    const auto ticks = Rec().openTicks;
+    const auto ticks = Rec().OpenTicks();
     ASSERT_GE(ticks.size(), 4u);
     for (size_t i = 1; i < 4; ++i) {
         const DWORD shown = ticks[i] - ticks[i - 1];
@@ -114,7 +115,7 @@ TEST_F(PollingTest, RemovingTheShownEntryMovesOnAtOnce) {
     EXPECT_EQ(polling.GetEntries().size(), 3u);
     polling.RemoveEntry({1, 0}, QStringLiteral("G"));
     ASSERT_TRUE(WaitForOpens(2));
-    const DWORD next = Rec().openTicks.at(1);
+    const DWORD next = Rec().OpenTicks().at(1);
     polling.StopPolling();
     EXPECT_EQ(OpenedDevices().at(1), "D2");
     // Far sooner than the 30-s period: the pause and a wait step.

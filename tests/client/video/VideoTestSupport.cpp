@@ -203,6 +203,11 @@ std::vector<Recorder::Input> Recorder::Inputs() {
     return inputs;
 }
 
+std::vector<unsigned> Recorder::OpenTicks() {
+    std::lock_guard l(lock);
+    return openTicks;
+}
+
 int Recorder::Count(const std::string& prefix) {
     std::lock_guard l(lock);
     int n = 0;

@@ -51,6 +51,7 @@ struct Recorder {
 
     std::vector<std::string> Calls();
     std::vector<Input> Inputs();
+    std::vector<unsigned> OpenTicks();
     int Count(const std::string& prefix);
 };
 
