@@ -12,7 +12,6 @@
 #include <vector>
 
 class CDlgPaneDev;
-class CXListCtrl;
 class IAlarmMarkerMap;
 
 namespace model {
@@ -42,8 +41,6 @@ struct AlarmHost {
     std::function<void(const model::VehiAlarmRecord& record)> showAlarmPicture;
     // The alarm's position converted for the current map, in millionths, for the dispatch command.
     std::function<std::pair<int32_t, int32_t>(const model::GpsRecord& gps)> dispatchPosition;
-    // Exports a list to a spreadsheet under a title.
-    std::function<void(CXListCtrl* list, const QString& title)> exportList;
 
     // ---- the command windows of the alarm commands (vehicle ids -1 for none)
     // The JT/T 808 set-up window of a kind for a vehicle, with the alarm's key.

@@ -18,6 +18,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
+#include "services/ExcelExport.h"
 #include "services/ShellFrame.h"
 #include "services/VersionForUndefine.h"
 
@@ -185,5 +186,6 @@ void CDlgPaneEvent::OnAlarmCommand(int command) {
 void CDlgPaneEvent::OnExport() {
     CXListCtrl* list = m_pTabs != nullptr ? ListOfTab(m_pTabs->currentIndex()) : nullptr;
     if (list == nullptr) return;
-    if (const auto& exportList = GetAlarmHost().exportList) exportList(list, CLanguage::Text(35017));
+    CExcelExport exporter;
+    exporter.ExportListCtrlToExcel(list, CLanguage::Text(35017));
 }

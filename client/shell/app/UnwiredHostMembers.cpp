@@ -19,7 +19,7 @@ constexpr size_t kFunctionSize = sizeof(std::function<void()>);
 static_assert(sizeof(DevTreeHost) == 56 * kFunctionSize);
 static_assert(sizeof(MapPaneHost) == 26 * kFunctionSize);
 static_assert(sizeof(VideoHost) == 17 * kFunctionSize);
-static_assert(sizeof(AlarmHost) == 20 * kFunctionSize);
+static_assert(sizeof(AlarmHost) == 19 * kFunctionSize);
 static_assert(sizeof(PlaybackHost) == 1 * kFunctionSize);
 static_assert(sizeof(CommandHost) == 3 * kFunctionSize);
 static_assert(sizeof(MenuHost) == 2 * kFunctionSize);
@@ -147,7 +147,6 @@ std::vector<std::string> UnwiredHostMembers() {
     AddUnwired(out, "AlarmHost", "showAlarmReport", static_cast<bool>(alarm.showAlarmReport));
     AddUnwired(out, "AlarmHost", "showAlarmPicture", static_cast<bool>(alarm.showAlarmPicture));
     AddUnwired(out, "AlarmHost", "dispatchPosition", static_cast<bool>(alarm.dispatchPosition));
-    AddUnwired(out, "AlarmHost", "exportList", static_cast<bool>(alarm.exportList));
     AddUnwired(out, "AlarmHost", "open808Window", static_cast<bool>(alarm.open808Window));
     AddUnwired(out, "AlarmHost", "showSpeechWindow", static_cast<bool>(alarm.showSpeechWindow));
     AddUnwired(out, "AlarmHost", "addSpeechTargets", static_cast<bool>(alarm.addSpeechTargets));

@@ -4,7 +4,6 @@
 
 #include "alarm/AlarmHost.h"
 #include "alarm/picture/DlgAlarmPic.h"
-#include "services/ExcelExport.h"
 #include "command/messaging/MessagingWindows.h"
 #include "command/parameters/ParameterWindows.h"
 #include "controls/XListCtrl.h"
@@ -88,10 +87,6 @@ void WireAlarm() {
         if (CKestovaDlg* main = AlarmMain()) main->ShowAlarmPicture(record);
     };
     host.dispatchPosition = [](const model::GpsRecord& gps) { return mapdispatch::ConvertedPosition(gps); };
-    host.exportList = [](CXListCtrl* list, const QString& title) {
-        CExcelExport exporter;
-        exporter.ExportListCtrlToExcel(list, title);
-    };
     WireAlarmCommandWindows(host);
     SetAlarmHost(std::move(host));
 }
