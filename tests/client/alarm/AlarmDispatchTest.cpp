@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "DispatchRecords.h"
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "alarm/dispatch/AlarmDispatch.h"
@@ -18,7 +19,6 @@
 #include "devtree/status/VehicleRunning.h"
 #include "foundation/TimerManager.h"
 #include "foundation/VersionsMgr.h"
-#include "frame/KestovaDlg.h"
 #include "model/ArmAction.h"
 #include "model/DevBase.h"
 #include "model/MgrConfig.h"
@@ -35,7 +35,9 @@
 
 namespace {
 
-constexpr const char* kDevice = "D20001";  // BUS-101's main device
+using dispatchtest::Alarm;
+using dispatchtest::Copy;
+using dispatchtest::kDevice;
 
 class RecordingHost : public IAlarmDispatchHost, public IAlarmListSink {
 public:
@@ -84,19 +86,6 @@ public:
     int soundCloses = 0;
     int monitorUpdates = 0;
 };
-
-model::VehiAlarmRecord Alarm(int16_t type, int16_t subType = 0, const char* device = kDevice) {
-    model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(type);
-    record.SetDevIdno(device);
-    record.SetI16(model::alarm::kSubType, subType);
-    return record;
-}
-
-std::unique_ptr<AlarmCopy> Copy(const model::VehiAlarmRecord& record, size_t size = 748) {
-    auto copy = std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end());
-    copy->resize(size);
-    return copy;
-}
 
 // One linkage item switched on for everything, over the built-in default.
 model::AlarmAction LinkageWith(int slot, int channelMask, int repeats, const char* sound = "alarm.wav") {
@@ -301,20 +290,4 @@ TEST_F(AlarmDispatchTest, VersionTwoRecordsOfUnknownDevicesAreCountedDroppedNotL
     EXPECT_EQ(host.pane->SpecialAlarms().Rows().Count(), 1);
     EXPECT_EQ(dispatch.Counts().listed, 1u);
     EXPECT_EQ(dispatch.Counts().dropped, 2u);
-}
-
-TEST_F(AlarmDispatchTest, TheMainWindowKeepsDevicesInState256OutOfTheRunningSubscription) {
-    shelltest::RecordingHost shellHost;
-    CKestovaDlg main(&shellHost);
-    CAlarmDispatch dispatch(main);
-    dispatch.SetLoggedIn(true);
-    const auto device = g_VMgrDevice.FindDeviceByIdno(kDevice);
-    ASSERT_TRUE(device);
-    dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, Copy(Alarm(17)));
-    EXPECT_TRUE(g_VehicleRunning.HasDevice(device->GetId()));
-    device->SetStatePair(0x100, 0);
-    dispatch.OnVehicleAlarm(ALARM_KIND_EVENT, Copy(Alarm(17)));
-    EXPECT_FALSE(g_VehicleRunning.HasDevice(device->GetId()));
-    g_VehicleRunning.DelAllDevices();
-    g_VehicleRunning.Close();
 }

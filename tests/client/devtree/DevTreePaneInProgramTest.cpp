@@ -14,6 +14,7 @@
 
 #include "FleetTestSupport.h"
 #include "ModelTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
 #include "services/EventPool.h"
 #include "common/ShellHelpers.h"

@@ -15,6 +15,7 @@
 #include "FleetTestSupport.h"
 #include "MapCallsRecorder.h"
 #include "ModelTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
 #include "alarm/picture/DlgAlarmPic.h"
 #include "command/messaging/DlgSendCMD.h"

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WireSubsystems.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
@@ -55,8 +54,7 @@ void PrepareEnvironment() {
     g_UIManager.InitWithStyle(skin, 1);
     CLayoutMgr::SetPrivilegeTest([](int) { return true; });
     GrantAllPrivileges();
-    // The program's wiring of the subsystems to the main window's panes.
-    WireSubsystems();
+    WireForTests();
 }
 
 QString English(int id) {

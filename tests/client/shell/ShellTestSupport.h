@@ -17,7 +17,6 @@
 
 #include "TempDir.h"
 #include "devtree/DevTreeServices.h"
-#include "frame/KestovaHost.h"
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "services/KestovaServices.h"
@@ -30,6 +29,9 @@ namespace shelltest {
 
 // Made once per test program (idempotent): language, skin, colours, layout gates.
 void PrepareEnvironment();
+// The wiring of the subsystems that PrepareEnvironment applies: the program's own (ProgramWiring.cpp, for tests
+// that link the shell) or none (NoWiring.cpp, for a subsystem's tests, which fill the host members they use).
+void WireForTests();
 
 // A text of the English language file.
 QString English(int id);
@@ -70,20 +72,6 @@ private:
 
 // The device tree's library calls replaced by ones that record into Log() and deliver nothing.
 DevTreeServices QuietDevTreeServices();
-
-class RecordingHost : public IKestovaHost {
-public:
-    void SetMainWndReady() override { calls.push_back("ready"); }
-    void QuitLoginThread() override { calls.push_back("quit"); }
-    int ShowTip(int nMode, int nParam, int, const QString&, const QString&) override {
-        calls.push_back("tip" + std::to_string(nMode) + ":" + std::to_string(nParam));
-        return tip ? tip(nMode, nParam) : 1;
-    }
-    void TouchInputTime() override { calls.push_back("touch"); }
-    void RequestRestartOnExit() override { calls.push_back("restart"); }
-    std::vector<std::string> calls;
-    std::function<int(int nMode, int nParam)> tip;  // the tip's run; none: OK at once
-};
 
 // The client's data root and program folder in a temporary folder while the object lives.
 class ScopedFolders {

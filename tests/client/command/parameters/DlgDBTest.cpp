@@ -1,6 +1,6 @@
 // The JT/T 808 set-up host against the library stand-in and its forms: the calls of each kind in their order
-// and what the form shows, the title, the snap back to the library's size in place, the library window's end,
-// and the alarm-handling form's notice reaching the event pane with the alarm key.
+// and what the form shows, the title, the snap back to the library's size in place, the library window's end.
+// The alarm-handling form's notice to the event pane is tested in the main window (DlgDBInProgramTest).
 
 #include <gtest/gtest.h>
 
@@ -12,49 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "DlgDBTestSupport.h"
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "command/parameters/DlgDB.h"
 #include "foundation/LangMgr.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/Language.h"
-#include "frame/KestovaDlg.h"
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "alarm/panes/DlgPaneEvent.h"
-#include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "rigmora_808/rigmora_808.h"
 
 namespace {
 
-std::string Log() {
-    return Rigmora808CallLog();
-}
-
-QString FormText(const QWidget& dialog, const char* name) {
-    const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
-    return label != nullptr ? label->text() : QStringLiteral("<none>");
-}
-
-class DlgDBTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        shelltest::PrepareEnvironment();
-        fleettest::LoadFleet(fleettest::SmallFleet());
-        VehicleMap vehicles;
-        g_VehicleBaseMgr.GetVehicles(vehicles);
-        ASSERT_FALSE(vehicles.empty());
-        m_vehicle = vehicles.begin()->second;
-        RIGMORA808_ClearCallLog();
-    }
-    void TearDown() override { fleettest::ClearModel(); }
-    static std::string LangLine() {
-        return "lang " + g_LangMgr.GetPluginLangPath(QStringLiteral("808")).toStdString() + "\n";
-    }
-    std::shared_ptr<CVehicleBase> m_vehicle;
-};
+using dlgdbtest::DlgDBTest;
+using dlgdbtest::FormText;
+using dlgdbtest::Log;
 
 TEST_F(DlgDBTest, EachKindHandsOverItsDataInOrderAndTheFormShowsIt) {
     const std::string id = std::to_string(m_vehicle->GetId());
@@ -116,35 +91,6 @@ TEST_F(DlgDBTest, AResizeSnapsBackToTheLibrarysSizeInPlace) {
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.size(), QSize(dialog.PreferredWidth(), dialog.PreferredHeight()));
     EXPECT_EQ(dialog.pos(), QPoint(120, 90));
-}
-
-TEST_F(DlgDBTest, TheAlarmFormsNoticeReachesTheEventPaneWithTheKeyAndTheLoginUser) {
-    shelltest::ScopedServices services;
-    shelltest::ScopedFolders folders;
-    shelltest::RecordingHost host;
-    g_LayoutMgr.SetPage(3, 0);
-    auto main = std::make_unique<CKestovaDlg>(&host);
-    ASSERT_TRUE(main->OnInitDialog());
-    main->SetLoginEvent(1);
-    ASSERT_EQ(main->OnLoginAnswered(), 1);
-    main->SetUserName(QStringLiteral("ops"));
-    CDlgPaneEvent* events = main->GetPaneEvent();
-    ASSERT_NE(events, nullptr);
-    std::vector<std::pair<int, QString>> notices;
-    platform::ui::MessageTargetOf(events)->SetHandler(0x3406, [&](WPARAM wParam, LPARAM lParam) {
-        notices.emplace_back(static_cast<int>(wParam), QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)));
-        return LRESULT(0);
-    });
-
-    CDlgDB dialog(CDlgDB::kAlarmKind);
-    dialog.SetAlarmKey(QStringLiteral("ALM-7"));
-    dialog.Create();
-    EXPECT_NE(Log().find("msg 0x3405 1 ops\n"), std::string::npos) << Log();
-    EXPECT_EQ(FormText(dialog, "rigmora808_user"), QStringLiteral("ops"));
-    auto* handled = dialog.findChild<QPushButton*>(QStringLiteral("rigmora808_handle"));
-    ASSERT_NE(handled, nullptr);
-    handled->click();
-    EXPECT_EQ(notices, (std::vector<std::pair<int, QString>>{{0, QStringLiteral("ALM-7")}}));
 }
 
 }  // namespace

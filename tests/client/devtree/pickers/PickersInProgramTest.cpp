@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FleetTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
 #include "alarm/MonitorList.h"
 #include "controls/DGTreeCtrl.h"

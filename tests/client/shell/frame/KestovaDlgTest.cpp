@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
 #include "alarm/dispatch/AlarmDispatch.h"
 #include "alarm/dispatch/SubVehiAlarm.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
 #include "controls/ControlsEnv.h"
 #include "frame/KestovaDlg.h"
