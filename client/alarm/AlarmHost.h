@@ -50,12 +50,6 @@ struct AlarmHost {
     std::function<void(int kind, int value, int deviceChoice)> addSpeechTargets;
     // The dispatch window of the no-video build, with every online vehicle that takes dispatch commands.
     std::function<void()> showDispatchForOnlineVehicles;
-    // The dispatch window at an alarm: whether it is shown, the id its commands carry (useGivenId false: each
-    // command makes its own), its position in millionths, and its targets (vehicle id, name), shown with them.
-    std::function<bool()> isDispatchWindowVisible;
-    std::function<void(const QString& id, bool useGivenId)> setDispatchCommandId;
-    std::function<void(int32_t longitude, int32_t latitude)> setDispatchPosition;
-    std::function<void(const std::vector<std::pair<int32_t, QString>>& targets)> showDispatchWithTargets;
 };
 
 void SetAlarmHost(AlarmHost host);

@@ -1,12 +1,12 @@
 #include "map/MapDispatch.h"
 
-#include "map/MapPaneHost.h"
 #include "map/search/ResourceSearch.h"
 #include "model/DevBase.h"
 #include "model/MapLibrary.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "services/DispatchWindowHost.h"
 
 namespace mapdispatch {
 
@@ -25,20 +25,20 @@ int32_t Millionths(double degrees) {
 }  // namespace
 
 bool IsWindowVisible() {
-    const MapPaneHost& host = GetMapPaneHost();
-    return host.isDispatchWindowVisible && host.isDispatchWindowVisible();
+    const DispatchWindowHost& host = GetDispatchWindowHost();
+    return host.isVisible && host.isVisible();
 }
 
 void UseNewIds() {
-    if (const auto& set = GetMapPaneHost().setDispatchCommandId) set(QString(), false);
+    if (const auto& set = GetDispatchWindowHost().setCommandId) set(QString(), false);
 }
 
 void UseGivenId(const QString& id) {
-    if (const auto& set = GetMapPaneHost().setDispatchCommandId) set(id, true);
+    if (const auto& set = GetDispatchWindowHost().setCommandId) set(id, true);
 }
 
 void SetPosition(int32_t longitude, int32_t latitude) {
-    if (const auto& set = GetMapPaneHost().setDispatchPosition) set(longitude, latitude);
+    if (const auto& set = GetDispatchWindowHost().setPosition) set(longitude, latitude);
 }
 
 std::pair<int32_t, int32_t> PositionOfTexts(const QString& longitude, const QString& latitude) {
@@ -74,7 +74,7 @@ std::vector<Target> TargetsOf(const std::vector<int>& vehicleIds) {
 }
 
 void ShowWithTargets(const std::vector<Target>& targets) {
-    if (const auto& show = GetMapPaneHost().showDispatchWithTargets) show(targets);
+    if (const auto& show = GetDispatchWindowHost().showWithTargets) show(targets);
 }
 
 }  // namespace mapdispatch

@@ -66,12 +66,6 @@ struct MapPaneHost {
     std::function<model::QueryRecord(QWidget* list)> chosenVehicleTask;
 
     // ---- the command windows of the map's commands
-    // The dispatch window: whether it is shown, the id its commands carry (useGivenId false: each command makes
-    // its own), its position in millionths, and its targets (vehicle id, name), shown with them.
-    std::function<bool()> isDispatchWindowVisible;
-    std::function<void(const QString& id, bool useGivenId)> setDispatchCommandId;
-    std::function<void(int32_t longitude, int32_t latitude)> setDispatchPosition;
-    std::function<void(const std::vector<std::pair<int32_t, QString>>& targets)> showDispatchWithTargets;
     // The map's vehicle into the text-message window, only when that was made before and is hidden now.
     std::function<void(int vehicleId)> addSmsTarget;
     // The parameter window of a device, with the encoding flag.

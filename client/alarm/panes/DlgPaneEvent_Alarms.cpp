@@ -18,6 +18,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
+#include "services/DispatchWindowHost.h"
 #include "services/ExcelExport.h"
 #include "services/ShellFrame.h"
 #include "services/VersionForUndefine.h"
@@ -92,12 +93,13 @@ void CDlgPaneEvent::DispatchAtAlarm(const model::VehiAlarmRecord& record) {
     CDlgDevList picker(this);
     if (picker.DoModal() != IDOK) return;
     // Every command sent from the window now carries the alarm's key as its id.
+    const DispatchWindowHost& window = GetDispatchWindowHost();
+    if (window.setCommandId) window.setCommandId(AnsiToQString(record.AlarmKey()), true);
+    if (window.isVisible && window.isVisible()) return;
     const AlarmHost& host = GetAlarmHost();
-    if (host.setDispatchCommandId) host.setDispatchCommandId(AnsiToQString(record.AlarmKey()), true);
-    if (host.isDispatchWindowVisible && host.isDispatchWindowVisible()) return;
     const auto [longitude, latitude] =
         host.dispatchPosition ? host.dispatchPosition(record.Gps()) : std::pair<int32_t, int32_t>{};
-    if (host.setDispatchPosition) host.setDispatchPosition(longitude, latitude);
+    if (window.setPosition) window.setPosition(longitude, latitude);
     std::vector<std::pair<int32_t, QString>> targets;
     for (int id : picker.m_checkedVehicles) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
@@ -105,7 +107,7 @@ void CDlgPaneEvent::DispatchAtAlarm(const model::VehiAlarmRecord& record) {
         if (!device || !CVMgrDevice::MatchesFilter(*device, kTargetOnline, kTargetType2, kTargetStates)) continue;
         targets.emplace_back(id, vehicle->GetDisplayName());
     }
-    if (host.showDispatchWithTargets) host.showDispatchWithTargets(targets);
+    if (window.showWithTargets) window.showWithTargets(targets);
 }
 
 void CDlgPaneEvent::OnAlarmRightClick(int row) {

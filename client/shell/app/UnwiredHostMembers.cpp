@@ -6,6 +6,7 @@
 #include "command/CommandHost.h"
 #include "devtree/DevTreeHost.h"
 #include "map/MapPaneHost.h"
+#include "services/DispatchWindowHost.h"
 #include "services/MenuHost.h"
 #include "playback/PlaybackHost.h"
 #include "video/VideoHost.h"
@@ -17,12 +18,13 @@ namespace {
 constexpr size_t kFunctionSize = sizeof(std::function<void()>);
 
 static_assert(sizeof(DevTreeHost) == 56 * kFunctionSize);
-static_assert(sizeof(MapPaneHost) == 26 * kFunctionSize);
+static_assert(sizeof(MapPaneHost) == 22 * kFunctionSize);
 static_assert(sizeof(VideoHost) == 17 * kFunctionSize);
-static_assert(sizeof(AlarmHost) == 19 * kFunctionSize);
+static_assert(sizeof(AlarmHost) == 15 * kFunctionSize);
 static_assert(sizeof(PlaybackHost) == 1 * kFunctionSize);
 static_assert(sizeof(CommandHost) == 3 * kFunctionSize);
 static_assert(sizeof(MenuHost) == 2 * kFunctionSize);
+static_assert(sizeof(DispatchWindowHost) == 4 * kFunctionSize);
 
 void AddUnwired(std::vector<std::string>& out, const char* table, const char* member, bool wired) {
     if (!wired) out.push_back(std::string(table) + "::" + member);
@@ -109,10 +111,6 @@ std::vector<std::string> UnwiredHostMembers() {
     AddUnwired(out, "MapPaneHost", "makeVehicleTaskList", static_cast<bool>(map.makeVehicleTaskList));
     AddUnwired(out, "MapPaneHost", "startVehicleTaskList", static_cast<bool>(map.startVehicleTaskList));
     AddUnwired(out, "MapPaneHost", "chosenVehicleTask", static_cast<bool>(map.chosenVehicleTask));
-    AddUnwired(out, "MapPaneHost", "isDispatchWindowVisible", static_cast<bool>(map.isDispatchWindowVisible));
-    AddUnwired(out, "MapPaneHost", "setDispatchCommandId", static_cast<bool>(map.setDispatchCommandId));
-    AddUnwired(out, "MapPaneHost", "setDispatchPosition", static_cast<bool>(map.setDispatchPosition));
-    AddUnwired(out, "MapPaneHost", "showDispatchWithTargets", static_cast<bool>(map.showDispatchWithTargets));
     AddUnwired(out, "MapPaneHost", "addSmsTarget", static_cast<bool>(map.addSmsTarget));
     AddUnwired(out, "MapPaneHost", "openParamConfig", static_cast<bool>(map.openParamConfig));
     AddUnwired(out, "MapPaneHost", "showEquipmentPromote", static_cast<bool>(map.showEquipmentPromote));
@@ -152,10 +150,6 @@ std::vector<std::string> UnwiredHostMembers() {
     AddUnwired(out, "AlarmHost", "addSpeechTargets", static_cast<bool>(alarm.addSpeechTargets));
     AddUnwired(out, "AlarmHost", "showDispatchForOnlineVehicles",
                static_cast<bool>(alarm.showDispatchForOnlineVehicles));
-    AddUnwired(out, "AlarmHost", "isDispatchWindowVisible", static_cast<bool>(alarm.isDispatchWindowVisible));
-    AddUnwired(out, "AlarmHost", "setDispatchCommandId", static_cast<bool>(alarm.setDispatchCommandId));
-    AddUnwired(out, "AlarmHost", "setDispatchPosition", static_cast<bool>(alarm.setDispatchPosition));
-    AddUnwired(out, "AlarmHost", "showDispatchWithTargets", static_cast<bool>(alarm.showDispatchWithTargets));
     const PlaybackHost& playback = GetPlaybackHost();
     AddUnwired(out, "PlaybackHost", "replayChosenTask", static_cast<bool>(playback.replayChosenTask));
     const CommandHost& command = GetCommandHost();
@@ -165,5 +159,10 @@ std::vector<std::string> UnwiredHostMembers() {
     const MenuHost& menu = GetMenuHost();
     AddUnwired(out, "MenuHost", "isTalkingWith", static_cast<bool>(menu.isTalkingWith));
     AddUnwired(out, "MenuHost", "isListeningTo", static_cast<bool>(menu.isListeningTo));
+    const DispatchWindowHost& dispatch = GetDispatchWindowHost();
+    AddUnwired(out, "DispatchWindowHost", "isVisible", static_cast<bool>(dispatch.isVisible));
+    AddUnwired(out, "DispatchWindowHost", "setCommandId", static_cast<bool>(dispatch.setCommandId));
+    AddUnwired(out, "DispatchWindowHost", "setPosition", static_cast<bool>(dispatch.setPosition));
+    AddUnwired(out, "DispatchWindowHost", "showWithTargets", static_cast<bool>(dispatch.showWithTargets));
     return out;
 }

@@ -45,12 +45,6 @@ void WireAlarmCommandWindows(AlarmHost& host) {
     host.showSpeechWindow = [] { messaging::ShowSpeechWindow(); };
     host.addSpeechTargets = &messaging::AddSpeechTargets;
     host.showDispatchForOnlineVehicles = [] { messaging::ShowDispatchForOnlineVehicles(); };
-    host.isDispatchWindowVisible = &messaging::IsDispatchWindowVisible;
-    host.setDispatchCommandId = &messaging::SetDispatchCommandId;
-    host.setDispatchPosition = &messaging::SetDispatchPosition;
-    host.showDispatchWithTargets = [](const std::vector<std::pair<int32_t, QString>>& targets) {
-        messaging::ShowDispatchWithTargets(targets);
-    };
 }
 
 }  // namespace

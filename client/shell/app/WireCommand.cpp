@@ -1,9 +1,11 @@
 #include "app/WireCommand.h"
 
 #include "command/CommandHost.h"
+#include "command/messaging/MessagingWindows.h"
 #include "frame/KestovaDlg.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
+#include "services/DispatchWindowHost.h"
 
 void WireCommand() {
     CommandHost host;
@@ -20,4 +22,13 @@ void WireCommand() {
         return main != nullptr ? main->GetPaneDev() : nullptr;
     };
     SetCommandHost(std::move(host));
+
+    DispatchWindowHost dispatch;
+    dispatch.isVisible = &messaging::IsDispatchWindowVisible;
+    dispatch.setCommandId = &messaging::SetDispatchCommandId;
+    dispatch.setPosition = &messaging::SetDispatchPosition;
+    dispatch.showWithTargets = [](const std::vector<std::pair<int32_t, QString>>& targets) {
+        messaging::ShowDispatchWithTargets(targets);
+    };
+    SetDispatchWindowHost(std::move(dispatch));
 }

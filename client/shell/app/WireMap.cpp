@@ -28,12 +28,6 @@ CDlgPaneMyMapInfo* UserObjectsPane() {
 
 // The map commands' windows.
 void WireMapCommandWindows(MapPaneHost& host) {
-    host.isDispatchWindowVisible = &messaging::IsDispatchWindowVisible;
-    host.setDispatchCommandId = &messaging::SetDispatchCommandId;
-    host.setDispatchPosition = &messaging::SetDispatchPosition;
-    host.showDispatchWithTargets = [](const std::vector<std::pair<int32_t, QString>>& targets) {
-        messaging::ShowDispatchWithTargets(targets);
-    };
     host.addSmsTarget = [](int vehicleId) { messaging::AddMapTargetToSmsWindow(vehicleId); };
     host.openParamConfig = [](int deviceId, int encodingFlag) { OpenParamConfig(deviceId, encodingFlag); };
     host.showEquipmentPromote = &transfer::ShowEquipmentPromote;
