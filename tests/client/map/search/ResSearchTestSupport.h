@@ -21,8 +21,8 @@ namespace ressearchtest {
 
 namespace mo = model::mapobj;
 
-
-inline model::UserMapObject Point(int32_t id, const char* name, const char* lon, const char* lat, uint16_t extinguishers) {
+inline model::UserMapObject Point(int32_t id, const char* name, const char* lon, const char* lat,
+                                  uint16_t extinguishers) {
     model::UserMapObject o{};
     model::WriteI32(o, mo::kId, id);
     model::WriteI32(o, mo::kType, 1);
