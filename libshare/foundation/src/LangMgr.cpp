@@ -48,7 +48,15 @@ QString CLangMgr::GetLanguageDir() {
 }
 
 int CLangMgr::GetCurLang() const {
-    return ReadInt(m_userCopy, "LANGUAGE", "CUR_LANG", 0);
+    return m_runLang >= 0 ? m_runLang : ReadInt(m_userCopy, "LANGUAGE", "CUR_LANG", 0);
+}
+
+void CLangMgr::SetRunLanguageFile(const QString& fileName) {
+    m_fileName = fileName;
+    m_runLang = -1;
+    const int nCount = std::min(ReadInt(m_programCopy, "LANGUAGE", "COUNT", 1), kMaxLanguages);
+    for (int i = 0; i < nCount && m_runLang < 0; ++i)
+        if (ReadText(m_userCopy, "FILE_NAME", QStringLiteral("FILE%1").arg(i)) == fileName) m_runLang = i;
 }
 
 void CLangMgr::SetCurLang(int nIndex) {

@@ -107,6 +107,24 @@ TEST(LangMgrTest, ChoosesTheLanguageFile) {
     }
 }
 
+// A language given for one run (the command line's) is the current language of that run, by its index among the
+// file names, and leaves the user's choice alone.
+TEST(LangMgrTest, ARunLanguageIsTheCurrentOneByItsFileIndex) {
+    TempDir dir;
+    fs::create_directories(dir / "app");
+    fs::create_directories(dir / "data");
+    WriteFile(dir / "app" / "Lang.ini",
+              "[LANGUAGE]\nCOUNT=2\nCUR_LANG=0\n[FILE_NAME]\nFILE0=english\nFILE1=chinese\n");
+    CLangMgr mgr;
+    mgr.Init(Q((dir / "data").string()), Q(dir.Folder() + "app/"));
+    mgr.SetRunLanguageFile(QStringLiteral("chinese"));
+    EXPECT_EQ(mgr.GetCurLang(), 1);
+    EXPECT_EQ(mgr.GetLanguageName(), QStringLiteral("chinese"));
+    EXPECT_NE(ReadFile(dir / "data" / "Lang.ini").find("CUR_LANG=0"), std::string::npos);
+    mgr.SetRunLanguageFile(QStringLiteral("german"));  // not offered: the user's choice
+    EXPECT_EQ(mgr.GetCurLang(), 0);
+}
+
 TEST(LangMgrTest, UserCopySurvivesAndNamesFollowTheCurrentLanguage) {
     TempDir dir;
     fs::create_directories(dir / "app");

@@ -27,8 +27,10 @@ public:
     void GetLanguageNames(QStringList& names, int& nCurrent) const;
     // appDir + "Setvane/" + plug-in name + "/" + the remembered language file name.
     QString GetPluginLangPath(const QString& pluginName) const;
-    // A language chosen for this run only (the command line's): remembered as GetLanguageDir remembers its own.
-    void SetRunLanguageFile(const QString& fileName) { m_fileName = fileName; }
+    // A language chosen for this run only (the command line's): remembered as GetLanguageDir remembers its own,
+    // and GetCurLang answers its index among the user copy's file names (CUR_LANG when it is not one of them),
+    // so texts kept per language index follow it; the user's choice stays as it is.
+    void SetRunLanguageFile(const QString& fileName);
     // The current language folder's name ("english", "chinese", ...), as remembered by GetLanguageDir.
     QString GetLanguageName() const { return m_fileName; }
 
@@ -40,6 +42,7 @@ private:
     QString m_userCopy;
     QString m_programCopy;
     QString m_fileName;
+    int m_runLang = -1;
 };
 
 extern CLangMgr g_LangMgr;
