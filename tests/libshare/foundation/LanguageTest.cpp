@@ -113,8 +113,7 @@ TEST(LangMgrTest, ARunLanguageIsTheCurrentOneByItsFileIndex) {
     TempDir dir;
     fs::create_directories(dir / "app");
     fs::create_directories(dir / "data");
-    WriteFile(dir / "app" / "Lang.ini",
-              "[LANGUAGE]\nCOUNT=2\nCUR_LANG=0\n[FILE_NAME]\nFILE0=english\nFILE1=chinese\n");
+    WriteFile(dir / "app" / "Lang.ini", "[LANGUAGE]\nCOUNT=2\nCUR_LANG=0\n[FILE_NAME]\nFILE0=english\nFILE1=chinese\n");
     CLangMgr mgr;
     mgr.Init(Q((dir / "data").string()), Q(dir.Folder() + "app/"));
     mgr.SetRunLanguageFile(QStringLiteral("chinese"));
