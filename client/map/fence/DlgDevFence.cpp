@@ -101,7 +101,7 @@ void CDlgDevFence::InitColumns() {
         const QString heading = column.heading != 0
                                     ? CLanguage::Text(column.heading) + QString::fromLatin1(column.suffix)
                                     : QString::fromLatin1(column.suffix);
-        m_pList->InsertColumn(c, heading, LVCFMT_LEFT, column.width);
+        m_pList->InsertColumn(c, heading, LVCFMT_LEFT, ColumnWidthFor(m_pList, heading, column.width));
     }
     m_pList->SetKeyColumns(kIdColumn, kStatusColumn);
     FitLastColumn(m_pList, 9);

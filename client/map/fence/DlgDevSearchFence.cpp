@@ -134,7 +134,7 @@ bool CDlgDevSearchFence::OnInitDialog() {
         const FenceColumn& column = kFenceColumns[c];
         QString heading = column.first != 0 ? CLanguage::Text(column.first) : QString();
         if (column.second != 0) heading += CLanguage::Text(column.second);
-        m_pList->InsertColumn(c, heading, LVCFMT_LEFT, column.width);
+        m_pList->InsertColumn(c, heading, LVCFMT_LEFT, ColumnWidthFor(m_pList, heading, column.width));
     }
     OnSizePopup(width(), height());
     return true;

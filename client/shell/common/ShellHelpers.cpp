@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -168,6 +169,11 @@ void WidenLast(Header* header, int clientWidth, int n) {
     if (header->sectionSize(n) < remainder) header->resizeSection(n, remainder);
 }
 }  // namespace
+
+int ColumnWidthFor(const QWidget* list, const QString& heading, int width) {
+    constexpr int kHeadingMargins = 16;  // the header section's padding and its divider
+    return list != nullptr ? std::max(width, list->fontMetrics().horizontalAdvance(heading) + kHeadingMargins) : width;
+}
 
 void FitLastColumn(QTableView* list, int n) {
     if (list != nullptr) WidenLast(list->horizontalHeader(), list->viewport()->width(), n);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -307,6 +308,13 @@ TEST_F(FenceTest, NewFenceIsStoredByPlatsimAndListed) {
             ASSERT_TRUE(fleettest::WaitFor([&] { return list.List()->GetItemCount() == 2; }));
             EXPECT_EQ(list.StatusText(), English(60003));
             EXPECT_EQ(list.List()->GetItemText(0, 2), "Depot yard");
+            // Every heading fits its column, whatever the language's texts.
+            const QHeaderView* header = list.List()->horizontalHeader();
+            for (int c = 0; c < header->count(); ++c) {
+                const QString heading = header->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(header->sectionSize(c), list.List()->fontMetrics().horizontalAdvance(heading))
+                    << heading.toStdString();
+            }
             QMenu menu;
             EXPECT_EQ(list.BuildContextMenu(&menu), 2);
             list.List()->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
