@@ -30,7 +30,8 @@ namespace shell {
 
 namespace {
 
-constexpr int kPictureVideoWaitMs = 2500;
+// How long a cell may take to go live and to show its first picture: seconds on a loaded machine.
+constexpr int kPictureVideoWaitMs = 20000;
 // The picture cell's worker turns once a second: a download, then a load, then the picture shown.
 constexpr int kPictureWaitMs = 4000;
 
@@ -41,23 +42,29 @@ CDlgPaneView* ActiveGrid(CTarnvikApp* app) {
     return main->GetPanePreview()->GetActiveView();
 }
 
-// The first live cell of the grid, opening the demo video in four cells first when none plays.
-CPVFrameWnd* LiveCell(CDlgPaneView* grid) {
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < grid->GetCellCount(); ++i)
-            if (grid->GetCell(i)->IsLive()) return grid->GetCell(i);
-        grid->OnCommand(ID_GRID_LAYOUT_4);
-        FillCells(grid, 4);
-        CTour::Wait(kPictureVideoWaitMs);
-    }
+CPVFrameWnd* FirstLiveCell(CDlgPaneView* grid) {
+    for (int i = 0; i < grid->GetCellCount(); ++i)
+        if (grid->GetCell(i)->IsLive()) return grid->GetCell(i);
     return nullptr;
 }
 
-// A capture of the cell's picture in the temporary folder; empty when it did not work.
+// The first live cell of the grid, opening the demo video in four cells first when none plays.
+CPVFrameWnd* LiveCell(CDlgPaneView* grid) {
+    if (CPVFrameWnd* cell = FirstLiveCell(grid)) return cell;
+    grid->OnCommand(ID_GRID_LAYOUT_4);
+    FillCells(grid, 4);
+    CTour::Wait(kPictureVideoWaitMs, [grid] { return FirstLiveCell(grid) != nullptr; });
+    return FirstLiveCell(grid);
+}
+
+// A capture of the cell's picture in the temporary folder, once the cell has decoded one; empty when none came.
 QString CaptureCell(CPVFrameWnd* cell) {
+    if (cell == nullptr) return {};
     const QString path =
         QDir(QDir::tempPath()).filePath(QStringLiteral("tourbmp%1.bmp").arg(QDateTime::currentMSecsSinceEpoch()));
-    return cell != nullptr && cell->GetRealPlay()->CaptureBMP(path) != 0 ? path : QString();
+    const bool captured =
+        CTour::Wait(kPictureVideoWaitMs, [cell, &path] { return cell->GetRealPlay()->CaptureBMP(path) != 0; });
+    return captured ? path : QString();
 }
 
 // A type-129 alarm of the vehicle's recorder announcing a picture on the device, handed to the grid as the
