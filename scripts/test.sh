@@ -35,7 +35,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 if [ $# -eq 0 ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   stage fuzz-config cmake --preset fuzz >/dev/null
   stage fuzz-build cmake --build --preset fuzz -j "$jobs"
-  stage fuzz-run ctest --preset fuzz
+  # Each target runs for a fixed time, so more at once only shortens the stage: at least the preset's four.
+  stage fuzz-run ctest --preset fuzz -j $((jobs > 4 ? jobs : 4))
 fi
 if [ $# -eq 0 ] && grep -rqs --include=CMakeLists.txt -E 'LABELS[^)]*tsan' tests; then
   stage tsan-config cmake --preset tsan >/dev/null
