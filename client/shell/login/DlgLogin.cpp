@@ -1,6 +1,9 @@
 #include "login/DlgLogin.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,6 +281,7 @@ void CDlgLogin::ApplyVariant() {
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     input.screen = screen != nullptr ? screen->availableGeometry().size() : QSize(1920, 1080);
+    input.settingsTextWidth = QFontMetrics(g_globalFont.GetNormalFont()).horizontalAdvance(CLanguage::Text(65015));
     if (m_variant == shell::LoginVariant::E) {
         for (const char* name :
              {"login_video.png", "login_speak.png", "login_GPS.png", "login_SYS.png", "login_alarm.png",
@@ -339,6 +343,11 @@ void CDlgLogin::resizeEvent(QResizeEvent* event) {
 
 namespace {
 
+// The title's line on the band, right of the product mark.
+constexpr int kTitleLeft = 96;
+constexpr int kTitleTop = 30;
+constexpr int kTitleHeight = 56;
+
 // The product mark: a camera lens inside a road-sign ring.
 void DrawMark(QPainter* dc, QPointF centre, double radius) {
     dc->save();
@@ -361,31 +370,34 @@ void CDlgLogin::DrawSkinForeground(QPainter* dc) {
     if (m_variant != shell::LoginVariant::E) DrawMark(dc, QPointF(52, 58), 24);
     const ClientVersionBits& bits = g_VersionsMgr.GetBits();
     if (m_variant != shell::LoginVariant::E && (bits.Main(5) || bits.Main(18))) {
-        // White captions need a dark ground: a panel behind the inputs.
-        QRect area;
-        for (int id : {kUserLabel, kUser, kPasswordLabel, kPassword, kServerLabel, kServer, kRemember, kAutoLogin}) {
-            const QWidget* control = Item(id);
-            if (control != nullptr && !control->isHidden()) area |= control->geometry();
-        }
+        // White captions need a dark ground: a panel behind the form.
         dc->setRenderHint(QPainter::Antialiasing, true);
         dc->setPen(Qt::NoPen);
         dc->setBrush(QColor(16, 40, 72, 210));
-        dc->drawRoundedRect(area.adjusted(-16, -12, 16, 12), 8, 8);
+        dc->drawRoundedRect(m_layout.panel, 8, 8);
+    }
+    if (m_variant != shell::LoginVariant::E) {
+        // The title over the background's band, beside the product mark and clear of the title-bar buttons.
+        int right = width() - 16;
+        for (int id : {kSettings, kMinimise, kClose}) {
+            const QWidget* button = Item(id);
+            if (!button->isHidden() && button->geometry().top() < kTitleTop + kTitleHeight)
+                right = std::min(right, button->geometry().left() - 8);
+        }
+        QFont title = g_globalFont.GetLargeBoldFont();
+        title.setPixelSize(20);
+        dc->setFont(title);
+        dc->setPen(Qt::white);
+        const QRect box(kTitleLeft, kTitleTop, right - kTitleLeft, kTitleHeight);
+        dc->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                     dc->fontMetrics().elidedText(windowTitle(), Qt::ElideRight, box.width()));
     }
     switch (m_variant) {
         case shell::LoginVariant::Default:
         case shell::LoginVariant::A:
         case shell::LoginVariant::B:
-        case shell::LoginVariant::C: {
-            // The title over the background's band, beside the product mark.
-            QFont title = g_globalFont.GetLargeBoldFont();
-            title.setPixelSize(20);
-            dc->setFont(title);
-            dc->setPen(Qt::white);
-            // Clear of the title bar's three buttons at the right.
-            dc->drawText(QRect(96, 30, width() - 96 - 90, 56), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
-            break;
-        }
+        case shell::LoginVariant::C:
+            break;  // the title only
         case shell::LoginVariant::D:
             dc->setFont(g_globalFont.GetNormalFont());
             dc->setPen(QColor(252, 127, 43));
@@ -411,8 +423,9 @@ void CDlgLogin::DrawSkinForeground(QPainter* dc) {
             }
             dc->setFont(panel);
             dc->setPen(Qt::white);
-            dc->drawText(QRect(m_layout.panelText, QSize(180, 32)), Qt::AlignLeft | Qt::AlignVCenter,
-                         CLanguage::Text(35201));
+            dc->drawText(
+                m_layout.panelText, Qt::AlignLeft | Qt::AlignVCenter,
+                dc->fontMetrics().elidedText(CLanguage::Text(35201), Qt::ElideRight, m_layout.panelText.width()));
             break;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "foundation/Language.h"
 
+#include <algorithm>
+
 namespace shell {
 
 using namespace login_id;
@@ -45,6 +47,24 @@ QRect Centred(QSize size, QSize screen) {
     return QRect(QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2), size);
 }
 
+// The labels and boxes of the visible rows.
+QRect InputColumn(const LoginLayout& layout) {
+    QRect column;
+    for (int id : {kUserLabel, kUser, kPasswordLabel, kPassword, kServerLabel, kServer})
+        if (layout.hidden.count(id) == 0) column |= Control(layout, id);
+    return column;
+}
+
+// Puts the login and exit pair, its spacing kept, in the middle under the inputs.
+void CentreButtons(LoginLayout& layout) {
+    const QRect column = InputColumn(layout);
+    const QRect login = Control(layout, kLogin);
+    const int pair = Control(layout, kExit).right() + 1 - login.left();
+    const int dx = column.left() + (column.width() - pair) / 2 - login.left();
+    MoveBy(layout, kLogin, dx, 0);
+    MoveBy(layout, kExit, dx, 0);
+}
+
 void ArrangeA(LoginLayout& layout) {
     for (int id : {kUserLabel, kPasswordLabel, kServerLabel, kUser, kPassword, kServer, kRemember, kAutoLogin})
         MoveBy(layout, id, 40, 10);
@@ -64,6 +84,7 @@ void ArrangeB(LoginLayout& layout) {
     MoveBy(layout, kAutoLogin, a - 10, c + 4);
     MoveBy(layout, kLogin, a - 80, c + 10);
     MoveBy(layout, kExit, a - 65, c + 10);
+    CentreButtons(layout);
     const QSize button = Control(layout, kMinimise).size();
     const int w = button.width(), h = button.height();
     Place(layout, kSettings, W - 3 * w, 0, w, h);
@@ -89,24 +110,29 @@ void ArrangeC(LoginLayout& layout, const LoginLayoutInput& input) {
     layout.hidden.insert({kSettings, kClose, kMinimise});
 }
 
-void ArrangeD(LoginLayout& layout) {
+// The small window keeps the template's rows, less the hidden server row, centred across the window and in the
+// space under the band, with its settings button at the right end of the button row.
+void ArrangeD(LoginLayout& layout, const LoginLayoutInput& input) {
     layout.window = QRect(0, 0, 450, 280);
-    const auto own = [&](int id) { return Control(layout, id).left() + 40; };
-    MoveTo(layout, kUserLabel, own(kUserLabel), 80);
-    MoveTo(layout, kUser, own(kUser), 80);
-    int y = 80 + Control(layout, kUser).height() + 90;
-    MoveTo(layout, kPasswordLabel, own(kPasswordLabel), y + 13);
-    MoveTo(layout, kPassword, own(kPassword), y + 10);
-    y += Control(layout, kPassword).height() + 20;
-    MoveTo(layout, kRemember, own(kRemember), y + 10);
-    MoveTo(layout, kAutoLogin, own(kAutoLogin), y + 10);
-    y += Control(layout, kAutoLogin).height() + 40;
-    MoveTo(layout, kLogin, 60, y + 10);
-    MoveTo(layout, kExit, Control(layout, kLogin).width() + 80, y + 10);
-    MoveTo(layout, kSettings, 430 - Control(layout, kSettings).width(), y + 13);
     layout.hidden.insert({kServerLabel, kServer, kClose, kMinimise});
+    const int W = layout.window.width(), H = layout.window.height();
+    const QRect user = Control(layout, kUser), password = Control(layout, kPassword);
+    const QRect login = Control(layout, kLogin);
+    const int serverRow = Control(layout, kServer).top() - password.top();
+    const QRect column = InputColumn(layout);
+    const int dx = (W - column.width()) / 2 - column.left();
+    const int band = static_cast<int>(H * kLoginBandShare);
+    const int block = login.bottom() + 1 - serverRow - user.top();
+    const int dy = band + (H - band - block) / 2 - user.top();
+    for (int id : {kUserLabel, kUser, kPasswordLabel, kPassword}) MoveBy(layout, id, dx, dy);
+    for (int id : {kRemember, kAutoLogin}) MoveBy(layout, id, dx, dy - serverRow);
+    const int buttons = login.top() + dy - serverRow;
+    MoveTo(layout, kLogin, 60, buttons);
+    MoveTo(layout, kExit, login.width() + 80, buttons);
+    MoveTo(layout, kSettings, column.right() + dx + 1 - Control(layout, kSettings).width(), buttons + 3);
+    // The text ends left of the button; 33 pixels hold a short one.
     const QRect settings = Control(layout, kSettings);
-    layout.settingsText = QPoint(settings.left() - 33, settings.top() + 1);
+    layout.settingsText = QPoint(settings.left() - std::max(33, input.settingsTextWidth + 4), settings.top() + 1);
 }
 
 void ArrangeE(LoginLayout& layout, const LoginLayoutInput& input) {
@@ -136,30 +162,42 @@ void ArrangeE(LoginLayout& layout, const LoginLayoutInput& input) {
     layout.pictures.push_back({QStringLiteral("login_bk2.png"), QRect(panel, size("login_bk2.png")), 0});
     const QSize user = size("login_username.png");
     layout.pictures.push_back({QStringLiteral("login_username.png"), QRect(panel + QPoint(12, 5), user), 0});
-    layout.panelText = panel + QPoint(user.width() + 17, 5);
-    MoveTo(layout, kSettings, panel.x() + 190, panel.y() + 5);
+    // The settings button in the panel's top right corner, level with the user icon; the caption stops short
+    // of it.
+    const QSize panelSize = size("login_bk2.png");
+    const QSize settings = Control(layout, kSettings).size();
+    if (panelSize.isEmpty())
+        MoveTo(layout, kSettings, panel.x() + 190, panel.y() + 5);
+    else
+        MoveTo(layout, kSettings, panel.x() + panelSize.width() - 12 - settings.width(),
+               panel.y() + 5 + (user.height() - settings.height()) / 2);
+    layout.panelText = QRect(panel + QPoint(user.width() + 17, 5), QSize(180, 32));
+    layout.panelText.setRight(std::min(layout.panelText.right(), Control(layout, kSettings).left() - 8));
 
+    // The input column fills the panel between equal margins; the button row spans it.
     const int x = panel.x() + 25;
     int y = panel.y() + user.height() + 10 + 25;
     const QRect userBox = Control(layout, kUser);
+    const int width = panelSize.isEmpty() ? userBox.width() : panelSize.width() - 2 * 25;
     const auto row = [&](int id, QSize rowSize) {
         Place(layout, id, x, y, rowSize.width(), rowSize.height());
         y += rowSize.height() + 7;
     };
     row(kUserLabel, Control(layout, kUserLabel).size());
-    row(kUser, userBox.size());
+    row(kUser, QSize(width, userBox.height()));
     row(kPasswordLabel, Control(layout, kPasswordLabel).size());
-    row(kPassword, userBox.size());
+    row(kPassword, QSize(width, userBox.height()));
     row(kServerLabel, Control(layout, kServerLabel).size());
-    row(kServer, Control(layout, kServer).size());
+    row(kServer, QSize(width, Control(layout, kServer).height()));
     layout.leftAligned.insert({kUserLabel, kPasswordLabel, kServerLabel});
     y += 14 - 7;
     const QRect remember = Control(layout, kRemember);
     MoveTo(layout, kRemember, x, y);
     MoveTo(layout, kAutoLogin, x + remember.width(), y);
     y += remember.height() + 14;
+    const QRect login = Control(layout, kLogin);
     MoveTo(layout, kLogin, x, y);
-    MoveTo(layout, kExit, x + Control(layout, kLogin).width() + remember.width(), y);
+    MoveTo(layout, kExit, std::max(x + width - Control(layout, kExit).width(), x + login.width() + 8), y);
 }
 
 }  // namespace
@@ -181,12 +219,15 @@ LoginLayout ArrangeLogin(LoginVariant variant, const LoginLayoutInput& input) {
             ArrangeC(layout, input);
             break;
         case LoginVariant::D:
-            ArrangeD(layout);
+            ArrangeD(layout, input);
             break;
         case LoginVariant::E:
             ArrangeE(layout, input);
             break;
     }
+    QRect form = InputColumn(layout);
+    for (int id : {kRemember, kAutoLogin, kLogin, kExit}) form |= Control(layout, id);
+    layout.panel = form.adjusted(-16, -12, 16, 12) & QRect(QPoint(0, 0), layout.window.size());
     return layout;
 }
 

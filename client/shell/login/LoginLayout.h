@@ -39,6 +39,10 @@ constexpr int kAutoLogin = 1411;
 
 enum class LoginVariant { Default, A, B, C, D, E };
 
+// The login background is stretched over the window; its top band, with the line under it, covers this share of
+// the height. The form stays below it.
+constexpr double kLoginBandShare = 121.0 / 330.0;
+
 // First match of: A Client bit 3; B bit 5; C bit 12; D bit 18 with sub-client bit 0; E bit 18 alone.
 LoginVariant ChooseLoginVariant(const ClientVersionBits& bits);
 
@@ -54,6 +58,7 @@ struct LoginLayoutInput {
     std::map<int, QRect> controls;    // template rectangles by control id
     QSize screen;                     // available screen size
     std::map<QString, QSize> images;  // natural sizes of the variant's pictures (missing: 0 x 0)
+    int settingsTextWidth = 0;        // variant D: width of text 65015 as painted
 };
 
 struct LoginLayout {
@@ -62,9 +67,10 @@ struct LoginLayout {
     std::map<int, QRect> controls;       // every control's rectangle
     std::set<int> hidden;                // controls the variant hides
     std::set<int> leftAligned;           // labels made left-aligned
+    QRect panel;                         // the ground behind the form: inputs, check boxes and button row
     std::vector<LoginPicture> pictures;  // variant E: tiles, panel, user icon
-    QPoint panelText;                    // variant E: where text 35201 goes
-    QPoint settingsText;                 // variant D: where text 65015 goes
+    QRect panelText;                     // variant E: the box of text 35201, clear of the settings button
+    QPoint settingsText;                 // variant D: where text 65015 starts
 };
 
 // The window and controls of a variant. Default, A, B and D leave the position to the caller, who centres the

@@ -321,8 +321,6 @@ TEST_F(DlgLoginTest, TheSettingsTextOfTheSmallLayoutStartsLeftOfTheSettingsButto
     ScopedClientBits bits(ClientVersionBits{1u << 18, 1});
     Open(sim.Port());
     ASSERT_EQ(dlg->Variant(), shell::LoginVariant::D);
-    // The layout puts its button row below the window's 280 pixels: the window is made taller to see it.
-    dlg->setFixedSize(450, 360);
     const QImage shot = dlg->grab().toImage();
     const QPoint at = dlg->Layout().settingsText;
     // The text's orange (252, 127, 43), anti-aliased: its leftmost pixel in the text's line, right of the exit
@@ -337,6 +335,97 @@ TEST_F(DlgLoginTest, TheSettingsTextOfTheSmallLayoutStartsLeftOfTheSettingsButto
     ASSERT_LT(left, shot.width()) << "no text drawn";
     EXPECT_GE(left, at.x() - 1);
     EXPECT_LE(left, at.x() + 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Every variant's window as the operator sees it: the controls stay inside the window without overlapping, the
+// form keeps clear of the top band with its title, and the dark ground under white captions holds the whole form
+// with its buttons.
+TEST_F(DlgLoginTest, EveryVariantKeepsItsFormInsideTheWindowAndBelowTheBand) {
+    const struct {
+        ClientVersionBits bits;
+        shell::LoginVariant variant;
+        bool ground;  // white captions on a painted ground
+    } cases[] = {{{0, 0}, shell::LoginVariant::Default, false}, {{1u << 3, 0}, shell::LoginVariant::A, false},
+                 {{1u << 5, 0}, shell::LoginVariant::B, true},  {{1u << 12, 0}, shell::LoginVariant::C, false},
+                 {{1u << 18, 1}, shell::LoginVariant::D, true}, {{1u << 18, 0}, shell::LoginVariant::E, false}};
+    const int form[] = {kUserLabel, kUser,     kPasswordLabel, kPassword, kServerLabel,
+                        kServer,    kRemember, kAutoLogin,     kLogin,    kExit};
+    const int all[] = {kUserLabel, kUser,  kPasswordLabel, kPassword, kServerLabel, kServer, kRemember,
+                       kAutoLogin, kLogin, kExit,          kSettings, kMinimise,    kClose};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        ScopedClientBits bits(c.bits);
+        Open(sim.Port());
+        ASSERT_EQ(dlg->Variant(), c.variant);
+        const QRect window = dlg->rect();
+        EXPECT_TRUE(dlg->Item(kLogin)->isVisible() && dlg->Item(kExit)->isVisible());
+        std::vector<std::pair<int, QRect>> shown;
+        for (int id : all)
+            if (dlg->Item(id)->isVisible()) shown.emplace_back(id, dlg->Item(id)->geometry());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(window.contains(shown[i].second)) << shown[i].first << " outside the window";
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                    << shown[i].first << " overlaps " << shown[j].first;
+        }
+        const int band = static_cast<int>(window.height() * shell::kLoginBandShare);
+        const QRect ground = dlg->Layout().panel;
+        for (int id : form) {
+            if (!dlg->Item(id)->isVisible()) continue;
+            const QRect r = dlg->Item(id)->geometry();
+            if (c.variant != shell::LoginVariant::E) {
+                EXPECT_GE(r.top(), band) << id << " in the top band";
+            }
+            if (c.ground) {
+                EXPECT_TRUE(ground.contains(r)) << id << " off the ground";
+            }
+        }
+        if (c.ground) {
+            EXPECT_TRUE(window.contains(ground));
+            EXPECT_GE(ground.top(), band);
+        }
+        if (c.variant != shell::LoginVariant::E) {
+            // The white title beside the product mark.
+            const QImage shot = dlg->grab().toImage();
+            int white = 0;
+            for (int y = 30; y < 80; ++y)
+                for (int x = 96; x < 296; ++x) white += shot.pixelColor(x, y).lightness() > 240 ? 1 : 0;
+            EXPECT_GT(white, 100) << "no title";
+        }
+        dlg.reset();
+    }
+}
+
+// The tiled layout: the inputs are as wide as the button row, and the panel's caption and its settings button
+// keep apart.
+TEST_F(DlgLoginTest, TheTiledLayoutLinesItsButtonsUpWithItsInputsAndKeepsItsCaptionClearOfSettings) {
+    ScopedClientBits bits(ClientVersionBits{1u << 18, 0});
+    Open(sim.Port());
+    ASSERT_EQ(dlg->Variant(), shell::LoginVariant::E);
+    const QRect user = dlg->Item(kUser)->geometry();
+    for (int id : {kPassword, kServer}) {
+        EXPECT_EQ(dlg->Item(id)->geometry().left(), user.left()) << id;
+        EXPECT_EQ(dlg->Item(id)->geometry().width(), user.width()) << id;
+    }
+    EXPECT_EQ(dlg->Item(kLogin)->geometry().left(), user.left());
+    EXPECT_EQ(dlg->Item(kExit)->geometry().right(), user.right());
+    const QRect settings = dlg->Item(kSettings)->geometry();
+    EXPECT_TRUE(dlg->Layout().pictures[8].rect.contains(settings));
+    // The caption as painted: no white of it from 6 pixels before the settings button onwards.
+    dlg->Item(kSettings)->hide();
+    const QImage shot = dlg->grab().toImage();
+    const QRect caption = dlg->Layout().panelText;
+    int white = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = settings.left() - 6; x <= settings.right(); ++x) {
+            const QColor p = shot.pixelColor(x, y);
+            if (p.red() > 200 && p.green() > 200 && p.blue() > 200) ++white;
+        }
+    EXPECT_EQ(white, 0);
 }
 
 }  // namespace

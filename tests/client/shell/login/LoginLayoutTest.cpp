@@ -1,5 +1,7 @@
 #include "login/LoginLayout.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -62,10 +64,13 @@ TEST(LoginLayout, VariantPlaces) {
     EXPECT_EQ(c.controls.at(kServer), QRect(415, 180, 160, 24));
     EXPECT_EQ(c.window, QRect(660, 390, 600, 300));
     EXPECT_TRUE(c.hidden.count(kSettings) && c.hidden.count(kClose) && c.hidden.count(kMinimise));
-    // D: the server hidden, the settings text 33 left of the settings button.
+    // D: the server hidden, the rows centred across the window and under the band (from 102 down), the settings
+    // text 33 left of the settings button.
     const LoginLayout d = ArrangeLogin(LoginVariant::D, input);
     EXPECT_TRUE(d.hidden.count(kServer) && d.hidden.count(kServerLabel));
-    EXPECT_EQ(d.controls.at(kUser).topLeft(), QPoint(190, 80));
+    EXPECT_EQ(d.controls.at(kUserLabel).topLeft(), QPoint(45, 129));
+    EXPECT_EQ(d.controls.at(kUser).topLeft(), QPoint(155, 129));
+    EXPECT_EQ(d.controls.at(kLogin).topLeft(), QPoint(60, 129 + 100));
     EXPECT_EQ(d.settingsText, d.controls.at(kSettings).topLeft() + QPoint(-33, 1));
     // E: tile 1 at (233, 212), the mosaic's neighbours 8 and 7 pixels apart, the panel right of tile 8.
     const LoginLayout e = ArrangeLogin(LoginVariant::E, input);
@@ -76,7 +81,8 @@ TEST(LoginLayout, VariantPlaces) {
     EXPECT_EQ(e.pictures[7].rect.topLeft(), QPoint(549, 526));  // right of tile 6, below tile 7
     EXPECT_EQ(e.pictures[8].rect.topLeft(), QPoint(257 + 450, 212));
     EXPECT_EQ(e.pictures[0].textId, 81003);
-    EXPECT_EQ(e.controls.at(kSettings).topLeft(), QPoint(707 + 190, 217));
+    // The settings button in the panel's top right corner, level with the user icon.
+    EXPECT_EQ(e.controls.at(kSettings).topLeft(), QPoint(707 + 400 - 12 - 20, 217 + 6));
     EXPECT_TRUE(e.leftAligned.count(kUserLabel));
 }
 
@@ -85,4 +91,23 @@ TEST(LoginLayout, ButtonPicturesFollowTheBits) {
     EXPECT_EQ(LoginButtonImagesFor({1u << 12, 0}).at(kExit).pressed, "dl_buttom_click.jpg");
     EXPECT_EQ(LoginButtonImagesFor({1u << 18, 1}).at(kSettings).normal, "config_btn.jpg");
     EXPECT_EQ(LoginButtonImagesFor({1u << 18, 0}).at(kLogin).hover, "dlg_login_btn_dl_over.jpg");
+}
+
+TEST(LoginLayout, ButtonRowsSitUnderTheInputs) {
+    LoginLayoutInput input = Template();
+    // B: the login and exit pair in the middle under the labels and boxes.
+    const LoginLayout b = ArrangeLogin(LoginVariant::B, input);
+    const int column = b.controls.at(kUserLabel).left() + b.controls.at(kUser).right();
+    const int pair = b.controls.at(kLogin).left() + b.controls.at(kExit).right();
+    EXPECT_LE(std::abs(column - pair), 2) << column / 2 << " " << pair / 2;
+    EXPECT_GT(b.controls.at(kLogin).top(), b.controls.at(kRemember).bottom());
+    // D: a settings text wider than 33 pixels still ends left of its button and starts right of exit.
+    for (int textWidth : {20, 90}) {
+        input.settingsTextWidth = textWidth;
+        const LoginLayout d = ArrangeLogin(LoginVariant::D, input);
+        const QRect settings = d.controls.at(kSettings);
+        EXPECT_LT(d.settingsText.x() + textWidth, settings.left()) << textWidth;
+        EXPECT_GT(d.settingsText.x(), d.controls.at(kExit).right()) << textWidth;
+        EXPECT_EQ(settings.top(), d.controls.at(kLogin).top() + 3);
+    }
 }
