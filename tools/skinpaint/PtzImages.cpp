@@ -11,11 +11,13 @@ namespace skinpaint {
 namespace {
 
 const QColor kPane(0x2E, 0x33, 0x3B);
+// The round pad behind the direction keys; their corners take its colour so that they melt into it.
+const QColor kPad(0x22, 0x26, 0x2C);
 
-// A round key on the pane's colour; over: lit with the accent.
-QImage Key(int size, bool over, const QColor& accent, QPainter** painter) {
+// A round key on the ground colour; over: lit with the accent.
+QImage Key(int size, bool over, const QColor& accent, QPainter** painter, const QColor& ground = kPane) {
     QImage image(size, size, QImage::Format_RGB32);
-    image.fill(kPane);
+    image.fill(ground);
     auto* p = new QPainter(&image);
     p->setRenderHint(QPainter::Antialiasing, true);
     QLinearGradient g(0, 0, 0, size);
@@ -28,20 +30,44 @@ QImage Key(int size, bool over, const QColor& accent, QPainter** painter) {
     return image;
 }
 
-// An arrow pointing at angle degrees (0 right, 90 up).
+// An arrow of a 22-pixel key pointing at angle degrees (0 right, 90 up): its head ahead of the key's centre
+// on a thin shaft behind it. A bare triangle, its weight behind the centre, read as pointing inward on the
+// diagonals.
 void Arrow(QPainter& p, int size, double degrees) {
-    const double a = degrees * M_PI / 180;
-    const QPointF c(size / 2.0, size / 2.0);
-    const double r = size * 0.28;
-    const QPointF tip = c + QPointF(r * std::cos(a), -r * std::sin(a));
-    const QPointF left = c + QPointF(r * std::cos(a + 2.4), -r * std::sin(a + 2.4));
-    const QPointF right = c + QPointF(r * std::cos(a - 2.4), -r * std::sin(a - 2.4));
+    p.save();
+    p.translate(size / 2.0, size / 2.0);
+    p.rotate(-degrees);
     QPainterPath path;
-    path.moveTo(tip);
-    path.lineTo(left);
-    path.lineTo(right);
+    path.moveTo(7, 0);
+    path.lineTo(1, -5);
+    path.lineTo(1, -1.5);
+    path.lineTo(-6, -1.5);
+    path.lineTo(-6, 1.5);
+    path.lineTo(1, 1.5);
+    path.lineTo(1, 5);
     path.closeSubpath();
     p.fillPath(path, Qt::white);
+    p.restore();
+}
+
+// The cruise key's glyph: a ring arrow going round clockwise.
+void RingArrow(QPainter& p, int size) {
+    const double c = size / 2.0;
+    const double r = 6;
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(c - r, c - r, 2 * r, 2 * r), 30 * 16, 300 * 16);
+    // The head at the ring's open end (30 degrees), along its clockwise tangent.
+    p.save();
+    p.translate(c + r * std::cos(M_PI / 6), c - r * std::sin(M_PI / 6));
+    p.rotate(60);
+    QPainterPath head;
+    head.moveTo(3.5, 0);
+    head.lineTo(-1.5, -3.5);
+    head.lineTo(-1.5, 3.5);
+    head.closeSubpath();
+    p.fillPath(head, Qt::white);
+    p.restore();
 }
 
 void Sign(QPainter& p, int size, bool plus) {
@@ -59,17 +85,14 @@ QImage PtzButton(const QString& name, bool over, const QColor& accent) {
     QPainter* p = nullptr;
     for (const auto& [key, degrees] : arrows) {
         if (name != QLatin1String(key)) continue;
-        QImage image = Key(22, over, accent, &p);
+        QImage image = Key(22, over, accent, &p, kPad);
         Arrow(*p, 22, degrees);
         delete p;
         return image;
     }
     if (name == QLatin1String("cruise")) {
-        QImage image = Key(30, over, accent, &p);
-        p->setPen(QPen(Qt::white, 2));
-        p->setBrush(Qt::NoBrush);
-        p->drawArc(QRectF(8, 8, 14, 14), 30 * 16, 300 * 16);
-        Arrow(*p, 30, 90);
+        QImage image = Key(24, over, accent, &p, kPad);
+        RingArrow(*p, 24);
         delete p;
         return image;
     }
@@ -114,14 +137,14 @@ QImage PaintPtzImage(const QString& name, const QColor& accent) {
         return image;
     }
     if (name == QLatin1String("ptz.jpg")) {
-        // The direction pad drawn behind the eight arrows (at 18, 10 of the pane).
-        QImage image(110, 108, QImage::Format_RGB32);
+        // The direction pad drawn behind the eight arrows (at 18, 10 of the pane), which sit around its centre.
+        QImage image(108, 108, QImage::Format_RGB32);
         image.fill(kPane.lighter(112));
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(accent, 2));
-        p.setBrush(QColor(0x22, 0x26, 0x2C));
-        p.drawEllipse(QRectF(4, 3, 102, 102));
+        p.setBrush(kPad);
+        p.drawEllipse(QRectF(3, 3, 102, 102));
         return image;
     }
     if (name.startsWith(QLatin1String("ptz_btn_preset_point"))) {

@@ -26,21 +26,21 @@ namespace {
 struct ButtonSpec {
     int id;
     const char* normal;  // "ptz_btn_<name>_normal.jpg"; the over image is "ptz_btn_<name>_over.jpg"
-    QPoint at;
+    QPoint at;           // in the standard layout; the direction pad's keys are placed around the pad instead
     uint32_t tip;
     bool hold;
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {ptz::kIdUp, "up", {68, 17}, 37013, true},
-    {ptz::kIdUpLeft, "left_up", {41, 27}, 37014, true},
-    {ptz::kIdUpRight, "right_up", {92, 30}, 37015, true},
-    {ptz::kIdLeft, "left", {30, 51}, 37016, true},
-    {ptz::kIdRight, "right", {101, 52}, 37017, true},
-    {ptz::kIdDownLeft, "left_down", {39, 75}, 37018, true},
-    {ptz::kIdDownRight, "right_down", {93, 75}, 37019, true},
-    {ptz::kIdDown, "down", {65, 89}, 37020, true},
-    {ptz::kIdCruise, "cruise", {49, 36}, 37021, false},
+    {ptz::kIdUp, "up", {}, 37013, true},
+    {ptz::kIdUpLeft, "left_up", {}, 37014, true},
+    {ptz::kIdUpRight, "right_up", {}, 37015, true},
+    {ptz::kIdLeft, "left", {}, 37016, true},
+    {ptz::kIdRight, "right", {}, 37017, true},
+    {ptz::kIdDownLeft, "left_down", {}, 37018, true},
+    {ptz::kIdDownRight, "right_down", {}, 37019, true},
+    {ptz::kIdDown, "down", {}, 37020, true},
+    {ptz::kIdCruise, "cruise", {}, 37021, false},
     {ptz::kIdFocusMinus, "focus_minus", {142, 11}, 37004, true},
     {ptz::kIdFocusPlus, "focus_add", {190, 11}, 37003, true},
     {ptz::kIdIrisMinus, "light_minus", {142, 39}, 37006, true},
@@ -58,7 +58,11 @@ constexpr int kPresetIds[] = {ptz::kIdGotoPreset, ptz::kIdSetPreset, ptz::kIdDel
 constexpr uint32_t kPresetCaptions[] = {37022, 37023, 37024};
 constexpr int kDiagonalIds[] = {ptz::kIdUpLeft, ptz::kIdUpRight, ptz::kIdDownLeft, ptz::kIdDownRight};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-const QRect kSpeedRect(13, 110, 118, 17);
+// The round pad image behind the direction keys (standard layout), and its size when the skin has none.
+const QPoint kPadAt(18, 10);
+const QSize kPadSize(108, 108);
+// The speed slider, centred under the pad.
+const QSize kSpeedSize(118, 17);
 
 QString Skin(const QString& name) {
     return controls::SkinFile(name);
@@ -161,7 +165,7 @@ CDlgPanePtz::CDlgPanePtz(QWidget* parent)
     m_pSpeed->SetPos(ptz::kDefaultSpeed);
     m_pSpeed->m_nMarginLeft = 10;
     m_pSpeed->m_nMarginRight = 10;
-    m_pSpeed->setGeometry(kSpeedRect);
+    m_pSpeed->resize(kSpeedSize);
 
     PlaceStandard();
     m_tip.Create(this);
@@ -198,8 +202,20 @@ int CDlgPanePtz::SendPtz(int code, int parameter) {
     return m_sender ? m_sender(code, parameter, speed) : SendToSelectedCell(code, parameter, speed);
 }
 
+QRect CDlgPanePtz::DirectionPadRect() const {
+    if (!m_pPaneImage || !m_pPaneImage->IsValid()) return {kPadAt, kPadSize};
+    return {kPadAt, QSize(static_cast<int>(m_pPaneImage->GetWidth()), static_cast<int>(m_pPaneImage->GetHeight()))};
+}
+
 void CDlgPanePtz::PlaceStandard() {
     for (const ButtonSpec& spec : kButtons) m_buttons[spec.id]->move(spec.at);
+    const QRect pad = DirectionPadRect();
+    const QPoint centre = pad.topLeft() + QPoint(pad.width() / 2, pad.height() / 2);
+    std::map<int, QSize> sizes;
+    for (const auto& row : ptz::DirectionPadIds())
+        for (const int id : row) sizes[id] = m_buttons[id]->size();
+    for (const auto& [id, at] : ptz::DirectionPad(centre, sizes)) m_buttons[id]->move(at);
+    m_pSpeed->move(centre.x() - m_pSpeed->width() / 2, pad.bottom() + 1);
     m_pPreset->move(15, 145);
     m_pSpin->setGeometry(15 + m_pPreset->width() + 1, 143, m_pSpin->width(), m_pPreset->height() + 4);
 }
@@ -224,8 +240,9 @@ void CDlgPanePtz::ApplyCompactLayout() {
         m_labels[i]->move(minus.right() + 4, minus.top() + (minus.height() - m_labels[i]->height()) / 2);
         labelsRight = std::max(labelsRight, m_labels[i]->geometry().right());
     }
-    // Labels wider than the formulas allow for push the direction pad and the speed slider right.
-    const int overlap = labelsRight + 8 - m_buttons[ptz::kIdUpLeft]->x();
+    // Labels wider than the formulas allow for push the direction pad and the speed slider (which starts left
+    // of the pad) right.
+    const int overlap = labelsRight + 8 - std::min(m_buttons[ptz::kIdUpLeft]->x(), m_pSpeed->x());
     if (overlap <= 0) return;
     for (const int id : {ptz::kIdUpLeft, ptz::kIdUp, ptz::kIdUpRight, ptz::kIdLeft, ptz::kIdCruise, ptz::kIdRight,
                          ptz::kIdDownLeft, ptz::kIdDown, ptz::kIdDownRight})
@@ -329,5 +346,5 @@ void CDlgPanePtz::DrawSkinBackground(QPainter* dc) {
 }
 
 void CDlgPanePtz::DrawSkinForeground(QPainter* dc) {
-    if (m_pPaneImage && m_pPaneImage->IsValid()) m_pPaneImage->Draw(dc, 18, 10, -1, -1, 0);
+    if (m_pPaneImage && m_pPaneImage->IsValid()) m_pPaneImage->Draw(dc, kPadAt.x(), kPadAt.y(), -1, -1, 0);
 }

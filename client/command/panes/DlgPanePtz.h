@@ -60,6 +60,8 @@ public:
     CCxButton* Button(int controlId) const;
     CWndSlider* Speed() const { return m_pSpeed; }
     QLineEdit* PresetBox() const { return m_pPreset; }
+    // Where the round pad image is drawn behind the direction keys (standard layout).
+    QRect DirectionPadRect() const;
 
 protected:
     void DrawSkinBackground(QPainter* dc) override;

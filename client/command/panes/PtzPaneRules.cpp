@@ -1,5 +1,7 @@
 #include "command/panes/PtzPaneRules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ptz {
@@ -126,19 +128,67 @@ std::map<int, QPoint> CompactLayout(const CompactLayoutInput& in) {
         y += h(second) + 10;
     }
 
+    // Columns as wide as their widest key and rows as tall as their tallest, each key centred in its cell: the
+    // cruise key is larger than the arrows, and packing keys edge to edge made it cover the row below and
+    // pushed the right arrow out of line.
     const int x0 = (w(kIdDeletePreset) + 10) / 2 + 2 * w(kIdWiper) + 48;
-    const std::array<std::array<int, 3>, 3> grid{
-        {{kIdUpLeft, kIdUp, kIdUpRight}, {kIdLeft, kIdCruise, kIdRight}, {kIdDownLeft, kIdDown, kIdDownRight}}};
-    int rowY = y1;
-    for (const auto& row : grid) {
-        int colX = x0;
-        for (const int id : row) {
-            at[id] = QPoint(colX, rowY);
-            colX += w(id);
+    const PadGrid& grid = DirectionPadIds();
+    std::array<int, 3> columnWidths{};
+    std::array<int, 3> rowHeights{};
+    for (size_t r = 0; r < 3; ++r) {
+        for (size_t c = 0; c < 3; ++c) {
+            columnWidths[c] = std::max(columnWidths[c], w(grid[r][c]));
+            rowHeights[r] = std::max(rowHeights[r], h(grid[r][c]));
         }
-        rowY += h(row[0]);
     }
-    at[kIdSpeed] = QPoint(x0 - 12, at[kIdDownRight].y() + h(kIdDownRight) + 5);
+    int rowY = y1;
+    for (size_t r = 0; r < 3; ++r) {
+        int colX = x0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int id = grid[r][c];
+            at[id] = QPoint(colX + (columnWidths[c] - w(id)) / 2, rowY + (rowHeights[r] - h(id)) / 2);
+            colX += columnWidths[c];
+        }
+        rowY += rowHeights[r];
+    }
+    at[kIdSpeed] = QPoint(x0 - 12, rowY + 5);
+    return at;
+}
+
+const PadGrid& DirectionPadIds() {
+    static constexpr PadGrid kGrid{
+        {{kIdUpLeft, kIdUp, kIdUpRight}, {kIdLeft, kIdCruise, kIdRight}, {kIdDownLeft, kIdDown, kIdDownRight}}};
+    return kGrid;
+}
+
+std::map<int, QPoint> DirectionPad(QPoint centre, const std::map<int, QSize>& sizes) {
+    const PadGrid& grid = DirectionPadIds();
+    auto side = [&sizes](int id) {
+        const QSize size = sizes.at(id);
+        return std::max(size.width(), size.height());
+    };
+    int straight = 0;  // the largest straight key
+    int diagonal = 0;  // the largest diagonal key
+    for (const int id : {kIdUp, kIdLeft, kIdRight, kIdDown}) straight = std::max(straight, side(id));
+    for (const int id : {kIdUpLeft, kIdUpRight, kIdDownLeft, kIdDownRight}) diagonal = std::max(diagonal, side(id));
+    const int middle = side(kIdCruise);
+    constexpr int kGap = 1;
+    // A diagonal key sits d along both axes: clear of the cruise key on both and of the straight keys across
+    // their axes. A straight key sits as far out as a diagonal one, so the eight keys make a ring.
+    const int d = std::max((diagonal + middle + 1) / 2, (diagonal + straight + 1) / 2) + kGap;
+    const int r = std::max((straight + middle + 1) / 2 + kGap, static_cast<int>(std::lround(d * std::sqrt(2.0))));
+
+    std::map<int, QPoint> at;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int id = grid[static_cast<size_t>(row)][static_cast<size_t>(column)];
+            const int dx = column - 1;
+            const int dy = row - 1;
+            const int reach = dx != 0 && dy != 0 ? d : r;
+            const QSize size = sizes.at(id);
+            at[id] = centre + QPoint(dx * reach - size.width() / 2, dy * reach - size.height() / 2);
+        }
+    }
     return at;
 }
 

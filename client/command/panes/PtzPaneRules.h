@@ -129,6 +129,16 @@ private:
     PresetAction m_presetAction = kGoto;
 };
 
+// The direction keys and the cruise key in pad order, row by row: up-left, up, up-right; left, cruise, right;
+// down-left, down, down-right.
+using PadGrid = std::array<std::array<int, 3>, 3>;
+const PadGrid& DirectionPadIds();
+
+// The standard layout's direction pad: the cruise key centred on centre, the four straight keys on the axes
+// and the four diagonal keys on the diagonals, each as close in as it can sit without touching the cruise key
+// or a neighbour. Top-left corners by control id, from the keys' sizes (every key of the pad must be given).
+std::map<int, QPoint> DirectionPad(QPoint centre, const std::map<int, QSize>& sizes);
+
 // Positions of the compact layout (client bit 18) from the controls' sizes; every control keeps its size.
 struct CompactLayoutInput {
     std::map<int, QSize> sizes;  // by control id; the spin's and the slider's too

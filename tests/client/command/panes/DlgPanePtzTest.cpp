@@ -8,11 +8,13 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cmath>
 #include <tuple>
 #include <vector>
 
 #include "ShellTestSupport.h"
 #include "command/panes/DlgPanePtz.h"
+#include "command/panes/PtzPaneRules.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxPTZButton.h"
@@ -21,6 +23,7 @@
 #include "foundation/VersionsMgr.h"
 #include "video/panes/DlgPaneCam.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -145,6 +148,86 @@ TEST_F(DlgPanePtzTest, ReducedAndCompactVariants) {
         EXPECT_LT(label->geometry().right(), pane->Button(1025)->x()) << label->text().toStdString();
     }
     EXPECT_EQ(pane->PresetBox()->pos(), QPoint(30, 30));
+}
+
+// The width across its direction of a key's white glyph, ahead of and behind the key's centre.
+struct GlyphWidths {
+    double ahead = 0;
+    double behind = 0;
+};
+GlyphWidths GlyphWidthsOf(const QImage& picture, const QRect& key, QPointF direction) {
+    direction /= std::hypot(direction.x(), direction.y());
+    const QPointF across(-direction.y(), direction.x());
+    const QPointF centre = QRectF(key).center();
+    double lowAhead = 1e9, highAhead = -1e9, lowBehind = 1e9, highBehind = -1e9;
+    for (int y = key.top(); y <= key.bottom(); ++y) {
+        for (int x = key.left(); x <= key.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) < 200) continue;
+            const QPointF v = QPointF(x + 0.5, y + 0.5) - centre;
+            const double along = QPointF::dotProduct(v, direction);
+            const double side = QPointF::dotProduct(v, across);
+            if (along > 1) lowAhead = std::min(lowAhead, side), highAhead = std::max(highAhead, side);
+            if (along < -1) lowBehind = std::min(lowBehind, side), highBehind = std::max(highBehind, side);
+        }
+    }
+    return {std::max(0.0, highAhead - lowAhead), std::max(0.0, highBehind - lowBehind)};
+}
+
+// The direction pad as each build shows it, at the tour's pane sizes: eight (or four) arrows around the cruise
+// key, no control over another, all inside the pane; the arrows' heads on their outer side; in the standard
+// builds the keys inside the round pad's ring and the speed slider below it.
+TEST_F(DlgPanePtzTest, DirectionPadLayoutInEveryBuild) {
+    struct Variant {
+        const char* name;
+        uint32_t bits;
+        QSize size;
+    };
+    const Variant variants[] = {
+        {"standard", 0, {290, 180}}, {"compact", 1u << 18, {290, 250}}, {"reduced", 1u << 19, {290, 180}}};
+    for (const auto& [name, bits, size] : variants) {
+        SCOPED_TRACE(name);
+        ScopedClientBits scoped({bits, 0});
+        auto pane = Make();
+        pane->resize(size);
+        std::vector<QWidget*> controls;
+        for (QWidget* child : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(pane.get())) controls.push_back(child);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(pane->rect().contains(controls[i]->geometry())) << platform::ui::GetDlgCtrlID(controls[i]);
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << platform::ui::GetDlgCtrlID(controls[i]) << " " << platform::ui::GetDlgCtrlID(controls[j]);
+        }
+
+        const QPointF middle = QRectF(pane->Button(ptz::kIdCruise)->geometry()).center();
+        int padBottom = 0;
+        const QImage picture = pane->grab().toImage();
+        for (const auto& row : ptz::DirectionPadIds()) {
+            for (const int id : row) {
+                const QRect key = pane->Button(id)->geometry();
+                padBottom = std::max(padBottom, key.bottom());
+                if (id == ptz::kIdCruise || pane->Button(id)->isHidden()) continue;
+                const GlyphWidths glyph = GlyphWidthsOf(picture, key, QRectF(key).center() - middle);
+                EXPECT_GT(glyph.ahead, 2 * glyph.behind) << id << " points inward";
+            }
+        }
+        EXPECT_GT(pane->Speed()->y(), padBottom);
+        if (bits & (1u << 18)) continue;
+        // The ring is painted 3 pixels in from the pad image's edge with a 2-pixel pen.
+        const QRect pad = pane->DirectionPadRect();
+        const QPointF padCentre = QRectF(pad).center();
+        const double inner = pad.width() / 2.0 - 4;
+        EXPECT_LE((middle - padCentre).manhattanLength(), 1.0);
+        for (const auto& row : ptz::DirectionPadIds()) {
+            for (const int id : row) {
+                const QRectF key(pane->Button(id)->geometry());
+                for (const QPointF corner : {key.topLeft(), key.topRight(), key.bottomLeft(), key.bottomRight()})
+                    EXPECT_LE(std::hypot(corner.x() - padCentre.x(), corner.y() - padCentre.y()), inner) << id;
+            }
+        }
+        EXPECT_GT(pane->Speed()->y(), pad.bottom());
+    }
 }
 
 TEST_F(DlgPanePtzTest, CameraPaneOffersTheTabAndPassesLightAndWiper) {

@@ -1,7 +1,9 @@
 // The pan-tilt-zoom pane's rules: codes of the hold buttons, the toggles, the preset guard and operations,
-// and the compact layout's arithmetic.
+// and the arithmetic of the compact layout and the direction pad.
 
 #include <gtest/gtest.h>
+
+#include <QRectF>
 
 #include <utility>
 #include <vector>
@@ -124,6 +126,64 @@ TEST_F(PtzPaneRulesTest, CompactLayoutPlacesEveryControl) {
         {ptz::kIdSpeed, {x0 - 12, y1 + 65}},
     };
     for (const auto& [id, point] : expected) EXPECT_EQ(at.at(id), point) << id;
+}
+
+// The pad's keys in both layouts, for keys of one size and for a centre key larger or smaller than the arrows:
+// no two keys overlap, opposite keys mirror each other about the centre key, and the keys line up (the compact
+// grid in rows and columns, the standard ring on the axes and diagonals).
+TEST_F(PtzPaneRulesTest, DirectionPadKeysNeitherOverlapNorLeaveTheirPlaces) {
+    struct Case {
+        QSize arrow;
+        QSize centre;
+    };
+    const Case cases[] = {
+        {{22, 22}, {24, 24}}, {{22, 22}, {30, 30}}, {{24, 20}, {24, 20}}, {{21, 21}, {31, 31}}, {{26, 26}, {18, 18}},
+    };
+    const ptz::PadGrid& grid = ptz::DirectionPadIds();
+    for (const auto& [arrow, centre] : cases) {
+        std::map<int, QSize> sizes;
+        for (const auto& row : grid)
+            for (const int id : row) sizes[id] = id == ptz::kIdCruise ? centre : arrow;
+        ptz::CompactLayoutInput in;
+        in.sizes = sizes;
+        for (const int id : {ptz::kIdFocusMinus, ptz::kIdFocusPlus, ptz::kIdIrisMinus, ptz::kIdIrisPlus,
+                             ptz::kIdZoomMinus, ptz::kIdZoomPlus, ptz::kIdLight, ptz::kIdWiper})
+            in.sizes[id] = QSize(24, 24);
+        for (const int id : {ptz::kIdGotoPreset, ptz::kIdSetPreset, ptz::kIdDeletePreset}) in.sizes[id] = {38, 22};
+        const std::pair<const char*, std::map<int, QPoint>> layouts[] = {
+            {"compact", ptz::CompactLayout(in)},
+            {"ring", ptz::DirectionPad(QPoint(72, 64), sizes)},
+        };
+        for (const auto& [name, at] : layouts) {
+            const auto key = [&](int id) { return QRectF(at.at(id), sizes.at(id)); };
+            const std::string what = std::string(name) + " arrow " + std::to_string(arrow.width()) + " centre " +
+                                     std::to_string(centre.width());
+            std::vector<int> ids;
+            for (const auto& row : grid) ids.insert(ids.end(), row.begin(), row.end());
+            for (size_t i = 0; i < ids.size(); ++i)
+                for (size_t j = i + 1; j < ids.size(); ++j)
+                    EXPECT_FALSE(key(ids[i]).intersects(key(ids[j]))) << what << ": " << ids[i] << " " << ids[j];
+            const QPointF middle = key(ptz::kIdCruise).center();
+            for (size_t r = 0; r < 3; ++r) {
+                for (size_t c = 0; c < 3; ++c) {
+                    const QPointF offset = key(grid[r][c]).center() - middle;
+                    const QPointF opposite = key(grid[2 - r][2 - c]).center() - middle;
+                    EXPECT_LE((offset + opposite).manhattanLength(), 1.0) << what << ": " << grid[r][c];
+                    // Same row and column as the cells beside and above it (grid); on the axes and the
+                    // diagonals (ring).
+                    const bool diagonal = r != 1 && c != 1;
+                    if (std::string(name) == "compact") {
+                        EXPECT_LE(std::abs(key(grid[r][c]).center().y() - key(grid[r][1]).center().y()), 0.5) << what;
+                        EXPECT_LE(std::abs(key(grid[r][c]).center().x() - key(grid[1][c]).center().x()), 0.5) << what;
+                    } else if (diagonal) {
+                        EXPECT_LE(std::abs(std::abs(offset.x()) - std::abs(offset.y())), 1.0) << what;
+                    } else {
+                        EXPECT_LE(std::min(std::abs(offset.x()), std::abs(offset.y())), 0.5) << what;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
