@@ -98,11 +98,14 @@ void CDlg808Main::resizeEvent(QResizeEvent* event) {
 
 void CDlg808Main::Relayout() {
     const int h = height();
+    // A page whose texts need more room than usual (a long language) takes it from the log.
+    int pageWidth = kPageWidth;
+    for (const CDlg808Page* page : m_pages) pageWidth = std::max(pageWidth, page->minimumSizeHint().width());
     m_nav->setGeometry(0, 0, kNavWidth, h);
-    for (CDlg808Page* page : m_pages) page->setGeometry(kNavWidth, 0, kPageWidth, std::max(0, h - 40));
-    m_log->setGeometry(kNavWidth + kPageWidth, 0, std::max(0, width() - kNavWidth - kPageWidth - 10),
+    for (CDlg808Page* page : m_pages) page->setGeometry(kNavWidth, 0, pageWidth, std::max(0, h - 40));
+    m_log->setGeometry(kNavWidth + pageWidth, 0, std::max(0, width() - kNavWidth - pageWidth - 10),
                        std::max(0, h - 10));
     const int y = h - kButtonHeight - 6;
-    m_get->setGeometry(kNavWidth + kPageWidth - 2 * kButtonWidth - 20, y, kButtonWidth, kButtonHeight);
-    m_set->setGeometry(kNavWidth + kPageWidth - kButtonWidth - 10, y, kButtonWidth, kButtonHeight);
+    m_get->setGeometry(kNavWidth + pageWidth - 2 * kButtonWidth - 20, y, kButtonWidth, kButtonHeight);
+    m_set->setGeometry(kNavWidth + pageWidth - kButtonWidth - 10, y, kButtonWidth, kButtonHeight);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The navigation column: one button per page. A button acts on the main window made last (with two main
-// windows open, either column switches the newer one).
+// The navigation column: one tab button per page, one under the other on the column's grey ground; the button
+// of the page showing is drawn pressed. A button acts on the main window made last (with two main windows open,
+// either column switches the newer one).
 
 #include <QWidget>
 
@@ -15,6 +16,10 @@ public:
     // Marks the button of tab index 0..4 (device, call, vehicle, server, alarm) as the selected one.
     void SelectTab(int index);
     CCxTextButton* Button(int navId) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<CCxTextButton*> m_buttons;

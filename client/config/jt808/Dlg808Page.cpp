@@ -2,7 +2,9 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -19,6 +21,18 @@
 namespace {
 
 constexpr int kRowsPerColumn = 10;
+constexpr int kColumnSpacing = 16;
+constexpr int kRadioIndent = 16;
+// Characters a box without a limit shows at least (a server address).
+constexpr int kUnlimitedBoxChars = 20;
+
+// At least wide enough for the characters the box takes (digits for the short, numeric boxes).
+int EditWidth(const QLineEdit& edit, int limit) {
+    const QFontMetrics metrics(edit.font());
+    const int text =
+        limit > 0 ? metrics.horizontalAdvance(QString(limit, u'0')) : metrics.averageCharWidth() * kUnlimitedBoxChars;
+    return text + 12;  // frame and text margins
+}
 
 QString PageText(uint32_t id) {
     return CLanguage::Text(id);
@@ -37,21 +51,35 @@ CDlg808Page::CDlg808Page(const jt808::PageSpec& spec, QWidget* parent) : QWidget
 }
 
 void CDlg808Page::Build() {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(12, 12, 12, 12);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    int row = 0;
+    // Columns of kRowsPerColumn items side by side, each a grid of its own so that a radio group's extra lines
+    // do not stretch the rows beside it; a radio group's choices stand one per line under its label.
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(12, 12, 12, 12);
+    columns->setSpacing(kColumnSpacing);
+    QGridLayout* grid = nullptr;
+    int items = 0;
+    int line = 0;
+    auto nextItem = [&] {
+        if (items++ % kRowsPerColumn == 0) {
+            grid = new QGridLayout;
+            grid->setHorizontalSpacing(8);
+            grid->setVerticalSpacing(6);
+            grid->setColumnStretch(1, 1);
+            columns->addLayout(grid);
+            line = 0;
+        }
+    };
     auto place = [&](QWidget* label, QWidget* field) {
-        const int column = (row / kRowsPerColumn) * 2;
-        grid->addWidget(label, row % kRowsPerColumn, column);
-        grid->addWidget(field, row % kRowsPerColumn, column + 1);
-        ++row;
+        nextItem();
+        grid->addWidget(label, line, 0);
+        grid->addWidget(field, line, 1);
+        ++line;
     };
     auto addEdit = [&](const jt808::ItemSpec& item, int control, uint32_t labelId) {
         auto* edit = new QLineEdit(this);
         platform::ui::SetDlgCtrlID(edit, control);
         if (item.boxLimit > 0) edit->setMaxLength(item.boxLimit);
+        edit->setMinimumWidth(EditWidth(*edit, item.boxLimit));
         auto* label = new QLabel(PageText(labelId), this);
         m_edits.insert(control, edit);
         place(label, edit);
@@ -73,18 +101,20 @@ void CDlg808Page::Build() {
                 addEdit(item, item.controls[1], item.options.empty() ? 0 : item.options[0]);
                 break;
             case jt808::ControlKind::Radio: {
-                auto* box = new QWidget(this);
-                auto* line = new QHBoxLayout(box);
-                line->setContentsMargins(0, 0, 0, 0);
+                nextItem();
+                grid->addWidget(new QLabel(PageText(item.labelId), this), line++, 0, 1, 2);
                 auto* group = new QButtonGroup(this);
                 group->setExclusive(false);  // a value without a radio shows none checked
                 for (size_t i = 0; i < item.controls.size(); ++i) {
                     auto* radio =
-                        new QRadioButton(i < item.options.size() ? PageText(item.options[i]) : QString(), box);
+                        new QRadioButton(i < item.options.size() ? PageText(item.options[i]) : QString(), this);
                     platform::ui::SetDlgCtrlID(radio, item.controls[i]);
                     radio->setAutoExclusive(false);
                     group->addButton(radio, static_cast<int>(i));
-                    line->addWidget(radio);
+                    auto* indented = new QHBoxLayout;
+                    indented->setContentsMargins(kRadioIndent, 0, 0, 0);
+                    indented->addWidget(radio);
+                    grid->addLayout(indented, line++, 0, 1, 2);
                 }
                 const uint32_t id = item.id;
                 connect(group, &QButtonGroup::idClicked, this, [this, id](int value) {
@@ -92,7 +122,6 @@ void CDlg808Page::Build() {
                     ShowRadios();
                 });
                 m_radios.insert(item.id, group);
-                place(new QLabel(PageText(item.labelId), this), box);
                 break;
             }
             case jt808::ControlKind::List:
@@ -105,8 +134,10 @@ void CDlg808Page::Build() {
                 break;
         }
     }
-    grid->setRowStretch(kRowsPerColumn, 1);
-    grid->setColumnStretch(4, 1);
+    for (int i = 0; i < columns->count(); ++i)
+        if (auto* column = qobject_cast<QGridLayout*>(columns->itemAt(i)->layout()))
+            column->setRowStretch(column->rowCount(), 1);
+    columns->addStretch(1);
 }
 
 void CDlg808Page::FromControls() {

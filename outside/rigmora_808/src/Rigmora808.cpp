@@ -99,9 +99,10 @@ Fn FormEntry(const char* name) {
 }
 
 int SizeOf(int kind, bool width) {
-    if (kind == kAlarmKind) return width ? 420 : 260;
-    if (kind == kPageKind) return width ? 460 : 300;
-    return width ? 560 : 380;
+    // Each form's content with a little room: the alarm's two lines, the page's three, the areas' list.
+    if (kind == kAlarmKind) return width ? 420 : 200;
+    if (kind == kPageKind) return width ? 460 : 220;
+    return width ? 480 : 340;
 }
 
 int PreferredSize(const int* pKind, bool width) {

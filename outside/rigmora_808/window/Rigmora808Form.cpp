@@ -1,10 +1,13 @@
 #include "Rigmora808Form.h"
 
 #include <QFile>
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextStream>
+#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -18,7 +21,22 @@
 namespace {
 
 // The library's own text ids, with the English text used when its language file lacks them.
-enum TextId { kKind = 1, kVehicle, kDevice, kAreas, kRoutes, kAlarm, kUser, kHandle, kDeviceId, kValue, kText };
+enum TextId {
+    kKind = 1,
+    kVehicle,
+    kDevice,
+    kAreas,
+    kRoutes,
+    kAlarm,
+    kUser,
+    kHandle,
+    kDeviceId,
+    kValue,
+    kText,
+    kDelete,
+    kClose,
+    kKindTitles = 100,  // + kind: the heading of that kind's form
+};
 const QMap<int, QString>& Defaults() {
     static const QMap<int, QString> texts = {
         {kKind, QStringLiteral("JT/T 808 window %1")},
@@ -32,6 +50,8 @@ const QMap<int, QString>& Defaults() {
         {kDeviceId, QStringLiteral("Device ID")},
         {kValue, QStringLiteral("Value")},
         {kText, QStringLiteral("Text")},
+        {kDelete, QStringLiteral("Delete")},
+        {kClose, QStringLiteral("Close")},
     };
     return texts;
 }
@@ -66,23 +86,67 @@ QString PageText(const uint8_t* page, size_t offset, size_t size) {
     return QString::fromLocal8Bit(begin, static_cast<qsizetype>(strnlen(begin, size)));
 }
 
+// The kinds that set or delete the user's areas and routes, and which of them delete or are about routes.
+constexpr int kFirstAreaKind = 0;
+constexpr int kLastAreaKind = 7;
+constexpr int kFirstDeleteKind = 4;
+bool IsRouteKind(int kind) {
+    return kind == 3 || kind == 7;
+}
+
+constexpr int kButtonWidth = 96;
+
+// The names of the user's areas (or routes), each with its id as the item's data.
+void FillMapObjects(QListWidget& list, const CVMgrMyMapInfomation& objects, bool routes) {
+    std::vector<int32_t> ids;
+    auto idOf = [](const uint8_t* record) {
+        int32_t id = 0;
+        std::memcpy(&id, record + model::mapobj::kId, sizeof id);
+        return id;
+    };
+    if (routes) {
+        std::vector<model::UserMapLine> lines;
+        objects.GetLines(lines);
+        for (const model::UserMapLine& line : lines)
+            if (line.size() >= model::kUserMapObjectSize) ids.push_back(idOf(line.data()));
+    } else {
+        std::vector<model::UserMapObject> shapes;
+        objects.GetShapeObjects(shapes);
+        for (const model::UserMapObject& shape : shapes) ids.push_back(idOf(shape.data()));
+    }
+    for (const int32_t id : ids) {
+        auto* item = new QListWidgetItem(objects.GetObjectName(id), &list);
+        item->setData(Qt::UserRole, id);
+    }
+}
+
 }  // namespace
 
 CRigmora808Form::CRigmora808Form(const Rigmora808FormInput& input, QWidget* parent)
     : QWidget(parent), m_hHost(input.parent), m_texts(ReadTexts(input.langPathUtf8)) {
     setObjectName(QStringLiteral("rigmora808_form"));
-    m_pRows = new QFormLayout(this);
-    auto* heading = new QLabel(Text(kKind).arg(input.kind), this);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(16, 12, 16, 12);
+    form->setSpacing(10);
+    auto* heading = new QLabel(Heading(input.kind), this);
     heading->setObjectName(QStringLiteral("rigmora808_kind"));
-    m_pRows->addRow(heading);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    form->addWidget(heading);
+    m_pRows = new QGridLayout;
+    m_pRows->setHorizontalSpacing(16);
+    m_pRows->setVerticalSpacing(6);
+    m_pRows->setColumnStretch(1, 1);
+    form->addLayout(m_pRows);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     if (input.kind == kAlarmKind) {
         AddRow(kAlarm, KeyText(input.alarmKey), "rigmora808_alarm");
         AddRow(kUser, KeyText(input.user), "rigmora808_user");
-        auto* handle = new QPushButton(Text(kHandle), this);
-        handle->setObjectName(QStringLiteral("rigmora808_handle"));
-        platform::ui::SetDlgCtrlID(handle, kHandle);
+        QPushButton* handle = AddButton(buttons, kHandle, "rigmora808_handle");
         connect(handle, &QPushButton::clicked, this, [this] { ReportHandled(); });
-        m_pRows->addRow(handle);
     } else if (input.kind == kPageKind) {
         if (input.page != nullptr) {
             int32_t value = 0;
@@ -92,6 +156,10 @@ CRigmora808Form::CRigmora808Form(const Rigmora808FormInput& input, QWidget* pare
             AddRow(kValue, QString::number(value), "rigmora808_page_value");
             AddRow(kText, PageText(input.page, 44, 512), "rigmora808_page_text");
         }
+        QPushButton* close = AddButton(buttons, kClose, "rigmora808_close");
+        connect(close, &QPushButton::clicked, this, [this] {
+            if (QWidget* host = parentWidget()) host->close();
+        });
     } else {
         QString name;
         QString device;
@@ -112,9 +180,41 @@ CRigmora808Form::CRigmora808Form(const Rigmora808FormInput& input, QWidget* pare
             objects->GetLines(routes);
             AddRow(kAreas, QString::number(areas.size()), "rigmora808_areas");
             AddRow(kRoutes, QString::number(routes.size()), "rigmora808_routes");
+            if (input.kind >= kFirstAreaKind && input.kind <= kLastAreaKind)
+                AddMapObjectList(*objects, input.kind, form, buttons);
         }
     }
+    form->addStretch(1);
+    form->addLayout(buttons);
     resize(input.width, input.height);
+}
+
+QString CRigmora808Form::Heading(int kind) const {
+    const QString title = m_texts.value(kKindTitles + kind);
+    return title.isEmpty() ? Text(kKind).arg(kind) : title;
+}
+
+void CRigmora808Form::AddMapObjectList(const CVMgrMyMapInfomation& objects, int kind, QVBoxLayout* form,
+                                       QHBoxLayout* buttons) {
+    auto* list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("rigmora808_objects"));
+    FillMapObjects(*list, objects, IsRouteKind(kind));
+    form->addWidget(list, 1);
+    if (kind < kFirstDeleteKind) return;
+    // The terminal is told by the library; the form lets go of what was deleted.
+    QPushButton* remove = AddButton(buttons, kDelete, "rigmora808_delete");
+    remove->setEnabled(false);
+    connect(list, &QListWidget::currentRowChanged, remove, [remove](int row) { remove->setEnabled(row >= 0); });
+    connect(remove, &QPushButton::clicked, list, [list] { delete list->takeItem(list->currentRow()); });
+}
+
+QPushButton* CRigmora808Form::AddButton(QHBoxLayout* buttons, int textId, const char* name) {
+    auto* button = new QPushButton(Text(textId), this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumWidth(kButtonWidth);
+    platform::ui::SetDlgCtrlID(button, textId);
+    buttons->addWidget(button);
+    return button;
 }
 
 QString CRigmora808Form::Text(int id) const {
@@ -122,11 +222,19 @@ QString CRigmora808Form::Text(int id) const {
 }
 
 void CRigmora808Form::AddRow(int textId, const QString& value, const char* name) {
+    const int row = m_pRows->rowCount();
+    auto* caption = new QLabel(Text(textId), this);
+    QPalette muted = caption->palette();
+    muted.setColor(QPalette::WindowText, muted.color(QPalette::PlaceholderText));
+    caption->setPalette(muted);
     auto* label = new QLabel(value, this);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setObjectName(QString::fromLatin1(name));
     platform::ui::SetDlgCtrlID(label, textId);
-    m_pRows->addRow(Text(textId), label);
+    m_pRows->addWidget(caption, row, 0, Qt::AlignTop);
+    m_pRows->addWidget(label, row, 1, Qt::AlignTop);
 }
 
 void CRigmora808Form::LayOut() {

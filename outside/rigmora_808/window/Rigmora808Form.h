@@ -1,19 +1,26 @@
 #pragma once
 
-// One set-up window of the stand-in: the window kind as its heading and what the host handed over for it. Area
-// and command kinds show the vehicle's name and main-device IDNO (read through the fleet registry) and the
-// count of the user's areas and routes (read through the map-object registry); the alarm-handling kind (11)
-// shows the alarm key and the user and has a button that reports the alarm handled to the host (0x3406,
-// lParam 0); the alarm-record page (32) shows the page record's device id, value and text. Texts come from the
-// library's language file ("<id>=<text>" lines), English defaults otherwise; each value's control id is its
-// label's text id (vehicle 2, main device 3, alarm 6, user 7, the Handled button 8).
+// One set-up window of the stand-in: a small form with the kind's title as its heading, what the host handed
+// over for it in a caption/value grid and the kind's buttons at the bottom right. Area and command kinds show
+// the vehicle's name and main-device IDNO (read through the fleet registry) and the count of the user's areas
+// and routes (read through the map-object registry); the area and route kinds (0-7) list the user's areas (or
+// routes), the deleting ones (4-7) with a Delete button. The alarm-handling kind (11) shows the alarm key and the
+// user and has a button that reports the alarm handled to the host (0x3406, lParam 0); the alarm-record page
+// (32) shows the page record's device id, value and text, and a Close button. Texts come from the library's
+// language file ("<id>=<text>" lines; a kind's title is id 100 + kind), English defaults otherwise; each
+// value's and button's control id is its caption's text id (vehicle 2, main device 3, alarm 6, user 7, the
+// Handled button 8).
 
 #include <QMap>
 #include <QWidget>
 
 #include "rigmora_808/rigmora_808_form.h"
 
-class QFormLayout;
+class CVMgrMyMapInfomation;
+class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
 
 class CRigmora808Form : public QWidget {
 public:
@@ -29,10 +36,13 @@ public:
 
 private:
     QString Text(int id) const;
+    QString Heading(int kind) const;
     void AddRow(int textId, const QString& value, const char* name);
+    QPushButton* AddButton(QHBoxLayout* buttons, int textId, const char* name);
+    void AddMapObjectList(const CVMgrMyMapInfomation& objects, int kind, QVBoxLayout* form, QHBoxLayout* buttons);
     void ReportHandled();
 
     HWND m_hHost;
     QMap<int, QString> m_texts;
-    QFormLayout* m_pRows = nullptr;
+    QGridLayout* m_pRows = nullptr;
 };

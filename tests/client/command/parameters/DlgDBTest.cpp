@@ -6,10 +6,14 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DlgDBTestSupport.h"
@@ -80,6 +84,105 @@ TEST_F(DlgDBTest, EachKindHandsOverItsDataInOrderAndTheFormShowsIt) {
         }
         EXPECT_TRUE(Log().ends_with("move\ndestroy\n")) << Log();
     }
+}
+
+// Each kind's form in either language: the kind's title as its heading, the kind's buttons, and its contents
+// within the host's body, apart and uncut.
+TEST_F(DlgDBTest, EachKindsFormHasItsHeadingAndButtonsAndFitsTheHost) {
+    struct Case {
+        int kind;
+        int heading;  // the program's text of the kind's title
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {5, 83008, {"rigmora808_delete"}},
+        {3, 83005, {}},
+        {11, 84134, {"rigmora808_handle"}},
+        {32, 83040, {"rigmora808_close"}},
+    };
+    // The library reads the program's language folder; pointed at the sources' for the test, then back.
+    const auto folderOf = [](QString file) {
+        file.chop(8);  // "Lang.ini"
+        return file;
+    };
+    const QString savedData = folderOf(g_LangMgr.GetUserCopyPath());
+    const QString savedApp = folderOf(g_LangMgr.GetProgramCopyPath());
+    const QString savedLanguage = g_LangMgr.GetLanguageName();
+    QTemporaryDir userData;
+    g_LangMgr.Init(userData.path(), QStringLiteral(ORVANE_SOURCE_DIR "/data"));
+    for (const char* language : {"english", "chinese"}) {
+        g_LangMgr.SetRunLanguageFile(QString::fromLatin1(language));
+        CLanguage program;
+        program.SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/") + QString::fromLatin1(language));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(c.kind));
+            CDlgDB dialog(c.kind);
+            dialog.SetVehicleId(m_vehicle->GetId());
+            dialog.SetAlarmKey(QStringLiteral("20240611-1530-D20021-0001"));
+            dialog.Create();
+            dialog.show();
+            QCoreApplication::processEvents();
+            auto* form = dialog.findChild<QWidget*>(QStringLiteral("rigmora808_form"));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(FormText(dialog, "rigmora808_kind"), program.GetString(c.heading));
+            std::vector<std::string> buttons;
+            for (const QPushButton* button : form->findChildren<QPushButton*>())
+                buttons.push_back(button->objectName().toStdString());
+            EXPECT_EQ(buttons, c.buttons);
+            EXPECT_TRUE(dialog.rect().adjusted(1, 30, -1, -10).contains(form->geometry()));
+            const QList<QWidget*> parts = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                const QWidget* part = parts[i];
+                const std::string name = part->objectName().toStdString();
+                EXPECT_TRUE(form->rect().contains(part->geometry())) << name;
+                EXPECT_GE(part->width(), part->minimumSizeHint().width()) << name;
+                EXPECT_GE(part->height(), part->minimumSizeHint().height()) << name;
+                for (qsizetype j = i + 1; j < parts.size(); ++j) {
+                    EXPECT_FALSE(part->geometry().intersects(parts[j]->geometry()))
+                        << name << " and " << parts[j]->objectName().toStdString();
+                }
+            }
+        }
+    }
+    g_LangMgr.Init(savedData, savedApp);
+    g_LangMgr.SetRunLanguageFile(savedLanguage);
+}
+
+TEST_F(DlgDBTest, TheDeleteFormListsTheAreasAndLetsGoOfTheDeletedOne) {
+    for (const auto& [id, name] : {std::pair<int32_t, std::string>{201, "Depot yard"}, {202, "Old town"}}) {
+        model::UserMapObject area{};
+        std::memcpy(area.data() + model::mapobj::kId, &id, sizeof id);
+        area[model::mapobj::kType] = 2;
+        std::copy(name.begin(), name.end(), area.begin() + model::mapobj::kName);
+        g_VMgrMyMapInfomation.PutShapeObject(area);
+    }
+    CDlgDB dialog(5);
+    dialog.SetVehicleId(m_vehicle->GetId());
+    dialog.Create();
+    g_VMgrMyMapInfomation.Clear();
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("rigmora808_objects"));
+    auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("rigmora808_delete"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(remove, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Depot yard"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Old town"));
+    EXPECT_FALSE(remove->isEnabled());  // nothing chosen yet
+    list->setCurrentRow(0);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toInt(), 202);
+}
+
+TEST_F(DlgDBTest, ThePageFormsCloseButtonClosesTheHost) {
+    CDlgDB dialog(32);
+    dialog.Create();
+    dialog.show();
+    auto* close = dialog.findChild<QPushButton*>(QStringLiteral("rigmora808_close"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(DlgDBTest, AResizeSnapsBackToTheLibrarysSizeInPlace) {

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,58 @@ TEST_F(Plugin808Test, AFailedCheckIsToldAndNothingIsSent) {
     EXPECT_EQ(types.size(), before + 1);  // the server page's first get only
     ASSERT_EQ(tips.size(), 2u);
     EXPECT_EQ(tips[1], T(90220));
+}
+
+TEST_F(Plugin808Test, TheNavigationMarksThePageShowing) {
+    CDlg808Main* main = Open();
+    for (const jt808::PageSpec* shown : jt808::AllPages()) {
+        main->Nav()->Button(shown->navId)->click();
+        for (const jt808::PageSpec* page : jt808::AllPages())
+            EXPECT_EQ(main->Nav()->Button(page->navId)->DrawState(),
+                      page == shown ? controls::kCxPressed : controls::kCxNormal)
+                << shown->navId << " shown, button " << page->navId;
+    }
+}
+
+// Every page in either language beside the log: its controls inside it and apart, no text cut, each box wide
+// enough for what it holds and for the digits it takes.
+TEST_F(Plugin808Test, EachPagesControlsFitBesideTheLogInEitherLanguage) {
+    for (const char* language : {"english", "chinese"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(MDVR_SetLangPath((std::string(ORVANE_SOURCE_DIR "/data/Setvane/106/") + language).c_str()), 1);
+        CDlg808Main* main = Open();
+        frame.show();
+        for (const jt808::PageSpec* spec : jt808::AllPages()) {
+            SCOPED_TRACE(spec->navId);
+            main->ShowPage(spec->navId);
+            QApplication::processEvents();
+            CDlg808Page* page = main->Page(spec->navId);
+            EXPECT_LE(page->geometry().right(), main->Log()->geometry().left());
+            std::vector<QWidget*> controls;
+            for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (child->isVisible()) controls.push_back(child);
+            for (size_t i = 0; i < controls.size(); ++i) {
+                QWidget* control = controls[i];
+                const std::string name = control->metaObject()->className();
+                EXPECT_TRUE(page->rect().contains(control->geometry())) << name;
+                for (size_t j = i + 1; j < controls.size(); ++j) {
+                    EXPECT_FALSE(control->geometry().intersects(controls[j]->geometry()))
+                        << name << " and " << controls[j]->metaObject()->className();
+                }
+                if (qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control)) {
+                    EXPECT_GE(control->width(), control->sizeHint().width()) << name;
+                }
+                if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                    const QFontMetrics metrics(edit->font());
+                    const int digits = edit->maxLength() < 32767 ? edit->maxLength() : 0;
+                    const int text = std::max(metrics.horizontalAdvance(edit->text()),
+                                              metrics.horizontalAdvance(QString(digits, u'0')));
+                    EXPECT_GE(edit->width(), text + 10) << edit->text().toStdString();
+                }
+            }
+        }
+        delete main;
+    }
 }
 
 TEST_F(Plugin808Test, EitherNavigationColumnActsOnTheLastMainWindow) {
