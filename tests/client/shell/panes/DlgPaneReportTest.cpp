@@ -143,19 +143,20 @@ TEST_F(DlgPaneReportTest, LoadsThePluginAndCallsItInOrderWithTheFleet) {
     QWidget host;
     host.resize(600, 400);
     host.show();  // a hidden pane gets its resize events only when shown
+    // The program run as "--lang zh": the plug-in and the platform's page both get the Chinese language.
+    const QString savedLanguage = g_LangMgr.GetLanguageName();
+    g_LangMgr.SetRunLanguageFile(QStringLiteral("chinese"));
     auto* pane = new CDlgPaneReport(&host);
     pane->resize(400, 300);
     pane->show();
     pane->ShowPage(QStringLiteral("report.dll"));
+    g_LangMgr.SetRunLanguageFile(savedLanguage);
     ASSERT_NE(pane->Plugin(), nullptr);
     EXPECT_EQ(pane->Plugin()->GetName(), QStringLiteral("report"));
     EXPECT_NE(pane->Handle(), nullptr);
-    const QString language = QFileInfo(g_LangMgr.GetPluginLangPath(QString())).fileName();
-    ASSERT_FALSE(language.isEmpty());
-    const QString url = QStringLiteral("http://127.0.0.1:0/login.html?lang=%1&userSession=").arg(language) + kSession;
-    const std::string expected = "Initialize\nSetLangPath " + m_dir.Folder() + "plugin/report/" +
-                                 language.toStdString() + "\nSetURL " + url.toStdString() +
-                                 " 0\nOpenHandle\nMoveWnd\nSetDevList 2 V1 V2\n";
+    const QString url = QStringLiteral("http://127.0.0.1:0/login.html?lang=chinese&userSession=") + kSession;
+    const std::string expected = "Initialize\nSetLangPath " + m_dir.Folder() + "plugin/report/chinese\nSetURL " +
+                                 url.toStdString() + " 0\nOpenHandle\nMoveWnd\nSetDevList 2 V1 V2\n";
     EXPECT_EQ(ProbeLog(), expected);
 
     ProbeCall("VpProbe_Reset");
@@ -167,8 +168,7 @@ TEST_F(DlgPaneReportTest, LoadsThePluginAndCallsItInOrderWithTheFleet) {
     QFile file(log->GetCurrentFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("mrg-url=http://127.0.0.1:0/login.html?lang=%1&userSession=S3ss").arg(language).toUtf8()));
+    EXPECT_TRUE(text.contains("mrg-url=http://127.0.0.1:0/login.html?lang=chinese&userSession=S3ss"));
     EXPECT_FALSE(text.contains(kSession));
 }
 
