@@ -20,13 +20,15 @@
 
 namespace {
 
+constexpr int kTextStateType = LangId(91403);  // "State type:", beside the choice of state to ask for
+
 struct ModNumLabel {
     int id;
     int text;
     QRect rect;
 };
 const ModNumLabel kModNumLabels[] = {
-    {1214, 61003, {16, 42, 110, 22}},  {1211, 61004, {16, 74, 110, 22}},  {1221, 27032, {16, 74, 110, 22}},
+    {1214, 61003, {16, 42, 110, 22}},  {1211, 61004, {16, 74, 110, 22}},  {1221, kTextStateType, {16, 74, 110, 22}},
     {1229, 61005, {16, 106, 110, 22}}, {1213, 61007, {16, 158, 110, 22}}, {1265, 61027, {16, 186, 290, 20}},
     {1228, 61029, {16, 208, 290, 20}}, {1266, 61030, {16, 230, 290, 20}},
 };

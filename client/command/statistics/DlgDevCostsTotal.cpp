@@ -66,7 +66,8 @@ CDlgDevCostsTotal::~CDlgDevCostsTotal() = default;
 
 bool CDlgDevCostsTotal::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
-    setWindowTitle(CLanguage::Text(20013) + ' ' + CLanguage::Text(10026));
+    // The name of the menu entry that opens it, alone: with a column title in front it read as two titles.
+    setWindowTitle(CLanguage::Text(10026));
     for (int page = 0; page < kPageCount; ++page) {
         CCxButton* button = m_pPages[static_cast<size_t>(page)];
         button->SetImages(controls::SkinFile(QStringLiteral("playback_tab.jpg")),

@@ -19,6 +19,12 @@
 
 using transfer::MakeButton;
 using transfer::MakeLabel;
+
+namespace {
+// What every row shows in its device-type column.
+constexpr int kTextDevice = LangId(16109);  // "Device"
+}  // namespace
+
 CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_EQUIPMENT_PROMOTE"));
     resize(600, 440);
@@ -118,7 +124,7 @@ void CDlgEquipmentPromote::Refresh() {
     m_pList->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const auto& row = rows[static_cast<size_t>(r)];
-        const QString cells[] = {row.vehicleName, QStringLiteral("Device"), row.progress, row.status, row.done};
+        const QString cells[] = {row.vehicleName, transfer::Text(kTextDevice), row.progress, row.status, row.done};
         for (int c = 0; c < 5; ++c) {
             auto* item = m_pList->item(r, c);
             if (item == nullptr) {

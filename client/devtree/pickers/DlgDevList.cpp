@@ -26,7 +26,7 @@ constexpr int kComboHeight = 24;
 constexpr int kComboNarrower = 14;
 constexpr int kButtonsHeight = 44;  // the button row and its margin below the frame
 
-constexpr int kTextDevListTitle = LangId(10015);
+constexpr int kTextDevListTitle = LangId(11001);  // "Select vehicles"
 constexpr int kTextOk = LangId(10001);
 constexpr int kTextCancel = LangId(10003);
 constexpr int kTextListRoot = LangId(11003);

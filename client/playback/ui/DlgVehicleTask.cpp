@@ -71,7 +71,7 @@ bool CDlgVehicleTask::OnInitDialog() {
     const std::pair<QString, int> columns[] = {{CLanguage::Text(39649), 50},  {CLanguage::Text(31098), 200},
                                                {CLanguage::Text(35005), 140}, {CLanguage::Text(35006), 140},
                                                {CLanguage::Text(39784), 80},  {CLanguage::Text(61004), 80},
-                                               {QStringLiteral("Pad"), 95}};
+                                               {CLanguage::Text(92006), 95}};
     int column = 0;
     for (const auto& [heading, width] : columns) m_pList->InsertColumn(column++, heading, LVCFMT_LEFT, width);
     return true;

@@ -130,6 +130,7 @@ bool CDlgPaneReport::LoadPlugin(const QString& fileName) {
     } else {
         input.webUrl = g_LoginSvrInfo.GetWebUrl();
         input.session = ReadReportSession();
+        input.language = LanguageFileName();
     }
     const report::Address address = report::MakeAddress(input);
     m_url = address.url;

@@ -19,7 +19,9 @@ constexpr qsizetype kShownSessionChars = 4;
 
 Address MakeAddress(const AddressInput& input) {
     if (input.bWebGis) return {input.webGis + QStringLiteral("/login.html?uesrSession=") + input.session, 1};
-    return {CDlgOtherSet::WebClientPage(input.webUrl, input.bVersion2) + input.session, 0};
+    QString page = CDlgOtherSet::WebClientPage(input.webUrl, input.bVersion2);
+    if (!input.language.isEmpty()) page.insert(page.indexOf(u'?') + 1, QStringLiteral("lang=%1&").arg(input.language));
+    return {page + input.session, 0};
 }
 
 QString MaskSession(const QString& text, const QString& session) {

@@ -18,6 +18,7 @@ struct AddressInput {
     QString webUrl;        // the server's web address "http://host:port/", empty without a host
     bool bVersion2 = false;
     QString session;
+    QString language;  // the language file's name ("chinese"): the platform's pages answer in it
 };
 
 struct Address {
@@ -25,6 +26,8 @@ struct Address {
     int kind = 0;  // 1: Chromium-style engine, 0: the web-browser control
 };
 
+// The platform's web client gets "lang=<language>&" ahead of the session, which stays last; the web-GIS
+// address is left as configured.
 Address MakeAddress(const AddressInput& input);
 
 // The text with every occurrence of the session shown as its first 4 characters and "…" (the log never holds

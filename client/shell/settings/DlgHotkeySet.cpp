@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
@@ -38,9 +39,12 @@ CDlgHotkeySet::CDlgHotkeySet(QWidget* parent) : CDlgPopupBase(kTemplateId, paren
         m_combos[row]->setGeometry(244, y, 116, 24);
         platform::ui::SetDlgCtrlID(m_combos[row], kIdFirstCombo + row);
     }
+    const int hotkeysTop = kRowTop + kRows * kRowStep + 4;
+    m_hotkeysLabel = new QLabel(this);
+    m_hotkeysLabel->setGeometry(20, hotkeysTop, 70, 24);
     for (int n = 0; n < 2; ++n) {
         m_hotkeys[n] = new QKeySequenceEdit(this);
-        m_hotkeys[n]->setGeometry(20 + n * 174, kRowTop + kRows * kRowStep + 4, 166, 24);
+        m_hotkeys[n]->setGeometry(96 + n * 136, hotkeysTop, 128, 24);
         platform::ui::SetDlgCtrlID(m_hotkeys[n], kIdFirstHotkey + n);
     }
     CreateOkCancelButtons(&m_ok, &m_cancel);
@@ -52,6 +56,11 @@ bool CDlgHotkeySet::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(CLanguage::Text(settings::kTextHotkeyCaption));
     for (int row = 0; row < kRows; ++row) m_checks[row]->setText(CLanguage::Text(kRowTexts[row]));
+    m_hotkeysLabel->setText(CLanguage::Text(settings::kTextHotkeyFields));
+    // The field's own prompt is Qt's English one.
+    for (QKeySequenceEdit* hotkey : m_hotkeys)
+        if (auto* field = hotkey->findChild<QLineEdit*>())
+            field->setPlaceholderText(CLanguage::Text(settings::kTextHotkeyPrompt));
     m_ok->SetImages();
     m_ok->SetButtonText(CLanguage::Text(10001));
     m_cancel->SetImages();

@@ -35,6 +35,7 @@ private:
     std::array<QCheckBox*, kRows> m_checks{};
     std::array<QLabel*, kRows> m_ctrlLabels{};
     std::array<QComboBox*, kRows> m_combos{};
+    QLabel* m_hotkeysLabel = nullptr;
     std::array<QKeySequenceEdit*, 2> m_hotkeys{};
     CCxTextButton* m_ok = nullptr;
     CCxTextButton* m_cancel = nullptr;

@@ -73,7 +73,7 @@ bool CCDlgTimeRangle::OnInitDialog() {
     m_start->setTime(TimeOf(m_nStart));
     m_startLimit->setText(QStringLiteral("(>=%1)").arg(controls::FormatHms(m_nStart)));
     m_end->setTime(TimeOf(m_nEnd));
-    m_endLimit->setText(QStringLiteral("(=<%1)").arg(controls::FormatHms(m_nEnd)));
+    m_endLimit->setText(QStringLiteral("(<=%1)").arg(controls::FormatHms(m_nEnd)));
     m_ok->SetImages();
     m_cancel->SetImages();
     m_ok->move(controls::DluToPixels(QPoint(192, 98)));

@@ -61,6 +61,16 @@ QString English(int id) {
     return CLanguage::Text(static_cast<uint32_t>(id));
 }
 
+ScopedChinese::ScopedChinese() : m_previous(CLanguage::GetInstance()->GetLangFile()) {
+    EXPECT_EQ(CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/chinese")), 1);
+}
+
+ScopedChinese::~ScopedChinese() {
+    // Without a file before, the built-in texts answered: they are the English file's.
+    CLanguage::GetInstance()->SetLangFile(
+        m_previous.isEmpty() ? QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english") : m_previous);
+}
+
 ServiceLog& Log() {
     static ServiceLog log;
     return log;

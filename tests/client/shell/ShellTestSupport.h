@@ -36,6 +36,18 @@ void WireForTests();
 // A text of the English language file.
 QString English(int id);
 
+// The Chinese language file for the scope (the program's "--lang zh"), the one before it afterwards.
+class ScopedChinese {
+public:
+    ScopedChinese();
+    ~ScopedChinese();
+    ScopedChinese(const ScopedChinese&) = delete;
+    ScopedChinese& operator=(const ScopedChinese&) = delete;
+
+private:
+    QString m_previous;
+};
+
 // The main window's services, recorded.
 struct ServiceLog {
     int nLogouts = 0;

@@ -52,7 +52,7 @@ TEST(TimeRange, OkKeepsTheDialogOpenUntilTheSpanFits) {
     dialog.Create();
     EXPECT_EQ(dialog.StartPicker()->time(), QTime(8, 0, 0));
     EXPECT_EQ(static_cast<QLabel*>(platform::ui::GetDlgItem(&dialog, 1531))->text(), QStringLiteral("(>=08:00:00)"));
-    EXPECT_EQ(static_cast<QLabel*>(platform::ui::GetDlgItem(&dialog, 1532))->text(), QStringLiteral("(=<09:30:00)"));
+    EXPECT_EQ(static_cast<QLabel*>(platform::ui::GetDlgItem(&dialog, 1532))->text(), QStringLiteral("(<=09:30:00)"));
     dialog.StartPicker()->setTime(QTime(7, 59, 59));
     static_cast<QAbstractButton*>(platform::ui::GetDlgItem(&dialog, CCDlgTimeRangle::kIdOk))->click();
     EXPECT_EQ(tips, QStringList{"[80201]08:00:00"});

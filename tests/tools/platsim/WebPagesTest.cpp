@@ -154,6 +154,25 @@ TEST(WebPagesTest, WebClientOpensOnlyForALiveSessionAndTheLineServiceListsItsNam
     EXPECT_NE(report.find("200 OK"), std::string::npos);
     for (const char* row : {"<td>Truck 01</td><td>TRUCK-01</td><td>D10001</td>", "<td>Truck 02</td>"})
         EXPECT_NE(report.find(row), std::string::npos) << row;
+    // In the client's language: its language folder comes ahead of the session.
+    const struct {
+        const char* lang;
+        std::vector<const char*> shown;
+        const char* absent;
+    } languages[] = {
+        {"", {"<h1>Web client</h1>", "<th>Vehicle</th>"}, "车辆"},
+        {"english", {"<h1>Web client</h1>", "<th>Vehicle</th>"}, "车辆"},
+        {"chinese", {"<html lang=\"zh\">", "<h1>网页客户端</h1>", "<th>车辆</th>", "<td>Truck 01</td>"}, "Fleet"},
+    };
+    for (const auto& l : languages) {
+        const std::string page =
+            HttpGet(port, std::string("/zelvor/index.html?lang=") + l.lang + "&userSession=" + session);
+        EXPECT_NE(page.find("200 OK"), std::string::npos) << l.lang;
+        for (const char* text : l.shown) EXPECT_NE(page.find(text), std::string::npos) << l.lang << ": " << text;
+        EXPECT_EQ(page.find(l.absent), std::string::npos) << l.lang;
+    }
+    EXPECT_TRUE(IsChineseQuery("lang=chinese"));
+    EXPECT_FALSE(IsChineseQuery("xlang=chinese&lang=english"));
     EXPECT_EQ(QuerySession("uesrSession=G&userSession=S"), "S");
     EXPECT_EQ(QuerySession("uesrSession=G"), "G");
     EXPECT_EQ(QueryValue("a=1&userSession=S&b=2", "userSession"), "S");

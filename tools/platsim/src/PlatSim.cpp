@@ -272,7 +272,7 @@ bool CPlatSim::StartOnce(const Options& options) {
     };
     for (const char* path : {kWebClientPath, kWebLoginPath})
         m_http->SetGuardedPage(
-            std::string("/") + path, [this](const std::string&) { return WebClientPage("Web client", m_fleet); },
+            std::string("/") + path, [this](const std::string& query) { return WebClientPage(query, m_fleet); },
             liveSession);
     const std::pair<const char*, std::string (*)()> lineLists[] = {
         {kLineStartPointsPath, &LineStartPoints},

@@ -47,7 +47,23 @@ std::string Escape(const std::string& text) {
 
 }  // namespace
 
-std::string WebClientPage(const std::string& title, const CFleet& fleet) {
+bool IsChineseQuery(const std::string& query) {
+    return QueryValue(query, "lang") == "chinese";
+}
+
+std::string WebClientPage(const std::string& query, const CFleet& fleet) {
+    struct Texts {
+        const char* lang;
+        const char* title;
+        const char* countBefore;
+        const char* countAfter;
+        const char* vehicle;
+        const char* idno;
+        const char* devices;
+    };
+    static constexpr Texts kEnglish{"en", "Web client", "Fleet report: ", " vehicles.", "Vehicle", "IDNO", "Devices"};
+    static constexpr Texts kChinese{"zh", "网页客户端", "车队报表：共 ", " 辆车。", "车辆", "车辆编号", "设备"};
+    const Texts& t = IsChineseQuery(query) ? kChinese : kEnglish;
     std::string rows;
     for (const Vehicle& vehicle : fleet.vehicles) {
         std::string devices;
@@ -55,12 +71,13 @@ std::string WebClientPage(const std::string& title, const CFleet& fleet) {
         rows += "<tr><td>" + Escape(vehicle.name) + "</td><td>" + Escape(vehicle.idno) + "</td><td>" + devices +
                 "</td></tr>";
     }
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+    return std::string("<!DOCTYPE html>\n<html lang=\"") + t.lang + "\"><head><meta charset=\"utf-8\"><title>" +
+           t.title +
            "</title><style>body{font-family:sans-serif;margin:16px;color:#223;}h1{font-size:18px;color:#1e4676;}"
            "table{border-collapse:collapse;}td,th{border:1px solid #9ab;padding:4px 10px;text-align:left;}"
            "th{background:#e4ecf6;}</style></head><body><h1>" +
-           title + "</h1><p>Fleet report: " + std::to_string(fleet.vehicles.size()) +
-           " vehicles.</p><table><tr><th>Vehicle</th><th>IDNO</th><th>Devices</th></tr>" + rows +
+           t.title + "</h1><p>" + t.countBefore + std::to_string(fleet.vehicles.size()) + t.countAfter +
+           "</p><table><tr><th>" + t.vehicle + "</th><th>" + t.idno + "</th><th>" + t.devices + "</th></tr>" + rows +
            "</table></body></html>\n";
 }
 

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "PngWriter.h"
+#include "WebClientPages.h"
 
 namespace platsim {
 
 namespace {
-
-bool IsChinese(const std::string& query) {
-    return query.find("lang=chinese") != std::string::npos;
-}
 
 std::string Page(const std::string& lang, const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"" + lang + "\"><head><meta charset=\"utf-8\"><title>" + title +
@@ -26,7 +23,7 @@ std::string Page(const std::string& lang, const std::string& title, const std::s
 
 std::string UpgradeNotesPage(const std::string& query, int32_t version) {
     const std::string v = std::to_string(version);
-    if (IsChinese(query)) {
+    if (IsChineseQuery(query)) {
         return Page("zh", "客户端 " + v + " 版更新说明",
                     "<ul><li>登录更快，车辆列表一次加载完成。</li><li>地图与视频页面布局改进。</li>"
                     "<li>报警提示与声音更可靠。</li></ul><p>选择“立即升级”安装新版本，或在下次启动时更新。</p>");
@@ -39,7 +36,7 @@ std::string UpgradeNotesPage(const std::string& query, int32_t version) {
 
 std::string DownloadPage(const std::string& query, int32_t version) {
     const std::string v = std::to_string(version);
-    if (IsChinese(query)) return Page("zh", "客户端下载", "<p>本平台的客户端版本为 " + v + "。</p>");
+    if (IsChineseQuery(query)) return Page("zh", "客户端下载", "<p>本平台的客户端版本为 " + v + "。</p>");
     return Page("en", "Client download", "<p>This platform serves client version " + v + ".</p>");
 }
 

@@ -8,11 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -299,6 +301,31 @@ TEST_F(SmsCommandWindowsTest, SetNumberAndGetState) {
     static_cast<QDialog&>(noSim).accept();
     EXPECT_TRUE(m_sent.empty());
     EXPECT_EQ(m_tips, (QStringList{shelltest::English(61009), shelltest::English(61010)}));
+}
+
+// The label beside each window's choice names what is chosen, in both languages.
+TEST_F(SmsCommandWindowsTest, TheChoicesLabelNamesTheChoice) {
+    struct Case {
+        bool chinese;
+        const char* mobileData;
+        const char* stateType;
+    };
+    for (const Case& c : {Case{false, "Mobile data:", "State type:"}, Case{true, "移动数据:", "状态类型:"}}) {
+        std::optional<shelltest::ScopedChinese> chinese;
+        if (c.chinese) chinese.emplace();
+        const auto label = [](QWidget* window) {
+            const auto* shown = qobject_cast<QLabel*>(platform::ui::GetDlgItem(window, 1221));
+            return shown != nullptr && shown->isVisible() ? shown->text() : QString();
+        };
+        EXPECT_EQ(label(Window(2)), QString::fromUtf8(c.mobileData));
+        CDlgDevSendMsgModNum getState;
+        getState.SetCommandIndex(1);
+        getState.SetDevice(VehicleId("V1"), QStringLiteral("adm"), QStringLiteral("123456"));
+        getState.show();
+        EXPECT_EQ(label(&getState), QString::fromUtf8(c.stateType));
+        getState.hide();
+        DestroySmsCommandWindows();  // the next language builds the window afresh
+    }
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(StateStatisticsTest, WindowOpensOnCostsAndExportsTheShownColumns) {
     CDlgDevCostsTotal dialog;
     dialog.SetVehicles(m_vehicles);
     dialog.Create();
+    EXPECT_EQ(dialog.windowTitle(), shelltest::English(10026));  // the menu entry's name, nothing joined to it
     EXPECT_EQ(dialog.CurrentPage(), kPageCosts);
     CXListCtrl* costs = dialog.ListOfPage(kPageCosts);
     ASSERT_EQ(costs->GetItemCount(), 2);

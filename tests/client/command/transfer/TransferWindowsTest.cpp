@@ -134,6 +134,15 @@ TEST_F(TransferWindowsTest, FirmwareWindowRunsFromTheTreeCommand) {
     EXPECT_TRUE(CLanguage::GetInstance()->MissingIds().empty());
 }
 
+TEST_F(TransferWindowsTest, FirmwareRowsSpeakTheProgramsLanguage) {
+    const shelltest::ScopedChinese chinese;
+    transfer::OpenDevUpgrade(VehicleId("V1"), 0);
+    QTableWidget* list = transfer::EquipmentPromoteWindow().List();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("设备"));
+    EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("等待中"));
+}
+
 TEST_F(TransferWindowsTest, KindSixVehiclesAreToldByMessage) {
     transfer::OpenDevUpgrade(VehicleId("V6"), 0);
     CDlgDevUpgrade& window = transfer::DevUpgradeWindow();

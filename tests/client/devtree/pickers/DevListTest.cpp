@@ -137,6 +137,15 @@ TEST_F(DevListTest, GroupsOnlyBuildListsGroupsAndChoosesAGroup) {
     EXPECT_EQ(dialog.m_nSelectedChannel, -1);
 }
 
+TEST_F(DevListTest, TitleSaysWhatThePickerAsksInBothModes) {
+    for (const int checkMode : {1, 0}) {
+        CDlgDevList dialog(nullptr);
+        dialog.m_nCheckMode = checkMode;
+        dialog.Create();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select vehicles")) << checkMode;
+    }
+}
+
 TEST_F(DevListTest, CancelLeavesTheResultsUntouched) {
     CDlgDevList dialog(nullptr);
     dialog.Create();

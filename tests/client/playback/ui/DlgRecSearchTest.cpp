@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 
 #include <cstring>
@@ -377,6 +378,20 @@ TEST_F(DlgRecSearchTest, VehicleTaskListAsksAndListsTheEntrysTasks) {
     }
     g_RecordStore.Remove(12);
     model::SetLoadThreadNetCalls(saved);
+}
+
+// In the Chinese run no heading of the task list stays English.
+TEST_F(DlgRecSearchTest, VehicleTaskHeadingsFollowTheLanguage) {
+    const shelltest::ScopedChinese chinese;
+    CDlgVehicleTask list(nullptr);
+    list.Create();
+    const QAbstractItemModel* model = list.List()->model();
+    ASSERT_EQ(model->columnCount(), 7);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString heading = model->headerData(c, Qt::Horizontal).toString();
+        EXPECT_FALSE(heading.isEmpty()) << c;
+        EXPECT_FALSE(heading.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << heading.toStdString();
+    }
 }
 
 // Client bit 12: the conditions sit 5 pixels inside a 300-pixel strip of RGB(40, 21, 110) on white, both the

@@ -48,12 +48,17 @@ TEST(ReportPage, AddressByServerVersionAndWebGisBuild) {
     const struct {
         bool webGis;
         bool version2;
+        const char* language;
         const char* url;
         int kind;
     } cases[] = {
-        {false, true, "http://h:8080/zelvor/index.html?userSession=S", 0},
-        {false, false, "http://h:8080/login.html?userSession=S", 0},
-        {true, true, "http://gis:9/login.html?uesrSession=S", 1},
+        {false, true, "", "http://h:8080/zelvor/index.html?userSession=S", 0},
+        {false, false, "", "http://h:8080/login.html?userSession=S", 0},
+        {true, true, "", "http://gis:9/login.html?uesrSession=S", 1},
+        // The platform's pages answer in the program's language; the session stays last.
+        {false, true, "chinese", "http://h:8080/zelvor/index.html?lang=chinese&userSession=S", 0},
+        {false, false, "english", "http://h:8080/login.html?lang=english&userSession=S", 0},
+        {true, true, "chinese", "http://gis:9/login.html?uesrSession=S", 1},
     };
     for (const auto& c : cases) {
         report::AddressInput input;
@@ -62,6 +67,7 @@ TEST(ReportPage, AddressByServerVersionAndWebGisBuild) {
         input.webUrl = QStringLiteral("http://h:8080/");
         input.bVersion2 = c.version2;
         input.session = QStringLiteral("S");
+        input.language = QString::fromUtf8(c.language);
         const report::Address address = report::MakeAddress(input);
         EXPECT_EQ(address.url, QString::fromUtf8(c.url));
         EXPECT_EQ(address.kind, c.kind);
@@ -137,17 +143,20 @@ TEST_F(DlgPaneReportTest, LoadsThePluginAndCallsItInOrderWithTheFleet) {
     QWidget host;
     host.resize(600, 400);
     host.show();  // a hidden pane gets its resize events only when shown
+    // The program run as "--lang zh": the plug-in and the platform's page both get the Chinese language.
+    const QString savedLanguage = g_LangMgr.GetLanguageName();
+    g_LangMgr.SetRunLanguageFile(QStringLiteral("chinese"));
     auto* pane = new CDlgPaneReport(&host);
     pane->resize(400, 300);
     pane->show();
     pane->ShowPage(QStringLiteral("report.dll"));
+    g_LangMgr.SetRunLanguageFile(savedLanguage);
     ASSERT_NE(pane->Plugin(), nullptr);
     EXPECT_EQ(pane->Plugin()->GetName(), QStringLiteral("report"));
     EXPECT_NE(pane->Handle(), nullptr);
-    const QString url = QStringLiteral("http://127.0.0.1:0/login.html?userSession=") + kSession;
-    const std::string expected = "Initialize\nSetLangPath " + m_dir.Folder() + "plugin/report/" +
-                                 QFileInfo(g_LangMgr.GetPluginLangPath(QString())).fileName().toStdString() +
-                                 "\nSetURL " + url.toStdString() + " 0\nOpenHandle\nMoveWnd\nSetDevList 2 V1 V2\n";
+    const QString url = QStringLiteral("http://127.0.0.1:0/login.html?lang=chinese&userSession=") + kSession;
+    const std::string expected = "Initialize\nSetLangPath " + m_dir.Folder() + "plugin/report/chinese\nSetURL " +
+                                 url.toStdString() + " 0\nOpenHandle\nMoveWnd\nSetDevList 2 V1 V2\n";
     EXPECT_EQ(ProbeLog(), expected);
 
     ProbeCall("VpProbe_Reset");
@@ -159,7 +168,7 @@ TEST_F(DlgPaneReportTest, LoadsThePluginAndCallsItInOrderWithTheFleet) {
     QFile file(log->GetCurrentFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains("mrg-url=http://127.0.0.1:0/login.html?userSession=S3ss"));
+    EXPECT_TRUE(text.contains("mrg-url=http://127.0.0.1:0/login.html?lang=chinese&userSession=S3ss"));
     EXPECT_FALSE(text.contains(kSession));
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -97,6 +99,44 @@ TEST(HotkeySetTest, OkLeavesItOpenCancelClosesAndNothingIsWritten) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), IDCANCEL);
     EXPECT_EQ(FilesIn(config.Folder()), before);
+}
+
+// The two free hot-key fields carry a label on their left and a prompt of the program's language.
+TEST(HotkeySetTest, HotKeyFieldsAreLabelledAndPromptInTheProgramsLanguage) {
+    PrepareEnvironment();
+    struct Case {
+        bool chinese;
+        const char* label;
+        const char* prompt;
+    };
+    for (const Case& c : {Case{false, "Hot keys:", "Press keys"}, Case{true, "热键:", "请按键"}}) {
+        std::optional<ScopedChinese> chinese;
+        if (c.chinese) chinese.emplace();
+        CDlgHotkeySet dialog(nullptr);
+        dialog.show();
+        Pump();
+        const auto* first = Item<QKeySequenceEdit>(&dialog, CDlgHotkeySet::kIdFirstHotkey);
+        ASSERT_NE(first, nullptr);
+        const QLabel* label = nullptr;
+        for (const QLabel* candidate : dialog.findChildren<QLabel*>())
+            if (candidate->text() == QString::fromUtf8(c.label)) label = candidate;
+        ASSERT_NE(label, nullptr) << c.label;
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(label->text()), first->x()) << c.label;
+        EXPECT_EQ(label->geometry().center().y(), first->geometry().center().y());
+        for (int n = 0; n < 2; ++n) {
+            const auto* field = Item<QKeySequenceEdit>(&dialog, CDlgHotkeySet::kIdFirstHotkey + n);
+            ASSERT_NE(field, nullptr);
+            EXPECT_LE(field->geometry().right(), dialog.width());
+            const auto* edit = field->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->placeholderText(), QString::fromUtf8(c.prompt));
+        }
+        EXPECT_FALSE(Item<QKeySequenceEdit>(&dialog, CDlgHotkeySet::kIdFirstHotkey + 1)
+                         ->geometry()
+                         .intersects(first->geometry()));
+        dialog.hide();
+    }
 }
 
 // ---- change password
