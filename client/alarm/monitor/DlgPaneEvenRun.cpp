@@ -53,7 +53,8 @@ bool CDlgPaneEvenRun::OnInitDialog() {
     // Wide enough for every column beside a vertical scroll bar, as far as the screen allows.
     const int listWidth = columnsWidth + 2 * m_pList->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int windowWidth = std::max(width(), listWidth + 2 * kRunMargin);
-    if (const QScreen* screen = this->screen()) windowWidth = std::min(windowWidth, screen->availableGeometry().width());
+    if (const QScreen* screen = this->screen())
+        windowWidth = std::min(windowWidth, screen->availableGeometry().width());
     resize(windowWidth, height());
     FillLastColumn(m_pList, CMonitorListView::kTextColumns - 1);
     return true;
