@@ -1,5 +1,6 @@
 #include "alarm/SystemEventView.h"
 
+#include "common/ShellHelpers.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
@@ -57,11 +58,13 @@ CSystemEventView::~CSystemEventView() {
 }
 
 void CSystemEventView::Start() {
-    m_view.InsertColumn(kTimeColumn, CLanguage::Text(20015), LVCFMT_LEFT, 120);
-    m_view.InsertColumn(kTextColumn, CLanguage::Text(20017), LVCFMT_LEFT, 120);
+    const QString timeHeading = CLanguage::Text(20015), textHeading = CLanguage::Text(20017);
+    m_view.InsertColumn(kTimeColumn, timeHeading, LVCFMT_LEFT, ColumnWidthFor(&m_view, timeHeading, 130));
+    m_view.InsertColumn(kTextColumn, textHeading, LVCFMT_LEFT, ColumnWidthFor(&m_view, textHeading, 120));
     m_view.InsertColumn(kIdColumn, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     m_view.InsertColumn(kStatusColumn, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     m_view.SetKeyColumns(kIdColumn, kStatusColumn);
+    FillLastColumn(&m_view, kTextColumn);
     if (DarkSkin()) {
         m_view.SetRowColors(RGB(30, 30, 30), RGB(60, 60, 60));
         m_view.SetSelectedColor(RGB(0, 0, 0));

@@ -42,11 +42,13 @@ void CAlarmList::SetLayout(bool version2, bool narrow) {
 }
 
 std::vector<CAlarmList::Column> CAlarmList::Columns() const {
+    // Wide enough for typical rows: "Bus 104(D30003)", "Current speed:0.00 km/h", the status of a vehicle of two
+    // devices "ACC on,Hard disk(normal),Hard disk(normal)".
     if (m_bVersion2)
-        return {{20006, 80},  {20002, 150}, {84000, 150}, {84001, 150}, {84007, 130},
-                {84002, 130}, {84003, 130}, {84004, 130}, {84005, 130}, {84006, 130}};
-    if (m_bNarrow) return {{20006, 80}, {20001, 130}, {20002, 100}, {0, 0}, {20004, 1000}, {0, 0}};
-    return {{20006, 80}, {20001, 130}, {20002, 100}, {27020, 160}, {20004, 200}, {20013, 200}};
+        return {{20006, 130}, {20002, 140}, {84000, 120}, {84001, 120}, {84007, 170},
+                {84002, 140}, {84003, 140}, {84004, 240}, {84005, 240}, {84006, 100}};
+    if (m_bNarrow) return {{20006, 120}, {20001, 130}, {20002, 150}, {0, 0}, {20004, 300}, {0, 0}};
+    return {{20006, 120}, {20001, 130}, {20002, 150}, {27020, 200}, {20004, 200}, {20013, 240}};
 }
 
 QString CAlarmList::CachedAddress(const model::GpsRecord& gps) {

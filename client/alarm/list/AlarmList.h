@@ -56,7 +56,8 @@ public:
     // Fixed when the pane starts: the server's version and the narrow variant (client bit 0).
     void SetLayout(bool version2, bool narrow);
     bool IsVersion2() const { return m_bVersion2; }
-    // The visible columns (the key and status columns of the view are not among them).
+    // The visible columns (the key and status columns of the view are not among them); the last with a width fills
+    // the rest of the list.
     std::vector<Column> Columns() const;
 
     // Lists a copy of the record; the row's id, or 0 when a shielded type was ignored. The address is what

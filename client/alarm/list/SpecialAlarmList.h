@@ -15,7 +15,7 @@ public:
     enum Column { kVehicle, kKind, kTime, kText, kCount };
     static constexpr uint32_t kTextExtendedKind = 84213;
 
-    std::vector<CAlarmList::Column> Columns() const { return {{20006, 80}, {20002, 80}, {20001, 130}, {20004, 1000}}; }
+    std::vector<CAlarmList::Column> Columns() const { return {{20006, 120}, {20002, 130}, {20001, 130}, {20004, 300}}; }
 
     // Both take the record over; the row's id, or 0 when the device is unknown (the record is freed).
     int32_t AddExtendedAlarmRow(std::unique_ptr<model::VehiAlarmRecord> record);

@@ -1,21 +1,27 @@
 #include "alarm/monitor/DlgPaneEvenRun.h"
 
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
 
+#include <algorithm>
+
+#include "alarm/monitor/MonitorListView.h"
+#include "common/ShellHelpers.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
 namespace {
 
+// The monitor list's columns, as wide as there.
 struct ColumnSpec {
     uint32_t headingId;
-    int width;
     int format;
 };
-constexpr ColumnSpec kColumns[] = {{20006, 50, LVCFMT_LEFT},  {20010, 130, LVCFMT_LEFT}, {27109, 160, LVCFMT_CENTER},
-                                   {20007, 80, LVCFMT_LEFT},  {26018, 160, LVCFMT_LEFT}, {20013, 160, LVCFMT_LEFT},
-                                   {39631, 280, LVCFMT_LEFT}, {20000, 180, LVCFMT_LEFT}};
+constexpr ColumnSpec kColumns[CMonitorListView::kTextColumns] = {
+    {20006, LVCFMT_LEFT}, {20010, LVCFMT_LEFT}, {27109, LVCFMT_CENTER}, {20007, LVCFMT_LEFT},
+    {26018, LVCFMT_LEFT}, {20013, LVCFMT_LEFT}, {39631, LVCFMT_LEFT},   {20000, LVCFMT_LEFT}};
 constexpr int kListTop = 32;
 constexpr int kRunMargin = 8;
 
@@ -34,12 +40,23 @@ CDlgPaneEvenRun::CDlgPaneEvenRun(QWidget* parent) : CDlgPopupBase(kTemplateId, p
 }
 
 bool CDlgPaneEvenRun::OnInitDialog() {
-    int c = 0;
-    for (const ColumnSpec& column : kColumns)
-        m_pList->InsertColumn(c++, CLanguage::Text(column.headingId), column.format, column.width);
+    int c = 0, columnsWidth = 0;
+    for (const ColumnSpec& column : kColumns) {
+        const QString heading = CLanguage::Text(column.headingId);
+        const int width = ColumnWidthFor(m_pList, heading, CMonitorListView::TextColumnWidth(c));
+        m_pList->InsertColumn(c++, heading, column.format, width);
+        columnsWidth += width;
+    }
     m_pList->InsertColumn(c, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     m_pList->InsertColumn(c + 1, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     m_pList->SetKeyColumns(c, c + 1);
+    // Wide enough for every column beside a vertical scroll bar, as far as the screen allows.
+    const int listWidth = columnsWidth + 2 * m_pList->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int windowWidth = std::max(width(), listWidth + 2 * kRunMargin);
+    if (const QScreen* screen = this->screen())
+        windowWidth = std::min(windowWidth, screen->availableGeometry().width());
+    resize(windowWidth, height());
+    FillLastColumn(m_pList, CMonitorListView::kTextColumns - 1);
     return true;
 }
 

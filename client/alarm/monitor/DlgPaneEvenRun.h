@@ -1,8 +1,9 @@
 #pragma once
 
 // The running-vehicles window (dialog 269): a copy of some monitor rows' texts under a title naming the kind
-// and how many rows it holds. Made on first use by the event pane, hidden, and filled anew each time it is
-// shown; it keeps no ids or state words. UI thread.
+// and how many rows it holds, in the monitor list's columns; as wide as they are, as far as the screen allows.
+// Made on first use by the event pane, hidden, and filled anew each time it is shown; it keeps no ids or state
+// words. UI thread.
 
 #include <array>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "alarm/monitor/MonitorListView.h"
 
+#include "common/ShellHelpers.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "model/GpsText.h"
@@ -15,9 +16,11 @@ struct MonitorColumn {
     int format;
 };
 
+// Wide enough for typical lines: a name after the check box, "33.00 km/h(South-west),ACC on", the status of a
+// vehicle of two devices "(Online)ACC on,Hard disk(normal),Hard disk(normal)"; the other status takes the rest.
 constexpr MonitorColumn kMonitorColumns[CMonitorListView::kTextColumns] = {
-    {20034, 70, LVCFMT_CENTER},  {20010, 130, LVCFMT_CENTER}, {27109, 300, LVCFMT_CENTER}, {20007, 110, LVCFMT_CENTER},
-    {26018, 130, LVCFMT_CENTER}, {20013, 130, LVCFMT_CENTER}, {39631, 130, LVCFMT_LEFT},   {20000, 380, LVCFMT_CENTER}};
+    {20034, 110, LVCFMT_CENTER}, {20010, 130, LVCFMT_CENTER}, {27109, 240, LVCFMT_CENTER}, {20007, 200, LVCFMT_CENTER},
+    {26018, 130, LVCFMT_CENTER}, {20013, 280, LVCFMT_CENTER}, {39631, 130, LVCFMT_LEFT},   {20000, 200, LVCFMT_CENTER}};
 
 // The state words and the colours of their rows.
 struct StateColour {
@@ -42,15 +45,22 @@ CMonitorListView::~CMonitorListView() {
     m_list.RemoveObserver(this);
 }
 
+int CMonitorListView::TextColumnWidth(int column) {
+    return column >= 0 && column < kTextColumns ? kMonitorColumns[column].width : 0;
+}
+
 void CMonitorListView::Start() {
-    for (int c = 0; c < kTextColumns; ++c)
-        m_view.InsertColumn(c, CLanguage::Text(kMonitorColumns[c].headingId), kMonitorColumns[c].format,
-                            kMonitorColumns[c].width);
+    for (int c = 0; c < kTextColumns; ++c) {
+        const QString heading = CLanguage::Text(kMonitorColumns[c].headingId);
+        m_view.InsertColumn(c, heading, kMonitorColumns[c].format,
+                            ColumnWidthFor(&m_view, heading, kMonitorColumns[c].width));
+    }
     m_view.InsertColumn(kIdColumn, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     m_view.InsertColumn(kStatusColumn, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     m_view.SetKeyColumns(kIdColumn, kStatusColumn);
     m_view.SetExtendedStyle(m_view.GetExtendedStyle() | LVS_EX_CHECKBOXES);
     for (const StateColour& s : kStateColours) m_view.SetStatusColor(CMonitorList::StateWord(s.state), s.colour);
+    FillLastColumn(&m_view, kTextColumns - 1);
     for (int i = 0; i < m_list.GetRowCount(); ++i) OnRowAdded(i, m_list.Row(i));
 }
 

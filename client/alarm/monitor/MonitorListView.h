@@ -43,8 +43,10 @@ public:
     CMonitorListView(const CMonitorListView&) = delete;
     CMonitorListView& operator=(const CMonitorListView&) = delete;
 
-    // Headings, widths and state colours; the rows already listed are shown.
+    // Headings, widths and state colours; the rows already listed are shown. The last text column fills the list.
     void Start();
+    // The width of a text column for its typical texts (the heading may need more).
+    static int TextColumnWidth(int column);
     // Called after a row came (the pane brings its tab forward).
     void SetOnRowAdded(std::function<void()> fn) { m_onRowAdded = std::move(fn); }
 

@@ -15,6 +15,7 @@
 #include "alarm/marker/AlarmMarkerManager.h"
 #include "alarm/link/LinkageWindows.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
+#include "common/ShellHelpers.h"
 #include "common/ShellMessages.h"
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
@@ -51,15 +52,19 @@ CXListCtrl* MakeList(QWidget* parent, int id) {
     return list;
 }
 
-// The visible columns, then the hidden key and status columns.
+// The visible columns, the last with a width filling the list, then the hidden key and status columns.
 void InsertColumns(CXListCtrl* list, const std::vector<CAlarmList::Column>& columns) {
-    int c = 0;
-    for (const CAlarmList::Column& column : columns)
-        list->InsertColumn(c++, column.headingId != 0 ? CLanguage::Text(column.headingId) : QString(), LVCFMT_LEFT,
-                           column.width);
+    int c = 0, last = -1;
+    for (const CAlarmList::Column& column : columns) {
+        const QString heading = column.headingId != 0 ? CLanguage::Text(column.headingId) : QString();
+        if (column.width > 0) last = c;
+        list->InsertColumn(c++, heading, LVCFMT_LEFT,
+                           column.width > 0 ? ColumnWidthFor(list, heading, column.width) : 0);
+    }
     list->InsertColumn(c, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     list->InsertColumn(c + 1, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     list->SetKeyColumns(c, c + 1);
+    FillLastColumn(list, last);
 }
 
 void WriteRow(CXListCtrl* list, int index, const AlarmRow& row) {
@@ -392,8 +397,6 @@ void CDlgPaneEvent::LayoutControls() {
         else
             m_pTabs->setGeometry(-1, kTabStripHeight, w + 2, std::max(0, h - kTabStripHeight));
     }
-    // The system events' text column takes what the time column leaves.
-    if (m_eventView) m_pEventList->SetColumnWidth(1, std::max(120, m_pEventList->width() - 140));
     const QSize box = m_pSorted->sizeHint(), button(90, 24);
     m_pSorted->setGeometry(w - 110, 5, std::max(box.width(), 105), box.height());
     m_pExport->setGeometry(w - 210, 1, button.width(), button.height());

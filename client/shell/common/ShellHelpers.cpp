@@ -1,9 +1,11 @@
 #include "common/ShellHelpers.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTreeWidget>
@@ -160,14 +162,50 @@ char* WideToMultiByte(char* buffer, const wchar_t* text, int size, UINT) {
 }
 
 namespace {
-template <typename Header>
-void WidenLast(Header* header, int clientWidth, int n) {
-    if (header == nullptr || n < 0 || n >= header->count()) return;
+// What the columns before n leave of the client width.
+int RemainderAfter(const QHeaderView* header, int clientWidth, int n) {
     int used = 0;
     for (int i = 0; i < n; ++i) used += header->sectionSize(i);
-    const int remainder = clientWidth - used;
+    return clientWidth - used;
+}
+
+void WidenLast(QHeaderView* header, int clientWidth, int n) {
+    if (header == nullptr || n < 0 || n >= header->count()) return;
+    const int remainder = RemainderAfter(header, clientWidth, n);
     if (header->sectionSize(n) < remainder) header->resizeSection(n, remainder);
 }
+
+// Follows the list's viewport (the list resized, its vertical scroll bar come or gone) and the widths of the
+// columns before n.
+class LastColumnFiller : public QObject {
+public:
+    LastColumnFiller(QTableView* list, int n)
+        : QObject(list), m_list(list), m_n(n), m_nMinWidth(list->horizontalHeader()->sectionSize(n)) {
+        list->viewport()->installEventFilter(this);
+        connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+            if (column < m_n) Fill();
+        });
+        Fill();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) Fill();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fill() {
+        QHeaderView* header = m_list->horizontalHeader();
+        if (m_n >= header->count()) return;
+        const int width = std::max(m_nMinWidth, RemainderAfter(header, m_list->viewport()->width(), m_n));
+        if (header->sectionSize(m_n) != width) header->resizeSection(m_n, width);
+    }
+
+    QTableView* m_list;
+    int m_n;
+    int m_nMinWidth;
+};
 }  // namespace
 
 int ColumnWidthFor(const QWidget* list, const QString& heading, int width) {
@@ -181,6 +219,10 @@ void FitLastColumn(QTableView* list, int n) {
 
 void FitLastColumn(QTreeWidget* list, int n) {
     if (list != nullptr) WidenLast(list->header(), list->viewport()->width(), n);
+}
+
+void FillLastColumn(QTableView* list, int n) {
+    if (list != nullptr && n >= 0 && n < list->horizontalHeader()->count()) new LastColumnFiller(list, n);
 }
 
 int GetFirstSelectedItem(QTableWidget* list) {

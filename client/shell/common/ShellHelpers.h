@@ -64,6 +64,10 @@ int ColumnWidthFor(const QWidget* list, const QString& heading, int width);
 // Widens column n so that the columns fill the list's width; never narrows it.
 void FitLastColumn(QTableView* list, int n);
 void FitLastColumn(QTreeWidget* list, int n);
+// Keeps column n filling what the columns before it leave of the list's width, from now on (the list resized,
+// its scroll bar come or gone, a column dragged), never narrower than it is now. For lists whose columns after
+// n are zero wide (the key columns).
+void FillLastColumn(QTableView* list, int n);
 // The row of the first selected item, -1 when none.
 int GetFirstSelectedItem(QTableWidget* list);
 

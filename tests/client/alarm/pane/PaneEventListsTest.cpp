@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -13,9 +16,13 @@
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/monitor/MonitorListView.h"
 #include "common/ShellMessages.h"
+#include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
 #include "controls/XListCtrl.h"
 #include "frame/KestovaDlg.h"
+#include "model/SvrVersion.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
@@ -238,6 +245,124 @@ TEST_F(PaneEventListsTest, TheRunningVehiclesWindowListsTheLinesOfItsKind) {
     EXPECT_EQ(pane->RunningWindow(), window);
     EXPECT_EQ(window->List()->GetItemCount(), 0);
     EXPECT_EQ(window->windowTitle(), English(19996) + ":0");
+}
+
+// The pane as the main window lays it out on a 1920-pixel screen, from a version-2 server (every tab, the alarm
+// list's start and end columns).
+class PaneEventColumnsTest : public fleettest::FleetTest {
+protected:
+    void SetUp() override {
+        fleettest::FleetTest::SetUp();
+        fleettest::LoadFleet(fleettest::SmallFleet(), 2);
+        pane = new CDlgPaneEvent(nullptr);
+        pane->resize(1672, 234);
+        SendMessage(platform::ui::HwndOf(pane), WM_EVENTPANE_START, 0, 0);
+        pane->show();
+    }
+    void TearDown() override {
+        delete pane;
+        g_SvrVersion.Clear();
+        fleettest::FleetTest::TearDown();
+    }
+
+    // Every shown column holds its heading and its cells' texts (a check box comes before the first); the
+    // columns' total width.
+    static int ExpectCellsFit(CXListCtrl* list) {
+        const QFontMetrics metrics(g_globalFont.GetNormalFont());
+        const bool boxes = (list->GetExtendedStyle() & LVS_EX_CHECKBOXES) != 0;
+        const int shown = list->GetColumnCount() - 2;  // the key and status columns stay hidden
+        int total = 0;
+        for (int c = 0; c < shown; ++c) {
+            const int width = list->GetColumnWidth(c);
+            total += width;
+            if (width == 0) continue;  // a column of another variant
+            const QString heading = list->horizontalHeader()->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(width, metrics.horizontalAdvance(heading) + 12) << "heading " << heading.toStdString();
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                const QString text = list->GetItemText(row, c);
+                const int margins = boxes && c == 0 ? 31 : 8;
+                EXPECT_GE(width, metrics.horizontalAdvance(text) + margins)
+                    << "column " << heading.toStdString() << " cuts " << text.toStdString();
+            }
+        }
+        return total;
+    }
+    // The columns end at the list's right edge: the last one takes the rest, with or without a vertical scroll
+    // bar.
+    static void ExpectColumnsFill(CXListCtrl* list, int total) {
+        EXPECT_EQ(total, list->viewport()->width());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    }
+
+    CDlgPaneEvent* pane = nullptr;
+};
+
+TEST_F(PaneEventColumnsTest, EveryListFitsItsTypicalLinesAndFillsThePane) {
+    // Vehicles on the move: a fix, ACC on, the disk ready, 33 km/h to the south-west.
+    model::GpsRecord gps;
+    gps.status1 = 1u | 1u << 1 | 1u << 8;
+    gps.speedWord = 330;
+    gps.headingWord = 225;
+    gps.mileage = 1030100;
+    gps.longitude = 113971030;
+    gps.latitude = 22528485;
+    const char* const devices[] = {"D20001", "D20002", "D30001"};
+    for (const char* idno : devices) {
+        model::VehiStatusRecord status;
+        status.SetDevIdno(idno);
+        status.SetGps(gps);
+        if (const auto device = g_VMgrDevice.FindDeviceByIdno(idno)) device->UpdateStatus(status, false);
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(idno)) vehicle->UpdateStatus(status, false);
+    }
+    pane->AddAllMonitorVehicles();
+    for (const char* idno : {"D20001", "D30001"}) {
+        for (int16_t type : {2, 11}) {
+            model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(type);
+            record.SetDevIdno(idno);
+            record.SetGps(gps);
+            pane->AddEventRecord(record);
+        }
+        model::VehiAlarmRecord special = model::VehiAlarmRecord::Make(11);
+        special.SetDevIdno(idno);
+        pane->AddSpecialAlarmRow(special);
+    }
+    // More lines than the list shows: its vertical scroll bar comes.
+    for (int i = 0; i < 30; ++i)
+        pane->AddSystemEvent(
+            MakeSystemEvent(kEventCommand, QStringLiteral("BUS-101(Front):Local recording started %1").arg(i), 0));
+
+    const struct {
+        CDlgPaneEvent::Tab tab;
+        CXListCtrl* list;
+    } tabs[] = {{CDlgPaneEvent::kTabMonitor, pane->MonitorListCtrl()},
+                {CDlgPaneEvent::kTabAlarms, pane->AlarmListCtrl()},
+                {CDlgPaneEvent::kTabEvents, pane->EventListCtrl()},
+                {CDlgPaneEvent::kTabSpecial, pane->SpecialListCtrl()}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.tab);
+        pane->Tabs()->setCurrentIndex(pane->TabIndex(t.tab));
+        QCoreApplication::processEvents();
+        ASSERT_GT(t.list->GetItemCount(), 0);
+        ExpectColumnsFill(t.list, ExpectCellsFit(t.list));
+        if (t.tab == CDlgPaneEvent::kTabEvents) {
+            EXPECT_TRUE(t.list->verticalScrollBar()->isVisible());
+        }
+    }
+
+    // The online vehicles' window shows the same lines whole, every column in sight unless the screen is too
+    // narrow for them (the test's screen is 800 pixels wide): then the window is as wide as the screen.
+    pane->ShowRunningVehicles(1);
+    CDlgPaneEvenRun* window = pane->RunningWindow();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_GT(window->List()->GetItemCount(), 0);
+    const int total = ExpectCellsFit(window->List());
+    const int screenWidth = window->screen()->availableGeometry().width();
+    if (window->width() < screenWidth) {
+        ExpectColumnsFill(window->List(), total);
+    } else {
+        EXPECT_EQ(window->width(), screenWidth);
+    }
 }
 
 TEST(MonitorCounterCellsTest, CellsKeepTheirPlacesUnlessATextIsWider) {

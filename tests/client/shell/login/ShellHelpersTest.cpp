@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,40 @@ TEST(ShellHelpers, LastColumnWidensButNeverNarrows) {
     EXPECT_EQ(GetFirstSelectedItem(&list), -1);
     list.selectRow(0);
     EXPECT_EQ(GetFirstSelectedItem(&list), 0);
+}
+
+TEST(ShellHelpers, AFilledLastColumnFollowsTheListButKeepsItsWidth) {
+    QTableWidget list(3, 4);
+    list.resize(400, 200);
+    list.horizontalHeader()->setStretchLastSection(false);
+    for (int c : {0, 1}) list.horizontalHeader()->resizeSection(c, 100);
+    list.horizontalHeader()->resizeSection(2, 50);
+    list.horizontalHeader()->resizeSection(3, 0);  // a key column
+    list.show();
+    FillLastColumn(&list, 2);
+    QHeaderView* header = list.horizontalHeader();
+    const auto fills = [&] {
+        return header->sectionSize(2) == list.viewport()->width() - header->sectionSize(0) - header->sectionSize(1);
+    };
+    EXPECT_TRUE(fills());
+    // Wider and narrower lists, and rows enough for a vertical scroll bar: no horizontal one comes.
+    for (const QSize size : {QSize(700, 200), QSize(500, 200)}) {
+        list.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fills()) << size.width();
+    }
+    list.setRowCount(100);
+    list.doItemsLayout();  // the scroll bars follow the rows now, not at the view's next delayed layout
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(fills());
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    // A column before it dragged wider takes from it, down to the width it had.
+    header->resizeSection(0, 200);
+    EXPECT_TRUE(fills());
+    header->resizeSection(0, 1000);
+    EXPECT_EQ(header->sectionSize(2), 50);
+    EXPECT_EQ(header->sectionSize(3), 0);
 }
 
 namespace {
