@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/ShellHelpers.h"
 #include "controls/CommCtrl.h"
 #include "controls/CxTextButton.h"
 #include "controls/XListCtrl.h"
@@ -73,7 +74,8 @@ bool CDlgVehicleTask::OnInitDialog() {
                                                {CLanguage::Text(39784), 80},  {CLanguage::Text(61004), 80},
                                                {QStringLiteral("Pad"), 95}};
     int column = 0;
-    for (const auto& [heading, width] : columns) m_pList->InsertColumn(column++, heading, LVCFMT_LEFT, width);
+    for (const auto& [heading, width] : columns)
+        m_pList->InsertColumn(column++, heading, LVCFMT_LEFT, ColumnWidthFor(m_pList, heading, width));
     return true;
 }
 

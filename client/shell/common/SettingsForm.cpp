@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 
 #include "controls/CxLongTextButton.h"
@@ -50,6 +51,19 @@ CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPo
     button->SetButtonText(CLanguage::Text(nTextId));
     button->move(place);
     return button;
+}
+
+void FitToTexts(QWidget* form) {
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            // The hint then covers the items the box holds now, not those of its first look.
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        } else if (qobject_cast<QCheckBox*>(control) == nullptr && qobject_cast<QRadioButton*>(control) == nullptr) {
+            continue;
+        }
+        const int needed = control->sizeHint().width();
+        if (needed > control->width()) control->resize(needed, control->height());
+    }
 }
 
 void ApplySettingColors(QWidget* form) {

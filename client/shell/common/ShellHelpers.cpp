@@ -175,6 +175,13 @@ int ColumnWidthFor(const QWidget* list, const QString& heading, int width) {
     return list != nullptr ? std::max(width, list->fontMetrics().horizontalAdvance(heading) + kHeadingMargins) : width;
 }
 
+void FitColumnToCells(QTableView* list, int n) {
+    if (list == nullptr || n < 0 || n >= list->horizontalHeader()->count()) return;
+    // Public on the item view, protected on the table view that overrides it.
+    const int wanted = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(n);
+    if (wanted > list->horizontalHeader()->sectionSize(n)) list->horizontalHeader()->resizeSection(n, wanted);
+}
+
 void FitLastColumn(QTableView* list, int n) {
     if (list != nullptr) WidenLast(list->horizontalHeader(), list->viewport()->width(), n);
 }

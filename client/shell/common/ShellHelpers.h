@@ -61,6 +61,8 @@ char* WideToMultiByte(char* buffer, const wchar_t* text, int size, UINT codePage
 
 // A column's width: the given one, or wider when the list's font needs more for the heading.
 int ColumnWidthFor(const QWidget* list, const QString& heading, int width);
+// Widens column n so that the texts of its cells fit; never narrows it.
+void FitColumnToCells(QTableView* list, int n);
 // Widens column n so that the columns fill the list's width; never narrows it.
 void FitLastColumn(QTableView* list, int n);
 void FitLastColumn(QTreeWidget* list, int n);

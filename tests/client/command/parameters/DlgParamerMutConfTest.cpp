@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FleetTestSupport.h"
+#include "FormFit.h"
 #include "ShellTestSupport.h"
 #include "SimSession.h"
 #include "TempDir.h"
@@ -185,6 +186,19 @@ TEST_F(DlgParamerMutConfTest, NoChangesAtOpeningLeavesOnlyAllParameters) {
     EXPECT_EQ(dialog.Mode(), 1);
     EXPECT_FALSE(platform::ui::GetDlgItem(&dialog, CDlgParamerMutConf::kIdModeChanged)->isEnabled());
     EXPECT_EQ(Column(dialog, 3), (std::vector<QString>{English(60016), English(60016), English(60016)}));
+}
+
+TEST_F(DlgParamerMutConfTest, ButtonsShowTheirCaptionsWholeAndEndAtTheListsEdge) {
+    Setup(0, "");
+    CDlgParamerMutConf dialog;
+    dialog.SetVehicleList(&m_vehicles);
+    dialog.SetPlugin(&m_plugin);
+    dialog.SetUploadPath(m_upload);
+    dialog.Create();
+    dialog.show();
+    EXPECT_EQ(shelltest::CutTexts(&dialog), std::vector<std::string>{});
+    const QRect list = platform::ui::GetDlgItem(&dialog, CDlgParamerMutConf::kIdList)->geometry();
+    EXPECT_EQ(platform::ui::GetDlgItem(&dialog, IDCANCEL)->geometry().right(), list.right());
 }
 
 }  // namespace
