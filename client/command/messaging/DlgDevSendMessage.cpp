@@ -14,6 +14,7 @@
 
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/messaging/TargetVehicles.h"
+#include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
@@ -198,8 +199,7 @@ void CDlgDevSendMessage::FitTexts() {
     };
     // The command box as wide as its longest command, its right edge kept; its caption takes what is left.
     const int fieldsRight = m_pCommand->geometry().right();
-    m_pCommand->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const int commandWidth = std::max(m_pCommand->width(), m_pCommand->sizeHint().width());
+    const int commandWidth = std::max(m_pCommand->width(), ComboWidthForItems(m_pCommand));
     m_pCommand->setGeometry(fieldsRight + 1 - commandWidth, m_pCommand->y(), commandWidth, m_pCommand->height());
     QLabel* caption = label(1214);
     caption->resize(std::min(caption->width(), m_pCommand->x() - 4 - caption->x()), caption->height());

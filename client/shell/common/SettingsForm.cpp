@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "common/ShellHelpers.h"
 #include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
 #include "foundation/Language.h"
@@ -55,13 +56,11 @@ CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPo
 
 void FitToTexts(QWidget* form) {
     for (QWidget* control : form->findChildren<QWidget*>()) {
-        if (auto* box = qobject_cast<QComboBox*>(control)) {
-            // The hint then covers the items the box holds now, not those of its first look.
-            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        } else if (qobject_cast<QCheckBox*>(control) == nullptr && qobject_cast<QRadioButton*>(control) == nullptr) {
-            continue;
-        }
-        const int needed = control->sizeHint().width();
+        int needed = 0;
+        if (const auto* box = qobject_cast<QComboBox*>(control))
+            needed = ComboWidthForItems(box);
+        else if (qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr)
+            needed = control->sizeHint().width();
         if (needed > control->width()) control->resize(needed, control->height());
     }
 }

@@ -1,9 +1,12 @@
 #include "common/ShellHelpers.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTreeWidget>
@@ -169,6 +172,17 @@ void WidenLast(Header* header, int clientWidth, int n) {
     if (header->sectionSize(n) < remainder) header->resizeSection(n, remainder);
 }
 }  // namespace
+
+int ComboWidthForItems(const QComboBox* box) {
+    // As the box's own size hint measures its items, without the size policy that would also resize the box.
+    int text = 0;
+    for (int i = 0; i < box->count(); ++i) text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QSize contents(text, box->fontMetrics().height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box).width();
+}
 
 int ColumnWidthFor(const QWidget* list, const QString& heading, int width) {
     constexpr int kHeadingMargins = 16;  // the header section's padding and its divider

@@ -377,11 +377,15 @@ TEST_F(DlgRecSearchTest, VehicleTaskListAsksAndListsTheEntrysTasks) {
         list.ShowTasks(
             {MakeTask(5, model::PackedTime{2026, 12, 13, 8, 0, 0}.Encode()), MakeTask(6, 0), MakeTask(7, 0)});
         ASSERT_EQ(list.List()->GetItemCount(), 3);
-        // Every heading shows whole: its section is as wide as the header's own hint for it.
+        // Every heading shows whole (its section as wide as the header's own hint for it), and the columns stay
+        // within the list.
+        list.show();
+        QApplication::processEvents();
         const QHeaderView* header = list.List()->horizontalHeader();
         for (int c = 0; c < header->count(); ++c)
             EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
                 << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        EXPECT_LE(header->length(), list.List()->viewport()->width());
         for (int row = 0; row < 3; ++row) EXPECT_EQ(list.List()->GetItemText(row, 0), QString::number(row + 1));
         EXPECT_EQ(list.List()->GetItemText(0, 2), QStringLiteral("2026-12-13 08:00:00"));
         EXPECT_TRUE(list.OkButton()->isEnabled());
