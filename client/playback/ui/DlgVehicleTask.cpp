@@ -72,9 +72,9 @@ bool CDlgVehicleTask::OnInitDialog() {
     m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     // Sorting renumbers the rows' item data, which holds the task ids.
     m_pList->EnableSort(FALSE);
-    const std::pair<QString, int> columns[] = {{CLanguage::Text(39649), 50},  {CLanguage::Text(31098), 200},
-                                               {CLanguage::Text(35005), 140}, {CLanguage::Text(35006), 140},
-                                               {CLanguage::Text(39784), 80},  {CLanguage::Text(61004), 80},
+    const std::pair<QString, int> columns[] = {{CLanguage::Text(39649), 50},      {CLanguage::Text(31098), 200},
+                                               {CLanguage::Text(35005), 140},     {CLanguage::Text(35006), 140},
+                                               {CLanguage::Text(39784), 80},      {CLanguage::Text(61004), 80},
                                                {QStringLiteral("Pad"), kPadWidth}};
     int column = 0;
     for (const auto& [heading, width] : columns)

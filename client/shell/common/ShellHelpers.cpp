@@ -176,7 +176,8 @@ void WidenLast(Header* header, int clientWidth, int n) {
 int ComboWidthForItems(const QComboBox* box) {
     // As the box's own size hint measures its items, without the size policy that would also resize the box.
     int text = 0;
-    for (int i = 0; i < box->count(); ++i) text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    for (int i = 0; i < box->count(); ++i)
+        text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = box->isEditable();

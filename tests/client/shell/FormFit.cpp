@@ -129,8 +129,7 @@ void CheckChildren(const QWidget* form, const QWidget* parent, std::vector<std::
             const bool bGroup = IsGroup(b);
             // A control laid over a group box sits wholly inside it.
             if (aGroup != bGroup && Extent(aGroup ? a : b).contains(Extent(aGroup ? b : a))) continue;
-            faults.push_back(Name(a) + " " + RectText(Extent(a)) + " overlaps " + Name(b) + " " +
-                             RectText(Extent(b)));
+            faults.push_back(Name(a) + " " + RectText(Extent(a)) + " overlaps " + Name(b) + " " + RectText(Extent(b)));
         }
         if (!IsSingleControl(a)) CheckChildren(form, a, faults);
     }
