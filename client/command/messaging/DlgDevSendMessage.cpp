@@ -14,6 +14,7 @@
 
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/messaging/TargetVehicles.h"
+#include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
@@ -181,6 +182,7 @@ bool CDlgDevSendMessage::OnInitDialog() {
     for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(CLanguage::Text(kLabels[i].text));
     m_pReceipt->setText(CLanguage::Text(61006));
     m_pList->setHorizontalHeaderLabels({CLanguage::Text(39782)});
+    FitTexts();
     for (CCxTextButton* button : {m_pHelp, m_pSend, m_pCancel}) {
         button->SetImages();
         button->resize(80, 26);
@@ -197,6 +199,31 @@ bool CDlgDevSendMessage::OnInitDialog() {
     }
     ShowKindControls();
     return true;
+}
+
+void CDlgDevSendMessage::FitTexts() {
+    const auto label = [this](int id) {
+        for (size_t i = 0; i < m_labels.size(); ++i)
+            if (kLabels[i].id == id) return m_labels[i];
+        return static_cast<QLabel*>(nullptr);
+    };
+    // The command box as wide as its longest command, its right edge kept; its caption takes what is left.
+    const int fieldsRight = m_pCommand->geometry().right();
+    const int commandWidth = std::max(m_pCommand->width(), ComboWidthForItems(m_pCommand));
+    m_pCommand->setGeometry(fieldsRight + 1 - commandWidth, m_pCommand->y(), commandWidth, m_pCommand->height());
+    QLabel* caption = label(1214);
+    caption->resize(std::min(caption->width(), m_pCommand->x() - 4 - caption->x()), caption->height());
+    // The hints wrap, one under the other; the dialog grows when they need more room than it has.
+    int y = label(1265)->y();
+    for (const int id : {1265, 1228, 1266}) {
+        QLabel* hint = label(id);
+        hint->setWordWrap(true);
+        const int lines = std::max(hint->height(), hint->heightForWidth(hint->width()));
+        hint->setGeometry(hint->x(), y, hint->width(), lines);
+        y += lines + 2;
+    }
+    constexpr int kHintsToBottom = 58;  // the gap under the hints, the buttons and the margin below them
+    resize(width(), std::max(height(), y - 2 + kHintsToBottom));
 }
 
 QLineEdit* CDlgDevSendMessage::Field(int controlId) const {

@@ -78,6 +78,8 @@ protected:
     void OnCancel() override;
 
 private:
+    // Sizes the command box and the hints to their texts.
+    void FitTexts();
     void ShowKindControls();
     void ResetAndClose();
     sms::DevCommandFields ReadFields() const;

@@ -88,11 +88,11 @@ CDlgParamerMutConf::CDlgParamerMutConf(QWidget* parent) : CDlgPopupBase(kTemplat
     };
     // Its caption is a whole sentence: a wide button under the mode group (sized once its images are loaded).
     m_pSelect = button(new CCxLongTextButton(this), kIdSelect, 12, &CDlgParamerMutConf::OnSelectVehicles);
-    m_pDelete = button(new CCxTextButton(this), kIdDelete, 545, &CDlgParamerMutConf::OnDeleteSelected);
-    m_pClear = button(new CCxTextButton(this), kIdClear, 640, &CDlgParamerMutConf::OnClearList);
-    m_pConfigure = button(new CCxTextButton(this), kIdConfigure, 735, &CDlgParamerMutConf::OnConfigure);
-    m_pClose = button(new CCxTextButton(this), IDCANCEL, 830, &CDlgParamerMutConf::OnCancel);
-    m_pClose->resize(60, 26);
+    // The others are placed from the right once their captions are in.
+    m_pDelete = button(new CCxTextButton(this), kIdDelete, 0, &CDlgParamerMutConf::OnDeleteSelected);
+    m_pClear = button(new CCxTextButton(this), kIdClear, 0, &CDlgParamerMutConf::OnClearList);
+    m_pConfigure = button(new CCxTextButton(this), kIdConfigure, 0, &CDlgParamerMutConf::OnConfigure);
+    m_pClose = button(new CCxTextButton(this), IDCANCEL, 0, &CDlgParamerMutConf::OnCancel);
     m_pStatus = new QLabel(this);
     m_pStatus->setTextFormat(Qt::PlainText);
     m_pStatus->setFont(g_globalFont.GetNormalFont());
@@ -138,6 +138,14 @@ bool CDlgParamerMutConf::OnInitDialog() {
         b->SetButtonText(CLanguage::Text(id));
     }
     m_pSelect->resize(260, m_pSelect->height());
+    // The right-hand buttons end at the list's right edge, each as wide as its caption needs.
+    constexpr int kButtonGapPx = 19;
+    int right = m_pList->geometry().right() + 1;
+    for (CCxTextButton* b : {m_pClose, m_pConfigure, m_pClear, m_pDelete}) {
+        b->WidenToCaption();
+        b->move(right - b->width(), b->y());
+        right = b->x() - kButtonGapPx;
+    }
     if (auto* group = findChild<QGroupBox*>()) group->setTitle(CLanguage::Text(kTextModeGroup));
     m_pModeChanged->setText(CLanguage::Text(kTextModeChanged));
     m_pModeAll->setText(CLanguage::Text(kTextModeAll));

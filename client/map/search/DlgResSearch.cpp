@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "alarm/picture/DlgAlarmPic.h"
+#include "common/ShellHelpers.h"
 #include "controls/CommCtrl.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
@@ -38,9 +39,10 @@ constexpr Column kExtinguisherColumns[] = {{LangId(69101), 100},
                                            {0, 0}};
 
 void AddColumns(CXListCtrl* list, const Column* columns, int count) {
-    for (int c = 0; c < count; ++c)
-        list->InsertColumn(c, columns[c].heading != 0 ? CLanguage::Text(columns[c].heading) : QString(), LVCFMT_LEFT,
-                           columns[c].width);
+    for (int c = 0; c < count; ++c) {
+        const QString heading = columns[c].heading != 0 ? CLanguage::Text(columns[c].heading) : QString();
+        list->InsertColumn(c, heading, LVCFMT_LEFT, ColumnWidthFor(list, heading, columns[c].width));
+    }
 }
 
 QString Degrees(double value) {
@@ -154,6 +156,13 @@ void CDlgResSearch::ApplyLanguage() {
         tab->resize(90, 26);
     }
     for (const auto& [b, text] : captions) b->SetButtonText(CLanguage::Text(text));
+    // Side by side, each as wide as its caption needs.
+    int x = m_pSearchAgain->x();
+    for (CCxButton* b : {m_pSearchAgain, m_pDispatch, m_pMessage}) {
+        b->WidenToCaption();
+        b->move(x, b->y());
+        x += b->width() + 8;
+    }
 }
 
 QLineEdit* CDlgResSearch::Edit(int nId) const {
@@ -206,6 +215,7 @@ void CDlgResSearch::Search() {
         }
         Edit(kIdExtinguisherCount)->setText(QString::number(sum));
         g_GeoShapePool.Put(shape);
+        for (CXListCtrl* list : {m_pMilitia, m_pExtinguishers}) FitColumnToCells(list, 0);
     }
     SetBusy(false);
 }

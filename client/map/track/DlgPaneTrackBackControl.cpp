@@ -51,6 +51,8 @@ namespace {
 constexpr int kSkin12TitleHeight = 40;
 
 const char* const kDistanceItems[] = {"0", "0.01", "0.05", "0.1", "0.5", "1", "3", "5", "10", "30", "50"};
+// km, mile, knots: the distance unit's caption by the speed unit setting.
+constexpr int kDistanceUnitTexts[] = {39037, 39036, 39055};
 
 template <class W>
 W* MakeChild(QWidget* parent, int id) {
@@ -308,15 +310,27 @@ void CDlgPaneTrackBackControl::LayoutControls() {
     m_pEndTime->setGeometry(12 + dateW, y + 86, inner - dateW - 2, 24);
     y += 124;
     m_pFilterGroup->setGeometry(4, y, w - 8, 112);
-    const int fieldW = inner - 2 * labelW - 20;
-    m_pDistanceLabel->setGeometry(10, y + 22, 2 * labelW, 24);
-    m_pDistanceCombo->setGeometry(10 + 2 * labelW, y + 22, fieldW, 24);
-    m_pDistanceUnit->setGeometry(14 + 2 * labelW + fieldW, y + 22, 40, 24);
-    m_pParkingLabel->setGeometry(10, y + 52, 2 * labelW, 24);
-    m_pParkingEdit->setGeometry(10 + 2 * labelW, y + 52, fieldW, 24);
-    m_pParkingUnit->setGeometry(14 + 2 * labelW + fieldW, y + 52, 40, 24);
-    m_pMileageLabel->setGeometry(10, y + 82, 2 * labelW, 24);
-    m_pMileageEdit->setGeometry(10 + 2 * labelW, y + 82, inner - 2 * labelW, 24);
+    // The units keep room for the longest of them (any distance unit may be chosen later) inside the group; the
+    // fields take what the captions and units leave.
+    constexpr int kTextSlackPx = 2;  // a glyph's overhang past its advance
+    int unitW = m_pParkingUnit->fontMetrics().horizontalAdvance(m_pParkingUnit->text());
+    for (const int text : kDistanceUnitTexts)
+        unitW = std::max(unitW, m_pDistanceUnit->fontMetrics().horizontalAdvance(CLanguage::Text(text)));
+    unitW += kTextSlackPx;
+    int captionW = 2 * labelW;
+    for (const QLabel* caption : {m_pDistanceLabel, m_pParkingLabel, m_pMileageLabel})
+        captionW = std::max(captionW, caption->sizeHint().width());
+    const int fieldX = 10 + captionW;
+    const int fieldW = std::max(0, inner - captionW - 4 - unitW);
+    const int unitX = fieldX + fieldW + 4;
+    m_pDistanceLabel->setGeometry(10, y + 22, captionW, 24);
+    m_pDistanceCombo->setGeometry(fieldX, y + 22, fieldW, 24);
+    m_pDistanceUnit->setGeometry(unitX, y + 22, unitW, 24);
+    m_pParkingLabel->setGeometry(10, y + 52, captionW, 24);
+    m_pParkingEdit->setGeometry(fieldX, y + 52, fieldW, 24);
+    m_pParkingUnit->setGeometry(unitX, y + 52, unitW, 24);
+    m_pMileageLabel->setGeometry(10, y + 82, captionW, 24);
+    m_pMileageEdit->setGeometry(fieldX, y + 82, std::max(0, inner - captionW), 24);
     y += 116;
     m_pModeGroup->setGeometry(4, y, w - 8, 50);
     m_pModeNormal->setGeometry(14, y + 22, inner / 2 - 4, 22);
@@ -380,10 +394,9 @@ void CDlgPaneTrackBackControl::SetVehicle(int nVehicleId) {
 }
 
 void CDlgPaneTrackBackControl::SetDistanceUnit(int nUnit) {
-    static const int kUnitTexts[] = {39037, 39036, 39055};
     if (nUnit < 0 || nUnit > 2) return;
     m_nDistanceUnit = nUnit;
-    m_pDistanceUnit->setText(CLanguage::Text(kUnitTexts[nUnit]));
+    m_pDistanceUnit->setText(CLanguage::Text(kDistanceUnitTexts[nUnit]));
 }
 
 TrackQueryTime CDlgPaneTrackBackControl::ReadBegin() const {

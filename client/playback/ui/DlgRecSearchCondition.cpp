@@ -478,8 +478,13 @@ void CDlgRecSearchCondition::LayoutControls() {
     }
     y += 22 + 3 * 30 + 4;
 
-    // Radios two to a row (the record types three), each group as high as the rows of its shown radios.
+    // Radios two to a row (the record types three), fewer when a caption needs more than its share of the row;
+    // each group as high as the rows of its shown radios.
     const auto placeRadios = [&](CXGroupBox* group, std::initializer_list<int> ids, int perRow) {
+        int widest = 0;
+        for (int id : ids)
+            if (!Radio(id)->isHidden()) widest = std::max(widest, Radio(id)->sizeHint().width());
+        while (perRow > 1 && widest > inner / perRow) --perRow;
         const int cell = inner / perRow;
         int i = 0;
         for (int id : ids) {

@@ -1,7 +1,11 @@
 #include "playback/ui/DlgVehicleTask.h"
 
+#include <QHeaderView>
+
+#include <algorithm>
 #include <cstring>
 
+#include "common/ShellHelpers.h"
 #include "controls/CommCtrl.h"
 #include "controls/CxTextButton.h"
 #include "controls/XListCtrl.h"
@@ -68,12 +72,14 @@ bool CDlgVehicleTask::OnInitDialog() {
     m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     // Sorting renumbers the rows' item data, which holds the task ids.
     m_pList->EnableSort(FALSE);
-    const std::pair<QString, int> columns[] = {{CLanguage::Text(39649), 50},  {CLanguage::Text(31098), 200},
-                                               {CLanguage::Text(35005), 140}, {CLanguage::Text(35006), 140},
-                                               {CLanguage::Text(39784), 80},  {CLanguage::Text(61004), 80},
-                                               {CLanguage::Text(92006), 95}};
+    const std::pair<QString, int> columns[] = {{CLanguage::Text(39649), 50},       {CLanguage::Text(31098), 200},
+                                               {CLanguage::Text(35005), 140},      {CLanguage::Text(35006), 140},
+                                               {CLanguage::Text(39784), 80},       {CLanguage::Text(61004), 80},
+                                               {CLanguage::Text(92006), kPadWidth}};
     int column = 0;
-    for (const auto& [heading, width] : columns) m_pList->InsertColumn(column++, heading, LVCFMT_LEFT, width);
+    for (const auto& [heading, width] : columns)
+        m_pList->InsertColumn(column++, heading, LVCFMT_LEFT, ColumnWidthFor(m_pList, heading, width));
+    FitPadColumn();
     return true;
 }
 
@@ -82,6 +88,17 @@ void CDlgVehicleTask::OnSizePopup(int width, int height) {
     m_pList->setGeometry(body.adjusted(8, 8, -8, -44));
     m_pCancel->move(body.right() - 8 - m_pCancel->width(), body.bottom() - 34);
     m_pOk->move(m_pCancel->x() - 10 - m_pOk->width(), body.bottom() - 34);
+    FitPadColumn();
+}
+
+void CDlgVehicleTask::FitPadColumn() {
+    QHeaderView* header = m_pList->horizontalHeader();
+    if (header->count() <= kPadColumn) return;
+    int others = 0;
+    for (int c = 0; c < kPadColumn; ++c) others += header->sectionSize(c);
+    const int rest = m_pList->maximumViewportSize().width() - others;
+    const QString heading = header->model()->headerData(kPadColumn, Qt::Horizontal).toString();
+    header->resizeSection(kPadColumn, std::clamp(rest, ColumnWidthFor(m_pList, heading, 0), kPadWidth));
 }
 
 void CDlgVehicleTask::Start(const TaskQueryRecord& request) {

@@ -26,6 +26,8 @@ public:
     static constexpr int kTemplateId = 393;
     static constexpr int kIdList = 1257;
     static constexpr UINT kLoaderMessage = WM_USER + 1;
+    static constexpr int kPadColumn = 6;  // the last one, filling the list's width
+    static constexpr int kPadWidth = 95;
     // Byte offsets in a task record.
     static constexpr size_t kTaskId = 0;
     static constexpr size_t kTaskName = 4;
@@ -56,6 +58,9 @@ protected:
     void OnSizePopup(int width, int height) override;
 
 private:
+    // The last column gives up what the headings before it widened, down to its own heading's width, so that the
+    // columns stay within the list.
+    void FitPadColumn();
     void StopLoader();
     void OnListNotify(UINT code);
 

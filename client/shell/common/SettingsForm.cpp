@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "common/ShellHelpers.h"
 #include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
 #include "foundation/Language.h"
@@ -50,6 +52,17 @@ CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPo
     button->SetButtonText(CLanguage::Text(nTextId));
     button->move(place);
     return button;
+}
+
+void FitToTexts(QWidget* form) {
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        int needed = 0;
+        if (const auto* box = qobject_cast<QComboBox*>(control))
+            needed = ComboWidthForItems(box);
+        else if (qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr)
+            needed = control->sizeHint().width();
+        if (needed > control->width()) control->resize(needed, control->height());
+    }
 }
 
 void ApplySettingColors(QWidget* form) {

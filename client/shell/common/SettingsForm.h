@@ -23,6 +23,9 @@ QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool dig
 // A skinned text button with the default look and the caption of text id nTextId; the long form for captions
 // longer than a word.
 CCxTextButton* AddSettingButton(QWidget* parent, int nId, int nTextId, const QPoint& place, bool longCaption = false);
+// Widens every check box, radio button and drop list of form to what its texts need; never narrows one. Called
+// once the texts are in.
+void FitToTexts(QWidget* form);
 // The settings forms' colour rule: white ground; labels, check boxes and buttons draw no background of their own.
 void ApplySettingColors(QWidget* form);
 // Hides the children of form with these dialog ids.

@@ -1,10 +1,13 @@
 #include "common/ShellHelpers.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryFile>
@@ -208,9 +211,28 @@ private:
 };
 }  // namespace
 
+int ComboWidthForItems(const QComboBox* box) {
+    // As the box's own size hint measures its items, without the size policy that would also resize the box.
+    int text = 0;
+    for (int i = 0; i < box->count(); ++i)
+        text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QSize contents(text, box->fontMetrics().height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box).width();
+}
+
 int ColumnWidthFor(const QWidget* list, const QString& heading, int width) {
     constexpr int kHeadingMargins = 16;  // the header section's padding and its divider
     return list != nullptr ? std::max(width, list->fontMetrics().horizontalAdvance(heading) + kHeadingMargins) : width;
+}
+
+void FitColumnToCells(QTableView* list, int n) {
+    if (list == nullptr || n < 0 || n >= list->horizontalHeader()->count()) return;
+    // Public on the item view, protected on the table view that overrides it.
+    const int wanted = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(n);
+    if (wanted > list->horizontalHeader()->sectionSize(n)) list->horizontalHeader()->resizeSection(n, wanted);
 }
 
 void FitLastColumn(QTableView* list, int n) {

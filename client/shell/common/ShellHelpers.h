@@ -16,6 +16,7 @@
 #include "model/ModelRecords.h"
 #include "platform/WinTypes.h"
 
+class QComboBox;
 class QTableView;
 class QTableWidget;
 class QTreeWidget;
@@ -59,8 +60,12 @@ int FindQuotedNumber(const char* text, const char* key, int* out);
 // pointer is null or the text does not fit.
 char* WideToMultiByte(char* buffer, const wchar_t* text, int size, UINT codePage);
 
+// The width a drop list needs to show its longest item whole.
+int ComboWidthForItems(const QComboBox* box);
 // A column's width: the given one, or wider when the list's font needs more for the heading.
 int ColumnWidthFor(const QWidget* list, const QString& heading, int width);
+// Widens column n so that the texts of its cells fit; never narrows it.
+void FitColumnToCells(QTableView* list, int n);
 // Widens column n so that the columns fill the list's width; never narrows it.
 void FitLastColumn(QTableView* list, int n);
 void FitLastColumn(QTreeWidget* list, int n);

@@ -117,6 +117,7 @@ void CDlgSysVideo::OnInitDialog() {
     m_soundOpen->setChecked(g_ConfigLumivoINI.GetSoundOpen() != 0);
     m_savePic->setChecked(g_ConfigLumivoINI.GetSavePic() != 0);
     if (g_VersionsMgr.IsClientBit19()) m_highest->setEnabled(false);
+    FitToTexts(this);
 }
 
 void CDlgSysVideo::OnHighestCountDropDown() {

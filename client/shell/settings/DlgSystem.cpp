@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <tuple>
+
 #include "common/FileChooser.h"
 #include "common/ShellHelpers.h"
 #include "common/ShellMessages.h"
@@ -75,9 +77,14 @@ CDlgSystem::CDlgSystem(QWidget* parent) : CDlgPopupBase(kDialogId, parent) {
     AddSettingLabel(g, 1063, Field(4, kLabelX, 172))->setText(CLanguage::Text(39057));
     m_lostTime = AddSettingEdit(g, 1002, Field(4, kFieldX, 80), true);
     AddSettingLabel(g, 1476, Field(4, kFieldX + 90, 200))->setText(CLanguage::Text(39058));
-    m_password = AddSettingButton(g, 1533, 33042, QPoint(kLabelX, RowY(5)), true);
-    m_fuel = AddSettingButton(g, 1535, 27086, QPoint(kLabelX + m_password->width() + 12, RowY(5)), true);
-    m_about = AddSettingButton(g, 1534, 33020, QPoint(m_fuel->x() + m_fuel->width() + 12, RowY(5)), true);
+    // Side by side, each as wide as its caption needs.
+    int x = kLabelX;
+    for (auto [button, id, textId] :
+         {std::tuple{&m_password, 1533, 33042}, std::tuple{&m_fuel, 1535, 27086}, std::tuple{&m_about, 1534, 33020}}) {
+        *button = AddSettingButton(g, id, textId, QPoint(x, RowY(5)), true);
+        (*button)->WidenToCaption();
+        x += (*button)->width() + 12;
+    }
 
     m_videoGroup = AddGroup(this, 1043, 39004, kVideoTop, kVideoHeight);
     g = m_videoGroup;
@@ -185,6 +192,7 @@ bool CDlgSystem::OnInitDialog() {
     SelectCloseTime(m_videoClose, g_ConfigLumivoINI.GetVideoClose());
     SelectCloseTime(m_voiceClose, g_ConfigLumivoINI.GetVoiceClose());
     m_soundOpen->setChecked(g_ConfigLumivoINI.GetSoundOpen() != 0);
+    FitToTexts(this);
 
     if (!g_LayoutMgr.IsMapEnabled()) {
         m_mapGroup->hide();

@@ -93,6 +93,12 @@ void CCxButton::SetButtonText(const QString& text) {
     update();
 }
 
+void CCxButton::WidenToCaption() {
+    constexpr int kCaptionMarginPx = 8;
+    const int needed = QFontMetrics(CaptionFont()).horizontalAdvance(m_caption) + 2 * kCaptionMarginPx;
+    if (!m_caption.isEmpty() && needed > width()) resize(needed, height());
+}
+
 int CCxButton::DrawState() const {
     return controls::CxButtonDrawState(m_bPressedLook != FALSE, isDown(), m_hover, !isEnabled());
 }

@@ -85,6 +85,28 @@ TEST(CxButton, SetImagesSizesTheButtonToImageZero) {
     EXPECT_EQ(button.size(), QSize(0, 0));
 }
 
+TEST(CxButton, WidenToCaptionMakesRoomForTheCaptionAndNeverNarrows) {
+    ScopedSkin skin;
+    QWidget parent;
+    CCxTextButton button(&parent);
+    button.SetImages();
+    const int imageWidth = button.width();
+    struct Case {
+        const char* caption;
+        bool wider;
+    };
+    const Case cases[] = {{"", false}, {"OK", false}, {"Fuel sensor configuration of every vehicle", true}};
+    for (const Case& c : cases) {
+        button.resize(imageWidth, button.height());
+        button.SetButtonText(QString::fromUtf8(c.caption));
+        button.WidenToCaption();
+        const int caption = QFontMetrics(button.CaptionFont()).horizontalAdvance(button.GetCaption());
+        EXPECT_EQ(button.width() > imageWidth, c.wider) << c.caption;
+        EXPECT_GE(button.width(), caption + 8) << c.caption;
+        EXPECT_EQ(button.height(), 24) << c.caption;
+    }
+}
+
 TEST(CxButton, HoverAndPressedLookFollowThePointer) {
     ScopedSkin skin;
     QWidget parent;

@@ -61,6 +61,8 @@ public:
     void SetTextFont(int charSet, int height, int weight, const QString& faceName);
     // Caption and window text; repaints.
     void SetButtonText(const QString& text);
+    // Widens the button so that its caption keeps a margin on each side; never narrows it.
+    void WidenToCaption();
     const QString& GetCaption() const { return m_caption; }
     // The font the caption is drawn in (bold, the button's own or the shared normal font).
     QFont CaptionFont() const;

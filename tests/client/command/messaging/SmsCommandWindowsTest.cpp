@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FleetTestSupport.h"
+#include "FormFit.h"
 #include "ShellTestSupport.h"
 #include "command/messaging/DlgDevSendMessage.h"
 #include "command/messaging/DlgDevSendMsgModNum.h"
@@ -124,6 +125,14 @@ TEST_F(SmsCommandWindowsTest, EachKindSendsItsTextToTheRowsWithASim) {
         EXPECT_FALSE(window->ReceiptBox()->isChecked());
     }
     EXPECT_TRUE(m_tips.isEmpty());
+}
+
+TEST_F(SmsCommandWindowsTest, EachKindShowsItsTextsWhole) {
+    // The longest command fits its box; a hint longer than the column wraps, and the dialog makes room for it.
+    for (const int kind : {0, 1, 2}) {
+        CDlgDevSendMessage* window = Window(kind);
+        EXPECT_EQ(shelltest::CutTexts(window), std::vector<std::string>{}) << kind;
+    }
 }
 
 TEST_F(SmsCommandWindowsTest, ChecksStopTheSendWithTheWindowOpen) {

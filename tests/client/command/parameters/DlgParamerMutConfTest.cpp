@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FleetTestSupport.h"
+#include "FormFit.h"
 #include "ShellTestSupport.h"
 #include "SimSession.h"
 #include "TempDir.h"
@@ -73,6 +74,13 @@ protected:
         reinterpret_cast<void (*)(int, int, int, int, const char*)>(GetProcAddress(m_probe, "ParamProbe_Setup"))(
             1, 0, 0, saveResult, text);
     }
+    // The dialog over the three vehicles with the plug-in and the upload file, made.
+    void Open(CDlgParamerMutConf& dialog) {
+        dialog.SetVehicleList(&m_vehicles);
+        dialog.SetPlugin(&m_plugin);
+        dialog.SetUploadPath(m_upload);
+        dialog.Create();
+    }
     std::vector<QString> Column(const CDlgParamerMutConf& dialog, int column) {
         std::vector<QString> cells;
         for (int r = 0; r < 3; ++r) cells.push_back(dialog.CellText(r, column));
@@ -125,10 +133,7 @@ TEST_F(DlgParamerMutConfTest, TheSelectionsCopyGoesWithTheDialog) {
 TEST_F(DlgParamerMutConfTest, RunsSkipOfflineAndDoneRowsAndAModeChangeStartsOver) {
     Setup(1, "all=1");
     CDlgParamerMutConf dialog;
-    dialog.SetVehicleList(&m_vehicles);
-    dialog.SetPlugin(&m_plugin);
-    dialog.SetUploadPath(m_upload);
-    dialog.Create();
+    Open(dialog);
     ASSERT_EQ(dialog.Mode(), -1);
     dialog.OnConfigure();
     EXPECT_EQ(m_tips, std::vector<QString>{English(60028)}) << "no mode chosen";
@@ -178,13 +183,20 @@ TEST_F(DlgParamerMutConfTest, RunsSkipOfflineAndDoneRowsAndAModeChangeStartsOver
 TEST_F(DlgParamerMutConfTest, NoChangesAtOpeningLeavesOnlyAllParameters) {
     Setup(0, "");
     CDlgParamerMutConf dialog;
-    dialog.SetVehicleList(&m_vehicles);
-    dialog.SetPlugin(&m_plugin);
-    dialog.SetUploadPath(m_upload);
-    dialog.Create();
+    Open(dialog);
     EXPECT_EQ(dialog.Mode(), 1);
     EXPECT_FALSE(platform::ui::GetDlgItem(&dialog, CDlgParamerMutConf::kIdModeChanged)->isEnabled());
     EXPECT_EQ(Column(dialog, 3), (std::vector<QString>{English(60016), English(60016), English(60016)}));
+}
+
+TEST_F(DlgParamerMutConfTest, ButtonsShowTheirCaptionsWholeAndEndAtTheListsEdge) {
+    Setup(0, "");
+    CDlgParamerMutConf dialog;
+    Open(dialog);
+    dialog.show();
+    EXPECT_EQ(shelltest::CutTexts(&dialog), std::vector<std::string>{});
+    const QRect list = platform::ui::GetDlgItem(&dialog, CDlgParamerMutConf::kIdList)->geometry();
+    EXPECT_EQ(platform::ui::GetDlgItem(&dialog, IDCANCEL)->geometry().right(), list.right());
 }
 
 }  // namespace

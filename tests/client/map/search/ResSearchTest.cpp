@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStyle>
 
+#include "FormFit.h"
 #include "ResSearchTestSupport.h"
 #include "ModelTestSupport.h"
 #include "ShellTestSupport.h"
 #include "controls/XListCtrl.h"
+#include "map/panes/DlgPaneMapManager.h"
 #include "map/search/DlgResSearch.h"
 #include "model/DevBase.h"
 #include "model/VMgrDevice.h"
@@ -50,4 +53,24 @@ TEST_F(ResSearchTest, TabsSwitchTheListsAndTheSelectedTabStays) {
     EXPECT_FALSE(m_panel.IsMilitiaTab());
     EXPECT_FALSE(m_panel.MilitiaList()->isVisible());
     EXPECT_TRUE(m_panel.ExtinguisherList()->isVisible());
+}
+
+// At the map page's panel width the buttons' captions show whole, and the names of the places found fit their
+// column.
+TEST_F(ResSearchTest, CaptionsAndNamesShowWhole) {
+    g_VMgrMyMapInfomation.PutTypeOneObject(ressearchtest::Point(4, "Fire station Harbour", "114.003", "22.5", 16));
+    m_panel.resize(CDlgPaneMapManager::kPanelWidth, 600);
+    m_panel.show();
+    m_panel.SetPosition("114.0", "22.5");
+    m_panel.Search();
+    m_panel.OnTabExtinguishers();
+    EXPECT_EQ(shelltest::CutTexts(&m_panel), std::vector<std::string>{});
+    CXListCtrl* list = m_panel.ExtinguisherList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    const QFontMetrics metrics(list->font());
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        const QString name = list->GetItemText(row, 0);
+        EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance(name) + margins) << name.toStdString();
+    }
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "FormFit.h"
 #include "ShellTestSupport.h"
 #include "SimSession.h"
 #include "TempDir.h"
@@ -148,6 +149,15 @@ protected:
     std::vector<QString> m_tips;
     std::vector<PostedMessage> m_posted;
 };
+
+TEST_F(TrackControlTest, EveryCaptionShowsWholeWhicheverDistanceUnit) {
+    m_pane->resize(m_control->size());
+    m_pane->show();
+    for (const int unit : {0, 1, 2}) {
+        m_control->SetDistanceUnit(unit);
+        EXPECT_EQ(shelltest::CutTexts(m_control), std::vector<std::string>{}) << unit;
+    }
+}
 
 TEST_F(TrackControlTest, ReplayStartsWhenThe101stPointArrives) {
     m_control->StartQuery(kVehicleId, Yesterday(0), Yesterday(9990));

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "FormFit.h"
 #include "MapTables.h"
 #include "PlaybackTestSupport.h"
 #include "RecordServer.h"
@@ -278,6 +279,23 @@ TEST_F(DlgRecSearchTest, PlacesFollowTheFileType) {
     EXPECT_EQ(c->GetAlarmType(), 3);
 }
 
+// Every caption of the condition column shows whole, the map-object build's too: two places too wide to share a
+// row take a row each.
+TEST_F(DlgRecSearchTest, ConditionsShowTheirCaptionsWhole) {
+    for (const uint32_t bits : {0u, 1u << 20}) {
+        ScopedClientBits scoped({bits, 0});
+        m_module = std::make_unique<CDlgRecSearch>(nullptr);
+        m_module->resize(1000, 700);
+        m_module->show();
+        CDlgRecSearchCondition* c = Conditions();
+        c->ApplyServerOptions();
+        ASSERT_FALSE(c->Radio(CDlgRecSearchCondition::kIdDownload)->isHidden());
+        c->Radio(CDlgRecSearchCondition::kIdAlarm)->click();
+        EXPECT_EQ(shelltest::CutTexts(c), std::vector<std::string>{}) << bits;
+    }
+    m_module.reset();
+}
+
 // The chooser's two buttons share the strip's width from the vehicle group's left edge; in the record search
 // module the record playback button stays pressed after a click on it.
 TEST_F(DlgRecSearchTest, ChooserPlacesItsButtonsAndFollowsItsModule) {
@@ -360,6 +378,15 @@ TEST_F(DlgRecSearchTest, VehicleTaskListAsksAndListsTheEntrysTasks) {
         list.ShowTasks(
             {MakeTask(5, model::PackedTime{2026, 12, 13, 8, 0, 0}.Encode()), MakeTask(6, 0), MakeTask(7, 0)});
         ASSERT_EQ(list.List()->GetItemCount(), 3);
+        // Every heading shows whole (its section as wide as the header's own hint for it), and the columns stay
+        // within the list.
+        list.show();
+        QApplication::processEvents();
+        const QHeaderView* header = list.List()->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        EXPECT_LE(header->length(), list.List()->viewport()->width());
         for (int row = 0; row < 3; ++row) EXPECT_EQ(list.List()->GetItemText(row, 0), QString::number(row + 1));
         EXPECT_EQ(list.List()->GetItemText(0, 2), QStringLiteral("2026-12-13 08:00:00"));
         EXPECT_TRUE(list.OkButton()->isEnabled());

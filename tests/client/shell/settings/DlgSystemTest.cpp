@@ -14,6 +14,7 @@
 
 #include <utility>
 
+#include "FormFit.h"
 #include "SettingsTestSupport.h"
 #include "controls/CxTextButton.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -59,6 +60,19 @@ TEST_F(DlgSystemTest, WithoutTheMapModuleTheMapGroupHidesAndTheDialogIs150Shorte
     const QRect save = ChildWithId<CCxTextButton>(&dialog, 1051)->geometry();
     EXPECT_EQ(save.topLeft(), QPoint(video.right() + 1 - 85, video.bottom() + 1 + 5));
     EXPECT_LE(save.bottom(), dialog.height() - 10) << "Save stays above the bottom bar";
+}
+
+// The bit-12 build shows the button row and the all-online box too.
+TEST_F(DlgSystemTest, EveryTextShowsWholeWithAndWithoutTheMapModule) {
+    ScopedClientBits bits(ClientVersionBits{g_VersionsMgr.GetBits().nMain | (1u << 12), g_VersionsMgr.GetBits().nSub});
+    for (const bool withMap : {true, false}) {
+        CLayoutMgr::SetPrivilegeTest([withMap](int privilege) { return withMap || privilege != 613; });
+        CDlgSystem dialog(nullptr);
+        dialog.Create();
+        CLayoutMgr::SetPrivilegeTest([](int) { return true; });
+        dialog.show();
+        EXPECT_EQ(shelltest::CutTexts(&dialog), std::vector<std::string>{}) << withMap;
+    }
 }
 
 TEST_F(DlgSystemTest, SpeedUnitAloneIsStoredAndPassedOnWithoutRestart) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "FormFit.h"
 #include "SettingsTestSupport.h"
 #include "common/FileChooser.h"
 #include "common/ShellHelpers.h"
@@ -30,6 +31,7 @@
 #include "settings/DlgSysMap.h"
 #include "settings/DlgSysParam.h"
 #include "settings/DlgSysVideo.h"
+#include "settings/DlgSysCtrlMax.h"
 #include "settings/DlgSystemSet.h"
 #include "settings/DlgSystemSetMax.h"
 #include "settings/SettingsCommon.h"
@@ -236,6 +238,17 @@ TEST_F(SettingsPagesTest, MapPageInThePaneTellsSavedAfterTheRestartAndADeclineKe
     page.Save();
     EXPECT_EQ(main->GetPaneTrackNew()->GetDistanceUnit(), g_ConfigLumivoINI.GetSpeedUnit());
     EXPECT_EQ(tips, std::vector<QString>{English(10010)});
+}
+
+TEST_F(SettingsPagesTest, EachPageOfTheSettingsWindowShowsItsTextsWhole) {
+    CDlgSystemSet window(nullptr);
+    window.Create();
+    const std::pair<int, QWidget*> pages[] = {{0, window.SystemPage()}, {1, window.VideoPage()}, {2, window.MapPage()}};
+    for (const auto& [key, page] : pages) {
+        window.Host()->Strip()->SelectPage(key);
+        window.show();
+        EXPECT_EQ(shelltest::CutTexts(page), std::vector<std::string>{}) << key;
+    }
 }
 
 TEST_F(SettingsPagesTest, VideoPageRefusesBadBufferAndPollingTimes) {
