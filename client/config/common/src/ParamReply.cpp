@@ -1,5 +1,6 @@
 #include "config/ParamReply.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
