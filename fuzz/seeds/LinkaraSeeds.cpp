@@ -6,6 +6,7 @@
 
 #include "CommandResponder.h"
 #include "Fleet.h"
+#include "FleetState.h"
 #include "SeedMaker.h"
 #include "UserDataServer.h"
 #include "netcommon/CtrlHeader.h"
@@ -38,7 +39,7 @@ void DownloadSeeds(const std::string& corpus, const platsim::CFleet& fleet) {
     Bytes request(8 + 3 * 32, 0);
     netcommon::WriteU32(&request[0], 3);
     for (int i = 0; i < 3; ++i) netcommon::WriteText(&request[8 + 32 * i], 32, "D" + std::to_string(i + 1), 31);
-    write("seed-devstatus", kDevStatus, CUserDataServer::BuildStatus(fleet, request, true));
+    write("seed-devstatus", kDevStatus, CUserDataServer::BuildStatus(platsim::CFleetState(fleet), request, true));
     write("seed-userinfo", kUserInfo, CUserDataServer::BuildUserInfo(fleet, 0x3F));
     CUserDataServer::AppInfo app;
     app.clientVersion = 7;

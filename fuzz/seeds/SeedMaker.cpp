@@ -107,5 +107,6 @@ int main(int argc, char** argv) {
     seeds::StreamoraSeeds(corpus, source + "/tests/data");
     seeds::LinkaraSeeds(corpus);
     seeds::FileSeeds(corpus, source);
+    seeds::ClientSeeds(corpus);
     return 0;
 }

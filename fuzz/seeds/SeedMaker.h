@@ -31,5 +31,6 @@ Bytes CtrlRequest(uint8_t mainType, uint16_t subType, uint16_t sequence, const B
 void StreamoraSeeds(const std::string& corpus, const std::string& testData);
 void LinkaraSeeds(const std::string& corpus);
 void FileSeeds(const std::string& corpus, const std::string& sourceRoot);
+void ClientSeeds(const std::string& corpus);
 
 }  // namespace seeds

@@ -279,9 +279,11 @@ bool CPlatSim::StartOnce(const Options& options) {
         {kLineEndPointsPath, &LineEndPoints},
         {kLineVehicleTypesPath, &LineVehicleTypes},
     };
-    for (const auto& [path, list] : lineLists)
+    for (const auto& page : lineLists) {
+        const auto list = page.second;
         m_http->SetPage(
-            std::string("/") + path, [list](const std::string&) { return list(); }, "text/plain; charset=utf-8");
+            std::string("/") + page.first, [list](const std::string&) { return list(); }, "text/plain; charset=utf-8");
+    }
     if (!m_pushToTalk->Start()) {
         Stop();
         return false;

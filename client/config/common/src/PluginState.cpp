@@ -29,13 +29,6 @@ int CallParam(int type, ParamBuf* request, ParamBuf* reply) {
     return result;
 }
 
-QByteArray ReplyText(const ParamBuf& reply) {
-    const int length = reply.nLength < 0 ? 0 : (reply.nLength > kParamTextBytes ? kParamTextBytes : reply.nLength);
-    const void* zero = std::memchr(reply.szParam, 0, static_cast<size_t>(length));
-    const int end = zero != nullptr ? static_cast<int>(static_cast<const char*>(zero) - reply.szParam) : length;
-    return QByteArray(reply.szParam, end);
-}
-
 void MarkRoot(QWidget* w) {
     // The address of this library's state tells its roots from another plug-in's.
     w->setProperty(kRootProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&State())));

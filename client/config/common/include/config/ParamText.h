@@ -1,10 +1,7 @@
 #pragma once
 
-// The device parameter texts of the type-16 plug-in's pages: the request texts sent exactly as written, the
-// two readers that scan a reply for single attributes, and the GET and SET exchanges every page follows.
-//
-// The readers match a key only as a whole attribute name (text start, blank, tab or '<' before it, blanks
-// allowed around '='), so "Ip" never reads from IpType and `Password ="x"` reads x.
+// The device parameter texts of the type-16 plug-in's pages: the request texts sent exactly as written, and the
+// GET and SET exchanges every page follows (the reply's readers are in ParamReply.h).
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +13,7 @@
 #include <string_view>
 
 #include "config/Mdvr.h"
+#include "config/ParamReply.h"
 
 namespace config {
 
@@ -81,16 +79,6 @@ constexpr uint32_t kMsgGetIncomplete = 12049;  // a GET answer lacked an attribu
 // Tip types: 0 informs with one button, 1 asks with OK and Cancel.
 constexpr int kTipInform = 0;
 constexpr int kTipAsk = 1;
-
-// The decimal value of chars read from the last to the first: every character takes a decimal place, only
-// '0' to '9' add their digit ("" -> 0, "-5" -> 5, "1a2" -> 102). Wraps like 32-bit arithmetic past its range.
-int DigitsToInt(std::string_view chars);
-// The quoted value of attribute key (a trailing '=' in key is allowed) through DigitsToInt; false and value
-// untouched when the attribute is missing or not quoted.
-bool GetIntAttr(const QByteArray& text, std::string_view key, int* value);
-// The quoted value of attribute key from the 8-bit text; false and value untouched when missing, unquoted or
-// empty.
-bool GetStrAttr(const QByteArray& text, std::string_view key, QString* value);
 
 // The format with each %d or %s replaced by the next value, as 8-bit text in the thread code page; nothing
 // when it would not fit the request's 1024 bytes (the request is refused, never cut).

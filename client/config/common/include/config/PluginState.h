@@ -37,8 +37,6 @@ constexpr bool IsValidChannelCount(int count) {
 // Hands request to the host's parameter callback after zeroing reply. 0 without a callback (nothing sent);
 // else the callback's result. A non-zero result leaves reply->nLength within 0..1024.
 int CallParam(int type, ParamBuf* request, ParamBuf* reply);
-// The reply's text: at most its length, at most 1024 bytes, ending at the first zero byte.
-QByteArray ReplyText(const ParamBuf& reply);
 
 // A button of the navigation column: the page key it shows, its control id and caption.
 struct NavButton {
