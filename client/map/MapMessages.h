@@ -7,11 +7,12 @@
 
 namespace mappane {
 
-// Handled by the map pane.
-constexpr UINT WM_MAP_MENU_CLICK =
-    WM_USER + 0x2000;  // wParam map key (vehicle entry or alarm marker), lParam sub << 16 | menu
-constexpr UINT WM_MAP_CONFIG_REPLY = WM_USER + 0x2004;      // wParam CmdResultMsg* (owned)
-constexpr UINT WM_MAP_DISPATCH_VEHICLE = WM_USER + 0x2007;  // wParam vehicle id
+// Handled by the map pane. A menu click names what was clicked as it was when the map reported it (a key may be
+// freed and taken by another vehicle or marker before the message is handled).
+constexpr UINT WM_MAP_MENU_CLICK = WM_USER + 0x2000;         // wParam vehicle id, lParam sub << 16 | menu
+constexpr UINT WM_MAP_MARKER_MENU_CLICK = WM_USER + 0x2008;  // wParam alarm marker serial, lParam sub << 16 | menu
+constexpr UINT WM_MAP_CONFIG_REPLY = WM_USER + 0x2004;       // wParam CmdResultMsg* (owned)
+constexpr UINT WM_MAP_DISPATCH_VEHICLE = WM_USER + 0x2007;   // wParam vehicle id
 
 // Sent to the parent.
 constexpr UINT WM_MAP_SHOW_RESSEARCH = WM_USER + 0x2001;     // wParam alarm marker key
