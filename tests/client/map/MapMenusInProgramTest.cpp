@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include "alarm/panes/DlgPaneEvent.h"
 #include "map/panes/DlgPaneMapManager.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 #include "services/MenuManager.h"
 
@@ -215,6 +217,32 @@ TEST_F(MapMenusTest, AlarmMarkerMenuOpensItsWindows) {
     EXPECT_EQ(DispatchTargets(), (std::vector<int32_t>{VehicleId("GPS-1"), VehicleId("GPS-2")}));
     EXPECT_TRUE(Dispatch().Run().UsesGivenId());
     EXPECT_EQ(Dispatch().Run().GivenId(), "P38");
+}
+
+// On the video page the map is a side pane the resource panel fills: the panel's own close button brings the map
+// back (the map's toolbar button went with the map). On the map page the toolbar's button does it.
+TEST_F(MapMenusTest, OnTheVideoPageTheResourcePanelClosesBackToTheMap) {
+    void* marker = AddAlarm(38, "P38");
+    ASSERT_NE(marker, nullptr);
+    CDlgPaneMapManager* manager = m_main->GetDlgMain()->GetMapManager();
+    g_LayoutMgr.SetPage(2, 0);
+    Click(marker, kResources, [manager] { return manager->IsPanelShown(); });
+    ASSERT_NE(manager->GetResSearch(), nullptr);
+    EXPECT_TRUE(Map()->isHidden());
+    auto* close =
+        qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(manager->GetResSearch(), CDlgResSearch::kIdClose));
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->isHidden());
+    EXPECT_EQ(close->text(), shelltest::English(39713));
+    close->click();
+    EXPECT_FALSE(manager->IsPanelShown());
+    EXPECT_FALSE(Map()->isHidden());
+    EXPECT_TRUE(manager->GetResSearch()->isHidden());
+
+    g_LayoutMgr.SetPage(1, 0);
+    Click(marker, kResources, [manager] { return manager->IsPanelShown(); });
+    EXPECT_FALSE(Map()->isHidden());
+    EXPECT_TRUE(close->isHidden());
 }
 
 TEST_F(MapMenusTest, AGpsTerminalOffersOnlyTheDispatchAtItself) {
