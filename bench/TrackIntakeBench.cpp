@@ -121,6 +121,8 @@ void LoadFromFile(benchmark::State& state) {
             state.SkipWithError("the file did not load");
             break;
         }
+        // The file is read on a worker; its points join the track once the control takes them.
+        while (control->IsLoadingFile()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.counters["points"] = control->GetPointCount();
     }
     state.counters["bytes"] = static_cast<double>(QFile(folder.path() + "/" + fileName).size());

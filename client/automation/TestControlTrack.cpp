@@ -86,11 +86,9 @@ QString RunTrackCommand(const QStringList& words) {
         int rows = records.List()->GetItemCount();
         for (int row = 0; row < rows; ++row) {
             if (records.GetRowFileName(row) != control->GetTrackFileName()) continue;
+            // The file is read on a worker: its points come later ("track state").
             const bool loaded = control->LoadTrackFile(records.GetRowFileName(row));
-            return QStringLiteral("ok rows=%1 loaded=%2 points=%3")
-                .arg(rows)
-                .arg(loaded ? 1 : 0)
-                .arg(control->GetPointCount());
+            return QStringLiteral("ok rows=%1 loaded=%2").arg(rows).arg(loaded ? 1 : 0);
         }
         return QStringLiteral("error not listed rows=%1").arg(rows);
     }

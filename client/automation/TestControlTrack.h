@@ -7,7 +7,8 @@
 //                                     index=<replay index> current=<lng>,<lat> file=<0|1>" (current: the last
 //                                     replayed point; file: the search's GPS data file is in the track folder)
 //   track reload                      the GPS record list made as the records button makes it, the search's
-//                                     file chosen in it and loaded: "ok rows=<list rows> points=<n>"
+//                                     file chosen in it and its loading started: "ok rows=<list rows>
+//                                     loaded=<0|1>" (the points follow: "track state")
 //   track stop                        stops the replay
 // The verbs register themselves (the .cpp); other files of the library use what is declared here.
 

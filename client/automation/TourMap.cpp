@@ -200,6 +200,26 @@ CTour::Entry ResourcesEntry(CTarnvikApp* app, const QString& name, bool extingui
             }};
 }
 
+// The panel on the video page, where the map is the side pane and the panel takes its place: the main area with
+// the panel and its close button.
+CTour::Entry ResourcesOnVideoPageEntry(CTarnvikApp* app) {
+    return {QStringLiteral("resource_search_video_page"),
+            [app]() -> QWidget* {
+                CKestovaDlg* main = app->MainWnd();
+                if (main == nullptr || main->GetTopTag() == nullptr || ShowResourcesNearAlarm(app, false) == nullptr)
+                    return nullptr;
+                main->GetTopTag()->SwitchPage(2, 0);
+                CDlgPaneMapManager* page = MapPage(app);
+                if (!CTour::Wait(2000, [page] { return page->GetPaneMap()->isHidden(); })) return nullptr;
+                return main->GetDlgMain();
+            },
+            200,
+            [app](QWidget*) {
+                if (CDlgPaneMapManager* page = MapPage(app)) page->HidePanel();
+                if (CKestovaDlg* main = app->MainWnd()) main->GetTopTag()->SwitchPage(1, 0);
+            }};
+}
+
 }  // namespace
 
 std::vector<CTour::Entry> MapTourEntries(CTarnvikApp* app) {
@@ -290,6 +310,7 @@ std::vector<CTour::Entry> MapTourEntries(CTarnvikApp* app) {
                        }});
     entries.push_back(ResourcesEntry(app, QStringLiteral("resource_search_militia"), false));
     entries.push_back(ResourcesEntry(app, QStringLiteral("resource_search_extinguishers"), true));
+    entries.push_back(ResourcesOnVideoPageEntry(app));
     // Offline map data (type 1) that is not installed: no tile arrives, the labelled graticule shows.
     auto graticule = std::make_shared<void*>(nullptr);
     entries.push_back(

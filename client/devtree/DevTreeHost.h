@@ -19,10 +19,11 @@ struct LocalRecordKey;
 
 struct DevTreeHost {
     // ---- windows of other subsystems that the tree's menu opens
-    // The main map's live track of a device: whether it follows one, start one, stop it.
-    std::function<bool(int deviceId)> isDeviceTracked;
-    std::function<void(int deviceId)> addLiveTrack;
-    std::function<void(int deviceId)> removeLiveTrack;
+    // The main map's live track of a vehicle (the map follows vehicles by vehicle id): whether it follows one,
+    // start one at the vehicle's position, stop it.
+    std::function<bool(int vehicleId)> isVehicleTracked;
+    std::function<void(int vehicleId)> addLiveTrack;
+    std::function<void(int vehicleId)> removeLiveTrack;
     // The record task windows: the task query of a vehicle, the offline task of a device (its IDNO).
     std::function<void(int vehicleId)> openTaskQuery;
     std::function<void(const std::string& idno)> openOfflineTask;

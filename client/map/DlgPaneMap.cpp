@@ -53,9 +53,14 @@ CDlgPaneMap::CDlgPaneMap(QWidget* parent, int nPaneKind) : QWidget(parent), m_nP
         OnTimer(id);
         return 0;
     });
-    target->SetHandler(WM_MAP_MENU_CLICK, [this](WPARAM wParam, LPARAM lParam) {
-        OnMapMenuClick(reinterpret_cast<void*>(wParam), static_cast<int>(lParam & 0xFFFF),
-                       static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF));
+    const auto menuOf = [](LPARAM lParam) { return static_cast<int>(lParam & 0xFFFF); };
+    const auto subOf = [](LPARAM lParam) { return static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF); };
+    target->SetHandler(WM_MAP_MENU_CLICK, [this, menuOf, subOf](WPARAM wParam, LPARAM lParam) {
+        OnVehicleMenuClick(static_cast<int>(wParam), menuOf(lParam), subOf(lParam));
+        return 0;
+    });
+    target->SetHandler(WM_MAP_MARKER_MENU_CLICK, [this, menuOf](WPARAM wParam, LPARAM lParam) {
+        OnMarkerMenuClick(static_cast<uint32_t>(wParam), menuOf(lParam));
         return 0;
     });
     target->SetHandler(WM_MAP_CONFIG_REPLY, [this](WPARAM wParam, LPARAM) {
@@ -298,9 +303,8 @@ void CDlgPaneMap::ShowMapTypeMenu() {
 // ---- callbacks
 
 void CDlgPaneMap::MapClickMenuCallback(void* pVehicleKey, int nMenu, int nSubItem, void* pUser) {
-    auto* pane = static_cast<CDlgPaneMap*>(pUser);
-    const LPARAM lParam = static_cast<LPARAM>((static_cast<uint32_t>(nSubItem) << 16) | (nMenu & 0xFFFF));
-    PostMessage(pane->Hwnd(), WM_MAP_MENU_CLICK, reinterpret_cast<WPARAM>(pVehicleKey), lParam);
+    // On the UI thread, inside the map's own click handling: the key is still what it was clicked as.
+    static_cast<CDlgPaneMap*>(pUser)->OnMapMenuClick(pVehicleKey, nMenu, nSubItem);
 }
 
 void CDlgPaneMap::MapMarkerCallback(int nKind, const char16_t* pszFirst, const char16_t* pszSecond,

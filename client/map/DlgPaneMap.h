@@ -41,9 +41,10 @@ struct MapVehicleEntry {
 };
 
 // What the map library knows an alarm marker by: a type of its own, so a click on a marker's menu is never
-// read as a vehicle entry.
+// read as a vehicle entry. The serial names the marker in a posted click (its address may be reused).
 struct AlarmMarkerKey {
     int alarmType = 0;
+    uint32_t serial = 0;
 };
 
 struct LiveTrackEntry {
@@ -131,9 +132,14 @@ public:
     std::vector<intptr_t> AlarmMarkers() const;
     bool IsVehicleTracked(int vehicleId) const;
     const std::vector<LiveTrackEntry>& LiveTracks() const { return m_liveTracks; }
-    // A click in a map vehicle's menu, by the key the map reported: a vehicle entry on this map or an alarm
-    // marker of the alarm-marker table; any other key (a vehicle or marker gone meanwhile) is ignored.
+    // A click in a map vehicle's menu as the map reports it, with the key it knows the vehicle or marker by:
+    // resolved now, while the key is on this map (a vehicle entry to its vehicle id, an alarm marker to its
+    // serial), and posted; any other key is ignored.
     void OnMapMenuClick(void* key, int menu, int sub);
+    // The posted click of a vehicle's menu: nothing when the vehicle has left the model or this map meanwhile.
+    void OnVehicleMenuClick(int vehicleId, int menu, int sub);
+    // The posted click of an alarm marker's menu: nothing when the marker has gone meanwhile.
+    void OnMarkerMenuClick(uint32_t serial, int menu);
     void OnVideoVehicleMenu(const CVehicleBase& vehicle, int menu, int sub);
     // Menu 4: the sub-entry is the action; oil and power go to this vehicle's first device not of kind 6.
     void OnDeviceMenu(const CVehicleBase& vehicle, int sub);
@@ -223,4 +229,5 @@ private:
     std::set<const void*> m_vehicleKeys;
     // Alarm markers by handle; each key object is what the map library knows its marker by.
     std::map<intptr_t, std::unique_ptr<AlarmMarkerKey>> m_alarmMarkers;
+    uint32_t m_nLastMarkerSerial = 0;
 };

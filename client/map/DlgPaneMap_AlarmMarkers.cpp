@@ -25,7 +25,7 @@ enum AlarmMarkerMenu { kMenuDispatchHere, kMenuResources, kMenuPictures, kMenuDi
 }  // namespace
 
 intptr_t CDlgPaneMap::InsertAlarmMarker(const QString& name, int icon, int alarmType) {
-    auto key = std::make_unique<AlarmMarkerKey>(AlarmMarkerKey{alarmType});
+    auto key = std::make_unique<AlarmMarkerKey>(AlarmMarkerKey{alarmType, ++m_nLastMarkerSerial});
     void* mapKey = key.get();
     if (MapCall(&MapWindowCalls::insertVehicle, m_hMap, mapKey) != 0) return 0;
     MapCall(&MapWindowCalls::setVehicleName, m_hMap, mapKey, Utf16(name));
@@ -67,6 +67,14 @@ std::vector<intptr_t> CDlgPaneMap::AlarmMarkers() const {
     std::vector<intptr_t> handles;
     for (const auto& [handle, key] : m_alarmMarkers) handles.push_back(handle);
     return handles;
+}
+
+void CDlgPaneMap::OnMarkerMenuClick(uint32_t serial, int menu) {
+    for (const auto& [handle, key] : m_alarmMarkers) {
+        if (key->serial != serial) continue;
+        OnAlarmMarkerMenu(handle, menu);
+        return;
+    }
 }
 
 void CDlgPaneMap::OnAlarmMarkerMenu(intptr_t marker, int menu) {

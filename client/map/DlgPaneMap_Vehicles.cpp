@@ -1,5 +1,7 @@
 #include "map/DlgPaneMap.h"
 
+#include <algorithm>
+
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -193,21 +195,31 @@ void CDlgPaneMap::DeleteLiveTracks() {
 
 void CDlgPaneMap::OnMapMenuClick(void* key, int menu, int sub) {
     if (key == nullptr) return;
-    if (m_vehicleKeys.count(key) == 0) {
-        // Alarm markers are map vehicles of the alarm-marker table.
-        const auto marker = reinterpret_cast<intptr_t>(key);
-        if (m_alarmMarkers.count(marker) != 0) OnAlarmMarkerMenu(marker, menu);
+    const LPARAM lParam = static_cast<LPARAM>((static_cast<uint32_t>(sub) << 16) | (menu & 0xFFFF));
+    if (m_vehicleKeys.count(key) != 0) {
+        const auto* entry = static_cast<const MapVehicleEntry*>(key);
+        PostMessage(Hwnd(), WM_MAP_MENU_CLICK, static_cast<WPARAM>(entry->vehicleId), lParam);
         return;
     }
-    const auto* entry = static_cast<const MapVehicleEntry*>(key);
-    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(static_cast<int32_t>(entry->vehicleId))) {
-        const DevicePtr main = vehicle->GetMainDevice();
-        if (!main) return;
-        if (main->IsType1() || main->IsVideoProtocol()) {
-            OnVideoVehicleMenu(*vehicle, menu, sub);
-        } else if (main->IsGpsProtocol()) {
-            OnGpsVehicleMenu(*vehicle, menu);
-        }
+    // Alarm markers are map vehicles of the alarm-marker table.
+    const auto marker = m_alarmMarkers.find(reinterpret_cast<intptr_t>(key));
+    if (marker != m_alarmMarkers.end())
+        PostMessage(Hwnd(), WM_MAP_MARKER_MENU_CLICK, static_cast<WPARAM>(marker->second->serial), lParam);
+}
+
+void CDlgPaneMap::OnVehicleMenuClick(int vehicleId, int menu, int sub) {
+    const bool onMap = std::any_of(m_vehicleKeys.begin(), m_vehicleKeys.end(), [vehicleId](const void* key) {
+        return static_cast<const MapVehicleEntry*>(key)->vehicleId == static_cast<uint32_t>(vehicleId);
+    });
+    if (!onMap) return;
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    if (!vehicle) return;
+    const DevicePtr main = vehicle->GetMainDevice();
+    if (!main) return;
+    if (main->IsType1() || main->IsVideoProtocol()) {
+        OnVideoVehicleMenu(*vehicle, menu, sub);
+    } else if (main->IsGpsProtocol()) {
+        OnGpsVehicleMenu(*vehicle, menu);
     }
 }
 

@@ -59,5 +59,7 @@ TEST(TrackE2E, TodaysTrackIsListedReplayedSavedAndReloaded) {
     const QString reload = control.Ask(QStringLiteral("track reload"));
     EXPECT_EQ(Field(reload, "loaded"), 1) << reload.toStdString();
     EXPECT_GE(Field(reload, "rows"), 1) << reload.toStdString();
-    EXPECT_EQ(Field(reload, "points"), Field(ready, "points")) << reload.toStdString();
+    const QString reloaded = control.AskUntilMatch(
+        QStringLiteral("track state"), [&](const QString& a) { return Field(a, "points") == Field(ready, "points"); });
+    EXPECT_EQ(Field(reloaded, "points"), Field(ready, "points")) << reloaded.toStdString();
 }

@@ -152,7 +152,7 @@ public:
     void BuildChannelMenu(QMenu* menu, int& pos, const CVehicleBase& vehicle, int channel);
     void BuildGroupMenu(QMenu* menu, int& pos, int groupId);
     void BuildRootMenu(QMenu* menu, int& pos);
-    void Build808Menu(QMenu* menu, int& pos, const CDevBase& device);
+    void Build808Menu(QMenu* menu, int& pos, const CVehicleBase& vehicle, const CDevBase& device);
     // Runs a command of the menu on the current selection; false for an id the tree does not handle.
     bool OnMenuCommand(int id);
     // Asks the operator's password for the control and sends it to the selected vehicle.

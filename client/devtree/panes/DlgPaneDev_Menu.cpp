@@ -166,7 +166,7 @@ void CDlgPaneDev::BuildVehicleMenu(QMenu* menu, int& pos, const CVehicleBase& ve
         CMenuManager::InsertSeparator(menu, pos);
         if (vehicle.GetDeviceCount() == 1 && main) {
             if (main->IsKind6()) {
-                Build808Menu(menu, pos, *main);
+                Build808Menu(menu, pos, vehicle, *main);
             } else {
                 AddDeviceItems(menu, pos, *main);
             }
@@ -181,7 +181,7 @@ void CDlgPaneDev::BuildVehicleMenu(QMenu* menu, int& pos, const CVehicleBase& ve
             }
             if (kind6 && kind6->IsOnline() != 0) {
                 QMenu* into = target ? CMenuManager::InsertSubMenu(menu, pos, CLanguage::Text(83000)) : menu;
-                Build808Menu(into, pos, *kind6);
+                Build808Menu(into, pos, vehicle, *kind6);
             }
         }
     }
@@ -278,7 +278,7 @@ void CDlgPaneDev::AddDeviceItems(QMenu* menu, int& pos, const CDevBase& device) 
     g_MenuManager.AddTransparentDataItem(menu, pos, device);
 }
 
-void CDlgPaneDev::Build808Menu(QMenu* menu, int& pos, const CDevBase& device) {
+void CDlgPaneDev::Build808Menu(QMenu* menu, int& pos, const CVehicleBase& vehicle, const CDevBase& device) {
     if (device.IsOnline() == 0) return;
     // The two sub-menus are filled first and inserted after the roll call.
     auto* areas = new QMenu(CLanguage::Text(83001), menu);
@@ -310,8 +310,8 @@ void CDlgPaneDev::Build808Menu(QMenu* menu, int& pos, const CDevBase& device) {
     g_MenuManager.AddKind6ParamConfigItem(menu, pos, device);
     Insert808(menu, pos, 33111);
     Insert808(menu, pos, 33094);
-    const auto& isTracked = GetDevTreeHost().isDeviceTracked;
-    const bool tracked = isTracked && isTracked(device.GetId());
+    const auto& isTracked = GetDevTreeHost().isVehicleTracked;
+    const bool tracked = isTracked && isTracked(vehicle.GetId());
     CMenuManager::InsertItem(menu, pos, 33113, CLanguage::Text(tracked ? 83039 : 83038));
 }
 
@@ -505,12 +505,12 @@ bool CDlgPaneDev::OnMenuCommand(int id) {
             RollCall();
             break;
         case 33113:
+            // The map follows vehicles by vehicle id; a version-2 server numbers devices apart from vehicles.
             if (vehicle) {
-                const int devId = vehicle->GetMainDevId();
-                if (host.isDeviceTracked && host.isDeviceTracked(devId)) {
-                    if (host.removeLiveTrack) host.removeLiveTrack(devId);
+                if (host.isVehicleTracked && host.isVehicleTracked(vehicleId)) {
+                    if (host.removeLiveTrack) host.removeLiveTrack(vehicleId);
                 } else if (host.addLiveTrack) {
-                    host.addLiveTrack(devId);
+                    host.addLiveTrack(vehicleId);
                 }
             }
             break;

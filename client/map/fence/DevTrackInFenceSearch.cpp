@@ -24,6 +24,7 @@ void CDevTrackInFenceSearch::Start(const std::vector<int32_t>& vehicleIds, const
         LINKARA_VTSetVTrackInFenceMsgCB(m_hQuery, this, &CDevTrackInFenceSearch::MsgCallback);
         LINKARA_VTSetVTrackInFenceDataCB(m_hQuery, this, &CDevTrackInFenceSearch::DataCallback);
     }
+    m_generation.fetch_add(1);
     LINKARA_VTStartVehiTrackInFence(m_hQuery, ids.data(), static_cast<int>(ids.size()), &begin, &end, nCoordKind,
                                     nObjectType, pszLongitudes, pszLatitudes, nLast);
     m_nRunning = 1;
@@ -43,7 +44,8 @@ void CDevTrackInFenceSearch::Close() {
 
 void CDevTrackInFenceSearch::MsgCallback(int nKind, int nCode, void* pUser) {
     const auto* self = static_cast<CDevTrackInFenceSearch*>(pUser);
-    if (self->m_hWnd != nullptr) PostMessage(self->m_hWnd, WM_FENCE_SEARCH_MSG, nKind, nCode);
+    if (self->m_hWnd != nullptr)
+        PostMessage(self->m_hWnd, WM_FENCE_SEARCH_MSG, nKind, FenceSearchParam(self->Generation(), nCode));
 }
 
 void CDevTrackInFenceSearch::DataCallback(const void* pRecord, void* pUser) {
@@ -52,5 +54,7 @@ void CDevTrackInFenceSearch::DataCallback(const void* pRecord, void* pUser) {
     // The library pads every record it hands over, so the whole stay can be read.
     auto* copy = new FenceStayRecord(*model::ParseRecord<FenceStayRecord>(
         std::span<const uint8_t>(static_cast<const uint8_t*>(pRecord), kFenceStayRecordSize)));
-    if (!PostMessage(self->m_hWnd, WM_FENCE_SEARCH_DATA, reinterpret_cast<WPARAM>(copy), 0)) delete copy;
+    if (!PostMessage(self->m_hWnd, WM_FENCE_SEARCH_DATA, reinterpret_cast<WPARAM>(copy),
+                     FenceSearchParam(self->Generation())))
+        delete copy;
 }

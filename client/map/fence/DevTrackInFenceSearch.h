@@ -2,10 +2,12 @@
 
 // Owns the library's track-in-fence query handle and turns its callbacks (on the query thread) into
 // messages for its window: WM_FENCE_SEARCH_MSG (kind, code) and WM_FENCE_SEARCH_DATA with a heap copy of
-// the stay record, which the receiver frees. Stop returns after the query thread has ended.
+// the stay record, which the receiver frees. Every message carries the generation of the search that sent it
+// (each Start begins a new one). Stop returns after the query thread has ended.
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +28,8 @@ public:
     void Stop();
     void Close();
     bool IsRunning() const { return m_nRunning != 0; }
+    // The generation of the last search started.
+    uint32_t Generation() const { return m_generation.load(); }
 
 private:
     static void MsgCallback(int nKind, int nCode, void* pUser);
@@ -34,4 +38,5 @@ private:
     int32_t m_nRunning = 0;
     HWND m_hWnd = nullptr;
     void* m_hQuery = nullptr;
+    std::atomic<uint32_t> m_generation{0};  // written before a query starts, read on its thread
 };

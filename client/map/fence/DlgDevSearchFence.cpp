@@ -102,13 +102,13 @@ CDlgDevSearchFence::CDlgDevSearchFence(QWidget* parent) : CDlgPopupBase(kTemplat
     m_pTree->show();
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
-    target->SetHandler(WM_FENCE_SEARCH_MSG, [this](WPARAM kind, LPARAM code) -> LRESULT {
-        OnSearchMsg(static_cast<int>(kind), static_cast<int>(code));
+    target->SetHandler(WM_FENCE_SEARCH_MSG, [this](WPARAM kind, LPARAM param) -> LRESULT {
+        if (IsRunningSearch(FenceSearchGeneration(param))) OnSearchMsg(static_cast<int>(kind), FenceSearchCode(param));
         return 0;
     });
-    target->SetHandler(WM_FENCE_SEARCH_DATA, [this](WPARAM wParam, LPARAM) -> LRESULT {
+    target->SetHandler(WM_FENCE_SEARCH_DATA, [this](WPARAM wParam, LPARAM param) -> LRESULT {
         std::unique_ptr<FenceStayRecord> stay(reinterpret_cast<FenceStayRecord*>(wParam));
-        if (stay) OnSearchData(*stay);
+        if (stay && IsRunningSearch(FenceSearchGeneration(param))) OnSearchData(*stay);
         return 0;
     });
     // A stay still queued when the window goes is freed unread.
@@ -151,6 +151,11 @@ void CDlgDevSearchFence::OnSizePopup(int width, int height) {
 
 bool CDlgDevSearchFence::IsSearching() const {
     return m_pSearchObject && m_pSearchObject->IsRunning();
+}
+
+bool CDlgDevSearchFence::IsRunningSearch(uint32_t generation) const {
+    // What a stopped or earlier search left queued must not fill, stop or fail the one running now.
+    return IsSearching() && generation == m_pSearchObject->Generation();
 }
 
 void CDlgDevSearchFence::AppendRow(const QStringList& cells) {

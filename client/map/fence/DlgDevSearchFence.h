@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <cstdint>
 #include <memory>
 
 #include "controls/DlgPopupBase.h"
@@ -57,6 +58,8 @@ protected:
 
 private:
     void AppendRow(const QStringList& cells);
+    // Whether a search message of that generation belongs to the search running now.
+    bool IsRunningSearch(uint32_t generation) const;
     void OnSearchMsg(int nKind, int nCode);
     void OnSearchData(const fence::FenceStayRecord& stay);
 

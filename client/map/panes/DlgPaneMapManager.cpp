@@ -127,6 +127,8 @@ void CDlgPaneMapManager::Relayout() {
                 m_pResSearch->show();
             }
         }
+        // Where the panel stands in for the map, the map's toolbar is gone with it: the panel closes itself.
+        if (m_pResSearch) m_pResSearch->ShowCloseButton(page == 2);
     } else {
         m_pPaneMap->setGeometry(0, 0, w, h);
         m_pPaneMap->show();

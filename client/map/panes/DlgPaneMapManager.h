@@ -7,7 +7,8 @@
 // Layout (client coordinates): with the panel shown on page 1 or 3 the panel takes the right 284 pixels and
 // the map the rest plus one pixel (they overlap by one); on page 2 the panel fills the page and the map is
 // hidden; on any other page nothing moves. With the panel hidden the map fills the page. The map's toolbar
-// item 6 (resource panel) is pressed while the panel shows.
+// item 6 (resource panel) is pressed while the panel shows; on page 2, where the panel hides the map and its
+// toolbar, the panel's own close button brings the map back.
 
 #include <QString>
 
@@ -20,9 +21,6 @@
 
 class CDlgPaneMap;
 class CDlgResSearch;
-
-// The manager's own message (the others are the map pane's, in map/MapMessages.h).
-constexpr UINT WM_MAP_HIDE_RESSEARCH = WM_USER + 0x1001;
 
 class CDlgPaneMapManager : public CShellPane {
     Q_OBJECT

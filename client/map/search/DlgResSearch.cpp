@@ -12,10 +12,12 @@
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "map/MapDispatch.h"
+#include "map/MapMessages.h"
 #include "map/MapPaneHost.h"
 #include "map/search/ResourceSearch.h"
 #include "model/GeoCircle.h"
 #include "model/GeoShapePool.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
@@ -67,12 +69,16 @@ void CDlgResSearch::BuildControls() {
     };
     m_pAlarmPictures = button(kIdAlarmPictures);
     m_pAlarmPictures->hide();
+    m_pClose = button(kIdClose);
+    m_pClose->hide();
     m_pDispatch = button(kIdDispatch);
     m_pMessage = button(kIdMessage);
     m_pSearchAgain = button(kIdSearchAgain);
     m_pTabMilitia = button(kIdTabMilitia);
     m_pTabExtinguishers = button(kIdTabExtinguishers);
     connect(m_pAlarmPictures, &QAbstractButton::clicked, this, [this] { OnShowAlarmPictures(); });
+    connect(m_pClose, &QAbstractButton::clicked, this,
+            [this] { SendMessage(platform::ui::HwndOf(parentWidget()), mappane::WM_MAP_HIDE_RESSEARCH, 0, 0); });
     connect(m_pDispatch, &QAbstractButton::clicked, this, [this] { OnSendDispatch(); });
     connect(m_pSearchAgain, &QAbstractButton::clicked, this, [this] { Search(); });
     connect(m_pTabMilitia, &QAbstractButton::clicked, this, [this] { OnTabMilitia(); });
@@ -144,12 +150,10 @@ void CDlgResSearch::BuildControls() {
 void CDlgResSearch::ApplyLanguage() {
     for (const auto& [textId, l] : m_labels) l->setText(CLanguage::Text(textId));
     m_pAlarmPictures->SetButtonText(QStringLiteral(">>"));
-    const std::pair<CCxButton*, int> captions[] = {{m_pDispatch, LangId(69507)},
-                                                   {m_pMessage, LangId(69506)},
-                                                   {m_pSearchAgain, LangId(69508)},
-                                                   {m_pTabMilitia, LangId(69511)},
-                                                   {m_pTabExtinguishers, LangId(69512)}};
-    for (CCxButton* b : {m_pAlarmPictures, m_pDispatch, m_pMessage, m_pSearchAgain}) b->SetImages();
+    const std::pair<CCxButton*, int> captions[] = {
+        {m_pClose, LangId(39713)},       {m_pDispatch, LangId(69507)},   {m_pMessage, LangId(69506)},
+        {m_pSearchAgain, LangId(69508)}, {m_pTabMilitia, LangId(69511)}, {m_pTabExtinguishers, LangId(69512)}};
+    for (CCxButton* b : {m_pAlarmPictures, m_pClose, m_pDispatch, m_pMessage, m_pSearchAgain}) b->SetImages();
     for (CCxButton* tab : {m_pTabMilitia, m_pTabExtinguishers}) {
         tab->SetImages(controls::SkinFile(QStringLiteral("uinbut_terminal_monitor_normal.jpg")),
                        controls::SkinFile(QStringLiteral("uinbut_terminal_monitor_over.jpg")));
@@ -163,6 +167,8 @@ void CDlgResSearch::ApplyLanguage() {
         b->move(x, b->y());
         x += b->width() + 8;
     }
+    m_pClose->WidenToCaption();
+    m_pClose->move(m_pSearchAgain->x(), m_pSearchAgain->y() + m_pSearchAgain->height() + 6);
 }
 
 QLineEdit* CDlgResSearch::Edit(int nId) const {
@@ -259,6 +265,10 @@ void CDlgResSearch::OnShowAlarmPictures() {
     if (QWidget* owner = pictures->parentWidget())
         pictures->move(owner->geometry().center() - pictures->rect().center());
     pictures->show();
+}
+
+void CDlgResSearch::ShowCloseButton(bool show) {
+    m_pClose->setVisible(show);
 }
 
 void CDlgResSearch::RecalcLayout() {

@@ -22,6 +22,7 @@ class CDlgResSearch : public QWidget {
 public:
     static constexpr int kDialogId = 309;
     static constexpr int kIdAlarmPictures = 1014;
+    static constexpr int kIdClose = 2;
     static constexpr int kIdDispatch = 1006;
     static constexpr int kIdMessage = 1005;
     static constexpr int kIdSearchAgain = 1004;
@@ -46,6 +47,9 @@ public:
     void OnTabExtinguishers();
     void OnSendDispatch();
     void OnShowAlarmPictures();
+    // The close button (hidden until shown here): the panel goes and the map comes back (WM_MAP_HIDE_RESSEARCH
+    // to the parent). For the page where the panel takes the map's place.
+    void ShowCloseButton(bool show);
     // Every militia row, in row order, whatever its check: (vehicle id, name cut to 31 characters).
     std::vector<std::pair<int32_t, QString>> CollectMilitiaTargets() const;
 
@@ -69,6 +73,7 @@ private:
     void RecalcLayout();
 
     CCxButton* m_pAlarmPictures = nullptr;
+    CCxButton* m_pClose = nullptr;
     CCxButton* m_pDispatch = nullptr;
     CCxButton* m_pMessage = nullptr;
     CCxButton* m_pSearchAgain = nullptr;

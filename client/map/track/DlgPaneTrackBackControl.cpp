@@ -202,6 +202,14 @@ void CDlgPaneTrackBackControl::RegisterHandlers() {
         OnSearchCount();
         return 0;
     });
+    target->SetHandler(WM_TRACK_FILELOADED, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        const std::unique_ptr<TrackFileLoaded> loaded(reinterpret_cast<TrackFileLoaded*>(wParam));
+        if (loaded) OnFileLoaded(*loaded);
+        return 0;
+    });
+    // A read still queued when the window goes: its points are the pool's, which frees them with the control.
+    target->SetDiscard(WM_TRACK_FILELOADED,
+                       [](WPARAM wParam, LPARAM) { delete reinterpret_cast<TrackFileLoaded*>(wParam); });
     target->SetHandler(WM_DEVCOMBO_SELVEHICLE, [this](WPARAM wParam, LPARAM) -> LRESULT {
         m_nVehicleId = static_cast<int>(wParam);
         return 0;
@@ -614,25 +622,31 @@ bool CDlgPaneTrackBackControl::LoadTrackFile(const QString& fileName) {
     m_intake.ReturnPoints();
     // The track shown is no longer the last search's: searching that again asks the server.
     m_bTrackReady = false;
+    // A long file takes seconds to read: the UI thread does not wait for it.
+    const bool started = m_intake.StartFileLoad(fileName, Hwnd(), WM_TRACK_FILELOADED);
+    UpdateButtons();
+    return started;
+}
+
+void CDlgPaneTrackBackControl::OnFileLoaded(TrackFileLoaded& loaded) {
     int vehicleId = -1;
     QString name;
-    const bool loaded = m_intake.LoadFile(fileName, &vehicleId, &name);
-    if (loaded) {
-        // The replay names and marks the file's vehicle, whichever vehicle is picked.
-        m_nVehicleId = vehicleId;
-        m_pVehicleEdit->setText(name);
-        PostToPane(WM_TRACK_VEHICLE, static_cast<WPARAM>(vehicleId));
-        const int count = GetPointCount();
-        const auto generation = static_cast<LPARAM>(m_intake.Generation());
-        for (const _VehicleTrack_S* point : m_intake.Points())
-            PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point), generation);
-        PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(count));
-        PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(count));  // the point list's rows
-        m_intake.SetExpectedCount(count);
-        StartReplay();
-    }
+    // A read for a track cleared meanwhile (another file, a search, a delete) is dropped.
+    if (!m_intake.TakeFile(loaded, &vehicleId, &name)) return;
+    // The replay names and marks the file's vehicle, whichever vehicle is picked.
+    m_nVehicleId = vehicleId;
+    m_pVehicleEdit->setText(name);
+    PostToPane(WM_TRACK_VEHICLE, static_cast<WPARAM>(vehicleId));
+    const int count = GetPointCount();
+    const auto generation = static_cast<LPARAM>(m_intake.Generation());
+    for (const _VehicleTrack_S* point : m_intake.Points())
+        PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point), generation);
+    PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(count));
+    PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(count));  // the point list's rows
+    m_intake.SetExpectedCount(count);
+    StartReplay();
     UpdateButtons();
-    return loaded;
+    if (loaded.cut) ShowMsgTip(FillPlaces(CLanguage::Text(39686), {QString::number(count)}), MsgTipOk);
 }
 
 void CDlgPaneTrackBackControl::OnMakeLine() {

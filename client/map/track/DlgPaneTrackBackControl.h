@@ -159,8 +159,16 @@ public:
     void OnSearchMessage(int nKind, int nCode);
     void OnPointArrived(_VehicleTrack_S* pPoint, uint32_t nGeneration);
     void OnSearchCount();
-    // Loads a track file of the track folder in place of the track (the records dialog's choice).
+    // Loads a track file of the track folder in place of the track (the records dialog's choice): the track is
+    // cleared and the file read on a worker, whose points arrive as the track later (OnFileLoaded); false,
+    // nothing read, when the file's header is not accepted.
     bool LoadTrackFile(const QString& fileName);
+    bool IsLoadingFile() const { return m_intake.IsLoadingFile(); }
+    // The read file's points become the track and are replayed; the operator is told when the file held more
+    // points than are read.
+    void OnFileLoaded(TrackFileLoaded& loaded);
+    // At most this many points are read from a track file (tests).
+    void SetMaxFilePoints(size_t maxPoints) { m_intake.SetMaxFilePoints(maxPoints); }
     // The longitude and latitude texts of the points with a position, each list joined by ",".
     static void JoinPointTexts(const VehicleTrackList& points, QString& longitudes, QString& latitudes);
     // Discards the track: replay stopped, WM_TRACK_CLEARED, map track deleted, points returned.

@@ -71,7 +71,7 @@ bool CFileGPS::SaveTrack(int vehicleId, const QString& vehicleName, const QStrin
 
 bool CFileGPS::ReadHeader(const QString& fileName, int* pVehicleId) const {
     const std::optional<QString> path = PathOf(fileName);
-    if (!path) return false;
+    if (!path || !QFileInfo(*path).isFile()) return false;
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.read(gpsfile::kHeaderSize);
@@ -81,27 +81,37 @@ bool CFileGPS::ReadHeader(const QString& fileName, int* pVehicleId) const {
     return true;
 }
 
+std::optional<gpsfile::LoadedTrack> CFileGPS::ReadTrackFile(const QString& path, VehicleTrackList& track,
+                                                            CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode,
+                                                            int* pFirstValid, int* pLastValid, size_t maxPoints,
+                                                            const std::function<bool()>& stopRequested) {
+    // Only a regular file: opening a FIFO would wait for a writer.
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const gpsfile::ReadBytes read = [&file, &stopRequested](std::span<uint8_t> out) {
+        if (stopRequested && stopRequested()) return size_t{0};
+        const qint64 n = file.read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(out.size()));
+        return n > 0 ? static_cast<size_t>(n) : size_t{0};
+    };
+    auto loaded = gpsfile::LoadPoints(read, track, pool, pDistanceMode, pFirstValid, pLastValid, maxPoints);
+    if (loaded && loaded->bCut) {
+        if (auto* log = CLogWriter::GetInstance()) {
+            log->Print(2, QStringLiteral("GPS data file %1: only its first %2 points are loaded")
+                              .arg(QFileInfo(path).fileName())
+                              .arg(loaded->pointsAdded));
+        }
+    }
+    return loaded;
+}
+
 int CFileGPS::LoadTrack(const QString& fileName, VehicleTrackList& track, int* pVehicleId, QString* pVehicleName,
                         CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid, int* pLastValid,
                         size_t maxPoints) const {
     const std::optional<QString> path = PathOf(fileName);
-    // Only a regular file: opening a FIFO would wait for a writer.
-    if (!path || !QFileInfo(*path).isFile()) return 0;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const gpsfile::ReadBytes read = [&file](std::span<uint8_t> out) {
-        const qint64 n = file.read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(out.size()));
-        return n > 0 ? static_cast<size_t>(n) : size_t{0};
-    };
-    const auto loaded = gpsfile::LoadPoints(read, track, pool, pDistanceMode, pFirstValid, pLastValid, maxPoints);
+    if (!path) return 0;
+    const auto loaded = ReadTrackFile(*path, track, pool, pDistanceMode, pFirstValid, pLastValid, maxPoints);
     if (!loaded) return 0;
-    if (loaded->bCut) {
-        if (auto* log = CLogWriter::GetInstance()) {
-            log->Print(2, QStringLiteral("GPS data file %1: only its first %2 points are loaded")
-                              .arg(fileName)
-                              .arg(loaded->pointsAdded));
-        }
-    }
     if (pVehicleId != nullptr) *pVehicleId = loaded->header.vehicleId;
     if (pVehicleName != nullptr) *pVehicleName = QString::fromStdU16String(platform::AnsiToUtf16(loaded->header.name));
     return 1;

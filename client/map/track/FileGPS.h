@@ -3,8 +3,9 @@
 // The per-login folder of GPS data files and the only code that creates, lists, reads and deletes them. The
 // folder is <data root>/GPSData/<server address>-<user name>/, set after each login. File names come from the
 // track replay control (MakeTrackFileName) or from the folder's own listing; every name is checked to stay a
-// plain file of the folder before it is used. UI thread.
+// plain file of the folder before it is used. UI thread, but for ReadTrackFile (any thread).
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,14 +35,25 @@ public:
     // Writes a new file "<name>.tmp" and renames it to the name; false (nothing left behind) when the track is
     // empty, the name is not a plain file name, the file exists already or it cannot be written.
     bool SaveTrack(int vehicleId, const QString& vehicleName, const QString& fileName, const VehicleTrackList& track);
-    // True with the header's vehicle id when the file exists and starts with a header of either generation.
+    // True with the header's vehicle id when the file is a regular file and starts with a header of either
+    // generation.
     bool ReadHeader(const QString& fileName, int* pVehicleId) const;
-    // Appends the file's points to track (see gpsfile::LoadPoints: read piece by piece, at most maxPoints, a
-    // longer file logged); 1 when the header was accepted, 0 otherwise (track, id and name untouched). Only
-    // regular files are read.
+    // Appends the file's points to track (ReadTrackFile); 1 when the header was accepted, 0 otherwise (track, id
+    // and name untouched).
     int LoadTrack(const QString& fileName, VehicleTrackList& track, int* pVehicleId, QString* pVehicleName,
                   CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode, int* pFirstValid, int* pLastValid,
                   size_t maxPoints = gpsfile::kMaxFilePoints) const;
+    // The full path of a plain file name of the folder; nothing for names with separators, "." or "..", or
+    // before a folder is set.
+    std::optional<QString> PathOf(const QString& fileName) const;
+    // Appends the points of the GPS data file at path to track (gpsfile::LoadPoints: read piece by piece, at most
+    // maxPoints, a longer file logged); nothing when it is no regular file or its header is refused. Reading
+    // ends early, as at the end of the file, once stopRequested answers true. Reads no member: any thread.
+    static std::optional<gpsfile::LoadedTrack> ReadTrackFile(const QString& path, VehicleTrackList& track,
+                                                             CObjPool<_VehicleTrack_S>& pool, int* pDistanceMode,
+                                                             int* pFirstValid, int* pLastValid,
+                                                             size_t maxPoints = gpsfile::kMaxFilePoints,
+                                                             const std::function<bool()>& stopRequested = {});
     // The usable files of a folder: a header of either generation whose id names a known vehicle. Sub-folders
     // are not listed (names are later opened in the track folder itself). Sorted by name.
     std::vector<FileRow> ListFiles(const QString& folder) const;
@@ -58,10 +70,6 @@ public:
     static QString MakeTrackFileName(const QString& vehicleName, const SYSTEMTIME& begin, const SYSTEMTIME& end);
 
 private:
-    // The full path of a plain file name of the folder; nothing for names with separators, "." or "..", or
-    // before a folder is set.
-    std::optional<QString> PathOf(const QString& fileName) const;
-
     QString m_folder;
 };
 

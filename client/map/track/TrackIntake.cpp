@@ -1,5 +1,7 @@
 #include "map/track/TrackIntake.h"
 
+#include <optional>
+
 #include "foundation/AutoLock.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/StringUtil.h"
@@ -13,6 +15,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/CodePage.h"
 
 CTrackIntake::CTrackIntake() : m_pool(kPoolGrowStep, kPoolKeepFree) {}
 
@@ -122,6 +125,7 @@ void CTrackIntake::ResetTrackValues() {
 }
 
 void CTrackIntake::ReturnPoints() {
+    m_fileRead.Stop();
     CAutoLock guard(&m_lock);
     for (_VehicleTrack_S* point : m_points) m_pool.Put(point);
     m_points.clear();
@@ -134,9 +138,30 @@ void CTrackIntake::SetExpectedCount(int count) {
     m_nExpectedCount = count;
 }
 
-bool CTrackIntake::LoadFile(const QString& fileName, int* pVehicleId, QString* pVehicleName) {
-    return g_FileGPS.LoadTrack(fileName, m_points, pVehicleId, pVehicleName, m_pool, &m_nDistanceMode, &m_nFirstValid,
-                               &m_nLastValid) != 0;
+bool CTrackIntake::StartFileLoad(const QString& fileName, HWND window, UINT message) {
+    const std::optional<QString> path = g_FileGPS.PathOf(fileName);
+    if (!path || !g_FileGPS.ReadHeader(fileName, nullptr)) return false;
+    m_nFileGeneration = m_generation.load();
+    m_bFilePending = m_fileRead.Start(*path, m_pool, m_nFileGeneration, m_maxFilePoints, window, message);
+    return m_bFilePending;
+}
+
+bool CTrackIntake::TakeFile(TrackFileLoaded& loaded, int* pVehicleId, QString* pVehicleName) {
+    const bool current = loaded.generation == m_generation.load() && m_points.empty();
+    if (current) m_bFilePending = false;
+    if (!current || !loaded.accepted) {
+        for (_VehicleTrack_S* point : loaded.points) m_pool.Put(point);
+        loaded.points.clear();
+        return false;
+    }
+    m_points = std::move(loaded.points);
+    loaded.points.clear();
+    m_nDistanceMode = loaded.distanceMode;
+    m_nFirstValid = loaded.firstValid;
+    m_nLastValid = loaded.lastValid;
+    if (pVehicleId != nullptr) *pVehicleId = loaded.vehicleId;
+    if (pVehicleName != nullptr) *pVehicleName = QString::fromStdU16String(platform::AnsiToUtf16(loaded.vehicleName));
+    return true;
 }
 
 bool CTrackIntake::AcceptPointDevice(int index) {

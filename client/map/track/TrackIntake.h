@@ -4,11 +4,12 @@
 // order, the side record (item) of every point from the server, the announced count, and the per-track values
 // worked out while points arrive (jump flags, mileage, first and last valid point, the device choice).
 //
-// Threads: TakeRecord and SetCountRecord run on the network library's query thread; everything else on the
-// UI thread. m_lock guards the items and the count values (written by the query thread, read by the UI
-// thread) and the emptying of the point list. A point taken for the server travels to the UI thread in a
-// posted message with the generation it was taken in; a point of an older generation (its track was
-// discarded while the message waited) goes back to the pool instead of joining the new track.
+// Threads: TakeRecord and SetCountRecord run on the network library's query thread; a GPS data file is read on
+// a worker of its own (CTrackFileRead) that posts its points; everything else runs on the UI thread. m_lock
+// guards the items and the count values (written by the query thread, read by the UI thread) and the emptying
+// of the point list. A point taken for the server travels to the UI thread in a posted message with the
+// generation it was taken in; a point of an older generation (its track was discarded while the message waited)
+// goes back to the pool instead of joining the new track; a file read started for an older generation likewise.
 
 #include <atomic>
 #include <cstdint>
@@ -18,8 +19,10 @@
 #include <QString>
 
 #include "foundation/MutexLock.h"
+#include "map/track/TrackFileRead.h"
 #include "map/track/VehicleTrack.h"
 #include "model/ObjPool.h"
+#include "platform/WinTypes.h"
 
 class CTrackIntake {
 public:
@@ -59,14 +62,22 @@ public:
     // belongs to the current generation, else returned to the pool. replayIndex and fastMode decide the
     // automatic resume.
     Arrival OnPointArrived(_VehicleTrack_S* point, uint32_t generation, int replayIndex, bool fastMode);
-    // Every point back to the pool, the list and items emptied, the per-track values back to their start; a
-    // new generation begins.
+    // A file read still running stopped, every point back to the pool, the list and items emptied, the
+    // per-track values back to their start; a new generation begins.
     void ReturnPoints();
     // After a finished search: the expected count becomes the number of points.
     void SetExpectedCount(int count);
-    // Loads a GPS data file of the track folder in place of the track (which must be empty); false when the
-    // file is not accepted. The file's vehicle id and name come back.
-    bool LoadFile(const QString& fileName, int* pVehicleId, QString* pVehicleName);
+    // Starts reading a GPS data file of the track folder, for the track (which must be empty), on a worker that
+    // posts message (wParam TrackFileLoaded*, which the receiver hands to TakeFile and frees) to window. False,
+    // nothing started, when the file's header is not accepted.
+    bool StartFileLoad(const QString& fileName, HWND window, UINT message);
+    // Whether a file read started for the current track has not been taken yet.
+    bool IsLoadingFile() const { return m_bFilePending && m_nFileGeneration == m_generation.load(); }
+    // The posted read: its points become the track, and the file's vehicle id and name come back, when it was
+    // accepted and started for the current track; otherwise its points go back to the pool and false.
+    bool TakeFile(TrackFileLoaded& loaded, int* pVehicleId, QString* pVehicleName);
+    // At most this many points are read from a file (tests).
+    void SetMaxFilePoints(size_t maxPoints) { m_maxFilePoints = maxPoints; }
 
     // The version-2 device choice for the point at index: the track follows one device and moves to another
     // only after the current one's positions stayed invalid for a while; every point passes with other servers
@@ -99,6 +110,10 @@ private:
 
     CObjPool<_VehicleTrack_S> m_pool;  // locks itself
     std::atomic<uint32_t> m_generation{0};
+    CTrackFileRead m_fileRead;  // stopped before the pool goes (ReturnPoints)
+    bool m_bFilePending = false;
+    uint32_t m_nFileGeneration = 0;
+    size_t m_maxFilePoints = gpsfile::kMaxFilePoints;
 
     // UI thread; emptied under m_lock.
     VehicleTrackList m_points;

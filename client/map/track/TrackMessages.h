@@ -31,3 +31,4 @@ constexpr UINT WM_TRACK_RESUME = WM_USER + 0x1204;
 constexpr UINT WM_TRACK_SEARCHMSG = WM_USER + 0x1226;    // wParam kind (1 failed, 3 finished), lParam code
 constexpr UINT WM_TRACK_SEARCHPOINT = WM_USER + 0x1227;  // wParam _VehicleTrack_S* taken from the control's pool
 constexpr UINT WM_TRACK_SEARCHCOUNT = WM_USER + 0x1228;  // a count record arrived
+constexpr UINT WM_TRACK_FILELOADED = WM_USER + 0x1229;   // wParam TrackFileLoaded* (owned by the message)

@@ -35,7 +35,7 @@ void AddUnwired(std::vector<std::string>& out, const char* table, const char* me
 std::vector<std::string> UnwiredHostMembers() {
     std::vector<std::string> out;
     const DevTreeHost& tree = GetDevTreeHost();
-    AddUnwired(out, "DevTreeHost", "isDeviceTracked", static_cast<bool>(tree.isDeviceTracked));
+    AddUnwired(out, "DevTreeHost", "isVehicleTracked", static_cast<bool>(tree.isVehicleTracked));
     AddUnwired(out, "DevTreeHost", "addLiveTrack", static_cast<bool>(tree.addLiveTrack));
     AddUnwired(out, "DevTreeHost", "removeLiveTrack", static_cast<bool>(tree.removeLiveTrack));
     AddUnwired(out, "DevTreeHost", "openTaskQuery", static_cast<bool>(tree.openTaskQuery));

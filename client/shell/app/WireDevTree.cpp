@@ -128,17 +128,17 @@ void WireTreeCommandWindows(DevTreeHost& host) {
 void WireDevTree() {
     DevTreeHost host;
     // The tree menu's windows of other subsystems.
-    host.isDeviceTracked = [](int deviceId) {
+    host.isVehicleTracked = [](int vehicleId) {
         const CDlgPaneMap* map = TreeMain() != nullptr ? TreeMain()->GetPaneMap() : nullptr;
-        return map != nullptr && map->IsVehicleTracked(deviceId);
+        return map != nullptr && map->IsVehicleTracked(vehicleId);
     };
-    host.addLiveTrack = [](int deviceId) {
+    host.addLiveTrack = [](int vehicleId) {
         if (CDlgPaneMap* map = TreeMain() != nullptr ? TreeMain()->GetPaneMap() : nullptr)
-            map->AddLiveTrackAtVehicle(deviceId);
+            map->AddLiveTrackAtVehicle(vehicleId);
     };
-    host.removeLiveTrack = [](int deviceId) {
+    host.removeLiveTrack = [](int vehicleId) {
         if (CDlgPaneMap* map = TreeMain() != nullptr ? TreeMain()->GetPaneMap() : nullptr)
-            map->RemoveLiveTrack(deviceId);
+            map->RemoveLiveTrack(vehicleId);
     };
     host.openTaskQuery = &OpenTaskQuery;
     host.openOfflineTask = &OpenOfflineTask;

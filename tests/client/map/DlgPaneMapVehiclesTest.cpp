@@ -173,6 +173,32 @@ TEST_F(MapVehiclesTest, MenuClickIsPostedAsSubAndMenuAndListensOnTheRightChannel
     m_pane->RemoveVehicle(entry);
 }
 
+// The click is handled one turn of the event loop after the map reported it; meanwhile a reload may free the
+// clicked entry and give its address to another vehicle's entry. The menu acts on the vehicle clicked.
+TEST_F(MapVehiclesTest, AMenuClickActsOnTheVehicleClickedWhenItsKeyIsTakenBeforeHandling) {
+    RecordedMapHost host;
+    // The bus's entry lives where the test keeps it, so that another entry can take its address.
+    MapVehicleEntry slot{kBus, nullptr, 0};
+    ASSERT_EQ(m_pane->InsertVehicleEntry(&slot, *g_VehicleBaseMgr.FindVehicleById(kBus), 0), 1);
+    m_map.FireClickMenu(slot.mapKey, CMenuManager::kMapMenuListen, 0);
+    // The reload: the car's entry where the bus's was, the bus back on the map with an entry of its own.
+    slot = {kParked, nullptr, 0};
+    ASSERT_EQ(m_pane->InsertVehicleEntry(&slot, *g_VehicleBaseMgr.FindVehicleById(kParked), 0), 1);
+    MapVehicleEntry* bus = nullptr;
+    ASSERT_EQ(m_pane->AddVehicle(&bus, *g_VehicleBaseMgr.FindVehicleById(kBus), 0), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(host.calls, std::vector<std::string>({"startVoice(42,3,98)"}));
+
+    // The car's click; before it is handled the car leaves the map and the bus's entry takes the address: nothing
+    // runs.
+    host.calls.clear();
+    m_map.FireClickMenu(slot.mapKey, CMenuManager::kMapMenuListen, 0);
+    slot.vehicleId = kBus;
+    QApplication::processEvents();
+    EXPECT_TRUE(host.calls.empty());
+    m_pane->RemoveVehicle(bus);
+}
+
 TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset) {
     const auto bus = g_VehicleBaseMgr.FindVehicleById(kBus);
     const std::vector<std::pair<int, std::string>> actions = {

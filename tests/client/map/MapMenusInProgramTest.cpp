@@ -1,15 +1,17 @@
 // The main map's menus in a logged-in main window, as the map library reports their clicks: an alarm marker's
 // four entries (dispatch at the alarm, the resources around it, its pictures, picked vehicles dispatched with
 // the alarm's id) and a GPS terminal's dispatch reach their windows; a click for a vehicle or marker that left
-// the map meanwhile does nothing.
+// the map meanwhile does nothing; the device tree's "track on the map" draws the clicked vehicle's live track.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 
 #include "FleetTestSupport.h"
@@ -22,6 +24,8 @@
 #include "command/messaging/MessagingWindows.h"
 #include "common/ShellMessages.h"
 #include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "devtree/pickers/DlgDevList.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/DlgMain.h"
@@ -33,6 +37,7 @@
 #include "alarm/panes/DlgPaneEvent.h"
 #include "map/panes/DlgPaneMapManager.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 #include "services/MenuManager.h"
 
@@ -55,11 +60,14 @@ protected:
         // GPS terminals (type 2, kind 2): two online (one near the alarm, one far away), one offline.
         fleet.vehicles.push_back({"GPS-1", "Patrol 1", 1, {{"G1", 2, {}, 2}}});
         fleet.vehicles.push_back({"GPS-2", "Patrol 2", 1, {{"G2", 2, {}, 2}}});
+        // A JT/T 808 terminal (kind 6): on this version-2 server its device id is GPS-3's vehicle id.
+        fleet.vehicles.push_back({"808-1", "Taxi 1", 1, {{"T1", 1, {"CH1", "CH2"}, 6}}});
         fleet.vehicles.push_back({"GPS-3", "Patrol 3", 1, {{"G3", 2, {}, 2}}});
         fleettest::LoadFleet(fleet, 2);
         Place("GPS-1", "G1", 113251000, 22540000, true);
         Place("GPS-2", "G2", 114500000, 22900000, true);
         Place("GPS-3", "G3", 113250000, 22540000, false);
+        Place("808-1", "T1", 114100000, 22600000, true);
         m_main = std::make_unique<CKestovaDlg>(&m_host);
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
@@ -107,6 +115,23 @@ protected:
         FireClickMenu(key, menu);
         WaitFor(
             effect ? effect : [] { return false; }, effect ? 10000 : 300);
+    }
+    // The device tree's menu of the vehicle: the entry of the command, chosen as the operator chooses it; its
+    // caption comes back (empty when the menu lacks it).
+    QString ChooseTreeEntry(const char* idno, int command) {
+        CDlgPaneDev* tree = m_main->GetPaneDev();
+        const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(tree->GetTree(), VehicleId(idno));
+        if (item == nullptr) return {};
+        tree->GetTree()->SelectItem(item);
+        QMenu menu;
+        tree->BuildContextMenu(&menu);
+        for (QAction* action : menu.findChildren<QAction*>()) {
+            if (CMenuManager::CommandOf(action) != command) continue;
+            const QString caption = action->text();
+            tree->OnMenuCommand(CMenuManager::CommandOf(action));
+            return caption;
+        }
+        return {};
     }
     static CDlgSendCMD& Dispatch() { return messaging::DispatchWindow(); }
     static std::vector<int32_t> DispatchTargets() {
@@ -194,6 +219,32 @@ TEST_F(MapMenusTest, AlarmMarkerMenuOpensItsWindows) {
     EXPECT_EQ(Dispatch().Run().GivenId(), "P38");
 }
 
+// On the video page the map is a side pane the resource panel fills: the panel's own close button brings the map
+// back (the map's toolbar button went with the map). On the map page the toolbar's button does it.
+TEST_F(MapMenusTest, OnTheVideoPageTheResourcePanelClosesBackToTheMap) {
+    void* marker = AddAlarm(38, "P38");
+    ASSERT_NE(marker, nullptr);
+    CDlgPaneMapManager* manager = m_main->GetDlgMain()->GetMapManager();
+    g_LayoutMgr.SetPage(2, 0);
+    Click(marker, kResources, [manager] { return manager->IsPanelShown(); });
+    ASSERT_NE(manager->GetResSearch(), nullptr);
+    EXPECT_TRUE(Map()->isHidden());
+    auto* close =
+        qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(manager->GetResSearch(), CDlgResSearch::kIdClose));
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->isHidden());
+    EXPECT_EQ(close->text(), shelltest::English(39713));
+    close->click();
+    EXPECT_FALSE(manager->IsPanelShown());
+    EXPECT_FALSE(Map()->isHidden());
+    EXPECT_TRUE(manager->GetResSearch()->isHidden());
+
+    g_LayoutMgr.SetPage(1, 0);
+    Click(marker, kResources, [manager] { return manager->IsPanelShown(); });
+    EXPECT_FALSE(Map()->isHidden());
+    EXPECT_TRUE(close->isHidden());
+}
+
 TEST_F(MapMenusTest, AGpsTerminalOffersOnlyTheDispatchAtItself) {
     MapVehicleEntry* gps = nullptr;
     ASSERT_EQ(Map()->AddVehicle(&gps, *g_VehicleBaseMgr.FindVehicleByIdno("GPS-1"), 0), 1);
@@ -226,4 +277,32 @@ TEST_F(MapMenusTest, AClickForAKeyThatLeftTheMapDoesNothing) {
     m_main->GetPaneEvent()->ClearAlarmRows();
     WaitFor([] { return false; }, 300);
     EXPECT_FALSE(Dispatch().isVisible());
+}
+
+// "Track on the map" in the device tree's menu of a JT/T 808 terminal follows the clicked vehicle: the track
+// starts at its own position and grows as it moves, the caption turns to "stop", and stopping removes it. The
+// version-2 server numbers devices apart from vehicles (the terminal's device id is another vehicle's id).
+TEST_F(MapMenusTest, TrackingFromTheTreeFollowsTheClickedVehicle) {
+    const int taxi = VehicleId("808-1");
+    ASSERT_EQ(g_VehicleBaseMgr.FindVehicleById(taxi)->GetMainDevId(), VehicleId("GPS-3"));
+    EXPECT_EQ(ChooseTreeEntry("808-1", 33113), shelltest::English(83038));
+    ASSERT_EQ(Map()->LiveTracks().size(), 1u);
+    EXPECT_EQ(Map()->LiveTracks()[0].vehicleId, taxi);
+    void* track = Map()->LiveTracks()[0].track;
+    EXPECT_EQ(m_map.trackPoints[track], QStringList({"114.100000,22.600000"}));
+
+    // The taxi moves on the map: its track grows.
+    MapVehicleEntry* entry = nullptr;
+    ASSERT_EQ(Map()->AddVehicle(&entry, *g_VehicleBaseMgr.FindVehicleById(taxi), 0), 1);
+    Place("808-1", "T1", 114200000, 22700000, true);
+    Map()->UpdateVehicleFromModel(entry);
+    EXPECT_EQ(m_map.trackPoints[track], QStringList({"114.100000,22.600000", "114.200000,22.700000"}));
+
+    // The menu offers to stop, and stopping removes the track from the map.
+    m_map.Take();
+    EXPECT_EQ(ChooseTreeEntry("808-1", 33113), shelltest::English(83039));
+    EXPECT_TRUE(Map()->LiveTracks().empty());
+    EXPECT_EQ(m_map.Named("tkDeleteTrack").size(), 1);
+    EXPECT_EQ(ChooseTreeEntry("808-1", 33113), shelltest::English(83038));
+    Map()->RemoveVehicle(entry);
 }

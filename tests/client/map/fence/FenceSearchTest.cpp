@@ -1,12 +1,17 @@
 // The fence search window: the vehicles inside a drawn area now, the refusals of a search (no vehicle checked,
 // an empty time range), and the stays platsim answers (a stay still inside shows no leave), with a second press
-// stopping silently.
+// stopping silently and nothing a stopped search left queued reaching the next one.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "FleetTestSupport.h"
 #include "LinkaraSession.h"
@@ -21,9 +26,14 @@
 #include "linkara/linkara.h"
 #include "devtree/pickers/DlgDevTree.h"
 #include "map/fence/DlgDevSearchFence.h"
+#include "map/fence/FenceMessages.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/WindowHooks.h"
+
+// The process's window hooks (platform/core), to hold some posts back and pass the others on.
+extern "C" std::atomic<const platform::WindowHooks*> OrvaneWindowHooks;
 
 using fleettest::FleetTest;
 using shelltest::English;
@@ -38,6 +48,62 @@ model::UserMapObject Area(const char* lons, const char* lats) {
     model::WriteText(area, mo::kSecondPoints, mo::kPointsSize, lats);
     return area;
 }
+
+// While it lives, the fence search's messages posted by the query thread are held back instead of queued (the
+// event loop does not turn meanwhile); Release queues them, in order, as if they had waited in the queue all
+// along.
+class HeldSearchPosts {
+public:
+    HeldSearchPosts() : m_saved(*OrvaneWindowHooks.load()) {
+        s_post = m_saved.post;
+        platform::WindowHooks hooks = m_saved;
+        hooks.post = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (message != fence::WM_FENCE_SEARCH_MSG && message != fence::WM_FENCE_SEARCH_DATA)
+                return s_post(window, message, wParam, lParam);
+            std::lock_guard<std::mutex> lock(s_lock);
+            s_held.push_back({window, message, wParam, lParam});
+            return TRUE;
+        };
+        platform::InstallWindowHooks(hooks);
+    }
+    ~HeldSearchPosts() { Release(); }
+
+    // Waits until the search's end or failure has been posted.
+    bool WaitForTheEnd() const {
+        for (int i = 0; i < 2000; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(s_lock);
+                if (std::any_of(s_held.begin(), s_held.end(),
+                                [](const Post& p) { return p.message == fence::WM_FENCE_SEARCH_MSG; }))
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    size_t HeldCount() const {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return s_held.size();
+    }
+    void Release() {
+        platform::InstallWindowHooks(m_saved);
+        std::lock_guard<std::mutex> lock(s_lock);
+        for (const Post& p : s_held) s_post(p.window, p.message, p.wParam, p.lParam);
+        s_held.clear();
+    }
+
+private:
+    struct Post {
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    platform::WindowHooks m_saved;
+    static inline BOOL (*s_post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+    static inline std::mutex s_lock;
+    static inline std::vector<Post> s_held;
+};
 
 class FenceSearchTest : public FleetTest {
 protected:
@@ -120,6 +186,46 @@ TEST_F(FenceSearchTest, SearchAgainstPlatsimListsStaysAndASecondPressStops) {
             EXPECT_FALSE(search.IsSearching());
             EXPECT_EQ(search.SearchButton()->text(), English(27009));
             EXPECT_EQ(m_tips.size(), 1);
+        }
+    }
+    sim.Stop();
+}
+
+// Search, search again (stop) while the first search's stays and end still wait in the queue, search once more:
+// what the first search left neither joins the new list nor ends or fails the new search.
+TEST_F(FenceSearchTest, WhatAStoppedSearchLeftQueuedNeverReachesTheNextOne) {
+    platsim::CPlatSim sim;
+    ASSERT_TRUE(sim.Start({}));
+    {
+        CLinkaraSession session(sim);
+        ASSERT_TRUE(session.LoggedIn());
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(fails ? "the first search fails" : "the first search ends");
+            m_tips.clear();
+            CDlgDevSearchFence search(nullptr);
+            search.Create();
+            search.SetArea(Area("113.95,114.0", "22.6,22.5"));
+            const QDateTime day(QDate(2026, 5, 4), QTime(0, 0, 0));
+            search.SetRange(day, day.addSecs(86399));
+            if (fails) sim.UserData().ForceResult(4, 24, 110, 1);
+            {
+                HeldSearchPosts held;
+                search.OnSearch();
+                ASSERT_TRUE(held.WaitForTheEnd());
+                EXPECT_EQ(held.HeldCount(), fails ? 1u : 5u);  // four stays and the end, or the failure
+                search.OnSearch();
+                EXPECT_FALSE(search.IsSearching());
+                // The next search: the server answers its header and then nothing.
+                sim.UserData().HoldQuery(24, true);
+                search.OnSearch();
+                EXPECT_TRUE(search.IsSearching());
+            }
+            for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+            EXPECT_TRUE(search.IsSearching());
+            EXPECT_EQ(search.SearchButton()->text(), English(27026));
+            EXPECT_EQ(search.List()->GetItemCount(), 0);
+            EXPECT_TRUE(m_tips.isEmpty());
+            sim.UserData().HoldQuery(24, false);
         }
     }
     sim.Stop();

@@ -9,6 +9,7 @@
 #include "map/search/DlgResSearch.h"
 #include "map/panes/DlgPaneMapManager.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 #include "map/MapPaneHost.h"
 
@@ -46,6 +47,9 @@ TEST(DlgPaneMapManagerTest, PanelAndMapFollowThePage) {
         }
         EXPECT_EQ(manager.GetResSearch()->geometry(), p.panel) << p.page;
         EXPECT_TRUE(manager.GetResSearch()->isVisible());
+        // Without the map (and its toolbar) the panel offers its own way back.
+        const QWidget* close = platform::ui::GetDlgItem(manager.GetResSearch(), CDlgResSearch::kIdClose);
+        EXPECT_EQ(close != nullptr && close->isVisible(), !p.mapShown) << p.page;
         // Toggled off, the map fills the page again.
         manager.TogglePanel();
         EXPECT_TRUE(map->isVisible());

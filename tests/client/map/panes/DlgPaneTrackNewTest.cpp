@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QAbstractButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "services/WinPosStore.h"
 
@@ -71,6 +73,18 @@ protected:
     }
     static void RunPosted() {
         for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    }
+    // The control reads the track file on a worker: waits until it has taken the points (which it then posts to
+    // the pane, unless onlyTaken leaves those posts queued).
+    void LoadFile(const QString& name, bool onlyTaken = false) {
+        CDlgPaneTrackBackControl* control = m_pane.GetControl();
+        ASSERT_TRUE(control->LoadTrackFile(name));
+        for (int i = 0; i < 10000 && control->IsLoadingFile(); ++i) {
+            QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
+            QThread::msleep(1);
+        }
+        ASSERT_FALSE(control->IsLoadingFile());
+        if (!onlyTaken) RunPosted();
     }
 
     CDlgPaneTrackNew m_pane{nullptr};
@@ -233,8 +247,7 @@ TEST_F(DlgPaneTrackNewTest, ALoadedTrackFileListsExactlyItsPoints) {
     PostMessage(platform::ui::HwndOf(&m_pane), WM_TRACK_RECEIVED, 50, 0);  // the last search's points
     RunPosted();
     ASSERT_EQ(m_pane.GetInfoPane()->ListModel()->rowCount(), 50);
-    ASSERT_TRUE(m_pane.GetControl()->LoadTrackFile("three.gps"));
-    RunPosted();
+    LoadFile("three.gps");
     EXPECT_EQ(m_pane.GetInfoPane()->ListModel()->rowCount(), 3);
     EXPECT_EQ(m_pane.GetInfoPane()->SpeedChart()->PointsHeld(), 3u);
     g_FileGPS.SetFolder(saved);
@@ -254,8 +267,7 @@ protected:
         g_FileGPS.SetFolder(m_dir.path());
         SaveTrack("long.gps", 2100);
         SaveTrack("short.gps", 3);
-        ASSERT_TRUE(Control()->LoadTrackFile("long.gps"));
-        RunPosted();
+        LoadFile("long.gps");
     }
     void TearDown() override {
         platform::SetTickSource(nullptr);
@@ -280,8 +292,7 @@ protected:
 
 // Returning a track's points to the pool may free some of them: the charts hold none of them by then.
 TEST_F(DlgPaneTrackPoolTest, TheChartsLetGoOfATrackBeforeItsPointsGoBack) {
-    ASSERT_TRUE(Control()->LoadTrackFile("short.gps"));
-    RunPosted();
+    LoadFile("short.gps");
     for (CWndTrackBackInfo* chart : m_charts) ASSERT_EQ(chart->PointsHeld(), 3u);
     DeleteWhenTheTrimIsDue();
     for (CWndTrackBackInfo* chart : m_charts) {
@@ -293,7 +304,7 @@ TEST_F(DlgPaneTrackPoolTest, TheChartsLetGoOfATrackBeforeItsPointsGoBack) {
 // The messages of a track cleared while they waited in the queue name points that went back to the pool, which
 // may have freed them meanwhile: the charts never take them.
 TEST_F(DlgPaneTrackPoolTest, PointsQueuedForAClearedTrackNeverReachTheCharts) {
-    ASSERT_TRUE(Control()->LoadTrackFile("short.gps"));
+    LoadFile("short.gps", true);
     DeleteWhenTheTrimIsDue();  // the short track's points still on their way to the charts
     RunPosted();
     for (CWndTrackBackInfo* chart : m_charts) {

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QFile>
+#include <QApplication>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,8 @@
 #include "TempDir.h"
 #include "controls/ControlsEnv.h"
 #include "devtree/pickers/DlgDevCombobox.h"
+#include "controls/XListCtrl.h"
+#include "map/track/DlgGPSRecord.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/FileGPS.h"
 #include "model/GpsText.h"
@@ -139,6 +143,12 @@ protected:
         for (const auto& m : m_posted) n += m.message == message ? 1 : 0;
         return n;
     }
+    // Loads the track file as the records list's choice does and waits for its points.
+    void LoadFile(const QString& name) {
+        ASSERT_TRUE(m_control->LoadTrackFile(name));
+        ASSERT_TRUE(SimSession::WaitFor([this] { return !m_control->IsLoadingFile(); }));
+        Drain();
+    }
     QString TrackFile() const { return QString::fromStdString(m_dir.Folder()) + m_control->GetTrackFileName(); }
 
     testsupport::TempDir m_dir;
@@ -215,8 +225,7 @@ TEST_F(TrackControlTest, ASavedTrackLoadsPointByPointAndReplaysFromThreePoints) 
     std::vector<_VehicleTrack_S> two(2, *m_control->GetPoint(0));
     ASSERT_TRUE(g_FileGPS.SaveTrack(kVehicleId, "Truck 01", "two.gps", {&two[0], &two[1]}));
     m_posted.clear();
-    ASSERT_TRUE(m_control->LoadTrackFile(saved));
-    Drain();
+    LoadFile(saved);
     EXPECT_EQ(m_control->GetPointCount(), 3);
     EXPECT_EQ(m_control->GetTrackFileName(), saved);
     std::vector<UINT> order;
@@ -229,8 +238,7 @@ TEST_F(TrackControlTest, ASavedTrackLoadsPointByPointAndReplaysFromThreePoints) 
     EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 1);
 
     m_posted.clear();
-    ASSERT_TRUE(m_control->LoadTrackFile("two.gps"));
-    Drain();
+    LoadFile("two.gps");
     EXPECT_EQ(m_control->GetPointCount(), 2);
     EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 0);
     EXPECT_FALSE(m_control->LoadTrackFile("missing.gps"));
@@ -276,6 +284,49 @@ TEST_F(TrackControlTest, AnOperatorStopDiscardsThePointsSilently) {
     EXPECT_FALSE(QFile::exists(TrackFile()));
 }
 
+// The operator chooses a track file in the GPS record list: the file is read off the UI thread (the control
+// returns before a point is there), and a file longer than the points that are read says so.
+TEST_F(TrackControlTest, ATrackFileIsReadOffTheUiThreadAndACutFileIsTold) {
+    Search(3);
+    std::vector<_VehicleTrack_S> three(3, *m_control->GetPoint(0));
+    ASSERT_TRUE(g_FileGPS.SaveTrack(kVehicleId, "Truck 01", "three.gps", {&three[0], &three[1], &three[2]}));
+    const struct {
+        size_t maxPoints;
+        int points;
+        std::vector<QString> tips;
+    } cases[] = {{3, 3, {}}, {2, 2, {shelltest::English(39686).replace("%d", "2")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxPoints);
+        m_tips.clear();
+        m_control->SetMaxFilePoints(c.maxPoints);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            auto* records = qobject_cast<CDlgGPSRecord*>(QApplication::activeModalWidget());
+            if (records == nullptr) return;
+
+            answer.stop();
+            for (int row = 0; row < records->List()->GetItemCount(); ++row)
+                if (records->GetRowFileName(row) == "three.gps") records->OnListDblClk(row);
+        });
+        answer.start(5);
+        m_control->OnStop();  // the records button waits for the replay to stop
+        shelltest::ClickDlgButton(m_control, CDlgPaneTrackBackControl::kIdRecords);
+        EXPECT_TRUE(m_control->IsLoadingFile());
+        EXPECT_EQ(m_control->GetPointCount(), 0);
+        ASSERT_TRUE(SimSession::WaitFor([this] { return !m_control->IsLoadingFile(); }));
+        Drain();
+        EXPECT_EQ(m_control->GetPointCount(), c.points);
+        EXPECT_EQ(m_tips, c.tips);
+    }
+
+    // Another file chosen while the first is still read: the track is the second file's alone.
+    m_control->SetMaxFilePoints(gpsfile::kMaxFilePoints);
+    ASSERT_TRUE(g_FileGPS.SaveTrack(kVehicleId, "Truck 01", "two.gps", {&three[0], &three[1]}));
+    ASSERT_TRUE(m_control->LoadTrackFile("three.gps"));
+    LoadFile("two.gps");
+    EXPECT_EQ(m_control->GetPointCount(), 2);
+}
+
 // Every point keeps its own item (what the version-2 device choice reads) when one point's post failed.
 TEST_F(TrackControlTest, APointThatCannotBePostedLeavesWithItsItem) {
     {
@@ -300,8 +351,7 @@ TEST_F(TrackControlTest, ALoadedFileIsItsOwnVehiclesTrackAndNoSearchResult) {
     ASSERT_TRUE(
         g_FileGPS.SaveTrack(kOtherVehicle, "Truck 02", "other.gps", {&other[0], &other[1], &other[2], &other[3]}));
     m_posted.clear();
-    ASSERT_TRUE(m_control->LoadTrackFile("other.gps"));
-    Drain();
+    LoadFile("other.gps");
     EXPECT_EQ(m_control->GetVehicleId(), kOtherVehicle);
     EXPECT_FALSE(m_control->IsTrackReady());
     std::vector<WPARAM> vehicles;

@@ -164,6 +164,7 @@ TEST_F(GpsDataFileTest, ALongFileGivesItsFirstPointsAndOnlyRegularFilesAreRead) 
     VehicleTrackList track;
     EXPECT_EQ(Load("pipe.gps", track), 0);
     EXPECT_TRUE(track.empty());
+    EXPECT_FALSE(g_FileGPS.ReadHeader("pipe.gps", nullptr));
 }
 
 TEST_F(GpsDataFileTest, HeadersOfNeitherGenerationAreRefused) {
