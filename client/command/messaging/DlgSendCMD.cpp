@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -33,12 +34,19 @@ CDlgSendCMD::CDlgSendCMD(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
     connect(m_pList, &QWidget::customContextMenuRequested, this,
             [this] { RunListMenu(m_pList, [this](int command) { OnListCommand(command); }); });
-    // A click on the first column turns the row's tick over.
+    // A tick reaches the run as it changes, however it changes (a click, the space key), so that the next
+    // refresh from the run keeps it.
+    connect(m_pList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        auto& rows = m_run.Rows();
+        if (item->column() == 0 && item->row() >= 0 && item->row() < static_cast<int>(rows.size()))
+            rows[static_cast<size_t>(item->row())].checked = item->checkState() == Qt::Checked;
+    });
+    // A click on the first column turns the row's tick over from what it was at the press (eventFilter): a click
+    // on the box itself has turned it already.
+    m_pList->viewport()->installEventFilter(this);
     connect(m_pList, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 0 || row < 0 || row >= static_cast<int>(m_run.Rows().size())) return;
-        auto& target = m_run.Rows()[static_cast<size_t>(row)];
-        target.checked = !target.checked;
-        RefreshList();
+        if (QTableWidgetItem* item = column == 0 ? m_pList->item(row, 0) : nullptr)
+            item->setCheckState(m_bPressedChecked ? Qt::Unchecked : Qt::Checked);
     });
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
@@ -84,14 +92,12 @@ void CDlgSendCMD::SetTargets(const std::vector<CDispatchRun::Target>& targets) {
 
 void CDlgSendCMD::AddTargets(int kind, int value) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ReadChecks();
     m_run.AddTargets(kind, value);
     QApplication::restoreOverrideCursor();
     RefreshList();
 }
 
 void CDlgSendCMD::OnSend() {
-    ReadChecks();
     const QString text = m_pInput->toPlainText();
     const int tip = m_run.CheckSend(text);
     if (tip == 39716) {
@@ -116,7 +122,6 @@ LRESULT CDlgSendCMD::OnSendResult(WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgSendCMD::OnListCommand(int command) {
-    ReadChecks();
     if (command == kCmdDeleteAll)
         m_run.Rows().clear();
     else if (command == kCmdDeleteSelected)
@@ -131,12 +136,14 @@ void CDlgSendCMD::OnCancel() {
     hide();
 }
 
-void CDlgSendCMD::ReadChecks() {
-    auto& rows = m_run.Rows();
-    for (int r = 0; r < m_pList->rowCount() && r < static_cast<int>(rows.size()); ++r) {
-        if (const QTableWidgetItem* item = m_pList->item(r, 0))
-            rows[static_cast<size_t>(r)].checked = item->checkState() == Qt::Checked;
+bool CDlgSendCMD::eventFilter(QObject* watched, QEvent* event) {
+    // The press on a tick box never reaches the list's press signal, so the tick is read here, before the list.
+    if (watched == m_pList->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QTableWidgetItem* item = m_pList->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const QTableWidgetItem* tick = item != nullptr ? m_pList->item(item->row(), 0) : nullptr;
+        m_bPressedChecked = tick != nullptr && tick->checkState() == Qt::Checked;
     }
+    return CDlgPopupBase::eventFilter(watched, event);
 }
 
 void CDlgSendCMD::RefreshList() {

@@ -48,10 +48,10 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCancel() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RefreshList();
-    void ReadChecks();
     void EnableInput(bool enable);
 
     CDispatchRun m_run;
@@ -63,4 +63,5 @@ private:
     CCxTextButton* m_pSend = nullptr;
     CCxTextButton* m_pClose = nullptr;
     std::unique_ptr<COleDropTargetEx> m_pDropTarget;
+    bool m_bPressedChecked = false;  // the tick of the row under the last press on the list
 };

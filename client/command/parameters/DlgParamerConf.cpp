@@ -20,6 +20,7 @@
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
 #include "foundation/Language.h"
+#include "foundation/LogWriter.h"
 #include "linkara/linkara.h"
 #include "model/DevBase.h"
 #include "model/GpsText.h"
@@ -45,6 +46,7 @@ constexpr int kTextAskDownload = 60022;
 constexpr int kTextApplyProgress = 60026;
 constexpr int kTextFileApplied = 60034;
 constexpr int kTextFileDownloaded = 60035;
+constexpr int kTextNoPlugin = 60036;
 
 // A download piece past the size limit fails the download with this code ("wrong parameter").
 constexpr int kResultTooLarge = 4;
@@ -148,6 +150,16 @@ bool CDlgParamerConf::OnInitDialog() {
                                                 static_cast<int8_t>(device->GetSubType()), m_nEncodingFlag)
                                : 0;
         m_pPlugin = CPluginDeviceConfigMgr::Instance()->GetEntity(key);
+        if (!m_pPlugin->IsBound()) {
+            // No plug-in for this kind of device ships (or it could not be loaded): the window would stay an
+            // empty frame, so the operator is told instead and it does not open.
+            if (CLogWriter* log = CLogWriter::GetInstance())
+                log->Print(2, "[param] device %s: no usable configuration plug-in %s (key %d); window not opened",
+                           m_strDevIdno.c_str(), qUtf8Printable(CPluginDeviceConfigMgr::ChooseLibrary(key).path), key);
+            ShowMsgTipById(kTextNoPlugin, MsgTipOk);
+            done(IDCANCEL);
+            return true;
+        }
     }
     m_pPlugin->SetDevChannelNum(device ? device->GetChannelCount() : 0);
     m_bFileMode = m_pPlugin->IsLoadConfigFile() != 0;

@@ -9,7 +9,9 @@
 // wait's limit (10 s) passes; files go through the configuration-file callback, which runs the busy window
 // until the transfer's notice ends it. File mode: the device's configuration file is downloaded into a
 // temporary file, the plug-in edits it, and 1005 has the plug-in save the changes into a second temporary
-// file that is uploaded and applied to the device (1004 hands it on to many vehicles).
+// file that is uploaded and applied to the device (1004 hands it on to many vehicles). When the device's key
+// finds no usable plug-in, the operator is told (60036), the log says which library was missing, and the window
+// ends before it shows.
 //
 // Transfer callbacks run on the library's threads and only post WM_CFG_* to the window; the download's data
 // callback writes into the download file on the download thread, which the window closes only after the

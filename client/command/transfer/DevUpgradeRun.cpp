@@ -98,6 +98,22 @@ void CDevUpgradeRun::DeleteAllTargets() {
     Changed();
 }
 
+void CDevUpgradeRun::Reset() {
+    StopUpload();
+    m_wait.stop();
+    Unregister(m_nSendSequence);
+    m_nSendSequence = 0;
+    m_targets.clear();
+    m_path.clear();
+    m_uploadStatus.clear();
+    m_nCurrentTarget = -1;
+    m_nSendTextId = 40050;
+    m_bBrowseEnabled = true;
+    m_bSendEnabled = m_nSelectedFile >= 0 && m_nSelectedFile < static_cast<int>(m_files.size()) &&
+                     m_files[static_cast<size_t>(m_nSelectedFile)].uploaded;
+    Changed();
+}
+
 void CDevUpgradeRun::ChooseFile(const QString& path) {
     m_path = path;
     for (Target& target : m_targets) target.status = target.done = model::LangText(40045);

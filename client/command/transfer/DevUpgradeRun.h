@@ -64,6 +64,10 @@ public:
     void AddTargets(int kind, int value);
     void DeleteTargets(std::vector<int> rows);
     void DeleteAllTargets();
+    // Empties the window for a fresh use (shown again after it was hidden): no targets, path or upload status,
+    // Send captioned 40050, Browse enabled; a running upload stops and a send still waiting is dropped. The
+    // files already on the server stay listed.
+    void Reset();
 
     // A chosen file: every target is to be sent again; a new path gets a file row; then the upload starts
     // unless that file is on the server already.

@@ -36,6 +36,8 @@ public:
     ~CDlgDevUpgrade() override;
 
     void AddTargets(int kind, int value) { m_run->AddTargets(kind, value); }
+    // Emptied for a fresh use (the run's Reset).
+    void Reset() { m_run->Reset(); }
     void OnBrowse();
     void OnSend() { m_run->PressSend(); }
     void OnListCommand(int command);

@@ -35,6 +35,8 @@ public:
     ~CDlgEquipmentPromote() override;
 
     void AddTargets(int kind, int value) { m_run->AddTargets(kind, value); }
+    // Emptied for a fresh use (the run's Reset).
+    void Reset() { m_run->Reset(); }
     void OnBrowse();
     void OnUpgrade() { m_run->PressUpgrade(); }
     void OnListCommand(int command);

@@ -76,6 +76,30 @@ bool CEquipmentPromoteRun::AddDevice(int32_t devId) {
     return true;
 }
 
+bool CEquipmentPromoteRun::RefuseOtherDevType(int vehicleId) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    if (m_path.isEmpty() || !vehicle || vehicle->GetDevType() == m_nFileDevType) return false;
+    if (m_view.box) m_view.box(model::LangText(39915), model::LangText(39914));
+    return true;
+}
+
+void CEquipmentPromoteRun::Reset() {
+    StopUpload();
+    StopUpgrade();
+    m_rows.clear();
+    m_path.clear();
+    m_description1.clear();
+    m_description2.clear();
+    m_uploadStatus.clear();
+    m_nFileDevType = -1;
+    m_bPaused = false;
+    m_bUploadStopped = false;
+    m_nCurrentRow = -1;
+    m_nButtonTextId = kTextUpgrade;
+    m_bBrowseEnabled = true;
+    Changed();
+}
+
 void CEquipmentPromoteRun::DeleteRows(std::vector<int> rows) {
     std::sort(rows.rbegin(), rows.rend());
     for (const int row : rows)

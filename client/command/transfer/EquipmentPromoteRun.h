@@ -50,6 +50,12 @@ public:
     // listed devices are not.
     void AddTargets(int kind, int value);
     bool AddDevice(int32_t devId);
+    // The device tree's one vehicle for a window shown with a file chosen: a vehicle of another device type
+    // than the file's is refused by a message box (39915) instead of being left out unsaid. True when refused.
+    bool RefuseOtherDevType(int vehicleId);
+    // Empties the window for a fresh use (shown again after it was hidden): no rows, file, descriptions or
+    // upload status, file device type -1, button 39908, Browse enabled, nothing stopped or paused.
+    void Reset();
     void DeleteRows(std::vector<int> rows);
     void DeleteAllRows();
 

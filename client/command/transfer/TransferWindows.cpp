@@ -20,10 +20,12 @@ QPointer<CDlgEquipmentPromote> g_promote;
 QPointer<CDlgDevUpgrade> g_upgrade;
 QPointer<CDlgSendFileToDev> g_sendFile;
 
-// Shows the window when hidden (0) or brings it to the front (1).
-int ShowWindow(CDlgPopupBase& window) {
-    window.Create();
+// Shows the window emptied when it was hidden (0), or brings it to the front as the operator left it (1): what
+// an earlier use left in a closed window (targets, file, state) must not go to the vehicles of the next one.
+template <class Window>
+int ShowFresh(Window& window) {
     const bool wasVisible = window.isVisible();
+    if (!wasVisible) window.Reset();
     window.show();
     window.raise();
     window.activateWindow();
@@ -57,19 +59,21 @@ CDlgSendFileToDev& SendFileToDevWindow() {
 }
 
 int ShowSendFileToDev() {
-    CDlgSendFileToDev& window = SendFileToDevWindow();
-    if (!window.isVisible()) window.Reset();
-    return ShowWindow(window);
+    return ShowFresh(SendFileToDevWindow());
+}
+
+int ShowEquipmentPromote() {
+    return ShowFresh(EquipmentPromoteWindow());
+}
+
+int ShowDevUpgrade() {
+    return ShowFresh(DevUpgradeWindow());
 }
 
 void DestroyTransferWindows() {
     delete g_promote.data();
     delete g_upgrade.data();
     delete g_sendFile.data();
-}
-
-void ShowEquipmentPromote() {
-    ShowWindow(EquipmentPromoteWindow());
 }
 
 void AddEquipmentPromoteTargets(int kind, int value) {
@@ -106,12 +110,14 @@ bool OpenDevUpgrade(int vehicleId, int groupId) {
     }
     if (!deciding) return false;
     if (deciding->FindDeviceOfKind6()) {
-        ShowWindow(DevUpgradeWindow());
+        ShowDevUpgrade();
         DevUpgradeWindow().AddTargets(kind, value);
-    } else {
-        ShowWindow(EquipmentPromoteWindow());
-        EquipmentPromoteWindow().AddTargets(kind, value);
+        return true;
     }
+    const bool wasVisible = ShowEquipmentPromote() == 1;
+    CDlgEquipmentPromote& window = EquipmentPromoteWindow();
+    if (wasVisible && kind == targetvehicles::kVehicle && window.Run().RefuseOtherDevType(vehicleId)) return true;
+    window.AddTargets(kind, value);
     return true;
 }
 

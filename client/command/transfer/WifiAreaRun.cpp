@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kWifiOnlineOrOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
+constexpr int kTextNotWritten = 40223;
 
 }  // namespace
 
@@ -134,7 +135,11 @@ void CWifiAreaRun::Save() {
         if (m_view.tip) m_view.tip(model::LangText(40215));
         return;
     }
-    transfer::WriteWifiAreaFile(m_filePath, areas);
+    if (!transfer::WriteWifiAreaFile(m_filePath, areas)) {
+        // A list cut short (a full disk) would reach the devices as if it were whole: nothing is sent.
+        if (m_view.tip) m_view.tip(model::LangText(kTextNotWritten));
+        return;
+    }
     m_nProgressMax = 100 * (vehicles + 1);
     m_nProgressPos = 0;
     m_bUploaded = false;

@@ -69,6 +69,8 @@ public:
     void InvertAreas();
     void InvertVehicles();
 
+    // Writes the list and starts the upload; a list that cannot be written whole gives tip 40223 and the run
+    // stays idle.
     void Save();
     // Cancel: true when the window may close (nothing runs); otherwise the stop question was asked.
     bool Cancel();

@@ -18,6 +18,9 @@ QString RunDialog(const FileChoiceRequest& request) {
                                                      QFileDialog::ShowDirsOnly);
         case ChooseKind::SaveFile: {
             QFileDialog dialog(request.owner, request.title, request.start, request.filter);
+            // The toolkit's own dialog adds the suffix before it asks about replacing a file; a platform dialog
+            // may ask about "old" and hand back "old.xlsx", which would then be replaced unasked.
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setDefaultSuffix(request.defaultSuffix);

@@ -32,8 +32,9 @@ FileChooserFn SetFileChooser(FileChooserFn chooser);
 // An existing file to open; barFilter is in the "Name (*.ext)|pattern|...|" form of the browse edit. Empty when
 // cancelled.
 QString ChooseOpenFile(QWidget* owner, const QString& title, const QString& start, const QString& barFilter);
-// A file to write (the dialog asks before an existing file is replaced); filter in Qt form; a name typed without
-// a suffix gets defaultSuffix ("xlsx") when one is given. Empty when cancelled.
+// A file to write (the dialog asks before an existing file is replaced, under the name it hands back: the
+// toolkit's own dialog, never the platform's); filter in Qt form; a name typed without a suffix gets
+// defaultSuffix ("xlsx") when one is given. Empty when cancelled.
 QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& start, const QString& filter,
                        const QString& defaultSuffix = QString());
 // An existing folder, always with a trailing "/"; empty when cancelled or nothing was chosen.

@@ -111,8 +111,7 @@ int LINKARA_ULCloseSetDevCfg(void* hHandle) {
 
 int LINKARA_GetDevUpgradeFileInfo(const char* pszPath, UpgradeFileInfo* pInfo) {
     if (pInfo == nullptr) return 1;
-    linkara::RecogniseUpgradeFile(pszPath, pInfo);
-    return 0;
+    return linkara::RecogniseUpgradeFile(pszPath, pInfo) ? 0 : 1;
 }
 
 int LINKARA_ULOpenDevUpgradeFile(void** ppHandle, const UpgradeFileInfo* pInfo, const char* pszPath) {

@@ -48,7 +48,8 @@ void CIDataSendFile::OpenUpgradeFile(const UpgradeFileInfo* info, const char* pa
     WriteU32(&m_record[0], 1);
     if (info != nullptr) {
         WriteUpgradeFileInfo(&m_record[40], *info);
-        m_fileSize = info->nFileSize > 0 ? info->nFileSize : 1;
+        const uint32_t size = static_cast<uint32_t>(info->nFileSize);
+        m_fileSize = size > 0 ? size : 1;
     }
     SetPath(path);
 }
@@ -117,7 +118,10 @@ int CIDataSendFile::StartUpload() {
     const int fd = OpenRegularFile(m_path.c_str());
     if (fd < 0) return 1;
     struct stat st {};
-    ::fstat(fd, &st);
+    if (::fstat(fd, &st) != 0 || !FitsUploadSize(static_cast<int64_t>(st.st_size))) {
+        ::close(fd);
+        return 1;
+    }
     m_fd = fd;
     m_openedSize = static_cast<int64_t>(st.st_size);
     m_position = 0;

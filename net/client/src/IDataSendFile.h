@@ -32,8 +32,8 @@ public:
     void OpenFileMd5Ex();                                                 // kind 7
     void SetFileInfoMd5Ex(const char* path, const void* info);            // kind 7
 
-    // 0 when the file was opened and the worker started; 1 when a file is already open, there is no path or
-    // the file cannot be opened for reading.
+    // 0 when the file was opened and the worker started; 1 when a file is already open, there is no path, the
+    // file cannot be opened for reading or is 4 GiB or more (the transfer's sizes and offsets are 32 bits).
     int StartUpload();
     // 0 after stopping the worker and closing the file; 1 when no file was open.
     int StopUpload();

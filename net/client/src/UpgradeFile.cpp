@@ -49,7 +49,7 @@ void SetName(UpgradeFileInfo* out, const std::string& name) {
 }
 
 // The base name (31 characters at most) without its last 4 characters, then "_" and the size.
-std::string NameBySize(const std::string& baseName, int32_t size) {
+std::string NameBySize(const std::string& baseName, uint32_t size) {
     std::string name = baseName.substr(0, kNameChars);
     name.resize(name.size() > 4 ? name.size() - 4 : 0);
     name += "_" + std::to_string(size);
@@ -88,7 +88,11 @@ void WriteUpgradeFileInfo(uint8_t* out, const UpgradeFileInfo& info) {
     netcommon::WriteU32(out + 36, static_cast<uint32_t>(info.nFileSize));
 }
 
-void RecogniseUpgradeFile(const char* path, UpgradeFileInfo* out) {
+bool FitsUploadSize(int64_t size) {
+    return size >= 0 && size <= static_cast<int64_t>(UINT32_MAX);
+}
+
+bool RecogniseUpgradeFile(const char* path, UpgradeFileInfo* out) {
     std::memset(out, 0, sizeof *out);
     const std::string text = path != nullptr ? path : "";
     const std::string baseName = UpgradeBaseName(text);
@@ -98,45 +102,48 @@ void RecogniseUpgradeFile(const char* path, UpgradeFileInfo* out) {
 
     // 1. A firmware head of 92 bytes with a known first word.
     ReadHead(text.c_str(), 92, &head, &got, &size);
-    const auto size32 = static_cast<int32_t>(size);
+    if (!FitsUploadSize(size)) return false;
+    // The size field is 32 bits wide; a size of 2 GiB or more is sent (and named) as its unsigned value.
+    const auto size32 = static_cast<uint32_t>(size);
     if (got == 92) {
         const uint32_t word = netcommon::ReadU32(head.data());
         if (word == 0xC9B3BED6u || word == 0x20120905u) {
             out->nType = 1;
-            out->nFileSize = size32;
+            out->nFileSize = static_cast<int32_t>(size32);
             SetName(out, NameBySize(baseName, size32));
-            return;
+            return true;
         }
     }
 
     // 2. A named firmware head, or the firmware's file-name pattern.
     ReadHead(text.c_str(), 512, &head, &got, &size);
     out->nType = 1;
-    out->nFileSize = size32;
+    out->nFileSize = static_cast<int32_t>(size32);
     if (netcommon::ReadU32(head.data()) == 0xAABBCCDDu) {
         SetName(out, netcommon::ReadText(head.data() + 4, kNameChars));
-        return;
+        return true;
     }
     if (baseName.size() == kBaseNamePatternLength &&
         EqualNoCase(std::string_view(baseName).substr(0, sizeof kPatternPrefix - 1), kPatternPrefix) &&
         EqualNoCase(std::string_view(baseName).substr(baseName.size() - (sizeof kPatternSuffix - 1)), kPatternSuffix)) {
         SetName(out, baseName.substr(42, 10) + "_" + std::to_string(size32));
-        return;
+        return true;
     }
 
     // 3. A parameter file with a known signature in bytes 4 and 5.
     ReadHead(text.c_str(), 9, &head, &got, &size);
     out->nType = 3;
-    out->nFileSize = size32;
+    out->nFileSize = static_cast<int32_t>(size32);
     if ((head[5] == '3' && head[4] == 0x59) || (head[5] == '5' && head[4] == 0x15)) {
         char hex[17];
         for (int i = 0; i < 8; ++i) std::snprintf(hex + 2 * i, 3, "%02x", head[static_cast<size_t>(i)]);
         SetName(out, hex);
-        return;
+        return true;
     }
 
     // 4. Anything else keeps type 3 and is named by its base name and size.
     SetName(out, NameBySize(baseName, size32));
+    return true;
 }
 
 }  // namespace linkara

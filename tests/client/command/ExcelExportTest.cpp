@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +130,52 @@ TEST_F(ExcelExportTest, TheDialogAddsTheSuffixAndOnlyTheChosenFileIsReplaced) {
         testsupport::ReadXlsxFirstSheet(QString::fromStdString((dir / "old.xlsx").string()));
     ASSERT_TRUE(sheet.bRead);
     EXPECT_EQ(sheet.rows.size(), 2u);
+}
+
+// The program's own save dialog, as the operator meets it: "old" typed where "old.xlsx" exists asks before that
+// file is replaced; No keeps it (the dialog stays, Cancel ends the export quietly), Yes exports into it.
+TEST_F(ExcelExportTest, TheSaveDialogAsksBeforeTheFileItsSuffixNamesIsReplaced) {
+    testsupport::WriteFile(dir / "old.xlsx", "not a workbook");
+    QStandardItemModel model;
+    Fill(model, {{"1", "x", "y", "0", "Normal"}});
+    const QString folder = QString::fromStdString(dir.Path().string());
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "yes" : "no");
+        bool ownDialog = false;
+        bool typed = false;
+        QString asked;
+        QTimer operatorHand;
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                asked = box->text();
+                box->button(answer)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (typed) {
+                    dialog->reject();
+                    return;
+                }
+                ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+                dialog->setDirectory(folder);
+                dialog->selectFile(QStringLiteral("old"));
+                typed = true;
+                // The dialog's Save button, once this tick is over: the replace question runs a loop of its own.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        operatorHand.start(10);
+        tips.clear();
+        CExcelExport().ExportModelToExcel(model, QStringLiteral("Track"), nullptr);
+        EXPECT_TRUE(ownDialog);
+        EXPECT_TRUE(asked.contains(QStringLiteral("old.xlsx"))) << asked.toStdString();
+        if (answer == QMessageBox::No) {
+            EXPECT_TRUE(tips.empty());
+            EXPECT_EQ(testsupport::ReadFile(dir / "old.xlsx"), "not a workbook");
+        } else {
+            EXPECT_EQ(tips.size(), 1u);
+            EXPECT_TRUE(testsupport::ReadXlsxFirstSheet(QString::fromStdString((dir / "old.xlsx").string())).bRead);
+        }
+    }
 }
 
 TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsReportedAndLeavesNoFile) {

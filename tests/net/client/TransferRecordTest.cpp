@@ -164,6 +164,58 @@ TEST(UpgradeFileTest, RecognitionFollowsTheTestsInOrder) {
     EXPECT_EQ(UpgradeBaseName("plain"), "plain");
 }
 
+// Sizes and offsets of an upload go in 32 bits: a file of 4 GiB or more is refused by the recognition and by
+// every way an upload starts, one byte less is still taken (its size as the unsigned 32-bit value). The files
+// are sparse: they take no room on the disk.
+TEST(UpgradeFileTest, FilesOf4GiBOrMoreAreRefused) {
+    TempDir dir;
+    const std::function<void(void**, const char*)> opens[] = {
+        [](void** handle, const char* path) {
+            UpgradeFileInfo info{};
+            LINKARA_ULOpenDevUpgradeFile(handle, &info, path);
+        },
+        [](void** handle, const char* path) { LINKARA_ULOpenDevParamFile(handle, path); },
+        [](void** handle, const char* path) { LINKARA_ULOpenFile2SvrMD5(handle, path, 1); },
+        [](void** handle, const char* path) {
+            uint8_t info[232] = {};
+            LINKARA_ULOpenFile2SvrMD5Ex(handle);
+            LINKARA_ULSetFileInfoMD5Ex(*handle, path, info);
+        },
+    };
+    struct Case {
+        int64_t size;
+        int result;
+        std::string name;
+    };
+    const int64_t kFourGiB = int64_t{1} << 32;
+    const Case cases[] = {
+        {kFourGiB - 1, 0, "big_4294967295"},
+        {int64_t{1} << 31, 0, "big_2147483648"},
+        {kFourGiB, 1, ""},
+        {kFourGiB + 5, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string path = (dir / "big.bin").string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.size)), 0);
+        ::close(fd);
+        UpgradeFileInfo info;
+        std::memset(&info, 0x55, sizeof info);
+        EXPECT_EQ(LINKARA_GetDevUpgradeFileInfo(path.c_str(), &info), c.result);
+        EXPECT_EQ(std::string(info.szName), c.name);
+        EXPECT_EQ(static_cast<uint32_t>(info.nFileSize), c.result == 0 ? static_cast<uint32_t>(c.size) : 0u);
+        if (c.result == 0) continue;
+        for (size_t n = 0; n < std::size(opens); ++n) {
+            void* handle = nullptr;
+            opens[n](&handle, path.c_str());
+            EXPECT_EQ(LINKARA_ULStartUpload(handle), 1) << "open " << n;
+            LINKARA_ULCloseUpload(handle);
+        }
+    }
+}
+
 TEST(TransferRecordTest, DeviceTransferRecords) {
     const std::string longName(300, 'n');
     void* handle = nullptr;

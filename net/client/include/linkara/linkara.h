@@ -679,8 +679,9 @@ LINKARA_API int LINKARA_ULCloseSetDevCfg(void* hHandle);
 
 /**
  * Recognises an upgrade file on the caller's thread and fills *pInfo with its type (1 firmware, 3 other), its
- * size and the name under which it is announced. Never fails for a readable or unreadable path.
- * @return 0; 1 when pInfo is null
+ * size and the name under which it is announced. Never fails for a readable or unreadable path below 4 GiB.
+ * @return 0; 1 when pInfo is null, or (with *pInfo zeroed) when the file is 4 GiB or more: its size does not
+ *         fit the description's 32 bits
  */
 LINKARA_API int LINKARA_GetDevUpgradeFileInfo(const char* pszPath, UpgradeFileInfo* pInfo);
 /** Opens an upload of an upgrade file (kind 1) described by *pInfo (copied). @return 0 */
@@ -701,7 +702,7 @@ LINKARA_API int LINKARA_ULGetDestFileName(void* hHandle, int* pServerNumber, cha
 LINKARA_API int LINKARA_ULSetUploadMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
 /** Opens the local file and starts the upload thread. Messages: (3, percent) before each chunk of the file
  * (65,519 bytes, the most one data frame carries), then (2, 0) or (1, code). @return 0 started; 1 for a null handle, a
- * file already open or one that cannot be opened */
+ * file already open, one that cannot be opened or one of 4 GiB or more (sizes and offsets go in 32 bits) */
 LINKARA_API int LINKARA_ULStartUpload(void* hHandle);
 /** Stops the upload thread and closes the file. @return 0; 1 for a null handle or when no file was open */
 LINKARA_API int LINKARA_ULStopUpload(void* hHandle);

@@ -5,7 +5,12 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTest>
+
+#include <functional>
 
 #include "MessagingFixture.h"
 #include "ShellTestSupport.h"
@@ -198,6 +203,70 @@ TEST_F(MessagingWindowsTest, DispatchFromTheMapAndItsResults) {
     EXPECT_EQ(Column(window.List(), 1), QStringList({English(69514), ""}));
     EXPECT_TRUE(window.SendButton()->isEnabled());
     EXPECT_TRUE(window.Record()->toPlainText().endsWith("\nGo to the depot"));
+}
+
+// The operator's ticks in the dispatch list, by keyboard and by mouse, each turn one row over and stay: a tick
+// by the space key survives the next click on another row, and reaches the send.
+TEST_F(MessagingWindowsTest, DispatchTicksByKeyAndClickAllStay) {
+    messaging::ShowDispatchWithTargets({{VehicleId("Truck 01"), "Truck 01"}, {VehicleId("Bus 04"), "Bus 04"}});
+    CDlgSendCMD& window = messaging::DispatchWindow();
+    QTableWidget* list = window.List();
+    const auto ticks = [list] {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r) out << (list->item(r, 0)->checkState() == Qt::Checked ? "x" : "-");
+        return out.join(QString());
+    };
+    // Where a click lands in the row's first cell: on its tick box, or on its name beside it.
+    const auto at = [list](int row, bool onBox) {
+        const QTableWidgetItem* item = list->item(row, 0);
+        const QRect cell = list->visualItemRect(item);
+        if (!onBox) return QPoint(cell.right() - 4, cell.center().y());
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = cell;
+        option.font = list->font();
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = item->text();
+        option.checkState = item->checkState();
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+    };
+    ASSERT_EQ(ticks(), "xx");
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* ticks;
+    };
+    const Step steps[] = {
+        {"space on the first row",
+         [&] {
+             list->setFocus();
+             list->setCurrentCell(0, 0);
+             QTest::keyClick(list, Qt::Key_Space);
+         },
+         "-x"},
+        {"click on the second row's name",
+         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(1, false)); }, "--"},
+        {"click on the second row's box", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(1, true)); },
+         "-x"},
+        {"space on the first row again",
+         [&] {
+             list->setCurrentCell(0, 0);
+             QTest::keyClick(list, Qt::Key_Space);
+         },
+         "xx"},
+        {"click on the first row's name",
+         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(0, false)); }, "-x"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(ticks(), step.ticks) << step.what;
+    }
+
+    window.Input()->setPlainText(QStringLiteral("Go"));
+    window.OnSend();
+    ASSERT_EQ(lib.requests.size(), 1u);
+    EXPECT_EQ(lib.requests[0].idno, "D4");
 }
 
 TEST_F(MessagingWindowsTest, TreeDispatchTakesTheOnlineType2VehiclesWithIdsOfItsOwn) {

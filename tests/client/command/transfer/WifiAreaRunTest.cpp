@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +248,64 @@ TEST_F(WifiAreaRunTest, CancelAsksStopsAndStaysOpenRefusedUploadFailsAtOnce) {
     EXPECT_EQ(tips, (std::vector<std::string>{"T40052" + model::GetResultCodeText(101).toStdString()}));
     EXPECT_FALSE(run->IsBusy());
     EXPECT_FALSE(run->IsRunning());
+}
+
+// While it lives, no file of the process grows past a few bytes: writes beyond fail as on a full disk.
+class ScopedFileSizeLimit {
+public:
+    ScopedFileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = m_saved;
+        tiny.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = nullptr;
+};
+
+// A list that cannot be written whole is not sent: a tip, and the run stays idle without an upload.
+TEST_F(WifiAreaRunTest, AListThatCannotBeWrittenIsNotSent) {
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"full disk",
+         [this] {
+             const ScopedFileSizeLimit full;
+             run->Save();
+         }},
+        {"folder gone",
+         [this] {
+             run->SetFilePath(QString::fromStdString(m_dir.Folder()) + "gone/wifi_areas.xml");
+             run->Save();
+         }},
+    };
+    run->InvertAreas();
+    run->InvertVehicles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tips.clear();
+        const int step = run->GetStep();
+        c.save();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tips, (std::vector<std::string>{"T40223"}));
+        EXPECT_FALSE(run->IsBusy());
+        EXPECT_FALSE(run->IsRunning());
+        EXPECT_EQ(run->GetStep(), step);
+        EXPECT_FALSE(run->IsBlinking());
+        EXPECT_TRUE(fake->Calls().empty());
+        EXPECT_EQ(States(), (std::vector<std::string>(3, "T40045")));
+    }
 }
 
 // The list is written in a folder of the run's own under the temporary folder, which no other user can enter: a
