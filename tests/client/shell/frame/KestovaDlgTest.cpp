@@ -403,7 +403,7 @@ public:
         return 0;
     }
     void Stop() override {}
-    void Finish(int result) { PostMessage(m_window, m_message, static_cast<WPARAM>(result), 0); }
+    void Finish(int result, int code = 0) { PostMessage(m_window, m_message, static_cast<WPARAM>(result), code); }
     int starts = 0;
 
 private:
@@ -451,6 +451,32 @@ TEST_F(KestovaDlgTest, OneSnapshotAtATime) {
     PumpMain();
     EXPECT_TRUE(dlg->IsSnapshotRunning());
     EXPECT_EQ(tips.size(), 1u);
+}
+
+// A snapshot that fails tells why in the program's language: text 10525 and the result code's own text.
+TEST_F(KestovaDlgTest, AFailedSnapshotSaysWhyInTheProgramsLanguage) {
+    HeldJob* job = nullptr;
+    services.Services().makeSnapshotJob = [&job](const QString&, int, int) -> std::unique_ptr<CDownJob> {
+        auto made = std::make_unique<HeldJob>();
+        job = made.get();
+        return made;
+    };
+    services.Apply();
+    std::vector<QString> tips;
+    controls::SetMsgTipHook([&tips](int, const QString& text) {
+        tips.push_back(text);
+        return IDOK;
+    });
+    const shelltest::ScopedChinese chinese;
+    dlg->RequestSnapshot(42, 1);
+    PumpMain();
+    ASSERT_NE(job, nullptr);
+    job->Finish(1, 110);
+    PumpMain();
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], QStringLiteral("操作失败：连接断开或超时"));
+    EXPECT_EQ(tips[0], CLanguage::Text(10525) + CLanguage::Text(31061));
+    EXPECT_FALSE(dlg->IsSnapshotRunning());
 }
 
 TEST_F(KestovaDlgTest, AlarmSoundPlaysCountTimes) {
