@@ -79,8 +79,7 @@ bool CDlgDB::OnInitDialog() {
         Send(RIGMORA808_MSG_TREE_IMAGES, &g_DevTreeImages);
         VP808_Msg(RIGMORA808_MSG_VEHICLE, 1, reinterpret_cast<void*>(static_cast<intptr_t>(m_nVehicleId)));
     }
-    Dll_CreateWindow(platform::ui::HwndOf(this), &m_hLibraryWindow, m_nKind);
-    if (m_hLibraryWindow != nullptr) Dll_MoveWindow(m_hLibraryWindow);
+    CreateLibraryWindow();
     if (const int title = TitleTextId(m_nKind); title != 0) setWindowTitle(CLanguage::Text(title));
     return true;
 }
@@ -98,6 +97,19 @@ LRESULT CDlgDB::OnAlarmHandled(LPARAM value) {
                     reinterpret_cast<LPARAM>(key.data()));
     }
     return 0;
+}
+
+void CDlgDB::SetPageRecord(const std::array<uint8_t, kPageBytes>& record) {
+    m_page = record;
+    if (m_nKind != kPageKind || m_hLibraryWindow == nullptr) return;
+    DestroyLibraryWindow();
+    Send(RIGMORA808_MSG_PAGE, m_page.data());
+    CreateLibraryWindow();
+}
+
+void CDlgDB::CreateLibraryWindow() {
+    Dll_CreateWindow(platform::ui::HwndOf(this), &m_hLibraryWindow, m_nKind);
+    if (m_hLibraryWindow != nullptr) Dll_MoveWindow(m_hLibraryWindow);
 }
 
 void CDlgDB::DestroyLibraryWindow() {

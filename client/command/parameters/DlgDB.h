@@ -28,8 +28,9 @@ public:
     void SetVehicleId(int vehicleId) { m_nVehicleId = vehicleId; }
     // The key text of the alarm to handle (kind 11).
     void SetAlarmKey(const QString& key) { m_strAlarmKey = key; }
-    // The alarm-record page (kind 32): device id text (40 bytes), int32, text (512 bytes), NUL-terminated.
-    void SetPageRecord(const std::array<uint8_t, kPageBytes>& record) { m_page = record; }
+    // The alarm-record page (kind 32): device id text (40 bytes), int32, text (512 bytes), NUL-terminated. A
+    // host whose library window is up already makes it again with the new page.
+    void SetPageRecord(const std::array<uint8_t, kPageBytes>& record);
 
     int Kind() const { return m_nKind; }
     int PreferredWidth() const { return m_nWidth; }
@@ -45,6 +46,7 @@ protected:
 private:
     // The library's notice: forwarded to the event pane with the alarm key.
     LRESULT OnAlarmHandled(LPARAM value);
+    void CreateLibraryWindow();
     void DestroyLibraryWindow();
 
     int m_nHeight = 0;

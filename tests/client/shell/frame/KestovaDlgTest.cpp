@@ -542,6 +542,52 @@ TEST_F(KestovaDlgTest, AnAlarmOfATerminalTheFleetLacksOpensItsPageInTheJt808Host
     EXPECT_EQ(shown, (QStringList{QString(39, u'T'), QStringLiteral("42"), QStringLiteral("over speed")}));
 }
 
+// A stream of such alarms: one host, refilled with the latest page, never a host per alarm; once the operator
+// closed it, the next alarm opens one again.
+TEST_F(KestovaDlgTest, PagesOfUnknownTerminalsShareOneHostShowingTheLatest) {
+    const auto hosts = [] {
+        std::vector<CDlgDB*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* host = qobject_cast<CDlgDB*>(w); host != nullptr && host->isVisible()) open.push_back(host);
+        return open;
+    };
+    const auto pageText = [](CDlgDB* host) {
+        const auto* label = host->findChild<QLabel*>(QStringLiteral("rigmora808_page_text"));
+        return label != nullptr ? label->text() : QStringLiteral("<none>");
+    };
+    const auto deliver = [this](const char* text) {
+        model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(model::alarmtype::kPlugin);
+        record.SetDevIdno("NOT-IN-FLEET");
+        record.SetText(model::alarm::kText2, model::alarm::kText2Size, text);
+        dlg->OnVehicleAlarm(ALARM_KIND_EVENT,
+                            std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end()));
+    };
+    // Counts the hosts open at once; several (each in a modal loop of its own) are closed so the loops end.
+    size_t most = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto open = hosts();
+        most = std::max(most, open.size());
+        if (open.size() > 1)
+            for (CDlgDB* host : open) host->close();
+    });
+    watch.start(10);
+    for (const char* text : {"first", "second", "third"}) deliver(text);
+    PumpMain();
+    most = std::max(most, hosts().size());
+    EXPECT_EQ(most, 1u);
+    ASSERT_EQ(hosts().size(), 1u);
+    EXPECT_EQ(pageText(hosts()[0]), QStringLiteral("third"));
+
+    hosts()[0]->close();
+    deliver("fourth");
+    PumpMain();
+    ASSERT_EQ(hosts().size(), 1u);
+    EXPECT_EQ(pageText(hosts()[0]), QStringLiteral("fourth"));
+    hosts()[0]->close();
+    watch.stop();
+}
+
 TEST_F(KestovaDlgTest, TheTreesVehicleInformationEntryOpensThePageOfTheVehiclesDevice) {
     shelltest::DeviceSpec device;
     device.id = 420;
