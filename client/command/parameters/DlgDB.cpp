@@ -40,6 +40,7 @@ void Send(unsigned message, const void* data) {
 }  // namespace
 
 static_assert(CDlgDB::kPageBytes == RIGMORA808_PAGE_BYTES, "the page record is the library's");
+static_assert(CDlgDB::WM_808_DELETED == RIGMORA808_MSG_DELETED, "the deletion notice is the library's");
 
 CDlgDB::CDlgDB(int kind, QWidget* parent) : CDlgPopupBase(kTemplateId, parent), m_nKind(kind) {
     setObjectName(QStringLiteral("IDD_DLG_DB"));
@@ -48,6 +49,8 @@ CDlgDB::CDlgDB(int kind, QWidget* parent) : CDlgPopupBase(kTemplateId, parent), 
     resize(m_nWidth, m_nHeight);
     platform::ui::MessageTargetOf(this)->SetHandler(WM_808_ALARM_HANDLED,
                                                     [this](WPARAM, LPARAM lParam) { return OnAlarmHandled(lParam); });
+    platform::ui::MessageTargetOf(this)->SetHandler(
+        WM_808_DELETED, [this](WPARAM wParam, LPARAM lParam) { return OnDeleted(wParam, lParam); });
 }
 
 CDlgDB::~CDlgDB() {
@@ -96,6 +99,12 @@ LRESULT CDlgDB::OnAlarmHandled(LPARAM value) {
         SendMessage(platform::ui::HwndOf(events), WM_808_ALARM_HANDLED, static_cast<WPARAM>(value),
                     reinterpret_cast<LPARAM>(key.data()));
     }
+    return 0;
+}
+
+LRESULT CDlgDB::OnDeleted(WPARAM kind, LPARAM id) {
+    int32_t deletion[3] = {m_nVehicleId, static_cast<int32_t>(kind), static_cast<int32_t>(id)};
+    Send(RIGMORA808_MSG_DELETED, deletion);
     return 0;
 }
 
