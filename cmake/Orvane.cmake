@@ -70,6 +70,12 @@ function(orvane_shared_library name)
   endif()
 endfunction()
 
+# The sanitizer runtime of GCC 12 takes a dynamic TLS block that happens to start 16 bytes into a page for one
+# of glibc 2.19's and reads a bogus range from before it: the leak check at a test program's exit then dies in
+# its tracer ("Tracer caught signal 11"), depending only on where the blocks land. Its __tls_get_addr hook stays
+# off for the tests (added to whatever ASAN_OPTIONS the run sets).
+set(ORVANE_TEST_ASAN_OPTIONS "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+
 # A GoogleTest executable registered as one CTest test.
 #   orvane_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV ...])
 function(orvane_test name)
@@ -88,7 +94,8 @@ function(orvane_test name)
     add_dependencies(tsan_tests ${name})
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${ARG_ENV}")
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${ARG_ENV}"
+                       ENVIRONMENT_MODIFICATION "${ORVANE_TEST_ASAN_OPTIONS}")
 endfunction()
 
 # Runs a GUI test program again on an X server of its own (Xvfb through xvfb-run) with the xcb platform, where
@@ -105,7 +112,8 @@ function(orvane_x11_test name)
   add_test(NAME ${name} COMMAND ${ORVANE_XVFB_RUN} --auto-servernum --server-args=-screen\ 0\ 1280x1024x24
                                 $<TARGET_FILE:${ARG_TARGET}>)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
-                       ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+                       ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+                       ENVIRONMENT_MODIFICATION "${ORVANE_TEST_ASAN_OPTIONS}")
 endfunction()
 
 # Compares the dynamic symbol table of a shared library with the names its version script exports.

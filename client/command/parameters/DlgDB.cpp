@@ -40,6 +40,7 @@ void Send(unsigned message, const void* data) {
 }  // namespace
 
 static_assert(CDlgDB::kPageBytes == RIGMORA808_PAGE_BYTES, "the page record is the library's");
+static_assert(CDlgDB::WM_808_DELETED == RIGMORA808_MSG_DELETED, "the deletion notice is the library's");
 
 CDlgDB::CDlgDB(int kind, QWidget* parent) : CDlgPopupBase(kTemplateId, parent), m_nKind(kind) {
     setObjectName(QStringLiteral("IDD_DLG_DB"));
@@ -48,6 +49,8 @@ CDlgDB::CDlgDB(int kind, QWidget* parent) : CDlgPopupBase(kTemplateId, parent), 
     resize(m_nWidth, m_nHeight);
     platform::ui::MessageTargetOf(this)->SetHandler(WM_808_ALARM_HANDLED,
                                                     [this](WPARAM, LPARAM lParam) { return OnAlarmHandled(lParam); });
+    platform::ui::MessageTargetOf(this)->SetHandler(
+        WM_808_DELETED, [this](WPARAM wParam, LPARAM lParam) { return OnDeleted(wParam, lParam); });
 }
 
 CDlgDB::~CDlgDB() {
@@ -79,8 +82,7 @@ bool CDlgDB::OnInitDialog() {
         Send(RIGMORA808_MSG_TREE_IMAGES, &g_DevTreeImages);
         VP808_Msg(RIGMORA808_MSG_VEHICLE, 1, reinterpret_cast<void*>(static_cast<intptr_t>(m_nVehicleId)));
     }
-    Dll_CreateWindow(platform::ui::HwndOf(this), &m_hLibraryWindow, m_nKind);
-    if (m_hLibraryWindow != nullptr) Dll_MoveWindow(m_hLibraryWindow);
+    CreateLibraryWindow();
     if (const int title = TitleTextId(m_nKind); title != 0) setWindowTitle(CLanguage::Text(title));
     return true;
 }
@@ -98,6 +100,25 @@ LRESULT CDlgDB::OnAlarmHandled(LPARAM value) {
                     reinterpret_cast<LPARAM>(key.data()));
     }
     return 0;
+}
+
+LRESULT CDlgDB::OnDeleted(WPARAM kind, LPARAM id) {
+    int32_t deletion[3] = {m_nVehicleId, static_cast<int32_t>(kind), static_cast<int32_t>(id)};
+    Send(RIGMORA808_MSG_DELETED, deletion);
+    return 0;
+}
+
+void CDlgDB::SetPageRecord(const std::array<uint8_t, kPageBytes>& record) {
+    m_page = record;
+    if (m_nKind != kPageKind || m_hLibraryWindow == nullptr) return;
+    DestroyLibraryWindow();
+    Send(RIGMORA808_MSG_PAGE, m_page.data());
+    CreateLibraryWindow();
+}
+
+void CDlgDB::CreateLibraryWindow() {
+    Dll_CreateWindow(platform::ui::HwndOf(this), &m_hLibraryWindow, m_nKind);
+    if (m_hLibraryWindow != nullptr) Dll_MoveWindow(m_hLibraryWindow);
 }
 
 void CDlgDB::DestroyLibraryWindow() {

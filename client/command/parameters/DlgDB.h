@@ -3,8 +3,9 @@
 // The JT/T 808 set-up host (template 412): a modal popup that holds one window of the set-up library
 // rigmora_808, chosen by its kind. The host hands the library what the kind needs (the fleet, map-object and
 // device-tree-image registries and the vehicle id; the alarm key and the login user for kind 11; the page
-// record for kind 32), keeps the library's preferred size (a resize snaps back to it, in place) and forwards the
-// library's alarm-handled notice (0x3406) to the event pane.
+// record for kind 32), keeps the library's preferred size (a resize snaps back to it, in place), forwards the
+// library's alarm-handled notice (0x3406) to the event pane and hands a deletion its window reports (0x3409)
+// back to the library with the vehicle id, for the vehicle's terminal.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@ public:
     static constexpr int kPageKind = 32;
     static constexpr size_t kPageBytes = 556;
     static constexpr UINT WM_808_ALARM_HANDLED = 0x3406;
+    static constexpr UINT WM_808_DELETED = 0x3409;
 
     CDlgDB(int kind, QWidget* parent = nullptr);
     ~CDlgDB() override;
@@ -28,8 +30,9 @@ public:
     void SetVehicleId(int vehicleId) { m_nVehicleId = vehicleId; }
     // The key text of the alarm to handle (kind 11).
     void SetAlarmKey(const QString& key) { m_strAlarmKey = key; }
-    // The alarm-record page (kind 32): device id text (40 bytes), int32, text (512 bytes), NUL-terminated.
-    void SetPageRecord(const std::array<uint8_t, kPageBytes>& record) { m_page = record; }
+    // The alarm-record page (kind 32): device id text (40 bytes), int32, text (512 bytes), NUL-terminated. A
+    // host whose library window is up already makes it again with the new page.
+    void SetPageRecord(const std::array<uint8_t, kPageBytes>& record);
 
     int Kind() const { return m_nKind; }
     int PreferredWidth() const { return m_nWidth; }
@@ -45,6 +48,9 @@ protected:
 private:
     // The library's notice: forwarded to the event pane with the alarm key.
     LRESULT OnAlarmHandled(LPARAM value);
+    // An area or route deleted in the library's window: handed to the library for the vehicle's terminal.
+    LRESULT OnDeleted(WPARAM kind, LPARAM id);
+    void CreateLibraryWindow();
     void DestroyLibraryWindow();
 
     int m_nHeight = 0;

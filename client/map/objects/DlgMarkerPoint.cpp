@@ -22,6 +22,7 @@
 #include "map/objects/DlgUpdateMarker.h"
 #include "map/objects/MapObjectMessages.h"
 #include "map/objects/MarkerCategory.h"
+#include "model/GpsText.h"
 #include "model/MgrConfig.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
@@ -313,7 +314,7 @@ void CDlgMarkerPoint::OnOK() {
     }
     if (result != 0) {
         ReleaseRequests();
-        controls::ShowMsgTip(0, controls::FormatResultMessage(result));
+        controls::ShowMsgTip(0, model::FormatResultMessage(result));
         SetBusy(false);
     }
 }
@@ -335,7 +336,7 @@ void CDlgMarkerPoint::OnObjectResult(CmdResultMsg* msg) {
     bool accepted = false;
     if (m_hAddObject) {
         if (msg->nResult != 0) {
-            controls::ShowMsgTip(0, controls::FormatResultMessage(msg->nResult));
+            controls::ShowMsgTip(0, model::FormatResultMessage(msg->nResult));
             SetBusy(false);
         } else {
             m_object.id = static_cast<int32_t>(msg->nWord[1]);

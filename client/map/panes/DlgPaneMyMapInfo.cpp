@@ -299,7 +299,7 @@ void CDlgPaneMyMapInfo::Delete() {
         if (m_hDelete) LINKARA_MCReleaseHandle(m_hDelete);
         m_hDelete = nullptr;
         SetBusy(false);
-        controls::ShowMsgTip(0, controls::FormatResultMessage(result));
+        controls::ShowMsgTip(0, model::FormatResultMessage(result));
     }
 }
 
@@ -316,7 +316,7 @@ void CDlgPaneMyMapInfo::OnDeleteResult(CmdResultMsg* msg) {
         m_hDelete = nullptr;
         SetBusy(false);
         if (msg->nResult != 0) {
-            controls::ShowMsgTip(0, controls::FormatResultMessage(msg->nResult));
+            controls::ShowMsgTip(0, model::FormatResultMessage(msg->nResult));
         } else {
             const auto id = static_cast<int32_t>(msg->nWord[0]);
             const int row = RowOfId(m_nTab, id);

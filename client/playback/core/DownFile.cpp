@@ -63,6 +63,8 @@ int CDownFile::StartByPlayback(const SearchFileRecord* pFile, const QString& loc
         m_pPlayback = std::make_unique<CPlayback>();
         m_pPlayback->SetRange(100);
     }
+    // Before the start: a session that fails at once reports it on the library's thread before this returns.
+    m_pPlayback->SetNotify(m_hPlaybackNotifyWnd, m_nPlaybackNotifyMsg, m_nPlaybackNotifyGeneration);
     return m_pPlayback->StartDown(pFile, FileChannel(*pFile), nBeginMs, nEndMs, nFlag, QFile::encodeName(localPath)) ==
                    0
                ? 1
@@ -70,7 +72,9 @@ int CDownFile::StartByPlayback(const SearchFileRecord* pFile, const QString& loc
 }
 
 void CDownFile::SetPlaybackNotify(HWND window, UINT message, uint32_t generation) {
-    if (m_pPlayback) m_pPlayback->SetNotify(window, message, generation);
+    m_hPlaybackNotifyWnd = window;
+    m_nPlaybackNotifyMsg = message;
+    m_nPlaybackNotifyGeneration = generation;
 }
 
 int CDownFile::Stop() {

@@ -47,7 +47,8 @@ public:
     // Downloads the span beginMs..endMs (offsets from the file's begin) through a playback session into a
     // record file; 1 when it started, 0 when not.
     int StartByPlayback(const SearchFileRecord* pFile, const QString& localPath, int nBeginMs, int nEndMs, int nFlag);
-    // The session's notify window, message and generation; nothing without a session.
+    // The notify window, message and generation of the session of the next StartByPlayback, which hands them
+    // over before it starts the session (the session reads them unlocked on the library's thread).
     void SetPlaybackNotify(HWND window, UINT message, uint32_t generation = 0);
     // 1 when a plain download was open (the library closes the local file, deleting it when still empty);
     // 0 after ending a playback-way download or when idle.
@@ -66,6 +67,9 @@ private:
     HWND m_hNotifyWnd = nullptr;
     UINT m_nNotifyMsg = 0;
     uint32_t m_nNotifyGeneration = 0;
+    HWND m_hPlaybackNotifyWnd = nullptr;
+    UINT m_nPlaybackNotifyMsg = 0;
+    uint32_t m_nPlaybackNotifyGeneration = 0;
     void* m_pUser = nullptr;
     Callback m_pfnCallback = nullptr;
     std::unique_ptr<CPlayback> m_pPlayback;

@@ -225,6 +225,7 @@ int CDlgRecSearchInfo::StartDownload(size_t row, bool* pCancelled) {
         } else {
             m_pDownload = std::make_unique<CDownFile>(item.fileType);
             m_pDownload->SetNotify(self, WM_DOWNFILE_NOTIFY, generation);
+            m_pDownload->SetPlaybackNotify(self, WM_PLAYDOWN_NOTIFY, generation);
             const SYSTEMTIME from = TimeOfDay(file, begin);
             const SYSTEMTIME to = TimeOfDay(file, end);
             char name[260] = {};
@@ -238,7 +239,6 @@ int CDlgRecSearchInfo::StartDownload(size_t row, bool* pCancelled) {
             m_pDownList->SetItemText(static_cast<int>(row), kColLocalPath, QDir::toNativeSeparators(item.localPath));
             started = m_pDownload->StartByPlayback(&file, item.localPath, (begin - file.nBegSeconds) * 1000,
                                                    (end - file.nBegSeconds) * 1000, 0);
-            m_pDownload->SetPlaybackNotify(self, WM_PLAYDOWN_NOTIFY, generation);
         }
     } else if (device) {
         m_pDownload = std::make_unique<CDownFile>(item.fileType);

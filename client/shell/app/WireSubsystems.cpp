@@ -7,6 +7,8 @@
 #include "app/WireMenus.h"
 #include "app/WirePlayback.h"
 #include "app/WireVideo.h"
+#include "controls/ControlsEnv.h"
+#include "model/GpsText.h"
 
 void WireSubsystems() {
     WireMenus();
@@ -16,4 +18,6 @@ void WireSubsystems() {
     WirePlayback();
     WireCommand();
     WireVideo();
+    // The controls' failure tips speak the model's words for a result code.
+    controls::SetResultTextSource(&model::FormatResultMessage);
 }

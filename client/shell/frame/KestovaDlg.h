@@ -26,6 +26,7 @@
 #include <QRect>
 #include <QString>
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <atomic>
@@ -40,6 +41,7 @@ class IKestovaHost;
 class CDlgMain;
 class CTalkbackRequestTips;
 class CNoticeTips;
+class CDlgDB;
 class CAlarmPictureShow;
 class CDlgPaneTrackNew;
 class CDlgRecSearch;
@@ -320,6 +322,7 @@ private:
     std::unique_ptr<CAlarmDispatch> m_pAlarmDispatch;
     std::unique_ptr<CTalkbackRequestTips> m_pTalkbackTips;  // type 127, one modeless tip per device
     std::unique_ptr<CNoticeTips> m_pNoticeTips;             // the dispatch's notices, one modeless tip per text
+    QPointer<CDlgDB> m_pJt808Host;                          // pages of unknown 808 terminals, one host at a time
     std::unique_ptr<CAlarmPictureShow> m_pAlarmPicture;     // type 130: download, then the viewer
     CSubVehi* m_pAlarmSubscription = nullptr;               // the services' subscription while it runs
     int m_nOnlineLinkages = 0;

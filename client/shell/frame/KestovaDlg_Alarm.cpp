@@ -2,8 +2,6 @@
 // WM_VEHICLE_ALARM handler and what the dispatch asks of the screen (lists, preview, sound, monitoring,
 // recordings, tips). The rules themselves live in CAlarmDispatch.
 
-#include <QTimer>
-
 #include <array>
 #include <map>
 
@@ -120,17 +118,23 @@ void CKestovaDlg::ShowVehicleText(const CDevBase& device, const model::VehiAlarm
 }
 
 // The alarm's page in the JT/T 808 set-up host: the record's id text, value and text, each cut to leave its
-// field's closing NUL. The host runs modally from the event loop, not inside the alarm's dispatch.
+// field's closing NUL. One host at a time, modal without an event loop of its own (the alarm handling never
+// runs inside it): a later page refills the open host and raises it.
 void CKestovaDlg::ShowJt808Page(const model::VehiAlarmRecord& record) {
     std::array<uint8_t, CDlgDB::kPageBytes> page{};
     model::WriteText(page, kPageIdText, kPageValue - kPageIdText - 1, record.Text1());
     model::WriteI32(page, kPageValue, record.Param2());
     model::WriteText(page, kPageText, CDlgDB::kPageBytes - kPageText - 1, record.Text2());
-    QTimer::singleShot(0, this, [page] {
-        CDlgDB host(CDlgDB::kPageKind);
-        host.SetPageRecord(page);
-        host.DoModal();
-    });
+    // A host the operator closed is hidden until its deletion comes: the page goes to a new one.
+    if (!m_pJt808Host || !m_pJt808Host->isVisible()) {
+        m_pJt808Host = new CDlgDB(CDlgDB::kPageKind, this);
+        m_pJt808Host->setAttribute(Qt::WA_DeleteOnClose);
+        m_pJt808Host->setModal(true);
+    }
+    m_pJt808Host->SetPageRecord(page);
+    m_pJt808Host->show();
+    m_pJt808Host->raise();
+    m_pJt808Host->activateWindow();
 }
 
 void CKestovaDlg::OnVehicleInfoRecord(std::span<const uint8_t> block) {

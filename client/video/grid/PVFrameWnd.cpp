@@ -39,7 +39,6 @@
 #include "video/player/PlayerFailure.h"
 #include "video/snapshot/DlgSnapshot.h"
 #include "video/snapshot/SnapshotFiling.h"
-#include "video/stream/VideoDataRecv.h"
 
 namespace {
 
@@ -520,9 +519,7 @@ void CPVFrameWnd::OnPlayerMsg(CPVPlay* player, int nCode) {
 void CPVFrameWnd::SoundOn() {
     if (m_pCurrent == nullptr || m_pCurrent->IsSoundOn()) return;
     shell::FrameStopPreviewSound();
-    // The server sends a live stream's audio only once the stream asks for it.
-    if (m_nMode == kCellLive)
-        g_VideoDataRecv.PlaySound(GetLiveVehicle(), GetLiveChannel(), StreamTypeOfFlag(GetLiveMainStream()));
+    // The player asks its stream for the audio, a polling player every entry's as it comes.
     const shell::ShellFrame& frame = shell::GetShellFrame();
     m_pCurrent->PlaySound(frame.soundVolume ? frame.soundVolume() : 100);
 }

@@ -67,7 +67,10 @@ int CPVPlay::Open(int nVehicleId, int nChannel, int nStreamType) {
     OpenDecoder(nStreamType, nVehicleId);
     ApplyStreamMode();
     ApplyDelay();
-    if (IsSoundOn()) WithDecoder([](DecoderHandle* h) { GetVideoServices().framixPlaySound(h); });
+    if (IsSoundOn()) {
+        WithDecoder([](DecoderHandle* h) { GetVideoServices().framixPlaySound(h); });
+        AskStreamAudio();
+    }
     return 1;
 }
 
@@ -277,16 +280,32 @@ void CPVPlay::ShowOSD(int nVehicleId) {
 // Sound, colour, snapshots, menu
 
 void CPVPlay::PlaySound(int) {
-    CAutoLock lock(&m_playerLock);
-    const int on = m_nSoundOn.load() == 0 ? 1 : 0;
-    m_nSoundOn = on;
-    WithDecoder([&](DecoderHandle* h) {
-        if (on != 0) {
-            GetVideoServices().framixPlaySound(h);
-        } else {
-            GetVideoServices().framixStopSound(h);
-        }
-    });
+    int on = 0;
+    {
+        CAutoLock lock(&m_playerLock);
+        on = m_nSoundOn.load() == 0 ? 1 : 0;
+        m_nSoundOn = on;
+        WithDecoder([&](DecoderHandle* h) {
+            if (on != 0) {
+                GetVideoServices().framixPlaySound(h);
+            } else {
+                GetVideoServices().framixStopSound(h);
+            }
+        });
+    }
+    if (on != 0) AskStreamAudio();
+}
+
+void CPVPlay::AskStreamAudio() {
+    int vehicle = 0, channel = 0;
+    {
+        CAutoLock lock(&m_playerLock);
+        if (m_pViewStream == nullptr) return;
+        vehicle = m_nOpenVehicle;
+        channel = m_nOpenChannel;
+    }
+    // Through the registry, after the player lock (lock order).
+    g_VideoDataRecv.PlaySound(vehicle, channel, GetStreamType());
 }
 
 void CPVPlay::StopSound() {

@@ -48,8 +48,9 @@ public:
     // ---- virtual operations (slots of the player interface)
     void OnStreamMessage(int nCode) override;
     virtual int Stop() { return 1; }
-    // Inverts the sound-on flag and switches sound accordingly (callers call it while sound is off); the
-    // volume is not used.
+    // Inverts the sound-on flag and switches sound accordingly (callers call it while sound is off); switched
+    // on, the stream shown is asked for its audio, as is each stream opened while the sound is on (the server
+    // sends a live stream's audio only once asked). The volume is not used.
     virtual void PlaySound(int nVolume);
     virtual void StopSound();
     virtual void SetVolume(int nVolume);
@@ -164,6 +165,9 @@ protected:
     std::atomic<int> m_nStreamType{1};
 
 private:
+    // Asks the stream shown for its audio; nothing when the player shows none.
+    void AskStreamAudio();
+
     DWORD m_nUiThreadId = 0;  // the thread that made the player
 };
 

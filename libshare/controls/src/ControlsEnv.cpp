@@ -26,6 +26,7 @@ PopupColorReader g_colorReader;
 std::function<QString(int)> g_langSource;
 std::optional<int> g_builtinLanguage;
 std::function<int(int, const QString&)> g_msgTipHook;
+std::function<QString(int)> g_resultTextSource;
 HWND g_mainWindow = nullptr;
 
 int ReadStyleLocked() {
@@ -215,8 +216,17 @@ void SetMainWindow(HWND window) {
 }
 
 QString FormatResultMessage(int code) {
-    // The model's wording replaces this once it exists; the code stays visible for support.
-    return QStringLiteral("Error %1").arg(code);
+    std::function<QString(int)> source;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        source = g_resultTextSource;
+    }
+    return source ? source(code) : LangText(LangId(10525)) + QString::number(code);
+}
+
+void SetResultTextSource(std::function<QString(int)> source) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_resultTextSource = std::move(source);
 }
 
 }  // namespace controls

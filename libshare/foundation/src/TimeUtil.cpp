@@ -1,5 +1,6 @@
 #include "foundation/TimeUtil.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -39,41 +40,70 @@ int64_t CalendarMs(const SYSTEMTIME& t) {
     return ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000 + t.wSecond * 1000LL + t.wMilliseconds;
 }
 
+constexpr int64_t kNoTime = INT64_MIN;
+
+// local - UTC seconds of the local hour (hours since 1970) as mktime gives it with daylight saving time off;
+// kNoTime when the hour cannot be represented.
+int64_t HourOffset(int64_t hour) {
+    int64_t y;
+    unsigned m, d;
+    const int64_t start = hour * 3600;
+    const int64_t days = start >= 0 ? start / 86400 : (start - 86399) / 86400;
+    CivilFromDays(days, y, m, d);
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(y - 1900);
+    tm.tm_mon = static_cast<int>(m) - 1;
+    tm.tm_mday = static_cast<int>(d);
+    tm.tm_hour = static_cast<int>((start - days * 86400) / 3600);
+    tm.tm_isdst = 0;
+    const std::time_t t = std::mktime(&tm);
+    return t == static_cast<std::time_t>(-1) ? kNoTime : start - t;
+}
+
+// What the cache's offsets were asked under: the offsets of a winter and a summer hour.
+std::array<int64_t, 2> ProbeOffsets() {
+    static const int64_t kWinter = DaysFromCivil(2021, 1, 15) * 24 + 12;
+    static const int64_t kSummer = DaysFromCivil(2021, 7, 15) * 24 + 12;
+    return {HourOffset(kWinter), HourOffset(kSummer)};
+}
+
 // mktime asks the time zone on every call, and a fleet's status count converts thousands of times that mostly
-// share an hour. The standard-time offset of each local hour is asked of mktime once and kept while TZ names
-// the same zone (the C library reads the zone again only when TZ changes).
+// share an hour. The standard-time offset of each local hour is asked of mktime once and kept while the zone
+// stays: TZ names the same zone, and the two probe hours, asked again at most once a second, keep their offsets
+// (with TZ unset the C library follows the system's zone file, which may change while the program runs).
 int64_t LocalSecondsToTime(int64_t local) {
     struct ZoneCache {
+        bool started = false;
         bool hasTz = false;
         std::string tz;
+        DWORD probedTick = 0;
+        std::array<int64_t, 2> probes{};
         std::unordered_map<int64_t, int64_t> offsets;  // local hour -> local - UTC seconds (kNoTime: none)
     };
-    static constexpr int64_t kNoTime = INT64_MIN;
     static constexpr size_t kMaxHours = 4096;
+    static constexpr DWORD kProbeIntervalMs = 1000;
     thread_local ZoneCache cache;
     const char* tz = std::getenv("TZ");
-    if (cache.hasTz != (tz != nullptr) || (tz != nullptr && cache.tz != tz)) {
+    const DWORD now = GetTickCount();
+    if (!cache.started || cache.hasTz != (tz != nullptr) || (tz != nullptr && cache.tz != tz)) {
+        cache.started = true;
         cache.hasTz = tz != nullptr;
         cache.tz = tz != nullptr ? tz : "";
         cache.offsets.clear();
+        cache.probes = ProbeOffsets();
+        cache.probedTick = now;
+    } else if (now - cache.probedTick >= kProbeIntervalMs) {
+        cache.probedTick = now;
+        if (const auto probes = ProbeOffsets(); probes != cache.probes) {
+            cache.probes = probes;
+            cache.offsets.clear();
+        }
     }
     const int64_t hour = local >= 0 ? local / 3600 : (local - 3599) / 3600;
     auto it = cache.offsets.find(hour);
     if (it == cache.offsets.end()) {
         if (cache.offsets.size() >= kMaxHours) cache.offsets.clear();
-        int64_t y;
-        unsigned m, d;
-        const int64_t start = hour * 3600;
-        const int64_t days = start >= 0 ? start / 86400 : (start - 86399) / 86400;
-        CivilFromDays(days, y, m, d);
-        std::tm tm{};
-        tm.tm_year = static_cast<int>(y - 1900);
-        tm.tm_mon = static_cast<int>(m) - 1;
-        tm.tm_mday = static_cast<int>(d);
-        tm.tm_hour = static_cast<int>((start - days * 86400) / 3600);
-        tm.tm_isdst = 0;
-        const std::time_t t = std::mktime(&tm);
-        it = cache.offsets.emplace(hour, t == static_cast<std::time_t>(-1) ? kNoTime : start - t).first;
+        it = cache.offsets.emplace(hour, HourOffset(hour)).first;
     }
     return it->second == kNoTime ? -1 : local - it->second;
 }

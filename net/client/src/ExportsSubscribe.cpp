@@ -21,12 +21,17 @@ int Open(void** out) {
     return 0;
 }
 
-int StartChan(void* handle) {
-    return handle == nullptr ? 1 : HandleAs<CISubsChannel>(handle)->StartWork();
+// A null handle, or one of another kind, answers 1.
+template <typename T>
+int StartChan(void* h) {
+    T* handle = HandleAs<T>(h);
+    return handle == nullptr ? 1 : handle->StartWork();
 }
 
-int StopChan(void* handle) {
-    return handle == nullptr ? 1 : HandleAs<CISubsChannel>(handle)->StopWork();
+template <typename T>
+int StopChan(void* h) {
+    T* handle = HandleAs<T>(h);
+    return handle == nullptr ? 1 : handle->StopWork();
 }
 
 }  // namespace
@@ -36,22 +41,24 @@ int LINKARA_VAOpenVehiAlarm(void** ppHandle) {
 }
 
 int LINKARA_VASetAlarmDevice(void* hSubs, const char (*pIds)[32], int nCount) {
-    if (hSubs == nullptr) return 1;
-    HandleAs<CIVAVehiAlarm>(hSubs)->SetAlarmDevice(pIds, nCount);
+    CIVAVehiAlarm* handle = HandleAs<CIVAVehiAlarm>(hSubs);
+    if (handle == nullptr) return 1;
+    handle->SetAlarmDevice(pIds, nCount);
     return 0;
 }
 
 int LINKARA_VASetAlarmInfoCB(void* hSubs, void* pUser, AlarmInfoCallback pfnCallback) {
-    if (hSubs == nullptr) return 1;
-    HandleAs<CIVAVehiAlarm>(hSubs)->SetCallback(pUser, pfnCallback);
+    CIVAVehiAlarm* handle = HandleAs<CIVAVehiAlarm>(hSubs);
+    if (handle == nullptr) return 1;
+    handle->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VAStartVAChan(void* h) {
-    return StartChan(h);
+    return StartChan<CIVAVehiAlarm>(h);
 }
 int LINKARA_VAStopVAChan(void* h) {
-    return StopChan(h);
+    return StopChan<CIVAVehiAlarm>(h);
 }
 int LINKARA_VACloseVehiAlarm(void* h) {
     return CLinkaraHandle::Close(h);
@@ -62,26 +69,28 @@ int LINKARA_VROpenVehiRun(void** ppHandle) {
 }
 
 int LINKARA_VRSetRunningCB(void* hSubs, void* pUser, VehiRunCallback pfnCallback) {
-    if (hSubs == nullptr) return 1;
-    HandleAs<CIVRVehiRun>(hSubs)->SetCallback(pUser, pfnCallback);
+    CIVRVehiRun* handle = HandleAs<CIVRVehiRun>(hSubs);
+    if (handle == nullptr) return 1;
+    handle->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VRAddDevice(void* hSubs, int nKey, const char* pszDevIdno) {
-    if (hSubs == nullptr || pszDevIdno == nullptr) return 1;
-    return HandleAs<CIVRVehiRun>(hSubs)->AddDevice(nKey, pszDevIdno);
+    CIVRVehiRun* handle = HandleAs<CIVRVehiRun>(hSubs);
+    if (handle == nullptr || pszDevIdno == nullptr) return 1;
+    return handle->AddDevice(nKey, pszDevIdno);
 }
 
 int LINKARA_VRDelDevice(void* hSubs, int nKey) {
-    if (hSubs == nullptr) return 1;
-    return HandleAs<CIVRVehiRun>(hSubs)->DelDevice(nKey);
+    CIVRVehiRun* handle = HandleAs<CIVRVehiRun>(hSubs);
+    return handle == nullptr ? 1 : handle->DelDevice(nKey);
 }
 
 int LINKARA_VRStartVRChan(void* h) {
-    return StartChan(h);
+    return StartChan<CIVRVehiRun>(h);
 }
 int LINKARA_VRStopVRChan(void* h) {
-    return StopChan(h);
+    return StopChan<CIVRVehiRun>(h);
 }
 int LINKARA_VRCloseVehiRun(void* h) {
     return CLinkaraHandle::Close(h);
@@ -92,23 +101,27 @@ int LINKARA_VSOpenVehiStatus(void** ppHandle) {
 }
 
 int LINKARA_VSSetStatusCB(void* hSubs, void* pUser, VehiStatusCallback pfnCallback) {
-    if (hSubs == nullptr) return 1;
-    HandleAs<CIVSVehiStatus>(hSubs)->SetCallback(pUser, pfnCallback);
+    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
+    if (handle == nullptr) return 1;
+    handle->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VSSetStatusDevice(void* hSubs, const char (*pIds)[32], int nCount) {
-    if (hSubs == nullptr) return 1;
-    HandleAs<CIVSVehiStatus>(hSubs)->SetDevices(pIds, nCount);
+    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
+    if (handle == nullptr) return 1;
+    handle->SetDevices(pIds, nCount);
     return 0;
 }
 
 int LINKARA_VSStartVSChan(void* hSubs) {
-    return hSubs == nullptr ? 1 : HandleAs<CIVSVehiStatus>(hSubs)->Start();
+    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
+    return handle == nullptr ? 1 : handle->Start();
 }
 
 int LINKARA_VSStopVSChan(void* hSubs) {
-    return hSubs == nullptr ? 1 : HandleAs<CIVSVehiStatus>(hSubs)->Stop();
+    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
+    return handle == nullptr ? 1 : handle->Stop();
 }
 
 int LINKARA_VSCloseVehiStatus(void* h) {

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "rigmora_808/rigmora_808_form.h"
 
@@ -28,6 +32,7 @@ struct State {
     std::array<char16_t, RIGMORA808_KEY_UNITS> user{};
     std::array<uint8_t, RIGMORA808_PAGE_BYTES> page{};
     bool hasPage = false;
+    std::map<int, std::set<int32_t>> deleted;  // vehicle id -> areas and routes its terminal no longer holds
 };
 
 State& Lib() {
@@ -157,6 +162,15 @@ int VP808_Msg(unsigned int nMsg, int nFlag, void* pData) {
             if (s.hasPage) std::memcpy(s.page.data(), pData, s.page.size());
             data = PageDevice(s.page);
             break;
+        case RIGMORA808_MSG_DELETED:
+            if (pData != nullptr) {
+                int32_t deletion[3];  // vehicle id, kind, id
+                std::memcpy(deletion, pData, sizeof deletion);
+                s.deleted[deletion[0]].insert(deletion[2]);
+                data =
+                    std::to_string(deletion[0]) + " " + std::to_string(deletion[1]) + " " + std::to_string(deletion[2]);
+            }
+            break;
         default:
             break;
     }
@@ -179,6 +193,7 @@ int Dll_CreateWindow(HWND hParent, void** phWindow, int nKind) {
     std::array<char16_t, RIGMORA808_KEY_UNITS> alarmKey{};
     std::array<char16_t, RIGMORA808_KEY_UNITS> user{};
     std::array<uint8_t, RIGMORA808_PAGE_BYTES> page{};
+    std::vector<int32_t> deleted;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         Append(s, "create " + std::to_string(nKind));
@@ -190,7 +205,11 @@ int Dll_CreateWindow(HWND hParent, void** phWindow, int nKind) {
         input.mapObjects = s.mapObjects;
         input.vehicleId = s.vehicleId;
         input.page = s.hasPage ? page.data() : nullptr;
+        if (const auto it = s.deleted.find(s.vehicleId); it != s.deleted.end())
+            deleted.assign(it->second.begin(), it->second.end());
     }
+    input.deleted = deleted.data();
+    input.deletedCount = static_cast<int>(deleted.size());
     if (phWindow == nullptr) return 1;
     *phWindow = nullptr;
     const auto create = FormEntry<Rigmora808FormCreateFn>(RIGMORA808_FORM_CREATE);

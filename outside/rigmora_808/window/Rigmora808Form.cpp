@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <set>
 
 #include "model/VMgrMyMapInfomation.h"
 #include "model/VehicleBase.h"
@@ -96,8 +97,9 @@ bool IsRouteKind(int kind) {
 
 constexpr int kButtonWidth = 96;
 
-// The names of the user's areas (or routes), each with its id as the item's data.
-void FillMapObjects(QListWidget& list, const CVMgrMyMapInfomation& objects, bool routes) {
+// The names of the user's areas (or routes) the terminal still holds, each with its id as the item's data.
+void FillMapObjects(QListWidget& list, const CVMgrMyMapInfomation& objects, bool routes,
+                    const std::set<int32_t>& deleted) {
     std::vector<int32_t> ids;
     auto idOf = [](const uint8_t* record) {
         int32_t id = 0;
@@ -115,6 +117,7 @@ void FillMapObjects(QListWidget& list, const CVMgrMyMapInfomation& objects, bool
         for (const model::UserMapObject& shape : shapes) ids.push_back(idOf(shape.data()));
     }
     for (const int32_t id : ids) {
+        if (deleted.count(id) != 0) continue;
         auto* item = new QListWidgetItem(objects.GetObjectName(id), &list);
         item->setData(Qt::UserRole, id);
     }
@@ -180,8 +183,11 @@ CRigmora808Form::CRigmora808Form(const Rigmora808FormInput& input, QWidget* pare
             objects->GetLines(routes);
             AddRow(kAreas, QString::number(areas.size()), "rigmora808_areas");
             AddRow(kRoutes, QString::number(routes.size()), "rigmora808_routes");
-            if (input.kind >= kFirstAreaKind && input.kind <= kLastAreaKind)
-                AddMapObjectList(*objects, input.kind, form, buttons);
+            if (input.kind >= kFirstAreaKind && input.kind <= kLastAreaKind) {
+                std::set<int32_t> deleted;
+                if (input.deleted != nullptr) deleted.insert(input.deleted, input.deleted + input.deletedCount);
+                AddMapObjectList(*objects, input.kind, deleted, form, buttons);
+            }
         }
     }
     form->addStretch(1);
@@ -194,18 +200,23 @@ QString CRigmora808Form::Heading(int kind) const {
     return title.isEmpty() ? Text(kKind).arg(kind) : title;
 }
 
-void CRigmora808Form::AddMapObjectList(const CVMgrMyMapInfomation& objects, int kind, QVBoxLayout* form,
-                                       QHBoxLayout* buttons) {
+void CRigmora808Form::AddMapObjectList(const CVMgrMyMapInfomation& objects, int kind, const std::set<int32_t>& deleted,
+                                       QVBoxLayout* form, QHBoxLayout* buttons) {
     auto* list = new QListWidget(this);
     list->setObjectName(QStringLiteral("rigmora808_objects"));
-    FillMapObjects(*list, objects, IsRouteKind(kind));
+    FillMapObjects(*list, objects, IsRouteKind(kind), deleted);
     form->addWidget(list, 1);
     if (kind < kFirstDeleteKind) return;
-    // The terminal is told by the library; the form lets go of what was deleted.
+    // The host hands the deletion to the library, which tells the terminal; the form lets go of the row.
     QPushButton* remove = AddButton(buttons, kDelete, "rigmora808_delete");
     remove->setEnabled(false);
     connect(list, &QListWidget::currentRowChanged, remove, [remove](int row) { remove->setEnabled(row >= 0); });
-    connect(remove, &QPushButton::clicked, list, [list] { delete list->takeItem(list->currentRow()); });
+    connect(remove, &QPushButton::clicked, list, [this, list, kind] {
+        const QListWidgetItem* item = list->currentItem();
+        if (item == nullptr) return;
+        ::SendMessage(m_hHost, RIGMORA808_MSG_DELETED, static_cast<WPARAM>(kind), item->data(Qt::UserRole).toInt());
+        delete list->takeItem(list->currentRow());
+    });
 }
 
 QPushButton* CRigmora808Form::AddButton(QHBoxLayout* buttons, int textId, const char* name) {

@@ -4,7 +4,8 @@
 // over for it in a caption/value grid and the kind's buttons at the bottom right. Area and command kinds show
 // the vehicle's name and main-device IDNO (read through the fleet registry) and the count of the user's areas
 // and routes (read through the map-object registry); the area and route kinds (0-7) list the user's areas (or
-// routes), the deleting ones (4-7) with a Delete button. The alarm-handling kind (11) shows the alarm key and the
+// routes) its terminal still holds, the deleting ones (4-7) with a Delete button that reports the deletion to the
+// host (0x3409, wParam the kind, lParam the id). The alarm-handling kind (11) shows the alarm key and the
 // user and has a button that reports the alarm handled to the host (0x3406, lParam 0); the alarm-record page
 // (32) shows the page record's device id, value and text, and a Close button. Texts come from the library's
 // language file ("<id>=<text>" lines; a kind's title is id 100 + kind), English defaults otherwise; each
@@ -13,6 +14,9 @@
 
 #include <QMap>
 #include <QWidget>
+
+#include <cstdint>
+#include <set>
 
 #include "rigmora_808/rigmora_808_form.h"
 
@@ -39,7 +43,9 @@ private:
     QString Heading(int kind) const;
     void AddRow(int textId, const QString& value, const char* name);
     QPushButton* AddButton(QHBoxLayout* buttons, int textId, const char* name);
-    void AddMapObjectList(const CVMgrMyMapInfomation& objects, int kind, QVBoxLayout* form, QHBoxLayout* buttons);
+    // The areas (or routes) the terminal still holds; the deleting kinds report a deletion to the host.
+    void AddMapObjectList(const CVMgrMyMapInfomation& objects, int kind, const std::set<int32_t>& deleted,
+                          QVBoxLayout* form, QHBoxLayout* buttons);
     void ReportHandled();
 
     HWND m_hHost;

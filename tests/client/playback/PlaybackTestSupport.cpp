@@ -131,6 +131,8 @@ PlaybackCalls RecorderCalls() {
     c.pbStartDown = [](STREAMORA_HANDLE, const SearchFileRecord* file, int channel, int begin, int end, int flag,
                        const char* path, int last) {
         Log("pbStartDown " + std::string(file->szFile) + " " + Join({channel, begin, end, flag, last}) + " " + path);
+        if (Recorded().startDownCode != 0 && Recorded().pbMsg != nullptr)
+            Recorded().pbMsg(Recorded().startDownCode, Recorded().pUser);
         return Recorded().startResult;
     };
     c.pbStopPlay = [](STREAMORA_HANDLE) {

@@ -50,6 +50,9 @@ struct CallRecord {
     ARCHIVRA_SearchDataCallback lsData = nullptr;
     MediaMsgCallback pbMsg = nullptr;
     int startResult = 0;
+    // Non-zero: the session's code that pbStartDown reports through its callback before it returns, as the
+    // library's thread does for a session that fails at once.
+    int startDownCode = 0;
     int closeResult = 0;
     int captureResult = 0;
     int playTimeMs = 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <thread>
@@ -16,6 +17,10 @@
 #include "video/snapshot/DownSnapshot.h"
 #include "streamora/streamora.h"
 #include "video/VideoServices.h"
+#include "video/grid/DlgPaneView.h"
+#include "video/grid/PVFrameWnd.h"
+#include "video/grid/PreviewCommands.h"
+#include "video/group/MgrChannelGroup.h"
 #include "video/player/PVRealPlay.h"
 #include "video/stream/VideoDataRecv.h"
 
@@ -113,4 +118,40 @@ TEST_F(LiveVideoTest, ADeviceSnapshotArrivesAndBecomesAPicture) {
     QFile::remove(picture);
     QFile::remove(file);
     CDownObject::SetPictureConverter({});
+}
+
+// A polling cell with its sound on: the entry shown is asked for its audio when the operator switches the sound
+// on, and the next entry when the cell moves on to it (here because the shown one left the group).
+TEST_F(LiveVideoTest, APollingCellWithSoundOnAsksEachEntrysStreamForItsAudio) {
+    AddVehicles({812, 813});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    g_MgrChannelGroup.Clear();
+    g_MgrChannelGroup.SetFilePath(dir.filePath(QStringLiteral("GroupInfo.ini")));
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 812, 0);
+    g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 813, 0);
+    CDlgPaneView grid(nullptr, 1, CDlgPaneView::kPaneModePreview);
+    CPVFrameWnd* cell = grid.GetCell(0);
+    cell->OpenGroupChecked(QStringLiteral("G"));
+    ASSERT_EQ(cell->GetMode(), kCellPolling);
+    const platsim::CRtspServer& rtsp = m_sim.LiveVideo().Rtsp();
+    using Connections = std::vector<platsim::CRtspServer::Connection>;
+    const auto playing = [](const platsim::CRtspServer::Connection& c) { return c.playing && !c.closed; };
+    ASSERT_TRUE(rtsp.WaitFor([&](const Connections& all) { return all.size() == 1 && playing(all[0]); }, 20000));
+
+    cell->OnCommand(ID_PV_SOUND_ON);
+    EXPECT_TRUE(cell->GetPolling()->IsSoundOn());
+    EXPECT_TRUE(rtsp.WaitFor([](const Connections& all) { return all[0].audioAsked; }, 20000))
+        << "the entry shown when the sound went on";
+
+    grid.RemovePollingEntry({812, 0}, QStringLiteral("G"));
+    EXPECT_TRUE(rtsp.WaitFor(
+        [&](const Connections& all) { return all.size() == 2 && playing(all[1]) && all[1].audioAsked; }, 20000))
+        << "the entry the cell moved on to";
+    EXPECT_TRUE(cell->GetPolling()->IsSoundOn());
+
+    grid.StopGroupPolling(QStringLiteral("G"));
+    g_MgrChannelGroup.Clear();
+    g_MgrChannelGroup.SetFilePath({});
 }

@@ -165,7 +165,7 @@ TEST(DlgDownload, FileDownloadEndsWithOkWhenFinishedAndCancelWhenFailed) {
         EXPECT_GE(download.stops, 1);
         EXPECT_EQ(tips.texts.size(), c.tips);
         if (c.tips == 1) {
-            EXPECT_EQ(tips.texts[0], controls::FormatResultMessage(110));
+            EXPECT_EQ(tips.texts[0], controls::LangText(10525) + QStringLiteral("110")) << "without the model's words";
         }
     }
 }

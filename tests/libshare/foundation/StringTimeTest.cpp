@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "foundation/FormatText.h"
 #include "foundation/StringUtil.h"
 #include "foundation/TimeUtil.h"
@@ -168,6 +171,92 @@ TEST(TimeUtilTest, LocalTimesConvertAsTheCLibraryDoesInEveryZoneAndAcrossItsCloc
         unsetenv("TZ");
     }
     tzset();
+}
+
+// The zone the C library converts with changes while the program runs: the hours converted before take the new
+// zone's offset as well as those after. With TZ unset the C library follows the system's zone file; here TZ names
+// a zone file that is replaced and read again (as a changed system file is) while TZ keeps its text. The cache
+// notices such a change within a second (the tick count is the test's), a change of TZ at once.
+TEST(TimeUtilTest, HoursConvertedBeforeAZoneChangeTakeTheNewZone) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    platform::SetTickSource(&FakeTick);
+    g_fakeTick = 5000;
+    testsupport::TempDir dir;
+    const std::filesystem::path zone = dir / "localtime";
+    const auto install = [&](const char* name) {
+        // A new file in the old one's place, as a zone tool writes it.
+        const std::filesystem::path fresh = dir / "fresh";
+        std::filesystem::copy_file(std::filesystem::path("/usr/share/zoneinfo") / name, fresh,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(fresh, zone);
+    };
+    const std::string zoneTz = ":" + zone.string();
+    auto reference = [](const SYSTEMTIME& t) {
+        std::tm tm{};
+        tm.tm_year = t.wYear - 1900;
+        tm.tm_mon = t.wMonth - 1;
+        tm.tm_mday = t.wDay;
+        tm.tm_hour = t.wHour;
+        tm.tm_min = t.wMinute;
+        tm.tm_sec = t.wSecond;
+        tm.tm_isdst = 0;
+        return static_cast<int64_t>(std::mktime(&tm));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the zone of the first conversion
+        std::function<void()> change;  // the zone changes
+        DWORD ticks;                   // then this much time passes
+    };
+    const Case cases[] = {
+        {"the zone file under an unchanged TZ",
+         [&] {
+             install("Etc/UTC");
+             setenv("TZ", zoneTz.c_str(), 1);
+             tzset();
+         },
+         [&] {
+             install("Asia/Tokyo");
+             // The C library reads a file named by an unchanged TZ only once: another zone in between makes it
+             // read the new one, as it reads a changed system file while TZ is unset.
+             setenv("TZ", "UTC", 1);
+             tzset();
+             setenv("TZ", zoneTz.c_str(), 1);
+             tzset();
+         },
+         1000},
+        {"TZ",
+         [] {
+             setenv("TZ", "UTC", 1);
+             tzset();
+         },
+         [] {
+             setenv("TZ", "Asia/Tokyo", 1);
+             tzset();
+         },
+         0},
+    };
+    const SYSTEMTIME halfPast = Make(2026, 5, 1, 12, 30, 0);
+    const SYSTEMTIME oneOClock = Make(2026, 5, 1, 13, 0, 0);
+    for (const Case& c : cases) {
+        c.before();
+        ASSERT_EQ(SystemTimeToTime(halfPast), reference(halfPast)) << c.name;
+        const int64_t utc = SystemTimeToTime(halfPast);
+        c.change();
+        g_fakeTick += c.ticks;
+        EXPECT_EQ(reference(halfPast), utc - 9 * 3600) << c.name;  // the C library has the new zone
+        EXPECT_EQ(SystemTimeToTime(halfPast), reference(halfPast)) << c.name;
+        EXPECT_EQ(SystemTimeToTime(oneOClock), reference(oneOClock)) << c.name;
+        g_fakeTick += 1000;
+    }
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    platform::SetTickSource(nullptr);
 }
 
 TEST(TimeUtilTest, SecondArithmeticAndComparison) {

@@ -71,3 +71,52 @@ TEST(LinkaraExportsTest, CommandManagerStartsOnce) {
     EXPECT_EQ(LINKARA_MCStartWork(), 0);
     EXPECT_EQ(LINKARA_MCStopWork(), 0);
 }
+
+// Every subscription call given a handle of another kind (another subscription's, a transfer's) answers 1 and
+// touches nothing; each still takes its own kind.
+TEST(LinkaraExportsTest, SubscriptionCallsRefuseHandlesOfAnotherKind) {
+    enum Kind { kAlarm, kRunning, kStatus, kTransfer, kKinds };
+    void* handles[kKinds] = {};
+    LINKARA_VAOpenVehiAlarm(&handles[kAlarm]);
+    LINKARA_VROpenVehiRun(&handles[kRunning]);
+    LINKARA_VSOpenVehiStatus(&handles[kStatus]);
+    LINKARA_DLOpenGetDevCfg(&handles[kTransfer], "D1");
+    for (void* handle : handles) ASSERT_NE(handle, nullptr);
+    const char ids[1][32] = {"D1"};
+    struct Call {
+        const char* name;
+        Kind kind;
+        int (*call)(void* handle, const char (*ids)[32]);
+    };
+    const Call calls[] = {
+        {"VASetAlarmDevice", kAlarm, [](void* h, const char(*i)[32]) { return LINKARA_VASetAlarmDevice(h, i, 1); }},
+        {"VASetAlarmInfoCB", kAlarm,
+         [](void* h, const char(*)[32]) { return LINKARA_VASetAlarmInfoCB(h, h, nullptr); }},
+        {"VAStartVAChan", kAlarm, [](void* h, const char(*)[32]) { return LINKARA_VAStartVAChan(h); }},
+        {"VAStopVAChan", kAlarm, [](void* h, const char(*)[32]) { return LINKARA_VAStopVAChan(h); }},
+        {"VRSetRunningCB", kRunning, [](void* h, const char(*)[32]) { return LINKARA_VRSetRunningCB(h, h, nullptr); }},
+        {"VRAddDevice", kRunning, [](void* h, const char(*i)[32]) { return LINKARA_VRAddDevice(h, 7, i[0]); }},
+        {"VRDelDevice", kRunning, [](void* h, const char(*)[32]) { return LINKARA_VRDelDevice(h, 7); }},
+        {"VRStartVRChan", kRunning, [](void* h, const char(*)[32]) { return LINKARA_VRStartVRChan(h); }},
+        {"VRStopVRChan", kRunning, [](void* h, const char(*)[32]) { return LINKARA_VRStopVRChan(h); }},
+        {"VSSetStatusCB", kStatus, [](void* h, const char(*)[32]) { return LINKARA_VSSetStatusCB(h, h, nullptr); }},
+        {"VSSetStatusDevice", kStatus, [](void* h, const char(*i)[32]) { return LINKARA_VSSetStatusDevice(h, i, 1); }},
+        {"VSStartVSChan", kStatus, [](void* h, const char(*)[32]) { return LINKARA_VSStartVSChan(h); }},
+        {"VSStopVSChan", kStatus, [](void* h, const char(*)[32]) { return LINKARA_VSStopVSChan(h); }},
+    };
+    for (const Call& c : calls) {
+        for (int kind = 0; kind < kKinds; ++kind) {
+            if (kind == c.kind) continue;
+            EXPECT_EQ(c.call(handles[kind], ids), 1) << c.name << " with kind " << kind;
+        }
+    }
+    // Their own kinds: the settings and the running subscription's devices are taken.
+    EXPECT_EQ(LINKARA_VASetAlarmDevice(handles[kAlarm], ids, 1), 0);
+    EXPECT_EQ(LINKARA_VRAddDevice(handles[kRunning], 7, "D1"), 0);
+    EXPECT_EQ(LINKARA_VRDelDevice(handles[kRunning], 7), 0);
+    EXPECT_EQ(LINKARA_VSSetStatusDevice(handles[kStatus], ids, 1), 0);
+    LINKARA_VACloseVehiAlarm(handles[kAlarm]);
+    LINKARA_VRCloseVehiRun(handles[kRunning]);
+    LINKARA_VSCloseVehiStatus(handles[kStatus]);
+    LINKARA_DLCloseGetDevCfg(handles[kTransfer]);
+}

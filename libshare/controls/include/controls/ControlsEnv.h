@@ -68,7 +68,9 @@ void SetMsgTipHook(std::function<int(int type, const QString& text)> hook);
 HWND MainWindow();
 void SetMainWindow(HWND window);
 
-// The operator's text for a network result code (FormatResultMessage of the model).
+// The operator's text for a network result code: the installed source's (the program installs the model's
+// FormatResultMessage); without one, text 10525 followed by the code.
 QString FormatResultMessage(int code);
+void SetResultTextSource(std::function<QString(int code)> source);
 
 }  // namespace controls

@@ -394,7 +394,8 @@ LINKARA_API int LINKARA_VTCloseVehiTrackInFence(void* hQuery);
 /* Vehicle subscriptions. Alarm records (748 bytes at least; 1420 for type 131, 1180 for type 132; shorter ones
  * are dropped) and running records (40 bytes at least, handed over as 104 bytes at least: a shorter one is
  * zero-padded to a whole status record) arrive on the subscription client's thread; the status
- * callback on the channel's own thread with count 104-byte records and count on-line bytes. */
+ * callback on the channel's own thread with count 104-byte records and count on-line bytes. A handle of
+ * another kind counts as a null handle (1). */
 typedef void (*AlarmInfoCallback)(const void* pRecord, int nLength, void* pUser);
 typedef void (*VehiRunCallback)(const void* pRecord, void* pUser);
 typedef void (*VehiStatusCallback)(const void* pRecords, const unsigned char* pOnline, int nCount, void* pUser);

@@ -27,6 +27,10 @@
 #define RIGMORA808_MSG_HANDLED 0x3406     /* sent by the alarm-handling window to its host: lParam = result */
 #define RIGMORA808_MSG_TREE_IMAGES 0x3407 /* the device-tree images (CDevTreeImages*) */
 #define RIGMORA808_MSG_PAGE 0x3408        /* the 556-byte page record of kind 32 */
+/* Sent by an area- or route-deleting window (kinds 4-7) to its host: wParam = kind, lParam = the deleted area's
+ * or route's id. The host hands it back with VP808_Msg, data = three ints: vehicle id, kind, id; the library
+ * then sends the deletion to the vehicle's terminal and lists that area or route no more for the vehicle. */
+#define RIGMORA808_MSG_DELETED 0x3409
 #define RIGMORA808_KEY_UNITS 260
 #define RIGMORA808_PAGE_BYTES 556
 
@@ -35,7 +39,8 @@ RIGMORA808_API int Dll_SetLangPath(const wchar_t* pszPath);
 
 /* Hands the library one piece of data (the table above; any other number is kept as the roll-call message).
  * A NULL data pointer of a copied message copies nothing. Logged as "msg <number hex> <flag> <data>", data
- * being 0|1 for an address, the id for 0x3403, the text for 0x3404/0x3405 and the device id text for 0x3408. */
+ * being 0|1 for an address, the id for 0x3403, the text for 0x3404/0x3405, the device id text for 0x3408 and
+ * "<vehicle> <kind> <id>" for 0x3409. */
 RIGMORA808_API int VP808_Msg(unsigned int nMsg, int nFlag, void* pData);
 
 /* The preferred size in pixels of a kind's window (NULL counts as kind 0). Logged as "width <kind>" and

@@ -21,6 +21,8 @@ typedef struct Rigmora808FormInput {
     const char16_t* alarmKey; /* 0x3404, NUL-terminated */
     const char16_t* user;     /* 0x3405, NUL-terminated */
     const uint8_t* page;      /* 0x3408, RIGMORA808_PAGE_BYTES bytes; NULL when none was handed over */
+    const int32_t* deleted;   /* 0x3409: the ids of areas and routes deleted from the vehicle's terminal */
+    int deletedCount;
 } Rigmora808FormInput;
 
 #define RIGMORA808_FORM_CREATE "Rigmora808FormCreate"

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -173,6 +174,49 @@ TEST_F(DlgDBTest, TheDeleteFormListsTheAreasAndLetsGoOfTheDeletedOne) {
     remove->click();
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).toInt(), 202);
+}
+
+// A deletion goes through the host to the library, for the vehicle's terminal: the area stays gone when the
+// vehicle's form opens again, and another vehicle's terminal still holds it.
+TEST_F(DlgDBTest, ADeletedAreaIsSentForTheVehicleAndStaysGoneWhenItsFormOpensAgain) {
+    for (const auto& [id, name] : {std::pair<int32_t, std::string>{301, "North gate"}, {302, "South gate"}}) {
+        model::UserMapObject area{};
+        std::memcpy(area.data() + model::mapobj::kId, &id, sizeof id);
+        area[model::mapobj::kType] = 3;
+        std::copy(name.begin(), name.end(), area.begin() + model::mapobj::kName);
+        g_VMgrMyMapInfomation.PutShapeObject(area);
+    }
+    VehicleMap vehicles;
+    g_VehicleBaseMgr.GetVehicles(vehicles);
+    ASSERT_GE(vehicles.size(), 2u);
+    const int other = std::next(vehicles.begin())->second->GetId();
+    ASSERT_NE(other, m_vehicle->GetId());
+    const auto listed = [](int vehicleId) {
+        CDlgDB dialog(6);
+        dialog.SetVehicleId(vehicleId);
+        dialog.Create();
+        std::vector<int> ids;
+        if (const auto* list = dialog.findChild<QListWidget*>(QStringLiteral("rigmora808_objects")))
+            for (int row = 0; row < list->count(); ++row) ids.push_back(list->item(row)->data(Qt::UserRole).toInt());
+        return ids;
+    };
+    {
+        CDlgDB dialog(6);
+        dialog.SetVehicleId(m_vehicle->GetId());
+        dialog.Create();
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("rigmora808_objects"));
+        auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("rigmora808_delete"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(remove, nullptr);
+        list->setCurrentRow(0);
+        RIGMORA808_ClearCallLog();
+        remove->click();
+        EXPECT_EQ(Log(), "msg 0x3409 1 " + std::to_string(m_vehicle->GetId()) + " 6 301\n");
+        EXPECT_EQ(list->count(), 1);
+    }
+    EXPECT_EQ(listed(m_vehicle->GetId()), std::vector<int>{302});
+    EXPECT_EQ(listed(other), (std::vector<int>{301, 302}));
+    g_VMgrMyMapInfomation.Clear();
 }
 
 TEST_F(DlgDBTest, ThePageFormsCloseButtonClosesTheHost) {

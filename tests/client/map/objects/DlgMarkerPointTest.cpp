@@ -194,7 +194,7 @@ TEST_F(MarkerEditorSimTest, RefusedObjectShowsTheResultAndEnablesTheEditorAgain)
     Item<QLineEdit>(&editor, 1002)->setText("Gate");
     Click(&editor, IDOK);
     ASSERT_TRUE(SimSession::WaitFor([&] { return !m_tips.isEmpty(); }));
-    EXPECT_EQ(m_tips, QStringList{controls::FormatResultMessage(5)});
+    EXPECT_EQ(m_tips, QStringList{English(10525) + English(10531)});
     EXPECT_EQ(editor.result(), 0);
     EXPECT_TRUE(Item<QLineEdit>(&editor, 1002)->isEnabled());
     EXPECT_EQ(editor.windowTitle(), English(69401));

@@ -214,7 +214,7 @@ TEST_F(MyMapPaneSimTest, RefusedDeleteChangesNothing) {
     Select(0);
     m_pane->OnMenuCommand(CDlgPaneMyMapInfo::kCmdDelete);
     ASSERT_TRUE(SimSession::WaitFor([this] { return !m_tips.isEmpty(); }));
-    EXPECT_EQ(m_tips, QStringList{controls::FormatResultMessage(5)});
+    EXPECT_EQ(m_tips, QStringList{English(10525) + English(10531)});
     EXPECT_EQ(List()->GetItemCount(), 2);
     EXPECT_TRUE(m_calls.isEmpty());
     EXPECT_TRUE(List()->isEnabled());

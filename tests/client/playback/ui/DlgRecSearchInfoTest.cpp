@@ -662,4 +662,22 @@ TEST_F(RecDownloadTest, SpanDownloadNamedByTheDecoder) {
     EXPECT_EQ(c.pane->CurrentDownload(), nullptr);
 }
 
+// A span session that fails at once, its failure reported before its start returned: the row ends as failed
+// and the next waiting row starts.
+TEST_F(RecDownloadTest, ASpanSessionFailingAtOnceEndsItsRow) {
+    ASSERT_NE(FRAMIX_Initialize(0), nullptr);
+    playbacktest::CRecorderScope recorder;
+    playbacktest::Recorded().startDownCode = -1;
+    Container c;
+    c.Add(MakeEntry("SPAN", "/rec/fails.264", 36000, 43200, 1));
+    c.Add(MakeEntry("BUS1", "/rec/next.264", 43200, 43300, 1));
+    c.span = std::pair{36600, 37200};
+    SelectFiles(*c.pane, {0, 1});
+    c.pane->OnCommand(CDlgRecSearchInfo::kCmdDownloadRecord);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(States(*c.pane), (std::vector{DownloadState::kFailed, DownloadState::kDownloading}));
+    EXPECT_EQ(c.pane->DownloadCellText(0, 0), English(27037));
+    EXPECT_EQ(FakeDownloads::Get().started.size(), 1u) << "the plain download of the next row";
+}
+
 }  // namespace

@@ -403,7 +403,7 @@ public:
         return 0;
     }
     void Stop() override {}
-    void Finish(int result) { PostMessage(m_window, m_message, static_cast<WPARAM>(result), 0); }
+    void Finish(int result, int code = 0) { PostMessage(m_window, m_message, static_cast<WPARAM>(result), code); }
     int starts = 0;
 
 private:
@@ -451,6 +451,32 @@ TEST_F(KestovaDlgTest, OneSnapshotAtATime) {
     PumpMain();
     EXPECT_TRUE(dlg->IsSnapshotRunning());
     EXPECT_EQ(tips.size(), 1u);
+}
+
+// A snapshot that fails tells why in the program's language: text 10525 and the result code's own text.
+TEST_F(KestovaDlgTest, AFailedSnapshotSaysWhyInTheProgramsLanguage) {
+    HeldJob* job = nullptr;
+    services.Services().makeSnapshotJob = [&job](const QString&, int, int) -> std::unique_ptr<CDownJob> {
+        auto made = std::make_unique<HeldJob>();
+        job = made.get();
+        return made;
+    };
+    services.Apply();
+    std::vector<QString> tips;
+    controls::SetMsgTipHook([&tips](int, const QString& text) {
+        tips.push_back(text);
+        return IDOK;
+    });
+    const shelltest::ScopedChinese chinese;
+    dlg->RequestSnapshot(42, 1);
+    PumpMain();
+    ASSERT_NE(job, nullptr);
+    job->Finish(1, 110);
+    PumpMain();
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], QStringLiteral("操作失败：连接断开或超时"));
+    EXPECT_EQ(tips[0], CLanguage::Text(10525) + CLanguage::Text(31061));
+    EXPECT_FALSE(dlg->IsSnapshotRunning());
 }
 
 TEST_F(KestovaDlgTest, AlarmSoundPlaysCountTimes) {
@@ -514,6 +540,52 @@ TEST_F(KestovaDlgTest, AnAlarmOfATerminalTheFleetLacksOpensItsPageInTheJt808Host
     dlg->OnVehicleAlarm(ALARM_KIND_EVENT, std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end()));
     for (int waited = 0; shown.isEmpty() && waited < 5000; waited += 10) QTest::qWait(10);
     EXPECT_EQ(shown, (QStringList{QString(39, u'T'), QStringLiteral("42"), QStringLiteral("over speed")}));
+}
+
+// A stream of such alarms: one host, refilled with the latest page, never a host per alarm; once the operator
+// closed it, the next alarm opens one again.
+TEST_F(KestovaDlgTest, PagesOfUnknownTerminalsShareOneHostShowingTheLatest) {
+    const auto hosts = [] {
+        std::vector<CDlgDB*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* host = qobject_cast<CDlgDB*>(w); host != nullptr && host->isVisible()) open.push_back(host);
+        return open;
+    };
+    const auto pageText = [](CDlgDB* host) {
+        const auto* label = host->findChild<QLabel*>(QStringLiteral("rigmora808_page_text"));
+        return label != nullptr ? label->text() : QStringLiteral("<none>");
+    };
+    const auto deliver = [this](const char* text) {
+        model::VehiAlarmRecord record = model::VehiAlarmRecord::Make(model::alarmtype::kPlugin);
+        record.SetDevIdno("NOT-IN-FLEET");
+        record.SetText(model::alarm::kText2, model::alarm::kText2Size, text);
+        dlg->OnVehicleAlarm(ALARM_KIND_EVENT,
+                            std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end()));
+    };
+    // Counts the hosts open at once; several (each in a modal loop of its own) are closed so the loops end.
+    size_t most = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto open = hosts();
+        most = std::max(most, open.size());
+        if (open.size() > 1)
+            for (CDlgDB* host : open) host->close();
+    });
+    watch.start(10);
+    for (const char* text : {"first", "second", "third"}) deliver(text);
+    PumpMain();
+    most = std::max(most, hosts().size());
+    EXPECT_EQ(most, 1u);
+    ASSERT_EQ(hosts().size(), 1u);
+    EXPECT_EQ(pageText(hosts()[0]), QStringLiteral("third"));
+
+    hosts()[0]->close();
+    deliver("fourth");
+    PumpMain();
+    ASSERT_EQ(hosts().size(), 1u);
+    EXPECT_EQ(pageText(hosts()[0]), QStringLiteral("fourth"));
+    hosts()[0]->close();
+    watch.stop();
 }
 
 TEST_F(KestovaDlgTest, TheTreesVehicleInformationEntryOpensThePageOfTheVehiclesDevice) {
