@@ -614,6 +614,31 @@ TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWin
     ARCHIVRA_UnInitialize();
 }
 
+// The manager's window is titled as the command that opens it (text 33035), in the program's language.
+TEST_F(OtherSetTest, TheLocalRecordManagerIsTitledAsTheButtonThatOpensIt) {
+    testsupport::TempDir root;
+    ASSERT_EQ(ARCHIVRA_Initialize(nullptr, root.Path().u16string().c_str(), 0, 0, 0), 0);
+    CDlgOtherSet* pane = Open();
+    for (const bool chinese : {false, true}) {
+        std::optional<ScopedChinese> language;
+        if (chinese) language.emplace();
+        ARCHIVRA_SetLanguage(chinese ? u"chinese" : u"english");
+        QString title;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&title] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != QLatin1String("ArchivraManageRec")) return;
+            title = modal->windowTitle();
+            modal->close();
+        });
+        poll.start(10);
+        shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdRecords);
+        EXPECT_TRUE(QTest::qWaitFor([&title] { return !title.isEmpty(); }, 5000)) << chinese;
+        EXPECT_EQ(title, English(33035)) << chinese;
+    }
+    ARCHIVRA_UnInitialize();
+}
+
 TEST_F(OtherSetTest, WebClientAddressCarriesTheSessionButTheLogDoesNot) {
     CDlgOtherSet* pane = Open();
     for (int version : {2, 1}) {
