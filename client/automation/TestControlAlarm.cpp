@@ -60,6 +60,7 @@
 #include "alarm/panes/DlgPaneEvent.h"
 #include "video/panes/DlgPanePreview.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
 #include "video/snapshot/DlgSnapshot.h"
@@ -389,7 +390,7 @@ QString RunAlarmCommand(const QStringList& words) {
         const CAlarmPictureShow* show = main->GetAlarmPictureShow();
         const CDlgSnapshot* viewer = show != nullptr ? show->Viewer() : nullptr;
         if (viewer == nullptr || !viewer->isVisible()) return QStringLiteral("error no viewer");
-        const QImage picture(viewer->GetPictureFile());
+        const QImage picture = platform::ui::ReadPictureFile(viewer->GetPictureFile());
         return QStringLiteral("ok %1x%2").arg(picture.width()).arg(picture.height());
     }
     if (verb == QLatin1String("counts")) {

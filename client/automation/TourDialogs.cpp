@@ -17,6 +17,7 @@
 #include "frame/KestovaDlg.h"
 #include "panes/DlgOtherSet.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 #include "settings/DlgHotkeySet.h"
 #include "settings/DlgLogoSetup.h"
 #include "settings/DlgModifyUsrPsw.h"
@@ -27,7 +28,7 @@ namespace {
 
 // A login picture of the current one's size: an evening sky over a road, for the logo dialog to accept.
 QString PaintLoginPicture(const QString& folder) {
-    const QSize size = QImage(GetSkinFolder() + QStringLiteral("login_bg.png")).size();
+    const QSize size = platform::ui::ReadPictureFile(GetSkinFolder() + QStringLiteral("login_bg.png")).size();
     if (size.isEmpty()) return {};
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);

@@ -4,7 +4,9 @@
 #include "automation/Tour.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
@@ -36,6 +38,21 @@ int RecordingVehicleId() {
     return 0;
 }
 
+// The window as a desktop shows it: the offscreen platform draws no frames, and this window, unlike the
+// program's own popups, has its title only in the frame's caption bar.
+QPixmap WithCaptionBar(QWidget* window) {
+    const QPixmap client = window->grab();
+    const QFontMetrics metrics(window->font());
+    const int bar = metrics.height() + 12;
+    QPixmap framed(client.width(), client.height() + bar);
+    framed.fill(window->palette().color(QPalette::Window).darker(115));
+    QPainter painter(&framed);
+    painter.setPen(window->palette().color(QPalette::WindowText));
+    painter.drawText(QRect(10, 0, client.width() - 20, bar), Qt::AlignLeft | Qt::AlignVCenter, window->windowTitle());
+    painter.drawPixmap(0, bar, client);
+    return framed;
+}
+
 }  // namespace
 
 std::vector<CTour::Entry> RecordingTourEntries(CTarnvikApp* app) {
@@ -61,7 +78,7 @@ std::vector<CTour::Entry> RecordingTourEntries(CTarnvikApp* app) {
                                    return;
                                grab.stop();
                                CTour::Wait(300);
-                               picture = manager->grab();
+                               picture = WithCaptionBar(manager);
                                manager->close();
                            });
                            grab.start(20);

@@ -5,11 +5,11 @@
 #include <QPixmap>
 
 #include "controls/ControlsEnv.h"
-#include "controls/ImageFile.h"
 #include "controls/ImageList.h"
 #include "foundation/PathManager.h"
 #include "foundation/VersionsMgr.h"
 #include "model/DevTreeImages.h"
+#include "platform/ui/PictureFile.h"
 
 namespace devtree {
 
@@ -19,7 +19,7 @@ class CTreeImageSink : public IDevTreeImageSink {
 public:
     explicit CTreeImageSink(CImageList& list) : m_list(list) {}
     bool AddBitmapFile(const QString& path) override {
-        const QImage image = controls::ReadImageFile(path);
+        const QImage image = platform::ui::ReadPictureFile(path);
         if (image.isNull()) return false;
         QPixmap picture = QPixmap::fromImage(image);
         picture.setMask(picture.createMaskFromColor(Qt::white));

@@ -1,6 +1,6 @@
 #include "map/DlgPaneMap.h"
 
-#include <QFile>
+#include <QByteArray>
 
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
@@ -9,6 +9,7 @@
 #include "map/MapWindowCalls.h"
 #include "map/objects/DlgMarkerPoint.h"
 #include "model/GpsText.h"
+#include "platform/ui/PictureFile.h"
 
 using namespace mappane;
 namespace mo = model::mapobj;
@@ -34,7 +35,9 @@ QString CDlgPaneMap::BuildMarkerPopupHtml(std::span<const uint8_t> header) {
     // Names, categories, descriptions and paths come from users and the server: they show as text.
     QString html;
     const QString picture = MarkerPicturePath(IdOf(header));
-    if (QFile::exists(picture)) {
+    // The label reads the file itself: only a picture the one reader accepts gets that far.
+    QByteArray bytes;
+    if (platform::ui::ReadPictureBytes(picture, &bytes) == platform::ui::PictureRead::kRead) {
         html += QStringLiteral("<img width=\"200\" height=\"100\" src=\"%1\"/> <br/>").arg(picture.toHtmlEscaped());
     }
     const auto row = [&html](uint32_t label, const QString& value) {

@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "alarm/sound/WaveFile.h"
 #include "foundation/Language.h"
+#include "platform/RegularFile.h"
 #include "platform/WindowHooks.h"
 #include "services/KestovaServices.h"
 
 namespace {
 
 // Larger files are not alarm sounds.
-constexpr qint64 kMaxFileBytes = 64 << 20;
+constexpr uint64_t kMaxFileBytes = 64 << 20;
 // About a tenth of a second per refill.
 constexpr int kBuffersPerSecond = 10;
 
@@ -38,11 +40,13 @@ CPlayWav::~CPlayWav() {
 }
 
 int CPlayWav::Play(HWND notifyWindow, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return kErrorRead;
-    const QByteArray bytes = file.readAll();
-    std::optional<WaveData> wave = ParseWaveFile(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+    // Only a regular file: a FIFO in a sound's place would block the caller in open() for good.
+    std::string bytes;
+    if (platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &bytes) !=
+        platform::FileRead::kRead)
+        return kErrorRead;
+    std::optional<WaveData> wave =
+        ParseWaveFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (!wave) return kErrorFormat;
 
     auto playback = std::make_unique<Playback>();

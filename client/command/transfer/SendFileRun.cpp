@@ -1,6 +1,6 @@
 #include "command/transfer/SendFileRun.h"
 
-#include <QImageReader>
+#include <QImage>
 
 #include <algorithm>
 #include <string>
@@ -11,6 +11,7 @@
 #include "model/ModelEnv.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/ui/PictureFile.h"
 
 namespace {
 
@@ -19,12 +20,16 @@ constexpr qsizetype kServerNameChars = 259;
 }  // namespace
 
 int CSendFileRun::CheckPicture(const QString& path) {
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) return 40060;
-    if (image.width() <= 0 || image.width() > kMaxWidth || image.height() <= 0 || image.height() > kMaxHeight)
-        return 40061;
-    return 0;
+    QImage image;
+    const platform::ui::PictureLimits limits{QSize(kMaxWidth, kMaxHeight)};
+    switch (platform::ui::ReadPictureFile(path, &image, limits)) {
+        case platform::ui::PictureRead::kRead:
+            return 0;
+        case platform::ui::PictureRead::kPictureTooLarge:
+            return 40061;
+        default:
+            return 40060;
+    }
 }
 
 CSendFileRun::CSendFileRun(View view) : m_view(std::move(view)) {

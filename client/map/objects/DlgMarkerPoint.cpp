@@ -344,7 +344,7 @@ void CDlgMarkerPoint::OnObjectResult(CmdResultMsg* msg) {
             if (!g_MgrConfig.GetMarkerPictureDir().isEmpty()) {
                 const QString picture = MarkerPicturePath(m_object.id);
                 if (QFile::exists(picture)) QFile::remove(picture);
-                if (!m_strPicture.isEmpty()) QFile::copy(m_strPicture, picture);
+                if (!m_strPicture.isEmpty()) CopyPictureFile(m_strPicture, picture);
             }
             accepted = true;
         }

@@ -42,6 +42,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "services/WinPosStore.h"
 
@@ -233,8 +234,9 @@ void CDlgPaneTrackBackControl::ApplySkinLook() {
     if (g_VersionsMgr.IsClientBit12()) {
         for (QGroupBox* group : {m_pVehicleGroup, m_pTimeGroup, m_pFilterGroup, m_pModeGroup, m_pDisplayGroup})
             group->hide();  // kept for their rectangles: the control paints them
-        m_titleCorner = QImage(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")));
-        m_groupIcon = QImage(controls::SkinFile(QStringLiteral("track_control_static_logo.png")));
+        m_titleCorner = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")));
+        m_groupIcon =
+            platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("track_control_static_logo.png")));
     } else if (g_VersionsMgr.IsClientBit18()) {
         QPalette white;
         white.setColor(QPalette::WindowText, Qt::white);

@@ -1,5 +1,7 @@
 #include "model/ArmAction.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <QFile>
@@ -7,6 +9,7 @@
 
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
+#include "platform/RegularFile.h"
 
 CArmAction g_ArmAction;
 
@@ -14,6 +17,8 @@ using namespace model;
 
 namespace {
 
+// 50 000 vehicles' records.
+constexpr uint64_t kMaxActionFileBytes = uint64_t{50000} * kAlarmActionSize;
 constexpr int32_t kLastSecondOfDay = 86399;
 constexpr int32_t kBuiltInRepeats = 3;
 constexpr uint16_t kBuiltInRecordSeconds = 30;
@@ -104,24 +109,24 @@ void CArmAction::Load() {
     QString folder = g_MgrConfig.GetAlarmActionDir();
     m_actionPath = folder + QStringLiteral("action");
     m_defaultPath = folder + QStringLiteral("default");
-    QFile actions(m_actionPath);
-    if (actions.open(QIODevice::ReadOnly)) {
-        for (;;) {
+    // Only regular files, of at most a very large fleet's records: a FIFO in their place would block the caller
+    // in open() for good.
+    const auto read = [](const QString& path, std::string* bytes) {
+        return platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxActionFileBytes, bytes) ==
+               platform::FileRead::kRead;
+    };
+    std::string bytes;
+    if (read(m_actionPath, &bytes)) {
+        // A trailing piece is ignored; a repeated id keeps the first.
+        for (size_t at = 0; at + kAlarmActionSize <= bytes.size(); at += kAlarmActionSize) {
             AlarmAction record{};
-            if (actions.read(reinterpret_cast<char*>(record.data()), kAlarmActionSize) !=
-                static_cast<qint64>(kAlarmActionSize))
-                break;                                                // a trailing piece is ignored
-            m_records.emplace(AlarmActionVehicleId(record), record);  // a repeated id keeps the first
+            std::memcpy(record.data(), bytes.data() + at, kAlarmActionSize);
+            m_records.emplace(AlarmActionVehicleId(record), record);
         }
     }
-    QFile def(m_defaultPath);
-    if (def.open(QIODevice::ReadOnly)) {
-        AlarmAction record{};
-        if (def.read(reinterpret_cast<char*>(record.data()), kAlarmActionSize) ==
-            static_cast<qint64>(kAlarmActionSize)) {
-            m_default = record;
-            m_bHasDefault = true;
-        }
+    if (read(m_defaultPath, &bytes) && bytes.size() >= kAlarmActionSize) {
+        std::memcpy(m_default.data(), bytes.data(), kAlarmActionSize);
+        m_bHasDefault = true;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "model/DevUserInfo.h"
 
 #include <array>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <QFile>
@@ -9,6 +11,7 @@
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "model/ModelText.h"
+#include "platform/RegularFile.h"
 #include "platform/SecretStore.h"
 
 CDevUserInfo g_DevUserInfo;
@@ -18,6 +21,8 @@ using namespace model;
 namespace {
 
 constexpr size_t kFieldChars = kDevUserFieldSize - 1;
+// 500 000 devices' records.
+constexpr uint64_t kMaxDevUserFileBytes = uint64_t{500000} * kDevUserInfoSize;
 
 std::string CutField(const QString& text) {
     std::string ansi = ToAnsi(text);
@@ -60,13 +65,17 @@ void CDevUserInfo::Reset() {
 void CDevUserInfo::Load() {
     m_path = g_MgrConfig.GetDevUserInfoDir() + QStringLiteral("DevUserInfo");
     m_secretScope = g_MgrConfig.GetUserFolderName();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    // Only a regular file, of at most a very large fleet's records: a FIFO in its place would block the caller in
+    // open() for good.
+    std::string bytes;
+    if (platform::ReadRegularFile(QFile::encodeName(m_path).toStdString(), kMaxDevUserFileBytes, &bytes) !=
+        platform::FileRead::kRead)
+        return;
     bool bMoved = false;
-    for (;;) {
+    // A trailing partial record is ignored.
+    for (size_t at = 0; at + kDevUserInfoSize <= bytes.size(); at += kDevUserInfoSize) {
         std::array<uint8_t, kDevUserInfoSize> record{};
-        if (file.read(reinterpret_cast<char*>(record.data()), record.size()) != static_cast<qint64>(record.size()))
-            break;  // a trailing partial record is ignored
+        std::memcpy(record.data(), bytes.data() + at, kDevUserInfoSize);
         int32_t id = ReadI32(record, 0);
         if (m_records.count(id)) continue;
         Entry entry;
@@ -82,7 +91,6 @@ void CDevUserInfo::Load() {
         }
         m_records.emplace(id, std::move(entry));
     }
-    file.close();
     if (bMoved) Save();
 }
 

@@ -39,8 +39,9 @@ QCheckBox* AddSettingCheck(QWidget* parent, int nId, const QRect& place) {
 QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool digitsOnly) {
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(place);
+    // Nine digits at most: a longer number could pass an int's range and would read back as 0.
     if (digitsOnly)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
     platform::ui::SetDlgCtrlID(edit, nId);
     return edit;
 }

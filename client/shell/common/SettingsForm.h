@@ -18,7 +18,7 @@ class QWidget;
 QLabel* AddSettingLabel(QWidget* parent, int nId, const QRect& place);
 QComboBox* AddSettingCombo(QWidget* parent, int nId, const QRect& place);
 QCheckBox* AddSettingCheck(QWidget* parent, int nId, const QRect& place);
-// digitsOnly: the edit accepts decimal digits only.
+// digitsOnly: the edit accepts decimal digits only, at most nine, so its number always fits an int.
 QLineEdit* AddSettingEdit(QWidget* parent, int nId, const QRect& place, bool digitsOnly);
 // A skinned text button with the default look and the caption of text id nTextId; the long form for captions
 // longer than a word.

@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QSaveFile>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -27,6 +29,7 @@
 #include "model/MgrConfig.h"
 #include "model/UserPrivilegeManger.h"
 #include "platform/CodePage.h"
+#include "platform/ui/PictureFile.h"
 #include "streamora/streamora.h"
 
 int ShowMsgTip(const QString& text, MsgTipType type) {
@@ -92,6 +95,21 @@ QString MarkerPicturePath(int nMarkerId) {
     QString folder = g_MgrConfig.GetMarkerPictureDir();
     if (folder.endsWith(u'/')) folder.chop(1);
     return QStringLiteral("%1/%2.jpg").arg(folder).arg(nMarkerId);
+}
+
+bool CopyPictureFile(const QString& source, const QString& target) {
+    QByteArray bytes;
+    QImage picture;
+    if (platform::ui::ReadPictureBytes(source, &bytes) != platform::ui::PictureRead::kRead ||
+        platform::ui::DecodePicture(bytes, source, &picture) != platform::ui::PictureRead::kRead)
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 void ExpandRectCorners(QString& longitudes, QString& latitudes) {

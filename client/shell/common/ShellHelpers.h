@@ -2,8 +2,8 @@
 
 // Free helpers the windows of every subsystem share: message tips by text or language id, the privilege test
 // with its refusal, turning a downloaded H.264 key frame into a JPEG file, a few text and list conveniences,
-// the map areas' corner and point lists, the marker picture path, and the device record of a vehicle for
-// servers that send vehicles only. UI thread of the caller; no state between calls.
+// the map areas' corner and point lists, the marker picture path, copying a chosen picture, and the device
+// record of a vehicle for servers that send vehicles only. UI thread of the caller; no state between calls.
 
 #include <QString>
 
@@ -34,6 +34,10 @@ int CaptureIFrameToPicture(FILE* file, QString& jpegPath);
 
 // "<per-user marker folder>/<id>.jpg".
 QString MarkerPicturePath(int nMarkerId);
+// Copies source over target through a temporary file in target's folder, when source is a regular file within
+// the picture limits that decodes as a picture (platform/ui/PictureFile.h); false, and target untouched,
+// when it is refused or a step fails.
+bool CopyPictureFile(const QString& source, const QString& target);
 // "a,b" and "c,d" become "a,b,b,a" and "c,c,d,d" (the rectangle's four corners); unchanged when either
 // text has no comma.
 void ExpandRectCorners(QString& longitudes, QString& latitudes);

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 
 #include <array>
 
@@ -130,7 +129,7 @@ bool CDlgLogoSetup::OnInitDialog() {
     // The logo stays unless the operator clears its path.
     if (QFile::exists(m_clientLogo)) m_logoPath->setText(m_clientLogo);
     QFile::remove(m_preview);
-    QFile::copy(m_loginPicture, m_preview);
+    CopyPictureFile(m_loginPicture, m_preview);
     ShowPicture(m_currentView, m_preview);
     return true;
 }
@@ -151,7 +150,7 @@ void CDlgLogoSetup::ChooseLoginPicture() {
         // Only an accepted picture replaces the copy that OK installs: a refused one keeps the earlier choice.
         m_chosenLogin = path;
         QFile::remove(m_tempLogin);
-        QFile::copy(path, m_tempLogin);
+        CopyPictureFile(path, m_tempLogin);
         m_loginPath->setText(path);
         ShowPicture(m_chosenView, path);
         return;
@@ -162,23 +161,13 @@ void CDlgLogoSetup::ChooseLoginPicture() {
 void CDlgLogoSetup::ChooseClientLogo() {
     const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png;)|*.png|"));
     if (path.isEmpty()) return;
-    m_chosenLogo = path;
-    QFile::remove(m_tempLogo);
-    QFile::copy(path, m_tempLogo);
-    m_logoPath->setText(path);
-}
-
-bool CDlgLogoSetup::ReplaceFile(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError || out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
+    // Like a refused login picture, a refused logo keeps the earlier choice.
+    if (!CopyPictureFile(path, m_tempLogo)) {
+        ShowMsgTipById(80014, MsgTipOk);
+        return;
     }
-    return out.commit();
+    m_chosenLogo = path;
+    m_logoPath->setText(path);
 }
 
 void CDlgLogoSetup::Apply() {
@@ -196,12 +185,12 @@ void CDlgLogoSetup::Apply() {
         ShowMsgTip(FillPlaces(CLanguage::Text(kTextUnwritable), {QFileInfo(blocked).absolutePath()}), MsgTipOk);
         return;
     }
-    if (replaceLogin) ReplaceFile(m_tempLogin, m_loginPicture);
+    if (replaceLogin) CopyPictureFile(m_tempLogin, m_loginPicture);
     if (touchLogo || movedLogo) {
         if (m_notify) SendMessage(m_notify, kMsgLogoRelease, 0, 0);
         if (removeLogo) {
             QFile::remove(m_clientLogo);
-        } else if (!replaceLogo || ReplaceFile(m_tempLogo, m_clientLogo)) {
+        } else if (!replaceLogo || CopyPictureFile(m_tempLogo, m_clientLogo)) {
             g_ConfigSystemName.SetLogoPosition(position);
             g_MgrLogo.SetSkinLogoPosition(position);
         }

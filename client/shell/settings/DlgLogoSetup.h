@@ -2,8 +2,10 @@
 
 // The logo set-up dialog (template 377): replaces the login window's background picture (a PNG of the
 // current skin's size in the skin folder) and the client logo of the top bar (the user's logo file), and
-// chooses the logo's side. Chosen files are copied into temporary files first; OK replaces the real files,
-// each through a copy in the target's own folder renamed over it, so a failed copy leaves the old file.
+// chooses the logo's side. Only a regular file within the picture limits that decodes as a picture is taken
+// (the login picture also only of the current one's size), so a FIFO or a huge file named .png neither blocks
+// the dialog nor gets installed. Chosen files are copied into temporary files first; OK replaces the real
+// files, each through a copy in the target's own folder renamed over it, so a failed copy leaves the old file.
 // The logo edit opens with the current logo's path: the logo goes only when the operator clears it. The
 // temporary copies go when the dialog closes. UI thread.
 
@@ -47,10 +49,6 @@ public:
     void ChooseClientLogo();
     // OK: replaces what was chosen and closes; an unwritable target folder gives a text and changes nothing.
     void Apply();
-
-    // Copies source over target through a temporary file in target's folder; false (and target untouched)
-    // when any step fails.
-    static bool ReplaceFile(const QString& source, const QString& target);
 
 protected:
     bool OnInitDialog() override;

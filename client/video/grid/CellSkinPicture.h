@@ -1,9 +1,8 @@
 #pragma once
 
 // The skin pictures every preview cell paints alike (the empty cell's background and logo): each file is
-// decoded once while any cell uses it and shared by all of them. A skin picture larger than kMaxSide on either
-// side is refused (logged; it draws nothing): a cell is never that large, and a huge file would otherwise cost
-// its decoded size for every cell. UI thread only.
+// decoded once while any cell uses it and shared by all of them. They are read as every picture is
+// (platform/ui/PictureFile.h): a FIFO in their place or a huge picture gives an empty holder. UI thread only.
 
 #include <QString>
 
@@ -15,8 +14,6 @@ namespace video {
 
 class CCellSkinPicture {
 public:
-    static constexpr int kMaxSide = 4096;
-
     // The shared holder of the file; an empty holder for a missing, broken or refused file.
     static std::shared_ptr<CImgBase> Get(const QString& path);
 };

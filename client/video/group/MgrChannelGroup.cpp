@@ -4,12 +4,14 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <string>
 
 #include "controls/TreeCtrl.h"
 #include "model/MgrConfig.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
 
 CMgrChannelGroup g_MgrChannelGroup;
 
@@ -80,11 +82,15 @@ QString CMgrChannelGroup::GetFilePath() const {
 }
 
 void CMgrChannelGroup::Load() {
-    QFile file(GetFilePath());
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
-    for (ChannelGroup& group : group_file::Parse({data, static_cast<size_t>(bytes.size())}, &VehicleHasChannel))
+    // Only a regular file, of at most 16 MiB (some hundred thousand channels): a FIFO in its place would block
+    // the caller in open() for good.
+    constexpr uint64_t kMaxGroupFileBytes = 16 << 20;
+    std::string bytes;
+    if (platform::ReadRegularFile(QFile::encodeName(GetFilePath()).toStdString(), kMaxGroupFileBytes, &bytes) !=
+        platform::FileRead::kRead)
+        return;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (ChannelGroup& group : group_file::Parse({data, bytes.size()}, &VehicleHasChannel))
         m_groups.push_back(std::move(group));
 }
 

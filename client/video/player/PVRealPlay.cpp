@@ -5,12 +5,15 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <string>
+
 #include "devtree/DevTreeMessages.h"
 #include "foundation/Language.h"
 #include "model/DevBase.h"
 #include "model/MgrConfig.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/RegularFile.h"
 #include "platform/Time.h"
 #include "services/MenuManager.h"
 #include "video/player/CellSourceRecord.h"
@@ -107,11 +110,15 @@ void CPVRealPlay::SaveSource() {
 void CPVRealPlay::LoadSource() {
     const QString path = SourceFilePath();
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.read(CellSourceRecord::kSize);
-    const auto record = CellSourceRecord::Parse(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+    // Only a regular file of a record's size or a little more: a FIFO in its place would block the caller in
+    // open() for good.
+    constexpr uint64_t kMaxSourceFileBytes = 4096;
+    std::string bytes;
+    if (platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSourceFileBytes, &bytes) !=
+        platform::FileRead::kRead)
+        return;
+    const auto record =
+        CellSourceRecord::Parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (!record) return;
     // The file holds a vehicle id: it is looked up as one (not in the device registry).
     if (!g_VehicleBaseMgr.FindVehicleById(record->nVehicleId)) return;

@@ -7,9 +7,9 @@
 
 #include "controls/ControlsEnv.h"
 #include "controls/Drawing.h"
-#include "controls/ImageFile.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 
 namespace controls {
@@ -19,7 +19,7 @@ QString ResourceBitmapName(UINT id) {
 }
 
 QPixmap LoadResourceBitmap(UINT id, bool transparent, COLORREF colour, int x, int y) {
-    QImage image = ReadImageFile(SkinFile(ResourceBitmapName(id)));
+    QImage image = platform::ui::ReadPictureFile(SkinFile(ResourceBitmapName(id)));
     if (image.isNull()) return QPixmap();
     if (!transparent) return QPixmap::fromImage(image);
     image = image.convertToFormat(QImage::Format_ARGB32);

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "controls/Drawing.h"
-#include "controls/ImageFile.h"
+#include "platform/ui/PictureFile.h"
 
 BOOL CImageList::Create(int cx, int cy) {
     if (cx <= 0 || cy <= 0) return FALSE;
@@ -15,7 +15,7 @@ BOOL CImageList::Create(int cx, int cy) {
 }
 
 BOOL CImageList::CreateFromStrip(const QString& path, int cx, COLORREF maskColour) {
-    const QImage strip = controls::ReadImageFile(path);
+    const QImage strip = platform::ui::ReadPictureFile(path);
     if (strip.isNull() || cx <= 0 || strip.width() < cx) return FALSE;
     Create(cx, strip.height());
     return AddStrip(strip, maskColour) >= 0 ? TRUE : FALSE;

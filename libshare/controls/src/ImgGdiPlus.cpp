@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "controls/ImageFile.h"
+#include "platform/ui/PictureFile.h"
 
 namespace controls {
 namespace {
@@ -26,7 +26,7 @@ QStringList MissingImageFiles() {
 
 int CImgGdiPlus::Load(const QString& path) {
     Free();
-    m_image = controls::ReadImageFile(path);
+    m_image = platform::ui::ReadPictureFile(path);
     if (!path.isEmpty() && m_image->isNull()) controls::NoteMissingImage(path);
     return 1;
 }
@@ -34,10 +34,12 @@ int CImgGdiPlus::Load(const QString& path) {
 int CImgGdiPlus::LoadFromMemory(const void* bytes, size_t count, int) {
     Free();
     QImage image;
-    if (bytes != nullptr && count > 0 && count <= static_cast<size_t>(controls::kMaxImageMiB) * 1024 * 1024) {
-        // fromData decodes from a copy-free view; the QImage owns its pixels, so the caller's buffer need
-        // not outlive the call.
-        image = QImage::fromData(static_cast<const uchar*>(bytes), static_cast<int>(count));
+    if (bytes != nullptr && count > 0 && count <= platform::ui::PictureLimits().nMaxFileBytes) {
+        // Decoded from a copy-free view; the QImage owns its pixels, so the caller's buffer need not outlive
+        // the call.
+        platform::ui::DecodePicture(
+            QByteArray::fromRawData(static_cast<const char*>(bytes), static_cast<qsizetype>(count)),
+            QStringLiteral("in memory"), &image);
     }
     m_image = std::move(image);
     return 1;

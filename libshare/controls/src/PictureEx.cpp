@@ -1,21 +1,25 @@
 #include "controls/PictureEx.h"
 
-#include <QFile>
 #include <QPainter>
 
 #include <span>
-#include <string>
 
 #include "controls/Drawing.h"
 #include "controls/GifWalk.h"
-#include "platform/RegularFile.h"
+#include "platform/ui/PictureFile.h"
 
 namespace {
-// A picture file larger than this is refused (the loading animation is a few kilobytes).
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+const QString kMemoryName = QStringLiteral("in memory");
+
+// The bytes as a view: nothing decoded keeps pointing into them.
+QByteArray BytesView(const uint8_t* data, size_t size) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
 
 QImage Decode(const uint8_t* data, size_t size, const char* format = nullptr) {
-    return QImage::fromData(data, static_cast<int>(size), format);
+    QImage image;
+    platform::ui::DecodePicture(BytesView(data, size), kMemoryName, &image, {}, format);
+    return image;
 }
 }  // namespace
 
@@ -29,16 +33,17 @@ CPictureEx::~CPictureEx() {
 }
 
 BOOL CPictureEx::LoadFile(const QString& path) {
-    std::string bytes;
-    if (platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &bytes) !=
-        platform::FileRead::kRead)
-        return FALSE;
-    return LoadData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    QByteArray bytes;
+    if (platform::ui::ReadPictureBytes(path, &bytes) != platform::ui::PictureRead::kRead) return FALSE;
+    return LoadData(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
 }
 
 BOOL CPictureEx::LoadData(const uint8_t* data, size_t size) {
     ReleasePicture();
-    if (data == nullptr || size == 0 || size > static_cast<size_t>(kMaxFileBytes)) return FALSE;
+    if (data == nullptr || size == 0 || size > platform::ui::PictureLimits().nMaxFileBytes) return FALSE;
+    // The whole picture's size (a GIF's logical screen, which every frame and the canvas take) before decoding.
+    if (platform::ui::CheckPictureHeader(BytesView(data, size), kMemoryName) != platform::ui::PictureRead::kRead)
+        return FALSE;
     const controls::CGifWalk walk(std::span<const uint8_t>(data, size));
     if (!walk.IsGif()) {
         m_still = Decode(data, size);

@@ -25,9 +25,9 @@ namespace {
 
 enum TextId { kTitle, kName, kBegin, kEnd, kChannel, kSize, kRefresh, kOpen, kDelete, kClose, kAsk, kFailed, kEmpty };
 
-// English and Chinese, by id.
+// English and Chinese, by id. The title is the one of the program's command that opens the window.
 const char16_t* const kTexts[][2] = {
-    {u"Local Recordings", u"本地录像管理"},
+    {u"Local record management", u"本地录像管理"},
     {u"Device / Day / File", u"设备 / 日期 / 文件"},
     {u"Begin", u"开始时间"},
     {u"End", u"结束时间"},

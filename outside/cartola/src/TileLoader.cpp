@@ -1,18 +1,14 @@
 #include "TileLoader.h"
 
 #include <algorithm>
-#include <string>
 
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "platform/RegularFile.h"
+#include "platform/ui/PictureFile.h"
 
 namespace cartola {
 
@@ -26,31 +22,30 @@ constexpr int kMaxRetryDelayMs = 60000;
 constexpr int kAncestorLevels = 4;
 constexpr int kWorkerThreads = 2;
 
-// An offline tile's bytes; nothing for what is not a regular file (a FIFO would block the reader for good) or
-// is larger than a tile can be.
-QByteArray ReadTileFile(const QString& path) {
-    std::string bytes;
-    if (platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxTileBytes, &bytes) !=
-        platform::FileRead::kRead)
-        return {};
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+// No larger than a tile on either side, from at most kMaxTileBytes, be it a file or a reply.
+constexpr platform::ui::PictureLimits kTileLimits{QSize(kTileSide, kTileSide), kMaxTileBytes};
+
+// Only a picture of exactly a tile's size, in a format the painter draws without converting.
+QImage AsTile(QImage image) {
+    if (image.size() != QSize(kTileSide, kTileSide)) return {};
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return image;
+}
+
+// An offline tile; nothing for what is not a regular file (a FIFO would block the reader for good), is larger
+// than a tile can be or is no tile.
+QImage ReadTileFile(const QString& path) {
+    return AsTile(platform::ui::ReadPictureFile(path, kTileLimits));
 }
 
 }  // namespace
 
 QImage DecodeTile(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The header's size first: a huge picture is refused before a pixel is decoded.
-    if (reader.size() != QSize(kTileSide, kTileSide)) return {};
     QImage image;
-    if (!reader.read(&image) || image.size() != QSize(kTileSide, kTileSide)) return {};
-    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    return image;
+    platform::ui::DecodePicture(bytes, QStringLiteral("map tile"), &image, kTileLimits);
+    return AsTile(std::move(image));
 }
 
 int RetryDelayMs(int nFailures) {
@@ -132,7 +127,7 @@ void CTileLoader::Start(const TileKey& key) {
         return;
     }
     if (url.isLocalFile()) {
-        StartDecode(key, [path = url.toLocalFile()] { return DecodeTile(ReadTileFile(path)); });
+        StartDecode(key, [path = url.toLocalFile()] { return ReadTileFile(path); });
         return;
     }
     QNetworkRequest request(url);

@@ -32,8 +32,8 @@ constexpr int kTileSide = 256;
 // A 256 x 256 tile, even stored uncompressed, needs far less.
 constexpr qint64 kMaxTileBytes = 1024 * 1024;
 
-// The tile picture in bytes: decoded only when its header says kTileSide x kTileSide; a null image otherwise.
-// Any thread.
+// The tile picture in bytes: decoded only when its header says at most kTileSide on either side; a null image
+// unless it is exactly kTileSide x kTileSide. Any thread.
 QImage DecodeTile(const QByteArray& bytes);
 
 class CTileLoader : public QObject {

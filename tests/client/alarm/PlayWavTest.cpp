@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Fifo.h"
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
@@ -119,18 +120,26 @@ TEST_F(PlayWavTest, AFailingSoundIsReportedOncePerFileAsAHighlightedEvent) {
         EXPECT_EQ(type, kEventCommand);
         events.emplace_back(text, flag);
     });
+    // A FIFO in a sound's place is not read (whoever waits on it gets a real sound).
+    testsupport::ScopedFifo fifo(dir / "fifo.wav", 2000, Wave(1, 1, 8000, 16, 480, 480));
+    ASSERT_TRUE(fifo.Made());
     const QString missing = QString::fromStdString((dir / "missing.wav").string());
     const QString text = QString::fromStdString((dir / "text.wav").string());
+    const QString fifoPath = QString::fromStdString((dir / "fifo.wav").string());
     for (int i = 0; i < 3; ++i) {
         player.Play(missing, nullptr);
         player.Play(text, nullptr);
+        player.Play(fifoPath, nullptr);
     }
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 3u);
     EXPECT_TRUE(events[0].first.contains(QStringLiteral("missing.wav")));
     EXPECT_TRUE(events[0].first.contains(shelltest::English(69451)));
     EXPECT_TRUE(events[1].first.contains(shelltest::English(69452)));
+    EXPECT_TRUE(events[2].first.contains(QStringLiteral("fifo.wav")));
+    EXPECT_TRUE(events[2].first.contains(shelltest::English(69451)));
     EXPECT_EQ(events[0].second, 1);
     EXPECT_FALSE(player.IsOpen());
+    EXPECT_FALSE(fifo.ReaderWaited());
 
     CPlayWav idle;
     EXPECT_EQ(idle.Close(), 0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Fifo.h"
 #include "ModelTestSupport.h"
 #include "TempDir.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -242,6 +243,32 @@ TEST_F(UserDataTest, ArmActionFilesAndDefaults) {
     g_ArmAction.Load();
     g_ArmAction.Get(500, got);
     EXPECT_EQ(ReadI32(got, arm::kEndSecond), 3600);
+}
+
+// FIFOs in the record files' places are not read (whoever waits on one gets a whole record): nothing is loaded,
+// and at once.
+TEST_F(UserDataTest, RecordFilesThatAreFifosAreNotRead) {
+    g_MgrConfig.InitUser("admin", "h");
+    AlarmAction record{};
+    WriteI32(record, arm::kVehicleId, 11);
+    WriteI32(record, arm::kEndSecond, 3600);
+    const std::string action(record.begin(), record.end());
+    const fs::path actions = g_MgrConfig.GetAlarmActionDir().toStdString();
+    testsupport::ScopedFifo actionFifo(actions / "action", 2000, action);
+    testsupport::ScopedFifo defaultFifo(actions / "default", 2000, action);
+    testsupport::ScopedFifo userFifo(fs::path(g_MgrConfig.GetDevUserInfoDir().toStdString()) / "DevUserInfo", 2000,
+                                     DevUserRecord(7, "admin", "secret7"));
+    ASSERT_TRUE(actionFifo.Made() && defaultFifo.Made() && userFifo.Made());
+    g_ArmAction.Load();
+    g_DevUserInfo.Load();
+    EXPECT_TRUE(g_ArmAction.Records().empty());
+    AlarmAction got{};
+    g_ArmAction.Get(500, got);
+    EXPECT_EQ(ReadI32(got, arm::kEndSecond), 86399) << "the built-in default";
+    QString user, password;
+    EXPECT_EQ(g_DevUserInfo.Get(7, user, password), 0);
+    for (const testsupport::ScopedFifo* fifo : {&actionFifo, &defaultFifo, &userFifo})
+        EXPECT_FALSE(fifo->ReaderWaited());
 }
 
 TEST_F(UserDataTest, ShieldListParsing) {

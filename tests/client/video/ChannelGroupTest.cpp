@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Fifo.h"
 #include "VideoTestSupport.h"
 #include "controls/TreeCtrl.h"
 #include "model/VMgrDevice.h"
@@ -60,6 +61,20 @@ protected:
     QString m_path;
     std::vector<QString> m_failedSaves;
 };
+
+// A FIFO in the group file's place is not read (whoever waits on it gets a group): no groups, at once.
+TEST_F(ChannelGroupTest, AGroupFileThatIsAFifoIsNotRead) {
+    ASSERT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("A")), 1);
+    const std::string group = ReadAll(m_path).toStdString();
+    ASSERT_TRUE(QFile::remove(m_path));
+    testsupport::ScopedFifo fifo(m_path.toStdString(), 2000, group);
+    ASSERT_TRUE(fifo.Made());
+    CMgrChannelGroup reloaded;
+    reloaded.SetFilePath(m_path);
+    reloaded.Load();
+    EXPECT_EQ(reloaded.GetGroupCount(), 0);
+    EXPECT_FALSE(fifo.ReaderWaited());
+}
 
 TEST_F(ChannelGroupTest, FileHoldsHeadersAndMembersLittleEndianAndEmptiesWithTheLastGroup) {
     CMgrChannelGroup& mgr = g_MgrChannelGroup;

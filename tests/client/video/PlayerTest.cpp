@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "Fifo.h"
 #include "VideoTestSupport.h"
 #include "foundation/Language.h"
 #include "model/MgrConfig.h"
@@ -224,6 +225,21 @@ TEST_F(PlayerTest, SourceFileRoundTripAndShortOrUnknownFiles) {
         other.GetSource(&vehicle, &channel);
         EXPECT_EQ(vehicle, 812) << c.what;
         EXPECT_EQ(channel, 1) << c.what;
+    }
+
+    // A FIFO in the file's place is not read (whoever waits on it gets the record of vehicle 5).
+    ASSERT_TRUE(file.remove());
+    {
+        testsupport::ScopedFifo fifo(file.fileName().toStdString(), 2000,
+                                     QByteArray::fromHex("050000000300000001000000").toStdString());
+        ASSERT_TRUE(fifo.Made());
+        CPVRealPlay other;
+        other.SetOwnerCell(&cell);
+        other.SetSourceOnly(812, 1, 0);
+        other.LoadSource();
+        other.GetSource(&vehicle, &channel);
+        EXPECT_EQ(vehicle, 812);
+        EXPECT_FALSE(fifo.ReaderWaited());
     }
 
     // Grids other than preview grids keep no file.

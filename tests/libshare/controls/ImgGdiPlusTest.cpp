@@ -1,6 +1,7 @@
 #include "controls/ImgGdiPlus.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -12,9 +13,11 @@
 
 #include "Fifo.h"
 #include "TempDir.h"
-#include "controls/ImageFile.h"
+#include "controls/BitmapSlider.h"
+#include "controls/ControlsEnv.h"
 #include "controls/ImageList.h"
 #include "controls/PictureEx.h"
+#include "platform/ui/PictureFile.h"
 
 namespace {
 
@@ -122,7 +125,7 @@ TEST(ImgGdiPlus, APictureWhosePlaceAFifoTookLoadsNothingAndAtOnce) {
         {"CImageList::CreateFromStrip",
          [](const QString& path) { return CImageList().CreateFromStrip(path, 8, CImageList::CLR_NONE) != FALSE; }},
         {"CPictureEx::LoadFile", [](const QString& path) { return CPictureEx().LoadFile(path) != FALSE; }},
-        {"ReadImageFile", [](const QString& path) { return !controls::ReadImageFile(path).isNull(); }},
+        {"ReadPictureFile", [](const QString& path) { return !platform::ui::ReadPictureFile(path).isNull(); }},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.load(real)) << c.loader;
@@ -132,4 +135,34 @@ TEST(ImgGdiPlus, APictureWhosePlaceAFifoTookLoadsNothingAndAtOnce) {
         EXPECT_FALSE(c.load(fifo)) << c.loader;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << c.loader;
     }
+}
+
+// A skin picture far larger than any window (a top-bar button or a tree icon of 5000 x 5000 pixels, a few
+// kilobytes as a file) is refused by every skin loader from its header, before a pixel is decoded.
+TEST(ImgGdiPlus, EverySkinLoaderRefusesAHugePictureFromItsHeader) {
+    testsupport::TempDir dir;
+    QImage huge(5000, 5000, QImage::Format_Mono);
+    huge.fill(0);
+    const QString skin = QString::fromStdString(dir.Folder());
+    ASSERT_TRUE(huge.save(skin + QStringLiteral("res_777.png"), "PNG"));
+    ASSERT_LT(QFileInfo(skin + QStringLiteral("res_777.png")).size(), 100000);
+    const QString path = skin + QStringLiteral("res_777.png");
+    controls::SetSkinFolder(skin);
+    const struct {
+        const char* loader;
+        std::function<bool()> load;  // true: a picture
+    } cases[] = {
+        {"CImgGdiPlus::Load",
+         [&path] {
+             CImgGdiPlus image;
+             image.Load(path);
+             return image.IsValid();
+         }},
+        {"CImageList::CreateFromStrip",
+         [&path] { return CImageList().CreateFromStrip(path, 16, CImageList::CLR_NONE) != FALSE; }},
+        {"CPictureEx::LoadFile", [&path] { return CPictureEx().LoadFile(path) != FALSE; }},
+        {"LoadResourceBitmap", [] { return !controls::LoadResourceBitmap(777, false, 0, 0, 0).isNull(); }},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(c.load()) << c.loader;
+    controls::SetSkinFolder(QString());
 }

@@ -9,6 +9,7 @@
 #include "GifWriter.h"
 #include "SkinTest.h"
 #include "controls/GifWalk.h"
+#include "platform/ui/PictureFile.h"
 
 namespace {
 
@@ -148,4 +149,24 @@ TEST(PictureEx, ShippedLoadingAnimationLoadsInEverySkin) {
         EXPECT_TRUE(picture.IsAnimated());
         EXPECT_GE(picture.Frames().size(), 4u);
     }
+}
+
+// A GIF of two small frames on a logical screen far larger than any window, a few hundred bytes as a file: each
+// frame would decode to the whole screen and the canvas take it too. Refused before anything is made.
+TEST(PictureEx, AGifOnAHugeScreenIsRefusedBeforeAFrameOrTheCanvasIsMade) {
+    std::vector<skinpaint::GifWriterFrame> frames;
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)})
+        frames.push_back({Solid(QSize(8, 8), colour), QPoint(0, 0), 10, 1, true});
+    const std::vector<uint8_t> gif = Bytes(skinpaint::EncodeAnimatedGif(QSize(5000, 5000), frames));
+    ASSERT_FALSE(gif.empty());
+    ASSERT_EQ(controls::CGifWalk(gif).ScreenWidth(), 5000);
+    // The header tells the screen's size, not the first frame's.
+    EXPECT_EQ(platform::ui::CheckPictureHeader(
+                  QByteArray(reinterpret_cast<const char*>(gif.data()), static_cast<qsizetype>(gif.size())),
+                  QStringLiteral("gif")),
+              platform::ui::PictureRead::kPictureTooLarge);
+    CPictureEx picture;
+    EXPECT_FALSE(picture.LoadData(gif.data(), gif.size()));
+    EXPECT_TRUE(picture.Frames().empty());
+    EXPECT_TRUE(picture.Canvas().isNull());
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -156,14 +157,14 @@ TEST_F(MarkerEditorSimTest, PictureFileFollowsTheSavedObject) {
     shelltest::ScopedFolders folders;
     g_MgrConfig.InitUser(QStringLiteral("demo"), QStringLiteral("127.0.0.1"));
     const QString picture = MarkerPicturePath(101);
-    const auto write = [](const QString& path, const char* bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+    const auto write = [](const QString& path, Qt::GlobalColor colour) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "JPG"));
     };
-    write(picture, "old");
+    write(picture, Qt::red);
     const QString chosen = g_MgrConfig.GetMarkerPictureDir() + QStringLiteral("chosen.jpg");
-    write(chosen, "new");
+    write(chosen, Qt::blue);
     for (const bool withPicture : {false, true}) {
         CDlgMarkerPoint editor;
         mapobjects::MapObjectFields station;
@@ -183,7 +184,9 @@ TEST_F(MarkerEditorSimTest, PictureFileFollowsTheSavedObject) {
     }
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "new");
+    QFile original(chosen);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original.readAll());
 }
 
 TEST_F(MarkerEditorSimTest, RefusedObjectShowsTheResultAndEnablesTheEditorAgain) {

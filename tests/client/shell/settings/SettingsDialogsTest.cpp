@@ -16,18 +16,21 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "Fifo.h"
 #include "SettingsTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
 #include "archivra/archivra.h"
 #include "common/External.h"
 #include "common/FileChooser.h"
+#include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/PicZoomCtrl.h"
@@ -36,11 +39,13 @@
 #include "foundation/MgrLogo.h"
 #include "foundation/PathManager.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/DlgTopTag.h"
 #include "model/LoginSvrInfo.h"
 #include "model/SvrVersion.h"
 #include "panes/DlgOtherSet.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "settings/DlgHotkeySet.h"
 #include "settings/DlgLogoSetup.h"
@@ -457,10 +462,51 @@ TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared)
     EXPECT_EQ(g_ConfigSystemName.GetLogoPosition(), 1);
 }
 
+// The operator's route: the top bar's logo command, then the logo's choose button. A FIFO named .png, a file
+// beyond the picture limit and a file that is no picture are refused with text 80014 at once: nothing is read
+// from the FIFO, nothing copied, and the earlier choice stays the one OK would install.
+TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) {
+    const QString good = WritePng(m_source + QStringLiteral("logo.png"), 80, 30, Qt::blue);
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    // A reader that waits on the FIFO gets a real picture, so it cannot pass for one that refused it.
+    const QString fifoPath = m_source + QStringLiteral("x.png");
+    testsupport::ScopedFifo fifo(fifoPath.toStdString(), 2000, goodBytes.toStdString());
+    ASSERT_TRUE(fifo.Made());
+    const QString large = WritePng(m_source + QStringLiteral("large.png"), 80, 30);
+    std::filesystem::resize_file(large.toStdString(), platform::ui::PictureLimits().nMaxFileBytes + 1);
+    const QString text = m_source + QStringLiteral("text.png");
+    testsupport::WriteFile(text.toStdString(), "not a picture");
+
+    QWidget window;
+    auto* bar = new CDlgTopTag(&window);
+    std::vector<QString> edits;
+    std::vector<bool> copyIsTheLogo;
+    ModalCloser closer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CDlgLogoSetup*>(modal);
+        if (dialog == nullptr) return;
+        for (const QString& chosen : {good, fifoPath, large, text}) {
+            shell::ScopedFileChooser chooser([chosen](const shell::FileChoiceRequest&) { return chosen; });
+            shelltest::ClickDlgButton(dialog, CDlgLogoSetup::kIdChooseLogo);
+            edits.push_back(Item<QLineEdit>(dialog, CDlgLogoSetup::kIdLogoPath)->text());
+            QFile copy(m_skin + QStringLiteral("tempLogo.png"));
+            copyIsTheLogo.push_back(copy.open(QIODevice::ReadOnly) && copy.readAll() == goodBytes);
+        }
+    });
+    bar->OnCommand(CDlgTopTag::kCmdLogoSetup);
+    ASSERT_TRUE(closer.WaitFor(1));
+    EXPECT_EQ(closer.opened, QStringList{QStringLiteral("IDD_DLG_LOGO_SETUP")});
+    EXPECT_EQ(m_tips.texts, (std::vector<QString>{English(80014), English(80014), English(80014)}));
+    EXPECT_EQ(edits, (std::vector<QString>{good, good, good, good}));
+    EXPECT_EQ(copyIsTheLogo, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(fifo.ReaderWaited());
+}
+
 TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
     WritePng(m_logo, 60, 20, Qt::red);
     // A copy that cannot be read leaves the target as it was.
-    EXPECT_FALSE(CDlgLogoSetup::ReplaceFile(m_source + QStringLiteral("missing.png"), m_logo));
+    EXPECT_FALSE(CopyPictureFile(m_source + QStringLiteral("missing.png"), m_logo));
     EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
 
     // Cancel after choosing: the real files stay, the temporary copies go.
@@ -565,6 +611,31 @@ TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWin
     shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdRecords);
     EXPECT_TRUE(QTest::qWaitFor([&owner] { return owner != nullptr; }, 5000));
     EXPECT_EQ(owner, &m_main);
+    ARCHIVRA_UnInitialize();
+}
+
+// The manager's window is titled as the command that opens it (text 33035), in the program's language.
+TEST_F(OtherSetTest, TheLocalRecordManagerIsTitledAsTheButtonThatOpensIt) {
+    testsupport::TempDir root;
+    ASSERT_EQ(ARCHIVRA_Initialize(nullptr, root.Path().u16string().c_str(), 0, 0, 0), 0);
+    CDlgOtherSet* pane = Open();
+    for (const bool chinese : {false, true}) {
+        std::optional<ScopedChinese> language;
+        if (chinese) language.emplace();
+        ARCHIVRA_SetLanguage(chinese ? u"chinese" : u"english");
+        QString title;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&title] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != QLatin1String("ArchivraManageRec")) return;
+            title = modal->windowTitle();
+            modal->close();
+        });
+        poll.start(10);
+        shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdRecords);
+        EXPECT_TRUE(QTest::qWaitFor([&title] { return !title.isEmpty(); }, 5000)) << chinese;
+        EXPECT_EQ(title, English(33035)) << chinese;
+    }
     ARCHIVRA_UnInitialize();
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "FormFit.h"
@@ -82,6 +83,29 @@ TEST_F(SettingsPagesTest, SystemPageKeepsAnUnlistedIdleTimeAndOpensTheIoNameOnly
     EXPECT_EQ(g_ConfigLumivoINI.GetDevLostTime(), 0);
     EXPECT_EQ(tips, std::vector<QString>{English(10010)});
     EXPECT_EQ(popup.result(), IDOK) << "the popup ends after a save";
+}
+
+// The lost time as the operator types it on the page the top bar's system settings open: the edit takes no more
+// digits than a number of hours holds, so a long number is never stored as 0, which would mean "never lost".
+TEST_F(SettingsPagesTest, LostTimeTakesNoMoreDigitsThanTheStoredNumberHolds) {
+    MakeMainWindow();
+    QString typed;
+    QTimer operate;
+    QObject::connect(&operate, &QTimer::timeout, [&typed] {
+        auto* popup = qobject_cast<CDlgSystemSet*>(QApplication::activeModalWidget());
+        if (popup == nullptr || !typed.isNull()) return;
+        auto* edit = Item<QLineEdit>(popup->SystemPage(), CDlgSysParam::kIdLostTime);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("99999999999"));
+        typed = edit->text();
+        popup->SystemPage()->SaveButton()->click();
+    });
+    operate.start(10);
+    main->GetTopTag()->OnCommand(CDlgTopTag::kCmdSystemSettings);
+    ASSERT_TRUE(QTest::qWaitFor([&typed] { return !typed.isNull(); }, 5000));
+    EXPECT_EQ(typed, QStringLiteral("999999999"));
+    EXPECT_EQ(g_ConfigLumivoINI.GetDevLostTime(), 999999999);
+    EXPECT_EQ(tips, std::vector<QString>{English(10010)});
 }
 
 TEST_F(SettingsPagesTest, SystemPageChoosesACaptureFolderWithATrailingSlash) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "Fifo.h"
 #include "VideoTestSupport.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
@@ -22,6 +24,7 @@
 #include "video/panes/DlgPanePreview.h"
 #include "platform/Surface.h"
 #include "platform/Time.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/VideoSurface.h"
 #include "services/DragPayloads.h"
@@ -497,7 +500,7 @@ TEST_F(GridWidgetsTest, TheCellsShareTheEmptyCellPicturesAndAHugeOneIsNotDecoded
     const QString small = m_configDir.filePath(QStringLiteral("small.png"));
     const QString huge = m_configDir.filePath(QStringLiteral("huge.png"));
     QImage(64, 48, QImage::Format_RGB32).save(small);
-    QImage(video::CCellSkinPicture::kMaxSide + 1, 2, QImage::Format_RGB32).save(huge);
+    QImage(platform::ui::kMaxPictureSide + 1, 2, QImage::Format_RGB32).save(huge);
     const auto shared = video::CCellSkinPicture::Get(small);
     EXPECT_TRUE(shared->IsValid());
     EXPECT_EQ(video::CCellSkinPicture::Get(small), shared);
@@ -507,6 +510,31 @@ TEST_F(GridWidgetsTest, TheCellsShareTheEmptyCellPicturesAndAHugeOneIsNotDecoded
     Grid();
     const auto background = video::CCellSkinPicture::Get(controls::SkinFile(QStringLiteral("video_bk.jpg")));
     EXPECT_GT(background.use_count(), Grid()->GetCellCount());
+}
+
+// The first preview cells are made over a skin whose empty-cell pictures are FIFOs: the grid comes up at once,
+// the cells show no picture, and nothing waited on a FIFO (whoever does gets a real picture from it).
+TEST_F(GridWidgetsTest, EmptyCellPicturesThatAreFifosNeitherHoldTheGridNorShow) {
+    QTemporaryDir skin;
+    struct SkinFolder {
+        explicit SkinFolder(const QString& folder) { controls::SetSkinFolder(folder); }
+        ~SkinFolder() { controls::SetSkinFolder(QString()); }
+    } folder(skin.path());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(64, 48, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QString background = controls::SkinFile(QStringLiteral("video_bk.jpg"));
+    const QString logo = controls::SkinFile(QStringLiteral("video_bk_logo.png"));
+    testsupport::ScopedFifo backgroundFifo(background.toStdString(), 2000, png.toStdString());
+    testsupport::ScopedFifo logoFifo(logo.toStdString(), 2000, png.toStdString());
+    ASSERT_TRUE(backgroundFifo.Made() && logoFifo.Made());
+
+    ASSERT_GT(Grid()->GetCellCount(), 0);
+    EXPECT_FALSE(backgroundFifo.ReaderWaited());
+    EXPECT_FALSE(logoFifo.ReaderWaited());
+    EXPECT_FALSE(video::CCellSkinPicture::Get(background)->IsValid());
+    EXPECT_FALSE(video::CCellSkinPicture::Get(logo)->IsValid());
 }
 
 TEST_F(GridWidgetsTest, CellSoundAsksTheVoicePanelFirst) {
