@@ -59,7 +59,7 @@ TEST_F(DevCtrlMgrTest, FillPutsGroupsFirstThenOnlineThenLowerTypeThenOrdinalName
     const HTREEITEM root = tree.GetRootItem();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(tree.GetNextSiblingItem(root), nullptr);
-    EXPECT_EQ(Children(tree, root), (QStringList{"Demo", "Loose"}));
+    EXPECT_EQ(Children(tree, root), (QStringList{"Demo", "Orphan", "Loose"}));
     const HTREEITEM demo = ChildByText(tree, root, "Demo");
     EXPECT_EQ(Children(tree, demo), (QStringList{"Airport", "City", "Truck c", "Truck a", "Truck B", "Truck b"}));
     EXPECT_EQ(Children(tree, ChildByText(tree, demo, "City")), (QStringList{"Bus"}));
@@ -94,7 +94,7 @@ TEST_F(DevCtrlMgrTest, FillPutsGroupsFirstThenOnlineThenLowerTypeThenOrdinalName
     EXPECT_EQ(m_manager.FindVehicleItem(&tree, 3), truckC);
     EXPECT_EQ(m_manager.FindVehicleItem(&tree, 6), nullptr);
     EXPECT_EQ(m_manager.FindGroupItem(&tree, 2), ChildByText(tree, demo, "City"));
-    EXPECT_EQ(m_manager.FindGroupItem(&tree, 9), nullptr);
+    EXPECT_EQ(m_manager.FindVehicleItem(&tree, 7), nullptr);
 }
 
 TEST_F(DevCtrlMgrTest, CompaniesOnALoopOfParentsHangUnderTheRootWithEverythingBelowThem) {
@@ -138,6 +138,38 @@ TEST_F(DevCtrlMgrTest, CompaniesOnALoopOfParentsHangUnderTheRootWithEverythingBe
         }
         EXPECT_EQ(logged() - before, 1) << c.name;
     }
+}
+
+TEST_F(DevCtrlMgrTest, ACompanyWithoutItsParentHangsUnderTheRootAndAVehicleOfNoCompanyIsLoggedOnce) {
+    const auto logged = [](const char* text) {
+        QFile file(CLogWriter::GetInstance()->GetCurrentFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count(text) : 0;
+    };
+    // 9's parent 77 is nowhere: 9, the company below it and their vehicles hang under the root. Company 42 is
+    // nowhere: its two vehicles stay out. Company 5 is a line the bit-15 build does not place (parent -2).
+    Fleet fleet;
+    fleet.groups = {{1, 0, "Demo"}, {9, 77, "Orphan"}, {10, 9, "Orphan yard"}, {5, -2, "Line"}};
+    fleet.vehicles = {{1, "Car a", "Car a", 1, 1, 1, 0, {1}},    {2, "Car b", "Car b", 9, 1, 1, 0, {1}},
+                      {3, "Car c", "Car c", 10, 1, 1, 0, {0}},   {4, "Lost a", "Lost a", 42, 1, 1, 0, {1}},
+                      {5, "Lost b", "Lost b", 42, 1, 1, 0, {0}}, {6, "On line", "On line", 5, 1, 1, 0, {1}}};
+    LoadFleet(fleet);
+    const char* const moved = "company 9 has no parent company 77: shown under the root";
+    const char* const lost = "company 42 is unknown: its 2 vehicles (the first Lost a) are not shown";
+    const qsizetype movedBefore = logged(moved);
+    const qsizetype lostBefore = logged(lost);
+    CDGTreeCtrl tree;
+    Fill(tree);
+    Fill(tree);  // logged once, not at every fill
+
+    const HTREEITEM root = tree.GetRootItem();
+    EXPECT_EQ(Children(tree, root), (QStringList{"Demo", "Orphan"}));
+    const HTREEITEM orphan = ChildByText(tree, root, "Orphan");
+    EXPECT_EQ(Children(tree, orphan), (QStringList{"Orphan yard", "Car b"}));
+    EXPECT_EQ(Children(tree, ChildByText(tree, orphan, "Orphan yard")), (QStringList{"Car c"}));
+    for (int id : {4, 5, 6}) EXPECT_EQ(m_manager.FindVehicleItem(&tree, id), nullptr) << id;
+    EXPECT_EQ(m_manager.FindGroupItem(&tree, 5), nullptr);
+    EXPECT_EQ(logged(moved) - movedBefore, 1);
+    EXPECT_EQ(logged(lost) - lostBefore, 1);
 }
 
 TEST_F(DevCtrlMgrTest, AnEmptyModelGivesTheRootAloneExpandedAndSelected) {
