@@ -150,9 +150,9 @@ CDevCtrlMgr::CDevCtrlMgr() = default;
 CDevCtrlMgr::~CDevCtrlMgr() = default;
 
 void CDevCtrlMgr::RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged,
-                                   QWidget* owner, int addRemoveMode) {
-    m_adapters.push_back(
-        std::make_unique<CDevTreeCtrl>(tree, owner, rootText, showChannels, followFlagged, addRemoveMode));
+                                   QWidget* owner, int addRemoveMode, std::function<void()> rebuilt) {
+    m_adapters.push_back(std::make_unique<CDevTreeCtrl>(tree, owner, rootText, showChannels, followFlagged,
+                                                        addRemoveMode, std::move(rebuilt)));
 }
 
 void CDevCtrlMgr::RegisterListCtrl(CListCtrl* list, QWidget* owner) {

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,9 +37,10 @@ public:
     CDevCtrlMgr();
     ~CDevCtrlMgr() override;
 
-    // ---- registration. Registering does not fill: the caller fills (RebuildAll or FillTree).
+    // ---- registration. Registering does not fill: the caller fills (RebuildAll or FillTree). A tree keeps its
+    // check boxes through every rebuild; rebuilt runs after each rebuild of it, whoever asked for it.
     void RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, QWidget* owner,
-                          int addRemoveMode);
+                          int addRemoveMode, std::function<void()> rebuilt = {});
     void RegisterListCtrl(CListCtrl* list, QWidget* owner);
     // Drops the first adapter of the control; nothing for a control never registered.
     void UnregisterCtrl(QWidget* control);

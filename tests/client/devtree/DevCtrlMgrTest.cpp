@@ -289,6 +289,55 @@ TEST_F(DevCtrlMgrTest, CityTextsFollowTheSettingOneUpdateAtATime) {
     EXPECT_EQ(m_manager.CityCache().size(), 1u);
 }
 
+// A rebuild of a new fleet: the vehicles keep their boxes, a new one comes unchecked, the groups and the root
+// follow their children, and the owner's handler runs after each rebuild.
+TEST_F(DevCtrlMgrTest, ARebuildKeepsTheBoxesOfItsVehiclesAndTheGroupsFollowThem) {
+    Fleet fleet;
+    fleet.groups = {{1, 0, "North"}, {2, 0, "South"}, {3, 0, "Empty"}};
+    fleet.vehicles = {{1, "A", "A", 1, 1, 1, 0, {1}}, {2, "B", "B", 1, 1, 1, 0, {0}}, {3, "C", "C", 2, 1, 1, 0, {1}}};
+    LoadFleet(fleet);
+    CDGTreeCtrl tree;
+    int rebuilt = 0;
+    m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 1, 1, &m_owner, 0, [&] { ++rebuilt; });
+    m_manager.RebuildAll();
+    EXPECT_EQ(rebuilt, 1);
+    const auto check = [&](HTREEITEM item) {
+        tree.SetCheckState(item, controls::kCheckChecked << 12, TVIS_STATEIMAGEMASK, TRUE);
+    };
+    check(m_manager.FindGroupItem(&tree, 1));  // A and B
+    check(m_manager.FindGroupItem(&tree, 3));
+    const auto boxes = [&] {
+        QStringList out;
+        const HTREEITEM root = tree.GetRootItem();
+        out << QStringLiteral("Fleet %1").arg(controls::CheckIndexOf(*tree.Model(), root));
+        for (HTREEITEM g = tree.GetChildItem(root); g != nullptr; g = tree.GetNextSiblingItem(g)) {
+            out << QStringLiteral("%1 %2").arg(tree.GetItemText(g)).arg(controls::CheckIndexOf(*tree.Model(), g));
+            for (HTREEITEM v = tree.GetChildItem(g); v != nullptr; v = tree.GetNextSiblingItem(v))
+                out << QStringLiteral(" %1 %2").arg(tree.GetItemText(v)).arg(controls::CheckIndexOf(*tree.Model(), v));
+        }
+        return out;
+    };
+    const QStringList checked{"Fleet 2", "Empty 3", "North 3", " A 3", " B 3", "South 1", " C 1"};
+    ASSERT_EQ(boxes(), checked);
+    m_manager.RebuildAll();
+    EXPECT_EQ(boxes(), checked);
+
+    // D joins North, B leaves, C moves to North.
+    fleet.vehicles = {{1, "A", "A", 1, 1, 1, 0, {1}}, {3, "C", "C", 1, 1, 1, 0, {1}}, {4, "D", "D", 1, 1, 1, 0, {1}}};
+    LoadFleet(fleet);
+    m_manager.RebuildAll();
+    EXPECT_EQ(boxes(), (QStringList{"Fleet 2", "Empty 3", "North 2", " A 3", " C 1", " D 1", "South 1"}));
+    EXPECT_EQ(rebuilt, 3);
+
+    // A tree nobody checked is left as the fill makes it.
+    CDGTreeCtrl plain;
+    m_manager.RegisterTreeCtrl(&plain, QStringLiteral("Fleet"), 0, 0, &m_owner, 0);
+    m_manager.RebuildAll();
+    EXPECT_EQ(controls::CheckIndexOf(*plain.Model(), plain.GetRootItem()), controls::kCheckUnchecked);
+    m_manager.UnregisterCtrl(&plain);
+    m_manager.UnregisterCtrl(&tree);
+}
+
 TEST_F(DevCtrlMgrTest, ListRowsFollowTheirVehiclesAndVanishedOnesGoInOneRebuild) {
     LoadFleet({{},
                {{1, "A", "A", 0, 1, 1, 0, {1}},
