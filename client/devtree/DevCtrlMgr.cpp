@@ -150,9 +150,9 @@ CDevCtrlMgr::CDevCtrlMgr() = default;
 CDevCtrlMgr::~CDevCtrlMgr() = default;
 
 void CDevCtrlMgr::RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged,
-                                   QWidget* owner, int addRemoveMode) {
-    m_adapters.push_back(
-        std::make_unique<CDevTreeCtrl>(tree, owner, rootText, showChannels, followFlagged, addRemoveMode));
+                                   QWidget* owner, int addRemoveMode, std::function<void()> rebuilt) {
+    m_adapters.push_back(std::make_unique<CDevTreeCtrl>(tree, owner, rootText, showChannels, followFlagged,
+                                                        addRemoveMode, std::move(rebuilt)));
 }
 
 void CDevCtrlMgr::RegisterListCtrl(CListCtrl* list, QWidget* owner) {
@@ -206,6 +206,7 @@ void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showCha
             if (vehicle && model::TypeMaskAccepts(vehicle->GetDevType(), kTreeTypeMask))
                 level.vehiclesByGroup[vehicle->GetGroupId()].push_back(vehicle);
         }
+        LogVehiclesOfUnknownCompanies(level, groups, topParent);
     }
     level.dragStream = showChannels != 0 ? g_ConfigLumivoINI.GetDragMainStream() : 0;
 
@@ -216,12 +217,22 @@ void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showCha
 }
 
 std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int topParent) {
+    CLogWriter* log = CLogWriter::GetInstance();
     std::map<int, int> parents;
-    for (const auto& [id, group] : groups)
-        if (group) parents[id] = group->GetParentId();
-    // A walk up from each company ends at the top, at a company the model does not hold, at a company whose walk
-    // ended before, or at the first company it meets twice: that one closes a loop, which is broken there by
-    // hanging it under the top.
+    for (const auto& [id, group] : groups) {
+        if (!group) continue;
+        const int parent = group->GetParentId();
+        parents[id] = parent;
+        // A company whose parent the model does not hold would take its whole branch out of the tree. Negative
+        // parents are marks, not companies: the bit-15 build keeps a line it does not place at -2.
+        if (parent >= 0 && parent != topParent && !groups.count(parent)) {
+            parents[id] = topParent;
+            if (m_loggedGroups.insert(id).second && log != nullptr)
+                log->Print(2, "company %d has no parent company %d: shown under the root", id, parent);
+        }
+    }
+    // A walk up from each company ends at the top, at a company whose walk ended before, or at the first company
+    // it meets twice: that one closes a loop, which is broken there by hanging it under the top.
     std::set<int> settled;
     for (const auto& [id, parent] : parents) {
         std::set<int> path;
@@ -229,11 +240,9 @@ std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int 
         while (current != topParent && parents.count(current) && !settled.count(current)) {
             if (!path.insert(current).second) {
                 parents[current] = topParent;
-                if (m_loopedGroups.insert(current).second) {
-                    if (CLogWriter* log = CLogWriter::GetInstance())
-                        log->Print(2, "company %d is its own ancestor (its parent company %d): shown under the root",
-                                   current, groups.at(current)->GetParentId());
-                }
+                if (m_loggedGroups.insert(current).second && log != nullptr)
+                    log->Print(2, "company %d is its own ancestor (its parent company %d): shown under the root",
+                               current, groups.at(current)->GetParentId());
                 break;
             }
             current = parents[current];
@@ -241,6 +250,16 @@ std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int 
         settled.insert(path.begin(), path.end());
     }
     return parents;
+}
+
+void CDevCtrlMgr::LogVehiclesOfUnknownCompanies(const Level& level, const GroupMap& groups, int topParent) {
+    CLogWriter* log = CLogWriter::GetInstance();
+    for (const auto& [groupId, vehicles] : level.vehiclesByGroup) {
+        if (groupId == topParent || groups.count(groupId) || !m_loggedCompanies.insert(groupId).second) continue;
+        if (log != nullptr)
+            log->Print(2, "company %d is unknown: its %zu vehicles (the first %s) are not shown", groupId,
+                       vehicles.size(), vehicles.front()->GetIdno().c_str());
+    }
 }
 
 void CDevCtrlMgr::InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels,

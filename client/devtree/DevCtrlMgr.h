@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,9 +37,10 @@ public:
     CDevCtrlMgr();
     ~CDevCtrlMgr() override;
 
-    // ---- registration. Registering does not fill: the caller fills (RebuildAll or FillTree).
+    // ---- registration. Registering does not fill: the caller fills (RebuildAll or FillTree). A tree keeps its
+    // check boxes through every rebuild; rebuilt runs after each rebuild of it, whoever asked for it.
     void RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, QWidget* owner,
-                          int addRemoveMode);
+                          int addRemoveMode, std::function<void()> rebuilt = {});
     void RegisterListCtrl(CListCtrl* list, QWidget* owner);
     // Drops the first adapter of the control; nothing for a control never registered.
     void UnregisterCtrl(QWidget* control);
@@ -97,10 +99,14 @@ public:
 
 private:
     struct Level;
-    // The parent of each company for the tree: the model's, except that a company closing a loop of parents (its
-    // own parent, or a ring of companies) hangs under topParent, so the loop and what hangs below it stay in the
-    // tree. A company is logged the first time it breaks a loop.
+    // The parent of each company for the tree: the model's, except that a company whose parent company the model
+    // does not hold, or that closes a loop of parents (its own parent, or a ring of companies), hangs under
+    // topParent, so it and what hangs below it stay in the tree (a negative parent is a mark, kept). A company is
+    // logged the first time it is moved.
     std::map<int, int> ParentsWithoutLoops(const std::map<int32_t, std::shared_ptr<CDevGroup>>& groups, int topParent);
+    // Vehicles of a company the model does not hold stay out of the tree; each such company is logged once.
+    void LogVehiclesOfUnknownCompanies(const Level& level, const std::map<int32_t, std::shared_ptr<CDevGroup>>& groups,
+                                       int topParent);
     void InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels, bool insertVehicles,
                      Level& level, std::set<int>& placedGroups);
     // The channel image with the preview stream given (the setting is read once per walk).
@@ -109,7 +115,8 @@ private:
     CMutexLock m_lock;  // held for a whole fill
     std::vector<std::unique_ptr<CDevCtrl>> m_adapters;
     std::map<int, QString> m_cityCache;
-    std::set<int> m_loopedGroups;  // companies logged for closing a loop (m_lock)
+    std::set<int> m_loggedGroups;     // companies logged for a missing parent or closing a loop (m_lock)
+    std::set<int> m_loggedCompanies;  // unknown companies logged for their vehicles (m_lock)
 };
 
 extern CDevCtrlMgr g_DevCtrlMgr;

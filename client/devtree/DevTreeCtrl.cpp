@@ -2,14 +2,16 @@
 
 #include "controls/TreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeChecks.h"
 
 CDevTreeCtrl::CDevTreeCtrl(CTreeCtrl* tree, QWidget* owner, const QString& rootText, int showChannels,
-                           int followFlagged, int addRemoveMode)
+                           int followFlagged, int addRemoveMode, std::function<void()> rebuilt)
     : CDevCtrl(tree, owner),
       m_rootText(rootText),
       m_followFlagged(followFlagged),
       m_addRemoveMode(addRemoveMode),
-      m_showChannels(showChannels) {}
+      m_showChannels(showChannels),
+      m_rebuilt(std::move(rebuilt)) {}
 
 CTreeCtrl* CDevTreeCtrl::Tree() const {
     return static_cast<CTreeCtrl*>(Control());
@@ -33,5 +35,8 @@ void CDevTreeCtrl::UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& 
 
 void CDevTreeCtrl::Rebuild(CDevCtrlMgr& manager) {
     if (!IsLive()) return;
+    const CDevTreeChecks checks = CDevTreeChecks::Take(*Tree());
     manager.FillTree(Tree(), m_rootText, m_showChannels, m_followFlagged, m_addRemoveMode, 1);
+    checks.Restore(*Tree());
+    if (m_rebuilt) m_rebuilt();
 }

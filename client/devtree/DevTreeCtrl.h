@@ -1,9 +1,13 @@
 #pragma once
 
 // The adapter of a registered device tree: root text, whether flagged updates reach it (and whether they add
-// or remove the vehicle's item instead of refreshing it), and whether channel items are filled.
+// or remove the vehicle's item instead of refreshing it), and whether channel items are filled. A rebuild,
+// whoever asks for it, keeps the tree's check boxes and then runs the owner's rebuilt handler (the texts the
+// owner adds to the fill, e.g. the group counts).
 
 #include <QString>
+
+#include <functional>
 
 #include "devtree/DevCtrl.h"
 
@@ -12,7 +16,7 @@ class CTreeCtrl;
 class CDevTreeCtrl : public CDevCtrl {
 public:
     CDevTreeCtrl(CTreeCtrl* tree, QWidget* owner, const QString& rootText, int showChannels, int followFlagged,
-                 int addRemoveMode);
+                 int addRemoveMode, std::function<void()> rebuilt = {});
 
     void UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) override;
     void UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& vehicleIds) override;
@@ -29,4 +33,5 @@ private:
     int m_followFlagged;
     int m_addRemoveMode;
     int m_showChannels;
+    std::function<void()> m_rebuilt;
 };

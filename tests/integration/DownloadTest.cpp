@@ -221,6 +221,30 @@ TEST_F(DownloadTest, StatusOfFiveDevicesDeliversFiveRecordsThenEnd) {
     LINKARA_DEVCloseDevStatusDown(handle);
 }
 
+// The status request names every device of the fleet: for a fleet of 140,000 devices that is more than 4 MiB, and
+// the platform takes it (here it answers with two records).
+TEST_F(DownloadTest, StatusRequestOfALargeFleetIsTakenWhole) {
+    Begin(2);
+    constexpr int kDevices = 140000;
+    std::vector<char> ids(size_t{kDevices} * 32, 0);
+    for (int i = 0; i < kDevices; ++i) std::snprintf(&ids[size_t(i) * 32], 32, "D%d", i);
+    m_sim->UserData().SetReplyBody(2, 13, std::vector<uint8_t>(2 * 104, 0));
+    void* handle = nullptr;
+    LINKARA_DEVOpenDevStatusDown(&handle);
+    LINKARA_DEVSetStatusDevice(handle, reinterpret_cast<const char(*)[32]>(ids.data()), kDevices);
+    DownLog log;
+    LINKARA_DEVRegDevStatusCB(handle, &log, &DownLog::Callback);
+    ASSERT_EQ(LINKARA_DEVStartDevStatusDown(handle), 0);
+    ASSERT_TRUE(log.WaitEnd());
+    LINKARA_DEVCloseDevStatusDown(handle);
+    EXPECT_EQ(log.Kinds(), (std::vector<int>{1, 1, 3}));
+    const std::vector<uint8_t> asked = m_sim->UserData().LastBody(2, 13);
+    ASSERT_EQ(asked.size(), 8u + ids.size());
+    EXPECT_GT(asked.size(), 4u << 20);
+    EXPECT_EQ(ReadU32(asked.data()), uint32_t{kDevices});
+    EXPECT_EQ(ReadText(&asked[8 + (kDevices - 1) * 32], 32), "D" + std::to_string(kDevices - 1));
+}
+
 TEST_F(DownloadTest, RefusalIsAskedAgainUpToTheRetryCountThenReported) {
     Begin(2);
     m_sim->UserData().ForceResult(6, 17, 7, 100);

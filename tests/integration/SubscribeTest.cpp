@@ -15,6 +15,7 @@
 #include "PlatSim.h"
 #include "SimLogin.h"
 #include "linkara/linkara.h"
+#include "netcommon/CtrlHeader.h"
 #include "netcommon/NetTiming.h"
 #include "netcommon/Wire.h"
 #include "subcastra/subcastra.h"
@@ -216,6 +217,55 @@ TEST_F(SubscribeTest, StatusChannelPollsAfterTheIntervalWithRecordsAndOnlineByte
     ASSERT_TRUE(m_sim->UserData().WaitRequestCount(2, 13, asked + 2, kSimWaitMs));
     EXPECT_TRUE(shortLog.Ids().empty());
     EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
+}
+
+// The status of the whole fleet may pass the bound of other replies: a poll's reply of that length calls back.
+TEST_F(SubscribeTest, StatusChannelTakesAReplyBeyondTheBoundOfOtherReplies) {
+    Begin(2);
+    NetTiming timing = ScaledNetTiming(10);
+    timing.statusPollMs = 50;
+    timing.statusRetryMs = 20;
+    SetNetTiming(timing);
+    std::vector<uint8_t> body(kMaxReplyLength, 0);
+    WriteText(body.data(), 32, "D1", 31);
+    body[104] = 1;  // its online byte
+    m_sim->UserData().SetReplyBody(2, 13, std::move(body));
+    void* handle = nullptr;
+    LINKARA_VSOpenVehiStatus(&handle);
+    RecordLog log;
+    LINKARA_VSSetStatusCB(handle, &log, &RecordLog::Status);
+    char ids[1][32] = {"D1"};
+    LINKARA_VSSetStatusDevice(handle, ids, 1);
+    ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
+    const bool called = log.WaitCount(1);
+    EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
+    ASSERT_TRUE(called);
+    EXPECT_EQ(log.Ids().front(), "D1");
+    EXPECT_EQ(log.Values().front(), 1);
+}
+
+// The alarm subscription names every device of the fleet, 36 bytes each: for 120,000 devices more than 4 MiB,
+// and the platform takes it whole.
+TEST_F(SubscribeTest, AlarmSubscriptionOfALargeFleetIsTakenWhole) {
+    Begin(2);
+    constexpr int kDevices = 120000;
+    std::vector<char> ids(size_t{kDevices} * 32, 0);
+    for (int i = 0; i < kDevices; ++i) std::snprintf(&ids[size_t(i) * 32], 32, "D%d", i);
+    void* handle = nullptr;
+    LINKARA_VAOpenVehiAlarm(&handle);
+    EXPECT_EQ(LINKARA_VASetAlarmDevice(handle, reinterpret_cast<const char(*)[32]>(ids.data()), kDevices), 0);
+    ASSERT_EQ(LINKARA_VAStartVAChan(handle), 0);
+    std::string last;
+    const bool taken = m_sim->Subs().WaitFor(
+        [&](const auto& subs) {
+            if (subs.size() != 1 || subs[0].ids.size() != size_t{kDevices} + 1) return false;
+            last = subs[0].ids[kDevices - 1];
+            return true;
+        },
+        kSimWaitMs);
+    LINKARA_VACloseVehiAlarm(handle);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(last, "D" + std::to_string(kDevices - 1));
 }
 
 // A refused poll is an answered poll: the channel asks again after the poll interval, not every retry interval,

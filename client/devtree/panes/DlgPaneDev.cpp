@@ -49,7 +49,8 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent)
     connect(m_pTipTimer, &QTimer::timeout, m_pTip, &QWidget::hide);
     InitTreeAppearance();
     InstallMessageHandlers();
-    g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0);
+    // Other windows rebuild every tree too: the counts follow each rebuild (the check boxes stay by themselves).
+    g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0, [this] { UpdateTreeCounts(); });
     m_bRegistered = true;
 }
 
@@ -231,10 +232,9 @@ void CDlgPaneDev::VehiStatusProc(const void* pRecords, const unsigned char* pOnl
 
 void CDlgPaneDev::ReloadTree() {
     m_bCheckQuiet = true;
-    g_DevCtrlMgr.RebuildAll();
+    g_DevCtrlMgr.RebuildAll();  // the counts too
     m_bCheckQuiet = false;
     ApplySelection();
-    UpdateTreeCounts();
     SendStatusDevices();
 }
 

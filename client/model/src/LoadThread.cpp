@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -56,6 +57,17 @@ constexpr size_t kServerConfigSize = 4;
 constexpr size_t kAccountTypeSize = 4;
 constexpr size_t kModuleFlagsSize = 28;
 
+// The steps as the log names them, and why a request did not get going.
+constexpr const char* kStepAppInfo = "the server's application information";
+constexpr const char* kStepUserInfo = "the user information";
+constexpr const char* kStepDevList = "the device list";
+constexpr const char* kStepMapTable = "the user's map tables";
+constexpr const char* kStepStatus = "the device status";
+constexpr const char* kStepTasks = "the task query";
+constexpr const char* kStepVariant = "the variant query";
+constexpr const char* kNotOpened = "the network library gave no request handle";
+constexpr const char* kNotStarted = "the network library did not start the request";
+
 std::span<const uint8_t> Bytes(const void* p, size_t n) {
     return {static_cast<const uint8_t*>(p), n};
 }
@@ -66,6 +78,20 @@ void StopAndClose(void*& handle, int (*stop)(void*), int (*close)(void*)) {
     if (stop) stop(handle);
     if (close) close(handle);
     handle = nullptr;
+}
+
+// Why the library gave up on a one-shot request: its error code (kind 2's record).
+std::string DownFailure(const void* pRecord) {
+    const auto code = reinterpret_cast<intptr_t>(pRecord);
+    if (code == 1) return "no connection to the user server or no valid reply (the network library's log says which)";
+    return "the server refused it (result " + std::to_string(code) + ")";
+}
+
+// Why a query gave up (its message callback's parameter).
+std::string QueryFailure(int nParam) {
+    if (nParam == 101) return "no connection to the user server or no reply after two tries";
+    if (nParam == 110) return "the connection was lost or stayed silent";
+    return "the server refused it (result " + std::to_string(nParam) + ")";
 }
 
 // The bytes of a custom-query row inside its frame, at most want bytes; the rest zero.
@@ -95,6 +121,11 @@ CLoadThread::~CLoadThread() {
 
 void CLoadThread::PostStep(int nStep, LPARAM value) {
     if (m_hWnd) PostMessage(m_hWnd, m_nMessage, static_cast<WPARAM>(nStep), value);
+}
+
+void CLoadThread::Fail(const char* step, const std::string& reason) {
+    if (CLogWriter* log = CLogWriter::GetInstance()) log->Print(2, "loading %s failed: %s", step, reason.c_str());
+    PostStep(LOAD_FAILED, 0);
 }
 
 void CLoadThread::ClearData() {
@@ -129,11 +160,11 @@ void CLoadThread::StartAppInfoDownload() {
     const NetDownCalls& c = g_netCalls.appInfo;
     if (!c.open || c.open(&m_hAppInfo) != 0 || !m_hAppInfo) {
         m_hAppInfo = nullptr;
-        PostStep(LOAD_FAILED, 0);
+        Fail(kStepAppInfo, kNotOpened);
         return;
     }
     c.reg(m_hAppInfo, this, &CLoadThread::OnAppInfo);
-    if (c.start(m_hAppInfo) != 0) PostStep(LOAD_FAILED, 0);
+    if (c.start(m_hAppInfo) != 0) Fail(kStepAppInfo, kNotStarted);
 }
 
 void CLoadThread::StartUserInfoDownload() {
@@ -142,12 +173,12 @@ void CLoadThread::StartUserInfoDownload() {
     const LoadThreadNetCalls& c = g_netCalls;
     if (!c.userInfoOpen || c.userInfoOpen(&m_hUserInfo) != 0 || !m_hUserInfo) {
         m_hUserInfo = nullptr;
-        PostStep(LOAD_FAILED, 0);
+        Fail(kStepUserInfo, kNotOpened);
         return;
     }
     c.userInfoReg(m_hUserInfo, this, &CLoadThread::OnUserInfo);
     c.userInfoSetParts(m_hUserInfo, m_nUserInfoParts);
-    if (c.userInfoStart(m_hUserInfo) != 0) PostStep(LOAD_FAILED, 0);
+    if (c.userInfoStart(m_hUserInfo) != 0) Fail(kStepUserInfo, kNotStarted);
 }
 
 int CLoadThread::StartDeviceDownload(int nReload) {
@@ -158,7 +189,7 @@ int CLoadThread::StartDeviceDownload(int nReload) {
     const LoadThreadNetCalls& c = g_netCalls;
     if (!c.devListOpen || c.devListOpen(&m_hDevList) != 0 || !m_hDevList) {
         m_hDevList = nullptr;
-        PostStep(LOAD_FAILED, 0);
+        Fail(kStepDevList, kNotOpened);
         return 1;
     }
     int8_t utf8 = g_loaderServices.appInfoUtf8Flag
@@ -167,7 +198,7 @@ int CLoadThread::StartDeviceDownload(int nReload) {
     if (utf8 > 0) c.devListSetChar(m_hDevList, 1);
     c.devListReg(m_hDevList, this, &CLoadThread::OnDeviceList);
     int result = c.devListStart(m_hDevList, 0, 0);
-    if (result != 0) PostStep(LOAD_FAILED, 0);
+    if (result != 0) Fail(kStepDevList, kNotStarted);
     return result;
 }
 
@@ -182,11 +213,11 @@ void CLoadThread::StartMapTableDownload() {
     const NetDownCalls& c = g_netCalls.mapTable;
     if (!c.open || c.open(&m_hMapTable) != 0 || !m_hMapTable) {
         m_hMapTable = nullptr;
-        PostStep(LOAD_FAILED, 0);
+        Fail(kStepMapTable, kNotOpened);
         return;
     }
     c.reg(m_hMapTable, this, &CLoadThread::OnMapTable);
-    if (c.start(m_hMapTable) != 0) PostStep(LOAD_FAILED, 0);
+    if (c.start(m_hMapTable) != 0) Fail(kStepMapTable, kNotStarted);
 }
 
 int CLoadThread::StartStatusDownload() {
@@ -199,7 +230,7 @@ int CLoadThread::StartStatusDownload() {
     const NetDownCalls& c = g_netCalls.status;
     if (!c.open || c.open(&m_hStatus) != 0 || !m_hStatus) {
         m_hStatus = nullptr;
-        PostStep(LOAD_FAILED, 0);
+        Fail(kStepStatus, kNotOpened);
         return 1;
     }
     c.reg(m_hStatus, this, &CLoadThread::OnStatus);
@@ -207,7 +238,7 @@ int CLoadThread::StartStatusDownload() {
     for (size_t i = 0; i < ids.size(); ++i) std::memcpy(&flat[i * 32], ids[i].data(), 32);
     g_netCalls.setStatusDevice(m_hStatus, reinterpret_cast<const char(*)[32]>(flat.data()),
                                static_cast<int>(ids.size()));
-    if (c.start(m_hStatus) != 0) PostStep(LOAD_FAILED, 0);
+    if (c.start(m_hStatus) != 0) Fail(kStepStatus, kNotStarted);
     return 1;
 }
 
@@ -219,7 +250,7 @@ void CLoadThread::StartCustomQuery(int nKind, int nNumberA, int nNumberB, const 
     m_taskList.clear();
     if (!c.queryOpen || c.queryOpen(&m_hTaskQuery) != 0 || !m_hTaskQuery) {
         m_hTaskQuery = nullptr;
-        PostStep(LOAD_FAILED, 0);
+        Fail(kStepTasks, kNotOpened);
         return;
     }
     c.queryMsgCB(m_hTaskQuery, this, &CLoadThread::OnTaskMsg);
@@ -227,7 +258,7 @@ void CLoadThread::StartCustomQuery(int nKind, int nNumberA, int nNumberB, const 
     c.queryDataCB(m_hTaskQuery, this, &CLoadThread::OnTaskData);
     QString text = QStringLiteral("%1,%2,%3,%4,%5").arg(nNumberA).arg(nNumberB).arg(text1, text2).arg(nKind);
     std::string ansi = ToAnsi(text);
-    if (c.queryStart(m_hTaskQuery, pIds, nCount, 1, ansi.c_str(), "@1") != 0) PostStep(LOAD_FAILED, 0);
+    if (c.queryStart(m_hTaskQuery, pIds, nCount, 1, ansi.c_str(), "@1") != 0) Fail(kStepTasks, kNotStarted);
 }
 
 void CLoadThread::StartVariantQuery() {
@@ -236,13 +267,13 @@ void CLoadThread::StartVariantQuery() {
     const LoadThreadNetCalls& c = g_netCalls;
     if (!c.queryOpen || c.queryOpen(&m_hVariantQuery) != 0 || !m_hVariantQuery) {
         m_hVariantQuery = nullptr;
-        PostStep(LOAD_FAILED, 0);
+        Fail(kStepVariant, kNotOpened);
         return;
     }
     c.queryMsgCB(m_hVariantQuery, this, &CLoadThread::OnVariantMsg);
     c.queryCountCB(m_hVariantQuery, this, &CLoadThread::OnCount);
     c.queryDataCB(m_hVariantQuery, this, &CLoadThread::OnVariantData);
-    if (c.queryStart(m_hVariantQuery, nullptr, 0, 2, "0,0", "@1") != 0) PostStep(LOAD_FAILED, 0);
+    if (c.queryStart(m_hVariantQuery, nullptr, 0, 2, "0,0", "@1") != 0) Fail(kStepVariant, kNotStarted);
 }
 
 void CLoadThread::PostShieldStep() {
@@ -260,7 +291,7 @@ void CLoadThread::OnAppInfo(int nKind, const void* pRecord, void* pUser) {
     if (nKind == kKindRecord && pRecord) {
         self->m_appInfo = *ParseRecord<SvrAppInfo>(Bytes(pRecord, kSvrAppInfoSize));
     } else if (nKind == kKindFailed) {
-        self->PostStep(LOAD_FAILED, 0);
+        self->Fail(kStepAppInfo, DownFailure(pRecord));
     } else if (nKind == kKindDone) {
         g_LoginSvrInfo.SetAppInfo(self->m_appInfo);
         if (g_loaderServices.setAppInfo) g_loaderServices.setAppInfo(self->m_appInfo);
@@ -272,7 +303,7 @@ void CLoadThread::OnAppInfo(int nKind, const void* pRecord, void* pUser) {
 void CLoadThread::OnUserInfo(int nKind, int nPart, const void* pData, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (nKind == kKindFailed) {
-        self->PostStep(LOAD_FAILED, 0);
+        self->Fail(kStepUserInfo, DownFailure(pData));
         return;
     }
     if (nKind == kKindDone) {
@@ -312,7 +343,7 @@ void CLoadThread::OnUserInfo(int nKind, int nPart, const void* pData, void* pUse
 void CLoadThread::OnDeviceList(int nKind, const void* pRecord, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (nKind == kKindFailed) {
-        self->PostStep(LOAD_FAILED, 0);
+        self->Fail(kStepDevList, DownFailure(pRecord));
         return;
     }
     if (nKind == kKindDone) {
@@ -332,7 +363,7 @@ void CLoadThread::OnDeviceList(int nKind, const void* pRecord, void* pUser) {
 void CLoadThread::OnStatus(int nKind, const void* pRecord, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (nKind == kKindFailed) {
-        self->PostStep(LOAD_FAILED, 0);
+        self->Fail(kStepStatus, DownFailure(pRecord));
     } else if (nKind == kKindDone) {
         self->HandOver();
         self->PostStep(LOAD_STATUS_SUC, 0);
@@ -367,7 +398,7 @@ void CLoadThread::OnMapTable(int nKind, const void* pRecord, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
     if (auto* log = CLogWriter::GetInstance()) log->Print(2, "DoDownMapTabCB");
     if (nKind == kKindFailed) {
-        self->PostStep(LOAD_FAILED, 0);
+        self->Fail(kStepMapTable, DownFailure(pRecord));
     } else if (nKind == kKindDone) {
         self->PostStep(LOAD_MAY_MAP_SUC, 0);
     } else if (nKind == kKindMapObject && pRecord) {
@@ -381,9 +412,9 @@ void CLoadThread::OnMapTable(int nKind, const void* pRecord, void* pUser) {
     }
 }
 
-void CLoadThread::OnTaskMsg(int nMsg, int, void* pUser) {
+void CLoadThread::OnTaskMsg(int nMsg, int nParam, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
-    if (nMsg == kQueryFailed) self->PostStep(LOAD_FAILED, 0);
+    if (nMsg == kQueryFailed) self->Fail(kStepTasks, QueryFailure(nParam));
     if (nMsg == kQueryDone) self->PostStep(LOAD_TASKS_SUC, 0);
 }
 
@@ -393,9 +424,9 @@ void CLoadThread::OnTaskData(const void* pRecord, int nFrameLength, void* pUser)
     if (RowRecord(pRecord, nFrameLength, record)) self->m_taskList.push_back(record);
 }
 
-void CLoadThread::OnVariantMsg(int nMsg, int, void* pUser) {
+void CLoadThread::OnVariantMsg(int nMsg, int nParam, void* pUser) {
     auto* self = static_cast<CLoadThread*>(pUser);
-    if (nMsg == kQueryFailed) self->PostStep(LOAD_FAILED, 0);
+    if (nMsg == kQueryFailed) self->Fail(kStepVariant, QueryFailure(nParam));
     if (nMsg == kQueryDone) self->PostStep(LOAD_VARIANT_SUC, 0);
 }
 

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "netcommon/CtrlHeader.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/Wire.h"
 
 namespace linkara {
 
 CIDownConfigDevStatus::CIDownConfigDevStatus() : CIDownRequest(2, 13) {
+    m_maxReplyLength = netcommon::kMaxDevStatusReplyLength;
     SetDevices(nullptr, 0);
 }
 

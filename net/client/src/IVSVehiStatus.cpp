@@ -5,6 +5,7 @@
 #include <string>
 
 #include "IDirLogin.h"
+#include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetRequest.h"
 #include "netcommon/NetSocket.h"
@@ -104,6 +105,7 @@ bool CIVSVehiStatus::Poll() {
     request.body = body.data();
     request.bodyLength = static_cast<uint32_t>(body.size());
     request.replySubType = 14;
+    request.maxReplyLength = netcommon::kMaxDevStatusReplyLength;
     uint8_t result = 0;
     std::vector<uint8_t> reply;
     const int failed = netcommon::NetRequestTcpOn(socket, request, &result, &reply, timing.oneShotTcpSendMs,

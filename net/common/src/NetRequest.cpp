@@ -54,7 +54,10 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
     SetSocketRecvBuffer(s, kOneShotBufferBytes);
     SetSocketSendBuffer(s, kOneShotBufferBytes);
     const std::vector<uint8_t> message = BuildMessage(request, 0);
-    if (SendAll(s, message.data(), message.size(), nSendTimeoutMs, nStopFd) != static_cast<int>(message.size())) {
+    if (const int sent = SendAll(s, message.data(), message.size(), nSendTimeoutMs, nStopFd);
+        sent != static_cast<int>(message.size())) {
+        CLogWriter::GetInstance()->Print(2, "request %u/%u: %d of %zu bytes sent (closed, stopped or %u ms passed)",
+                                         request.mainType, request.subType, sent, message.size(), nSendTimeoutMs);
         return 1;
     }
 
@@ -67,8 +70,18 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
     bool full = false;  // the last read filled the block: more is probably queued, so read before waiting
     for (;;) {
         int n = full ? RecvOnce(s, block.data(), block.size()) : -1;
-        if (n < 0) n = RecvWithTimeout(s, block.data(), block.size(), nReadTimeoutMs, nStopFd);
+        int ready = 1;
+        if (n < 0) {
+            ready = WaitSocket(s, 0, nReadTimeoutMs, nStopFd);
+            n = ready > 0 ? RecvOnce(s, block.data(), block.size()) : -1;
+        }
         if (n <= 0) {
+            // A stop says nothing: the caller asked for it.
+            if (ready != kWaitStopped) {
+                CLogWriter::GetInstance()->Print(
+                    2, "reply %u/%u: %s after %zu bytes", request.mainType, request.replySubType,
+                    ready == 0 ? "nothing more came in time" : "the connection ended", head.size() + reply.size());
+            }
             ClearOuts(outResult, outReply);
             return 1;
         }

@@ -59,7 +59,7 @@ TEST_F(DevCtrlMgrTest, FillPutsGroupsFirstThenOnlineThenLowerTypeThenOrdinalName
     const HTREEITEM root = tree.GetRootItem();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(tree.GetNextSiblingItem(root), nullptr);
-    EXPECT_EQ(Children(tree, root), (QStringList{"Demo", "Loose"}));
+    EXPECT_EQ(Children(tree, root), (QStringList{"Demo", "Orphan", "Loose"}));
     const HTREEITEM demo = ChildByText(tree, root, "Demo");
     EXPECT_EQ(Children(tree, demo), (QStringList{"Airport", "City", "Truck c", "Truck a", "Truck B", "Truck b"}));
     EXPECT_EQ(Children(tree, ChildByText(tree, demo, "City")), (QStringList{"Bus"}));
@@ -94,7 +94,7 @@ TEST_F(DevCtrlMgrTest, FillPutsGroupsFirstThenOnlineThenLowerTypeThenOrdinalName
     EXPECT_EQ(m_manager.FindVehicleItem(&tree, 3), truckC);
     EXPECT_EQ(m_manager.FindVehicleItem(&tree, 6), nullptr);
     EXPECT_EQ(m_manager.FindGroupItem(&tree, 2), ChildByText(tree, demo, "City"));
-    EXPECT_EQ(m_manager.FindGroupItem(&tree, 9), nullptr);
+    EXPECT_EQ(m_manager.FindVehicleItem(&tree, 7), nullptr);
 }
 
 TEST_F(DevCtrlMgrTest, CompaniesOnALoopOfParentsHangUnderTheRootWithEverythingBelowThem) {
@@ -138,6 +138,38 @@ TEST_F(DevCtrlMgrTest, CompaniesOnALoopOfParentsHangUnderTheRootWithEverythingBe
         }
         EXPECT_EQ(logged() - before, 1) << c.name;
     }
+}
+
+TEST_F(DevCtrlMgrTest, ACompanyWithoutItsParentHangsUnderTheRootAndAVehicleOfNoCompanyIsLoggedOnce) {
+    const auto logged = [](const char* text) {
+        QFile file(CLogWriter::GetInstance()->GetCurrentFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count(text) : 0;
+    };
+    // 9's parent 77 is nowhere: 9, the company below it and their vehicles hang under the root. Company 42 is
+    // nowhere: its two vehicles stay out. Company 5 is a line the bit-15 build does not place (parent -2).
+    Fleet fleet;
+    fleet.groups = {{1, 0, "Demo"}, {9, 77, "Orphan"}, {10, 9, "Orphan yard"}, {5, -2, "Line"}};
+    fleet.vehicles = {{1, "Car a", "Car a", 1, 1, 1, 0, {1}},    {2, "Car b", "Car b", 9, 1, 1, 0, {1}},
+                      {3, "Car c", "Car c", 10, 1, 1, 0, {0}},   {4, "Lost a", "Lost a", 42, 1, 1, 0, {1}},
+                      {5, "Lost b", "Lost b", 42, 1, 1, 0, {0}}, {6, "On line", "On line", 5, 1, 1, 0, {1}}};
+    LoadFleet(fleet);
+    const char* const moved = "company 9 has no parent company 77: shown under the root";
+    const char* const lost = "company 42 is unknown: its 2 vehicles (the first Lost a) are not shown";
+    const qsizetype movedBefore = logged(moved);
+    const qsizetype lostBefore = logged(lost);
+    CDGTreeCtrl tree;
+    Fill(tree);
+    Fill(tree);  // logged once, not at every fill
+
+    const HTREEITEM root = tree.GetRootItem();
+    EXPECT_EQ(Children(tree, root), (QStringList{"Demo", "Orphan"}));
+    const HTREEITEM orphan = ChildByText(tree, root, "Orphan");
+    EXPECT_EQ(Children(tree, orphan), (QStringList{"Orphan yard", "Car b"}));
+    EXPECT_EQ(Children(tree, ChildByText(tree, orphan, "Orphan yard")), (QStringList{"Car c"}));
+    for (int id : {4, 5, 6}) EXPECT_EQ(m_manager.FindVehicleItem(&tree, id), nullptr) << id;
+    EXPECT_EQ(m_manager.FindGroupItem(&tree, 5), nullptr);
+    EXPECT_EQ(logged(moved) - movedBefore, 1);
+    EXPECT_EQ(logged(lost) - lostBefore, 1);
 }
 
 TEST_F(DevCtrlMgrTest, AnEmptyModelGivesTheRootAloneExpandedAndSelected) {
@@ -255,6 +287,55 @@ TEST_F(DevCtrlMgrTest, CityTextsFollowTheSettingOneUpdateAtATime) {
     m_manager.UpdateVehicleText(*bus1, &tree);
     EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101");
     EXPECT_EQ(m_manager.CityCache().size(), 1u);
+}
+
+// A rebuild of a new fleet: the vehicles keep their boxes, a new one comes unchecked, the groups and the root
+// follow their children, and the owner's handler runs after each rebuild.
+TEST_F(DevCtrlMgrTest, ARebuildKeepsTheBoxesOfItsVehiclesAndTheGroupsFollowThem) {
+    Fleet fleet;
+    fleet.groups = {{1, 0, "North"}, {2, 0, "South"}, {3, 0, "Empty"}};
+    fleet.vehicles = {{1, "A", "A", 1, 1, 1, 0, {1}}, {2, "B", "B", 1, 1, 1, 0, {0}}, {3, "C", "C", 2, 1, 1, 0, {1}}};
+    LoadFleet(fleet);
+    CDGTreeCtrl tree;
+    int rebuilt = 0;
+    m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 1, 1, &m_owner, 0, [&] { ++rebuilt; });
+    m_manager.RebuildAll();
+    EXPECT_EQ(rebuilt, 1);
+    const auto check = [&](HTREEITEM item) {
+        tree.SetCheckState(item, controls::kCheckChecked << 12, TVIS_STATEIMAGEMASK, TRUE);
+    };
+    check(m_manager.FindGroupItem(&tree, 1));  // A and B
+    check(m_manager.FindGroupItem(&tree, 3));
+    const auto boxes = [&] {
+        QStringList out;
+        const HTREEITEM root = tree.GetRootItem();
+        out << QStringLiteral("Fleet %1").arg(controls::CheckIndexOf(*tree.Model(), root));
+        for (HTREEITEM g = tree.GetChildItem(root); g != nullptr; g = tree.GetNextSiblingItem(g)) {
+            out << QStringLiteral("%1 %2").arg(tree.GetItemText(g)).arg(controls::CheckIndexOf(*tree.Model(), g));
+            for (HTREEITEM v = tree.GetChildItem(g); v != nullptr; v = tree.GetNextSiblingItem(v))
+                out << QStringLiteral(" %1 %2").arg(tree.GetItemText(v)).arg(controls::CheckIndexOf(*tree.Model(), v));
+        }
+        return out;
+    };
+    const QStringList checked{"Fleet 2", "Empty 3", "North 3", " A 3", " B 3", "South 1", " C 1"};
+    ASSERT_EQ(boxes(), checked);
+    m_manager.RebuildAll();
+    EXPECT_EQ(boxes(), checked);
+
+    // D joins North, B leaves, C moves to North.
+    fleet.vehicles = {{1, "A", "A", 1, 1, 1, 0, {1}}, {3, "C", "C", 1, 1, 1, 0, {1}}, {4, "D", "D", 1, 1, 1, 0, {1}}};
+    LoadFleet(fleet);
+    m_manager.RebuildAll();
+    EXPECT_EQ(boxes(), (QStringList{"Fleet 2", "Empty 3", "North 2", " A 3", " C 1", " D 1", "South 1"}));
+    EXPECT_EQ(rebuilt, 3);
+
+    // A tree nobody checked is left as the fill makes it.
+    CDGTreeCtrl plain;
+    m_manager.RegisterTreeCtrl(&plain, QStringLiteral("Fleet"), 0, 0, &m_owner, 0);
+    m_manager.RebuildAll();
+    EXPECT_EQ(controls::CheckIndexOf(*plain.Model(), plain.GetRootItem()), controls::kCheckUnchecked);
+    m_manager.UnregisterCtrl(&plain);
+    m_manager.UnregisterCtrl(&tree);
 }
 
 TEST_F(DevCtrlMgrTest, ListRowsFollowTheirVehiclesAndVanishedOnesGoInOneRebuild) {

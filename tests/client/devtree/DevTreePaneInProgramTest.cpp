@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "FleetTestSupport.h"
@@ -20,6 +21,7 @@
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
+#include "controls/TreeCheck.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 #include "foundation/LayoutMgr.h"
@@ -35,8 +37,10 @@
 #include "video/panes/DlgPanePreview.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
+#include "services/MenuManager.h"
 #include "video/grid/DlgPaneView.h"
 #include "video/grid/PVFrameWnd.h"
+#include "video/grid/PreviewCommands.h"
 #include "video/group/DlgPaneChannelGroup.h"
 #include "video/group/MgrChannelGroup.h"
 
@@ -350,6 +354,77 @@ TEST_F(DevTreePaneTest, ChoosingAPreviewCellGivesTheCameraPaneTheLightAndWiperOf
         grid->GetCell(c.cell)->Select(0);
         EXPECT_EQ(camera->GetPtzLight(), c.light) << c.cell;
         EXPECT_EQ(camera->GetPtzWiper(), c.wiper) << c.cell;
+    }
+}
+
+// The polling settings (a cell's menu) and the channel-group editor (the group pane's menu) rebuild every
+// registered tree, the device tree pane's among them: its "(online/total)" texts and its check boxes stay as the
+// operator left them, and so does the monitor list.
+TEST_F(DevTreePaneTest, RebuildsFromOtherWindowsKeepTheCountsAndTheCheckBoxes) {
+    ASSERT_TRUE(Pane()->HasCheckBoxes());
+    const int bus = VehicleId("BUS-101");
+    const HTREEITEM busItem = g_DevCtrlMgr.FindVehicleItem(Tree(), bus);
+    ASSERT_NE(busItem, nullptr);
+    // The operator checks the bus: the monitor list takes it, its company and the root show it partly.
+    Tree()->SetCheckState(busItem, controls::kCheckChecked << 12, TVIS_STATEIMAGEMASK, TRUE);
+    CMonitorList& monitor = m_main->GetPaneEvent()->Monitor();
+    ASSERT_TRUE(monitor.HasVehicle(bus));
+    const int rows = monitor.GetRowCount();
+    // Every item's text and box, depth first.
+    const auto shown = [this] {
+        QStringList out;
+        auto walk = [&](auto&& self, HTREEITEM item, const QString& indent) -> void {
+            for (; item != nullptr; item = Tree()->GetNextSiblingItem(item)) {
+                out << QStringLiteral("%1%2 [%3]")
+                           .arg(indent, Tree()->GetItemText(item))
+                           .arg(controls::CheckIndexOf(*Tree()->Model(), item));
+                self(self, Tree()->GetChildItem(item), indent + u' ');
+            }
+        };
+        walk(walk, Tree()->GetRootItem(), QString());
+        return out;
+    };
+    const QStringList before = shown();
+    // The root and the bus's company carry their counts; the bus is checked, the root partly.
+    ASSERT_TRUE(before.front().endsWith(QStringLiteral("(2/2) [2]"))) << before.join(u'\n').toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("  City Buses(1/1) [3]"))) << before.join(u'\n').toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("   BUS-101 [3]"))) << before.join(u'\n').toStdString();
+
+    const auto offers = [](QMenu& menu, int command) {
+        for (QAction* action : menu.actions())
+            if (CMenuManager::CommandOf(action) == command) return true;
+        return false;
+    };
+    CPVFrameWnd* cell = m_main->GetPanePreview()->GetViewPane(0)->GetCell(0);
+    CDlgPaneChannelGroup* groupPane = m_main->GetPaneChannelGroup();
+    ASSERT_NE(groupPane, nullptr);
+    const struct {
+        const char* route;
+        std::function<void()> open;
+    } routes[] = {
+        {"polling settings",
+         [&] {
+             QMenu menu;
+             cell->BuildContextMenu(&menu);
+             ASSERT_TRUE(offers(menu, ID_PV_POLLING_EDITOR));
+             cell->OnCommand(ID_PV_POLLING_EDITOR);
+         }},
+        {"channel-group editor",
+         [&] {
+             QMenu menu;
+             groupPane->BuildContextMenu(&menu);
+             ASSERT_TRUE(offers(menu, CDlgPaneChannelGroup::kCmdEditor));
+             groupPane->OnCommand(CDlgPaneChannelGroup::kCmdEditor);
+         }},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        shelltest::ModalCloser closer;
+        r.open();
+        EXPECT_EQ(closer.opened.size(), 1);
+        EXPECT_EQ(shown(), before);
+        EXPECT_TRUE(monitor.HasVehicle(bus));
+        EXPECT_EQ(monitor.GetRowCount(), rows);
     }
 }
 

@@ -34,7 +34,7 @@ void CSubsServer::OnTcp(int connection, CTcpListener::Event event, std::span<con
             if (pending.size() < kCtrlHeaderSize) return;
             const auto header = CCtrlHeader::Parse(pending);
             if (!header || header->m_mainType != kMainSubscribe || header->m_totalLength < kCtrlHeaderSize + 8 ||
-                header->m_totalLength > (1u << 22)) {
+                header->m_totalLength > netcommon::kMaxFleetRequestLength) {
                 m_listener->CloseConnection(connection);
                 m_pending.erase(connection);
                 return;

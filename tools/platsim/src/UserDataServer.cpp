@@ -19,7 +19,8 @@ constexpr uint8_t kMainDevice = 2;
 constexpr uint8_t kMainQuery = 4;
 constexpr uint8_t kMainUser = 6;
 constexpr uint8_t kMainSubscribe = 8;
-constexpr uint32_t kMaxRequest = 4u << 20;
+// Requests that name every device of the largest fleet (status, subscriptions) are the longest.
+constexpr uint32_t kMaxRequest = netcommon::kMaxFleetRequestLength;
 constexpr size_t kGroupSize = 104;
 constexpr size_t kVehicleSize = 856;
 constexpr size_t kDeviceSize = 960;

@@ -73,6 +73,8 @@ public:
 
 private:
     void PostStep(int nStep, LPARAM value);
+    // Logs which step failed and why, then posts LOAD_FAILED.
+    void Fail(const char* step, const std::string& reason);
     void ClearData();
     void StopAppInfo();
     void StopUserInfo();

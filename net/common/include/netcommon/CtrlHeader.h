@@ -19,12 +19,29 @@ constexpr uint8_t kCtrlHeaderMark = 0x23;
 constexpr uint8_t kCtrlHeaderVersion = 8;
 constexpr size_t kSessionFieldSize = 40;  // the session as held by the client: 39 characters and a NUL
 constexpr size_t kHeaderSessionChars = 32;
-// Largest total length a reply may announce; anything larger is garbage (the biggest replies besides the device
-// list, track queries of a day, stay far below).
+// Largest total length a reply may announce; anything larger is garbage (the biggest replies besides those that
+// carry the whole fleet, track queries of a day, stay far below).
 constexpr uint32_t kMaxReplyLength = 64u * 1024u * 1024u;
-// The device list's bound: it carries the whole fleet, 2.8 KB per vehicle of two devices, so it is sized for
-// 200,000 vehicles of four devices each (940 MB).
-constexpr uint32_t kMaxDevListReplyLength = 1024u * 1024u * 1024u;
+
+// The largest fleet of one account: 200,000 vehicles of four devices each, in as many companies at most. Every
+// message that carries the whole fleet is bounded from it, so that none refuses a fleet another accepts.
+constexpr uint64_t kMaxFleetVehicles = 200000;
+constexpr uint64_t kMaxFleetDevices = 4 * kMaxFleetVehicles;
+constexpr uint64_t kMaxFleetGroups = kMaxFleetVehicles;
+// The device list: three counts, then 104-byte companies, 856-byte vehicles and 960-byte devices (960 MB).
+constexpr uint64_t kDevListDeviceBytes = 960;
+constexpr uint64_t kMaxDevListBytes =
+    kCtrlHeaderSize + 12 + 104 * kMaxFleetGroups + 856 * kMaxFleetVehicles + kDevListDeviceBytes * kMaxFleetDevices;
+static_assert(kMaxDevListBytes < UINT32_MAX, "a total length is 32 bits");
+constexpr uint32_t kMaxDevListReplyLength = static_cast<uint32_t>(kMaxDevListBytes);
+// The most devices a device list within its bound can name (a million): the status of each of them fits the status
+// bound, and each of them fits a request that names devices.
+constexpr uint64_t kMaxListedDevices = (kMaxDevListReplyLength - kCtrlHeaderSize - 12) / kDevListDeviceBytes;
+// The device status of listed devices: a 104-byte record and an online byte each (105 MB).
+constexpr uint32_t kMaxDevStatusReplyLength = static_cast<uint32_t>(kCtrlHeaderSize + (104 + 1) * kMaxListedDevices);
+// The largest request that names the listed devices: the alarm subscription's 36-byte entries and one entry more,
+// after its kind and count (36 MB); the status requests take 32 bytes a device.
+constexpr uint32_t kMaxFleetRequestLength = static_cast<uint32_t>(kCtrlHeaderSize + 8 + 36 * (kMaxListedDevices + 1));
 
 class CCtrlHeader {
 public:

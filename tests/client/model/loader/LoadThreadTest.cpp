@@ -11,6 +11,7 @@
 #include "SimLogin.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
+#include "foundation/LogWriter.h"
 #include "model/DevBase.h"
 #include "model/GpsConvert.h"
 #include "model/LoadThread.h"
@@ -20,7 +21,10 @@
 #include "model/UserPrivilegeManger.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
+#include "netcommon/CtrlHeader.h"
+#include "netcommon/LogWriter.h"
 #include "platform/WindowHooks.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -220,6 +224,97 @@ TEST_F(LoadThreadTest, FailuresPostStepTwoAndNothingElse) {
     loader.StopDeviceDownload();
     std::lock_guard<std::mutex> guard(m_windows.lock);
     EXPECT_EQ(m_windows.steps.size(), 2u);
+}
+
+// The status of a whole fleet is as long as its device list allows, beyond the bound of other replies: here a
+// status reply of that length (the fleet's own records, then zeros) completes the status step.
+TEST_F(LoadThreadTest, TheStatusStepTakesAReplyBeyondTheBoundOfOtherReplies) {
+    static const platsim::CFleet fleet = SimSmallFleet();
+    Begin(2, fleet);
+    g_SvrVersion.Set(2);
+    m_sim->UserData().SetReplyBuilder(2, 13, [](std::span<const uint8_t> request) {
+        std::vector<uint8_t> body = platsim::CUserDataServer::BuildStatus(platsim::CFleetState(fleet), request, false);
+        body.resize(netcommon::kMaxReplyLength, 0);
+        return body;
+    });
+    CLoadThread loader;
+    bool mapTable = false;
+    const std::vector<int> steps = Drive(loader, 0, mapTable);
+    EXPECT_EQ(steps, Expected(mapTable));
+    const auto device = g_VMgrDevice.FindDeviceByIdno("D1");
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(device->GetStatus().Gps().longitude, 0);
+}
+
+// Each step that fails says in the log which one it was and why, whatever the network library reported.
+TEST_F(LoadThreadTest, AFailedStepIsLoggedWithItsReason) {
+    const auto log = [] {
+        const QString path = CLogWriter::GetInstance()->GetCurrentFile();
+        return path.isEmpty() ? std::string() : testsupport::ReadFile(path.toStdString());
+    };
+    const struct {
+        uint8_t main;
+        uint16_t sub;
+        bool drop;  // else refused with result 9
+        std::vector<int> steps;
+        const char* line;
+    } cases[] = {
+        {6, 17, false, {1, 2}, "loading the server's application information failed: the server refused it (result 9)"},
+        {6, 49, false, {1, 3, 1, 2}, "loading the user information failed: the server refused it (result 9)"},
+        {2,
+         76,
+         true,
+         {1, 3, 1, 12, 1, 2},
+         "loading the device list failed: no connection to the user server or no valid reply (the network library's "
+         "log says which)"},
+        {6,
+         21,
+         false,
+         {1, 3, 1, 12, 1, 4, 5, 1, 2},
+         "loading the user's map tables failed: the server refused it (result 9)"},
+        {2,
+         13,
+         true,
+         {1, 3, 1, 12, 1, 4, 5, 1, 7, 1, 2},
+         "loading the device status failed: no connection to the user server or no valid reply"},
+    };
+    Begin(2);
+    g_SvrVersion.Set(2);
+    m_sim->UserData().SetReplyBody(6, 49, UnrestrictedUserInfo());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        // Every try of the request fails.
+        if (c.drop)
+            m_sim->UserData().DropRequests(c.main, c.sub, 2);
+        else
+            m_sim->UserData().ForceResult(c.main, c.sub, 9, 2);
+        {
+            std::lock_guard<std::mutex> guard(m_windows.lock);
+            m_windows.steps.clear();
+        }
+        const size_t before = log().size();
+        CLoadThread loader;
+        bool mapTable = false;
+        EXPECT_EQ(Drive(loader, 0, mapTable), c.steps);
+        EXPECT_NE(log().find(c.line, before), std::string::npos) << log().substr(before);
+    }
+    // The network library's log names the cause of a failed exchange.
+    const std::string network = testsupport::ReadFile(netcommon::CLogWriter::GetInstance()->CurrentFile());
+    EXPECT_NE(network.find("reply 2/14: the connection ended after 0 bytes"), std::string::npos) << network;
+
+    // A request the library does not even open.
+    LoadThreadNetCalls calls = LinkaraLoadThreadNetCalls();
+    calls.appInfo.open = nullptr;
+    SetLoadThreadNetCalls(calls);
+    const size_t before = log().size();
+    CLoadThread loader;
+    loader.SetWindow(kOwner);
+    loader.SetMessage(WM_LOGIN_LOADSTEP);
+    loader.StartAppInfoDownload();
+    EXPECT_NE(log().find("loading the server's application information failed: the network library gave no request "
+                         "handle",
+                         before),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "devtree/DevTreeChecks.h"
+
+#include "controls/TreeCheck.h"
+#include "controls/TreeCtrl.h"
+#include "controls/TreeItemModel.h"
+#include "devtree/DevTreeItems.h"
+
+using devtree::ItemKind;
+
+namespace {
+
+using Node = CTreeItemModel::Node;
+
+int CheckIndex(const Node& node) {
+    return static_cast<int>((node.state & TVIS_STATEIMAGEMASK) >> 12);
+}
+
+int IdOf(const Node& node) {
+    return static_cast<int>(static_cast<uint32_t>(node.data));
+}
+
+ItemKind KindOf(const Node& node) {
+    return devtree::KindOfImages(node.image, node.selectedImage);
+}
+
+}  // namespace
+
+CDevTreeChecks CDevTreeChecks::Take(const CTreeCtrl& tree) {
+    CDevTreeChecks checks;
+    bool marked = false;
+    auto walk = [&](auto&& self, const Node& node) -> void {
+        const int index = CheckIndex(node);
+        marked = marked || index == controls::kCheckChecked || index == controls::kCheckPartial;
+        switch (KindOf(node)) {
+            case ItemKind::Root:
+                checks.m_root = index;
+                break;
+            case ItemKind::Group:
+                checks.m_groups.emplace(IdOf(node), index);
+                break;
+            case ItemKind::Vehicle:
+                checks.m_vehicles.emplace(IdOf(node), index);
+                return;  // channels carry no box
+            default:
+                break;
+        }
+        for (const Node* child : node.children) self(self, *child);
+    };
+    if (const Node* root = tree.Model()->Find(tree.GetRootItem())) walk(walk, *root);
+    return marked ? checks : CDevTreeChecks{};
+}
+
+void CDevTreeChecks::Restore(CTreeCtrl& tree) const {
+    if (m_vehicles.empty() && m_groups.empty() && m_root == 0) return;
+    CTreeItemModel& model = *tree.Model();
+    Node* root = model.Find(tree.GetRootItem());
+    if (root == nullptr) return;
+    // Answers the box the node ends with (kCheckNone: none), its children's first.
+    auto restore = [&](auto&& self, Node& node) -> int {
+        int children = -1;
+        for (Node* child : node.children) {
+            const int index = self(self, *child);
+            if (index == controls::kCheckNone) continue;
+            children = children < 0 || children == index ? index : controls::kCheckPartial;
+        }
+        const int current = CheckIndex(node);
+        if (current == controls::kCheckNone) return current;
+        int wanted = current;
+        const auto kept = [&](const std::unordered_map<int, int>& boxes) {
+            const auto it = boxes.find(IdOf(node));
+            return it != boxes.end() ? it->second : current;
+        };
+        switch (KindOf(node)) {
+            case ItemKind::Vehicle:
+                wanted = kept(m_vehicles);
+                break;
+            case ItemKind::Group:
+                wanted = children >= 0 ? children : kept(m_groups);
+                break;
+            case ItemKind::Root:
+                wanted = children >= 0 ? children : m_root;
+                break;
+            default:
+                break;
+        }
+        if (wanted != current && wanted != controls::kCheckNone)
+            model.SetItemState(CTreeItemModel::HandleOf(&node), INDEXTOSTATEIMAGEMASK(static_cast<UINT>(wanted)),
+                               TVIS_STATEIMAGEMASK);
+        return wanted;
+    };
+    {
+        CTreeItemModel::QuietScope quiet(&model);
+        restore(restore, *root);
+    }
+    tree.viewport()->update();
+}
