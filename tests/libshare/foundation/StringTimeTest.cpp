@@ -28,6 +28,19 @@ SYSTEMTIME Make(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
     return t;
 }
 
+// What a conversion must give: mktime with daylight saving time off.
+int64_t MktimeReference(const SYSTEMTIME& t) {
+    std::tm tm{};
+    tm.tm_year = t.wYear - 1900;
+    tm.tm_mon = t.wMonth - 1;
+    tm.tm_mday = t.wDay;
+    tm.tm_hour = t.wHour;
+    tm.tm_min = t.wMinute;
+    tm.tm_sec = t.wSecond;
+    tm.tm_isdst = 0;
+    return static_cast<int64_t>(std::mktime(&tm));
+}
+
 DWORD g_fakeTick = 0;
 DWORD FakeTick() {
     return g_fakeTick;
@@ -124,21 +137,10 @@ TEST(TimeUtilTest, PackedTimeDecodesToLocalTime) {
 }
 
 TEST(TimeUtilTest, LocalTimesConvertAsTheCLibraryDoesInEveryZoneAndAcrossItsClockChanges) {
-    // mktime with daylight saving time off is the reference: each zone's clock changes, every quarter of an hour
-    // of the days around them, and the fields a packed time may carry out of range.
+    // Each zone's clock changes, every quarter of an hour of the days around them, and the fields a packed
+    // time may carry out of range.
     const char* saved = std::getenv("TZ");
     const std::string before = saved != nullptr ? saved : "";
-    auto reference = [](const SYSTEMTIME& t) {
-        std::tm tm{};
-        tm.tm_year = t.wYear - 1900;
-        tm.tm_mon = t.wMonth - 1;
-        tm.tm_mday = t.wDay;
-        tm.tm_hour = t.wHour;
-        tm.tm_min = t.wMinute;
-        tm.tm_sec = t.wSecond;
-        tm.tm_isdst = 0;
-        return static_cast<int64_t>(std::mktime(&tm));
-    };
     struct Zone {
         const char* tz;
         std::vector<SYSTEMTIME> days;  // the first of two days each
@@ -160,10 +162,11 @@ TEST(TimeUtilTest, LocalTimesConvertAsTheCLibraryDoesInEveryZoneAndAcrossItsCloc
             for (int quarter = 0; quarter < 2 * 24 * 4; ++quarter) {
                 SYSTEMTIME t;
                 AddSecondsToSystemTime(&t, day, quarter * 900LL + 7);
-                ASSERT_EQ(SystemTimeToTime(t), reference(t)) << zone.tz << ' ' << FormatSystemTime(t).GetText();
+                ASSERT_EQ(SystemTimeToTime(t), MktimeReference(t)) << zone.tz << ' ' << FormatSystemTime(t).GetText();
             }
         }
-        for (const SYSTEMTIME& t : odd) ASSERT_EQ(SystemTimeToTime(t), reference(t)) << zone.tz << ' ' << t.wMonth;
+        for (const SYSTEMTIME& t : odd)
+            ASSERT_EQ(SystemTimeToTime(t), MktimeReference(t)) << zone.tz << ' ' << t.wMonth;
     }
     if (saved != nullptr) {
         setenv("TZ", before.c_str(), 1);
@@ -192,17 +195,6 @@ TEST(TimeUtilTest, HoursConvertedBeforeAZoneChangeTakeTheNewZone) {
         std::filesystem::rename(fresh, zone);
     };
     const std::string zoneTz = ":" + zone.string();
-    auto reference = [](const SYSTEMTIME& t) {
-        std::tm tm{};
-        tm.tm_year = t.wYear - 1900;
-        tm.tm_mon = t.wMonth - 1;
-        tm.tm_mday = t.wDay;
-        tm.tm_hour = t.wHour;
-        tm.tm_min = t.wMinute;
-        tm.tm_sec = t.wSecond;
-        tm.tm_isdst = 0;
-        return static_cast<int64_t>(std::mktime(&tm));
-    };
     struct Case {
         const char* name;
         std::function<void()> before;  // the zone of the first conversion
@@ -241,13 +233,13 @@ TEST(TimeUtilTest, HoursConvertedBeforeAZoneChangeTakeTheNewZone) {
     const SYSTEMTIME oneOClock = Make(2026, 5, 1, 13, 0, 0);
     for (const Case& c : cases) {
         c.before();
-        ASSERT_EQ(SystemTimeToTime(halfPast), reference(halfPast)) << c.name;
+        ASSERT_EQ(SystemTimeToTime(halfPast), MktimeReference(halfPast)) << c.name;
         const int64_t utc = SystemTimeToTime(halfPast);
         c.change();
         g_fakeTick += c.ticks;
-        EXPECT_EQ(reference(halfPast), utc - 9 * 3600) << c.name;  // the C library has the new zone
-        EXPECT_EQ(SystemTimeToTime(halfPast), reference(halfPast)) << c.name;
-        EXPECT_EQ(SystemTimeToTime(oneOClock), reference(oneOClock)) << c.name;
+        EXPECT_EQ(MktimeReference(halfPast), utc - 9 * 3600) << c.name;  // the C library has the new zone
+        EXPECT_EQ(SystemTimeToTime(halfPast), MktimeReference(halfPast)) << c.name;
+        EXPECT_EQ(SystemTimeToTime(oneOClock), MktimeReference(oneOClock)) << c.name;
         g_fakeTick += 1000;
     }
     if (saved != nullptr) {
