@@ -21,10 +21,11 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
+#include "BenchFleet.h"
 #include "PlatSim.h"
 #include "ShellBenchApp.h"
-#include "UserDataServer.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevTreeServices.h"
@@ -37,12 +38,8 @@
 #include "linkara/linkara.h"
 #include "frame/KestovaDlg.h"
 #include "frame/KestovaHost.h"
-#include "model/FleetDownload.h"
-#include "model/LoginSvrInfo.h"
-#include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
-#include "netcommon/Wire.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "platform/ui/Window.h"
@@ -87,31 +84,6 @@ DevTreeServices QuietServices() {
     s.vrStopVRChan = [](void*) { return 0; };
     s.vrCloseVehiRun = [](void*) { return 0; };
     return s;
-}
-
-// The generated fleet's device list records, read into the model as a version-2 login does.
-void LoadFleet(const platsim::CFleet& fleet) {
-    g_VehicleBaseMgr.Clear();
-    g_VMgrDevice.Clear();
-    g_SvrVersion.Set(2);
-    model::SvrAppInfo info;
-    info.SetU8(model::app::kUtf8Flag, 1);
-    g_LoginSvrInfo.SetAppInfo(info);
-    const std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, true);
-    const uint32_t counts[] = {netcommon::ReadU32(&list[0]), netcommon::ReadU32(&list[4]),
-                               netcommon::ReadU32(&list[8])};
-    const size_t sizes[] = {model::kDevListGroupSize, model::kDevListVehicleSize, model::kDevListDeviceSize};
-    CFleetDownload download;
-    size_t at = 12;
-    for (int kind = 0; kind < 3; ++kind) {
-        for (uint32_t i = 0; i < counts[kind] && at + sizes[kind] <= list.size(); ++i, at += sizes[kind]) {
-            const std::span<const uint8_t> record(&list[at], sizes[kind]);
-            if (kind == 0) download.AddGroupRecord(record);
-            if (kind == 1) download.AddVehicleRecord(record);
-            if (kind == 2) download.AddDeviceRecord(record);
-        }
-    }
-    download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
 }
 
 std::vector<std::string> DeviceIdnos() {
@@ -159,7 +131,7 @@ BatchBytes MakeBatch(const std::vector<std::string>& idnos, const std::vector<un
 void Apply(CDlgPaneDev& pane, const BatchBytes& bytes) {
     auto batch = CVehicleStatusUpdater::CopyBatch(bytes.records.data(), bytes.online.data(),
                                                   static_cast<int>(bytes.online.size()));
-    if (batch) pane.OnVehiStatus(*batch);
+    if (batch) pane.OnVehiStatus(std::move(batch));
 }
 
 void ProcessEventsFor(int ms) {
@@ -351,7 +323,7 @@ int main(int argc, char** argv) {
     g_LayoutMgr.SetPage(3, 0);
     SetDevTreeServices(QuietServices());
     LINKARA_Initialize(0);
-    LoadFleet(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle));
+    LoadBenchFleet(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,16 +13,16 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "Fleet.h"
-#include "FleetTestSupport.h"
-#include "command/export/ExcelExport.h"
+#include "BenchFleet.h"
 #include "command/statistics/DlgDevCostsTotal.h"
 #include "controls/XListCtrl.h"
+#include "foundation/Language.h"
 #include "model/DevBase.h"
 #include "model/ModelEnv.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/Window.h"
+#include "services/ExcelExport.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ uint32_t Packed(uint32_t year, uint32_t month, uint32_t day) {
 }
 
 void FillModel() {
-    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles));
+    LoadBenchFleet(platsim::CFleet::Generated(kVehicles));
     VehicleMap vehicles;
     g_VehicleBaseMgr.GetVehicles(vehicles);
     int n = 0;
@@ -94,10 +94,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::ui::InstallWindowLayer();
+    // The pages' state texts come from the language file: without them the storage page would list nothing.
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
     FillModel();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fleettest::ClearModel();
+    ClearBenchFleet();
     return 0;
 }

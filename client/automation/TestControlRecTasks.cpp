@@ -9,7 +9,6 @@
 
 #include <QLineEdit>
 
-#include "automation/TestControl.h"
 #include "controls/MyEditBrowseCtrl.h"
 #include "controls/XListCtrl.h"
 #include "playback/tasks/DlgOflFile.h"

@@ -33,9 +33,9 @@ namespace shell {
 
 namespace {
 
-std::map<int, CTour::Part>& PartsByPlace() {
-    static std::map<int, CTour::Part> parts;
-    return parts;
+std::map<int, CTour::Leg>& LegsByPlace() {
+    static std::map<int, CTour::Leg> legs;
+    return legs;
 }
 
 void CloseLater(QWidget* window) {
@@ -69,16 +69,16 @@ CTour::CTour(CTarnvikApp* app, const QString& folder) : m_app(app), m_folder(fol
     QDir().mkpath(folder);
 }
 
-CTour::Registration::Registration(int place, Part part) {
-    // Two parts at one place would be walked in the order the program happened to be linked.
-    if (!PartsByPlace().emplace(place, part).second) {
-        std::fprintf(stderr, "tour: two parts of the tour at place %d\n", place);
+CTour::Registration::Registration(int place, Leg leg) {
+    // Two legs at one place would be walked in the order the program happened to be linked.
+    if (!LegsByPlace().emplace(place, leg).second) {
+        std::fprintf(stderr, "tour: two legs of the tour at place %d\n", place);
         std::abort();
     }
 }
 
-const std::map<int, CTour::Part>& CTour::Parts() {
-    return PartsByPlace();
+const std::map<int, CTour::Leg>& CTour::Legs() {
+    return LegsByPlace();
 }
 
 void CTour::CloseAndDelete(QWidget* window) {
@@ -181,8 +181,8 @@ std::vector<CTour::Entry> CTour::LoginEntries() {
 
 std::vector<CTour::Entry> CTour::MainEntries() {
     std::vector<Entry> entries;
-    for (const auto& [place, part] : Parts()) {
-        for (Entry& entry : part(m_app)) entries.push_back(std::move(entry));
+    for (const auto& [place, leg] : Legs()) {
+        for (Entry& entry : leg(m_app)) entries.push_back(std::move(entry));
     }
     return entries;
 }

@@ -38,14 +38,14 @@ public:
     void RunLoginPhase();
     // Once the main window shows: its entries, then the program closes.
     void RunMainPhase();
-    // The main window's part of the table is made of parts that the files of this library add at start-up, each
-    // with a Registration at namespace scope: its place (parts are walked in rising order, so the pictures keep
+    // The main window's share of the table is made of legs that the files of this library add at start-up, each
+    // with a Registration at namespace scope: its place (legs are walked in rising order, so the pictures keep
     // theirs) and the entries it makes once the main window shows. A place taken twice ends the program.
-    using Part = std::vector<Entry> (*)(CTarnvikApp* app);
+    using Leg = std::vector<Entry> (*)(CTarnvikApp* app);
     struct Registration {
-        Registration(int place, Part part);
+        Registration(int place, Leg leg);
     };
-    static const std::map<int, Part>& Parts();
+    static const std::map<int, Leg>& Legs();
 
     bool Failed() const { return !m_failures.isEmpty(); }
     const QStringList& Failures() const { return m_failures; }

@@ -2,7 +2,7 @@
 
 // The screenshot tour's entries for the event pane and its alarm lists: the pane on each of its tabs, the
 // alarm list's context menu, the alarm picture viewer and a device's talk-back request.
-// The entries register themselves (the .cpp); other parts of the tour use what is declared here.
+// The entries register themselves (the .cpp); other legs of the tour use what is declared here.
 
 namespace shell {
 

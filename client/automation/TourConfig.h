@@ -3,7 +3,7 @@
 // The screenshot tour's entries for the configuration plug-ins: the type-16 window on each of its eight pages
 // and a check message, the type-14 window on each of its six pages. The plug-ins are loaded and hosted as the
 // parameter window hosts them, their requests carried to platsim's demo devices.
-// The entries register themselves (the .cpp); other parts of the tour use what is declared here.
+// The entries register themselves (the .cpp); other legs of the tour use what is declared here.
 
 #include <QString>
 

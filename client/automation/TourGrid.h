@@ -3,7 +3,7 @@
 // The screenshot tour's entries for the live preview: the pane in layouts 4 and 16 with demo video, a
 // maximised cell, the column beside the map, the cover tip, the grid's five drop-down menus, a cell's menu and
 // a recording cell.
-// The entries register themselves (the .cpp); other parts of the tour use what is declared here.
+// The entries register themselves (the .cpp); other legs of the tour use what is declared here.
 
 class CDlgPaneView;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The screenshot tour's entries for the top bar (with its logo and each drop-down) and the context menus.
-// The entries register themselves (the .cpp); other parts of the tour use what is declared here.
+// The entries register themselves (the .cpp); other legs of the tour use what is declared here.
 
 class QMenu;
 class QWidget;

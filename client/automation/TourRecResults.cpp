@@ -3,7 +3,10 @@
 
 #include "automation/Tour.h"
 
+#include <QDate>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "automation/TestControlRecSearch.h"
 #include "controls/CDlgTimeRangle.h"
@@ -12,9 +15,11 @@
 #include "frame/KestovaDlg.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/CodePage.h"
 #include "playback/ui/DlgRecSearch.h"
 #include "playback/core/PlaybackMessages.h"
 #include "playback/ui/DlgRecSearchCondition.h"
+#include "playback/logic/SearchConditions.h"
 #include "playback/ui/DlgRecSearchInfo.h"
 
 namespace shell {
@@ -37,14 +42,37 @@ int DemoVehicle() {
     return -1;
 }
 
-// The record search page with today's recordings of the demo vehicle, the results in a view.
+// Whether the pane lists only today's recordings of the vehicle. An earlier leg may have left another search there
+// (the record search's pictures end with the device logs) under conditions that read recordings again.
+bool ListsTodaysRecordings(const CDlgRecSearchInfo& pane, int vehicleId) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+    if (!vehicle || pane.GetFileCount() == 0) return false;
+    const QDate today = QDate::currentDate();
+    for (int row = 0; row < pane.GetFileCount(); ++row) {
+        const FoundFileEntry* entry = pane.FileEntry(row);
+        if (entry == nullptr || entry->fileType != kFileTypeRecording) return false;
+        const SearchFileRecord& file = entry->record;
+        if (QDate(file.nYear, file.nMonth, file.nDay) != today) return false;
+        if (!vehicle->FindDeviceByIdno(platform::FieldText(file.szDevIdno, sizeof file.szDevIdno))) return false;
+    }
+    return true;
+}
+
+// The record search page with today's recordings of the demo vehicle, the results in a view: searched unless the
+// pane lists them already.
 QWidget* SearchedPane(int view) {
     CDlgRecSearchInfo* pane = ResultsPane();
     if (pane == nullptr) return nullptr;
-    if (pane->GetFileCount() == 0) {
-        if (SearchTodaysRecordings(DemoVehicle()) < 0) return nullptr;
+    const int vehicle = DemoVehicle();
+    if (!ListsTodaysRecordings(*pane, vehicle)) {
+        if (SearchTodaysRecordings(vehicle) < 0) return nullptr;
         CDlgRecSearch* module = CKestovaDlg::GetMainDlg()->GetRecSearch();
         CTour::Wait(8000, [module] { return !module->Conditions()->IsSearching(); });
+    }
+    // A picture of other files would not be what its name says.
+    if (!ListsTodaysRecordings(*pane, vehicle)) {
+        std::fprintf(stderr, "tour: the results pane lists other files than today's recordings of the demo vehicle\n");
+        return nullptr;
     }
     pane->ShowView(view);
     // SearchTodaysRecordings brought the page forward; an earlier picture may have left another one.

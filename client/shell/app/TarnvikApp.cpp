@@ -59,8 +59,6 @@
 #include "platform/Profile.h"
 #include "platform/Time.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/Window.h"
-#include "services/PluginDeviceConfigMgr.h"
 #include "services/PluginDeviceConfigMgr.h"
 #include "services/SvrConfig.h"
 #include "tips/DlgCountdownTip.h"

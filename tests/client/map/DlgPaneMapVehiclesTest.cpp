@@ -18,7 +18,6 @@
 #include "map/DlgPaneMap.h"
 #include "map/MapPaneHost.h"
 #include "map/MapMonitorFollower.h"
-#include "map/MapPaneHost.h"
 #include "model/ModelRecords.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"

@@ -10,6 +10,8 @@
  * that handle's own callback: it returns at once, no further callback of the handle runs, and its thread ends
  * (and a closed handle is freed) when the callback has returned. */
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 #define LINKARA_API extern "C" __attribute__((visibility("default")))
 #else
@@ -162,8 +164,6 @@ LINKARA_API int LINKARA_FreePresetGet(const char* pszDevIdno, int nValue, const 
                                       int* pOut);
 
 /* ---- One-shot downloads and requests, queries, vehicle track queries and vehicle subscriptions ---- */
-
-#include <stdint.h>
 
 /* Begin and end times of queries: a SYSTEMTIME (16-bit year, month, day of week, day, hour, minute, second,
  * milliseconds), copied into requests unchanged. */
@@ -434,8 +434,6 @@ LINKARA_API int LINKARA_VSCloseVehiStatus(void* hSubs);
 /* ---- end of downloads, queries, track queries and subscriptions ---- */
 
 /* ---- Command manager, commands and HTTP commands ---- */
-
-#include <stdint.h>
 
 /* The result of one command, made anew for every delivery. The words are pointer-sized: some hold a value,
  * others point into the command (its device id, its copy of the request, the block in which it kept the

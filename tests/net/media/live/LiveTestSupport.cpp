@@ -5,6 +5,7 @@
 #include "MediaTiming.h"
 #include "RtspText.h"
 #include "SessRTSP.h"
+#include "platform/Time.h"
 #include "streamora/streamora.h"
 
 namespace livetest {
