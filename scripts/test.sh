@@ -20,6 +20,11 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE
 jobs=$(nproc)
 stage asan-config cmake --preset asan
 stage asan-build cmake --build --preset asan -j "$jobs"
+# The batches hide a source's missing include behind an earlier source of its batch: the sources the last commit
+# changed compile on their own too (checking all of them would cost more than the whole build).
+if [ $# -eq 0 ]; then
+  stage alone-check bash scripts/check-alone.sh build/asan
+fi
 # The build without Qt: the libraries, the window-less stand-ins, platsim and their tests, with the objects the
 # sanitizer build just put into the compiler cache; then the check that nothing in it links Qt (its tests are
 # the sanitizer build's own, which run below).

@@ -21,6 +21,7 @@
 #include "video/grid/PVFrameWnd.h"
 #include "video/grid/PreviewCommands.h"
 #include "video/group/MgrChannelGroup.h"
+#include "video/player/PVPolling.h"
 #include "video/player/PVRealPlay.h"
 #include "video/stream/VideoDataRecv.h"
 
