@@ -1,7 +1,5 @@
 #include "map/DlgPaneMap.h"
 
-#include <QByteArray>
-
 #include "common/ShellHelpers.h"
 #include "foundation/Language.h"
 #include "foundation/StringUtil.h"
@@ -35,9 +33,8 @@ QString CDlgPaneMap::BuildMarkerPopupHtml(std::span<const uint8_t> header) {
     // Names, categories, descriptions and paths come from users and the server: they show as text.
     QString html;
     const QString picture = MarkerPicturePath(IdOf(header));
-    // The label reads the file itself: only a picture the one reader accepts gets that far.
-    QByteArray bytes;
-    if (platform::ui::ReadPictureBytes(picture, &bytes) == platform::ui::PictureRead::kRead) {
+    // The label reads the file itself: only a picture whose header the one reader accepts gets that far.
+    if (platform::ui::CheckPictureFile(picture) == platform::ui::PictureRead::kRead) {
         html += QStringLiteral("<img width=\"200\" height=\"100\" src=\"%1\"/> <br/>").arg(picture.toHtmlEscaped());
     }
     const auto row = [&html](uint32_t label, const QString& value) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/Diagnostics.h"
 #include "platform/RegularFile.h"
 
@@ -45,9 +47,9 @@ PictureRead CheckHeader(QImageReader& reader, const QByteArray& bytes, const QSt
     return PictureRead::kRead;
 }
 
-// The file's bytes within the limit; a refusal other than a missing file is reported.
-PictureRead ReadFileBytes(const QString& path, const PictureLimits& limits, std::string* out) {
-    switch (ReadRegularFile(QFile::encodeName(path).toStdString(), limits.nMaxFileBytes, out)) {
+// What a file-level refusal answers; one other than a missing file is reported.
+PictureRead FileRefusal(FileRead read, const QString& path, const PictureLimits& limits) {
+    switch (read) {
         case FileRead::kRead:
             return PictureRead::kRead;
         case FileRead::kMissing:
@@ -64,6 +66,10 @@ PictureRead ReadFileBytes(const QString& path, const PictureLimits& limits, std:
     }
     Refuse(path, "unreadable");
     return PictureRead::kUnreadable;
+}
+
+PictureRead ReadFileBytes(const QString& path, const PictureLimits& limits, std::string* out) {
+    return FileRefusal(ReadRegularFile(QFile::encodeName(path).toStdString(), limits.nMaxFileBytes, out), path, limits);
 }
 
 }  // namespace
@@ -85,6 +91,23 @@ PictureRead ReadPictureBytes(const QString& path, QByteArray* out, const Picture
     result = CheckPictureHeader(read, path, limits);
     if (result == PictureRead::kRead) *out = std::move(read);
     return result;
+}
+
+PictureRead CheckPictureFile(const QString& path, const PictureLimits& limits) {
+    int fd = -1;
+    const PictureRead read =
+        FileRefusal(OpenRegularFile(QFile::encodeName(path).toStdString(), limits.nMaxFileBytes, &fd), path, limits);
+    if (read != PictureRead::kRead) return read;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Refuse(path, "unreadable");
+        return PictureRead::kUnreadable;
+    }
+    // A GIF's logical screen lies in its first ten bytes.
+    const QByteArray start = file.peek(10);
+    QImageReader reader(&file);
+    return CheckHeader(reader, start, path, limits, nullptr);
 }
 
 PictureRead DecodePicture(const QByteArray& bytes, const QString& what, QImage* out, const PictureLimits& limits,

@@ -134,6 +134,7 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
 
         QByteArray bytes("old");
         EXPECT_EQ(platform::ui::ReadPictureBytes(path, &bytes), c.header) << c.name;
+        EXPECT_EQ(platform::ui::CheckPictureFile(path), c.header) << c.name;
         EXPECT_EQ(bytes.isEmpty(), c.header != PictureRead::kRead) << c.name;
     }
     EXPECT_FALSE(fifo.ReaderWaited());

@@ -17,6 +17,10 @@ enum class FileRead {
     kUnreadable,
 };
 
+// A descriptor open for reading in *fd (the caller closes it) and the file's size in *size (may be null) when the
+// file is a regular one of at most nLimitBytes; *fd is -1 otherwise.
+FileRead OpenRegularFile(const std::string& path, uint64_t nLimitBytes, int* fd, uint64_t* size = nullptr);
+
 // The file's bytes into *out when it is a regular file of at most nLimitBytes; *out is emptied otherwise.
 FileRead ReadRegularFile(const std::string& path, uint64_t nLimitBytes, std::string* out);
 

@@ -47,6 +47,10 @@ PictureRead CheckPictureHeader(const QByteArray& bytes, const QString& what, con
 // otherwise.
 PictureRead ReadPictureBytes(const QString& path, QByteArray* out, const PictureLimits& limits = {});
 
+// What ReadPictureBytes would answer, from the file's header alone: for a file that something else reads after
+// (a rich-text label), without holding its bytes.
+PictureRead CheckPictureFile(const QString& path, const PictureLimits& limits = {});
+
 // The picture of bytes (a file's, a reply's, a frame's) that pass CheckPictureHeader; *out is a null image
 // unless kRead. format: the decoder to use, nullptr to tell by the bytes.
 PictureRead DecodePicture(const QByteArray& bytes, const QString& what, QImage* out, const PictureLimits& limits = {},
