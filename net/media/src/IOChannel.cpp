@@ -320,11 +320,12 @@ int CIOChannel::Run() {
         OnTick();
         return 1;
     }
-    if (pMediaConn->IsConnected()) {
+    if (pMediaConn->IsReady()) {
         pMediaConn->UpdateFlowRate();
         OnTick();
         return 1;
     }
+    if (pMediaConn->IsConnected()) return 1;  // the channel is still being told
     if (pReqAddr->IsAddrKnown()) {
         pMediaConn->ConnectStep();
     } else {

@@ -60,6 +60,11 @@ bool CMediaConn::IsConnected() {
     return m_bConnected;
 }
 
+bool CMediaConn::IsReady() {
+    CNetAutoLock lock(&m_stateLock);
+    return m_bConnected && m_bChannelTold;
+}
+
 bool CMediaConn::IsWaitingReply() {
     CNetAutoLock lock(&m_stateLock);
     return m_bWaitingReply;
@@ -332,16 +337,24 @@ void CMediaConn::ProcRecvData(const uint8_t* pData, int nLength, int, const sock
 }
 
 bool CMediaConn::MarkConnected() {
+    uint32_t nConnection;
     {
         CNetAutoLock lock(&m_stateLock);
         if (!m_bWaitingReply) return false;
         m_bWaitingReply = false;
         m_bConnected = true;
+        m_bChannelTold = false;
+        nConnection = ++m_nConnection;
     }
     m_nLastRecvTick = m_nLastSendTick = GetTickCount();
     ResetCounters();
-    CNetAutoLock owner(&OwnerLock());
-    if (CIOChannel* pOwner = Owner()) pOwner->OnConnected();
+    {
+        CNetAutoLock owner(&OwnerLock());
+        if (CIOChannel* pOwner = Owner()) pOwner->OnConnected();
+    }
+    CNetAutoLock lock(&m_stateLock);
+    // A reset meanwhile leaves the next connection to tell the channel itself.
+    if (m_bConnected && m_nConnection == nConnection) m_bChannelTold = true;
     return true;
 }
 

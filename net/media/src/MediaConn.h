@@ -37,6 +37,9 @@ public:
     // Sends the stop frame when connected, then closes the pending socket and the pool endpoint.
     void Disconnect();
     bool IsConnected();
+    // Connected, and the channel's OnConnected for this connection has returned: its ticks may run. Before
+    // that a tick would race the channel's own start of the session (a device list sent twice).
+    bool IsReady();
     bool IsWaitingReply();
     std::string CurrentAddress();
     // The media server's port from the address record.
@@ -96,6 +99,8 @@ private:
     bool m_bConnecting = false;
     bool m_bWaitingReply = false;
     bool m_bConnected = false;
+    bool m_bChannelTold = false;  // of the connection m_nConnection counts
+    uint32_t m_nConnection = 0;
     uint8_t m_record[kMediaAddrRecordSize] = {};
     std::vector<std::string> m_addrList;
     size_t m_nAddrIndex = 0;

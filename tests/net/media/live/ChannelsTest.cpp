@@ -282,6 +282,25 @@ TEST_F(Channels, BroadcastSendsItsSortedDeviceListAndEveryChange) {
     EXPECT_EQ(cast.StopTalkback(), 0);
 }
 
+// Ticks wait until the channel has been told of its connection: one that ran while the broadcast was being told
+// sent the list that the telling sends again.
+TEST_F(Channels, BroadcastToldOfItsConnectionSlowlySendsItsListOnce) {
+    class CSlowToTell : public CQuietTalk<streamora::CIOBroadcast> {
+    public:
+        void OnConnected() override {
+            std::this_thread::sleep_for(300ms);  // many ticks of the pool
+            CQuietTalk<streamora::CIOBroadcast>::OnConnected();
+        }
+    };
+    CSlowToTell cast;
+    ASSERT_EQ(cast.AddDevice("A", 1), 0);
+    ASSERT_EQ(cast.StartTalkback(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !FramesOfType(m_media, 22).empty(); }));
+    WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(FramesOfType(m_media, 22).size(), 1u);
+    EXPECT_EQ(cast.StopTalkback(), 0);
+}
+
 // The first device added names the channel's device, which every reconnect puts in its address request: the
 // list may change on the caller's thread while a reconnect on a pool thread reads it (ThreadSanitizer watches).
 TEST_F(Channels, BroadcastDeviceChangesWhileItReconnects) {
