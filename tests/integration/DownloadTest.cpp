@@ -156,6 +156,7 @@ TEST_F(DownloadTest, CountsBeyondTheBodyDeliverOnlyWholeRecords) {
 // while another reply of its size fails and the log says why.
 TEST_F(DownloadTest, DeviceListMayPassTheBoundOfOtherReplies) {
     Begin(2);
+    ReadRepliesUnscaled();
     constexpr uint32_t kDevices = kMaxReplyLength / 960 + 1;
     std::vector<uint8_t> body(12 + size_t{kDevices} * 960, 0);
     WriteU32(&body[8], kDevices);

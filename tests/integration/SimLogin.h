@@ -62,6 +62,13 @@ protected:
         ASSERT_TRUE(m_login.WaitAccepted());
         ASSERT_EQ(LINKARA_GetSvrVersion(), serverVersion);
     }
+    // A reply of the 64 MiB bound through the sanitizers on a busy machine may take longer to start than the
+    // scaled read time: such a test reads with the real one.
+    static void ReadRepliesUnscaled() {
+        netcommon::NetTiming timing = netcommon::GetNetTiming();
+        timing.oneShotTcpReadMs = netcommon::NetTiming{}.oneShotTcpReadMs;
+        netcommon::SetNetTiming(timing);
+    }
     void TearDown() override {
         LINKARA_LogoutDirSvr();
         LINKARA_RegLoginMsg(nullptr, nullptr);

@@ -226,6 +226,7 @@ TEST_F(SubscribeTest, StatusChannelTakesAReplyBeyondTheBoundOfOtherReplies) {
     timing.statusPollMs = 50;
     timing.statusRetryMs = 20;
     SetNetTiming(timing);
+    ReadRepliesUnscaled();
     std::vector<uint8_t> body(kMaxReplyLength, 0);
     WriteText(body.data(), 32, "D1", 31);
     body[104] = 1;  // its online byte

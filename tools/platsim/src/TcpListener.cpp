@@ -22,6 +22,10 @@ CTcpListener::~CTcpListener() {
     Stop();
 }
 
+CTcpListener::Socket::~Socket() {
+    close(fd);
+}
+
 bool CTcpListener::Start(unsigned short port, Handler handler) {
     Stop();
     m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -42,27 +46,29 @@ bool CTcpListener::Start(unsigned short port, Handler handler) {
 void CTcpListener::Stop() {
     m_thread.Stop(INFINITE);
     std::lock_guard<std::mutex> lock(m_lock);
-    for (const auto& [id, s] : m_connections) close(s);
+    // A send under way ends at once; the descriptor closes when it lets go.
+    for (const auto& [id, s] : m_connections) shutdown(s->fd, SHUT_RDWR);
     m_connections.clear();
     if (m_socket >= 0) close(m_socket);
     m_socket = -1;
 }
 
-int CTcpListener::SocketOf(int connection) {
+std::shared_ptr<CTcpListener::Socket> CTcpListener::SocketOf(int connection) {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto found = m_connections.find(connection);
-    return found == m_connections.end() ? -1 : found->second;
+    return found == m_connections.end() ? nullptr : found->second;
 }
 
 bool CTcpListener::Send(int connection, std::span<const uint8_t> bytes) {
-    const int s = SocketOf(connection);
-    if (s < 0) return false;
-    return SendAll(s, bytes.data(), bytes.size(), 5000) == static_cast<int>(bytes.size());
+    const auto socket = SocketOf(connection);
+    if (!socket) return false;
+    return SendAll(socket->fd, bytes.data(), bytes.size(), 5000) == static_cast<int>(bytes.size());
 }
 
 bool CTcpListener::Send(int connection, std::span<const uint8_t> head, std::span<const uint8_t> body) {
-    const int s = SocketOf(connection);
-    if (s < 0) return false;
+    const auto socket = SocketOf(connection);
+    if (!socket) return false;
+    const int s = socket->fd;
     int cork = 1;
     setsockopt(s, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
     const bool sent = SendAll(s, head.data(), head.size(), 5000) == static_cast<int>(head.size()) &&
@@ -76,7 +82,7 @@ void CTcpListener::CloseConnection(int connection) {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto found = m_connections.find(connection);
     if (found == m_connections.end()) return;
-    shutdown(found->second, SHUT_RDWR);  // the reader sees the end and forgets the connection
+    shutdown(found->second->fd, SHUT_RDWR);  // the reader sees the end and forgets the connection
 }
 
 DWORD CTcpListener::Routine(void* self) {
@@ -85,11 +91,13 @@ DWORD CTcpListener::Routine(void* self) {
     while (!listener->m_thread.IsStopSet()) {
         std::vector<pollfd> fds = {{listener->m_thread.StopFd(), POLLIN, 0}, {listener->m_socket, POLLIN, 0}};
         std::vector<int> ids = {0, 0};
+        std::vector<std::shared_ptr<Socket>> held;  // open until this round is done with them
         {
             std::lock_guard<std::mutex> lock(listener->m_lock);
             for (const auto& [id, s] : listener->m_connections) {
-                fds.push_back({s, POLLIN, 0});
+                fds.push_back({s->fd, POLLIN, 0});
                 ids.push_back(id);
+                held.push_back(s);
             }
         }
         if (poll(fds.data(), fds.size(), -1) <= 0) continue;
@@ -101,7 +109,7 @@ DWORD CTcpListener::Routine(void* self) {
                 {
                     std::lock_guard<std::mutex> lock(listener->m_lock);
                     id = listener->m_nextId++;
-                    listener->m_connections[id] = s;
+                    listener->m_connections[id] = std::make_shared<Socket>(s);
                 }
                 if (listener->m_handler) listener->m_handler(id, Event::kConnected, {});
             }
@@ -125,7 +133,6 @@ DWORD CTcpListener::Routine(void* self) {
                     std::lock_guard<std::mutex> lock(listener->m_lock);
                     listener->m_connections.erase(ids[i]);
                 }
-                close(fds[i].fd);
                 if (listener->m_handler) listener->m_handler(ids[i], Event::kClosed, {});
             }
         }

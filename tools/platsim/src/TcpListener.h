@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -36,8 +37,18 @@ public:
     void CloseConnection(int connection);
 
 private:
+    // A connection's socket, closed when the last user lets go: a sender still holding it never writes to a
+    // descriptor that the reader closed and a new connection took.
+    struct Socket {
+        explicit Socket(int fd) : fd(fd) {}
+        ~Socket();
+        Socket(const Socket&) = delete;
+        Socket& operator=(const Socket&) = delete;
+        const int fd;
+    };
+
     static DWORD Routine(void* self);
-    int SocketOf(int connection);  // -1 when it is gone
+    std::shared_ptr<Socket> SocketOf(int connection);  // null when it is gone
 
     std::string m_name;
     CRecorder* m_recorder;
@@ -45,7 +56,7 @@ private:
     int m_socket = -1;
     std::atomic<unsigned short> m_port{0};
     std::mutex m_lock;                 // guards m_connections
-    std::map<int, int> m_connections;  // id -> socket
+    std::map<int, std::shared_ptr<Socket>> m_connections;
     int m_nextId = 1;
     netcommon::CThreadWrapper m_thread;
 };

@@ -231,6 +231,7 @@ TEST_F(LoadThreadTest, FailuresPostStepTwoAndNothingElse) {
 TEST_F(LoadThreadTest, TheStatusStepTakesAReplyBeyondTheBoundOfOtherReplies) {
     static const platsim::CFleet fleet = SimSmallFleet();
     Begin(2, fleet);
+    ReadRepliesUnscaled();
     g_SvrVersion.Set(2);
     m_sim->UserData().SetReplyBuilder(2, 13, [](std::span<const uint8_t> request) {
         std::vector<uint8_t> body = platsim::CUserDataServer::BuildStatus(platsim::CFleetState(fleet), request, false);
