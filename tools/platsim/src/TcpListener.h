@@ -55,7 +55,7 @@ private:
     Handler m_handler;
     int m_socket = -1;
     std::atomic<unsigned short> m_port{0};
-    std::mutex m_lock;                 // guards m_connections
+    std::mutex m_lock;  // guards m_connections
     std::map<int, std::shared_ptr<Socket>> m_connections;
     int m_nextId = 1;
     netcommon::CThreadWrapper m_thread;
