@@ -91,6 +91,7 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
         it = groups.count(it->first) ? std::next(it) : m_groups.erase(it);
     }
     RebuildIndexesLocked();
+    ++m_fleetSerial;
 }
 
 void CVehicleBaseMgr::RebuildIndexesLocked() {
@@ -142,9 +143,15 @@ int CVehicleBaseMgr::Clear() {
         vehicles.swap(m_vehicles);
         groups.swap(m_groups);
         RebuildIndexesLocked();
+        ++m_fleetSerial;
     }
     // The last references go outside the lock.
     return 1;
+}
+
+uint64_t CVehicleBaseMgr::FleetSerial() const {
+    CAutoLock guard(&m_lock);
+    return m_fleetSerial;
 }
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByIdno(std::string_view vehicleIdno) const {

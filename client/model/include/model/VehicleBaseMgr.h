@@ -46,6 +46,8 @@ public:
     // Fills an empty local registry with copies of every vehicle (record and online value) and group.
     void CopyTo(CVehicleBaseMgr& target) const;
     int Clear();
+    // Counts the merges and clears: what was learnt of one fleet (what was logged of it) is stale once it changes.
+    uint64_t FleetSerial() const;
 
     std::shared_ptr<CVehicleBase> FindVehicleByIdno(std::string_view vehicleIdno) const;
     // Through the id index (the first vehicle in IDNO order holding the id).
@@ -104,6 +106,7 @@ private:
 
     mutable CMutexLock m_lock;  // guards the members below
     int m_loadCounter = 0;
+    uint64_t m_fleetSerial = 0;
     GroupMap m_groups;
     VehicleMap m_vehicles;
     std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;
