@@ -121,12 +121,9 @@ TEST_F(VoicePanel, RefusedTargetsLeaveThePanelIdleWithTheirTexts) {
         int startResult;
         const char* last;
     } cases[] = {
-        {"unknown vehicle", 0, 99, -1, 0, "tip 25034"},
-        {"push-to-talk device", 0, 14, -1, 0, "push-to-talk window"},
-        {"talk-back fails", 0, 11, -1, 1, "tip 21002"},
-        {"monitoring without a channel", 1, 11, -1, 0, "tip 25033"},
-        {"monitoring fails", 1, 11, 2, 5, "tip 25049"},
-        {"broadcast fails", 2, -1, -1, 3, "tip 26002"},
+        {"unknown vehicle", 0, 99, -1, 0, "tip 25034"}, {"push-to-talk device", 0, 14, -1, 0, "push-to-talk window"},
+        {"talk-back fails", 0, 11, -1, 1, "tip 21002"}, {"monitoring without a channel", 1, 11, -1, 0, "tip 25033"},
+        {"monitoring fails", 1, 11, 2, 5, "tip 25049"}, {"broadcast fails", 2, -1, -1, 3, "tip 26002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
