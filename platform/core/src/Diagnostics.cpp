@@ -3,20 +3,22 @@
 #include <atomic>
 #include <cstdio>
 
+// The process-wide sink; exported so every copy of this file binds to one variable (see the header).
+extern "C" {
+__attribute__((visibility("default"))) std::atomic<platform::DiagnosticSink> OrvaneDiagnosticSink{nullptr};
+}
+
 namespace platform {
 namespace {
-
-std::atomic<DiagnosticSink> g_sink{nullptr};
 thread_local bool t_inSink = false;
-
 }  // namespace
 
 void SetDiagnosticSink(DiagnosticSink sink) {
-    g_sink.store(sink);
+    OrvaneDiagnosticSink.store(sink);
 }
 
 void ReportDiagnostic(const std::string& text) {
-    const DiagnosticSink sink = g_sink.load();
+    const DiagnosticSink sink = OrvaneDiagnosticSink.load();
     if (sink == nullptr || t_inSink) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return;
