@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Fifo.h"
+#include "FormFit.h"
 #include "SettingsTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
@@ -593,6 +594,33 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
         EXPECT_TRUE(closer.WaitFor(1)) << window;
         EXPECT_EQ(closer.opened, QStringList{QString::fromLatin1(window)});
     }
+}
+
+// Every tile's caption lies within its tile in both languages ("Local record management" in English).
+TEST_F(OtherSetTest, TileCaptionsFitTheirTilesInBothLanguages) {
+    m_main.resize(1000, 600);
+    m_main.show();  // the pane lays out its bars as a shown child of the main window
+    for (const bool chinese : {false, true}) {
+        std::optional<ScopedChinese> language;
+        if (chinese) language.emplace();
+        for (const uint32_t bits : {0u, 1u << 12}) {
+            ScopedClientBits build({bits, 0});
+            CDlgOtherSet* pane = Open();
+            EXPECT_EQ(shelltest::CutTexts(pane), std::vector<std::string>{}) << chinese << " " << bits;
+            delete pane;
+        }
+    }
+}
+
+// The shield dialog that the shield tile opens shows its OK and Cancel as framed buttons.
+TEST_F(OtherSetTest, TheShieldTileOpensADialogWithFramedButtons) {
+    CDlgOtherSet* pane = Open();
+    std::vector<std::string> frameless{"not opened"};
+    shelltest::ModalCloser closer([&frameless](QWidget* modal) { frameless = shelltest::FramelessButtons(modal); });
+    shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdAlarmShield);
+    ASSERT_TRUE(closer.WaitFor(1));
+    EXPECT_EQ(closer.opened, QStringList{QStringLiteral("IDD_DLG_ALARM_SHIELD_SET")});
+    EXPECT_EQ(frameless, std::vector<std::string>{});
 }
 
 TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWindow) {
