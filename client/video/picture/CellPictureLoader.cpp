@@ -11,6 +11,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/PictureFile.h"
 #include "video/VideoMessages.h"
 #include "playback/core/DownFile.h"
 #include "video/picture/PictureFileRecord.h"
@@ -197,6 +198,7 @@ int CCellPictureLoader::ShowNextPicture() {
     const HWND owner = m_hOwnerWindow.load();
     if (owner == nullptr) return 0;
     m_pPicture.reset(CreateImageObject(1));
+    m_pPicture->SetLimits(platform::ui::kDevicePicture);
     if (QFileInfo(task.path).size() > 0) m_pPicture->Load(task.path);
     m_shown = std::move(task);
     PostMessage(owner, WM_PV_PICTURE, kPictureFromLoader, 0);

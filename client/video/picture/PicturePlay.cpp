@@ -15,6 +15,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/PictureFile.h"
 #include "services/MenuManager.h"
 #include "video/VideoMessages.h"
 #include "video/grid/PreviewCommands.h"
@@ -25,9 +26,10 @@
 
 namespace {
 
-// Loads a picture file into a new holder; a missing file (a failed download) leaves the holder empty.
+// Loads a device's picture file into a new holder; a missing file (a failed download) leaves the holder empty.
 std::unique_ptr<CImgBase> LoadPicture(const QString& path) {
     std::unique_ptr<CImgBase> image(CreateImageObject(1));
+    image->SetLimits(platform::ui::kDevicePicture);
     if (!path.isEmpty() && QFileInfo(path).size() > 0) image->Load(path);
     return image;
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "controls/ImgBase.h"
+#include "platform/ui/PictureFile.h"
 
 CPicturePlayback::CPicturePlayback() : m_pImage(CreateImageObject(1)) {}
 
@@ -12,6 +13,7 @@ CPicturePlayback::~CPicturePlayback() = default;
 void CPicturePlayback::LoadFile(const QString& path) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_pImage.reset(CreateImageObject(1));
+    m_pImage->SetLimits(platform::ui::kDevicePicture);
     if (QFileInfo(path).size() > 0) m_pImage->Load(path);
 }
 

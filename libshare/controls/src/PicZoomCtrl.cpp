@@ -9,8 +9,10 @@
 #include "controls/MemDCEx.h"
 #include "controls/PictureRules.h"
 #include "foundation/StringUtil.h"
+#include "platform/ui/PictureFile.h"
 
 CPicZoomCtrl::CPicZoomCtrl(QWidget* parent) : QWidget(parent), m_image(CreateImageObject(1)) {
+    m_image->SetLimits(platform::ui::kDevicePicture);
     setFocusPolicy(Qt::ClickFocus);
 }
 
