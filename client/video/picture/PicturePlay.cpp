@@ -110,6 +110,12 @@ bool CPicturePlay::HasPicture(int nChannel) const {
     return nChannel >= 0 && nChannel < kMaxChannels && m_images[nChannel] && m_images[nChannel]->IsValid();
 }
 
+bool CPicturePlay::HasShowable(int nChannel) const {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return HasPicture(nChannel) ||
+           (nChannel >= 0 && nChannel < kMaxChannels && m_images[nChannel] && m_images[nChannel]->IsRefused());
+}
+
 void CPicturePlay::NotifyNewPicture(const SearchFileRecord& record) {
     const int channel = video::PictureChannel(record);
     if (channel < 0 || channel >= m_nChannelCount) {
@@ -127,6 +133,8 @@ void CPicturePlay::Draw(QPainter* painter, const QRect& rect) {
     const auto& image = m_images[m_nShownChannel];
     if (image && image->IsValid())
         image->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
+    else if (image && image->IsRefused())
+        controls::DrawRefusedPicture(painter, rect);
 }
 
 void CPicturePlay::BuildMenu(QMenu* menu, int* pPosition) const {
@@ -236,11 +244,11 @@ void CPicturePlay::ShowChannel(int nChannel) {
     if (nChannel < 0 || nChannel >= kMaxChannels) return;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        if (HasPicture(nChannel)) {
+        if (HasShowable(nChannel)) {
             m_nShownChannel = nChannel;
         } else {
             for (int i = 0; i < m_nChannelCount; ++i) {
-                if (i != nChannel && HasPicture(i)) {
+                if (i != nChannel && HasShowable(i)) {
                     m_nShownChannel = i;
                     break;
                 }

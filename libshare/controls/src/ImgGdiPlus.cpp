@@ -2,9 +2,12 @@
 
 #include <QImageWriter>
 #include <QPainter>
+#include <QRect>
 
 #include <mutex>
 
+#include "controls/ControlsEnv.h"
+#include "controls/GlobalFont.h"
 #include "platform/ui/PictureFile.h"
 
 namespace controls {
@@ -12,6 +15,15 @@ namespace {
 std::mutex g_missingLock;
 QStringList g_missing;  // guarded by g_missingLock
 }  // namespace
+
+void DrawRefusedPicture(QPainter* dc, const QRect& rect) {
+    if (dc == nullptr || rect.isEmpty()) return;
+    dc->save();
+    dc->setPen(Qt::darkGray);
+    dc->setFont(g_globalFont.GetNormalFont());
+    dc->drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, LangText(kTextPictureTooLarge));
+    dc->restore();
+}
 
 void NoteMissingImage(const QString& path) {
     std::lock_guard<std::mutex> lock(g_missingLock);

@@ -37,6 +37,7 @@ void CStPicture::paintEvent(QPaintEvent*) {
     QPainter screen(this);
     if (!m_image->IsValid()) {
         screen.fillRect(rect(), ToQColor(kEmptyColour));
+        if (m_image->IsRefused()) controls::DrawRefusedPicture(&screen, rect());
         return;
     }
     CMemDCEx dc(&screen, rect());

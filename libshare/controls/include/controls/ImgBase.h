@@ -14,6 +14,7 @@
 #include "platform/ui/PictureFile.h"
 
 class QPainter;
+class QRect;
 
 class CImgBase {
 public:
@@ -50,6 +51,11 @@ namespace controls {
 // end-to-end tests fail on any). Any thread.
 QStringList MissingImageFiles();
 void NoteMissingImage(const QString& path);
+
+// What a viewer of device pictures shows in place of a picture its holder refused (IsRefused): the text of
+// kTextPictureTooLarge on dc, centred in rect.
+constexpr int kTextPictureTooLarge = 92400;
+void DrawRefusedPicture(QPainter* dc, const QRect& rect);
 }  // namespace controls
 
 // kind 1: a new CImgGdiPlus, owned by the caller; any other kind: nullptr.
