@@ -18,6 +18,7 @@
 #include "foundation/VersionsMgr.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "services/KestovaServices.h"
 
@@ -110,6 +111,7 @@ CDlgPanePtz::CDlgPanePtz(QWidget* parent)
     SetSkinImage(m_pBackground.get());
     if (!compact) {
         m_pPaneImage.reset(CreateImageObject(1));
+        m_pPaneImage->SetLimits(platform::ui::kButtonPicture);
         m_pPaneImage->Load(Skin(QStringLiteral("ptz.jpg")));
     }
 

@@ -234,9 +234,10 @@ void CDlgPaneTrackBackControl::ApplySkinLook() {
     if (g_VersionsMgr.IsClientBit12()) {
         for (QGroupBox* group : {m_pVehicleGroup, m_pTimeGroup, m_pFilterGroup, m_pModeGroup, m_pDisplayGroup})
             group->hide();  // kept for their rectangles: the control paints them
-        m_titleCorner = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")));
-        m_groupIcon =
-            platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("track_control_static_logo.png")));
+        m_titleCorner = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")),
+                                                      platform::ui::kButtonPicture);
+        m_groupIcon = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("track_control_static_logo.png")),
+                                                    platform::ui::kIconPicture);
     } else if (g_VersionsMgr.IsClientBit18()) {
         QPalette white;
         white.setColor(QPalette::WindowText, Qt::white);

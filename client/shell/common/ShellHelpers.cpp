@@ -79,6 +79,7 @@ int CaptureIFrameToPicture(FILE* file, QString& jpegPath) {
         FRAMIX_IFrameToBMP(play, frame.data(), static_cast<int>(frame.size()), QFile::encodeName(bmp).constData()) ==
             0) {
         std::unique_ptr<CImgBase> image(CreateImageObject(1));
+        image->SetLimits(platform::ui::kDevicePicture);
         image->Load(bmp);
         if (image->IsValid() && image->SaveAsJpeg(jpeg)) {
             jpegPath = jpeg;
@@ -97,11 +98,11 @@ QString MarkerPicturePath(int nMarkerId) {
     return QStringLiteral("%1/%2.jpg").arg(folder).arg(nMarkerId);
 }
 
-bool CopyPictureFile(const QString& source, const QString& target) {
+bool CopyPictureFile(const QString& source, const QString& target, const platform::ui::PictureLimits& limits) {
     QByteArray bytes;
     QImage picture;
-    if (platform::ui::ReadPictureBytes(source, &bytes) != platform::ui::PictureRead::kRead ||
-        platform::ui::DecodePicture(bytes, source, &picture) != platform::ui::PictureRead::kRead)
+    if (platform::ui::ReadPictureBytes(source, &bytes, limits) != platform::ui::PictureRead::kRead ||
+        platform::ui::DecodePicture(bytes, source, &picture, limits) != platform::ui::PictureRead::kRead)
         return false;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) return false;

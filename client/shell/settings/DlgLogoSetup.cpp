@@ -20,6 +20,7 @@
 #include "foundation/PathManager.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ CDlgLogoSetup::CDlgLogoSetup(QWidget* parent)
     : CDlgPopupBase(kTemplateId, parent), m_current(CreateImageObject(1)), m_chosen(CreateImageObject(1)) {
     setObjectName(QStringLiteral("IDD_DLG_LOGO_SETUP"));
     resize(kLogoSetupSize);
+    // The operator's picture is read as any of theirs, so that one too large is told by its size.
+    m_chosen->SetLimits(platform::ui::kDevicePicture);
     for (size_t n = 0; n < kLabels.size(); ++n) {
         m_labels[n] = new QLabel(this);
         m_labels[n]->setGeometry(kLabels[n].rect);
@@ -129,7 +132,7 @@ bool CDlgLogoSetup::OnInitDialog() {
     // The logo stays unless the operator clears its path.
     if (QFile::exists(m_clientLogo)) m_logoPath->setText(m_clientLogo);
     QFile::remove(m_preview);
-    CopyPictureFile(m_loginPicture, m_preview);
+    CopyPictureFile(m_loginPicture, m_preview, platform::ui::kBackgroundPicture);
     ShowPicture(m_currentView, m_preview);
     return true;
 }
@@ -150,7 +153,7 @@ void CDlgLogoSetup::ChooseLoginPicture() {
         // Only an accepted picture replaces the copy that OK installs: a refused one keeps the earlier choice.
         m_chosenLogin = path;
         QFile::remove(m_tempLogin);
-        CopyPictureFile(path, m_tempLogin);
+        CopyPictureFile(path, m_tempLogin, platform::ui::kBackgroundPicture);
         m_loginPath->setText(path);
         ShowPicture(m_chosenView, path);
         return;
@@ -162,7 +165,8 @@ void CDlgLogoSetup::ChooseClientLogo() {
     const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png;)|*.png|"));
     if (path.isEmpty()) return;
     // Like a refused login picture, a refused logo keeps the earlier choice.
-    if (!CopyPictureFile(path, m_tempLogo)) {
+    // The logo is drawn scaled into the top bar: at most a screen, as the bar's holder reads it.
+    if (!CopyPictureFile(path, m_tempLogo, platform::ui::kBackgroundPicture)) {
         ShowMsgTipById(80014, MsgTipOk);
         return;
     }
@@ -185,12 +189,12 @@ void CDlgLogoSetup::Apply() {
         ShowMsgTip(FillPlaces(CLanguage::Text(kTextUnwritable), {QFileInfo(blocked).absolutePath()}), MsgTipOk);
         return;
     }
-    if (replaceLogin) CopyPictureFile(m_tempLogin, m_loginPicture);
+    if (replaceLogin) CopyPictureFile(m_tempLogin, m_loginPicture, platform::ui::kBackgroundPicture);
     if (touchLogo || movedLogo) {
         if (m_notify) SendMessage(m_notify, kMsgLogoRelease, 0, 0);
         if (removeLogo) {
             QFile::remove(m_clientLogo);
-        } else if (!replaceLogo || CopyPictureFile(m_tempLogo, m_clientLogo)) {
+        } else if (!replaceLogo || CopyPictureFile(m_tempLogo, m_clientLogo, platform::ui::kBackgroundPicture)) {
             g_ConfigSystemName.SetLogoPosition(position);
             g_MgrLogo.SetSkinLogoPosition(position);
         }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include <unistd.h>
@@ -32,6 +34,18 @@ QSize HeaderSize(QImageReader& reader, const QByteArray& bytes) {
     return size;
 }
 
+PictureRead CheckSize(QSize size, const QString& what, const PictureLimits& limits) {
+    if (size.width() > limits.maxSize.width() || size.height() > limits.maxSize.height()) {
+        Refuse(what, SizeText(size) + " pixels, beyond " + SizeText(limits.maxSize));
+        return PictureRead::kPictureTooLarge;
+    }
+    if (uint64_t(size.width()) * uint64_t(size.height()) > limits.MaxPixels()) {
+        Refuse(what, SizeText(size) + " pixels, beyond " + std::to_string(limits.MaxPixels()) + " pixels");
+        return PictureRead::kPictureTooLarge;
+    }
+    return PictureRead::kRead;
+}
+
 PictureRead CheckHeader(QImageReader& reader, const QByteArray& bytes, const QString& what, const PictureLimits& limits,
                         QSize* pSize) {
     const QSize size = HeaderSize(reader, bytes);
@@ -40,11 +54,7 @@ PictureRead CheckHeader(QImageReader& reader, const QByteArray& bytes, const QSt
         Refuse(what, "no picture");
         return PictureRead::kNotPicture;
     }
-    if (size.width() > limits.maxSize.width() || size.height() > limits.maxSize.height()) {
-        Refuse(what, SizeText(size) + " pixels, beyond " + SizeText(limits.maxSize));
-        return PictureRead::kPictureTooLarge;
-    }
-    return PictureRead::kRead;
+    return CheckSize(size, what, limits);
 }
 
 // What a file-level refusal answers; one other than a missing file is reported.
@@ -120,17 +130,15 @@ PictureRead DecodePicture(const QByteArray& bytes, const QString& what, QImage* 
     if (const PictureRead header = CheckHeader(reader, bytes, what, limits, nullptr); header != PictureRead::kRead)
         return header;
     // A header that understates the picture still meets the decoder's own limit: 8 bytes a pixel of the largest.
-    const qint64 maxBytes = qint64{limits.maxSize.width()} * limits.maxSize.height() * 8;
-    reader.setAllocationLimit(static_cast<int>((maxBytes >> 20) + 1));
+    const uint64_t maxMiB = (limits.MaxPixels() * 8 >> 20) + 1;
+    reader.setAllocationLimit(static_cast<int>(std::min<uint64_t>(maxMiB, std::numeric_limits<int>::max())));
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         Refuse(what, "does not decode");
         return PictureRead::kNotPicture;
     }
-    if (image.width() > limits.maxSize.width() || image.height() > limits.maxSize.height()) {
-        Refuse(what, SizeText(image.size()) + " pixels, beyond " + SizeText(limits.maxSize));
-        return PictureRead::kPictureTooLarge;
-    }
+    if (const PictureRead decoded = CheckSize(image.size(), what, limits); decoded != PictureRead::kRead)
+        return decoded;
     *out = std::move(image);
     return PictureRead::kRead;
 }

@@ -476,7 +476,7 @@ TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) 
     testsupport::ScopedFifo fifo(fifoPath.toStdString(), 2000, goodBytes.toStdString());
     ASSERT_TRUE(fifo.Made());
     const QString large = WritePng(m_source + QStringLiteral("large.png"), 80, 30);
-    std::filesystem::resize_file(large.toStdString(), platform::ui::PictureLimits().nMaxFileBytes + 1);
+    std::filesystem::resize_file(large.toStdString(), platform::ui::kBackgroundPicture.nMaxFileBytes + 1);
     const QString text = m_source + QStringLiteral("text.png");
     testsupport::WriteFile(text.toStdString(), "not a picture");
 
@@ -507,7 +507,7 @@ TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) 
 TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
     WritePng(m_logo, 60, 20, Qt::red);
     // A copy that cannot be read leaves the target as it was.
-    EXPECT_FALSE(CopyPictureFile(m_source + QStringLiteral("missing.png"), m_logo));
+    EXPECT_FALSE(CopyPictureFile(m_source + QStringLiteral("missing.png"), m_logo, platform::ui::kBackgroundPicture));
     EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
 
     // Cancel after choosing: the real files stay, the temporary copies go.

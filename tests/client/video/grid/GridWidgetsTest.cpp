@@ -501,7 +501,7 @@ TEST_F(GridWidgetsTest, TheCellsShareTheEmptyCellPicturesAndAHugeOneIsNotDecoded
     const QString small = m_configDir.filePath(QStringLiteral("small.png"));
     const QString huge = m_configDir.filePath(QStringLiteral("huge.png"));
     QImage(64, 48, QImage::Format_RGB32).save(small);
-    QImage(platform::ui::kMaxPictureSide + 1, 2, QImage::Format_RGB32).save(huge);
+    QImage(platform::ui::kBackgroundPicture.maxSize.width() + 1, 2, QImage::Format_RGB32).save(huge);
     const auto shared = video::CCellSkinPicture::Get(small);
     EXPECT_TRUE(shared->IsValid());
     EXPECT_EQ(video::CCellSkinPicture::Get(small), shared);
