@@ -16,8 +16,8 @@
 namespace platform::ui {
 namespace {
 
-void Refuse(const QString& what, const std::string& reason) {
-    ReportDiagnostic("picture " + what.toStdString() + " refused: " + reason);
+void Refuse(const QString& what, const std::string& reason, const PictureLimits& limits) {
+    if (limits.bTellRefusals) ReportDiagnostic("picture " + what.toStdString() + " refused: " + reason);
 }
 
 std::string SizeText(QSize size) {
@@ -36,11 +36,11 @@ QSize HeaderSize(QImageReader& reader, const QByteArray& bytes) {
 
 PictureRead CheckSize(QSize size, const QString& what, const PictureLimits& limits) {
     if (size.width() > limits.maxSize.width() || size.height() > limits.maxSize.height()) {
-        Refuse(what, SizeText(size) + " pixels, beyond " + SizeText(limits.maxSize));
+        Refuse(what, SizeText(size) + " pixels, beyond " + SizeText(limits.maxSize), limits);
         return PictureRead::kPictureTooLarge;
     }
     if (uint64_t(size.width()) * uint64_t(size.height()) > limits.MaxPixels()) {
-        Refuse(what, SizeText(size) + " pixels, beyond " + std::to_string(limits.MaxPixels()) + " pixels");
+        Refuse(what, SizeText(size) + " pixels, beyond " + std::to_string(limits.MaxPixels()) + " pixels", limits);
         return PictureRead::kPictureTooLarge;
     }
     return PictureRead::kRead;
@@ -51,7 +51,7 @@ PictureRead CheckHeader(QImageReader& reader, const QByteArray& bytes, const QSt
     const QSize size = HeaderSize(reader, bytes);
     if (pSize != nullptr) *pSize = size;
     if (!size.isValid() || size.isEmpty()) {
-        Refuse(what, "no picture");
+        Refuse(what, "no picture", limits);
         return PictureRead::kNotPicture;
     }
     return CheckSize(size, what, limits);
@@ -65,16 +65,16 @@ PictureRead FileRefusal(FileRead read, const QString& path, const PictureLimits&
         case FileRead::kMissing:
             return PictureRead::kMissing;
         case FileRead::kNotRegular:
-            Refuse(path, "not a regular file");
+            Refuse(path, "not a regular file", limits);
             return PictureRead::kNotRegular;
         case FileRead::kTooLarge:
-            Refuse(path, "larger than " + std::to_string(limits.nMaxFileBytes) + " bytes");
+            Refuse(path, "larger than " + std::to_string(limits.nMaxFileBytes) + " bytes", limits);
             return PictureRead::kFileTooLarge;
         case FileRead::kNone:
         case FileRead::kUnreadable:
             break;
     }
-    Refuse(path, "unreadable");
+    Refuse(path, "unreadable", limits);
     return PictureRead::kUnreadable;
 }
 
@@ -111,7 +111,7 @@ PictureRead CheckPictureFile(const QString& path, const PictureLimits& limits) {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        Refuse(path, "unreadable");
+        Refuse(path, "unreadable", limits);
         return PictureRead::kUnreadable;
     }
     // A GIF's logical screen lies in its first ten bytes.
@@ -134,7 +134,7 @@ PictureRead DecodePicture(const QByteArray& bytes, const QString& what, QImage* 
     reader.setAllocationLimit(static_cast<int>(std::min<uint64_t>(maxMiB, std::numeric_limits<int>::max())));
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        Refuse(what, "does not decode");
+        Refuse(what, "does not decode", limits);
         return PictureRead::kNotPicture;
     }
     if (const PictureRead decoded = CheckSize(image.size(), what, limits); decoded != PictureRead::kRead)

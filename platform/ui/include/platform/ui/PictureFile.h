@@ -6,7 +6,7 @@
 // from its header before a pixel is decoded, so a small file that declares a huge picture costs nothing. The
 // limits are the caller's: the kind of picture it reads (below) or its own.
 // Every refusal but a missing file is reported to the diagnostics (the program's log) with the file and the
-// reason. Any thread.
+// reason, unless the limits leave that to the caller. Any thread.
 
 #include <QByteArray>
 #include <QImage>
@@ -21,6 +21,9 @@ struct PictureLimits {
     QSize maxSize;  // widest and highest
     uint64_t nMaxFileBytes = 0;
     uint64_t nMaxPixels = 0;  // most pixels in all; 0: as many as maxSize holds
+    // false: refusals are not reported, the caller tells them itself (a map tile server that sends the same wrong
+    // picture for every tile is told once, not a line a tile).
+    bool bTellRefusals = true;
 
     constexpr uint64_t MaxPixels() const {
         return nMaxPixels != 0 ? nMaxPixels
