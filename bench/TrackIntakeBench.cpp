@@ -1,7 +1,11 @@
 // The track replay control at scale, offscreen:
 // - intake: a search of 100,000 points from platsim's stored tracks on loopback, from the query to the last
 //   point joined (converted, jump-tested, mileage added) and the track file saved;
-// - load: the same 100,000 points read back from their GPS data file into the control.
+// - load: the same 100,000 points read back from their GPS data file into the control;
+// - hand-over: a 500,000-point GPS data file chosen on the real track replay page, until its information pane
+//   (charts and point list) holds every point; prints the longest stall of the UI thread meanwhile (the longest
+//   gap between two turns of a 1 ms timer, in wall-clock and in the thread's own CPU time), and apart the time
+//   the last run's track took to be deleted.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,17 +15,26 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "PlatSim.h"
 #include "ShellBenchApp.h"
 #include "linkara/linkara.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "map/track/DlgPaneTrackBackControl.h"
+#include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/FileGPS.h"
+#include "map/track/WndTrackSpeed.h"
 #include "model/DevMDVR.h"
 #include "model/ModelRecords.h"
 #include "model/VehicleBase.h"
@@ -128,6 +141,93 @@ void LoadFromFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(QFile(folder.path() + "/" + fileName).size());
 }
 BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The calling thread's CPU time.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void HandOverToThePane(benchmark::State& state) {
+    constexpr int kFilePoints = 500000;
+    QTemporaryDir folder;
+    g_FileGPS.SetFolder(folder.path());
+    const QString fileName = QStringLiteral("long.gps");
+    {
+        std::vector<_VehicleTrack_S> points(kFilePoints);
+        VehicleTrackList track;
+        for (int i = 0; i < kFilePoints; ++i) {
+            _VehicleTrack_S& p = points[static_cast<size_t>(i)];
+            p.SetIdno("D10001");
+            p.gps.status1 = 1;
+            p.gps.longitude = 114000000 + (i % 2000) * 40;
+            p.gps.latitude = 22500000 + i * 2;
+            p.gps.time = static_cast<uint32_t>(i);
+            p.mileage = static_cast<uint32_t>(i * 10);
+            track.push_back(&p);
+        }
+        if (!g_FileGPS.SaveTrack(kVehicleId, QStringLiteral("Truck 01"), fileName, track)) {
+            state.SkipWithError("the track file could not be written");
+            return;
+        }
+    }
+    CDlgPaneTrackNew page(nullptr);
+    page.resize(1400, 900);
+    page.show();
+    // Shown and painted once before anything is measured.
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    CDlgPaneTrackBackControl* control = page.GetControl();
+    CDlgPaneTrackInfo* info = page.GetInfoPane();
+    double longestStallMs = 0;
+    double longestStallCpuMs = 0;
+    double longestClearMs = 0;
+    for (auto _ : state) {
+        // The last run's track goes first, apart: giving 500,000 points back to the pool is a step of its own.
+        state.PauseTiming();
+        QElapsedTimer clearing;
+        clearing.start();
+        control->OnDelete();  // confirmed
+        longestClearMs = std::max(longestClearMs, static_cast<double>(clearing.elapsed()));
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 stall = 0;
+        // The same gap in the UI thread's own CPU time: what it did, whatever else the machine runs.
+        double lastCpuMs = ThreadCpuMs();
+        double stallCpuMs = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            stall = std::max(stall, now - last);
+            last = now;
+            const double cpu = ThreadCpuMs();
+            stallCpuMs = std::max(stallCpuMs, cpu - lastCpuMs);
+            lastCpuMs = cpu;
+        });
+        tick.start();
+        if (!control->LoadTrackFile(fileName)) {
+            state.SkipWithError("the file did not load");
+            break;
+        }
+        while (control->IsLoadingFile() || info->SpeedChart()->PointsHeld() < static_cast<size_t>(kFilePoints))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.counters["handed_over_ms"] = static_cast<double>(clock.elapsed());
+        state.counters["rows"] = info->ListModel()->rowCount();
+        longestStallMs = std::max(longestStallMs, static_cast<double>(std::max(stall, clock.elapsed() - last)));
+        longestStallCpuMs = std::max(longestStallCpuMs, std::max(stallCpuMs, ThreadCpuMs() - lastCpuMs));
+    }
+    state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["longest_stall_cpu_ms"] = longestStallCpuMs;
+    state.counters["clear_ms"] = longestClearMs;
+    std::printf(
+        "longest UI-thread stall while %d points went to the track pane: %.0f ms (%.0f ms of its CPU time); "
+        "the track before cleared in %.0f ms\n",
+        kFilePoints, longestStallMs, longestStallCpuMs, longestClearMs);
+}
+BENCHMARK(HandOverToThePane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
