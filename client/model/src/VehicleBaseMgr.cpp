@@ -94,6 +94,7 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
 }
 
 void CVehicleBaseMgr::RebuildIndexesLocked() {
+    ++m_generation;
     m_byId.clear();
     m_byDevIdno.clear();
     m_byDevId.clear();
@@ -337,6 +338,11 @@ void CVehicleBaseMgr::CountStatus(int& total, int& online, int& lost, int& alarm
         model::GetVehicleStatusTexts(vehicle->GetStatus().Gps(), device.get(), normal, alarmText, extra, false);
         if (!alarmText.isEmpty()) ++alarm;
     }
+}
+
+uint64_t CVehicleBaseMgr::GetGeneration() const {
+    CAutoLock guard(&m_lock);
+    return m_generation;
 }
 
 void CVehicleBaseMgr::CountVehicles(int& total, int& online, int& lost, int& diskFault) const {

@@ -86,6 +86,9 @@ public:
     // Totals for the status strip: vehicles, online ones, lost ones and online ones whose status gives an
     // alarm text (the status lists of their main device).
     void CountStatus(int& total, int& online, int& lost, int& alarm) const;
+    // Changes whenever the registry takes another set of vehicles or devices (every merge, copy into it and
+    // clear), so a count kept from the changes knows when to count afresh.
+    uint64_t GetGeneration() const;
     // Online mask: 0x1 accepts online vehicles, 0x10 offline ones. Type mask: type 1 needs 0x1, 3 needs
     // 0x10, 2 needs 0x100, 4 needs 0x1000; other types never pass.
     static bool MatchesFilter(const CVehicleBase& vehicle, uint32_t onlineMask, uint32_t typeMask);
@@ -104,6 +107,7 @@ private:
 
     mutable CMutexLock m_lock;  // guards the members below
     int m_loadCounter = 0;
+    uint64_t m_generation = 0;  // one more on every RebuildIndexesLocked
     GroupMap m_groups;
     VehicleMap m_vehicles;
     std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;
