@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -37,12 +38,9 @@ uint32_t PackedNow() {
 }
 
 // The batch records of the vehicle's devices, in batch order.
-std::vector<size_t> RecordsOfVehicle(const CVehicleBase& vehicle, const StatusBatchIndex& index) {
+std::vector<size_t> RecordsOfVehicle(const CVehicleBase& vehicle, const StatusBatch& batch) {
     std::vector<size_t> found;
-    for (const DevicePtr& device : vehicle.CopyDevices()) {
-        auto it = index.find(device->GetIdno());
-        if (it != index.end()) found.insert(found.end(), it->second.records.begin(), it->second.records.end());
-    }
+    for (const DevicePtr& device : vehicle.CopyDevices()) batch.Find(device->GetIdno(), &found);
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -50,14 +48,26 @@ std::vector<size_t> RecordsOfVehicle(const CVehicleBase& vehicle, const StatusBa
 }  // namespace
 
 void StatusBatch::Index() {
-    index.clear();
     const size_t count = std::min(records.size(), online.size());
-    index.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        StatusBatchEntry& entry = index[std::string(records[i].DevIdno())];
-        entry.records.push_back(i);
-        entry.online |= online[i];
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return records[a].DevIdno() < records[b].DevIdno(); });
+}
+
+int StatusBatch::Find(std::string_view idno, std::vector<size_t>* out) const {
+    const auto [from, to] = std::equal_range(order.begin(), order.end(), idno, [this](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, uint32_t>)
+            return records[a].DevIdno() < b;
+        else
+            return a < records[b].DevIdno();
+    });
+    int state = 0;
+    for (auto it = from; it != to; ++it) {
+        state |= online[*it];
+        if (out != nullptr) out->push_back(*it);
     }
+    return state;
 }
 
 std::unique_ptr<StatusBatch> CVehicleStatusUpdater::CopyBatch(const void* records, const unsigned char* online,
@@ -78,14 +88,14 @@ std::unique_ptr<StatusBatch> CVehicleStatusUpdater::CopyBatch(const void* record
 int CVehicleStatusUpdater::MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch) {
     StatusBatch indexed;
     const StatusBatch* source = &batch;
-    if (batch.index.empty() && !batch.records.empty()) {
+    if (!batch.IsIndexed()) {
         indexed.records = batch.records;
         indexed.online = batch.online;
         indexed.Index();
         source = &indexed;
     }
     int state = 0;
-    for (size_t i : RecordsOfVehicle(vehicle, source->index)) state |= source->online[i];
+    for (size_t i : RecordsOfVehicle(vehicle, *source)) state |= source->online[i];
     return state;
 }
 
@@ -101,9 +111,9 @@ struct CVehicleStatusUpdater::Run {
     // The map and the language are read once a batch (the language is a settings file read).
     int mapType = g_ConfigLumivoINI.GetMapType();
     int language = g_LangMgr.GetCurLang();
-    bool started = false;  // the vehicles are taken
-    VehicleMap vehicles;
-    VehicleMap::const_iterator vehicle;
+    bool started = false;                                 // the vehicles are taken
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles;  // in IDNO order
+    size_t nextVehicle = 0;
     uint32_t now = 0;
     int changes = 0;
     bool single = false;  // a queued record: the run is this record alone
@@ -170,24 +180,23 @@ bool CVehicleStatusUpdater::Step(Run& run) {
     if (!run.started) {
         run.started = true;
         // A batch that did not come through CopyBatch (a test's, a bench's) is indexed here.
-        if (run.batch.index.empty() && run.count != 0) run.batch.Index();
-        g_VehicleBaseMgr.GetVehicles(run.vehicles);
-        run.vehicle = run.vehicles.begin();
+        if (!run.batch.IsIndexed()) run.batch.Index();
+        run.vehicles = g_VehicleBaseMgr.CopyVehicleList();
         // One time for the batch's online and offline records (the clock's time zone is costly to ask).
         run.now = PackedNow();
         return true;
     }
-    if (run.vehicle == run.vehicles.end()) return false;
-    const std::shared_ptr<CVehicleBase>& vehicle = run.vehicle->second;
-    ++run.vehicle;
+    if (run.nextVehicle == run.vehicles.size()) return false;
+    // Each reference goes as its vehicle is through, so the end of a large fleet's batch frees nothing at once.
+    const std::shared_ptr<CVehicleBase> vehicle = std::move(run.vehicles[run.nextVehicle++]);
     int state = 0;
-    for (size_t i : RecordsOfVehicle(*vehicle, run.batch.index)) {
+    for (size_t i : RecordsOfVehicle(*vehicle, run.batch)) {
         if (i >= run.count) continue;
         vehicle->UpdateStatus(run.batch.records[i], true);
         state |= run.batch.online[i];
     }
     if ((state != 0) != vehicle->IsOnline()) {
-        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, run.now), &run.batch.index);
+        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, run.now), &run.batch);
         ++run.changes;
     }
     return true;
@@ -205,7 +214,7 @@ VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehi
     return record;
 }
 
-void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record, const StatusBatchIndex* batchOnline) {
+void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record, const StatusBatch* batchOnline) {
     const bool online = record.AlarmType() == alarmtype::kOnline;
     const std::string idno(record.DevIdno());
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(idno);
@@ -230,8 +239,7 @@ void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record, co
     if (batchOnline != nullptr) {
         for (const DevicePtr& device : vehicle->CopyDevices()) {
             const std::string own = device->GetIdno();
-            auto it = batchOnline->find(own);
-            const int value = it != batchOnline->end() && it->second.online != 0 ? 1 : 0;
+            const int value = batchOnline->Find(own) != 0 ? 1 : 0;
             device->SetOnline(value);
             if (const auto registered = g_VMgrDevice.FindDeviceByIdno(own)) registered->SetOnline(value);
         }

@@ -12,12 +12,13 @@
 // devices its own online value, so a vehicle whose devices all went quiet raises one offline record, not
 // one per batch.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "model/AlarmRecord.h"
@@ -25,20 +26,17 @@
 
 class CVehicleBase;
 
-// The records of one device IDNO in a batch: their indexes in batch order and the OR of their online values.
-struct StatusBatchEntry {
-    std::vector<size_t> records;
-    int online = 0;
-};
-using StatusBatchIndex = std::unordered_map<std::string, StatusBatchEntry>;
-
-// One batch as the status callback delivers it, copied (and indexed) for the UI thread.
+// One batch as the status callback delivers it, copied (and indexed) for the UI thread. The index is one flat
+// array, so a batch of a large fleet goes without a free per device.
 struct StatusBatch {
     std::vector<model::VehiStatusRecord> records;
     std::vector<int16_t> online;  // one per record, widened from the library's signed byte
-    StatusBatchIndex index;       // by device IDNO, made by Index
-    // Indexes records and online by device IDNO (the shorter of the two sets the batch's length).
+    std::vector<uint32_t> order;  // the records by device IDNO, each IDNO's in batch order (made by Index)
+    // Indexes the records by device IDNO (the shorter of records and online sets the batch's length).
     void Index();
+    bool IsIndexed() const { return order.size() == std::min(records.size(), online.size()); }
+    // The IDNO's records in batch order, appended to out; the OR of their online values (0 when none).
+    int Find(std::string_view idno, std::vector<size_t>* out = nullptr) const;
 };
 
 class IVehicleStatusSink {
@@ -80,9 +78,9 @@ public:
     static int MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch);
     // Applies one online or offline record (748 bytes, type at 144). The record's device takes the address,
     // kind and online values it carries; a vehicle whose state differs from the record's raises the change.
-    // batchOnline: the index of a status batch; every device of the vehicle then takes its own online value
-    // from it (0 when missing), else the vehicle's main device takes the record's.
-    void ApplyVehicleStatus(const model::VehiAlarmRecord& record, const StatusBatchIndex* batchOnline = nullptr);
+    // batchOnline: an indexed status batch; every device of the vehicle then takes its own online value from it
+    // (0 when missing), else the vehicle's main device takes the record's.
+    void ApplyVehicleStatus(const model::VehiAlarmRecord& record, const StatusBatch* batchOnline = nullptr);
 
     // The 748-byte record of a change: the vehicle's status IDNO (its main device's when it has none yet),
     // its GPS block, the given local time (packed) and the type.

@@ -39,8 +39,8 @@ void CFleetStatusCounter::Reset() {
         m_changedVehicles.clear();
     }
     m_bCounted = false;
-    m_pendingDevices.clear();
-    m_pendingVehicles.clear();
+    m_pendingDevices = {};
+    m_pendingVehicles = {};
     m_vehicles.clear();
     m_countedDevices.clear();
     m_lostDue.clear();
@@ -54,22 +54,19 @@ void CFleetStatusCounter::CountAfresh() {
 
 FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
     // The journal is taken before anything is read: a change made meanwhile is noted again for the next refresh.
+    std::unordered_set<int32_t> devices;
+    std::unordered_set<std::string> vehicles;
     bool afresh = false;
     {
         std::lock_guard lock(m_journalMutex);
         m_bFollowing = true;
-        if (m_pendingDevices.empty())
-            m_pendingDevices.swap(m_changedDevices);
-        else
-            m_pendingDevices.merge(m_changedDevices);
-        if (m_pendingVehicles.empty())
-            m_pendingVehicles.swap(m_changedVehicles);
-        else
-            m_pendingVehicles.merge(m_changedVehicles);
-        m_changedDevices.clear();
-        m_changedVehicles.clear();
+        devices.swap(m_changedDevices);
+        vehicles.swap(m_changedVehicles);
         afresh = std::exchange(m_bCountAfresh, false);
     }
+    // First noted, first evaluated: a device or vehicle noted again keeps its place, so none waits for ever.
+    for (const int32_t id : devices) m_pendingDevices.Add(id);
+    for (const std::string& idno : vehicles) m_pendingVehicles.Add(idno);
     const uint64_t vehicleGeneration = g_VehicleBaseMgr.GetGeneration();
     const uint64_t deviceGeneration = g_VMgrDevice.GetGeneration();
     if (afresh || !m_bCounted || vehicleGeneration != m_vehicleGeneration || deviceGeneration != m_deviceGeneration ||
@@ -78,8 +75,8 @@ FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
         m_deviceGeneration = deviceGeneration;
         m_nLostHours = clock.hours;
         m_nLastNow = clock.nowSeconds;
-        m_pendingDevices.clear();
-        m_pendingVehicles.clear();
+        m_pendingDevices = {};
+        m_pendingVehicles = {};
         CountAll(clock);
         return m_counts;
     }
@@ -88,7 +85,7 @@ FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
     while (!m_lostDue.empty() && m_lostDue.begin()->first <= clock.nowSeconds) {
         const auto due = m_lostDue.begin();
         if (auto state = m_vehicles.find(due->second); state != m_vehicles.end()) state->second.lostDue.reset();
-        m_pendingVehicles.insert(due->second);
+        m_pendingVehicles.Add(due->second);
         m_lostDue.erase(due);
     }
     EvaluatePending(clock);
@@ -104,18 +101,18 @@ void CFleetStatusCounter::EvaluatePending(const model::LostClock& clock) {
         return evaluated >= kMinEvaluations && evaluated % 64 == 0 &&
                std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kEvaluateMs);
     };
-    while (!m_pendingDevices.empty()) {
-        const int32_t id = *m_pendingDevices.begin();
-        m_pendingDevices.erase(m_pendingDevices.begin());
-        EvaluateDevice(id);
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(id)) m_pendingVehicles.insert(vehicle->GetIdno());
-        if (spent()) return;
-    }
-    while (!m_pendingVehicles.empty()) {
-        const std::string idno = *m_pendingVehicles.begin();
-        m_pendingVehicles.erase(m_pendingVehicles.begin());
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
-        EvaluateVehicle(idno, vehicle.get(), clock);
+    // Devices and vehicles in turn, so a stream of device changes never holds the vehicles back.
+    for (bool device = true; !m_pendingDevices.empty() || !m_pendingVehicles.empty(); device = !device) {
+        if (device ? m_pendingDevices.empty() : m_pendingVehicles.empty()) device = !device;
+        if (device) {
+            const int32_t id = m_pendingDevices.Take();
+            EvaluateDevice(id);
+            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(id)) m_pendingVehicles.Add(vehicle->GetIdno());
+        } else {
+            const std::string idno = m_pendingVehicles.Take();
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
+            EvaluateVehicle(idno, vehicle.get(), clock);
+        }
         if (spent()) return;
     }
 }

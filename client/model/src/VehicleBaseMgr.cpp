@@ -212,6 +212,14 @@ size_t CVehicleBaseMgr::GetVehicles(VehicleMap& out) const {
     return out.size();
 }
 
+std::vector<std::shared_ptr<CVehicleBase>> CVehicleBaseMgr::CopyVehicleList() const {
+    std::vector<std::shared_ptr<CVehicleBase>> out;
+    CAutoLock guard(&m_lock);
+    out.reserve(m_vehicles.size());
+    for (const auto& [idno, vehicle] : m_vehicles) out.push_back(vehicle);
+    return out;
+}
+
 bool CVehicleBaseMgr::GetGroupTree(int32_t groupId, DevListGroup& group, GroupRecordMap& ancestors,
                                    GroupRecordMap& subTree) const {
     CAutoLock guard(&m_lock);

@@ -137,21 +137,25 @@ TEST_F(VehicleStatusTest, ACopiedBatchComesIndexedAndAppliesAsAnUnindexedOne) {
     const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
     const auto copied = Batch({{"B-D0", 0}, {"V-D0", 0}, {"B-D1", 1}, {"B-D0", 1}, {"X", 0}}, time);
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->index.size(), 4u);
-    EXPECT_EQ(copied->index.at("B-D0").records, (std::vector<size_t>{0, 3}));
-    EXPECT_EQ(copied->index.at("B-D0").online, 1);
-    EXPECT_EQ(copied->index.at("V-D0").online, 0);
-    EXPECT_EQ(copied->index.at("B-D1").records, std::vector<size_t>{2});
+    EXPECT_TRUE(copied->IsIndexed());
+    const auto found = [](const StatusBatch& batch, std::string_view idno) {
+        std::vector<size_t> records;
+        const int online = batch.Find(idno, &records);
+        return std::make_pair(records, online);
+    };
+    using Found = std::pair<std::vector<size_t>, int>;
+    EXPECT_EQ(found(*copied, "B-D0"), (Found{{0, 3}, 1}));
+    EXPECT_EQ(found(*copied, "V-D0"), (Found{{1}, 0}));
+    EXPECT_EQ(found(*copied, "B-D1"), (Found{{2}, 1}));
+    EXPECT_EQ(found(*copied, "X"), (Found{{4}, 0}));
+    EXPECT_EQ(found(*copied, "B-D"), (Found{{}, 0}));
 
     StatusBatch unindexed;
     unindexed.records = copied->records;
     unindexed.online = copied->online;
+    EXPECT_FALSE(unindexed.IsIndexed());
     EXPECT_EQ(m_updater.OnVehiStatus(unindexed), 1);  // V goes offline; B stays online
-    ASSERT_EQ(unindexed.index.size(), copied->index.size());
-    for (const auto& [idno, entry] : copied->index) {
-        EXPECT_EQ(unindexed.index.at(idno).records, entry.records) << idno;
-        EXPECT_EQ(unindexed.index.at(idno).online, entry.online) << idno;
-    }
+    EXPECT_EQ(unindexed.order, copied->order);
     g_VehicleBaseMgr.FindVehicleById(7)->SetOnline(1);
     EXPECT_EQ(m_updater.OnVehiStatus(*copied), 1);
     EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());

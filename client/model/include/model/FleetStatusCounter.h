@@ -6,8 +6,9 @@
 // counts. Devices and vehicles note their changes in a journal (any thread); Refresh evaluates again only the
 // devices and vehicles it names and the vehicles whose lost time has come, and counts everything afresh after the
 // global registries took another fleet (their generations), the lost-time setting changed or the clock went
-// back. A refresh evaluates for kEvaluateMs at most (after kMinEvaluations): what a status batch of a large fleet
-// changed is through after a few refreshes, each vehicle's part of the counts replaced whole at a time.
+// back. A refresh evaluates for kEvaluateMs at most (after kMinEvaluations), in the order the changes were noted:
+// what a status batch of a large fleet changed is through after some refreshes, each vehicle's part of the counts
+// replaced whole at a time.
 //
 // One global instance (g_FleetStatusCounter), refreshed on the UI thread by its one reader, the status strip.
 // The journal keeps nothing until the first Refresh, and at most one entry per device and vehicle.
@@ -16,6 +17,7 @@
 // takes the registries' and the devices' and vehicles' locks without holding it.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -83,8 +85,24 @@ private:
     uint64_t m_deviceGeneration = 0;
     int m_nLostHours = 0;
     int64_t m_nLastNow = 0;
-    std::unordered_set<int32_t> m_pendingDevices;  // noted and not yet evaluated
-    std::unordered_set<std::string> m_pendingVehicles;
+    // Noted and not yet evaluated, in the order noted, each once.
+    template <class Key>
+    struct Pending {
+        std::deque<Key> order;
+        std::unordered_set<Key> held;
+        void Add(const Key& key) {
+            if (held.insert(key).second) order.push_back(key);
+        }
+        Key Take() {
+            Key key = std::move(order.front());
+            order.pop_front();
+            held.erase(key);
+            return key;
+        }
+        bool empty() const { return order.empty(); }
+    };
+    Pending<int32_t> m_pendingDevices;
+    Pending<std::string> m_pendingVehicles;
     std::unordered_map<std::string, VehicleState> m_vehicles;  // by vehicle IDNO
     std::unordered_set<int32_t> m_countedDevices;              // the ids of the devices counted
     LostDueMap m_lostDue;                                      // local second -> vehicle IDNO

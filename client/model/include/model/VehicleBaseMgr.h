@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <QString>
 
@@ -65,6 +66,8 @@ public:
     size_t GetGroups(GroupMap& out) const;
     // Replaces the caller's map with the vehicle map (shared references); returns its size.
     size_t GetVehicles(VehicleMap& out) const;
+    // Every vehicle in IDNO order, without a copy of the map's nodes (a walk over a large fleet in slices).
+    std::vector<std::shared_ptr<CVehicleBase>> CopyVehicleList() const;
     // The group's record, its ancestors (parent chain; a cycle in the data ends the walk) and its whole
     // sub-tree. False, outputs untouched, when the group is unknown.
     bool GetGroupTree(int32_t groupId, model::DevListGroup& group, GroupRecordMap& ancestors,
