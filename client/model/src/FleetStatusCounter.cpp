@@ -22,12 +22,12 @@ constexpr uint32_t kCountedState = 0x100;
 
 void CFleetStatusCounter::NoteDevice(int32_t deviceId) {
     std::lock_guard lock(m_journalMutex);
-    if (m_bFollowing) m_changedDevices.insert(deviceId);
+    if (m_bFollowing) m_changedDevices.Add(deviceId);
 }
 
 void CFleetStatusCounter::NoteVehicle(const std::string& vehicleIdno) {
     std::lock_guard lock(m_journalMutex);
-    if (m_bFollowing) m_changedVehicles.insert(vehicleIdno);
+    if (m_bFollowing) m_changedVehicles.Add(vehicleIdno);
 }
 
 void CFleetStatusCounter::Reset() {
@@ -35,8 +35,8 @@ void CFleetStatusCounter::Reset() {
         std::lock_guard lock(m_journalMutex);
         m_bFollowing = false;
         m_bCountAfresh = false;
-        m_changedDevices.clear();
-        m_changedVehicles.clear();
+        m_changedDevices = {};
+        m_changedVehicles = {};
     }
     m_bCounted = false;
     m_pendingDevices = {};
@@ -54,19 +54,16 @@ void CFleetStatusCounter::CountAfresh() {
 
 FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
     // The journal is taken before anything is read: a change made meanwhile is noted again for the next refresh.
-    std::unordered_set<int32_t> devices;
-    std::unordered_set<std::string> vehicles;
+    // It is taken whole once what was taken before is through (no copy, no free), so what is noted first is
+    // evaluated first and none waits for ever.
     bool afresh = false;
     {
         std::lock_guard lock(m_journalMutex);
         m_bFollowing = true;
-        devices.swap(m_changedDevices);
-        vehicles.swap(m_changedVehicles);
+        if (m_pendingDevices.empty()) std::swap(m_pendingDevices, m_changedDevices);
+        if (m_pendingVehicles.empty()) std::swap(m_pendingVehicles, m_changedVehicles);
         afresh = std::exchange(m_bCountAfresh, false);
     }
-    // First noted, first evaluated: a device or vehicle noted again keeps its place, so none waits for ever.
-    for (const int32_t id : devices) m_pendingDevices.Add(id);
-    for (const std::string& idno : vehicles) m_pendingVehicles.Add(idno);
     const uint64_t vehicleGeneration = g_VehicleBaseMgr.GetGeneration();
     const uint64_t deviceGeneration = g_VMgrDevice.GetGeneration();
     if (afresh || !m_bCounted || vehicleGeneration != m_vehicleGeneration || deviceGeneration != m_deviceGeneration ||

@@ -73,18 +73,6 @@ private:
     void EvaluateVehicle(const std::string& idno, const CVehicleBase* vehicle, const model::LostClock& clock);
     void Add(const VehicleState& state, int sign);
 
-    std::mutex m_journalMutex;  // leaf lock: guards the journal below
-    bool m_bFollowing = false;
-    bool m_bCountAfresh = false;
-    std::unordered_set<int32_t> m_changedDevices;
-    std::unordered_set<std::string> m_changedVehicles;
-
-    // UI thread only.
-    bool m_bCounted = false;
-    uint64_t m_vehicleGeneration = 0;
-    uint64_t m_deviceGeneration = 0;
-    int m_nLostHours = 0;
-    int64_t m_nLastNow = 0;
     // Noted and not yet evaluated, in the order noted, each once.
     template <class Key>
     struct Pending {
@@ -101,6 +89,20 @@ private:
         }
         bool empty() const { return order.empty(); }
     };
+
+    std::mutex m_journalMutex;  // leaf lock: guards the journal below
+    bool m_bFollowing = false;
+    bool m_bCountAfresh = false;
+    Pending<int32_t> m_changedDevices;
+    Pending<std::string> m_changedVehicles;
+
+    // UI thread only.
+    bool m_bCounted = false;
+    uint64_t m_vehicleGeneration = 0;
+    uint64_t m_deviceGeneration = 0;
+    int m_nLostHours = 0;
+    int64_t m_nLastNow = 0;
+    // The journal taken (UI thread): the next journal is taken once these are through.
     Pending<int32_t> m_pendingDevices;
     Pending<std::string> m_pendingVehicles;
     std::unordered_map<std::string, VehicleState> m_vehicles;  // by vehicle IDNO
