@@ -195,7 +195,7 @@ void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showCha
     Level level;
     GroupMap groups;
     g_VehicleBaseMgr.GetGroups(groups);
-    if (const uint64_t fleet = g_VehicleBaseMgr.FleetSerial(); fleet != m_loggedFleet) {
+    if (const uint64_t fleet = g_VehicleBaseMgr.GetGeneration(); fleet != m_loggedFleet) {
         m_loggedFleet = fleet;
         m_loggedGroups.clear();
         m_loggedCompanies.clear();

@@ -116,7 +116,7 @@ private:
     CMutexLock m_lock;  // held for a whole fill
     std::vector<std::unique_ptr<CDevCtrl>> m_adapters;
     std::map<int, QString> m_cityCache;
-    // What was logged of the fleet whose serial (CVehicleBaseMgr::FleetSerial) is m_loggedFleet (m_lock): a new
+    // What was logged of the fleet whose generation (CVehicleBaseMgr::GetGeneration) is m_loggedFleet (m_lock): a new
     // fleet is logged afresh.
     uint64_t m_loggedFleet = 0;
     std::set<int> m_loggedGroups;     // companies logged for a missing parent or closing a loop

@@ -91,10 +91,10 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
         it = groups.count(it->first) ? std::next(it) : m_groups.erase(it);
     }
     RebuildIndexesLocked();
-    ++m_fleetSerial;
 }
 
 void CVehicleBaseMgr::RebuildIndexesLocked() {
+    ++m_generation;
     m_byId.clear();
     m_byDevIdno.clear();
     m_byDevId.clear();
@@ -143,15 +143,9 @@ int CVehicleBaseMgr::Clear() {
         vehicles.swap(m_vehicles);
         groups.swap(m_groups);
         RebuildIndexesLocked();
-        ++m_fleetSerial;
     }
     // The last references go outside the lock.
     return 1;
-}
-
-uint64_t CVehicleBaseMgr::FleetSerial() const {
-    CAutoLock guard(&m_lock);
-    return m_fleetSerial;
 }
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByIdno(std::string_view vehicleIdno) const {
@@ -216,6 +210,14 @@ size_t CVehicleBaseMgr::GetVehicles(VehicleMap& out) const {
     CAutoLock guard(&m_lock);
     out = m_vehicles;
     return out.size();
+}
+
+std::vector<std::shared_ptr<CVehicleBase>> CVehicleBaseMgr::CopyVehicleList() const {
+    std::vector<std::shared_ptr<CVehicleBase>> out;
+    CAutoLock guard(&m_lock);
+    out.reserve(m_vehicles.size());
+    for (const auto& [idno, vehicle] : m_vehicles) out.push_back(vehicle);
+    return out;
 }
 
 bool CVehicleBaseMgr::GetGroupTree(int32_t groupId, DevListGroup& group, GroupRecordMap& ancestors,
@@ -344,6 +346,11 @@ void CVehicleBaseMgr::CountStatus(int& total, int& online, int& lost, int& alarm
         model::GetVehicleStatusTexts(vehicle->GetStatus().Gps(), device.get(), normal, alarmText, extra, false);
         if (!alarmText.isEmpty()) ++alarm;
     }
+}
+
+uint64_t CVehicleBaseMgr::GetGeneration() const {
+    CAutoLock guard(&m_lock);
+    return m_generation;
 }
 
 void CVehicleBaseMgr::CountVehicles(int& total, int& online, int& lost, int& diskFault) const {
