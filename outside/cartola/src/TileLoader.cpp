@@ -235,8 +235,8 @@ void CTileLoader::OnDecoded(const TileKey& key, uint64_t nTicket, const DecodedT
 
 void CTileLoader::TellRefusal(TileRefusal refusal, const QString& what) {
     if (refusal == TileRefusal::kNone || !m_toldRefusals.insert(refusal).second) return;
-    platform::ReportDiagnostic("map tiles refused: " + std::string(RefusalText(refusal)) + " (the first: " +
-                               what.toStdString() + "); later tiles refused alike are not logged");
+    platform::ReportDiagnostic("map tiles refused: " + std::string(RefusalText(refusal)) +
+                               " (the first: " + what.toStdString() + "); later tiles refused alike are not logged");
 }
 
 void CTileLoader::Failed(const TileKey& key) {

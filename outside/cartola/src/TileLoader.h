@@ -35,7 +35,15 @@ constexpr qint64 kMaxTileBytes = 1024 * 1024;
 
 // Why a tile was refused (a missing offline tile or a failed request is no refusal). The loader logs each cause
 // once: a tile server that answers every tile with the same wrong picture writes one line, not one a tile.
-enum class TileRefusal { kNone = 0, kTooManyBytes, kNotRegular, kUnreadable, kPictureTooLarge, kNotPicture, kNotTileSize };
+enum class TileRefusal {
+    kNone = 0,
+    kTooManyBytes,
+    kNotRegular,
+    kUnreadable,
+    kPictureTooLarge,
+    kNotPicture,
+    kNotTileSize
+};
 
 struct DecodedTile {
     QImage image;  // null when refused or missing
