@@ -15,12 +15,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +27,7 @@
 
 #include "PlatSim.h"
 #include "ShellBenchApp.h"
+#include "UiStallProbe.h"
 #include "linkara/linkara.h"
 #include "map/panes/DlgPaneTrackNew.h"
 #include "map/track/DlgPaneTrackBackControl.h"
@@ -143,12 +142,6 @@ void LoadFromFile(benchmark::State& state) {
 BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The calling thread's CPU time.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 void HandOverToThePane(benchmark::State& state) {
     constexpr int kFilePoints = 500000;
     QTemporaryDir folder;
@@ -190,34 +183,17 @@ void HandOverToThePane(benchmark::State& state) {
         control->OnDelete();  // confirmed
         longestClearMs = std::max(longestClearMs, static_cast<double>(clearing.elapsed()));
         state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 stall = 0;
-        // The same gap in the UI thread's own CPU time: what it did, whatever else the machine runs.
-        double lastCpuMs = ThreadCpuMs();
-        double stallCpuMs = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            stall = std::max(stall, now - last);
-            last = now;
-            const double cpu = ThreadCpuMs();
-            stallCpuMs = std::max(stallCpuMs, cpu - lastCpuMs);
-            lastCpuMs = cpu;
-        });
-        tick.start();
+        const CUiStallProbe probe;
         if (!control->LoadTrackFile(fileName)) {
             state.SkipWithError("the file did not load");
             break;
         }
         while (control->IsLoadingFile() || info->SpeedChart()->PointsHeld() < static_cast<size_t>(kFilePoints))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.counters["handed_over_ms"] = static_cast<double>(clock.elapsed());
+        state.counters["handed_over_ms"] = probe.ElapsedMs();
         state.counters["rows"] = info->ListModel()->rowCount();
-        longestStallMs = std::max(longestStallMs, static_cast<double>(std::max(stall, clock.elapsed() - last)));
-        longestStallCpuMs = std::max(longestStallCpuMs, std::max(stallCpuMs, ThreadCpuMs() - lastCpuMs));
+        longestStallMs = std::max(longestStallMs, probe.LongestMs());
+        longestStallCpuMs = std::max(longestStallCpuMs, probe.LongestCpuMs());
     }
     state.counters["longest_stall_ms"] = longestStallMs;
     state.counters["longest_stall_cpu_ms"] = longestStallCpuMs;

@@ -19,6 +19,7 @@
 #include <vector>
 #include <thread>
 
+#include "DevicePictures.h"
 #include "TempDir.h"
 #include "VideoTestSupport.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -107,28 +108,6 @@ DownFileCalls FakeDownFileCalls() {
         return 0;
     };
     return calls;
-}
-
-// A camera's picture as large as a 12-megapixel one takes, 4608 x 2592.
-QByteArray CameraJpeg() {
-    QImage image(4608, 2592, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 10);
-    return bytes;
-}
-
-// A few kilobytes that say 9000 x 9000 pixels, beyond any camera.
-QByteArray BeyondAnyCamera() {
-    QImage image(9000, 9000, QImage::Format_Mono);
-    image.fill(0);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // What a picture player draws into a cell of 160 x 90 on the surface's dark grey: how many pixels are blue (the
@@ -428,7 +407,7 @@ TEST_F(PicturePlayTest, TheVariantHooksGiveTheLoaderToOneCellAtATime) {
 // is told to the operator in the cell instead of leaving it dark.
 TEST_F(PicturePlayTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheCell) {
     CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
-    m_fake.contents = {CameraJpeg(), BeyondAnyCamera()};
+    m_fake.contents = {testsupport::CameraJpeg(Qt::blue), testsupport::BeyondAnyCameraPng()};
     CPicturePlay play;
     play.SetOwnerCell(&m_cell);
     play.SetIntervals(5, 300);  // the first show is taken before the second
@@ -453,7 +432,8 @@ TEST_F(PicturePlayTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheCell
     // Single-picture mode, through the cell's drawing path.
     const QString camera = m_folder + "camera.jpg";
     const QString beyond = m_folder + "beyond.png";
-    for (const auto& [path, bytes] : {std::pair{camera, CameraJpeg()}, std::pair{beyond, BeyondAnyCamera()}}) {
+    for (const auto& [path, bytes] :
+         {std::pair{camera, testsupport::CameraJpeg(Qt::blue)}, std::pair{beyond, testsupport::BeyondAnyCameraPng()}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);

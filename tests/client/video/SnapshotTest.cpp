@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QUrl>
 
+#include "DevicePictures.h"
 #include "TempDir.h"
 #include "VideoTestSupport.h"
 #include "controls/CxTextButton.h"
@@ -249,14 +250,9 @@ TEST_F(SnapshotViewerTest, APictureFileStaysWhereItLiesAndAFailedMoveShowsNothin
 TEST_F(SnapshotViewerTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInItsPlace) {
     CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
     const QString camera = QString::fromStdString((m_dir / "camera.jpg").string());
-    QImage large(4608, 2592, QImage::Format_RGB32);
-    large.fill(Qt::darkGreen);
-    ASSERT_TRUE(large.save(camera, "JPG", 10));
-    large = QImage();
+    testsupport::WriteFile(m_dir / "camera.jpg", testsupport::CameraJpeg().toStdString());
     const QString beyond = QString::fromStdString((m_dir / "beyond.png").string());
-    QImage huge(9000, 9000, QImage::Format_Mono);
-    huge.fill(0);
-    ASSERT_TRUE(huge.save(beyond, "PNG"));
+    testsupport::WriteFile(m_dir / "beyond.png", testsupport::BeyondAnyCameraPng().toStdString());
 
     CDlgSnapshot viewer;
     viewer.SetPictureFile(camera);

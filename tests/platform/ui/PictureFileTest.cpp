@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "DevicePictures.h"
 #include "Fifo.h"
 #include "TempDir.h"
 #include "platform/Diagnostics.h"
@@ -161,17 +162,6 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
 
 namespace {
 
-// A real JPEG of a 12-megapixel camera, 4608 x 2592, in a few hundred kilobytes.
-std::string CameraJpegBytes() {
-    QImage image(4608, 2592, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 10);
-    return bytes.toStdString();
-}
-
 // A real picture of one bit a pixel, all alike: a few kilobytes however large it says it is.
 std::string MonoPngBytes(int width, int height) {
     QImage image(width, height, QImage::Format_Mono);
@@ -239,7 +229,7 @@ TEST(PictureFile, EachKindReadsUpToItsLimitAndRefusesBeyondIt) {
     }
 
     // A camera's picture is a device's, far beyond any skin picture.
-    const QByteArray camera = QByteArray::fromStdString(CameraJpegBytes());
+    const QByteArray camera = testsupport::CameraJpeg();
     ASSERT_LT(camera.size(), 2 * 1024 * 1024);
     ReportedLines lines;
     QImage image;

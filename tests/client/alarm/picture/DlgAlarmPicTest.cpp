@@ -17,6 +17,7 @@
 #include "HttpResponder.h"
 #include "Recorder.h"
 #include "ShellTestSupport.h"
+#include "DevicePictures.h"
 #include "TempDir.h"
 #include "alarm/picture/DlgAlarmPic.h"
 #include "controls/PicZoomCtrl.h"
@@ -31,28 +32,6 @@ std::string JpegBytes(QColor colour) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
-    return bytes.toStdString();
-}
-
-// A camera's picture as large as a 12-megapixel one takes, 4608 x 2592.
-std::string CameraJpegBytes() {
-    QImage image(4608, 2592, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 10);
-    return bytes.toStdString();
-}
-
-// A few kilobytes that say 9000 x 9000 pixels, beyond any camera.
-std::string BeyondAnyCameraBytes() {
-    QImage image(9000, 9000, QImage::Format_Mono);
-    image.fill(0);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     return bytes.toStdString();
 }
 
@@ -163,8 +142,8 @@ TEST_F(DlgAlarmPicTest, AnAnswerWithoutLengthLeavesTheLoadingPicture) {
 // A camera's picture of 12 megapixels shows, fitted to the view; one beyond any camera's is told to the operator
 // in the view instead of leaving it blank.
 TEST_F(DlgAlarmPicTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheView) {
-    const std::string camera = CameraJpegBytes();
-    const std::string beyond = BeyondAnyCameraBytes();
+    const std::string camera = testsupport::CameraJpeg().toStdString();
+    const std::string beyond = testsupport::BeyondAnyCameraPng().toStdString();
     web.SetPagePrefix(
         "/camera/",
         [&](const std::string& path, const std::string&) -> std::optional<std::string> {
