@@ -3,9 +3,18 @@
 #include <atomic>
 #include <cstdio>
 
+// clang's address sanitizer registers every module's copy of an exported global and takes the copies that the
+// dynamic linker bound to one variable for a second definition; the slot is a pointer nothing overruns.
+#if defined(__clang__)
+#define ORVANE_SLOT_NOT_INSTRUMENTED __attribute__((no_sanitize("address")))
+#else
+#define ORVANE_SLOT_NOT_INSTRUMENTED
+#endif
+
 // The process-wide sink; exported so every copy of this file binds to one variable (see the header).
 extern "C" {
-__attribute__((visibility("default"))) std::atomic<platform::DiagnosticSink> OrvaneDiagnosticSink{nullptr};
+__attribute__((visibility("default"))) ORVANE_SLOT_NOT_INSTRUMENTED std::atomic<platform::DiagnosticSink>
+    OrvaneDiagnosticSink{nullptr};
 }
 
 namespace platform {
