@@ -337,7 +337,7 @@ protected:
         QFile::remove(m_savedLogin);
         QFile::rename(m_skin + QStringLiteral("login_bg.png"), m_savedLogin);
         WritePng(m_skin + QStringLiteral("login_bg.png"), 376, 283, Qt::white);
-        g_MgrLogo.Init(0);
+        g_MgrLogo.Init(QString::fromStdString(m_user.Folder()));
         g_ConfigSystemName.Init(m_config.Folder(), m_config.Folder());
         m_logo = g_MgrLogo.GetUserLogoPath();
         ASSERT_FALSE(m_logo.isEmpty());
@@ -373,6 +373,7 @@ protected:
 
     ScopedConfig m_config;
     testsupport::TempDir m_files;
+    testsupport::TempDir m_user;  // the operator's own folder, which holds the client logo
     ScopedTips m_tips;
     QWidget m_topBar;
     QString m_skin;
