@@ -1,14 +1,18 @@
 // The big controls at fleet size, on Qt's offscreen platform:
 // - the device tree of 100 groups, 10,000 vehicles, 20,000 devices and 4 channels per device (110,100
 //   items, every one with a check box): filling it, and checking its root, which runs down every item;
-// - a status list of 10,000 rows: filling it, and sorting it by a number column and by a date-time column.
+// - a status list of 10,000 rows: filling it, and sorting it by a number column and by a date-time column;
+// - a top-bar button of 140 x 50 whose pictures are as large as a button's may be (512 x 256): one paint.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <memory>
 
+#include "controls/CxButton.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/ImageList.h"
 #include "controls/XListCtrl.h"
@@ -153,6 +157,28 @@ void BM_StatusListSortByDateTime(benchmark::State& state) {
     SortBench(state, 2);
 }
 BENCHMARK(BM_StatusListSortByDateTime)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The button keeps the size of the row it sits in, smaller than its pictures: each paint draws one of them at
+// the button's size.
+void BM_PaintButtonOfLargerPictures(benchmark::State& state) {
+    QTemporaryDir dir;
+    QImage picture(512, 256, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x / 2, y, (x + y) / 3));
+    const QString normal = dir.filePath(QStringLiteral("normal.png"));
+    const QString over = dir.filePath(QStringLiteral("over.png"));
+    picture.save(normal);
+    picture.mirrored().save(over);
+    CCxButton button;
+    button.SetImages(normal, over);
+    button.resize(140, 50);
+    QImage screen(button.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        button.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_PaintButtonOfLargerPictures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

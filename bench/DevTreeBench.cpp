@@ -7,6 +7,8 @@
 //  - RunningRecord: one running record through the subscription's callback into the model.
 //  - StatusBatch/N: one 20,000-device status batch applied by the tree pane, N devices changing state.
 //  - RunningTick: the monitor list's running refresh into the tree after 5 s of 20,000 records a second.
+//  - StatusStripRecount: the status strip's counts by a walk over every vehicle and device (as the strip did on
+//    each paint); StatusStripRefresh/N: the same counts kept by the fleet counter, N devices changed since.
 //  - EventLoopLateness/R: 10 s of the event loop with the status poll of every device each second and R
 //    running records a second from another thread; "worst_ms" is the worst lateness of a 10 ms timer.
 
@@ -38,6 +40,9 @@
 #include "linkara/linkara.h"
 #include "frame/KestovaDlg.h"
 #include "frame/KestovaHost.h"
+#include "model/DevBase.h"
+#include "model/FleetStatusCounter.h"
+#include "model/ModelEnv.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
@@ -251,6 +256,38 @@ void RunningTick(benchmark::State& state) {
     }
 }
 BENCHMARK(RunningTick)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void StatusStripRecount(benchmark::State& state) {
+    TheSession();
+    for (auto _ : state) {
+        int total = 0, online = 0, lost = 0, alarm = 0;
+        g_VehicleBaseMgr.CountStatus(total, online, lost, alarm);
+        benchmark::DoNotOptimize(total + online + lost + alarm);
+        benchmark::DoNotOptimize(g_VMgrDevice.CountDevices(0x11, 0x111, 0x100));
+    }
+}
+BENCHMARK(StatusStripRecount)->Unit(benchmark::kMillisecond);
+
+void StatusStripRefresh(benchmark::State& state) {
+    TheSession();
+    const size_t changing = static_cast<size_t>(state.range(0));
+    std::vector<std::shared_ptr<CDevBase>> devices;
+    for (const std::string& idno : TheSession().Idnos()) {
+        if (devices.size() == changing) break;
+        devices.push_back(g_VMgrDevice.FindDeviceByIdno(idno));
+    }
+    g_FleetStatusCounter.Refresh(model::LostClock::Now());
+    int flip = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flip ^= 1;
+        for (const auto& device : devices) device->SetOnline(flip);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline);
+    }
+    for (const auto& device : devices) device->SetOnline(1);
+}
+BENCHMARK(StatusStripRefresh)->Arg(0)->Arg(100)->Arg(kDevices)->Unit(benchmark::kMillisecond);
 
 void EventLoopLateness(benchmark::State& state) {
     Session& session = TheSession();

@@ -6,9 +6,9 @@
 //
 //   FleetUnderLoad/<vehicles>/<seconds>: from the login click to the end of the run. Counters:
 //     platsim_start_s, login_s (the click to a filled tree), late_p50_ms, late_p99_ms, late_max_ms (a 10 ms timer
-//     on the UI thread, from the filled tree on), late_first_min_max_ms, trip_p50_ms, trip_p99_ms (a trivial
-//     test-control request), rss_60s_mib, rss_end_mib, rss_growth_pct, alarms_pushed, alarms_delivered,
-//     alarms_received, alarms_accounted (listed + shielded + handled + dropped).
+//     on the UI thread, from the filled tree on), late_first_min_max_ms, late_after_first_min_max_ms, trip_p50_ms,
+//     trip_p99_ms (a trivial test-control request), rss_60s_mib, rss_end_mib, rss_growth_pct, alarms_pushed,
+//     alarms_delivered, alarms_received, alarms_accounted (listed + shielded + handled + dropped).
 // FLEET_BENCH_VEHICLES and FLEET_BENCH_SECONDS (default 10000 and 120) choose the run, FLEET_BENCH_BIN another
 // folder of the three programs (a release build's).
 
@@ -245,7 +245,7 @@ void FleetUnderLoad(benchmark::State& state) {
             control.Ask("started");
             trips.push_back(SecondsSince(asked) * 1000);
             if (!firstMinute && SecondsSince(start) >= 60) {
-                firstMinute = Fields(control.Ask("lateness"));
+                firstMinute = Fields(control.Ask("lateness mark"));
                 rss60 = RssKb(tarnvik);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -256,7 +256,10 @@ void FleetUnderLoad(benchmark::State& state) {
         state.counters["late_p50_ms"] = late.at("p50");
         state.counters["late_p99_ms"] = late.at("p99");
         state.counters["late_max_ms"] = late.at("max");
-        if (firstMinute) state.counters["late_first_min_max_ms"] = firstMinute->at("max");
+        if (firstMinute) {
+            state.counters["late_first_min_max_ms"] = firstMinute->at("max");
+            state.counters["late_after_first_min_max_ms"] = late.at("markmax");
+        }
         state.counters["trip_p50_ms"] = Percentile(trips, 0.5);
         state.counters["trip_p99_ms"] = Percentile(trips, 0.99);
         state.counters["rss_end_mib"] = static_cast<double>(rssEnd) / 1024;

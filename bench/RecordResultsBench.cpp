@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ShellBenchApp.h"
+#include "UiStallProbe.h"
 #include "controls/DragListCtrl.h"
 #include "model/DevMDVR.h"
 #include "model/ModelRecords.h"
@@ -68,23 +68,14 @@ void FoundFilesIntoThePane(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < kFiles; ++i) PostMessage(target, WM_SEARCH_FILE, reinterpret_cast<WPARAM>(MakeFile(i)), 0);
-        qint64 last = clock.elapsed();
-        qint64 stall = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            stall = std::max(stall, now - last);
-            last = now;
-        });
-        tick.start();
+        const CUiStallProbe probe;
         while (pane->GetFileCount() < kFiles) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         pane->ShowView(CDlgRecSearchInfo::kViewFiles);
         QCoreApplication::processEvents();
         pane->ShowView(CDlgRecSearchInfo::kViewTimeLine);
         QCoreApplication::processEvents();
         state.counters["listed_ms"] = static_cast<double>(clock.elapsed());
-        longestStallMs = std::max(longestStallMs, static_cast<double>(stall));
+        longestStallMs = std::max(longestStallMs, probe.LongestMs());
 
         // 500 files queued in one command.
         pane->FileList()->SetItemState(-1, 0, LVIS_SELECTED);

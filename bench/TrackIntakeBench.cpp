@@ -1,7 +1,11 @@
 // The track replay control at scale, offscreen:
 // - intake: a search of 100,000 points from platsim's stored tracks on loopback, from the query to the last
 //   point joined (converted, jump-tested, mileage added) and the track file saved;
-// - load: the same 100,000 points read back from their GPS data file into the control.
+// - load: the same 100,000 points read back from their GPS data file into the control;
+// - hand-over: a 500,000-point GPS data file chosen on the real track replay page, until its information pane
+//   (charts and point list) holds every point; prints the longest stall of the UI thread meanwhile (the longest
+//   gap between two turns of a 1 ms timer, in wall-clock and in the thread's own CPU time), and apart the time
+//   the last run's track took to be deleted.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,16 +16,24 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "PlatSim.h"
 #include "ShellBenchApp.h"
+#include "UiStallProbe.h"
 #include "linkara/linkara.h"
+#include "map/panes/DlgPaneTrackNew.h"
 #include "map/track/DlgPaneTrackBackControl.h"
+#include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/FileGPS.h"
+#include "map/track/WndTrackSpeed.h"
 #include "model/DevMDVR.h"
 #include "model/ModelRecords.h"
 #include "model/VehicleBase.h"
@@ -128,6 +140,70 @@ void LoadFromFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(QFile(folder.path() + "/" + fileName).size());
 }
 BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The calling thread's CPU time.
+void HandOverToThePane(benchmark::State& state) {
+    constexpr int kFilePoints = 500000;
+    QTemporaryDir folder;
+    g_FileGPS.SetFolder(folder.path());
+    const QString fileName = QStringLiteral("long.gps");
+    {
+        std::vector<_VehicleTrack_S> points(kFilePoints);
+        VehicleTrackList track;
+        for (int i = 0; i < kFilePoints; ++i) {
+            _VehicleTrack_S& p = points[static_cast<size_t>(i)];
+            p.SetIdno("D10001");
+            p.gps.status1 = 1;
+            p.gps.longitude = 114000000 + (i % 2000) * 40;
+            p.gps.latitude = 22500000 + i * 2;
+            p.gps.time = static_cast<uint32_t>(i);
+            p.mileage = static_cast<uint32_t>(i * 10);
+            track.push_back(&p);
+        }
+        if (!g_FileGPS.SaveTrack(kVehicleId, QStringLiteral("Truck 01"), fileName, track)) {
+            state.SkipWithError("the track file could not be written");
+            return;
+        }
+    }
+    CDlgPaneTrackNew page(nullptr);
+    page.resize(1400, 900);
+    page.show();
+    // Shown and painted once before anything is measured.
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    CDlgPaneTrackBackControl* control = page.GetControl();
+    CDlgPaneTrackInfo* info = page.GetInfoPane();
+    double longestStallMs = 0;
+    double longestStallCpuMs = 0;
+    double longestClearMs = 0;
+    for (auto _ : state) {
+        // The last run's track goes first, apart: giving 500,000 points back to the pool is a step of its own.
+        state.PauseTiming();
+        QElapsedTimer clearing;
+        clearing.start();
+        control->OnDelete();  // confirmed
+        longestClearMs = std::max(longestClearMs, static_cast<double>(clearing.elapsed()));
+        state.ResumeTiming();
+        const CUiStallProbe probe;
+        if (!control->LoadTrackFile(fileName)) {
+            state.SkipWithError("the file did not load");
+            break;
+        }
+        while (control->IsLoadingFile() || info->SpeedChart()->PointsHeld() < static_cast<size_t>(kFilePoints))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.counters["handed_over_ms"] = probe.ElapsedMs();
+        state.counters["rows"] = info->ListModel()->rowCount();
+        longestStallMs = std::max(longestStallMs, probe.LongestMs());
+        longestStallCpuMs = std::max(longestStallCpuMs, probe.LongestCpuMs());
+    }
+    state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["longest_stall_cpu_ms"] = longestStallCpuMs;
+    state.counters["clear_ms"] = longestClearMs;
+    std::printf(
+        "longest UI-thread stall while %d points went to the track pane: %.0f ms (%.0f ms of its CPU time); "
+        "the track before cleared in %.0f ms\n",
+        kFilePoints, longestStallMs, longestStallCpuMs, longestClearMs);
+}
+BENCHMARK(HandOverToThePane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

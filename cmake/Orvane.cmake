@@ -67,6 +67,11 @@ function(orvane_shared_library name)
     target_link_options(${name} PRIVATE LINKER:--version-script=${script})
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
     set_property(TARGET ${name} PROPERTY ORVANE_VERSION_SCRIPT ${script})
+    # A library that shares the program's diagnostic sink (platform/Diagnostics.h) holds the slot it exports.
+    file(READ ${script} exported)
+    if(exported MATCHES "OrvaneDiagnosticSink;")
+      target_link_options(${name} PRIVATE LINKER:--undefined=OrvaneDiagnosticSink)
+    endif()
   endif()
 endfunction()
 

@@ -4,9 +4,9 @@
 # tarnvik (release build, offscreen, logged in as demo: the main window with the device tree, the map page and
 # the event pane). It prints how long platsim took to start and the login took to a filled tree; every 10 s the
 # resident size and the UI thread's lateness so far; at the end the lateness of a 10 ms timer on the UI thread
-# (median, p99, maximum; also the maximum of the first minute after the login), the round trip of a trivial
-# test-control request, the RSS at 60 s and at the end, and the alarms platsim pushed against the dispatch
-# counters (test-control "alarm counts").
+# (median, p99, maximum; also the maximum of the first minute after the login and the maximum after it), the
+# round trip of a trivial test-control request, the RSS at 60 s and at the end, and the alarms platsim pushed
+# against the dispatch counters (test-control "alarm counts").
 #   bash scripts/soak-fleet.sh [build/release/bin] [seconds] [vehicles]
 # Goals at 10,000 vehicles: lateness p99 <= 50 ms and max <= 150 ms, round trip p99 <= 50 ms, RSS growth after
 # the first minute < 5 %, login to a filled tree <= 2 s, every alarm counted.
@@ -114,7 +114,7 @@ while time.time() - start < seconds:
     trips.append((time.perf_counter() - t0) * 1000)
     now = time.time()
     if first_minute is None and now - start >= 60:
-        first_minute = lateness()
+        first_minute = dict(kv.split("=") for kv in ask("lateness mark").split()[1:])
     if now >= next_print:
         rss = rss_kb()
         samples.append((now - start, rss))
@@ -131,6 +131,8 @@ print(f"UI-thread lateness (10 ms timer, {late['samples']} ticks): p50 {late['p5
       f"(goal <= 50), max {late['max']} ms (goal <= 150)")
 if first_minute is not None:
     print(f"  first minute after the login: p99 {first_minute['p99']} ms, max {first_minute['max']} ms (goal <= 150)")
+    # An older program does not know the mark.
+    print(f"  after the first minute: max {late.get('markmax', 'unknown')} ms")
 print(f"test-control round trip: p50 {pct(trips, 0.5):.1f} ms, p99 {pct(trips, 0.99):.1f} ms (goal <= 50), "
       f"max {trips[-1] if trips else 0:.1f} ms over {len(trips)} requests")
 at_minute = [rss for t, rss in samples if t >= 60]

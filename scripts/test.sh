@@ -20,8 +20,9 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE
 jobs=$(nproc)
 stage asan-config cmake --preset asan
 stage asan-build cmake --build --preset asan -j "$jobs"
-# The batches hide a source's missing include behind an earlier source of its batch: the sources the last commit
-# changed compile on their own too (checking all of them would cost more than the whole build).
+# The batches hide a source's or a header's missing include behind an earlier source of its batch: the sources
+# and headers changed since the newest merge's first parent compile on their own too (checking all of them would
+# cost more than the whole build).
 if [ $# -eq 0 ]; then
   stage alone-check bash scripts/check-alone.sh build/asan
 fi

@@ -13,7 +13,12 @@ void CLatenessProbe::Reset() {
     m_counts.fill(0);
     m_samples = 0;
     m_maxNs = 0;
+    m_sinceMarkMaxNs = 0;
     m_lastNs = -1;
+}
+
+void CLatenessProbe::Mark() {
+    m_sinceMarkMaxNs = 0;
 }
 
 void CLatenessProbe::OnTick() {
@@ -28,6 +33,7 @@ void CLatenessProbe::Record(int64_t lateNs) {
     ++m_counts[static_cast<size_t>(std::min<int64_t>(bucket, kBuckets - 1))];
     ++m_samples;
     m_maxNs = std::max(m_maxNs, lateNs);
+    m_sinceMarkMaxNs = std::max(m_sinceMarkMaxNs, lateNs);
 }
 
 double CLatenessProbe::Percentile(double fraction) const {
@@ -43,5 +49,6 @@ double CLatenessProbe::Percentile(double fraction) const {
 }
 
 CLatenessProbe::Figures CLatenessProbe::Read() const {
-    return {m_samples, Percentile(0.5), Percentile(0.99), static_cast<double>(m_maxNs) / 1e6};
+    return {m_samples, Percentile(0.5), Percentile(0.99), static_cast<double>(m_maxNs) / 1e6,
+            static_cast<double>(m_sinceMarkMaxNs) / 1e6};
 }

@@ -19,11 +19,14 @@ public:
         double p50Ms = 0;
         double p99Ms = 0;
         double maxMs = 0;
+        double sinceMarkMaxMs = 0;  // the worst tick since Mark (0 before it)
     };
 
     explicit CLatenessProbe(QObject* parent = nullptr);
 
     void Reset();
+    // Starts the worst tick since now (a soak's time after its first minute); Reset forgets it too.
+    void Mark();
     Figures Read() const;
     // Records one tick that came lateNs late (for tests).
     void Record(int64_t lateNs);
@@ -40,5 +43,6 @@ private:
     int64_t m_lastNs = -1;
     uint64_t m_samples = 0;
     int64_t m_maxNs = 0;
+    int64_t m_sinceMarkMaxNs = 0;
     std::array<uint32_t, kBuckets> m_counts{};
 };

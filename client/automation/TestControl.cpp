@@ -277,12 +277,14 @@ QString CTestControl::Run(const QString& line) {
     }
     if (verb == QLatin1String("lateness")) {
         if (words.value(1) == QLatin1String("reset")) m_lateness->Reset();
+        if (words.value(1) == QLatin1String("mark")) m_lateness->Mark();
         const CLatenessProbe::Figures f = m_lateness->Read();
-        return QStringLiteral("ok samples=%1 p50=%2 p99=%3 max=%4")
+        return QStringLiteral("ok samples=%1 p50=%2 p99=%3 max=%4 markmax=%5")
             .arg(f.samples)
             .arg(f.p50Ms, 0, 'f', 1)
             .arg(f.p99Ms, 0, 'f', 1)
-            .arg(f.maxMs, 0, 'f', 1);
+            .arg(f.maxMs, 0, 'f', 1)
+            .arg(f.sinceMarkMaxMs, 0, 'f', 1);
     }
     if (verb == QLatin1String("missing")) {
         QStringList ids;

@@ -20,8 +20,9 @@
 //                                     (automation/TestControlWalk.h)
 //   page                              "ok <n>": the main window's page
 //   started                           "ok <0|1>": the main window has been shown after a login
-//   lateness [reset]                  the UI thread's lateness (a 10 ms timer's) since the start or the last
-//                                     reset: "ok samples=<n> p50=<ms> p99=<ms> max=<ms>"
+//   lateness [reset|mark]             the UI thread's lateness (a 10 ms timer's) since the start or the last
+//                                     reset, and its maximum since the last mark: "ok samples=<n> p50=<ms>
+//                                     p99=<ms> max=<ms> markmax=<ms>"
 //   missing                           "ok texts=<ids> images=<files>": texts and pictures that were missing
 //   quit                              closes the main window (or the login window)
 // and the verbs of the subsystems' windows, each added by a file of this library (TestControlDevtree.cpp: model,

@@ -390,7 +390,7 @@ QString RunAlarmCommand(const QStringList& words) {
         const CAlarmPictureShow* show = main->GetAlarmPictureShow();
         const CDlgSnapshot* viewer = show != nullptr ? show->Viewer() : nullptr;
         if (viewer == nullptr || !viewer->isVisible()) return QStringLiteral("error no viewer");
-        const QImage picture = platform::ui::ReadPictureFile(viewer->GetPictureFile());
+        const QImage picture = platform::ui::ReadPictureFile(viewer->GetPictureFile(), platform::ui::kDevicePicture);
         return QStringLiteral("ok %1x%2").arg(picture.width()).arg(picture.height());
     }
     if (verb == QLatin1String("counts")) {

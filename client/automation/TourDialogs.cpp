@@ -28,7 +28,9 @@ namespace {
 
 // A login picture of the current one's size: an evening sky over a road, for the logo dialog to accept.
 QString PaintLoginPicture(const QString& folder) {
-    const QSize size = platform::ui::ReadPictureFile(GetSkinFolder() + QStringLiteral("login_bg.png")).size();
+    const QSize size = platform::ui::ReadPictureFile(GetSkinFolder() + QStringLiteral("login_bg.png"),
+                                                     platform::ui::kBackgroundPicture)
+                           .size();
     if (size.isEmpty()) return {};
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);

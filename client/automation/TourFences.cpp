@@ -54,7 +54,7 @@ std::vector<CTour::Entry> FenceTourEntries(CTarnvikApp*) {
                            *menu = new QMenu(list);
                            list->BuildContextMenu(*menu);
                            (*menu)->popup(list->mapToGlobal(QPoint(160, 110)));
-                           return ShowWithPopup(list, *menu, 640);
+                           return ShowWithPopup(list, *menu, list->width());  // the whole window
                        },
                        150,
                        [menu](QWidget* picture) {

@@ -160,7 +160,7 @@ std::vector<CTour::Entry> MenuTourEntries(CTarnvikApp* app) {
     entries.push_back(TopMenuEntry(app, QStringLiteral("top_menu_system"), CDlgTopTag::kIdMenuSystem));
     entries.push_back(TopMenuEntry(app, QStringLiteral("top_menu_view"), CDlgTopTag::kIdMenuView));
     entries.push_back(TopMenuEntry(app, QStringLiteral("top_menu_settings"), CDlgTopTag::kIdMenuSettings));
-    entries.push_back(TopMenuEntry(app, QStringLiteral("top_menu_help"), CDlgTopTag::kIdMenuHelp));
+    // No picture of the help menu: its button is hidden in every build, so no operator opens it.
 
     // The device tree's five menus: a vehicle, one of its channels, a group, the root and a JT/T 808 terminal.
     entries.push_back(TreeMenuEntry(app, QStringLiteral("tree_menu_vehicle"), ControllableVehicleItem));

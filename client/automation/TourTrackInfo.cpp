@@ -81,8 +81,7 @@ CTour::Entry ChartEntry(const QString& name, int tab) {
                     [] { return QString(); }, [](int32_t, int32_t, int32_t) { return false; });
                 pane->setGeometry(120, 160, 1000, 280);  // away from the pointer, which would light a tab
                 Send(pane, WM_TRACK_COUNT, kPoints);
-                for (const _VehicleTrack_S& point : *points)
-                    Send(pane, WM_TRACK_POINT, reinterpret_cast<WPARAM>(&point));
+                Send(pane, WM_TRACK_POINT, kPoints);  // one batch: every point
                 Send(pane, WM_TRACK_RECEIVED, kPoints);
                 Send(pane, WM_TRACK_PLAYSTART, 0);
                 Send(pane, WM_TRACK_PLAYPOS, kReplayed);

@@ -195,6 +195,11 @@ void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showCha
     Level level;
     GroupMap groups;
     g_VehicleBaseMgr.GetGroups(groups);
+    if (const uint64_t fleet = g_VehicleBaseMgr.GetGeneration(); fleet != m_loggedFleet) {
+        m_loggedFleet = fleet;
+        m_loggedGroups.clear();
+        m_loggedCompanies.clear();
+    }
     const std::map<int, int> parents = ParentsWithoutLoops(groups, topParent);
     for (const auto& [id, group] : groups) {
         if (group) level.groupsByParent[parents.at(id)].push_back(group);

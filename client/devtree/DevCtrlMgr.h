@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,8 +116,11 @@ private:
     CMutexLock m_lock;  // held for a whole fill
     std::vector<std::unique_ptr<CDevCtrl>> m_adapters;
     std::map<int, QString> m_cityCache;
-    std::set<int> m_loggedGroups;     // companies logged for a missing parent or closing a loop (m_lock)
-    std::set<int> m_loggedCompanies;  // unknown companies logged for their vehicles (m_lock)
+    // What was logged of the fleet whose generation (CVehicleBaseMgr::GetGeneration) is m_loggedFleet (m_lock): a new
+    // fleet is logged afresh.
+    uint64_t m_loggedFleet = 0;
+    std::set<int> m_loggedGroups;     // companies logged for a missing parent or closing a loop
+    std::set<int> m_loggedCompanies;  // unknown companies logged for their vehicles
 };
 
 extern CDevCtrlMgr g_DevCtrlMgr;

@@ -1,6 +1,5 @@
 #include "devtree/DevTreeImageList.h"
 
-#include <QBitmap>
 #include <QImage>
 #include <QPixmap>
 
@@ -19,11 +18,10 @@ class CTreeImageSink : public IDevTreeImageSink {
 public:
     explicit CTreeImageSink(CImageList& list) : m_list(list) {}
     bool AddBitmapFile(const QString& path) override {
-        const QImage image = platform::ui::ReadPictureFile(path);
+        const QImage image = platform::ui::ReadPictureFile(path, platform::ui::kIconPicture);
         if (image.isNull()) return false;
-        QPixmap picture = QPixmap::fromImage(image);
-        picture.setMask(picture.createMaskFromColor(Qt::white));
-        m_list.Add(picture);
+        // White is the icons' transparent colour.
+        m_list.AddMasked(image, RGB(255, 255, 255));
         return true;
     }
     void AddBlank() override {

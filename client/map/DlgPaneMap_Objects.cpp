@@ -34,7 +34,7 @@ QString CDlgPaneMap::BuildMarkerPopupHtml(std::span<const uint8_t> header) {
     QString html;
     const QString picture = MarkerPicturePath(IdOf(header));
     // The label reads the file itself: only a picture whose header the one reader accepts gets that far.
-    if (platform::ui::CheckPictureFile(picture) == platform::ui::PictureRead::kRead) {
+    if (platform::ui::CheckPictureFile(picture, platform::ui::kDevicePicture) == platform::ui::PictureRead::kRead) {
         html += QStringLiteral("<img width=\"200\" height=\"100\" src=\"%1\"/> <br/>").arg(picture.toHtmlEscaped());
     }
     const auto row = [&html](uint32_t label, const QString& value) {

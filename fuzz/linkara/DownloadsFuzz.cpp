@@ -98,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request->SetUserInfoCallback(&sink, OnUserInfo);
     request->SetUserTransCallback(&sink, OnUserTrans);
     request->AnalyseReply(reply.data(), reply.size());
-    CLinkaraHandle::Close(handle);
+    LINKARA_CMDReleaseHandle(handle);
     return sink.sum == 1 && sink.records == 1 ? 1 : 0;
 }

@@ -18,6 +18,7 @@
 #include "foundation/VersionsMgr.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "services/KestovaServices.h"
 
@@ -56,6 +57,8 @@ constexpr ButtonSpec kButtons[] = {
 
 constexpr int kPresetIds[] = {ptz::kIdGotoPreset, ptz::kIdSetPreset, ptz::kIdDeletePreset};
 constexpr uint32_t kPresetCaptions[] = {37022, 37023, 37024};
+constexpr int kPresetStep = 42;  // from one preset button's left edge to the next one's in the standard layout
+constexpr int kPresetGap = 4;
 constexpr int kDiagonalIds[] = {ptz::kIdUpLeft, ptz::kIdUpRight, ptz::kIdDownLeft, ptz::kIdDownRight};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 // The round pad image behind the direction keys (standard layout), and its size when the skin has none.
@@ -108,6 +111,7 @@ CDlgPanePtz::CDlgPanePtz(QWidget* parent)
     SetSkinImage(m_pBackground.get());
     if (!compact) {
         m_pPaneImage.reset(CreateImageObject(1));
+        m_pPaneImage->SetLimits(platform::ui::kButtonPicture);
         m_pPaneImage->Load(Skin(QStringLiteral("ptz.jpg")));
     }
 
@@ -128,12 +132,17 @@ CDlgPanePtz::CDlgPanePtz(QWidget* parent)
     }
     SetToggleImages(m_buttons[ptz::kIdLight], "light", false);
     SetToggleImages(m_buttons[ptz::kIdWiper], "wiper", false);
+    int presetWidth = 0;
     for (int i = 0; i < 3; ++i) {
         CCxButton* button = m_buttons[kPresetIds[i]];
         button->SetButtonText(CLanguage::Text(kPresetCaptions[i]));
         button->SetTextColor(kWhite);
         button->SetHoverTextColor(kWhite);
+        button->WidenToCaption();
+        presetWidth = std::max(presetWidth, button->width());
     }
+    // A caption wider than the preset picture (English "Settings") widens the three alike.
+    for (const int id : kPresetIds) m_buttons[id]->resize(presetWidth, m_buttons[id]->height());
     connect(m_buttons[ptz::kIdCruise], &QAbstractButton::clicked, this, [this] { OnCruise(); });
     connect(m_buttons[ptz::kIdLight], &QAbstractButton::clicked, this, [this] { OnLight(); });
     connect(m_buttons[ptz::kIdWiper], &QAbstractButton::clicked, this, [this] { OnWiper(); });
@@ -209,6 +218,10 @@ QRect CDlgPanePtz::DirectionPadRect() const {
 
 void CDlgPanePtz::PlaceStandard() {
     for (const ButtonSpec& spec : kButtons) m_buttons[spec.id]->move(spec.at);
+    // The preset row keeps its places while the buttons keep the picture's width; wider ones stand further apart.
+    const QPoint first = m_buttons[kPresetIds[0]]->pos();
+    const int step = std::max(kPresetStep, m_buttons[kPresetIds[0]]->width() + kPresetGap);
+    for (int i = 0; i < 3; ++i) m_buttons[kPresetIds[i]]->move(first.x() + i * step, first.y());
     const QRect pad = DirectionPadRect();
     const QPoint centre = pad.topLeft() + QPoint(pad.width() / 2, pad.height() / 2);
     std::map<int, QSize> sizes;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cstdint>
+
 #include "command/parameters/DeviceSettingChecks.h"
 #include "common/ShellHelpers.h"
 #include "controls/CxTextButton.h"
@@ -19,6 +21,8 @@
 
 namespace {
 const QString kDefaultUser = QStringLiteral("ruvek");
+// Told when the login store could not keep a changed login.
+constexpr uint32_t kTextNotSaved = LangId(39737);
 
 void Wipe(QString& text) {
     text.fill(u'\0');
@@ -108,8 +112,10 @@ void CDlgDevUserInfo::OnOK() {
         Wipe(password);
         return;
     }
-    if (m_pSave->isChecked() && (user != m_strInitialUser || password != m_strInitialPassword))
-        g_DevUserInfo.Set(m_nVehicleId, user, password);
+    // A login the store could not keep is still used now; the operator learns that it was not saved.
+    if (m_pSave->isChecked() && (user != m_strInitialUser || password != m_strInitialPassword) &&
+        !g_DevUserInfo.Set(m_nVehicleId, user, password))
+        ShowMsgTipById(kTextNotSaved, MsgTipOk);
     m_strUser = user;
     m_strPassword = password;
     Wipe(password);

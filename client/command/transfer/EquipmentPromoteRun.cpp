@@ -140,6 +140,9 @@ bool CEquipmentPromoteRun::ChooseFile(const QString& path) {
         return false;
     }
     if (CUpgradeFile::FamilyOf(kind, subType) == CUpgradeFile::Family::kPromote) {
+        // The file is for the device type of the device that judged it: without it every vehicle added
+        // afterwards would be of "another" type.
+        m_nFileDevType = device->GetDevType();
         m_description1 = textB;
         m_description2 = textA;
         Changed();

@@ -64,7 +64,8 @@ public:
     // 39917, when the list is empty or that device has left the model.
     std::optional<QString> BeginBrowse();
     // The chosen path (after BeginBrowse): reads it, fills the description lines, compares with the
-    // previous file. False when the file or the device type was refused (reported by a message box).
+    // previous file. An accepted file's device type is that of the first row's device, in every file family.
+    // False when the file or the device type was refused (reported by a message box).
     bool ChooseFile(const QString& path);
 
     // ---- the run

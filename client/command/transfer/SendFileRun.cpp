@@ -21,7 +21,8 @@ constexpr qsizetype kServerNameChars = 259;
 
 int CSendFileRun::CheckPicture(const QString& path) {
     QImage image;
-    const platform::ui::PictureLimits limits{QSize(kMaxWidth, kMaxHeight)};
+    // Any picture file a device's picture may be, so that a large one is told by its size.
+    const platform::ui::PictureLimits limits{QSize(kMaxWidth, kMaxHeight), platform::ui::kDevicePicture.nMaxFileBytes};
     switch (platform::ui::ReadPictureFile(path, &image, limits)) {
         case platform::ui::PictureRead::kRead:
             return 0;

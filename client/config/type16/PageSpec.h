@@ -38,7 +38,18 @@ struct PageItem {
     int64_t max = -1;                // ... when max >= min
     bool mayBeEmpty = false;         // Text: an empty value passes the check
     uint32_t rangeLabelId = 0;       // Text: the hint beside the field
+    int rangeLabelControlId = 0;     // ... and its control id (0: none)
     std::vector<int> boxIds;         // Mask: the check boxes for bits 0 upwards (captions CH1 ...)
+    int group = -1;                  // the page's group box that holds the item (index into groups); -1: none
+};
+
+// A titled box of a page around the items of one subject (a server), at a cell of the page's grid of boxes.
+struct PageGroup {
+    int controlId = 0;
+    uint32_t textId = 0;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
 };
 
 // The values of a page: a list's choice (-1 none) or a mask's bits, and the texts as typed.
@@ -65,6 +76,8 @@ struct PageSpec {
     bool (*extraCheck)(const PageValues&) = nullptr;
     // No message of a GET or SET the device did not answer fully (the parking-timeout page).
     bool quiet = false;
+    // The page's group boxes; without any, every item stands in one column.
+    std::vector<PageGroup> groups{};
 
     const PageItem* Item(const std::string& attribute) const;
 };

@@ -115,16 +115,35 @@ const PageSpec& VideoPageSpec() {
     return spec;
 }
 
+// An item of a server's group box; an address field gets the group's hint.
+PageItem InGroup(PageItem item, int group, int hintControlId = 0) {
+    item.group = group;
+    if (hintControlId != 0) {
+        item.rangeLabelId = 20312;
+        item.rangeLabelControlId = hintControlId;
+    }
+    return item;
+}
+
 const PageSpec& NetworkPageSpec() {
+    // The three servers in their boxes: the authentication centre on the left, the service and control centres
+    // above each other on the right.
+    enum { kAuthentication, kService, kControl };
     static const PageSpec spec{
         3,
         2004,
-        {List("qz_DynamicStream", 2037, 2042, 20301, kNoYes), List("qz_Picture", 2038, 2041, 20306, kNoYes),
-         List("qz_Domain", 2036, 2039, 20300, kNoYes), Text("qz_Center", 2033, 2040, 20302, 19),
-         Digits("qz_CtrlPort", 2034, 2043, 20304, 5, 0, 65535), Digits("qz_DataPort", 2035, 2044, 20305, 5, 0, 65535),
-         List("wvq_Domain", 2052, 2051, 20300, kNoYes), Text("wvq_Center", 2045, 2053, 20307, 19),
-         Digits("wvq_CtrlPort", 2047, 2048, 20304, 5, 0, 65535), List("dq_Domain", 2075, 2074, 20300, kNoYes),
-         Text("dq_Center", 2071, 2076, 20309, 19), Digits("dq_OrderPort", 2072, 2073, 20311, 5, 0, 65535)},
+        {InGroup(List("qz_DynamicStream", 2037, 2042, 20301, kNoYes), kAuthentication),
+         InGroup(List("qz_Picture", 2038, 2041, 20306, kNoYes), kAuthentication),
+         InGroup(List("qz_Domain", 2036, 2039, 20300, kNoYes), kAuthentication),
+         InGroup(Text("qz_Center", 2033, 2040, 20302, 19), kAuthentication, 2081),
+         InGroup(Digits("qz_CtrlPort", 2034, 2043, 20304, 5, 0, 65535), kAuthentication),
+         InGroup(Digits("qz_DataPort", 2035, 2044, 20305, 5, 0, 65535), kAuthentication),
+         InGroup(List("wvq_Domain", 2052, 2051, 20300, kNoYes), kService),
+         InGroup(Text("wvq_Center", 2045, 2053, 20307, 19), kService, 2079),
+         InGroup(Digits("wvq_CtrlPort", 2047, 2048, 20304, 5, 0, 65535), kService),
+         InGroup(List("dq_Domain", 2075, 2074, 20300, kNoYes), kControl),
+         InGroup(Text("dq_Center", 2071, 2076, 20309, 19), kControl, 2080),
+         InGroup(Digits("dq_OrderPort", 2072, 2073, 20311, 5, 0, 65535), kControl)},
         kNetworkGet,
         {},
         {"qz_Domain=", "qz_DynamicStream=", "qz_Picture=", "wvq_Domain=", "dq_Domain=", "qz_Center", "qz_CtrlPort",
@@ -132,6 +151,9 @@ const PageSpec& NetworkPageSpec() {
         kNetworkSetFormat,
         {"qz_Domain", "qz_Center", "qz_CtrlPort", "qz_DataPort", "qz_DynamicStream", "qz_Picture", "wvq_Domain",
          "wvq_Center", "wvq_CtrlPort", "dq_Domain", "dq_Center", "dq_OrderPort"},
+        nullptr,
+        false,
+        {{2046, 20303, 0, 0, 2}, {2049, 20308, 0, 1}, {2077, 20310, 1, 1}},
     };
     return spec;
 }

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
@@ -17,6 +20,9 @@ QString EntryText(const config::ListEntry& entry) {
     if (entry.textId != 0) text += CLanguage::Text(LangId(entry.textId));
     return text;
 }
+
+constexpr int kFieldPx = 160;
+constexpr int kGroupedFieldPx = 120;  // two boxes share the page's width
 
 QLabel* MakeLabel(QWidget* parent, int id, uint32_t textId) {
     auto* label = new QLabel(textId != 0 ? CLanguage::Text(LangId(textId)) : QString(), parent);
@@ -31,10 +37,31 @@ CParamPage::CParamPage(QWidget* parent, const config::PageSpec& spec) : CDlgCfgB
     grid->setContentsMargins(30, 30, 30, 10);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
+    // A grouped item stands in its group box's own grid; the boxes take the page's first rows.
+    struct Place {
+        QWidget* owner;
+        QGridLayout* grid;
+        int row;
+    };
+    std::vector<Place> groups;
     int row = 0;
+    for (const config::PageGroup& group : spec.groups) {
+        auto* box = new QGroupBox(CLanguage::Text(LangId(group.textId)), this);
+        platform::ui::SetDlgCtrlID(box, group.controlId);
+        auto* inner = new QGridLayout(box);
+        inner->setHorizontalSpacing(12);
+        inner->setVerticalSpacing(6);
+        grid->addWidget(box, group.row, group.column, group.rowSpan, 1, Qt::AlignTop);
+        groups.push_back({box, inner, 0});
+        row = std::max(row, group.row + group.rowSpan);
+    }
+    Place page{this, grid, row};
+    std::vector<QLabel*> groupLabels;
     for (const config::PageItem& item : spec.items) {
+        const bool grouped = item.group >= 0 && item.group < static_cast<int>(groups.size());
+        Place& at = grouped ? groups[static_cast<size_t>(item.group)] : page;
         if (item.kind == config::ItemKind::Mask) {
-            auto* group = new QGroupBox(CLanguage::Text(LangId(item.labelId)), this);
+            auto* group = new QGroupBox(CLanguage::Text(LangId(item.labelId)), at.owner);
             platform::ui::SetDlgCtrlID(group, item.controlId);
             auto* boxes = new QGridLayout(group);
             std::vector<QCheckBox*>& mask = m_masks[item.attribute];
@@ -44,33 +71,47 @@ CParamPage::CParamPage(QWidget* parent, const config::PageSpec& spec) : CDlgCfgB
                 boxes->addWidget(box, static_cast<int>(bit / 4), static_cast<int>(bit % 4));
                 mask.push_back(box);
             }
-            grid->addWidget(group, row++, 0, 1, 3);
+            at.grid->addWidget(group, at.row++, 0, 1, 3);
             continue;
         }
-        grid->addWidget(MakeLabel(this, item.labelControlId, item.labelId), row, 0);
+        QLabel* label = MakeLabel(at.owner, item.labelControlId, item.labelId);
+        at.grid->addWidget(label, at.row, 0);
+        if (grouped) groupLabels.push_back(label);
         if (item.kind == config::ItemKind::List) {
-            auto* list = new QComboBox(this);
+            auto* list = new QComboBox(at.owner);
             platform::ui::SetDlgCtrlID(list, item.controlId);
             QStringList texts;
             for (const config::ListEntry& entry : item.entries) texts << EntryText(entry);
             FillList(list, texts);
-            list->setMinimumWidth(160);
-            grid->addWidget(list, row, 1);
+            list->setMinimumWidth(grouped ? kGroupedFieldPx : kFieldPx);
+            at.grid->addWidget(list, at.row, 1);
             m_lists[item.attribute] = list;
         } else {
-            auto* edit = new QLineEdit(this);
+            auto* edit = new QLineEdit(at.owner);
             platform::ui::SetDlgCtrlID(edit, item.controlId);
             if (item.maxLength > 0) edit->setMaxLength(item.maxLength);
             if (item.digits)
                 edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-            edit->setMinimumWidth(160);
-            grid->addWidget(edit, row, 1);
-            if (item.rangeLabelId != 0) grid->addWidget(MakeLabel(this, 0, item.rangeLabelId), row, 2);
+            edit->setMinimumWidth(grouped ? kGroupedFieldPx : kFieldPx);
+            at.grid->addWidget(edit, at.row, 1);
+            if (item.rangeLabelId != 0) {
+                QLabel* hint = MakeLabel(at.owner, item.rangeLabelControlId, item.rangeLabelId);
+                // Two boxes side by side leave no room beside a field: in a box the hint stands under it, flush
+                // with its right edge.
+                if (grouped)
+                    at.grid->addWidget(hint, ++at.row, 0, 1, 2, Qt::AlignRight);
+                else
+                    at.grid->addWidget(hint, at.row, 2);
+            }
             m_edits[item.attribute] = edit;
         }
-        ++row;
+        ++at.row;
     }
-    grid->setRowStretch(row, 1);
+    // The boxes' fields line up: their label columns are as wide as the widest label.
+    int labelWidth = 0;
+    for (const QLabel* label : groupLabels) labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (const Place& group : groups) group.grid->setColumnMinimumWidth(0, labelWidth);
+    grid->setRowStretch(page.row, 1);
     grid->setColumnStretch(3, 1);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // A type-16 parameter page built from its table (PageSpec): a label and a control per item, the channel
-// boxes in a group. It keeps the page's values: a GET reads the reply into them and writes them to the
-// controls (the texts in every case, the choices on success), a SET reads the controls into them first.
-// The pages with selectors or rules of their own derive from it.
+// boxes in a group, the items of a subject (the network page's servers) in the page's titled boxes. It keeps the page's
+// values: a GET reads the reply into them and writes them to the controls (the texts in every case, the choices on
+// success), a SET reads the controls into them first. The pages with selectors or rules of their own derive from it.
 
 #include <QComboBox>
 #include <QWidget>

@@ -100,6 +100,7 @@ public:
     // Applies the batch after those still being applied, in slices of kMonitorSliceMs (the fill's clock) with
     // the other events run between them; the trees and counts follow each slice.
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
+    // An online or offline record: applied at once, or after the batches still in slices (it came after them).
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
@@ -189,8 +190,8 @@ private:
     void SendStatusDevices();
     // One slice of the monitor fill; the last one subscribes the running data.
     void ContinueMonitorFill();
-    // The next slice of the queued status batches, or all of them.
-    void ContinueStatus(bool bAll = false);
+    // The next slice of the queued status batches and records.
+    void ContinueStatus();
     // The channels whose item took a new name.
     std::vector<int> RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     // The polling groups follow the vehicle's new channels: members of channels gone leave their groups and

@@ -29,7 +29,7 @@ void CDlgPaneDev::OnVehiStatus(std::unique_ptr<StatusBatch> batch) {
     ContinueStatus();
 }
 
-void CDlgPaneDev::ContinueStatus(bool bAll) {
+void CDlgPaneDev::ContinueStatus() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
     // Every vehicle that changes in the slice is refreshed in the trees once it is through: each level re-sorted
     // once.
@@ -37,7 +37,7 @@ void CDlgPaneDev::ContinueStatus(bool bAll) {
     m_batchVehicles.clear();
     const auto start = m_fillClock();
     const bool through = m_status.Continue(
-        [this, start, bAll] { return !bAll && m_fillClock() - start >= std::chrono::milliseconds(kMonitorSliceMs); });
+        [this, start] { return m_fillClock() - start >= std::chrono::milliseconds(kMonitorSliceMs); });
     m_bBatching = false;
     if (!through) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
     if (m_batchVehicles.empty()) return;
@@ -49,8 +49,12 @@ void CDlgPaneDev::ContinueStatus(bool bAll) {
 }
 
 void CDlgPaneDev::ApplyVehicleStatus(const model::VehiAlarmRecord& record) {
-    // A batch still in slices came before this record: it goes through first, so the record has the last word.
-    if (m_status.HasQueued()) ContinueStatus(true);
+    // A batch still in slices came before this record: the record waits behind it (the slices' timer runs), so it
+    // has the last word without the rest of a large fleet's batch in one go.
+    if (m_status.HasQueued()) {
+        m_status.QueueRecord(record);
+        return;
+    }
     m_status.ApplyVehicleStatus(record);
 }
 

@@ -15,6 +15,7 @@
 #include "devtree/panes/DlgPaneDev.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 
 namespace shell {
@@ -95,6 +96,7 @@ CDlgPaneNav::CDlgPaneNav(QWidget* parent)
     m_pPaneChannelGroup = MakeHostPane(host.makeChannelGroupPane, this);
     m_pPaneCam = host.makeCamPane ? host.makeCamPane(this) : nullptr;
     for (int i = 0; i < 3; ++i) m_tabs[i]->setVisible(IsTabOffered(i));
+    m_pTopImage->SetLimits(platform::ui::kButtonPicture);
     if (g_VersionsMgr.IsClientBit12()) m_pTopImage->Load(controls::SkinFile(QStringLiteral("page_left_top1-2.jpg")));
     PressTab(0);
     Relayout();

@@ -23,6 +23,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -91,6 +92,7 @@ void CDlgDevCombobox::Init() {
     // The search dialog is made with the window and stays hidden until the icon is clicked.
     m_pSearch = std::make_unique<CDlgDBSearch>(this);
     m_pSearchImage.reset(CreateImageObject(1));
+    m_pSearchImage->SetLimits(platform::ui::kIconPicture);
     m_pSearchImage->Load(controls::SkinFile(QStringLiteral("search.png")));
     resize(200, 24);
 }

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <optional>
+#include <type_traits>
 
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -36,28 +37,38 @@ uint32_t PackedNow() {
     return t.Encode();
 }
 
-// Batch indexes by device IDNO, in batch order.
-using BatchIndex = std::unordered_map<std::string, std::vector<size_t>>;
-
-BatchIndex IndexBatch(const StatusBatch& batch) {
-    BatchIndex index;
-    index.reserve(batch.records.size());
-    for (size_t i = 0; i < batch.records.size(); ++i) index[std::string(batch.records[i].DevIdno())].push_back(i);
-    return index;
-}
-
 // The batch records of the vehicle's devices, in batch order.
-std::vector<size_t> RecordsOfVehicle(const CVehicleBase& vehicle, const BatchIndex& index) {
+std::vector<size_t> RecordsOfVehicle(const CVehicleBase& vehicle, const StatusBatch& batch) {
     std::vector<size_t> found;
-    for (const DevicePtr& device : vehicle.CopyDevices()) {
-        auto it = index.find(device->GetIdno());
-        if (it != index.end()) found.insert(found.end(), it->second.begin(), it->second.end());
-    }
+    for (const DevicePtr& device : vehicle.CopyDevices()) batch.Find(device->GetIdno(), &found);
     std::sort(found.begin(), found.end());
     return found;
 }
 
 }  // namespace
+
+void StatusBatch::Index() {
+    const size_t count = std::min(records.size(), online.size());
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return records[a].DevIdno() < records[b].DevIdno(); });
+}
+
+int StatusBatch::Find(std::string_view idno, std::vector<size_t>* out) const {
+    const auto [from, to] = std::equal_range(order.begin(), order.end(), idno, [this](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, uint32_t>)
+            return records[a].DevIdno() < b;
+        else
+            return a < records[b].DevIdno();
+    });
+    int state = 0;
+    for (auto it = from; it != to; ++it) {
+        state |= online[*it];
+        if (out != nullptr) out->push_back(*it);
+    }
+    return state;
+}
 
 std::unique_ptr<StatusBatch> CVehicleStatusUpdater::CopyBatch(const void* records, const unsigned char* online,
                                                               int count) {
@@ -70,16 +81,26 @@ std::unique_ptr<StatusBatch> CVehicleStatusUpdater::CopyBatch(const void* record
         std::memcpy(batch->records[i].bytes.data(), bytes + i * kVehiStatusRecordSize, kVehiStatusRecordSize);
         batch->online[i] = static_cast<int16_t>(static_cast<int8_t>(online[i]));
     }
+    batch->Index();
     return batch;
 }
 
 int CVehicleStatusUpdater::MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch) {
+    StatusBatch indexed;
+    const StatusBatch* source = &batch;
+    if (!batch.IsIndexed()) {
+        indexed.records = batch.records;
+        indexed.online = batch.online;
+        indexed.Index();
+        source = &indexed;
+    }
     int state = 0;
-    for (size_t i : RecordsOfVehicle(vehicle, IndexBatch(batch))) state |= batch.online[i];
+    for (size_t i : RecordsOfVehicle(vehicle, *source)) state |= source->online[i];
     return state;
 }
 
-// A batch being applied: its records in order, then every vehicle in IDNO order.
+// A batch being applied: its records in order, then every vehicle in IDNO order; or one queued online or offline
+// record.
 struct CVehicleStatusUpdater::Run {
     explicit Run(StatusBatch& applied)
         : batch(applied), count(std::min(applied.records.size(), applied.online.size())) {}
@@ -90,13 +111,13 @@ struct CVehicleStatusUpdater::Run {
     // The map and the language are read once a batch (the language is a settings file read).
     int mapType = g_ConfigLumivoINI.GetMapType();
     int language = g_LangMgr.GetCurLang();
-    std::map<std::string, int> onlineByIdno;
-    bool indexed = false;
-    BatchIndex index;
-    VehicleMap vehicles;
-    VehicleMap::const_iterator vehicle;
+    bool started = false;                                 // the vehicles are taken
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles;  // in IDNO order
+    size_t nextVehicle = 0;
     uint32_t now = 0;
     int changes = 0;
+    bool single = false;  // a queued record: the run is this record alone
+    std::optional<VehiAlarmRecord> record;
 };
 
 CVehicleStatusUpdater::CVehicleStatusUpdater(IVehicleStatusSink& sink) : m_sink(sink) {}
@@ -117,6 +138,15 @@ void CVehicleStatusUpdater::Queue(std::unique_ptr<StatusBatch> batch) {
     m_queued.push_back(std::move(run));
 }
 
+void CVehicleStatusUpdater::QueueRecord(const VehiAlarmRecord& record) {
+    auto owned = std::make_unique<StatusBatch>();
+    auto run = std::make_unique<Run>(*owned);
+    run->owned = std::move(owned);
+    run->single = true;
+    run->record = record;
+    m_queued.push_back(std::move(run));
+}
+
 bool CVehicleStatusUpdater::Continue(const std::function<bool()>& stop) {
     while (!m_queued.empty()) {
         if (!Step(*m_queued.front())) {
@@ -129,12 +159,17 @@ bool CVehicleStatusUpdater::Continue(const std::function<bool()>& stop) {
 }
 
 bool CVehicleStatusUpdater::Step(Run& run) {
+    if (run.single) {
+        if (!run.record) return false;
+        const VehiAlarmRecord record = *run.record;
+        run.record.reset();
+        ApplyVehicleStatus(record);
+        return true;
+    }
     if (run.next < run.count) {
         VehiStatusRecord& record = run.batch.records[run.next];
-        const std::string idno(record.DevIdno());
-        run.onlineByIdno[idno] |= run.batch.online[run.next];
         ++run.next;
-        if (const auto device = g_VMgrDevice.FindDeviceByIdno(idno)) {
+        if (const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno())) {
             GpsRecord gps = record.Gps();
             CGpsConvert::ConvertPositionFor(gps, run.mapType, run.language);
             record.SetGps(gps);
@@ -142,26 +177,26 @@ bool CVehicleStatusUpdater::Step(Run& run) {
         }
         return true;
     }
-    if (!run.indexed) {
-        run.indexed = true;
-        run.index = IndexBatch(run.batch);
-        g_VehicleBaseMgr.GetVehicles(run.vehicles);
-        run.vehicle = run.vehicles.begin();
+    if (!run.started) {
+        run.started = true;
+        // A batch that did not come through CopyBatch (a test's, a bench's) is indexed here.
+        if (!run.batch.IsIndexed()) run.batch.Index();
+        run.vehicles = g_VehicleBaseMgr.CopyVehicleList();
         // One time for the batch's online and offline records (the clock's time zone is costly to ask).
         run.now = PackedNow();
         return true;
     }
-    if (run.vehicle == run.vehicles.end()) return false;
-    const std::shared_ptr<CVehicleBase>& vehicle = run.vehicle->second;
-    ++run.vehicle;
+    if (run.nextVehicle == run.vehicles.size()) return false;
+    // Each reference goes as its vehicle is through, so the end of a large fleet's batch frees nothing at once.
+    const std::shared_ptr<CVehicleBase> vehicle = std::move(run.vehicles[run.nextVehicle++]);
     int state = 0;
-    for (size_t i : RecordsOfVehicle(*vehicle, run.index)) {
+    for (size_t i : RecordsOfVehicle(*vehicle, run.batch)) {
         if (i >= run.count) continue;
         vehicle->UpdateStatus(run.batch.records[i], true);
         state |= run.batch.online[i];
     }
     if ((state != 0) != vehicle->IsOnline()) {
-        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, run.now), &run.onlineByIdno);
+        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, run.now), &run.batch);
         ++run.changes;
     }
     return true;
@@ -179,8 +214,7 @@ VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehi
     return record;
 }
 
-void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record,
-                                               const std::map<std::string, int>* batchOnline) {
+void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record, const StatusBatch* batchOnline) {
     const bool online = record.AlarmType() == alarmtype::kOnline;
     const std::string idno(record.DevIdno());
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(idno);
@@ -205,8 +239,7 @@ void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record,
     if (batchOnline != nullptr) {
         for (const DevicePtr& device : vehicle->CopyDevices()) {
             const std::string own = device->GetIdno();
-            auto it = batchOnline->find(own);
-            const int value = it != batchOnline->end() && it->second != 0 ? 1 : 0;
+            const int value = batchOnline->Find(own) != 0 ? 1 : 0;
             device->SetOnline(value);
             if (const auto registered = g_VMgrDevice.FindDeviceByIdno(own)) registered->SetOnline(value);
         }

@@ -5,18 +5,20 @@
 // vehicle-alarm subscription. Every change of a vehicle's state becomes one online (type 17) or offline
 // (type 67) record handed to the sink: the event list, the main window's linkage, the monitor list and the
 // trees. Plain class over the model's registries; the device tree pane is its sink. UI thread, except
-// CopyBatch.
+// CopyBatch, which also indexes the batch on the library's thread, so the UI thread never walks a whole batch at
+// once.
 //
 // A vehicle's previous state is that of all its devices (any online: online). A batch gives each of its
 // devices its own online value, so a vehicle whose devices all went quiet raises one offline record, not
 // one per batch.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/AlarmRecord.h"
@@ -24,10 +26,17 @@
 
 class CVehicleBase;
 
-// One batch as the status callback delivers it, copied for the UI thread.
+// One batch as the status callback delivers it, copied (and indexed) for the UI thread. The index is one flat
+// array, so a batch of a large fleet goes without a free per device.
 struct StatusBatch {
     std::vector<model::VehiStatusRecord> records;
     std::vector<int16_t> online;  // one per record, widened from the library's signed byte
+    std::vector<uint32_t> order;  // the records by device IDNO, each IDNO's in batch order (made by Index)
+    // Indexes the records by device IDNO (the shorter of records and online sets the batch's length).
+    void Index();
+    bool IsIndexed() const { return order.size() == std::min(records.size(), online.size()); }
+    // The IDNO's records in batch order, appended to out; the OR of their online values (0 when none).
+    int Find(std::string_view idno, std::vector<size_t>* out = nullptr) const;
 };
 
 class IVehicleStatusSink {
@@ -49,7 +58,7 @@ public:
     explicit CVehicleStatusUpdater(IVehicleStatusSink& sink);
     ~CVehicleStatusUpdater();
 
-    // Copies a delivery (count 104-byte records, count online bytes); null for a null or empty one.
+    // Copies and indexes a delivery (count 104-byte records, count online bytes); null for a null or empty one.
     static std::unique_ptr<StatusBatch> CopyBatch(const void* records, const unsigned char* online, int count);
 
     // Updates the devices' and vehicles' status records from the batch (newer only, positions converted for
@@ -57,18 +66,21 @@ public:
     int OnVehiStatus(StatusBatch& batch);
     // The same in pieces, so a large fleet's batch leaves the other events their turn: Queue keeps the batch
     // behind those not yet through; Continue applies their records and vehicles in the same order as OnVehiStatus,
-    // asking stop after each one, and says whether every queued batch is through.
+    // asking stop after each one, and says whether every queued batch is through. A batch that comes unindexed
+    // is indexed on its first step.
     void Queue(std::unique_ptr<StatusBatch> batch);
+    // Keeps an online or offline record behind the batches not yet through: it came after them, so Continue
+    // applies it (as ApplyVehicleStatus) once they are, and it has the last word.
+    void QueueRecord(const model::VehiAlarmRecord& record);
     bool Continue(const std::function<bool()>& stop);
     bool HasQueued() const { return !m_queued.empty(); }
     // The OR of the batch's online values over the vehicle's devices (exact IDNO match); 0 when none is in it.
     static int MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch);
     // Applies one online or offline record (748 bytes, type at 144). The record's device takes the address,
     // kind and online values it carries; a vehicle whose state differs from the record's raises the change.
-    // batchOnline: the online value of each device IDNO of a status batch; every device of the vehicle then
-    // takes its own (0 when missing), else the vehicle's main device takes the record's.
-    void ApplyVehicleStatus(const model::VehiAlarmRecord& record,
-                            const std::map<std::string, int>* batchOnline = nullptr);
+    // batchOnline: an indexed status batch; every device of the vehicle then takes its own online value from it
+    // (0 when missing), else the vehicle's main device takes the record's.
+    void ApplyVehicleStatus(const model::VehiAlarmRecord& record, const StatusBatch* batchOnline = nullptr);
 
     // The 748-byte record of a change: the vehicle's status IDNO (its main device's when it has none yet),
     // its GPS block, the given local time (packed) and the type.

@@ -27,6 +27,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 
 using namespace mapobjects;
@@ -344,7 +345,7 @@ void CDlgMarkerPoint::OnObjectResult(CmdResultMsg* msg) {
             if (!g_MgrConfig.GetMarkerPictureDir().isEmpty()) {
                 const QString picture = MarkerPicturePath(m_object.id);
                 if (QFile::exists(picture)) QFile::remove(picture);
-                if (!m_strPicture.isEmpty()) CopyPictureFile(m_strPicture, picture);
+                if (!m_strPicture.isEmpty()) CopyPictureFile(m_strPicture, picture, platform::ui::kDevicePicture);
             }
             accepted = true;
         }

@@ -211,6 +211,10 @@ void CDlgPaneTrackBackControl::RegisterHandlers() {
     // A read still queued when the window goes: its points are the pool's, which frees them with the control.
     target->SetDiscard(WM_TRACK_FILELOADED,
                        [](WPARAM wParam, LPARAM) { delete reinterpret_cast<TrackFileLoaded*>(wParam); });
+    target->SetHandler(WM_TRACK_LENDPOINTS, [this](WPARAM, LPARAM) -> LRESULT {
+        OnLendPoints();
+        return 0;
+    });
     target->SetHandler(WM_DEVCOMBO_SELVEHICLE, [this](WPARAM wParam, LPARAM) -> LRESULT {
         m_nVehicleId = static_cast<int>(wParam);
         return 0;
@@ -234,9 +238,10 @@ void CDlgPaneTrackBackControl::ApplySkinLook() {
     if (g_VersionsMgr.IsClientBit12()) {
         for (QGroupBox* group : {m_pVehicleGroup, m_pTimeGroup, m_pFilterGroup, m_pModeGroup, m_pDisplayGroup})
             group->hide();  // kept for their rectangles: the control paints them
-        m_titleCorner = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")));
-        m_groupIcon =
-            platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("track_control_static_logo.png")));
+        m_titleCorner = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")),
+                                                      platform::ui::kButtonPicture);
+        m_groupIcon = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("track_control_static_logo.png")),
+                                                    platform::ui::kIconPicture);
     } else if (g_VersionsMgr.IsClientBit18()) {
         QPalette white;
         white.setColor(QPalette::WindowText, Qt::white);
@@ -523,11 +528,14 @@ void CDlgPaneTrackBackControl::OnPointArrived(_VehicleTrack_S* pPoint, uint32_t 
     const CTrackIntake::Arrival arrival =
         m_intake.OnPointArrived(pPoint, nGeneration, GetReplayIndex(), GetReplayMode() == kModeFast);
     if (!arrival.appended) return;
-    if (GetReplayMode() == kModeNormal)
-        PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(pPoint), static_cast<LPARAM>(nGeneration));
-    if (arrival.postReceived) PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(arrival.receivedCount));
+    // The points that arrive in one turn of the event loop go to the pane together, in the next.
+    SyncLending();
+    if (arrival.postReceived) m_bReceivedDue = true;
+    if (arrival.postReceived || GetReplayMode() == kModeNormal) ScheduleLending();
     if (arrival.advanceProgress) m_pPositionSlider->SetProgressPos(m_pPositionSlider->GetProgressPos() + 1);
     if (arrival.resume) {
+        // The pane has the points up to here before the replay starts over them.
+        LendPoints();
         Post(WM_TRACK_RESUME);
         PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(arrival.receivedCount));
     }
@@ -562,6 +570,8 @@ void CDlgPaneTrackBackControl::OnSearchMessage(int nKind, int nCode) {
         ShowMsgTipById(39621, MsgTipOk);
         return;
     }
+    // The last points that arrived go to the pane before the count that ends the track.
+    LendPoints();
     const bool countKnown = m_intake.IsCountKnown();
     m_intake.SetExpectedCount(count);
     if (GetReplayMode() == kModeFast && m_trackPointsHandler) m_trackPointsHandler(m_intake.Points());
@@ -639,16 +649,62 @@ void CDlgPaneTrackBackControl::OnFileLoaded(TrackFileLoaded& loaded) {
     m_nVehicleId = vehicleId;
     m_pVehicleEdit->setText(name);
     PostToPane(WM_TRACK_VEHICLE, static_cast<WPARAM>(vehicleId));
+    // A long file's points go to the pane a batch per turn of the event loop; the replay starts after the last.
+    SyncLending();
+    m_bFileLending = true;
+    m_bFileCut = loaded.cut;
+    LendPoints();
+    UpdateButtons();
+}
+
+void CDlgPaneTrackBackControl::FinishFileLoad() {
     const int count = GetPointCount();
-    const auto generation = static_cast<LPARAM>(m_intake.Generation());
-    for (const _VehicleTrack_S* point : m_intake.Points())
-        PostToPane(WM_TRACK_POINT, reinterpret_cast<WPARAM>(point), generation);
     PostToPane(WM_TRACK_COUNT, static_cast<WPARAM>(count));
     PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(count));  // the point list's rows
     m_intake.SetExpectedCount(count);
     StartReplay();
     UpdateButtons();
-    if (loaded.cut) ShowMsgTip(FillPlaces(CLanguage::Text(39686), {QString::number(count)}), MsgTipOk);
+    if (m_bFileCut) ShowMsgTip(FillPlaces(CLanguage::Text(39686), {QString::number(count)}), MsgTipOk);
+}
+
+void CDlgPaneTrackBackControl::SyncLending() {
+    const uint32_t generation = m_intake.Generation();
+    if (m_nLendGeneration == generation) return;
+    // What was due for a cleared track is not the new one's.
+    m_nLendGeneration = generation;
+    m_bReceivedDue = false;
+    m_bFileLending = false;
+    m_bFileCut = false;
+}
+
+void CDlgPaneTrackBackControl::ScheduleLending() {
+    if (!m_bLendPosted) m_bLendPosted = PostMessage(Hwnd(), WM_TRACK_LENDPOINTS, 0, 0) != FALSE;
+}
+
+void CDlgPaneTrackBackControl::OnLendPoints() {
+    m_bLendPosted = false;
+    LendPoints();
+}
+
+void CDlgPaneTrackBackControl::LendPoints() {
+    SyncLending();
+    const bool fileLending = m_bFileLending;
+    // In fast mode a search's points go to the charts with the whole track at its end (SetTrackPoints).
+    const bool lend = fileLending || GetReplayMode() == kModeNormal;
+    if (lend) {
+        if (const int end = m_intake.LendNextBatch(); end > 0)
+            PostToPane(WM_TRACK_POINT, static_cast<WPARAM>(end), static_cast<LPARAM>(m_intake.Generation()));
+    }
+    if (m_bReceivedDue) {
+        m_bReceivedDue = false;
+        PostToPane(WM_TRACK_RECEIVED, static_cast<WPARAM>(GetPointCount()));
+    }
+    if (lend && m_intake.PointsLent() < GetPointCount()) {
+        ScheduleLending();  // the rest after the event loop had its turn
+    } else if (fileLending) {
+        m_bFileLending = false;
+        FinishFileLoad();
+    }
 }
 
 void CDlgPaneTrackBackControl::OnMakeLine() {

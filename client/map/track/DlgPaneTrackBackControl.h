@@ -163,10 +163,15 @@ public:
     // cleared and the file read on a worker, whose points arrive as the track later (OnFileLoaded); false,
     // nothing read, when the file's header is not accepted.
     bool LoadTrackFile(const QString& fileName);
-    bool IsLoadingFile() const { return m_intake.IsLoadingFile(); }
-    // The read file's points become the track and are replayed; the operator is told when the file held more
-    // points than are read.
+    // A file chosen for the current track is still read, or its points are still going to the pane.
+    bool IsLoadingFile() const {
+        return m_intake.IsLoadingFile() || (m_bFileLending && m_nLendGeneration == m_intake.Generation());
+    }
+    // The read file's points become the track and go to the pane in batches; after the last the track is
+    // counted and replayed, and the operator is told when the file held more points than are read.
     void OnFileLoaded(TrackFileLoaded& loaded);
+    // WM_TRACK_LENDPOINTS: the next batch of the track's points to the pane.
+    void OnLendPoints();
     // At most this many points are read from a track file (tests).
     void SetMaxFilePoints(size_t maxPoints) { m_intake.SetMaxFilePoints(maxPoints); }
     // The longitude and latitude texts of the points with a position, each list joined by ",".
@@ -234,6 +239,17 @@ private:
     void ClearLentPoints();
     void ReplayInit();
     void ApplyReplayImages();
+    // ---- the hand-over of the track's points to the pane: one batch (WM_TRACK_POINT) per step, each step after
+    // the event loop had its turn, so that a long track never holds the UI thread.
+    // What was due for an earlier track generation is dropped.
+    void SyncLending();
+    // Posts WM_TRACK_LENDPOINTS unless one is queued.
+    void ScheduleLending();
+    // One step: the next batch (a search's only in normal mode), a due WM_TRACK_RECEIVED; then the next step,
+    // or the end of a loaded file.
+    void LendPoints();
+    // After a loaded file's last batch: count, rows, replay, and the tip about a cut file.
+    void FinishFileLoad();
 
     // ITrackReplayHost
     const VehicleTrackList& ReplayPoints() const override { return m_intake.Points(); }
@@ -264,6 +280,13 @@ private:
     bool m_bTrackReady = false;
     int m_nDistanceUnit = 0;
     std::function<void(const VehicleTrackList&)> m_trackPointsHandler;
+
+    // ---- lending the points (UI thread); the flags below are of the track generation m_nLendGeneration
+    bool m_bLendPosted = false;  // a WM_TRACK_LENDPOINTS is queued
+    uint32_t m_nLendGeneration = 0;
+    bool m_bReceivedDue = false;  // a search without a count: WM_TRACK_RECEIVED follows the next batch
+    bool m_bFileLending = false;  // a loaded file's points are going over
+    bool m_bFileCut = false;      // that file held more points than were read
 
     // ---- replay
     std::unique_ptr<CTrackReplayPlayer> m_player;

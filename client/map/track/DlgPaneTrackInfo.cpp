@@ -112,10 +112,9 @@ void CDlgPaneTrackInfo::InstallHandlers() {
         charts([w](CWndTrackBackInfo& c) { c.SetPointCount(static_cast<int>(w)); });
         return LRESULT(0);
     });
-    // A point of a track cleared while its message waited may be freed already, or lent to the next track.
-    target->SetHandler(WM_TRACK_POINT, [this, charts](WPARAM w, LPARAM l) {
-        if (IsCurrentTrack(l))
-            charts([w](CWndTrackBackInfo& c) { c.AddPoint(reinterpret_cast<const _VehicleTrack_S*>(w)); });
+    // The points of a track cleared while their message waited may be freed already, or lent to the next track.
+    target->SetHandler(WM_TRACK_POINT, [this](WPARAM w, LPARAM l) {
+        if (IsCurrentTrack(l)) OnPointsLent(static_cast<int>(w));
         return LRESULT(0);
     });
     target->SetHandler(WM_TRACK_PLAYPOS, [this](WPARAM w, LPARAM l) {
@@ -151,10 +150,23 @@ void CDlgPaneTrackInfo::InstallHandlers() {
             ClearChartPoints(c);
         });
         // The addresses were those of the points that are gone; the rows stay until
-        // the next count.
-        m_pModel->ClearAddresses();
+        // the next count or batch.
+        m_pModel->TrackCleared();
         return LRESULT(0);
     });
+}
+
+void CDlgPaneTrackInfo::OnPointsLent(int end) {
+    // Each chart takes the points after those it holds (a chart handed the whole track has them all).
+    for (CWndTrackBackInfo* chart :
+         {static_cast<CWndTrackBackInfo*>(m_pSpeed), static_cast<CWndTrackBackInfo*>(m_pFuel)}) {
+        for (int index = static_cast<int>(chart->PointsHeld()); index < end; ++index) {
+            const _VehicleTrack_S* point = m_pModel->Point(index);
+            if (point == nullptr) break;
+            chart->AddPoint(point);
+        }
+    }
+    m_pModel->PointsLent(end);
 }
 
 void CDlgPaneTrackInfo::SetTrackPoints(const VehicleTrackList& points) {

@@ -4,9 +4,11 @@
 // module: the points of the current track as a list, a speed chart and a fuel
 // chart, chosen by three tab buttons on its left. It keeps no points: the list
 // asks the track replay control for point n whenever it shows a cell, the
-// charts hold the control's lent pointers until WM_TRACK_CLEARED. The track
-// messages come from the control through the track replay pane; those of an
-// older track generation are dropped. A click on a row goes back to that pane as
+// charts hold the control's lent pointers until WM_TRACK_CLEARED. The points
+// come in batches (WM_TRACK_POINT): the charts take each batch's points from
+// the control, the list inserts their rows as one range. The track messages
+// come from the control through the track replay pane; those of an older track
+// generation are dropped. A click on a row goes back to that pane as
 // WM_TRACK_SELECTPOINT. UI thread.
 
 #include <QWidget>
@@ -70,6 +72,8 @@ private:
     void InstallHandlers();
     // The message's generation (its lParam) is the current track's.
     bool IsCurrentTrack(LPARAM generation) const;
+    // A batch: the track's points up to end are lent to the pane.
+    void OnPointsLent(int end);
     void SelectTab(int tab);
     void OnVehicle(int vehicleId);
     void OnPlayPos(int index);

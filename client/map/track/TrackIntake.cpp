@@ -1,5 +1,6 @@
 #include "map/track/TrackIntake.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "foundation/AutoLock.h"
@@ -129,6 +130,7 @@ void CTrackIntake::ReturnPoints() {
     CAutoLock guard(&m_lock);
     for (_VehicleTrack_S* point : m_points) m_pool.Put(point);
     m_points.clear();
+    m_nPointsLent = 0;
     ResetTrackValues();
     m_generation.fetch_add(1);
 }
@@ -162,6 +164,12 @@ bool CTrackIntake::TakeFile(TrackFileLoaded& loaded, int* pVehicleId, QString* p
     if (pVehicleId != nullptr) *pVehicleId = loaded.vehicleId;
     if (pVehicleName != nullptr) *pVehicleName = QString::fromStdU16String(platform::AnsiToUtf16(loaded.vehicleName));
     return true;
+}
+
+int CTrackIntake::LendNextBatch() {
+    if (m_nPointsLent >= PointCount()) return 0;
+    m_nPointsLent = std::min(PointCount(), m_nPointsLent + kLendBatch);
+    return m_nPointsLent;
 }
 
 bool CTrackIntake::AcceptPointDevice(int index) {

@@ -32,6 +32,9 @@ public:
     static constexpr int kResumeAhead = 100;
     // A device switch of the version-2 device choice needs the current device silent this long (seconds).
     static constexpr uint32_t kDeviceSwitchSeconds = 30000;
+    // The track's points go to the pane in batches of at most this many (WM_TRACK_POINT), one batch per turn of
+    // the UI thread's event loop: a batch costs the pane and its list a small part of a frame.
+    static constexpr int kLendBatch = 4096;
 
     // What the control posts after a point arrived.
     struct Arrival {
@@ -78,6 +81,10 @@ public:
     bool TakeFile(TrackFileLoaded& loaded, int* pVehicleId, QString* pVehicleName);
     // At most this many points are read from a file (tests).
     void SetMaxFilePoints(size_t maxPoints) { m_maxFilePoints = maxPoints; }
+    // The end of the next batch of the track's points to lend to the pane: at most kLendBatch points after those
+    // lent so far, which then count as lent; 0 when every point is lent. A new track starts with none lent.
+    int LendNextBatch();
+    int PointsLent() const { return m_nPointsLent; }
 
     // The version-2 device choice for the point at index: the track follows one device and moves to another
     // only after the current one's positions stayed invalid for a while; every point passes with other servers
@@ -117,6 +124,7 @@ private:
 
     // UI thread; emptied under m_lock.
     VehicleTrackList m_points;
+    int m_nPointsLent = 0;
     int m_nDistanceMode = 0;
     int m_nFirstValid = -1;
     int m_nLastValid = -1;

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 #include "controls/ControlsEnv.h"
 #include "controls/Drawing.h"
 #include "controls/StatusListRules.h"
@@ -57,11 +59,59 @@ CTrackPointListModel::CTrackPointListModel(PointSource source, CTrackAddressCach
     });
 }
 
-void CTrackPointListModel::SetRowCount(int count) {
+void CTrackPointListModel::RestartRows(int count) {
     beginResetModel();
     m_nRows = std::max(0, count);
     m_rowColours.clear();
+    m_bTrackCleared = false;
     endResetModel();
+}
+
+void CTrackPointListModel::RowsChanged(int first, int last) {
+    if (first > last) return;
+    // The colour of a row that showed no point is that of an empty status word.
+    std::erase_if(m_rowColours,
+                  [first, last](const auto& entry) { return entry.first >= first && entry.first <= last; });
+    emit dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole, Qt::ForegroundRole});
+}
+
+void CTrackPointListModel::SetRowCount(int count) {
+    count = std::max(0, count);
+    if (m_bTrackCleared) {
+        m_nPointsLent = 0;
+        RestartRows(count);
+        return;
+    }
+    const int kept = std::min(count, m_nRows);
+    if (count > m_nRows) {
+        beginInsertRows(QModelIndex(), m_nRows, count - 1);
+        m_nRows = count;
+        endInsertRows();
+    } else if (count < m_nRows) {
+        beginRemoveRows(QModelIndex(), count, m_nRows - 1);
+        m_nRows = count;
+        std::erase_if(m_rowColours, [count](const auto& entry) { return entry.first >= count; });
+        endRemoveRows();
+    }
+    RowsChanged(0, kept - 1);
+}
+
+void CTrackPointListModel::PointsLent(int end) {
+    if (m_bTrackCleared) {
+        m_nPointsLent = std::max(0, end);
+        RestartRows(m_nPointsLent);
+        return;
+    }
+    const int first = m_nPointsLent;
+    if (end <= first) return;
+    m_nPointsLent = end;
+    // A count announced ahead of the points made their rows already.
+    RowsChanged(first, std::min(end, m_nRows) - 1);
+    if (end > m_nRows) {
+        beginInsertRows(QModelIndex(), m_nRows, end - 1);
+        m_nRows = end;
+        endInsertRows();
+    }
 }
 
 void CTrackPointListModel::SetDistanceMode(int distanceMode) {
@@ -69,9 +119,11 @@ void CTrackPointListModel::SetDistanceMode(int distanceMode) {
     if (m_nRows > 0) emit dataChanged(index(0, kState), index(m_nRows - 1, kState), {Qt::DisplayRole});
 }
 
-void CTrackPointListModel::ClearAddresses() {
+void CTrackPointListModel::TrackCleared() {
     m_addresses.Clear();
     m_rowColours.clear();
+    m_nPointsLent = 0;
+    m_bTrackCleared = true;
 }
 
 int CTrackPointListModel::ColumnWidth(int column) {

@@ -29,16 +29,24 @@ public:
     explicit CTrackPointListModel(PointSource source, CTrackAddressCache::RequestFn geocode = {},
                                   QObject* parent = nullptr);
 
-    // The number of rows (points received so far); the rows' texts are asked
-    // again.
+    // The number of rows (points received so far): rows added or removed as
+    // one range, the rows kept asked again; after the track was cleared the
+    // rows start over.
     void SetRowCount(int count);
+    // The points up to end were lent to the pane (a batch of WM_TRACK_POINT):
+    // their new rows are inserted as one range, rows that were there before
+    // their points are asked again; the first batch after the track was
+    // cleared starts the rows over.
+    void PointsLent(int end);
     // Mileage from summed GPS distances (1) or the device's own mileage (0), as
     // the replay started.
     void SetDistanceMode(int distanceMode);
-    // The track is gone: addresses forgotten (the rows stay until the next
-    // count).
-    void ClearAddresses();
+    // The track is gone: addresses forgotten; the rows stay until the next
+    // count or batch, which starts them over.
+    void TrackCleared();
     CTrackAddressCache& Addresses() { return m_addresses; }
+    // The point of a row (the control's point at that index), or null.
+    const _VehicleTrack_S* Point(int row) const { return m_source ? m_source(row) : nullptr; }
 
     QString CellText(int row, int column);
     // The state column of a point for its vehicle: empty unless the vehicle's
@@ -54,10 +62,16 @@ public:
 
 private:
     QString AddressText(int row, const _VehicleTrack_S& point);
+    // count rows, the view told of a new set of rows.
+    void RestartRows(int count);
+    // Rows first..last show their points anew.
+    void RowsChanged(int first, int last);
 
     PointSource m_source;
     CTrackAddressCache m_addresses;
     int m_nRows = 0;
+    int m_nPointsLent = 0;
+    bool m_bTrackCleared = false;  // the rows are a cleared track's until the next count or batch
     int m_nDistanceMode = 0;
     mutable std::unordered_map<int, QColor> m_rowColours;  // by row: the status texts are costly to build
 };

@@ -1,6 +1,6 @@
 #include "model/ArmAction.h"
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +9,9 @@
 
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
-#include "platform/RegularFile.h"
+#include "model/RecordFileLog.h"
+#include "netcommon/CtrlHeader.h"
+#include "platform/RegularFileReader.h"
 
 CArmAction g_ArmAction;
 
@@ -17,8 +19,8 @@ using namespace model;
 
 namespace {
 
-// 50 000 vehicles' records.
-constexpr uint64_t kMaxActionFileBytes = uint64_t{50000} * kAlarmActionSize;
+// A record for every vehicle of the largest fleet (963 MB): read a record at a time, so only the map holds them.
+constexpr uint64_t kMaxActionFileBytes = netcommon::kMaxFleetVehicles * kAlarmActionSize;
 constexpr int32_t kLastSecondOfDay = 86399;
 constexpr int32_t kBuiltInRepeats = 3;
 constexpr uint16_t kBuiltInRecordSeconds = 30;
@@ -103,34 +105,58 @@ void CArmAction::Reset() {
     m_defaultPath.clear();
     m_default.fill(0);
     m_bHasDefault = false;
+    m_bActionKept = false;
 }
 
 void CArmAction::Load() {
     QString folder = g_MgrConfig.GetAlarmActionDir();
     m_actionPath = folder + QStringLiteral("action");
     m_defaultPath = folder + QStringLiteral("default");
-    // Only regular files, of at most a very large fleet's records: a FIFO in their place would block the caller
-    // in open() for good.
-    const auto read = [](const QString& path, std::string* bytes) {
-        return platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxActionFileBytes, bytes) ==
-               platform::FileRead::kRead;
-    };
-    std::string bytes;
-    if (read(m_actionPath, &bytes)) {
-        // A trailing piece is ignored; a repeated id keeps the first.
-        for (size_t at = 0; at + kAlarmActionSize <= bytes.size(); at += kAlarmActionSize) {
+    // Only regular files: a FIFO in their place would block the caller in open() for good.
+    m_bActionKept = false;
+    platform::CRegularFileReader actions(QFile::encodeName(m_actionPath).toStdString(), kMaxActionFileBytes);
+    std::string problem = DescribeFileRead(actions.Result(), kMaxActionFileBytes);
+    if (actions.Result() == platform::FileRead::kRead) {
+        // A repeated id keeps the first.
+        for (;;) {
             AlarmAction record{};
-            std::memcpy(record.data(), bytes.data() + at, kAlarmActionSize);
-            m_records.emplace(AlarmActionVehicleId(record), record);
+            const size_t got = actions.Read(record.data(), kAlarmActionSize);
+            if (got == kAlarmActionSize) {
+                m_records.emplace(AlarmActionVehicleId(record), record);
+                continue;
+            }
+            if (actions.Result() != platform::FileRead::kRead)
+                problem = DescribeFileRead(actions.Result(), kMaxActionFileBytes);
+            else if (got > 0)
+                problem = "cut: " + std::to_string(got) + " bytes after its last whole record";
+            break;
         }
     }
-    if (read(m_defaultPath, &bytes) && bytes.size() >= kAlarmActionSize) {
-        std::memcpy(m_default.data(), bytes.data(), kAlarmActionSize);
-        m_bHasDefault = true;
+    // What was read is not all the file holds: a save from it would lose the rest for good.
+    if (!problem.empty()) {
+        m_bActionKept = true;
+        LogRecordFileProblem(m_actionPath, problem, RecordFileFate::kKept);
     }
+    // The default is one record, replaced whole by the next SetDefault; a longer file gives its first record.
+    platform::CRegularFileReader def(QFile::encodeName(m_defaultPath).toStdString(), UINT64_MAX);
+    problem = DescribeFileRead(def.Result(), UINT64_MAX);
+    if (def.Result() == platform::FileRead::kRead) {
+        AlarmAction record{};
+        const size_t got = def.Read(record.data(), kAlarmActionSize);
+        if (got == kAlarmActionSize) {
+            m_default = record;
+            m_bHasDefault = true;
+        } else if (def.Result() != platform::FileRead::kRead) {
+            problem = DescribeFileRead(def.Result(), UINT64_MAX);
+        } else {
+            problem = "cut: " + std::to_string(got) + " bytes, less than a record";
+        }
+    }
+    if (!problem.empty()) LogRecordFileProblem(m_defaultPath, problem, RecordFileFate::kIgnored);
 }
 
 bool CArmAction::Save() {
+    if (m_bActionKept) return false;
     std::vector<uint8_t> bytes;
     bytes.reserve(m_records.size() * kAlarmActionSize);
     for (const auto& [id, record] : m_records) bytes.insert(bytes.end(), record.begin(), record.end());

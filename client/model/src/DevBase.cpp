@@ -1,7 +1,9 @@
 #include "model/DevBase.h"
 
+#include <optional>
 #include <string>
 
+#include "model/FleetStatusCounter.h"
 #include "model/ModelEnv.h"
 #include "model/ModelText.h"
 #include "model/SvrVersion.h"
@@ -30,16 +32,30 @@ bool LostTest(const CDevStatus& status, bool online, const LostClock& clock, uin
     return false;
 }
 
+std::optional<int64_t> LostDue(const CDevStatus& status, bool online, const LostClock& clock) {
+    if (online || clock.hours <= 0 || !status.HasValidTime()) return std::nullopt;
+    // LostTest holds once the elapsed time exceeds the lost time: from one second past it.
+    return LocalTimeToSeconds(PackedTime::Decode(status.GetRecord().Time())) +
+           static_cast<int64_t>(clock.hours) * 3600 + 1;
+}
+
 }  // namespace model
 
 // ---- record
 
 void CDevBase::SetDevInfo(const DevListDevice& record) {
-    std::lock_guard lock(m_mutex);
-    m_record = record;
-    m_channels = ParseNumberList(m_record.Text(dev::kChannelList, dev::kListSize));
-    m_ios = ParseNumberList(m_record.Text(dev::kIoList, dev::kListSize));
-    m_items3 = ParseNumberList(m_record.Text(dev::kThirdList, dev::kListSize));
+    {
+        std::lock_guard lock(m_mutex);
+        m_record = record;
+        m_channels = ParseNumberList(m_record.Text(dev::kChannelList, dev::kListSize));
+        m_ios = ParseNumberList(m_record.Text(dev::kIoList, dev::kListSize));
+        m_items3 = ParseNumberList(m_record.Text(dev::kThirdList, dev::kListSize));
+    }
+    NoteChanged();
+}
+
+void CDevBase::NoteChanged() const {
+    g_FleetStatusCounter.NoteDevice(GetId());
 }
 
 DevListDevice CDevBase::GetDevInfo() const {
@@ -83,8 +99,11 @@ int CDevBase::GetKind() const {
 }
 
 void CDevBase::SetKind(uint8_t kind) {
-    std::lock_guard lock(m_mutex);
-    m_record.SetU8(dev::kKind, kind);
+    {
+        std::lock_guard lock(m_mutex);
+        m_record.SetU8(dev::kKind, kind);
+    }
+    NoteChanged();
 }
 
 int CDevBase::GetSubType() const {
@@ -93,8 +112,11 @@ int CDevBase::GetSubType() const {
 }
 
 void CDevBase::SetSubType(uint8_t subType) {
-    std::lock_guard lock(m_mutex);
-    m_record.SetU8(dev::kSubType, subType);
+    {
+        std::lock_guard lock(m_mutex);
+        m_record.SetU8(dev::kSubType, subType);
+    }
+    NoteChanged();
 }
 
 int CDevBase::GetKindDetail2() const {
@@ -103,8 +125,11 @@ int CDevBase::GetKindDetail2() const {
 }
 
 void CDevBase::SetKindDetail2(uint8_t value) {
-    std::lock_guard lock(m_mutex);
-    m_record.SetU8(dev::kKindDetail2, value);
+    {
+        std::lock_guard lock(m_mutex);
+        m_record.SetU8(dev::kKindDetail2, value);
+    }
+    NoteChanged();
 }
 
 bool CDevBase::IsMainDevice() const {
@@ -118,16 +143,22 @@ int32_t CDevBase::IsOnline() const {
 }
 
 void CDevBase::SetOnline(int32_t online) {
-    std::lock_guard lock(m_mutex);
-    m_record.SetI32(dev::kOnline, online);
+    {
+        std::lock_guard lock(m_mutex);
+        m_record.SetI32(dev::kOnline, online);
+    }
+    NoteChanged();
 }
 
 void CDevBase::SetStateValues(uint8_t byte1, uint8_t byte2, int32_t value1, int32_t value2) {
-    std::lock_guard lock(m_mutex);
-    m_record.SetU8(dev::kStateByte1, byte1);
-    m_record.SetU8(dev::kStateByte2, byte2);
-    m_record.SetI32(dev::kStateValue1, value1);
-    m_record.SetI32(dev::kStateValue2, value2);
+    {
+        std::lock_guard lock(m_mutex);
+        m_record.SetU8(dev::kStateByte1, byte1);
+        m_record.SetU8(dev::kStateByte2, byte2);
+        m_record.SetI32(dev::kStateValue1, value1);
+        m_record.SetI32(dev::kStateValue2, value2);
+    }
+    NoteChanged();
 }
 
 // ---- kinds
@@ -337,7 +368,9 @@ QString CDevBase::GetTerminalSwitch() const {
 // ---- status
 
 bool CDevBase::UpdateStatus(const VehiStatusRecord& record, bool newerOnly) {
-    return m_status.Update(record, newerOnly);
+    const bool updated = m_status.Update(record, newerOnly);
+    if (updated) NoteChanged();
+    return updated;
 }
 
 VehiStatusRecord CDevBase::GetStatus() const {
@@ -366,6 +399,7 @@ void CDevBase::GetStatePair(int32_t& code, int32_t& detail) const {
 
 void CDevBase::SetStatePair(int32_t code, int32_t detail) {
     m_status.SetStatePair(code, detail);
+    NoteChanged();
 }
 
 bool CDevBase::HasStateCode256() const {
@@ -382,6 +416,10 @@ bool CDevBase::IsLost(const model::LostClock& clock) const {
     uint32_t time = 0;
     int64_t elapsed = 0;
     return LostTest(m_status, IsOnline() != 0, clock, time, elapsed);
+}
+
+std::optional<int64_t> CDevBase::LostDueSeconds(const model::LostClock& clock) const {
+    return LostDue(m_status, IsOnline() != 0, clock);
 }
 
 bool CDevBase::GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const {

@@ -11,6 +11,8 @@
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "model/ModelText.h"
+#include "model/RecordFileLog.h"
+#include "netcommon/CtrlHeader.h"
 #include "platform/RegularFile.h"
 #include "platform/SecretStore.h"
 
@@ -21,8 +23,10 @@ using namespace model;
 namespace {
 
 constexpr size_t kFieldChars = kDevUserFieldSize - 1;
-// 500 000 devices' records.
-constexpr uint64_t kMaxDevUserFileBytes = uint64_t{500000} * kDevUserInfoSize;
+// A record for every device and every vehicle of the largest fleet (20 MB): the store is kept per device, and the
+// windows that fill it key it by vehicle id.
+constexpr uint64_t kMaxDevUserFileBytes =
+    (netcommon::kMaxFleetDevices + netcommon::kMaxFleetVehicles) * kDevUserInfoSize;
 
 std::string CutField(const QString& text) {
     std::string ansi = ToAnsi(text);
@@ -60,19 +64,29 @@ void CDevUserInfo::Reset() {
     m_path.clear();
     m_secretScope.clear();
     m_secrets = {};
+    m_bFileKept = false;
 }
 
 void CDevUserInfo::Load() {
     m_path = g_MgrConfig.GetDevUserInfoDir() + QStringLiteral("DevUserInfo");
     m_secretScope = g_MgrConfig.GetUserFolderName();
-    // Only a regular file, of at most a very large fleet's records: a FIFO in its place would block the caller in
+    // Only a regular file, of at most the largest fleet's records: a FIFO in its place would block the caller in
     // open() for good.
+    m_bFileKept = false;
     std::string bytes;
-    if (platform::ReadRegularFile(QFile::encodeName(m_path).toStdString(), kMaxDevUserFileBytes, &bytes) !=
-        platform::FileRead::kRead)
-        return;
+    const platform::FileRead read =
+        platform::ReadRegularFile(QFile::encodeName(m_path).toStdString(), kMaxDevUserFileBytes, &bytes);
+    std::string problem = DescribeFileRead(read, kMaxDevUserFileBytes);
+    if (read == platform::FileRead::kRead && bytes.size() % kDevUserInfoSize != 0)
+        problem = "cut: " + std::to_string(bytes.size() % kDevUserInfoSize) + " bytes after its last whole record";
+    // What was read is not all the file holds: a save from it would lose the rest for good.
+    if (!problem.empty()) {
+        m_bFileKept = true;
+        LogRecordFileProblem(m_path, problem, RecordFileFate::kKept);
+    }
+    if (read != platform::FileRead::kRead) return;
     bool bMoved = false;
-    // A trailing partial record is ignored.
+    // A trailing partial record is not read.
     for (size_t at = 0; at + kDevUserInfoSize <= bytes.size(); at += kDevUserInfoSize) {
         std::array<uint8_t, kDevUserInfoSize> record{};
         std::memcpy(record.data(), bytes.data() + at, kDevUserInfoSize);
@@ -117,7 +131,7 @@ bool CDevUserInfo::Set(int32_t nDevId, const QString& user, const QString& passw
 }
 
 bool CDevUserInfo::Save() {
-    if (m_path.isEmpty()) return false;
+    if (m_path.isEmpty() || m_bFileKept) return false;
     std::vector<uint8_t> bytes;
     bytes.reserve(m_records.size() * kDevUserInfoSize);
     for (const auto& [id, entry] : m_records) {

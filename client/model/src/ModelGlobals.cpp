@@ -6,6 +6,7 @@
 #include "model/DevTreeImages.h"
 #include "model/FactoryDevice.h"
 #include "model/FactoryVehicle.h"
+#include "model/FleetStatusCounter.h"
 #include "model/LoginSvrInfo.h"
 #include "model/RecordStore.h"
 #include "model/SvrVersion.h"
@@ -16,6 +17,8 @@
 
 CFactoryVehicle g_FactoryVehicle;
 CFactoryDevice g_FactoryDevice;
+// Before the registries: their devices note their changes in it until they go.
+CFleetStatusCounter g_FleetStatusCounter;
 CSvrVersion g_SvrVersion;
 CLoginSvrInfo g_LoginSvrInfo;
 CVMgrDevice g_VMgrDevice;

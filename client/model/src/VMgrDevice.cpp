@@ -48,6 +48,7 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     }
     m_idnoMap.clear();
     for (const auto& [id, device] : m_idMap) m_idnoMap.emplace(device->GetIdno(), device);
+    ++m_generation;
 }
 
 DeviceIdMap CVMgrDevice::CopyIdMap() const {
@@ -79,6 +80,7 @@ void CVMgrDevice::CopyTo(CVMgrDevice& target) const {
     CAutoLock guard(&target.m_lock);
     target.m_idMap = std::move(ids);
     target.m_idnoMap = std::move(idnos);
+    ++target.m_generation;
 }
 
 int CVMgrDevice::Clear() {
@@ -88,6 +90,7 @@ int CVMgrDevice::Clear() {
         CAutoLock guard(&m_lock);
         ids.swap(m_idMap);
         idnos.swap(m_idnoMap);
+        ++m_generation;
     }
     return 1;
 }
@@ -143,6 +146,11 @@ std::vector<DeviceIdnoEntry> CVMgrDevice::GetIdnoArray() const {
 void CVMgrDevice::CollectStatus(std::map<int32_t, VehiStatusRecord>& out) const {
     CAutoLock guard(&m_lock);
     for (const auto& [id, device] : m_idMap) out.emplace(id, device->GetStatus());
+}
+
+uint64_t CVMgrDevice::GetGeneration() const {
+    CAutoLock guard(&m_lock);
+    return m_generation;
 }
 
 int CVMgrDevice::GetDeviceCount() const {

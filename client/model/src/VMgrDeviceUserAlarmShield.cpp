@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/ConfigLumivoINI.h"
+#include "model/FleetStatusCounter.h"
 #include "model/ModelText.h"
 
 CVMgrDeviceUserAlarmShield g_VMgrDeviceUserAlarmShield;
@@ -51,6 +52,7 @@ void CVMgrDeviceUserAlarmShield::LoadClientShieldText(const QString& list) {
     if (list.isEmpty()) return;
     std::string ansi = model::ToAnsi(list.left(kMaxListChars));
     for (int code : ParseList(ansi)) m_startupSet.insert(code);
+    g_FleetStatusCounter.CountAfresh();  // a shielded type's text is no alarm text
 }
 
 bool CVMgrDeviceUserAlarmShield::IsShielded(int nAlarmType) const {
@@ -60,11 +62,13 @@ bool CVMgrDeviceUserAlarmShield::IsShielded(int nAlarmType) const {
 bool CVMgrDeviceUserAlarmShield::SetClientShield(const QString& list) {
     if (!g_ConfigLumivoINI.SetAlarmShield(list)) return false;
     m_startupSet = ParseList(model::ToAnsi(list.left(kMaxListChars)));
+    g_FleetStatusCounter.CountAfresh();
     return true;
 }
 
 void CVMgrDeviceUserAlarmShield::SetOperatorShield(const std::set<int>& types) {
     m_operatorSet = types;
+    g_FleetStatusCounter.CountAfresh();
 }
 
 void CVMgrDeviceUserAlarmShield::Reset() {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "model/DevBase.h"
+#include "model/FleetStatusCounter.h"
 #include "model/ModelEnv.h"
 #include "model/ModelText.h"
 #include "model/StatusText.h"
@@ -34,6 +35,10 @@ DevListVehicle CVehicleBase::GetInfo() const {
 void CVehicleBase::SetInfo(const DevListVehicle& record) {
     std::lock_guard lock(m_dataMutex);
     m_record = record;
+}
+
+void CVehicleBase::NoteChanged() const {
+    g_FleetStatusCounter.NoteVehicle(GetIdno());
 }
 
 void CVehicleBase::MergeNetInfo(const DevChangeVehicle& change) {
@@ -275,7 +280,7 @@ QString CVehicleBase::GetTextE() const {
 // ---- status
 
 bool CVehicleBase::UpdateStatus(const VehiStatusRecord& record, bool newerOnly) {
-    m_status.Update(record, newerOnly);
+    if (m_status.Update(record, newerOnly)) NoteChanged();
     CAutoLock guard(&m_lock);
     const std::string_view devIdno = record.DevIdno();
     for (const DevicePtr& device : m_devices) {
@@ -425,18 +430,27 @@ void CVehicleBase::AddDevice(const CDevBase& device) {
 
 void CVehicleBase::AdoptDevice(DevicePtr device) {
     if (!device) return;
-    CAutoLock guard(&m_lock);
-    m_devices.push_back(std::move(device));
+    {
+        CAutoLock guard(&m_lock);
+        m_devices.push_back(std::move(device));
+    }
+    NoteChanged();
 }
 
 void CVehicleBase::ClearDevices() {
-    CAutoLock guard(&m_lock);
-    m_devices.clear();
+    {
+        CAutoLock guard(&m_lock);
+        m_devices.clear();
+    }
+    NoteChanged();
 }
 
 void CVehicleBase::SetDevices(const DeviceList& devices) {
-    CAutoLock guard(&m_lock);
-    m_devices = devices;
+    {
+        CAutoLock guard(&m_lock);
+        m_devices = devices;
+    }
+    NoteChanged();
 }
 
 DeviceList CVehicleBase::CopyDevices() const {

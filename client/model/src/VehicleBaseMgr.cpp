@@ -94,6 +94,7 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
 }
 
 void CVehicleBaseMgr::RebuildIndexesLocked() {
+    ++m_generation;
     m_byId.clear();
     m_byDevIdno.clear();
     m_byDevId.clear();
@@ -209,6 +210,14 @@ size_t CVehicleBaseMgr::GetVehicles(VehicleMap& out) const {
     CAutoLock guard(&m_lock);
     out = m_vehicles;
     return out.size();
+}
+
+std::vector<std::shared_ptr<CVehicleBase>> CVehicleBaseMgr::CopyVehicleList() const {
+    std::vector<std::shared_ptr<CVehicleBase>> out;
+    CAutoLock guard(&m_lock);
+    out.reserve(m_vehicles.size());
+    for (const auto& [idno, vehicle] : m_vehicles) out.push_back(vehicle);
+    return out;
 }
 
 bool CVehicleBaseMgr::GetGroupTree(int32_t groupId, DevListGroup& group, GroupRecordMap& ancestors,
@@ -337,6 +346,11 @@ void CVehicleBaseMgr::CountStatus(int& total, int& online, int& lost, int& alarm
         model::GetVehicleStatusTexts(vehicle->GetStatus().Gps(), device.get(), normal, alarmText, extra, false);
         if (!alarmText.isEmpty()) ++alarm;
     }
+}
+
+uint64_t CVehicleBaseMgr::GetGeneration() const {
+    CAutoLock guard(&m_lock);
+    return m_generation;
 }
 
 void CVehicleBaseMgr::CountVehicles(int& total, int& online, int& lost, int& diskFault) const {

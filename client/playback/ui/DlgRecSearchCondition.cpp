@@ -215,9 +215,10 @@ void CDlgRecSearchCondition::ApplySkinLook() {
         // Kept for their rectangles: the pane paints them.
         for (CXGroupBox* group : {m_pVehicleGroup, m_pTimeGroup, m_pPlaceGroup, m_pFileTypeGroup, m_pRecordTypeGroup})
             group->hide();
-        m_titleCorner = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")));
-        m_groupIcon =
-            platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("track_control_static_logo.png")));
+        m_titleCorner = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("page_left_top1-4.jpg")),
+                                                      platform::ui::kButtonPicture);
+        m_groupIcon = platform::ui::ReadPictureFile(controls::SkinFile(QStringLiteral("track_control_static_logo.png")),
+                                                    platform::ui::kIconPicture);
     } else if (g_VersionsMgr.IsClientBit18()) {
         const COLORREF border = g_VersionsMgr.IsSubClientBit0() ? RGB(128, 128, 128) : RGB(54, 89, 169);
         for (CXGroupBox* group :

@@ -79,6 +79,7 @@ int CaptureIFrameToPicture(FILE* file, QString& jpegPath) {
         FRAMIX_IFrameToBMP(play, frame.data(), static_cast<int>(frame.size()), QFile::encodeName(bmp).constData()) ==
             0) {
         std::unique_ptr<CImgBase> image(CreateImageObject(1));
+        image->SetLimits(platform::ui::kDevicePicture);
         image->Load(bmp);
         if (image->IsValid() && image->SaveAsJpeg(jpeg)) {
             jpegPath = jpeg;
@@ -97,19 +98,19 @@ QString MarkerPicturePath(int nMarkerId) {
     return QStringLiteral("%1/%2.jpg").arg(folder).arg(nMarkerId);
 }
 
-bool CopyPictureFile(const QString& source, const QString& target) {
+PictureCopy CopyPictureFile(const QString& source, const QString& target, const platform::ui::PictureLimits& limits) {
     QByteArray bytes;
     QImage picture;
-    if (platform::ui::ReadPictureBytes(source, &bytes) != platform::ui::PictureRead::kRead ||
-        platform::ui::DecodePicture(bytes, source, &picture) != platform::ui::PictureRead::kRead)
-        return false;
+    if (platform::ui::ReadPictureBytes(source, &bytes, limits) != platform::ui::PictureRead::kRead ||
+        platform::ui::DecodePicture(bytes, source, &picture, limits) != platform::ui::PictureRead::kRead)
+        return PictureCopy::kRefused;
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly)) return PictureCopy::kNotWritten;
     if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
-        return false;
+        return PictureCopy::kNotWritten;
     }
-    return out.commit();
+    return out.commit() ? PictureCopy::kCopied : PictureCopy::kNotWritten;
 }
 
 void ExpandRectCorners(QString& longitudes, QString& latitudes) {

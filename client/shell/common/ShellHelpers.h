@@ -15,6 +15,7 @@
 #include "controls/DlgMsgTip.h"
 #include "model/ModelRecords.h"
 #include "platform/WinTypes.h"
+#include "platform/ui/PictureFile.h"
 
 class QComboBox;
 class QTableView;
@@ -34,10 +35,13 @@ int CaptureIFrameToPicture(FILE* file, QString& jpegPath);
 
 // "<per-user marker folder>/<id>.jpg".
 QString MarkerPicturePath(int nMarkerId);
+// What became of a picture copy: copied, refused (source no regular file within the picture limits that
+// decodes as a picture), or not written (target's folder refused the copy).
+enum class PictureCopy { kCopied, kRefused, kNotWritten };
 // Copies source over target through a temporary file in target's folder, when source is a regular file within
-// the picture limits that decodes as a picture (platform/ui/PictureFile.h); false, and target untouched,
-// when it is refused or a step fails.
-bool CopyPictureFile(const QString& source, const QString& target);
+// the limits of the kind of picture target is (platform/ui/PictureFile.h) that decodes as a picture; target stays
+// untouched unless the result is kCopied.
+PictureCopy CopyPictureFile(const QString& source, const QString& target, const platform::ui::PictureLimits& limits);
 // "a,b" and "c,d" become "a,b,b,a" and "c,c,d,d" (the rectangle's four corners); unchanged when either
 // text has no comma.
 void ExpandRectCorners(QString& longitudes, QString& latitudes);

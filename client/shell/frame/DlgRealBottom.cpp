@@ -8,8 +8,8 @@
 #include "foundation/Language.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
-#include "model/VMgrDevice.h"
-#include "model/VehicleBaseMgr.h"
+#include "model/FleetStatusCounter.h"
+#include "model/ModelEnv.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
@@ -17,16 +17,6 @@
 #include "command/statistics/DlgDevCostsTotal.h"
 
 namespace {
-
-shell::StatusCounts CountFleet() {
-    shell::StatusCounts counts;
-    g_VehicleBaseMgr.CountStatus(counts.nTotal, counts.nOnline, counts.nLost, counts.nAlarm);
-    return counts;
-}
-
-int CountDevices() {
-    return static_cast<int>(g_VMgrDevice.CountDevices(0x11, 0x111, 0x100));
-}
 
 QString ClockText() {
     SYSTEMTIME now{};
@@ -68,7 +58,11 @@ void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
 CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {
     Texts texts;
     const DWORD now = GetTickCount();
-    m_counter.MaybeRefresh(now, CountFleet);
+    // Kept up to date from the changes: a paint never walks the fleet.
+    const FleetStatusCounts fleet = g_FleetStatusCounter.Refresh(model::LostClock::Now());
+    m_counter.MaybeRefresh(now, [&fleet] {
+        return shell::StatusCounts{fleet.nTotal, fleet.nOnline, fleet.nLost, fleet.nAlarm};
+    });
     texts.runningTime = shell::FormatRunningTime(CLanguage::Text(39060), now - m_counter.StartTick());
     if (g_VersionsMgr.IsClientBit11() == 0) {
         shell::StatusLabels labels;
@@ -82,7 +76,7 @@ CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {
         labels.lostRate = CLanguage::Text(30964);
         const bool rateVariant = g_VersionsMgr.IsClientBit5() != 0 || g_VersionsMgr.IsClientBit9() != 0;
         texts.alarmCount = shell::FormatAlarmCount(labels, m_counter.Counts());
-        texts.counts = shell::FormatCounts(labels, m_counter.Counts(), CountDevices(), rateVariant);
+        texts.counts = shell::FormatCounts(labels, m_counter.Counts(), fleet.nDevices, rateVariant);
     }
     if (g_VersionsMgr.IsClientBit12()) texts.clock = ClockText();
     return texts;

@@ -29,6 +29,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "services/MenuManager.h"
 #include "services/WinPosStore.h"
@@ -115,6 +116,7 @@ CDlgTopTag::CDlgTopTag(QWidget* parent) : CShellPane(kDialogId, "IDD_DLG_TOP_TAG
 
     m_pLogo.reset(CreateImageObject(1));
     m_pHeader.reset(CreateImageObject(1));
+    m_pHeader->SetLimits(platform::ui::kButtonPicture);
     if (SkinBit18())
         m_pHeader->Load(Skin(SubBit0() ? QStringLiteral("logo.jpg") : QStringLiteral("top_tag_static_login.jpg")));
     m_pLogoFetcher = std::make_unique<CLogoFetcher>(g_MgrLogo, g_ConfigSystemName);

@@ -1,6 +1,7 @@
 #include "login/DlgLogin.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -42,6 +43,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "app/AppLibraries.h"
 
@@ -287,6 +289,8 @@ void CDlgLogin::ApplyVariant() {
              {"login_video.png", "login_speak.png", "login_GPS.png", "login_SYS.png", "login_alarm.png",
               "login_drive.png", "login_device.png", "login_report.png", "login_bk2.png", "login_username.png"}) {
             auto image = std::unique_ptr<CImgBase>(CreateImageObject(1));
+            // The window's second background, and its buttons and marks.
+            if (std::strcmp(name, "login_bk2.png") != 0) image->SetLimits(platform::ui::kButtonPicture);
             image->Load(controls::SkinFile(QString::fromLatin1(name)));
             input.images[QString::fromLatin1(name)] = QSize(int(image->GetWidth()), int(image->GetHeight()));
             m_pictures[QString::fromLatin1(name)] = std::move(image);

@@ -1,5 +1,6 @@
 #include "panes/DlgOtherSet.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QUrl>
 
@@ -9,6 +10,7 @@
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/GlobalFont.h"
 #include "foundation/Language.h"
 #include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
@@ -127,7 +129,29 @@ bool CDlgOtherSet::OnInitDialog() {
         m_groups[2]->hide();
         Button(kIdWebClient)->hide();
     }
+    FitCaptions();
     return true;
+}
+
+void CDlgOtherSet::FitCaptions() {
+    // One size for every tile's caption: the shared font, or a pixel smaller while a caption (English "Local record
+    // management") is wider than its tile.
+    constexpr int kMarginPx = 4;
+    constexpr int kSmallestPx = 9;
+    QFont font = g_globalFont.GetNormalFont();
+    const auto fits = [this](const QFont& f) {
+        const QFontMetrics metrics(f);
+        for (const ButtonSpec& spec : kButtons) {
+            const CCxButton* button = Button(spec.id);
+            const QString& caption = button->GetCaption();
+            if (!caption.isEmpty() && metrics.horizontalAdvance(caption) + 2 * kMarginPx > button->width())
+                return false;
+        }
+        return true;
+    };
+    while (!fits(font) && font.pixelSize() > kSmallestPx) font.setPixelSize(font.pixelSize() - 1);
+    if (font.pixelSize() == g_globalFont.GetNormalFont().pixelSize()) return;
+    for (const ButtonSpec& spec : kButtons) Button(spec.id)->SetTextFont(0, -font.pixelSize(), 0, QString());
 }
 
 void CDlgOtherSet::OnSizePopup(int, int) {

@@ -69,6 +69,7 @@ protected:
 
 private:
     void OnCommand(int id);
+    void FitCaptions();
 
     QLabel* m_groups[3] = {};
 };

@@ -20,11 +20,14 @@
 #include "foundation/PathManager.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 
 namespace {
 
 constexpr QSize kLogoSetupSize(560, 560);
 constexpr int kTextUnwritable = 90106;
+constexpr int kTextNotPicture = 80014;
+constexpr int kTextNotWritten = 80017;
 
 struct LabelSpec {
     int id;
@@ -51,12 +54,28 @@ bool FolderWritable(const QString& file) {
     return folder.isDir() && folder.isWritable();
 }
 
+// The picture could not be written into target's folder.
+void TellNotWritten(const QString& target) {
+    ShowMsgTip(FillPlaces(CLanguage::Text(kTextNotWritten), {QFileInfo(target).absolutePath()}), MsgTipOk);
+}
+
+// A chosen picture that was not copied: refused as no picture, or its copy not written.
+void TellNotCopied(PictureCopy result, const QString& target) {
+    if (result == PictureCopy::kRefused) {
+        ShowMsgTipById(kTextNotPicture, MsgTipOk);
+    } else {
+        TellNotWritten(target);
+    }
+}
+
 }  // namespace
 
 CDlgLogoSetup::CDlgLogoSetup(QWidget* parent)
     : CDlgPopupBase(kTemplateId, parent), m_current(CreateImageObject(1)), m_chosen(CreateImageObject(1)) {
     setObjectName(QStringLiteral("IDD_DLG_LOGO_SETUP"));
     resize(kLogoSetupSize);
+    // The operator's picture is read as any of theirs, so that one too large is told by its size.
+    m_chosen->SetLimits(platform::ui::kDevicePicture);
     for (size_t n = 0; n < kLabels.size(); ++n) {
         m_labels[n] = new QLabel(this);
         m_labels[n]->setGeometry(kLabels[n].rect);
@@ -129,8 +148,12 @@ bool CDlgLogoSetup::OnInitDialog() {
     // The logo stays unless the operator clears its path.
     if (QFile::exists(m_clientLogo)) m_logoPath->setText(m_clientLogo);
     QFile::remove(m_preview);
-    CopyPictureFile(m_loginPicture, m_preview);
-    ShowPicture(m_currentView, m_preview);
+    // A skin folder that cannot be written holds no preview: the login picture itself is the current one then.
+    m_currentPicture =
+        CopyPictureFile(m_loginPicture, m_preview, platform::ui::kBackgroundPicture) == PictureCopy::kCopied
+            ? m_preview
+            : m_loginPicture;
+    ShowPicture(m_currentView, m_currentPicture);
     return true;
 }
 
@@ -143,27 +166,32 @@ void CDlgLogoSetup::ShowPicture(CPicZoomCtrl* view, const QString& path) {
 void CDlgLogoSetup::ChooseLoginPicture() {
     const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png)|*.png|"));
     if (path.isEmpty()) return;
-    m_current->Load(m_preview);
+    m_current->Load(m_currentPicture);
     m_chosen->Load(path);
     if (m_current->IsValid() && m_chosen->IsValid() && m_current->GetWidth() == m_chosen->GetWidth() &&
         m_current->GetHeight() == m_chosen->GetHeight()) {
-        // Only an accepted picture replaces the copy that OK installs: a refused one keeps the earlier choice.
+        // Only an accepted picture that was copied replaces the copy that OK installs: a refused one, or one
+        // the skin folder did not take, keeps the earlier choice.
+        const PictureCopy copied = CopyPictureFile(path, m_tempLogin, platform::ui::kBackgroundPicture);
+        if (copied != PictureCopy::kCopied) {
+            TellNotCopied(copied, m_tempLogin);
+            return;
+        }
         m_chosenLogin = path;
-        QFile::remove(m_tempLogin);
-        CopyPictureFile(path, m_tempLogin);
         m_loginPath->setText(path);
         ShowPicture(m_chosenView, path);
         return;
     }
-    ShowMsgTipById(m_current->IsValid() && m_chosen->IsValid() ? 80013 : 80014, MsgTipOk);
+    ShowMsgTipById(m_current->IsValid() && m_chosen->IsValid() ? 80013 : kTextNotPicture, MsgTipOk);
 }
 
 void CDlgLogoSetup::ChooseClientLogo() {
     const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png;)|*.png|"));
     if (path.isEmpty()) return;
-    // Like a refused login picture, a refused logo keeps the earlier choice.
-    if (!CopyPictureFile(path, m_tempLogo)) {
-        ShowMsgTipById(80014, MsgTipOk);
+    // Like a refused login picture, a refused or unwritten logo keeps the earlier choice.
+    const PictureCopy copied = CopyPictureFile(path, m_tempLogo, platform::ui::kBackgroundPicture);
+    if (copied != PictureCopy::kCopied) {
+        TellNotCopied(copied, m_tempLogo);
         return;
     }
     m_chosenLogo = path;
@@ -185,16 +213,30 @@ void CDlgLogoSetup::Apply() {
         ShowMsgTip(FillPlaces(CLanguage::Text(kTextUnwritable), {QFileInfo(blocked).absolutePath()}), MsgTipOk);
         return;
     }
-    if (replaceLogin) CopyPictureFile(m_tempLogin, m_loginPicture);
+    // A copy that fails is told and keeps the dialog open: OK does not close as if it had installed it.
+    if (replaceLogin &&
+        CopyPictureFile(m_tempLogin, m_loginPicture, platform::ui::kBackgroundPicture) != PictureCopy::kCopied) {
+        TellNotWritten(m_loginPicture);
+        return;
+    }
     if (touchLogo || movedLogo) {
         if (m_notify) SendMessage(m_notify, kMsgLogoRelease, 0, 0);
+        bool written = true;
         if (removeLogo) {
             QFile::remove(m_clientLogo);
-        } else if (!replaceLogo || CopyPictureFile(m_tempLogo, m_clientLogo)) {
+        } else if (replaceLogo) {
+            written =
+                CopyPictureFile(m_tempLogo, m_clientLogo, platform::ui::kBackgroundPicture) == PictureCopy::kCopied;
+        }
+        if (written && !removeLogo) {
             g_ConfigSystemName.SetLogoPosition(position);
             g_MgrLogo.SetSkinLogoPosition(position);
         }
         if (m_notify) SendMessage(m_notify, kMsgLogoChanged, 0, 0);
+        if (!written) {
+            TellNotWritten(m_clientLogo);
+            return;
+        }
     }
     done(IDOK);
 }

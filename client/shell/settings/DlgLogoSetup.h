@@ -4,8 +4,10 @@
 // current skin's size in the skin folder) and the client logo of the top bar (the user's logo file), and
 // chooses the logo's side. Only a regular file within the picture limits that decodes as a picture is taken
 // (the login picture also only of the current one's size), so a FIFO or a huge file named .png neither blocks
-// the dialog nor gets installed. Chosen files are copied into temporary files first; OK replaces the real
-// files, each through a copy in the target's own folder renamed over it, so a failed copy leaves the old file.
+// the dialog nor gets installed. Chosen files are copied into temporary files in the skin folder first; a copy
+// that folder does not take is told (80017) and keeps the earlier choice. OK replaces the real files, each
+// through a copy in the target's own folder renamed over it, so a failed copy leaves the old file; it is told
+// and the dialog stays open.
 // The logo edit opens with the current logo's path: the logo goes only when the operator clears it. The
 // temporary copies go when the dialog closes. UI thread.
 
@@ -47,7 +49,9 @@ public:
 
     void ChooseLoginPicture();
     void ChooseClientLogo();
-    // OK: replaces what was chosen and closes; an unwritable target folder gives a text and changes nothing.
+    // OK: replaces what was chosen and closes; an unwritable target folder gives a text and changes nothing; a
+    // copy that fails all the same is told, leaves what it was to replace and keeps the dialog open (the login
+    // picture first: when its copy fails the logo is not touched).
     void Apply();
 
 protected:
@@ -58,11 +62,12 @@ private:
     void ShowPicture(CPicZoomCtrl* view, const QString& path);
     void RemoveTemporaryCopies();
 
-    QString m_loginPicture;  // skin folder + "login_bg.png"
-    QString m_preview;       // skin folder + "login_bg2.png"
-    QString m_tempLogin;     // skin folder + "temp.png"
-    QString m_tempLogo;      // skin folder + "tempLogo.png"
-    QString m_clientLogo;    // the user logo file
+    QString m_loginPicture;    // skin folder + "login_bg.png"
+    QString m_preview;         // skin folder + "login_bg2.png"
+    QString m_currentPicture;  // the preview, or the login picture itself when the preview could not be made
+    QString m_tempLogin;       // skin folder + "temp.png"
+    QString m_tempLogo;        // skin folder + "tempLogo.png"
+    QString m_clientLogo;      // the user logo file
     QString m_chosenLogin;
     QString m_chosenLogo;
     std::unique_ptr<CImgBase> m_current;

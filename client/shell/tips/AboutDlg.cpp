@@ -11,6 +11,7 @@
 #include "controls/ImgBase.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 
 #ifndef ORVANE_FILE_VERSION
 #error "the build passes the program's file version"
@@ -18,6 +19,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDlgPopupBase(kTemplateId, parent), m_pLogo(CreateImageObject(1)) {
     resize(360, 190);
+    m_pLogo->SetLimits(platform::ui::kButtonPicture);
     auto label = [this](int id, const QRect& rect) {
         auto* text = new QLabel(this);
         text->setTextFormat(Qt::PlainText);

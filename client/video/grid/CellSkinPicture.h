@@ -2,7 +2,8 @@
 
 // The skin pictures every preview cell paints alike (the empty cell's background and logo): each file is
 // decoded once while any cell uses it and shared by all of them. They are read as every picture is
-// (platform/ui/PictureFile.h): a FIFO in their place or a huge picture gives an empty holder. UI thread only.
+// (platform/ui/PictureFile.h), as large as a background may be: a FIFO in their place or a larger picture gives
+// an empty holder. UI thread only.
 
 #include <QString>
 

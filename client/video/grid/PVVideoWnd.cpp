@@ -106,9 +106,10 @@ void CPVVideoWnd::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(painter.font());
     const auto lines = video::WrapText(m_text, width(), [&](const QString& s) { return metrics.horizontalAdvance(s); });
     const int h = metrics.height();
+    // y is the first line's top: the lines start below the centred restart button.
     int y = video::FirstTextLineY(0, height(), static_cast<int>(lines.size()), h);
     for (const QString& line : lines) {
-        painter.drawText(QRect(0, y - h, width(), h), Qt::AlignHCenter | Qt::AlignVCenter, line);
+        painter.drawText(QRect(0, y, width(), h), Qt::AlignHCenter | Qt::AlignVCenter, line);
         y += h;
     }
 }

@@ -21,6 +21,9 @@ CDlgPaneChannelAdd::CDlgPaneChannelAdd(QWidget* parent) : CDlgPopupBase(kDialogI
     platform::ui::SetDlgCtrlID(m_pOk, kIdOk);
     m_pCancel = new CCxTextButton(this);
     platform::ui::SetDlgCtrlID(m_pCancel, kIdCancel);
+    // The skin's default buttons; sized by OnSizePopup.
+    m_pOk->SetImages();
+    m_pCancel->SetImages();
     connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 }

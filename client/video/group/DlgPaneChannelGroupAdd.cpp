@@ -38,6 +38,7 @@ CDlgPaneChannelGroupAdd::CDlgPaneChannelGroupAdd(QWidget* parent) : CDlgPopupBas
     const auto button = [this](int id, const QString& text) {
         auto* b = new CCxTextButton(this);
         platform::ui::SetDlgCtrlID(b, id);
+        b->SetImages();  // the skin's default button; sized by OnSizePopup
         b->SetButtonText(text);
         return b;
     };

@@ -59,6 +59,7 @@ CDlgViewMgr::CDlgViewMgr(CDlgPaneView* grid, int nWindow, QWidget* parent)
     const auto button = [this](int id, const QString& text) {
         auto* b = new CCxTextButton(this);
         platform::ui::SetDlgCtrlID(b, id);
+        b->SetImages();  // the skin's default button; sized by OnSizePopup
         b->SetButtonText(text);
         return b;
     };

@@ -4,14 +4,16 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "controls/TreeCtrl.h"
 #include "model/MgrConfig.h"
+#include "model/RecordFileLog.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/CodePage.h"
-#include "platform/RegularFile.h"
+#include "platform/RegularFileReader.h"
 
 CMgrChannelGroup g_MgrChannelGroup;
 
@@ -45,20 +47,37 @@ std::vector<uint8_t> Encode(const std::list<ChannelGroup>& groups) {
     return out;
 }
 
-std::vector<ChannelGroup> Parse(std::span<const uint8_t> bytes,
-                                const std::function<bool(const GroupChannel&)>& accept) {
+std::vector<ChannelGroup> Parse(const ReadBytes& read, const std::function<bool(const GroupChannel&)>& accept,
+                                std::string* damage) {
     std::vector<ChannelGroup> groups;
-    size_t at = 0;
-    while (bytes.size() - at >= kHeaderBytes) {
-        ChannelGroup group{std::string(platform::FieldText(&bytes[at], kNameBytes))};
-        const int32_t count = GetI32(&bytes[at + kNameBytes]);
-        at += kHeaderBytes;
-        for (int32_t i = 0; i < count && bytes.size() - at >= kMemberBytes; ++i, at += kMemberBytes) {
-            const GroupChannel member{GetI32(&bytes[at]), GetI32(&bytes[at + 4])};
+    std::string cut;
+    uint8_t header[kHeaderBytes];
+    for (;;) {
+        const size_t got = read(header, kHeaderBytes);
+        if (got < kHeaderBytes) {
+            if (got > 0) cut = "cut: " + std::to_string(got) + " bytes after the last whole group";
+            break;
+        }
+        ChannelGroup group{std::string(platform::FieldText(header, kNameBytes))};
+        const int32_t count = GetI32(&header[kNameBytes]);
+        if (count < 0 && cut.empty())
+            cut = "group " + std::to_string(groups.size() + 1) + " has a negative member count";
+        bool bCut = false;
+        for (int32_t i = 0; i < count; ++i) {
+            uint8_t bytes[kMemberBytes];
+            if (read(bytes, kMemberBytes) < kMemberBytes) {
+                cut = "cut: group " + std::to_string(groups.size() + 1) + " announces " + std::to_string(count) +
+                      " members, the file ends after " + std::to_string(i);
+                bCut = true;
+                break;
+            }
+            const GroupChannel member{GetI32(bytes), GetI32(bytes + 4)};
             if (!accept || accept(member)) group.AppendLoaded(member);
         }
         groups.push_back(std::move(group));
+        if (bCut) break;
     }
+    if (damage != nullptr) *damage = cut;
     return groups;
 }
 
@@ -82,20 +101,35 @@ QString CMgrChannelGroup::GetFilePath() const {
 }
 
 void CMgrChannelGroup::Load() {
-    // Only a regular file, of at most 16 MiB (some hundred thousand channels): a FIFO in its place would block
-    // the caller in open() for good.
-    constexpr uint64_t kMaxGroupFileBytes = 16 << 20;
-    std::string bytes;
-    if (platform::ReadRegularFile(QFile::encodeName(GetFilePath()).toStdString(), kMaxGroupFileBytes, &bytes) !=
-        platform::FileRead::kRead)
-        return;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (ChannelGroup& group : group_file::Parse({data, bytes.size()}, &VehicleHasChannel))
-        m_groups.push_back(std::move(group));
+    // Only a regular file: a FIFO in its place would block the caller in open() for good. Any size: a channel may be
+    // in any number of groups, so the groups of even a small fleet have no bound; they are read a piece at a time.
+    const QString path = GetFilePath();
+    m_bFileKept = false;
+    platform::CRegularFileReader file(QFile::encodeName(path).toStdString(), UINT64_MAX);
+    std::string problem = model::DescribeFileRead(file.Result(), UINT64_MAX);
+    if (file.Result() == platform::FileRead::kRead) {
+        std::string cut;
+        const auto read = [&file](uint8_t* out, size_t n) { return file.Read(out, n); };
+        for (ChannelGroup& group : group_file::Parse(read, &VehicleHasChannel, &cut))
+            m_groups.push_back(std::move(group));
+        if (file.Result() != platform::FileRead::kRead)
+            problem = model::DescribeFileRead(file.Result(), UINT64_MAX);
+        else
+            problem = cut;
+    }
+    // What was read is not all the file holds: a save from it would lose the rest for good.
+    if (!problem.empty()) {
+        m_bFileKept = true;
+        model::LogRecordFileProblem(path, problem, model::RecordFileFate::kKept);
+    }
 }
 
 bool CMgrChannelGroup::Save() {
     const QString path = GetFilePath();
+    if (m_bFileKept) {
+        if (m_onSaveFailed) m_onSaveFailed(path);
+        return false;
+    }
     const std::vector<uint8_t> bytes = group_file::Encode(m_groups);
     QSaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) &&

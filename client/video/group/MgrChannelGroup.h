@@ -4,7 +4,9 @@
 // folder. Despite the name the file is binary: the groups one after the other, each a 36-byte header (32-byte
 // name in the ANSI code page, int32 member count) and count members of 8 bytes (int32 vehicle id, int32
 // channel), little-endian; no header, no version. Every change rewrites the file through a temporary file and a
-// rename; a failed save keeps the change in memory and is reported through the save-failure handler.
+// rename; a failed save keeps the change in memory and is reported through the save-failure handler. A file that
+// Load could not take whole (not a regular file, unreadable, or cut inside a header or a group's members) is
+// logged and kept as it is: every save is then a failed one, so the groups the list lacks are not lost.
 //
 // UI thread only; no lock.
 
@@ -13,7 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "video/group/ChannelGroup.h"
@@ -28,9 +30,13 @@ constexpr size_t kMemberBytes = 8;
 static_assert(kHeaderBytes == kNameBytes + 4 && kMemberBytes == 2 * 4);
 
 std::vector<uint8_t> Encode(const std::list<ChannelGroup>& groups);
-// Groups in file order. A cut header ends the reading; a group cut inside its members keeps those read. A
-// member is kept only when accept says so (its vehicle exists and has the channel).
-std::vector<ChannelGroup> Parse(std::span<const uint8_t> bytes, const std::function<bool(const GroupChannel&)>& accept);
+// Up to n bytes of the file into out; fewer only at its end.
+using ReadBytes = std::function<size_t(uint8_t* out, size_t n)>;
+// Groups in file order, read a header or a member at a time. A cut header ends the reading; a group cut inside its
+// members keeps those read and ends it too. A member is kept only when accept says so (its vehicle exists and has
+// the channel). *damage (may be null) says where the file was cut or a count was negative; empty when it was not.
+std::vector<ChannelGroup> Parse(const ReadBytes& read, const std::function<bool(const GroupChannel&)>& accept,
+                                std::string* damage);
 
 }  // namespace group_file
 
@@ -43,10 +49,13 @@ public:
 
     // Appends the file's groups to the list (the list is not emptied first); no file: nothing.
     void Load();
-    // Rewrites the file from the list; false (and the handler told) when it could not be written.
+    // Rewrites the file from the list; false (and the handler told) when it could not be written or is kept.
     bool Save();
-    // Empties the list without saving (logout, tests).
-    void Clear() { m_groups.clear(); }
+    // Empties the list and forgets a kept file, without saving (logout, tests); Load comes next.
+    void Clear() {
+        m_groups.clear();
+        m_bFileKept = false;
+    }
 
     int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
     const std::list<ChannelGroup>& GetGroups() const { return m_groups; }
@@ -83,6 +92,7 @@ public:
 
 private:
     std::list<ChannelGroup> m_groups;
+    bool m_bFileKept = false;  // the last Load did not take the file whole: saves leave it alone
     QString m_path;
     std::function<void(const QString&)> m_onSaveFailed;
 };

@@ -18,6 +18,7 @@
 #include "devtree/panes/DlgPaneNav.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "services/KestovaServices.h"
 #include "video/VideoHost.h"
@@ -70,6 +71,7 @@ CDlgPaneCam::CDlgPaneCam(QWidget* parent)
       m_pBackground(CreateImageObject(1)),
       m_pPageImage(CreateImageObject(1)) {
     m_pBackground->Load(controls::SkinFile(QStringLiteral("pan_cam_bg.png")));
+    m_pPageImage->SetLimits(platform::ui::kButtonPicture);  // the pane's title strip
     m_pDevStatus = new CDlgDevStatus(this);
     m_pPaneColor = new CDlgPaneColor(this);
     m_pPaneColor->SetSkinImage(m_pBackground.get());

@@ -12,6 +12,7 @@
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 #include "video/VideoHost.h"
 
@@ -50,6 +51,7 @@ CDlgPaneColor::CDlgPaneColor(QWidget* parent) : CSkinPngDlg(kDialogId, parent) {
         edit->setGeometry(196, kRowTop + row * kRowStep, 40, 20);
         m_edits[row] = edit;
         m_labels[row].reset(CreateImageObject(1));
+        m_labels[row]->SetLimits(platform::ui::kIconPicture);
         m_labels[row]->Load(controls::SkinFile(QString::fromLatin1(kLabelImages[row])));
     }
     m_pDefault = new CCxTextButton(this);

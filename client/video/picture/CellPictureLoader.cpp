@@ -11,6 +11,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/PictureFile.h"
 #include "video/VideoMessages.h"
 #include "playback/core/DownFile.h"
 #include "video/picture/PictureFileRecord.h"
@@ -81,6 +82,8 @@ void CCellPictureLoader::UpdatePicture(QPainter* painter, const QRect& rect) {
     std::lock_guard<std::recursive_mutex> lock(m_taskLock);
     if (m_pPicture && m_pPicture->IsValid())
         m_pPicture->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
+    else if (m_pPicture && m_pPicture->IsRefused())
+        controls::DrawRefusedPicture(painter, rect);
 }
 
 bool CCellPictureLoader::HasPicture() const {
@@ -197,6 +200,7 @@ int CCellPictureLoader::ShowNextPicture() {
     const HWND owner = m_hOwnerWindow.load();
     if (owner == nullptr) return 0;
     m_pPicture.reset(CreateImageObject(1));
+    m_pPicture->SetLimits(platform::ui::kDevicePicture);
     if (QFileInfo(task.path).size() > 0) m_pPicture->Load(task.path);
     m_shown = std::move(task);
     PostMessage(owner, WM_PV_PICTURE, kPictureFromLoader, 0);

@@ -15,6 +15,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/PictureFile.h"
 #include "services/MenuManager.h"
 #include "video/VideoMessages.h"
 #include "video/grid/PreviewCommands.h"
@@ -25,9 +26,10 @@
 
 namespace {
 
-// Loads a picture file into a new holder; a missing file (a failed download) leaves the holder empty.
+// Loads a device's picture file into a new holder; a missing file (a failed download) leaves the holder empty.
 std::unique_ptr<CImgBase> LoadPicture(const QString& path) {
     std::unique_ptr<CImgBase> image(CreateImageObject(1));
+    image->SetLimits(platform::ui::kDevicePicture);
     if (!path.isEmpty() && QFileInfo(path).size() > 0) image->Load(path);
     return image;
 }
@@ -108,6 +110,12 @@ bool CPicturePlay::HasPicture(int nChannel) const {
     return nChannel >= 0 && nChannel < kMaxChannels && m_images[nChannel] && m_images[nChannel]->IsValid();
 }
 
+bool CPicturePlay::HasShowable(int nChannel) const {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return HasPicture(nChannel) ||
+           (nChannel >= 0 && nChannel < kMaxChannels && m_images[nChannel] && m_images[nChannel]->IsRefused());
+}
+
 void CPicturePlay::NotifyNewPicture(const SearchFileRecord& record) {
     const int channel = video::PictureChannel(record);
     if (channel < 0 || channel >= m_nChannelCount) {
@@ -125,6 +133,8 @@ void CPicturePlay::Draw(QPainter* painter, const QRect& rect) {
     const auto& image = m_images[m_nShownChannel];
     if (image && image->IsValid())
         image->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
+    else if (image && image->IsRefused())
+        controls::DrawRefusedPicture(painter, rect);
 }
 
 void CPicturePlay::BuildMenu(QMenu* menu, int* pPosition) const {
@@ -234,11 +244,11 @@ void CPicturePlay::ShowChannel(int nChannel) {
     if (nChannel < 0 || nChannel >= kMaxChannels) return;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        if (HasPicture(nChannel)) {
+        if (HasShowable(nChannel)) {
             m_nShownChannel = nChannel;
         } else {
             for (int i = 0; i < m_nChannelCount; ++i) {
-                if (i != nChannel && HasPicture(i)) {
+                if (i != nChannel && HasShowable(i)) {
                     m_nShownChannel = i;
                     break;
                 }

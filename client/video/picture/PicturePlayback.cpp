@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "controls/ImgBase.h"
+#include "platform/ui/PictureFile.h"
 
 CPicturePlayback::CPicturePlayback() : m_pImage(CreateImageObject(1)) {}
 
@@ -12,6 +13,7 @@ CPicturePlayback::~CPicturePlayback() = default;
 void CPicturePlayback::LoadFile(const QString& path) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_pImage.reset(CreateImageObject(1));
+    m_pImage->SetLimits(platform::ui::kDevicePicture);
     if (QFileInfo(path).size() > 0) m_pImage->Load(path);
 }
 
@@ -19,6 +21,8 @@ void CPicturePlayback::Draw(QPainter* painter, const QRect& rect) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_pImage->IsValid())
         m_pImage->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
+    else if (m_pImage->IsRefused())
+        controls::DrawRefusedPicture(painter, rect);
 }
 
 bool CPicturePlayback::HasPicture() const {

@@ -19,7 +19,7 @@ public:
 
     // Loads the file (a missing file leaves no picture).
     void LoadFile(const QString& path);
-    // Draws the picture scaled into the rectangle when one is loaded.
+    // Draws the picture scaled into the rectangle when one is loaded, or says that it was refused.
     void Draw(QPainter* painter, const QRect& rect);
     bool HasPicture() const;
     // Drops the picture (the cell leaves single-picture mode or goes).

@@ -4,13 +4,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QSaveFile>
 
+#include <cstdint>
 #include <string>
 
 #include "devtree/DevTreeMessages.h"
 #include "foundation/Language.h"
 #include "model/DevBase.h"
 #include "model/MgrConfig.h"
+#include "model/RecordFileLog.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/RegularFile.h"
@@ -97,26 +100,37 @@ QString CPVRealPlay::SourceFilePath() {
 void CPVRealPlay::SaveSource() {
     const QString path = SourceFilePath();
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    // Written aside and renamed over the old file: opening a FIFO in its place for writing would block the caller
+    // until a reader came.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
     CellSourceRecord record;
     record.nVehicleId = GetSourceVehicle();
     record.nChannel = GetSourceChannel();
     record.nMainStream = m_nMainStream;
     const auto bytes = record.ToBytes();
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+        static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
 }
 
 void CPVRealPlay::LoadSource() {
     const QString path = SourceFilePath();
     if (path.isEmpty()) return;
     // Only a regular file of a record's size or a little more: a FIFO in its place would block the caller in
-    // open() for good.
+    // open() for good. The file holds nothing but the cell's source, which the next change replaces whole.
     constexpr uint64_t kMaxSourceFileBytes = 4096;
     std::string bytes;
-    if (platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSourceFileBytes, &bytes) !=
-        platform::FileRead::kRead)
-        return;
+    const platform::FileRead read =
+        platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSourceFileBytes, &bytes);
+    std::string problem = model::DescribeFileRead(read, kMaxSourceFileBytes);
+    if (read == platform::FileRead::kRead && bytes.size() < CellSourceRecord::kSize)
+        problem = "cut: " + std::to_string(bytes.size()) + " bytes, less than a record";
+    if (!problem.empty()) model::LogRecordFileProblem(path, problem, model::RecordFileFate::kIgnored);
+    if (read != platform::FileRead::kRead) return;
     const auto record =
         CellSourceRecord::Parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (!record) return;

@@ -19,7 +19,7 @@ QString ResourceBitmapName(UINT id) {
 }
 
 QPixmap LoadResourceBitmap(UINT id, bool transparent, COLORREF colour, int x, int y) {
-    QImage image = platform::ui::ReadPictureFile(SkinFile(ResourceBitmapName(id)));
+    QImage image = platform::ui::ReadPictureFile(SkinFile(ResourceBitmapName(id)), platform::ui::kButtonPicture);
     if (image.isNull()) return QPixmap();
     if (!transparent) return QPixmap::fromImage(image);
     image = image.convertToFormat(QImage::Format_ARGB32);

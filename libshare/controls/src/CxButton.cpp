@@ -9,6 +9,7 @@
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/MemDCEx.h"
+#include "platform/ui/PictureFile.h"
 
 namespace controls {
 
@@ -59,7 +60,10 @@ QStringList CxButtonSkinImages() {
 }  // namespace controls
 
 CCxButton::CCxButton(QWidget* parent) : QAbstractButton(parent) {
-    for (auto& image : m_images) image.reset(CreateImageObject(1));
+    for (auto& image : m_images) {
+        image.reset(CreateImageObject(1));
+        image->SetLimits(platform::ui::kButtonPicture);
+    }
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);

@@ -9,6 +9,7 @@
 #include "controls/GlobalFont.h"
 #include "controls/ImgBase.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/PictureFile.h"
 
 namespace controls {
 
@@ -55,6 +56,7 @@ CDlgMsgTip::CDlgMsgTip(MsgTipType type, QWidget* parent, int templateId, MsgTipC
     for (QWidget* w : {static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_no), static_cast<QWidget*>(m_cancel)}) {
         w->installEventFilter(this);
     }
+    m_icon->SetLimits(platform::ui::kIconPicture);
     m_icon->Load(controls::SkinFile(QStringLiteral("msg_tip.png")));
 }
 

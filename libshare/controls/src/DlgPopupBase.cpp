@@ -121,6 +121,8 @@ void CDlgPopupBase::mouseReleaseEvent(QMouseEvent* event) {
 void CDlgPopupBase::CreateOkCancelButtons(CCxTextButton** ok, CCxTextButton** cancel) {
     *ok = new CCxTextButton(this);
     *cancel = new CCxTextButton(this);
+    (*ok)->SetImages();
+    (*cancel)->SetImages();
     platform::ui::SetDlgCtrlID(*ok, IDOK);
     platform::ui::SetDlgCtrlID(*cancel, IDCANCEL);
     connect(*ok, &QAbstractButton::clicked, this, [this] { OnOK(); });

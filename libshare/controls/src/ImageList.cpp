@@ -6,6 +6,24 @@
 #include "controls/Drawing.h"
 #include "platform/ui/PictureFile.h"
 
+namespace {
+
+// The picture with its transparency, pixels of the key colour made transparent (CLR_NONE keeps them).
+QImage Masked(const QImage& picture, COLORREF maskColour) {
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    if (maskColour == CImageList::CLR_NONE) return image;
+    const QRgb key = ToQColor(maskColour).rgb() & 0xFFFFFF;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
 BOOL CImageList::Create(int cx, int cy) {
     if (cx <= 0 || cy <= 0) return FALSE;
     m_cx = cx;
@@ -15,7 +33,7 @@ BOOL CImageList::Create(int cx, int cy) {
 }
 
 BOOL CImageList::CreateFromStrip(const QString& path, int cx, COLORREF maskColour) {
-    const QImage strip = platform::ui::ReadPictureFile(path);
+    const QImage strip = platform::ui::ReadPictureFile(path, platform::ui::kStripPicture);
     if (strip.isNull() || cx <= 0 || strip.width() < cx) return FALSE;
     Create(cx, strip.height());
     return AddStrip(strip, maskColour) >= 0 ? TRUE : FALSE;
@@ -29,18 +47,17 @@ int CImageList::Add(const QPixmap& picture) {
     return static_cast<int>(m_images.size()) - 1;
 }
 
+int CImageList::AddMasked(const QImage& picture, COLORREF maskColour) {
+    if (m_cx <= 0 || picture.isNull()) return -1;
+    QImage image = Masked(picture, maskColour);
+    if (image.size() != QSize(m_cx, m_cy))
+        image = image.scaled(m_cx, m_cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Add(QPixmap::fromImage(image));
+}
+
 int CImageList::AddStrip(const QImage& strip, COLORREF maskColour) {
     if (m_cx <= 0 || strip.width() < m_cx) return -1;
-    QImage image = strip.convertToFormat(QImage::Format_ARGB32);
-    if (maskColour != CLR_NONE) {
-        const QRgb key = ToQColor(maskColour).rgb() & 0xFFFFFF;
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-            }
-        }
-    }
+    const QImage image = Masked(strip, maskColour);
     const int first = GetImageCount();
     for (int x = 0; x + m_cx <= image.width(); x += m_cx)
         Add(QPixmap::fromImage(image.copy(x, 0, m_cx, image.height())));

@@ -2,9 +2,12 @@
 
 #include <QImageWriter>
 #include <QPainter>
+#include <QRect>
 
 #include <mutex>
 
+#include "controls/ControlsEnv.h"
+#include "controls/GlobalFont.h"
 #include "platform/ui/PictureFile.h"
 
 namespace controls {
@@ -12,6 +15,15 @@ namespace {
 std::mutex g_missingLock;
 QStringList g_missing;  // guarded by g_missingLock
 }  // namespace
+
+void DrawRefusedPicture(QPainter* dc, const QRect& rect) {
+    if (dc == nullptr || rect.isEmpty()) return;
+    dc->save();
+    dc->setPen(Qt::darkGray);
+    dc->setFont(g_globalFont.GetNormalFont());
+    dc->drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, LangText(kTextPictureTooLarge));
+    dc->restore();
+}
 
 void NoteMissingImage(const QString& path) {
     std::lock_guard<std::mutex> lock(g_missingLock);
@@ -24,9 +36,22 @@ QStringList MissingImageFiles() {
 }
 }  // namespace controls
 
+void CImgGdiPlus::Free() {
+    m_image.reset();
+    m_bRefused = false;
+}
+
+void CImgGdiPlus::Hold(QImage image, platform::ui::PictureRead read) {
+    m_image = std::move(image);
+    m_bRefused =
+        read == platform::ui::PictureRead::kPictureTooLarge || read == platform::ui::PictureRead::kFileTooLarge;
+}
+
 int CImgGdiPlus::Load(const QString& path) {
     Free();
-    m_image = platform::ui::ReadPictureFile(path);
+    QImage image;
+    const platform::ui::PictureRead read = platform::ui::ReadPictureFile(path, &image, m_limits);
+    Hold(std::move(image), read);
     if (!path.isEmpty() && m_image->isNull()) controls::NoteMissingImage(path);
     return 1;
 }
@@ -34,14 +59,17 @@ int CImgGdiPlus::Load(const QString& path) {
 int CImgGdiPlus::LoadFromMemory(const void* bytes, size_t count, int) {
     Free();
     QImage image;
-    if (bytes != nullptr && count > 0 && count <= platform::ui::PictureLimits().nMaxFileBytes) {
+    platform::ui::PictureRead read = platform::ui::PictureRead::kNotPicture;
+    if (bytes != nullptr && count > m_limits.nMaxFileBytes) {
+        read = platform::ui::PictureRead::kFileTooLarge;
+    } else if (bytes != nullptr && count > 0) {
         // Decoded from a copy-free view; the QImage owns its pixels, so the caller's buffer need not outlive
         // the call.
-        platform::ui::DecodePicture(
+        read = platform::ui::DecodePicture(
             QByteArray::fromRawData(static_cast<const char*>(bytes), static_cast<qsizetype>(count)),
-            QStringLiteral("in memory"), &image);
+            QStringLiteral("in memory"), &image, m_limits);
     }
-    m_image = std::move(image);
+    Hold(std::move(image), read);
     return 1;
 }
 

@@ -9,8 +9,10 @@
 #include "controls/MemDCEx.h"
 #include "controls/PictureRules.h"
 #include "foundation/StringUtil.h"
+#include "platform/ui/PictureFile.h"
 
 CPicZoomCtrl::CPicZoomCtrl(QWidget* parent) : QWidget(parent), m_image(CreateImageObject(1)) {
+    m_image->SetLimits(platform::ui::kDevicePicture);
     setFocusPolicy(Qt::ClickFocus);
 }
 
@@ -18,7 +20,10 @@ CPicZoomCtrl::~CPicZoomCtrl() = default;
 
 BOOL CPicZoomCtrl::LoadPicture(const QString& path) {
     m_image->Load(path);
-    if (!m_image->IsValid()) return FALSE;
+    if (!m_image->IsValid()) {
+        if (m_image->IsRefused()) update();  // the operator is told in its place
+        return FALSE;
+    }
     const QRect fitted = controls::FitPicture(static_cast<int>(m_image->GetWidth()),
                                               static_cast<int>(m_image->GetHeight()), width(), height());
     m_dZoom = static_cast<double>(fitted.width()) / m_image->GetWidth();
@@ -40,6 +45,7 @@ void CPicZoomCtrl::paintEvent(QPaintEvent*) {
     QPainter screen(this);
     CMemDCEx dc(&screen, rect());
     dc->fillRect(rect(), Qt::white);
+    if (m_image->IsRefused()) controls::DrawRefusedPicture(dc, rect());
     if (!m_image->IsValid()) return;
     const QRect at = PictureRect();
     m_image->DrawStretch(dc, ToRECT(at), 0);

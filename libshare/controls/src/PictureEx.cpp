@@ -11,6 +11,9 @@
 namespace {
 const QString kMemoryName = QStringLiteral("in memory");
 
+// An animation in a dialog (the loading one): no larger than a button, frame after frame.
+constexpr const platform::ui::PictureLimits& kLimits = platform::ui::kButtonPicture;
+
 // The bytes as a view: nothing decoded keeps pointing into them.
 QByteArray BytesView(const uint8_t* data, size_t size) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -18,7 +21,7 @@ QByteArray BytesView(const uint8_t* data, size_t size) {
 
 QImage Decode(const uint8_t* data, size_t size, const char* format = nullptr) {
     QImage image;
-    platform::ui::DecodePicture(BytesView(data, size), kMemoryName, &image, {}, format);
+    platform::ui::DecodePicture(BytesView(data, size), kMemoryName, &image, kLimits, format);
     return image;
 }
 }  // namespace
@@ -34,15 +37,16 @@ CPictureEx::~CPictureEx() {
 
 BOOL CPictureEx::LoadFile(const QString& path) {
     QByteArray bytes;
-    if (platform::ui::ReadPictureBytes(path, &bytes) != platform::ui::PictureRead::kRead) return FALSE;
+    if (platform::ui::ReadPictureBytes(path, &bytes, kLimits) != platform::ui::PictureRead::kRead) return FALSE;
     return LoadData(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
 }
 
 BOOL CPictureEx::LoadData(const uint8_t* data, size_t size) {
     ReleasePicture();
-    if (data == nullptr || size == 0 || size > platform::ui::PictureLimits().nMaxFileBytes) return FALSE;
+    if (data == nullptr || size == 0 || size > kLimits.nMaxFileBytes) return FALSE;
     // The whole picture's size (a GIF's logical screen, which every frame and the canvas take) before decoding.
-    if (platform::ui::CheckPictureHeader(BytesView(data, size), kMemoryName) != platform::ui::PictureRead::kRead)
+    if (platform::ui::CheckPictureHeader(BytesView(data, size), kMemoryName, kLimits) !=
+        platform::ui::PictureRead::kRead)
         return FALSE;
     const controls::CGifWalk walk(std::span<const uint8_t>(data, size));
     if (!walk.IsGif()) {

@@ -5,8 +5,11 @@
 #include "controls/Drawing.h"
 #include "controls/ImgBase.h"
 #include "controls/MemDCEx.h"
+#include "platform/ui/PictureFile.h"
 
-CStPicture::CStPicture(QWidget* parent) : QWidget(parent), m_image(CreateImageObject(1)) {}
+CStPicture::CStPicture(QWidget* parent) : QWidget(parent), m_image(CreateImageObject(1)) {
+    m_image->SetLimits(platform::ui::kDevicePicture);
+}
 
 CStPicture::~CStPicture() = default;
 
@@ -34,6 +37,7 @@ void CStPicture::paintEvent(QPaintEvent*) {
     QPainter screen(this);
     if (!m_image->IsValid()) {
         screen.fillRect(rect(), ToQColor(kEmptyColour));
+        if (m_image->IsRefused()) controls::DrawRefusedPicture(&screen, rect());
         return;
     }
     CMemDCEx dc(&screen, rect());

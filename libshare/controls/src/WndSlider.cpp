@@ -8,6 +8,7 @@
 #include "controls/ImgBase.h"
 #include "controls/MemDCEx.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/Window.h"
 
 CWndSlider::CWndSlider(QWidget* parent)
@@ -17,6 +18,8 @@ CWndSlider::CWndSlider(QWidget* parent)
       m_thumbOver(CreateImageObject(1)),
       m_channel(CreateImageObject(1)),
       m_activeChannel(CreateImageObject(1)) {
+    for (CImgBase* part : {m_back.get(), m_thumb.get(), m_thumbOver.get(), m_channel.get(), m_activeChannel.get()})
+        part->SetLimits(platform::ui::kButtonPicture);
     platform::ui::MessageTargetOf(this)->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
         if (id != kHoldTimer) return 0;
         platform::ui::MessageTargetOf(this)->KillTimer(kHoldTimer);

@@ -20,12 +20,16 @@ void CConfigLumivoINI::Init(const QString& dataFolder, const QString& appDir) {
     m_dataFolder.replace(u'\\', u'/');
     while (m_dataFolder.endsWith(u'/') && m_dataFolder.size() > 1) m_dataFolder.chop(1);
     m_appDir = appDir;
-    m_configPath = m_dataFolder + QStringLiteral("/config.ini");
+    // An empty data root names no settings file, as before the first call: reads answer the defaults and writes
+    // go nowhere, never to a "config.ini" at the root of the file system.
+    m_configPath = m_dataFolder.isEmpty() ? QString() : m_dataFolder + QStringLiteral("/config.ini");
     m_appPath = m_appDir + QStringLiteral("app.ini");
     const QString seedPath = m_appDir + QStringLiteral("config.ini.bak");
     const std::string seed = seedPath.toStdString();
 
-    if (QFileInfo::exists(m_configPath)) {
+    if (m_configPath.isEmpty()) {
+        // No settings file: nothing to seed.
+    } else if (QFileInfo::exists(m_configPath)) {
         if (QFileInfo::exists(seedPath) && platform::ProfileGetInt(seed, "CONFIG", "VIDEO_COLSE_UPDATE", 0) != 0) {
             SetVideoClose(platform::ProfileGetInt(seed, "CONFIG", "VIDEO_COLSE", 0));
             platform::ProfileWriteString(seed, "CONFIG", "VIDEO_COLSE_UPDATE", "0");

@@ -36,10 +36,8 @@ int QueueFixed(const FixedCmdLayout& layout, const char* dev, std::initializer_l
     return Queue(new (std::nothrow) CIMngCmdFixed(layout, dev, ints, record), user, callback, out);
 }
 
-// HTTP command handles are handed out as their handle base, which the shared Close deletes.
-CIHttpCmd* HttpCmd(void* handle) {
-    return static_cast<CIHttpCmd*>(static_cast<CLinkaraHandle*>(handle));
-}
+// An HTTP command export given a null handle, one of another kind or a closed one answers 1.
+using HttpCmd = HandleRef<CIHttpCmd>;
 
 }  // namespace
 
@@ -53,7 +51,10 @@ int LINKARA_MCReleaseMsg(CmdResultMsg* pMsg) {
 }
 
 int LINKARA_MCReleaseHandle(void* hCommand) {
-    return Mgr()->ReleaseHandle(hCommand);
+    if (hCommand == nullptr) return 0;
+    // Taken out of the handles first, so that a handle of another kind, or one given back before, is not touched.
+    CIMngCmd* command = CLinkaraHandle::Withdraw<CIMngCmd>(hCommand);
+    return command == nullptr ? 1 : Mgr()->ReleaseHandle(command);
 }
 
 int LINKARA_MCSendSMS(const char* pszDevIdno, int nTag, const char* pszPhone, const char* pszText) {
@@ -203,27 +204,27 @@ int LINKARA_MCAck809Platform(const void* pRecord, void* pUser, CmdResultCallback
 
 int LINKARA_MNOpenNormalCmd(void** ppHandle, const char* pszId, const char* pszQuery, const char* pszBody) {
     if (ppHandle == nullptr) return 1;
-    CLinkaraHandle* handle = new (std::nothrow) CIHttpCmd(pszId, pszQuery, pszBody);
-    *ppHandle = handle;
+    *ppHandle = CLinkaraHandle::Publish(new (std::nothrow) CIHttpCmd(pszId, pszQuery, pszBody));
     return 0;
 }
 
 int LINKARA_MNSetNormalCmdCB(void* hCmd, void* pUser, HttpCmdCallback pfnCallback) {
-    if (hCmd == nullptr) return 1;
-    HttpCmd(hCmd)->SetCallback(pUser, pfnCallback);
+    HttpCmd command(hCmd);
+    if (!command) return 1;
+    command->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_MNStartNormalCmd(void* hCmd) {
-    if (hCmd == nullptr) return 1;
-    return HttpCmd(hCmd)->Start();
+    HttpCmd command(hCmd);
+    return command ? command->Start() : 1;
 }
 
 int LINKARA_MNStopNormalCmd(void* hCmd) {
-    if (hCmd == nullptr) return 1;
-    return HttpCmd(hCmd)->Stop();
+    HttpCmd command(hCmd);
+    return command ? command->Stop() : 1;
 }
 
 int LINKARA_MNCloseNormalCmd(void* hCmd) {
-    return CLinkaraHandle::Close(hCmd);
+    return CLinkaraHandle::Close<CIHttpCmd>(hCmd);
 }

@@ -8,6 +8,7 @@
 #include "IDownRecordList.h"
 #include "IDownUserInfo.h"
 #include "IDownUserTrans.h"
+#include "LinkaraHandle.h"
 #include "linkara/linkara.h"
 #include "netcommon/Wire.h"
 
@@ -30,17 +31,8 @@ constexpr size_t kOflFileSize = 256;
 constexpr size_t kOflTaskSize = 100;
 constexpr size_t kDloadTaskSize = 688;
 
-CIDownRequest* Down(void* handle) {
-    return static_cast<CIDownRequest*>(static_cast<CLinkaraHandle*>(handle));
-}
-
-template <typename T>
-int Store(void** out, T* handle) {
-    if (out != nullptr)
-        *out = static_cast<CLinkaraHandle*>(handle);
-    else
-        delete handle;
-    return 0;
+int Store(void** out, CLinkaraHandle* handle) {
+    return CLinkaraHandle::PublishTo(out, handle);
 }
 
 CIDownRecordList* RecordList(uint8_t mainType, uint16_t subType, std::vector<Section> sections, size_t offset) {
@@ -49,18 +41,27 @@ CIDownRecordList* RecordList(uint8_t mainType, uint16_t subType, std::vector<Sec
     return handle;
 }
 
-int SetDownCB(void* handle, void* user, DownCallback callback) {
-    if (handle == nullptr) return 1;
-    Down(handle)->SetDownCallback(user, callback);
+// Every request handle takes the down callback, Start, Stop and Close; a null handle, one of another kind or a
+// closed one answers 1.
+int SetDownCB(void* h, void* user, DownCallback callback) {
+    HandleRef<CIDownRequest> handle(h);
+    if (!handle) return 1;
+    handle->SetDownCallback(user, callback);
     return 0;
 }
 
-int StartDown(void* handle) {
-    return handle == nullptr ? 1 : Down(handle)->Start();
+int StartDown(void* h) {
+    HandleRef<CIDownRequest> handle(h);
+    return handle ? handle->Start() : 1;
 }
 
-int StopDown(void* handle) {
-    return handle == nullptr ? 1 : Down(handle)->Stop();
+int StopDown(void* h) {
+    HandleRef<CIDownRequest> handle(h);
+    return handle ? handle->Stop() : 1;
+}
+
+int CloseDown(void* h) {
+    return CLinkaraHandle::Close<CIDownRequest>(h);
 }
 
 // The create-and-start form: body, callback, start, handle out.
@@ -72,8 +73,9 @@ int MakeAndStart(uint8_t mainType, uint16_t subType, Form form, const std::vecto
     if (handle == nullptr) return 0;
     handle->SetBody(body.data(), body.size());
     handle->SetDownCallback(user, callback);
+    // Handed out before its thread runs: a callback may already give it back.
+    *out = CLinkaraHandle::Publish(handle);
     handle->Start();
-    *out = static_cast<CLinkaraHandle*>(handle);
     return 0;
 }
 
@@ -206,44 +208,51 @@ int LINKARA_USRSetDownUsrListCB(void* h, void* u, DownCallback cb) {
 }
 
 int LINKARA_DEVRegUserInfoDownCB(void* hDown, void* pUser, UserInfoCallback pfnCallback) {
-    if (hDown == nullptr) return 1;
-    Down(hDown)->SetUserInfoCallback(pUser, pfnCallback);
+    HandleRef<CIDownUserInfo> handle(hDown);
+    if (!handle) return 1;
+    handle->SetUserInfoCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_RegUserTransparentCB(void* hDown, void* pUser, UserTransCallback pfnCallback) {
-    if (hDown == nullptr) return 1;
-    Down(hDown)->SetUserTransCallback(pUser, pfnCallback);
+    HandleRef<CIDownUserTrans> handle(hDown);
+    if (!handle) return 1;
+    handle->SetUserTransCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_DEVSetCharEx(void* hDown, int nFlag) {
-    if (hDown == nullptr) return 1;
-    static_cast<CIDownDevList*>(Down(hDown))->SetCharEx(nFlag);
+    HandleRef<CIDownDevList> handle(hDown);
+    if (!handle) return 1;
+    handle->SetCharEx(nFlag);
     return 0;
 }
 
 int LINKARA_DEVSetStatusDevice(void* hDown, const char (*pIds)[32], int nCount) {
-    if (hDown == nullptr) return 1;
-    static_cast<CIDownConfigDevStatus*>(Down(hDown))->SetDevices(pIds, nCount);
+    HandleRef<CIDownConfigDevStatus> handle(hDown);
+    if (!handle) return 1;
+    handle->SetDevices(pIds, nCount);
     return 0;
 }
 
 int LINKARA_DEVSetUserInfoConfigDown(void* hDown, int nFlag) {
-    if (hDown == nullptr) return 1;
-    static_cast<CIDownUserInfo*>(Down(hDown))->SetFlag(nFlag);
+    HandleRef<CIDownUserInfo> handle(hDown);
+    if (!handle) return 1;
+    handle->SetFlag(nFlag);
     return 0;
 }
 
 int LINKARA_SetUserTransData(void* hDown, const void* pData, int nLength) {
-    if (hDown == nullptr) return 1;
-    Down(hDown)->SetBody(pData, nLength > 0 ? static_cast<size_t>(nLength) : 0);
+    HandleRef<CIDownUserTrans> handle(hDown);
+    if (!handle) return 1;
+    handle->SetBody(pData, nLength > 0 ? static_cast<size_t>(nLength) : 0);
     return 0;
 }
 
 int LINKARA_OFLSetGetFileInfo(void* hDown, int nA, int nB, int nC, int nD, int nE) {
-    if (hDown == nullptr) return 1;
-    std::vector<uint8_t>& body = Down(hDown)->MutableBody();
+    HandleRef<CIDownRecordList> handle(hDown);
+    if (!handle) return 1;
+    std::vector<uint8_t>& body = handle->MutableBody();
     body.resize(132, 0);
     const int values[5] = {nA, nB, nC, nD, nE};
     for (size_t i = 0; i < 5; ++i) netcommon::WriteU32(&body[i * 4], static_cast<uint32_t>(values[i]));
@@ -251,8 +260,9 @@ int LINKARA_OFLSetGetFileInfo(void* hDown, int nA, int nB, int nC, int nD, int n
 }
 
 int LINKARA_OFLSetQueryInfo(void* hDown, const char* pszText, const time16* pBegin, const time16* pEnd) {
-    if (hDown == nullptr) return 1;
-    std::vector<uint8_t>& body = Down(hDown)->MutableBody();
+    HandleRef<CIDownRecordList> handle(hDown);
+    if (!handle) return 1;
+    std::vector<uint8_t>& body = handle->MutableBody();
     body.resize(132, 0);
     if (pBegin != nullptr) std::memcpy(&body[20], pBegin, 16);
     if (pEnd != nullptr) std::memcpy(&body[36], pEnd, 16);
@@ -261,8 +271,9 @@ int LINKARA_OFLSetQueryInfo(void* hDown, const char* pszText, const time16* pBeg
 }
 
 int LINKARA_OFLSetGetDevTaskInfo(void* hDown, const char* pszDevIdno, int nValue) {
-    if (hDown == nullptr) return 1;
-    std::vector<uint8_t>& body = Down(hDown)->MutableBody();
+    HandleRef<CIDownRecordList> handle(hDown);
+    if (!handle) return 1;
+    std::vector<uint8_t>& body = handle->MutableBody();
     body.assign(60, 0);
     netcommon::WriteText(body.data(), 40, pszDevIdno != nullptr ? pszDevIdno : "", 39);
     netcommon::WriteU32(&body[40], static_cast<uint32_t>(nValue));
@@ -274,13 +285,14 @@ int LINKARA_DEVStartDevDownEx(void* hDown, int, int) {
 }
 
 int LINKARA_DEVStartGetDevIP(void* hDown, const char (*pIds)[32], int nCount) {
-    if (hDown == nullptr) return 1;
+    HandleRef<CIDownRecordList> handle(hDown);
+    if (!handle) return 1;
     const size_t n = pIds != nullptr && nCount > 0 ? static_cast<size_t>(nCount) : 0;
     std::vector<uint8_t> body(8 + 32 * n, 0);
     netcommon::WriteU32(body.data(), static_cast<uint32_t>(n));
     if (n > 0) std::memcpy(&body[8], pIds, 32 * n);
-    Down(hDown)->SetBody(body.data(), body.size());
-    return Down(hDown)->Start();
+    handle->SetBody(body.data(), body.size());
+    return handle->Start();
 }
 
 int LINKARA_DEVStartArmShieldDown(void* h) {
@@ -364,46 +376,46 @@ int LINKARA_USRStopDownUsrList(void* h) {
 }
 
 int LINKARA_DEVCloseArmShieldDown(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_DEVCloseDevDownEx(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_DEVCloseDevStatusDown(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_DEVCloseGetDevIP(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_DEVCloseMapTabDown(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_DEVCloseUserInfoDown(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_DOWNCloseAppInfo(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_OFLCloseGetDevTask(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_OFLCloseGetFileInfo(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_CloseUserTransparent(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_USRCloseDevFence(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_USRCloseDevOliResistance(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_USRCloseDevSnapshotPlan(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 int LINKARA_USRCloseDownUsrList(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CloseDown(h);
 }
 
 int LINKARA_CMDAddMapLine(const void* pLine, void* pUser, DownCallback pfnCallback, void** ppHandle) {
@@ -483,5 +495,5 @@ int LINKARA_MCDelDevDloadTask(const int* pIds, int nCount, void* pUser, DownCall
 }
 
 int LINKARA_CMDReleaseHandle(void* hDown) {
-    return CLinkaraHandle::Close(hDown);
+    return CloseDown(hDown);
 }

@@ -6,6 +6,7 @@
 #include "IQueryHandle.h"
 #include "IVTTrackInFence.h"
 #include "IVTVehiTrack.h"
+#include "LinkaraHandle.h"
 #include "linkara/linkara.h"
 #include "netcommon/Wire.h"
 
@@ -13,57 +14,53 @@ using namespace linkara;
 
 namespace {
 
-CIDirRecv* Recv(void* handle) {
-    return static_cast<CIDirRecv*>(static_cast<CLinkaraHandle*>(handle));
-}
-
-CIQueryHandle* Query(void* handle) {
-    return static_cast<CIQueryHandle*>(Recv(handle));
-}
+// The record queries are CIQueryHandle, the track queries CIVTVehiTrack and CIVTTrackInFence; an export given a
+// null handle, one of another kind or a closed one answers 1.
+using Query = HandleRef<CIQueryHandle>;
 
 int OpenQuery(void** out, const CIQueryHandle::Kind& kind, int option1, int option2) {
-    auto* handle = new (std::nothrow) CIQueryHandle(kind, option1, option2);
-    if (out != nullptr)
-        *out = static_cast<CLinkaraHandle*>(handle);
-    else
-        delete handle;
+    return CLinkaraHandle::PublishTo(out, new (std::nothrow) CIQueryHandle(kind, option1, option2));
+}
+
+template <typename T>
+int SetMsg(void* h, void* user, QueryMsgCallback callback) {
+    HandleRef<T> handle(h);
+    if (!handle) return 1;
+    handle->SetMsgCallback(user, callback);
     return 0;
 }
 
-int SetMsg(void* handle, void* user, QueryMsgCallback callback) {
-    if (handle == nullptr) return 1;
-    Recv(handle)->SetMsgCallback(user, callback);
+int SetData(void* h, void* user, QueryDataCallback callback) {
+    Query query(h);
+    if (!query) return 1;
+    query->SetDataCallback(user, callback);
     return 0;
 }
 
-int SetData(void* handle, void* user, QueryDataCallback callback) {
-    if (handle == nullptr) return 1;
-    Query(handle)->SetDataCallback(user, callback);
-    return 0;
-}
-
-int SetCount(void* handle, void* user, QueryCountCallback callback) {
-    if (handle == nullptr) return 1;
-    Query(handle)->SetCountCallback(user, callback);
+int SetCount(void* h, void* user, QueryCountCallback callback) {
+    Query query(h);
+    if (!query) return 1;
+    query->SetCountCallback(user, callback);
     return 0;
 }
 
 // Stop of the record queries: 0 after stopping, 1 for a null handle or no thread.
-int StopQuery(void* handle) {
-    if (handle == nullptr) return 1;
-    return Recv(handle)->StopWorker() == 1 ? 0 : 1;
+int StopQuery(void* h) {
+    Query query(h);
+    if (!query) return 1;
+    return query->StopWorker() == 1 ? 0 : 1;
 }
 
 // Stop of the query worker itself: 1 after stopping or for a null handle, 0 when no thread.
-int StopWorker(void* handle) {
-    if (handle == nullptr) return 1;
-    return Recv(handle)->StopWorker();
+template <typename T>
+int StopWorker(void* h) {
+    HandleRef<T> handle(h);
+    return handle ? handle->StopWorker() : 1;
 }
 
-int StartWith(void* handle, std::vector<uint8_t> body) {
-    CIQueryHandle* query = Query(handle);
-    if (!query->SetRequestBody(std::move(body))) return 1;
-    return query->StartWorker() == 1 ? 0 : 1;
+int StartWith(CIQueryHandle& query, std::vector<uint8_t> body) {
+    if (!query.SetRequestBody(std::move(body))) return 1;
+    return query.StartWorker() == 1 ? 0 : 1;
 }
 
 // Ids of 32 bytes each, cut to 31 characters.
@@ -102,25 +99,25 @@ int LINKARA_TPOpenTransPortData(void** pp, int a, int b) {
 }
 
 int LINKARA_SetAlarmQueryMsgCB(void* h, void* u, QueryMsgCallback cb) {
-    return SetMsg(h, u, cb);
+    return SetMsg<CIQueryHandle>(h, u, cb);
 }
 int LINKARA_SetCustomMsgCB(void* h, void* u, QueryMsgCallback cb) {
-    return SetMsg(h, u, cb);
+    return SetMsg<CIQueryHandle>(h, u, cb);
 }
 int LINKARA_SetDloadTaskQueryMsgCB(void* h, void* u, QueryMsgCallback cb) {
-    return SetMsg(h, u, cb);
+    return SetMsg<CIQueryHandle>(h, u, cb);
 }
 int LINKARA_SetUsrLogMsgCB(void* h, void* u, QueryMsgCallback cb) {
-    return SetMsg(h, u, cb);
+    return SetMsg<CIQueryHandle>(h, u, cb);
 }
 int LINKARA_TPSetTransPortMsgCB(void* h, void* u, QueryMsgCallback cb) {
-    return SetMsg(h, u, cb);
+    return SetMsg<CIQueryHandle>(h, u, cb);
 }
 int LINKARA_VTSetVTrackMsgCB(void* h, void* u, QueryMsgCallback cb) {
-    return SetMsg(h, u, cb);
+    return SetMsg<CIVTVehiTrack>(h, u, cb);
 }
 int LINKARA_VTSetVTrackInFenceMsgCB(void* h, void* u, QueryMsgCallback cb) {
-    return SetMsg(h, u, cb);
+    return SetMsg<CIVTTrackInFence>(h, u, cb);
 }
 
 int LINKARA_SetAlarmQueryDataCB(void* h, void* u, QueryDataCallback cb) {
@@ -137,20 +134,23 @@ int LINKARA_TPSetTransPortDataCB(void* h, void* u, QueryDataCallback cb) {
 }
 
 int LINKARA_SetCustomDataCB(void* hQuery, void* pUser, QueryCustomDataCallback pfnCallback) {
-    if (hQuery == nullptr) return 1;
-    Query(hQuery)->SetCustomDataCallback(pUser, pfnCallback);
+    Query query(hQuery);
+    if (!query) return 1;
+    query->SetCustomDataCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VTSetVTrackDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback) {
-    if (hQuery == nullptr) return 1;
-    static_cast<CIVTVehiTrack*>(Recv(hQuery))->SetDataCallback(pUser, pfnCallback);
+    HandleRef<CIVTVehiTrack> track(hQuery);
+    if (!track) return 1;
+    track->SetDataCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VTSetVTrackInFenceDataCB(void* hQuery, void* pUser, QueryDataCallback pfnCallback) {
-    if (hQuery == nullptr) return 1;
-    static_cast<CIVTTrackInFence*>(Recv(hQuery))->SetDataCallback(pUser, pfnCallback);
+    HandleRef<CIVTTrackInFence> fence(hQuery);
+    if (!fence) return 1;
+    fence->SetDataCallback(pUser, pfnCallback);
     return 0;
 }
 
@@ -171,42 +171,46 @@ int LINKARA_TPSetTransPortDataCountCB(void* h, void* u, QueryCountCallback cb) {
 }
 
 int LINKARA_VTSetVTrackCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback) {
-    if (hQuery == nullptr) return 1;
-    static_cast<CIVTVehiTrack*>(Recv(hQuery))->SetCountCallback(pUser, pfnCallback);
+    HandleRef<CIVTVehiTrack> track(hQuery);
+    if (!track) return 1;
+    track->SetCountCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_StartAlarmQuery(void* hQuery, const char (*pIds)[32], int nCount, const int* pTypes, int nTypes,
                             const time16* pBegin, const time16* pEnd) {
-    if (hQuery == nullptr) return 1;
+    Query query(hQuery);
+    if (!query) return 1;
     const size_t n = Count(pIds, nCount);
     const size_t t = Count(pTypes, nTypes);
     std::vector<uint8_t> body(48 + 4 * t + 32 * n, 0);
     netcommon::WriteU32(&body[0], static_cast<uint32_t>(n));
     netcommon::WriteU32(&body[4], static_cast<uint32_t>(t));
     WriteTimes(&body[8], pBegin, pEnd);
-    netcommon::WriteU32(&body[40], static_cast<uint32_t>(Query(hQuery)->Option1()));
-    netcommon::WriteU32(&body[44], static_cast<uint32_t>(Query(hQuery)->Option2()));
+    netcommon::WriteU32(&body[40], static_cast<uint32_t>(query->Option1()));
+    netcommon::WriteU32(&body[44], static_cast<uint32_t>(query->Option2()));
     for (size_t i = 0; i < t; ++i) netcommon::WriteU32(&body[48 + 4 * i], static_cast<uint32_t>(pTypes[i]));
     WriteIds(&body[48 + 4 * t], pIds, n);
-    return StartWith(hQuery, std::move(body));
+    return StartWith(*query, std::move(body));
 }
 
 int LINKARA_StartUsrLogQuery(void* hQuery, const int* pIds, int nCount, const time16* pBegin, const time16* pEnd) {
-    if (hQuery == nullptr) return 1;
+    Query query(hQuery);
+    if (!query) return 1;
     const size_t n = Count(pIds, nCount);
     std::vector<uint8_t> body(48 + 4 * n, 0);
     netcommon::WriteU32(&body[0], static_cast<uint32_t>(n));
     WriteTimes(&body[8], pBegin, pEnd);
-    netcommon::WriteU32(&body[40], static_cast<uint32_t>(Query(hQuery)->Option1()));
-    netcommon::WriteU32(&body[44], static_cast<uint32_t>(Query(hQuery)->Option2()));
+    netcommon::WriteU32(&body[40], static_cast<uint32_t>(query->Option1()));
+    netcommon::WriteU32(&body[44], static_cast<uint32_t>(query->Option2()));
     for (size_t i = 0; i < n; ++i) netcommon::WriteU32(&body[48 + 4 * i], static_cast<uint32_t>(pIds[i]));
-    return StartWith(hQuery, std::move(body));
+    return StartWith(*query, std::move(body));
 }
 
 int LINKARA_StartCustomQuery(void* hQuery, const int* pIds, int nCount, int nQueryType, const char* pszText,
                              const char* pszCode) {
-    if (hQuery == nullptr || pszText == nullptr) return 1;
+    Query query(hQuery);
+    if (!query || pszText == nullptr) return 1;
     const size_t textLength = strnlen(pszText, 1024);
     if (textLength >= 1024) return 1;
     const size_t n = Count(pIds, nCount);
@@ -216,36 +220,38 @@ int LINKARA_StartCustomQuery(void* hQuery, const int* pIds, int nCount, int nQue
     netcommon::WriteText(&body[8], 1024, std::string(pszText, textLength), 1023);
     netcommon::WriteU32(&body[1032], static_cast<uint32_t>(n));
     for (size_t i = 0; i < n; ++i) netcommon::WriteU32(&body[1036 + 4 * i], static_cast<uint32_t>(pIds[i]));
-    return StartWith(hQuery, std::move(body));
+    return StartWith(*query, std::move(body));
 }
 
 int LINKARA_StartDloadTaskQuery(void* hQuery, const char (*pIds)[32], int nCount, int nFilter, const char* pszText,
                                 const time16* pBegin, const time16* pEnd) {
-    if (hQuery == nullptr) return 1;
+    Query query(hQuery);
+    if (!query) return 1;
     const size_t n = Count(pIds, nCount);
     std::vector<uint8_t> body(304 + 32 * n, 0);
     netcommon::WriteU32(&body[0], static_cast<uint32_t>(n));
     netcommon::WriteU32(&body[4], static_cast<uint32_t>(nFilter));
     netcommon::WriteText(&body[8], 256, pszText != nullptr ? pszText : "", 255);
     WriteTimes(&body[264], pBegin, pEnd);
-    netcommon::WriteU32(&body[296], static_cast<uint32_t>(Query(hQuery)->Option1()));
-    netcommon::WriteU32(&body[300], static_cast<uint32_t>(Query(hQuery)->Option2()));
+    netcommon::WriteU32(&body[296], static_cast<uint32_t>(query->Option1()));
+    netcommon::WriteU32(&body[300], static_cast<uint32_t>(query->Option2()));
     WriteIds(&body[304], pIds, n);
-    return StartWith(hQuery, std::move(body));
+    return StartWith(*query, std::move(body));
 }
 
 int LINKARA_TPStartTransPort(void* hQuery, const char (*pIds)[32], int nCount, int nValue, const time16* pBegin,
                              const time16* pEnd) {
-    if (hQuery == nullptr) return 1;
+    Query query(hQuery);
+    if (!query) return 1;
     const size_t n = Count(pIds, nCount);
     std::vector<uint8_t> body(48 + 32 * n, 0);
     netcommon::WriteU32(&body[0], static_cast<uint32_t>(n));
     netcommon::WriteU32(&body[4], static_cast<uint32_t>(nValue));
     WriteTimes(&body[8], pBegin, pEnd);
-    netcommon::WriteU32(&body[40], static_cast<uint32_t>(Query(hQuery)->Option1()));
-    netcommon::WriteU32(&body[44], static_cast<uint32_t>(Query(hQuery)->Option2()));
+    netcommon::WriteU32(&body[40], static_cast<uint32_t>(query->Option1()));
+    netcommon::WriteU32(&body[44], static_cast<uint32_t>(query->Option2()));
     WriteIds(&body[48], pIds, n);
-    return StartWith(hQuery, std::move(body));
+    return StartWith(*query, std::move(body));
 }
 
 int LINKARA_StopAlarmQuery(void* h) {
@@ -261,69 +267,59 @@ int LINKARA_TPStopTransPort(void* h) {
     return StopQuery(h);
 }
 int LINKARA_StopUsrLogQuery(void* h) {
-    return StopWorker(h);
+    return StopWorker<CIQueryHandle>(h);
 }
 int LINKARA_VTStopVehiTrack(void* h) {
-    return StopWorker(h);
+    return StopWorker<CIVTVehiTrack>(h);
 }
 int LINKARA_VTStopVehiTrackInFence(void* h) {
-    return StopWorker(h);
+    return StopWorker<CIVTTrackInFence>(h);
 }
 
 int LINKARA_CloseAlarmQuery(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIQueryHandle>(h);
 }
 int LINKARA_CloseUsrLogQuery(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIQueryHandle>(h);
 }
 int LINKARA_CloseCustomQuery(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIQueryHandle>(h);
 }
 int LINKARA_CloseDloadTaskQuery(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIQueryHandle>(h);
 }
 int LINKARA_TPCloseTransPort(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIQueryHandle>(h);
 }
 
 int LINKARA_VTOpenVehiTrack(void** ppHandle) {
-    auto* handle = new (std::nothrow) CIVTVehiTrack();
-    if (ppHandle != nullptr)
-        *ppHandle = static_cast<CLinkaraHandle*>(handle);
-    else
-        delete handle;
-    return 0;
+    return CLinkaraHandle::PublishTo(ppHandle, new (std::nothrow) CIVTVehiTrack());
 }
 
 int LINKARA_VTStartVehiTrack(void* hQuery, const char* pszDevIdno, const time16* pBegin, const time16* pEnd,
                              int nOption1, int nOption2, int nOption3) {
-    if (hQuery == nullptr || pszDevIdno == nullptr) return 1;
-    auto* track = static_cast<CIVTVehiTrack*>(Recv(hQuery));
+    HandleRef<CIVTVehiTrack> track(hQuery);
+    if (!track || pszDevIdno == nullptr) return 1;
     if (!track->SetQuery(pszDevIdno, pBegin, pEnd, nOption1, nOption2, nOption3)) return 1;
     return track->StartWorker() == 1 ? 0 : 1;
 }
 
 int LINKARA_VTCloseVehiTrack(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIVTVehiTrack>(h);
 }
 
 int LINKARA_VTOpenVehiTrackInFence(void** ppHandle) {
-    auto* handle = new (std::nothrow) CIVTTrackInFence();
-    if (ppHandle != nullptr)
-        *ppHandle = static_cast<CLinkaraHandle*>(handle);
-    else
-        delete handle;
-    return 0;
+    return CLinkaraHandle::PublishTo(ppHandle, new (std::nothrow) CIVTTrackInFence());
 }
 
 int LINKARA_VTStartVehiTrackInFence(void* hQuery, const int* pIds, int nCount, const time16* pBegin, const time16* pEnd,
                                     int nValue1, int nValue2, const char* pszText1, const char* pszText2, int) {
-    if (hQuery == nullptr) return 1;
-    auto* fence = static_cast<CIVTTrackInFence*>(Recv(hQuery));
+    HandleRef<CIVTTrackInFence> fence(hQuery);
+    if (!fence) return 1;
     if (!fence->SetQuery(pIds, nCount, pBegin, pEnd, nValue1, nValue2, pszText1, pszText2)) return 1;
     return fence->StartWorker() == 1 ? 0 : 1;
 }
 
 int LINKARA_VTCloseVehiTrackInFence(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIVTTrackInFence>(h);
 }

@@ -13,25 +13,20 @@ namespace {
 
 template <typename T>
 int Open(void** out) {
-    T* handle = new (std::nothrow) T();
-    if (out != nullptr)
-        *out = static_cast<CLinkaraHandle*>(handle);
-    else
-        delete handle;
-    return 0;
+    return CLinkaraHandle::PublishTo(out, new (std::nothrow) T());
 }
 
-// A null handle, or one of another kind, answers 1.
+// A null handle, one of another kind or a closed one answers 1.
 template <typename T>
 int StartChan(void* h) {
-    T* handle = HandleAs<T>(h);
-    return handle == nullptr ? 1 : handle->StartWork();
+    HandleRef<T> handle(h);
+    return handle ? handle->StartWork() : 1;
 }
 
 template <typename T>
 int StopChan(void* h) {
-    T* handle = HandleAs<T>(h);
-    return handle == nullptr ? 1 : handle->StopWork();
+    HandleRef<T> handle(h);
+    return handle ? handle->StopWork() : 1;
 }
 
 }  // namespace
@@ -41,15 +36,15 @@ int LINKARA_VAOpenVehiAlarm(void** ppHandle) {
 }
 
 int LINKARA_VASetAlarmDevice(void* hSubs, const char (*pIds)[32], int nCount) {
-    CIVAVehiAlarm* handle = HandleAs<CIVAVehiAlarm>(hSubs);
-    if (handle == nullptr) return 1;
+    HandleRef<CIVAVehiAlarm> handle(hSubs);
+    if (!handle) return 1;
     handle->SetAlarmDevice(pIds, nCount);
     return 0;
 }
 
 int LINKARA_VASetAlarmInfoCB(void* hSubs, void* pUser, AlarmInfoCallback pfnCallback) {
-    CIVAVehiAlarm* handle = HandleAs<CIVAVehiAlarm>(hSubs);
-    if (handle == nullptr) return 1;
+    HandleRef<CIVAVehiAlarm> handle(hSubs);
+    if (!handle) return 1;
     handle->SetCallback(pUser, pfnCallback);
     return 0;
 }
@@ -61,7 +56,7 @@ int LINKARA_VAStopVAChan(void* h) {
     return StopChan<CIVAVehiAlarm>(h);
 }
 int LINKARA_VACloseVehiAlarm(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIVAVehiAlarm>(h);
 }
 
 int LINKARA_VROpenVehiRun(void** ppHandle) {
@@ -69,21 +64,21 @@ int LINKARA_VROpenVehiRun(void** ppHandle) {
 }
 
 int LINKARA_VRSetRunningCB(void* hSubs, void* pUser, VehiRunCallback pfnCallback) {
-    CIVRVehiRun* handle = HandleAs<CIVRVehiRun>(hSubs);
-    if (handle == nullptr) return 1;
+    HandleRef<CIVRVehiRun> handle(hSubs);
+    if (!handle) return 1;
     handle->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VRAddDevice(void* hSubs, int nKey, const char* pszDevIdno) {
-    CIVRVehiRun* handle = HandleAs<CIVRVehiRun>(hSubs);
-    if (handle == nullptr || pszDevIdno == nullptr) return 1;
+    HandleRef<CIVRVehiRun> handle(hSubs);
+    if (!handle || pszDevIdno == nullptr) return 1;
     return handle->AddDevice(nKey, pszDevIdno);
 }
 
 int LINKARA_VRDelDevice(void* hSubs, int nKey) {
-    CIVRVehiRun* handle = HandleAs<CIVRVehiRun>(hSubs);
-    return handle == nullptr ? 1 : handle->DelDevice(nKey);
+    HandleRef<CIVRVehiRun> handle(hSubs);
+    return handle ? handle->DelDevice(nKey) : 1;
 }
 
 int LINKARA_VRStartVRChan(void* h) {
@@ -93,7 +88,7 @@ int LINKARA_VRStopVRChan(void* h) {
     return StopChan<CIVRVehiRun>(h);
 }
 int LINKARA_VRCloseVehiRun(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIVRVehiRun>(h);
 }
 
 int LINKARA_VSOpenVehiStatus(void** ppHandle) {
@@ -101,29 +96,29 @@ int LINKARA_VSOpenVehiStatus(void** ppHandle) {
 }
 
 int LINKARA_VSSetStatusCB(void* hSubs, void* pUser, VehiStatusCallback pfnCallback) {
-    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
-    if (handle == nullptr) return 1;
+    HandleRef<CIVSVehiStatus> handle(hSubs);
+    if (!handle) return 1;
     handle->SetCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_VSSetStatusDevice(void* hSubs, const char (*pIds)[32], int nCount) {
-    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
-    if (handle == nullptr) return 1;
+    HandleRef<CIVSVehiStatus> handle(hSubs);
+    if (!handle) return 1;
     handle->SetDevices(pIds, nCount);
     return 0;
 }
 
 int LINKARA_VSStartVSChan(void* hSubs) {
-    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
-    return handle == nullptr ? 1 : handle->Start();
+    HandleRef<CIVSVehiStatus> handle(hSubs);
+    return handle ? handle->Start() : 1;
 }
 
 int LINKARA_VSStopVSChan(void* hSubs) {
-    CIVSVehiStatus* handle = HandleAs<CIVSVehiStatus>(hSubs);
-    return handle == nullptr ? 1 : handle->Stop();
+    HandleRef<CIVSVehiStatus> handle(hSubs);
+    return handle ? handle->Stop() : 1;
 }
 
 int LINKARA_VSCloseVehiStatus(void* h) {
-    return CLinkaraHandle::Close(h);
+    return CLinkaraHandle::Close<CIVSVehiStatus>(h);
 }

@@ -16,81 +16,77 @@ using linkara::CIDataSend;
 using linkara::CIDataSendDevice;
 using linkara::CIDataSendFile;
 using linkara::CLinkaraHandle;
-using linkara::HandleAs;
+using linkara::HandleRef;
 
 namespace {
 
-// Handles cross the interface as pointers to their CLinkaraHandle base, the form the shared Close deletes.
-template <typename T>
-int Publish(void** out, T* handle) {
-    if (out == nullptr) {
-        delete handle;
-        return 0;
-    }
-    *out = static_cast<CLinkaraHandle*>(handle);
-    return 0;
-}
-
+// Kinds: the configuration download (CIDataRecv), the device transfers (CIDataSendDevice) and the file uploads
+// (CIDataSendFile); the message setter is shared by both sending kinds. An export given a null handle, one of
+// another kind or a closed one answers 1.
 int SendSetMsg(void* h, void* user, TransMsgCallback cb) {
-    auto* handle = HandleAs<CIDataSend>(h);
-    if (handle == nullptr) return 1;
+    HandleRef<CIDataSend> handle(h);
+    if (!handle) return 1;
     handle->SetMsgCallback(user, cb);
     return 0;
 }
 
-int SendStart(void* h) {
-    auto* handle = HandleAs<CIDataSend>(h);
-    return handle == nullptr ? 1 : handle->Start();
+int DeviceStart(void* h) {
+    HandleRef<CIDataSendDevice> handle(h);
+    return handle ? handle->Start() : 1;
 }
 
-int SendStop(void* h) {
-    auto* handle = HandleAs<CIDataSend>(h);
-    return handle == nullptr ? 1 : handle->Stop();
+int DeviceStop(void* h) {
+    HandleRef<CIDataSendDevice> handle(h);
+    return handle ? handle->Stop() : 1;
+}
+
+int DeviceClose(void* h) {
+    return CLinkaraHandle::Close<CIDataSendDevice>(h);
 }
 
 CIDataSendFile* NewFileHandle(void** out) {
     if (out == nullptr) return nullptr;
     auto* handle = new (std::nothrow) CIDataSendFile();
-    Publish(out, handle);
+    CLinkaraHandle::PublishTo(out, handle);
     return handle;
 }
 
 }  // namespace
 
 int LINKARA_DLOpenGetDevCfg(void** ppHandle, const char* pszDevIdno) {
-    return Publish(ppHandle, new (std::nothrow) CIDataRecvDevCfg(pszDevIdno));
+    return CLinkaraHandle::PublishTo(ppHandle, new (std::nothrow) CIDataRecvDevCfg(pszDevIdno));
 }
 
 int LINKARA_DLSetGetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback) {
-    auto* handle = HandleAs<CIDataRecv>(hHandle);
-    if (handle == nullptr) return 1;
+    HandleRef<CIDataRecv> handle(hHandle);
+    if (!handle) return 1;
     handle->SetMsgCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_DLSetGetDCfgDataCB(void* hHandle, void* pUser, TransDataCallback pfnCallback) {
-    auto* handle = HandleAs<CIDataRecv>(hHandle);
-    if (handle == nullptr) return 1;
+    HandleRef<CIDataRecv> handle(hHandle);
+    if (!handle) return 1;
     handle->SetDataCallback(pUser, pfnCallback);
     return 0;
 }
 
 int LINKARA_DLStartGetDevCfg(void* hHandle) {
-    auto* handle = HandleAs<CIDataRecv>(hHandle);
-    return handle == nullptr ? 1 : handle->Start();
+    HandleRef<CIDataRecv> handle(hHandle);
+    return handle ? handle->Start() : 1;
 }
 
 int LINKARA_DLStopGetDevCfg(void* hHandle) {
-    auto* handle = HandleAs<CIDataRecv>(hHandle);
-    return handle == nullptr ? 1 : handle->Stop();
+    HandleRef<CIDataRecv> handle(hHandle);
+    return handle ? handle->Stop() : 1;
 }
 
 int LINKARA_DLCloseGetDevCfg(void* hHandle) {
-    return CLinkaraHandle::Close(hHandle);
+    return CLinkaraHandle::Close<CIDataRecv>(hHandle);
 }
 
 int LINKARA_ULOpenSetDevCfg(void** ppHandle, const char* pszDevIdno, int nServerNumber, const char* pszFileName) {
-    return Publish(ppHandle, CIDataSendDevice::NewDevCfg(pszDevIdno, nServerNumber, pszFileName));
+    return CLinkaraHandle::PublishTo(ppHandle, CIDataSendDevice::NewDevCfg(pszDevIdno, nServerNumber, pszFileName));
 }
 
 int LINKARA_ULSetSetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback) {
@@ -98,15 +94,15 @@ int LINKARA_ULSetSetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCa
 }
 
 int LINKARA_ULStartSetDevCfg(void* hHandle) {
-    return SendStart(hHandle);
+    return DeviceStart(hHandle);
 }
 
 int LINKARA_ULStopSetDevCfg(void* hHandle) {
-    return SendStop(hHandle);
+    return DeviceStop(hHandle);
 }
 
 int LINKARA_ULCloseSetDevCfg(void* hHandle) {
-    return CLinkaraHandle::Close(hHandle);
+    return DeviceClose(hHandle);
 }
 
 int LINKARA_GetDevUpgradeFileInfo(const char* pszPath, UpgradeFileInfo* pInfo) {
@@ -135,15 +131,15 @@ int LINKARA_ULOpenFile2SvrMD5Ex(void** ppHandle) {
 }
 
 int LINKARA_ULSetFileInfoMD5Ex(void* hHandle, const char* pszPath, const void* pInfo) {
-    auto* handle = HandleAs<CIDataSendFile>(hHandle);
-    if (handle == nullptr) return 1;
+    HandleRef<CIDataSendFile> handle(hHandle);
+    if (!handle) return 1;
     handle->SetFileInfoMd5Ex(pszPath, pInfo);
     return 0;
 }
 
 int LINKARA_ULGetDestFileName(void* hHandle, int* pServerNumber, char* pszName) {
-    auto* handle = HandleAs<CIDataSendFile>(hHandle);
-    if (handle == nullptr) return 1;
+    HandleRef<CIDataSendFile> handle(hHandle);
+    if (!handle) return 1;
     handle->GetDestFileName(pServerNumber, pszName);
     return 0;
 }
@@ -153,22 +149,23 @@ int LINKARA_ULSetUploadMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCal
 }
 
 int LINKARA_ULStartUpload(void* hHandle) {
-    auto* handle = HandleAs<CIDataSendFile>(hHandle);
-    return handle == nullptr ? 1 : handle->StartUpload();
+    HandleRef<CIDataSendFile> handle(hHandle);
+    return handle ? handle->StartUpload() : 1;
 }
 
 int LINKARA_ULStopUpload(void* hHandle) {
-    auto* handle = HandleAs<CIDataSendFile>(hHandle);
-    return handle == nullptr ? 1 : handle->StopUpload();
+    HandleRef<CIDataSendFile> handle(hHandle);
+    return handle ? handle->StopUpload() : 1;
 }
 
 int LINKARA_ULCloseUpload(void* hHandle) {
-    return CLinkaraHandle::Close(hHandle);
+    return CLinkaraHandle::Close<CIDataSendFile>(hHandle);
 }
 
 int LINKARA_DUOpenDevUpgrade(void** ppHandle, const char* pszDevIdno, const UpgradeFileInfo* pInfo, int nServerNumber,
                              const char* pszFileName) {
-    return Publish(ppHandle, CIDataSendDevice::NewUpgrade(pszDevIdno, pInfo, nServerNumber, pszFileName));
+    return CLinkaraHandle::PublishTo(ppHandle,
+                                     CIDataSendDevice::NewUpgrade(pszDevIdno, pInfo, nServerNumber, pszFileName));
 }
 
 int LINKARA_DUSetDevUpMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback) {
@@ -176,20 +173,21 @@ int LINKARA_DUSetDevUpMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCall
 }
 
 int LINKARA_DUStartDevUpgrade(void* hHandle) {
-    return SendStart(hHandle);
+    return DeviceStart(hHandle);
 }
 
 int LINKARA_DUStopDevUgprade(void* hHandle) {
-    return SendStop(hHandle);
+    return DeviceStop(hHandle);
 }
 
 int LINKARA_DUCloseDevUpgrade(void* hHandle) {
-    return CLinkaraHandle::Close(hHandle);
+    return DeviceClose(hHandle);
 }
 
 int LINKARA_DUOpenDevUploadFile(void** ppHandle, const char* pszDevIdno, int nValue, const char* pszText,
                                 int nServerNumber, const char* pszFileName) {
-    return Publish(ppHandle, CIDataSendDevice::NewUploadFile(pszDevIdno, nValue, pszText, nServerNumber, pszFileName));
+    return CLinkaraHandle::PublishTo(
+        ppHandle, CIDataSendDevice::NewUploadFile(pszDevIdno, nValue, pszText, nServerNumber, pszFileName));
 }
 
 int LINKARA_DUSetDevUploadFileMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback) {
@@ -197,13 +195,13 @@ int LINKARA_DUSetDevUploadFileMsgCB(void* hHandle, void* pUser, TransMsgCallback
 }
 
 int LINKARA_DUStartDevUploadFile(void* hHandle) {
-    return SendStart(hHandle);
+    return DeviceStart(hHandle);
 }
 
 int LINKARA_DUStopDevUploadFile(void* hHandle) {
-    return SendStop(hHandle);
+    return DeviceStop(hHandle);
 }
 
 int LINKARA_DUCloseDevUploadFile(void* hHandle) {
-    return CLinkaraHandle::Close(hHandle);
+    return DeviceClose(hHandle);
 }

@@ -50,7 +50,7 @@ void CIMngCmd::FillMessage(CmdResultMsg* msg, int result) const {
     msg->nKind = m_kind;
     msg->nResult = result;
     for (int i = 0; i < 6; ++i) msg->nWord[i] = ResultWord(i);
-    msg->pCommand = const_cast<CIMngCmd*>(this);
+    msg->pCommand = static_cast<CLinkaraHandle*>(const_cast<CIMngCmd*>(this));
 }
 
 }  // namespace linkara

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LinkaraHandle.h"
 #include "linkara/linkara.h"
 #include "netcommon/NetLock.h"
 #include "platform/WinTypes.h"
@@ -23,16 +24,15 @@ constexpr size_t kCmdMaxDatagram = 65507;
 
 // The base of every main-control command: what the command manager reads and writes (sequence, references,
 // tries, times, flags, the packet), the device id, the command's lock and its own result callback. A class
-// adds its arguments, its body, its result words and what it keeps of the answer.
+// adds its arguments, its body, its result words and what it keeps of the answer. A command handed to a caller
+// is a library handle (published, withdrawn when given back); its life still follows the reference count.
 //
 // The manager's fields are touched only under the manager's table lock; the reference count only by atomic
 // increments and decrements; the callback pair only under m_lock. Lock order: table lock, then m_lock.
-class CIMngCmd {
+class CIMngCmd : public CLinkaraHandle {
 public:
     CIMngCmd(int kind, uint8_t mainType, uint16_t subType, const char* devIdno);
-    virtual ~CIMngCmd() = default;
-    CIMngCmd(const CIMngCmd&) = delete;
-    CIMngCmd& operator=(const CIMngCmd&) = delete;
+    ~CIMngCmd() override = default;
 
     // Length of the body in bytes (fixed per command once it is made).
     virtual size_t BodySize() const = 0;
@@ -54,7 +54,7 @@ public:
     const std::vector<uint8_t>& Packet() const { return m_packet; }
 
     void SetCallback(void* user, CmdResultCallback callback);
-    // Fills a result message (kind, result, words, this command).
+    // Fills a result message (kind, result, words, this command in the form handed to callers).
     void FillMessage(CmdResultMsg* msg, int result) const;
 
     // Manager fields (table lock).

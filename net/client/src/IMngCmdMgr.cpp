@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IDirLogin.h"
+#include "LinkaraHandle.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/NetRequest.h"
@@ -141,8 +142,8 @@ int CIMngCmdMgr::Submit(CIMngCmd* command, void** out) {
     command->m_inTable = true;
     m_table.emplace(m_sequence, command);
     if (out != nullptr) {
-        *out = command;
         command->m_refCount.fetch_add(1);  // the caller's handle
+        *out = CLinkaraHandle::Publish(command);
     }
     Send(command);
     return 0;
@@ -167,16 +168,17 @@ int CIMngCmdMgr::ReleaseMsg(CmdResultMsg* msg) {
     if (msg == nullptr) return 1;
     {
         CNetAutoLock lock(&m_tableLock);
-        if (msg->pCommand != nullptr) DropReference(static_cast<CIMngCmd*>(msg->pCommand));
+        if (msg->pCommand != nullptr) {
+            DropReference(static_cast<CIMngCmd*>(static_cast<CLinkaraHandle*>(msg->pCommand)));
+        }
     }
     delete msg;
     return 0;
 }
 
-int CIMngCmdMgr::ReleaseHandle(void* handle) {
-    if (handle == nullptr) return 0;
+int CIMngCmdMgr::ReleaseHandle(CIMngCmd* command) {
+    if (command == nullptr) return 0;
     CNetAutoLock lock(&m_tableLock);
-    CIMngCmd* command = static_cast<CIMngCmd*>(handle);
     command->SetCallback(nullptr, nullptr);
     DropReference(command);
     return 0;

@@ -27,7 +27,7 @@ namespace linkara {
 // Threads: callers submit and release on any thread; the worker receives, resends and delivers. Callbacks
 // run on the worker under the table lock (and a per-command callback also under the command's lock); both
 // locks are re-entrant, so a callback may release its message or handle. Lock order: m_lifeLock, then
-// m_tableLock, then a command's lock.
+// m_tableLock, then a command's lock; the table of published handles (Submit) comes last.
 class CIMngCmdMgr {
 public:
     static CIMngCmdMgr* GetInstance();  // created on first use, destroyed when the library unloads
@@ -43,10 +43,12 @@ public:
     void RegMsgCB(void* user, CmdResultCallback callback);
     // Takes the command (destroys it when it is not queued). 0 queued; 101 not logged in; 1 when the manager
     // is not working (before StartWork, after StopWork, or without a socket), when its packet would not fit one
-    // datagram or every sequence number is in use. *out is written only when queued.
+    // datagram or every sequence number is in use. *out is written only when queued, with the command published
+    // as a handle before anything can deliver its result.
     int Submit(CIMngCmd* command, void** out);
     int ReleaseMsg(CmdResultMsg* msg);
-    int ReleaseHandle(void* handle);
+    // Drops the reference of a handle the caller has withdrawn from the published handles. 0.
+    int ReleaseHandle(CIMngCmd* command);
 
     // Tests: the number the next sequence follows, and the commands in the table.
     void SetLastSequence(uint16_t sequence);

@@ -211,7 +211,7 @@ CARTOLA_API int MAP_UpdateVehicle(void* hMap, void* pVehicle, const char16_t* ps
     auto pos = ParsePosition(pszLongitude, pszLatitude);
     if (!vehicle || !pos) return 1;
     vehicle->bPlaced = true;
-    vehicle->pos = *pos;
+    vehicle->SetPos(*pos);
     vehicle->nSector = nSector & 7;
     vehicle->nStateIcon = nStateIcon;
     vehicle->speed = Text(pszSpeed);

@@ -511,7 +511,7 @@ int PaintVehicles(QPainter& painter, const CViewport& view, const CMapScene& sce
     QPointF selectedAt;
     scene.Vehicles().ForEach([&](const MapVehicle& vehicle) {
         if (!vehicle.bPlaced) return;
-        const QPointF at = view.ToScreen(vehicle.pos);
+        const QPointF at = view.ToScreenFromZoom0(vehicle.world);
         if (!bounds.contains(at)) return;
         if (vehicle.key == scene.SelectedVehicle()) {
             selected = &vehicle;

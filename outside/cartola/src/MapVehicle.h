@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <map>
 
+#include <QPointF>
 #include <QString>
 
 #include "GpsDatum.h"
+#include "Viewport.h"
 
 namespace cartola {
 
@@ -27,13 +29,19 @@ struct MapVehicle {
     QString name;
     int nIcon = 0;
     bool bPlaced = false;  // has a position
-    LonLat pos;
+    LonLat pos;            // set with SetPos
+    QPointF world;         // pos in world pixels at zoom 0 (WorldPixel): a paint only scales it
     int nSector = 0;
     int nStateIcon = 1;
     QString speed;
     QString time;
     QString tip;
     std::array<VehicleMenu, kVehicleMenus> menus;
+
+    void SetPos(LonLat p) {
+        pos = p;
+        world = WorldPixel(p, 0);
+    }
 };
 
 }  // namespace cartola

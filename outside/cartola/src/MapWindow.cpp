@@ -265,7 +265,7 @@ MapVehicle* CMapWindow::VehicleAt(QPointF at) {
     double bestDistance = kVehicleRadius + 2;
     m_scene.Vehicles().ForEach([&](const MapVehicle& vehicle) {
         if (!vehicle.bPlaced) return;
-        const QPointF d = m_view.ToScreen(vehicle.pos) - at;
+        const QPointF d = m_view.ToScreenFromZoom0(vehicle.world) - at;
         const double distance = std::hypot(d.x(), d.y());
         // The selected vehicle is drawn on top: it wins a tie.
         if (distance < bestDistance || (distance <= bestDistance && vehicle.key == m_scene.SelectedVehicle())) {

@@ -1,6 +1,7 @@
 #include "TileLoader.h"
 
 #include <algorithm>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -8,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "platform/Diagnostics.h"
 #include "platform/ui/PictureFile.h"
 
 namespace cartola {
@@ -22,30 +24,79 @@ constexpr int kMaxRetryDelayMs = 60000;
 constexpr int kAncestorLevels = 4;
 constexpr int kWorkerThreads = 2;
 
-// No larger than a tile on either side, from at most kMaxTileBytes, be it a file or a reply.
-constexpr platform::ui::PictureLimits kTileLimits{QSize(kTileSide, kTileSide), kMaxTileBytes};
+// No larger than a tile on either side, from at most kMaxTileBytes, be it a file or a reply; the loader tells the
+// refusals itself, once a cause.
+constexpr platform::ui::PictureLimits kTileLimits{QSize(kTileSide, kTileSide), kMaxTileBytes, 0, false};
+
+// Marks a reply aborted for a body larger than a tile can be.
+constexpr char kTooManyBytesProperty[] = "cartolaTooManyBytes";
+
+TileRefusal RefusalOf(platform::ui::PictureRead read) {
+    using platform::ui::PictureRead;
+    switch (read) {
+        case PictureRead::kFileTooLarge:
+            return TileRefusal::kTooManyBytes;
+        case PictureRead::kNotRegular:
+            return TileRefusal::kNotRegular;
+        case PictureRead::kUnreadable:
+            return TileRefusal::kUnreadable;
+        case PictureRead::kPictureTooLarge:
+            return TileRefusal::kPictureTooLarge;
+        case PictureRead::kNotPicture:
+            return TileRefusal::kNotPicture;
+        case PictureRead::kNone:
+        case PictureRead::kRead:
+        case PictureRead::kMissing:
+            break;
+    }
+    return TileRefusal::kNone;
+}
+
+const char* RefusalText(TileRefusal refusal) {
+    switch (refusal) {
+        case TileRefusal::kTooManyBytes:
+            return "more bytes than a tile can take";
+        case TileRefusal::kNotRegular:
+            return "not a regular file";
+        case TileRefusal::kUnreadable:
+            return "unreadable";
+        case TileRefusal::kPictureTooLarge:
+            return "a picture larger than a tile";
+        case TileRefusal::kNotPicture:
+            return "no picture that decodes";
+        case TileRefusal::kNotTileSize:
+            return "a picture smaller than a tile on a side";
+        case TileRefusal::kNone:
+            break;
+    }
+    return "";
+}
 
 // Only a picture of exactly a tile's size, in a format the painter draws without converting.
-QImage AsTile(QImage image) {
-    if (image.size() != QSize(kTileSide, kTileSide)) return {};
+DecodedTile AsTile(platform::ui::PictureRead read, QImage image) {
+    if (read != platform::ui::PictureRead::kRead) return {QImage(), RefusalOf(read)};
+    if (image.size() != QSize(kTileSide, kTileSide)) return {QImage(), TileRefusal::kNotTileSize};
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    return image;
+    return {std::move(image), TileRefusal::kNone};
 }
 
 // An offline tile; nothing for what is not a regular file (a FIFO would block the reader for good), is larger
 // than a tile can be or is no tile.
-QImage ReadTileFile(const QString& path) {
-    return AsTile(platform::ui::ReadPictureFile(path, kTileLimits));
+DecodedTile ReadTileFile(const QString& path) {
+    QImage image;
+    const platform::ui::PictureRead read = platform::ui::ReadPictureFile(path, &image, kTileLimits);
+    return AsTile(read, std::move(image));
 }
 
 }  // namespace
 
-QImage DecodeTile(const QByteArray& bytes) {
+DecodedTile DecodeTile(const QByteArray& bytes) {
     QImage image;
-    platform::ui::DecodePicture(bytes, QStringLiteral("map tile"), &image, kTileLimits);
-    return AsTile(std::move(image));
+    const platform::ui::PictureRead read =
+        platform::ui::DecodePicture(bytes, QStringLiteral("map tile"), &image, kTileLimits);
+    return AsTile(read, std::move(image));
 }
 
 int RetryDelayMs(int nFailures) {
@@ -138,7 +189,9 @@ void CTileLoader::Start(const TileKey& key) {
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { OnFinished(reply, key); });
     // A body larger than a tile can be is not read to its end (aborting finishes the reply as failed).
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > kMaxTileBytes || total > kMaxTileBytes) reply->abort();
+        if (received <= kMaxTileBytes && total <= kMaxTileBytes) return;
+        reply->setProperty(kTooManyBytesProperty, true);
+        reply->abort();
     });
 }
 
@@ -148,6 +201,8 @@ void CTileLoader::OnFinished(QNetworkReply* reply, TileKey key) {
     if (it == m_inFlight.end() || it->second != reply) return;
     m_inFlight.erase(it);
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(kMaxTileBytes + 1) : QByteArray();
+    if (bytes.size() > kMaxTileBytes || reply->property(kTooManyBytesProperty).toBool())
+        TellRefusal(TileRefusal::kTooManyBytes, reply->url().toString());
     if (bytes.isEmpty() || bytes.size() > kMaxTileBytes) {
         Failed(key);
         return;
@@ -155,25 +210,33 @@ void CTileLoader::OnFinished(QNetworkReply* reply, TileKey key) {
     StartDecode(key, [bytes] { return DecodeTile(bytes); });
 }
 
-void CTileLoader::StartDecode(const TileKey& key, std::function<QImage()> job) {
+void CTileLoader::StartDecode(const TileKey& key, std::function<DecodedTile()> job) {
     const uint64_t ticket = ++m_nNextTicket;
     m_decoding[key.Packed()] = ticket;
     m_workers.start([this, key, ticket, job = std::move(job)] {
-        const QImage image = job();
+        const DecodedTile tile = job();
         QMetaObject::invokeMethod(
-            this, [this, key, ticket, image] { OnDecoded(key, ticket, image); }, Qt::QueuedConnection);
+            this, [this, key, ticket, tile] { OnDecoded(key, ticket, tile); }, Qt::QueuedConnection);
     });
 }
 
-void CTileLoader::OnDecoded(const TileKey& key, uint64_t nTicket, const QImage& image) {
+void CTileLoader::OnDecoded(const TileKey& key, uint64_t nTicket, const DecodedTile& tile) {
     auto it = m_decoding.find(key.Packed());
     if (it == m_decoding.end() || it->second != nTicket) return;  // no longer wanted
     m_decoding.erase(it);
-    if (image.isNull()) {
+    if (tile.image.isNull()) {
+        const QUrl url = m_source.UrlOf(key.z, key.x, key.y);
+        TellRefusal(tile.refusal, url.isLocalFile() ? url.toLocalFile() : url.toString());
         Failed(key);
     } else {
-        Loaded(key, image);
+        Loaded(key, tile.image);
     }
+}
+
+void CTileLoader::TellRefusal(TileRefusal refusal, const QString& what) {
+    if (refusal == TileRefusal::kNone || !m_toldRefusals.insert(refusal).second) return;
+    platform::ReportDiagnostic("map tiles refused: " + std::string(RefusalText(refusal)) +
+                               " (the first: " + what.toStdString() + "); later tiles refused alike are not logged");
 }
 
 void CTileLoader::Failed(const TileKey& key) {

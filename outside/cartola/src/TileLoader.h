@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QCache>
@@ -32,9 +33,26 @@ constexpr int kTileSide = 256;
 // A 256 x 256 tile, even stored uncompressed, needs far less.
 constexpr qint64 kMaxTileBytes = 1024 * 1024;
 
+// Why a tile was refused (a missing offline tile or a failed request is no refusal). The loader logs each cause
+// once: a tile server that answers every tile with the same wrong picture writes one line, not one a tile.
+enum class TileRefusal {
+    kNone = 0,
+    kTooManyBytes,
+    kNotRegular,
+    kUnreadable,
+    kPictureTooLarge,
+    kNotPicture,
+    kNotTileSize
+};
+
+struct DecodedTile {
+    QImage image;  // null when refused or missing
+    TileRefusal refusal = TileRefusal::kNone;
+};
+
 // The tile picture in bytes: decoded only when its header says at most kTileSide on either side; a null image
 // unless it is exactly kTileSide x kTileSide. Any thread.
-QImage DecodeTile(const QByteArray& bytes);
+DecodedTile DecodeTile(const QByteArray& bytes);
 
 class CTileLoader : public QObject {
     Q_OBJECT
@@ -69,8 +87,10 @@ private:
     void Start(const TileKey& key);
     void OnFinished(QNetworkReply* reply, TileKey key);
     // Runs job (which reads and decodes the tile) on a worker; its picture comes back to OnDecoded.
-    void StartDecode(const TileKey& key, std::function<QImage()> job);
-    void OnDecoded(const TileKey& key, uint64_t nTicket, const QImage& image);
+    void StartDecode(const TileKey& key, std::function<DecodedTile()> job);
+    void OnDecoded(const TileKey& key, uint64_t nTicket, const DecodedTile& tile);
+    // Logs the first refusal of each cause; what names the tile (its address or file).
+    void TellRefusal(TileRefusal refusal, const QString& what);
     void Failed(const TileKey& key);
     void Loaded(const TileKey& key, QImage image);
     qint64 Now() const;
@@ -89,6 +109,7 @@ private:
     };
     std::map<uint64_t, Failure> m_failures;
     std::vector<TileKey> m_wanted;
+    std::set<TileRefusal> m_toldRefusals;
     QTimer m_retryTimer;
     QThreadPool m_workers;
 };

@@ -63,6 +63,13 @@ QPointF CViewport::ToScreen(LonLat p) const {
     return WorldToScreen(world);
 }
 
+QPointF CViewport::ToScreenFromZoom0(QPointF world0) const {
+    const double size = WorldSize(m_nZoom);
+    QPointF world = world0 * std::ldexp(1.0, m_nZoom);
+    world.rx() += std::round((m_centre.x() - world.x()) / size) * size;
+    return WorldToScreen(world);
+}
+
 LonLat CViewport::ToGeo(QPointF screen) const {
     return FromWorldPixel(screen + TopLeftWorld(), m_nZoom);
 }

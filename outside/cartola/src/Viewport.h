@@ -44,6 +44,9 @@ public:
     void SetCentre(LonLat centre, int nZoom);
 
     QPointF ToScreen(LonLat p) const;
+    // The same for a point given in world pixels at zoom 0 (WorldPixel(p, 0)): the same pixels, since a zoom
+    // only scales by a power of two, without the projection's trigonometry (a paint of a large fleet).
+    QPointF ToScreenFromZoom0(QPointF world0) const;
     LonLat ToGeo(QPointF screen) const;
     // Screen position of a world pixel at the view's zoom.
     QPointF WorldToScreen(QPointF world) const { return world - TopLeftWorld(); }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include <unistd.h>
@@ -14,8 +16,8 @@
 namespace platform::ui {
 namespace {
 
-void Refuse(const QString& what, const std::string& reason) {
-    ReportDiagnostic("picture " + what.toStdString() + " refused: " + reason);
+void Refuse(const QString& what, const std::string& reason, const PictureLimits& limits) {
+    if (limits.bTellRefusals) ReportDiagnostic("picture " + what.toStdString() + " refused: " + reason);
 }
 
 std::string SizeText(QSize size) {
@@ -32,19 +34,27 @@ QSize HeaderSize(QImageReader& reader, const QByteArray& bytes) {
     return size;
 }
 
+PictureRead CheckSize(QSize size, const QString& what, const PictureLimits& limits) {
+    if (size.width() > limits.maxSize.width() || size.height() > limits.maxSize.height()) {
+        Refuse(what, SizeText(size) + " pixels, beyond " + SizeText(limits.maxSize), limits);
+        return PictureRead::kPictureTooLarge;
+    }
+    if (uint64_t(size.width()) * uint64_t(size.height()) > limits.MaxPixels()) {
+        Refuse(what, SizeText(size) + " pixels, beyond " + std::to_string(limits.MaxPixels()) + " pixels", limits);
+        return PictureRead::kPictureTooLarge;
+    }
+    return PictureRead::kRead;
+}
+
 PictureRead CheckHeader(QImageReader& reader, const QByteArray& bytes, const QString& what, const PictureLimits& limits,
                         QSize* pSize) {
     const QSize size = HeaderSize(reader, bytes);
     if (pSize != nullptr) *pSize = size;
     if (!size.isValid() || size.isEmpty()) {
-        Refuse(what, "no picture");
+        Refuse(what, "no picture", limits);
         return PictureRead::kNotPicture;
     }
-    if (size.width() > limits.maxSize.width() || size.height() > limits.maxSize.height()) {
-        Refuse(what, SizeText(size) + " pixels, beyond " + SizeText(limits.maxSize));
-        return PictureRead::kPictureTooLarge;
-    }
-    return PictureRead::kRead;
+    return CheckSize(size, what, limits);
 }
 
 // What a file-level refusal answers; one other than a missing file is reported.
@@ -55,16 +65,16 @@ PictureRead FileRefusal(FileRead read, const QString& path, const PictureLimits&
         case FileRead::kMissing:
             return PictureRead::kMissing;
         case FileRead::kNotRegular:
-            Refuse(path, "not a regular file");
+            Refuse(path, "not a regular file", limits);
             return PictureRead::kNotRegular;
         case FileRead::kTooLarge:
-            Refuse(path, "larger than " + std::to_string(limits.nMaxFileBytes) + " bytes");
+            Refuse(path, "larger than " + std::to_string(limits.nMaxFileBytes) + " bytes", limits);
             return PictureRead::kFileTooLarge;
         case FileRead::kNone:
         case FileRead::kUnreadable:
             break;
     }
-    Refuse(path, "unreadable");
+    Refuse(path, "unreadable", limits);
     return PictureRead::kUnreadable;
 }
 
@@ -101,7 +111,7 @@ PictureRead CheckPictureFile(const QString& path, const PictureLimits& limits) {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        Refuse(path, "unreadable");
+        Refuse(path, "unreadable", limits);
         return PictureRead::kUnreadable;
     }
     // A GIF's logical screen lies in its first ten bytes.
@@ -120,17 +130,15 @@ PictureRead DecodePicture(const QByteArray& bytes, const QString& what, QImage* 
     if (const PictureRead header = CheckHeader(reader, bytes, what, limits, nullptr); header != PictureRead::kRead)
         return header;
     // A header that understates the picture still meets the decoder's own limit: 8 bytes a pixel of the largest.
-    const qint64 maxBytes = qint64{limits.maxSize.width()} * limits.maxSize.height() * 8;
-    reader.setAllocationLimit(static_cast<int>((maxBytes >> 20) + 1));
+    const uint64_t maxMiB = (limits.MaxPixels() * 8 >> 20) + 1;
+    reader.setAllocationLimit(static_cast<int>(std::min<uint64_t>(maxMiB, std::numeric_limits<int>::max())));
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        Refuse(what, "does not decode");
+        Refuse(what, "does not decode", limits);
         return PictureRead::kNotPicture;
     }
-    if (image.width() > limits.maxSize.width() || image.height() > limits.maxSize.height()) {
-        Refuse(what, SizeText(image.size()) + " pixels, beyond " + SizeText(limits.maxSize));
-        return PictureRead::kPictureTooLarge;
-    }
+    if (const PictureRead decoded = CheckSize(image.size(), what, limits); decoded != PictureRead::kRead)
+        return decoded;
     *out = std::move(image);
     return PictureRead::kRead;
 }

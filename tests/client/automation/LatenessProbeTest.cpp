@@ -17,10 +17,18 @@ TEST(LatenessProbeTest, FiguresOfTheRecordedTicks) {
     EXPECT_NEAR(figures.p99Ms, 40.1, 0.05);
     EXPECT_DOUBLE_EQ(figures.maxMs, 7000.0);
 
+    // The worst since a mark leaves out the ticks before it; the figures keep them.
+    probe.Mark();
+    EXPECT_DOUBLE_EQ(probe.Read().sinceMarkMaxMs, 0.0);
+    probe.Record(30'000'000);
+    EXPECT_DOUBLE_EQ(probe.Read().sinceMarkMaxMs, 30.0);
+    EXPECT_DOUBLE_EQ(probe.Read().maxMs, 7000.0);
+
     probe.Reset();
     probe.Record(-5);  // a tick a little early counts as on time
     figures = probe.Read();
     EXPECT_EQ(figures.samples, 1u);
     EXPECT_DOUBLE_EQ(figures.maxMs, 0.0);
     EXPECT_DOUBLE_EQ(figures.p99Ms, 0.0);
+    EXPECT_DOUBLE_EQ(figures.sinceMarkMaxMs, 0.0);
 }

@@ -140,7 +140,7 @@ TEST_F(DevCtrlMgrTest, CompaniesOnALoopOfParentsHangUnderTheRootWithEverythingBe
     }
 }
 
-TEST_F(DevCtrlMgrTest, ACompanyWithoutItsParentHangsUnderTheRootAndAVehicleOfNoCompanyIsLoggedOnce) {
+TEST_F(DevCtrlMgrTest, ACompanyWithoutItsParentHangsUnderTheRootAndAVehicleOfNoCompanyIsLoggedOncePerFleet) {
     const auto logged = [](const char* text) {
         QFile file(CLogWriter::GetInstance()->GetCurrentFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll().count(text) : 0;
@@ -170,6 +170,13 @@ TEST_F(DevCtrlMgrTest, ACompanyWithoutItsParentHangsUnderTheRootAndAVehicleOfNoC
     EXPECT_EQ(m_manager.FindGroupItem(&tree, 5), nullptr);
     EXPECT_EQ(logged(moved) - movedBefore, 1);
     EXPECT_EQ(logged(lost) - lostBefore, 1);
+
+    // The next fleet (another login, a reload) is logged afresh, once again.
+    LoadFleet(fleet);
+    Fill(tree);
+    Fill(tree);
+    EXPECT_EQ(logged(moved) - movedBefore, 2);
+    EXPECT_EQ(logged(lost) - lostBefore, 2);
 }
 
 TEST_F(DevCtrlMgrTest, AnEmptyModelGivesTheRootAloneExpandedAndSelected) {

@@ -564,6 +564,8 @@ TEST_F(DevTreePaneTest, AnOnlineRecordDuringASlicedBatchHasTheLastWord) {
     ASSERT_FALSE(last->IsOnline()) << "the batch went through in one slice";
     Pane()->ApplyVehicleStatus(
         CVehicleStatusUpdater::MakeOnlineRecord(*last, false, modeltest::Packed(2026, 3, 14, 10)));
+    // The record waits behind the batch instead of hurrying the rest of it through in one go.
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + kVehicles - 2))->IsOnline());
     for (int turn = 0; turn < 100; ++turn) QCoreApplication::processEvents();
     EXPECT_FALSE(last->IsOnline());
     EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleByIdno("V100000")->IsOnline());

@@ -130,6 +130,63 @@ TEST_F(VehicleStatusTest, ABatchWithAShortOrEmptyDeliveryIsNotCopied) {
     EXPECT_EQ(batch->online[0], -1);  // the library's byte is signed
 }
 
+// The copy is indexed where the library hands it over: each IDNO's records in batch order and the OR of their
+// online values, the same index a batch made without it takes on its first step; both apply alike.
+TEST_F(VehicleStatusTest, ACopiedBatchComesIndexedAndAppliesAsAnUnindexedOne) {
+    LoadFleet({{}, {{4, "B", "Bus", 0, 1, 1, 0, {1, 1}}, {7, "V", "Van", 0, 1, 1, 0, {1}}}});
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    const auto copied = Batch({{"B-D0", 0}, {"V-D0", 0}, {"B-D1", 1}, {"B-D0", 1}, {"X", 0}}, time);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->IsIndexed());
+    const auto found = [](const StatusBatch& batch, std::string_view idno) {
+        std::vector<size_t> records;
+        const int online = batch.Find(idno, &records);
+        return std::make_pair(records, online);
+    };
+    using Found = std::pair<std::vector<size_t>, int>;
+    EXPECT_EQ(found(*copied, "B-D0"), (Found{{0, 3}, 1}));
+    EXPECT_EQ(found(*copied, "V-D0"), (Found{{1}, 0}));
+    EXPECT_EQ(found(*copied, "B-D1"), (Found{{2}, 1}));
+    EXPECT_EQ(found(*copied, "X"), (Found{{4}, 0}));
+    EXPECT_EQ(found(*copied, "B-D"), (Found{{}, 0}));
+
+    StatusBatch unindexed;
+    unindexed.records = copied->records;
+    unindexed.online = copied->online;
+    EXPECT_FALSE(unindexed.IsIndexed());
+    EXPECT_EQ(m_updater.OnVehiStatus(unindexed), 1);  // V goes offline; B stays online
+    EXPECT_EQ(unindexed.order, copied->order);
+    g_VehicleBaseMgr.FindVehicleById(7)->SetOnline(1);
+    EXPECT_EQ(m_updater.OnVehiStatus(*copied), 1);
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+    EXPECT_TRUE(g_VMgrDevice.FindDeviceByIdno("B-D0")->IsOnline());
+    EXPECT_TRUE(g_VMgrDevice.FindDeviceByIdno("B-D1")->IsOnline());
+}
+
+// A record queued behind a batch in slices waits for it: the batch's vehicles are not hurried through, and the
+// record, applied last, has the last word.
+TEST_F(VehicleStatusTest, ARecordQueuedBehindABatchIsAppliedAfterItInTheSlices) {
+    LoadFleet({{}, {{4, "B", "Bus", 0, 1, 1, 0, {0}}, {7, "V", "Van", 0, 1, 1, 0, {0}}}});
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    m_updater.Queue(Batch({{"B-D0", 1}, {"V-D0", 1}}, time));
+    EXPECT_FALSE(m_updater.Continue([] { return true; }));  // one step: the first record
+    model::VehiAlarmRecord offline = model::VehiAlarmRecord::Make(model::alarmtype::kOffline);
+    offline.SetDevIdno("V-D0");
+    m_updater.QueueRecord(offline);
+    EXPECT_TRUE(m_sink.events.empty());
+    int steps = 0;
+    while (!m_updater.Continue([&steps] { return ++steps > 0; })) {
+    }
+    EXPECT_FALSE(m_updater.HasQueued());
+    ASSERT_EQ(m_sink.events.size(), 3u);
+    EXPECT_EQ(m_sink.events[0].AlarmType(), model::alarmtype::kOnline);
+    EXPECT_EQ(m_sink.events[1].AlarmType(), model::alarmtype::kOnline);
+    EXPECT_EQ(m_sink.events[2].AlarmType(), model::alarmtype::kOffline);
+    EXPECT_EQ(m_sink.events[2].DevIdno(), "V-D0");
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Running-data subscription
 

@@ -1,8 +1,12 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 #include "ModelTestSupport.h"
 #include "TempDir.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/LogWriter.h"
 #include "model/ArmAction.h"
 #include "model/DevUserInfo.h"
 #include "model/MgrConfig.h"
@@ -30,6 +35,41 @@ std::string ReadAll(const fs::path& path) {
 void WriteAll(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What the program's log holds so far, and what it gained since it held `from` bytes (all of it after a rotation).
+std::string LogText() {
+    const QString path = CLogWriter::GetInstance()->GetCurrentFile();
+    return path.isEmpty() ? std::string() : ReadAll(path.toStdString());
+}
+std::string LogSince(size_t from) {
+    const std::string text = LogText();
+    return from <= text.size() ? text.substr(from) : text;
+}
+
+// A sparse file of size bytes whose last `tail` bytes are given (the rest reads as zeros).
+void WriteSparse(const fs::path& path, uint64_t size, const std::string& tail) {
+    WriteAll(path, {});
+    fs::resize_file(path, size);
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(size - tail.size()));
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+}
+
+// What tells that a file was left alone: its inode, size and contents (when small enough to compare).
+struct FileMark {
+    bool fifo = false;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    std::string bytes;
+    bool operator==(const FileMark&) const = default;
+};
+FileMark MarkOf(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    FileMark mark{S_ISFIFO(st.st_mode), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size), {}};
+    if (S_ISREG(st.st_mode) && st.st_size < 1024 * 1024) mark.bytes = ReadAll(path);
+    return mark;
 }
 
 std::string DevUserRecord(int32_t id, const std::string& user, const std::string& password) {
@@ -95,8 +135,8 @@ TEST_F(UserDataTest, UserFolderStaysInsideTheDataRoot) {
 TEST_F(UserDataTest, DevUserInfoKeepsPasswordsOutOfTheFile) {
     g_MgrConfig.InitUser("admin", "h");
     fs::path file = g_MgrConfig.GetDevUserInfoDir().toStdString() + "DevUserInfo";
-    // An older client's file: two whole records with clear passwords and a 5-byte tail.
-    WriteAll(file, DevUserRecord(7, "admin", "secret7") + DevUserRecord(3, "op", "pw3") + std::string(5, 'z'));
+    // An older client's file: two whole records with clear passwords (a cut one is kept as it is: below).
+    WriteAll(file, DevUserRecord(7, "admin", "secret7") + DevUserRecord(3, "op", "pw3"));
     g_DevUserInfo.Load();
     QString user, password;
     ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
@@ -197,9 +237,14 @@ TEST_F(UserDataTest, ArmActionFilesAndDefaults) {
     WriteI32(dup, arm::kVehicleId, 11);
     WriteI32(dup, arm::kEnabled, 9);
     auto bytes = [](const AlarmAction& r) { return std::string(r.begin(), r.end()); };
-    WriteAll(folder / "action", bytes(a) + bytes(b) + bytes(dup) + std::string(100, 'x'));
+    // (A cut "action" is kept as it is: below.)
+    WriteAll(folder / "action", bytes(a) + bytes(b) + bytes(dup));
     WriteAll(folder / "default", std::string(kAlarmActionSize - 1, '\0'));  // short: no stored default
+    const size_t logged = LogText().size();
     g_ArmAction.Load();
+    EXPECT_NE(LogSince(logged).find("record file " + (folder / "default").string() +
+                                    " not used: cut: 4815 bytes, less than a record"),
+              std::string::npos);
     ASSERT_EQ(g_ArmAction.Records().size(), 2u);
     AlarmAction got{};
     g_ArmAction.Get(11, got);
@@ -269,6 +314,115 @@ TEST_F(UserDataTest, RecordFilesThatAreFifosAreNotRead) {
     EXPECT_EQ(g_DevUserInfo.Get(7, user, password), 0);
     for (const testsupport::ScopedFifo* fifo : {&actionFifo, &defaultFifo, &userFifo})
         EXPECT_FALSE(fifo->ReaderWaited());
+}
+
+// The old limits (50 000 linkage records, 500 000 device logins) were below the fleet the program serves: a file
+// one record over them loads whole.
+TEST_F(UserDataTest, RecordFilesBeyondTheOldLimitsLoad) {
+    g_MgrConfig.InitUser("admin", "h");
+    AlarmAction last{};
+    WriteI32(last, arm::kVehicleId, 77);
+    WriteI32(last, arm::kEndSecond, 3600);
+    WriteSparse(fs::path(g_MgrConfig.GetAlarmActionDir().toStdString()) / "action", uint64_t{50001} * kAlarmActionSize,
+                std::string(last.begin(), last.end()));
+    WriteSparse(fs::path(g_MgrConfig.GetDevUserInfoDir().toStdString()) / "DevUserInfo",
+                uint64_t{500001} * kDevUserInfoSize, DevUserRecord(77, "op77", ""));
+    g_ArmAction.Load();
+    g_DevUserInfo.Load();
+    AlarmAction got{};
+    g_ArmAction.Get(77, got);
+    EXPECT_EQ(ReadI32(got, arm::kEndSecond), 3600);
+    EXPECT_EQ(g_ArmAction.Records().size(), 2u) << "the zero records are vehicle 0's";
+    QString user, password;
+    ASSERT_EQ(g_DevUserInfo.Get(77, user, password), 1);
+    EXPECT_EQ(user, "op77");
+}
+
+// A record file that Load could not take whole is named in the log with the reason, and a save made from what was
+// read leaves it as it was and answers failure: what the map lacks would otherwise be lost for good. A missing file
+// is a first use: the save goes ahead.
+TEST_F(UserDataTest, ARecordFileNotTakenWholeIsLoggedAndNeverSavedOver) {
+    g_MgrConfig.InitUser("admin", "h");
+    const fs::path action = fs::path(g_MgrConfig.GetAlarmActionDir().toStdString()) / "action";
+    const fs::path users = fs::path(g_MgrConfig.GetDevUserInfoDir().toStdString()) / "DevUserInfo";
+    AlarmAction a{}, b{};
+    WriteI32(a, arm::kVehicleId, 11);
+    WriteI32(b, arm::kVehicleId, 4);
+    const std::string records = std::string(a.begin(), a.end()) + std::string(b.begin(), b.end());
+    const std::string logins = DevUserRecord(7, "admin", "secret7") + DevUserRecord(3, "op", "");
+    const auto saveAction = [] {
+        AlarmAction edit{};
+        int32_t id = 5;
+        return g_ArmAction.SetMany(&id, 1, edit);
+    };
+    const auto saveLogin = [] { return g_DevUserInfo.Set(5, "u5", "p5"); };
+    const auto loaded = [](bool bAction) {
+        QString user, password;
+        return bAction
+                   ? g_ArmAction.Records().size()
+                   : static_cast<size_t>(g_DevUserInfo.Get(7, user, password) + g_DevUserInfo.Get(3, user, password));
+    };
+    const struct {
+        const char* what;
+        fs::path path;
+        std::function<void()> make;  // none: a FIFO
+        const char* reason;
+        size_t loaded;
+    } cases[] = {
+        {"action cut inside a record", action, [&] { WriteAll(action, records + std::string(100, 'x')); },
+         "cut: 100 bytes after its last whole record", 2},
+        {"action larger than the largest fleet's records", action,
+         [&] { WriteSparse(action, uint64_t{200000} * kAlarmActionSize + 1, records); },
+         "larger than the 963200000 bytes", 0},
+        {"action a FIFO", action, {}, "not a regular file", 0},
+        {"logins cut inside a record", users, [&] { WriteAll(users, logins + std::string(5, 'z')); },
+         "cut: 5 bytes after its last whole record", 2},
+        {"logins larger than the largest fleet's records", users,
+         [&] { WriteSparse(users, uint64_t{1000000} * kDevUserInfoSize + 1, logins); },
+         "larger than the 20000000 bytes", 0},
+        {"logins a FIFO", users, {}, "not a regular file", 0},
+    };
+    for (const auto& c : cases) {
+        const bool bAction = c.path == action;
+        g_ArmAction.Reset();
+        g_DevUserInfo.Reset();
+        fs::remove(c.path);
+        std::optional<testsupport::ScopedFifo> fifo;
+        if (c.make)
+            c.make();
+        else
+            ASSERT_TRUE(fifo.emplace(c.path, 2000).Made()) << c.what;
+        const FileMark before = MarkOf(c.path);
+        const size_t logged = LogText().size();
+        if (bAction)
+            g_ArmAction.Load();
+        else
+            g_DevUserInfo.Load();
+        EXPECT_EQ(loaded(bAction), c.loaded) << c.what;
+        const std::string log = LogSince(logged);
+        EXPECT_NE(log.find("record file " + c.path.string() + " kept as it is, nothing is saved over it: " + c.reason),
+                  std::string::npos)
+            << c.what << "\n"
+            << log;
+        EXPECT_FALSE(bAction ? saveAction() : saveLogin()) << c.what;
+        EXPECT_EQ(MarkOf(c.path), before) << c.what;
+        if (fifo) {
+            EXPECT_FALSE(fifo->ReaderWaited()) << c.what;
+        }
+    }
+
+    // First use: no file, nothing logged, and the saves write one.
+    for (const fs::path& path : {action, users}) fs::remove(path);
+    g_ArmAction.Reset();
+    g_DevUserInfo.Reset();
+    const size_t logged = LogText().size();
+    g_ArmAction.Load();
+    g_DevUserInfo.Load();
+    EXPECT_EQ(LogText().size(), logged);
+    EXPECT_TRUE(saveAction());
+    EXPECT_TRUE(saveLogin());
+    EXPECT_EQ(fs::file_size(action), kAlarmActionSize);
+    EXPECT_EQ(fs::file_size(users), kDevUserInfoSize);
 }
 
 TEST_F(UserDataTest, ShieldListParsing) {

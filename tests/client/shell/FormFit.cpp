@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "controls/CxButton.h"
+#include "controls/ImgBase.h"
 #include "controls/XGroupBox.h"
 
 namespace shelltest {
@@ -141,6 +142,15 @@ std::vector<std::string> CutTexts(const QWidget* form) {
     std::vector<std::string> faults;
     CheckChildren(form, form, faults);
     return faults;
+}
+
+std::vector<std::string> FramelessButtons(const QWidget* form) {
+    std::vector<std::string> captions;
+    for (const CCxButton* button : form->findChildren<CCxButton*>())
+        if (button->isVisibleTo(form) && !button->GetCaption().isEmpty() &&
+            !button->StateImage(controls::kCxNormal)->IsValid())
+            captions.push_back(button->GetCaption().toStdString());
+    return captions;
 }
 
 }  // namespace shelltest

@@ -15,5 +15,7 @@ namespace shelltest {
 // everything fits. Lists, edits, spin boxes, combo boxes and buttons count as single controls (their insides are
 // not checked).
 std::vector<std::string> CutTexts(const QWidget* form);
+// The captions of the shown skinned buttons of form that have no picture, so that they read as labels.
+std::vector<std::string> FramelessButtons(const QWidget* form);
 
 }  // namespace shelltest

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
+#include "FormFit.h"
+#include "ShellTestSupport.h"
 #include "VideoTestSupport.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/ListCtrl.h"
@@ -434,6 +438,32 @@ TEST_F(ChannelGroupPaneTest, PollingSettingsWindowsAndPollingTime) {
     if (!savedConfig.isEmpty())
         g_ConfigLumivoINI.Init(savedConfig.chopped(static_cast<int>(strlen("config.ini"))),
                                savedApp.chopped(static_cast<int>(strlen("app.ini"))));
+}
+
+// The editor, the name entry and the polling settings show framed buttons with whole captions in both
+// languages: ">>", "<<" and "Add group" read as buttons, not as labels.
+TEST_F(ChannelGroupPaneTest, GroupWindowsShowFramedButtonsWithWholeCaptions) {
+    shelltest::PrepareEnvironment();
+    g_MgrChannelGroup.AddGroup(QStringLiteral("G"));
+    g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 1, 0);
+    CDlgPaneView grid(nullptr, 1, CDlgPaneView::kPaneModePreview);
+    grid.GetCell(0)->OpenGroupChecked(QStringLiteral("G"));
+    for (const bool chinese : {false, true}) {
+        std::optional<shelltest::ScopedChinese> language;
+        if (chinese) language.emplace();
+        CDlgPaneChannelGroupAdd editor(nullptr);
+        CDlgPaneChannelAdd entry(nullptr);
+        CDlgViewMgr polling(&grid, 0, nullptr);
+        for (CDlgPopupBase* dialog : std::initializer_list<CDlgPopupBase*>{&editor, &entry, &polling}) {
+            dialog->show();
+            Pump();
+            const std::string name = dialog->objectName().toStdString() + (chinese ? " zh" : " en");
+            EXPECT_EQ(shelltest::FramelessButtons(dialog), std::vector<std::string>{}) << name;
+            EXPECT_EQ(shelltest::CutTexts(dialog), std::vector<std::string>{}) << name;
+            dialog->done(IDCANCEL);
+        }
+    }
+    grid.StopGroupPolling(QStringLiteral("G"));
 }
 
 TEST_F(ChannelGroupPaneTest, ACellOffersItsPollingSettings) {

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "Fifo.h"
 #include "VideoTestSupport.h"
 #include "controls/TreeCtrl.h"
+#include "foundation/LogWriter.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -37,6 +45,25 @@ QByteArray Header(const QByteArray& name, int32_t count) {
     QByteArray field = name;
     field.resize(32, '\0');
     return field + I32(count);
+}
+
+// What the program's log gained since it held `from` bytes (all of it after a rotation).
+std::string LogSince(qint64 from) {
+    QFile file(CLogWriter::GetInstance()->GetCurrentFile());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = file.readAll();
+    return (from <= text.size() ? text.mid(from) : text).toStdString();
+}
+qint64 LogSize() {
+    return QFileInfo(CLogWriter::GetInstance()->GetCurrentFile()).size();
+}
+
+// The inode, kind and bytes of a file (no bytes of a FIFO): a save that replaced or rewrote it changes them.
+std::string MarkOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "<missing>";
+    const std::string kind = S_ISFIFO(st.st_mode) ? "fifo " : "file ";
+    return kind + std::to_string(st.st_ino) + " " + (S_ISREG(st.st_mode) ? ReadAll(path).toHex().toStdString() : "");
 }
 
 class ChannelGroupTest : public VideoTest {
@@ -74,6 +101,77 @@ TEST_F(ChannelGroupTest, AGroupFileThatIsAFifoIsNotRead) {
     reloaded.Load();
     EXPECT_EQ(reloaded.GetGroupCount(), 0);
     EXPECT_FALSE(fifo.ReaderWaited());
+}
+
+// The old limit of 16 MiB was below what a fleet's groups take (a group of every channel of a large fleet alone is
+// more): a file beyond it loads whole.
+TEST_F(ChannelGroupTest, AGroupFileBeyondTheOldLimitLoads) {
+    // One group of 2 Mi members: all of vehicle 0 (none: dropped) but the last, which is vehicle 2's channel 1.
+    constexpr int32_t kMembers = 2 * 1024 * 1024;
+    WriteAll(m_path, Header("G", kMembers));
+    ASSERT_TRUE(QFile::resize(m_path, 36 + int64_t{kMembers} * 8 - 8));
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(I32(2) + I32(1));
+    }
+    ASSERT_GT(QFileInfo(m_path).size(), 16 << 20);
+    g_MgrChannelGroup.Load();
+    ASSERT_EQ(g_MgrChannelGroup.GetGroupCount(), 1);
+    EXPECT_EQ(g_MgrChannelGroup.GetGroups().front().GetMembers(), std::vector<GroupChannel>({{2, 1}}));
+}
+
+// A group file that Load could not take whole is named in the log with the reason, and no save made from what was
+// read replaces it: the change stays in memory and the save-failure handler is told, as for a file that cannot be
+// written.
+TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
+    const struct {
+        const char* what;
+        std::optional<QByteArray> bytes;  // none: a FIFO
+        const char* reason;
+        int groups;
+    } cases[] = {
+        {"cut header", Header("G", 1) + I32(2) + I32(1) + Header("H", 0).left(20),
+         "cut: 20 bytes after the last whole group", 1},
+        {"cut members", Header("G", 3) + I32(1) + I32(0) + I32(2) + I32(1) + I32(3),
+         "cut: group 1 announces 3 members, the file ends after 2", 1},
+        {"negative count", Header("G", 1) + I32(2) + I32(1) + Header("H", -1) + Header("I", 0),
+         "group 2 has a negative member count", 3},
+        {"a FIFO", std::nullopt, "not a regular file", 0},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(m_path);
+        std::optional<testsupport::ScopedFifo> fifo;
+        if (c.bytes)
+            WriteAll(m_path, *c.bytes);
+        else
+            ASSERT_TRUE(fifo.emplace(m_path.toStdString(), 2000).Made());
+        const std::string before = MarkOf(m_path);
+        const qint64 logged = LogSize();
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.Load();
+        EXPECT_EQ(g_MgrChannelGroup.GetGroupCount(), c.groups) << c.what;
+        const std::string log = LogSince(logged);
+        EXPECT_NE(
+            log.find("record file " + m_path.toStdString() + " kept as it is, nothing is saved over it: " + c.reason),
+            std::string::npos)
+            << c.what << "\n"
+            << log;
+        m_failedSaves.clear();
+        EXPECT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1) << c.what;
+        EXPECT_NE(g_MgrChannelGroup.FindGroup(QStringLiteral("New")), nullptr) << c.what;
+        EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << c.what;
+        EXPECT_EQ(MarkOf(m_path), before) << c.what;
+    }
+    // A whole file read after that is saved over again.
+    QFile::remove(m_path);
+    WriteAll(m_path, Header("G", 0));
+    g_MgrChannelGroup.Clear();
+    g_MgrChannelGroup.Load();
+    m_failedSaves.clear();
+    ASSERT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1);
+    EXPECT_TRUE(m_failedSaves.empty());
+    EXPECT_EQ(ReadAll(m_path), Header("G", 0) + Header("New", 0));
 }
 
 TEST_F(ChannelGroupTest, FileHoldsHeadersAndMembersLittleEndianAndEmptiesWithTheLastGroup) {

@@ -11,13 +11,19 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 
 #include <atomic>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <thread>
 
+#include "DevicePictures.h"
 #include "TempDir.h"
 #include "VideoTestSupport.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
 #include "foundation/TimeUtil.h"
 #include "foundation/VersionsMgr.h"
 #include "platform/Time.h"
@@ -50,6 +56,7 @@ struct FakeDownloads {
     int open = 0;
     int maxOpen = 0;
     bool failStarts = false;
+    std::vector<QByteArray> contents;  // of the starts in turn, before the numbered JPEGs
 };
 FakeDownloads* g_fake = nullptr;
 
@@ -80,7 +87,8 @@ DownFileCalls FakeDownFileCalls() {
         if (g_fake->failStarts) return 1;
         QFile file(QString::fromUtf8(path));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(Jpeg(100 + static_cast<int>(g_fake->paths.size())));
+        const size_t n = g_fake->paths.size();
+        file.write(n < g_fake->contents.size() ? g_fake->contents[n] : Jpeg(100 + static_cast<int>(n)));
         file.close();
         g_fake->paths.push_back(path);
         const auto callback = *static_cast<std::pair<void*, TransMsgCallback>*>(h);
@@ -100,6 +108,33 @@ DownFileCalls FakeDownFileCalls() {
         return 0;
     };
     return calls;
+}
+
+// What a picture player draws into a cell of 160 x 90 on the surface's dark grey: how many pixels are blue (the
+// camera's picture) and how many are neither blue nor the background (the notice's words).
+struct Drawn {
+    int blue = 0;
+    int other = 0;
+};
+Drawn DrawnBy(const std::function<void(QPainter*, const QRect&)>& draw) {
+    QImage canvas(160, 90, QImage::Format_RGB32);
+    const QColor background(0x10, 0x10, 0x10);
+    canvas.fill(background);
+    {
+        QPainter painter(&canvas);
+        draw(&painter, canvas.rect());
+    }
+    Drawn drawn;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QColor c = canvas.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
+                ++drawn.blue;
+            else if (c != background)
+                ++drawn.other;
+        }
+    }
+    return drawn;
 }
 
 SearchFileRecord Picture(int channel, const char* devIdno = "D812", const char* file = "C:\\pic\\a.jpg") {
@@ -366,6 +401,52 @@ TEST_F(PicturePlayTest, TheVariantHooksGiveTheLoaderToOneCellAtATime) {
     EXPECT_TRUE(second.StartVariantPicture());
     EXPECT_EQ(g_VersionForUndefine.IsLoaderCell(&second), 1);
     g_VersionForUndefine.DeleteLoader();
+}
+
+// A camera's picture of 12 megapixels shows in picture play and in single-picture mode; one beyond any camera's
+// is told to the operator in the cell instead of leaving it dark.
+TEST_F(PicturePlayTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheCell) {
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+    m_fake.contents = {testsupport::CameraJpeg(Qt::blue), testsupport::BeyondAnyCameraPng()};
+    CPicturePlay play;
+    play.SetOwnerCell(&m_cell);
+    play.SetIntervals(5, 300);  // the first show is taken before the second
+    play.Init(812, 2);
+    play.NotifyNewPicture(Picture(0));
+    play.NotifyNewPicture(Picture(1));
+    m_onShow = [&] { return play.GetShownChannel(); };
+    ASSERT_EQ(play.Start(), 1);
+    ASSERT_TRUE(PumpUntil(2));
+    EXPECT_EQ(play.Stop(), 1);
+    ASSERT_EQ(m_shows.size(), 2u);
+    EXPECT_EQ(m_shows[0].value, 0);
+    EXPECT_TRUE(play.HasPicture(0));
+    // The refused picture's channel is shown all the same: with the notice.
+    EXPECT_EQ(m_shows[1].value, 1);
+    EXPECT_FALSE(play.HasPicture(1));
+    const Drawn told = DrawnBy([&](QPainter* p, const QRect& r) { play.Draw(p, r); });
+    EXPECT_EQ(told.blue, 0);
+    EXPECT_GT(told.other, 0);
+    EXPECT_LT(told.other, 160 * 90 / 3);
+
+    // Single-picture mode, through the cell's drawing path.
+    const QString camera = m_folder + "camera.jpg";
+    const QString beyond = m_folder + "beyond.png";
+    for (const auto& [path, bytes] :
+         {std::pair{camera, testsupport::CameraJpeg(Qt::blue)}, std::pair{beyond, testsupport::BeyondAnyCameraPng()}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    CPVFrameWnd cell(nullptr, 0, nullptr);
+    cell.ShowSinglePicture(camera);
+    const Drawn shown = DrawnBy([&](QPainter* p, const QRect& r) { cell.DrawPicture(p, r); });
+    EXPECT_EQ(shown.blue, 160 * 90);
+    cell.ShowSinglePicture(beyond);
+    const Drawn single = DrawnBy([&](QPainter* p, const QRect& r) { cell.DrawPicture(p, r); });
+    EXPECT_EQ(single.blue, 0);
+    EXPECT_GT(single.other, 0);
+    EXPECT_LT(single.other, 160 * 90 / 3);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "Fifo.h"
 #include "VideoTestSupport.h"
 #include "foundation/Language.h"
+#include "foundation/LogWriter.h"
 #include "model/MgrConfig.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -249,6 +255,56 @@ TEST_F(PlayerTest, SourceFileRoundTripAndShortOrUnknownFiles) {
     host.StartPreview(5, 0, 0);
     host.StopPreview();
     EXPECT_FALSE(QFile::exists(QDir(preview).filePath("real_1_6")));
+    g_MgrConfig.SetFolders(appDir, rootDir);
+}
+
+// A FIFO in the source file's place is replaced by the file (a write into it would wait for a reader); a file too
+// short for a record is not used, and the log names it.
+TEST_F(PlayerTest, ASourceFileInAFifosPlaceIsReplacedAndAShortOneIsLogged) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString appDir = g_MgrConfig.GetAppDir(), rootDir = g_MgrConfig.GetRootDir();
+    g_MgrConfig.SetFolders(dir.path(), dir.path());
+    g_MgrConfig.InitUser(QStringLiteral("demo"), QStringLiteral("server"));
+    TestCell cell(1, 2);
+    const QString path = QDir(g_MgrConfig.GetPreviewDir()).filePath("real_1_3");
+    const QByteArray encoded = QFile::encodeName(path);
+    {
+        testsupport::ScopedFifo fifo(encoded.toStdString(), 0);
+        ASSERT_TRUE(fifo.Made());
+        // A reader, so that whatever opens the FIFO for writing does not wait for one.
+        const int reader = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        CPVRealPlay live;
+        live.SetOwnerCell(&cell);
+        live.StartPreview(5, 3, 1);
+        live.StopPreview();
+        ::close(reader);
+        struct stat st {};
+        ASSERT_EQ(::lstat(encoded.constData(), &st), 0);
+        ASSERT_TRUE(S_ISREG(st.st_mode));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray::fromHex("050000000300000001000000"));
+    }
+
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromHex("0500000003000000"));
+    }
+    QFile log(CLogWriter::GetInstance()->GetCurrentFile());
+    const qint64 logged = log.size();
+    CPVRealPlay other;
+    other.SetOwnerCell(&cell);
+    other.LoadSource();
+    EXPECT_EQ(other.GetSourceVehicle(), 0);
+    log.setFileName(CLogWriter::GetInstance()->GetCurrentFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.mid(logged <= text.size() ? logged : 0)
+                    .contains("record file " + path.toUtf8() + " not used: cut: 8 bytes, less than a record"))
+        << text.toStdString();
     g_MgrConfig.SetFolders(appDir, rootDir);
 }
 

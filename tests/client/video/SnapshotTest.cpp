@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QUrl>
 
+#include "DevicePictures.h"
 #include "TempDir.h"
 #include "VideoTestSupport.h"
 #include "controls/CxTextButton.h"
 #include "controls/StPicture.h"
 #include "foundation/ConfigLumivoINI.h"
+#include "foundation/Language.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "video/snapshot/DlgSnapshot.h"
@@ -241,6 +243,36 @@ TEST_F(SnapshotViewerTest, APictureFileStaysWhereItLiesAndAFailedMoveShowsNothin
         ASSERT_EQ(m_started.size(), 1u);
         EXPECT_EQ(m_started[0], "xdg-open " + QUrl::fromLocalFile(m_root).toString());
     }
+}
+
+// A device's snapshot as large as a 12-megapixel camera takes shows, fitted; one beyond any camera's (a few
+// kilobytes that say 9000 x 9000 pixels) is told to the operator in the picture's place.
+TEST_F(SnapshotViewerTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInItsPlace) {
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+    const QString camera = QString::fromStdString((m_dir / "camera.jpg").string());
+    testsupport::WriteFile(m_dir / "camera.jpg", testsupport::CameraJpeg().toStdString());
+    const QString beyond = QString::fromStdString((m_dir / "beyond.png").string());
+    testsupport::WriteFile(m_dir / "beyond.png", testsupport::BeyondAnyCameraPng().toStdString());
+
+    CDlgSnapshot viewer;
+    viewer.SetPictureFile(camera);
+    viewer.SetSource(5, -1);
+    viewer.Create();
+    EXPECT_TRUE(viewer.Picture()->HasImage());
+    EXPECT_EQ(viewer.Picture()->GetImageWidth(), 4608u);
+    EXPECT_EQ(viewer.Picture()->GetImageHeight(), 2592u);
+    EXPECT_NEAR(static_cast<double>(viewer.Picture()->width()) / viewer.Picture()->height(), 16.0 / 9.0, 0.02);
+
+    viewer.SetPictureFile(beyond);
+    EXPECT_FALSE(viewer.Picture()->HasImage());
+    const QImage shot = viewer.Picture()->grab().toImage();
+    const QColor empty = QColor::fromRgb(0xBF, 0xDB, 0xFF);  // the control's light blue
+    int told = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) told += shot.pixelColor(x, y) != empty;
+    // The notice's words on the light blue.
+    EXPECT_GT(told, 0);
+    EXPECT_LT(told, shot.width() * shot.height() / 3);
 }
 
 }  // namespace

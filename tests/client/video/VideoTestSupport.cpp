@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 #include "devtree/DevTreeMessages.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "model/FleetDownload.h"
@@ -22,6 +24,11 @@ Recorder g_rec;
 void Log(std::string line) {
     std::lock_guard lock(g_rec.lock);
     g_rec.calls.push_back(std::move(line));
+}
+
+// The folder a settings path was made of (with its trailing '/'), empty where the settings name no file.
+QString SettingsFolderOf(const QString& path, const char* fileName) {
+    return path.isEmpty() ? QString() : path.chopped(static_cast<qsizetype>(std::strlen(fileName)));
 }
 
 std::string HandleText(const void* handle) {
@@ -291,6 +298,9 @@ void Pump() {
 
 void VideoTest::SetUp() {
     ModelTest::SetUp();
+    m_savedDataFolder = SettingsFolderOf(g_ConfigLumivoINI.GetConfigPath(), "config.ini");
+    m_savedAppDir = SettingsFolderOf(g_ConfigLumivoINI.GetAppPath(), "app.ini");
+    g_ConfigLumivoINI.Init(QString::fromStdString(m_settingsDir.Folder()), m_savedAppDir);
     {
         std::lock_guard lock(g_rec.lock);
         g_rec.calls.clear();
@@ -341,6 +351,7 @@ void VideoTest::TearDown() {
     Pump();
     delete m_pDevPane;
     SetVideoServices(VideoServices{});
+    g_ConfigLumivoINI.Init(m_savedDataFolder, m_savedAppDir);
     ModelTest::TearDown();
 }
 

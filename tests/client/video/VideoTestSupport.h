@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "TempDir.h"
 #include "platform/WinTypes.h"
 #include "video/player/PVPlayerCell.h"
 #include "video/stream/PVDataProc.h"
@@ -120,12 +121,19 @@ void Pump();
 // Vehicles "Truck <id>" with one online device "D<id>" holding channels 1-4, into the model's registries.
 void AddVehicles(std::initializer_list<int> ids);
 
+// Each test keeps the client settings ("config.ini") in a folder of its own, empty at first, so what one test
+// writes there never reaches another; the program folder stays as it was.
 class VideoTest : public modeltest::ModelTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     TestDevPane* m_pDevPane = nullptr;
+
+private:
+    testsupport::TempDir m_settingsDir;
+    QString m_savedDataFolder;
+    QString m_savedAppDir;
 };
 
 }  // namespace videotest

@@ -7,7 +7,9 @@
 
 #include "SkinTest.h"
 #include "controls/CxButton.h"
+#include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
+#include "controls/ImgBase.h"
 #include "controls/WndPopoTitle.h"
 
 TEST(DlgPopupBase, LayoutOfA400By300Popup) {
@@ -118,4 +120,28 @@ TEST(DlgPopupBase, BodyDragMovesTheDialogButAControlKeepsItsPress) {
 
 TEST(DlgPopupBase, TitleTextStopsAHundredPixelsBeforeTheBarEnd) {
     EXPECT_EQ(CWndPopoTitle::TitleTextRect(QRect(0, 0, 398, 30)), QRect(10, 4, 288, 22));
+}
+
+namespace {
+
+class OkCancelPopup : public CDlgPopupBase {
+public:
+    OkCancelPopup() : CDlgPopupBase(0, nullptr) { CreateOkCancelButtons(&ok, &cancel); }
+    CCxTextButton* ok = nullptr;
+    CCxTextButton* cancel = nullptr;
+};
+
+}  // namespace
+
+// Dialogs that place their OK and Cancel without skinning them again still show framed buttons, not bare
+// captions.
+TEST(DlgPopupBase, OkAndCancelWearTheSkinsDefaultButton) {
+    ScopedSkin skin;
+    OkCancelPopup popup;
+    for (CCxTextButton* button : {popup.ok, popup.cancel}) {
+        const CImgBase* normal = button->StateImage(controls::kCxNormal);
+        ASSERT_TRUE(normal->IsValid());
+        EXPECT_EQ(button->size(), QSize(static_cast<int>(normal->GetWidth()), static_cast<int>(normal->GetHeight())));
+        EXPECT_TRUE(button->StateImage(controls::kCxHover)->IsValid());
+    }
 }

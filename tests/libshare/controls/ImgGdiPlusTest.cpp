@@ -1,6 +1,7 @@
 #include "controls/ImgGdiPlus.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -10,13 +11,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Fifo.h"
 #include "TempDir.h"
 #include "controls/BitmapSlider.h"
 #include "controls/ControlsEnv.h"
+#include "controls/CxButton.h"
 #include "controls/ImageList.h"
 #include "controls/PictureEx.h"
+#include "platform/Diagnostics.h"
 #include "platform/ui/PictureFile.h"
 
 namespace {
@@ -29,6 +34,19 @@ QByteArray PngBytes(int w, int h, QColor colour) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A real picture of one bit a pixel, all alike: a few kilobytes however large it says it is.
+void WriteMonoPng(const QString& path, QSize size) {
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+std::vector<std::string> g_reported;
+
+void Collect(const std::string& text) {
+    g_reported.push_back(text);
 }
 
 }  // namespace
@@ -125,7 +143,8 @@ TEST(ImgGdiPlus, APictureWhosePlaceAFifoTookLoadsNothingAndAtOnce) {
         {"CImageList::CreateFromStrip",
          [](const QString& path) { return CImageList().CreateFromStrip(path, 8, CImageList::CLR_NONE) != FALSE; }},
         {"CPictureEx::LoadFile", [](const QString& path) { return CPictureEx().LoadFile(path) != FALSE; }},
-        {"ReadPictureFile", [](const QString& path) { return !platform::ui::ReadPictureFile(path).isNull(); }},
+        {"ReadPictureFile",
+         [](const QString& path) { return !platform::ui::ReadPictureFile(path, platform::ui::kIconPicture).isNull(); }},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.load(real)) << c.loader;
@@ -164,5 +183,80 @@ TEST(ImgGdiPlus, EverySkinLoaderRefusesAHugePictureFromItsHeader) {
         {"LoadResourceBitmap", [] { return !controls::LoadResourceBitmap(777, false, 0, 0, 0).isNull(); }},
     };
     for (const auto& c : cases) EXPECT_FALSE(c.load()) << c.loader;
+    controls::SetSkinFolder(QString());
+}
+
+// Every skin loader holds its pictures to where they are drawn: a strip's icons a few dozen pixels high, a
+// button's or a slider's picture no larger than a button, a holder's at most a screen. Just within loads; just
+// beyond is refused before a pixel is decoded, with the reader's log line.
+TEST(ImgGdiPlus, EachSkinLoaderHoldsItsPicturesToWhereTheyAreDrawn) {
+    testsupport::TempDir dir;
+    const QString skin = QString::fromStdString(dir.Folder());
+    controls::SetSkinFolder(skin);
+    platform::SetDiagnosticSink(&Collect);
+    const struct {
+        const char* loader;
+        QSize within;
+        QSize beyond;
+        std::function<QSize(const QString& path)> load;  // the size it took; empty (0 x 0) when refused
+    } cases[] = {
+        {"CImageList::CreateFromStrip",
+         {4096, 64},
+         {4096, 65},
+         [](const QString& path) {
+             CImageList list;
+             if (!list.CreateFromStrip(path, 64, CImageList::CLR_NONE)) return QSize();
+             return QSize(list.GetImageCount() * 64, list.GetImageSize().height());
+         }},
+        {"LoadResourceBitmap",
+         {512, 256},
+         {513, 256},
+         [&skin](const QString& path) {
+             QFile::remove(skin + QStringLiteral("res_778.png"));
+             QFile::copy(path, skin + QStringLiteral("res_778.png"));
+             return controls::LoadResourceBitmap(778, false, 0, 0, 0).size();
+         }},
+        {"CPictureEx::LoadFile",
+         {512, 256},
+         {512, 257},
+         [](const QString& path) {
+             CPictureEx picture;
+             return picture.LoadFile(path) ? picture.PictureSize() : QSize();
+         }},
+        {"CCxButton::SetImages",
+         {512, 256},
+         {513, 256},
+         [](const QString& path) {
+             CCxButton button;
+             button.SetImages(path, path);
+             return button.size().isEmpty() ? QSize() : button.size();
+         }},
+        {"CImgGdiPlus::Load",
+         {3840, 2160},
+         {3840, 2161},
+         [](const QString& path) {
+             CImgGdiPlus image;
+             image.Load(path);
+             EXPECT_EQ(image.IsRefused(), !image.IsValid()) << path.toStdString();
+             return QSize(int(image.GetWidth()), int(image.GetHeight()));
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString within = skin + QStringLiteral("within%1.png").arg(n);
+        const QString beyond = skin + QStringLiteral("beyond%1.png").arg(n++);
+        WriteMonoPng(within, c.within);
+        WriteMonoPng(beyond, c.beyond);
+        g_reported.clear();
+        EXPECT_EQ(c.load(within), c.within) << c.loader;
+        EXPECT_TRUE(g_reported.empty()) << c.loader;
+        EXPECT_TRUE(c.load(beyond).isEmpty()) << c.loader;
+        ASSERT_FALSE(g_reported.empty()) << c.loader;
+        EXPECT_NE(g_reported[0].find("refused: " + std::to_string(c.beyond.width()) + " x " +
+                                     std::to_string(c.beyond.height()) + " pixels, beyond"),
+                  std::string::npos)
+            << g_reported[0];
+    }
+    platform::SetDiagnosticSink(nullptr);
     controls::SetSkinFolder(QString());
 }

@@ -163,7 +163,7 @@ TEST(PictureEx, AGifOnAHugeScreenIsRefusedBeforeAFrameOrTheCanvasIsMade) {
     // The header tells the screen's size, not the first frame's.
     EXPECT_EQ(platform::ui::CheckPictureHeader(
                   QByteArray(reinterpret_cast<const char*>(gif.data()), static_cast<qsizetype>(gif.size())),
-                  QStringLiteral("gif")),
+                  QStringLiteral("gif"), platform::ui::kButtonPicture),
               platform::ui::PictureRead::kPictureTooLarge);
     CPictureEx picture;
     EXPECT_FALSE(picture.LoadData(gif.data(), gif.size()));

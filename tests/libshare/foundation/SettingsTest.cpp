@@ -218,3 +218,17 @@ TEST(ConfigTest, AnIgnoredSettingsFileIsWrittenToTheLog) {
     ASSERT_FALSE(log.isEmpty());
     EXPECT_NE(ReadFile(log.toStdString()).find("settings file " + file.string() + " ignored"), std::string::npos);
 }
+
+// Tests put the settings back this way after giving them a folder of their own: nothing is read or written
+// anywhere then, so a later test finds the defaults, not a file at the root of the file system.
+TEST(ConfigTest, EmptyFoldersNameNoFiles) {
+    Install in("[CONFIG]\nDRAGMAINSTREAM=1\n");
+    in.Init();
+    ASSERT_EQ(in.config.GetDragMainStream(), 1);
+    in.config.Init(QString(), QString());
+    EXPECT_EQ(in.config.GetConfigPath().toStdString(), "");
+    EXPECT_EQ(in.config.GetDragMainStream(), 0);
+    in.config.SetDragMainStream(1);
+    EXPECT_EQ(in.config.GetDragMainStream(), 0);
+    EXPECT_EQ(ReadFile(in.data / "config.ini"), "[CONFIG]\nDRAGMAINSTREAM=1\n");
+}

@@ -63,6 +63,22 @@ TEST(CtrlHeaderTest, RecognisersCheckLengths) {
     EXPECT_FALSE(CCtrlHeader::IsPush(reply));
 }
 
+// The device list's bound takes the largest fleet and every list that loaded before the fleet bound was set: 350,000
+// vehicles of two devices, each in a company of its own, announce 1.01 GB.
+TEST(CtrlHeaderTest, TheDeviceListBoundTakesTheFleetBoundAndTheListsItTookBefore) {
+    constexpr uint64_t kTwoDeviceVehicles = 350000;
+    constexpr uint64_t kTwoDeviceList =
+        kCtrlHeaderSize + 12 + (104 + 856) * kTwoDeviceVehicles + kDevListDeviceBytes * 2 * kTwoDeviceVehicles;
+    std::vector<uint8_t> head(kCtrlHeaderSize, 0);
+    for (const uint64_t total : {kMaxFleetDevListBytes, kTwoDeviceList}) {
+        SCOPED_TRACE(total);
+        CCtrlHeader::Build(head.data(), 2, 11, static_cast<uint32_t>(total), "", 1);
+        EXPECT_TRUE(CCtrlHeader::IsReply(head, 2, 11, kMaxDevListReplyLength));
+    }
+    CCtrlHeader::Build(head.data(), 2, 11, kMaxDevListReplyLength + 1, "", 1);
+    EXPECT_FALSE(CCtrlHeader::IsReply(head, 2, 11, kMaxDevListReplyLength));
+}
+
 TEST(ServerAddrRecordTest, CandidateListOrder) {
     struct Case {
         ServerAddrRecord record;

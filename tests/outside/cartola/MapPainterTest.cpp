@@ -73,8 +73,8 @@ TEST(MapPainterTest, ACrowdOfVehiclesLeavesOutOnlyGlyphsThatAreHidden) {
             ASSERT_TRUE(scene.InsertVehicle(key));
             MapVehicle* v = scene.FindVehicle(key);
             // Some share a place with the one before (a depot), the others stand anywhere, some beyond the edges.
-            v->pos = i % 5 == 4 ? scene.FindVehicle(&keys[static_cast<size_t>(i - 1)])->pos
-                                : view.ToGeo(QPointF(x(random), y(random)));
+            v->SetPos(i % 5 == 4 ? scene.FindVehicle(&keys[static_cast<size_t>(i - 1)])->pos
+                                 : view.ToGeo(QPointF(x(random), y(random))));
             v->bPlaced = i % 97 != 0;
             v->nIcon = 1 + i % 10;
             v->nStateIcon = i % 12;

@@ -35,6 +35,7 @@
 #include "TileLoader.h"
 #include "TileSource.h"
 #include "cartola/cartola.h"
+#include "platform/Diagnostics.h"
 #include "platform/ui/Window.h"
 
 using namespace cartola;
@@ -477,6 +478,59 @@ TEST_F(MapWindowTest, OnlyTileSizedPicturesAreTilesAndARefusedOneWaitsForItsDela
         const std::vector<std::string> asked = server.Targets();
         EXPECT_EQ(std::count(asked.begin(), asked.end(), target), 1) << c.name;
     }
+}
+
+namespace {
+std::vector<std::string> g_diagnostics;
+void CollectDiagnostic(const std::string& text) {
+    g_diagnostics.push_back(text);
+}
+}  // namespace
+
+// A tile server that answers tile after tile wrongly is logged once for each way it is wrong, not a line a tile
+// (nor a line at each retry).
+TEST_F(MapWindowTest, RefusedTilesAreLoggedOnceForEachCause) {
+    testhttp::TestHttpServer server;
+    testsupport::WriteFile(m_dir / "MapType.ini",
+                           "[CONFIG]\nCOUNT=1\n[MAP_0]\nVALUE=7\nURL=" + server.BaseUrl() + "t/{z}-{x}-{y}.png\n");
+    const struct {
+        const char* cause;
+        std::string body;
+    } cases[] = {
+        {"a picture larger than a tile", Png(512, 512)},
+        {"a picture smaller than a tile on a side", Png(256, 128)},
+        {"more bytes than a tile can take", Png(256, 256) + std::string(kMaxTileBytes, '\0')},
+        {"no picture that decodes", "<html>busy</html>"},
+    };
+    g_diagnostics.clear();
+    platform::SetDiagnosticSink(&CollectDiagnostic);
+    qint64 now = 0;
+    CTileLoader loader(7, nullptr, [&now] { return now; });
+    std::vector<TileKey> keys;
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            const TileKey key{5, static_cast<int>(keys.size()), 1};
+            server.Set("/t/5-" + std::to_string(key.x) + "-1.png", testhttp::Ok(c.body));
+            keys.push_back(key);
+        }
+    }
+    loader.SetWanted(keys);
+    QTRY_COMPARE_WITH_TIMEOUT(loader.InFlight(), 0, 10000);
+    now += 60000;
+    loader.RetryDue();
+    QTRY_COMPARE_WITH_TIMEOUT(loader.InFlight(), 0, 10000);
+    platform::SetDiagnosticSink(nullptr);
+    for (const TileKey& key : keys) EXPECT_EQ(loader.Failures(key), 2) << key.x;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        EXPECT_EQ(std::count_if(g_diagnostics.begin(), g_diagnostics.end(),
+                                [&c](const std::string& line) {
+                                    return line.find(std::string("map tiles refused: ") + c.cause + " (the first: ") !=
+                                           std::string::npos;
+                                }),
+                  1);
+    }
+    EXPECT_EQ(g_diagnostics.size(), std::size(cases));
 }
 
 // Offline tiles are read and decoded on a worker: the view asks and goes on; the tile follows.

@@ -60,6 +60,23 @@ TEST(ViewportTest, CentreStaysInTheMiddleAndDragMovesTheMap) {
     EXPECT_NEAR(dateLine.ToScreen({-179.99, 0}).x(), 400 + 0.02 / 360 * 256 * 1024, 1e-3);
 }
 
+// A vehicle's place kept at zoom 0 lands on the very pixels of its position at every zoom, across the
+// date line too (the copy of the world nearest the centre).
+TEST(ViewportTest, APlaceKeptAtZoomZeroGivesTheSamePixelsAsItsPosition) {
+    const LonLat places[] = {kCity, {-179.9, 60.5}, {179.99, -33.9}, {0, 0}, {13.4, 84.9}, {116.4, 39.9}};
+    for (int zoom : {0, 3, 12, 18}) {
+        for (const LonLat centre : {kCity, LonLat{179.5, 10}}) {
+            const CViewport view(centre, zoom, QSize(1920, 1080));
+            for (const LonLat p : places) {
+                const QPointF expected = view.ToScreen(p);
+                const QPointF kept = view.ToScreenFromZoom0(WorldPixel(p, 0));
+                EXPECT_EQ(kept.x(), expected.x()) << zoom << " " << p.lon << " " << p.lat;
+                EXPECT_EQ(kept.y(), expected.y()) << zoom << " " << p.lon << " " << p.lat;
+            }
+        }
+    }
+}
+
 TEST(ViewportTest, VisibleTilesCoverTheViewAndNoMore) {
     CViewport view(kCity, 12, QSize(1920, 1080));
     const auto tiles = view.VisibleTiles();

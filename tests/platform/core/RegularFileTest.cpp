@@ -1,9 +1,11 @@
 #include "platform/RegularFile.h"
+#include "platform/RegularFileReader.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "Fifo.h"
 #include "TempDir.h"
@@ -33,4 +35,45 @@ TEST(RegularFile, OnlyARegularFileWithinTheLimitIsReadAndNothingWaits) {
         EXPECT_EQ(bytes, c.bytes) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << c.name;
     }
+}
+
+// The reader hands out the file in pieces of any size across its buffer's ends, fewer bytes only at the end; it
+// refuses what ReadRegularFile refuses.
+TEST(RegularFile, TheReaderGivesTheWholeFileInPiecesAndRefusesTheSame) {
+    testsupport::TempDir dir;
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    testsupport::WriteFile(dir / "records", bytes);
+    platform::CRegularFileReader reader((dir / "records").string(), bytes.size());
+    ASSERT_EQ(reader.Result(), FileRead::kRead);
+    EXPECT_EQ(reader.Size(), bytes.size());
+    std::string read;
+    char piece[4816];
+    for (size_t got; (got = reader.Read(piece, sizeof piece)) > 0;) {
+        read.append(piece, got);
+        if (got < sizeof piece) {
+            EXPECT_EQ(read.size(), bytes.size()) << "a short piece before the end";
+        }
+    }
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(reader.Read(piece, 1), 0u);
+    EXPECT_EQ(reader.Result(), FileRead::kRead);
+
+    testsupport::ScopedFifo fifo(dir / "fifo", 2000);
+    ASSERT_TRUE(fifo.Made());
+    const struct {
+        const char* name;
+        uint64_t limit;
+        FileRead result;
+    } cases[] = {
+        {"records", bytes.size() - 1, FileRead::kTooLarge},
+        {"fifo", 100, FileRead::kNotRegular},
+        {"missing", 100, FileRead::kMissing},
+    };
+    for (const auto& c : cases) {
+        platform::CRegularFileReader refused((dir / c.name).string(), c.limit);
+        EXPECT_EQ(refused.Result(), c.result) << c.name;
+        EXPECT_EQ(refused.Read(piece, sizeof piece), 0u) << c.name;
+    }
+    EXPECT_FALSE(fifo.ReaderWaited());
 }

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "DevicePictures.h"
 #include "Fifo.h"
 #include "TempDir.h"
 #include "platform/Diagnostics.h"
@@ -76,10 +78,13 @@ std::string GifBytes(int side) {
 
 TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLogged) {
     testsupport::TempDir dir;
+    // The largest kind a skin picture may be.
+    const PictureLimits& limits = platform::ui::kBackgroundPicture;
+    const int side = limits.maxSize.width();
     const std::string picture = PngBytes(16, 8);
     testsupport::WriteFile(dir / "good.png", picture);
-    testsupport::WriteFile(dir / "edge.png", PngBytes(platform::ui::kMaxPictureSide, 1));
-    testsupport::WriteFile(dir / "wide.png", PngBytes(platform::ui::kMaxPictureSide + 1, 1));
+    testsupport::WriteFile(dir / "edge.png", PngBytes(side, 1));
+    testsupport::WriteFile(dir / "wide.png", PngBytes(side + 1, 1));
     const std::string huge = HugePngBytes();
     ASSERT_LT(huge.size(), 100000u);
     testsupport::WriteFile(dir / "huge.png", huge);
@@ -90,7 +95,7 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
     testsupport::WriteFile(dir / "cut.png", picture.substr(0, picture.size() - 24));  // pixels cut short
     // A picture followed by nothing, one byte beyond the limit (sparse: no disk is used).
     testsupport::WriteFile(dir / "large.png", picture);
-    std::filesystem::resize_file(dir / "large.png", PictureLimits().nMaxFileBytes + 1);
+    std::filesystem::resize_file(dir / "large.png", limits.nMaxFileBytes + 1);
     std::filesystem::create_directories(dir / "folder.png");
     // Whoever opens it and waits gets a real picture: a reader that waits cannot pass for one that refused.
     testsupport::ScopedFifo fifo(dir / "fifo.png", 2000, picture);
@@ -104,8 +109,8 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
         PictureRead header;    // of the bytes alone, nothing decoded
     } cases[] = {
         {"good.png", PictureRead::kRead, {16, 8}, nullptr, PictureRead::kRead},
-        {"edge.png", PictureRead::kRead, {platform::ui::kMaxPictureSide, 1}, nullptr, PictureRead::kRead},
-        {"wide.png", PictureRead::kPictureTooLarge, {}, "4097 x 1 pixels", PictureRead::kPictureTooLarge},
+        {"edge.png", PictureRead::kRead, {side, 1}, nullptr, PictureRead::kRead},
+        {"wide.png", PictureRead::kPictureTooLarge, {}, "3841 x 1 pixels", PictureRead::kPictureTooLarge},
         {"huge.png", PictureRead::kPictureTooLarge, {}, "8000 x 8000 pixels", PictureRead::kPictureTooLarge},
         {"small.gif", PictureRead::kRead, {1, 1}, nullptr, PictureRead::kRead},
         {"screen.gif", PictureRead::kPictureTooLarge, {}, "5000 x 5000 pixels", PictureRead::kPictureTooLarge},
@@ -120,7 +125,7 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
         const QString path = QString::fromStdString((dir / c.name).string());
         ReportedLines lines;
         QImage image(2, 2, QImage::Format_RGB32);
-        EXPECT_EQ(platform::ui::ReadPictureFile(path, &image), c.result) << c.name;
+        EXPECT_EQ(platform::ui::ReadPictureFile(path, &image, limits), c.result) << c.name;
         EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.size) << c.name;
         const std::vector<std::string> reported = lines.Take();
         if (c.reported == nullptr) {
@@ -133,8 +138,8 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
         }
 
         QByteArray bytes("old");
-        EXPECT_EQ(platform::ui::ReadPictureBytes(path, &bytes), c.header) << c.name;
-        EXPECT_EQ(platform::ui::CheckPictureFile(path), c.header) << c.name;
+        EXPECT_EQ(platform::ui::ReadPictureBytes(path, &bytes, limits), c.header) << c.name;
+        EXPECT_EQ(platform::ui::CheckPictureFile(path, limits), c.header) << c.name;
         EXPECT_EQ(bytes.isEmpty(), c.header != PictureRead::kRead) << c.name;
     }
     EXPECT_FALSE(fifo.ReaderWaited());
@@ -142,7 +147,7 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
     // Bytes from elsewhere (a reply, a frame) meet the same limits; a caller may set its own.
     ReportedLines lines;
     QImage image;
-    EXPECT_EQ(platform::ui::DecodePicture(QByteArray::fromStdString(huge), QStringLiteral("reply"), &image),
+    EXPECT_EQ(platform::ui::DecodePicture(QByteArray::fromStdString(huge), QStringLiteral("reply"), &image, limits),
               PictureRead::kPictureTooLarge);
     const PictureLimits tile{QSize(256, 256), 1024 * 1024};
     EXPECT_EQ(
@@ -153,4 +158,85 @@ TEST(PictureFile, HostileFilesAreRefusedBeforeAnythingIsDecodedAndTheRefusalIsLo
         PictureRead::kRead);
     EXPECT_EQ(image.size(), QSize(256, 10));
     EXPECT_EQ(lines.Take().size(), 2u);
+}
+
+namespace {
+
+// A real picture of one bit a pixel, all alike: a few kilobytes however large it says it is.
+std::string MonoPngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(0);
+    return PngBytes(image);
+}
+
+}  // namespace
+
+// Each kind is held to where it is drawn: a picture just within its limit is read, one just beyond (a side, or
+// the pixels in all) or a file one byte beyond its bytes is refused with the log line; a device's picture of a
+// real camera is read.
+TEST(PictureFile, EachKindReadsUpToItsLimitAndRefusesBeyondIt) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* kind;
+        const PictureLimits& limits;
+        QSize within;
+        std::vector<std::pair<QSize, const char*>> beyond;  // and what the log line says
+    } kinds[] = {
+        {"icon", platform::ui::kIconPicture, {64, 64}, {{{65, 64}, "beyond 64 x 64"}, {{64, 65}, "beyond 64 x 64"}}},
+        {"strip", platform::ui::kStripPicture, {4096, 64}, {{{4096, 65}, "beyond 4096 x 64"}}},
+        {"button", platform::ui::kButtonPicture, {512, 256}, {{{513, 256}, "beyond 512 x 256"}}},
+        {"background",
+         platform::ui::kBackgroundPicture,
+         {3840, 2160},
+         {{{3840, 2161}, "beyond 8294400 pixels"}, {{3841, 1}, "beyond 3840 x 3840"}}},
+        {"device",
+         platform::ui::kDevicePicture,
+         {8192, 8192},
+         {{{8192, 8193}, "beyond 67108864 pixels"}, {{32769, 1}, "beyond 32768 x 32768"}}},
+    };
+    for (const auto& k : kinds) {
+        const auto write = [&](const std::string& name, QSize size) {
+            testsupport::WriteFile(dir / name, MonoPngBytes(size.width(), size.height()));
+            return QString::fromStdString((dir / name).string());
+        };
+        ReportedLines lines;
+        const QString within = write(std::string(k.kind) + "-within.png", k.within);
+        QImage image;
+        EXPECT_EQ(platform::ui::ReadPictureFile(within, &image, k.limits), PictureRead::kRead) << k.kind;
+        EXPECT_EQ(image.size(), k.within) << k.kind;
+        // Standing on its side, where the kind may.
+        if (k.limits.maxSize.width() == k.limits.maxSize.height()) {
+            const QString turned = write(std::string(k.kind) + "-turned.png", k.within.transposed());
+            EXPECT_EQ(platform::ui::CheckPictureFile(turned, k.limits), PictureRead::kRead) << k.kind;
+        }
+        EXPECT_TRUE(lines.Take().empty()) << k.kind;
+
+        for (const auto& [size, reported] : k.beyond) {
+            const QString path = write(std::string(k.kind) + "-beyond.png", size);
+            EXPECT_EQ(platform::ui::ReadPictureFile(path, &image, k.limits), PictureRead::kPictureTooLarge) << k.kind;
+            EXPECT_TRUE(image.isNull()) << k.kind;
+            const std::vector<std::string> refusals = lines.Take();
+            ASSERT_EQ(refusals.size(), 1u) << k.kind;
+            EXPECT_NE(refusals[0].find(path.toStdString() + " refused"), std::string::npos) << refusals[0];
+            EXPECT_NE(refusals[0].find(reported), std::string::npos) << refusals[0];
+        }
+
+        // A file one byte beyond the kind's bytes (sparse: no disk is used).
+        const QString large = write(std::string(k.kind) + "-large.png", QSize(1, 1));
+        std::filesystem::resize_file(large.toStdString(), k.limits.nMaxFileBytes + 1);
+        EXPECT_EQ(platform::ui::CheckPictureFile(large, k.limits), PictureRead::kFileTooLarge) << k.kind;
+        EXPECT_EQ(lines.Take().size(), 1u) << k.kind;
+    }
+
+    // A camera's picture is a device's, far beyond any skin picture.
+    const QByteArray camera = testsupport::CameraJpeg();
+    ASSERT_LT(camera.size(), 2 * 1024 * 1024);
+    ReportedLines lines;
+    QImage image;
+    EXPECT_EQ(platform::ui::DecodePicture(camera, QStringLiteral("camera"), &image, platform::ui::kDevicePicture),
+              PictureRead::kRead);
+    EXPECT_EQ(image.size(), QSize(4608, 2592));
+    EXPECT_TRUE(lines.Take().empty());
+    EXPECT_EQ(platform::ui::DecodePicture(camera, QStringLiteral("camera"), &image, platform::ui::kBackgroundPicture),
+              PictureRead::kPictureTooLarge);
 }

@@ -112,8 +112,15 @@ std::vector<uint8_t> CCommandResponder::DefaultBody(uint8_t mainType, uint16_t s
         switch (subType) {
             case 11:
                 return filled(380);
-            case 19:
-                return filled(44);
+            case 19: {
+                // Motion settings a device holds before any write: on, middle sensitivity, the middle cells (rows
+                // 2 to 6, columns 3 to 7: bits 7 to 3 of each row's mask).
+                std::vector<uint8_t> body(44, 0);
+                for (size_t row = 2; row <= 6; ++row) WriteU32(&body[4 * row], 0xF8);
+                WriteU32(&body[36], 1);
+                WriteU32(&body[40], 1);
+                return body;
+            }
             case 52:
                 return filled(20);
             case 54:

@@ -104,9 +104,9 @@ public:
 
     // True for the requests this responder answers (2/48 only once an answer for it is set).
     bool IsCommand(uint8_t mainType, uint16_t subType) const;
-    // The default answer body of a request: the kept sizes (2/11 380, 2/19 44, 6/38 108, 2/52 20, 2/54 328,
-    // 2/46 1028 echoing the request's parameter block, 2/48 36 with the asked value + 1, 6/19 and 6/29 a new
-    // object id); empty for the others.
+    // The default answer body of a request: the kept sizes (2/11 380, 2/19 44 holding a device's first motion
+    // settings, 6/38 108, 2/52 20, 2/54 328, 2/46 1028 echoing the request's parameter block, 2/48 36 with the
+    // asked value + 1, 6/19 and 6/29 a new object id); empty for the others.
     static std::vector<uint8_t> DefaultBody(uint8_t mainType, uint16_t subType, std::span<const uint8_t> requestBody);
 
 private:

@@ -2,7 +2,10 @@
 
 // Alarm linkage settings: per vehicle and alarm type, what the client does on its own when an alarm
 // arrives. One 4816-byte record per vehicle id in "action", one default record in "default", both in the
-// per-user AlarmAction folder. Saves write a temporary file and rename it over the old one. UI thread only.
+// per-user AlarmAction folder. Saves write a temporary file and rename it over the old one. An "action" that Load
+// could not take whole (not a regular file, larger than the largest fleet's records, unreadable, or cut inside
+// a record) is logged and kept as it is: saves leave it alone and report failure, so the records the map lacks
+// are not lost. UI thread only.
 
 #include <array>
 #include <cstdint>
@@ -90,7 +93,8 @@ class CArmAction : public CStaticObject<CArmAction> {
 public:
     // Builds both paths from g_MgrConfig's alarm-action folder and reads the files. Does not clear the map.
     void Load();
-    // False when "action" could not be written (the old file stays whole).
+    // False when "action" could not be written, or is kept because the last Load could not take it whole (the
+    // old file stays whole either way; the map keeps the change).
     bool Save();
     void Get(int32_t nVehicleId, model::AlarmAction& out) const;
     // Stores a copy under each id (the record's first value set to that id), then Save; Save's result.
@@ -111,6 +115,7 @@ private:
     QString m_defaultPath;
     model::AlarmAction m_default{};
     bool m_bHasDefault = false;
+    bool m_bActionKept = false;  // the last Load did not take "action" whole: saves leave it alone
 };
 
 extern CArmAction g_ArmAction;

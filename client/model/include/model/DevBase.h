@@ -6,11 +6,13 @@
 //
 // A device has one leaf lock over its record and members; its status holder has its own. A device takes
 // the vehicle registry's and its vehicle's locks (for channel and IO names) only while it holds none of
-// its own.
+// its own. Every change of its record, online value or status is noted in the fleet counter's journal (a
+// leaf lock, taken while it holds none of its own).
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -129,6 +131,9 @@ public:
     bool IsLost() const;
     bool IsLost(const model::LostClock& clock) const;
     bool GetLostInfo(uint32_t& packedTime, int64_t& elapsedSeconds) const;
+    // The local second (the clock's) from which the device is lost while nothing changes; none when it is
+    // online, has no valid time or there is no lost time.
+    std::optional<int64_t> LostDueSeconds(const model::LostClock& clock) const;
     bool HasOption(int) const { return false; }
 
     // ---- address cache
@@ -153,6 +158,8 @@ public:
 
 protected:
     QString BodyText(size_t offset, size_t width) const;
+    // Tells the fleet counter's journal that this device changed.
+    void NoteChanged() const;
     uint8_t BodyByte(size_t offset) const;
     QString CachedAddress() const;
 
@@ -182,4 +189,6 @@ namespace model {
 bool LostTest(const CDevStatus& status, bool online, uint32_t& packedTime, int64_t& elapsedSeconds);
 bool LostTest(const CDevStatus& status, bool online, const LostClock& clock, uint32_t& packedTime,
               int64_t& elapsedSeconds);
+// The clock's second from which LostTest holds while nothing changes; none when it never does.
+std::optional<int64_t> LostDue(const CDevStatus& status, bool online, const LostClock& clock);
 }  // namespace model

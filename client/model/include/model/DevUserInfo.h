@@ -7,7 +7,10 @@
 // clear is moved into the secret store on Load and rewritten without them; a password the store refuses stays
 // in the file as it was (and moves on a later Load), so none is lost.
 //
-// Saves write a temporary file and rename it over the old one. UI thread only; no lock.
+// Saves write a temporary file and rename it over the old one. A file that Load could not take whole (not a
+// regular file, larger than the largest fleet's records, unreadable, or cut inside a record) is logged and kept as
+// it is: saves leave it alone and report failure, so the records the map lacks are not lost. UI thread only; no
+// lock.
 
 #include <cstdint>
 #include <functional>
@@ -32,17 +35,18 @@ static_assert(kDevUserPasswordOffset + kDevUserFieldSize == kDevUserInfoSize);
 class CDevUserInfo : public CStaticObject<CDevUserInfo> {
 public:
     // Sets the file path from the device-user folder of g_MgrConfig and reads the file: whole records only, a
-    // device id that occurs twice keeps its first record, a missing file leaves the map as it was.
+    // device id that occurs twice keeps its first record, a missing file leaves the map as it was, a file not taken
+    // whole is kept (above).
     void Load();
     // 1 with the stored texts (at most 7 characters each), 0 when the device has no record.
     int Get(int32_t nDevId, QString& user, QString& password) const;
     // Stores both texts (each cut to 7 bytes of the ANSI code page), replacing a previous record, then Save.
     // False when the record will not outlive this session: before Load, when the secret store refused the
     // password (the record then stays in memory only, and no older password of the device is kept), or when
-    // the file could not be written.
+    // the file could not be written or is kept.
     bool Set(int32_t nDevId, const QString& user, const QString& password);
     // Rewrites the file with every record in ascending device id; nothing before Load. False when the file
-    // could not be written (the old file then stays as it was).
+    // could not be written or is kept (the old file then stays as it was).
     bool Save();
 
     // Before Load: the file path, the folder name for the secret names and the records are as at start.
@@ -72,6 +76,7 @@ private:
     std::map<int32_t, Entry> m_records;
     QString m_path;
     QString m_secretScope;
+    bool m_bFileKept = false;  // the last Load did not take the file whole: saves leave it alone
 };
 
 extern CDevUserInfo g_DevUserInfo;

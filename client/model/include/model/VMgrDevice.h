@@ -59,6 +59,9 @@ public:
     // Every device's status record by id.
     void CollectStatus(std::map<int32_t, model::VehiStatusRecord>& out) const;
     int GetDeviceCount() const;
+    // Changes whenever the registry takes another set of devices (every merge, copy into it and clear), so a
+    // count kept from the changes knows when to count afresh.
+    uint64_t GetGeneration() const;
     static bool MatchesFilter(const CDevBase& device, uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask);
 
 private:
@@ -68,6 +71,7 @@ private:
     DeviceIdnoMap m_idnoMap;
     DeviceIdMap m_idMap;
     int m_loadCounter = 0;
+    uint64_t m_generation = 0;
 };
 
 extern CVMgrDevice g_VMgrDevice;

@@ -5,7 +5,8 @@
 //
 // Locks: m_lock (the vehicle lock, a CMutexLock) guards the device list; m_dataMutex is a leaf lock over
 // the record and the address members. Order: vehicle lock, then a device's or status holder's leaf lock;
-// the data lock is never held while another lock is taken.
+// the data lock is never held while another lock is taken. A change of its status or devices is noted in the
+// fleet counter's journal (a leaf lock).
 
 #include <cstdint>
 #include <memory>
@@ -187,6 +188,8 @@ private:
     }
     bool IsDvsLayout() const;  // record device type 3; call with m_dataMutex held
     QString RecordText(size_t offset, size_t width) const;
+    // Tells the fleet counter's journal that this vehicle changed; call with none of its locks held.
+    void NoteChanged() const;
 
     mutable CMutexLock m_lock;  // the vehicle lock: guards m_devices
     DeviceList m_devices;

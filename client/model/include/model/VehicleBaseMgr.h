@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <QString>
 
@@ -65,6 +66,8 @@ public:
     size_t GetGroups(GroupMap& out) const;
     // Replaces the caller's map with the vehicle map (shared references); returns its size.
     size_t GetVehicles(VehicleMap& out) const;
+    // Every vehicle in IDNO order, without a copy of the map's nodes (a walk over a large fleet in slices).
+    std::vector<std::shared_ptr<CVehicleBase>> CopyVehicleList() const;
     // The group's record, its ancestors (parent chain; a cycle in the data ends the walk) and its whole
     // sub-tree. False, outputs untouched, when the group is unknown.
     bool GetGroupTree(int32_t groupId, model::DevListGroup& group, GroupRecordMap& ancestors,
@@ -86,6 +89,9 @@ public:
     // Totals for the status strip: vehicles, online ones, lost ones and online ones whose status gives an
     // alarm text (the status lists of their main device).
     void CountStatus(int& total, int& online, int& lost, int& alarm) const;
+    // Changes whenever the registry takes another set of vehicles or devices (every merge, copy into it and
+    // clear), so a count kept from the changes knows when to count afresh.
+    uint64_t GetGeneration() const;
     // Online mask: 0x1 accepts online vehicles, 0x10 offline ones. Type mask: type 1 needs 0x1, 3 needs
     // 0x10, 2 needs 0x100, 4 needs 0x1000; other types never pass.
     static bool MatchesFilter(const CVehicleBase& vehicle, uint32_t onlineMask, uint32_t typeMask);
@@ -104,6 +110,7 @@ private:
 
     mutable CMutexLock m_lock;  // guards the members below
     int m_loadCounter = 0;
+    uint64_t m_generation = 0;  // one more on every RebuildIndexesLocked
     GroupMap m_groups;
     VehicleMap m_vehicles;
     std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;

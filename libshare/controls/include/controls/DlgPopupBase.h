@@ -66,7 +66,8 @@ protected:
     virtual void OnOK() { done(IDOK); }
     virtual void OnCancel() { done(IDCANCEL); }
 
-    // Makes the dialog's OK and Cancel buttons (ids IDOK and IDCANCEL), which run OnOK and OnCancel.
+    // Makes the dialog's OK and Cancel buttons (ids IDOK and IDCANCEL) with the skin's default pictures, in
+    // their size; they run OnOK and OnCancel.
     void CreateOkCancelButtons(CCxTextButton** ok, CCxTextButton** cancel);
 
     void accept() override { OnOK(); }

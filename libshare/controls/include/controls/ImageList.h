@@ -26,6 +26,9 @@ public:
 
     // Appends a picture, scaled to the list's size when it differs; the new index, -1 before Create.
     int Add(const QPixmap& picture);
+    // The same for a picture whose pixels of maskColour become transparent; it is scaled once, before it
+    // becomes a pixmap, so a larger picture costs no more than the list's size on the screen.
+    int AddMasked(const QImage& picture, COLORREF maskColour);
     // Appends every picture of a strip as CreateFromStrip cuts it; the index of the first, -1 on failure.
     int AddStrip(const QImage& strip, COLORREF maskColour);
     BOOL Remove(int index);  // -1 removes all

@@ -1,7 +1,7 @@
 #pragma once
 
-// The image-holder interface every skin picture goes through, so controls never touch the imaging
-// library. A holder starts empty; each load replaces what it holds. Loading a missing or broken file is
+// The image-holder interface every skin and device picture goes through, so controls never touch the imaging
+// library. A holder starts empty; each load replaces what it holds. Loading a missing, broken or refused file is
 // not an error: the holder then holds a 0 x 0 picture, draws nothing and IsValid() is false. All
 // operations are safe on an empty holder. Drawing happens on a QPainter (the device context).
 
@@ -11,8 +11,10 @@
 #include <cstddef>
 
 #include "platform/WinTypes.h"
+#include "platform/ui/PictureFile.h"
 
 class QPainter;
+class QRect;
 
 class CImgBase {
 public:
@@ -37,6 +39,11 @@ public:
     // Index of the first encoder whose MIME type equals mime exactly (case-sensitive), -1 when none; the
     // encoder's format name goes to *format when given.
     virtual int GetEncoderClsid(const QString& mime, QByteArray* format) = 0;
+    // The limits later loads hold a picture to (platform/ui/PictureFile.h): the kind of picture the holder
+    // shows. A new holder takes a background's, the largest a skin picture may be.
+    virtual void SetLimits(const platform::ui::PictureLimits& limits) = 0;
+    // The last load found a picture (or a file) beyond those limits: refused, not missing or broken.
+    virtual bool IsRefused() const = 0;
 };
 
 namespace controls {
@@ -44,6 +51,11 @@ namespace controls {
 // end-to-end tests fail on any). Any thread.
 QStringList MissingImageFiles();
 void NoteMissingImage(const QString& path);
+
+// What a viewer of device pictures shows in place of a picture its holder refused (IsRefused): the text of
+// kTextPictureTooLarge on dc, centred in rect.
+constexpr int kTextPictureTooLarge = 92400;
+void DrawRefusedPicture(QPainter* dc, const QRect& rect);
 }  // namespace controls
 
 // kind 1: a new CImgGdiPlus, owned by the caller; any other kind: nullptr.

@@ -23,13 +23,18 @@ public:
     bool IsValid() const override;
     int SaveAsJpeg(const QString& path) override;
     int GetEncoderClsid(const QString& mime, QByteArray* format) override;
+    void SetLimits(const platform::ui::PictureLimits& limits) override { m_limits = limits; }
+    bool IsRefused() const override { return m_bRefused; }
 
     // The held picture (null image when nothing usable is held), for widgets that paint it themselves.
     const QImage* Image() const { return m_image ? &*m_image : nullptr; }
 
 private:
-    void Free() { m_image.reset(); }
+    void Free();
+    void Hold(QImage image, platform::ui::PictureRead read);
 
+    platform::ui::PictureLimits m_limits = platform::ui::kBackgroundPicture;
     // Empty: nothing held. A held null QImage is a picture that failed to load (0 x 0).
     std::optional<QImage> m_image;
+    bool m_bRefused = false;
 };

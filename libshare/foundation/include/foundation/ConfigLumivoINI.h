@@ -26,6 +26,8 @@ public:
 
     // Sets the paths (data root without or with trailing separator, program folder with trailing '/'),
     // applies the seed rules, moves a plain push-to-talk password into the secret store, loads the map values.
+    // An empty data root names no settings file (as before the first call): reads of it answer the defaults,
+    // writes fail.
     void Init(const QString& dataFolder, const QString& appDir);
     void LoadMapSettings();
     void LoadViewSettings();

@@ -3,9 +3,12 @@
 /* The network client library: login to the platform's directory and user servers, keep-alive and session,
  * and (in later families) commands, queries, downloads, uploads and subscriptions.
  *
- * Every function returns 0 for success and 1 for failure or a null handle unless it says otherwise. Texts
- * are 8-bit in the process's ANSI code page, NUL-terminated. Callbacks run on the library's threads and take
- * the user pointer as their last argument; after the call that stops their source returns, none runs.
+ * Every function returns 0 for success and 1 for failure or a null handle unless it says otherwise. A function
+ * that takes a handle answers a handle of another kind than it takes, or one already closed (given back), as
+ * it answers a null handle, and touches nothing; a Close waits for the calls that other threads are making on
+ * the handle. Texts are 8-bit in the process's ANSI code page, NUL-terminated. Callbacks run on the library's
+ * threads and take the user pointer as their last argument; after the call that stops their source returns,
+ * none runs.
  * A Stop, Close or Release of a handle (or LINKARA_LogoutDirSvr, LINKARA_MCStopWork) may be called from inside
  * that handle's own callback: it returns at once, no further callback of the handle runs, and its thread ends
  * (and a closed handle is freed) when the callback has returned. */
@@ -200,7 +203,9 @@ LINKARA_API int LINKARA_DEVOpenGetDevIP(void** ppHandle);         /* 2/58: kind 
 LINKARA_API int LINKARA_OFLOpenGetFileInfo(void** ppHandle);      /* 6/72: kind 1 per 256-byte record (null user ok) */
 LINKARA_API int LINKARA_OFLOpenGetDevOflTask(void** ppHandle);    /* 6/74: kind 1 with the whole reply */
 
-/** Sets the down callback (before Start). All setters of this family: @return 0; 1 for a null handle */
+/** Sets the down callback (before Start). All setters of this family, each taking only the handles of its own
+ * Open (the down-callback setters any handle of this family): @return 0; 1 for a null handle, one of another
+ * kind or a closed one */
 LINKARA_API int LINKARA_DEVRegArmShieldDownCB(void* hDown, void* pUser, DownCallback pfnCallback);
 LINKARA_API int LINKARA_DEVRegDevDownCBEx(void* hDown, void* pUser, DownCallback pfnCallback);
 LINKARA_API int LINKARA_DEVRegDevStatusCB(void* hDown, void* pUser, DownCallback pfnCallback);
@@ -231,8 +236,8 @@ LINKARA_API int LINKARA_OFLSetQueryInfo(void* hDown, const char* pszText, const 
 LINKARA_API int LINKARA_OFLSetGetDevTaskInfo(void* hDown, const char* pszDevIdno, int nValue);
 
 /** Starts the handle's thread (it connects, asks, retries up to the library's retry count, delivers, reports).
- * All Start exports of this family: @return 0 started; 1 for a null handle or while the handle holds a thread
- * (also a finished one: Stop first) */
+ * All Start exports of this family (any handle of it): @return 0 started; 1 for a null handle, one of another
+ * kind or a closed one, or while the handle holds a thread (also a finished one: Stop first) */
 LINKARA_API int LINKARA_DEVStartDevDownEx(void* hDown, int nIgnored1, int nIgnored2);
 /** Device addresses (2/58): stores the ids (32 bytes each), then starts. */
 LINKARA_API int LINKARA_DEVStartGetDevIP(void* hDown, const char (*pIds)[32], int nCount);
@@ -250,7 +255,8 @@ LINKARA_API int LINKARA_USRStartDevSnapshotPlan(void* hDown);
 LINKARA_API int LINKARA_USRStartDownUsrList(void* hDown);
 
 /** Stops the handle's thread; returns after it has ended, and no callback follows. All Stop exports of this
- * family: @return 0 stopped; 1 for a null handle or when the handle held no thread */
+ * family: @return 0 stopped; 1 for a null handle, one of another kind or a closed one, or when the handle held
+ * no thread */
 LINKARA_API int LINKARA_DEVStopArmShieldDown(void* hDown);
 LINKARA_API int LINKARA_DEVStopDevDownEx(void* hDown);
 LINKARA_API int LINKARA_DEVStopDevStatusDown(void* hDown);
@@ -267,7 +273,8 @@ LINKARA_API int LINKARA_USRStopDevSnapshotPlan(void* hDown);
 LINKARA_API int LINKARA_USRStopDownUsrList(void* hDown);
 
 /** Stops a running handle and frees it; the handle is invalid afterwards. All Close exports of the download,
- * query, track and subscription families: @return 0; 1 for a null handle */
+ * query, track and subscription families, each taking the handles of its own family (here: any handle of this
+ * family): @return 0; 1 (nothing closed) for a null handle, one of another family or a closed one */
 LINKARA_API int LINKARA_DEVCloseArmShieldDown(void* hDown);
 LINKARA_API int LINKARA_DEVCloseDevDownEx(void* hDown);
 LINKARA_API int LINKARA_DEVCloseDevStatusDown(void* hDown);
@@ -306,7 +313,8 @@ LINKARA_API int LINKARA_MCAddDevDloadTask(const void* pTasks, int nCount, void* 
                                           void** ppHandle);
 LINKARA_API int LINKARA_MCDelDevDloadTask(const int* pIds, int nCount, void* pUser, DownCallback pfnCallback,
                                           void** ppHandle);
-/** Stops and frees a handle of the calls above. @return 0; 1 for a null handle */
+/** Stops and frees a handle of the calls above (or any other of this family). @return 0; 1 (nothing freed) for a
+ * null handle, one of another family or a closed one */
 LINKARA_API int LINKARA_CMDReleaseHandle(void* hDown);
 
 /* Query handles: each opens a TCP connection to the user server, sends one request and receives the records
@@ -327,7 +335,9 @@ LINKARA_API int LINKARA_OpenQueryCustom(void** ppHandle);                       
 LINKARA_API int LINKARA_OpenDloadTaskQuery(void** ppHandle, int nOption1, int nOption2);  /* 4/26; by value */
 LINKARA_API int LINKARA_TPOpenTransPortData(void** ppHandle, int nOption1, int nOption2); /* 4/11; by address */
 
-/** Message, data and count setters of the query and track handles. @return 0; 1 for a null handle */
+/** Message, data and count setters of the query and track handles (the query setters take any of the five
+ * query handles, the track setters their own track handles). @return 0; 1 for a null handle, one of another kind
+ * or a closed one */
 LINKARA_API int LINKARA_SetAlarmQueryMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
 LINKARA_API int LINKARA_SetCustomMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
 LINKARA_API int LINKARA_SetDloadTaskQueryMsgCB(void* hQuery, void* pUser, QueryMsgCallback pfnCallback);
@@ -350,7 +360,8 @@ LINKARA_API int LINKARA_TPSetTransPortDataCountCB(void* hQuery, void* pUser, Que
 LINKARA_API int LINKARA_VTSetVTrackCountCB(void* hQuery, void* pUser, QueryCountCallback pfnCallback);
 
 /** Query starts: copy the values (ids cut to 31 characters, texts to their fields) and start the thread.
- * @return 0 started; 1 for a null handle or while the handle holds a thread (Stop first) */
+ * @return 0 started; 1 for a null handle, one of another kind or a closed one, or while the handle holds a thread
+ * (Stop first) */
 LINKARA_API int LINKARA_StartAlarmQuery(void* hQuery, const char (*pIds)[32], int nCount, const int* pTypes, int nTypes,
                                         const time16* pBegin, const time16* pEnd);
 LINKARA_API int LINKARA_StartUsrLogQuery(void* hQuery, const int* pIds, int nCount, const time16* pBegin,
@@ -362,15 +373,18 @@ LINKARA_API int LINKARA_StartDloadTaskQuery(void* hQuery, const char (*pIds)[32]
                                             const char* pszText, const time16* pBegin, const time16* pEnd);
 LINKARA_API int LINKARA_TPStartTransPort(void* hQuery, const char (*pIds)[32], int nCount, int nValue,
                                          const time16* pBegin, const time16* pEnd);
-/** Stops a query; returns after its thread has ended. @return 0 stopped; 1 for a null handle or no thread */
+/** Stops a query; returns after its thread has ended. @return 0 stopped; 1 for a null handle, one of another
+ * kind or a closed one, or no thread */
 LINKARA_API int LINKARA_StopAlarmQuery(void* hQuery);
 LINKARA_API int LINKARA_StopCustomQuery(void* hQuery);
 LINKARA_API int LINKARA_StopDloadTaskQuery(void* hQuery);
 LINKARA_API int LINKARA_TPStopTransPort(void* hQuery);
-/** Stops a query; returns after its thread has ended. @return 1 stopped or a null handle; 0 when no thread */
+/** Stops a query; returns after its thread has ended. @return 1 stopped, or a null handle, one of another kind or
+ * a closed one; 0 when no thread */
 LINKARA_API int LINKARA_StopUsrLogQuery(void* hQuery);
 LINKARA_API int LINKARA_VTStopVehiTrack(void* hQuery);
 LINKARA_API int LINKARA_VTStopVehiTrackInFence(void* hQuery);
+/** Closes any of the five query handles (see the Close exports above). */
 LINKARA_API int LINKARA_CloseAlarmQuery(void* hQuery);
 LINKARA_API int LINKARA_CloseUsrLogQuery(void* hQuery);
 LINKARA_API int LINKARA_CloseCustomQuery(void* hQuery);
@@ -380,12 +394,14 @@ LINKARA_API int LINKARA_TPCloseTransPort(void* hQuery);
 /* Vehicle track (4/1, or 4/22 with server version 2): count frame (kind 19, count by address) then points
  * (kind 6). Track in fence (4/18, or 4/24 with server version 2): every data frame is a point. */
 LINKARA_API int LINKARA_VTOpenVehiTrack(void** ppHandle);
-/** @return 0 started; 1 for a null handle, a null id or while the handle holds a thread */
+/** @return 0 started; 1 for a null handle, one of another kind or a closed one, a null id or while the handle
+ * holds a thread */
 LINKARA_API int LINKARA_VTStartVehiTrack(void* hQuery, const char* pszDevIdno, const time16* pBegin, const time16* pEnd,
                                          int nOption1, int nOption2, int nOption3);
 LINKARA_API int LINKARA_VTCloseVehiTrack(void* hQuery);
 LINKARA_API int LINKARA_VTOpenVehiTrackInFence(void** ppHandle);
-/** @return 0 started; 1 for a null handle, a count of 0 or less, a null id list, or while it holds a thread */
+/** @return 0 started; 1 for a null handle, one of another kind or a closed one, a count of 0 or less, a null id
+ * list, or while it holds a thread */
 LINKARA_API int LINKARA_VTStartVehiTrackInFence(void* hQuery, const int* pIds, int nCount, const time16* pBegin,
                                                 const time16* pEnd, int nValue1, int nValue2, const char* pszText1,
                                                 const char* pszText2, int nUnused);
@@ -395,7 +411,7 @@ LINKARA_API int LINKARA_VTCloseVehiTrackInFence(void* hQuery);
  * are dropped) and running records (40 bytes at least, handed over as 104 bytes at least: a shorter one is
  * zero-padded to a whole status record) arrive on the subscription client's thread; the status
  * callback on the channel's own thread with count 104-byte records and count on-line bytes. A handle of
- * another kind counts as a null handle (1). */
+ * another kind (also another subscription's), or a closed one, counts as a null handle (1). */
 typedef void (*AlarmInfoCallback)(const void* pRecord, int nLength, void* pUser);
 typedef void (*VehiRunCallback)(const void* pRecord, void* pUser);
 typedef void (*VehiStatusCallback)(const void* pRecords, const unsigned char* pOnline, int nCount, void* pUser);
@@ -403,10 +419,11 @@ typedef void (*VehiStatusCallback)(const void* pRecords, const unsigned char* pO
 /** Opens an alarm subscription at the login's user server. @return 0 (*ppHandle null when it cannot be made) */
 LINKARA_API int LINKARA_VAOpenVehiAlarm(void** ppHandle);
 /** Subscribes the devices (32-byte ids) and the platform's events; a count of 0 or less unsubscribes all.
- * @return 0; 1 for a null handle */
+ * @return 0; 1 for a null handle, one of another kind or a closed one */
 LINKARA_API int LINKARA_VASetAlarmDevice(void* hSubs, const char (*pIds)[32], int nCount);
 LINKARA_API int LINKARA_VASetAlarmInfoCB(void* hSubs, void* pUser, AlarmInfoCallback pfnCallback);
-/** Starts or stops the delivery of a subscription. @return the subscription client's result; 1 for null */
+/** Starts or stops the delivery of a subscription. @return the subscription client's result; 1 for a null
+ * handle, one of another kind or a closed one */
 LINKARA_API int LINKARA_VAStartVAChan(void* hSubs);
 LINKARA_API int LINKARA_VAStopVAChan(void* hSubs);
 LINKARA_API int LINKARA_VACloseVehiAlarm(void* hSubs);
@@ -414,9 +431,10 @@ LINKARA_API int LINKARA_VACloseVehiAlarm(void* hSubs);
 LINKARA_API int LINKARA_VROpenVehiRun(void** ppHandle);
 LINKARA_API int LINKARA_VRSetRunningCB(void* hSubs, void* pUser, VehiRunCallback pfnCallback);
 /** Adds a device under a key and resubscribes (ids sent in ascending key order). @return 0; 1 when the key
- * is present or the handle or id is null */
+ * is present, the id is null or the handle is null, of another kind or closed */
 LINKARA_API int LINKARA_VRAddDevice(void* hSubs, int nKey, const char* pszDevIdno);
-/** Removes a key and resubscribes. @return 0; 1 when the key is absent or the handle is null */
+/** Removes a key and resubscribes. @return 0; 1 when the key is absent or the handle is null, of another kind or
+ * closed */
 LINKARA_API int LINKARA_VRDelDevice(void* hSubs, int nKey);
 LINKARA_API int LINKARA_VRStartVRChan(void* hSubs);
 LINKARA_API int LINKARA_VRStopVRChan(void* hSubs);
@@ -424,11 +442,13 @@ LINKARA_API int LINKARA_VRCloseVehiRun(void* hSubs);
 /** Opens a vehicle-status channel (polls 2/13 every 5 minutes once started). @return 0 */
 LINKARA_API int LINKARA_VSOpenVehiStatus(void** ppHandle);
 LINKARA_API int LINKARA_VSSetStatusCB(void* hSubs, void* pUser, VehiStatusCallback pfnCallback);
-/** Replaces the polled devices with a copy (also while running). @return 0; 1 for a null handle */
+/** Replaces the polled devices with a copy (also while running). @return 0; 1 for a null handle, one of another
+ * kind or a closed one */
 LINKARA_API int LINKARA_VSSetStatusDevice(void* hSubs, const char (*pIds)[32], int nCount);
-/** @return 0 started; 1 for a null handle or while running */
+/** @return 0 started; 1 for a null handle, one of another kind or a closed one, or while running */
 LINKARA_API int LINKARA_VSStartVSChan(void* hSubs);
-/** @return 0 stopped (after the thread ended); 1 for a null handle or when nothing ran */
+/** @return 0 stopped (after the thread ended); 1 for a null handle, one of another kind or a closed one, or when
+ * nothing ran */
 LINKARA_API int LINKARA_VSStopVSChan(void* hSubs);
 LINKARA_API int LINKARA_VSCloseVehiStatus(void* hSubs);
 /* ---- end of downloads, queries, track queries and subscriptions ---- */
@@ -490,7 +510,7 @@ LINKARA_API int LINKARA_MCReleaseMsg(CmdResultMsg* pMsg);
 /**
  * Gives back a command handle: its callback is cleared (a result still to come goes to the registered
  * callback) and the handle's reference is dropped.
- * @return 0 (also for a null handle)
+ * @return 0 (also for a null handle); 1 (nothing touched) for a handle of another kind or one given back before
  */
 LINKARA_API int LINKARA_MCReleaseHandle(void* hCommand);
 
@@ -601,24 +621,25 @@ LINKARA_API int LINKARA_MCAck809Platform(const void* pRecord, void* pUser, CmdRe
 LINKARA_API int LINKARA_MNOpenNormalCmd(void** ppHandle, const char* pszId, const char* pszQuery, const char* pszBody);
 /**
  * Sets the outcome callback (before Start; the pair is cleared by Stop).
- * @return 0; 1 for a null handle
+ * @return 0; 1 for a null handle, one of another kind or a closed one
  */
 LINKARA_API int LINKARA_MNSetNormalCmdCB(void* hCmd, void* pUser, HttpCmdCallback pfnCallback);
 /**
  * Starts the handle's thread: it connects, sends, reads the whole answer, tries again up to the library's retry
  * count (counted over the handle's life) and reports the last outcome once.
- * @return 0 started; 1 for a null handle or when the handle still holds a thread (Stop first)
+ * @return 0 started; 1 for a null handle, one of another kind or a closed one, or when the handle still holds a
+ *         thread (Stop first)
  */
 LINKARA_API int LINKARA_MNStartNormalCmd(void* hCmd);
 /**
  * Clears the callback, then stops the thread; after it returns no callback runs. The handle can be started
  * again.
- * @return 0; 1 for a null handle
+ * @return 0; 1 for a null handle, one of another kind or a closed one
  */
 LINKARA_API int LINKARA_MNStopNormalCmd(void* hCmd);
 /**
  * Stops the handle and frees it.
- * @return 0; 1 for a null handle
+ * @return 0; 1 (nothing freed) for a null handle, one of another kind or a closed one
  */
 LINKARA_API int LINKARA_MNCloseNormalCmd(void* hCmd);
 
@@ -645,19 +666,24 @@ typedef struct UpgradeFileInfo {
 
 /** Opens a configuration download for the device (31 characters). *ppHandle gets the handle or null. @return 0 */
 LINKARA_API int LINKARA_DLOpenGetDevCfg(void** ppHandle, const char* pszDevIdno);
-/** Sets the message callback (may change while the handle runs). @return 0; 1 for a null handle */
+/** Sets the message callback (may change while the handle runs). @return 0; 1 for a null handle, one of another
+ * kind or a closed one */
 LINKARA_API int LINKARA_DLSetGetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
-/** Sets the data callback (may change while the handle runs). @return 0; 1 for a null handle */
+/** Sets the data callback (may change while the handle runs). @return 0; 1 for a null handle, one of another kind
+ * or a closed one */
 LINKARA_API int LINKARA_DLSetGetDCfgDataCB(void* hHandle, void* pUser, TransDataCallback pfnCallback);
 /**
  * Starts the download thread: address request to the user server, connection to the data server, data
  * callbacks, then (3, 0) or (1, code).
- * @return 1 started or null handle; 0 while the handle holds a thread (also a finished one, until Stop)
+ * @return 1 started, or a null handle, one of another kind or a closed one; 0 while the handle holds a thread
+ *         (also a finished one, until Stop)
  */
 LINKARA_API int LINKARA_DLStartGetDevCfg(void* hHandle);
-/** Stops and joins the thread; afterwards no callback runs. @return 1 stopped or null handle; 0 none held */
+/** Stops and joins the thread; afterwards no callback runs. @return 1 stopped, or a null handle, one of another
+ * kind or a closed one; 0 none held */
 LINKARA_API int LINKARA_DLStopGetDevCfg(void* hHandle);
-/** Stops the handle and frees it. @return 0; 1 for a null handle */
+/** Stops the handle and frees it. @return 0; 1 (nothing freed) for a null handle, one of another kind or a closed
+ * one */
 LINKARA_API int LINKARA_DLCloseGetDevCfg(void* hHandle);
 
 /**
@@ -667,13 +693,17 @@ LINKARA_API int LINKARA_DLCloseGetDevCfg(void* hHandle);
  */
 LINKARA_API int LINKARA_ULOpenSetDevCfg(void** ppHandle, const char* pszDevIdno, int nServerNumber,
                                         const char* pszFileName);
-/** The shared message-callback setter of the sending handles (also below). @return 0; 1 for a null handle */
+/** The shared message-callback setter of the sending handles (device transfers and file uploads, also below).
+ * @return 0; 1 for a null handle, one of another kind or a closed one */
 LINKARA_API int LINKARA_ULSetSetDCfgMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
-/** The shared start of the device transfers. @return 1 started or null handle; 0 while a thread is held */
+/** The shared start of the device transfers (the three of them, also below). @return 1 started, or a null handle,
+ * one of another kind or a closed one; 0 while a thread is held */
 LINKARA_API int LINKARA_ULStartSetDevCfg(void* hHandle);
-/** The shared stop of the device transfers (joins the thread). @return 1 stopped or null; 0 none held */
+/** The shared stop of the device transfers (joins the thread). @return 1 stopped, or a null handle, one of another
+ * kind or a closed one; 0 none held */
 LINKARA_API int LINKARA_ULStopSetDevCfg(void* hHandle);
-/** Stops the handle and frees it. @return 0; 1 for a null handle */
+/** Stops the handle and frees it. @return 0; 1 (nothing freed) for a null handle, one of another kind or a closed
+ * one */
 LINKARA_API int LINKARA_ULCloseSetDevCfg(void* hHandle);
 
 /**
@@ -693,17 +723,21 @@ LINKARA_API int LINKARA_ULOpenFile2SvrMD5(void** ppHandle, const char* pszPath, 
 /** Opens an upload of kind 7; the file is named by LINKARA_ULSetFileInfoMD5Ex. @return 0 */
 LINKARA_API int LINKARA_ULOpenFile2SvrMD5Ex(void** ppHandle);
 /** Copies the caller's 232-byte file information and, when the file can be opened, writes its size and MD5
- * digest into the request and keeps the path. @return 0; 1 for a null handle */
+ * digest into the request and keeps the path. @return 0; 1 for a null handle, one of another kind or a closed one
+ */
 LINKARA_API int LINKARA_ULSetFileInfoMD5Ex(void* hHandle, const char* pszPath, const void* pInfo);
 /** The data server's number and the name under which it stored the upload, copied into pszName (260 bytes,
- * always NUL-terminated); readable after Stop. @return 0; 1 for a null handle */
+ * always NUL-terminated); readable after Stop. @return 0; 1 for a null handle, one of another kind or a closed
+ * one */
 LINKARA_API int LINKARA_ULGetDestFileName(void* hHandle, int* pServerNumber, char* pszName);
 LINKARA_API int LINKARA_ULSetUploadMsgCB(void* hHandle, void* pUser, TransMsgCallback pfnCallback);
 /** Opens the local file and starts the upload thread. Messages: (3, percent) before each chunk of the file
- * (65,519 bytes, the most one data frame carries), then (2, 0) or (1, code). @return 0 started; 1 for a null handle, a
- * file already open, one that cannot be opened or one of 4 GiB or more (sizes and offsets go in 32 bits) */
+ * (65,519 bytes, the most one data frame carries), then (2, 0) or (1, code). @return 0 started; 1 for a null
+ * handle, one of another kind or a closed one, a file already open, one that cannot be opened or one of 4 GiB or
+ * more (sizes and offsets go in 32 bits) */
 LINKARA_API int LINKARA_ULStartUpload(void* hHandle);
-/** Stops the upload thread and closes the file. @return 0; 1 for a null handle or when no file was open */
+/** Stops the upload thread and closes the file. @return 0; 1 for a null handle, one of another kind or a closed
+ * one, or when no file was open */
 LINKARA_API int LINKARA_ULStopUpload(void* hHandle);
 LINKARA_API int LINKARA_ULCloseUpload(void* hHandle);
 

@@ -28,19 +28,21 @@ constexpr uint32_t kMaxReplyLength = 64u * 1024u * 1024u;
 constexpr uint64_t kMaxFleetVehicles = 200000;
 constexpr uint64_t kMaxFleetDevices = 4 * kMaxFleetVehicles;
 constexpr uint64_t kMaxFleetGroups = kMaxFleetVehicles;
-// The device list: three counts, then 104-byte companies, 856-byte vehicles and 960-byte devices (960 MB).
+// The device list: three counts, then 104-byte companies, 856-byte vehicles and 960-byte devices (960 MB for the
+// fleet bound). Its bound stays at the 1 GiB it always had, so a list of more, smaller vehicles (350,000 of two
+// devices) that loaded before still loads.
 constexpr uint64_t kDevListDeviceBytes = 960;
-constexpr uint64_t kMaxDevListBytes =
+constexpr uint64_t kMaxFleetDevListBytes =
     kCtrlHeaderSize + 12 + 104 * kMaxFleetGroups + 856 * kMaxFleetVehicles + kDevListDeviceBytes * kMaxFleetDevices;
-static_assert(kMaxDevListBytes < UINT32_MAX, "a total length is 32 bits");
-constexpr uint32_t kMaxDevListReplyLength = static_cast<uint32_t>(kMaxDevListBytes);
-// The most devices a device list within its bound can name (a million): the status of each of them fits the status
+constexpr uint32_t kMaxDevListReplyLength = 1024u * 1024u * 1024u;
+static_assert(kMaxFleetDevListBytes <= kMaxDevListReplyLength, "the list of the largest fleet fits its bound");
+// The most devices a device list within its bound can name (1.1 million): the status of each of them fits the status
 // bound, and each of them fits a request that names devices.
 constexpr uint64_t kMaxListedDevices = (kMaxDevListReplyLength - kCtrlHeaderSize - 12) / kDevListDeviceBytes;
-// The device status of listed devices: a 104-byte record and an online byte each (105 MB).
+// The device status of listed devices: a 104-byte record and an online byte each (117 MB).
 constexpr uint32_t kMaxDevStatusReplyLength = static_cast<uint32_t>(kCtrlHeaderSize + (104 + 1) * kMaxListedDevices);
 // The largest request that names the listed devices: the alarm subscription's 36-byte entries and one entry more,
-// after its kind and count (36 MB); the status requests take 32 bytes a device.
+// after its kind and count (40 MB); the status requests take 32 bytes a device.
 constexpr uint32_t kMaxFleetRequestLength = static_cast<uint32_t>(kCtrlHeaderSize + 8 + 36 * (kMaxListedDevices + 1));
 
 class CCtrlHeader {

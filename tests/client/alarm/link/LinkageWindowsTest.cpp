@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "model/VMgrDeviceUserAlarmShield.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/ui/DlgItem.h"
 
 using namespace alarmlink;
 
@@ -163,6 +165,38 @@ TEST_F(LinkageWindowsTest, DialogSavesCopiesAndReportsAFailedWrite) {
     tips.clear();
     dialog.OnSave();
     EXPECT_EQ(tips, QStringList{shelltest::English(30090)});
+}
+
+// An "action" file that the login's Load could not take whole (here cut inside a record) is not saved over from
+// what was read: the dialog's Save says the settings could not be written, not "saved", and the file stays.
+TEST_F(LinkageWindowsTest, DialogSaveOverACutFileIsRefusedAndSaid) {
+    const QString path = g_MgrConfig.GetAlarmActionDir() + QStringLiteral("action");
+    model::AlarmAction other{};
+    model::WriteI32(other, model::arm::kVehicleId, dvs);
+    QByteArray bytes(reinterpret_cast<const char*>(other.data()), static_cast<qsizetype>(other.size()));
+    bytes += QByteArray(100, 'x');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    g_ArmAction.Reset();
+    g_ArmAction.Load();
+
+    CDlgAlarmSetup dialog(nullptr);
+    dialog.Create();
+    ASSERT_TRUE(dialog.SelectVehicle(bus));
+    ASSERT_TRUE(dialog.SelectType(15));
+    dialog.SoundCheck()->setChecked(true);
+    dialog.PlayCountEdit()->setText(QStringLiteral("5"));
+    auto* save = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(&dialog, CDlgAlarmSetup::kIdSave));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    EXPECT_EQ(tips, QStringList{shelltest::English(30090)});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_EQ(Stored(bus, 15).nPlayCount, 5) << "kept in memory for this session";
 }
 
 TEST_F(LinkageWindowsTest, PageListsInputsLastAndKeepsWhatItDoesNotShow) {

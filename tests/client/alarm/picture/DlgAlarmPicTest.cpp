@@ -8,12 +8,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "HttpResponder.h"
 #include "Recorder.h"
 #include "ShellTestSupport.h"
+#include "DevicePictures.h"
 #include "TempDir.h"
 #include "alarm/picture/DlgAlarmPic.h"
+#include "controls/PicZoomCtrl.h"
 #include "model/AlarmRecord.h"
 
 namespace {
@@ -26,6 +33,15 @@ std::string JpegBytes(QColor colour) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes.toStdString();
+}
+
+// Pixels of the view other than its white background.
+int PixelsDrawn(QWidget* view) {
+    const QImage shot = view->grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) drawn += shot.pixelColor(x, y) != QColor(Qt::white);
+    return drawn;
 }
 
 model::VehiAlarmRecord PicDialogAlarm(const char* pictures) {
@@ -121,6 +137,41 @@ TEST_F(DlgAlarmPicTest, AnAnswerWithoutLengthLeavesTheLoadingPicture) {
     viewer.OnRefresh();  // reload tries again
     ASSERT_TRUE(WaitIdle(viewer));
     EXPECT_EQ(PictureRequests(), 2u);
+}
+
+// A camera's picture of 12 megapixels shows, fitted to the view; one beyond any camera's is told to the operator
+// in the view instead of leaving it blank.
+TEST_F(DlgAlarmPicTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheView) {
+    const std::string camera = testsupport::CameraJpeg().toStdString();
+    const std::string beyond = testsupport::BeyondAnyCameraPng().toStdString();
+    web.SetPagePrefix(
+        "/camera/",
+        [&](const std::string& path, const std::string&) -> std::optional<std::string> {
+            return path.find("beyond") != std::string::npos ? beyond : camera;
+        },
+        "image/jpeg");
+    auto* view = viewer.findChild<CPicZoomCtrl*>();
+    ASSERT_NE(view, nullptr);
+    viewer.SetAlarmEvent(PicDialogAlarm("camera/a.jpg;camera/beyond.png"));
+    ASSERT_TRUE(WaitIdle(viewer));
+    EXPECT_EQ(viewer.ShownFile(), viewer.PictureFolder() + QStringLiteral("/a.jpg"));
+    const QRect shown = view->PictureRect();
+    ASSERT_FALSE(shown.isEmpty());
+    // Fitted: as wide or as high as the view (the zoom truncates to a pixel less).
+    EXPECT_TRUE(std::abs(shown.width() - view->width()) <= 1 || std::abs(shown.height() - view->height()) <= 1)
+        << shown.width() << " x " << shown.height() << " in " << view->width() << " x " << view->height();
+    EXPECT_NEAR(static_cast<double>(shown.width()) / shown.height(), 16.0 / 9.0, 0.05);
+    EXPECT_GE(PixelsDrawn(view), shown.width() * shown.height() * 9 / 10);
+
+    viewer.OnNext();
+    ASSERT_TRUE(WaitIdle(viewer));
+    EXPECT_TRUE(viewer.Pictures().CurrentPicture()->downloaded);
+    EXPECT_NE(viewer.ShownFile(), viewer.PictureFolder() + QStringLiteral("/beyond.png"));
+    EXPECT_TRUE(view->PictureRect().isEmpty());
+    // The notice's words, not a blank view.
+    const int told = PixelsDrawn(view);
+    EXPECT_GT(told, 0);
+    EXPECT_LT(told, view->width() * view->height() / 3);
 }
 
 }  // namespace

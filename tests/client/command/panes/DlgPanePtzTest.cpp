@@ -9,15 +9,19 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "FormFit.h"
 #include "ShellTestSupport.h"
 #include "command/panes/DlgPanePtz.h"
 #include "command/panes/PtzPaneRules.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
 #include "controls/CxPTZButton.h"
+#include "controls/ImgBase.h"
 #include "controls/WndSlider.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -227,6 +231,31 @@ TEST_F(DlgPanePtzTest, DirectionPadLayoutInEveryBuild) {
             }
         }
         EXPECT_GT(pane->Speed()->y(), pad.bottom());
+    }
+}
+
+// Every caption fits its control in both languages and every build: a preset caption wider than the preset
+// picture (English "Settings") widens the three preset buttons alike; where the captions fit (Chinese) the
+// buttons keep the picture's size and their places.
+TEST_F(DlgPanePtzTest, CaptionsFitInBothLanguagesAndEveryBuild) {
+    for (const bool chinese : {false, true}) {
+        std::optional<shelltest::ScopedChinese> language;
+        if (chinese) language.emplace();
+        for (const uint32_t bits : {0u, 1u << 18, 1u << 19}) {
+            ScopedClientBits scoped({bits, 0});
+            auto pane = Make();
+            pane->resize(bits & (1u << 18) ? QSize(290, 250) : QSize(290, 180));
+            const std::string name = (chinese ? "zh " : "en ") + std::to_string(bits);
+            EXPECT_EQ(shelltest::CutTexts(pane.get()), std::vector<std::string>{}) << name;
+            const int width = pane->Button(1089)->width();
+            for (const int id : {1095, 1096}) EXPECT_EQ(pane->Button(id)->width(), width) << name;
+            if (chinese && bits == 0) {
+                EXPECT_EQ(width, static_cast<int>(pane->Button(1089)->StateImage(0)->GetWidth()));
+                EXPECT_EQ(pane->Button(1089)->pos(), QPoint(98, 145));
+                EXPECT_EQ(pane->Button(1095)->pos(), QPoint(140, 145));
+                EXPECT_EQ(pane->Button(1096)->pos(), QPoint(182, 145));
+            }
+        }
     }
 }
 

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Recorder.h"
@@ -20,7 +25,9 @@
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "model/DevUserInfo.h"
+#include "model/MgrConfig.h"
 #include "netcommon/Wire.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -141,6 +148,49 @@ TEST_F(DevicePromptsTest, DeviceLoginDefaultsAndStoresOnlyChangedTexts) {
     ASSERT_EQ(g_DevUserInfo.Get(kVehicle, user, password), 1);
     EXPECT_EQ(user, QStringLiteral("abc"));
     EXPECT_EQ(password, QStringLiteral("456"));
+}
+
+// A device login file that the login's Load could not take whole (here cut inside a record) is not saved over from
+// what was read: OK with a changed login tells the operator it was not saved, uses it anyway, and leaves the file.
+TEST_F(DevicePromptsTest, DeviceLoginOverACutFileIsUsedButNotSavedAndSaid) {
+    shelltest::ScopedFolders folders;
+    g_MgrConfig.InitUser(QStringLiteral("demo"), QStringLiteral("127.0.0.1"));
+    const QString path = g_MgrConfig.GetDevUserInfoDir() + QStringLiteral("DevUserInfo");
+    QByteArray bytes(20, '\0');
+    bytes[0] = 9;
+    bytes.replace(4, 2, "op");
+    bytes += QByteArray(5, 'z');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    std::map<std::string, std::string> secrets;
+    g_DevUserInfo.Reset();
+    g_DevUserInfo.SetSecretCalls(
+        {.put = [&](const std::string& name, const std::string& secret) { return secrets[name] = secret, true; },
+         .get = [&](const std::string& name) -> std::optional<std::string> {
+             const auto it = secrets.find(name);
+             return it == secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
+         },
+         .erase = [&](const std::string& name) { return secrets.erase(name), true; }});
+    g_DevUserInfo.Load();
+
+    CDlgDevUserInfo dialog;
+    dialog.Init(4711, QStringLiteral("abc"), QStringLiteral("123"));
+    dialog.Create();
+    ASSERT_TRUE(dialog.SaveBox()->isChecked());
+    dialog.PasswordEdit()->setText(QStringLiteral("456"));
+    auto* ok = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(&dialog, IDOK));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_EQ(m_tips, std::vector<QString>{English(39737)});
+    EXPECT_EQ(dialog.result(), IDOK);
+    EXPECT_EQ(dialog.Password(), QStringLiteral("456"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    g_DevUserInfo.Reset();
 }
 
 }  // namespace

@@ -122,4 +122,25 @@ TEST_F(MotionDetectTest, SavedAreaIsStoredAndReadBack) {
     EXPECT_TRUE(again->EditingEnabled());
 }
 
+// A channel never set holds a plausible area: a block of the inner cells (rows 1 to 7, columns 1 to 9: mask bits 1
+// to 9), on or off and a sensitivity the lists offer, so the picture shows the snapshot around a green block.
+TEST_F(MotionDetectTest, AChannelNeverSetShowsABlockOfTheInnerCells) {
+    const QString picture = QString::fromStdString((m_dir / "snap.jpg").string());
+    auto dialog = Open(picture);
+    ASSERT_TRUE(dialog->IsLoaded());
+    const MotionRecord record = dialog->Record();
+    EXPECT_EQ(record.rows[0], 0);
+    EXPECT_EQ(record.rows[8], 0);
+    int shown = 0;
+    for (int row = 1; row <= 7; ++row) {
+        EXPECT_EQ(record.rows[static_cast<size_t>(row)] & ~0x3FE, 0) << row;
+        if (record.rows[static_cast<size_t>(row)] != 0) ++shown;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 7);
+    EXPECT_EQ(dialog->EnabledCombo()->currentIndex(), record.enabled);
+    EXPECT_EQ(dialog->SensitivityCombo()->currentIndex(), record.sensitivity);
+    EXPECT_GE(record.sensitivity, 0);
+}
+
 }  // namespace

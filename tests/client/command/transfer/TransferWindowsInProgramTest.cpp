@@ -46,7 +46,8 @@ using Lib = CFakeTransferLibrary;
 
 constexpr int kUpgradeCommand = 32908;
 
-// Recorders of device type 1 (two) and 3 (one), and two JT/T 808 terminals: every device online.
+// Recorders of device type 1 (two) and 3 (one), and two JT/T 808 terminals; recorders of the promote-file
+// family (sub-type 13) of device type 1 (two) and 3 (one): every device online.
 platsim::CFleet Fleet() {
     platsim::CFleet fleet;
     fleet.companies = {{1, "Demo Transport", 0}};
@@ -54,7 +55,10 @@ platsim::CFleet Fleet() {
                       {"Bus 102", "Bus 102", 1, {{"D102", 1, {"CH1"}, 1, 16, 0, true}}},
                       {"Coach 3", "Coach 3", 1, {{"D3", 3, {"CH1"}, 1, 16, 0, true}}},
                       {"Taxi 6", "Taxi 6", 1, {{"T6", 1, {"CH1"}, 6, 0, 0, true}}},
-                      {"Taxi 7", "Taxi 7", 1, {{"T7", 1, {"CH1"}, 6, 0, 0, true}}}};
+                      {"Taxi 7", "Taxi 7", 1, {{"T7", 1, {"CH1"}, 6, 0, 0, true}}},
+                      {"Van 13", "Van 13", 1, {{"P13", 1, {"CH1"}, 1, 13, 0, true}}},
+                      {"Van 14", "Van 14", 1, {{"P14", 1, {"CH1"}, 1, 13, 0, true}}},
+                      {"Yard 15", "Yard 15", 1, {{"P15", 3, {"CH1"}, 1, 13, 0, true}}}};
     fleet.users = {{"demo", "demo", 0}};
     return fleet;
 }
@@ -65,7 +69,7 @@ protected:
         FleetTest::SetUp();
         g_LayoutMgr.SetPage(3, 0);
         fleettest::LoadFleet(Fleet(), 2);
-        for (const char* idno : {"Bus 101", "Bus 102", "Coach 3", "Taxi 6", "Taxi 7"})
+        for (const char* idno : {"Bus 101", "Bus 102", "Coach 3", "Taxi 6", "Taxi 7", "Van 13", "Van 14", "Yard 15"})
             g_VehicleBaseMgr.FindVehicleByIdno(idno)->SetOnline(1);
         m_main = std::make_unique<CKestovaDlg>(&m_host);
         ASSERT_TRUE(m_main->OnInitDialog());
@@ -216,6 +220,22 @@ TEST_F(TransferWindowsInProgramTest, OpenFirmwareWindowWithAFileRefusesAnotherDe
     UpgradeFromTree("Coach 3");
     EXPECT_EQ(Rows(Firmware().Run()), QStringList({"Coach 3"}));
     EXPECT_TRUE(tips.isEmpty());
+}
+
+// The same with a promote-family file, which names no device type of its own: the file is for the type of the
+// device that judged it, so the tree adds another vehicle of that type and refuses one of another type aloud.
+TEST_F(TransferWindowsInProgramTest, OpenFirmwareWindowWithAPromoteFileTakesItsDevicesType) {
+    UpgradeFromTree("Van 13");
+    Browse(Firmware(), File("QEM_MDVR_A1_B2_C3_D4.UFD"));
+    ASSERT_FALSE(Firmware().Run().GetPath().isEmpty());
+    ASSERT_TRUE(tips.isEmpty());
+    EXPECT_EQ(Firmware().Run().GetFileDevType(), 1);
+    UpgradeFromTree("Van 14");
+    EXPECT_EQ(Rows(Firmware().Run()), QStringList({"Van 13", "Van 14"}));
+    EXPECT_TRUE(tips.isEmpty());
+    UpgradeFromTree("Yard 15");
+    EXPECT_EQ(Rows(Firmware().Run()), QStringList({"Van 13", "Van 14"}));
+    EXPECT_EQ(tips, QStringList({English(39915)}));
 }
 
 // The upgrade-by-message window: closed after a file went to the server for Taxi 6 and opened for Taxi 7, it

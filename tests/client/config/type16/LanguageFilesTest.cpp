@@ -40,6 +40,7 @@ TEST(PluginLanguageFiles, CompleteInBothLanguages) {
     for (const config::PageSpec* spec :
          {&config::SystemPageSpec(), &config::VehiclePageSpec(), &config::VideoPageSpec(), &config::NetworkPageSpec(),
           &config::WifiPageSpec(), &config::MobilePageSpec(), &config::AlarmPageSpec(), &config::StopTimePageSpec()}) {
+        for (const config::PageGroup& group : spec->groups) used.insert(group.textId);
         for (const config::PageItem& item : spec->items) {
             for (const uint32_t id : {item.labelId, item.rangeLabelId})
                 if (id != 0) used.insert(id);

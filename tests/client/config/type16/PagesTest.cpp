@@ -3,6 +3,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -15,7 +18,9 @@
 #include "DlgSysParamSetup.h"
 #include "DlgVideoSetup.h"
 #include "DlgWifiSetup.h"
+#include "ParamPage.h"
 #include "foundation/Language.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -182,6 +187,63 @@ TEST_F(PagesTest, ParkingTimeoutSaysNothingOfARefusal) {
     page.Edit("TimeOut")->clear();
     EXPECT_FALSE(page.SetParam());
     EXPECT_EQ(TipIds(), std::vector<uint32_t>{14001});
+}
+
+// The network page shows each server in a titled box of its own, its address hint under the address, instead of
+// one column of labels repeated for three servers; the boxes lie side by side inside the page at the size the
+// parameter window gives the plug-in, in both languages.
+TEST_F(PagesTest, NetworkServersStandInTheirOwnBoxes) {
+    struct Server {
+        int box;
+        uint32_t title;
+        std::vector<std::string> attributes;
+        int hint;
+    };
+    const Server servers[] = {
+        {2046, 20303, {"qz_DynamicStream", "qz_Picture", "qz_Domain", "qz_Center", "qz_CtrlPort", "qz_DataPort"}, 2081},
+        {2049, 20308, {"wvq_Domain", "wvq_Center", "wvq_CtrlPort"}, 2079},
+        {2077, 20310, {"dq_Domain", "dq_Center", "dq_OrderPort"}, 2080}};
+    const QString previous = CLanguage::GetInstance()->GetLangFile();
+    for (const char* language : {"english", "chinese"}) {
+        SCOPED_TRACE(language);
+        CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Setvane/16/") +
+                                              QLatin1String(language));
+        QWidget window;
+        window.resize(config::Traits().displayWidth - 2, config::Traits().displayHeight - 40);
+        auto* root = new CDlgParam(&window);
+        root->setGeometry(window.rect());  // as the plug-in's window fills the host's frame
+        root->PageHost()->ShowPage(3);
+        window.show();
+        QCoreApplication::processEvents();
+        QWidget* page = root->PageHost()->Page(3);
+        std::vector<QRect> placed;
+        for (const Server& server : servers) {
+            auto* box = qobject_cast<QGroupBox*>(platform::ui::GetDlgItem(page, server.box));
+            ASSERT_NE(box, nullptr) << server.box;
+            EXPECT_EQ(box->title(), CLanguage::Text(server.title));
+            for (const std::string& attribute : server.attributes) {
+                auto* network = static_cast<CParamPage*>(page);
+                QWidget* control = network->Edit(attribute) != nullptr ? static_cast<QWidget*>(network->Edit(attribute))
+                                                                       : network->List(attribute);
+                ASSERT_NE(control, nullptr) << attribute;
+                EXPECT_EQ(control->parentWidget(), box) << attribute;
+                EXPECT_TRUE(box->rect().contains(control->geometry()))
+                    << attribute << " " << control->geometry().x() << "," << control->geometry().y() << " "
+                    << control->width() << "x" << control->height() << " in " << box->width() << "x" << box->height();
+            }
+            auto* hint = qobject_cast<QLabel*>(platform::ui::GetDlgItem(box, server.hint));
+            ASSERT_NE(hint, nullptr) << server.hint;
+            EXPECT_EQ(hint->text(), CLanguage::Text(20312));
+            const QRect area(box->mapTo(page, QPoint(0, 0)), box->size());
+            EXPECT_TRUE(page->rect().contains(area))
+                << server.box << " " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height()
+                << " in " << page->width() << "x" << page->height();
+            for (const QRect& other : placed) EXPECT_FALSE(other.intersects(area)) << server.box;
+            placed.push_back(area);
+        }
+        delete root;
+    }
+    CLanguage::GetInstance()->SetLangFile(previous);
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSlider>
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <utility>
 #include <vector>
 
 #include "ShellTestSupport.h"
@@ -22,6 +26,8 @@
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/FileGPS.h"
+#include "map/track/TrackChartRules.h"
+#include "map/track/TrackIntake.h"
 #include "map/track/TrackMessages.h"
 #include "map/track/WndTrackSpeed.h"
 #include "map/track/WndTrackYouliang.h"
@@ -38,7 +44,54 @@
 
 using shelltest::English;
 
+// The window layer's hook table (platform/WindowHooks.h).
+extern "C" std::atomic<const platform::WindowHooks*> OrvaneWindowHooks;
+
 namespace {
+
+// Records, while installed, the track messages posted to one window, in order.
+class PostRecorder {
+public:
+    explicit PostRecorder(HWND window) : m_saved(*OrvaneWindowHooks.load()) {
+        s_window = window;
+        s_posted.clear();
+        s_post = m_saved.post;
+        platform::WindowHooks hooks = m_saved;
+        hooks.post = [](HWND target, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (target == s_window) s_posted.emplace_back(message, wParam);
+            return s_post(target, message, wParam, lParam);
+        };
+        platform::InstallWindowHooks(hooks);
+    }
+    ~PostRecorder() { platform::InstallWindowHooks(m_saved); }
+    PostRecorder(const PostRecorder&) = delete;
+    PostRecorder& operator=(const PostRecorder&) = delete;
+
+    // The wParams of the posts of one message.
+    static std::vector<WPARAM> Of(UINT message) {
+        std::vector<WPARAM> out;
+        for (const auto& [m, w] : s_posted)
+            if (m == message) out.push_back(w);
+        return out;
+    }
+    // Where the first post of a message stands among all, or -1.
+    static int IndexOf(UINT message, bool last = false) {
+        int found = -1;
+        for (size_t i = 0; i < s_posted.size(); ++i) {
+            if (s_posted[i].first != message) continue;
+            found = static_cast<int>(i);
+            if (!last) break;
+        }
+        return found;
+    }
+
+private:
+    platform::WindowHooks m_saved;
+    // UI thread only: the track control posts to its pane from there.
+    static inline HWND s_window = nullptr;
+    static inline std::vector<std::pair<UINT, WPARAM>> s_posted;
+    static inline BOOL (*s_post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
 
 class DlgPaneTrackNewTest : public ::testing::Test {
 protected:
@@ -54,17 +107,21 @@ protected:
         g_LayoutMgr.SetTrackEventPaneShown(true);
     }
     QWidget* Item(int id) { return platform::ui::GetDlgItem(m_pane.GetControl(), id); }
-    // Saves a track of count points, 100 m and 10 s apart, in the track folder.
+    // Saves a track of count points, 100 m and 10 s apart (each at a time of its own), in the track folder.
     static void SaveTrack(const QString& fileName, int count) {
         std::vector<_VehicleTrack_S> points(static_cast<size_t>(count));
         VehicleTrackList track;
+        const QDateTime start(QDate(2024, 5, 6), QTime(8, 0));
         for (int i = 0; i < count; ++i) {
             _VehicleTrack_S& p = points[static_cast<size_t>(i)];
             p.gps.status1 = 1;
             p.gps.longitude = 114000000;
             p.gps.latitude = 22500000 + i * 900;
+            const QDateTime at = start.addSecs(i * 10LL);
             p.gps.time =
-                model::PackedTime{2024, 5, 6, 8, static_cast<uint32_t>(i / 6 % 60), static_cast<uint32_t>(i % 6 * 10)}
+                model::PackedTime{static_cast<uint32_t>(at.date().year()),   static_cast<uint32_t>(at.date().month()),
+                                  static_cast<uint32_t>(at.date().day()),    static_cast<uint32_t>(at.time().hour()),
+                                  static_cast<uint32_t>(at.time().minute()), static_cast<uint32_t>(at.time().second())}
                     .Encode();
             p.mileage = static_cast<uint32_t>(i * 100);
             track.push_back(&p);
@@ -74,8 +131,8 @@ protected:
     static void RunPosted() {
         for (int i = 0; i < 4; ++i) QApplication::processEvents();
     }
-    // The control reads the track file on a worker: waits until it has taken the points (which it then posts to
-    // the pane, unless onlyTaken leaves those posts queued).
+    // The control reads the track file on a worker: waits until it has taken the points and posted them to the
+    // pane, a batch at a time (which then reach the pane, unless onlyTaken leaves those posts queued).
     void LoadFile(const QString& name, bool onlyTaken = false) {
         CDlgPaneTrackBackControl* control = m_pane.GetControl();
         ASSERT_TRUE(control->LoadTrackFile(name));
@@ -250,6 +307,95 @@ TEST_F(DlgPaneTrackNewTest, ALoadedTrackFileListsExactlyItsPoints) {
     LoadFile("three.gps");
     EXPECT_EQ(m_pane.GetInfoPane()->ListModel()->rowCount(), 3);
     EXPECT_EQ(m_pane.GetInfoPane()->SpeedChart()->PointsHeld(), 3u);
+    g_FileGPS.SetFolder(saved);
+}
+
+// A long track file reaches the information pane in batches of the control's points, each in a turn of the
+// event loop of its own, in track order: the charts hold every point and the list has a row for each, inserted
+// a batch at a time; the track is counted and replayed after the last batch.
+TEST_F(DlgPaneTrackNewTest, ALongTrackFileReachesThePaneInBatches) {
+    constexpr int kPoints = 100000;
+    constexpr int kBatch = CTrackIntake::kLendBatch;
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    SaveTrack("long.gps", kPoints);
+    CDlgPaneTrackBackControl* control = m_pane.GetControl();
+    CDlgPaneTrackInfo* info = m_pane.GetInfoPane();
+    PostRecorder posted(platform::ui::HwndOf(&m_pane));
+    QSignalSpy inserted(info->ListModel(), &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(control->LoadTrackFile("long.gps"));
+    // Turn by turn: no turn hands the pane more than one batch.
+    size_t held = 0;
+    size_t mostInATurn = 0;
+    int turns = 0;
+    for (; turns < 100000 && (control->IsLoadingFile() || held < static_cast<size_t>(kPoints)); ++turns) {
+        QCoreApplication::processEvents();
+        const size_t now = info->SpeedChart()->PointsHeld();
+        mostInATurn = std::max(mostInATurn, now - held);
+        held = now;
+        if (control->IsLoadingFile() && now == 0) QThread::msleep(1);  // the worker still reads
+    }
+    RunPosted();
+    EXPECT_LE(mostInATurn, static_cast<size_t>(kBatch));
+
+    const std::vector<WPARAM> batches = PostRecorder::Of(WM_TRACK_POINT);
+    EXPECT_LE(batches.size(), static_cast<size_t>((kPoints + kBatch - 1) / kBatch));
+    // Each batch the points after the last one's, at most a batch of them.
+    WPARAM lent = 0;
+    int badBatches = 0;
+    for (const WPARAM end : batches) {
+        badBatches += end <= lent || end - lent > static_cast<WPARAM>(kBatch);
+        lent = end;
+    }
+    EXPECT_EQ(badBatches, 0);
+    EXPECT_EQ(lent, static_cast<WPARAM>(kPoints));
+    // Every point, in order, in both charts and in the list.
+    ASSERT_EQ(control->GetPointCount(), kPoints);
+    for (CWndTrackBackInfo* chart :
+         {static_cast<CWndTrackBackInfo*>(info->SpeedChart()), static_cast<CWndTrackBackInfo*>(info->FuelChart())})
+        ASSERT_EQ(chart->PointsHeld(), static_cast<size_t>(kPoints));
+    int outOfOrder = 0;
+    for (int i = 0; i < kPoints; ++i)
+        outOfOrder += info->SpeedChart()->GetPointText(i) != trackchart::SpeedPointText(control->GetPoint(i)->gps);
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(info->ListModel()->rowCount(), kPoints);
+    EXPECT_LE(inserted.count(), static_cast<int>(batches.size()));  // ranges, not rows one by one
+    // Counted and replayed after the last batch.
+    EXPECT_GT(PostRecorder::IndexOf(WM_TRACK_COUNT), PostRecorder::IndexOf(WM_TRACK_POINT, true));
+    EXPECT_GT(PostRecorder::IndexOf(WM_TRACK_PLAYSTART), PostRecorder::IndexOf(WM_TRACK_POINT, true));
+    EXPECT_EQ(control->GetReplayState(), CDlgPaneTrackBackControl::kPlaying);
+    g_FileGPS.SetFolder(saved);
+}
+
+// The operator deletes a long track while its points still go to the pane: no batch follows, the pane lets go
+// of what it got, and the cleared track is neither counted nor replayed.
+TEST_F(DlgPaneTrackNewTest, ATrackDeletedWhileItGoesToThePaneStopsIt) {
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    SaveTrack("long.gps", 5 * CTrackIntake::kLendBatch);
+    CDlgPaneTrackBackControl* control = m_pane.GetControl();
+    PostRecorder posted(platform::ui::HwndOf(&m_pane));
+    ASSERT_TRUE(control->LoadTrackFile("long.gps"));
+    // Until the read is taken, which posts the first batch: the control's own messages only.
+    for (int i = 0; i < 10000 && control->GetPointCount() == 0; ++i) {
+        QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();  // the second batch
+    ASSERT_TRUE(control->IsLoadingFile());
+    const size_t batches = PostRecorder::Of(WM_TRACK_POINT).size();
+    ASSERT_GE(batches, 1u);
+    control->OnDelete();  // confirmed
+    EXPECT_FALSE(control->IsLoadingFile());
+    RunPosted();
+    RunPosted();
+    EXPECT_EQ(PostRecorder::Of(WM_TRACK_POINT).size(), batches);
+    EXPECT_EQ(PostRecorder::IndexOf(WM_TRACK_COUNT), -1);
+    EXPECT_EQ(PostRecorder::IndexOf(WM_TRACK_PLAYSTART), -1);
+    EXPECT_EQ(m_pane.GetInfoPane()->SpeedChart()->PointsHeld(), 0u);
+    EXPECT_EQ(control->GetPointCount(), 0);
     g_FileGPS.SetFolder(saved);
 }
 

@@ -174,16 +174,18 @@ TEST_F(TrackControlTest, ReplayStartsWhenThe101stPointArrives) {
     ASSERT_TRUE(SimSession::WaitFor([this] { return !m_control->IsSearching(); }));
     SimSession::WaitFor([this] { return m_control->GetReplayState() == CDlgPaneTrackBackControl::kPlaying; });
     EXPECT_EQ(m_control->GetPointCount(), 1000);
-    // The pane heard of 101 points, then of the announced 1000, which started the replay.
-    int pointsBefore = 0;
+    // The pane was lent 101 points, in batches, then heard of the announced 1000, which started the replay.
+    WPARAM lentBefore = 0;
     for (const auto& m : m_posted) {
         if (m.message == WM_TRACK_RECEIVED) {
             EXPECT_EQ(m.wParam, 1000u);
             break;
         }
-        pointsBefore += m.message == WM_TRACK_POINT ? 1 : 0;
+        if (m.message != WM_TRACK_POINT) continue;
+        EXPECT_GT(m.wParam, lentBefore);
+        lentBefore = m.wParam;
     }
-    EXPECT_EQ(pointsBefore, 101);
+    EXPECT_EQ(lentBefore, 101u);
     EXPECT_EQ(m_control->GetReplayState(), CDlgPaneTrackBackControl::kPlaying);
     EXPECT_EQ(m_control->GetTrackFileName().left(9), "Truck 01 ");
     EXPECT_EQ(QFile(TrackFile()).size(), 60 + 1000 * 128);
@@ -219,7 +221,7 @@ TEST_F(TrackControlTest, TwoPointsAreNoTrackAndThreeAreReplayedAndKept) {
     EXPECT_EQ(m_control->GetPointCount(), 3);
 }
 
-TEST_F(TrackControlTest, ASavedTrackLoadsPointByPointAndReplaysFromThreePoints) {
+TEST_F(TrackControlTest, ASavedTrackGoesToThePaneInOneBatchAndReplaysFromThreePoints) {
     Search(3);
     const QString saved = m_control->GetTrackFileName();
     std::vector<_VehicleTrack_S> two(2, *m_control->GetPoint(0));
@@ -228,13 +230,16 @@ TEST_F(TrackControlTest, ASavedTrackLoadsPointByPointAndReplaysFromThreePoints) 
     LoadFile(saved);
     EXPECT_EQ(m_control->GetPointCount(), 3);
     EXPECT_EQ(m_control->GetTrackFileName(), saved);
-    std::vector<UINT> order;
+    std::vector<PostedMessage> order;
     for (const auto& m : m_posted) {
         if (m.message == WM_TRACK_CLEARED || m.message == WM_TRACK_POINT || m.message == WM_TRACK_COUNT)
-            order.push_back(m.message);
+            order.push_back(m);
     }
-    EXPECT_EQ(order,
-              (std::vector<UINT>{WM_TRACK_CLEARED, WM_TRACK_POINT, WM_TRACK_POINT, WM_TRACK_POINT, WM_TRACK_COUNT}));
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].message, WM_TRACK_CLEARED);
+    EXPECT_EQ(order[1].message, WM_TRACK_POINT);
+    EXPECT_EQ(order[1].wParam, 3u);  // every point: the three
+    EXPECT_EQ(order[2].message, WM_TRACK_COUNT);
     EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 1);
 
     m_posted.clear();

@@ -138,6 +138,48 @@ TEST_F(TrackInfoTest, CellsShowThePointForItsVehicle) {
     EXPECT_EQ(model.headerData(Col::kState, Qt::Horizontal).toString(), English(39645));
 }
 
+// The list grows with the batches of points, each batch's new rows inserted as one range; rows that a count
+// made ahead of their points are asked again when the points come; a count grows and shrinks the rows as ranges
+// too; after the track is cleared the next batch starts the rows over.
+TEST_F(TrackInfoTest, BatchesOfPointsInsertRowsAsRanges) {
+    CTrackPointListModel model(Source(), [](int32_t, int32_t, int32_t) { return false; });
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    const auto range = [](const QSignalSpy& spy, int n) { return std::pair(spy[n][1].toInt(), spy[n][2].toInt()); };
+    model.PointsLent(2);
+    model.PointsLent(2);  // nothing new
+    model.PointsLent(3);
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(range(inserted, 0), std::pair(0, 1));
+    EXPECT_EQ(range(inserted, 1), std::pair(2, 2));
+    EXPECT_TRUE(changed.isEmpty());
+
+    model.SetRowCount(5);  // announced: two rows ahead of their points
+    ASSERT_EQ(inserted.count(), 3);
+    EXPECT_EQ(range(inserted, 2), std::pair(3, 4));
+    changed.clear();
+    model.PointsLent(5);
+    EXPECT_EQ(inserted.count(), 3);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 3);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 4);
+    model.SetRowCount(4);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(range(removed, 0), std::pair(4, 4));
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(reset.count(), 0);
+
+    model.TrackCleared();
+    EXPECT_EQ(model.rowCount(), 4);
+    model.PointsLent(1);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 1);
+    model.PointsLent(3);
+    EXPECT_EQ(range(inserted, inserted.count() - 1), std::pair(1, 2));
+}
+
 TEST_F(TrackInfoTest, AddressesFillInOnceAndStaleAnswersAreDropped) {
     std::vector<std::tuple<int32_t, int32_t, int32_t>> asked;
     CTrackPointListModel* model = nullptr;
@@ -165,7 +207,7 @@ TEST_F(TrackInfoTest, AddressesFillInOnceAndStaleAnswersAreDropped) {
     // A new track: the old answers no longer fit its points.
     model->CellText(3, Col::kAddress);
     ASSERT_EQ(asked.size(), 2u);
-    model->ClearAddresses();
+    model->TrackCleared();
     CTrackAddressCache::Answer(&model->Addresses(), std::get<0>(asked[1]), true, QStringLiteral("stale"));
     QCoreApplication::processEvents();
     EXPECT_EQ(model->CellText(3, Col::kAddress), QStringLiteral("114.000000, 22.500000"));
@@ -217,7 +259,7 @@ protected:
             [](int32_t, int32_t, int32_t) { return false; }, [this] { return m_generation; });
         m_pane->setGeometry(0, 0, 900, 300);
         m_parent->show();
-        for (const _VehicleTrack_S& point : m_points) Send(WM_TRACK_POINT, reinterpret_cast<WPARAM>(&point));
+        Send(WM_TRACK_POINT, m_points.size());  // one batch: every point
         Send(WM_TRACK_COUNT, m_points.size());
         Send(WM_TRACK_RECEIVED, 4);
     }
@@ -268,14 +310,14 @@ TEST_F(TrackInfoPaneTest, ReplayMessagesMoveListAndChartsAndAClickSelectsThePoin
 TEST_F(TrackInfoPaneTest, MessagesOfAClearedTrackAreDropped) {
     Send(WM_TRACK_CLEARED, 0);
     m_generation = 1;
-    Send(WM_TRACK_POINT, reinterpret_cast<WPARAM>(&m_points[0]), 0);
+    Send(WM_TRACK_POINT, 4, 0);
     Send(WM_TRACK_PLAYPOS, 3, 0);
     EXPECT_EQ(m_pane->SpeedChart()->PointsHeld(), 0u);
     EXPECT_EQ(m_pane->SpeedChart()->GetCurrentIndex(), 0);
     EXPECT_TRUE(m_pane->List()->selectionModel()->selectedRows().isEmpty());
-    Send(WM_TRACK_POINT, reinterpret_cast<WPARAM>(&m_points[0]), 1);
+    Send(WM_TRACK_POINT, 4, 1);
     Send(WM_TRACK_PLAYPOS, 3, 1);
-    EXPECT_EQ(m_pane->FuelChart()->PointsHeld(), 1u);
+    EXPECT_EQ(m_pane->FuelChart()->PointsHeld(), 4u);
     EXPECT_EQ(m_pane->FuelChart()->GetCurrentIndex(), 3);
     EXPECT_EQ(m_pane->List()->selectionModel()->selectedRows().value(0).row(), 3);
 }

@@ -669,6 +669,41 @@ TEST_F(KestovaDlgTest, TheStatusStripShowsTheHandAndItsClickOpensTheStatistics) 
     EXPECT_FALSE(shelltest::CloseQueuedModal("CDlgDevCostsTotal").isNull());
 }
 
+// The strip's device count follows the devices' changes at every paint, as a count over every device gives it,
+// and a logout clears it.
+TEST_F(KestovaDlgTest, TheStatusStripsDeviceCountFollowsTheChangesAtEveryPaint) {
+    CDlgRealBottom* strip = dlg->GetDlgBottom()->GetRealBottom();
+    ASSERT_NE(strip, nullptr);
+    shelltest::DeviceSpec spec;
+    spec.id = 420;
+    spec.idno = "D420";
+    const DevicePtr first = shelltest::MakeDevice(spec);
+    spec.id = 421;
+    spec.idno = "D421";
+    spec.main = false;
+    const DevicePtr second = shelltest::MakeDevice(spec);
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    g_VehicleBaseMgr.Merge({{"BUS-42", shelltest::MakeVehicle(42, "BUS-42", 2, {first, second}, "Bus 42")}}, {});
+    g_VMgrDevice.Merge({{420, first}, {421, second}});
+    const QString label = shelltest::English(39064) + u':';
+    const auto shows = [&](size_t devices) {
+        EXPECT_EQ(g_VMgrDevice.CountDevices(0x11, 0x111, 0x100), devices);
+        return strip->MakeTexts().counts.contains(label + QString::number(devices) + u' ');
+    };
+    EXPECT_TRUE(shows(0));
+    g_VMgrDevice.FindDeviceById(420)->SetStatePair(0x100, 0);
+    EXPECT_TRUE(shows(1));
+    g_VMgrDevice.FindDeviceById(421)->SetStatePair(0x100, 0);
+    g_VMgrDevice.FindDeviceById(421)->SetOnline(0);  // online or not, it counts
+    EXPECT_TRUE(shows(2));
+    g_VMgrDevice.FindDeviceById(420)->SetStatePair(0, 0);
+    EXPECT_TRUE(shows(1));
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    EXPECT_TRUE(shows(0));
+}
+
 TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {
     dlg->ShowPopupTip(QStringLiteral("<b>Vehicle</b>:A\r\nline two"),
                       QStringLiteral("A title much longer than its body"));

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -23,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Fifo.h"
+#include "FormFit.h"
 #include "SettingsTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
@@ -333,7 +337,7 @@ protected:
         QFile::remove(m_savedLogin);
         QFile::rename(m_skin + QStringLiteral("login_bg.png"), m_savedLogin);
         WritePng(m_skin + QStringLiteral("login_bg.png"), 376, 283, Qt::white);
-        g_MgrLogo.Init(0);
+        g_MgrLogo.Init(QString::fromStdString(m_user.Folder()));
         g_ConfigSystemName.Init(m_config.Folder(), m_config.Folder());
         m_logo = g_MgrLogo.GetUserLogoPath();
         ASSERT_FALSE(m_logo.isEmpty());
@@ -369,6 +373,7 @@ protected:
 
     ScopedConfig m_config;
     testsupport::TempDir m_files;
+    testsupport::TempDir m_user;  // the operator's own folder, which holds the client logo
     ScopedTips m_tips;
     QWidget m_topBar;
     QString m_skin;
@@ -475,7 +480,7 @@ TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) 
     testsupport::ScopedFifo fifo(fifoPath.toStdString(), 2000, goodBytes.toStdString());
     ASSERT_TRUE(fifo.Made());
     const QString large = WritePng(m_source + QStringLiteral("large.png"), 80, 30);
-    std::filesystem::resize_file(large.toStdString(), platform::ui::PictureLimits().nMaxFileBytes + 1);
+    std::filesystem::resize_file(large.toStdString(), platform::ui::kBackgroundPicture.nMaxFileBytes + 1);
     const QString text = m_source + QStringLiteral("text.png");
     testsupport::WriteFile(text.toStdString(), "not a picture");
 
@@ -503,10 +508,107 @@ TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) 
     EXPECT_FALSE(fifo.ReaderWaited());
 }
 
+// Makes writing into the skin folder fail while its pictures stay readable: the folder is made read-only; root
+// writes through any mode, so for root a folder stands at the name of each file the dialog writes there instead
+// (a copy is renamed over its target, which a folder refuses).
+class ScopedUnwritableSkin {
+public:
+    explicit ScopedUnwritableSkin(const QString& skin) : m_skin(skin), m_permissions(QFile::permissions(skin)) {
+        if (geteuid() != 0) {
+            EXPECT_TRUE(QFile::setPermissions(skin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+            return;
+        }
+        for (const char* name : kWritten) {
+            QFile::remove(skin + QLatin1String(name));
+            EXPECT_TRUE(QDir(skin).mkdir(QLatin1String(name))) << name;
+        }
+    }
+    ~ScopedUnwritableSkin() {
+        if (geteuid() != 0) {
+            QFile::setPermissions(m_skin, m_permissions);
+            return;
+        }
+        for (const char* name : kWritten) QDir(m_skin).rmdir(QLatin1String(name));
+    }
+    ScopedUnwritableSkin(const ScopedUnwritableSkin&) = delete;
+    ScopedUnwritableSkin& operator=(const ScopedUnwritableSkin&) = delete;
+
+private:
+    static constexpr const char* kWritten[] = {"login_bg2.png", "temp.png", "tempLogo.png"};
+    QString m_skin;
+    QFileDevice::Permissions m_permissions;
+};
+
+// The operator's route with a skin folder that takes no file: each chooser takes a valid PNG for what it is and
+// says that the folder could not be written (not 80014, "not a valid picture"); no choice is kept for OK.
+TEST_F(LogoSetupTest, ASkinFolderThatTakesNoFileIsToldByTheChoosers) {
+    const QString login = WritePng(m_source + QStringLiteral("login.png"), 376, 283);
+    const QString logo = WritePng(m_source + QStringLiteral("logo.png"), 80, 30, Qt::blue);
+    ScopedUnwritableSkin unwritable(m_skin);
+    QWidget window;
+    auto* bar = new CDlgTopTag(&window);
+    std::vector<QString> edits;
+    ModalCloser closer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CDlgLogoSetup*>(modal);
+        if (dialog == nullptr) return;
+        const std::pair<int, QString> choices[] = {{CDlgLogoSetup::kIdChooseLogin, login},
+                                                   {CDlgLogoSetup::kIdChooseLogo, logo}};
+        for (const auto& [button, chosen] : choices) {
+            shell::ScopedFileChooser chooser([chosen](const shell::FileChoiceRequest&) { return chosen; });
+            shelltest::ClickDlgButton(dialog, button);
+        }
+        for (const int edit : {CDlgLogoSetup::kIdLoginPath, CDlgLogoSetup::kIdLogoPath})
+            edits.push_back(Item<QLineEdit>(dialog, edit)->text());
+    });
+    bar->OnCommand(CDlgTopTag::kCmdLogoSetup);
+    ASSERT_TRUE(closer.WaitFor(1));
+    const QString told = English(80017).replace(QStringLiteral("%s"), QFileInfo(m_skin + "temp.png").absolutePath());
+    EXPECT_EQ(m_tips.texts, (std::vector<QString>{told, told}));
+    EXPECT_EQ(edits, (std::vector<QString>{QString(), QString()}));
+    EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), QColor(Qt::white));
+}
+
+// A chosen picture whose copy OK cannot install (gone from the skin folder by then): OK says so, leaves the file
+// it was to replace and stays open; a login picture that was not installed leaves the logo alone too.
+TEST_F(LogoSetupTest, OkTellsACopyItCouldNotInstallAndStaysOpen) {
+    const QString login = WritePng(m_source + QStringLiteral("login.png"), 376, 283);
+    const QString logo = WritePng(m_source + QStringLiteral("logo.png"), 80, 30, Qt::blue);
+    const struct {
+        const char* lost;
+        QString folder;
+        QColor loginAfter;
+        std::vector<std::string> notes;  // the top bar lets go of the logo only when it is to be replaced
+    } cases[] = {{"temp.png", QFileInfo(m_skin + "login_bg.png").absolutePath(), Qt::white, {}},
+                 {"tempLogo.png", QFileInfo(m_logo).absolutePath(), Qt::darkCyan, {"release", "changed"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lost);
+        WritePng(m_skin + QStringLiteral("login_bg.png"), 376, 283, Qt::white);
+        WritePng(m_logo, 60, 20, Qt::red);
+        g_ConfigSystemName.SetLogoPosition(0);
+        m_tips.texts.clear();
+        m_notes.clear();
+        auto dialog = Open();
+        Choose(dialog.get(), login, true);
+        Choose(dialog.get(), logo, false);
+        Item<QComboBox>(dialog.get(), CDlgLogoSetup::kIdPosition)->setCurrentIndex(1);
+        ASSERT_TRUE(m_tips.texts.empty());
+        ASSERT_TRUE(QFile::remove(m_skin + QLatin1String(c.lost)));
+        shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
+        EXPECT_EQ(m_tips.texts, (std::vector<QString>{English(80017).replace(QStringLiteral("%s"), c.folder)}));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), c.loginAfter);
+        EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
+        EXPECT_EQ(g_ConfigSystemName.GetLogoPosition(), 0);
+        EXPECT_EQ(m_notes, c.notes);
+    }
+}
+
 TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
     WritePng(m_logo, 60, 20, Qt::red);
     // A copy that cannot be read leaves the target as it was.
-    EXPECT_FALSE(CopyPictureFile(m_source + QStringLiteral("missing.png"), m_logo));
+    EXPECT_EQ(CopyPictureFile(m_source + QStringLiteral("missing.png"), m_logo, platform::ui::kBackgroundPicture),
+              PictureCopy::kRefused);
     EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
 
     // Cancel after choosing: the real files stay, the temporary copies go.
@@ -593,6 +695,33 @@ TEST_F(OtherSetTest, PrivilegesDisableOnlyTheirButtons) {
         EXPECT_TRUE(closer.WaitFor(1)) << window;
         EXPECT_EQ(closer.opened, QStringList{QString::fromLatin1(window)});
     }
+}
+
+// Every tile's caption lies within its tile in both languages ("Local record management" in English).
+TEST_F(OtherSetTest, TileCaptionsFitTheirTilesInBothLanguages) {
+    m_main.resize(1000, 600);
+    m_main.show();  // the pane lays out its bars as a shown child of the main window
+    for (const bool chinese : {false, true}) {
+        std::optional<ScopedChinese> language;
+        if (chinese) language.emplace();
+        for (const uint32_t bits : {0u, 1u << 12}) {
+            ScopedClientBits build({bits, 0});
+            CDlgOtherSet* pane = Open();
+            EXPECT_EQ(shelltest::CutTexts(pane), std::vector<std::string>{}) << chinese << " " << bits;
+            delete pane;
+        }
+    }
+}
+
+// The shield dialog that the shield tile opens shows its OK and Cancel as framed buttons.
+TEST_F(OtherSetTest, TheShieldTileOpensADialogWithFramedButtons) {
+    CDlgOtherSet* pane = Open();
+    std::vector<std::string> frameless{"not opened"};
+    shelltest::ModalCloser closer([&frameless](QWidget* modal) { frameless = shelltest::FramelessButtons(modal); });
+    shelltest::ClickDlgButton(pane, CDlgOtherSet::kIdAlarmShield);
+    ASSERT_TRUE(closer.WaitFor(1));
+    EXPECT_EQ(closer.opened, QStringList{QStringLiteral("IDD_DLG_ALARM_SHIELD_SET")});
+    EXPECT_EQ(frameless, std::vector<std::string>{});
 }
 
 TEST_F(OtherSetTest, TheRecordingsButtonOpensTheLocalRecordManagerOverTheMainWindow) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QCheckBox>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -500,7 +501,7 @@ TEST_F(GridWidgetsTest, TheCellsShareTheEmptyCellPicturesAndAHugeOneIsNotDecoded
     const QString small = m_configDir.filePath(QStringLiteral("small.png"));
     const QString huge = m_configDir.filePath(QStringLiteral("huge.png"));
     QImage(64, 48, QImage::Format_RGB32).save(small);
-    QImage(platform::ui::kMaxPictureSide + 1, 2, QImage::Format_RGB32).save(huge);
+    QImage(platform::ui::kBackgroundPicture.maxSize.width() + 1, 2, QImage::Format_RGB32).save(huge);
     const auto shared = video::CCellSkinPicture::Get(small);
     EXPECT_TRUE(shared->IsValid());
     EXPECT_EQ(video::CCellSkinPicture::Get(small), shared);
@@ -589,6 +590,27 @@ TEST_F(GridWidgetsTest, SurfaceTextAndRestartButton) {
     EXPECT_TRUE(surface->PictureWidget()->isVisibleTo(surface));
     cell->CloseVideo();
     EXPECT_FALSE(surface->PictureWidget()->isVisibleTo(surface));
+}
+
+// An empty cell's caption stands under the centred restart button, not behind it.
+TEST_F(GridWidgetsTest, SurfaceTextStandsUnderTheRestartButton) {
+    CPVVideoWnd* surface = Grid()->GetCell(0)->GetVideoWnd();
+    surface->SetText(QStringLiteral("Truck 5 - CH1"));
+    ASSERT_TRUE(surface->IsRestartButtonShown());
+    const QRect button = surface->RestartButton()->geometry();
+    const QImage picture = surface->grab().toImage();
+    int textPixels = 0;
+    int besideTheButton = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.green() < 120 || pixel.green() - pixel.red() < 40 || pixel.green() - pixel.blue() < 60) continue;
+            ++textPixels;
+            if (y <= button.bottom()) ++besideTheButton;
+        }
+    }
+    EXPECT_GT(textPixels, 20);
+    EXPECT_EQ(besideTheButton, 0);
 }
 
 TEST_F(GridWidgetsTest, ClientBit13GivesTheDevicesToTheCellsInIdOrder) {

@@ -111,25 +111,25 @@ TEST_F(VoicePanel, TalkbackFromTheButtonRunsUntilTheButtonStopsIt) {
 }
 
 TEST_F(VoicePanel, RefusedTargetsLeaveThePanelIdleWithTheirTexts) {
+    // The broadcast picks vehicles 11 and 12, the others a vehicle and a channel. No vector in the table: GCC 12 at
+    // -O3 warns of an unset one on its unwinding path.
     struct Case {
         const char* what;
         int mode;
-        VoicePick pick;
+        int vehicleId;
+        int channel;
         int startResult;
-        std::string last;
+        const char* last;
     } cases[] = {
-        {"unknown vehicle", 0, {99, -1, {}}, 0, "tip 25034"},
-        {"push-to-talk device", 0, {14, -1, {}}, 0, "push-to-talk window"},
-        {"talk-back fails", 0, {11, -1, {}}, 1, "tip 21002"},
-        {"monitoring without a channel", 1, {11, -1, {}}, 0, "tip 25033"},
-        {"monitoring fails", 1, {11, 2, {}}, 5, "tip 25049"},
-        {"broadcast fails", 2, {-1, -1, {11, 12}}, 3, "tip 26002"},
+        {"unknown vehicle", 0, 99, -1, 0, "tip 25034"}, {"push-to-talk device", 0, 14, -1, 0, "push-to-talk window"},
+        {"talk-back fails", 0, 11, -1, 1, "tip 21002"}, {"monitoring without a channel", 1, 11, -1, 0, "tip 25033"},
+        {"monitoring fails", 1, 11, 2, 5, "tip 25049"}, {"broadcast fails", 2, -1, -1, 3, "tip 26002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_host.log.clear();
         m_core.SetMode(c.mode);
-        m_host.pick = c.pick;
+        m_host.pick = {c.vehicleId, c.channel, c.mode == 2 ? std::vector<int>{11, 12} : std::vector<int>{}};
         VoiceRec().nextStartResult = c.startResult;
         m_core.OnStartStop();
         EXPECT_FALSE(m_core.IsRunning());

@@ -1,0 +1,204 @@
+#include "model/FleetStatusCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "model/DevBase.h"
+#include "model/FleetDownload.h"
+#include "model/ModelEnv.h"
+#include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
+
+using namespace model;
+using namespace modeltest;
+
+namespace {
+
+// A status of the device at the time: a position and no disk items (no alarm text), or no position (an alarm
+// text).
+VehiStatusRecord Status(const std::string& idno, uint32_t time, bool withPosition = true) {
+    VehiStatusRecord record = MakeStatus(idno, time);
+    GpsRecord gps = record.Gps();
+    gps.status1 = withPosition ? 1u | (1u << 31) : 1u << 31;
+    record.SetGps(gps);
+    return record;
+}
+
+// Vehicles V<id>, each with one type-1 device D<id> (the same id), online when the id is even; a status with a
+// position at time for each device.
+CFleetDownload Download(std::initializer_list<int> ids, uint32_t time) {
+    CFleetDownload d;
+    for (int id : ids) {
+        const std::string n = std::to_string(id);
+        d.AddVehicleRecord(MakeVehicle({.id = id, .idno = "V" + n}).Span());
+        d.AddDeviceRecord(
+            MakeDevice({.id = id, .vehicleIdno = "V" + n, .idno = "D" + n, .channels = "1", .online = id % 2 == 0})
+                .Span());
+    }
+    for (const auto& [id, device] : d.Devices()) device->UpdateStatus(Status(device->GetIdno(), time), false);
+    return d;
+}
+
+void Login(const CFleetDownload& fleet) {
+    g_VMgrDevice.Merge(fleet.Devices());
+    g_VehicleBaseMgr.Merge(fleet.Vehicles(), fleet.Groups());
+}
+
+// The device as the registry and its vehicle hold it (after a later merge, two objects), as the program
+// changes both.
+template <class F>
+void Change(int id, F change) {
+    const auto registered = g_VMgrDevice.FindDeviceById(id);
+    change(*registered);
+    const auto own = g_VehicleBaseMgr.FindVehicleByDevId(id)->FindDeviceById(id);
+    if (own != registered) change(*own);
+}
+
+void SetOnline(int id, int online) {
+    Change(id, [online](CDevBase& d) { d.SetOnline(online); });
+}
+
+void SetState(int id, int32_t code) {
+    Change(id, [code](CDevBase& d) { d.SetStatePair(code, 0); });
+}
+
+void SetStatus(int id, uint32_t time, bool withPosition) {
+    const VehiStatusRecord record = Status("D" + std::to_string(id), time, withPosition);
+    g_VehicleBaseMgr.FindVehicleByDevId(id)->UpdateStatus(record, false);
+    g_VMgrDevice.FindDeviceById(id)->UpdateStatus(record, false);
+}
+
+class FleetStatusCounterTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        g_FleetStatusCounter.Reset();
+    }
+    void TearDown() override {
+        g_FleetStatusCounter.Reset();
+        ModelTest::TearDown();
+    }
+
+    // The kept counts against the walk over every vehicle and device; returns the kept ones.
+    static FleetStatusCounts ExpectAsRecounted(const char* step) {
+        const FleetStatusCounts kept = g_FleetStatusCounter.Refresh(LostClock::Now());
+        int total = 0, online = 0, lost = 0, alarm = 0;
+        g_VehicleBaseMgr.CountStatus(total, online, lost, alarm);
+        EXPECT_EQ(kept.nTotal, total) << step;
+        EXPECT_EQ(kept.nOnline, online) << step;
+        EXPECT_EQ(kept.nLost, lost) << step;
+        EXPECT_EQ(kept.nAlarm, alarm) << step;
+        EXPECT_EQ(kept.nDevices, static_cast<int>(g_VMgrDevice.CountDevices(0x11, 0x111, 0x100))) << step;
+        return kept;
+    }
+};
+
+}  // namespace
+
+// Counted once, then kept from the changes: each step's counts are those a walk over the whole fleet gives.
+TEST_F(FleetStatusCounterTest, TheKeptCountsEqualAFullRecountAfterEveryChange) {
+    const uint32_t recent = Packed(2026, 3, 14, 8, 0, 0);
+    Login(Download({1, 2, 3, 4, 5, 6}, recent));
+    FleetStatusCounts counts = ExpectAsRecounted("login");
+    EXPECT_EQ(counts.nTotal, 6);
+    EXPECT_EQ(counts.nOnline, 3);
+    EXPECT_EQ(counts.nAlarm, 3);  // a vehicle's own status starts without a position
+
+    // Status: an alarm text comes and goes, the state bit the device count asks for.
+    SetStatus(2, recent, false);
+    SetStatus(4, recent, false);
+    SetState(3, 0x100);
+    SetState(4, 0x100);
+    counts = ExpectAsRecounted("status");
+    EXPECT_EQ(counts.nAlarm, 3);
+    EXPECT_EQ(counts.nDevices, 2);
+    SetStatus(4, recent + 1, true);
+    SetState(3, 0);
+    counts = ExpectAsRecounted("status again");
+    EXPECT_EQ(counts.nAlarm, 2);
+    EXPECT_EQ(counts.nDevices, 1);
+
+    // Online and offline.
+    SetOnline(2, 0);
+    SetOnline(5, 1);
+    counts = ExpectAsRecounted("online and offline");
+    EXPECT_EQ(counts.nOnline, 3);
+    EXPECT_EQ(counts.nAlarm, 2);  // 2's alarm went with it, 5's came
+
+    // An offline vehicle whose last position grows older than the lost time is lost from then on, with no change.
+    SetStatus(1, Packed(2026, 3, 11, 9, 0, 0), true);
+    counts = ExpectAsRecounted("not lost yet");
+    EXPECT_EQ(counts.nLost, 0);
+    SetNow(LocalTimeToSeconds(PackedTime::Decode(Packed(2026, 3, 14, 9, 0, 0))));
+    counts = ExpectAsRecounted("just not lost");
+    EXPECT_EQ(counts.nLost, 0);
+    SetNow(LocalTimeToSeconds(PackedTime::Decode(Packed(2026, 3, 14, 9, 0, 1))));
+    counts = ExpectAsRecounted("lost");
+    EXPECT_EQ(counts.nLost, 1);
+    SetOnline(1, 1);
+    counts = ExpectAsRecounted("back online");
+    EXPECT_EQ(counts.nLost, 0);
+    // The lost-time setting and a clock that goes back count afresh.
+    SetOnline(1, 0);
+    SetLostHours(100);
+    EXPECT_EQ(ExpectAsRecounted("longer lost time").nLost, 0);
+    SetLostHours(72);
+    EXPECT_EQ(ExpectAsRecounted("lost time again").nLost, 1);
+    SetNow(LocalTimeToSeconds(PackedTime::Decode(Packed(2026, 3, 14, 8, 30, 5))));
+    EXPECT_EQ(ExpectAsRecounted("clock back").nLost, 0);
+
+    // A rebuild that adds vehicles.
+    Login(Download({1, 2, 3, 4, 5, 6, 7, 8}, recent));
+    counts = ExpectAsRecounted("rebuild");
+    EXPECT_EQ(counts.nTotal, 8);
+    SetState(8, 0x100);
+    SetStatus(8, recent + 2, false);
+    ExpectAsRecounted("after the rebuild");
+
+    // Logging out clears; another fleet is counted afresh.
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    counts = ExpectAsRecounted("logout");
+    EXPECT_EQ(counts.nTotal, 0);
+    EXPECT_EQ(counts.nOnline, 0);
+    EXPECT_EQ(counts.nDevices, 0);
+    Login(Download({20, 21}, recent));
+    counts = ExpectAsRecounted("another fleet");
+    EXPECT_EQ(counts.nTotal, 2);
+    EXPECT_EQ(counts.nOnline, 1);
+}
+
+// A device noted many times is one entry of the journal; a reset counts afresh.
+TEST_F(FleetStatusCounterTest, ManyChangesOfOneDeviceCountOnceAndAResetCountsAfresh) {
+    Login(Download({1, 2}, Packed(2026, 3, 14, 8, 0, 0)));
+    const FleetStatusCounts first = ExpectAsRecounted("first");
+    for (int i = 0; i < 1000; ++i) SetOnline(2, (i + 1) % 2);
+    const FleetStatusCounts again = ExpectAsRecounted("many changes");
+    EXPECT_EQ(again.nOnline, first.nOnline - 1);
+    EXPECT_EQ(ExpectAsRecounted("no change").nOnline, again.nOnline);
+    g_FleetStatusCounter.Reset();
+    EXPECT_EQ(ExpectAsRecounted("reset").nOnline, again.nOnline);
+}
+
+// A change of more vehicles than a refresh evaluates is through after a few refreshes.
+TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughAfterAFewRefreshes) {
+    std::vector<int> ids;
+    for (int id = 1; id <= 1000; ++id) ids.push_back(id);
+    CFleetDownload fleet;
+    for (int id : ids) {
+        const std::string n = std::to_string(id);
+        fleet.AddVehicleRecord(MakeVehicle({.id = id, .idno = "V" + n}).Span());
+        fleet.AddDeviceRecord(MakeDevice({.id = id, .vehicleIdno = "V" + n, .idno = "D" + n, .channels = "1"}).Span());
+    }
+    Login(fleet);
+    EXPECT_EQ(ExpectAsRecounted("login").nOnline, 0);
+    for (int id : ids) SetOnline(id, 1);
+    int refreshes = 0;
+    while (g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline != 1000 && refreshes < 1000) ++refreshes;
+    EXPECT_LT(refreshes, 1000);
+    ExpectAsRecounted("through");
+}
