@@ -31,10 +31,6 @@ constexpr size_t kOflFileSize = 256;
 constexpr size_t kOflTaskSize = 100;
 constexpr size_t kDloadTaskSize = 688;
 
-int Store(void** out, CLinkaraHandle* handle) {
-    return CLinkaraHandle::PublishTo(out, handle);
-}
-
 CIDownRecordList* RecordList(uint8_t mainType, uint16_t subType, std::vector<Section> sections, size_t offset) {
     auto* handle = new (std::nothrow) CIDownRecordList(mainType, subType, Form::kRecords);
     if (handle != nullptr) handle->SetLayout(std::move(sections), offset);
@@ -99,27 +95,27 @@ int LINKARA_DOWNOpenAppInfo(void** ppHandle) {
         handle->SetBody(body.data(), body.size());
         handle->SetMinBody(kAppInfoSize);
     }
-    return Store(ppHandle, handle);
+    return CLinkaraHandle::PublishTo(ppHandle, handle);
 }
 
 int LINKARA_DEVOpenDevDownEx(void** ppHandle) {
-    return Store(ppHandle, new (std::nothrow) CIDownDevList());
+    return CLinkaraHandle::PublishTo(ppHandle, new (std::nothrow) CIDownDevList());
 }
 
 int LINKARA_DEVOpenDevStatusDown(void** ppHandle) {
-    return Store(ppHandle, new (std::nothrow) CIDownConfigDevStatus());
+    return CLinkaraHandle::PublishTo(ppHandle, new (std::nothrow) CIDownConfigDevStatus());
 }
 
 int LINKARA_DEVOpenArmShieldDown(void** ppHandle) {
-    return Store(ppHandle, RecordList(6, 3, {{0, 4, 1}}, 4));
+    return CLinkaraHandle::PublishTo(ppHandle, RecordList(6, 3, {{0, 4, 1}}, 4));
 }
 
 int LINKARA_DEVOpenMapTabDown(void** ppHandle) {
-    return Store(ppHandle, RecordList(6, 21, {{0, kMapObjectSize, 4}, {1, kMapLineSize, 5}}, 12));
+    return CLinkaraHandle::PublishTo(ppHandle, RecordList(6, 21, {{0, kMapObjectSize, 4}, {1, kMapLineSize, 5}}, 12));
 }
 
 int LINKARA_DEVOpenUserInfoDown(void** ppHandle) {
-    return Store(ppHandle, new (std::nothrow) CIDownUserInfo());
+    return CLinkaraHandle::PublishTo(ppHandle, new (std::nothrow) CIDownUserInfo());
 }
 
 int LINKARA_USROpenDownUsrList(void** ppHandle, const int* pValue, int) {
@@ -128,27 +124,27 @@ int LINKARA_USROpenDownUsrList(void** ppHandle, const int* pValue, int) {
         static const int kZero = 0;
         handle->SetBodyValuePointer(pValue != nullptr ? pValue : &kZero);
     }
-    return Store(ppHandle, handle);
+    return CLinkaraHandle::PublishTo(ppHandle, handle);
 }
 
 int LINKARA_USROpenDevOliResistance(void** ppHandle) {
-    return Store(ppHandle, RecordList(6, 56, {{0, kOliResistanceSize, 1}}, 4));
+    return CLinkaraHandle::PublishTo(ppHandle, RecordList(6, 56, {{0, kOliResistanceSize, 1}}, 4));
 }
 
 int LINKARA_USROpenDevSnapshotPlan(void** ppHandle) {
-    return Store(ppHandle, RecordList(6, 60, {{0, kSnapshotPlanSize, 1}}, 4));
+    return CLinkaraHandle::PublishTo(ppHandle, RecordList(6, 60, {{0, kSnapshotPlanSize, 1}}, 4));
 }
 
 int LINKARA_USROpenDevFence(void** ppHandle) {
-    return Store(ppHandle, RecordList(6, 64, {{0, kFenceSize, 1}}, 4));
+    return CLinkaraHandle::PublishTo(ppHandle, RecordList(6, 64, {{0, kFenceSize, 1}}, 4));
 }
 
 int LINKARA_OpenUserTransparent(void** ppHandle) {
-    return Store(ppHandle, new (std::nothrow) CIDownUserTrans());
+    return CLinkaraHandle::PublishTo(ppHandle, new (std::nothrow) CIDownUserTrans());
 }
 
 int LINKARA_DEVOpenGetDevIP(void** ppHandle) {
-    return Store(ppHandle, RecordList(2, 58, {{0, kDevIpSize, 1}}, 8));
+    return CLinkaraHandle::PublishTo(ppHandle, RecordList(2, 58, {{0, kDevIpSize, 1}}, 8));
 }
 
 int LINKARA_OFLOpenGetFileInfo(void** ppHandle) {
@@ -157,7 +153,7 @@ int LINKARA_OFLOpenGetFileInfo(void** ppHandle) {
         handle->SetAnyUser(true);
         handle->SetBody(std::vector<uint8_t>(132, 0).data(), 132);
     }
-    return Store(ppHandle, handle);
+    return CLinkaraHandle::PublishTo(ppHandle, handle);
 }
 
 int LINKARA_OFLOpenGetDevOflTask(void** ppHandle) {
@@ -167,7 +163,7 @@ int LINKARA_OFLOpenGetDevOflTask(void** ppHandle) {
         // Readers take the task and its file record from the reply: a shorter one is no task.
         handle->SetMinBody(kOflTaskSize + kOflFileSize);
     }
-    return Store(ppHandle, handle);
+    return CLinkaraHandle::PublishTo(ppHandle, handle);
 }
 
 int LINKARA_DEVRegArmShieldDownCB(void* h, void* u, DownCallback cb) {
