@@ -1,19 +1,20 @@
 // Stopping and closing the voice channels while the microphone delivers its blocks without pause, as a real
 // device does (its capture thread is nearly always inside the block callback): every stop, close and failed
-// start returns. A stop that does not return within a generous bound is a deadlock, and the program aborts
-// rather than hang the test run.
+// start returns (a stop that does not return within a generous bound is taken for a deadlock).
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <future>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ChannelTestSupport.h"
 #include "IOTalkback.h"
 #include "MediaManager.h"
+#include "MustReturn.h"
 #include "streamora/streamora.h"
 
 namespace streamtest {
@@ -24,26 +25,8 @@ namespace {
 // of this program.
 [[maybe_unused]] const bool kCaptureWithoutPause = setenv("REELVORA_TIME_SCALE", "0.000001", 1) == 0;
 
-constexpr auto kDeadlockBound = std::chrono::seconds(30);
 // Each stop deadlocked in a good part of the tries on a machine; rounds make a miss unlikely.
 constexpr int kRounds = 5;
-
-// Runs fn on a thread of its own; aborts when it has not returned within the bound.
-void Returns(const std::string& what, const std::function<void()>& fn) {
-    std::promise<void> done;
-    std::future<void> returned = done.get_future();
-    std::thread runner([&] {
-        fn();
-        done.set_value();
-    });
-    if (returned.wait_for(kDeadlockBound) != std::future_status::ready) {
-        std::fprintf(stderr, "%s did not return within %lld s: deadlock\n", what.c_str(),
-                     static_cast<long long>(kDeadlockBound.count()));
-        std::fflush(stderr);
-        std::abort();
-    }
-    runner.join();
-}
 
 size_t FramesFromClients(const platsim::CMediaServer& server) {
     size_t n = 0;
@@ -104,10 +87,10 @@ TEST_F(AudioStop, StopAndCloseReturnWhileTheMicrophoneDeliversBlocksWithoutPause
             STREAMORA_HANDLE h = nullptr;
             ASSERT_EQ(route.open(&h), 0) << route.name;
             StartFlowing(route, h);
-            Returns(std::string(route.name) + " stop", [&] { EXPECT_EQ(route.stop(h), 0); });
+            testsupport::MustReturn(std::string(route.name) + " stop", [&] { EXPECT_EQ(route.stop(h), 0); });
             // Started again after the stop, then closed while it runs: the close stops it.
             StartFlowing(route, h);
-            Returns(std::string(route.name) + " close", [&] { EXPECT_EQ(route.close(h), 0); });
+            testsupport::MustReturn(std::string(route.name) + " close", [&] { EXPECT_EQ(route.close(h), 0); });
         }
     }
 }
@@ -128,7 +111,7 @@ TEST_F(AudioStop, AFailedStartClosesTheMicrophoneWhileItDeliversBlocks) {
         CSlowStart talk;
         talk.SetOpenParams("D1", 2, 0, 0);
         pManager->SetPool(nullptr);  // no pool to run the channel: Start fails
-        Returns("failed talk-back start", [&] { EXPECT_EQ(talk.StartTalkback(), 1); });
+        testsupport::MustReturn("failed talk-back start", [&] { EXPECT_EQ(talk.StartTalkback(), 1); });
         pManager->SetPool(hPool);
     }
 }
@@ -141,7 +124,7 @@ TEST_F(AudioStop, DestroyingARunningTalkbackReturns) {
         const size_t nBefore = FramesFromClients(m_media);
         ASSERT_EQ(pTalk->StartTalkback(), 0);
         ASSERT_TRUE(WaitFor([&] { return FramesFromClients(m_media) >= nBefore + 50; }, 30s));
-        Returns("talk-back destructor", [&] { pTalk.reset(); });
+        testsupport::MustReturn("talk-back destructor", [&] { pTalk.reset(); });
     }
 }
 
