@@ -50,7 +50,8 @@ STREAMORA_API int STREAMORA_Initialize(int nValue);
 /**
  * Stops what STREAMORA_Initialize started, so that a later call starts it again; does nothing when the
  * library was not started. Channels still open are not closed; the timed-snapshot scheduler stops (as
- * STREAMORA_SNStopSnapshotTimer).
+ * STREAMORA_SNStopSnapshotTimer). It waits for the library's threads, and their callbacks, with the start and
+ * stop serialised: no callback of the library may start or stop it.
  * @return 0
  */
 STREAMORA_API int STREAMORA_UnInitialize(void);
