@@ -283,7 +283,7 @@ TEST(ImgGdiPlus, APictureThatCannotBeShownIsToldWhyAndOneThatIsMissingIsNot) {
         bool broken;
         int textId;  // 0: nothing told
     } cases[] = {
-        {file("camera.jpg", testsupport::CameraJpeg()), false, false, 0},
+        {file("picture.png", PngBytes(64, 48, Qt::darkGreen)), false, false, 0},
         {file("page.jpg", testsupport::ServerPageForAPicture()), false, true, controls::kTextPictureBroken},
         {file("cut.png", testsupport::CutPng()), false, true, controls::kTextPictureBroken},
         {folder, false, true, controls::kTextPictureBroken},

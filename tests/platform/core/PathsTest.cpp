@@ -191,14 +191,13 @@ TEST(Paths, TheUsersTemporaryFolderIsItsOwnAndNothingPlantedIsTaken) {
         {"another user's folder",
          [](const std::string& at) {
              ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
-             // Only root can give a folder away; for any other user this plant is its own folder, taken.
-             if (::geteuid() == 0) ASSERT_EQ(::chown(at.c_str(), 4242, 4242), 0);
+             ASSERT_EQ(::chown(at.c_str(), 4242, 4242), 0);  // only root can give a folder away: see below
          }},
     };
     int n = 0;
     for (const auto& p : plants) {
         SCOPED_TRACE(p.what);
-        if (std::string(p.what) == "another user's folder" && ::geteuid() != 0) continue;
+        if (std::string(p.what) == "another user's folder" && ::geteuid() != 0) continue;  // root only
         const std::string at = dir.Folder() + "plant" + std::to_string(n++);
         p.plant(at);
         EXPECT_FALSE(platform::PrivateFolder(at));
