@@ -21,8 +21,8 @@ void CPicturePlayback::Draw(QPainter* painter, const QRect& rect) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_pImage->IsValid())
         m_pImage->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
-    else if (m_pImage->IsRefused())
-        controls::DrawRefusedPicture(painter, rect);
+    else
+        controls::TellUnshownPicture(painter, rect, *m_pImage);
 }
 
 bool CPicturePlayback::HasPicture() const {

@@ -449,4 +449,53 @@ TEST_F(PicturePlayTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheCell
     EXPECT_LT(single.other, 160 * 90 / 3);
 }
 
+// A downloaded file that holds no picture (a page in its place, a PNG cut after its header) is told in the cell, in
+// picture play (its channel is shown, not passed over), by the picture loader and in single-picture mode, instead
+// of leaving the cell dark.
+TEST_F(PicturePlayTest, AFileThatHoldsNoPictureIsToldInTheCell) {
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+    const auto told = [](const Drawn& drawn) {
+        EXPECT_EQ(drawn.blue, 0);
+        EXPECT_GT(drawn.other, 0);
+        EXPECT_LT(drawn.other, 160 * 90 / 3);
+    };
+    m_fake.contents = {testsupport::CameraJpeg(Qt::blue), testsupport::ServerPageForAPicture(), testsupport::CutPng()};
+    {
+        CPicturePlay play;
+        play.SetOwnerCell(&m_cell);
+        play.SetIntervals(5, 300);
+        play.Init(812, 2);
+        play.NotifyNewPicture(Picture(0));
+        play.NotifyNewPicture(Picture(1));
+        m_onShow = [&] { return play.GetShownChannel(); };
+        ASSERT_EQ(play.Start(), 1);
+        ASSERT_TRUE(PumpUntil(2));
+        EXPECT_EQ(play.Stop(), 1);
+        ASSERT_EQ(m_shows.size(), 2u);
+        EXPECT_EQ(m_shows[1].value, 1);
+        EXPECT_FALSE(play.HasPicture(1));
+        told(DrawnBy([&](QPainter* p, const QRect& r) { play.Draw(p, r); }));
+    }
+
+    m_shows.clear();
+    CCellPictureLoader loader(&m_cell);
+    loader.SetTurnMs(20);
+    loader.QueueFileRecord(Picture(0, "D813", "C:\\pic\\cut.png"));
+    m_onShow = [] { return 0; };
+    ASSERT_EQ(loader.Start(), 1);
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_FALSE(loader.HasPicture());
+    told(DrawnBy([&](QPainter* p, const QRect& r) { loader.UpdatePicture(p, r); }));
+    EXPECT_EQ(loader.Stop(), 1);
+
+    const QString page = m_folder + "page.jpg";
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testsupport::ServerPageForAPicture());
+    file.close();
+    CPVFrameWnd cell(nullptr, 0, nullptr);
+    cell.ShowSinglePicture(page);
+    told(DrawnBy([&](QPainter* p, const QRect& r) { cell.DrawPicture(p, r); }));
+}
+
 }  // namespace
