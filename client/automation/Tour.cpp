@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -132,6 +133,11 @@ void CTour::CloseAndDelete(QWidget* window) {
 void CTour::HideAndDeleteLater(QWidget* window) {
     window->hide();
     window->deleteLater();
+}
+
+QString CTour::ScratchFolder() {
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarnvik-tour-XXXXXX"));
+    return folder.path();
 }
 
 void CTour::AnswerTips() {

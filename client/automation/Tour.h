@@ -73,6 +73,9 @@ public:
     static void HideAndDeleteLater(QWidget* window);
     // Message tips are modal: while an entry is up they are answered at once.
     static void AnswerTips();
+    // A folder of this run's own for the files the entries make (two runs of the tour share no file); removed
+    // when the program ends.
+    static QString ScratchFolder();
 
 private:
     void Walk(const std::vector<Entry>& entries);
