@@ -10,6 +10,7 @@
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "model/RecordFileLog.h"
+#include "model/VehicleBaseMgr.h"
 #include "netcommon/CtrlHeader.h"
 #include "platform/RegularFileReader.h"
 
@@ -20,7 +21,10 @@ using namespace model;
 namespace {
 
 // A record for every vehicle of the largest fleet (963 MB): read a record at a time, so only the map holds them.
-constexpr uint64_t kMaxActionFileBytes = netcommon::kMaxFleetVehicles * kAlarmActionSize;
+constexpr size_t kMaxActionRecords = netcommon::kMaxFleetVehicles;
+constexpr uint64_t kMaxActionFileBytes = uint64_t{kMaxActionRecords} * kAlarmActionSize;
+// Records written at a time: the file is never held whole beside the map.
+constexpr size_t kRecordsPerWrite = 64;
 constexpr int32_t kLastSecondOfDay = 86399;
 constexpr int32_t kBuiltInRepeats = 3;
 constexpr uint16_t kBuiltInRecordSeconds = 30;
@@ -29,6 +33,11 @@ constexpr uint16_t kBuiltInCloseSeconds = 30;
 void WriteU16(AlarmAction& record, size_t offset, uint16_t value) {
     record[offset] = static_cast<uint8_t>(value & 0xFF);
     record[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+bool WriteAll(QSaveFile& file, const std::vector<uint8_t>& bytes) {
+    return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
 }
 
 bool WriteWhole(const QString& path, const uint8_t* data, size_t size) {
@@ -156,11 +165,55 @@ void CArmAction::Load() {
 }
 
 bool CArmAction::Save() {
-    if (m_bActionKept) return false;
+    if (m_bActionKept || m_actionPath.isEmpty()) return false;
+    // Load takes a record for every vehicle of the largest fleet and no more. Records stay when their vehicle leaves
+    // the fleet, so at the bound they take the room of those that join: the fewest of them (lowest ids first) are
+    // left out to make room, never a record of a vehicle in the fleet. When the fleet's own records pass the bound
+    // the save is refused, and the file keeps what it held.
+    std::vector<int32_t> leftOut;
+    if (m_records.size() > kMaxActionRecords) {
+        const size_t nExcess = m_records.size() - kMaxActionRecords;
+        for (auto it = m_records.begin(); it != m_records.end() && leftOut.size() < nExcess; ++it)
+            if (!g_VehicleBaseMgr.FindVehicleById(it->first)) leftOut.push_back(it->first);
+        if (leftOut.size() < nExcess) {
+            LogRecordFileSaveRefused(m_actionPath, std::to_string(m_records.size() - leftOut.size()) +
+                                                       " records of vehicles in the fleet, more than the " +
+                                                       std::to_string(kMaxActionRecords) + " such a file can have");
+            return false;
+        }
+    }
+    QSaveFile file(m_actionPath);
+    if (!file.open(QIODevice::WriteOnly)) return false;
     std::vector<uint8_t> bytes;
-    bytes.reserve(m_records.size() * kAlarmActionSize);
-    for (const auto& [id, record] : m_records) bytes.insert(bytes.end(), record.begin(), record.end());
-    return WriteWhole(m_actionPath, bytes.data(), bytes.size());
+    bytes.reserve(kRecordsPerWrite * kAlarmActionSize);
+    auto skip = leftOut.begin();
+    for (const auto& [id, record] : m_records) {
+        if (skip != leftOut.end() && *skip == id) {
+            ++skip;
+            continue;
+        }
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        if (bytes.size() < kRecordsPerWrite * kAlarmActionSize) continue;
+        if (!WriteAll(file, bytes)) {
+            file.cancelWriting();
+            return false;
+        }
+        bytes.clear();
+    }
+    if (!WriteAll(file, bytes)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return false;
+    if (!leftOut.empty()) {
+        LogRecordFileSavedWithout(m_actionPath, "the records of " + std::to_string(leftOut.size()) +
+                                                    " vehicles no longer in the fleet (ids " +
+                                                    std::to_string(leftOut.front()) + " to " +
+                                                    std::to_string(leftOut.back()) + "), to stay within the " +
+                                                    std::to_string(kMaxActionRecords) + " such a file can have");
+        for (const int32_t id : leftOut) m_records.erase(id);
+    }
+    return true;
 }
 
 void CArmAction::Get(int32_t nVehicleId, AlarmAction& out) const {

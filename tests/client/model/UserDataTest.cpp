@@ -2,6 +2,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "model/VMgrDeviceUserAlarmShield.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 #include "platform/SecretStore.h"
 
 namespace {
@@ -78,6 +82,17 @@ std::string DevUserRecord(int32_t id, const std::string& user, const std::string
     r.replace(kDevUserNameOffset, user.size(), user);
     r.replace(kDevUserPasswordOffset, password.size(), password);
     return r;
+}
+
+// Device passwords kept in the map instead of the secret store.
+void UseSecretStandIn(std::map<std::string, std::string>& secrets) {
+    g_DevUserInfo.SetSecretCalls(
+        {.put = [&](const std::string& name, const std::string& secret) { return secrets[name] = secret, true; },
+         .get = [&](const std::string& name) -> std::optional<std::string> {
+             const auto it = secrets.find(name);
+             return it == secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
+         },
+         .erase = [&](const std::string& name) { return secrets.erase(name), true; }});
 }
 
 class UserDataTest : public modeltest::ModelTest {
@@ -423,6 +438,157 @@ TEST_F(UserDataTest, ARecordFileNotTakenWholeIsLoggedAndNeverSavedOver) {
     EXPECT_TRUE(saveLogin());
     EXPECT_EQ(fs::file_size(action), kAlarmActionSize);
     EXPECT_EQ(fs::file_size(users), kDevUserInfoSize);
+}
+
+// The fleet as the registry holds it after a login: vehicles V<id> of the ids, without devices.
+void LoginFleet(int32_t first, int32_t last) {
+    VehicleMap vehicles;
+    for (int32_t id = first; id <= last; ++id) {
+        const std::string idno = "V" + std::to_string(id);
+        auto vehicle = std::make_shared<CVehicleBase>();
+        vehicle->SetInfo(modeltest::MakeVehicle({.id = id, .idno = idno}));
+        vehicle->SetIdno(idno);
+        vehicles.emplace(idno, std::move(vehicle));
+    }
+    g_VehicleBaseMgr.Merge(vehicles, {});
+}
+
+// Load takes a record for every vehicle of the largest fleet and refuses a larger file, so no save may write one:
+// at the bound the records of vehicles that left the fleet make room for those that join, and a save of more records
+// of the fleet's own vehicles is refused, leaving the file as it was.
+TEST_F(UserDataTest, ArmActionSavesNoMoreRecordsThanTheNextLoadTakes) {
+    constexpr int32_t kBound = 200000;
+    g_MgrConfig.InitUser("admin", "h");
+    const fs::path action = fs::path(g_MgrConfig.GetAlarmActionDir().toStdString()) / "action";
+    g_ArmAction.Load();
+    // Vehicle 1 has left the fleet; vehicles 200001 and 200002 have joined it.
+    LoginFleet(2, kBound + 2);
+    AlarmAction edit{};
+    WriteI32(edit, arm::kEndSecond, 3600);
+    std::vector<int32_t> ids(kBound + 1);
+    std::iota(ids.begin(), ids.end(), 1);
+    const size_t logged = LogText().size();
+    ASSERT_TRUE(g_ArmAction.SetMany(ids.data(), kBound + 1, edit)) << "the vehicle that left makes room";
+    EXPECT_EQ(fs::file_size(action), uint64_t{kBound} * kAlarmActionSize);
+    EXPECT_NE(LogSince(logged).find("record file " + action.string() +
+                                    " saved without the records of 1 vehicles no longer in the fleet (ids 1 to 1)"),
+              std::string::npos)
+        << LogSince(logged);
+    EXPECT_EQ(g_ArmAction.Records().size(), size_t{kBound});
+
+    // The next login takes the file whole, with the vehicle that joined.
+    g_ArmAction.Reset();
+    g_ArmAction.Load();
+    ASSERT_EQ(g_ArmAction.Records().size(), size_t{kBound});
+    EXPECT_EQ(g_ArmAction.Records().count(1), 0u);
+    AlarmAction got{};
+    g_ArmAction.Get(kBound + 1, got);
+    EXPECT_EQ(ReadI32(got, arm::kEndSecond), 3600);
+
+    // Every record is a vehicle's of the fleet: one more cannot be written, and the file stays as it was.
+    const FileMark before = MarkOf(action);
+    const size_t refused = LogText().size();
+    int32_t joined = kBound + 2;
+    EXPECT_FALSE(g_ArmAction.SetMany(&joined, 1, edit));
+    EXPECT_EQ(MarkOf(action), before);
+    EXPECT_NE(LogSince(refused).find("record file " + action.string() +
+                                     " not saved, it keeps what it held: 200001 records of vehicles in the fleet, "
+                                     "more than the 200000 such a file can have"),
+              std::string::npos)
+        << LogSince(refused);
+    g_ArmAction.Reset();
+    g_VehicleBaseMgr.Clear();
+}
+
+// The secret store keeps the password that goes with the user name the file keeps: a login the file does not take
+// (kept, or a write that fails) leaves the store as it was, and the next session pairs the old user name with the
+// old password.
+TEST_F(UserDataTest, DevUserInfoLeavesTheStoreAloneWhenTheFileIsNotSaved) {
+    g_MgrConfig.InitUser("admin", "h");
+    const fs::path folder = g_MgrConfig.GetDevUserInfoDir().toStdString();
+    const fs::path file = folder / "DevUserInfo";
+    const std::string secret7 = "devuser/admin_h/7";
+    std::map<std::string, std::string> secrets;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::function<void()> afterLoad;
+        std::string secret7;  // the store's password of device 7 before and after the refused Set
+        std::string user7;    // device 7's user name in the next session
+    } cases[] = {
+        {"a kept file", DevUserRecord(7, "admin", "") + std::string(5, 'z'), {}, "old7", "admin"},
+        {"a kept file with a clear password",
+         DevUserRecord(7, "admin", "clear7") + std::string(5, 'z'),
+         {},
+         "",
+         "admin"},
+        {"a write that fails", DevUserRecord(7, "admin", ""), [&] { fs::remove_all(folder); }, "old7", ""},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(folder);
+        WriteAll(file, c.bytes);
+        secrets.clear();
+        if (!c.secret7.empty()) secrets[secret7] = c.secret7;
+        g_DevUserInfo.Reset();
+        UseSecretStandIn(secrets);
+        g_DevUserInfo.Load();
+        if (c.afterLoad) c.afterLoad();
+        const FileMark before = MarkOf(file);
+        EXPECT_FALSE(g_DevUserInfo.Set(8, "u8", "new8")) << c.what;
+        EXPECT_FALSE(g_DevUserInfo.Set(7, "newuser", "new7")) << c.what;
+        QString user, password;
+        ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1) << c.what;
+        EXPECT_EQ(password, "new7") << c.what << ": this session uses it";
+        std::map<std::string, std::string> expected;
+        if (!c.secret7.empty()) expected[secret7] = c.secret7;
+        EXPECT_EQ(secrets, expected) << c.what;
+        EXPECT_EQ(MarkOf(file), before) << c.what;
+        if (c.user7.empty()) continue;
+        g_DevUserInfo.Reset();
+        UseSecretStandIn(secrets);
+        g_DevUserInfo.Load();
+        ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1) << c.what;
+        EXPECT_EQ(user, QString::fromStdString(c.user7)) << c.what;
+        EXPECT_EQ(password, c.secret7.empty() ? "clear7" : "old7") << c.what;
+    }
+    g_DevUserInfo.Reset();
+}
+
+// Load takes a record for every device and vehicle of the largest fleet and refuses a larger file: the logins are
+// saved up to that bound, and one more is refused with the store and the file left as they were.
+TEST_F(UserDataTest, DevUserInfoSavesNoMoreRecordsThanTheNextLoadTakes) {
+    constexpr int32_t kBound = 1000000;
+    g_MgrConfig.InitUser("admin", "h");
+    const fs::path file = fs::path(g_MgrConfig.GetDevUserInfoDir().toStdString()) / "DevUserInfo";
+    // One record short of the bound: devices 100 and on, user "u".
+    std::string bytes = DevUserRecord(0, "u", "");
+    bytes.resize(size_t{kBound - 1} * kDevUserInfoSize);
+    for (size_t at = kDevUserInfoSize; at < bytes.size(); at += kDevUserInfoSize) bytes.replace(at, 5, bytes, 0, 5);
+    for (int32_t id = 100; id < 100 + kBound - 1; ++id)
+        for (int i = 0; i < 4; ++i) bytes[size_t(id - 100) * kDevUserInfoSize + i] = static_cast<char>(id >> (8 * i));
+    WriteAll(file, bytes);
+    bytes.clear();
+    std::map<std::string, std::string> secrets;
+    UseSecretStandIn(secrets);
+    g_DevUserInfo.Load();
+    EXPECT_TRUE(g_DevUserInfo.Set(7, "u7", "new7")) << "the last record the bound takes";
+    EXPECT_EQ(fs::file_size(file), size_t{kBound} * kDevUserInfoSize);
+    EXPECT_EQ(secrets, (std::map<std::string, std::string>{{"devuser/admin_h/7", "new7"}}));
+
+    const FileMark before = MarkOf(file);
+    const size_t logged = LogText().size();
+    EXPECT_FALSE(g_DevUserInfo.Set(8, "u8", "new8"));
+    EXPECT_FALSE(g_DevUserInfo.Set(7, "u7", "next7"));
+    EXPECT_EQ(MarkOf(file), before);
+    EXPECT_EQ(secrets, (std::map<std::string, std::string>{{"devuser/admin_h/7", "new7"}}));
+    EXPECT_NE(LogSince(logged).find("record file " + file.string() +
+                                    " not saved, it keeps what it held: 1000001 records, more than the 1000000"),
+              std::string::npos)
+        << LogSince(logged);
+    QString user, password;
+    ASSERT_EQ(g_DevUserInfo.Get(8, user, password), 1);
+    EXPECT_EQ(password, "new8") << "this session uses it";
+    g_DevUserInfo.Reset();
 }
 
 TEST_F(UserDataTest, ShieldListParsing) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -58,13 +59,26 @@ qint64 LogSize() {
     return QFileInfo(CLogWriter::GetInstance()->GetCurrentFile()).size();
 }
 
-// The inode, kind and bytes of a file (no bytes of a FIFO): a save that replaced or rewrote it changes them.
+// The inode, kind, size and bytes of a file (no bytes of a FIFO or of a large file): a save that replaced or rewrote
+// it changes them.
 std::string MarkOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "<missing>";
     const std::string kind = S_ISFIFO(st.st_mode) ? "fifo " : "file ";
-    return kind + std::to_string(st.st_ino) + " " + (S_ISREG(st.st_mode) ? ReadAll(path).toHex().toStdString() : "");
+    const bool bSmall = S_ISREG(st.st_mode) && st.st_size <= 1024;
+    return kind + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           (bSmall ? ReadAll(path).toHex().toStdString() : "");
 }
+
+// n headers of empty groups named H.
+QByteArray EmptyGroups(int n) {
+    return Header("H", 0).repeated(n);
+}
+
+// The bounds of the file: as many groups as the largest fleet has vehicles, as many members as it has channels.
+constexpr int kMaxGroups = 200000;
+constexpr int kMaxMembers = 200000 * 16;
+constexpr qint64 kMaxFileBytes = qint64{36} * kMaxGroups + qint64{8} * kMaxMembers;
 
 class ChannelGroupTest : public VideoTest {
 protected:
@@ -135,8 +149,20 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
          "cut: 20 bytes after the last whole group", 1},
         {"cut members", Header("G", 3) + I32(1) + I32(0) + I32(2) + I32(1) + I32(3),
          "cut: group 1 announces 3 members, the file ends after 2", 1},
+        // A header that cannot be a group: it and what follows it are not taken.
         {"negative count", Header("G", 1) + I32(2) + I32(1) + Header("H", -1) + Header("I", 0),
-         "group 2 has a negative member count", 3},
+         "group 2 has a negative member count", 1},
+        {"zeros after a group", Header("G", 1) + I32(2) + I32(1) + QByteArray(36 * 1000, '\0'), "group 2 has no name",
+         1},
+        {"zeros", QByteArray(36 * 100000, '\0'), "group 1 has no name", 0},
+        {"a name without an end", Header("G", 0) + QByteArray(32, 'n') + I32(0), "group 2 has a name without an end",
+         1},
+        {"more members than the fleet has channels", Header("G", 0) + Header("H", kMaxMembers + 1),
+         "group 2 announces 3200001 members, more than the 3200000 such a file can have in all", 1},
+        {"more members in all", Header("G", 2) + I32(2) + I32(1) + I32(2) + I32(1) + Header("H", kMaxMembers - 1),
+         "group 2 announces 3199999 members, more than the 3200000 such a file can have in all", 1},
+        {"more groups than the fleet has vehicles", EmptyGroups(kMaxGroups + 1),
+         "group 200001: more than the 200000 groups such a file can have", kMaxGroups},
         {"a FIFO", std::nullopt, "not a regular file", 0},
     };
     for (const auto& c : cases) {
@@ -163,6 +189,26 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
         EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << c.what;
         EXPECT_EQ(MarkOf(m_path), before) << c.what;
     }
+    // Larger than the bound, such as the zeros of a million nameless groups or a sparse file of 2 GiB: refused by
+    // its size, unread.
+    for (const qint64 size : {qint64{36000000}, qint64{2} << 30, kMaxFileBytes + 1}) {
+        QFile::remove(m_path);
+        WriteAll(m_path, Header("G", 0));
+        ASSERT_TRUE(QFile::resize(m_path, size));
+        const std::string before = MarkOf(m_path);
+        const qint64 logged = LogSize();
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.Load();
+        EXPECT_EQ(g_MgrChannelGroup.GetGroupCount(), 0) << size;
+        EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                        " kept as it is, nothing is saved over it: larger than the 32800000 bytes"),
+                  std::string::npos)
+            << size;
+        m_failedSaves.clear();
+        EXPECT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1) << size;
+        EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << size;
+        EXPECT_EQ(MarkOf(m_path), before) << size;
+    }
     // A whole file read after that is saved over again.
     QFile::remove(m_path);
     WriteAll(m_path, Header("G", 0));
@@ -172,6 +218,48 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
     ASSERT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1);
     EXPECT_TRUE(m_failedSaves.empty());
     EXPECT_EQ(ReadAll(m_path), Header("G", 0) + Header("New", 0));
+}
+
+// The file holds as many groups as the largest fleet has vehicles and, in all, as many members as it has channels:
+// such a file loads whole and is saved again, and a change past either bound is not saved (the next load would
+// refuse the file), so the file keeps what it held.
+TEST_F(ChannelGroupTest, AGroupFileAtTheBoundLoadsAndNoSaveGoesPastIt) {
+    WriteAll(m_path, Header("G", kMaxMembers) + (I32(2) + I32(1)).repeated(kMaxMembers) + EmptyGroups(kMaxGroups - 1));
+    ASSERT_EQ(QFileInfo(m_path).size(), kMaxFileBytes);
+    g_MgrChannelGroup.Load();
+    ASSERT_EQ(g_MgrChannelGroup.GetGroupCount(), kMaxGroups);
+    EXPECT_EQ(g_MgrChannelGroup.GetGroups().front().GetCount(), kMaxMembers);
+
+    const struct {
+        const char* what;
+        std::function<int()> change;
+        const char* reason;
+        std::function<int()> undo;
+    } pastTheBound[] = {
+        {"a group more", [] { return g_MgrChannelGroup.AddGroup(QStringLiteral("New")); },
+         "200001 groups, more than the 200000 such a file can have",
+         [] { return g_MgrChannelGroup.DeleteGroup(QStringLiteral("New")); }},
+        {"a member more", [] { return g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 3, 1); },
+         "3200001 members, more than the 3200000 such a file can have",
+         [] { return g_MgrChannelGroup.RemoveChannel(QStringLiteral("G"), 3, 1); }},
+    };
+    for (const auto& c : pastTheBound) {
+        const std::string before = MarkOf(m_path);
+        const qint64 logged = LogSize();
+        m_failedSaves.clear();
+        EXPECT_EQ(c.change(), 1) << c.what;
+        EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << c.what;
+        EXPECT_EQ(MarkOf(m_path), before) << c.what;
+        EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                        " not saved, it keeps what it held: " + c.reason),
+                  std::string::npos)
+            << c.what;
+        // Back at the bound, the change that undoes it is saved.
+        m_failedSaves.clear();
+        EXPECT_EQ(c.undo(), 1) << c.what;
+        EXPECT_TRUE(m_failedSaves.empty()) << c.what;
+        EXPECT_EQ(QFileInfo(m_path).size(), kMaxFileBytes) << c.what;
+    }
 }
 
 TEST_F(ChannelGroupTest, FileHoldsHeadersAndMembersLittleEndianAndEmptiesWithTheLastGroup) {

@@ -5,7 +5,8 @@
 // per-user AlarmAction folder. Saves write a temporary file and rename it over the old one. An "action" that Load
 // could not take whole (not a regular file, larger than the largest fleet's records, unreadable, or cut inside
 // a record) is logged and kept as it is: saves leave it alone and report failure, so the records the map lacks
-// are not lost. UI thread only.
+// are not lost. A save never writes more records than Load takes: past that bound it leaves out records of vehicles
+// no longer in the fleet, or is refused when the fleet's own records pass it. UI thread only.
 
 #include <array>
 #include <cstdint>
@@ -93,8 +94,10 @@ class CArmAction : public CStaticObject<CArmAction> {
 public:
     // Builds both paths from g_MgrConfig's alarm-action folder and reads the files. Does not clear the map.
     void Load();
-    // False when "action" could not be written, or is kept because the last Load could not take it whole (the
-    // old file stays whole either way; the map keeps the change).
+    // False when "action" could not be written, is kept because the last Load could not take it whole, or would
+    // hold more records of vehicles in the fleet than Load takes (the old file stays whole either way; the map
+    // keeps the change). Records of vehicles no longer in the fleet are left out, lowest ids first, as far as the
+    // bound needs (logged, and gone from the map once the file is written).
     bool Save();
     void Get(int32_t nVehicleId, model::AlarmAction& out) const;
     // Stores a copy under each id (the record's first value set to that id), then Save; Save's result.
