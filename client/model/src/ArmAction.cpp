@@ -206,11 +206,13 @@ bool CArmAction::Save() {
     }
     if (!file.commit()) return false;
     if (!leftOut.empty()) {
-        LogRecordFileSavedWithout(m_actionPath, "the records of " + std::to_string(leftOut.size()) +
-                                                    " vehicles no longer in the fleet (ids " +
-                                                    std::to_string(leftOut.front()) + " to " +
-                                                    std::to_string(leftOut.back()) + "), to stay within the " +
-                                                    std::to_string(kMaxActionRecords) + " such a file can have");
+        const std::string which = leftOut.size() == 1 ? "the record of vehicle " + std::to_string(leftOut.front())
+                                                      : "the records of " + std::to_string(leftOut.size()) +
+                                                            " vehicles (ids " + std::to_string(leftOut.front()) +
+                                                            " to " + std::to_string(leftOut.back()) + ")";
+        LogRecordFileSavedWithout(m_actionPath, which + ", no longer in the fleet, to stay within the " +
+                                                    std::to_string(kMaxActionRecords) +
+                                                    " records such a file can have");
         for (const int32_t id : leftOut) m_records.erase(id);
     }
     return true;

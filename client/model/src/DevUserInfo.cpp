@@ -103,8 +103,9 @@ void CDevUserInfo::Load() {
             entry.password = plain;
             entry.passwordInFile = m_bFileKept || !PutSecret(id, plain);
             bMoved = bMoved || !entry.passwordInFile;
-        } else if (auto secret = GetSecret(id)) {
-            entry.password = secret->substr(0, kFieldChars);
+        } else {
+            // Asked for when the device is: a store call for each of a large file's records would hold the login.
+            entry.passwordInStore = true;
         }
     }
     if (bMoved) Save();
@@ -113,8 +114,13 @@ void CDevUserInfo::Load() {
 int CDevUserInfo::Get(int32_t nDevId, QString& user, QString& password) const {
     auto it = m_records.find(nDevId);
     if (it == m_records.end()) return 0;
-    user = AnsiText(it->second.user);
-    password = AnsiText(it->second.password);
+    Entry& entry = it->second;
+    if (entry.passwordInStore) {
+        entry.passwordInStore = false;
+        if (auto secret = GetSecret(nDevId)) entry.password = secret->substr(0, kFieldChars);
+    }
+    user = AnsiText(entry.user);
+    password = AnsiText(entry.password);
     return 1;
 }
 

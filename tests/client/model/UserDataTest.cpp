@@ -84,11 +84,12 @@ std::string DevUserRecord(int32_t id, const std::string& user, const std::string
     return r;
 }
 
-// Device passwords kept in the map instead of the secret store.
-void UseSecretStandIn(std::map<std::string, std::string>& secrets) {
+// Device passwords kept in the map instead of the secret store; *asked (may be null) counts the reads.
+void UseSecretStandIn(std::map<std::string, std::string>& secrets, int* asked = nullptr) {
     g_DevUserInfo.SetSecretCalls(
         {.put = [&](const std::string& name, const std::string& secret) { return secrets[name] = secret, true; },
-         .get = [&](const std::string& name) -> std::optional<std::string> {
+         .get = [&secrets, asked](const std::string& name) -> std::optional<std::string> {
+             if (asked != nullptr) ++*asked;
              const auto it = secrets.find(name);
              return it == secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
          },
@@ -470,8 +471,9 @@ TEST_F(UserDataTest, ArmActionSavesNoMoreRecordsThanTheNextLoadTakes) {
     const size_t logged = LogText().size();
     ASSERT_TRUE(g_ArmAction.SetMany(ids.data(), kBound + 1, edit)) << "the vehicle that left makes room";
     EXPECT_EQ(fs::file_size(action), uint64_t{kBound} * kAlarmActionSize);
-    EXPECT_NE(LogSince(logged).find("record file " + action.string() +
-                                    " saved without the records of 1 vehicles no longer in the fleet (ids 1 to 1)"),
+    EXPECT_NE(LogSince(logged).find(
+                  "record file " + action.string() +
+                  " saved without the record of vehicle 1, no longer in the fleet, to stay within the 200000 records"),
               std::string::npos)
         << LogSince(logged);
     EXPECT_EQ(g_ArmAction.Records().size(), size_t{kBound});
@@ -551,6 +553,31 @@ TEST_F(UserDataTest, DevUserInfoLeavesTheStoreAloneWhenTheFileIsNotSaved) {
         EXPECT_EQ(user, QString::fromStdString(c.user7)) << c.what;
         EXPECT_EQ(password, c.secret7.empty() ? "clear7" : "old7") << c.what;
     }
+    g_DevUserInfo.Reset();
+}
+
+// Load reads the file alone: a device's password comes from the secret store when that device is asked for, so a
+// file of many devices does not hold the login with a store call (a keyring's round trip, an unsealing of the
+// store's file) for each.
+TEST_F(UserDataTest, DevUserInfoAsksTheStoreForAPasswordWhenItsDeviceIsAskedFor) {
+    g_MgrConfig.InitUser("admin", "h");
+    WriteAll(fs::path(g_MgrConfig.GetDevUserInfoDir().toStdString()) / "DevUserInfo",
+             DevUserRecord(3, "op", "") + DevUserRecord(7, "admin", "") + DevUserRecord(9, "x", ""));
+    std::map<std::string, std::string> secrets{{"devuser/admin_h/7", "pw7"}};
+    int asked = 0;
+    UseSecretStandIn(secrets, &asked);
+    g_DevUserInfo.Load();
+    EXPECT_EQ(asked, 0);
+    QString user, password;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+        EXPECT_EQ(user, "admin");
+        EXPECT_EQ(password, "pw7");
+        EXPECT_EQ(asked, 1) << "read once";
+    }
+    ASSERT_EQ(g_DevUserInfo.Get(3, user, password), 1);
+    EXPECT_EQ(password, "");
+    EXPECT_EQ(asked, 2);
     g_DevUserInfo.Reset();
 }
 

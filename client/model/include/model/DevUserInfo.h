@@ -39,7 +39,8 @@ public:
     // device id that occurs twice keeps its first record, a missing file leaves the map as it was, a file not taken
     // whole is kept (above).
     void Load();
-    // 1 with the stored texts (at most 7 characters each), 0 when the device has no record.
+    // 1 with the stored texts (at most 7 characters each), 0 when the device has no record. A password kept in the
+    // secret store is read from it here, the first time the device is asked for, not by Load.
     int Get(int32_t nDevId, QString& user, QString& password) const;
     // Stores both texts (each cut to 7 bytes of the ANSI code page), replacing a previous record, then Save.
     // False when the record will not outlive this session: before Load, when the secret store refused the
@@ -65,9 +66,10 @@ public:
 
 private:
     struct Entry {
-        std::string user;             // ANSI, at most 7 bytes
-        std::string password;         // ANSI, at most 7 bytes
-        bool passwordInFile = false;  // an older client's clear password the store has not taken yet
+        std::string user;              // ANSI, at most 7 bytes
+        std::string password;          // ANSI, at most 7 bytes
+        bool passwordInFile = false;   // an older client's clear password the store has not taken yet
+        bool passwordInStore = false;  // loaded without a password: the store's, read at the first Get
     };
     // False, and nothing may be written, before Load, while the file is kept or when the records pass the bound.
     bool SaveAllowed() const;
@@ -77,7 +79,7 @@ private:
     bool EraseSecret(int32_t nDevId) const;
 
     SecretCalls m_secrets;
-    std::map<int32_t, Entry> m_records;
+    mutable std::map<int32_t, Entry> m_records;  // Get reads a stored password once, when it is first asked for
     QString m_path;
     std::string m_secretPrefix;  // "devuser/<user folder name>/"
     bool m_bFileKept = false;    // the last Load did not take the file whole: saves leave it alone
