@@ -1,6 +1,9 @@
 #include "model/ArmAction.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,12 +129,12 @@ void CArmAction::Load() {
     platform::CRegularFileReader actions(QFile::encodeName(m_actionPath).toStdString(), kMaxActionFileBytes);
     std::string problem = DescribeFileRead(actions.Result(), kMaxActionFileBytes);
     if (actions.Result() == platform::FileRead::kRead) {
-        // A repeated id keeps the first.
+        // A repeated id keeps the first; saves write ascending ids, so the end is where each goes.
         for (;;) {
-            AlarmAction record{};
+            AlarmAction record;
             const size_t got = actions.Read(record.data(), kAlarmActionSize);
             if (got == kAlarmActionSize) {
-                m_records.emplace(AlarmActionVehicleId(record), record);
+                m_records.try_emplace(m_records.end(), AlarmActionVehicleId(record), record);
                 continue;
             }
             if (actions.Result() != platform::FileRead::kRead)
@@ -170,18 +173,14 @@ bool CArmAction::Save() {
     // the fleet, so at the bound they take the room of those that join: the fewest of them (lowest ids first) are
     // left out to make room, never a record of a vehicle in the fleet. When the fleet's own records pass the bound
     // the save is refused, and the file keeps what it held.
-    std::vector<int32_t> leftOut;
-    if (m_records.size() > kMaxActionRecords) {
-        const size_t nExcess = m_records.size() - kMaxActionRecords;
-        for (auto it = m_records.begin(); it != m_records.end() && leftOut.size() < nExcess; ++it)
-            if (!g_VehicleBaseMgr.FindVehicleById(it->first)) leftOut.push_back(it->first);
-        if (leftOut.size() < nExcess) {
-            LogRecordFileSaveRefused(m_actionPath, std::to_string(m_records.size() - leftOut.size()) +
-                                                       " records of vehicles in the fleet, more than the " +
-                                                       std::to_string(kMaxActionRecords) + " such a file can have");
-            return false;
-        }
+    const auto inFleet = [](int32_t nVehicleId) { return g_VehicleBaseMgr.FindVehicleById(nVehicleId) != nullptr; };
+    const std::optional<std::vector<int32_t>> dropped = RecordsToLeaveOut(m_records, kMaxActionRecords, inFleet);
+    if (!dropped) {
+        LogRecordFileSaveRefused(m_actionPath, "more records of vehicles in the fleet than the " +
+                                                   std::to_string(kMaxActionRecords) + " such a file can have");
+        return false;
     }
+    const std::vector<int32_t>& leftOut = *dropped;
     QSaveFile file(m_actionPath);
     if (!file.open(QIODevice::WriteOnly)) return false;
     std::vector<uint8_t> bytes;
@@ -218,6 +217,18 @@ bool CArmAction::Save() {
     return true;
 }
 
+std::optional<std::vector<int32_t>> model::RecordsToLeaveOut(const std::map<int32_t, AlarmAction>& records,
+                                                             size_t nMaxRecords,
+                                                             const std::function<bool(int32_t)>& inFleet) {
+    std::vector<int32_t> leftOut;
+    if (records.size() <= nMaxRecords) return leftOut;
+    const size_t nExcess = records.size() - nMaxRecords;
+    for (auto it = records.begin(); it != records.end() && leftOut.size() < nExcess; ++it)
+        if (!inFleet(it->first)) leftOut.push_back(it->first);
+    if (leftOut.size() < nExcess) return std::nullopt;
+    return leftOut;
+}
+
 void CArmAction::Get(int32_t nVehicleId, AlarmAction& out) const {
     auto it = m_records.find(nVehicleId);
     if (it != m_records.end())
@@ -229,7 +240,7 @@ void CArmAction::Get(int32_t nVehicleId, AlarmAction& out) const {
 bool CArmAction::SetMany(const int32_t* pIds, int nCount, AlarmAction& record) {
     for (int i = 0; pIds && i < nCount; ++i) {
         WriteI32(record, arm::kVehicleId, pIds[i]);
-        m_records[pIds[i]] = record;
+        m_records.insert_or_assign(pIds[i], record);
     }
     return Save();
 }

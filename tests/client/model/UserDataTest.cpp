@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -442,9 +443,9 @@ TEST_F(UserDataTest, ARecordFileNotTakenWholeIsLoggedAndNeverSavedOver) {
 }
 
 // The fleet as the registry holds it after a login: vehicles V<id> of the ids, without devices.
-void LoginFleet(int32_t first, int32_t last) {
+void LoginFleet(std::initializer_list<int32_t> ids) {
     VehicleMap vehicles;
-    for (int32_t id = first; id <= last; ++id) {
+    for (const int32_t id : ids) {
         const std::string idno = "V" + std::to_string(id);
         auto vehicle = std::make_shared<CVehicleBase>();
         vehicle->SetInfo(modeltest::MakeVehicle({.id = id, .idno = idno}));
@@ -454,50 +455,65 @@ void LoginFleet(int32_t first, int32_t last) {
     g_VehicleBaseMgr.Merge(vehicles, {});
 }
 
-// Load takes a record for every vehicle of the largest fleet and refuses a larger file, so no save may write one:
-// at the bound the records of vehicles that left the fleet make room for those that join, and a save of more records
-// of the fleet's own vehicles is refused, leaving the file as it was.
-TEST_F(UserDataTest, ArmActionSavesNoMoreRecordsThanTheNextLoadTakes) {
+// A save writes no more records than Load takes: past the bound it leaves out records of vehicles no longer in the
+// fleet, the fewest that make room, lowest ids first, never one of a vehicle in the fleet; when the fleet's own
+// records pass the bound nothing can be left out and the save is refused.
+TEST_F(UserDataTest, ArmActionSaveLeavesOutRecordsOfVehiclesNoLongerInTheFleetOrIsRefused) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> records;
+        std::set<int32_t> fleet;
+        std::optional<std::vector<int32_t>> leftOut;
+    } cases[] = {
+        {"all fit", {1, 2, 3}, {}, std::vector<int32_t>{}},
+        {"one over", {1, 2, 3, 4}, {1, 3, 4}, std::vector<int32_t>{2}},
+        {"two over", {1, 2, 3, 4, 5}, {5}, std::vector<int32_t>{1, 2}},
+        {"the fleet's own over", {1, 2, 3, 4}, {1, 2, 3, 4}, std::nullopt},
+        {"too few not in the fleet", {1, 2, 3, 4, 5}, {1, 2, 3, 4}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::map<int32_t, AlarmAction> records;
+        for (const int32_t id : c.records) records[id] = AlarmAction{};
+        EXPECT_EQ(RecordsToLeaveOut(records, 3, [&c](int32_t id) { return c.fleet.count(id) != 0; }), c.leftOut)
+            << c.what;
+    }
+}
+
+// Load takes a record for every vehicle of the largest fleet and refuses a larger file: a fleet at the bound whose
+// vehicles changed saves the record of a vehicle that joined in the room of one that left, and the next login takes
+// the file whole.
+TEST_F(UserDataTest, ArmActionSavesAtTheBoundWhatTheNextLoadTakes) {
     constexpr int32_t kBound = 200000;
     g_MgrConfig.InitUser("admin", "h");
     const fs::path action = fs::path(g_MgrConfig.GetAlarmActionDir().toStdString()) / "action";
     g_ArmAction.Load();
-    // Vehicle 1 has left the fleet; vehicles 200001 and 200002 have joined it.
-    LoginFleet(2, kBound + 2);
+    // Records for vehicles 1 to 200001, of which 1 and 200001 are in the fleet (the others' are alike: each is a
+    // vehicle that left, or one of the fleet that the bound has room for).
+    LoginFleet({1, kBound + 1});
     AlarmAction edit{};
     WriteI32(edit, arm::kEndSecond, 3600);
     std::vector<int32_t> ids(kBound + 1);
     std::iota(ids.begin(), ids.end(), 1);
     const size_t logged = LogText().size();
-    ASSERT_TRUE(g_ArmAction.SetMany(ids.data(), kBound + 1, edit)) << "the vehicle that left makes room";
+    ASSERT_TRUE(g_ArmAction.SetMany(ids.data(), kBound + 1, edit));
     EXPECT_EQ(fs::file_size(action), uint64_t{kBound} * kAlarmActionSize);
-    EXPECT_NE(LogSince(logged).find(
-                  "record file " + action.string() +
-                  " saved without the record of vehicle 1, no longer in the fleet, to stay within the 200000 records"),
+    EXPECT_NE(LogSince(logged).find("record file " + action.string() +
+                                    " saved without the record of vehicle 2, no longer in the fleet, to stay within "
+                                    "the 200000 records"),
               std::string::npos)
         << LogSince(logged);
     EXPECT_EQ(g_ArmAction.Records().size(), size_t{kBound});
 
-    // The next login takes the file whole, with the vehicle that joined.
     g_ArmAction.Reset();
     g_ArmAction.Load();
     ASSERT_EQ(g_ArmAction.Records().size(), size_t{kBound});
-    EXPECT_EQ(g_ArmAction.Records().count(1), 0u);
-    AlarmAction got{};
-    g_ArmAction.Get(kBound + 1, got);
-    EXPECT_EQ(ReadI32(got, arm::kEndSecond), 3600);
-
-    // Every record is a vehicle's of the fleet: one more cannot be written, and the file stays as it was.
-    const FileMark before = MarkOf(action);
-    const size_t refused = LogText().size();
-    int32_t joined = kBound + 2;
-    EXPECT_FALSE(g_ArmAction.SetMany(&joined, 1, edit));
-    EXPECT_EQ(MarkOf(action), before);
-    EXPECT_NE(LogSince(refused).find("record file " + action.string() +
-                                     " not saved, it keeps what it held: 200001 records of vehicles in the fleet, "
-                                     "more than the 200000 such a file can have"),
-              std::string::npos)
-        << LogSince(refused);
+    EXPECT_EQ(g_ArmAction.Records().count(2), 0u);
+    for (const int32_t id : {1, 3, kBound + 1}) {
+        AlarmAction got{};
+        g_ArmAction.Get(id, got);
+        EXPECT_EQ(ReadI32(got, arm::kVehicleId), id);
+        EXPECT_EQ(ReadI32(got, arm::kEndSecond), 3600);
+    }
     g_ArmAction.Reset();
     g_VehicleBaseMgr.Clear();
 }

@@ -10,9 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -83,6 +86,11 @@ struct AlarmActionHead {
 };
 AlarmActionHead ReadAlarmActionHead(const AlarmAction& record);
 void WriteAlarmActionHead(AlarmAction& record, const AlarmActionHead& head);
+// The records a save leaves out so that it writes no more than nMaxRecords: the fewest of those whose vehicle is not
+// in the fleet, lowest ids first; none when all fit. Nothing when even without all of those the records of vehicles
+// in the fleet would not fit (the save is refused).
+std::optional<std::vector<int32_t>> RecordsToLeaveOut(const std::map<int32_t, AlarmAction>& records, size_t nMaxRecords,
+                                                      const std::function<bool(int32_t)>& inFleet);
 // Offset of item k (0..47) inside the record.
 constexpr size_t AlarmActionItemOffset(size_t k) {
     return kAlarmActionItemsOffset + k * kAlarmActionItemSize;
