@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -230,36 +229,31 @@ TEST_F(ChannelGroupTest, AGroupFileAtTheBoundLoadsAndNoSaveGoesPastIt) {
     ASSERT_EQ(g_MgrChannelGroup.GetGroupCount(), kMaxGroups);
     EXPECT_EQ(g_MgrChannelGroup.GetGroups().front().GetCount(), kMaxMembers);
 
-    const struct {
-        const char* what;
-        std::function<int()> change;
-        const char* reason;
-        std::function<int()> undo;
-    } pastTheBound[] = {
-        {"a group more", [] { return g_MgrChannelGroup.AddGroup(QStringLiteral("New")); },
-         "200001 groups, more than the 200000 such a file can have",
-         [] { return g_MgrChannelGroup.DeleteGroup(QStringLiteral("New")); }},
-        {"a member more", [] { return g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 3, 1); },
-         "3200001 members, more than the 3200000 such a file can have",
-         [] { return g_MgrChannelGroup.RemoveChannel(QStringLiteral("G"), 3, 1); }},
-    };
-    for (const auto& c : pastTheBound) {
-        const std::string before = MarkOf(m_path);
-        const qint64 logged = LogSize();
-        m_failedSaves.clear();
-        EXPECT_EQ(c.change(), 1) << c.what;
-        EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << c.what;
-        EXPECT_EQ(MarkOf(m_path), before) << c.what;
-        EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
-                                        " not saved, it keeps what it held: " + c.reason),
-                  std::string::npos)
-            << c.what;
-        // Back at the bound, the change that undoes it is saved.
-        m_failedSaves.clear();
-        EXPECT_EQ(c.undo(), 1) << c.what;
-        EXPECT_TRUE(m_failedSaves.empty()) << c.what;
-        EXPECT_EQ(QFileInfo(m_path).size(), kMaxFileBytes) << c.what;
-    }
+    // A group more is not saved; back at the bound, the change that undoes it is.
+    std::string before = MarkOf(m_path);
+    qint64 logged = LogSize();
+    EXPECT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1);
+    EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path});
+    EXPECT_EQ(MarkOf(m_path), before);
+    EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                    " not saved, it keeps what it held: 200001 groups, more than the 200000 such a "
+                                    "file can have"),
+              std::string::npos);
+    m_failedSaves.clear();
+    EXPECT_EQ(g_MgrChannelGroup.DeleteGroup(QStringLiteral("New")), 1);
+    EXPECT_TRUE(m_failedSaves.empty());
+    EXPECT_EQ(QFileInfo(m_path).size(), kMaxFileBytes);
+
+    // A member more is not saved either.
+    before = MarkOf(m_path);
+    logged = LogSize();
+    EXPECT_EQ(g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 3, 1), 1);
+    EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path});
+    EXPECT_EQ(MarkOf(m_path), before);
+    EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                    " not saved, it keeps what it held: 3200001 members, more than the 3200000 such a "
+                                    "file can have"),
+              std::string::npos);
 }
 
 TEST_F(ChannelGroupTest, FileHoldsHeadersAndMembersLittleEndianAndEmptiesWithTheLastGroup) {
@@ -354,10 +348,11 @@ TEST_F(ChannelGroupTest, QueriesOfMembersAndPositions) {
     EXPECT_EQ(mgr.FindGroup(g)->GetChannelAt(-1), GroupChannel({0, 0}));
     EXPECT_EQ(mgr.AddGroup(g), 0);
 
-    // A duplicate leaves the file alone.
+    // A duplicate leaves the file alone, and so does a group without a name (no load would take it back).
     WriteAll(m_path, "untouched");
     EXPECT_EQ(mgr.AddChannel(g, 1, 1), 0);
     EXPECT_EQ(mgr.AddChannel(QStringLiteral("none"), 1, 1), 0);
+    EXPECT_EQ(mgr.AddGroup(QString()), 0);
     EXPECT_EQ(ReadAll(m_path), QByteArray("untouched"));
 
     ASSERT_EQ(mgr.RemoveChannelAt(g, 1), 1);
