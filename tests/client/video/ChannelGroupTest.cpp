@@ -160,8 +160,6 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
          "group 2 announces 3200001 members, more than the 3200000 such a file can have in all", 1},
         {"more members in all", Header("G", 2) + I32(2) + I32(1) + I32(2) + I32(1) + Header("H", kMaxMembers - 1),
          "group 2 announces 3199999 members, more than the 3200000 such a file can have in all", 1},
-        {"more groups than the fleet has vehicles", EmptyGroups(kMaxGroups + 1),
-         "group 200001: more than the 200000 groups such a file can have", kMaxGroups},
         {"a FIFO", std::nullopt, "not a regular file", 0},
     };
     for (const auto& c : cases) {
@@ -188,14 +186,30 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
         EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << c.what;
         EXPECT_EQ(MarkOf(m_path), before) << c.what;
     }
+    // More groups than the fleet has vehicles: the list holds those the bound takes, and a save is refused.
+    QFile::remove(m_path);
+    WriteAll(m_path, EmptyGroups(kMaxGroups + 1));
+    std::string before = MarkOf(m_path);
+    qint64 logged = LogSize();
+    g_MgrChannelGroup.Clear();
+    g_MgrChannelGroup.Load();
+    EXPECT_EQ(g_MgrChannelGroup.GetGroupCount(), kMaxGroups);
+    EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                    " kept as it is, nothing is saved over it: group 200001: more than the 200000 "
+                                    "groups such a file can have"),
+              std::string::npos);
+    m_failedSaves.clear();
+    EXPECT_FALSE(g_MgrChannelGroup.Save());
+    EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path});
+    EXPECT_EQ(MarkOf(m_path), before);
     // Larger than the bound, such as the zeros of a million nameless groups or a sparse file of 2 GiB: refused by
     // its size, unread.
     for (const qint64 size : {qint64{36000000}, qint64{2} << 30, kMaxFileBytes + 1}) {
         QFile::remove(m_path);
         WriteAll(m_path, Header("G", 0));
         ASSERT_TRUE(QFile::resize(m_path, size));
-        const std::string before = MarkOf(m_path);
-        const qint64 logged = LogSize();
+        before = MarkOf(m_path);
+        logged = LogSize();
         g_MgrChannelGroup.Clear();
         g_MgrChannelGroup.Load();
         EXPECT_EQ(g_MgrChannelGroup.GetGroupCount(), 0) << size;
