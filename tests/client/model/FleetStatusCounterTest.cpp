@@ -251,7 +251,8 @@ TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTh
         g_VMgrDevice.FindDeviceById(id)->UpdateStatus(record, true);
         g_VehicleBaseMgr.FindVehicleByDevId(id)->UpdateStatus(record, true);
     }
-    SetOnline(2, 0);
+    // A vehicle late in the poll goes offline.
+    SetOnline(kVehicles - 2, 0);
 
     FleetStatusCounts counts;
     int refreshes = 0;
