@@ -4,6 +4,7 @@
 
 #include "HexDump.h"
 #include "MediaHandle.h"
+#include "MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "Playback.h"
 #include "RecordFile.h"
@@ -56,7 +57,7 @@ class PlaybackTest : public RecordTest {
 protected:
     void SetUp() override {
         RecordTest::SetUp();
-        streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
+        streamora::SetMediaTiming(streamtest::ScaledPeriodsFullWaits(kTimeScale));
         ASSERT_EQ(STREAMORA_Initialize(0), 0);
         STREAMORA_SetDirSvr("127.0.0.1", m_server.Port());
         STREAMORA_SetSession(kSession);
