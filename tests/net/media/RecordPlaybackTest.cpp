@@ -172,9 +172,10 @@ TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     CCodes codes;
     const auto path = m_dir / "pb.rec";
     STREAMORA_HANDLE h = DownloadToEnd(&codes, path, 0);
+    // The end frame is told a moment before the channel counts the server as finished (so that the end comes
+    // before the played-out message): the whole time follows.
     int ms = 0;
-    EXPECT_EQ(STREAMORA_PBGetDownTime(h, &ms), 0);
-    EXPECT_EQ(ms, 3600 * 1000);
+    EXPECT_TRUE(WaitFor([&] { return STREAMORA_PBGetDownTime(h, &ms) == 0 && ms == 3600 * 1000; })) << ms;
     EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0) << "closing a download keeps its file";
     ASSERT_TRUE(std::filesystem::exists(path));
     const std::string text = testsupport::ReadFile(path);
