@@ -68,8 +68,14 @@ public:
         platform::WindowHooks hooks = m_saved;
         hooks.post = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
             if (message == WM_PV_PICTURE) {
+                std::function<int()> value;
+                {
+                    std::lock_guard<std::mutex> lock(s_lock);
+                    value = s_value;
+                }
+                const Posted posted{wParam, value ? value() : 0, GetTickCount()};
                 std::lock_guard<std::mutex> lock(s_lock);
-                s_posted.push_back({wParam, s_value ? s_value() : 0, GetTickCount()});
+                s_posted.push_back(posted);
             }
             return s_post(window, message, wParam, lParam);
         };
@@ -82,7 +88,10 @@ public:
         s_value = nullptr;
     }
     // What each post records as its value, asked on the posting thread (set before the workers start).
-    void SetValue(std::function<int()> value) { s_value = std::move(value); }
+    void SetValue(std::function<int()> value) {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_value = std::move(value);
+    }
     std::vector<Posted> All() const {
         std::lock_guard<std::mutex> lock(s_lock);
         return s_posted;
@@ -96,8 +105,8 @@ public:
 private:
     platform::WindowHooks m_saved;
     static inline BOOL (*s_post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
-    static inline std::function<int()> s_value;
     static inline std::mutex s_lock;
+    static inline std::function<int()> s_value;  // guarded by s_lock
     static inline std::vector<Posted> s_posted;  // guarded by s_lock
 };
 

@@ -65,8 +65,9 @@ protected:
         for (int i = 0; i < 2000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return opened();
     }
-    // The worker's clock stops where it is now (the worker waits with it).
+    // The worker's clock stops where it is now (the worker waits with it), or runs free again.
     static void HoldClock() { g_limit = g_ticks.load(); }
+    static void FreeClock() { g_limit = kNoLimit; }
     // Lets the worker's clock run ticks further; with wait, waits (real time, bounded) until it has got there.
     static bool RunClock(DWORD ticks, bool wait) {
         const DWORD target = g_limit.load() + ticks;
@@ -184,7 +185,9 @@ TEST_F(PollingTest, SingleEntryStaysOpenAndEmptyGroupShowsItsName) {
     ASSERT_TRUE(WaitForOpens(2));
     polling.StopPolling();
 
-    // No members online: the cell title becomes the group name, posted from the worker.
+    // No members online: the cell title becomes the group name, posted from the worker. The worker waits for
+    // members a step at a time holding the list, so its clock runs free again.
+    FreeClock();
     m_members.clear();
     polling.LoadGroup(QStringLiteral("G"));
     EXPECT_TRUE(polling.IsGroupEmpty());
