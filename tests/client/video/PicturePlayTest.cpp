@@ -538,21 +538,22 @@ TEST_F(PicturePlayTest, AFileThatHoldsNoPictureIsToldInTheCell) {
         play.Init(812, 2);
         play.NotifyNewPicture(Picture(0));
         play.NotifyNewPicture(Picture(1));
-        m_onShow = [&] { return play.GetShownChannel(); };
+        m_posts->SetValue([&] { return play.GetShownChannel(); });
         ASSERT_EQ(play.Start(), 1);
         ASSERT_TRUE(PumpUntil(2));
         EXPECT_EQ(play.Stop(), 1);
-        ASSERT_EQ(m_shows.size(), 2u);
-        EXPECT_EQ(m_shows[1].value, 1);
+        const auto posted = m_posts->All();
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_EQ(posted[1].value, 1);
         EXPECT_FALSE(play.HasPicture(1));
         told(DrawnBy([&](QPainter* p, const QRect& r) { play.Draw(p, r); }));
     }
 
+    m_posts->SetValue({});  // the play it asked is gone
     m_shows.clear();
     CCellPictureLoader loader(&m_cell);
     loader.SetTurnMs(20);
     loader.QueueFileRecord(Picture(0, "D813", "C:\\pic\\cut.png"));
-    m_onShow = [] { return 0; };
     ASSERT_EQ(loader.Start(), 1);
     ASSERT_TRUE(PumpUntil(1));
     EXPECT_FALSE(loader.HasPicture());
