@@ -33,6 +33,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
