@@ -132,10 +132,7 @@ void CPicturePlay::Draw(QPainter* painter, const QRect& rect) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_nShownChannel < 0 || m_nShownChannel >= kMaxChannels) return;
     const auto& image = m_images[m_nShownChannel];
-    if (image && image->IsValid())
-        image->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
-    else if (image)
-        controls::TellUnshownPicture(painter, rect, *image);
+    if (image) controls::DrawPictureOrTell(painter, rect, *image);
 }
 
 void CPicturePlay::BuildMenu(QMenu* menu, int* pPosition) const {

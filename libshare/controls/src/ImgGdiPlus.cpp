@@ -27,6 +27,13 @@ bool TellUnshownPicture(QPainter* dc, const QRect& rect, const CImgBase& image) 
     return true;
 }
 
+void DrawPictureOrTell(QPainter* dc, const QRect& rect, CImgBase& image) {
+    if (image.IsValid())
+        image.DrawStretch(dc, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
+    else
+        TellUnshownPicture(dc, rect, image);
+}
+
 void NoteMissingImage(const QString& path) {
     std::lock_guard<std::mutex> lock(g_missingLock);
     if (!g_missing.contains(path)) g_missing << path;
