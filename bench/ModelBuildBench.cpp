@@ -2,17 +2,28 @@
 // version 2) and applies 20,000 status updates the way the running-state subscription does: device by
 // device IDNO, then its vehicle by vehicle IDNO. Reports the time of each part and the process's peak
 // resident memory.
+//
+// StatusStripAfterAPoll/N: the status strip's fleet counter at N vehicles with two devices each (half of them
+// online): a status poll renews every online device and its vehicle (a later time, another place), then one
+// vehicle goes offline or comes back. Counters: refreshes (the counter's refreshes, one a second in the strip,
+// until the change is counted), worst_refresh_ms, poll_ms (applying the poll to the model).
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "model/DevBase.h"
 #include "model/FleetDownload.h"
+#include "model/FleetStatusCounter.h"
 #include "model/LoginSvrInfo.h"
+#include "model/ModelEnv.h"
 #include "model/ModelRecords.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
@@ -163,6 +174,106 @@ void BM_ApplyStatusUpdates(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_ApplyStatusUpdates)->Unit(benchmark::kMillisecond);
+
+void StatusStripAfterAPoll(benchmark::State& state) {
+    Setup();
+    const int vehicles = static_cast<int>(state.range(0));
+    const uint32_t day = PackedTime{2026, 3, 14, 0, 0, 0}.Encode();
+    ModelServices services;
+    services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
+    services.clientBit = [](int) { return false; };
+    services.devLostHours = [] { return 72; };
+    services.localNowSeconds = [day] { return LocalTimeToSeconds(PackedTime::Decode(day)) + 8 * 3600; };
+    SetModelServices(std::move(services));
+    const auto record = [](const std::string& idno, uint32_t second) {
+        VehiStatusRecord s;
+        s.SetDevIdno(idno);
+        GpsRecord gps;
+        gps.time = PackedTime{2026, 3, 14, second / 3600 % 24, second / 60 % 60, second % 60}.Encode();
+        gps.status1 = 1u | (1u << 31);
+        gps.longitude = 113000000 + static_cast<int32_t>(second % 1000) * 10;
+        gps.latitude = 22000000;
+        s.SetGps(gps);
+        return s;
+    };
+    {
+        CFleetDownload download;
+        for (int i = 0; i < vehicles; ++i) {
+            DevListVehicle v;
+            v.SetI32(veh::kId, i + 1);
+            v.SetText(veh::kIdno, veh::kIdnoSize, VehicleIdno(i));
+            v.SetI32(veh::kDevType, 1);
+            download.AddVehicleRecord(v.Span());
+            for (int d = 0; d < kDevicesPerVehicle; ++d) {
+                DevListDevice dev;
+                dev.SetI32(dev::kId, i * kDevicesPerVehicle + d + 1);
+                dev.SetText(dev::kVehicleIdno, dev::kVehicleIdnoSize, VehicleIdno(i));
+                dev.SetText(dev::kIdno, dev::kIdnoSize, DeviceIdno(i, d));
+                dev.SetI32(dev::kDevType, 1);
+                dev.SetU8(dev::kMainFlag, d == 0 ? 1 : 0);
+                dev.SetI32(dev::kOnline, i % 2);
+                download.AddDeviceRecord(dev.Span());
+            }
+        }
+        download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+    }
+    std::vector<std::shared_ptr<CVehicleBase>> fleet;
+    std::vector<std::vector<DevicePtr>> devices;
+    for (int i = 0; i < vehicles; ++i) {
+        fleet.push_back(g_VehicleBaseMgr.FindVehicleByIdno(VehicleIdno(i)));
+        devices.emplace_back();
+        for (int d = 0; d < kDevicesPerVehicle; ++d)
+            devices.back().push_back(g_VMgrDevice.FindDeviceByIdno(DeviceIdno(i, d)));
+    }
+    // The poll as the status channel's batch is applied: every device's record, then every vehicle's.
+    uint32_t second = 8 * 3600;
+    const auto poll = [&] {
+        ++second;
+        for (int i = 1; i < vehicles; i += 2) {
+            for (int d = 0; d < kDevicesPerVehicle; ++d)
+                devices[i][d]->UpdateStatus(record(DeviceIdno(i, d), second), true);
+        }
+        for (int i = 1; i < vehicles; i += 2) {
+            for (int d = 0; d < kDevicesPerVehicle; ++d) fleet[i]->UpdateStatus(record(DeviceIdno(i, d), second), true);
+        }
+    };
+    poll();
+    g_FleetStatusCounter.Refresh(LostClock::Now());
+    int online = g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline;
+    double refreshes = 0;
+    double worstMs = 0;
+    double pollMs = 0;
+    int flip = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto polled = std::chrono::steady_clock::now();
+        poll();
+        pollMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - polled).count();
+        // Vehicle 1 (online) goes offline, and comes back on the next pass.
+        flip ^= 1;
+        for (const DevicePtr& device : devices[1]) device->SetOnline(flip ^ 1);
+        for (const DevicePtr& device : fleet[1]->CopyDevices()) device->SetOnline(flip ^ 1);
+        online += flip != 0 ? -1 : 1;
+        state.ResumeTiming();
+        for (int n = 0; n < 100000; ++n) {
+            const auto start = std::chrono::steady_clock::now();
+            const int counted = g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline;
+            worstMs = std::max(
+                worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ++refreshes;
+            if (counted == online) break;
+        }
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["refreshes"] = refreshes / passes;
+    state.counters["worst_refresh_ms"] = worstMs;
+    state.counters["poll_ms"] = pollMs / passes;
+    g_FleetStatusCounter.Reset();
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    SetModelServices({});
+}
+BENCHMARK(StatusStripAfterAPoll)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -35,15 +35,43 @@ if [ "${TOUR_ON_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
     >"$work/screen.json"
   export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
 fi
-# Both languages at once, each in a home of its own.
+# A program folder of one run's own: the program writes into its folder (the skin's pictures, logo settings,
+# logs), so the two runs at once must not share one. The program is hard-linked (copied across file systems)
+# so that it takes this folder as its own, the data beside it is copied and the rest of the build is linked.
+program_folder() {
+  local folder=$1 entry name
+  mkdir -p "$folder/Log"
+  for entry in "$bin"/*; do
+    name=${entry##*/}
+    case $name in
+      Log) ;;
+      tarnvik) ln "$entry" "$folder/$name" 2>/dev/null || cp "$entry" "$folder/$name" ;;
+      plugin | testplugins) ln -s "$entry" "$folder/$name" ;;
+      *)
+        if [ -d "$entry" ] || { [ -f "$entry" ] && [ ! -x "$entry" ]; }; then
+          cp -R "$entry" "$folder/$name"
+        else
+          ln -s "$entry" "$folder/$name"
+        fi
+        ;;
+    esac
+  done
+}
+# Both languages at once, each in a home and a program folder of its own; a run that has not ended in 15
+# minutes is stopped (the tour itself ends an unanswered modal window within seconds).
 tour_one() {
-  local lang=$1 home="$work/home-$1"
+  local lang=$1 home="$work/home-$1" program="$work/program-$1"
   mkdir -p "$home/run" && chmod 700 "$home/run"
+  program_folder "$program" || return 1
   local -a in_home=(env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/.config"
                     XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run")
-  echo demo | "${in_home[@]}" "$bin/seedlogin" --server 127.0.0.1 --port "$port" --user demo || return 1
+  echo demo | "${in_home[@]}" "$program/seedlogin" --server 127.0.0.1 --port "$port" --user demo || return 1
   rm -rf "${out:?}/$lang"
-  "${in_home[@]}" "$bin/tarnvik" --tour "$out/$lang" --lang "$lang" >"$work/tour-$lang.log" 2>&1
+  local status=0
+  "${in_home[@]}" timeout --kill-after=10 900 "$program/tarnvik" --tour "$out/$lang" --lang "$lang" \
+    >"$work/tour-$lang.log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] && echo "tour: $lang did not end within 15 minutes" >>"$work/tour-$lang.log"
+  return "$status"
 }
 tour_one en & en_pid=$!
 tour_one zh & zh_pid=$!

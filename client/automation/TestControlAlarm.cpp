@@ -309,14 +309,16 @@ QString RunAlarmCommand(const QStringList& words) {
     }
     if (verb == QLatin1String("snapshot")) return QStringLiteral("ok %1").arg(pane->LastSnapshotEvent());
     if (verb == QLatin1String("viewerstate")) {
-        // page, busy, whether the shown picture arrived, the window shown.
+        // page, busy, whether the shown picture arrived, the window shown, whether the view shows that picture.
         const CDlgAlarmPic* viewer = main->GetAlarmPicDlg();
         const CAlarmPictureList::Picture* picture = viewer->Pictures().CurrentPicture();
-        return QStringLiteral("ok %1 %2 %3 %4")
+        const bool downloaded = picture != nullptr && picture->downloaded;
+        return QStringLiteral("ok %1 %2 %3 %4 %5")
             .arg(viewer->PageText())
             .arg(viewer->IsBusy() ? 1 : 0)
-            .arg(picture != nullptr && picture->downloaded ? 1 : 0)
-            .arg(viewer->isVisible() ? 1 : 0);
+            .arg(downloaded ? 1 : 0)
+            .arg(viewer->isVisible() ? 1 : 0)
+            .arg(downloaded && viewer->ShownFile() == picture->localFile ? 1 : 0);
     }
     if (verb == QLatin1String("shieldbutton")) {
         auto* button = qobject_cast<QPushButton*>(platform::ui::GetDlgItem(pane, CDlgPaneEvent::kIdShield));

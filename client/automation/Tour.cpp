@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +22,7 @@
 #include "automation/TestControl.h"
 #include "automation/TourTexts.h"
 #include "controls/ControlsEnv.h"
+#include "controls/DlgMsgTip.h"
 #include "controls/ImgBase.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
@@ -63,10 +67,50 @@ CTour::Entry LoginVariantEntry(CTarnvikApp* app, const QString& name, ClientVers
     return entry;
 }
 
+// What names a modal window in a failure: its class, object name, title and message.
+QString DescribeWindow(QWidget* window) {
+    QStringList parts{QString::fromLatin1(window->metaObject()->className())};
+    if (!window->objectName().isEmpty()) parts << window->objectName();
+    if (!window->windowTitle().isEmpty()) parts << u'"' + window->windowTitle() + u'"';
+    QString message;
+    if (auto* tip = qobject_cast<CDlgMsgTip*>(window)) {
+        message = tip->Message();
+    } else {
+        QStringList texts;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts << label->text();
+        message = texts.join(u' ');
+    }
+    if (!message.isEmpty()) parts << QStringLiteral("saying \"%1\"").arg(message.left(200));
+    return parts.join(u' ');
+}
+
 }  // namespace
 
 CTour::CTour(CTarnvikApp* app, const QString& folder) : m_app(app), m_folder(folder) {
     QDir().mkpath(folder);
+    // A timer keeps firing inside the modal window's own event loop, which is what lets the watch end it.
+    connect(&m_modalWatch, &QTimer::timeout, this, &CTour::WatchModal);
+    m_modalWatch.start(250);
+}
+
+void CTour::WatchModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != m_modal) {
+        m_modal = modal;
+        m_modalSince.start();
+        return;
+    }
+    if (modal == nullptr || m_modalSince.elapsed() < m_foreignModalBoundMs) return;
+    Fail(QStringLiteral("%1: a modal window nobody answers was up for %2 ms, closed: %3")
+             .arg(m_step)
+             .arg(m_modalSince.elapsed())
+             .arg(DescribeWindow(modal)));
+    m_modal = nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
 }
 
 CTour::Registration::Registration(int place, Leg leg) {
@@ -89,6 +133,11 @@ void CTour::CloseAndDelete(QWidget* window) {
 void CTour::HideAndDeleteLater(QWidget* window) {
     window->hide();
     window->deleteLater();
+}
+
+QString CTour::ScratchFolder() {
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarnvik-tour-XXXXXX"));
+    return folder.path();
 }
 
 void CTour::AnswerTips() {
@@ -132,6 +181,7 @@ void CTour::Fail(const QString& reason) {
 
 void CTour::Walk(const std::vector<Entry>& entries) {
     for (const Entry& entry : entries) {
+        m_step = entry.name;
         QWidget* window = entry.open ? entry.open() : nullptr;
         if (window == nullptr) {
             Fail(entry.name + QStringLiteral(": the window did not open"));
@@ -200,6 +250,7 @@ void CTour::RunLoginPhase() {
         return;
     }
     Walk(LoginEntries());
+    m_step = QStringLiteral("login");
     QWidget* login = CTestControl::FindWindow(QStringLiteral("IDD_DLG_LOGIN"));
     auto* button = login != nullptr ? qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(login, 1)) : nullptr;
     if (button == nullptr) {
@@ -220,6 +271,7 @@ void CTour::RunLoginPhase() {
 
 void CTour::RunMainPhase() {
     m_bMainPhase = true;
+    m_step = QStringLiteral("main_window");
     Wait(300);
     CKestovaDlg* main = m_app->MainWnd();
     if (main != nullptr) {

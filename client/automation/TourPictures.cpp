@@ -4,7 +4,6 @@
 #include "automation/Tour.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -57,11 +56,11 @@ CPVFrameWnd* LiveCell(CDlgPaneView* grid) {
     return FirstLiveCell(grid);
 }
 
-// A capture of the cell's picture in the temporary folder, once the cell has decoded one; empty when none came.
+// A capture of the cell's picture in the tour's own folder, once the cell has decoded one; empty when none came.
 QString CaptureCell(CPVFrameWnd* cell) {
     if (cell == nullptr) return {};
     const QString path =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("tourbmp%1.bmp").arg(QDateTime::currentMSecsSinceEpoch()));
+        CTour::ScratchFolder() + QStringLiteral("/tourbmp%1.bmp").arg(QDateTime::currentMSecsSinceEpoch());
     const bool captured =
         CTour::Wait(kPictureVideoWaitMs, [cell, &path] { return cell->GetRealPlay()->CaptureBMP(path) != 0; });
     return captured ? path : QString();

@@ -3,7 +3,6 @@
 
 #include "automation/Tour.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTableWidget>
 
@@ -17,11 +16,9 @@ namespace shell {
 
 namespace {
 
-// A small picture in the system's temporary folder.
+// A small picture in the tour's own folder.
 QString TourPicture() {
-    const QString folder = QDir::tempPath() + QStringLiteral("/tarnvik-tour");
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/logo.png");
+    const QString path = CTour::ScratchFolder() + QStringLiteral("/logo.png");
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(QColor(0, 96, 160));
     image.save(path);

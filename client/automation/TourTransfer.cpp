@@ -3,7 +3,6 @@
 
 #include "automation/Tour.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -40,11 +39,9 @@ void CloseMessage(QWidget* window) {
     controls::SetMsgTipHook({});
 }
 
-// An upgrade file in the system's temporary folder, named as the bin-family devices expect.
+// An upgrade file in the tour's own folder, named as the bin-family devices expect.
 QString TourUpgradeFile() {
-    const QString folder = QDir::tempPath() + QStringLiteral("/tarnvik-tour");
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/X_V2.1.0_0405.bin");
+    const QString path = CTour::ScratchFolder() + QStringLiteral("/X_V2.1.0_0405.bin");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, '\x5a'));
     return path;

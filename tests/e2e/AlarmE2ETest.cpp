@@ -60,7 +60,8 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
         QStringLiteral("alarm markers"), [](const QString& a) { return a.section(u' ', 2, 2).toInt() > 0; }, 20000);
     EXPECT_GT(onMap.section(u' ', 2, 2).toInt(), 0) << onMap.toStdString();
 
-    // A type-38 row's double-click shows the first of its two pictures, fetched from platsim's web server.
+    // A type-38 row's double-click shows the first of its two pictures, fetched from platsim's web server: the
+    // picture itself, not the server's answer to a path it does not serve.
     const QString opened = control.AskUntilMatch(
         QStringLiteral("alarm press alarms double type=38"),
         [&](const QString& a) {
@@ -70,8 +71,8 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
         },
         40000);
     ASSERT_EQ(opened, QStringLiteral("ok"));
-    EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1"), 20000),
-              QStringLiteral("ok 1/2 0 1 1"));
+    EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1 1"), 20000),
+              QStringLiteral("ok 1/2 0 1 1 1"));
 
     // A type-130 alarm's picture is fetched from the device (platsim's record service) and shown in the viewer.
     const QString autoPicture = control.AskUntilMatch(

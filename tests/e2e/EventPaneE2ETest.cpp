@@ -20,6 +20,9 @@ using namespace e2e;
 
 namespace {
 
+// A row among the alarm list's newest 60 (of 120) stays in it for 15 s more at platsim's 4 alarms a second.
+constexpr int kFreshRows = 60;
+
 class EventPaneWalk {
 public:
     explicit EventPaneWalk(DemoRun& run) : m_run(run), m_control(run.control) {}
@@ -156,11 +159,16 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
                  QStringLiteral("vehicles picked; the dispatch with key %1 reached %2 targets").arg(key).arg(targets));
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
 
-    // ---- the alarm list's menu, on the row in target (once that is gone, the newest of type 23 that is wanted)
+    // ---- the alarm list's menu, on the row in target (once that is gone or on its way out, the newest of type 23
+    // that is wanted). Alarms arrive at 4 a second and the list keeps 120 rows: on a busy machine a walk outlasts
+    // a row, and a menu opened on a row that leaves the list meanwhile acts on nothing.
     int target = 0;
     std::function<bool(const QStringList&)> rowWanted;
-    const MenuWalk::Opener alarmMenu =
-        pane.Menu(QStringLiteral("alarms"), [&target] { return QStringLiteral("id=%1").arg(target); });
+    const MenuWalk::Opener alarmMenu = pane.Menu(QStringLiteral("alarms"), [&] {
+        const int line = control.Ask(QStringLiteral("alarm row %1").arg(target)).section(u' ', 1, 1).toInt();
+        if (line < 0 || line >= kFreshRows) target = pane.RowWhoseMenu(23, rowWanted);
+        return QStringLiteral("id=%1").arg(target);
+    });
     const auto opens = [&](const QString& window) -> QString {
         return pane.WindowOpens(window) ? QStringLiteral("opens ") + window : QString();
     };

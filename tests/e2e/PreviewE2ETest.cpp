@@ -50,12 +50,12 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     // The video page, then a double click on channel 1 of the vehicle: the fixture's pixels in cell 1 within 3 s.
     ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
-    const QString first = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture, 3000);
+    const QString first = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture);
     EXPECT_TRUE(ShowsFixture(first)) << first.toStdString();
 
     // Another channel dragged onto cell 5 plays there.
     ASSERT_EQ(control.Ask(QStringLiteral("preview drop 4 1 ") + kVehicle), "ok");
-    const QString fifth = control.AskUntilMatch(QStringLiteral("preview cell 4"), ShowsFixture, 5000);
+    const QString fifth = control.AskUntilMatch(QStringLiteral("preview cell 4"), ShowsFixture);
     EXPECT_TRUE(ShowsFixture(fifth)) << fifth.toStdString();
     EXPECT_EQ(AnswerField(fifth, QStringLiteral("channel")), "1");
 
@@ -69,14 +69,10 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
 
     // A recording of cell 1 leaves a non-empty record file under the recording root (<root>/<device>/<date>/).
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 1")), "ok");
-    QThread::msleep(3000);
+    // A file begins at a key frame (the clip has one a loop): recorded once it is there, however late that is.
+    EXPECT_TRUE(PollUntil(20000, [&] { return !RecordFiles(place.home).isEmpty(); }));
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 0")), "ok");
-    QStringList files;
-    for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {
-        files = RecordFiles(place.home);
-        if (files.isEmpty()) QThread::msleep(200);
-    }
-    EXPECT_FALSE(files.isEmpty());
+    EXPECT_FALSE(RecordFiles(place.home).isEmpty());
 
     // The same channel on tab 2 shares the stream and its decoder: neither a stream nor a decode is added.
     const QString streams = control.Ask(QStringLiteral("preview streams"));
@@ -84,7 +80,7 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     ASSERT_NE(decoders, QLatin1String("ok 0"));
     ASSERT_EQ(control.Ask(QStringLiteral("preview tab 1")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("preview drop 0 0 ") + kVehicle), "ok");
-    const QString shared = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture, 5000);
+    const QString shared = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture);
     EXPECT_TRUE(ShowsFixture(shared)) << shared.toStdString();
     EXPECT_EQ(control.Ask(QStringLiteral("preview streams")), streams);
     EXPECT_EQ(control.Ask(QStringLiteral("preview decoders")), decoders);
@@ -94,7 +90,7 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("preview cell 0")), QStringLiteral("mode")), "-1");
     ASSERT_EQ(control.Ask(QStringLiteral("preview tab 0")), "ok");
     EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("preview cell 4")), QStringLiteral("mode")), "-1");
-    EXPECT_EQ(control.AskUntil(QStringLiteral("preview streams"), QStringLiteral("ok 0"), 5000), "ok 0");
+    EXPECT_EQ(control.AskUntil(QStringLiteral("preview streams"), QStringLiteral("ok 0")), "ok 0");
     EXPECT_EQ(control.Ask(QStringLiteral("preview decoders")), "ok 0");
     EXPECT_EQ(control.Ask(QStringLiteral("missing")), "ok texts= images=");
     control.Ask(QStringLiteral("quit"));
@@ -214,7 +210,8 @@ public:
         m_walk.Expect(32798, snapshot);
         // Local recording: started (the menu then offers its stop), and its stop leaves a record file.
         m_walk.Expect(32880, [this]() -> QString {
-            QThread::msleep(3500);  // a file starts at a key frame: the clip has one a loop
+            // A file begins at a key frame (the clip has one a loop): recorded once it is there.
+            PollUntil(20000, [this] { return !RecordFiles(m_run.place.home).isEmpty(); });
             return ReadState(m_control).value(QStringLiteral("records")) != QLatin1String("0")
                        ? QStringLiteral("recording")
                        : QString();

@@ -33,12 +33,14 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
     const QString playing = control.AskUntilMatch(QStringLiteral("recplay cell"), RgbShowsFixture, 10000);
     ASSERT_TRUE(RgbShowsFixture(playing)) << playing.toStdString();
 
-    // Paused, the play time holds.
+    // Paused, the play time holds: but for the frame the decoder took before the pause, which it may decode
+    // however late its thread gets to it (one frame of the clip's 40 ms).
     ASSERT_EQ(control.Ask(QStringLiteral("recplay pause")), "ok 2");
-    QThread::msleep(200);
-    const QString held = AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms"));
+    const int paused = AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms")).toInt();
     QThread::msleep(600);
-    EXPECT_EQ(AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms")), held);
+    const int held = AnswerField(control.Ask(QStringLiteral("recplay cell")), QStringLiteral("ms")).toInt();
+    EXPECT_GE(held, paused);
+    EXPECT_LE(held, paused + 40);
     ASSERT_EQ(control.Ask(QStringLiteral("recplay pause")), "ok 1");
 
     // Half way through the 5400 s file: playing goes on from 2700 s.
@@ -52,17 +54,13 @@ TEST(RecPlaybackE2E, DemoRecordingPlaysPausesSeeksAndOurPlayerOpensALocalRecordi
 
     // A live recording of the session, opened by our player.
     ASSERT_TRUE(PlayFirstChannelInACell(control, QStringLiteral("Bus 101")));
-    const QString live = control.AskUntilMatch(QStringLiteral("preview cell 0"), RgbShowsFixture, 5000);
+    const QString live = control.AskUntilMatch(QStringLiteral("preview cell 0"), RgbShowsFixture);
     ASSERT_TRUE(RgbShowsFixture(live)) << live.toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 1")), "ok");
-    // Long enough for the clip's key frame (every 3 s) to be recorded.
-    QThread::msleep(6500);
+    // A file begins at a key frame (the clip has one every 3 s): recorded once it is there, however late.
+    EXPECT_TRUE(PollUntil(20000, [&] { return !RecordFiles(place.home).isEmpty(); }));
     ASSERT_EQ(control.Ask(QStringLiteral("preview record 0 0")), "ok");
-    QStringList files;
-    for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {
-        files = RecordFiles(place.home);
-        if (files.isEmpty()) QThread::msleep(200);
-    }
+    const QStringList files = RecordFiles(place.home);
     ASSERT_FALSE(files.isEmpty());
     QProcess player;
     player.setProcessEnvironment(place.Environment());

@@ -3,6 +3,7 @@
 // to two vehicles lists both; each stops again. (The status texts are the English ones of 21008, 25041 and
 // 26005.)
 
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -77,4 +78,45 @@ TEST(VoiceE2E, TalkbackEchoesListeningHearsAndABroadcastReachesTwoVehicles) {
     ASSERT_EQ(control.Ask(QStringLiteral("voice stop")), "ok");
     EXPECT_TRUE(control.Ask(QStringLiteral("voice state")).startsWith(QStringLiteral("ok running=0 ")));
     EXPECT_EQ(WaitVoiceCount(platsim, QStringLiteral("broadcast"), [](long long n) { return n == 0; }), 0);
+}
+
+// A microphone that delivers its blocks without pause, as a real one does (ALSA's null device as the default in
+// the home): every stop of the voice panel answers, on each route and again and again.
+TEST(VoiceE2E, EveryStopAnswersWhileTheMicrophoneDeliversWithoutPause) {
+    Home place;
+    QFile asoundrc(place.home + QStringLiteral("/.asoundrc"));
+    ASSERT_TRUE(asoundrc.open(QIODevice::WriteOnly));
+    asoundrc.write("pcm.!default { type plug slave.pcm \"nullpcm\" }\npcm.nullpcm { type null }\n");
+    asoundrc.close();
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(control
+                    .AskUntilMatch(QStringLiteral("voice state"),
+                                   [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
+                    .startsWith(QStringLiteral("ok running=0 ")));
+
+    struct Route {
+        const char* start;
+        const char* status;
+        const char* count;  // platsim's count that grows once the channel is up (a broadcast's lists its devices)
+    };
+    const Route routes[] = {{"voice talkback Bus 104", "Talking", "echoed"},
+                            {"voice listen 0 Truck 03", "Listening", "tone"},
+                            {"voice broadcast Bus 104,Truck 03", "Broadcasting", "devices"}};
+    for (int round = 0; round < 3; ++round) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(route.start);
+            const QString key = QString::fromLatin1(route.count);
+            const long long before = key == QStringLiteral("devices") ? 0 : VoiceCount(platsim, key);
+            ASSERT_EQ(control.Ask(QString::fromLatin1(route.start)).toStdString(), "ok");
+            ASSERT_TRUE(control.AskUntilContains(QStringLiteral("voice state"),
+                                                 QStringLiteral("status=") + QString::fromLatin1(route.status)));
+            EXPECT_GT(WaitVoiceCount(platsim, key, [before](long long n) { return n > before; }), before);
+            ASSERT_EQ(control.Ask(QStringLiteral("voice stop")).toStdString(), "ok") << "round " << round;
+            EXPECT_TRUE(control.Ask(QStringLiteral("voice state")).startsWith(QStringLiteral("ok running=0 ")));
+        }
+    }
 }

@@ -18,6 +18,8 @@
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/NetTiming.h"
 #include "netcommon/Wire.h"
+#include "platform/FolderFiles.h"
+#include "platform/LogFile.h"
 #include "subcastra/subcastra.h"
 
 using namespace netcommon;
@@ -298,4 +300,43 @@ TEST_F(SubscribeTest, RefusedStatusPollWaitsTheWholeInterval) {
     EXPECT_GE(polled[1] - polled[0], kPollMs);  // a retry would have come 10 ms after the refusal
     EXPECT_TRUE(log.Ids().empty());
     EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
+}
+
+// With the shipped log settings (level 2, a folder of 5 MiB) the status channel writes a line for every device it
+// is given and for every device a poll answers, so a fleet of 60,000 devices turns the shared log folder over
+// within one poll. The program's writer keeps the file it writes into: its warnings from before the poll and
+// after it are still there to read.
+TEST_F(SubscribeTest, AStatusPollOfALargeFleetLeavesTheProgramsWarningsInTheLog) {
+    testsupport::WriteFile(m_logDir / "LOG.INI", "[LOG]\r\nLEVEL=2\r\nSIZE=5\r\n");
+    Begin(2);
+    platform::CLogFile program(m_logDir.Folder(), platform::CLogFile::TextCut::kUtf8);
+    program.SetModuleName("orvane");
+    program.Print(2, "record file alarm.dat kept as it is, nothing is saved over it");
+    NetTiming timing = GetNetTiming();
+    timing.statusPollMs = 50;
+    timing.statusRetryMs = 20;
+    SetNetTiming(timing);
+    ReadRepliesUnscaled();
+
+    constexpr int kDevices = 60000;
+    std::vector<char> ids(size_t{kDevices} * 32, 0);
+    for (int i = 0; i < kDevices; ++i) std::snprintf(&ids[size_t(i) * 32], 32, "D%d", i);
+    void* handle = nullptr;
+    LINKARA_VSOpenVehiStatus(&handle);
+    RecordLog log;
+    LINKARA_VSSetStatusCB(handle, &log, &RecordLog::Status);
+    LINKARA_VSSetStatusDevice(handle, reinterpret_cast<const char(*)[32]>(ids.data()), kDevices);
+    ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
+    const bool polled = log.WaitCount(kDevices);
+    // The poll's lines follow its callback; the close waits for them.
+    EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
+    ASSERT_TRUE(polled);
+    program.Print(2, "picture of 9000 x 9000 pixels refused");
+
+    std::string kept;
+    for (const platform::FolderFile& file : platform::ListFolderFiles(m_logDir.Folder() + "Log/"))
+        kept += testsupport::ReadFile(file.path);
+    EXPECT_EQ(kept.find("订阅车辆状态[D0]"), std::string::npos) << "the folder did not turn over";
+    EXPECT_NE(kept.find("record file alarm.dat kept"), std::string::npos);
+    EXPECT_NE(kept.find("picture of 9000 x 9000 pixels refused"), std::string::npos);
 }

@@ -27,4 +27,15 @@ QByteArray BeyondAnyCameraPng() {
     return Encoded(image, "PNG", -1);
 }
 
+QByteArray ServerPageForAPicture() {
+    return QByteArrayLiteral("ok");
+}
+
+QByteArray CutPng() {
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    // The signature and the header chunk (8 + 25 bytes) and a few bytes of the first data chunk.
+    return Encoded(image, "PNG", -1).left(48);
+}
+
 }  // namespace testsupport

@@ -23,6 +23,15 @@ QString CAlarmPictureList::SafeFileName(const QString& serverPath) {
     return name;
 }
 
+QString CAlarmPictureList::PictureUrl(const QString& webBase, const QString& serverPath) {
+    if (webBase.isEmpty()) return serverPath;
+    qsizetype baseEnd = webBase.size();
+    while (baseEnd > 0 && webBase[baseEnd - 1] == QLatin1Char('/')) --baseEnd;
+    qsizetype pathStart = 0;
+    while (pathStart < serverPath.size() && serverPath[pathStart] == QLatin1Char('/')) ++pathStart;
+    return webBase.left(baseEnd) + QLatin1Char('/') + serverPath.mid(pathStart);
+}
+
 void CAlarmPictureList::Build(const QStringList& pieces, const QString& webBase, const QString& folder) {
     m_pictures.clear();
     m_nCurrent = 0;
@@ -31,7 +40,7 @@ void CAlarmPictureList::Build(const QStringList& pieces, const QString& webBase,
         if (!piece.contains(QLatin1Char('/'))) continue;
         const QString name = SafeFileName(piece);
         if (name.isEmpty()) continue;
-        m_pictures.push_back(Picture{webBase + piece, dir.filePath(name), false});
+        m_pictures.push_back(Picture{PictureUrl(webBase, piece), dir.filePath(name), false});
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // The pictures of one type-38 alarm as the picture viewer steps through them: the server paths of the
-// record's picture text ("a/b.jpg;c/d.jpg"), each with its web address (the server's web address followed by
-// the path as it stands) and its local file in the viewer's download folder, named after the path's last
-// part made safe (no folder can be reached through it), and whether that file is complete. UI thread.
+// record's picture text ("a/b.jpg;/c/d.jpg"), each with its web address (PictureUrl) and its local file in the
+// viewer's download folder, named after the path's last part made safe (no folder can be reached through it),
+// and whether that file is complete. UI thread.
 
 #include <vector>
 
@@ -24,6 +24,10 @@ public:
     // The file name that a server path's last part may use inside a folder: separators, "..", control
     // characters and characters that no file system takes become "_"; empty when nothing is left.
     static QString SafeFileName(const QString& serverPath);
+    // The web address of a server path: the server's web address ("http://host:port/") and the path joined by
+    // exactly one "/", whichever of them has one (the platform writes its paths with a leading "/" or without);
+    // the path as it stands without a web address.
+    static QString PictureUrl(const QString& webBase, const QString& serverPath);
 
     // A new list: pieces without "/" are skipped; the current picture becomes the first.
     void Build(const QStringList& pieces, const QString& webBase, const QString& folder);

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "alarm/list/AlarmList.h"
 #include "controls/CxTextButton.h"
 #include "controls/PicZoomCtrl.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Language.h"
+#include "foundation/LogWriter.h"
 #include "foundation/StringUtil.h"
 #include "model/AlarmText.h"
 #include "model/DevBase.h"
@@ -48,8 +50,6 @@ CDlgAlarmPic::CDlgAlarmPic(QWidget* parent) : CDlgPopupBase(kTemplateId, parent)
     setObjectName(QStringLiteral("IDD_DLG_ALARM_PIC"));
     setModal(false);
     resize(kWidth, kHeight);
-    m_folder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("AlarmPic"));
     m_pPicture = new CPicZoomCtrl(this);
     platform::ui::SetDlgCtrlID(m_pPicture, kIdPicture);
     m_pPage = MakeLabel(this, kIdPage, QStringLiteral("0/0"));
@@ -146,9 +146,25 @@ void CDlgAlarmPic::SetAlarmEvent(const model::VehiAlarmRecord& record) {
 
     const QStringList pieces = CAlarmPictureList::SplitPictureText(AnsiToQString(record.Text2()));
     const QString base = m_bWebBaseSet ? m_webBase : g_LoginSvrInfo.GetWebUrl();
-    QDir().mkpath(m_folder);
-    m_pictures.Build(pieces, base, m_folder);
+    if (m_bFolderSet)
+        QDir().mkpath(m_folder);
+    else
+        m_folder = OwnPictureFolder();
+    // Without a folder no file is named, so nothing is downloaded into the current folder.
+    m_pictures.Build(m_folder.isEmpty() ? QStringList() : pieces, base, m_folder);
     OnRefresh();
+}
+
+QString CDlgAlarmPic::OwnPictureFolder() {
+    // Checked again for every record: the folder may have gone, or been put back by someone else, meanwhile.
+    QString folder = GetTempSubDir(QStringLiteral("AlarmPic"));
+    if (!folder.isEmpty()) return folder.chopped(1);
+    if (!m_runFolder) {
+        if (CLogWriter* log = CLogWriter::GetInstance())
+            log->Print(2, "CDlgAlarmPic: no picture folder of the user's own; a folder of this run's is used");
+        m_runFolder = std::make_unique<QTemporaryDir>();
+    }
+    return m_runFolder->isValid() ? m_runFolder->path() : QString();
 }
 
 QString CDlgAlarmPic::PageText() const {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The alarm picture viewer (dialog 312): the pictures of a type-38 alarm one at a time, downloaded from the
-// platform's web server into a folder of its own on first view, with the vehicle, the place and the alarm
-// text. One viewer for the whole run, modeless, owned by the main window. UI thread; the downloader's
-// thread only posts WM_ALARMPIC_DOWNLOAD.
+// platform's web server on first view into a folder of the operator's own (no other user of the machine can
+// give, replace or refuse them there), with the vehicle, the place and the alarm text; a downloaded file that
+// cannot be shown is told in the picture's place. One viewer for the whole run, modeless, owned by the main
+// window. UI thread; the downloader's thread only posts WM_ALARMPIC_DOWNLOAD.
 
 #include <memory>
 
@@ -17,6 +18,7 @@
 class CCxTextButton;
 class CPicZoomCtrl;
 class QLabel;
+class QTemporaryDir;
 
 class CDlgAlarmPic : public CDlgPopupBase {
     Q_OBJECT
@@ -46,8 +48,13 @@ public:
     // the owner, show and take the record; a visible viewer keeps its record.
     void OpenFor(const model::VehiAlarmRecord& record);
 
-    // Where pictures are kept; tests point it elsewhere.
-    void SetPictureFolder(const QString& folder) { m_folder = folder; }
+    // Where pictures are kept: "AlarmPic" in the user's temporary folder (GetTempSubDir), made and checked as
+    // each record's pictures are listed; when that cannot be had, a new folder of the run's own in the system's
+    // temporary folder. Tests point it elsewhere.
+    void SetPictureFolder(const QString& folder) {
+        m_folder = folder;
+        m_bFolderSet = true;
+    }
     QString PictureFolder() const { return m_folder; }
     // The web address the picture paths are appended to; default: the login server's.
     void SetWebBase(const QString& base) {
@@ -84,6 +91,8 @@ private:
     void ShowCurrent();
     void ShowFile(const QString& file);
     void EnableNavigation(bool enable);
+    // The folder the next record's pictures go to; empty when none can be had.
+    QString OwnPictureFolder();
 
     CAlarmPictureList m_pictures;
     HWND m_hSelf = nullptr;  // the downloader's thread posts here
@@ -91,6 +100,8 @@ private:
     CHttpDown m_down;
     bool m_bBusy = false;
     QString m_folder;
+    bool m_bFolderSet = false;
+    std::unique_ptr<QTemporaryDir> m_runFolder;  // made only when the user's temporary folder cannot be had
     QString m_webBase;
     bool m_bWebBaseSet = false;
     QString m_shownFile;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <memory>
+
 #include "controls/DGTreeCtrl.h"
 #include "controls/Drawing.h"
 #include "controls/ImageList.h"
@@ -103,9 +105,11 @@ void CDlgPaneDev::InstallMessageHandlers() {
     });
     target->SetDiscard(WM_VEHI_STATUS, [](WPARAM wParam, LPARAM) { delete reinterpret_cast<StatusBatch*>(wParam); });
     target->SetHandler(WM_LOADER_DATA, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (wParam != 0) OnLoaderData(*reinterpret_cast<const CVMgrDevice*>(wParam));
+        const std::unique_ptr<const CVMgrDevice> devices(reinterpret_cast<const CVMgrDevice*>(wParam));
+        if (devices) OnLoaderData(*devices);
         return 0;
     });
+    target->SetDiscard(WM_LOADER_DATA, [](WPARAM wParam, LPARAM) { delete reinterpret_cast<CVMgrDevice*>(wParam); });
     target->SetHandler(WM_DEVTREE_UNUSED, [](WPARAM, LPARAM) -> LRESULT { return 0; });
     target->SetHandler(WM_DEVTREE_BEGINDRAG, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         return OnBeginDrag(reinterpret_cast<HTREEITEM>(wParam), reinterpret_cast<TreeDragData*>(lParam));

@@ -137,8 +137,11 @@ void CDlgPaneTrackBackControl::OnShowSpeedClicked() {
 
 void CDlgPaneTrackBackControl::UpdateButtons() {
     if (!m_player) return;  // still being made
+    // A file's track is whole only once its last batch went to the pane, where its replay starts by itself:
+    // until then it has nothing to play, export or draw as a line.
+    const bool hasTrack = GetPointCount() > 0 && !IsLoadingFile();
     const track::ReplayControlStates c =
-        track::ReplayControlsFor(m_search.IsRunning(), m_player->Mode(), m_player->State(), GetPointCount() > 0);
+        track::ReplayControlsFor(m_search.IsRunning(), m_player->Mode(), m_player->State(), hasTrack);
     Apply(m_pPlay, c.play);
     Apply(m_pStop, c.stop);
     Apply(m_pDelete, c.remove);

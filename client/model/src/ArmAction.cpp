@@ -1,6 +1,9 @@
 #include "model/ArmAction.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "model/RecordFileLog.h"
+#include "model/VehicleBaseMgr.h"
 #include "netcommon/CtrlHeader.h"
 #include "platform/RegularFileReader.h"
 
@@ -20,7 +24,10 @@ using namespace model;
 namespace {
 
 // A record for every vehicle of the largest fleet (963 MB): read a record at a time, so only the map holds them.
-constexpr uint64_t kMaxActionFileBytes = netcommon::kMaxFleetVehicles * kAlarmActionSize;
+constexpr size_t kMaxActionRecords = netcommon::kMaxFleetVehicles;
+constexpr uint64_t kMaxActionFileBytes = uint64_t{kMaxActionRecords} * kAlarmActionSize;
+// Records written at a time: the file is never held whole beside the map.
+constexpr size_t kRecordsPerWrite = 64;
 constexpr int32_t kLastSecondOfDay = 86399;
 constexpr int32_t kBuiltInRepeats = 3;
 constexpr uint16_t kBuiltInRecordSeconds = 30;
@@ -29,6 +36,11 @@ constexpr uint16_t kBuiltInCloseSeconds = 30;
 void WriteU16(AlarmAction& record, size_t offset, uint16_t value) {
     record[offset] = static_cast<uint8_t>(value & 0xFF);
     record[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+bool WriteAll(QSaveFile& file, const std::vector<uint8_t>& bytes) {
+    return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
 }
 
 bool WriteWhole(const QString& path, const uint8_t* data, size_t size) {
@@ -117,12 +129,12 @@ void CArmAction::Load() {
     platform::CRegularFileReader actions(QFile::encodeName(m_actionPath).toStdString(), kMaxActionFileBytes);
     std::string problem = DescribeFileRead(actions.Result(), kMaxActionFileBytes);
     if (actions.Result() == platform::FileRead::kRead) {
-        // A repeated id keeps the first.
+        // A repeated id keeps the first; saves write ascending ids, so the end is where each goes.
         for (;;) {
-            AlarmAction record{};
+            AlarmAction record;
             const size_t got = actions.Read(record.data(), kAlarmActionSize);
             if (got == kAlarmActionSize) {
-                m_records.emplace(AlarmActionVehicleId(record), record);
+                m_records.try_emplace(m_records.end(), AlarmActionVehicleId(record), record);
                 continue;
             }
             if (actions.Result() != platform::FileRead::kRead)
@@ -156,11 +168,65 @@ void CArmAction::Load() {
 }
 
 bool CArmAction::Save() {
-    if (m_bActionKept) return false;
+    if (m_bActionKept || m_actionPath.isEmpty()) return false;
+    // Load takes a record for every vehicle of the largest fleet and no more. Records stay when their vehicle leaves
+    // the fleet, so at the bound they take the room of those that join: the fewest of them (lowest ids first) are
+    // left out to make room, never a record of a vehicle in the fleet. When the fleet's own records pass the bound
+    // the save is refused, and the file keeps what it held.
+    const auto inFleet = [](int32_t nVehicleId) { return g_VehicleBaseMgr.FindVehicleById(nVehicleId) != nullptr; };
+    const std::optional<std::vector<int32_t>> dropped = RecordsToLeaveOut(m_records, kMaxActionRecords, inFleet);
+    if (!dropped) {
+        LogRecordFileSaveRefused(m_actionPath, "more records of vehicles in the fleet than the " +
+                                                   std::to_string(kMaxActionRecords) + " such a file can have");
+        return false;
+    }
+    const std::vector<int32_t>& leftOut = *dropped;
+    QSaveFile file(m_actionPath);
+    if (!file.open(QIODevice::WriteOnly)) return false;
     std::vector<uint8_t> bytes;
-    bytes.reserve(m_records.size() * kAlarmActionSize);
-    for (const auto& [id, record] : m_records) bytes.insert(bytes.end(), record.begin(), record.end());
-    return WriteWhole(m_actionPath, bytes.data(), bytes.size());
+    bytes.reserve(kRecordsPerWrite * kAlarmActionSize);
+    auto skip = leftOut.begin();
+    for (const auto& [id, record] : m_records) {
+        if (skip != leftOut.end() && *skip == id) {
+            ++skip;
+            continue;
+        }
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        if (bytes.size() < kRecordsPerWrite * kAlarmActionSize) continue;
+        if (!WriteAll(file, bytes)) {
+            file.cancelWriting();
+            return false;
+        }
+        bytes.clear();
+    }
+    if (!WriteAll(file, bytes)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return false;
+    if (!leftOut.empty()) {
+        const std::string which = leftOut.size() == 1 ? "the record of vehicle " + std::to_string(leftOut.front())
+                                                      : "the records of " + std::to_string(leftOut.size()) +
+                                                            " vehicles (ids " + std::to_string(leftOut.front()) +
+                                                            " to " + std::to_string(leftOut.back()) + ")";
+        LogRecordFileSavedWithout(m_actionPath, which + ", no longer in the fleet, to stay within the " +
+                                                    std::to_string(kMaxActionRecords) +
+                                                    " records such a file can have");
+        for (const int32_t id : leftOut) m_records.erase(id);
+    }
+    return true;
+}
+
+std::optional<std::vector<int32_t>> model::RecordsToLeaveOut(const std::map<int32_t, AlarmAction>& records,
+                                                             size_t nMaxRecords,
+                                                             const std::function<bool(int32_t)>& inFleet) {
+    std::vector<int32_t> leftOut;
+    if (records.size() <= nMaxRecords) return leftOut;
+    const size_t nExcess = records.size() - nMaxRecords;
+    for (auto it = records.begin(); it != records.end() && leftOut.size() < nExcess; ++it)
+        if (!inFleet(it->first)) leftOut.push_back(it->first);
+    if (leftOut.size() < nExcess) return std::nullopt;
+    return leftOut;
 }
 
 void CArmAction::Get(int32_t nVehicleId, AlarmAction& out) const {
@@ -174,7 +240,7 @@ void CArmAction::Get(int32_t nVehicleId, AlarmAction& out) const {
 bool CArmAction::SetMany(const int32_t* pIds, int nCount, AlarmAction& record) {
     for (int i = 0; pIds && i < nCount; ++i) {
         WriteI32(record, arm::kVehicleId, pIds[i]);
-        m_records[pIds[i]] = record;
+        m_records.insert_or_assign(pIds[i], record);
     }
     return Save();
 }

@@ -101,6 +101,7 @@ int CDevBase::GetKind() const {
 void CDevBase::SetKind(uint8_t kind) {
     {
         std::lock_guard lock(m_mutex);
+        if (m_record.U8(dev::kKind) == kind) return;
         m_record.SetU8(dev::kKind, kind);
     }
     NoteChanged();
@@ -114,6 +115,7 @@ int CDevBase::GetSubType() const {
 void CDevBase::SetSubType(uint8_t subType) {
     {
         std::lock_guard lock(m_mutex);
+        if (m_record.U8(dev::kSubType) == subType) return;
         m_record.SetU8(dev::kSubType, subType);
     }
     NoteChanged();
@@ -127,6 +129,7 @@ int CDevBase::GetKindDetail2() const {
 void CDevBase::SetKindDetail2(uint8_t value) {
     {
         std::lock_guard lock(m_mutex);
+        if (m_record.U8(dev::kKindDetail2) == value) return;
         m_record.SetU8(dev::kKindDetail2, value);
     }
     NoteChanged();
@@ -145,6 +148,8 @@ int32_t CDevBase::IsOnline() const {
 void CDevBase::SetOnline(int32_t online) {
     {
         std::lock_guard lock(m_mutex);
+        // A status poll sets every device's value again: only a change is one for the fleet counts.
+        if (m_record.I32(dev::kOnline) == online) return;
         m_record.SetI32(dev::kOnline, online);
     }
     NoteChanged();
@@ -153,6 +158,9 @@ void CDevBase::SetOnline(int32_t online) {
 void CDevBase::SetStateValues(uint8_t byte1, uint8_t byte2, int32_t value1, int32_t value2) {
     {
         std::lock_guard lock(m_mutex);
+        if (m_record.U8(dev::kStateByte1) == byte1 && m_record.U8(dev::kStateByte2) == byte2 &&
+            m_record.I32(dev::kStateValue1) == value1 && m_record.I32(dev::kStateValue2) == value2)
+            return;
         m_record.SetU8(dev::kStateByte1, byte1);
         m_record.SetU8(dev::kStateByte2, byte2);
         m_record.SetI32(dev::kStateValue1, value1);
@@ -368,9 +376,12 @@ QString CDevBase::GetTerminalSwitch() const {
 // ---- status
 
 bool CDevBase::UpdateStatus(const VehiStatusRecord& record, bool newerOnly) {
-    const bool updated = m_status.Update(record, newerOnly);
-    if (updated) NoteChanged();
-    return updated;
+    const CDevStatus::Taken taken = m_status.Take(record, newerOnly);
+    // Every poll and running record renews the status: a renewal changes no count unless the device is offline,
+    // where its time decides when it is lost.
+    if (taken == CDevStatus::Taken::kStateChanged || (taken == CDevStatus::Taken::kRenewed && IsOnline() == 0))
+        NoteChanged();
+    return taken != CDevStatus::Taken::kNot;
 }
 
 VehiStatusRecord CDevBase::GetStatus() const {
@@ -398,8 +409,7 @@ void CDevBase::GetStatePair(int32_t& code, int32_t& detail) const {
 }
 
 void CDevBase::SetStatePair(int32_t code, int32_t detail) {
-    m_status.SetStatePair(code, detail);
-    NoteChanged();
+    if (m_status.SetStatePair(code, detail)) NoteChanged();
 }
 
 bool CDevBase::HasStateCode256() const {

@@ -4,9 +4,44 @@
 
 using model::VehiStatusRecord;
 
+namespace {
+
+// The parts of a record that a renewal keeps (see CDevStatus::Taken).
+struct RecordState {
+    uint32_t status1 = 0;
+    uint32_t status2 = 0;
+    uint32_t status3 = 0;
+    int32_t coordKind = 0;
+    bool longitude = false;
+    bool latitude = false;
+    bool timed = false;
+    bool operator==(const RecordState&) const = default;
+};
+
+RecordState StateOf(const VehiStatusRecord& record, bool empty) {
+    const model::GpsRecord gps = record.Gps();
+    return {gps.status1,
+            gps.status2,
+            gps.status3,
+            gps.coordKind,
+            gps.longitude != 0,
+            gps.latitude != 0,
+            !empty && model::PackedTime::HasTime(record.Time())};
+}
+
+}  // namespace
+
 bool CDevStatus::Update(const VehiStatusRecord& record, bool newerOnly) {
+    return Take(record, newerOnly) != Taken::kNot;
+}
+
+CDevStatus::Taken CDevStatus::Take(const VehiStatusRecord& record, bool newerOnly) {
     std::lock_guard lock(m_mutex);
-    if (!m_force && newerOnly && model::PackedTime::Compare(record.Time(), m_record.Time()) != 1) return false;
+    if (!m_force && newerOnly && model::PackedTime::Compare(record.Time(), m_record.Time()) != 1) return Taken::kNot;
+    const bool first = m_force;
+    const RecordState before = StateOf(m_record, IsEmptyLocked());
+    const int32_t codeBefore = m_stateCode;
+    const int32_t detailBefore = m_stateDetail;
     m_record = record;
     m_changed = true;
     m_force = false;
@@ -15,7 +50,9 @@ bool CDevStatus::Update(const VehiStatusRecord& record, bool newerOnly) {
         m_stateCode = code;
         m_stateDetail = record.I32(kGps + model::gps::kFeeStateDetail);
     }
-    return true;
+    const bool same = !first && StateOf(m_record, IsEmptyLocked()) == before && m_stateCode == codeBefore &&
+                      m_stateDetail == detailBefore;
+    return same ? Taken::kRenewed : Taken::kStateChanged;
 }
 
 VehiStatusRecord CDevStatus::GetRecord() const {
@@ -54,10 +91,12 @@ void CDevStatus::GetStatePair(int32_t& code, int32_t& detail) const {
     detail = m_stateDetail;
 }
 
-void CDevStatus::SetStatePair(int32_t code, int32_t detail) {
+bool CDevStatus::SetStatePair(int32_t code, int32_t detail) {
     std::lock_guard lock(m_mutex);
+    const bool differs = code != m_stateCode || detail != m_stateDetail;
     m_stateCode = code;
     m_stateDetail = detail;
+    return differs;
 }
 
 int32_t CDevStatus::GetStateCode() const {

@@ -25,8 +25,8 @@ namespace {
 constexpr size_t kFieldChars = kDevUserFieldSize - 1;
 // A record for every device and every vehicle of the largest fleet (20 MB): the store is kept per device, and the
 // windows that fill it key it by vehicle id.
-constexpr uint64_t kMaxDevUserFileBytes =
-    (netcommon::kMaxFleetDevices + netcommon::kMaxFleetVehicles) * kDevUserInfoSize;
+constexpr size_t kMaxDevUserRecords = netcommon::kMaxFleetDevices + netcommon::kMaxFleetVehicles;
+constexpr uint64_t kMaxDevUserFileBytes = uint64_t{kMaxDevUserRecords} * kDevUserInfoSize;
 
 std::string CutField(const QString& text) {
     std::string ansi = ToAnsi(text);
@@ -37,7 +37,7 @@ std::string CutField(const QString& text) {
 }  // namespace
 
 std::string CDevUserInfo::SecretName(int32_t nDevId) const {
-    return "devuser/" + m_secretScope.toStdString() + "/" + std::to_string(nDevId);
+    return m_secretPrefix + std::to_string(nDevId);
 }
 
 void CDevUserInfo::SetSecretCalls(SecretCalls calls) {
@@ -62,14 +62,14 @@ bool CDevUserInfo::EraseSecret(int32_t nDevId) const {
 void CDevUserInfo::Reset() {
     m_records.clear();
     m_path.clear();
-    m_secretScope.clear();
+    m_secretPrefix.clear();
     m_secrets = {};
     m_bFileKept = false;
 }
 
 void CDevUserInfo::Load() {
     m_path = g_MgrConfig.GetDevUserInfoDir() + QStringLiteral("DevUserInfo");
-    m_secretScope = g_MgrConfig.GetUserFolderName();
+    m_secretPrefix = "devuser/" + g_MgrConfig.GetUserFolderName().toStdString() + "/";
     // Only a regular file, of at most the largest fleet's records: a FIFO in its place would block the caller in
     // open() for good.
     m_bFileKept = false;
@@ -91,19 +91,22 @@ void CDevUserInfo::Load() {
         std::array<uint8_t, kDevUserInfoSize> record{};
         std::memcpy(record.data(), bytes.data() + at, kDevUserInfoSize);
         int32_t id = ReadI32(record, 0);
-        if (m_records.count(id)) continue;
-        Entry entry;
+        // Saves write ascending ids, so the end is where each goes; a repeated id keeps its first record.
+        const size_t nBefore = m_records.size();
+        Entry& entry = m_records.try_emplace(m_records.end(), id)->second;
+        if (m_records.size() == nBefore) continue;
         entry.user = std::string(ReadText(record, kDevUserNameOffset, kFieldChars));
         std::string plain(ReadText(record, kDevUserPasswordOffset, kFieldChars));
         if (!plain.empty()) {
-            // Written by an older client: the password moves into the secret store, or stays where it is.
+            // Written by an older client: the password moves into the secret store, or stays where it is (also in
+            // a kept file, which no save will rewrite without it).
             entry.password = plain;
-            entry.passwordInFile = !PutSecret(id, plain);
+            entry.passwordInFile = m_bFileKept || !PutSecret(id, plain);
             bMoved = bMoved || !entry.passwordInFile;
-        } else if (auto secret = GetSecret(id)) {
-            entry.password = secret->substr(0, kFieldChars);
+        } else {
+            // Asked for when the device is: a store call for each of a large file's records would hold the login.
+            entry.passwordInStore = true;
         }
-        m_records.emplace(id, std::move(entry));
     }
     if (bMoved) Save();
 }
@@ -111,27 +114,52 @@ void CDevUserInfo::Load() {
 int CDevUserInfo::Get(int32_t nDevId, QString& user, QString& password) const {
     auto it = m_records.find(nDevId);
     if (it == m_records.end()) return 0;
-    user = AnsiText(it->second.user);
-    password = AnsiText(it->second.password);
+    Entry& entry = it->second;
+    if (entry.passwordInStore) {
+        entry.passwordInStore = false;
+        if (auto secret = GetSecret(nDevId)) entry.password = secret->substr(0, kFieldChars);
+    }
+    user = AnsiText(entry.user);
+    password = AnsiText(entry.password);
     return 1;
 }
 
 bool CDevUserInfo::Set(int32_t nDevId, const QString& user, const QString& password) {
     Entry entry{CutField(user), CutField(password)};
-    bool kept = !m_path.isEmpty();
-    if (kept && !entry.password.empty()) {
-        kept = PutSecret(nDevId, entry.password);
+    const std::string secret = entry.password;
+    m_records[nDevId] = std::move(entry);
+    // The store keeps the password that goes with the user name in the file: a save that will not write the record
+    // leaves the store alone, and one that fails puts the store back as it was.
+    if (!SaveAllowed()) return false;
+    const std::optional<std::string> previous = GetSecret(nDevId);
+    bool kept = true;
+    if (!secret.empty()) {
+        kept = PutSecret(nDevId, secret);
         // A refused password must not bring back the one it replaces in a later session.
         if (!kept) EraseSecret(nDevId);
-    } else if (kept) {
+    } else {
         kept = EraseSecret(nDevId);
     }
-    m_records[nDevId] = std::move(entry);
-    return Save() && kept;
+    if (Save()) return kept;
+    if (previous)
+        PutSecret(nDevId, *previous);
+    else
+        EraseSecret(nDevId);
+    return false;
+}
+
+bool CDevUserInfo::SaveAllowed() const {
+    // A kept file was logged by Load.
+    if (m_path.isEmpty() || m_bFileKept) return false;
+    if (m_records.size() <= kMaxDevUserRecords) return true;
+    // What the next Load would refuse is not written.
+    LogRecordFileSaveRefused(m_path, std::to_string(m_records.size()) + " records, more than the " +
+                                         std::to_string(kMaxDevUserRecords) + " such a file can have");
+    return false;
 }
 
 bool CDevUserInfo::Save() {
-    if (m_path.isEmpty() || m_bFileKept) return false;
+    if (!SaveAllowed()) return false;
     std::vector<uint8_t> bytes;
     bytes.reserve(m_records.size() * kDevUserInfoSize);
     for (const auto& [id, entry] : m_records) {

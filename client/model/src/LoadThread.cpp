@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/ConfigLumivoINI.h"
@@ -386,12 +387,13 @@ void CLoadThread::HandOver() {
     }
     if (ClientBit(kVariantFeatureBit) && g_loaderServices.variantGroups)
         g_loaderServices.variantGroups(m_fleet.MutableGroups());
-    CVMgrDevice devices;
+    auto devices = std::make_unique<CVMgrDevice>();
     CVehicleBaseMgr vehicles;
-    m_fleet.MergeInto(vehicles, devices);
+    m_fleet.MergeInto(vehicles, *devices);
     HWND pane = g_loaderServices.deviceTreePane ? g_loaderServices.deviceTreePane() : nullptr;
-    // Sent, not posted: the pane merges on its own thread while the local registries are still alive.
-    if (pane) SendMessage(pane, WM_LOADER_DATA, reinterpret_cast<WPARAM>(&devices), 0);
+    // Posted with the registry, which the pane frees: a send from this request thread would wait for the UI
+    // thread, which may be waiting for this request to stop. The pane merges before the step posted next.
+    if (pane && PostMessage(pane, WM_LOADER_DATA, reinterpret_cast<WPARAM>(devices.get()), 0)) devices.release();
 }
 
 void CLoadThread::OnMapTable(int nKind, const void* pRecord, void* pUser) {

@@ -29,4 +29,15 @@ void LogRecordFileProblem(const QString& path, const std::string& reason, Record
         QStringLiteral("record file %1 %2: %3").arg(path, QString::fromLatin1(what), QString::fromStdString(reason)));
 }
 
+void LogRecordFileSaveRefused(const QString& path, const std::string& reason) {
+    if (CLogWriter* log = CLogWriter::GetInstance())
+        log->Print(2, QStringLiteral("record file %1 not saved, it keeps what it held: %2")
+                          .arg(path, QString::fromStdString(reason)));
+}
+
+void LogRecordFileSavedWithout(const QString& path, const std::string& leftOut) {
+    if (CLogWriter* log = CLogWriter::GetInstance())
+        log->Print(2, QStringLiteral("record file %1 saved without %2").arg(path, QString::fromStdString(leftOut)));
+}
+
 }  // namespace model

@@ -280,7 +280,9 @@ QString CVehicleBase::GetTextE() const {
 // ---- status
 
 bool CVehicleBase::UpdateStatus(const VehiStatusRecord& record, bool newerOnly) {
-    if (m_status.Update(record, newerOnly)) NoteChanged();
+    // The counts read the vehicle's own status for its alarm text only (its devices decide lost): a renewal
+    // changes none of them.
+    if (m_status.Take(record, newerOnly) == CDevStatus::Taken::kStateChanged) NoteChanged();
     CAutoLock guard(&m_lock);
     const std::string_view devIdno = record.DevIdno();
     for (const DevicePtr& device : m_devices) {

@@ -1,9 +1,11 @@
 #include "common/ShellHelpers.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -98,12 +100,19 @@ QString MarkerPicturePath(int nMarkerId) {
     return QStringLiteral("%1/%2.jpg").arg(folder).arg(nMarkerId);
 }
 
-PictureCopy CopyPictureFile(const QString& source, const QString& target, const platform::ui::PictureLimits& limits) {
-    QByteArray bytes;
-    QImage picture;
-    if (platform::ui::ReadPictureBytes(source, &bytes, limits) != platform::ui::PictureRead::kRead ||
-        platform::ui::DecodePicture(bytes, source, &picture, limits) != platform::ui::PictureRead::kRead)
-        return PictureCopy::kRefused;
+namespace {
+
+PictureCopy ReadForCopy(const QString& source, const platform::ui::PictureLimits& limits, QByteArray* bytes,
+                        QImage* picture) {
+    using platform::ui::PictureRead;
+    PictureRead read = platform::ui::ReadPictureBytes(source, bytes, limits);
+    if (read == PictureRead::kRead) read = platform::ui::DecodePicture(*bytes, source, picture, limits);
+    if (read == PictureRead::kRead) return PictureCopy::kCopied;
+    return read == PictureRead::kPictureTooLarge || read == PictureRead::kFileTooLarge ? PictureCopy::kTooLarge
+                                                                                       : PictureCopy::kRefused;
+}
+
+PictureCopy WritePictureBytes(const QByteArray& bytes, const QString& target) {
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) return PictureCopy::kNotWritten;
     if (out.write(bytes) != bytes.size()) {
@@ -111,6 +120,36 @@ PictureCopy CopyPictureFile(const QString& source, const QString& target, const 
         return PictureCopy::kNotWritten;
     }
     return out.commit() ? PictureCopy::kCopied : PictureCopy::kNotWritten;
+}
+
+}  // namespace
+
+PictureCopy CopyChosenPicture(const QString& source, const QString& target, const platform::ui::PictureLimits& stored) {
+    QByteArray bytes;
+    QImage picture;
+    if (const PictureCopy read = ReadForCopy(source, platform::ui::kDevicePicture, &bytes, &picture);
+        read != PictureCopy::kCopied)
+        return read;
+    const QSize fit = stored.maxSize;
+    if (picture.width() <= fit.width() && picture.height() <= fit.height() &&
+        static_cast<uint64_t>(bytes.size()) <= stored.nMaxFileBytes)
+        return WritePictureBytes(bytes, target);
+    if (picture.width() > fit.width() || picture.height() > fit.height())
+        picture = picture.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray scaled;
+    QBuffer buffer(&scaled);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, QFileInfo(target).suffix().toLatin1().constData()))
+        return PictureCopy::kNotWritten;
+    return WritePictureBytes(scaled, target);
+}
+
+PictureCopy CopyPictureFile(const QString& source, const QString& target, const platform::ui::PictureLimits& limits) {
+    QByteArray bytes;
+    QImage picture;
+    if (const PictureCopy read = ReadForCopy(source, limits, &bytes, &picture); read != PictureCopy::kCopied)
+        return read;
+    return WritePictureBytes(bytes, target);
 }
 
 void ExpandRectCorners(QString& longitudes, QString& latitudes) {

@@ -35,13 +35,19 @@ int CaptureIFrameToPicture(FILE* file, QString& jpegPath);
 
 // "<per-user marker folder>/<id>.jpg".
 QString MarkerPicturePath(int nMarkerId);
-// What became of a picture copy: copied, refused (source no regular file within the picture limits that
-// decodes as a picture), or not written (target's folder refused the copy).
-enum class PictureCopy { kCopied, kRefused, kNotWritten };
+// What became of a picture copy: copied, refused (source no regular file that decodes as a picture), too large
+// (a picture, or its file, beyond the limits and nothing else wrong with it), or not written (target's folder
+// refused the copy).
+enum class PictureCopy { kCopied, kRefused, kTooLarge, kNotWritten };
 // Copies source over target through a temporary file in target's folder, when source is a regular file within
 // the limits of the kind of picture target is (platform/ui/PictureFile.h) that decodes as a picture; target stays
 // untouched unless the result is kCopied.
 PictureCopy CopyPictureFile(const QString& source, const QString& target, const platform::ui::PictureLimits& limits);
+// The same for a picture the operator chose, read as one of theirs (kDevicePicture) and kept as the kind stored
+// is: one larger than stored.maxSize either way, or in a file larger than stored.nMaxFileBytes, is scaled down
+// once to fit stored.maxSize (keeping its aspect ratio) and written in the format that target's suffix names;
+// one within them is copied as it is.
+PictureCopy CopyChosenPicture(const QString& source, const QString& target, const platform::ui::PictureLimits& stored);
 // "a,b" and "c,d" become "a,b,b,a" and "c,c,d,d" (the rectangle's four corners); unchanged when either
 // text has no comma.
 void ExpandRectCorners(QString& longitudes, QString& latitudes);

@@ -19,6 +19,7 @@
 
 #include "common/ShellPane.h"
 #include "frame/WindowDrag.h"
+#include "platform/ui/PictureFile.h"
 #include "services/ShellFrame.h"
 
 class CCxButton;
@@ -111,6 +112,11 @@ public:
     const std::vector<CCxButton*>& PluginButtons() const { return m_pluginButtons; }
 
     // ---- logo (DlgTopTag_Logo.cpp)
+    // The largest client logo the bar has use for: it is never drawn higher than the bar's tallest form (96
+    // pixels), kept here at twice that for a screen of double density, nor wider than the widest screen. The logo
+    // set-up scales a larger one to it once, as it stores it.
+    static constexpr platform::ui::PictureLimits kLogoPicture{QSize(3840, 192),
+                                                              platform::ui::PictureFileBytes(3840 * 192)};
     // The logo rectangle for a picture of width x height in area: the area's height (or, when the picture
     // is smaller, its natural size) keeping the proportions, vertically centred, against the area's right or
     // left edge; scaled down to the area's width when it would be wider.

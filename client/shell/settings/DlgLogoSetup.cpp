@@ -18,6 +18,7 @@
 #include "foundation/Language.h"
 #include "foundation/MgrLogo.h"
 #include "foundation/PathManager.h"
+#include "frame/DlgTopTag.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/PictureFile.h"
@@ -28,6 +29,7 @@ constexpr QSize kLogoSetupSize(560, 560);
 constexpr int kTextUnwritable = 90106;
 constexpr int kTextNotPicture = 80014;
 constexpr int kTextNotWritten = 80017;
+constexpr int kTextTooLarge = 80018;
 
 struct LabelSpec {
     int id;
@@ -59,10 +61,12 @@ void TellNotWritten(const QString& target) {
     ShowMsgTip(FillPlaces(CLanguage::Text(kTextNotWritten), {QFileInfo(target).absolutePath()}), MsgTipOk);
 }
 
-// A chosen picture that was not copied: refused as no picture, or its copy not written.
+// A chosen picture that was not copied: refused as no picture, too large, or its copy not written.
 void TellNotCopied(PictureCopy result, const QString& target) {
     if (result == PictureCopy::kRefused) {
         ShowMsgTipById(kTextNotPicture, MsgTipOk);
+    } else if (result == PictureCopy::kTooLarge) {
+        ShowMsgTipById(kTextTooLarge, MsgTipOk);
     } else {
         TellNotWritten(target);
     }
@@ -182,14 +186,20 @@ void CDlgLogoSetup::ChooseLoginPicture() {
         ShowPicture(m_chosenView, path);
         return;
     }
-    ShowMsgTipById(m_current->IsValid() && m_chosen->IsValid() ? 80013 : kTextNotPicture, MsgTipOk);
+    // A chosen picture refused only for its size is told so, not as one that is no picture.
+    const int told = m_current->IsValid() && m_chosen->IsValid()     ? 80013
+                     : m_current->IsValid() && m_chosen->IsRefused() ? kTextTooLarge
+                                                                     : kTextNotPicture;
+    ShowMsgTipById(told, MsgTipOk);
 }
 
 void CDlgLogoSetup::ChooseClientLogo() {
     const QString path = shell::ChooseOpenFile(this, QString(), QString(), QStringLiteral("file (*.png;)|*.png|"));
     if (path.isEmpty()) return;
-    // Like a refused login picture, a refused or unwritten logo keeps the earlier choice.
-    const PictureCopy copied = CopyPictureFile(path, m_tempLogo, platform::ui::kBackgroundPicture);
+    // Like a refused login picture, a refused or unwritten logo keeps the earlier choice. The logo is the
+    // operator's picture, as large as a camera takes it (a photo, a screenshot); the top bar draws it small, so a
+    // larger one is scaled to what the bar has use for once, here, and kept as a picture of that size.
+    const PictureCopy copied = CopyChosenPicture(path, m_tempLogo, CDlgTopTag::kLogoPicture);
     if (copied != PictureCopy::kCopied) {
         TellNotCopied(copied, m_tempLogo);
         return;

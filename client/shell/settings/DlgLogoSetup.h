@@ -4,8 +4,10 @@
 // current skin's size in the skin folder) and the client logo of the top bar (the user's logo file), and
 // chooses the logo's side. Only a regular file within the picture limits that decodes as a picture is taken
 // (the login picture also only of the current one's size), so a FIFO or a huge file named .png neither blocks
-// the dialog nor gets installed. Chosen files are copied into temporary files in the skin folder first; a copy
-// that folder does not take is told (80017) and keeps the earlier choice. OK replaces the real files, each
+// the dialog nor gets installed; one refused only for its size is told so (80018). The logo is read as any
+// picture of the operator's and, when larger than the top bar has use for, kept scaled down to it. Chosen files
+// are copied into temporary files in the skin folder first; a copy that folder does not take is told (80017) and
+// keeps the earlier choice. OK replaces the real files, each
 // through a copy in the target's own folder renamed over it, so a failed copy leaves the old file; it is told
 // and the dialog stays open.
 // The logo edit opens with the current logo's path: the logo goes only when the operator clears it. The

@@ -20,9 +20,13 @@ CMgrChannelGroup g_MgrChannelGroup;
 namespace group_file {
 namespace {
 
-void PutI32(std::vector<uint8_t>& out, int32_t value) {
+uint8_t* PutI32(uint8_t* out, int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+    out[0] = static_cast<uint8_t>(v);
+    out[1] = static_cast<uint8_t>(v >> 8);
+    out[2] = static_cast<uint8_t>(v >> 16);
+    out[3] = static_cast<uint8_t>(v >> 24);
+    return out + 4;
 }
 
 int32_t GetI32(const uint8_t* in) {
@@ -30,27 +34,45 @@ int32_t GetI32(const uint8_t* in) {
                                 static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24);
 }
 
+// Members taken from the file at a time.
+constexpr int32_t kMembersPerRead = 512;
+
 }  // namespace
 
 std::vector<uint8_t> Encode(const std::list<ChannelGroup>& groups) {
-    std::vector<uint8_t> out;
+    size_t nBytes = 0;
+    for (const ChannelGroup& group : groups) nBytes += kHeaderBytes + kMemberBytes * group.GetMembers().size();
+    std::vector<uint8_t> out(nBytes);
+    uint8_t* at = out.data();
     for (const ChannelGroup& group : groups) {
-        char name[kNameBytes] = {};
-        platform::CopyAnsiBounded(name, sizeof name, group.GetAnsiName());
-        out.insert(out.end(), name, name + sizeof name);
-        PutI32(out, group.GetCount());
-        for (const GroupChannel& member : group.GetMembers()) {
-            PutI32(out, member.nVehicleId);
-            PutI32(out, member.nChannel);
-        }
+        platform::CopyAnsiBounded(reinterpret_cast<char*>(at), kNameBytes, group.GetAnsiName());
+        at = PutI32(at + kNameBytes, group.GetCount());
+        for (const GroupChannel& member : group.GetMembers())
+            at = PutI32(PutI32(at, member.nVehicleId), member.nChannel);
     }
     return out;
+}
+
+std::string Refusal(const std::list<ChannelGroup>& groups) {
+    uint64_t nMembers = 0;
+    for (const ChannelGroup& group : groups) {
+        if (group.GetAnsiName().empty()) return "a group has no name";
+        nMembers += static_cast<uint64_t>(group.GetCount());
+    }
+    if (groups.size() > kMaxGroups)
+        return std::to_string(groups.size()) + " groups, more than the " + std::to_string(kMaxGroups) +
+               " such a file can have";
+    if (nMembers > kMaxMembers)
+        return std::to_string(nMembers) + " members, more than the " + std::to_string(kMaxMembers) +
+               " such a file can have";
+    return {};
 }
 
 std::vector<ChannelGroup> Parse(const ReadBytes& read, const std::function<bool(const GroupChannel&)>& accept,
                                 std::string* damage) {
     std::vector<ChannelGroup> groups;
     std::string cut;
+    uint64_t nMembers = 0;
     uint8_t header[kHeaderBytes];
     for (;;) {
         const size_t got = read(header, kHeaderBytes);
@@ -58,21 +80,40 @@ std::vector<ChannelGroup> Parse(const ReadBytes& read, const std::function<bool(
             if (got > 0) cut = "cut: " + std::to_string(got) + " bytes after the last whole group";
             break;
         }
-        ChannelGroup group{std::string(platform::FieldText(header, kNameBytes))};
+        // No writer makes such a header: what follows it is not groups either (a zeroed or overwritten stretch).
+        const auto number = [&groups] { return "group " + std::to_string(groups.size() + 1); };
+        const std::string_view name = platform::FieldText(header, kNameBytes);
         const int32_t count = GetI32(&header[kNameBytes]);
-        if (count < 0 && cut.empty())
-            cut = "group " + std::to_string(groups.size() + 1) + " has a negative member count";
+        if (groups.size() == kMaxGroups)
+            cut = number() + ": more than the " + std::to_string(kMaxGroups) + " groups such a file can have";
+        else if (name.empty())
+            cut = number() + " has no name";
+        else if (name.size() == kNameBytes)
+            cut = number() + " has a name without an end";
+        else if (count < 0)
+            cut = number() + " has a negative member count";
+        else if (static_cast<uint64_t>(count) > kMaxMembers - nMembers)
+            cut = number() + " announces " + std::to_string(count) + " members, more than the " +
+                  std::to_string(kMaxMembers) + " such a file can have in all";
+        if (!cut.empty()) break;
+        nMembers += static_cast<uint64_t>(count);
+        ChannelGroup group{std::string(name)};
         bool bCut = false;
-        for (int32_t i = 0; i < count; ++i) {
-            uint8_t bytes[kMemberBytes];
-            if (read(bytes, kMemberBytes) < kMemberBytes) {
-                cut = "cut: group " + std::to_string(groups.size() + 1) + " announces " + std::to_string(count) +
-                      " members, the file ends after " + std::to_string(i);
-                bCut = true;
-                break;
+        for (int32_t done = 0; done < count && !bCut;) {
+            uint8_t bytes[kMembersPerRead * kMemberBytes];
+            const int32_t want = std::min(count - done, kMembersPerRead);
+            const auto whole =
+                static_cast<int32_t>(read(bytes, static_cast<size_t>(want) * kMemberBytes) / kMemberBytes);
+            for (int32_t i = 0; i < whole; ++i) {
+                const GroupChannel member{GetI32(&bytes[i * kMemberBytes]), GetI32(&bytes[i * kMemberBytes + 4])};
+                if (!accept || accept(member)) group.AppendLoaded(member);
             }
-            const GroupChannel member{GetI32(bytes), GetI32(bytes + 4)};
-            if (!accept || accept(member)) group.AppendLoaded(member);
+            done += whole;
+            if (whole < want) {
+                cut = "cut: " + number() + " announces " + std::to_string(count) + " members, the file ends after " +
+                      std::to_string(done);
+                bCut = true;
+            }
         }
         groups.push_back(std::move(group));
         if (bCut) break;
@@ -89,10 +130,25 @@ std::string AnsiOf(const QString& text) {
     return platform::Utf16ToAnsi(text.toStdU16String());
 }
 
-bool VehicleHasChannel(const GroupChannel& member) {
-    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(member.nVehicleId);
-    return vehicle && member.nChannel >= 0 && member.nChannel < vehicle->GetChannelCount();
-}
+// The channel count of each vehicle a load meets, looked up once: a group's members are mostly the channels of a
+// vehicle one after the other, and the fleet's bound of them is millions.
+class CChannelCounts {
+public:
+    bool Has(const GroupChannel& member) {
+        if (!m_bKnown || member.nVehicleId != m_nVehicleId) {
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(member.nVehicleId);
+            m_nVehicleId = member.nVehicleId;
+            m_nChannels = vehicle ? vehicle->GetChannelCount() : 0;
+            m_bKnown = true;
+        }
+        return member.nChannel >= 0 && member.nChannel < m_nChannels;
+    }
+
+private:
+    bool m_bKnown = false;
+    int32_t m_nVehicleId = 0;
+    int m_nChannels = 0;
+};
 
 }  // namespace
 
@@ -101,19 +157,20 @@ QString CMgrChannelGroup::GetFilePath() const {
 }
 
 void CMgrChannelGroup::Load() {
-    // Only a regular file: a FIFO in its place would block the caller in open() for good. Any size: a channel may be
-    // in any number of groups, so the groups of even a small fleet have no bound; they are read a piece at a time.
+    // Only a regular file: a FIFO in its place would block the caller in open() for good. Within the fleet's bound,
+    // read a piece at a time: a larger one is refused by its size, unread, so the login never waits on it.
     const QString path = GetFilePath();
     m_bFileKept = false;
-    platform::CRegularFileReader file(QFile::encodeName(path).toStdString(), UINT64_MAX);
-    std::string problem = model::DescribeFileRead(file.Result(), UINT64_MAX);
+    platform::CRegularFileReader file(QFile::encodeName(path).toStdString(), group_file::kMaxFileBytes);
+    std::string problem = model::DescribeFileRead(file.Result(), group_file::kMaxFileBytes);
     if (file.Result() == platform::FileRead::kRead) {
         std::string cut;
         const auto read = [&file](uint8_t* out, size_t n) { return file.Read(out, n); };
-        for (ChannelGroup& group : group_file::Parse(read, &VehicleHasChannel, &cut))
-            m_groups.push_back(std::move(group));
+        CChannelCounts channels;
+        const auto accept = [&channels](const GroupChannel& member) { return channels.Has(member); };
+        for (ChannelGroup& group : group_file::Parse(read, accept, &cut)) m_groups.push_back(std::move(group));
         if (file.Result() != platform::FileRead::kRead)
-            problem = model::DescribeFileRead(file.Result(), UINT64_MAX);
+            problem = model::DescribeFileRead(file.Result(), group_file::kMaxFileBytes);
         else
             problem = cut;
     }
@@ -127,6 +184,12 @@ void CMgrChannelGroup::Load() {
 bool CMgrChannelGroup::Save() {
     const QString path = GetFilePath();
     if (m_bFileKept) {
+        if (m_onSaveFailed) m_onSaveFailed(path);
+        return false;
+    }
+    // What the next Load would refuse is not written: the file keeps the groups it held.
+    if (const std::string refusal = group_file::Refusal(m_groups); !refusal.empty()) {
+        model::LogRecordFileSaveRefused(path, refusal);
         if (m_onSaveFailed) m_onSaveFailed(path);
         return false;
     }
@@ -150,7 +213,7 @@ int CMgrChannelGroup::AddGroup(const QString& name) {
     if (FindGroup(name) != nullptr) return 0;
     // Cut at a character boundary: a cut inside a GBK character would leave half of it in the file.
     char field[group_file::kNameBytes] = {};
-    platform::CopyAnsiBounded(field, sizeof field, AnsiOf(name));
+    if (platform::CopyAnsiBounded(field, sizeof field, AnsiOf(name)) == 0) return 0;
     m_groups.emplace_back(std::string(field));
     Save();
     return 1;

@@ -5,8 +5,13 @@
 // name in the ANSI code page, int32 member count) and count members of 8 bytes (int32 vehicle id, int32
 // channel), little-endian; no header, no version. Every change rewrites the file through a temporary file and a
 // rename; a failed save keeps the change in memory and is reported through the save-failure handler. A file that
-// Load could not take whole (not a regular file, unreadable, or cut inside a header or a group's members) is
-// logged and kept as it is: every save is then a failed one, so the groups the list lacks are not lost.
+// Load could not take whole (not a regular file, larger than the bound below, unreadable, cut inside a header or a
+// group's members, or holding a header that cannot be a group) is logged and kept as it is: every save is then a
+// failed one, so the groups the list lacks are not lost.
+//
+// The file holds at most as many groups as the largest fleet has vehicles and, in all, as many members as it has
+// channels (16 a vehicle, what a device's channel list names), so Load reads at most 32.8 MB; a save of more is
+// refused and logged, as Load would refuse what it wrote.
 //
 // UI thread only; no lock.
 
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "netcommon/CtrlHeader.h"
 #include "video/group/ChannelGroup.h"
 
 class CTreeCtrl;
@@ -29,12 +35,22 @@ constexpr size_t kHeaderBytes = 36;
 constexpr size_t kMemberBytes = 8;
 static_assert(kHeaderBytes == kNameBytes + 4 && kMemberBytes == 2 * 4);
 
+constexpr uint64_t kMaxVehicleChannels = 16;
+constexpr uint64_t kMaxGroups = netcommon::kMaxFleetVehicles;
+constexpr uint64_t kMaxMembers = netcommon::kMaxFleetVehicles * kMaxVehicleChannels;
+constexpr uint64_t kMaxFileBytes = kHeaderBytes * kMaxGroups + kMemberBytes * kMaxMembers;
+
 std::vector<uint8_t> Encode(const std::list<ChannelGroup>& groups);
+// Why Load would refuse the file that Encode makes of the groups (more groups or members than the bounds above, a
+// group without a name); empty when it would take it.
+std::string Refusal(const std::list<ChannelGroup>& groups);
 // Up to n bytes of the file into out; fewer only at its end.
 using ReadBytes = std::function<size_t(uint8_t* out, size_t n)>;
 // Groups in file order, read a header or a member at a time. A cut header ends the reading; a group cut inside its
-// members keeps those read and ends it too. A member is kept only when accept says so (its vehicle exists and has
-// the channel). *damage (may be null) says where the file was cut or a count was negative; empty when it was not.
+// members keeps those read and ends it too. A header that cannot be a group (no name, a name that fills its field
+// without an end, a negative count, more groups or members than the bounds) ends it before that header. A member is
+// kept only when accept says so (its vehicle exists and has the channel). *damage (may be null) says where the file
+// was cut or what could not be a group; empty when neither.
 std::vector<ChannelGroup> Parse(const ReadBytes& read, const std::function<bool(const GroupChannel&)>& accept,
                                 std::string* damage);
 
@@ -61,8 +77,8 @@ public:
     const std::list<ChannelGroup>& GetGroups() const { return m_groups; }
     // The first group whose name equals the given name exactly; null when none.
     ChannelGroup* FindGroup(const QString& name);
-    // 0 when the name exists; else appends an empty group named by the name cut to 31 bytes at a character
-    // boundary, saves, 1.
+    // 0 when the name exists or is empty (a group without a name cannot be read back); else appends an empty group
+    // named by the name cut to 31 bytes at a character boundary, saves, 1.
     int AddGroup(const QString& name);
     // Removes the first group of that name, saves, 1; 0 when none.
     int DeleteGroup(const QString& name);

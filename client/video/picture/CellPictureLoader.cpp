@@ -80,10 +80,7 @@ int CCellPictureLoader::GetIdCount() const {
 
 void CCellPictureLoader::UpdatePicture(QPainter* painter, const QRect& rect) {
     std::lock_guard<std::recursive_mutex> lock(m_taskLock);
-    if (m_pPicture && m_pPicture->IsValid())
-        m_pPicture->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
-    else if (m_pPicture && m_pPicture->IsRefused())
-        controls::DrawRefusedPicture(painter, rect);
+    if (m_pPicture) controls::DrawPictureOrTell(painter, rect, *m_pPicture);
 }
 
 bool CCellPictureLoader::HasPicture() const {

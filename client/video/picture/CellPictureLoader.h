@@ -65,7 +65,8 @@ public:
     int GetRecordCount() const;
     int GetIdCount() const;
 
-    // Draws the shown picture into the rectangle when there is a valid one, or says that it was refused.
+    // Draws the shown picture into the rectangle when there is a valid one, or says why it cannot be shown
+    // (refused for its size, or no picture).
     void UpdatePicture(QPainter* painter, const QRect& rect);
     bool HasPicture() const;
     // UI thread, on the owner's WM_PV_PICTURE (the cell repaints itself): the owner's title becomes the shown

@@ -112,8 +112,9 @@ bool CPicturePlay::HasPicture(int nChannel) const {
 
 bool CPicturePlay::HasShowable(int nChannel) const {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return HasPicture(nChannel) ||
-           (nChannel >= 0 && nChannel < kMaxChannels && m_images[nChannel] && m_images[nChannel]->IsRefused());
+    if (HasPicture(nChannel)) return true;
+    const CImgBase* image = nChannel >= 0 && nChannel < kMaxChannels ? m_images[nChannel].get() : nullptr;
+    return image != nullptr && (image->IsRefused() || image->IsBroken());
 }
 
 void CPicturePlay::NotifyNewPicture(const SearchFileRecord& record) {
@@ -131,10 +132,7 @@ void CPicturePlay::Draw(QPainter* painter, const QRect& rect) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_nShownChannel < 0 || m_nShownChannel >= kMaxChannels) return;
     const auto& image = m_images[m_nShownChannel];
-    if (image && image->IsValid())
-        image->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
-    else if (image && image->IsRefused())
-        controls::DrawRefusedPicture(painter, rect);
+    if (image) controls::DrawPictureOrTell(painter, rect, *image);
 }
 
 void CPicturePlay::BuildMenu(QMenu* menu, int* pPosition) const {

@@ -64,7 +64,8 @@ public:
 
     // Queues a copy of the record; a channel not below the channel count is logged and dropped.
     void NotifyNewPicture(const SearchFileRecord& record);
-    // Draws the shown channel's picture into the rectangle when it has one, or says that it was refused.
+    // Draws the shown channel's picture into the rectangle when it has one, or says why it cannot be shown
+    // (refused for its size, or no picture).
     void Draw(QPainter* painter, const QRect& rect);
     // While running: the close-picture item (16099, 32966) and a separator at the position.
     void BuildMenu(QMenu* menu, int* pPosition) const;
@@ -83,7 +84,8 @@ private:
     // Under the lock.
     void StartDownload(const SearchFileRecord& record);
     void ShowChannel(int nChannel);
-    // A loaded picture or one refused for its size, which the cell tells in its place.
+    // A loaded picture, or a downloaded file that cannot be shown (refused for its size, or no picture), which the
+    // cell tells in its place.
     bool HasShowable(int nChannel) const;
 
     IPVPlayerCell* m_pCell = nullptr;

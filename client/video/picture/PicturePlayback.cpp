@@ -19,10 +19,7 @@ void CPicturePlayback::LoadFile(const QString& path) {
 
 void CPicturePlayback::Draw(QPainter* painter, const QRect& rect) {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_pImage->IsValid())
-        m_pImage->DrawStretch(painter, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
-    else if (m_pImage->IsRefused())
-        controls::DrawRefusedPicture(painter, rect);
+    controls::DrawPictureOrTell(painter, rect, *m_pImage);
 }
 
 bool CPicturePlayback::HasPicture() const {

@@ -19,7 +19,8 @@ public:
 
     // Loads the file (a missing file leaves no picture).
     void LoadFile(const QString& path);
-    // Draws the picture scaled into the rectangle when one is loaded, or says that it was refused.
+    // Draws the picture scaled into the rectangle when one is loaded, or says why it cannot be shown (refused for
+    // its size, or no picture).
     void Draw(QPainter* painter, const QRect& rect);
     bool HasPicture() const;
     // Drops the picture (the cell leaves single-picture mode or goes).

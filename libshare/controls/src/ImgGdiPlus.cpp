@@ -16,13 +16,22 @@ std::mutex g_missingLock;
 QStringList g_missing;  // guarded by g_missingLock
 }  // namespace
 
-void DrawRefusedPicture(QPainter* dc, const QRect& rect) {
-    if (dc == nullptr || rect.isEmpty()) return;
+bool TellUnshownPicture(QPainter* dc, const QRect& rect, const CImgBase& image) {
+    const int textId = image.IsRefused() ? kTextPictureTooLarge : image.IsBroken() ? kTextPictureBroken : 0;
+    if (textId == 0 || dc == nullptr || rect.isEmpty()) return false;
     dc->save();
     dc->setPen(Qt::darkGray);
     dc->setFont(g_globalFont.GetNormalFont());
-    dc->drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, LangText(kTextPictureTooLarge));
+    dc->drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, LangText(textId));
     dc->restore();
+    return true;
+}
+
+void DrawPictureOrTell(QPainter* dc, const QRect& rect, CImgBase& image) {
+    if (image.IsValid())
+        image.DrawStretch(dc, RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, 0);
+    else
+        TellUnshownPicture(dc, rect, image);
 }
 
 void NoteMissingImage(const QString& path) {
@@ -39,12 +48,15 @@ QStringList MissingImageFiles() {
 void CImgGdiPlus::Free() {
     m_image.reset();
     m_bRefused = false;
+    m_bBroken = false;
 }
 
 void CImgGdiPlus::Hold(QImage image, platform::ui::PictureRead read) {
+    using platform::ui::PictureRead;
     m_image = std::move(image);
-    m_bRefused =
-        read == platform::ui::PictureRead::kPictureTooLarge || read == platform::ui::PictureRead::kFileTooLarge;
+    m_bRefused = read == PictureRead::kPictureTooLarge || read == PictureRead::kFileTooLarge;
+    m_bBroken =
+        read == PictureRead::kNotPicture || read == PictureRead::kNotRegular || read == PictureRead::kUnreadable;
 }
 
 int CImgGdiPlus::Load(const QString& path) {
@@ -59,7 +71,7 @@ int CImgGdiPlus::Load(const QString& path) {
 int CImgGdiPlus::LoadFromMemory(const void* bytes, size_t count, int) {
     Free();
     QImage image;
-    platform::ui::PictureRead read = platform::ui::PictureRead::kNotPicture;
+    platform::ui::PictureRead read = platform::ui::PictureRead::kNone;  // no bytes: nothing held, nothing broken
     if (bytes != nullptr && count > m_limits.nMaxFileBytes) {
         read = platform::ui::PictureRead::kFileTooLarge;
     } else if (bytes != nullptr && count > 0) {

@@ -21,7 +21,7 @@ CPicZoomCtrl::~CPicZoomCtrl() = default;
 BOOL CPicZoomCtrl::LoadPicture(const QString& path) {
     m_image->Load(path);
     if (!m_image->IsValid()) {
-        if (m_image->IsRefused()) update();  // the operator is told in its place
+        if (m_image->IsRefused() || m_image->IsBroken()) update();  // the operator is told in its place
         return FALSE;
     }
     const QRect fitted = controls::FitPicture(static_cast<int>(m_image->GetWidth()),
@@ -45,8 +45,10 @@ void CPicZoomCtrl::paintEvent(QPaintEvent*) {
     QPainter screen(this);
     CMemDCEx dc(&screen, rect());
     dc->fillRect(rect(), Qt::white);
-    if (m_image->IsRefused()) controls::DrawRefusedPicture(dc, rect());
-    if (!m_image->IsValid()) return;
+    if (!m_image->IsValid()) {
+        controls::TellUnshownPicture(dc, rect(), *m_image);
+        return;
+    }
     const QRect at = PictureRect();
     m_image->DrawStretch(dc, ToRECT(at), 0);
     DebugTrace("%d-%d-%d-%d", (width() - at.width()) / 2, (height() - at.height()) / 2, at.width(), at.height());

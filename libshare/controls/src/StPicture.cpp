@@ -37,7 +37,7 @@ void CStPicture::paintEvent(QPaintEvent*) {
     QPainter screen(this);
     if (!m_image->IsValid()) {
         screen.fillRect(rect(), ToQColor(kEmptyColour));
-        if (m_image->IsRefused()) controls::DrawRefusedPicture(&screen, rect());
+        controls::TellUnshownPicture(&screen, rect(), *m_image);
         return;
     }
     CMemDCEx dc(&screen, rect());

@@ -68,11 +68,8 @@ QString GetAppDataDir() {
 }
 
 QString GetTempSubDir(const QString& name) {
-    QString temp = QDir::tempPath();
-    if (temp.isEmpty()) return {};
-    temp = WithSlash(temp);
-    if (!name.isEmpty()) temp += name + u'/';
-    return temp;
+    return QString::fromStdString(name.isEmpty() ? platform::UserTempFolder()
+                                                 : platform::UserTempSubFolder(name.toStdString()));
 }
 
 QString GetDataRootFolder() {

@@ -92,9 +92,22 @@ CIDirLogin* CIDirLogin::GetInstance() {
 }
 
 void CIDirLogin::ReleaseInstance() {
-    std::lock_guard<std::mutex> lock(g_dirLoginLock);
-    delete g_dirLogin;
-    g_dirLogin = nullptr;
+    CIDirLogin* login;
+    {
+        std::lock_guard<std::mutex> lock(g_dirLoginLock);
+        login = g_dirLogin;
+    }
+    if (login == nullptr) return;
+    // Stopped outside the lock: the stop waits for the login callback, which may reach GetInstance (and gets
+    // this instance until it has stopped).
+    login->Stop();
+    bool bOurs;
+    {
+        std::lock_guard<std::mutex> lock(g_dirLoginLock);
+        bOurs = g_dirLogin == login;
+        if (bOurs) g_dirLogin = nullptr;
+    }
+    if (bOurs) delete login;
 }
 
 CIDirLogin::~CIDirLogin() {

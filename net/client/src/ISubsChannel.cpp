@@ -5,6 +5,11 @@
 
 namespace linkara {
 
+namespace {
+// The subscription whose callback the current thread is in.
+thread_local const CISubsChannel* t_pInCallback = nullptr;
+}  // namespace
+
 CISubsChannel::CISubsChannel(int kind) {
     SUBCASTRA_OpenSubscribe(&m_subs, kind);
     CIDirLogin* login = CIDirLogin::GetInstance();
@@ -30,8 +35,22 @@ void CISubsChannel::SetDevices(const void* entries, int count) {
     SUBCASTRA_SetSubsDevice(m_subs, entries, count);
 }
 
+bool CISubsChannel::InOwnCallback() const {
+    return t_pInCallback == this;
+}
+
+void CISubsChannel::CloseAfterCallback() {
+    SUBCASTRA_StopWork(m_subs);  // from its own callback: returns at once, and no callback follows this one
+    m_bDeleteAfterCallback = true;
+}
+
 void CISubsChannel::DataCallback(const void* data, int length, int value, void* user) {
-    static_cast<CISubsChannel*>(user)->OnData(data, length, value);
+    auto* self = static_cast<CISubsChannel*>(user);
+    const CISubsChannel* previous = t_pInCallback;
+    t_pInCallback = self;
+    self->OnData(data, length, value);
+    t_pInCallback = previous;
+    if (self->m_bDeleteAfterCallback) DeleteClosed(self);
 }
 
 }  // namespace linkara

@@ -106,10 +106,14 @@ int CLinkaraHandle::CloseIf(void* handle, KindTest isKind) {
     CLinkaraHandle* object = it->first;
     // A worker cannot wait for itself: closed from its own callback, it deletes the handle on its way out.
     netcommon::CThreadWrapper* worker = object->Worker();
-    if (worker != nullptr && worker->IsCurrentThread()) {
+    const bool onWorker = worker != nullptr && worker->IsCurrentThread();
+    if (onWorker || object->InOwnCallback()) {
         it->second.closing = true;
         lock.unlock();
-        worker->ReleaseOnExit(&CLinkaraHandle::DeleteClosed, object);
+        if (onWorker)
+            worker->ReleaseOnExit(&CLinkaraHandle::DeleteClosed, object);
+        else
+            object->CloseAfterCallback();
         return 0;
     }
     WaitAndErase(table, lock, object);

@@ -15,8 +15,9 @@ namespace linkara {
 // the address may come back as a new handle, live and of its own kind.
 //
 // A Close from inside the handle's own callback cannot wait for the holds (a Stop on another thread may hold the
-// handle while it waits for this very callback): the worker deletes the handle on its way out, or the last
-// holder after it. The table's lock is taken last and held only for the table's own work.
+// handle while it waits for this very callback): the worker deletes the handle on its way out (a handle fed by
+// another library's thread: when the callback has returned), or the last holder after it. The table's lock is taken
+// last and held only for the table's own work.
 class CLinkaraHandle {
 public:
     CLinkaraHandle() = default;
@@ -72,6 +73,14 @@ protected:
     virtual void Shutdown() {}
     // The handle's own worker thread, from which its callbacks come; null when it has none.
     virtual netcommon::CThreadWrapper* Worker() { return nullptr; }
+    // A handle without a worker whose callbacks come from another library's thread: true on that thread while
+    // one of its callbacks runs. A Close there returns at once after CloseAfterCallback, which ends the delivery;
+    // the handle hands itself to DeleteClosed once the callback has returned.
+    virtual bool InOwnCallback() const { return false; }
+    virtual void CloseAfterCallback() {}
+    // The last act of a handle closed from inside its own callback: deletes it, or leaves that to the last export
+    // that still holds it.
+    static void DeleteClosed(void* object);
 
 private:
     using KindTest = bool (*)(const CLinkaraHandle* object);
@@ -86,8 +95,6 @@ private:
     static void Release(CLinkaraHandle* object);
     static CLinkaraHandle* WithdrawIf(void* handle, KindTest isKind);
     static int CloseIf(void* handle, KindTest isKind);
-    // The worker's last act after a Close from inside its own callback.
-    static void DeleteClosed(void* object);
 };
 
 // The hold of an export on a handle of kind T.

@@ -37,11 +37,6 @@ void CAudioPort::InputFrame(const uint8_t* pPayload, int nLength) {
                           static_cast<int>(netcommon::ReadU32(pPayload + 12)));
 }
 
-bool CAudioPort::OpenCapture(void* pUser, CaptureCallback pfnCapture) {
-    if (m_hCapture == nullptr) FRAMIX_OpenAudioCapture(STREAMORA_GetDecHandle(0), &m_hCapture, pUser, pfnCapture);
-    return m_hCapture != nullptr;
-}
-
 size_t CAudioPort::OpenEncoder(uint32_t nCodec, uint8_t* pHead, size_t nCapacity) {
     if (m_hEncoder != nullptr) FRAMIX_CloseAudioEncoder(m_hEncoder);
     m_hEncoder = nullptr;
@@ -62,12 +57,22 @@ size_t CAudioPort::Encode(const void* pPcm, int nLength, uint8_t* pOut, size_t n
 }
 
 void CAudioPort::Close() {
-    if (m_hCapture != nullptr) FRAMIX_CloseAudioCapture(m_hCapture);
     if (m_hEncoder != nullptr) FRAMIX_CloseAudioEncoder(m_hEncoder);
     if (m_hPlayer != nullptr) FRAMIX_CloseAudioPlayer(m_hPlayer);
-    m_hCapture = nullptr;
     m_hEncoder = nullptr;
     m_hPlayer = nullptr;
+}
+
+bool CCapturePort::Open(void* pUser, BlockCallback pfnBlock) {
+    netcommon::CNetAutoLock lock(&m_lock);
+    if (m_hCapture == nullptr) FRAMIX_OpenAudioCapture(STREAMORA_GetDecHandle(0), &m_hCapture, pUser, pfnBlock);
+    return m_hCapture != nullptr;
+}
+
+void CCapturePort::Close() {
+    netcommon::CNetAutoLock lock(&m_lock);
+    if (m_hCapture != nullptr) FRAMIX_CloseAudioCapture(m_hCapture);
+    m_hCapture = nullptr;
 }
 
 #else  // no decoding library: nothing opens
@@ -82,9 +87,6 @@ int CAudioPort::SetVolume(int) {
 }
 void CAudioPort::InputHead(const uint8_t*, int) {}
 void CAudioPort::InputFrame(const uint8_t*, int) {}
-bool CAudioPort::OpenCapture(void*, CaptureCallback) {
-    return false;
-}
 size_t CAudioPort::OpenEncoder(uint32_t, uint8_t*, size_t) {
     return 0;
 }
@@ -92,6 +94,10 @@ size_t CAudioPort::Encode(const void*, int, uint8_t*, size_t) {
     return 0;
 }
 void CAudioPort::Close() {}
+bool CCapturePort::Open(void*, BlockCallback) {
+    return false;
+}
+void CCapturePort::Close() {}
 
 #endif
 

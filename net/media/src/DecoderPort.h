@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/WinTypes.h"
 
@@ -35,6 +36,9 @@ public:
     bool Open(int nMode);
     void Close();
     bool IsOpen() const { return m_hPlay != nullptr; }
+    // Exchanges the handles: an owner takes its handle out under its lock and closes it after, since the close
+    // joins the decoder's threads, whose callbacks may take that lock.
+    void Swap(CDecoderPort& other) noexcept { std::swap(m_hPlay, other.m_hPlay); }
 
     // The decoding library's results.
     int SetPlayWnd(HWND hWnd);

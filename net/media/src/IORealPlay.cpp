@@ -42,22 +42,30 @@ void CIORealPlay::SetDataExCallback(void* pUser, RealDataCallback pfnCallback) {
 }
 
 void CIORealPlay::SetDecCallback(void* pUser, void* pfnCallback) {
+    CNetAutoLock view(&m_viewLock);
     CNetAutoLock lock(&m_decLock);
     m_pDecUser = pUser;
     m_pfnDec = pfnCallback;
 }
 
 void CIORealPlay::SetDisplayCallback(void* pUser, void* pfnCallback) {
-    CNetAutoLock lock(&m_decLock);
-    m_pDisplayUser = pUser;
-    m_pfnDisplay = pfnCallback;
+    CNetAutoLock view(&m_viewLock);
+    {
+        CNetAutoLock lock(&m_decLock);
+        m_pDisplayUser = pUser;
+        m_pfnDisplay = pfnCallback;
+    }
+    // The decoder waits for a display callback that is running, and that callback may take m_decLock.
     if (m_decoder.IsOpen()) m_decoder.SetDisplayCallback(pUser, pfnCallback);
 }
 
 void CIORealPlay::SetUsrDataCallback(void* pUser, void* pfnCallback) {
-    CNetAutoLock lock(&m_decLock);
-    m_pUsrDataUser = pUser;
-    m_pfnUsrData = pfnCallback;
+    CNetAutoLock view(&m_viewLock);
+    {
+        CNetAutoLock lock(&m_decLock);
+        m_pUsrDataUser = pUser;
+        m_pfnUsrData = pfnCallback;
+    }
     if (m_decoder.IsOpen()) m_decoder.SetUsrDataCallback(pUser, pfnCallback);
 }
 
@@ -75,21 +83,36 @@ int CIORealPlay::StopRealPlay() {
 }
 
 int CIORealPlay::StartView(HWND hWnd, int nMode) {
-    CNetAutoLock lock(&m_decLock);
+    CNetAutoLock view(&m_viewLock);
     if (hWnd == nullptr) return 0;
-    if (!m_decoder.Open(nMode)) return 0;
-    m_decoder.SetPlayWnd(hWnd);
-    m_decoder.SetDisplayCallback(m_pDisplayUser, m_pfnDisplay);
-    m_decoder.SetDecCallback(m_pDecUser, m_pfnDec);
-    m_decoder.SetUsrDataCallback(m_pUsrDataUser, m_pfnUsrData);
+    CloseView();
+    // Made ready before frames can reach it: none of its callbacks runs yet.
+    CDecoderPort fresh;
+    if (!fresh.Open(nMode)) return 0;
+    fresh.SetPlayWnd(hWnd);
+    fresh.SetDisplayCallback(m_pDisplayUser, m_pfnDisplay);
+    fresh.SetDecCallback(m_pDecUser, m_pfnDec);
+    fresh.SetUsrDataCallback(m_pUsrDataUser, m_pfnUsrData);
+    CNetAutoLock lock(&m_decLock);
+    m_decoder.Swap(fresh);
     m_bWaitKey = true;
     return 0;
 }
 
 int CIORealPlay::StopView() {
-    CNetAutoLock lock(&m_decLock);
-    m_decoder.Close();
+    CNetAutoLock view(&m_viewLock);
+    CloseView();
     return 0;
+}
+
+void CIORealPlay::CloseView() {
+    CDecoderPort closing;
+    {
+        CNetAutoLock lock(&m_decLock);
+        m_decoder.Swap(closing);
+    }
+    // Outside m_decLock: the close joins the decoder's threads, whose callbacks may take it.
+    closing.Close();
 }
 
 bool CIORealPlay::HasOwnPlay() {

@@ -19,6 +19,10 @@ namespace streamora {
 //
 // Locks (after the connection's owner lock, one at a time): m_decLock (own play handle and its callbacks),
 // the base's data lock (raw callback), m_dataExLock (repackaged callback and its buffer), m_ptzLock (queue).
+// m_viewLock, before m_decLock, is held by whatever waits for the own decoder's threads (opening, closing,
+// setting its callbacks, which waits for one that is running); those wait without m_decLock, which the
+// decoder's callbacks may take through the channel's calls. The play handle and the callbacks kept for it
+// change under both locks, so either lock reads them.
 class CIORealPlay : public CIOChannel {
 public:
     static constexpr int kRecvBufferBytes = 307200;
@@ -63,6 +67,9 @@ protected:
     CMediaConn* CreateConnection() override;
 
 private:
+    void CloseView();
+
+    netcommon::CNetLock m_viewLock;
     // guarded by m_decLock
     netcommon::CNetLock m_decLock;
     CDecoderPort m_decoder;

@@ -37,8 +37,7 @@ CIOTalkback::~CIOTalkback() {
 }
 
 bool CIOTalkback::OpenCapture() {
-    CNetAutoLock lock(&m_encLock);
-    return m_microphone.OpenCapture(this, &CaptureCallback);
+    return m_capture.Open(this, &CaptureCallback);
 }
 
 void CIOTalkback::OpenEncoder(uint32_t nCodec) {
@@ -64,6 +63,9 @@ int CIOTalkback::StartTalkback() {
 }
 
 void CIOTalkback::CloseDevices() {
+    // Outside m_encLock: the close waits for a block callback, which takes it. First, so that no block is
+    // encoded once the encoder is gone.
+    m_capture.Close();
     {
         CNetAutoLock lock(&m_encLock);
         m_microphone.Close();

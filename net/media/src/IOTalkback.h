@@ -15,8 +15,9 @@ namespace streamora {
 // goes to the device as frames 4 behind one head frame 12; the device's audio (frames 12 and 4) plays on an
 // audio player. Encoded frames wait in a bounded queue and leave in batches of four or five per tick.
 //
-// Locks: m_encLock guards the microphone (capture and encoder), the head and the capture path; m_playerLock the
-// player. Never both.
+// Locks: m_encLock guards the encoder, the head and the capture path; m_playerLock the player. Never both. The
+// capture callback takes m_encLock, so the capture is opened and closed (its thread started and joined) without
+// it, under the capture's own lock.
 class CIOTalkback : public CIOChannel {
 public:
     static constexpr int kRecvBufferBytes = 10240;
@@ -54,7 +55,7 @@ protected:
 
     // guarded by m_encLock
     netcommon::CNetLock m_encLock;
-    CAudioPort m_microphone;
+    CAudioPort m_microphone;  // its encoder
     uint8_t m_head[kAudioBufferBytes] = {};
     size_t m_nHeadLength = 0;
 
@@ -63,6 +64,8 @@ protected:
 
     std::atomic<bool> m_bHeadSent{false};
     CAudioFrameQueue m_queue;
+
+    CCapturePort m_capture;  // last: its callback uses the members above
 };
 
 }  // namespace streamora

@@ -16,7 +16,7 @@ class CSnapTimer;
 
 // One device channel of the timed-snapshot scheduler: pictures every timed interval, optionally in bursts of
 // several pictures a burst interval apart, each assembled in the task's own picture buffer and handed to the
-// scheduler's callback when the end frame comes. Run is called by the scheduler under its task lock; the
+// scheduler's callback when the end frame comes. Run is called by the scheduler under its run lock; the
 // snapshot channel's callbacks arrive on connection-pool threads.
 class CSnapTask {
 public:
@@ -49,7 +49,7 @@ private:
     const std::string m_devIdno;
     const int m_nChannel;
 
-    // Run's own (the scheduler's task lock)
+    // Run's own (the scheduler's run lock)
     std::unique_ptr<CIOSnapshot> m_pShot;
     DWORD m_nTimedTick;
     DWORD m_nBurstTick = 0;

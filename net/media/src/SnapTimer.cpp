@@ -2,6 +2,8 @@
 
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "MediaLog.h"
 #include "MediaManager.h"
@@ -40,8 +42,14 @@ CSnapTimer::CSnapTimer() = default;
 int CSnapTimer::Run() {
     if (!netcommon::HasTickElapsed(m_nLastRunTick, m_nRunIntervalMs.load())) return 1;
     {
-        CNetAutoLock lock(&m_taskLock);
-        for (auto& [key, pTask] : m_tasks) pTask->Run();
+        CNetAutoLock run(&m_runLock);
+        std::vector<CSnapTask*> tasks;
+        {
+            CNetAutoLock lock(&m_taskLock);
+            tasks.reserve(m_tasks.size());
+            for (auto& [key, pTask] : m_tasks) tasks.push_back(pTask.get());
+        }
+        for (CSnapTask* pTask : tasks) pTask->Run();  // none is deleted while m_runLock is held
     }
     m_nLastRunTick = GetTickCount();
     return 1;
@@ -79,17 +87,33 @@ int CSnapTimer::SetDevice(const char* pszDevIdno, int nChannel, int nAction, int
         return 0;
     }
     if (nAction == 1 && it != m_tasks.end()) {
-        m_tasks.erase(it);  // the task stops its shot first
+        std::unique_ptr<CSnapTask> pRemoved = std::move(it->second);
+        m_tasks.erase(it);
+        lock.Unlock();
+        DeleteTasks(std::move(pRemoved));
         return 0;
     }
     return 1;
 }
 
+void CSnapTimer::DeleteTasks(std::unique_ptr<CSnapTask> pTask,
+                             std::map<std::string, std::unique_ptr<CSnapTask>> tasks) {
+    // Not while Run runs them, and without m_taskLock: stopping a shot waits for its callbacks, and the picture
+    // callback may call SetDevice.
+    CNetAutoLock run(&m_runLock);
+    pTask.reset();
+    tasks.clear();
+}
+
 int CSnapTimer::StopAll() {
     WORKVAT_HANDLE hPool = m_hPool.exchange(nullptr);
     if (hPool != nullptr) WORKVAT_DelTPThread(hPool, this);
-    CNetAutoLock lock(&m_taskLock);
-    m_tasks.clear();
+    std::map<std::string, std::unique_ptr<CSnapTask>> tasks;
+    {
+        CNetAutoLock lock(&m_taskLock);
+        tasks.swap(m_tasks);
+    }
+    DeleteTasks(nullptr, std::move(tasks));
     return 0;
 }
 

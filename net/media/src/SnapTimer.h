@@ -15,8 +15,10 @@ namespace streamora {
 class CSnapTask;
 
 // The library's one timed-snapshot scheduler: a pool task that runs every task (in key order "%s&%d") once per
-// run interval. Lock order: m_taskLock, then a task's snapshot channel; m_cbLock is a leaf taken from the
-// snapshot channels' callbacks.
+// run interval. Locks: m_runLock is held by Run while it runs the tasks and by whatever deletes tasks, since
+// both wait for snapshot channels (stopping a shot waits for its callbacks); m_taskLock guards the map and is
+// held for nothing else, so that the picture callback, on a channel's thread, may take it (adding a task or
+// changing its times). m_cbLock is a leaf taken from the snapshot channels' callbacks.
 //
 // It leaves the pool when the library stops (STREAMORA_UnInitialize) and is deleted only after that, at unload:
 // a pool thread never runs a scheduler that is gone.
@@ -41,8 +43,11 @@ public:
 
 private:
     CSnapTimer();
+    // Deletes tasks taken out of the map (their shots stopped).
+    void DeleteTasks(std::unique_ptr<CSnapTask> pTask, std::map<std::string, std::unique_ptr<CSnapTask>> tasks = {});
 
-    netcommon::CNetLock m_taskLock;  // guards the map and each task's Run
+    netcommon::CNetLock m_runLock;   // a task is deleted only while Run is not running it
+    netcommon::CNetLock m_taskLock;  // guards the map
     std::map<std::string, std::unique_ptr<CSnapTask>> m_tasks;
 
     netcommon::CNetLock m_cbLock;

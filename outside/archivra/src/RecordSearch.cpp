@@ -34,6 +34,9 @@ void PutTime(LocalSearchRecord& record, size_t at, const SYSTEMTIME& t) {
     for (int i = 0; i < 8; ++i) netcommon::WriteU16(record.bytes + at + 2 * i, fields[i]);
 }
 
+// The search whose thread this is.
+thread_local const RecordSearch* t_pRunning = nullptr;
+
 }  // namespace
 
 RecordSearch::~RecordSearch() {
@@ -60,6 +63,9 @@ void RecordSearch::Start(SearchQuery query) {
 
 void RecordSearch::Stop() {
     m_stop = true;
+    // From one of its own callbacks the search cannot wait for itself: it ends when the callback has returned,
+    // and the next Start, Stop or close joins it.
+    if (t_pRunning == this) return;
     if (m_thread.joinable()) m_thread.join();
 }
 
@@ -115,6 +121,7 @@ std::vector<LocalSearchRecord> RecordSearch::FindRecords(const SearchQuery& quer
 }
 
 void RecordSearch::Run(SearchQuery query) {
+    t_pRunning = this;
     const bool started = CurrentSettings().bStarted;
     int delivered = 0;
     if (started) {

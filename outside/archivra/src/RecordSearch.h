@@ -1,7 +1,8 @@
 #pragma once
 
 // One search of local recordings on its own thread: the files of a device's day folder whose names match,
-// oldest first, then one end message. Stopping joins the thread, so no callback follows a Stop.
+// oldest first, then one end message. Stopping joins the thread, so no callback follows a Stop; a Stop from one
+// of the search's own callbacks returns at once, and no callback follows that one.
 
 #include <atomic>
 #include <mutex>

@@ -55,6 +55,10 @@ int ConnectWithin(const char* ip, int port, int timeoutMs) {
     return fd;
 }
 
+// Set on a receiving thread that its control let go of from inside an event callback: the thread ends when the
+// callback has returned and closes its socket itself.
+thread_local bool t_bLetGo = false;
+
 }  // namespace
 
 class CControl {
@@ -105,11 +109,23 @@ private:
             m_socket = -1;
         }
         if (fd >= 0) shutdown(fd, SHUT_RDWR);
+        if (m_reader.joinable() && m_reader.get_id() == std::this_thread::get_id()) {
+            // From an event callback (a new login, the control destroyed): the receiving thread cannot wait for
+            // itself. It touches nothing of the control after the callback and closes its socket on its way out.
+            m_reader.detach();
+            t_bLetGo = true;
+            return;
+        }
         if (m_reader.joinable()) m_reader.join();
         if (fd >= 0) close(fd);
     }
 
     void Read(int fd) {
+        ReadLines(fd);
+        if (t_bLetGo) close(fd);
+    }
+
+    void ReadLines(int fd) {
         std::string pending;
         char buffer[1024];
         for (;;) {
@@ -121,6 +137,7 @@ private:
             size_t end;
             while ((end = pending.find('\n')) != std::string::npos) {
                 OnLine(pending.substr(0, end));
+                if (t_bLetGo) return;  // no further event, and the control may be gone
                 pending.erase(0, end + 1);
             }
             if (pending.size() > kMaxLineBytes) pending.clear();  // an endless line is dropped

@@ -1,7 +1,11 @@
 #include "platform/FolderFiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +40,15 @@ void PruneFolder(const std::string& folder, uint32_t nLimitMiB) {
     const std::vector<FolderFile> files = ListFolderFiles(folder, &nTotal);
     for (const FolderFile& file : files) {
         if (nTotal < nLimit) return;
+        // A log writer holds a shared lock on the file it writes into (CLogFile): unlinked, that file would take
+        // every later line of its writer with it, so it is one that cannot be deleted.
+        const int fd = open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close(fd);
+            continue;
+        }
         if (unlink(file.path.c_str()) == 0) nTotal -= std::min(nTotal, file.nSizeBytes);
+        if (fd >= 0) close(fd);
     }
 }
 

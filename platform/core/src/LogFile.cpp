@@ -1,5 +1,6 @@
 #include "platform/LogFile.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -151,6 +152,9 @@ bool CLogFile::OpenFileLocked() {
         path = std::string(stem) + " (" + std::to_string(n) + ").log";
     m_pFile = std::fopen(path.c_str(), "ab");
     if (m_pFile == nullptr) return false;
+    // Every writer prunes the shared folder; this lock keeps the file it writes into out of their pruning
+    // (PruneFolder), so the lines of a quiet writer are not deleted under it by a busy one.
+    flock(fileno(m_pFile), LOCK_SH | LOCK_NB);
     m_currentFile = path;
     std::fseek(m_pFile, 0, SEEK_END);
     const long nSize = std::ftell(m_pFile);

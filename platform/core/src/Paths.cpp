@@ -1,9 +1,12 @@
 #include "platform/Paths.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -104,6 +107,46 @@ std::string AppDataFolder() {
 
 std::string ConfigFolder() {
     return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+bool PrivateFolder(const std::string& folder) {
+    std::string path = NormalisePath(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) return false;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    // Opened without following a link, so the checks are of the folder itself and not of what a link names.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    // A folder others could write into may hold their files or links under the names about to be used.
+    if (own && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) own = false;
+    if (own && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) own = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return own;
+}
+
+std::string UserTempFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+        // The runtime folder is the user's alone (as its rules ask) or it is not used.
+        struct stat st {};
+        if (::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+            const std::string folder = WithSlash(runtime) + "orvane/";
+            if (PrivateFolder(folder)) return folder;
+        }
+    }
+    const std::string cache = XdgFolder("XDG_CACHE_HOME", ".cache");
+    const std::string folder = cache + "orvane/";
+    if (EnsureFolder(cache) && PrivateFolder(folder)) return folder;
+    return {};
+}
+
+std::string UserTempSubFolder(std::string_view name) {
+    const std::string base = UserTempFolder();
+    if (base.empty()) return {};
+    const std::string folder = base + SafeNameComponent(name) + "/";
+    return PrivateFolder(folder) ? folder : std::string();
 }
 
 std::string NormalisePath(std::string_view path) {

@@ -86,3 +86,64 @@ TEST(DevStatusTest, TheFeeStateOfAReplacingRecordBecomesTheStatePair) {
     s.GetStatePair(code, detail);
     EXPECT_EQ(std::make_pair(code, detail), std::make_pair(16, 5));
 }
+
+// A later record that keeps the state (status words, coordinate kind, which coordinates are given, a valid time,
+// the state pair) is a renewal; one that changes any of them is a change of state.
+TEST(DevStatusTest, ALaterRecordThatKeepsTheStateIsARenewal) {
+    const auto withFee = [](VehiStatusRecord r, int32_t code, int32_t detail) {
+        r.SetI32(status::kGps + gps::kFeeStateCode, code);
+        r.SetI32(status::kGps + gps::kFeeStateDetail, detail);
+        return r;
+    };
+    const auto record = [&](uint32_t time, void (*change)(GpsRecord&), int32_t feeCode, int32_t feeDetail) {
+        VehiStatusRecord r = MakeStatus("D1", time);
+        GpsRecord g = r.Gps();
+        g.status1 = 0x80000001u;
+        g.status2 = 0x4u;
+        g.status3 = 0x10u;
+        g.coordKind = 1;
+        g.speedWord = 300;
+        g.stateDuration = 60;
+        change(g);
+        r.SetGps(g);
+        return withFee(r, feeCode, feeDetail);
+    };
+    const auto same = [](GpsRecord&) {};
+    const VehiStatusRecord first = record(Packed(2026, 3, 14, 10), same, 256, 3);
+    struct Case {
+        const char* name;
+        void (*change)(GpsRecord&);
+        int32_t feeCode = 256;
+        int32_t feeDetail = 3;
+        CDevStatus::Taken taken = CDevStatus::Taken::kRenewed;
+    };
+    const Case cases[] = {
+        {"the time alone", same},
+        {"another place", [](GpsRecord& g) { g.longitude += 900, g.latitude -= 40; }},
+        {"speed, heading, mileage", [](GpsRecord& g) { g.speedWord = 0, g.headingWord = 90, g.mileage = 7; }},
+        {"temperatures and duration", [](GpsRecord& g) { g.temperatures[0] = 215, g.stateDuration = 360; }},
+        {"no fee state", same, 0, 0},
+        {"status word 1", [](GpsRecord& g) { g.status1 &= ~1u; }, 256, 3, CDevStatus::Taken::kStateChanged},
+        {"status word 2", [](GpsRecord& g) { g.status2 |= 1u; }, 256, 3, CDevStatus::Taken::kStateChanged},
+        {"status word 3", [](GpsRecord& g) { g.status3 = 0; }, 256, 3, CDevStatus::Taken::kStateChanged},
+        {"coordinate kind", [](GpsRecord& g) { g.coordKind = 2; }, 256, 3, CDevStatus::Taken::kStateChanged},
+        {"no longitude", [](GpsRecord& g) { g.longitude = 0; }, 256, 3, CDevStatus::Taken::kStateChanged},
+        {"no latitude", [](GpsRecord& g) { g.latitude = 0; }, 256, 3, CDevStatus::Taken::kStateChanged},
+        {"another fee state", same, 16, 3, CDevStatus::Taken::kStateChanged},
+        {"another fee detail", same, 256, 4, CDevStatus::Taken::kStateChanged},
+    };
+    for (const Case& c : cases) {
+        CDevStatus s;
+        EXPECT_EQ(s.Take(first, true), CDevStatus::Taken::kStateChanged) << c.name;  // the first record
+        const VehiStatusRecord next = record(Packed(2026, 3, 14, 10, 5), c.change, c.feeCode, c.feeDetail);
+        EXPECT_EQ(s.Take(next, true), c.taken) << c.name;
+        EXPECT_EQ(s.GetRecord(), next) << c.name;
+        EXPECT_EQ(s.Take(first, true), CDevStatus::Taken::kNot) << c.name;  // older
+    }
+    // The first record with a valid time after one without.
+    CDevStatus s;
+    VehiStatusRecord untimed = first;
+    untimed.SetU32(status::kGps + gps::kTime, 5);  // year 5, month 0
+    s.Take(untimed, false);
+    EXPECT_EQ(s.Take(first, true), CDevStatus::Taken::kStateChanged);
+}

@@ -202,3 +202,65 @@ TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughAfterAFewRefreshes
     EXPECT_LT(refreshes, 1000);
     ExpectAsRecounted("through");
 }
+
+// At the fleet bound a status poll renews every device and vehicle (a later time, another place) and changes a
+// few of them; the strip takes the counts every 15 s from a refresh a second. What the poll changed, and a vehicle
+// that goes offline after it, are counted within those 15 refreshes.
+TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTheStripsCountInterval) {
+    constexpr int kVehicles = 200000;
+    constexpr int kRefreshesIn15s = 15;
+    const uint32_t before = Packed(2026, 3, 14, 7, 55, 0);
+    const auto status = [](int id, uint32_t time, int32_t longitude, bool withPosition) {
+        VehiStatusRecord record = MakeStatus("D" + std::to_string(id), time, longitude);
+        GpsRecord gps = record.Gps();
+        gps.status1 = withPosition ? 1u | (1u << 31) : 1u << 31;
+        record.SetGps(gps);
+        return record;
+    };
+    {
+        // Vehicles V<id> with one device D<id> each, online when the id is even, with a position.
+        CFleetDownload fleet;
+        for (int id = 1; id <= kVehicles; ++id) {
+            const std::string n = std::to_string(id);
+            fleet.AddVehicleRecord(MakeVehicle({.id = id, .idno = "V" + n}).Span());
+            fleet.AddDeviceRecord(
+                MakeDevice({.id = id, .vehicleIdno = "V" + n, .idno = "D" + n, .channels = "1", .online = id % 2 == 0})
+                    .Span());
+        }
+        // The vehicle's device is the download's: one update gives both their status.
+        for (const auto& [idno, vehicle] : fleet.Vehicles()) {
+            const DevicePtr device = vehicle->GetMainDevice();
+            ASSERT_EQ(device, fleet.Devices().at(device->GetId()));
+            vehicle->UpdateStatus(status(device->GetId(), before, 113000000, true), false);
+        }
+        Login(fleet);
+    }
+    const FleetStatusCounts login = g_FleetStatusCounter.Refresh(LostClock::Now());
+    ASSERT_EQ(login.nTotal, kVehicles);
+    ASSERT_EQ(login.nOnline, kVehicles / 2);
+    ASSERT_EQ(login.nLost, 0);
+    ASSERT_EQ(login.nAlarm, 0);
+
+    // The poll, as the status channel's batch is applied: each device's record, then each vehicle's. An online
+    // device's record is a later one, a little further on; every thousandth has lost its position (an alarm
+    // text). An offline device's is the one it last sent.
+    const uint32_t polled = Packed(2026, 3, 14, 8, 0, 0);
+    for (int id = 1; id <= kVehicles; ++id) {
+        const VehiStatusRecord record = id % 2 == 0 ? status(id, polled, 113000000 + id % 997, id % 1000 != 0)
+                                                    : status(id, before, 113000000, true);
+        g_VMgrDevice.FindDeviceById(id)->UpdateStatus(record, true);
+        g_VehicleBaseMgr.FindVehicleByDevId(id)->UpdateStatus(record, true);
+    }
+    // A vehicle late in the poll goes offline.
+    SetOnline(kVehicles - 2, 0);
+
+    FleetStatusCounts counts;
+    int refreshes = 0;
+    do {
+        counts = g_FleetStatusCounter.Refresh(LostClock::Now());
+        ++refreshes;
+    } while (counts.nOnline != login.nOnline - 1 && refreshes < kRefreshesIn15s);
+    EXPECT_EQ(counts.nOnline, login.nOnline - 1) << "after " << refreshes << " refreshes";
+    EXPECT_EQ(counts.nAlarm, kVehicles / 1000);  // every thousandth id is even: online
+    ExpectAsRecounted("after the poll");
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ModelTestSupport.h"
 #include "model/LoadThread.h"
 #include "model/VMgrDevice.h"
@@ -31,17 +33,17 @@ struct Fake {
     static inline void* userValue = nullptr;
 
     static BOOL Post(HWND w, UINT m, WPARAM s, LPARAM) {
+        if (w == kPane && m == WM_LOADER_DATA) {
+            const std::unique_ptr<const CVMgrDevice> devices(reinterpret_cast<const CVMgrDevice*>(s));
+            ++paneCalls;
+            paneDevices = devices->GetDeviceCount();
+            return TRUE;
+        }
         if (w != kOwner || m != WM_LOGIN_LOADSTEP) return FALSE;
         steps.push_back(static_cast<int>(s));
         return TRUE;
     }
-    static LRESULT Send(HWND w, UINT m, WPARAM p, LPARAM) {
-        if (w == kPane && m == WM_LOADER_DATA) {
-            ++paneCalls;
-            paneDevices = reinterpret_cast<const CVMgrDevice*>(p)->GetDeviceCount();
-        }
-        return 0;
-    }
+    static LRESULT Send(HWND, UINT, WPARAM, LPARAM) { return 0; }
     static int Open(void** h) {
         ++opened;
         *h = reinterpret_cast<void*>(static_cast<intptr_t>(++handles));

@@ -2,7 +2,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
 #include "model/VMgrDeviceUserAlarmShield.h"
+#include "model/VehicleBase.h"
+#include "model/VehicleBaseMgr.h"
 #include "platform/SecretStore.h"
 
 namespace {
@@ -78,6 +83,18 @@ std::string DevUserRecord(int32_t id, const std::string& user, const std::string
     r.replace(kDevUserNameOffset, user.size(), user);
     r.replace(kDevUserPasswordOffset, password.size(), password);
     return r;
+}
+
+// Device passwords kept in the map instead of the secret store; *asked (may be null) counts the reads.
+void UseSecretStandIn(std::map<std::string, std::string>& secrets, int* asked = nullptr) {
+    g_DevUserInfo.SetSecretCalls(
+        {.put = [&](const std::string& name, const std::string& secret) { return secrets[name] = secret, true; },
+         .get = [&secrets, asked](const std::string& name) -> std::optional<std::string> {
+             if (asked != nullptr) ++*asked;
+             const auto it = secrets.find(name);
+             return it == secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
+         },
+         .erase = [&](const std::string& name) { return secrets.erase(name), true; }});
 }
 
 class UserDataTest : public modeltest::ModelTest {
@@ -423,6 +440,198 @@ TEST_F(UserDataTest, ARecordFileNotTakenWholeIsLoggedAndNeverSavedOver) {
     EXPECT_TRUE(saveLogin());
     EXPECT_EQ(fs::file_size(action), kAlarmActionSize);
     EXPECT_EQ(fs::file_size(users), kDevUserInfoSize);
+}
+
+// The fleet as the registry holds it after a login: vehicles V<id> of the ids, without devices.
+void LoginFleet(std::initializer_list<int32_t> ids) {
+    VehicleMap vehicles;
+    for (const int32_t id : ids) {
+        const std::string idno = "V" + std::to_string(id);
+        auto vehicle = std::make_shared<CVehicleBase>();
+        vehicle->SetInfo(modeltest::MakeVehicle({.id = id, .idno = idno}));
+        vehicle->SetIdno(idno);
+        vehicles.emplace(idno, std::move(vehicle));
+    }
+    g_VehicleBaseMgr.Merge(vehicles, {});
+}
+
+// A save writes no more records than Load takes: past the bound it leaves out records of vehicles no longer in the
+// fleet, the fewest that make room, lowest ids first, never one of a vehicle in the fleet; when the fleet's own
+// records pass the bound nothing can be left out and the save is refused.
+TEST_F(UserDataTest, ArmActionSaveLeavesOutRecordsOfVehiclesNoLongerInTheFleetOrIsRefused) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> records;
+        std::set<int32_t> fleet;
+        std::optional<std::vector<int32_t>> leftOut;
+    } cases[] = {
+        {"all fit", {1, 2, 3}, {}, std::vector<int32_t>{}},
+        {"one over", {1, 2, 3, 4}, {1, 3, 4}, std::vector<int32_t>{2}},
+        {"two over", {1, 2, 3, 4, 5}, {5}, std::vector<int32_t>{1, 2}},
+        {"the fleet's own over", {1, 2, 3, 4}, {1, 2, 3, 4}, std::nullopt},
+        {"too few not in the fleet", {1, 2, 3, 4, 5}, {1, 2, 3, 4}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::map<int32_t, AlarmAction> records;
+        for (const int32_t id : c.records) records[id] = AlarmAction{};
+        EXPECT_EQ(RecordsToLeaveOut(records, 3, [&c](int32_t id) { return c.fleet.count(id) != 0; }), c.leftOut)
+            << c.what;
+    }
+}
+
+// Load takes a record for every vehicle of the largest fleet and refuses a larger file: a fleet at the bound whose
+// vehicles changed saves the record of a vehicle that joined in the room of one that left, and the next login takes
+// the file whole.
+TEST_F(UserDataTest, ArmActionSavesAtTheBoundWhatTheNextLoadTakes) {
+    constexpr int32_t kBound = 200000;
+    g_MgrConfig.InitUser("admin", "h");
+    const fs::path action = fs::path(g_MgrConfig.GetAlarmActionDir().toStdString()) / "action";
+    g_ArmAction.Load();
+    // Records for vehicles 1 to 200001, of which 1 and 200001 are in the fleet (the others' are alike: each is a
+    // vehicle that left, or one of the fleet that the bound has room for).
+    LoginFleet({1, kBound + 1});
+    AlarmAction edit{};
+    WriteI32(edit, arm::kEndSecond, 3600);
+    std::vector<int32_t> ids(kBound + 1);
+    std::iota(ids.begin(), ids.end(), 1);
+    const size_t logged = LogText().size();
+    ASSERT_TRUE(g_ArmAction.SetMany(ids.data(), kBound + 1, edit));
+    EXPECT_EQ(fs::file_size(action), uint64_t{kBound} * kAlarmActionSize);
+    EXPECT_NE(LogSince(logged).find("record file " + action.string() +
+                                    " saved without the record of vehicle 2, no longer in the fleet, to stay within "
+                                    "the 200000 records"),
+              std::string::npos)
+        << LogSince(logged);
+    EXPECT_EQ(g_ArmAction.Records().size(), size_t{kBound});
+
+    g_ArmAction.Reset();
+    g_ArmAction.Load();
+    ASSERT_EQ(g_ArmAction.Records().size(), size_t{kBound});
+    EXPECT_EQ(g_ArmAction.Records().count(2), 0u);
+    for (const int32_t id : {1, 3, kBound + 1}) {
+        AlarmAction got{};
+        g_ArmAction.Get(id, got);
+        EXPECT_EQ(ReadI32(got, arm::kVehicleId), id);
+        EXPECT_EQ(ReadI32(got, arm::kEndSecond), 3600);
+    }
+    g_ArmAction.Reset();
+    g_VehicleBaseMgr.Clear();
+}
+
+// The secret store keeps the password that goes with the user name the file keeps: a login the file does not take
+// (kept, or a write that fails) leaves the store as it was, and the next session pairs the old user name with the
+// old password.
+TEST_F(UserDataTest, DevUserInfoLeavesTheStoreAloneWhenTheFileIsNotSaved) {
+    g_MgrConfig.InitUser("admin", "h");
+    const fs::path folder = g_MgrConfig.GetDevUserInfoDir().toStdString();
+    const fs::path file = folder / "DevUserInfo";
+    const std::string secret7 = "devuser/admin_h/7";
+    std::map<std::string, std::string> secrets;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::function<void()> afterLoad;
+        std::string secret7;  // the store's password of device 7 before and after the refused Set
+        std::string user7;    // device 7's user name in the next session
+    } cases[] = {
+        {"a kept file", DevUserRecord(7, "admin", "") + std::string(5, 'z'), {}, "old7", "admin"},
+        {"a kept file with a clear password",
+         DevUserRecord(7, "admin", "clear7") + std::string(5, 'z'),
+         {},
+         "",
+         "admin"},
+        {"a write that fails", DevUserRecord(7, "admin", ""), [&] { fs::remove_all(folder); }, "old7", ""},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(folder);
+        WriteAll(file, c.bytes);
+        secrets.clear();
+        if (!c.secret7.empty()) secrets[secret7] = c.secret7;
+        g_DevUserInfo.Reset();
+        UseSecretStandIn(secrets);
+        g_DevUserInfo.Load();
+        if (c.afterLoad) c.afterLoad();
+        const FileMark before = MarkOf(file);
+        EXPECT_FALSE(g_DevUserInfo.Set(8, "u8", "new8")) << c.what;
+        EXPECT_FALSE(g_DevUserInfo.Set(7, "newuser", "new7")) << c.what;
+        QString user, password;
+        ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1) << c.what;
+        EXPECT_EQ(password, "new7") << c.what << ": this session uses it";
+        std::map<std::string, std::string> expected;
+        if (!c.secret7.empty()) expected[secret7] = c.secret7;
+        EXPECT_EQ(secrets, expected) << c.what;
+        EXPECT_EQ(MarkOf(file), before) << c.what;
+        if (c.user7.empty()) continue;
+        g_DevUserInfo.Reset();
+        UseSecretStandIn(secrets);
+        g_DevUserInfo.Load();
+        ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1) << c.what;
+        EXPECT_EQ(user, QString::fromStdString(c.user7)) << c.what;
+        EXPECT_EQ(password, c.secret7.empty() ? "clear7" : "old7") << c.what;
+    }
+    g_DevUserInfo.Reset();
+}
+
+// Load reads the file alone: a device's password comes from the secret store when that device is asked for, so a
+// file of many devices does not hold the login with a store call (a keyring's round trip, an unsealing of the
+// store's file) for each.
+TEST_F(UserDataTest, DevUserInfoAsksTheStoreForAPasswordWhenItsDeviceIsAskedFor) {
+    g_MgrConfig.InitUser("admin", "h");
+    WriteAll(fs::path(g_MgrConfig.GetDevUserInfoDir().toStdString()) / "DevUserInfo",
+             DevUserRecord(3, "op", "") + DevUserRecord(7, "admin", "") + DevUserRecord(9, "x", ""));
+    std::map<std::string, std::string> secrets{{"devuser/admin_h/7", "pw7"}};
+    int asked = 0;
+    UseSecretStandIn(secrets, &asked);
+    g_DevUserInfo.Load();
+    EXPECT_EQ(asked, 0);
+    QString user, password;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(g_DevUserInfo.Get(7, user, password), 1);
+        EXPECT_EQ(user, "admin");
+        EXPECT_EQ(password, "pw7");
+        EXPECT_EQ(asked, 1) << "read once";
+    }
+    ASSERT_EQ(g_DevUserInfo.Get(3, user, password), 1);
+    EXPECT_EQ(password, "");
+    EXPECT_EQ(asked, 2);
+    g_DevUserInfo.Reset();
+}
+
+// Load takes a record for every device and vehicle of the largest fleet and refuses a larger file: the logins are
+// saved up to that bound, and one more is refused with the store and the file left as they were.
+TEST_F(UserDataTest, DevUserInfoSavesNoMoreRecordsThanTheNextLoadTakes) {
+    constexpr int32_t kBound = 1000000;
+    g_MgrConfig.InitUser("admin", "h");
+    const fs::path file = fs::path(g_MgrConfig.GetDevUserInfoDir().toStdString()) / "DevUserInfo";
+    // One record short of the bound: devices 100 and on, user "u".
+    std::string bytes = DevUserRecord(0, "u", "");
+    bytes.resize(size_t{kBound - 1} * kDevUserInfoSize);
+    for (size_t at = kDevUserInfoSize; at < bytes.size(); at += kDevUserInfoSize) bytes.replace(at, 5, bytes, 0, 5);
+    for (int32_t id = 100; id < 100 + kBound - 1; ++id)
+        for (int i = 0; i < 4; ++i) bytes[size_t(id - 100) * kDevUserInfoSize + i] = static_cast<char>(id >> (8 * i));
+    WriteAll(file, bytes);
+    bytes.clear();
+    std::map<std::string, std::string> secrets;
+    UseSecretStandIn(secrets);
+    g_DevUserInfo.Load();
+    EXPECT_TRUE(g_DevUserInfo.Set(7, "u7", "new7")) << "the last record the bound takes";
+    EXPECT_EQ(fs::file_size(file), size_t{kBound} * kDevUserInfoSize);
+    EXPECT_EQ(secrets, (std::map<std::string, std::string>{{"devuser/admin_h/7", "new7"}}));
+
+    const FileMark before = MarkOf(file);
+    const size_t logged = LogText().size();
+    EXPECT_FALSE(g_DevUserInfo.Set(8, "u8", "new8"));
+    EXPECT_FALSE(g_DevUserInfo.Set(7, "u7", "next7"));
+    EXPECT_EQ(MarkOf(file), before);
+    EXPECT_EQ(secrets, (std::map<std::string, std::string>{{"devuser/admin_h/7", "new7"}}));
+    EXPECT_NE(LogSince(logged).find("record file " + file.string() +
+                                    " not saved, it keeps what it held: 1000001 records, more than the 1000000"),
+              std::string::npos)
+        << LogSince(logged);
+    QString user, password;
+    ASSERT_EQ(g_DevUserInfo.Get(8, user, password), 1);
+    EXPECT_EQ(password, "new8") << "this session uses it";
+    g_DevUserInfo.Reset();
 }
 
 TEST_F(UserDataTest, ShieldListParsing) {

@@ -58,13 +58,26 @@ qint64 LogSize() {
     return QFileInfo(CLogWriter::GetInstance()->GetCurrentFile()).size();
 }
 
-// The inode, kind and bytes of a file (no bytes of a FIFO): a save that replaced or rewrote it changes them.
+// The inode, kind, size and bytes of a file (no bytes of a FIFO or of a large file): a save that replaced or rewrote
+// it changes them.
 std::string MarkOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "<missing>";
     const std::string kind = S_ISFIFO(st.st_mode) ? "fifo " : "file ";
-    return kind + std::to_string(st.st_ino) + " " + (S_ISREG(st.st_mode) ? ReadAll(path).toHex().toStdString() : "");
+    const bool bSmall = S_ISREG(st.st_mode) && st.st_size <= 1024;
+    return kind + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           (bSmall ? ReadAll(path).toHex().toStdString() : "");
 }
+
+// n headers of empty groups named H.
+QByteArray EmptyGroups(int n) {
+    return Header("H", 0).repeated(n);
+}
+
+// The bounds of the file: as many groups as the largest fleet has vehicles, as many members as it has channels.
+constexpr int kMaxGroups = 200000;
+constexpr int kMaxMembers = 200000 * 16;
+constexpr qint64 kMaxFileBytes = qint64{36} * kMaxGroups + qint64{8} * kMaxMembers;
 
 class ChannelGroupTest : public VideoTest {
 protected:
@@ -135,8 +148,18 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
          "cut: 20 bytes after the last whole group", 1},
         {"cut members", Header("G", 3) + I32(1) + I32(0) + I32(2) + I32(1) + I32(3),
          "cut: group 1 announces 3 members, the file ends after 2", 1},
+        // A header that cannot be a group: it and what follows it are not taken.
         {"negative count", Header("G", 1) + I32(2) + I32(1) + Header("H", -1) + Header("I", 0),
-         "group 2 has a negative member count", 3},
+         "group 2 has a negative member count", 1},
+        {"zeros after a group", Header("G", 1) + I32(2) + I32(1) + QByteArray(36 * 1000, '\0'), "group 2 has no name",
+         1},
+        {"zeros", QByteArray(36 * 100000, '\0'), "group 1 has no name", 0},
+        {"a name without an end", Header("G", 0) + QByteArray(32, 'n') + I32(0), "group 2 has a name without an end",
+         1},
+        {"more members than the fleet has channels", Header("G", 0) + Header("H", kMaxMembers + 1),
+         "group 2 announces 3200001 members, more than the 3200000 such a file can have in all", 1},
+        {"more members in all", Header("G", 2) + I32(2) + I32(1) + I32(2) + I32(1) + Header("H", kMaxMembers - 1),
+         "group 2 announces 3199999 members, more than the 3200000 such a file can have in all", 1},
         {"a FIFO", std::nullopt, "not a regular file", 0},
     };
     for (const auto& c : cases) {
@@ -163,6 +186,42 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
         EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << c.what;
         EXPECT_EQ(MarkOf(m_path), before) << c.what;
     }
+    // More groups than the fleet has vehicles: the list holds those the bound takes, and a save is refused.
+    QFile::remove(m_path);
+    WriteAll(m_path, EmptyGroups(kMaxGroups + 1));
+    std::string before = MarkOf(m_path);
+    qint64 logged = LogSize();
+    g_MgrChannelGroup.Clear();
+    g_MgrChannelGroup.Load();
+    EXPECT_EQ(g_MgrChannelGroup.GetGroupCount(), kMaxGroups);
+    EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                    " kept as it is, nothing is saved over it: group 200001: more than the 200000 "
+                                    "groups such a file can have"),
+              std::string::npos);
+    m_failedSaves.clear();
+    EXPECT_FALSE(g_MgrChannelGroup.Save());
+    EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path});
+    EXPECT_EQ(MarkOf(m_path), before);
+    // Larger than the bound, such as the zeros of a million nameless groups or a sparse file of 2 GiB: refused by
+    // its size, unread.
+    for (const qint64 size : {qint64{36000000}, qint64{2} << 30, kMaxFileBytes + 1}) {
+        QFile::remove(m_path);
+        WriteAll(m_path, Header("G", 0));
+        ASSERT_TRUE(QFile::resize(m_path, size));
+        before = MarkOf(m_path);
+        logged = LogSize();
+        g_MgrChannelGroup.Clear();
+        g_MgrChannelGroup.Load();
+        EXPECT_EQ(g_MgrChannelGroup.GetGroupCount(), 0) << size;
+        EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                        " kept as it is, nothing is saved over it: larger than the 32800000 bytes"),
+                  std::string::npos)
+            << size;
+        m_failedSaves.clear();
+        EXPECT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1) << size;
+        EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path}) << size;
+        EXPECT_EQ(MarkOf(m_path), before) << size;
+    }
     // A whole file read after that is saved over again.
     QFile::remove(m_path);
     WriteAll(m_path, Header("G", 0));
@@ -172,6 +231,43 @@ TEST_F(ChannelGroupTest, AGroupFileNotTakenWholeIsLoggedAndNeverSavedOver) {
     ASSERT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1);
     EXPECT_TRUE(m_failedSaves.empty());
     EXPECT_EQ(ReadAll(m_path), Header("G", 0) + Header("New", 0));
+}
+
+// The file holds as many groups as the largest fleet has vehicles and, in all, as many members as it has channels:
+// such a file loads whole and is saved again, and a change past either bound is not saved (the next load would
+// refuse the file), so the file keeps what it held.
+TEST_F(ChannelGroupTest, AGroupFileAtTheBoundLoadsAndNoSaveGoesPastIt) {
+    WriteAll(m_path, Header("G", kMaxMembers) + (I32(2) + I32(1)).repeated(kMaxMembers) + EmptyGroups(kMaxGroups - 1));
+    ASSERT_EQ(QFileInfo(m_path).size(), kMaxFileBytes);
+    g_MgrChannelGroup.Load();
+    ASSERT_EQ(g_MgrChannelGroup.GetGroupCount(), kMaxGroups);
+    EXPECT_EQ(g_MgrChannelGroup.GetGroups().front().GetCount(), kMaxMembers);
+
+    // A group more is not saved; back at the bound, the change that undoes it is.
+    std::string before = MarkOf(m_path);
+    qint64 logged = LogSize();
+    EXPECT_EQ(g_MgrChannelGroup.AddGroup(QStringLiteral("New")), 1);
+    EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path});
+    EXPECT_EQ(MarkOf(m_path), before);
+    EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                    " not saved, it keeps what it held: 200001 groups, more than the 200000 such a "
+                                    "file can have"),
+              std::string::npos);
+    m_failedSaves.clear();
+    EXPECT_EQ(g_MgrChannelGroup.DeleteGroup(QStringLiteral("New")), 1);
+    EXPECT_TRUE(m_failedSaves.empty());
+    EXPECT_EQ(QFileInfo(m_path).size(), kMaxFileBytes);
+
+    // A member more is not saved either.
+    before = MarkOf(m_path);
+    logged = LogSize();
+    EXPECT_EQ(g_MgrChannelGroup.AddChannel(QStringLiteral("G"), 3, 1), 1);
+    EXPECT_EQ(m_failedSaves, std::vector<QString>{m_path});
+    EXPECT_EQ(MarkOf(m_path), before);
+    EXPECT_NE(LogSince(logged).find("record file " + m_path.toStdString() +
+                                    " not saved, it keeps what it held: 3200001 members, more than the 3200000 such a "
+                                    "file can have"),
+              std::string::npos);
 }
 
 TEST_F(ChannelGroupTest, FileHoldsHeadersAndMembersLittleEndianAndEmptiesWithTheLastGroup) {
@@ -266,10 +362,11 @@ TEST_F(ChannelGroupTest, QueriesOfMembersAndPositions) {
     EXPECT_EQ(mgr.FindGroup(g)->GetChannelAt(-1), GroupChannel({0, 0}));
     EXPECT_EQ(mgr.AddGroup(g), 0);
 
-    // A duplicate leaves the file alone.
+    // A duplicate leaves the file alone, and so does a group without a name (no load would take it back).
     WriteAll(m_path, "untouched");
     EXPECT_EQ(mgr.AddChannel(g, 1, 1), 0);
     EXPECT_EQ(mgr.AddChannel(QStringLiteral("none"), 1, 1), 0);
+    EXPECT_EQ(mgr.AddGroup(QString()), 0);
     EXPECT_EQ(ReadAll(m_path), QByteArray("untouched"));
 
     ASSERT_EQ(mgr.RemoveChannelAt(g, 1), 1);

@@ -13,8 +13,11 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 #include <thread>
@@ -32,6 +35,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "model/VMgrDevice.h"
+#include "platform/WindowHooks.h"
 #include "services/MenuManager.h"
 #include "services/VersionForUndefine.h"
 #include "video/VideoMessages.h"
@@ -45,7 +49,66 @@
 using namespace videotest;
 using testsupport::TempDir;
 
+// The process's window hooks (platform/core), to see the shows as the workers post them.
+extern "C" std::atomic<const platform::WindowHooks*> OrvaneWindowHooks;
+
 namespace {
+
+// The shows as they are posted, on the worker's thread: their order, ticks and what the worker shows then do not
+// depend on when the UI thread gets to them.
+struct Posted {
+    WPARAM source;
+    int value;
+    DWORD tick;
+};
+class CShowPosts {
+public:
+    CShowPosts() : m_saved(*OrvaneWindowHooks.load()) {
+        s_post = m_saved.post;
+        platform::WindowHooks hooks = m_saved;
+        hooks.post = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (message == WM_PV_PICTURE) {
+                std::function<int()> value;
+                {
+                    std::lock_guard<std::mutex> lock(s_lock);
+                    value = s_value;
+                }
+                const Posted posted{wParam, value ? value() : 0, GetTickCount()};
+                std::lock_guard<std::mutex> lock(s_lock);
+                s_posted.push_back(posted);
+            }
+            return s_post(window, message, wParam, lParam);
+        };
+        platform::InstallWindowHooks(hooks);
+    }
+    ~CShowPosts() {
+        platform::InstallWindowHooks(m_saved);
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_posted.clear();
+        s_value = nullptr;
+    }
+    // What each post records as its value, asked on the posting thread (set before the workers start).
+    void SetValue(std::function<int()> value) {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_value = std::move(value);
+    }
+    std::vector<Posted> All() const {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return s_posted;
+    }
+    size_t CountFrom(WPARAM source) const {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return static_cast<size_t>(
+            std::count_if(s_posted.begin(), s_posted.end(), [source](const Posted& p) { return p.source == source; }));
+    }
+
+private:
+    platform::WindowHooks m_saved;
+    static inline BOOL (*s_post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+    static inline std::mutex s_lock;
+    static inline std::function<int()> s_value;  // guarded by s_lock
+    static inline std::vector<Posted> s_posted;  // guarded by s_lock
+};
 
 // The fake library: every start writes a JPEG whose width tells the start's number (100 + n) and ends it
 // from another thread; close joins that thread.
@@ -159,19 +222,22 @@ protected:
         g_fake = &m_fake;
         m_saved = GetDownFileCalls();
         SetDownFileCalls(FakeDownFileCalls());
+        m_posts = std::make_unique<CShowPosts>();
         platform::ui::MessageTargetOf(&m_cell)->SetHandler(WM_PV_PICTURE, [this](WPARAM source, LPARAM) -> LRESULT {
-            m_shows.push_back({source, m_onShow ? m_onShow() : 0, GetTickCount()});
+            m_shows.push_back({source});
+            if (m_onShow) m_onShow();
             return 0;
         });
     }
     void TearDown() override {
+        m_posts.reset();
         SetDownFileCalls(m_saved);
         g_fake = nullptr;
         g_VersionsMgr.SetBitsForTesting({});
         g_ConfigLumivoINI.Init(QString(), QString());
         VideoTest::TearDown();
     }
-    bool PumpUntil(size_t shows, int timeoutMs = 8000) {
+    bool PumpUntil(size_t shows, int timeoutMs = 20000) {
         QElapsedTimer timer;
         timer.start();
         while (m_shows.size() < shows && timer.elapsed() < timeoutMs) {
@@ -183,16 +249,15 @@ protected:
 
     struct Show {
         WPARAM source;
-        int value;
-        DWORD tick;
     };
     TempDir m_dir;
     QString m_folder;
     FakeDownloads m_fake;
     DownFileCalls m_saved;
     TestCell m_cell;
-    std::function<int()> m_onShow;
+    std::function<void()> m_onShow;  // on the UI thread, as each show is handled
     std::vector<Show> m_shows;
+    std::unique_ptr<CShowPosts> m_posts;
 };
 
 TEST_F(PicturePlayTest, PicturesAreFetchedOneByOneAndShownInOrderAtLeastASwitchApart) {
@@ -203,17 +268,18 @@ TEST_F(PicturePlayTest, PicturesAreFetchedOneByOneAndShownInOrderAtLeastASwitchA
     play.Init(812, 4);
     for (int channel : {0, 2, 1, 5}) play.NotifyNewPicture(Picture(channel));
     EXPECT_EQ(play.GetPendingCount(), 3);  // channel 5 of a 4-channel vehicle is dropped
-    m_onShow = [&] { return play.GetShownChannel(); };
+    m_posts->SetValue([&] { return play.GetShownChannel(); });
     ASSERT_EQ(play.Start(), 1);
     EXPECT_EQ(play.Start(), 0);
     ASSERT_TRUE(PumpUntil(3));
-    EXPECT_EQ(m_shows[0].value, 0);
-    EXPECT_EQ(m_shows[1].value, 2);
-    EXPECT_EQ(m_shows[2].value, 1);
+    const auto posted = m_posts->All();
+    ASSERT_GE(posted.size(), 3u);
+    EXPECT_EQ(posted[0].value, 0);
+    EXPECT_EQ(posted[1].value, 2);
+    EXPECT_EQ(posted[2].value, 1);
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(m_shows[i].source, kPictureFromPlay);
-        // Taken when the UI thread gets to the message: a late earlier delivery shortens a gap, never halves it.
-        EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick, kSwitchMs / 2);
+        EXPECT_GE(posted[i].tick - posted[i - 1].tick, kSwitchMs);
     }
     EXPECT_EQ(m_fake.maxOpen, 1);
 
@@ -240,8 +306,12 @@ TEST_F(PicturePlayTest, StoppingNeverWaitsForTheUiThread) {
     loader.QueueFileRecord(Picture(0, "D812"));
     ASSERT_EQ(play.Start(), 1);
     ASSERT_EQ(loader.Start(), 1);
-    for (int waited = 0; waited < 5000 && !loader.HasPicture(); waited += 10) QThread::msleep(10);
-    QThread::msleep(100);
+    // Both workers have posted their show.
+    const auto posted = [&] {
+        return m_posts->CountFrom(kPictureFromPlay) >= 1 && m_posts->CountFrom(kPictureFromLoader) >= 1;
+    };
+    for (int waited = 0; waited < 20000 && !posted(); waited += 10) QThread::msleep(10);
+    ASSERT_TRUE(posted());
     EXPECT_TRUE(loader.HasPicture());
     EXPECT_EQ(play.Stop(), 1);
     EXPECT_EQ(loader.Stop(), 1);
@@ -305,10 +375,7 @@ TEST_F(PicturePlayTest, TheLoaderShowsDownloadsInOrderOnePerTurnAndStopsCleanly)
     constexpr DWORD kTurnMs = 200;
     loader.SetTurnMs(kTurnMs);
     for (int channel : {0, 2, 1}) loader.QueueFileRecord(Picture(channel, "D813", "C:\\pic\\shot.jpg"));
-    m_onShow = [&] {
-        loader.ApplyShownTitle();
-        return 0;
-    };
+    m_onShow = [&] { loader.ApplyShownTitle(); };
     ASSERT_EQ(loader.Start(), 1);
     EXPECT_EQ(loader.Start(), 0);
     ASSERT_TRUE(PumpUntil(3));
@@ -316,7 +383,9 @@ TEST_F(PicturePlayTest, TheLoaderShowsDownloadsInOrderOnePerTurnAndStopsCleanly)
     EXPECT_EQ(loader.Stop(), 0);
     EXPECT_FALSE(loader.HasPicture());
     EXPECT_EQ(m_fake.maxOpen, 1);
-    for (int i = 1; i < 3; ++i) EXPECT_GE(m_shows[i].tick - m_shows[i - 1].tick, kTurnMs / 2);
+    const auto posted = m_posts->All();
+    ASSERT_EQ(posted.size(), 3u);
+    for (int i = 1; i < 3; ++i) EXPECT_GE(posted[i].tick - posted[i - 1].tick, kTurnMs / 2);
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno("D813");
     ASSERT_TRUE(vehicle);
     EXPECT_EQ(m_cell.m_title, vehicle->GetDisplayName() + " - " + vehicle->GetChannelName(1));
@@ -414,15 +483,17 @@ TEST_F(PicturePlayTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheCell
     play.Init(812, 2);
     play.NotifyNewPicture(Picture(0));
     play.NotifyNewPicture(Picture(1));
-    m_onShow = [&] { return play.GetShownChannel(); };
+    m_posts->SetValue([&] { return play.GetShownChannel(); });
     ASSERT_EQ(play.Start(), 1);
     ASSERT_TRUE(PumpUntil(2));
     EXPECT_EQ(play.Stop(), 1);
     ASSERT_EQ(m_shows.size(), 2u);
-    EXPECT_EQ(m_shows[0].value, 0);
+    const auto posted = m_posts->All();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].value, 0);
     EXPECT_TRUE(play.HasPicture(0));
     // The refused picture's channel is shown all the same: with the notice.
-    EXPECT_EQ(m_shows[1].value, 1);
+    EXPECT_EQ(posted[1].value, 1);
     EXPECT_FALSE(play.HasPicture(1));
     const Drawn told = DrawnBy([&](QPainter* p, const QRect& r) { play.Draw(p, r); });
     EXPECT_EQ(told.blue, 0);
@@ -447,6 +518,56 @@ TEST_F(PicturePlayTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheCell
     EXPECT_EQ(single.blue, 0);
     EXPECT_GT(single.other, 0);
     EXPECT_LT(single.other, 160 * 90 / 3);
+}
+
+// A downloaded file that holds no picture (a page in its place, a PNG cut after its header) is told in the cell, in
+// picture play (its channel is shown, not passed over), by the picture loader and in single-picture mode, instead
+// of leaving the cell dark.
+TEST_F(PicturePlayTest, AFileThatHoldsNoPictureIsToldInTheCell) {
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+    const auto told = [](const Drawn& drawn) {
+        EXPECT_EQ(drawn.blue, 0);
+        EXPECT_GT(drawn.other, 0);
+        EXPECT_LT(drawn.other, 160 * 90 / 3);
+    };
+    m_fake.contents = {testsupport::CameraJpeg(Qt::blue), testsupport::ServerPageForAPicture(), testsupport::CutPng()};
+    {
+        CPicturePlay play;
+        play.SetOwnerCell(&m_cell);
+        play.SetIntervals(5, 300);
+        play.Init(812, 2);
+        play.NotifyNewPicture(Picture(0));
+        play.NotifyNewPicture(Picture(1));
+        m_posts->SetValue([&] { return play.GetShownChannel(); });
+        ASSERT_EQ(play.Start(), 1);
+        ASSERT_TRUE(PumpUntil(2));
+        EXPECT_EQ(play.Stop(), 1);
+        const auto posted = m_posts->All();
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_EQ(posted[1].value, 1);
+        EXPECT_FALSE(play.HasPicture(1));
+        told(DrawnBy([&](QPainter* p, const QRect& r) { play.Draw(p, r); }));
+    }
+
+    m_posts->SetValue({});  // the play it asked is gone
+    m_shows.clear();
+    CCellPictureLoader loader(&m_cell);
+    loader.SetTurnMs(20);
+    loader.QueueFileRecord(Picture(0, "D813", "C:\\pic\\cut.png"));
+    ASSERT_EQ(loader.Start(), 1);
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_FALSE(loader.HasPicture());
+    told(DrawnBy([&](QPainter* p, const QRect& r) { loader.UpdatePicture(p, r); }));
+    EXPECT_EQ(loader.Stop(), 1);
+
+    const QString page = m_folder + "page.jpg";
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testsupport::ServerPageForAPicture());
+    file.close();
+    CPVFrameWnd cell(nullptr, 0, nullptr);
+    cell.ShowSinglePicture(page);
+    told(DrawnBy([&](QPainter* p, const QRect& r) { cell.DrawPicture(p, r); }));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "VideoTestSupport.h"
@@ -13,12 +16,22 @@
 using namespace videotest;
 
 namespace {
-// A tick count running 100 times faster than real time: a 30-s period takes 300 ms.
-constexpr DWORD kScale = 100;
-std::chrono::steady_clock::time_point g_start;
-DWORD ScaledTicks() {
-    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start);
-    return 1000000u + static_cast<DWORD>(real.count()) * kScale;
+// The worker's clock: it moves kTicksPerRead at each read from a thread other than the test's own, never past the
+// limit the test sets, and stands still for the test's reads. The worker's periods and pauses then pass in the
+// same steps however late its thread runs, and the test decides how far they may go.
+constexpr DWORD kTicksPerRead = 1000;
+constexpr DWORD kNoLimit = std::numeric_limits<DWORD>::max();
+std::atomic<DWORD> g_ticks{0};
+std::atomic<DWORD> g_limit{kNoLimit};
+std::thread::id g_testThread;
+DWORD WorkerTicks() {
+    DWORD now = g_ticks.load();
+    if (std::this_thread::get_id() == g_testThread) return now;
+    DWORD next = now;
+    do {
+        next = std::max(now, std::min(now + kTicksPerRead, g_limit.load()));
+    } while (!g_ticks.compare_exchange_weak(now, next));
+    return next;
 }
 
 class PollingTest : public VideoTest {
@@ -26,9 +39,12 @@ protected:
     void SetUp() override {
         VideoTest::SetUp();
         AddVehicles({1, 2, 3});
-        g_start = std::chrono::steady_clock::now();
-        platform::SetTickSource(&ScaledTicks);
-        CPVPolling::SetTicksPerRealMs(kScale);
+        g_testThread = std::this_thread::get_id();
+        g_ticks = 1000000u;
+        g_limit = kNoLimit;
+        platform::SetTickSource(&WorkerTicks);
+        // A wait on the stop event lasts a real millisecond or so: the clock moves as the worker reads it.
+        CPVPolling::SetTicksPerRealMs(1000);
         VideoServices s = GetVideoServices();
         s.collectOnlineMembers = [this](const QString& name) {
             return name == QStringLiteral("G") ? m_members : std::vector<PollingEntry>{};
@@ -46,8 +62,20 @@ protected:
     // after them (whose ticks the tests read).
     static bool WaitForOpens(int n) {
         const auto opened = [n] { return Rec().Count("open ") >= n && Rec().Count("openplay ") >= n; };
-        for (int i = 0; i < 1000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 2000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return opened();
+    }
+    // The worker's clock stops where it is now (the worker waits with it), or runs free again.
+    static void HoldClock() { g_limit = g_ticks.load(); }
+    static void FreeClock() { g_limit = kNoLimit; }
+    // Lets the worker's clock run ticks further; with wait, waits (real time, bounded) until it has got there.
+    static bool RunClock(DWORD ticks, bool wait) {
+        const DWORD target = g_limit.load() + ticks;
+        g_limit = target;
+        // The clock moves as often as the worker wakes: on a loaded machine that may be seldom.
+        for (int i = 0; wait && i < 12000 && g_ticks.load() < target; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return g_ticks.load() >= target;
     }
     // The device of each channel opened, in order.
     static std::vector<std::string> OpenedDevices() {
@@ -77,8 +105,8 @@ TEST_F(PollingTest, EachEntryShowsForThePeriodPlusThePauseInListOrder) {
     ASSERT_GE(ticks.size(), 4u);
     for (size_t i = 1; i < 4; ++i) {
         const DWORD shown = ticks[i] - ticks[i - 1];
-        // 30 s and the 500-ms pause, on the scaled clock; 145 real ms of slack for a busy machine,
-        // while a period counted twice still fails.
+        // 30 s and the 500-ms pause, and the few steps of the worker's clock between them (the same on any
+        // machine); a period counted twice fails.
         EXPECT_GE(shown, 30500u) << i;
         EXPECT_LT(shown, 45000u) << i;
     }
@@ -108,18 +136,20 @@ TEST_F(PollingTest, RemovingTheShownEntryMovesOnAtOnce) {
     TestCell cell;
     CPVPolling polling;
     polling.SetOwnerCell(&cell);
+    HoldClock();
     polling.LoadGroup(QStringLiteral("G"));
     ASSERT_TRUE(WaitForOpens(1));
     const DWORD removed = GetTickCount();
     polling.RemoveEntry({1, 0}, QStringLiteral("other group"));  // another group's edit changes nothing
     EXPECT_EQ(polling.GetEntries().size(), 3u);
     polling.RemoveEntry({1, 0}, QStringLiteral("G"));
+    // A third of the 30-s period is left to pass: the pause and a wait step are enough.
+    RunClock(10000, false);
     ASSERT_TRUE(WaitForOpens(2));
     const DWORD next = Rec().OpenTicks().at(1);
     polling.StopPolling();
     EXPECT_EQ(OpenedDevices().at(1), "D2");
-    // Far sooner than the 30-s period: the pause and a wait step.
-    EXPECT_LT(next - removed, 5000u);
+    EXPECT_LT(next - removed, 10000u);
 }
 
 TEST_F(PollingTest, EditsNameMembersNotPositions) {
@@ -145,19 +175,23 @@ TEST_F(PollingTest, SingleEntryStaysOpenAndEmptyGroupShowsItsName) {
     CPVPolling polling;
     polling.SetOwnerCell(&cell);
     m_members = {{2, 0}};
+    HoldClock();
     polling.LoadGroup(QStringLiteral("G"));
     ASSERT_TRUE(WaitForOpens(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // two periods on the scaled clock
+    ASSERT_TRUE(RunClock(2 * 30000 + 1000, true));  // two periods pass on the worker's clock
     EXPECT_EQ(Rec().Count("open "), 1);
     polling.AddEntry({3, 1}, QStringLiteral("G"));
+    RunClock(10000, false);  // its period is over: the pause and a wait step are enough
     ASSERT_TRUE(WaitForOpens(2));
     polling.StopPolling();
 
-    // No members online: the cell title becomes the group name, posted from the worker.
+    // No members online: the cell title becomes the group name, posted from the worker. The worker waits for
+    // members a step at a time holding the list, so its clock runs free again.
+    FreeClock();
     m_members.clear();
     polling.LoadGroup(QStringLiteral("G"));
     EXPECT_TRUE(polling.IsGroupEmpty());
-    for (int i = 0; i < 200 && cell.m_title != QStringLiteral(" G "); ++i) {
+    for (int i = 0; i < 2000 && cell.m_title != QStringLiteral(" G "); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Pump();
     }

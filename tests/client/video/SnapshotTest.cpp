@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QUrl>
 
+#include <utility>
+
 #include "DevicePictures.h"
 #include "TempDir.h"
 #include "VideoTestSupport.h"
@@ -273,6 +275,29 @@ TEST_F(SnapshotViewerTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInItsP
     // The notice's words on the light blue.
     EXPECT_GT(told, 0);
     EXPECT_LT(told, shot.width() * shot.height() / 3);
+}
+
+// A snapshot file that holds no picture (a page in its place, a PNG cut after its header) is told in the picture's
+// place, not left a plain light blue.
+TEST_F(SnapshotViewerTest, AFileThatHoldsNoPictureIsToldInItsPlace) {
+    CLanguage::GetInstance()->SetLangFile(QStringLiteral(ORVANE_SOURCE_DIR "/data/Language/english"));
+    for (const auto& [name, bytes] :
+         {std::pair{"page.jpg", testsupport::ServerPageForAPicture()}, std::pair{"cut.png", testsupport::CutPng()}}) {
+        SCOPED_TRACE(name);
+        testsupport::WriteFile(m_dir / name, bytes.toStdString());
+        CDlgSnapshot viewer;
+        viewer.SetPictureFile(QString::fromStdString((m_dir / name).string()));
+        viewer.SetSource(5, -1);
+        viewer.Create();
+        EXPECT_FALSE(viewer.Picture()->HasImage());
+        const QImage shot = viewer.Picture()->grab().toImage();
+        const QColor empty = QColor::fromRgb(0xBF, 0xDB, 0xFF);
+        int told = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) told += shot.pixelColor(x, y) != empty;
+        EXPECT_GT(told, 0);
+        EXPECT_LT(told, shot.width() * shot.height() / 3);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every handle family of the network client library that calls back from a thread, stopped and closed from
 // inside its own callback, against the simulated platform: the call returns, nothing aborts, no further
-// callback of the handle runs, and the thread ends once the callback has returned.
+// callback of the handle runs, and the thread ends once the callback has returned. The same while another thread
+// stops the handle, and the library stopped while the login callback calls it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "HttpResponder.h"
+#include "MustReturn.h"
 #include "PlatSim.h"
 #include "../SimLogin.h"
 #include "linkara/linkara.h"
@@ -262,3 +264,108 @@ TEST_P(SelfStopTest, StopAndCloseFromInsideTheCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SelfStopTest, ::testing::Range<size_t>(0, Families().size()));
+
+// Once armed, a callback stays in its call until the test's other thread is in its own call, then makes its call.
+struct ParkedCallback {
+    std::atomic<void*> handle{nullptr};
+    std::function<int(void*)> action;
+    std::atomic<bool> armed{true};
+    std::atomic<bool> parked{false};
+    std::atomic<bool> released{false};
+    std::atomic<int> result{-1};
+    std::atomic<int> callbacks{0};
+
+    void Hit() {
+        callbacks.fetch_add(1);
+        if (!armed.exchange(false)) return;
+        parked = true;
+        WaitUntil([this] { return released.load(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // lets the other call get as far as it goes
+        result = action(handle.load());
+    }
+    static void Alarm(const void*, int, void* user) { static_cast<ParkedCallback*>(user)->Hit(); }
+    static void Running(const void*, void* user) { static_cast<ParkedCallback*>(user)->Hit(); }
+    static void Login(int, void* user) { static_cast<ParkedCallback*>(user)->Hit(); }
+};
+
+class ParkedCallbackTest : public SimLoginTest {
+protected:
+    void SetUp() override { SUBCASTRA_SetIntervals(100, 1000, 100); }
+    void TearDown() override {
+        SimLoginTest::TearDown();
+        SUBCASTRA_SetIntervals(10000, 30000, 5000);
+    }
+};
+
+// A subscription closed from inside its callback while another thread stops it: neither waits for the other.
+TEST_F(ParkedCallbackTest, ASubscriptionClosedFromItsCallbackWhileAnotherThreadStopsIt) {
+    struct Subscription {
+        const char* name;
+        std::function<void*(ParkedCallback&)> start;
+        std::function<void(CPlatSim&)> feed;
+        int (*stop)(void*);
+        int (*close)(void*);
+    };
+    const std::vector<Subscription> subscriptions = {
+        {"alarm subscription",
+         [](ParkedCallback& parked) {
+             void* h = nullptr;
+             LINKARA_VAOpenVehiAlarm(&h);
+             LINKARA_VASetAlarmInfoCB(h, &parked, &ParkedCallback::Alarm);
+             char ids[1][32] = {"A1"};
+             LINKARA_VASetAlarmDevice(h, ids, 1);
+             LINKARA_VAStartVAChan(h);
+             return h;
+         },
+         [](CPlatSim& sim) {
+             std::vector<uint8_t> record = Record("A1", 748);
+             WriteU16(&record[144], 5);
+             sim.Subs().Push(3, record, 0);
+         },
+         &LINKARA_VAStopVAChan, &LINKARA_VACloseVehiAlarm},
+        {"running subscription",
+         [](ParkedCallback& parked) {
+             void* h = nullptr;
+             LINKARA_VROpenVehiRun(&h);
+             LINKARA_VRSetRunningCB(h, &parked, &ParkedCallback::Running);
+             LINKARA_VRAddDevice(h, 1, "R1");
+             LINKARA_VRStartVRChan(h);
+             return h;
+         },
+         [](CPlatSim& sim) { sim.Subs().Push(2, Record("R1", 40), 0); }, &LINKARA_VRStopVRChan,
+         &LINKARA_VRCloseVehiRun},
+    };
+    Begin(2);
+    for (const Subscription& subscription : subscriptions) {
+        SCOPED_TRACE(subscription.name);
+        ParkedCallback parked;
+        parked.action = subscription.close;
+        parked.handle = subscription.start(parked);
+        ASSERT_TRUE(WaitUntil([&] {
+            if (parked.callbacks.load() == 0) subscription.feed(*m_sim);
+            return parked.parked.load();
+        })) << "no callback came";
+        parked.released = true;
+        void* h = parked.handle.load();
+        testsupport::MustReturn(std::string(subscription.name) + " stop", [&] { subscription.stop(h); });
+        EXPECT_TRUE(WaitUntil([&] { return parked.result.load() != -1; }));
+        EXPECT_EQ(parked.result.load(), 0);
+        subscription.feed(*m_sim);  // more to deliver: none of it may arrive
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(parked.callbacks.load(), 1);
+        EXPECT_EQ(subscription.close(h), 1) << "closed already";
+    }
+}
+
+// The library stopped while the login callback runs and asks the login for its server version.
+TEST_F(ParkedCallbackTest, TheLibraryStoppedWhileTheLoginCallbackCallsIt) {
+    Begin(2);
+    ParkedCallback parked;
+    parked.action = [](void*) { return LINKARA_GetSvrVersion(); };
+    LINKARA_RegLoginMsg(&parked, &ParkedCallback::Login);
+    m_sim->Directory().SetSilent(false, true);  // the link is lost: a login message comes
+    ASSERT_TRUE(WaitUntil([&] { return parked.parked.load(); })) << "no login message came";
+    parked.released = true;
+    testsupport::MustReturn("LINKARA_UnInitialize", [] { LINKARA_UnInitialize(); });
+    EXPECT_TRUE(WaitUntil([&] { return parked.result.load() != -1; }));
+}

@@ -1,6 +1,7 @@
 #include "controls/ImgGdiPlus.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DevicePictures.h"
 #include "Fifo.h"
 #include "TempDir.h"
 #include "controls/BitmapSlider.h"
@@ -259,4 +261,64 @@ TEST(ImgGdiPlus, EachSkinLoaderHoldsItsPicturesToWhereTheyAreDrawn) {
     }
     platform::SetDiagnosticSink(nullptr);
     controls::SetSkinFolder(QString());
+}
+
+// What a viewer of device pictures says in a picture's place: a file that came for a picture and holds none (a
+// server's page, a PNG cut after its header, a folder) is told as one that cannot be shown, a picture beyond the
+// limits as too large, each in its own words; a missing file (nothing came yet) and a picture say nothing.
+TEST(ImgGdiPlus, APictureThatCannotBeShownIsToldWhyAndOneThatIsMissingIsNot) {
+    testsupport::TempDir dir;
+    const auto file = [&](const char* name, const QByteArray& bytes) {
+        const QString path = QString::fromStdString(dir.Folder() + name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    const QString folder = QString::fromStdString(dir.Folder() + "folder.jpg");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct {
+        QString path;
+        bool refused;
+        bool broken;
+        int textId;  // 0: nothing told
+    } cases[] = {
+        {file("picture.png", PngBytes(64, 48, Qt::darkGreen)), false, false, 0},
+        {file("page.jpg", testsupport::ServerPageForAPicture()), false, true, controls::kTextPictureBroken},
+        {file("cut.png", testsupport::CutPng()), false, true, controls::kTextPictureBroken},
+        {folder, false, true, controls::kTextPictureBroken},
+        {file("beyond.png", testsupport::BeyondAnyCameraPng()), true, false, controls::kTextPictureTooLarge},
+        {QString::fromStdString(dir.Folder() + "missing.jpg"), false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        CImgGdiPlus image;
+        image.SetLimits(platform::ui::kDevicePicture);
+        image.Load(c.path);
+        EXPECT_EQ(image.IsRefused(), c.refused);
+        EXPECT_EQ(image.IsBroken(), c.broken);
+        // Only the expected text has words: drawn pixels show that it, and no other, was told.
+        controls::SetLangSource([&c](int id) { return id == c.textId ? QStringLiteral("Told here") : QString(); });
+        QImage shot(320, 120, QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        EXPECT_EQ(controls::TellUnshownPicture(&painter, shot.rect(), image), c.textId != 0);
+        painter.end();
+        int drawn = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) drawn += shot.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_EQ(drawn > 0, c.textId != 0);
+        EXPECT_LT(drawn, shot.width() * shot.height() / 4);
+    }
+    controls::SetLangSource(nullptr);
+
+    // Bytes in memory: none is nothing, a page is no picture.
+    CImgGdiPlus image;
+    image.SetLimits(platform::ui::kDevicePicture);
+    image.LoadFromMemory(nullptr, 0, 0);
+    EXPECT_FALSE(image.IsBroken());
+    const QByteArray page = testsupport::ServerPageForAPicture();
+    image.LoadFromMemory(page.constData(), static_cast<size_t>(page.size()), 0);
+    EXPECT_TRUE(image.IsBroken());
+    EXPECT_FALSE(image.IsRefused());
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <QFileInfo>
 
+#include <filesystem>
+#include <optional>
+
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "foundation/FileUtil.h"
 #include "platform/Paths.h"
@@ -87,9 +91,14 @@ TEST(FileUtilTest, PruneDeletesOldestOnlyWhenAtOrOverTheLimit) {
 }
 
 TEST(FileUtilTest, AppDirEndsWithSlashAndTempSubDir) {
+    // The user's temporary folder is made when missing: in a folder of the test's.
+    TempDir home;
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    testsupport::ScopedEnv cache("XDG_CACHE_HOME", home.Folder() + "cache");
     EXPECT_TRUE(GetAppDir().endsWith('/'));
-    EXPECT_TRUE(GetTempSubDir("sub").endsWith("/sub/"));
-    EXPECT_TRUE(GetTempSubDir("").endsWith('/'));
+    EXPECT_EQ(GetTempSubDir("sub"), QString::fromStdString(home.Folder()) + "cache/orvane/sub/");
+    EXPECT_TRUE(QFileInfo(GetTempSubDir("sub")).isDir());
+    EXPECT_EQ(GetTempSubDir(""), QString::fromStdString(home.Folder()) + "cache/orvane/");
     EXPECT_FALSE(GetModuleBaseName().isEmpty());
     EXPECT_FALSE(GetModuleBaseName().contains('/'));
 }

@@ -281,9 +281,19 @@ TEST_F(FramixPlay, ViewsShowTheOneDecodedStreamWithTheirOwnCallbacks) {
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
 }
 
+std::atomic<int> g_slowBegun{0};
 std::atomic<int> g_slowCalls{0};
+std::atomic<bool> g_closeAsked{false};
+// The second picture's callback stays until the test asks for the close, and a moment more, so that the close
+// finds it in progress. A later one means the close had not taken effect yet: it stays a second, so that the
+// pictures still queued cannot all pass before it does, however late the closing thread runs.
 void SlowDisplay(HDC, int, int, int, int, int, int, void*) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int begun = ++g_slowBegun;
+    if (begun >= 2) {
+        for (int i = 0; i < 20000 && !g_closeAsked.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(begun == 2 ? 10 : 1000));
+    }
     ++g_slowCalls;
 }
 
@@ -293,10 +303,12 @@ TEST_F(FramixPlay, NoCallbackRunsAfterCloseReturns) {
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, nullptr, &SlowDisplay), 0);
     Feed(play);
-    for (int i = 0; i < 4000 && g_slowCalls < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(g_slowCalls, 2);
+    for (int i = 0; i < 20000 && g_slowBegun < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_closeAsked = true;
+    ASSERT_GE(g_slowBegun, 2);
     ASSERT_EQ(FRAMIX_ClosePlayHandle(play), 0);  // waits for the callback in progress
     const int calls = g_slowCalls;
+    EXPECT_EQ(calls, g_slowBegun) << "every callback begun has ended";
     EXPECT_LT(calls, kQuadrantFrames);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(g_slowCalls, calls);

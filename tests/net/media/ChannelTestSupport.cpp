@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "MediaConn.h"
+#include "MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "netcommon/StreamFrame.h"
 #include "platform/Time.h"
@@ -94,7 +95,7 @@ bool CTestChannel::MediaConnected() const {
 }
 
 void ChannelTest::SetUp() {
-    streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
+    streamora::SetMediaTiming(ScaledPeriodsFullWaits(kTimeScale));
     ASSERT_EQ(STREAMORA_Initialize(0), 0);
     ASSERT_TRUE(m_media.Start("127.0.0.1"));
     ASSERT_TRUE(m_responder.Start("127.0.0.1"));

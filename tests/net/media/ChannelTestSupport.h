@@ -62,8 +62,9 @@ private:
     std::vector<std::vector<uint8_t>> m_frames;
 };
 
-// Library started on the scaled clock, a user server answering address requests on 127.0.0.1 and a media
-// server on 127.0.0.1 that the address replies point to.
+// Library started with its periods scaled and its waits for an answer at full length (ScaledPeriodsFullWaits), a
+// user server answering address requests on 127.0.0.1 and a media server on 127.0.0.1 that the address replies
+// point to.
 class ChannelTest : public ::testing::Test {
 protected:
     void SetUp() override;

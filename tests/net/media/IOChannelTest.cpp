@@ -83,12 +83,15 @@ TEST_F(ChannelTest, RefusedAddressReportsMinusTwoAndAsksAgainAfterTheRetryInterv
     m_responder.SetScript(m_addrScript);
     CMessageLog log;
     auto channel = StartChannel(&log);
+    // The reply is awaited at full length, so the refusal is what the channel reports, however late it comes.
+    ASSERT_TRUE(log.WaitCount(STREAMORA_MSG_ADDR_REFUSED, 1));
+    EXPECT_EQ(log.Codes(), std::vector<int>{STREAMORA_MSG_ADDR_REFUSED}) << "a refusal is no failure";
+    // The pause before the next request scaled, so that the test does not wait for seconds.
+    streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
     ASSERT_TRUE(m_responder.WaitRequests(2, 10000));
     const auto requests = m_responder.Requests();
     EXPECT_GE(requests[1].tick - requests[0].tick, streamora::GetMediaTiming().addrRetryMs);
     EXPECT_EQ(netcommon::ReadU16(&requests[1].bytes[2]), 2) << "each request has the next sequence number";
-    EXPECT_GE(log.Count(STREAMORA_MSG_ADDR_REFUSED), 1);
-    EXPECT_EQ(log.Count(STREAMORA_MSG_ADDR_FAILED), 0);
 }
 
 TEST_F(ChannelTest, AddressRepliesThatAreNotTheAnswerTimeOutWithMinusOne) {
@@ -103,6 +106,7 @@ TEST_F(ChannelTest, AddressRepliesThatAreNotTheAnswerTimeOutWithMinusOne) {
         {"short success", [](auto& s) { s.truncateTo = 200; }},
         {"failure result", [](auto& s) { s.result = 1; }},
     };
+    streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));  // the time-out is what this test is about
     for (const auto& c : cases) {
         auto script = m_addrScript;
         c.apply(script);
@@ -131,14 +135,6 @@ TEST_F(ChannelTest, ConnectResultsGiveTheirMessages) {
                  {3, STREAMORA_MSG_CONNECT_REFUSED_3},
                  {5, STREAMORA_MSG_CONNECT_REFUSED_5},
                  {9, STREAMORA_REAL_MSG_UNKNOW}};
-    // The answers are what this test is about, not their time-outs: on a loaded machine an answer may come
-    // later than a scaled wait, and the channel would report the time-out instead.
-    streamora::MediaTiming timing = streamora::GetMediaTiming();
-    const streamora::MediaTiming full;
-    timing.addrRetryMs = full.addrRetryMs;
-    timing.connectAddrMs = full.connectAddrMs;
-    timing.connectReplyMs = full.connectReplyMs;
-    streamora::SetMediaTiming(timing);
     for (const auto& c : cases) {
         CMediaServer::Script script;
         script.result = c.result;
@@ -152,6 +148,10 @@ TEST_F(ChannelTest, ConnectResultsGiveTheirMessages) {
 }
 
 TEST_F(ChannelTest, BadOrMissingConnectReplyGivesMinusFour) {
+    // The wait for the connect reply is what this test is about.
+    streamora::MediaTiming timing = streamora::GetMediaTiming();
+    timing.connectReplyMs = streamora::ScaledMediaTiming(kTimeScale).connectReplyMs;
+    streamora::SetMediaTiming(timing);
     for (bool badMark : {true, false}) {
         CMediaServer::Script script;
         script.badMark = badMark;
@@ -207,11 +207,15 @@ TEST_F(ChannelTest, IdleConnectionSendsHeartbeatsAndStopSendsTheStopFrame) {
 }
 
 TEST_F(ChannelTest, DroppedConnectionReconnectsOrStopsByTheChannelsKind) {
+    const streamora::MediaTiming timing = streamora::GetMediaTiming();
     for (bool reconnect : {true, false}) {
+        streamora::SetMediaTiming(timing);
         CMessageLog log;
         m_responder.SetScript(m_addrScript);
         auto channel = StartChannel(&log, reconnect);
         ASSERT_TRUE(log.WaitCount(STREAMORA_MSG_CONNECTED, 1));
+        // Connected: the pause before the next address request scaled, so that a reconnect comes soon.
+        streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
         const size_t requests = m_responder.Requests().size();
         m_media.CloseAll();
         ASSERT_TRUE(log.WaitCount(STREAMORA_MSG_NO_CONNECTION, 1));
@@ -292,6 +296,10 @@ TEST_F(ChannelTest, AddressesAreTriedInOrderWithTheUserServersOwnFirst) {
     m_addrScript.second = "127.0.0.2";
     m_addrScript.third = "127.0.0.3";
     m_addrScript.port = port;
+    // The silent address's connect wait is what this test is about.
+    streamora::MediaTiming timing = streamora::GetMediaTiming();
+    timing.connectAddrMs = streamora::ScaledMediaTiming(kTimeScale).connectAddrMs;
+    streamora::SetMediaTiming(timing);
 
     const struct {
         const char* userServer;
@@ -338,7 +346,11 @@ TEST_F(ChannelTest, StopFromInsideTheChannelsOwnCallback) {
         if (pContext->closing.load()) std::this_thread::sleep_for(20ms);
         pContext->stopResult = pContext->channel->Stop();
     };
+    const streamora::MediaTiming timing = streamora::GetMediaTiming();
+    const streamora::MediaTiming scaled = streamora::ScaledMediaTiming(kTimeScale);
     for (int stopOn : {STREAMORA_MSG_ADDR_FAILED, STREAMORA_MSG_CONNECTED}) {
+        // The address time-out is what the first code is about; the connection comes whatever the load.
+        streamora::SetMediaTiming(stopOn == STREAMORA_MSG_ADDR_FAILED ? scaled : timing);
         for (bool racingClose : {false, true}) {
             auto script = m_addrScript;
             script.dropCount = stopOn == STREAMORA_MSG_ADDR_FAILED ? 1000 : 0;
@@ -360,7 +372,7 @@ TEST_F(ChannelTest, StopFromInsideTheChannelsOwnCallback) {
                 EXPECT_EQ(context.stopResult.load(), 0);
                 EXPECT_FALSE(pChannel->IsStarted());
                 const int calls = context.calls.load();
-                std::this_thread::sleep_for(std::chrono::milliseconds(3 * streamora::GetMediaTiming().addrRetryMs));
+                std::this_thread::sleep_for(std::chrono::milliseconds(3 * scaled.addrRetryMs));
                 EXPECT_EQ(context.calls.load(), calls) << "nothing comes after the stop";
                 EXPECT_EQ(STREAMORA_CloseRealPlay(static_cast<streamora::CMediaHandle*>(pChannel)), 0);
             }

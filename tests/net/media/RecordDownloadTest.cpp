@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,9 +68,23 @@ TEST_F(DownloadTest, ResumesAndEndsByteIdentical) {
     CTransLog log;
     DownFileHandle down{Open(&log)};
     const SearchFileRecord record = MakeRecord(kSize);
+    // Asked to start again from its first progress message: running then, however quick the download is.
+    struct Again {
+        CTransLog* log;
+        STREAMORA_HANDLE h;
+        const SearchFileRecord* record;
+        const char* path;
+        std::atomic<int> result{-1};
+    } again{&log, down.h, &record, path.c_str()};
+    STREAMORA_DFSetDFileMsgCB(down.h, &again, [](int nMsg, int nParam, void* pUser) {
+        auto* pAgain = static_cast<Again*>(pUser);
+        if (nMsg == 4 && pAgain->result.load() == -1)
+            pAgain->result = STREAMORA_DFStartDownFile(pAgain->h, pAgain->record, pAgain->path);
+        CTransLog::OnMessage(nMsg, nParam, pAgain->log);
+    });
     ASSERT_EQ(STREAMORA_DFStartDownFile(down.h, &record, path.c_str()), 0);
-    EXPECT_EQ(STREAMORA_DFStartDownFile(down.h, &record, path.c_str()), 1) << "running";
     ASSERT_TRUE(log.WaitMessage(3));
+    EXPECT_EQ(again.result.load(), 1) << "running";
     EXPECT_FALSE(log.WaitMessage(1, nullptr, 0ms));
     EXPECT_EQ(STREAMORA_DFStopDownFile(down.h), 0);
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "RecordTestSupport.h"
 #include "TempDir.h"
@@ -45,7 +46,7 @@ protected:
     }
     void SetUp() override {
         RecordTest::SetUp();
-        streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
+        streamora::SetMediaTiming(streamtest::ScaledPeriodsFullWaits(kTimeScale));
         ASSERT_EQ(STREAMORA_Initialize(0), 0);
         STREAMORA_SetDirSvr("127.0.0.1", m_server.Port());
         STREAMORA_SetSession(kSession);

@@ -4,6 +4,7 @@
 
 #include "HexDump.h"
 #include "MediaHandle.h"
+#include "MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "Playback.h"
 #include "RecordFile.h"
@@ -56,7 +57,7 @@ class PlaybackTest : public RecordTest {
 protected:
     void SetUp() override {
         RecordTest::SetUp();
-        streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
+        streamora::SetMediaTiming(streamtest::ScaledPeriodsFullWaits(kTimeScale));
         ASSERT_EQ(STREAMORA_Initialize(0), 0);
         STREAMORA_SetDirSvr("127.0.0.1", m_server.Port());
         STREAMORA_SetSession(kSession);
@@ -171,9 +172,10 @@ TEST_F(PlaybackTest, PlaybackDownloadWritesTheRecordFile) {
     CCodes codes;
     const auto path = m_dir / "pb.rec";
     STREAMORA_HANDLE h = DownloadToEnd(&codes, path, 0);
+    // The end frame is told a moment before the channel counts the server as finished (so that the end comes
+    // before the played-out message): the whole time follows.
     int ms = 0;
-    EXPECT_EQ(STREAMORA_PBGetDownTime(h, &ms), 0);
-    EXPECT_EQ(ms, 3600 * 1000);
+    EXPECT_TRUE(WaitFor([&] { return STREAMORA_PBGetDownTime(h, &ms) == 0 && ms == 3600 * 1000; })) << ms;
     EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0) << "closing a download keeps its file";
     ASSERT_TRUE(std::filesystem::exists(path));
     const std::string text = testsupport::ReadFile(path);

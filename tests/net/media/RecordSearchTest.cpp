@@ -5,6 +5,7 @@
 #include "RecordTestSupport.h"
 #include "TempDir.h"
 #include "MediaConfig.h"
+#include "netcommon/NetTiming.h"
 #include "netcommon/Wire.h"
 
 namespace recordtest {
@@ -188,8 +189,6 @@ TEST_F(RecordTest, ServerSearchSubTypesAndRequest) {
         Handle search{OpenSearch(c.type, c.param, &log)};
         const size_t before = m_server.Requests().size();
         EXPECT_EQ(STREAMORA_SFStartSearchFileEx(search.h, 2014, 4, 18, 3661, 2014, 4, 18, 7322, 9, 10, 11), 0);
-        EXPECT_EQ(STREAMORA_SFStartSearchFileEx(search.h, 2014, 4, 18, 3661, 2014, 4, 18, 7322, 9, 10, 11), 1)
-            << "running";
         ASSERT_TRUE(log.WaitMessage(3));
         const auto request = m_server.Requests().at(before);
         EXPECT_EQ(request.mainType, 4);
@@ -258,11 +257,16 @@ TEST_F(RecordTest, StopAndCloseWhileSearching) {
     CRecordServer::Script script;
     script.searchSilent = true;
     m_server.SetScript(script);
+    // The server's silence at full length: the search runs until it is stopped, however slowly this test goes.
+    netcommon::NetTiming timing = netcommon::GetNetTiming();
+    timing.dataSilenceMs = netcommon::NetTiming{}.dataSilenceMs;
+    netcommon::SetNetTiming(timing);
     CTransLog log;
     Handle search{OpenSearch(2, 1, &log)};
     EXPECT_EQ(STREAMORA_SFStopSearchFile(search.h), 0) << "not running";
     EXPECT_EQ(STREAMORA_SFStartSearchFile(search.h, 2014, 4, 18, 0, 0, 0, 86399, 0), 0);
     ASSERT_TRUE(m_server.WaitRequests([](const auto& r) { return !r.empty(); }, 10000));
+    EXPECT_EQ(STREAMORA_SFStartSearchFileEx(search.h, 2014, 4, 18, 3661, 2014, 4, 18, 7322, 9, 10, 11), 1) << "running";
     EXPECT_EQ(STREAMORA_SFStopSearchFile(search.h), 1);
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_EQ(STREAMORA_SFStartSearchFile(search.h, 2014, 4, 18, 0, 0, 0, 86399, 0), 0) << "again after a stop";

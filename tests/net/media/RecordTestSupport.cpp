@@ -80,9 +80,12 @@ bool CTransLog::WaitMessage(int nMsg, int* pParam, std::chrono::milliseconds lim
 
 void RecordTest::SetUp() {
     netcommon::NetTiming timing = netcommon::ScaledNetTiming(kTimeScale);
-    // The loopback server answers at once; scaled down to 200 ms, a connect or handshake reply on a loaded
-    // machine under ThreadSanitizer could miss its wait. No test here waits for those limits to pass.
-    timing.oneShotConnectMs = timing.dataSendMs = timing.dataReplyMs = 2000;
+    // The loopback server answers at once, but on a loaded machine a connect or handshake reply may come later
+    // than any scaled wait: those waits keep their full length. No test here waits for them to pass.
+    const netcommon::NetTiming full;
+    timing.oneShotConnectMs = full.oneShotConnectMs;
+    timing.dataSendMs = full.dataSendMs;
+    timing.dataReplyMs = full.dataReplyMs;
     netcommon::SetNetTiming(timing);
     ASSERT_TRUE(m_server.Start());
     streamora::CMediaManager* pManager = streamora::CMediaManager::GetInstance();

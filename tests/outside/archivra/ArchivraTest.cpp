@@ -256,6 +256,37 @@ TEST_F(Archivra, SearchFiltersByChannelTypeAndTimeAndEndsWithOneMessage) {
     EXPECT_EQ(ends, (std::vector<int>{ARCHIVRA_SEARCH_FAILED, 0}));
 }
 
+// A search stopped from inside its own data callback: the stop returns, and neither another record nor the end
+// message follows.
+TEST_F(Archivra, ASearchStoppedFromItsOwnCallbackSendsNothingMore) {
+    Messages messages;
+    const SYSTEMTIME day = Today();
+    Record(u"D1", 0, 0, messages);
+    Record(u"D1", 1, 0, messages);
+    struct SelfStop {
+        void* search = nullptr;
+        std::atomic<int> records{0};
+        std::atomic<int> ends{0};
+        std::atomic<int> stopped{-1};
+        static void OnData(const LocalSearchRecord*, void* user) {
+            auto* self = static_cast<SelfStop*>(user);
+            if (self->records.fetch_add(1) == 0) self->stopped = ARCHIVRA_StopSearch(self->search);
+        }
+        static void OnMessage(int, int, void* user) { ++static_cast<SelfStop*>(user)->ends; }
+    } run;
+    ASSERT_EQ(ARCHIVRA_OpenSearchHandle(&run.search), 0);
+    EXPECT_EQ(ARCHIVRA_SetSearchMsgCB(run.search, &run, &SelfStop::OnMessage), 0);
+    EXPECT_EQ(ARCHIVRA_SetSearchDataCB(run.search, &run, &SelfStop::OnData), 0);
+    ASSERT_EQ(ARCHIVRA_StartSearch(run.search, u"D1", -1, -1, day.wYear, day.wMonth, day.wDay, 0, 86399), 0);
+    for (int i = 0; i < 5000 && run.stopped.load() == -1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(run.stopped.load(), 0);
+    EXPECT_EQ(ARCHIVRA_StopSearch(run.search), 0);  // waits for its thread
+    EXPECT_EQ(run.records.load(), 1);
+    EXPECT_EQ(run.ends.load(), 0);
+    EXPECT_EQ(ARCHIVRA_CloseSearchHandle(run.search), 0);
+}
+
 TEST_F(Archivra, DeviceFoldersStayBelowTheRoot) {
     const char16_t* idnos[] = {u"../../escape", u"..", u"a/b\\c", u".hidden"};
     for (const char16_t* idno : idnos) {

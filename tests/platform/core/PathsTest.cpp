@@ -1,10 +1,14 @@
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/Paths.h"
 
@@ -134,4 +138,84 @@ TEST(Paths, EnsureFolderCreatesParents) {
     testsupport::WriteFile(dir / "file", "x");
     EXPECT_FALSE(platform::EnsureFolder((dir / "file/sub").string()));
     EXPECT_FALSE(platform::EnsureFolder(""));
+}
+
+// The user's temporary folder is the user's alone: the session's runtime folder when it is the user's and closed to
+// others, else the cache folder. A name planted where it or one of its folders goes (a link, another user's
+// folder, a folder others could write into, a file) is never taken, and what it points at is left alone.
+TEST(Paths, TheUsersTemporaryFolderIsItsOwnAndNothingPlantedIsTaken) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::string runtime = dir.Folder() + "run";
+    const std::string cache = dir.Folder() + "cache";
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime);
+    testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", cache);
+    const auto ownAndClosed = [](const std::string& folder) {
+        struct stat st {};
+        return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+               (st.st_mode & 0777) == 0700;
+    };
+    EXPECT_EQ(platform::UserTempFolder(), runtime + "/orvane/");
+    EXPECT_EQ(platform::UserTempSubFolder("AlarmPic"), runtime + "/orvane/AlarmPic/");
+    EXPECT_TRUE(ownAndClosed(runtime + "/orvane/AlarmPic"));
+    EXPECT_EQ(platform::UserTempSubFolder("../x"), runtime + "/orvane/___x/");
+
+    // A runtime folder others may enter is not the user's alone.
+    ASSERT_EQ(::chmod(runtime.c_str(), 0755), 0);
+    EXPECT_EQ(platform::UserTempFolder(), cache + "/orvane/");
+    EXPECT_TRUE(ownAndClosed(cache + "/orvane"));
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+
+    // A folder of the user's that others could only look into is closed and taken.
+    const std::string readable = dir.Folder() + "readable";
+    ASSERT_EQ(::mkdir(readable.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(readable.c_str(), 0755), 0);
+    EXPECT_TRUE(platform::PrivateFolder(readable));
+    EXPECT_TRUE(ownAndClosed(readable));
+
+    const std::string trap = dir.Folder() + "trap";
+    ASSERT_EQ(::mkdir(trap.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(trap.c_str(), 0777), 0);
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } plants[] = {
+        {"a link to a folder", [&](const std::string& at) { fs::create_directory_symlink(trap, at); }},
+        {"a folder others may write into",
+         [](const std::string& at) {
+             ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
+             ASSERT_EQ(::chmod(at.c_str(), 0777), 0);
+         }},
+        {"a file", [](const std::string& at) { testsupport::WriteFile(at, "x"); }},
+        {"another user's folder",
+         [](const std::string& at) {
+             ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
+             ASSERT_EQ(::chown(at.c_str(), 4242, 4242), 0);  // only root can give a folder away: see below
+         }},
+    };
+    int n = 0;
+    for (const auto& p : plants) {
+        SCOPED_TRACE(p.what);
+        if (std::string(p.what) == "another user's folder" && ::geteuid() != 0) continue;  // root only
+        const std::string at = dir.Folder() + "plant" + std::to_string(n++);
+        p.plant(at);
+        EXPECT_FALSE(platform::PrivateFolder(at));
+        // Planted where the user's temporary folder goes: the runtime folder's is passed over for the cache's.
+        fs::remove_all(runtime + "/orvane");
+        fs::remove_all(cache + "/orvane");
+        p.plant(runtime + "/orvane");
+        EXPECT_EQ(platform::UserTempFolder(), cache + "/orvane/");
+        EXPECT_EQ(platform::UserTempSubFolder("AlarmPic"), cache + "/orvane/AlarmPic/");
+        // And where the sub-folder goes: nothing.
+        fs::remove_all(cache + "/orvane/AlarmPic");
+        p.plant(cache + "/orvane/AlarmPic");
+        EXPECT_EQ(platform::UserTempSubFolder("AlarmPic"), "");
+        fs::remove(runtime + "/orvane");
+        fs::remove(cache + "/orvane/AlarmPic");
+        EXPECT_TRUE(fs::is_empty(trap));
+        struct stat st {};
+        ASSERT_EQ(::stat(trap.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0777u);
+    }
 }

@@ -5,13 +5,17 @@
 // per-user AlarmAction folder. Saves write a temporary file and rename it over the old one. An "action" that Load
 // could not take whole (not a regular file, larger than the largest fleet's records, unreadable, or cut inside
 // a record) is logged and kept as it is: saves leave it alone and report failure, so the records the map lacks
-// are not lost. UI thread only.
+// are not lost. A save never writes more records than Load takes: past that bound it leaves out records of vehicles
+// no longer in the fleet, or is refused when the fleet's own records pass it. UI thread only.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -82,6 +86,11 @@ struct AlarmActionHead {
 };
 AlarmActionHead ReadAlarmActionHead(const AlarmAction& record);
 void WriteAlarmActionHead(AlarmAction& record, const AlarmActionHead& head);
+// The records a save leaves out so that it writes no more than nMaxRecords: the fewest of those whose vehicle is not
+// in the fleet, lowest ids first; none when all fit. Nothing when even without all of those the records of vehicles
+// in the fleet would not fit (the save is refused).
+std::optional<std::vector<int32_t>> RecordsToLeaveOut(const std::map<int32_t, AlarmAction>& records, size_t nMaxRecords,
+                                                      const std::function<bool(int32_t)>& inFleet);
 // Offset of item k (0..47) inside the record.
 constexpr size_t AlarmActionItemOffset(size_t k) {
     return kAlarmActionItemsOffset + k * kAlarmActionItemSize;
@@ -93,8 +102,10 @@ class CArmAction : public CStaticObject<CArmAction> {
 public:
     // Builds both paths from g_MgrConfig's alarm-action folder and reads the files. Does not clear the map.
     void Load();
-    // False when "action" could not be written, or is kept because the last Load could not take it whole (the
-    // old file stays whole either way; the map keeps the change).
+    // False when "action" could not be written, is kept because the last Load could not take it whole, or would
+    // hold more records of vehicles in the fleet than Load takes (the old file stays whole either way; the map
+    // keeps the change). Records of vehicles no longer in the fleet are left out, lowest ids first, as far as the
+    // bound needs (logged, and gone from the map once the file is written).
     bool Save();
     void Get(int32_t nVehicleId, model::AlarmAction& out) const;
     // Stores a copy under each id (the record's first value set to that id), then Save; Save's result.

@@ -6,8 +6,8 @@
 //
 // A device has one leaf lock over its record and members; its status holder has its own. A device takes
 // the vehicle registry's and its vehicle's locks (for channel and IO names) only while it holds none of
-// its own. Every change of its record, online value or status is noted in the fleet counter's journal (a
-// leaf lock, taken while it holds none of its own).
+// its own. Every change of its record, online value or a status's state is noted in the fleet counter's journal
+// (a leaf lock, taken while it holds none of its own); so is a renewed status while the device is offline.
 
 #include <cstdint>
 #include <memory>

@@ -24,6 +24,18 @@ public:
     // Returns true when the record was replaced (and the changed flag set). A replacing record that carries a
     // fee state (a non-zero code) makes it the state pair.
     virtual bool Update(const model::VehiStatusRecord& record, bool newerOnly);
+
+    // What an update did, for those that follow a status's state rather than every new record (the fleet
+    // counts): a renewal gives another time, place, speed, heading, mileage, temperatures or state duration
+    // and keeps the state: the status words, the coordinate kind, whether each coordinate is given, whether
+    // the record is empty or has a valid time, and the state pair.
+    enum class Taken {
+        kNot,
+        kRenewed,
+        kStateChanged,  // the first record too
+    };
+    // Update, telling what it did.
+    Taken Take(const model::VehiStatusRecord& record, bool newerOnly);
     // A copy of the kept record (104 zero bytes until the first update).
     virtual model::VehiStatusRecord GetRecord() const;
     // True when the GPS block after the packed time (record bytes 36..103) is all zero.
@@ -34,8 +46,8 @@ public:
     virtual void ClearChanged();
 
     void GetStatePair(int32_t& code, int32_t& detail) const;
-    // Sets the state code pair (the model itself never changes it; 1 and 0 until set).
-    void SetStatePair(int32_t code, int32_t detail);
+    // Sets the state code pair (the model itself never changes it; 1 and 0 until set); true when it differed.
+    bool SetStatePair(int32_t code, int32_t detail);
     int32_t GetStateCode() const;
     bool HasStateCode256() const;
 

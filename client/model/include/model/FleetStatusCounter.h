@@ -3,11 +3,13 @@
 // The status strip's fleet counts, kept up to date from the changes instead of a walk over every vehicle and
 // device under the registries' locks: the vehicles (total, online, lost, online with an alarm text) as
 // CVehicleBaseMgr::CountStatus gives them, and the devices that CVMgrDevice::CountDevices(0x11, 0x111, 0x100)
-// counts. Devices and vehicles note their changes in a journal (any thread); Refresh evaluates again only the
-// devices and vehicles it names and the vehicles whose lost time has come, and counts everything afresh after the
+// counts. Devices and vehicles note in a journal (any thread) the changes that can move a count: a value set
+// again as it was, or a status renewed with its state kept (CDevStatus::Taken) while its device is online, is
+// none, so a status poll of the whole fleet leaves only what it changed. Refresh evaluates again only the devices
+// and vehicles the journal names and the vehicles whose lost time has come, and counts everything afresh after the
 // global registries took another fleet (their generations), the lost-time setting changed or the clock went
 // back. A refresh evaluates for kEvaluateMs at most (after kMinEvaluations), in the order the changes were noted:
-// what a status batch of a large fleet changed is through after some refreshes, each vehicle's part of the counts
+// a batch that changed much of a large fleet is through after some refreshes, each vehicle's part of the counts
 // replaced whole at a time.
 //
 // One global instance (g_FleetStatusCounter), refreshed on the UI thread by its one reader, the status strip.

@@ -5,5 +5,5 @@
 #include "platform/WinTypes.h"
 
 constexpr UINT WM_LOGIN_LOADSTEP = WM_USER + 0x1001;
-// Sent on a reload: CVMgrDevice* valid during the call / 0.
+// Posted on a reload: CVMgrDevice* owned by the receiver, which frees it / 0.
 constexpr UINT WM_LOADER_DATA = WM_USER + 0x2000;

@@ -44,6 +44,9 @@ public:
     virtual void SetLimits(const platform::ui::PictureLimits& limits) = 0;
     // The last load found a picture (or a file) beyond those limits: refused, not missing or broken.
     virtual bool IsRefused() const = 0;
+    // The last load found a file (or bytes) that holds no picture it can show: cut, damaged, another kind of file
+    // (a server's error page saved as a picture), or not readable. Not a missing file, not one refused for its size.
+    virtual bool IsBroken() const = 0;
 };
 
 namespace controls {
@@ -52,10 +55,14 @@ namespace controls {
 QStringList MissingImageFiles();
 void NoteMissingImage(const QString& path);
 
-// What a viewer of device pictures shows in place of a picture its holder refused (IsRefused): the text of
-// kTextPictureTooLarge on dc, centred in rect.
+// What a viewer of device pictures shows in place of a picture its holder could not show, centred in rect: the
+// text of kTextPictureTooLarge for one refused for its size (IsRefused), of kTextPictureBroken for a file that
+// holds no picture (IsBroken); nothing for a holder that was given no file. True when it told one.
 constexpr int kTextPictureTooLarge = 92400;
-void DrawRefusedPicture(QPainter* dc, const QRect& rect);
+constexpr int kTextPictureBroken = 92401;
+bool TellUnshownPicture(QPainter* dc, const QRect& rect, const CImgBase& image);
+// The held picture stretched over rect (inclusive, as a widget's rect), or what TellUnshownPicture says in its place.
+void DrawPictureOrTell(QPainter* dc, const QRect& rect, CImgBase& image);
 }  // namespace controls
 
 // kind 1: a new CImgGdiPlus, owned by the caller; any other kind: nullptr.

@@ -25,6 +25,7 @@ public:
     int GetEncoderClsid(const QString& mime, QByteArray* format) override;
     void SetLimits(const platform::ui::PictureLimits& limits) override { m_limits = limits; }
     bool IsRefused() const override { return m_bRefused; }
+    bool IsBroken() const override { return m_bBroken; }
 
     // The held picture (null image when nothing usable is held), for widgets that paint it themselves.
     const QImage* Image() const { return m_image ? &*m_image : nullptr; }
@@ -37,4 +38,5 @@ private:
     // Empty: nothing held. A held null QImage is a picture that failed to load (0 x 0).
     std::optional<QImage> m_image;
     bool m_bRefused = false;
+    bool m_bBroken = false;
 };

@@ -2,8 +2,8 @@
 
 // A picture on white, first fitted into the window (only ever made smaller), then zoomed with the wheel
 // (1.2 per notch) and moved by dragging with the left button; a zoomed picture never leaves a gap at an edge
-// it passes. It shows a device's or the operator's picture; one refused for its size leaves a word for the
-// operator in its place. UI thread only.
+// it passes. It shows a device's or the operator's picture; one refused for its size, or a file that holds no
+// picture, leaves a word for the operator in its place. UI thread only.
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 // A static picture: one image file (a device's picture: a snapshot, a capture, an alarm's) stretched over the
 // control, with a hook for derived controls to paint over it before it reaches the screen. Without a picture it
-// shows a plain light blue, with a word for the operator when the picture was refused for its size. UI thread
-// only.
+// shows a plain light blue, with a word for the operator when the picture was refused for its size or the file
+// holds no picture. UI thread only.
 
 #include <QWidget>
 

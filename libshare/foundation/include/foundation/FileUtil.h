@@ -26,7 +26,9 @@ QString GetModuleDir(const void* pAddressInModule);
 QString GetModuleBaseName();
 // The user's application-data folder (not created), with a trailing '/'.
 QString GetAppDataDir();
-// The temporary folder with a trailing '/', followed by name + '/' when name is not empty.
+// The user's temporary folder (platform::UserTempFolder: the user's own, closed to others, made when missing)
+// with a trailing '/', followed by name + '/' (made and checked the same way) when name is not empty; empty when
+// it cannot be had.
 QString GetTempSubDir(const QString& name);
 
 bool FileExists(const QString& path);

@@ -50,7 +50,8 @@ STREAMORA_API int STREAMORA_Initialize(int nValue);
 /**
  * Stops what STREAMORA_Initialize started, so that a later call starts it again; does nothing when the
  * library was not started. Channels still open are not closed; the timed-snapshot scheduler stops (as
- * STREAMORA_SNStopSnapshotTimer).
+ * STREAMORA_SNStopSnapshotTimer). It waits for the library's threads, and their callbacks, with the start and
+ * stop serialised: no callback of the library may start or stop it.
  * @return 0
  */
 STREAMORA_API int STREAMORA_UnInitialize(void);
@@ -273,7 +274,9 @@ STREAMORA_API int STREAMORA_SetRealDataCallBackEx(STREAMORA_HANDLE hHandle, void
 /**
  * Callbacks of the channel's own decoder, of the decoding library's types (FRAMIX_DecCallback,
  * FRAMIX_DisplayCallback, FRAMIX_UsrDataCallback); they run on the decoder's threads. Display and user data
- * reach an open decoder at once, the decoded-frame callback at the next StartView. @return 0
+ * reach an open decoder at once, the decoded-frame callback at the next StartView. Setting a callback, and
+ * StartView, StopView, StopRealPlay and the close, wait for a callback of the own decoder that is running: these
+ * callbacks may call the channel's other exports, but not these. @return 0
  */
 STREAMORA_API int STREAMORA_SetRealDecCallBack(STREAMORA_HANDLE hHandle, void* pUser, void* pfnCallback);
 STREAMORA_API int STREAMORA_SetRealDisplayCallBack(STREAMORA_HANDLE hHandle, void* pUser, void* pfnCallback);
@@ -399,7 +402,9 @@ typedef void (*SnapTimerDataCallback)(const char* pszDevIdno, int nChannel, cons
 STREAMORA_API int STREAMORA_SNOpenSnapshotTimer(void);
 /** The scheduler's run interval in milliseconds (100 at first). @return 0 */
 STREAMORA_API int STREAMORA_SNSetSnapshotTimerInterval(unsigned int nMs);
-/** The picture callback, on a connection-pool thread. @return 0 */
+/** The picture callback, on a connection-pool thread. Removing a device channel and stopping the scheduler wait
+ *  for the picture callbacks: the callback may add device channels and change their times, but not remove one
+ *  or stop the scheduler. @return 0 */
 STREAMORA_API int STREAMORA_SNSetSnapshotTimerDataCB(void* pUser, SnapTimerDataCallback pfnCallback);
 /** Action 0 adds a device channel (pictures every nTimedSec seconds, in bursts of nBurstCount pictures
  * nBurstSec apart), 1 removes it, 2 changes its times. @return 0 when done; 1 otherwise */

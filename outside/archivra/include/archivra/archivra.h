@@ -111,9 +111,11 @@ ARCHIVRA_API int ARCHIVRA_SetSearchDataCB(void* hSearch, void* pUser, ARCHIVRA_S
  */
 ARCHIVRA_API int ARCHIVRA_StartSearch(void* hSearch, const char16_t* pszDevIdno, int nChannel, int nRecType, int nYear,
                                       int nMonth, int nDay, int nBeginSecond, int nEndSecond);
-/** Stops the search; returns after its thread has ended. @return 0, 1 unknown handle */
+/** Stops the search; returns after its thread has ended. From inside one of the search's own callbacks it
+ *  returns at once, and no callback follows that one. @return 0, 1 unknown handle */
 ARCHIVRA_API int ARCHIVRA_StopSearch(void* hSearch);
-/** Stops and frees the handle. @return 0, 1 unknown handle */
+/** Stops and frees the handle; not from inside the search's own callbacks, nor may they start it again or set
+ *  its callbacks (these wait for the search's thread or its callback). @return 0, 1 unknown handle */
 ARCHIVRA_API int ARCHIVRA_CloseSearchHandle(void* hSearch);
 
 /* ---- Management window ------------------------------------------------------------------------------------- */

@@ -17,7 +17,8 @@
 typedef void* DRAVOPTT_HANDLE;
 
 /* Events 1-10 of the control: the id and its arguments as one tab-separated text (valid for the call only).
- * Runs on the control's receiving thread. */
+ * Runs on the control's receiving thread. The callback may log in again (dispatch 14) or destroy the control:
+ * the call returns at once, and no event of the old session follows. */
 typedef void (*DravoPttEventCallback)(int nEventId, const char* pszArguments, void* pUser);
 
 /** Registration of the control's class. @return 0 */

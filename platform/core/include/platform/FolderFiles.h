@@ -19,7 +19,8 @@ struct FolderFile {
 std::vector<FolderFile> ListFolderFiles(const std::string& folder, uint64_t* pTotal = nullptr);
 
 // Deletes files oldest first while the folder holds at least nLimitMiB x 1,048,576 bytes; a file that cannot
-// be deleted is skipped. Nothing is deleted when the total is already below the limit.
+// be deleted is skipped, and so is a file that a log writer of any process holds open (its shared flock).
+// Nothing is deleted when the total is already below the limit.
 void PruneFolder(const std::string& folder, uint32_t nLimitMiB);
 
 }  // namespace platform

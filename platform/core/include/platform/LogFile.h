@@ -9,7 +9,8 @@
 // come once from "LOG.INI" in the same folder: [LOG] LEVEL (lines below it are dropped, default 2) and SIZE
 // (limit of the whole folder in MiB; below 6 or above 1024 gives 5). A file is opened on the first line and
 // kept open; a file larger than 1 MiB is closed before the next line and a new one opened. The folder is
-// pruned to the size limit (oldest files first, whatever their names) before each new file.
+// pruned to the size limit (oldest files first, whatever their names) before each new file; a file that a writer
+// (of any module or process) still has open is not deleted, so a busy writer cannot take a quiet one's lines.
 //
 // Never give it a secret: lines are stored in clear. Every operation is safe from any thread.
 

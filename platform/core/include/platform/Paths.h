@@ -18,6 +18,20 @@ std::string LibraryFolder(const void* addressInLibrary);
 std::string AppDataFolder();
 // $XDG_CONFIG_HOME or ~/.config.
 std::string ConfigFolder();
+// The user's temporary folder, the stand-in for the per-user one of Windows: a folder of this user's own that
+// no other user of the machine can enter, so none can give, replace or refuse the files put there.
+// "$XDG_RUNTIME_DIR/orvane/" when the session has a runtime folder of this user's closed to others, else
+// "$XDG_CACHE_HOME/orvane/" (~/.cache/orvane/). See PrivateFolder for how it is made and checked; empty when
+// neither can be had.
+std::string UserTempFolder();
+// A sub-folder of the user's temporary folder (name made a safe component), made and checked as PrivateFolder
+// does; empty when it cannot be had.
+std::string UserTempSubFolder(std::string_view name);
+// The folder as one of this user's own: made 0700 when missing; an existing one is taken only when it is a
+// folder (not a link to one) owned by this user that no one else could write into, and is closed to others
+// when they could still look into it. False otherwise: a folder another user made there first, a link, a
+// file, a folder others could have put files into.
+bool PrivateFolder(const std::string& folder);
 
 // "\" to '/', runs of separators collapsed (a leading "//" kept as one).
 std::string NormalisePath(std::string_view path);

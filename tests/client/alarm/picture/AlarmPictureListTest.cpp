@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <string>
+
 #include "alarm/picture/AlarmPictureList.h"
 
 TEST(AlarmPictureListTest, PiecesWithoutAFolderAreSkipped) {
@@ -48,4 +50,27 @@ TEST(AlarmPictureListTest, SteppingWrapsAtBothEnds) {
     empty.Next();
     EXPECT_EQ(empty.PageText(), QStringLiteral("0/0"));
     EXPECT_EQ(empty.CurrentPicture(), nullptr);
+}
+
+// The platform writes its picture paths with a leading "/" or without, and its web address ends in one: each
+// picture is asked for with one "/" between them, never "//" (which the server answers with its default page).
+TEST(AlarmPictureListTest, AWebAddressAndAPathAreJoinedByOneSlash) {
+    struct Case {
+        const char* base;
+        const char* piece;
+        const char* url;
+    };
+    for (const Case& c : {Case{"http://h:1/", "/alarmpic/7-1.jpg", "http://h:1/alarmpic/7-1.jpg"},
+                          Case{"http://h:1/", "alarmpic/7-1.jpg", "http://h:1/alarmpic/7-1.jpg"},
+                          Case{"http://h:1", "/alarmpic/7-1.jpg", "http://h:1/alarmpic/7-1.jpg"},
+                          Case{"http://h:1", "alarmpic/7-1.jpg", "http://h:1/alarmpic/7-1.jpg"},
+                          Case{"http://h:1//", "//alarmpic/7-1.jpg", "http://h:1/alarmpic/7-1.jpg"},
+                          Case{"", "/alarmpic/7-1.jpg", "/alarmpic/7-1.jpg"}}) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.piece);
+        CAlarmPictureList list;
+        list.Build({QString::fromLatin1(c.piece)}, QString::fromLatin1(c.base), QStringLiteral("/tmp/pics"));
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.CurrentPicture()->url, QString::fromLatin1(c.url));
+        EXPECT_EQ(list.CurrentPicture()->localFile, QStringLiteral("/tmp/pics/7-1.jpg"));
+    }
 }

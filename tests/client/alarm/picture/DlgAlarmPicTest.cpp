@@ -10,12 +10,21 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "AlarmActivity.h"
+#include "Fleet.h"
+#include "FleetState.h"
 #include "HttpResponder.h"
 #include "Recorder.h"
+#include "ScopedEnv.h"
 #include "ShellTestSupport.h"
 #include "DevicePictures.h"
 #include "TempDir.h"
@@ -172,6 +181,123 @@ TEST_F(DlgAlarmPicTest, ACamerasPictureShowsAndOneBeyondAnyCameraIsToldInTheView
     const int told = PixelsDrawn(view);
     EXPECT_GT(told, 0);
     EXPECT_LT(told, view->width() * view->height() / 3);
+}
+
+// platsim's own type-38 alarm, as its subscription delivers it, against its own picture server: the record's
+// picture paths begin with "/" and the login server's web address ends in one. Each picture is asked for by its
+// path and shows; none is taken from the server's answer to another path (its two-byte default page).
+TEST_F(DlgAlarmPicTest, PlatsimsOwnPictureAlarmShowsItsPictures) {
+    web.SetResponse(platsim::CHttpResponder::MakeResponse(200, "OK", "ok"));  // platsim's answer to any other path
+    platsim::CAlarmActivity::ServePictures(web);
+    const platsim::CFleet fleet = platsim::CFleet::Demo();
+    const platsim::CFleetState state(fleet);
+    const std::optional<model::VehiAlarmRecord> record =
+        model::VehiAlarmRecord::Parse(platsim::CAlarmActivity::AlarmOfType(state, "D20001", 38, 7));
+    ASSERT_TRUE(record.has_value());
+    auto* view = viewer.findChild<CPicZoomCtrl*>();
+    ASSERT_NE(view, nullptr);
+    viewer.SetAlarmEvent(*record);
+    EXPECT_EQ(viewer.PageText(), QStringLiteral("1/2"));
+    for (const char* name : {"7-1.jpg", "7-2.jpg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WaitIdle(viewer));
+        EXPECT_EQ(web.Requests().back().rfind("GET /alarmpic/" + std::string(name) + " ", 0), 0u)
+            << web.Requests().back();
+        EXPECT_EQ(viewer.ShownFile(), viewer.PictureFolder() + u'/' + QLatin1String(name));
+        EXPECT_FALSE(view->PictureRect().isEmpty());
+        viewer.OnNext();
+    }
+    EXPECT_EQ(PictureRequests(), 2u);
+}
+
+// A download that brings no picture (platsim's answer to a path it does not serve: 200 and "ok") is told in the
+// view in words of its own, not left a white area; a picture refused for its size is told otherwise.
+TEST_F(DlgAlarmPicTest, ADownloadedFileThatHoldsNoPictureIsToldInTheView) {
+    web.SetResponse(platsim::CHttpResponder::MakeResponse(200, "OK", "ok"));
+    const std::string beyond = testsupport::BeyondAnyCameraPng().toStdString();
+    web.SetPagePrefix(
+        "/camera/", [&](const std::string&, const std::string&) -> std::optional<std::string> { return beyond; },
+        "image/png");
+    auto* view = viewer.findChild<CPicZoomCtrl*>();
+    ASSERT_NE(view, nullptr);
+    viewer.SetAlarmEvent(PicDialogAlarm("page/none.jpg;camera/beyond.png"));
+    ASSERT_TRUE(WaitIdle(viewer));
+    ASSERT_TRUE(viewer.Pictures().CurrentPicture()->downloaded);
+    EXPECT_TRUE(view->PictureRect().isEmpty());
+    const int told = PixelsDrawn(view);
+    EXPECT_GT(told, 0);
+    EXPECT_LT(told, view->width() * view->height() / 3);
+    const QImage noPicture = view->grab().toImage();
+
+    viewer.OnNext();
+    ASSERT_TRUE(WaitIdle(viewer));
+    EXPECT_GT(PixelsDrawn(view), 0);
+    EXPECT_NE(view->grab().toImage(), noPicture);
+}
+
+// The operator's pictures go to a folder of the operator's own, never to the one name in the system's temporary
+// folder that every user of the machine shares: a link or another user's folder planted at that name, or a link
+// at the name of the operator's own folder, receives nothing.
+TEST_F(DlgAlarmPicTest, PicturesGoToAFolderOfTheOperatorsOwnAndNoPlantedOneReceivesThem) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        bool asRootOnly;
+        // Plants at the shared temporary folder or the operator's runtime folder; the folder that must stay empty.
+        std::function<std::string(const std::string& shared, const std::string& runtime)> plant;
+    } plants[] = {
+        {"a link at the shared name", false,
+         [](const std::string& shared, const std::string&) {
+             const std::string trap = shared + "trap";
+             fs::create_directory(trap);
+             fs::permissions(trap, fs::perms::all);
+             fs::create_directory_symlink(trap, shared + "AlarmPic");
+             return trap;
+         }},
+        {"another user's folder at the shared name", true,
+         [](const std::string& shared, const std::string&) {
+             const std::string theirs = shared + "AlarmPic";
+             fs::create_directory(theirs);
+             EXPECT_EQ(::chown(theirs.c_str(), 4242, 4242), 0);
+             return theirs;
+         }},
+        {"a link at the operator's own folder's name", false,
+         [](const std::string& shared, const std::string& runtime) {
+             const std::string trap = shared + "trap";
+             fs::create_directory(trap);
+             fs::permissions(trap, fs::perms::all);
+             fs::create_directory_symlink(trap, runtime + "/orvane");
+             return trap;
+         }},
+    };
+    for (const auto& p : plants) {
+        SCOPED_TRACE(p.what);
+        if (p.asRootOnly && ::geteuid() != 0) continue;  // only root can give a folder away
+        testsupport::TempDir shared;
+        testsupport::TempDir home;
+        const std::string runtime = home.Folder() + "run";
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        testsupport::ScopedEnv tmp("TMPDIR", shared.Path().string());
+        testsupport::ScopedEnv run("XDG_RUNTIME_DIR", runtime);
+        testsupport::ScopedEnv cache("XDG_CACHE_HOME", home.Folder() + "cache");
+        const std::string untouched = p.plant(shared.Folder(), runtime);
+
+        CDlgAlarmPic own(nullptr);
+        own.SetWebBase(QStringLiteral("http://127.0.0.1:%1/").arg(web.Port()));
+        own.SetAlarmEvent(PicDialogAlarm("pics/a.jpg"));
+        ASSERT_TRUE(WaitIdle(own));
+        const QString folder = own.PictureFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_EQ(own.ShownFile(), folder + QStringLiteral("/a.jpg"));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.jpg")));
+        EXPECT_FALSE(folder.startsWith(QString::fromStdString(shared.Path().string()))) << folder.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(fs::is_empty(untouched));
+    }
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(DevicePromptsTest, DeviceLoginDefaultsAndStoresOnlyChangedTexts) {
 }
 
 // A device login file that the login's Load could not take whole (here cut inside a record) is not saved over from
-// what was read: OK with a changed login tells the operator it was not saved, uses it anyway, and leaves the file.
+// what was read: OK with a changed login tells the operator it was not saved, uses it anyway, and leaves the file
+// and the secret store as they were.
 TEST_F(DevicePromptsTest, DeviceLoginOverACutFileIsUsedButNotSavedAndSaid) {
     shelltest::ScopedFolders folders;
     g_MgrConfig.InitUser(QStringLiteral("demo"), QStringLiteral("127.0.0.1"));
@@ -190,6 +191,7 @@ TEST_F(DevicePromptsTest, DeviceLoginOverACutFileIsUsedButNotSavedAndSaid) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_TRUE(secrets.empty()) << "the store keeps the password that goes with the file's user name";
     g_DevUserInfo.Reset();
 }
 

@@ -33,6 +33,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
@@ -345,6 +346,38 @@ TEST_F(TrackControlTest, APointThatCannotBePostedLeavesWithItsItem) {
         ASSERT_TRUE(m_control->GetItemCopy(&item, i));
         EXPECT_EQ(item.gps.time, m_control->GetPoint(i)->gps.time) << i;
     }
+}
+
+// A long file goes to the pane a batch per turn of the event loop and replays after the last: until then the
+// operator can neither start a second replay nor export or draw a part of the track.
+TEST_F(TrackControlTest, PlayExportAndLineWaitForTheLastBatchOfALongFile) {
+    Search(3);
+    std::vector<_VehicleTrack_S> points(2 * CTrackIntake::kLendBatch + 1, *m_control->GetPoint(0));
+    VehicleTrackList track;
+    for (auto& point : points) track.push_back(&point);
+    ASSERT_TRUE(g_FileGPS.SaveTrack(kVehicleId, "Truck 01", "long.gps", track));
+    m_control->OnStop();
+    m_posted.clear();
+    ASSERT_TRUE(m_control->LoadTrackFile("long.gps"));
+    auto button = [this](int id) { return platform::ui::GetDlgItem(m_control, id); };
+    int turnsWhileLending = 0;
+    ASSERT_TRUE(SimSession::WaitFor([&] {
+        if (m_control->GetPointCount() > 0 && m_control->IsLoadingFile()) {
+            ++turnsWhileLending;
+            for (int id : {CDlgPaneTrackBackControl::kIdPlay, CDlgPaneTrackBackControl::kIdExport,
+                           CDlgPaneTrackBackControl::kIdLine})
+                EXPECT_FALSE(button(id)->isEnabled()) << id;
+            shelltest::ClickDlgButton(m_control, CDlgPaneTrackBackControl::kIdPlay);
+            shelltest::ClickDlgButton(m_control, CDlgPaneTrackBackControl::kIdExport);
+        }
+        return !m_control->IsLoadingFile();
+    }));
+    Drain();
+    EXPECT_GE(turnsWhileLending, 2);
+    EXPECT_EQ(m_control->GetPointCount(), static_cast<int>(points.size()));
+    EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 1);
+    EXPECT_EQ(CountPosted(WM_TRACK_EXPORT), 0);
+    EXPECT_TRUE(button(CDlgPaneTrackBackControl::kIdPlay)->isEnabled());  // the replay's pause
 }
 
 // A loaded file is replayed as its own vehicle's track, whichever vehicle was picked, and it is no search

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
 #include "platform/WindowHooks.h"
+#include "MustReturn.h"
 #include "TempDir.h"
 
 namespace {
@@ -40,21 +42,33 @@ struct Windows {
     std::vector<std::pair<WPARAM, LPARAM>> steps;
     int paneCalls = 0;
     int paneDevices = -1;
+    int sends = 0;
+    bool uiFree = true;
 
     static inline Windows* current = nullptr;
 
+    // The pane's data is handed over with the registry, which the pane frees.
     static BOOL Post(HWND window, UINT message, WPARAM w, LPARAM l) {
+        if (window == kPane && message == WM_LOADER_DATA) {
+            const std::unique_ptr<const CVMgrDevice> devices(reinterpret_cast<const CVMgrDevice*>(w));
+            std::lock_guard<std::mutex> guard(current->lock);
+            ++current->paneCalls;
+            current->paneDevices = devices->GetDeviceCount();
+            current->changed.notify_all();
+            return TRUE;
+        }
         if (window != kOwner || message != WM_LOGIN_LOADSTEP) return FALSE;
         std::lock_guard<std::mutex> guard(current->lock);
         current->steps.emplace_back(w, l);
         current->changed.notify_all();
         return TRUE;
     }
-    static LRESULT Send(HWND window, UINT message, WPARAM w, LPARAM) {
-        if (window != kPane || message != WM_LOADER_DATA) return 0;
-        std::lock_guard<std::mutex> guard(current->lock);
-        ++current->paneCalls;
-        current->paneDevices = reinterpret_cast<const CVMgrDevice*>(w)->GetDeviceCount();
+    // A message sent to a window waits for the UI thread (the test's), which answers only once it is free.
+    static LRESULT Send(HWND, UINT, WPARAM, LPARAM) {
+        std::unique_lock<std::mutex> guard(current->lock);
+        ++current->sends;
+        current->changed.notify_all();
+        current->changed.wait_for(guard, std::chrono::seconds(60), [] { return current->uiFree; });
         return 0;
     }
     // The next step not yet taken; -1 after the wait bound.
@@ -120,6 +134,7 @@ protected:
                     break;
                 case 7:
                     if (loader.StartStatusDownload() == 0) Windows::Post(kOwner, WM_LOGIN_LOADSTEP, 0, 0);
+                    if (m_stopAtStatus) return seen;
                     break;
                 case 14:
                     Windows::Post(kOwner, WM_LOGIN_LOADSTEP, 0, 0);
@@ -155,6 +170,7 @@ protected:
     } m_model;
     Windows m_windows;
     uint32_t m_serverConfig = 0;
+    bool m_stopAtStatus = false;  // Drive returns once the status download has started
 };
 
 TEST_F(LoadThreadTest, FirstLoadFillsTheRegistriesInTheDialogsOrder) {
@@ -194,7 +210,7 @@ TEST_F(LoadThreadTest, OlderServerDerivesDevicesAndSkipsTheMapTableWithoutPrivil
     EXPECT_NE(g_VMgrDevice.FindDeviceByIdno("V2"), nullptr);
 }
 
-TEST_F(LoadThreadTest, ReloadSendsToThePaneAndLeavesTheRegistriesAlone) {
+TEST_F(LoadThreadTest, ReloadPostsToThePaneAndLeavesTheRegistriesAlone) {
     Begin(2);
     g_SvrVersion.Set(2);
     CLoadThread loader;
@@ -206,6 +222,37 @@ TEST_F(LoadThreadTest, ReloadSendsToThePaneAndLeavesTheRegistriesAlone) {
     EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 0);
     EXPECT_EQ(g_VMgrDevice.GetDeviceCount(), 0);
     EXPECT_EQ(loader.Fleet().Vehicles().size(), 3u);
+}
+
+// The UI thread stops the loader (here: destroys it) while the status request hands the reload to the pane: the
+// hand-over does not wait for the UI thread, so the stop, which waits for the request, returns.
+TEST_F(LoadThreadTest, AReloadIsHandedOverWithoutWaitingForTheUiThread) {
+    Begin(2);
+    g_SvrVersion.Set(2);
+    {
+        std::lock_guard<std::mutex> guard(m_windows.lock);
+        m_windows.uiFree = false;  // the UI thread is busy with the stop below
+    }
+    auto loader = std::make_unique<CLoadThread>();
+    bool mapTable = false;
+    m_stopAtStatus = true;
+    const std::vector<int> steps = Drive(*loader, 1, mapTable);
+    ASSERT_EQ(steps.back(), 7);
+    {
+        std::unique_lock<std::mutex> guard(m_windows.lock);
+        ASSERT_TRUE(m_windows.changed.wait_for(guard, std::chrono::milliseconds(kSimWaitMs), [&] {
+            return m_windows.paneCalls + m_windows.sends > 0;
+        })) << "the status request did not hand the reload over";
+    }
+    testsupport::MustReturn("the loader's stop", [&] { loader.reset(); });
+    {
+        std::lock_guard<std::mutex> guard(m_windows.lock);
+        m_windows.uiFree = true;
+        m_windows.changed.notify_all();
+    }
+    EXPECT_EQ(m_windows.sends, 0);
+    EXPECT_EQ(m_windows.paneCalls, 1);
+    EXPECT_EQ(m_windows.paneDevices, 1);
 }
 
 TEST_F(LoadThreadTest, FailuresPostStepTwoAndNothingElse) {

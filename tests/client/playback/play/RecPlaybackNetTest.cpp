@@ -94,10 +94,13 @@ TEST_F(RecPlaybackNetTest, PlaysTheFixturePausesAndSeeks) {
     };
     bar->Bar().OnPlayPause();
     EXPECT_EQ(bar->GetState(), CRecPlaybackBar::kPaused);
-    PumpUntil([] { return false; }, 100);  // a frame on its way when paused may still show
+    // The frame the decoder took before the pause may still be decoded, however late its thread gets to it; no
+    // other follows it.
     const int paused = playTime();
     PumpUntil([] { return false; }, 400);
-    EXPECT_EQ(playTime(), paused) << "the play time holds while paused";
+    const int held = playTime();
+    EXPECT_GE(held, paused);
+    EXPECT_LE(held, paused + 40) << "the play time holds while paused, but for one frame of 40 ms";
     bar->Bar().OnPlayPause();
 
     bar->Bar().OnScroll(5, 50);

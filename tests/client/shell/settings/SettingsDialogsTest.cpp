@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "DevicePictures.h"
 #include "Fifo.h"
 #include "FormFit.h"
 #include "SettingsTestSupport.h"
@@ -37,6 +39,7 @@
 #include "common/ShellHelpers.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/ImgBase.h"
 #include "controls/PicZoomCtrl.h"
 #include "foundation/ConfigSystemName.h"
 #include "foundation/LogWriter.h"
@@ -467,9 +470,9 @@ TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared)
     EXPECT_EQ(g_ConfigSystemName.GetLogoPosition(), 1);
 }
 
-// The operator's route: the top bar's logo command, then the logo's choose button. A FIFO named .png, a file
-// beyond the picture limit and a file that is no picture are refused with text 80014 at once: nothing is read
-// from the FIFO, nothing copied, and the earlier choice stays the one OK would install.
+// The operator's route: the top bar's logo command, then the logo's choose button. A FIFO named .png and a file
+// that is no picture are refused with text 80014, a file beyond the limit of an operator's picture with text 80018,
+// at once: nothing is read from the FIFO, nothing copied, and the earlier choice stays the one OK would install.
 TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) {
     const QString good = WritePng(m_source + QStringLiteral("logo.png"), 80, 30, Qt::blue);
     QFile goodFile(good);
@@ -480,7 +483,7 @@ TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) 
     testsupport::ScopedFifo fifo(fifoPath.toStdString(), 2000, goodBytes.toStdString());
     ASSERT_TRUE(fifo.Made());
     const QString large = WritePng(m_source + QStringLiteral("large.png"), 80, 30);
-    std::filesystem::resize_file(large.toStdString(), platform::ui::kBackgroundPicture.nMaxFileBytes + 1);
+    std::filesystem::resize_file(large.toStdString(), platform::ui::kDevicePicture.nMaxFileBytes + 1);
     const QString text = m_source + QStringLiteral("text.png");
     testsupport::WriteFile(text.toStdString(), "not a picture");
 
@@ -502,10 +505,69 @@ TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) 
     bar->OnCommand(CDlgTopTag::kCmdLogoSetup);
     ASSERT_TRUE(closer.WaitFor(1));
     EXPECT_EQ(closer.opened, QStringList{QStringLiteral("IDD_DLG_LOGO_SETUP")});
-    EXPECT_EQ(m_tips.texts, (std::vector<QString>{English(80014), English(80014), English(80014)}));
+    EXPECT_EQ(m_tips.texts, (std::vector<QString>{English(80014), English(80018), English(80014)}));
     EXPECT_EQ(edits, (std::vector<QString>{good, good, good, good}));
     EXPECT_EQ(copyIsTheLogo, (std::vector<bool>{true, true, true, true}));
     EXPECT_FALSE(fifo.ReaderWaited());
+}
+
+// The operator's route with a picture as large as a camera makes it, or wider than any screen: each is taken as
+// the logo, scaled once to what the top bar has use for (at most 3840 x 192, keeping its shape) and kept as a PNG
+// under the logo's name, which the top bar then shows; one beyond any camera is told as too large, not as no
+// picture, and keeps the earlier choice. A login picture beyond any camera is told the same way.
+TEST_F(LogoSetupTest, APhotoOrAWideBannerBecomesTheLogoScaledToWhatTheTopBarHasUseFor) {
+    const QString beyond = m_source + QStringLiteral("beyond.png");
+    QFile beyondFile(beyond);
+    ASSERT_TRUE(beyondFile.open(QIODevice::WriteOnly));
+    beyondFile.write(testsupport::BeyondAnyCameraPng());
+    beyondFile.close();
+    const struct {
+        QSize chosen;
+        QSize kept;
+    } cases[] = {
+        {{4032, 3024}, {256, 192}},  // a phone's photo: held to the height the bar has use for
+        {{7680, 100}, {3840, 50}},   // a banner wider than any screen: held to its width
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.chosen.width()).arg(c.chosen.height()).toStdString());
+        QFile::remove(m_logo);
+        m_tips.texts.clear();
+        const QString chosen =
+            WritePng(m_source + QStringLiteral("%1x%2.png").arg(c.chosen.width()).arg(c.chosen.height()),
+                     c.chosen.width(), c.chosen.height(), Qt::darkCyan);
+        QWidget window;
+        auto* bar = new CDlgTopTag(&window);
+        std::vector<QString> edits;
+        ModalCloser closer([&](QWidget* modal) {
+            auto* dialog = qobject_cast<CDlgLogoSetup*>(modal);
+            if (dialog == nullptr) return;
+            for (const QString& path : {chosen, beyond}) {
+                shell::ScopedFileChooser chooser([path](const shell::FileChoiceRequest&) { return path; });
+                shelltest::ClickDlgButton(dialog, CDlgLogoSetup::kIdChooseLogo);
+                edits.push_back(Item<QLineEdit>(dialog, CDlgLogoSetup::kIdLogoPath)->text());
+            }
+            shelltest::ClickDlgButton(dialog, CDlgLogoSetup::kIdOk);
+        });
+        bar->OnCommand(CDlgTopTag::kCmdLogoSetup);
+        ASSERT_TRUE(closer.WaitFor(1));
+        EXPECT_EQ(m_tips.texts, std::vector<QString>{English(80018)});
+        EXPECT_EQ(edits, (std::vector<QString>{chosen, chosen}));
+        QImageReader stored(m_logo);
+        EXPECT_EQ(stored.format(), QByteArray("png"));
+        const QImage logo = stored.read();
+        EXPECT_EQ(logo.size(), c.kept);
+        EXPECT_EQ(logo.pixelColor(logo.width() / 2, logo.height() / 2), QColor(Qt::darkCyan));
+        ASSERT_NE(bar->LogoImage(), nullptr);
+        EXPECT_EQ(QSize(int(bar->LogoImage()->GetWidth()), int(bar->LogoImage()->GetHeight())), c.kept);
+    }
+
+    // The login picture chooser: one beyond any camera is too large, one of another size is of another size.
+    auto dialog = Open();
+    m_tips.texts.clear();
+    Choose(dialog.get(), beyond, true);
+    Choose(dialog.get(), m_source + QStringLiteral("4032x3024.png"), true);
+    EXPECT_EQ(m_tips.texts, (std::vector<QString>{English(80018), English(80013)}));
+    EXPECT_TRUE(Item<QLineEdit>(dialog.get(), CDlgLogoSetup::kIdLoginPath)->text().isEmpty());
 }
 
 // Makes writing into the skin folder fail while its pictures stay readable: the folder is made read-only; root

@@ -16,6 +16,7 @@
 #include "IORealAudio.h"
 #include "IOSnapshot.h"
 #include "MediaManager.h"
+#include "MediaTiming.h"
 #include "IOTalkback.h"
 #include "SnapTask.h"
 #include "netcommon/Wire.h"
@@ -72,7 +73,7 @@ TEST_F(Channels, SnapshotPiecesAssembledBadOnesDroppedEndFrameStopsIt) {
     ASSERT_EQ(STREAMORA_SNSetSnapDataCB(h, &got, &Picture::OnPiece), 0);
     ASSERT_EQ(STREAMORA_SNStartSnapshot(h), 0);
     EXPECT_EQ(STREAMORA_SNStartSnapshot(h), 1);
-    ASSERT_TRUE(log.WaitCount(STREAMORA_REAL_MSG_FINISHED, 1));
+    ASSERT_TRUE(log.WaitCount(STREAMORA_REAL_MSG_FINISHED, 1)) << testing::PrintToString(log.Codes());
     {
         std::lock_guard<std::mutex> guard(got.lock);
         EXPECT_EQ(got.pieces, (std::vector<std::pair<int, int>>{{0, 2048}, {4096, 2048}, {2048, 2048}}));
@@ -195,11 +196,21 @@ TEST_F(Channels, AudioStartThatFailsClosesTheDevices) {
     EXPECT_TRUE(WaitFor([&] { return ThreadCount() == nThreads; }));
 }
 
-// Talk-back and broadcast without a microphone or codec: a fixed head, frames queued by the test.
+// Talk-back and broadcast without a microphone or codec: a fixed head, frames queued by the test. The test can
+// hold the ticks, so that frames queued together are there together for the next tick; Hold returns once a tick
+// under way has ended.
 template <typename Base>
 class CQuietTalk : public Base {
 public:
     ~CQuietTalk() override { this->StopTalkback(); }
+    void OnTick() override {
+        std::lock_guard<std::mutex> gate(m_gate);
+        if (!m_bHold) Base::OnTick();
+    }
+    void Hold(bool bHold) {
+        std::lock_guard<std::mutex> gate(m_gate);
+        m_bHold = bHold;
+    }
 
 protected:
     bool OpenCapture() override { return true; }
@@ -207,6 +218,10 @@ protected:
         const uint8_t head[16] = {'K', 'V', 'A', 'H', 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0, 0, 8, 0};
         this->SetHead(head, sizeof head);
     }
+
+private:
+    std::mutex m_gate;
+    bool m_bHold = false;  // guarded by m_gate
 };
 
 std::vector<platsim::CMediaServer::Frame> FramesOfType(const platsim::CMediaServer& server, int nType) {
@@ -243,7 +258,10 @@ TEST_F(Channels, TalkbackHeadFirstThenAudioInBatchesOfFourOrFive) {
         EXPECT_EQ(netcommon::ReadU32(frames[i].bytes.data() + 16), 1000u + i);
         EXPECT_EQ(Bytes(frames[i].bytes.begin() + 24, frames[i].bytes.end()), audio);
     }
+    // Seven at once: a tick that came after the fourth would send four and leave three, too few for a batch.
+    talk.Hold(true);
     for (int i = 0; i < 7; ++i) talk.QueueEncoded(audio.data(), 100, 2000u + i);
+    talk.Hold(false);
     ASSERT_TRUE(WaitFor([&] { return FramesOfType(m_media, 4).size() == 9; }));
     EXPECT_EQ(talk.QueuedFrames(), 2);  // five went, two wait for more
     EXPECT_EQ(talk.StopTalkback(), 0);
@@ -306,6 +324,8 @@ TEST_F(Channels, BroadcastToldOfItsConnectionSlowlySendsItsListOnce) {
 TEST_F(Channels, BroadcastDeviceChangesWhileItReconnects) {
     m_addrScript.result = 1;  // every address request fails: the channel asks again and again
     m_responder.SetScript(m_addrScript);
+    // Scaled, so that it asks often; a reply that comes too late fails the request all the same.
+    streamora::SetMediaTiming(streamora::ScaledMediaTiming(kTimeScale));
     CQuietTalk<streamora::CIOBroadcast> cast;
     const auto idno = [](int i) { return "BROADCAST-DEVICE-" + std::to_string(i); };  // longer than inline text
     ASSERT_EQ(cast.AddDevice(idno(0).c_str(), 1), 0);
@@ -362,8 +382,10 @@ TEST_F(Channels, TimedSnapshotsComeInBurstsThenEveryPeriod) {
     ASSERT_TRUE(WaitFor([&] { return got.Count() >= 4; }, 20s));
     const auto requests = m_responder.Requests();
     ASSERT_GE(requests.size(), 4u);
-    EXPECT_GE(requests[1].tick - requests[0].tick, 2 * kMsPerSecond);
-    EXPECT_GE(requests[2].tick - requests[1].tick, 2 * kMsPerSecond);
+    // Counted from the adding, before which no shot began: a request arrives a while after its shot began, and
+    // an earlier one that was slower to arrive would shorten the distance between the two.
+    EXPECT_GE(requests[1].tick - nAdded, 2 * kMsPerSecond);
+    EXPECT_GE(requests[2].tick - nAdded, 4 * kMsPerSecond);
     EXPECT_GE(requests[3].tick - nAdded, 60 * kMsPerSecond);  // the next burst: one period after the adding
     {
         std::lock_guard<std::mutex> guard(got.lock);

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "../MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "RtspText.h"
 #include "SessRTSP.h"
@@ -64,14 +65,7 @@ size_t CLiveLog::FrameCount() const {
 }
 
 void LiveTest::SetUp() {
-    // The periods scaled down; the waits for an answer keep their full length: on a loaded machine an answer
-    // may take longer than a scaled wait, and a time-out the test is not about would start the exchange over.
-    streamora::MediaTiming timing = streamora::ScaledMediaTiming(kTimeScale);
-    const streamora::MediaTiming full;
-    timing.addrRetryMs = full.addrRetryMs;
-    timing.connectAddrMs = full.connectAddrMs;
-    timing.connectReplyMs = full.connectReplyMs;
-    streamora::SetMediaTiming(timing);
+    streamora::SetMediaTiming(streamtest::ScaledPeriodsFullWaits(kTimeScale));
     ASSERT_EQ(STREAMORA_Initialize(0), 0);
     ASSERT_TRUE(m_rtsp.Start("127.0.0.1"));
     ASSERT_TRUE(m_responder.Start("127.0.0.1"));

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,23 @@ std::string Req(const std::string& line, int cseq, const std::string& more = std
            "\r\n";
 }
 
-// A live channel whose ticks the test can hold, so that requests queue between two ticks.
+// A live channel whose ticks the test can hold, so that requests queue between two ticks. Hold returns once
+// a tick under way has ended, however slow the machine.
 class CGatedRealPlay : public streamora::CIORealPlay {
 public:
     ~CGatedRealPlay() override { StopRealPlay(); }
     void OnTick() override {
-        if (!m_bHold.load()) CIORealPlay::OnTick();
+        std::lock_guard<std::mutex> gate(m_gate);
+        if (!m_bHold) CIORealPlay::OnTick();
     }
-    std::atomic<bool> m_bHold{false};
+    void Hold(bool bHold) {
+        std::lock_guard<std::mutex> gate(m_gate);
+        m_bHold = bHold;
+    }
+
+private:
+    std::mutex m_gate;
+    bool m_bHold = false;  // guarded by m_gate
 };
 
 // Closes a handle when a test ends early, before the log its callbacks write to goes.
@@ -167,7 +177,12 @@ TEST_F(LiveVideo, TheStreamTypeChoosesTheClipAndAudioFollowsEachPicture) {
         const auto audio = audioFrames();
         const std::vector<uint8_t> tone(script.audio.begin(), script.audio.begin() + 320);
         EXPECT_EQ(audio[0].bytes, tone);
-        EXPECT_EQ(audio[1].low - audio[0].low, 40);  // the stamps of the pictures they follow
+        // The stamps of the pictures they follow: one picture apart, counted round the looping clip, since the
+        // two can fall on either side of its restart.
+        const auto& clip = c.streamType == 0 ? script.accessUnits : script.subStreamUnits;
+        const int period = 40 * static_cast<int>(clip.size());
+        EXPECT_EQ(audio[0].low % 40, 0);
+        EXPECT_EQ(((audio[1].low - audio[0].low) % period + period) % period, 40);
         EXPECT_EQ(closer.Close(), 0);
     }
 }
@@ -209,11 +224,10 @@ TEST_F(LiveVideo, SenderReportAnsweredAndPanTiltZoomOnePerTick) {
     EXPECT_EQ(connections[0].packets[0].first, 3);
     EXPECT_EQ(connections[0].packets[0].second, expected);
 
-    channel.m_bHold = true;
-    WaitFor([] { return false; }, 20ms);  // a tick in progress ends
+    channel.Hold(true);
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(channel.PtzCtrl(i, i, i), 0);
     EXPECT_EQ(channel.PtzQueued(), 5u);
-    channel.m_bHold = false;
+    channel.Hold(false);
     ASSERT_TRUE(m_rtsp.WaitFor([](const auto& c) { return c[0].requests.size() >= 10; }, 10000));
     WaitFor([] { return false; }, 50ms);  // nothing further may come
     connections = m_rtsp.Connections();
