@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "MustReturn.h"
 #include "VideoTestSupport.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "platform/Time.h"
@@ -185,8 +186,7 @@ TEST_F(PollingTest, SingleEntryStaysOpenAndEmptyGroupShowsItsName) {
     ASSERT_TRUE(WaitForOpens(2));
     polling.StopPolling();
 
-    // No members online: the cell title becomes the group name, posted from the worker. The worker waits for
-    // members a step at a time holding the list, so its clock runs free again.
+    // No members online: the cell title becomes the group name, posted from the worker.
     FreeClock();
     m_members.clear();
     polling.LoadGroup(QStringLiteral("G"));
@@ -198,4 +198,29 @@ TEST_F(PollingTest, SingleEntryStaysOpenAndEmptyGroupShowsItsName) {
     EXPECT_EQ(cell.m_title, QStringLiteral(" G "));
     EXPECT_EQ(polling.StopPolling(), 1);
     EXPECT_EQ(polling.StopPolling(), 0);
+}
+
+// While the group has no member online the worker waits for one a step at a time; the cell's calls from the UI
+// thread never wait for that step, even when it does not end.
+TEST_F(PollingTest, AGroupWithoutMembersHoldsNoCallOfTheCell) {
+    TestCell cell;
+    CPVPolling polling;
+    polling.SetOwnerCell(&cell);
+    m_members.clear();
+    HoldClock();  // the worker's wait step never ends
+    polling.LoadGroup(QStringLiteral("G"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cell.m_title != QStringLiteral(" G ") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Pump();
+    }
+    ASSERT_EQ(cell.m_title, QStringLiteral(" G ")) << "the worker did not reach its wait";
+    testsupport::MustReturn("the cell's calls while the group waits for members", [&] {
+        EXPECT_TRUE(polling.IsGroupEmpty());
+        polling.AddEntry({2, 0}, QStringLiteral("G"));
+        EXPECT_EQ(polling.GetEntries().size(), 1u);
+    });
+    FreeClock();
+    ASSERT_TRUE(WaitForOpens(1));
+    polling.StopPolling();
 }
