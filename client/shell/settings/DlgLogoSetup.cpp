@@ -150,11 +150,10 @@ bool CDlgLogoSetup::OnInitDialog() {
     if (QFile::exists(m_clientLogo)) m_logoPath->setText(m_clientLogo);
     // A skin folder that cannot be written holds no preview: the login picture itself is the current one then.
     const QString preview = OwnCopy(m_preview, QStringLiteral("login_bg2"));
-    m_currentPicture =
+    const bool previewed =
         !preview.isEmpty() &&
-                CopyPictureFile(m_loginPicture, preview, platform::ui::kBackgroundPicture) == PictureCopy::kCopied
-            ? preview
-            : m_loginPicture;
+        CopyPictureFile(m_loginPicture, preview, platform::ui::kBackgroundPicture) == PictureCopy::kCopied;
+    m_currentPicture = previewed ? preview : m_loginPicture;
     ShowPicture(m_currentView, m_currentPicture);
     return true;
 }
@@ -180,8 +179,8 @@ void CDlgLogoSetup::ChooseLoginPicture() {
         // Only an accepted picture that was copied replaces the copy that OK installs: a refused one, or one
         // the skin folder did not take, keeps the earlier choice.
         const QString copy = OwnCopy(m_tempLogin, QStringLiteral("temp"));
-        const PictureCopy copied = copy.isEmpty() ? PictureCopy::kNotWritten
-                                                  : CopyPictureFile(path, copy, platform::ui::kBackgroundPicture);
+        const PictureCopy copied =
+            copy.isEmpty() ? PictureCopy::kNotWritten : CopyPictureFile(path, copy, platform::ui::kBackgroundPicture);
         if (copied != PictureCopy::kCopied) {
             TellNotCopied(copied, m_loginPicture);
             return;

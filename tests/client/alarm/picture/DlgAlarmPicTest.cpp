@@ -333,8 +333,8 @@ TEST_F(DlgAlarmPicTest, PicturesGoToTheCacheFolderAndGoAgainWhenTheViewerLetsGoO
         bool nextRecord;  // the viewer shows a record of one picture afterwards
     } ways[] = {
         {"another record", [](auto& viewer) { viewer->SetAlarmEvent(PicDialogAlarm("pics/b.jpg")); }, true},
-        {"the close button",
-         [](auto& viewer) { shelltest::ClickDlgButton(viewer.get(), CDlgAlarmPic::kIdClose); }, false},
+        {"the close button", [](auto& viewer) { shelltest::ClickDlgButton(viewer.get(), CDlgAlarmPic::kIdClose); },
+         false},
         {"the program's end", [](auto& viewer) { viewer.reset(); }, false},
     };
     for (const auto& way : ways) {
