@@ -252,6 +252,13 @@ TEST_F(DlgAlarmPicTest, ADownloadedFileThatHoldsNoPictureIsToldInTheView) {
 // a new folder of the system's temporary folder serves.
 TEST_F(DlgAlarmPicTest, PicturesGoToAFolderOfTheOperatorsOwnAndNoPlantedOneReceivesThem) {
     namespace fs = std::filesystem;
+    // A folder anyone may write into, where a planted link leads.
+    const auto trapIn = [](const std::string& shared) {
+        const std::string trap = shared + "trap";
+        fs::create_directory(trap);
+        fs::permissions(trap, fs::perms::all);
+        return trap;
+    };
     const struct {
         const char* what;
         bool asRootOnly;
@@ -260,10 +267,8 @@ TEST_F(DlgAlarmPicTest, PicturesGoToAFolderOfTheOperatorsOwnAndNoPlantedOneRecei
         std::function<std::string(const std::string& shared, const std::string& cache)> plant;
     } plants[] = {
         {"a link at the shared name", false, true,
-         [](const std::string& shared, const std::string&) {
-             const std::string trap = shared + "trap";
-             fs::create_directory(trap);
-             fs::permissions(trap, fs::perms::all);
+         [&](const std::string& shared, const std::string&) {
+             const std::string trap = trapIn(shared);
              fs::create_directory_symlink(trap, shared + "AlarmPic");
              return trap;
          }},
@@ -275,21 +280,17 @@ TEST_F(DlgAlarmPicTest, PicturesGoToAFolderOfTheOperatorsOwnAndNoPlantedOneRecei
              return theirs;
          }},
         {"a link at the operator's cache folder's name", false, false,
-         [](const std::string& shared, const std::string& cache) {
-             const std::string trap = shared + "trap";
-             fs::create_directory(trap);
-             fs::permissions(trap, fs::perms::all);
+         [&](const std::string& shared, const std::string& cache) {
+             const std::string trap = trapIn(shared);
              fs::create_directories(cache);
              fs::create_directory_symlink(trap, cache + "/orvane");
              return trap;
          }},
         {"a link at the picture folder's name", false, false,
-         [](const std::string& shared, const std::string& cache) {
-             const std::string trap = shared + "trap";
-             fs::create_directory(trap);
-             fs::permissions(trap, fs::perms::all);
+         [&](const std::string& shared, const std::string& cache) {
+             const std::string trap = trapIn(shared);
              fs::create_directories(cache + "/orvane");
-             fs::permissions(cache + "/orvane", fs::perms::owner_all);
+             fs::permissions(cache + "/orvane", fs::perms::owner_all, fs::perm_options::replace);
              fs::create_directory_symlink(trap, cache + "/orvane/AlarmPic");
              return trap;
          }},
