@@ -30,6 +30,7 @@
 #include "foundation/Language.h"
 #include "map/track/DlgPaneTrackInfo.h"
 #include "map/track/TrackMessages.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/ExcelExport.h"
 
