@@ -129,7 +129,7 @@ void TrackList(benchmark::State& state) {
         &page,
         [&points](int index) {
             return index >= 0 && index < static_cast<int>(points.size()) ? &points[static_cast<size_t>(index)]
-                                                                          : nullptr;
+                                                                         : nullptr;
         },
         [] { return QStringLiteral("Truck 01.gps"); }, [](int32_t, int32_t, int32_t) { return false; });
     info->ListModel()->SetRowCount(count);
@@ -166,8 +166,7 @@ void StatusList(benchmark::State& state) {
     window.show();
     QCoreApplication::processEvents();
     CExcelExport exporter;
-    MeasureExport(state, count,
-                  [&exporter, list] { exporter.ExportListCtrlToExcel(list, CLanguage::Text(35017)); });
+    MeasureExport(state, count, [&exporter, list] { exporter.ExportListCtrlToExcel(list, CLanguage::Text(35017)); });
 }
 BENCHMARK(StatusList)->Arg(45378)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
