@@ -355,6 +355,7 @@ TEST_F(TrackInfoPaneTest, ExportProposesTheTrackNameAndWritesWhatTheCellsShow) {
         return 1;
     });
     Send(WM_TRACK_EXPORT, 0);
+    ASSERT_TRUE(testsupport::WaitForExports());
     controls::SetMsgTipHook(nullptr);
 
     ASSERT_EQ(asked.size(), 1u);
