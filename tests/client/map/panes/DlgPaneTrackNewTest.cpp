@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QAbstractButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
