@@ -7,11 +7,17 @@
 // (language texts 35051-35055). UI thread.
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 class QAbstractItemModel;
 class QAbstractItemView;
 class QDateTime;
 class QWidget;
+
+// A list's model may answer this role with the text a cell is exported with where showing the cell starts work
+// that an export of every row must not (a look-up sent for the cell): the text as shown, without that work.
+// Without an answer the export takes the display text.
+constexpr int kExportTextRole = Qt::UserRole + 0x4578;
 
 class CExcelExport {
 public:

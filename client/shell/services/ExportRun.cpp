@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "common/DlgLoading.h"
 #include "controls/ControlsEnv.h"
 #include "platform/Paths.h"
+#include "services/ExcelExport.h"
 #include "services/ExportRowQueue.h"
 #include "services/ExportWorkbook.h"
 
@@ -178,7 +180,11 @@ void CExportRun::ReadSlice() {
         }
         QStringList cells;
         cells.reserve(m_nColumns);
-        for (int c = 0; c < m_nColumns; ++c) cells << m_model->data(m_model->index(row, c)).toString();
+        for (int c = 0; c < m_nColumns; ++c) {
+            const QModelIndex cell = m_model->index(row, c);
+            const QVariant text = m_model->data(cell, kExportTextRole);
+            cells << (text.isValid() ? text : m_model->data(cell)).toString();
+        }
         // Refused: the writer asks for more once it took these, or it has ended and its outcome is on its way.
         if (!queue.Push(std::move(cells))) return;
         m_lastRead = QPersistentModelIndex(m_model->index(row, 0));
