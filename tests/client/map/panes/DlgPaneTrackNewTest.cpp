@@ -6,19 +6,26 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSlider>
 #include <QAbstractButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "XlsxReadBack.h"
 #include "common/DlgLoading.h"
+#include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -107,13 +114,15 @@ protected:
         g_LayoutMgr.SetTrackEventPaneShown(true);
     }
     QWidget* Item(int id) { return platform::ui::GetDlgItem(m_pane.GetControl(), id); }
-    // Saves a track of count points, 100 m and 10 s apart (each at a time of its own), in the track folder.
-    static void SaveTrack(const QString& fileName, int count) {
+    // Saves a track of count points, 100 m and 10 s apart (each at a time of its own), in the track folder;
+    // its points name idno.
+    static void SaveTrack(const QString& fileName, int count, std::string_view idno = {}) {
         std::vector<_VehicleTrack_S> points(static_cast<size_t>(count));
         VehicleTrackList track;
         const QDateTime start(QDate(2024, 5, 6), QTime(8, 0));
         for (int i = 0; i < count; ++i) {
             _VehicleTrack_S& p = points[static_cast<size_t>(i)];
+            if (!idno.empty()) p.SetIdno(idno);
             p.gps.status1 = 1;
             p.gps.longitude = 114000000;
             p.gps.latitude = 22500000 + i * 900;
@@ -396,6 +405,57 @@ TEST_F(DlgPaneTrackNewTest, ATrackDeletedWhileItGoesToThePaneStopsIt) {
     EXPECT_EQ(PostRecorder::IndexOf(WM_TRACK_PLAYSTART), -1);
     EXPECT_EQ(m_pane.GetInfoPane()->SpeedChart()->PointsHeld(), 0u);
     EXPECT_EQ(control->GetPointCount(), 0);
+    g_FileGPS.SetFolder(saved);
+}
+
+// The operator's road: a loaded track, its replay paused, the replay control's Export (1230), the file chosen. Export
+// returns while the list is read, with the busy indicator over it; the tip then tells of a workbook with a row per
+// point.
+TEST_F(DlgPaneTrackNewTest, ExportWritesTheTrackWhileTheProgramGoesOn) {
+    constexpr int kPoints = 3000;
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    g_VehicleBaseMgr.Clear();
+    g_VehicleBaseMgr.Merge(
+        {{"T1", shelltest::MakeVehicle(1, "T1", 0, {shelltest::MakeDevice({.id = 1, .idno = "T1"})}, "Truck 01")}}, {});
+    SaveTrack("export.gps", kPoints, "T1");
+    LoadFile("export.gps");
+    CDlgPaneTrackInfo* info = m_pane.GetInfoPane();
+    ASSERT_EQ(info->ListModel()->rowCount(), kPoints);
+    shelltest::ClickDlgButton(m_pane.GetControl(), CDlgPaneTrackBackControl::kIdPlay);  // the replay paused
+    ASSERT_TRUE(Item(CDlgPaneTrackBackControl::kIdExport)->isEnabled());
+
+    const QString path = dir.path() + QStringLiteral("/track.xlsx");
+    bool bLooked = false;
+    bool bUnderWay = false;
+    size_t tipsUnderWay = 0;
+    shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) {
+        // Looked at in the next turn of the event loop, once the export has started.
+        QTimer::singleShot(0, [&] {
+            const auto* indicator = info->List()->findChild<CDlgLoading*>();
+            bUnderWay = indicator != nullptr && indicator->isVisibleTo(info->List());
+            tipsUnderWay = m_tips.size();
+            bLooked = true;
+        });
+        return path;
+    });
+    m_tips.clear();
+    shelltest::ClickDlgButton(m_pane.GetControl(), CDlgPaneTrackBackControl::kIdExport);
+    const QDeadlineTimer deadline(60000);
+    while ((m_tips.empty() || !bLooked) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    EXPECT_TRUE(bUnderWay);
+    EXPECT_EQ(tipsUnderWay, 0u);
+    ASSERT_EQ(m_tips.size(), 1u);
+    EXPECT_EQ(m_tips[0], English(35053) + QDir::toNativeSeparators(path) + u'!');
+    const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+    ASSERT_TRUE(sheet.bRead);
+    ASSERT_EQ(sheet.rows.size(), static_cast<size_t>(kPoints + 1));
+    EXPECT_EQ(sheet.rows[1].value(0), QStringLiteral("1"));
+    EXPECT_EQ(sheet.rows[kPoints].value(0), QString::number(kPoints));
+    g_VehicleBaseMgr.Clear();
     g_FileGPS.SetFolder(saved);
 }
 
