@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
@@ -39,13 +38,8 @@ constexpr size_t kQueuedRows = 2048;
 // Where the rows wait before they are packed: on a disk, never in the memory-backed runtime folder. The
 // user's cache folder when it is the user's own, else the workbook's own folder.
 QString RowsFolderFor(const QString& path) {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty()) {
-        const std::string base = QFile::encodeName(cache).toStdString();
-        const std::string folder = platform::NormalisePath(base + "/orvane/");
-        if (platform::EnsureFolder(base) && platform::PrivateFolder(folder)) return QFile::decodeName(folder.c_str());
-    }
-    return QFileInfo(path).absolutePath();
+    const std::string cache = platform::UserCacheFolder();
+    return cache.empty() ? QFileInfo(path).absolutePath() : QFile::decodeName(cache.c_str());
 }
 
 }  // namespace

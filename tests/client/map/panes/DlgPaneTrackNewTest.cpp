@@ -122,7 +122,7 @@ protected:
         const QDateTime start(QDate(2024, 5, 6), QTime(8, 0));
         for (int i = 0; i < count; ++i) {
             _VehicleTrack_S& p = points[static_cast<size_t>(i)];
-            if (!idno.empty()) p.SetIdno(idno);
+            p.SetIdno(idno);
             p.gps.status1 = 1;
             p.gps.longitude = 114000000;
             p.gps.latitude = 22500000 + i * 900;
