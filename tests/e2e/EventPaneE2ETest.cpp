@@ -23,12 +23,13 @@ namespace {
 // The alarm list empties itself when an alarm comes to a full list (120 rows); while it holds no more than 60, a
 // row stays for 15 s at least at platsim's 4 alarms a second.
 constexpr int kFreshRows = 60;
-// The newest rows among which a pushed alarm's row is looked for.
-constexpr int kKeyScan = 10;
 // A right click's menu shows within kMenuShowMs on a busy machine, or the click was dropped; the operator clicks
 // again for kMenuOpenMs.
 constexpr int kMenuShowMs = 3000;
 constexpr int kMenuOpenMs = 20000;
+// Listening and a snapshot reach the device over a media channel of platsim's: on a busy machine that takes well
+// over the usual 15 s; the deadline only ends a run in which it never comes.
+constexpr int kMediaEffectMs = 60000;
 
 class EventPaneWalk {
 public:
@@ -68,13 +69,20 @@ public:
     }
     // A right click on the line of the list, until its menu opens. A click the program drops opens nothing: its line
     // was no longer where it was looked for when the click came (another list came forward meanwhile, as one does
-    // when a row arrives), and the operator clicks again.
+    // when a row arrives), and the operator clicks again; on another line when the row spec names another now.
     MenuWalk::Opener Menu(const QString& list, const std::function<QString()>& row) {
         return [this, list, row] {
             bool opened = false;
+            QString spec = row();
             PollUntil(kMenuOpenMs, [&] {
-                if (!Press(list, QStringLiteral("right"), row())) return true;
+                if (!Press(list, QStringLiteral("right"), spec)) {
+                    const QString next = row();
+                    if (next == spec) return true;
+                    spec = next;
+                    return false;
+                }
                 opened = PollUntil(kMenuShowMs, [&] { return !OpenMenuEntries(m_control).empty(); });
+                if (!opened) spec = row();
                 return opened;
             });
             return opened;
@@ -91,22 +99,25 @@ public:
     // A row of the type for the device, pushed by platsim once the alarm list has room for kFreshRows more; its id,
     // 0 when none came.
     int PushRow(const QString& device, int type) {
-        PollUntil(60000, [&] { return AlarmRows() <= kFreshRows; });
+        // Rows get rising ids: those that come after the newest one now are looked at, each once, however many
+        // come at once.
+        int newest = 0;
+        PollUntil(60000, [&] { return AlarmRows() <= kFreshRows && (newest = NewestRowId()) > 0; });
+        int next = newest + 1;
         const QString pushed =
             AskPlatsim(m_run.platsim, QStringLiteral("alarm %1 %2").arg(device).arg(type), QStringLiteral("ok A"));
         if (!pushed.startsWith(QLatin1String("ok A"))) return 0;
         const QString key = pushed.mid(3);
         int row = 0;
-        PollUntil(15000, [&] { return (row = RowOfKey(key)) > 0; });
+        PollUntil(15000, [&] {
+            for (newest = NewestRowId(); next <= newest && row == 0; ++next)
+                if (RowField(next, 2) == key) row = next;
+            return row > 0;
+        });
         return row;
     }
-    // The id of the alarm list's row of the alarm key among the newest rows; 0 when none has it.
-    int RowOfKey(const QString& key) {
-        const int newest = m_control.Ask(QStringLiteral("alarm newest 0")).section(u' ', 2, 2).toInt();
-        for (int id = newest; id > 0 && id > newest - kKeyScan; --id)
-            if (RowField(id, 2) == key) return id;
-        return 0;
-    }
+    // The id of the alarm list's newest row; 0 when it has none.
+    int NewestRowId() { return m_control.Ask(QStringLiteral("alarm newest 0")).section(u' ', 2, 2).toInt(); }
     bool WindowOpens(const QString& name) { return m_control.AskUntilContains(QStringLiteral("windows"), name); }
     bool WindowCloses(const QString& name) {
         return !m_control.AskUntilMatch(QStringLiteral("windows"), [&](const QString& a) { return !a.contains(name); })
@@ -215,14 +226,16 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     menus.Expect(33071, [&] { return opens(QStringLiteral("IDD_DLG_CMD_SEND")); });
     menus.Expect(33121, [&]() -> QString {
         const QString state = control.AskUntilMatch(
-            QStringLiteral("voice state"), [](const QString& a) { return a.contains(QLatin1String("running=1")); });
+            QStringLiteral("voice state"), [](const QString& a) { return a.contains(QLatin1String("running=1")); },
+            kMediaEffectMs);
         return state.contains(QLatin1String("running=1")) && state.contains(QStringLiteral("target=") + vehicle)
                    ? QStringLiteral("listening to ") + vehicle
                    : QString();
     });
     menus.Expect(33100, [&]() -> QString {
-        const QString snapshot = control.AskUntilMatch(QStringLiteral("alarm snapshot"),
-                                                       [](const QString& a) { return a != QLatin1String("ok 0"); });
+        const QString snapshot = control.AskUntilMatch(
+            QStringLiteral("alarm snapshot"), [](const QString& a) { return a != QLatin1String("ok 0"); },
+            kMediaEffectMs);
         return snapshot != QLatin1String("ok 0") ? QStringLiteral("a snapshot was asked for: ") + snapshot : QString();
     });
     // The row the menu was opened on goes; the next opening pushes another.
