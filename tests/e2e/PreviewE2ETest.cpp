@@ -219,10 +219,7 @@ public:
         });
         m_walk.Expect(32882, [this]() -> QString {
             QStringList files;
-            for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {
-                files = RecordFiles(m_run.place.home);
-                if (files.isEmpty()) QThread::msleep(200);
-            }
+            PollUntil(5000, [&] { return !(files = RecordFiles(m_run.place.home)).isEmpty(); });
             return files.isEmpty() ? QString() : QStringLiteral("a record file is left: ") + files.first();
         });
         // Talk-back: the cell offers it for a vehicle whose device talks by push-to-talk, whose settings then open.
