@@ -31,6 +31,7 @@
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetTiming.h"
 #include "netcommon/Wire.h"
+#include "WaitUntil.h"
 
 using namespace netcommon;
 using namespace platsim;
@@ -54,12 +55,7 @@ struct Result {
 };
 
 bool WaitUntil(const std::function<bool()>& pred) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!pred()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testsupport::WaitUntil(pred, std::chrono::milliseconds(kWaitMs));
 }
 
 // Collects results; releases each message inside the callback (the manager's locks are re-entrant).
