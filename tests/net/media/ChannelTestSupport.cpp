@@ -1,6 +1,5 @@
 #include "ChannelTestSupport.h"
 
-
 #include "MediaConn.h"
 #include "MediaTestTiming.h"
 #include "MediaTiming.h"

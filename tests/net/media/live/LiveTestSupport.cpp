@@ -1,6 +1,5 @@
 #include "LiveTestSupport.h"
 
-
 #include "../MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "RtspText.h"
