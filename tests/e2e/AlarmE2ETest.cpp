@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -115,13 +114,13 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     // The server's acceptance is confirmed by a message tip; the dialog ends once it is answered (other tips,
     // such as a failed picture download, are answered on the way).
     QString shieldState;
-    for (int i = 0; i < 60 && shieldState != QLatin1String("ok 0 1"); ++i) {
+    PollUntil(18000, [&] {
         shieldState = control.Ask(QStringLiteral("alarm shielded 2"));
-        if (shieldState != QLatin1String("ok 0 1") &&
-            control.Ask(QStringLiteral("windows")).contains(QLatin1String("IDD_DLG_MSGTIP")))
+        if (shieldState == QLatin1String("ok 0 1")) return true;
+        if (control.Ask(QStringLiteral("windows")).contains(QLatin1String("IDD_DLG_MSGTIP")))
             control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1"));
-        QThread::msleep(300);
-    }
+        return false;
+    });
     ASSERT_EQ(shieldState, QStringLiteral("ok 0 1"));
     const QString atShield = control.Ask(QStringLiteral("alarm newest 2"));
     const long long shieldedBefore = control.Ask(QStringLiteral("alarm counts")).section(u' ', 3, 3).toLongLong();

@@ -13,6 +13,7 @@
 #include "video/VideoServices.h"
 #include "video/player/PVPolling.h"
 #include "video/stream/VideoDataRecv.h"
+#include "WaitUntil.h"
 
 using namespace videotest;
 
@@ -63,8 +64,7 @@ protected:
     // after them (whose ticks the tests read).
     static bool WaitForOpens(int n) {
         const auto opened = [n] { return Rec().Count("open ") >= n && Rec().Count("openplay ") >= n; };
-        for (int i = 0; i < 2000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return opened();
+        return testsupport::WaitUntil(opened);
     }
     // The worker's clock stops where it is now (the worker waits with it), or runs free again.
     static void HoldClock() { g_limit = g_ticks.load(); }
@@ -74,9 +74,8 @@ protected:
         const DWORD target = g_limit.load() + ticks;
         g_limit = target;
         // The clock moves as often as the worker wakes: on a loaded machine that may be seldom.
-        for (int i = 0; wait && i < 12000 && g_ticks.load() < target; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return g_ticks.load() >= target;
+        const auto there = [target] { return g_ticks.load() >= target; };
+        return wait ? testsupport::WaitUntil(there, std::chrono::seconds(60)) : there();
     }
     // The device of each channel opened, in order.
     static std::vector<std::string> OpenedDevices() {
@@ -191,10 +190,10 @@ TEST_F(PollingTest, SingleEntryStaysOpenAndEmptyGroupShowsItsName) {
     m_members.clear();
     polling.LoadGroup(QStringLiteral("G"));
     EXPECT_TRUE(polling.IsGroupEmpty());
-    for (int i = 0; i < 2000 && cell.m_title != QStringLiteral(" G "); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] {
         Pump();
-    }
+        return cell.m_title == QStringLiteral(" G ");
+    });
     EXPECT_EQ(cell.m_title, QStringLiteral(" G "));
     EXPECT_EQ(polling.StopPolling(), 1);
     EXPECT_EQ(polling.StopPolling(), 0);

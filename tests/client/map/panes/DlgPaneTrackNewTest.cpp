@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -140,15 +142,20 @@ protected:
     static void RunPosted() {
         for (int i = 0; i < 4; ++i) QApplication::processEvents();
     }
+    // Hands the control the messages posted to it (its worker's) until done holds or 20 s passed.
+    static void TakeControlPostsUntil(CDlgPaneTrackBackControl* control, const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
+            QThread::msleep(1);
+        }
+    }
     // The control reads the track file on a worker: waits until it has taken the points and posted them to the
     // pane, a batch at a time (which then reach the pane, unless onlyTaken leaves those posts queued).
     void LoadFile(const QString& name, bool onlyTaken = false) {
         CDlgPaneTrackBackControl* control = m_pane.GetControl();
         ASSERT_TRUE(control->LoadTrackFile(name));
-        for (int i = 0; i < 10000 && control->IsLoadingFile(); ++i) {
-            QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
-            QThread::msleep(1);
-        }
+        TakeControlPostsUntil(control, [control] { return !control->IsLoadingFile(); });
         ASSERT_FALSE(control->IsLoadingFile());
         if (!onlyTaken) RunPosted();
     }
@@ -334,11 +341,13 @@ TEST_F(DlgPaneTrackNewTest, ALongTrackFileReachesThePaneInBatches) {
     PostRecorder posted(platform::ui::HwndOf(&m_pane));
     QSignalSpy inserted(info->ListModel(), &QAbstractItemModel::rowsInserted);
     ASSERT_TRUE(control->LoadTrackFile("long.gps"));
-    // Turn by turn: no turn hands the pane more than one batch.
+    // Turn by turn: no turn hands the pane more than one batch. Until the pane holds every point, by the clock: a
+    // fast build takes many more turns while the worker reads than a slow one.
     size_t held = 0;
     size_t mostInATurn = 0;
-    int turns = 0;
-    for (; turns < 100000 && (control->IsLoadingFile() || held < static_cast<size_t>(kPoints)); ++turns) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((control->IsLoadingFile() || held < static_cast<size_t>(kPoints)) &&
+           std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         const size_t now = info->SpeedChart()->PointsHeld();
         mostInATurn = std::max(mostInATurn, now - held);
@@ -388,10 +397,7 @@ TEST_F(DlgPaneTrackNewTest, ATrackDeletedWhileItGoesToThePaneStopsIt) {
     PostRecorder posted(platform::ui::HwndOf(&m_pane));
     ASSERT_TRUE(control->LoadTrackFile("long.gps"));
     // Until the read is taken, which posts the first batch: the control's own messages only.
-    for (int i = 0; i < 10000 && control->GetPointCount() == 0; ++i) {
-        QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
-        QThread::msleep(1);
-    }
+    TakeControlPostsUntil(control, [control] { return control->GetPointCount() != 0; });
     QCoreApplication::processEvents();  // the second batch
     ASSERT_TRUE(control->IsLoadingFile());
     const size_t batches = PostRecorder::Of(WM_TRACK_POINT).size();
