@@ -1,6 +1,8 @@
 #include "alarm/MonitorList.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 #include "model/DevBase.h"
 #include "model/DevGroup.h"
@@ -13,7 +15,6 @@
 namespace {
 constexpr uint32_t kEveryType = 0x1111;
 constexpr uint32_t kOnlineAndOffline = 0x11;
-constexpr int kOfflineState = 1;
 
 struct StateName {
     int state;
@@ -68,41 +69,52 @@ int CMonitorList::FindRow(int vehicleId) const {
     return it == m_byVehicle.end() ? -1 : IndexOf(*it->second);
 }
 
-int CMonitorList::IndexOf(const Slot& slot) const {
-    if (m_placesStale) {
-        for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
-        m_placesStale = false;
+namespace {
+void CountState(MonitorCounts& counts, int state, int delta) {
+    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
+        if (MonitorCounts::kStates[i] == state) counts.perState[i] += delta;
     }
-    return static_cast<int>(slot.place - m_firstPlace);
 }
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Adding
 
+void CMonitorList::AddRows(const std::vector<const CVehicleBase*>& vehicles, bool atTop, bool onlyIfAbsent) {
+    std::vector<std::unique_ptr<Slot>> added;
+    added.reserve(vehicles.size());
+    const uint32_t tick = GetTickCount();
+    for (const CVehicleBase* vehicle : vehicles) {
+        const int id = vehicle->GetId();
+        if (onlyIfAbsent && HasVehicle(id)) continue;
+        auto slot = std::make_unique<Slot>();
+        MonitorRow& row = slot->row;
+        row.vehicleId = id;
+        row.name = vehicle->GetDisplayName();
+        row.addedTick = tick;
+        // A row comes with the record the vehicle has now and the state that gives.
+        row.status = vehicle->GetStatus();
+        row.state = g_DevTreeImages.GetMapIconState(*vehicle);
+        row.hasData = true;
+        // A second row of a vehicle already listed (onlyIfAbsent 0) takes over the lookups.
+        m_byVehicle[id] = slot.get();
+        ++m_counts.total;
+        CountState(m_counts, row.state, 1);
+        added.push_back(std::move(slot));
+    }
+    if (added.empty()) return;
+    const int count = static_cast<int>(added.size());
+    const size_t first = atTop ? 0 : m_rows.size();
+    if (atTop) m_firstPlace -= count;
+    for (int i = 0; i < count; ++i)
+        added[static_cast<size_t>(i)]->place = m_firstPlace + static_cast<int64_t>(first) + i;
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
+    Notify([&](IMonitorListObserver& o) { o.OnRowsAdded(static_cast<int>(first), count); });
+}
+
 int CMonitorList::AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
-    const int id = vehicle.GetId();
-    if (onlyIfAbsent != 0 && HasVehicle(id)) return 1;
-    auto slot = std::make_unique<Slot>();
-    MonitorRow& row = slot->row;
-    row.vehicleId = id;
-    row.name = vehicle.GetDisplayName();
-    row.addedTick = GetTickCount();
-    row.state = kOfflineState;  // a new row starts as "NoSpeed" and takes its real state below
-    const size_t index = atTop != 0 ? 0 : m_rows.size();
-    if (atTop != 0) {
-        slot->place = --m_firstPlace;
-    } else {
-        slot->place = m_firstPlace + static_cast<int64_t>(m_rows.size());
-    }
-    // A second row of a vehicle already listed (onlyIfAbsent 0) takes over the lookups.
-    m_byVehicle[id] = slot.get();
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(slot));
-    ++m_counts.total;
-    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-        if (MonitorCounts::kStates[i] == kOfflineState) ++m_counts.perState[i];
-    }
-    Notify([&](IMonitorListObserver& o) { o.OnRowAdded(static_cast<int>(index), row); });
-    UpdateMonitorRow(vehicle, vehicle.GetStatus(), static_cast<int>(index), recount);
+    AddRows({&vehicle}, atTop != 0, onlyIfAbsent != 0);
     if (recount != 0) AnnounceCounts();
     return 1;
 }
@@ -114,10 +126,12 @@ int CMonitorList::AddMonitorVehicleById(int vehicleId) {
 }
 
 void CMonitorList::AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
-    // One recount at the end instead of one per row.
+    std::vector<const CVehicleBase*> adding;
+    adding.reserve(vehicles.size());
     for (const auto& vehicle : vehicles) {
-        if (vehicle) AddMonitorVehicle(*vehicle, 0, 0, 1);
+        if (vehicle) adding.push_back(vehicle.get());
     }
+    AddRows(adding, false, true);
     UpdateMonitorCounts();
 }
 
@@ -166,35 +180,49 @@ void CMonitorList::AddAllMonitorVehicles() {
 // ---------------------------------------------------------------------------------------------------------------
 // Removing
 
-void CMonitorList::RemoveMonitorRow(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return;
-    std::unique_ptr<Slot> slot = std::move(m_rows[static_cast<size_t>(index)]);
-    m_rows.erase(m_rows.begin() + index);
-    // The first and the last row leave the other places as they are.
-    if (index == 0) {
-        ++m_firstPlace;
-    } else if (static_cast<size_t>(index) != m_rows.size()) {
-        m_placesStale = true;
-    }
-    const MonitorRow& row = slot->row;
-    auto it = m_byVehicle.find(row.vehicleId);
-    if (it != m_byVehicle.end() && it->second == slot.get()) {
-        m_byVehicle.erase(it);
-        // Another row of the same vehicle (added without onlyIfAbsent) takes over the lookups.
-        for (const auto& other : m_rows) {
-            if (other->row.vehicleId == row.vehicleId) {
-                m_byVehicle[row.vehicleId] = other.get();
-                break;
-            }
+template <class Leaves>
+void CMonitorList::RemoveRows(Leaves leaves) {
+    const bool duplicates = m_byVehicle.size() < m_rows.size();
+    std::vector<std::unique_ptr<Slot>> gone;
+    std::vector<RemovedMonitorRow> removed;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (leaves(*m_rows[i])) {
+            removed.push_back({static_cast<int>(i), &m_rows[i]->row});
+            gone.push_back(std::move(m_rows[i]));
+        } else {
+            m_rows[kept++] = std::move(m_rows[i]);
         }
     }
-    --m_counts.total;
-    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-        if (MonitorCounts::kStates[i] == row.state && row.inModel) --m_counts.perState[i];
+    if (gone.empty()) return;
+    m_rows.resize(kept);
+    for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
+    std::unordered_set<int> orphans;
+    for (const auto& slot : gone) {
+        const MonitorRow& row = slot->row;
+        auto it = m_byVehicle.find(row.vehicleId);
+        if (it != m_byVehicle.end() && it->second == slot.get()) {
+            m_byVehicle.erase(it);
+            if (duplicates) orphans.insert(row.vehicleId);
+        }
+        --m_counts.total;
+        if (row.inModel) CountState(m_counts, row.state, -1);
     }
-    Notify([&](IMonitorListObserver& o) { o.OnRowRemoved(index, row); });
+    // Another row of the same vehicle (added without onlyIfAbsent) takes over the lookups: the first one listed.
+    if (!orphans.empty()) {
+        for (const auto& other : m_rows) {
+            if (orphans.count(other->row.vehicleId) != 0) m_byVehicle.emplace(other->row.vehicleId, other.get());
+        }
+    }
+    Notify([&](IMonitorListObserver& o) { o.OnRowsRemoved(removed); });
     if (m_afterRemove) m_afterRemove();
     AnnounceCounts();
+}
+
+void CMonitorList::RemoveMonitorRow(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return;
+    const Slot* leaving = m_rows[static_cast<size_t>(index)].get();
+    RemoveRows([leaving](const Slot& slot) { return &slot == leaving; });
 }
 
 void CMonitorList::RemoveMonitorVehicle(const CVehicleBase& vehicle) {
@@ -207,7 +235,11 @@ void CMonitorList::RemoveMonitorVehicleById(int vehicleId) {
 }
 
 void CMonitorList::RemoveVehicles(const std::set<std::string>& idnos) {
-    for (const auto& vehicle : VehiclesOf(idnos)) RemoveMonitorVehicle(*vehicle);
+    std::unordered_set<const Slot*> leaving;
+    for (const auto& vehicle : VehiclesOf(idnos)) {
+        if (const auto it = m_byVehicle.find(vehicle->GetId()); it != m_byVehicle.end()) leaving.insert(it->second);
+    }
+    if (!leaving.empty()) RemoveRows([&leaving](const Slot& slot) { return leaving.count(&slot) != 0; });
     UpdateMonitorCounts();
 }
 
@@ -224,13 +256,11 @@ void CMonitorList::RemoveAllMonitorVehicles() {
 }
 
 void CMonitorList::ClearMonitorList() {
-    while (!m_rows.empty()) RemoveMonitorRow(0);
+    RemoveRows([](const Slot&) { return true; });
 }
 
 void CMonitorList::RemoveVanishedVehicles() {
-    for (int i = GetRowCount() - 1; i >= 0; --i) {
-        if (!g_VehicleBaseMgr.FindVehicleById(m_rows[static_cast<size_t>(i)]->row.vehicleId)) RemoveMonitorRow(i);
-    }
+    RemoveRows([](const Slot& slot) { return !g_VehicleBaseMgr.FindVehicleById(slot.row.vehicleId); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -245,10 +275,8 @@ bool CMonitorList::UpdateMonitorRow(const CVehicleBase& vehicle, const model::Ve
     const int state = g_DevTreeImages.GetMapIconState(vehicle);
     const bool changed = state != row.state;
     if (changed) {
-        for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-            if (MonitorCounts::kStates[i] == row.state && row.inModel) --m_counts.perState[i];
-            if (MonitorCounts::kStates[i] == state) ++m_counts.perState[i];
-        }
+        if (row.inModel) CountState(m_counts, row.state, -1);
+        CountState(m_counts, state, 1);
         row.state = state;
     }
     row.inModel = true;
@@ -290,10 +318,7 @@ MonitorCounts CMonitorList::Recount() const {
     counts.total = static_cast<int>(m_rows.size());
     for (const auto& slot : m_rows) {
         // A vehicle gone from the model counts in the total only.
-        if (!slot->row.inModel) continue;
-        for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-            if (MonitorCounts::kStates[i] == slot->row.state) ++counts.perState[i];
-        }
+        if (slot->row.inModel) CountState(counts, slot->row.state, 1);
     }
     return counts;
 }
