@@ -37,6 +37,7 @@
 #include "PlatSim.h"
 #include "ShellBenchApp.h"
 #include "UiStallProbe.h"
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
@@ -57,6 +58,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -163,6 +165,8 @@ public:
         m_main->OnInitDialog();
         m_main->SetLoginEvent(1);
         m_main->OnLoginAnswered();
+        // The event pane starts its lists at the end of the login.
+        SendMessage(platform::ui::HwndOf(m_main->GetPaneEvent()), WM_EVENTPANE_START, 0, 0);
         m_idnos = DeviceIdnos();
         m_allOnline = MakeBatch(m_idnos, std::vector<unsigned char>(m_idnos.size(), 1));
         Apply(*Pane(), m_allOnline);

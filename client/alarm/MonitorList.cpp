@@ -15,6 +15,7 @@
 namespace {
 constexpr uint32_t kEveryType = 0x1111;
 constexpr uint32_t kOnlineAndOffline = 0x11;
+constexpr int kOfflineState = 1;
 
 struct StateName {
     int state;
@@ -92,10 +93,7 @@ void CMonitorList::AddRows(const std::vector<const CVehicleBase*>& vehicles, boo
         row.vehicleId = id;
         row.name = vehicle->GetDisplayName();
         row.addedTick = tick;
-        // A row comes with the record the vehicle has now and the state that gives.
-        row.status = vehicle->GetStatus();
-        row.state = g_DevTreeImages.GetMapIconState(*vehicle);
-        row.hasData = true;
+        row.state = kOfflineState;  // a new row starts as "NoSpeed" until it takes its first record
         // A second row of a vehicle already listed (onlyIfAbsent 0) takes over the lookups.
         m_byVehicle[id] = slot.get();
         ++m_counts.total;
@@ -105,7 +103,10 @@ void CMonitorList::AddRows(const std::vector<const CVehicleBase*>& vehicles, boo
     if (added.empty()) return;
     const int count = static_cast<int>(added.size());
     const size_t first = atTop ? 0 : m_rows.size();
-    if (atTop) m_firstPlace -= count;
+    if (atTop) {
+        m_firstPlace -= count;
+        if (m_recount.due) m_recount.next += added.size();
+    }
     for (int i = 0; i < count; ++i)
         added[static_cast<size_t>(i)]->place = m_firstPlace + static_cast<int64_t>(first) + i;
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(added.begin()),
@@ -114,7 +115,9 @@ void CMonitorList::AddRows(const std::vector<const CVehicleBase*>& vehicles, boo
 }
 
 int CMonitorList::AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
+    const int rows = GetRowCount();
     AddRows({&vehicle}, atTop != 0, onlyIfAbsent != 0);
+    if (GetRowCount() != rows) UpdateMonitorRow(vehicle, vehicle.GetStatus(), atTop != 0 ? 0 : rows, recount);
     if (recount != 0) AnnounceCounts();
     return 1;
 }
@@ -132,49 +135,50 @@ void CMonitorList::AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicle
         if (vehicle) adding.push_back(vehicle.get());
     }
     AddRows(adding, false, true);
+    // The new rows take their first records on the recount's walk.
     UpdateMonitorCounts();
 }
 
 namespace {
-std::vector<std::shared_ptr<CVehicleBase>> VehiclesOf(const std::set<std::string>& idnos) {
-    std::vector<std::shared_ptr<CVehicleBase>> vehicles;
-    vehicles.reserve(idnos.size());
-    for (const std::string& idno : idnos) {
-        if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.push_back(std::move(vehicle));
-    }
+// The vehicles of the online mask (and of the groups, when given) of every type, in IDNO order, without a copy of
+// their IDNOs.
+std::vector<std::shared_ptr<CVehicleBase>> SelectVehicles(uint32_t onlineMask, const std::set<int32_t>* groups) {
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles = g_VehicleBaseMgr.CopyVehicleList();
+    std::erase_if(vehicles, [&](const std::shared_ptr<CVehicleBase>& vehicle) {
+        return !CVehicleBaseMgr::MatchesFilter(*vehicle, onlineMask, kEveryType) ||
+               (groups != nullptr && groups->count(vehicle->GetGroupId()) == 0);
+    });
     return vehicles;
 }
 
-std::set<std::string> VehiclesOfGroupTree(int groupId) {
-    std::set<std::string> idnos;
+// The group and all its sub-groups.
+std::set<int32_t> GroupTree(int groupId) {
     model::DevListGroup group;
     GroupRecordMap ancestors;
     GroupRecordMap subTree;
-    std::set<int32_t> groupIds;
+    std::set<int32_t> groupIds{groupId};
     if (g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree)) {
         for (const auto& [id, record] : subTree) groupIds.insert(id);
     }
-    g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, kOnlineAndOffline, kEveryType);
-    return idnos;
+    return groupIds;
+}
+
+uint32_t OnlineMask(int online) {
+    return online != 0 ? 0x1 : 0x10;
 }
 }  // namespace
 
-std::set<std::string> CMonitorList::SelectVehicles(uint32_t onlineMask) const {
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, onlineMask, kEveryType);
-    return idnos;
-}
-
 void CMonitorList::AddMonitorGroup(int groupId) {
-    AddMonitorVehicles(VehiclesOf(VehiclesOfGroupTree(groupId)));
+    const std::set<int32_t> groups = GroupTree(groupId);
+    AddMonitorVehicles(SelectVehicles(kOnlineAndOffline, &groups));
 }
 
 void CMonitorList::AddMonitorByOnlineState(int online) {
-    AddMonitorVehicles(VehiclesOf(SelectVehicles(online != 0 ? 0x1 : 0x10)));
+    AddMonitorVehicles(SelectVehicles(OnlineMask(online), nullptr));
 }
 
 void CMonitorList::AddAllMonitorVehicles() {
-    AddMonitorVehicles(VehiclesOf(SelectVehicles(kOnlineAndOffline)));
+    AddMonitorVehicles(SelectVehicles(kOnlineAndOffline, nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -195,6 +199,13 @@ void CMonitorList::RemoveRows(Leaves leaves) {
         }
     }
     if (gone.empty()) return;
+    if (m_recount.due) {
+        // The walk goes on at the first row it has not reached yet.
+        m_recount.next -=
+            static_cast<size_t>(std::count_if(removed.begin(), removed.end(), [this](const RemovedMonitorRow& r) {
+                return static_cast<size_t>(r.index) < m_recount.next;
+            }));
+    }
     m_rows.resize(kept);
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
     std::unordered_set<int> orphans;
@@ -234,9 +245,9 @@ void CMonitorList::RemoveMonitorVehicleById(int vehicleId) {
     if (index >= 0) RemoveMonitorRow(index);
 }
 
-void CMonitorList::RemoveVehicles(const std::set<std::string>& idnos) {
+void CMonitorList::RemoveVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
     std::unordered_set<const Slot*> leaving;
-    for (const auto& vehicle : VehiclesOf(idnos)) {
+    for (const auto& vehicle : vehicles) {
         if (const auto it = m_byVehicle.find(vehicle->GetId()); it != m_byVehicle.end()) leaving.insert(it->second);
     }
     if (!leaving.empty()) RemoveRows([&leaving](const Slot& slot) { return leaving.count(&slot) != 0; });
@@ -244,15 +255,16 @@ void CMonitorList::RemoveVehicles(const std::set<std::string>& idnos) {
 }
 
 void CMonitorList::RemoveMonitorGroup(int groupId) {
-    RemoveVehicles(VehiclesOfGroupTree(groupId));
+    const std::set<int32_t> groups = GroupTree(groupId);
+    RemoveVehicles(SelectVehicles(kOnlineAndOffline, &groups));
 }
 
 void CMonitorList::RemoveMonitorByOnlineState(int online) {
-    RemoveVehicles(SelectVehicles(online != 0 ? 0x1 : 0x10));
+    RemoveVehicles(SelectVehicles(OnlineMask(online), nullptr));
 }
 
 void CMonitorList::RemoveAllMonitorVehicles() {
-    RemoveVehicles(SelectVehicles(kOnlineAndOffline));
+    RemoveVehicles(SelectVehicles(kOnlineAndOffline, nullptr));
 }
 
 void CMonitorList::ClearMonitorList() {
@@ -274,11 +286,9 @@ bool CMonitorList::UpdateMonitorRow(const CVehicleBase& vehicle, const model::Ve
     row.name = vehicle.GetDisplayName();
     const int state = g_DevTreeImages.GetMapIconState(vehicle);
     const bool changed = state != row.state;
-    if (changed) {
-        if (row.inModel) CountState(m_counts, row.state, -1);
-        CountState(m_counts, state, 1);
-        row.state = state;
-    }
+    if (row.inModel) CountState(m_counts, row.state, -1);
+    CountState(m_counts, state, 1);
+    row.state = state;
     row.inModel = true;
     row.hasData = true;
     Notify([&](IMonitorListObserver& o) { o.OnRowUpdated(index, row, changed); });
@@ -324,14 +334,45 @@ MonitorCounts CMonitorList::Recount() const {
 }
 
 void CMonitorList::UpdateMonitorCounts() {
-    for (const auto& slot : m_rows) {
-        MonitorRow& row = slot->row;
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
-        row.inModel = vehicle != nullptr;
-        if (vehicle) row.state = g_DevTreeImages.GetMapIconState(*vehicle);
+    // A walk under way reaches every row before it ends: it serves this call too.
+    if (m_recount.due) return;
+    m_recount = {true, 0};
+    ContinueRecount();
+}
+
+void CMonitorList::ContinueRecount() {
+    if (!m_recount.due) return;
+    const auto start = m_clock();
+    for (size_t walked = 1; m_recount.next < m_rows.size(); ++walked) {
+        RecountRow(m_recount.next++);
+        if (walked >= kRecountRowsAtLeast && m_clock() - start >= std::chrono::milliseconds(kRunningSliceMs)) break;
     }
+    if (m_recount.next < m_rows.size()) {
+        if (m_recountDue) m_recountDue();
+        return;
+    }
+    m_recount = {};
     m_counts = Recount();
     AnnounceCounts();
+}
+
+void CMonitorList::RecountRow(size_t index) {
+    MonitorRow& row = m_rows[index]->row;
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
+    if (!vehicle) {
+        // A vehicle gone from the model counts in the total only.
+        if (row.inModel) CountState(m_counts, row.state, -1);
+        row.inModel = false;
+        return;
+    }
+    if (!row.hasData) {
+        UpdateMonitorRow(*vehicle, vehicle->GetStatus(), static_cast<int>(index), 0);
+        return;
+    }
+    if (row.inModel) CountState(m_counts, row.state, -1);
+    row.state = g_DevTreeImages.GetMapIconState(*vehicle);
+    row.inModel = true;
+    CountState(m_counts, row.state, 1);
 }
 
 void CMonitorList::AnnounceCounts() {

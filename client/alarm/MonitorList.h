@@ -73,6 +73,8 @@ public:
     // A slice of the refresh: short enough that the UI thread stays responsive while thousands of rows take their
     // records.
     static constexpr int kRunningSliceMs = 20;
+    // So few rows cost less than a slice: a small list is recounted in the call.
+    static constexpr size_t kRecountRowsAtLeast = 1000;
 
     CMonitorList();
     ~CMonitorList();
@@ -86,7 +88,7 @@ public:
     int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent);
     // 0 when the vehicle is not in the model.
     int AddMonitorVehicleById(int vehicleId);
-    // At the end, those not listed yet (each once), then the counts.
+    // At the end, those not listed yet (each once); they take their first records on the recount that follows.
     void AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles);
     // The group, all its sub-groups, and their vehicles of every state and type.
     void AddMonitorGroup(int groupId);
@@ -117,8 +119,15 @@ public:
     // Puts the row's vehicle on the map and follows it there, or takes it off; false when the row is no row or
     // already so.
     bool TrackMonitorRow(int index, bool tracked);
-    // Recounts every row; observers hear when a counter changed.
+    // Takes every row's state from the model again (and gives a row that came without one its first record):
+    // at least kRecountRowsAtLeast rows, then for kRunningSliceMs at most in this call, the rest by
+    // ContinueRecount while IsRecountDue, with the other events run between them. Observers hear the counts
+    // once the walk is through, when a counter changed. A call while a walk is under way is served by it.
     void UpdateMonitorCounts();
+    void ContinueRecount();
+    bool IsRecountDue() const { return m_recount.due; }
+    // Called when a further slice of the recount is due (the pane runs ContinueRecount on its next turn).
+    void SetOnRecountDue(std::function<void()> fn) { m_recountDue = std::move(fn); }
 
     // The running-data refresh over the subscribed devices (ids, ascending): rows of vehicles whose device's
     // status changed take it, within the refresh's budget of kRunningBudgetMs; the next refresh resumes where this
@@ -152,15 +161,15 @@ private:
     MonitorCounts Recount() const;
     // Tells observers of the counts when they differ from what they were told last.
     void AnnounceCounts();
-    // Rows of the vehicles, at the top or at the end in the given order, each with the vehicle's record; with
+    // Rows of the vehicles, at the top or at the end in the given order, "NoSpeed" without a record yet; with
     // onlyIfAbsent none for a vehicle listed already. Observers hear of them once.
     void AddRows(const std::vector<const CVehicleBase*>& vehicles, bool atTop, bool onlyIfAbsent);
     // The rows that leaves holds for, in one pass; observers hear of them once.
     template <class Leaves>
     void RemoveRows(Leaves leaves);
     // The rows the vehicles are looked up by (one each), then the counts.
-    void RemoveVehicles(const std::set<std::string>& idnos);
-    std::set<std::string> SelectVehicles(uint32_t onlineMask) const;
+    void RemoveVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles);
+    void RecountRow(size_t index);
     template <class F>
     void Notify(F f) {
         for (IMonitorListObserver* o : m_observers) f(*o);
@@ -189,6 +198,12 @@ private:
         bool changed = false;  // a row's state changed in one of its slices
     };
     RunningRefresh m_refresh;
+    struct Recounting {
+        bool due = false;
+        size_t next = 0;  // the first row the walk has not reached
+    };
+    Recounting m_recount;
+    std::function<void()> m_recountDue;
     Clock m_clock;
     std::function<void()> m_afterRemove;
 };

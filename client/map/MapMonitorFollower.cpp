@@ -51,7 +51,8 @@ void CMapMonitorFollower::PlacePending() {
         const int index = m_list->FindRow(m_pending.front());
         m_pending.pop_front();
         // A row that left or was untracked meanwhile has nothing to place.
-        if (index >= 0 && m_list->Row(index).tracked) Add(m_list->Row(index), true);
+        // A row without its first record yet is placed when it takes it (OnRowUpdated).
+        if (index >= 0 && m_list->Row(index).tracked) Add(m_list->Row(index), m_list->Row(index).hasData);
         if (!m_pending.empty() && m_clock() - start >= std::chrono::milliseconds(kPlaceSliceMs)) {
             m_nextSlice.start();
             return;
