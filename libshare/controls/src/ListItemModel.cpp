@@ -1,6 +1,8 @@
 #include "controls/ListItemModel.h"
 
+#include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "controls/MergeSort.h"
 
@@ -39,8 +41,34 @@ bool CListItemModel::SetColumn(int nCol, const Column& column) {
     return true;
 }
 
+void CListItemModel::SetOwnerData(int count, OwnerText text, OwnerWord word) {
+    beginResetModel();
+    m_rows.clear();
+    m_owner = std::move(text);
+    m_ownerWord = std::move(word);
+    m_order.resize(static_cast<size_t>(std::max(0, count)));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (!m_owner) m_order.clear();
+    endResetModel();
+}
+
+void CListItemModel::EndOwnerData() {
+    if (!m_owner) return;
+    beginResetModel();
+    m_owner = nullptr;
+    m_ownerWord = nullptr;
+    m_order.clear();
+    endResetModel();
+}
+
+int CListItemModel::OwnerRow(int nItem) const {
+    if (nItem < 0 || nItem >= RowCount()) return -1;
+    return m_owner ? m_order[static_cast<size_t>(nItem)] : nItem;
+}
+
 int CListItemModel::InsertRow(int nItem, Row row) {
     if (nItem < 0) return -1;
+    EndOwnerData();
     const int at = std::min(nItem, RowCount());
     beginInsertRows(QModelIndex(), at, at);
     m_rows.insert(m_rows.begin() + at, std::move(row));
@@ -51,7 +79,10 @@ int CListItemModel::InsertRow(int nItem, Row row) {
 bool CListItemModel::DeleteRow(int nItem) {
     if (nItem < 0 || nItem >= RowCount()) return false;
     beginRemoveRows(QModelIndex(), nItem, nItem);
-    m_rows.erase(m_rows.begin() + nItem);
+    if (m_owner)
+        m_order.erase(m_order.begin() + nItem);
+    else
+        m_rows.erase(m_rows.begin() + nItem);
     endRemoveRows();
     return true;
 }
@@ -59,18 +90,31 @@ bool CListItemModel::DeleteRow(int nItem) {
 void CListItemModel::DeleteAllRows() {
     beginResetModel();
     m_rows.clear();
+    m_owner = nullptr;
+    m_ownerWord = nullptr;
+    m_order.clear();
     endResetModel();
 }
 
 CListItemModel::Row* CListItemModel::GetRow(int nItem) {
-    return nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+    return !m_owner && nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
 }
 
 const CListItemModel::Row* CListItemModel::GetRow(int nItem) const {
-    return nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+    return !m_owner && nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+}
+
+quintptr CListItemModel::DataWord(int nItem) const {
+    if (m_owner) return m_ownerWord && nItem >= 0 && nItem < RowCount() ? m_ownerWord(OwnerRow(nItem)) : 0;
+    const Row* row = GetRow(nItem);
+    return row != nullptr ? row->data : 0;
 }
 
 QString CListItemModel::Text(int nItem, int nSubItem) const {
+    if (m_owner) {
+        if (nItem < 0 || nItem >= RowCount() || nSubItem < 0 || nSubItem >= ColumnCount()) return QString();
+        return m_owner(m_order[static_cast<size_t>(nItem)], nSubItem);
+    }
     const Row* row = GetRow(nItem);
     if (row == nullptr || nSubItem < 0 || nSubItem >= static_cast<int>(row->texts.size())) return QString();
     return row->texts[static_cast<size_t>(nSubItem)];
@@ -92,18 +136,22 @@ void CListItemModel::RowChanged(int nItem) {
 }
 
 void CListItemModel::SortRows(const std::function<int(int, int)>& compare) {
-    std::vector<int> order(m_rows.size());
+    std::vector<int> order(static_cast<size_t>(RowCount()));
     std::iota(order.begin(), order.end(), 0);
     controls::StableMergeSort(order, compare);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(order.size());
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
+    for (size_t i = 0; i < order.size(); ++i) newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    if (m_owner) {
+        std::vector<int> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i) sorted[i] = m_order[static_cast<size_t>(order[i])];
+        m_order.swap(sorted);
+    } else {
+        std::vector<Row> sorted;
+        sorted.reserve(m_rows.size());
+        for (const int from : order) sorted.push_back(std::move(m_rows[static_cast<size_t>(from)]));
+        m_rows.swap(sorted);
     }
-    m_rows.swap(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

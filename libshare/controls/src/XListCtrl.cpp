@@ -101,14 +101,15 @@ void CXListCtrl::SortColumn(int column, BOOL ascending) {
     m_nSortColumn = column;
     m_bSortAscending = ascending;
     m_ctlHeader->SetSortArrow(column, ascending);
-    // Texts are taken once; the comparison reads rows by their place before the sort.
+    // Texts are taken apart once; the comparison reads rows by their place before the sort.
     std::vector<QString> texts;
     texts.reserve(static_cast<size_t>(GetItemCount()));
     for (int i = 0; i < GetItemCount(); ++i) texts.push_back(GetItemText(i, column).left(kMaxCellChars));
+    const controls::CStatusSortCells cells(texts);
     Model()->SortRows([&](int a, int b) {
-        const QString& ta = texts[static_cast<size_t>(a)];
-        const QString& tb = texts[static_cast<size_t>(b)];
-        return ascending ? controls::CompareStatusCells(ta, tb) : controls::CompareStatusCells(tb, ta);
+        const auto ia = static_cast<size_t>(a);
+        const auto ib = static_cast<size_t>(b);
+        return ascending ? cells.Compare(ia, ib) : cells.Compare(ib, ia);
     });
 }
 
