@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 #include "services/ExcelExport.h"
 #include "command/statistics/NetFlowRecord.h"
 #include "command/statistics/FlowWindowHelpers.h"
@@ -19,6 +21,9 @@ namespace {
 
 using flow::Mb;
 using flow::Text;
+
+// Reads a turn of the event loop: each is a command the library queues; a slice of them is a short block.
+constexpr size_t kReadsPerSlice = 500;
 
 }  // namespace
 
@@ -39,6 +44,8 @@ CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(
     platform::ui::SetDlgCtrlID(m_pClose, IDCANCEL);
     m_pClose->setGeometry(495, 380, 90, 26);
     connect(m_pExport, &QAbstractButton::clicked, this, [this] { OnExport(); });
+    m_sending.setInterval(0);
+    connect(&m_sending, &QTimer::timeout, this, [this] { SendReads(); });
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
@@ -51,7 +58,9 @@ CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(
 }
 
 CDlgDev3gFlowStatistic::~CDlgDev3gFlowStatistic() {
+    m_sending.stop();
     for (auto& reader : m_readers) reader->ReleaseHandle();
+    m_known.clear();
     m_readers.clear();
 }
 
@@ -81,19 +90,33 @@ bool CDlgDev3gFlowStatistic::OnInitDialog() {
     m_pExport->setEnabled(false);
     for (const auto& [idno, vehicle] : m_vehicles) {
         const DevicePtr device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
-        if (!device || device->IsDvs()) continue;
+        if (device && !device->IsDvs()) m_pending.push_back(device);
+    }
+    m_readers.reserve(m_pending.size());
+    m_known.reserve(m_pending.size());
+    SendReads();
+    if (PendingCount() > 0) m_sending.start();
+    return true;
+}
+
+void CDlgDev3gFlowStatistic::SendReads() {
+    const size_t end = std::min(m_pending.size(), m_nNextPending + kReadsPerSlice);
+    while (m_nNextPending < end) {
         auto reader = std::make_unique<CDevGet3gInfo>();
-        reader->Read(device, platform::ui::HwndOf(this));
+        reader->Read(std::move(m_pending[m_nNextPending++]), platform::ui::HwndOf(this));
+        m_known.insert(reader.get());
         m_readers.push_back(std::move(reader));
     }
+    if (PendingCount() > 0) return;
+    m_sending.stop();
+    m_pending.clear();
+    m_nNextPending = 0;
     m_pExport->setEnabled(true);
-    return true;
 }
 
 void CDlgDev3gFlowStatistic::OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader) {
     if (!msg) return;
-    const bool known =
-        std::any_of(m_readers.begin(), m_readers.end(), [reader](const auto& kept) { return kept.get() == reader; });
+    const bool known = m_known.count(reader) != 0;
     if (known && msg->nResult == 0 && msg->nWord[0] != 0 && reader->GetDevice()) {
         const DevicePtr& device = reader->GetDevice();
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(device->GetId());

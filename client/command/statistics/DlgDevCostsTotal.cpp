@@ -11,6 +11,7 @@
 #include "controls/CommCtrl.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
+#include "controls/StatusListRules.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "model/VehicleBase.h"
@@ -143,15 +144,17 @@ void CDlgDevCostsTotal::SelectPage(int page, bool force) {
 void CDlgDevCostsTotal::ShowCurrentPage() {
     CXListCtrl* current = ListOfPage(m_nPage);
     for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) {
-        list->DeleteAllItems();
+        if (list != current) list->DeleteAllItems();
         list->setVisible(list == current);
     }
+    // The page's rows stay the window's: the list reads the cells of the rows it shows (a fleet's page costs no
+    // second copy of its texts), its status column the word of the row's status.
+    m_rows = FillPage(static_cast<Page>(m_nPage), m_vehicles, g_VehicleBaseMgr);
     const int statusColumn = current->m_nStatusColumn;
-    for (const Row& row : FillPage(static_cast<Page>(m_nPage), m_vehicles, g_VehicleBaseMgr)) {
-        const int item = current->InsertItem(current->GetItemCount(), row.cells.value(0));
-        for (int c = 1; c < row.cells.size(); ++c) current->SetItemText(item, c, row.cells[c]);
-        if (statusColumn >= 0) current->SetItemStatus(item, row.status);
-    }
+    current->Model()->SetOwnerData(static_cast<int>(m_rows.size()), [this, statusColumn](int row, int column) {
+        const Row& shown = m_rows[static_cast<size_t>(row)];
+        return column == statusColumn ? controls::StatusWord(shown.status) : shown.cells.value(column);
+    });
     current->Resort();
     m_pExport->setEnabled(current->GetItemCount() > 0);
     FitShownList();

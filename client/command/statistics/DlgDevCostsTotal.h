@@ -5,6 +5,7 @@
 // and the current page exported to a spreadsheet. Sends no request; one modal run; opens on costs. UI thread.
 
 #include <array>
+#include <vector>
 
 #include "command/statistics/StateStatistics.h"
 #include "controls/DlgPopupBase.h"
@@ -51,6 +52,7 @@ private:
     void SetUpLists();
 
     VehicleMap m_vehicles;
+    std::vector<statestat::Row> m_rows;  // the shown page's
     int m_nPage = statestat::kPageCosts;
     std::array<CCxButton*, statestat::kPageCount> m_pPages{};
     CXListCtrl* m_pStorageCosts = nullptr;
