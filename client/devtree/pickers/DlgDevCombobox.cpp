@@ -3,15 +3,16 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
-#include <set>
-#include <string>
 
 #include "controls/ControlsEnv.h"
 #include "controls/ImgBase.h"
+#include "controls/RowsModel.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/pickers/DlgDBSearch.h"
 #include "foundation/LayoutMgr.h"
@@ -83,6 +84,17 @@ void CDlgDevCombobox::Init() {
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
     m_pCombo->setCompleter(nullptr);
     m_pCombo->setMaxVisibleItems(20);
+    m_pEntries = new CRowsModel([this] { return static_cast<int>(m_entries.size()); },
+                                [this](int row, int, int role) -> QVariant {
+                                    const Entry& entry = m_entries[static_cast<size_t>(row)];
+                                    if (role == Qt::DisplayRole || role == Qt::EditRole) return entry.text;
+                                    return role == Qt::UserRole ? QVariant(entry.id) : QVariant();
+                                },
+                                this);
+    m_pEntries->SetHeadings({QString()});
+    m_pCombo->setModel(m_pEntries);
+    // Rows of one height: the drop list places a fleet of them without measuring each.
+    if (auto* list = qobject_cast<QListView*>(m_pCombo->view())) list->setUniformItemSizes(true);
     platform::ui::SetDlgCtrlID(m_pCombo, kIdCombo);
     connect(m_pCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditChange(); });
     connect(m_pCombo, &QComboBox::activated, this, [this] {
@@ -107,65 +119,59 @@ QString CDlgDevCombobox::EntryText(const CVehicleBase& vehicle) {
 }
 
 void CDlgDevCombobox::ClearEntries() {
-    // The edit keeps what was typed while the list empties.
-    const QString text = m_pCombo->currentText();
-    const int cursor = m_pCombo->lineEdit()->cursorPosition();
-    const QSignalBlocker block(m_pCombo);
-    m_pCombo->clear();
-    m_pCombo->setEditText(text);
-    m_pCombo->lineEdit()->setCursorPosition(cursor);
+    SetEntries({});
 }
 
-void CDlgDevCombobox::AddEntry(const QString& text, int id) {
-    // The list stays sorted by text, as a sorted combo box keeps it.
-    int at = 0;
-    int high = m_pCombo->count();
-    while (at < high) {
-        const int mid = (at + high) / 2;
-        if (QString::compare(m_pCombo->itemText(mid), text, Qt::CaseInsensitive) <= 0)
-            at = mid + 1;
-        else
-            high = mid;
-    }
+void CDlgDevCombobox::SetEntries(std::vector<Entry> entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    });
+    // The edit keeps what was typed, and nothing is chosen, while the list changes.
     const QString typed = m_pCombo->currentText();
     const int cursor = m_pCombo->lineEdit()->cursorPosition();
     const QSignalBlocker block(m_pCombo);
-    m_pCombo->insertItem(at, text, id);
+    m_entries = std::move(entries);
+    m_pEntries->Sync();
     m_pCombo->setCurrentIndex(-1);
     m_pCombo->setEditText(typed);
     m_pCombo->lineEdit()->setCursorPosition(cursor);
 }
 
 void CDlgDevCombobox::FillMatches(const QString& text) {
+    std::vector<Entry> entries;
     if (LineBuild()) {
         VariantRecordMap records;
         g_RecordStore.Search(text, records);
-        for (const auto& [name, record] : records) AddEntry(name, record->Id());
-        return;
+        for (const auto& [name, record] : records) entries.push_back({name, record->Id()});
+    } else {
+        VehicleMap matches;
+        g_VehicleBaseMgr.SearchText(text, matches);
+        entries.reserve(matches.size());
+        for (const auto& [idno, vehicle] : matches) entries.push_back({EntryText(*vehicle), vehicle->GetId()});
     }
-    VehicleMap matches;
-    g_VehicleBaseMgr.SearchText(text, matches);
-    for (const auto& [idno, vehicle] : matches) AddEntry(EntryText(*vehicle), vehicle->GetId());
+    SetEntries(std::move(entries));
 }
 
 void CDlgDevCombobox::FillAll() {
+    std::vector<Entry> entries;
     if (LineBuild()) {
-        for (const auto& [name, record] : g_RecordStore.CopyAll()) AddEntry(name, record->Id());
-        return;
+        for (const auto& [name, record] : g_RecordStore.CopyAll()) entries.push_back({name, record->Id()});
+    } else {
+        // The registry's list is in IDNO order already.
+        for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList())
+            if (CVehicleBaseMgr::MatchesFilter(*vehicle, kComboOnlineAndOffline, kComboTypes1To4))
+                entries.push_back({EntryText(*vehicle), vehicle->GetId()});
     }
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, kComboOnlineAndOffline, kComboTypes1To4);
-    for (const std::string& idno : idnos) {
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno))
-            AddEntry(EntryText(*vehicle), vehicle->GetId());
-    }
+    SetEntries(std::move(entries));
 }
 
 void CDlgDevCombobox::OnEditChange() {
     m_bTyping = true;
     const QString text = m_pCombo->currentText().trimmed();
-    ClearEntries();
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) {
+        ClearEntries();
+        return;
+    }
     FillMatches(text);
     if (m_pCombo->count() > 0) m_pCombo->showPopup();
 }
@@ -175,7 +181,6 @@ void CDlgDevCombobox::OnDropDown() {
         m_bTyping = false;  // the typed matches stay
         return;
     }
-    ClearEntries();
     FillAll();
 }
 

@@ -9,8 +9,12 @@
 //
 // The entry handlers (OnEditChange, OnDropDown, OnSelChange, OnSelEndOk, OnKillFocus) are the combo box's
 // notifications; tests call them as the box does.
+//
+// The entries are the box's own list, sorted once and handed to the box in one go: one letter that every vehicle
+// has, or the drop list, costs one sort of the fleet, not an insertion a vehicle.
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
@@ -20,6 +24,7 @@
 
 class CDlgDBSearch;
 class CImgBase;
+class CRowsModel;
 class QComboBox;
 
 class CDlgDevCombobox : public QWidget {
@@ -64,8 +69,13 @@ protected:
 
 private:
     void Init();
+    struct Entry {
+        QString text;
+        int id = 0;
+    };
     void ClearEntries();
-    void AddEntry(const QString& text, int id);
+    // The entries sorted by text (case aside; equal texts in their order), as a sorted combo box keeps them.
+    void SetEntries(std::vector<Entry> entries);
     void FillMatches(const QString& text);
     void FillAll();
     bool TakeSelection();
@@ -73,6 +83,8 @@ private:
 
     COLORREF m_crBackground;
     QComboBox* m_pCombo = nullptr;
+    std::vector<Entry> m_entries;
+    CRowsModel* m_pEntries = nullptr;
     int m_nSelectedId = -1;
     QString m_strSelectedText;
     bool m_bTyping = false;
