@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QTableView>
@@ -62,6 +63,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -130,8 +132,7 @@ void Shown(QWidget& window) {
 
 void Transfer_DeviceUpgradeFromRoot(benchmark::State& state) {
     Measure(
-        state, [] { transfer::OpenDevUpgrade(-1, -1); },
-        [] { return transfer::EquipmentPromoteWindow().isVisible(); },
+        state, [] { transfer::OpenDevUpgrade(-1, -1); }, [] { return transfer::EquipmentPromoteWindow().isVisible(); },
         [] { return static_cast<double>(transfer::EquipmentPromoteWindow().Run().Rows().size()); });
     transfer::DestroyTransferWindows();
 }
@@ -240,9 +241,9 @@ void Parameters_SelectAll(benchmark::State& state) {
             selection = std::make_unique<CDlgPrarmerConfDevSel>(&apply);
             selection->SetTargetList(&targets);
             selection->Create();
-            CDGTreeCtrl* tree = selection->findChild<CDGTreeCtrl*>();
-            tree->SetCheck(tree->GetRootItem(), TRUE);
-            selection->OnOK();
+            CDGTreeCtrl* tree = selection->Tree();
+            tree->SetCheckState(tree->GetRootItem(), 3 << 12, TVIS_STATEIMAGEMASK, TRUE);
+            static_cast<QAbstractButton*>(platform::ui::GetDlgItem(selection.get(), IDOK))->click();
         },
         [&] { return !targets.empty() && apply.List()->model()->rowCount() == static_cast<int>(targets.size()); },
         [&] { return static_cast<double>(apply.List()->model()->rowCount()); });
