@@ -97,20 +97,26 @@ int LeadingInt(const QString& text) {
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-CStatusSortCells::CStatusSortCells(const std::vector<QString>& texts) : m_texts(texts) {
+CStatusSortCells::CStatusSortCells(const std::vector<QString>& texts) {
     m_parts.reserve(texts.size());
     m_keys.reserve(texts.size());
-    for (const QString& text : texts) {
-        Parts parts;
-        parts.number = IsNumberText(text);
-        parts.dateTime = IsDateTimeText(text);
-        parts.empty = text.isEmpty();
-        parts.value = LeadingNumber(text);
-        for (size_t i = 0; i < parts.fields.size(); ++i)
-            parts.fields[i] = LeadingInt(text.mid(static_cast<int>(i) * 3, 2));
-        m_parts.push_back(parts);
-        m_keys.push_back(QCollator::defaultSortKey(text));
-    }
+    for (const QString& text : texts) Add(text);
+}
+
+void CStatusSortCells::Add(const QString& text) {
+    Parts parts;
+    parts.number = IsNumberText(text);
+    parts.dateTime = IsDateTimeText(text);
+    parts.empty = text.isEmpty();
+    parts.value = LeadingNumber(text);
+    for (size_t i = 0; i < parts.fields.size(); ++i) parts.fields[i] = LeadingInt(text.mid(static_cast<int>(i) * 3, 2));
+    m_parts.push_back(parts);
+    m_keys.push_back(QCollator::defaultSortKey(text));
+}
+
+void CStatusSortCells::Clear() {
+    m_parts.clear();
+    m_keys.clear();
 }
 
 int CStatusSortCells::Compare(size_t a, size_t b) const {
@@ -122,8 +128,8 @@ int CStatusSortCells::Compare(size_t a, size_t b) const {
             if (pa.fields[i] != pb.fields[i]) return pa.fields[i] < pb.fields[i] ? -1 : 1;
         return 0;
     }
-    // The locale's comparison takes an empty text by its characters.
-    if (pa.empty || pb.empty) return Sign(QString::compare(m_texts[a], m_texts[b], Qt::CaseSensitive));
+    // The locale's comparison takes an empty text by its characters: before any other.
+    if (pa.empty || pb.empty) return pa.empty == pb.empty ? 0 : pa.empty ? -1 : 1;
     return Sign(m_keys[a].compare(m_keys[b]));
 }
 

@@ -39,10 +39,15 @@ int CompareStatusCells(const QString& ta, const QString& tb);
 // The texts of a column taken apart once for a sort of many rows, each compared as CompareStatusCells compares
 // them: a text is read for its number, its date-time fields and its collation key once, not at every comparison
 // (the locale's comparison of two texts costs far more than that of their keys).
+// The texts may also come one at a time, as rows are made (a fleet's rows over slices of the event loop).
 class CStatusSortCells {
 public:
+    CStatusSortCells() = default;
     explicit CStatusSortCells(const std::vector<QString>& texts);
-    // CompareStatusCells(texts[a], texts[b]).
+    void Add(const QString& text);
+    void Clear();
+    size_t Size() const { return m_parts.size(); }
+    // CompareStatusCells(text a, text b).
     int Compare(size_t a, size_t b) const;
 
 private:
@@ -53,7 +58,6 @@ private:
         double value = 0;
         std::array<int, 6> fields{};
     };
-    const std::vector<QString>& m_texts;
     std::vector<Parts> m_parts;
     std::vector<QCollatorSortKey> m_keys;
 };
