@@ -1,5 +1,6 @@
 #include "command/messaging/TargetVehicles.h"
 
+#include <algorithm>
 #include <set>
 
 #include "model/VehicleBase.h"
@@ -7,7 +8,7 @@
 
 namespace targetvehicles {
 
-std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits) {
+std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits, size_t limit) {
     std::vector<int32_t> ids;
     std::set<int32_t> groupIds;
     switch (kind) {
@@ -30,8 +31,9 @@ std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint3
     }
     // The registry's list is in IDNO order: a fleet is chosen in one walk, without a look-up a vehicle.
     const auto vehicles = g_VehicleBaseMgr.CopyVehicleList();
-    ids.reserve(vehicles.size());
+    ids.reserve(std::min(limit, vehicles.size()));
     for (const auto& vehicle : vehicles) {
+        if (ids.size() >= limit) break;
         if (kind == kGroup && groupIds.count(vehicle->GetGroupId()) == 0) continue;
         if (CVehicleBaseMgr::MatchesFilter(*vehicle, onlineBits, typeBits)) ids.push_back(vehicle->GetId());
     }

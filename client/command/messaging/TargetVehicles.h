@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -20,8 +21,9 @@ constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
 constexpr uint32_t kTypes1And3 = 0x11;
 
+// At most limit vehicles (the first ones in IDNO order).
 std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits = kOnlineAndOffline,
-                             uint32_t typeBits = kEveryType);
+                             uint32_t typeBits = kEveryType, size_t limit = std::numeric_limits<size_t>::max());
 
 // The ids (vehicle or device, as key gives them) of a window's rows, room made for more: adding a fleet refuses
 // a second row of one id by a look-up, not by a walk over the rows.

@@ -49,14 +49,13 @@ void CEquipmentPromoteRun::AddTargets(int kind, int value) {
         if (const auto device = vehicle.FindDeviceNotOfKind6()) devices.push_back(device->GetId());
     };
     if (kind == 1) {
-        DeviceIdMap found;
-        g_VMgrDevice.CollectDeviceIds(found, kOnlineOrOffline, kTypes1And3, kOnlineOrOffline);
+        const auto found = g_VMgrDevice.CollectDeviceList(kOnlineOrOffline, kTypes1And3, kOnlineOrOffline);
         devices.reserve(found.size());
         // A vehicle of two such devices names its one device once.
         std::unordered_set<const CVehicleBase*> taken;
         taken.reserve(found.size());
-        for (const auto& [id, device] : found) {
-            const auto vehicle = device ? device->FindVehicle() : nullptr;
+        for (const auto& device : found) {
+            const auto vehicle = device->FindVehicle();
             if (vehicle && taken.insert(vehicle.get()).second) take(*vehicle);
         }
     } else if (kind == targetvehicles::kGroup) {
