@@ -56,7 +56,7 @@ bool CDlgPrarmerConfDevSel::OnInitDialog() {
     m_pCancel->SetButtonText(CLanguage::Text(kTextCancel));
     CenterButtonRow(this, {m_pOk, m_pCancel});
     m_look.Apply(m_pTree, true);
-    g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, 0, 1);
+    m_fill.Start(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 1);
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, this, 0);
     m_bRegistered = true;
     return true;

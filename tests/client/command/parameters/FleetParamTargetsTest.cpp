@@ -43,6 +43,7 @@ TEST_F(FleetParamTargetsTest, TheRootTickedHandsOverEveryVehicleOnce) {
     CDlgPrarmerConfDevSel selection(&application);
     selection.SetTargetList(&targets);
     selection.Create();
+    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }));
     CDGTreeCtrl* tree = selection.Tree();
     ASSERT_NE(tree, nullptr);
     tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
