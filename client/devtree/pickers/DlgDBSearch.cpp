@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <map>
+
 #include "controls/CommCtrl.h"
 #include "controls/CxButton.h"
 #include "controls/XListCtrl.h"
@@ -150,20 +152,45 @@ void CDlgDBSearch::SetInputsEnabled(bool enabled) {
 
 void CDlgDBSearch::Reset() {
     Create();
+    m_walk.Stop();
     m_pResults->DeleteAllItems();
     m_found.clear();
+    SetInputsEnabled(true);
     for (int id : {kIdSim, kIdDriver, kIdCompany, kIdFleet}) Edit(id)->clear();
 }
 
 void CDlgDBSearch::OnSearch() {
     SetInputsEnabled(false);
     // The fleet text takes no part: the company text already finds vehicles by their group's name.
-    m_found = Search(Edit(kIdSim)->text(), Edit(kIdDriver)->text(), Edit(kIdCompany)->text(), Edit(kIdNumber)->text());
-    m_pResults->Model()->SetOwnerData(
-        static_cast<int>(m_found.size()),
-        [this](int row, int column) { return CellText(m_found[static_cast<size_t>(row)], column); },
-        [this](int row) { return static_cast<quintptr>(static_cast<uint32_t>(m_found[static_cast<size_t>(row)])); });
-    SetInputsEnabled(true);
+    const QString sim = Edit(kIdSim)->text();
+    const QString driver = Edit(kIdDriver)->text();
+    const QString company = Edit(kIdCompany)->text();
+    const QString number = Edit(kIdNumber)->text();
+    GroupMap groups;
+    g_VehicleBaseMgr.GetGroups(groups);
+    std::map<int32_t, QString> groupNames;
+    for (const auto& [id, group] : groups)
+        if (group) groupNames.emplace(id, group->GetDisplayName());
+    m_finding.clear();
+    m_walk.Start(
+        g_VehicleBaseMgr.CopyVehicleList(),
+        [this, sim, driver, company, number, groupNames](const CVehicleBase& vehicle) {
+            const auto group = groupNames.find(vehicle.GetGroupId());
+            const QString groupName = group != groupNames.end() ? group->second : QString();
+            if (CVehicleBaseMgr::MatchesFields(vehicle, sim, driver, company, number, groupName))
+                m_finding.push_back(vehicle.GetId());
+        },
+        [this](bool) {
+            m_found = std::move(m_finding);
+            m_finding.clear();
+            m_pResults->Model()->SetOwnerData(
+                static_cast<int>(m_found.size()),
+                [this](int row, int column) { return CellText(m_found[static_cast<size_t>(row)], column); },
+                [this](int row) {
+                    return static_cast<quintptr>(static_cast<uint32_t>(m_found[static_cast<size_t>(row)]));
+                });
+            SetInputsEnabled(true);
+        });
 }
 
 void CDlgDBSearch::OnResultClick(int nRow) {

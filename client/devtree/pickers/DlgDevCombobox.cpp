@@ -18,6 +18,7 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
+#include "model/DevGroup.h"
 #include "model/ModelText.h"
 #include "model/RecordStore.h"
 #include "model/VehicleBase.h"
@@ -40,6 +41,8 @@ public:
         m_onDropDown();
         if (count() > 0) QComboBox::showPopup();
     }
+    // The list as it is, without filling it again.
+    void ShowList() { QComboBox::showPopup(); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override {
@@ -122,10 +125,31 @@ void CDlgDevCombobox::ClearEntries() {
     SetEntries({});
 }
 
-void CDlgDevCombobox::SetEntries(std::vector<Entry> entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
-    });
+CDlgDevCombobox::Entry CDlgDevCombobox::MakeEntry(const QString& text, int id) {
+    // Folded once, not at every comparison of a fleet's sort; compared code point by code point as a comparison
+    // without regard to case compares two texts.
+    Entry entry{text, id, {}};
+    entry.key.reserve(static_cast<size_t>(text.size()));
+    for (const char32_t c : text.toUcs4()) entry.key.push_back(QChar::toCaseFolded(c));
+    return entry;
+}
+
+void CDlgDevCombobox::SortEntries(std::vector<Entry>& entries, size_t sortedRuns) {
+    const auto less = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    const size_t count = entries.size();
+    const size_t sorted = std::min(count, sortedRuns * kSortRun);
+    for (size_t at = sorted; at < count; at += kSortRun)
+        std::stable_sort(entries.begin() + at, entries.begin() + std::min(count, at + kSortRun), less);
+    // Neighbouring runs merged, the first before the second for equal texts, until one run is left.
+    for (size_t width = kSortRun; width < count; width *= 2) {
+        for (size_t at = 0; at + width < count; at += 2 * width)
+            std::inplace_merge(entries.begin() + at, entries.begin() + at + width,
+                               entries.begin() + std::min(count, at + 2 * width), less);
+    }
+}
+
+void CDlgDevCombobox::SetEntries(std::vector<Entry> entries, size_t sortedRuns) {
+    SortEntries(entries, sortedRuns);
     // The edit keeps what was typed, and nothing is chosen, while the list changes.
     const QString typed = m_pCombo->currentText();
     const int cursor = m_pCombo->lineEdit()->cursorPosition();
@@ -138,42 +162,94 @@ void CDlgDevCombobox::SetEntries(std::vector<Entry> entries) {
 }
 
 void CDlgDevCombobox::FillMatches(const QString& text) {
-    std::vector<Entry> entries;
+    CancelFill();
     if (LineBuild()) {
+        std::vector<Entry> entries;
         VariantRecordMap records;
         g_RecordStore.Search(text, records);
-        for (const auto& [name, record] : records) entries.push_back({name, record->Id()});
-    } else {
-        VehicleMap matches;
-        g_VehicleBaseMgr.SearchText(text, matches);
-        entries.reserve(matches.size());
-        for (const auto& [idno, vehicle] : matches) entries.push_back({EntryText(*vehicle), vehicle->GetId()});
+        for (const auto& [name, record] : records) entries.push_back(MakeEntry(name, record->Id()));
+        SetEntries(std::move(entries));
+        if (m_pCombo->count() > 0) m_pCombo->showPopup();
+        return;
     }
-    SetEntries(std::move(entries));
+    Fill fill;
+    fill.typed = true;
+    fill.lowerText = text.toLower();
+    GroupMap groups;
+    g_VehicleBaseMgr.GetGroups(groups);
+    for (const auto& [id, group] : groups)
+        if (group) fill.groupNames.emplace(id, group->GetDisplayName());
+    StartFill(std::move(fill));
 }
 
 void CDlgDevCombobox::FillAll() {
-    std::vector<Entry> entries;
+    CancelFill();
     if (LineBuild()) {
-        for (const auto& [name, record] : g_RecordStore.CopyAll()) entries.push_back({name, record->Id()});
-    } else {
-        // The registry's list is in IDNO order already.
-        for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList())
-            if (CVehicleBaseMgr::MatchesFilter(*vehicle, kComboOnlineAndOffline, kComboTypes1To4))
-                entries.push_back({EntryText(*vehicle), vehicle->GetId()});
+        std::vector<Entry> entries;
+        for (const auto& [name, record] : g_RecordStore.CopyAll()) entries.push_back(MakeEntry(name, record->Id()));
+        SetEntries(std::move(entries));
+        return;
     }
-    SetEntries(std::move(entries));
+    StartFill(Fill());
+}
+
+void CDlgDevCombobox::StartFill(Fill fill) {
+    m_fill = std::move(fill);
+    // The registry's list is in IDNO order already, as its searches give their vehicles.
+    m_walk.Start(
+        g_VehicleBaseMgr.CopyVehicleList(), [this](const CVehicleBase& vehicle) { TakeVehicle(vehicle); },
+        [this](bool later) { FinishFill(later); });
+    // What the list shows meanwhile would be another text's.
+    if (m_walk.IsRunning()) ClearEntries();
+}
+
+void CDlgDevCombobox::TakeVehicle(const CVehicleBase& vehicle) {
+    Fill& fill = *m_fill;
+    bool passes = false;
+    if (fill.typed) {
+        const auto group = fill.groupNames.find(vehicle.GetGroupId());
+        passes = CVehicleBaseMgr::MatchesText(vehicle, fill.lowerText,
+                                              group != fill.groupNames.end() ? &group->second : nullptr);
+    } else {
+        passes = CVehicleBaseMgr::MatchesFilter(vehicle, kComboOnlineAndOffline, kComboTypes1To4);
+    }
+    if (!passes) return;
+    fill.found.push_back(MakeEntry(EntryText(vehicle), vehicle.GetId()));
+    // A run sorted as soon as it is full, in the slice that filled it: the last slice only merges them.
+    if (fill.found.size() % kSortRun == 0)
+        std::stable_sort(fill.found.end() - kSortRun, fill.found.end(),
+                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
+}
+
+void CDlgDevCombobox::FinishFill(bool later) {
+    const bool typed = m_fill->typed;
+    std::vector<Entry> found = std::move(m_fill->found);
+    m_fill.reset();
+    const size_t sortedRuns = found.size() / kSortRun;
+    SetEntries(std::move(found), sortedRuns);
+    if (m_pCombo->count() == 0) return;
+    // A typed text drops its matches down; a drop list asked for before it was filled shows once it is (one filled
+    // at once shows as the box asked).
+    if (typed)
+        m_pCombo->showPopup();
+    else if (later)
+        static_cast<CSelectorBox*>(m_pCombo)->ShowList();
+}
+
+void CDlgDevCombobox::CancelFill() {
+    m_walk.Stop();
+    m_fill.reset();
 }
 
 void CDlgDevCombobox::OnEditChange() {
     m_bTyping = true;
     const QString text = m_pCombo->currentText().trimmed();
     if (text.isEmpty()) {
+        CancelFill();
         ClearEntries();
         return;
     }
     FillMatches(text);
-    if (m_pCombo->count() > 0) m_pCombo->showPopup();
 }
 
 void CDlgDevCombobox::OnDropDown() {
@@ -206,6 +282,7 @@ void CDlgDevCombobox::OnSelEndOk() {
 }
 
 void CDlgDevCombobox::OnKillFocus() {
+    CancelFill();
     ClearEntries();
 }
 

@@ -77,7 +77,10 @@ TEST_F(FleetListsTest, EachListTakesTheFleetAtOnce) {
          [] {
              CDlgDBSearch window(nullptr);
              window.Create();
-             return Fill(window.findChild<CXListCtrl*>()->model(), [&window] { window.OnSearch(); });
+             return Fill(window.findChild<CXListCtrl*>()->model(), [&window] {
+                 window.OnSearch();
+                 EXPECT_TRUE(fleettest::WaitFor([&window] { return !window.IsSearching(); }));
+             });
          },
          false},
         {"search box, one letter",
@@ -85,7 +88,10 @@ TEST_F(FleetListsTest, EachListTakesTheFleetAtOnce) {
              QWidget parent;
              auto* box = new CDlgDevCombobox(&parent);
              box->Combo()->lineEdit()->setText(QStringLiteral("v"));
-             const Filled filled = Fill(box->Combo()->model(), [box] { box->OnEditChange(); });
+             const Filled filled = Fill(box->Combo()->model(), [box] {
+                 box->OnEditChange();
+                 EXPECT_TRUE(fleettest::WaitFor([box] { return !box->IsFilling(); }));
+             });
              box->Combo()->hidePopup();
              return filled;
          },
@@ -94,7 +100,12 @@ TEST_F(FleetListsTest, EachListTakesTheFleetAtOnce) {
          [] {
              QWidget parent;
              auto* box = new CDlgDevCombobox(&parent);
-             return Fill(box->Combo()->model(), [box] { box->OnDropDown(); });
+             const Filled filled = Fill(box->Combo()->model(), [box] {
+                 box->OnDropDown();
+                 EXPECT_TRUE(fleettest::WaitFor([box] { return !box->IsFilling(); }));
+             });
+             box->Combo()->hidePopup();
+             return filled;
          },
          true},
     };
