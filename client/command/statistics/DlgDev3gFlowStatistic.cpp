@@ -2,8 +2,6 @@
 
 #include <QLabel>
 
-#include <algorithm>
-
 #include "services/ExcelExport.h"
 #include "command/statistics/NetFlowRecord.h"
 #include "command/statistics/FlowWindowHelpers.h"
@@ -45,6 +43,7 @@ CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(
     m_pClose->setGeometry(495, 380, 90, 26);
     connect(m_pExport, &QAbstractButton::clicked, this, [this] { OnExport(); });
     m_sending.setInterval(0);
+    m_sending.setSingleShot(true);
     connect(&m_sending, &QTimer::timeout, this, [this] { SendReads(); });
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 
@@ -88,29 +87,30 @@ bool CDlgDev3gFlowStatistic::OnInitDialog() {
     m_pList->SetKeyColumns(5, 6);
 
     m_pExport->setEnabled(false);
-    for (const auto& [idno, vehicle] : m_vehicles) {
-        const DevicePtr device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
-        if (device && !device->IsDvs()) m_pending.push_back(device);
-    }
-    m_readers.reserve(m_pending.size());
-    m_known.reserve(m_pending.size());
+    m_readers.reserve(m_vehicles.size());
+    m_known.reserve(m_vehicles.size());
+    m_nextVehicle = m_vehicles.begin();
+    m_bSending = true;
     SendReads();
-    if (PendingCount() > 0) m_sending.start();
     return true;
 }
 
 void CDlgDev3gFlowStatistic::SendReads() {
-    const size_t end = std::min(m_pending.size(), m_nNextPending + kReadsPerSlice);
-    while (m_nNextPending < end) {
+    for (size_t taken = 0; taken < kReadsPerSlice && m_nextVehicle != m_vehicles.end(); ++m_nextVehicle) {
+        const std::shared_ptr<CVehicleBase>& vehicle = m_nextVehicle->second;
+        const DevicePtr device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
+        if (!device || device->IsDvs()) continue;
         auto reader = std::make_unique<CDevGet3gInfo>();
-        reader->Read(std::move(m_pending[m_nNextPending++]), platform::ui::HwndOf(this));
+        reader->Read(device, platform::ui::HwndOf(this));
         m_known.insert(reader.get());
         m_readers.push_back(std::move(reader));
+        ++taken;
     }
-    if (PendingCount() > 0) return;
-    m_sending.stop();
-    m_pending.clear();
-    m_nNextPending = 0;
+    if (m_nextVehicle != m_vehicles.end()) {
+        m_sending.start();
+        return;
+    }
+    m_bSending = false;
     m_pExport->setEnabled(true);
 }
 

@@ -34,8 +34,8 @@ public:
 
     CXListCtrl* List() const { return m_pList; }
     size_t ReaderCount() const { return m_readers.size(); }
-    // Reads still to go out.
-    size_t PendingCount() const { return m_pending.size() - m_nNextPending; }
+    // Reads are still going out.
+    bool IsSending() const { return m_bSending; }
     CCxTextButton* ExportButton() const { return m_pExport; }
 
 protected:
@@ -47,8 +47,8 @@ private:
     void SendReads();
 
     VehicleMap m_vehicles;
-    std::vector<DevicePtr> m_pending;  // the devices to read, in vehicle order
-    size_t m_nNextPending = 0;
+    VehicleMap::const_iterator m_nextVehicle;  // the next vehicle whose device is read
+    bool m_bSending = false;
     QTimer m_sending;
     std::vector<std::unique_ptr<CDevGet3gInfo>> m_readers;
     std::unordered_set<const CDevGet3gInfo*> m_known;  // the readers, looked up by an answer

@@ -153,7 +153,7 @@ TEST_F(FleetCommandsInProgramTest, TheRootsCostsListTheFleet) {
     int rows = 0;
     FromTheMenuModal(33004, [&rows](QWidget* modal) {
         auto* costs = qobject_cast<CDlgDevCostsTotal*>(modal);
-        if (costs == nullptr) return false;
+        if (costs == nullptr || costs->IsFilling()) return false;
         rows = costs->ListOfPage(statestat::kPageCosts)->GetItemCount();
         return true;
     });

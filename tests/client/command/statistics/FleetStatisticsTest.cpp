@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "FleetTestSupport.h"
 #include "ViewRows.h"
 #include "command/statistics/DlgDev3gFlowStatistic.h"
@@ -39,6 +41,7 @@ TEST_F(FleetStatisticsTest, TheCostsOfTheFleetAreListedAtOnce) {
     {
         const testsupport::RowNotices notices(costs->model());
         dialog.Create();
+        EXPECT_TRUE(fleettest::WaitFor([&dialog] { return !dialog.IsFilling(); }));
         EXPECT_EQ(notices.Count(), 1);
     }
     ASSERT_EQ(costs->GetItemCount(), kStatisticsVehicles);
@@ -47,6 +50,13 @@ TEST_F(FleetStatisticsTest, TheCostsOfTheFleetAreListedAtOnce) {
         warnings += costs->GetItemStatus(row) == statestat::kStatusWarning;
     EXPECT_EQ(warnings, kStatisticsVehicles / 2);
     EXPECT_TRUE(costs->GetItemText(0, 0).startsWith(u'V'));
+    // The rows come already in the order a sort by the list's column would give them.
+    QStringList shown;
+    for (int row = 0; row < kStatisticsVehicles; ++row) shown << costs->GetItemText(row, 0);
+    costs->Resort();
+    QStringList resorted;
+    for (int row = 0; row < kStatisticsVehicles; ++row) resorted << costs->GetItemText(row, 0);
+    EXPECT_EQ(resorted, shown);
     EXPECT_TRUE(dialog.ExportButton()->isEnabled());
 }
 
