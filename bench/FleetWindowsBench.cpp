@@ -51,6 +51,7 @@
 #include "command/transfer/DlgSendWifiAreaConf.h"
 #include "command/transfer/TransferWindows.h"
 #include "controls/DGTreeCtrl.h"
+#include "controls/TreeCtrl.h"
 #include "controls/XListCtrl.h"
 #include "devtree/DevLoginKeeper.h"
 #include "devtree/info/DlgAllDevInfo.h"
@@ -241,8 +242,10 @@ void Parameters_SelectAll(benchmark::State& state) {
             selection = std::make_unique<CDlgPrarmerConfDevSel>(&apply);
             selection->SetTargetList(&targets);
             selection->Create();
+            // The operator ticks the root (the vehicles still to come come ticked) and waits for the tree.
             CDGTreeCtrl* tree = selection->Tree();
             tree->SetCheckState(tree->GetRootItem(), 3 << 12, TVIS_STATEIMAGEMASK, TRUE);
+            while (selection->IsFilling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             static_cast<QAbstractButton*>(platform::ui::GetDlgItem(selection.get(), IDOK))->click();
         },
         [&] { return !targets.empty() && apply.List()->model()->rowCount() == static_cast<int>(targets.size()); },
@@ -261,7 +264,7 @@ void Statistics_CostsOfEveryVehicle(benchmark::State& state) {
             window->SetVehicles(VehiclesOfTreeNode(-1, -1));
             Shown(*window);
         },
-        [&] { return window->isVisible(); },
+        [&] { return window->isVisible() && !window->IsFilling(); },
         [&] { return static_cast<double>(window->ListOfPage(window->CurrentPage())->GetItemCount()); });
 }
 BENCHMARK(Statistics_CostsOfEveryVehicle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -275,7 +278,8 @@ void Statistics_FlowOfEveryVehicle(benchmark::State& state) {
             window->SetVehicles(VehiclesOfNode(-1, -1));
             Shown(*window);
         },
-        [&] { return window->isVisible(); }, [&] { return static_cast<double>(window->ReaderCount()); });
+        [&] { return window->isVisible() && !window->IsSending(); },
+        [&] { return static_cast<double>(window->ReaderCount()); });
 }
 BENCHMARK(Statistics_FlowOfEveryVehicle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -297,7 +301,7 @@ void Info_SearchWithoutText(benchmark::State& state) {
     CDlgDBSearch window(nullptr);
     Shown(window);
     Measure(
-        state, [&] { window.OnSearch(); }, [] { return true; },
+        state, [&] { window.OnSearch(); }, [&] { return !window.IsSearching(); },
         [&] { return static_cast<double>(window.findChild<CXListCtrl*>()->GetItemCount()); });
 }
 BENCHMARK(Info_SearchWithoutText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -314,7 +318,7 @@ void Pickers_SearchOneLetter(benchmark::State& state) {
             combo->Combo()->lineEdit()->setText(QStringLiteral("v"));
             combo->OnEditChange();
         },
-        [] { return true; }, [&] { return static_cast<double>(combo->Combo()->count()); });
+        [&] { return !combo->IsFilling(); }, [&] { return static_cast<double>(combo->Combo()->count()); });
     combo->Combo()->hidePopup();
 }
 BENCHMARK(Pickers_SearchOneLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -324,23 +328,29 @@ void Pickers_DropList(benchmark::State& state) {
     auto* combo = new CDlgDevCombobox(&parent);
     Shown(parent);
     Measure(
-        state, [&] { combo->Combo()->showPopup(); }, [] { return true; },
+        state, [&] { combo->Combo()->showPopup(); }, [&] { return !combo->IsFilling(); },
         [&] { return static_cast<double>(combo->Combo()->count()); });
     combo->Combo()->hidePopup();
 }
 BENCHMARK(Pickers_DropList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The picker in check mode without channels, as the alarm linkage's Save for several vehicles opens it; with
+// channels, as the record search opens it for one vehicle's channel.
 void Pickers_VehiclePicker(benchmark::State& state) {
+    const bool channels = state.range(0) != 0;
     std::unique_ptr<CDlgDevList> window;
     Measure(
         state,
         [&] {
             window = std::make_unique<CDlgDevList>(nullptr);
+            window->m_nCheckMode = channels ? 0 : 1;
+            window->m_nShowChannels = channels ? 1 : 0;
             Shown(*window);
         },
-        [&] { return window->isVisible(); }, [&] { return static_cast<double>(window->Tree()->GetCount()); });
+        [&] { return window->isVisible() && !window->IsFilling(); },
+        [&] { return static_cast<double>(window->Tree()->GetCount()); });
 }
-BENCHMARK(Pickers_VehiclePicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Pickers_VehiclePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void Pickers_EmbeddedTree(benchmark::State& state) {
     std::unique_ptr<CDlgDevTree> tree;
@@ -351,7 +361,8 @@ void Pickers_EmbeddedTree(benchmark::State& state) {
             tree->Create();
             Shown(*tree);
         },
-        [&] { return tree->isVisible(); }, [&] { return static_cast<double>(tree->Tree()->GetCount()); });
+        [&] { return tree->isVisible() && !tree->IsFilling(); },
+        [&] { return static_cast<double>(tree->Tree()->GetCount()); });
 }
 BENCHMARK(Pickers_EmbeddedTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -363,8 +374,8 @@ void Pickers_AlarmLinkageTree(benchmark::State& state) {
             window = std::make_unique<CDlgAlarmSetup>(nullptr);
             Shown(*window);
         },
-        [&] { return window->isVisible(); },
-        [&] { return static_cast<double>(window->findChild<CDGTreeCtrl*>()->GetCount()); });
+        [&] { return window->isVisible() && !window->IsFilling(); },
+        [&] { return static_cast<double>(window->findChild<CTreeCtrl*>()->GetCount()); });
 }
 BENCHMARK(Pickers_AlarmLinkageTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
