@@ -1,10 +1,31 @@
 #include "controls/ListItemModel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
 #include "controls/MergeSort.h"
+
+namespace {
+
+// Removes the places of doomed (ascending) from places in one pass, the rest kept in order.
+template <typename T>
+void EraseRows(std::vector<T>& places, const std::vector<int>& doomed) {
+    size_t kept = 0;
+    auto next = doomed.begin();
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (next != doomed.end() && static_cast<size_t>(*next) == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) places[kept] = std::move(places[i]);
+        ++kept;
+    }
+    places.resize(kept);
+}
+
+}  // namespace
 
 CListItemModel::CListItemModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -76,6 +97,17 @@ int CListItemModel::InsertRow(int nItem, Row row) {
     return at;
 }
 
+int CListItemModel::InsertRows(int nItem, std::vector<Row> rows) {
+    if (nItem < 0) return -1;
+    EndOwnerData();
+    const int at = std::min(nItem, RowCount());
+    if (rows.empty()) return at;
+    beginInsertRows(QModelIndex(), at, at + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+    return at;
+}
+
 bool CListItemModel::DeleteRow(int nItem) {
     if (nItem < 0 || nItem >= RowCount()) return false;
     beginRemoveRows(QModelIndex(), nItem, nItem);
@@ -85,6 +117,31 @@ bool CListItemModel::DeleteRow(int nItem) {
         m_rows.erase(m_rows.begin() + nItem);
     endRemoveRows();
     return true;
+}
+
+void CListItemModel::DeleteRows(const std::vector<int>& items) {
+    std::vector<int> doomed;
+    doomed.reserve(items.size());
+    for (int item : items) {
+        if (item >= 0 && item < RowCount() && (doomed.empty() || item > doomed.back())) doomed.push_back(item);
+    }
+    if (doomed.empty()) return;
+    const bool neighbours = doomed.back() - doomed.front() + 1 == static_cast<int>(doomed.size());
+    if (neighbours) {
+        beginRemoveRows(QModelIndex(), doomed.front(), doomed.back());
+        if (m_owner)
+            m_order.erase(m_order.begin() + doomed.front(), m_order.begin() + doomed.back() + 1);
+        else
+            m_rows.erase(m_rows.begin() + doomed.front(), m_rows.begin() + doomed.back() + 1);
+        endRemoveRows();
+        return;
+    }
+    beginResetModel();
+    if (m_owner)
+        EraseRows(m_order, doomed);
+    else
+        EraseRows(m_rows, doomed);
+    endResetModel();
 }
 
 void CListItemModel::DeleteAllRows() {
@@ -110,11 +167,20 @@ quintptr CListItemModel::DataWord(int nItem) const {
     return row != nullptr ? row->data : 0;
 }
 
+void CListItemModel::Fill(int nItem) const {
+    Row& row = m_rows[static_cast<size_t>(nItem)];
+    if (!row.due) return;
+    row.due = false;
+    row.texts.assign(m_columns.size(), QString());
+    if (m_filler) m_filler(nItem, row.texts);
+}
+
 QString CListItemModel::Text(int nItem, int nSubItem) const {
     if (m_owner) {
         if (nItem < 0 || nItem >= RowCount() || nSubItem < 0 || nSubItem >= ColumnCount()) return QString();
         return m_owner(m_order[static_cast<size_t>(nItem)], nSubItem);
     }
+    if (nItem >= 0 && nItem < RowCount()) Fill(nItem);
     const Row* row = GetRow(nItem);
     if (row == nullptr || nSubItem < 0 || nSubItem >= static_cast<int>(row->texts.size())) return QString();
     return row->texts[static_cast<size_t>(nSubItem)];
@@ -123,6 +189,7 @@ QString CListItemModel::Text(int nItem, int nSubItem) const {
 bool CListItemModel::SetText(int nItem, int nSubItem, const QString& text) {
     Row* row = GetRow(nItem);
     if (row == nullptr || nSubItem < 0 || nSubItem >= ColumnCount()) return false;
+    Fill(nItem);
     if (static_cast<int>(row->texts.size()) <= nSubItem) row->texts.resize(static_cast<size_t>(nSubItem) + 1);
     row->texts[static_cast<size_t>(nSubItem)] = text;
     const QModelIndex at = index(nItem, nSubItem);
@@ -133,6 +200,13 @@ bool CListItemModel::SetText(int nItem, int nSubItem, const QString& text) {
 void CListItemModel::RowChanged(int nItem) {
     if (nItem < 0 || nItem >= RowCount() || ColumnCount() == 0) return;
     emit dataChanged(index(nItem, 0), index(nItem, ColumnCount() - 1));
+}
+
+void CListItemModel::RowDue(int nItem) {
+    if (nItem < 0 || nItem >= RowCount()) return;
+    // An owner's row is asked of its owner at every read.
+    if (!m_owner) m_rows[static_cast<size_t>(nItem)].due = true;
+    RowChanged(nItem);
 }
 
 void CListItemModel::SortRows(const std::function<int(int, int)>& compare) {

@@ -2,11 +2,13 @@
 
 // The rows and columns of a list control in report view as the item model its view shows: per row the
 // texts of its cells, a data word, stored state bits (the state-image index in bits 12-15) and an image.
-// Rows are re-ordered by a stable sort over a compare function of two rows.
+// Rows are re-ordered by a stable sort over a compare function of two rows. A row may be due: its texts come
+// from the row filler when they are first read, so a list of many rows whose owner keeps their data holds no
+// copy of texts nobody has looked at.
 //
 // Owner data (the list-control's LVS_OWNERDATA): the owner keeps the rows and answers a cell's text when it is
 // asked (and a row's data word, when it gives one), so a list of a whole fleet holds no texts of its own; such
-// rows keep no state or image, and the sort orders them by their owner's indexes. Inserting a row or deleting all
+// rows keep no state or image, and the sort orders them by their owner's indexes. Inserting rows or deleting all
 // rows ends owner data.
 
 #include <QAbstractTableModel>
@@ -29,7 +31,10 @@ public:
         quintptr data = 0;
         UINT state = 0;
         int image = -1;
+        bool due = false;  // the texts are the row filler's to give when first read
     };
+    // Writes every text of a due row (texts holds one entry per column).
+    using RowFiller = std::function<void(int nItem, std::vector<QString>& texts)>;
     static constexpr int kFormatRole = Qt::UserRole + 1;
 
     explicit CListItemModel(QObject* parent = nullptr);
@@ -47,7 +52,12 @@ public:
 
     // At nItem (clamped to the end); the new index, -1 for a negative nItem.
     int InsertRow(int nItem, Row row);
+    // All at nItem (clamped to the end) in one insertion; the index of the first, -1 for a negative nItem.
+    int InsertRows(int nItem, std::vector<Row> rows);
     bool DeleteRow(int nItem);
+    // The rows of the ascending indexes in one go: one removal when they are neighbours, else one reset (which
+    // leaves no selection).
+    void DeleteRows(const std::vector<int>& items);
     void DeleteAllRows();
     Row* GetRow(int nItem);
     const Row* GetRow(int nItem) const;
@@ -57,6 +67,9 @@ public:
     bool SetText(int nItem, int nSubItem, const QString& text);
     // Tells the views that a row's data (other than text) changed.
     void RowChanged(int nItem);
+    void SetRowFiller(RowFiller filler) { m_filler = std::move(filler); }
+    // The row's texts are due again (the filler gives them at the next read); the views repaint it.
+    void RowDue(int nItem);
 
     // Re-orders the rows stably; compare gets the current indexes of two rows.
     void SortRows(const std::function<int(int, int)>& compare);
@@ -76,9 +89,12 @@ public:
 
 private:
     void EndOwnerData();
+    // A due row's texts from the filler; reads of a const model fill too, as the texts were there all along.
+    void Fill(int nItem) const;
 
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    mutable std::vector<Row> m_rows;
+    RowFiller m_filler;
     OwnerText m_owner;
     OwnerWord m_ownerWord;
     std::vector<int> m_order;  // owner data: the owner's row shown at each place
