@@ -1,6 +1,7 @@
 // A status list whose owner keeps the rows (owner data): the texts and data words come from the owner when asked,
 // one reset for the whole list, sorting by a column and deleting a row keep the owner's rows, their status colours
-// read from the owner's status texts, and a row inserted (or all deleted) ends owner data.
+// read from the owner's status texts, and a row inserted (or all deleted) ends owner data. Deleting many rows at
+// once takes them out of the owner's order; inserting many at once ends owner data as one row does.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,28 @@ TEST(OwnerDataListTest, TheOwnersRowsAreShownSortedAndDeleted) {
     list.DeleteAllItems();
     EXPECT_FALSE(list.Model()->IsOwnerData());
     EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST(OwnerDataListTest, ManyRowsDeletedOrInsertedAtOnce) {
+    CXListCtrl list;
+    for (int c = 0; c < 3; ++c) list.InsertColumn(c, QStringLiteral("H%1").arg(c), LVCFMT_LEFT, 60);
+    list.Model()->SetOwnerData(6, &OwnerText, [](int row) { return static_cast<quintptr>(row + 7); });
+    // Neighbours (one removal) and rows apart (one pass).
+    list.DeleteItems({1, 2});
+    list.DeleteItems({0, 2});
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_TRUE(list.Model()->IsOwnerData());
+    EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("V0003"));
+    EXPECT_EQ(list.GetItemText(1, 0), QStringLiteral("V0005"));
+    EXPECT_EQ(list.GetItemData(1), 5u + 7u);
+
+    std::vector<CListItemModel::Row> rows(2);
+    rows[0].texts = {QStringLiteral("Own")};
+    rows[1].texts = {QStringLiteral("Other")};
+    EXPECT_EQ(list.InsertItems(1, std::move(rows)), 0);
+    EXPECT_FALSE(list.Model()->IsOwnerData());
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("Own"));
 }
 
 }  // namespace
