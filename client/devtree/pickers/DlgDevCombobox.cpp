@@ -1,5 +1,6 @@
 #include "devtree/pickers/DlgDevCombobox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -47,7 +48,8 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* event) override {
         QComboBox::focusOutEvent(event);
-        if (event->reason() != Qt::PopupFocusReason) m_onKillFocus();
+        // The focus goes to the box's own list while it is shown (a list dropped down when a fill is through).
+        if (event->reason() != Qt::PopupFocusReason && !view()->isVisible()) m_onKillFocus();
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -117,6 +118,33 @@ TEST_F(FleetListsTest, EachListTakesTheFleetAtOnce) {
         EXPECT_EQ(filled.last, c.entries ? entry(last) : last);
         EXPECT_EQ(filled.notices, 1);
     }
+}
+
+// The search box of a shown window, in the operator's hands (the focus in its edit), with a fleet its fill takes
+// over slices: the matches drop down when the last slice is through, and stay while their list is shown.
+class FleetSearchBoxTest : public fleettest::FleetTest {
+protected:
+    static constexpr int kVehicles = 20000;
+    void SetUp() override {
+        FleetTest::SetUp();
+        fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2));
+    }
+};
+
+TEST_F(FleetSearchBoxTest, TheMatchesOfALaterSliceStayWhileTheirListIsShown) {
+    QWidget parent;
+    auto* box = new CDlgDevCombobox(&parent);
+    parent.show();
+    parent.activateWindow();
+    box->Combo()->setFocus();
+    ASSERT_TRUE(fleettest::WaitFor([box] { return box->Combo()->hasFocus(); }));
+    box->Combo()->lineEdit()->setText(QStringLiteral("v"));
+    box->OnEditChange();
+    ASSERT_TRUE(box->IsFilling());
+    ASSERT_TRUE(fleettest::WaitFor([box] { return !box->IsFilling(); }));
+    EXPECT_TRUE(box->Combo()->view()->isVisible());
+    EXPECT_EQ(box->Combo()->count(), kVehicles);
+    box->Combo()->hidePopup();
 }
 
 }  // namespace
