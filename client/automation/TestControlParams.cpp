@@ -39,7 +39,7 @@ QString Rows() {
     auto* application = OpenWindow<CDlgParamerMutConf>();
     if (application == nullptr) return QStringLiteral("error no multi-device application");
     QStringList rows;
-    for (int r = 0; r < application->List()->rowCount(); ++r) {
+    for (int r = 0; r < application->RowCount(); ++r) {
         rows << QStringList{application->CellText(r, 0), application->CellText(r, CDlgParamerMutConf::kColumnProgress),
                             application->CellText(r, CDlgParamerMutConf::kColumnState),
                             application->CellText(r, CDlgParamerMutConf::kColumnDone)}

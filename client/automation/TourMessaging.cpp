@@ -4,7 +4,6 @@
 #include "automation/Tour.h"
 
 #include <QPlainTextEdit>
-#include <QTableWidget>
 
 #include "command/messaging/DlgCmdSend.h"
 #include "command/messaging/DlgSendCMD.h"

@@ -197,7 +197,7 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                            dialog->OnConfigure();
                            // Held after the first vehicle took the file, while the next one applies it.
                            CTour::Wait(8000, [dialog] {
-                               for (int r = 0; r < dialog->List()->rowCount(); ++r)
+                               for (int r = 0; r < dialog->RowCount(); ++r)
                                    if (dialog->CellText(r, CDlgParamerMutConf::kColumnDone) == QLatin1String("SUCCESS"))
                                        return true;
                                return !dialog->IsUploading() && !dialog->IsApplying();

@@ -4,7 +4,8 @@
 #include "automation/Tour.h"
 
 #include <QImage>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include "command/transfer/DlgSendFileToDev.h"
 #include "command/transfer/DlgSendWifiAreaConf.h"
@@ -37,10 +38,13 @@ std::vector<CTour::Entry> SendFileTourEntries(CTarnvikApp*) {
                            window->show();
                            CWifiAreaRun& run = window->Run();
                            // Ticked as the operator ticks them: two areas and every other vehicle.
-                           for (int i = 0; i < window->AreaList()->rowCount() && i < 2; ++i)
-                               window->AreaList()->item(i, 0)->setCheckState(Qt::Checked);
-                           for (int i = 0; i < window->VehicleList()->rowCount(); i += 2)
-                               window->VehicleList()->item(i, 0)->setCheckState(Qt::Checked);
+                           const auto tick = [](QAbstractItemModel* rows, int row) {
+                               rows->setData(rows->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+                           };
+                           QAbstractItemModel* areas = window->AreaList()->model();
+                           QAbstractItemModel* vehicles = window->VehicleList()->model();
+                           for (int i = 0; i < areas->rowCount() && i < 2; ++i) tick(areas, i);
+                           for (int i = 0; i < vehicles->rowCount(); i += 2) tick(vehicles, i);
                            window->OnSave();
                            // The picture shows the deliveries under way, before the run's end is counted.
                            CTour::Wait(8000, [&run] { return run.GetStep() != CWifiAreaRun::kStepUpload; });

@@ -25,6 +25,9 @@ using devtree::ItemKind;
 namespace {
 
 constexpr uint32_t kTreeTypeMask = 0x1111;  // device types 1 to 4
+constexpr UINT kCheckedState = 3 << 12;     // the ticked check box
+// Vehicles put into the tree in one insertion while it is filled in parts.
+constexpr size_t kInsertPart = 2048;
 
 // What the sort compares of one item, taken once per sort.
 struct SortKey {
@@ -143,7 +146,29 @@ private:
 struct CDevCtrlMgr::Level {
     std::map<int, std::vector<std::shared_ptr<CDevGroup>>> groupsByParent;
     std::map<int, std::vector<std::shared_ptr<CVehicleBase>>> vehiclesByGroup;
+};
+
+struct CDevCtrlMgr::TreeFill {
+    CTreeCtrl* tree = nullptr;
+    int showChannels = 0;
     int dragStream = 0;
+    // Each company item (the root for the vehicles of no company) with the vehicles that go under it, in tree order.
+    struct Company {
+        HTREEITEM item = nullptr;
+        std::vector<std::shared_ptr<CVehicleBase>> vehicles;
+    };
+    std::vector<Company> companies;
+    size_t company = 0;
+    // The company under way: its vehicles' keys and items as they are made, sorted once all are, and the next one
+    // to insert.
+    struct Entry {
+        SortKey key;
+        TVITEM item;
+        std::shared_ptr<CVehicleBase> vehicle;
+    };
+    std::vector<Entry> entries;
+    bool sorted = false;
+    size_t next = 0;
 };
 
 CDevCtrlMgr::CDevCtrlMgr() = default;
@@ -183,6 +208,17 @@ void CDevCtrlMgr::RebuildAll() {
 void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int, int, int insertVehicles) {
     if (tree == nullptr) return;
     CAutoLock guard(&m_lock);
+    const auto fill = BeginFill(tree, rootText, showChannels, insertVehicles);
+    ContinueFill(*fill, [] { return false; });
+}
+
+std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, const QString& rootText,
+                                                              int showChannels, int insertVehicles) {
+    auto fill = std::make_shared<TreeFill>();
+    fill->tree = tree;
+    fill->showChannels = showChannels;
+    if (tree == nullptr) return fill;
+    CAutoLock guard(&m_lock);
     tree->DeleteAllItems();
     const HTREEITEM root =
         tree->InsertItems({MakeItem(rootText, devtree::kRootImage, 0, devtree::kUncheckedState)}, TVI_ROOT).front();
@@ -205,20 +241,117 @@ void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showCha
         if (group) level.groupsByParent[parents.at(id)].push_back(group);
     }
     if (withVehicles) {
-        VehicleMap vehicles;
-        g_VehicleBaseMgr.GetVehicles(vehicles);
-        for (const auto& [idno, vehicle] : vehicles) {
+        for (auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
             if (vehicle && model::TypeMaskAccepts(vehicle->GetDevType(), kTreeTypeMask))
-                level.vehiclesByGroup[vehicle->GetGroupId()].push_back(vehicle);
+                level.vehiclesByGroup[vehicle->GetGroupId()].push_back(std::move(vehicle));
         }
         LogVehiclesOfUnknownCompanies(level, groups, topParent);
     }
-    level.dragStream = showChannels != 0 ? g_ConfigLumivoINI.GetDragMainStream() : 0;
+    fill->dragStream = showChannels != 0 ? g_ConfigLumivoINI.GetDragMainStream() : 0;
 
     std::set<int> placedGroups;
-    InsertLevel(tree, root, topParent, showChannels, withVehicles, level, placedGroups);
+    InsertCompanies(*fill, root, topParent, level, placedGroups);
     tree->Expand(root, TVE_EXPAND);
     tree->Select(root, TVGN_CARET);
+    return fill;
+}
+
+void CDevCtrlMgr::InsertCompanies(TreeFill& fill, HTREEITEM parentItem, int parentGroupId, Level& level,
+                                  std::set<int>& placedGroups) {
+    CTreeCtrl* tree = fill.tree;
+    struct Entry {
+        SortKey key;
+        TVITEM item;
+        int groupId = 0;
+    };
+    std::vector<Entry> entries;
+    if (auto it = level.groupsByParent.find(parentGroupId); it != level.groupsByParent.end()) {
+        for (const auto& group : it->second) {
+            // Server data may name a group its own ancestor: each group is placed once.
+            if (!placedGroups.insert(group->GetId()).second) continue;
+            const QString name = group->GetDisplayName();
+            entries.push_back({GroupKey(name),
+                               MakeItem(name, devtree::kGroupImage, group->GetId(), devtree::kUncheckedState),
+                               group->GetId()});
+        }
+    }
+    // The level's vehicles come after its companies (the sort puts companies first), when their turn comes.
+    if (auto it = level.vehiclesByGroup.find(parentGroupId); it != level.vehiclesByGroup.end())
+        fill.companies.push_back({parentItem, std::move(it->second)});
+    if (!entries.empty()) {
+        controls::StableMergeSort(entries, [](const Entry& a, const Entry& b) { return CompareKeys(a.key, b.key); });
+        std::vector<TVITEM> items;
+        items.reserve(entries.size());
+        for (const Entry& e : entries) items.push_back(e.item);
+        const std::vector<HTREEITEM> handles = tree->InsertItems(items, parentItem);
+        for (size_t i = 0; i < handles.size(); ++i)
+            InsertCompanies(fill, handles[i], entries[i].groupId, level, placedGroups);
+    }
+    tree->Expand(parentItem, TVE_EXPAND);
+}
+
+bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp) {
+    CAutoLock guard(&m_lock);
+    CTreeCtrl* tree = fill.tree;
+    while (fill.company < fill.companies.size()) {
+        const TreeFill::Company& company = fill.companies[fill.company];
+        // The tree was emptied or filled again meanwhile (a reload of the fleet): it holds what it needs.
+        if (tree->Model()->Find(company.item) == nullptr) {
+            fill.companies.clear();
+            fill.company = 0;
+            return true;
+        }
+        if (!fill.sorted) {
+            while (fill.entries.size() < company.vehicles.size()) {
+                const std::shared_ptr<CVehicleBase>& vehicle = company.vehicles[fill.entries.size()];
+                SortKey key = VehicleKey(*vehicle);
+                TVITEM item = MakeItem(key.name, g_DevTreeImages.GetVehicleImageIndex(*vehicle), vehicle->GetId(),
+                                       devtree::kUncheckedState);
+                fill.entries.push_back({std::move(key), std::move(item), vehicle});
+                if (fill.entries.size() % 256 == 0 && sliceUp()) return false;
+            }
+            controls::StableMergeSort(fill.entries, [](const TreeFill::Entry& a, const TreeFill::Entry& b) {
+                return CompareKeys(a.key, b.key);
+            });
+            fill.sorted = true;
+            fill.next = 0;
+        }
+        // Vehicles that come under a company ticked meanwhile come ticked.
+        const UINT state = tree->GetItemState(company.item, TVIS_STATEIMAGEMASK) == kCheckedState
+                               ? kCheckedState
+                               : static_cast<UINT>(devtree::kUncheckedState);
+        while (fill.next < fill.entries.size()) {
+            const size_t end = std::min(fill.entries.size(), fill.next + kInsertPart);
+            std::vector<TVITEM> items;
+            items.reserve(end - fill.next);
+            for (size_t i = fill.next; i < end; ++i) {
+                TVITEM item = fill.entries[i].item;
+                item.state = state;
+                items.push_back(item);
+            }
+            const std::vector<HTREEITEM> handles = tree->InsertItems(items, company.item);
+            for (size_t i = 0; i < handles.size() && fill.showChannels != 0; ++i) {
+                const CVehicleBase& vehicle = *fill.entries[fill.next + i].vehicle;
+                const int count = vehicle.GetChannelCount();
+                if (count <= 0) continue;
+                std::vector<TVITEM> channels;
+                channels.reserve(static_cast<size_t>(count));
+                for (int c = 0; c < count; ++c) {
+                    const int image = ChannelImage(vehicle.GetId(), c, fill.dragStream);
+                    channels.push_back(MakeItem(vehicle.GetChannelName(c), image, c, 0));
+                }
+                tree->InsertItems(channels, handles[i]);
+            }
+            fill.next = end;
+            if (fill.next < fill.entries.size() && sliceUp()) return false;
+        }
+        fill.entries.clear();
+        fill.sorted = false;
+        fill.next = 0;
+        ++fill.company;
+        if (fill.company < fill.companies.size() && sliceUp()) return false;
+    }
+    return true;
 }
 
 std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int topParent) {
@@ -265,63 +398,6 @@ void CDevCtrlMgr::LogVehiclesOfUnknownCompanies(const Level& level, const GroupM
             log->Print(2, "company %d is unknown: its %zu vehicles (the first %s) are not shown", groupId,
                        vehicles.size(), vehicles.front()->GetIdno().c_str());
     }
-}
-
-void CDevCtrlMgr::InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels,
-                              bool insertVehicles, Level& level, std::set<int>& placedGroups) {
-    struct Entry {
-        SortKey key;
-        TVITEM item;
-        std::shared_ptr<CDevGroup> group;
-        std::shared_ptr<CVehicleBase> vehicle;
-    };
-    std::vector<Entry> entries;
-    if (auto it = level.groupsByParent.find(parentGroupId); it != level.groupsByParent.end()) {
-        for (const auto& group : it->second) {
-            // Server data may name a group its own ancestor: each group is placed once.
-            if (!placedGroups.insert(group->GetId()).second) continue;
-            const QString name = group->GetDisplayName();
-            entries.push_back({GroupKey(name),
-                               MakeItem(name, devtree::kGroupImage, group->GetId(), devtree::kUncheckedState), group,
-                               nullptr});
-        }
-    }
-    if (insertVehicles) {
-        if (auto it = level.vehiclesByGroup.find(parentGroupId); it != level.vehiclesByGroup.end()) {
-            for (const auto& vehicle : it->second) {
-                SortKey key = VehicleKey(*vehicle);
-                TVITEM item = MakeItem(key.name, g_DevTreeImages.GetVehicleImageIndex(*vehicle), vehicle->GetId(),
-                                       devtree::kUncheckedState);
-                entries.push_back({std::move(key), std::move(item), nullptr, vehicle});
-            }
-        }
-    }
-    if (entries.empty()) {
-        tree->Expand(parentItem, TVE_EXPAND);
-        return;
-    }
-    controls::StableMergeSort(entries, [](const Entry& a, const Entry& b) { return CompareKeys(a.key, b.key); });
-    std::vector<TVITEM> items;
-    items.reserve(entries.size());
-    for (const Entry& e : entries) items.push_back(e.item);
-    const std::vector<HTREEITEM> handles = tree->InsertItems(items, parentItem);
-    for (size_t i = 0; i < handles.size(); ++i) {
-        const Entry& e = entries[i];
-        if (e.group) {
-            InsertLevel(tree, handles[i], e.group->GetId(), showChannels, insertVehicles, level, placedGroups);
-        } else if (e.vehicle && showChannels != 0) {
-            const int count = e.vehicle->GetChannelCount();
-            if (count <= 0) continue;
-            std::vector<TVITEM> channels;
-            channels.reserve(static_cast<size_t>(count));
-            for (int c = 0; c < count; ++c) {
-                const int image = ChannelImage(e.vehicle->GetId(), c, level.dragStream);
-                channels.push_back(MakeItem(e.vehicle->GetChannelName(c), image, c, 0));
-            }
-            tree->InsertItems(channels, handles[i]);
-        }
-    }
-    tree->Expand(parentItem, TVE_EXPAND);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

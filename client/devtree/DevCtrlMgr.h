@@ -5,8 +5,9 @@
 // algorithm and pushes every later change of a vehicle (online and alarm state, channel recording and
 // preview state, city text) to every registered control, so all of them stay in step. UI thread only.
 //
-// Fill: groups first at every level, then the level's vehicles; each level is built, sorted once and
-// inserted in one insertion; every group is expanded, vehicles are not. Sort: groups before vehicles, groups
+// Fill: groups first at every level, then the level's vehicles; each level is built and sorted once, its groups
+// inserted in one insertion, its vehicles in one or (a large level) a few; every group is expanded, vehicles are
+// not. Sort: groups before vehicles, groups
 // by name; vehicles online first, then the lower device type, then the name (UTF-16 code units, exact).
 // Items and their data: devtree/DevTreeItems.h.
 
@@ -58,6 +59,14 @@ public:
     // bit-15 build, whose top level is group -1.
     void FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, int addRemoveMode,
                   int insertVehicles);
+    // The same fill in parts, for a window that shows a fleet's tree without holding the UI thread: BeginFill
+    // empties the tree and puts in its root and every company; each ContinueFill takes the companies' vehicles (and
+    // their channels) until sliceUp says so, a company at a time and a large one in parts, each company's vehicles
+    // sorted as FillTree sorts them; it answers true once every vehicle is in, or when the tree was emptied or
+    // filled again meanwhile. A vehicle that comes under a company ticked meanwhile comes ticked.
+    struct TreeFill;
+    std::shared_ptr<TreeFill> BeginFill(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
+    bool ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp);
     // Re-sorts the parent's direct children; the selection stays on the same item.
     void SortChildren(CTreeCtrl* tree, HTREEITEM parent);
     HTREEITEM FindVehicleItem(CTreeCtrl* tree, int vehicleId);
@@ -108,8 +117,9 @@ private:
     // Vehicles of a company the model does not hold stay out of the tree; each such company is logged once.
     void LogVehiclesOfUnknownCompanies(const Level& level, const std::map<int32_t, std::shared_ptr<CDevGroup>>& groups,
                                        int topParent);
-    void InsertLevel(CTreeCtrl* tree, HTREEITEM parentItem, int parentGroupId, int showChannels, bool insertVehicles,
-                     Level& level, std::set<int>& placedGroups);
+    // The companies of a level (sorted, each once) and, depth first, theirs; each level's vehicles left to the fill.
+    void InsertCompanies(TreeFill& fill, HTREEITEM parentItem, int parentGroupId, Level& level,
+                         std::set<int>& placedGroups);
     // The channel image with the preview stream given (the setting is read once per walk).
     static int ChannelImage(int vehicleId, int channel, int dragStream);
 

@@ -208,7 +208,7 @@ bool CDlgAlarmSetup::OnInitDialog() {
 
     m_pTreeImages = devtree::CreateTreeImages();
     m_pTree->SetImageList(m_pTreeImages.get(), TVSIL_NORMAL);
-    g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(11003), 0, 0, 0, 1);
+    m_fill.Start(m_pTree, CLanguage::Text(11003), 0, 1);
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(11003), 0, 0, this, 0);
     m_bRegistered = true;
     if (const HTREEITEM root = m_pTree->GetRootItem()) m_pTree->SelectItem(root);

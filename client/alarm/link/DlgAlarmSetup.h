@@ -17,6 +17,7 @@
 #include "alarm/link/LinkageTypes.h"
 #include "controls/CommCtrl.h"
 #include "controls/DlgPopupBase.h"
+#include "devtree/SlicedTreeFill.h"
 #include "model/ArmAction.h"
 
 class CCxTextButton;
@@ -96,6 +97,8 @@ public:
     int CurrentVehicle() const { return m_nVehicleId; }
     int CurrentType() const { return m_nType; }
     bool IsModified() const { return m_bModified; }
+    // The vehicle tree's vehicles are still coming in.
+    bool IsFilling() const { return m_fill.IsRunning(); }
     const model::AlarmAction& WorkingRecord() const { return m_record; }
     int FixedTypeCount() const { return m_nFixedTypes; }
     CTreeCtrl* Tree() const { return m_pTree; }
@@ -134,6 +137,7 @@ private:
     CTreeCtrl* m_pTree = nullptr;
     std::unique_ptr<CImageList> m_pTreeImages;
     bool m_bRegistered = false;
+    CSlicedTreeFill m_fill;  // the vehicles of a large fleet come in after the window shows
     QComboBox* m_pType = nullptr;
     QCheckBox* m_pPreview = nullptr;
     QComboBox* m_pChannel = nullptr;

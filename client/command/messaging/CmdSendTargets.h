@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class CCmdSendTargets {
@@ -22,7 +23,7 @@ public:
     // False when the vehicle or the chosen device is unknown, takes no text or is listed already.
     bool AddVehicle(int32_t vehicleId, int choice);
     // Kind 1 every vehicle, 2 a group's vehicles (each with choice 1 when it has a kind-6 device, else 2),
-    // 3 one vehicle with the given choice.
+    // 3 one vehicle with the given choice. A fleet is added in one pass over the rows.
     void AddTargets(int kind, int32_t value, int choice);
 
     std::vector<Row>& Rows() { return m_rows; }
@@ -32,5 +33,8 @@ public:
     void Clear() { m_rows.clear(); }
 
 private:
+    // Choice -1: 1 for a vehicle with a kind-6 device, else 2. listed holds the rows' device ids.
+    bool Add(int32_t vehicleId, int choice, std::unordered_set<int32_t>& listed);
+
     std::vector<Row> m_rows;
 };

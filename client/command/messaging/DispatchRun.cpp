@@ -1,10 +1,10 @@
-#include "command/messaging/EraseRows.h"
 #include "command/messaging/DispatchRun.h"
 
-#include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 #include "command/messaging/DispatchCmdRecord.h"
+#include "command/messaging/EraseRows.h"
 #include "command/messaging/MessagingCalls.h"
 #include "command/messaging/TargetVehicles.h"
 #include "foundation/Language.h"
@@ -47,25 +47,37 @@ void CDispatchRun::SetCommandId(const std::string& id) {
 
 void CDispatchRun::SetTargets(const std::vector<Target>& targets) {
     m_rows.clear();
-    for (const Target& target : targets) m_rows.push_back({target.vehicleId, target.name, true, {}});
+    std::unordered_set<int32_t> seen;
+    m_bRowsUnique = true;
+    for (const Target& target : targets) {
+        m_bRowsUnique = seen.insert(target.vehicleId).second && m_bRowsUnique;
+        m_rows.push_back({target.vehicleId, target.name, true, {}});
+    }
 }
 
 void CDispatchRun::AddVehicle(int32_t vehicleId) {
+    auto listed = targetvehicles::Listed(m_rows, 1, [](const Row& row) { return row.vehicleId; });
+    Add(vehicleId, listed);
+}
+
+void CDispatchRun::Add(int32_t vehicleId, std::unordered_set<int32_t>& listed) {
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-    if (!vehicle) return;
-    if (std::any_of(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.vehicleId == vehicleId; })) return;
+    if (!vehicle || listed.count(vehicleId) != 0) return;
     bool takesText = false;
     for (const auto& device : vehicle->CopyDevices()) takesText = takesText || device->HasFeatureBit3();
     if (!takesText) return;
+    listed.insert(vehicleId);
     m_rows.push_back({vehicleId, vehicle->GetDisplayName(), false, {}});
 }
 
 void CDispatchRun::AddTargets(int kind, int32_t value) {
-    for (const int32_t id : targetvehicles::Collect(kind, value)) AddVehicle(id);
+    const std::vector<int32_t> ids = targetvehicles::Collect(kind, value);
+    auto listed = targetvehicles::Listed(m_rows, ids.size(), [](const Row& row) { return row.vehicleId; });
+    for (const int32_t id : ids) Add(id, listed);
 }
 
 void CDispatchRun::DeleteRows(std::vector<int> rows) {
-    EraseRows(m_rows, std::move(rows));
+    EraseRows(m_rows, rows);
 }
 
 int CDispatchRun::CheckSend(const QString& text) const {
@@ -81,7 +93,8 @@ int CDispatchRun::Dispatch(const QString& text) {
     record.latitude = m_nLatitude;
     record.text = QStringToAnsi(text);
     int queued = 0;
-    for (Row& row : m_rows) {
+    for (size_t index = 0; index < m_rows.size(); ++index) {
+        Row& row = m_rows[index];
         row.status.clear();
         if (!row.checked) continue;
         const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
@@ -96,6 +109,7 @@ int CDispatchRun::Dispatch(const QString& text) {
         }
         Context& context = m_contexts[sequence];
         context.vehicleId = row.vehicleId;
+        context.row = index;
         const int result =
             GetMessagingCalls().sendDispatch(vehicle->GetMainDevIdno().c_str(), bytes.data(),
                                              reinterpret_cast<void*>(sequence), &ResultCallback, &context.handle);
@@ -129,15 +143,21 @@ void CDispatchRun::OnResult(CmdResultMsg* msg, uintptr_t sequence) {
     if (msg == nullptr) return;
     const auto it = m_contexts.find(sequence);
     if (it != m_contexts.end()) {
-        SetVehicleStatus(it->second.vehicleId, CLanguage::Text(msg->nResult != 0 ? kTextFailed : kTextSucceeded));
+        SetVehicleStatus(it->second, CLanguage::Text(msg->nResult != 0 ? kTextFailed : kTextSucceeded));
         ReleaseContext(sequence);
     }
     GetMessagingCalls().releaseMsg(msg);
 }
 
-void CDispatchRun::SetVehicleStatus(int32_t vehicleId, const QString& status) {
+void CDispatchRun::SetVehicleStatus(const Context& context, const QString& status) {
+    // The row the command went out from, while the list is as it was then and lists the vehicle once; after
+    // the rows changed, every row of the vehicle.
+    if (context.row < m_rows.size() && m_rows[context.row].vehicleId == context.vehicleId && m_bRowsUnique) {
+        m_rows[context.row].status = status;
+        return;
+    }
     for (Row& row : m_rows)
-        if (row.vehicleId == vehicleId) row.status = status;
+        if (row.vehicleId == context.vehicleId) row.status = status;
 }
 
 void CDispatchRun::ReleaseContext(uintptr_t sequence) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "linkara/linkara.h"
@@ -76,9 +77,12 @@ public:
 private:
     struct Context {
         int32_t vehicleId = 0;
+        size_t row = 0;  // its row when it was sent
         void* handle = nullptr;
     };
-    void SetVehicleStatus(int32_t vehicleId, const QString& status);
+    // listed: the rows' vehicle ids.
+    void Add(int32_t vehicleId, std::unordered_set<int32_t>& listed);
+    void SetVehicleStatus(const Context& context, const QString& status);
     void ReleaseContext(uintptr_t sequence);
 
     HWND m_hWnd = nullptr;
@@ -88,5 +92,6 @@ private:
     std::string m_strGivenId;
     bool m_bUseGivenId = false;
     std::vector<Row> m_rows;
+    bool m_bRowsUnique = true;  // no vehicle has two rows (only given targets may)
     std::map<uintptr_t, Context> m_contexts;
 };

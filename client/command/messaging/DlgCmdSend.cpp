@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "command/messaging/CommandRecord.h"
 #include "command/messaging/DlgSetTTXText.h"
@@ -18,6 +18,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "platform/Time.h"
 #include "platform/WindowHooks.h"
@@ -36,7 +37,9 @@ CDlgCmdSend::CDlgCmdSend(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     resize(540, 420);
     m_pRecordLabel = MakeLabel(this, kIdRecordLabel, QRect(12, 36, 330, 20));
     m_pRecord = MakeTextEdit(this, kIdRecord, QRect(12, 58, 330, 180), true);
-    m_pList = MakeTable(this, kIdList, QRect(352, 58, 176, 310), 1);
+    m_pRows = new CRowsModel([this] { return static_cast<int>(m_targets.Rows().size()); },
+                             [this](int r, int, int role) { return Cell(r, role); }, this);
+    m_pList = MakeTable(this, kIdList, QRect(352, 58, 176, 310), m_pRows);
     m_pInputLabel = MakeLabel(this, kIdInputLabel, QRect(12, 244, 330, 20));
     m_pInput = MakeTextEdit(this, kIdInput, QRect(12, 266, 330, 102), false);
     m_pInput->installEventFilter(this);
@@ -91,7 +94,7 @@ bool CDlgCmdSend::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     if (m_nKind != SEND_KIND_TTS) m_pSend->SetImages();
     SetUpRecordWindow(this, {m_pSend, m_pClose, m_pRecordLabel, m_pInputLabel, m_pInput, m_pList}, 39712, 39713);
-    m_pList->setHorizontalHeaderLabels({T(39718)});
+    m_pRows->SetHeadings({T(39718)});
     m_pList->horizontalHeader()->setStretchLastSection(true);
     if (m_nKind == SEND_KIND_TTS) m_pPreset->move(m_pSend->geometry().topRight() + QPoint(1, 0));
     return true;
@@ -189,13 +192,14 @@ void CDlgCmdSend::AppendRecord(const QString& text) {
     ShowRecord(m_pRecord, commandrecord::AppendRecord(m_pRecord->toPlainText(), text));
 }
 
+QVariant CDlgCmdSend::Cell(int row, int role) const {
+    const auto& target = m_targets.Rows()[static_cast<size_t>(row)];
+    if (role == Qt::UserRole) return target.deviceId;
+    return role == Qt::DisplayRole ? QVariant(target.name) : QVariant();
+}
+
 void CDlgCmdSend::RefreshList() {
-    const auto& rows = m_targets.Rows();
-    m_pList->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        SetCell(m_pList, r, 0, rows[static_cast<size_t>(r)].name);
-        m_pList->item(r, 0)->setData(Qt::UserRole, rows[static_cast<size_t>(r)].deviceId);
-    }
+    m_pRows->Sync();
 }
 
 void CDlgCmdSend::EnableButtons(bool enable) {

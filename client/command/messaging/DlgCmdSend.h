@@ -5,6 +5,8 @@
 // kind adds the preset drop-down and takes device-tree drops. The main window keeps one of each kind; Close
 // empties and hides it.
 
+#include <QVariant>
+
 #include <memory>
 
 #include "command/messaging/CmdSendTargets.h"
@@ -16,7 +18,8 @@ class CCxTextButton;
 class COleDropTargetEx;
 class QLabel;
 class QPlainTextEdit;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgCmdSend : public CDlgPopupBase {
     Q_OBJECT
@@ -52,7 +55,7 @@ public:
 
     QPlainTextEdit* Input() const { return m_pInput; }
     QPlainTextEdit* Record() const { return m_pRecord; }
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
     CCxTextButton* SendButton() const { return m_pSend; }
     CCmdSendTargets& Targets() { return m_targets; }
     CSendMsg* Sender() const { return m_sender.get(); }
@@ -64,6 +67,8 @@ protected:
 
 private:
     void RefreshList();
+    // What the list shows of a target: its vehicle's name, and the device id as user data.
+    QVariant Cell(int row, int role) const;
     void EnableButtons(bool enable);
 
     std::unique_ptr<CSendMsg> m_sender;
@@ -73,7 +78,8 @@ private:
     CCmdSendTargets m_targets;
     QPlainTextEdit* m_pInput = nullptr;
     QPlainTextEdit* m_pRecord = nullptr;
-    QTableWidget* m_pList = nullptr;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     QLabel* m_pRecordLabel = nullptr;
     QLabel* m_pInputLabel = nullptr;
     CCxTextButton* m_pSend = nullptr;

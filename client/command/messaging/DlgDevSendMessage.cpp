@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include "command/messaging/EraseRows.h"
+#include "command/messaging/MessagingUi.h"
 #include "command/messaging/SmsCommandWindows.h"
 #include "command/messaging/TargetVehicles.h"
 #include "common/ShellHelpers.h"
@@ -20,6 +22,7 @@
 #include "controls/GlobalFont.h"
 #include "controls/OleDataObject.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 #include "devtree/DevLoginKeeper.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
@@ -102,14 +105,10 @@ CDlgDevSendMessage::CDlgDevSendMessage(QWidget* parent) : CDlgPopupBase(kTemplat
         platform::ui::SetDlgCtrlID(label, spec.id);
         m_labels.push_back(label);
     }
-    m_pList = new QTableWidget(0, 1, this);
-    m_pList->setGeometry(16, 60, 180, 230);
-    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pList->verticalHeader()->hide();
+    m_pRows = new CRowsModel([this] { return static_cast<int>(m_rows.size()); },
+                             [this](int r, int, int role) { return Cell(r, role); }, this);
+    m_pList = messagingui::MakeTable(this, kIdList, QRect(16, 60, 180, 230), m_pRows);
     m_pList->horizontalHeader()->setStretchLastSection(true);
-    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
-    platform::ui::SetDlgCtrlID(m_pList, kIdList);
     connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addAction(CLanguage::Text(26007))->setData(kCmdDeleteSelected);
@@ -181,7 +180,7 @@ bool CDlgDevSendMessage::OnInitDialog() {
     m_pMobile->setCurrentIndex(0);
     for (size_t i = 0; i < m_labels.size(); ++i) m_labels[i]->setText(CLanguage::Text(kLabels[i].text));
     m_pReceipt->setText(CLanguage::Text(61006));
-    m_pList->setHorizontalHeaderLabels({CLanguage::Text(39782)});
+    m_pRows->SetHeadings({CLanguage::Text(39782)});
     FitTexts();
     for (CCxTextButton* button : {m_pHelp, m_pSend, m_pCancel}) {
         button->SetImages();
@@ -261,58 +260,86 @@ void CDlgDevSendMessage::SetDevice(int vehicleId, const QString& user, const QSt
 
 void CDlgDevSendMessage::AddTargets(int kind, int value) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const int32_t id : targetvehicles::Collect(kind, value)) AddVehicle(id);
+    std::vector<std::pair<int, sms::DevLogin>> targets;
+    for (const int32_t id : targetvehicles::Collect(kind, value)) targets.emplace_back(id, m_login);
+    AddVehicles(targets);
     QApplication::restoreOverrideCursor();
 }
 
-bool CDlgDevSendMessage::HasVehicle(int vehicleId) const {
-    for (int row = 0; row < m_pList->rowCount(); ++row)
-        if (m_pList->item(row, 0)->data(kRoleVehicleId).toInt() == vehicleId) return true;
-    return false;
+bool CDlgDevSendMessage::AddVehicle(int vehicleId) {
+    return AddVehicles({{vehicleId, m_login}}) == 1;
 }
 
-bool CDlgDevSendMessage::AddVehicle(int vehicleId) {
-    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-    // Rows are told apart by vehicle: the main device's id is a different number space.
-    if (!vehicle || HasVehicle(vehicleId)) return false;
-    const int row = m_pList->rowCount();
-    m_pList->insertRow(row);
-    auto* item = new QTableWidgetItem(vehicle->GetDisplayName());
-    item->setData(kRoleDevId, vehicle->GetMainDevId());
-    item->setData(kRoleVehicleId, vehicleId);
-    item->setData(kRoleUser, m_login.user);
-    item->setData(kRolePassword, m_login.password);
-    m_pList->setItem(row, 0, item);
-    return true;
+int CDlgDevSendMessage::AddVehicles(const std::vector<std::pair<int, sms::DevLogin>>& targets) {
+    int added = 0;
+    for (const auto& [vehicleId, login] : targets) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
+        // Rows are told apart by vehicle: the main device's id is a different number space.
+        if (!vehicle || !m_listed.insert(vehicleId).second) continue;
+        m_rows.push_back({vehicleId, vehicle->GetMainDevId(), vehicle->GetDisplayName(), login});
+        ++added;
+    }
+    if (added > 0) m_pRows->Sync();
+    return added;
+}
+
+QVariant CDlgDevSendMessage::Cell(int row, int role) const {
+    const Row& shown = m_rows[static_cast<size_t>(row)];
+    switch (role) {
+        case Qt::DisplayRole:
+            return shown.name;
+        case kRoleDevId:
+            return shown.devId;
+        case kRoleVehicleId:
+            return shown.vehicleId;
+        case kRoleUser:
+            return shown.login.user;
+        case kRolePassword:
+            return shown.login.password;
+        default:
+            return {};
+    }
+}
+
+void CDlgDevSendMessage::ClearRows() {
+    m_rows.clear();
+    m_listed.clear();
+    m_pRows->Sync();
 }
 
 void CDlgDevSendMessage::OnDropNode(int kind, int value) {
+    std::vector<int32_t> ids;
     if (kind == 1 || kind == 2) {
         for (const int32_t id : targetvehicles::Collect(kind, value)) {
             const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
             if (kind == 1 && (!vehicle || vehicle->IsMainDevDvs())) continue;
-            OnDropNode(3, id);
+            ids.push_back(id);
         }
-        return;
+    } else if (kind == 3) {
+        ids.push_back(value);
     }
-    if (kind != 3) return;
-    if (!g_VehicleBaseMgr.FindVehicleById(value) || HasVehicle(value)) return;
-    QString user;
-    QString password;
-    if (!sms::AskDevLogin(value, m_pPaneDev, this, &user, &password)) return;
-    m_login = {user, password};
-    AddVehicle(value);
+    // Each vehicle's login is asked (or the kept one taken) before any is listed; the list refreshes once.
+    std::vector<std::pair<int, sms::DevLogin>> targets;
+    for (const int32_t id : ids) {
+        if (!g_VehicleBaseMgr.FindVehicleById(id) || HasVehicle(id)) continue;
+        QString user;
+        QString password;
+        if (!sms::AskDevLogin(id, m_pPaneDev, this, &user, &password)) continue;
+        m_login = {user, password};
+        targets.emplace_back(id, m_login);
+    }
+    AddVehicles(targets);
 }
 
 void CDlgDevSendMessage::OnListCommand(int command) {
     if (command == kCmdDeleteAll) {
-        m_pList->setRowCount(0);
+        ClearRows();
         return;
     }
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_pList->selectionModel()->selectedRows()) rows.push_back(index.row());
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int row : rows) m_pList->removeRow(row);
+    EraseRows(m_rows, messagingui::SelectedRows(m_pList));
+    m_listed.clear();
+    for (const Row& row : m_rows) m_listed.insert(row.vehicleId);
+    m_pRows->Sync();
 }
 
 sms::DevCommandFields CDlgDevSendMessage::ReadFields() const {
@@ -330,7 +357,7 @@ sms::DevCommandFields CDlgDevSendMessage::ReadFields() const {
 
 void CDlgDevSendMessage::OnSend() {
     const sms::DevCommandFields fields = ReadFields();
-    if (m_pList->rowCount() == 0) {
+    if (m_rows.empty()) {
         controls::ShowMsgTipById(0, 61016);
         return;
     }
@@ -345,9 +372,8 @@ void CDlgDevSendMessage::OnSend() {
         std::string text;
     };
     std::vector<Outgoing> outgoing;
-    for (int row = 0; row < m_pList->rowCount(); ++row) {
-        const QTableWidgetItem* item = m_pList->item(row, 0);
-        const auto device = g_VMgrDevice.FindDeviceById(item->data(kRoleDevId).toInt());
+    for (const Row& row : m_rows) {
+        const auto device = g_VMgrDevice.FindDeviceById(row.devId);
         if (!device || device->GetShortText().isEmpty()) continue;
         if (m_nKind == sms::kSetCenter) {
             if (!HostResolves(fields.address)) {
@@ -362,8 +388,7 @@ void CDlgDevSendMessage::OnSend() {
                 return;
             }
         }
-        const sms::DevLogin login{item->data(kRoleUser).toString(), item->data(kRolePassword).toString()};
-        const auto bytes = sms::SmsBytes(sms::DevCommandText(fields, login));
+        const auto bytes = sms::SmsBytes(sms::DevCommandText(fields, row.login));
         if (!bytes) {
             controls::ShowMsgTipById(0, 91401);
             return;
@@ -383,7 +408,7 @@ void CDlgDevSendMessage::OnCancel() {
 }
 
 void CDlgDevSendMessage::ResetAndClose() {
-    m_pList->setRowCount(0);
+    ClearRows();
     m_pCloseDelay->setText(QStringLiteral("0"));
     m_pRestartDelay->setText(QStringLiteral("0"));
     m_pAddress->setText(QStringLiteral("127.0.0.1"));

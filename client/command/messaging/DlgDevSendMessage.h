@@ -7,8 +7,11 @@
 // Each row keeps its device login in item data, never in a list column; the list shows the vehicle alone.
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "command/messaging/SmsCommandText.h"
@@ -21,7 +24,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgDevSendMessage : public CDlgPopupBase {
     Q_OBJECT
@@ -56,7 +60,10 @@ public:
     void AddTargets(int kind, int value);
     // A vehicle already listed is not added again.
     bool AddVehicle(int vehicleId);
-    bool HasVehicle(int vehicleId) const;
+    // The vehicles, each with its device login, listed at once (one refresh however many); how many were added.
+    int AddVehicles(const std::vector<std::pair<int, sms::DevLogin>>& targets);
+    bool HasVehicle(int vehicleId) const { return m_listed.count(vehicleId) != 0; }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
     // The device tree pane that hands over targets; told to forget its entered login when the window closes.
     void SetPaneDev(IDevLoginKeeper* pane) { m_pPaneDev = pane; }
     void SetCaptionSuffix(const QString& suffix) { m_strCaptionSuffix = suffix; }
@@ -68,7 +75,7 @@ public:
     // A device-tree node dropped on the window.
     void OnDropNode(int kind, int value);
 
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
     QLineEdit* Field(int controlId) const;
     QCheckBox* ReceiptBox() const { return m_pReceipt; }
     QComboBox* MobileData() const { return m_pMobile; }
@@ -83,6 +90,18 @@ private:
     void ShowKindControls();
     void ResetAndClose();
     sms::DevCommandFields ReadFields() const;
+    // What the list shows of a row: the vehicle's name, with its ids and login as the roles above give them.
+    QVariant Cell(int row, int role) const;
+    void ClearRows();
+
+    struct Row {
+        int vehicleId = 0;
+        int devId = 0;
+        QString name;
+        sms::DevLogin login;
+    };
+    std::vector<Row> m_rows;
+    std::unordered_set<int> m_listed;  // the rows' vehicles
 
     int m_nKind = 0;
     int m_nVehicleId = -1;
@@ -91,7 +110,8 @@ private:
     IDevLoginKeeper* m_pPaneDev = nullptr;
     QComboBox* m_pMobile = nullptr;
     QComboBox* m_pCommand = nullptr;
-    QTableWidget* m_pList = nullptr;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     QLineEdit* m_pCloseDelay = nullptr;
     QLineEdit* m_pRestartDelay = nullptr;
     QLineEdit* m_pAddress = nullptr;

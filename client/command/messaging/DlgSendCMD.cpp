@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "command/messaging/CommandRecord.h"
 #include "command/messaging/MessagingCalls.h"
@@ -15,6 +15,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
@@ -25,7 +26,11 @@ CDlgSendCMD::CDlgSendCMD(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     resize(560, 420);
     m_pRecordLabel = MakeLabel(this, kIdRecordLabel, QRect(12, 36, 300, 20));
     m_pRecord = MakeTextEdit(this, kIdRecord, QRect(12, 58, 300, 180), true);
-    m_pList = MakeTable(this, kIdList, QRect(322, 58, 226, 310), 4);
+    m_pRows = new CRowsModel([this] { return static_cast<int>(m_run.Rows().size()); },
+                             [this](int r, int c, int role) { return Cell(r, c, role); }, this);
+    // A tick reaches the run as it changes, however it changes (a click, the space key).
+    m_pRows->SetTick([this](int row, bool ticked) { m_run.Rows()[static_cast<size_t>(row)].checked = ticked; });
+    m_pList = MakeTable(this, kIdList, QRect(322, 58, 226, 310), m_pRows);
     m_pInputLabel = MakeLabel(this, kIdInputLabel, QRect(12, 244, 300, 20));
     m_pInput = MakeTextEdit(this, kIdInput, QRect(12, 266, 300, 102), false);
     m_pSend = MakeButton(this, IDOK, QRect(0, 0, 76, 24));
@@ -34,19 +39,12 @@ CDlgSendCMD::CDlgSendCMD(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
     connect(m_pList, &QWidget::customContextMenuRequested, this,
             [this] { RunListMenu(m_pList, [this](int command) { OnListCommand(command); }); });
-    // A tick reaches the run as it changes, however it changes (a click, the space key), so that the next
-    // refresh from the run keeps it.
-    connect(m_pList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        auto& rows = m_run.Rows();
-        if (item->column() == 0 && item->row() >= 0 && item->row() < static_cast<int>(rows.size()))
-            rows[static_cast<size_t>(item->row())].checked = item->checkState() == Qt::Checked;
-    });
     // A click on the first column turns the row's tick over from what it was at the press (eventFilter): a click
     // on the box itself has turned it already.
     m_pList->viewport()->installEventFilter(this);
-    connect(m_pList, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (QTableWidgetItem* item = column == 0 ? m_pList->item(row, 0) : nullptr)
-            item->setCheckState(m_bPressedChecked ? Qt::Unchecked : Qt::Checked);
+    connect(m_pList, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == 0)
+            m_pRows->setData(index, m_bPressedChecked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     });
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
@@ -67,7 +65,7 @@ bool CDlgSendCMD::OnInitDialog() {
     setWindowTitle(T(69507));
     m_pSend->SetImages();
     SetUpRecordWindow(this, {m_pSend, m_pClose, m_pRecordLabel, m_pInputLabel, m_pInput, m_pList}, 39712, 39713);
-    m_pList->setHorizontalHeaderLabels({T(69101), T(69516), QString(), QString()});
+    m_pRows->SetHeadings({T(69101), T(69516), QString(), QString()});
     m_pList->setColumnWidth(0, 100);
     m_pList->horizontalHeader()->setStretchLastSection(false);
     m_pList->setColumnWidth(1, m_pList->viewport()->width() - 100);
@@ -139,25 +137,32 @@ void CDlgSendCMD::OnCancel() {
 bool CDlgSendCMD::eventFilter(QObject* watched, QEvent* event) {
     // The press on a tick box never reaches the list's press signal, so the tick is read here, before the list.
     if (watched == m_pList->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const QTableWidgetItem* item = m_pList->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        const QTableWidgetItem* tick = item != nullptr ? m_pList->item(item->row(), 0) : nullptr;
-        m_bPressedChecked = tick != nullptr && tick->checkState() == Qt::Checked;
+        const QModelIndex at = m_pList->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const auto& rows = m_run.Rows();
+        m_bPressedChecked =
+            at.isValid() && at.row() < static_cast<int>(rows.size()) && rows[static_cast<size_t>(at.row())].checked;
     }
     return CDlgPopupBase::eventFilter(watched, event);
 }
 
-void CDlgSendCMD::RefreshList() {
-    const auto& rows = m_run.Rows();
-    const QSignalBlocker blocker(m_pList);
-    m_pList->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const auto& row = rows[static_cast<size_t>(r)];
-        SetCell(m_pList, r, 0, row.name);
-        m_pList->item(r, 0)->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
-        SetCell(m_pList, r, 1, row.status);
-        SetCell(m_pList, r, 2, QString::number(row.vehicleId));
-        SetCell(m_pList, r, 3, QString());
+QVariant CDlgSendCMD::Cell(int row, int column, int role) const {
+    const auto& target = m_run.Rows()[static_cast<size_t>(row)];
+    if (role == Qt::CheckStateRole) return target.checked ? Qt::Checked : Qt::Unchecked;
+    if (role != Qt::DisplayRole) return {};
+    switch (column) {
+        case 0:
+            return target.name;
+        case 1:
+            return target.status;
+        case 2:
+            return QString::number(target.vehicleId);
+        default:
+            return QString();
     }
+}
+
+void CDlgSendCMD::RefreshList() {
+    m_pRows->Sync();
 }
 
 void CDlgSendCMD::EnableInput(bool enable) {

@@ -4,6 +4,8 @@
 // vehicles, with each vehicle's status. The map and event panes fill it (position, given id, vehicles) before
 // showing it; device-tree nodes can be dropped on it. Close empties the input and the list and hides it.
 
+#include <QVariant>
+
 #include <memory>
 
 #include "command/messaging/DispatchRun.h"
@@ -13,7 +15,8 @@ class CCxTextButton;
 class COleDropTargetEx;
 class QLabel;
 class QPlainTextEdit;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgSendCMD : public CDlgPopupBase {
     Q_OBJECT
@@ -42,7 +45,7 @@ public:
     CDispatchRun& Run() { return m_run; }
     QPlainTextEdit* Input() const { return m_pInput; }
     QPlainTextEdit* Record() const { return m_pRecord; }
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
     CCxTextButton* SendButton() const { return m_pSend; }
 
 protected:
@@ -52,12 +55,15 @@ protected:
 
 private:
     void RefreshList();
+    // What the list shows of a row: its tick, the vehicle's name and status, the vehicle id in a hidden column.
+    QVariant Cell(int row, int column, int role) const;
     void EnableInput(bool enable);
 
     CDispatchRun m_run;
     QPlainTextEdit* m_pInput = nullptr;
     QPlainTextEdit* m_pRecord = nullptr;
-    QTableWidget* m_pList = nullptr;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     QLabel* m_pRecordLabel = nullptr;
     QLabel* m_pInputLabel = nullptr;
     CCxTextButton* m_pSend = nullptr;

@@ -4,12 +4,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "command/messaging/CommandRecord.h"
 #include "command/messaging/MessagingUi.h"
 #include "controls/CxTextButton.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 
 using namespace messagingui;
 
@@ -18,7 +19,9 @@ CDlgSendSMS::CDlgSendSMS(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     resize(600, 420);
     m_pRecordLabel = MakeLabel(this, kIdRecordLabel, QRect(12, 36, 290, 20));
     m_pRecord = MakeTextEdit(this, kIdRecord, QRect(12, 58, 290, 180), true);
-    m_pList = MakeTable(this, kIdList, QRect(312, 58, 276, 310), 5);
+    m_pRows = new CRowsModel([this] { return static_cast<int>(m_run.Rows().size()); },
+                             [this](int r, int c, int role) { return Cell(r, c, role); }, this);
+    m_pList = MakeTable(this, kIdList, QRect(312, 58, 276, 310), m_pRows);
     m_pInputLabel = MakeLabel(this, kIdInputLabel, QRect(12, 244, 290, 20));
     m_pInput = MakeTextEdit(this, kIdInput, QRect(12, 266, 290, 102), false);
     m_pSend = MakeButton(this, IDOK, QRect(0, 0, 76, 24));
@@ -40,7 +43,7 @@ bool CDlgSendSMS::OnInitDialog() {
     setWindowTitle(T(61002));
     m_pSend->SetImages();
     SetUpRecordWindow(this, {m_pSend, m_pClose, m_pRecordLabel, m_pInputLabel, m_pInput, m_pList}, 10001, 10003);
-    m_pList->setHorizontalHeaderLabels({T(20034), T(61007), T(69516), QString(), QString()});
+    m_pRows->SetHeadings({T(20034), T(61007), T(69516), QString(), QString()});
     for (int c = 0; c < 3; ++c) m_pList->setColumnWidth(c, 90);
     m_pList->setColumnHidden(3, true);
     m_pList->setColumnHidden(4, true);
@@ -70,16 +73,24 @@ void CDlgSendSMS::OnListCommand(int command) {
     RefreshList();
 }
 
-void CDlgSendSMS::RefreshList() {
-    const auto& rows = m_run.Rows();
-    m_pList->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const auto& row = rows[static_cast<size_t>(r)];
-        SetCell(m_pList, r, 0, row.name);
-        SetCell(m_pList, r, 1, row.sim);
-        SetCell(m_pList, r, 2, row.status);
-        SetCell(m_pList, r, 3, QString::number(row.vehicleId));
-        SetCell(m_pList, r, 4, QString());
-        m_pList->item(r, 0)->setData(Qt::UserRole, row.vehicleId);
+QVariant CDlgSendSMS::Cell(int row, int column, int role) const {
+    const auto& target = m_run.Rows()[static_cast<size_t>(row)];
+    if (column == 0 && role == Qt::UserRole) return target.vehicleId;
+    if (role != Qt::DisplayRole) return {};
+    switch (column) {
+        case 0:
+            return target.name;
+        case 1:
+            return target.sim;
+        case 2:
+            return target.status;
+        case 3:
+            return QString::number(target.vehicleId);
+        default:
+            return QString();
     }
+}
+
+void CDlgSendSMS::RefreshList() {
+    m_pRows->Sync();
 }

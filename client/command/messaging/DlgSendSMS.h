@@ -4,6 +4,8 @@
 // device, through the platform; each row shows whether the platform queued it. Targets come from device-tree
 // drops and the map. Close hides it and keeps rows, record and input.
 
+#include <QVariant>
+
 #include <memory>
 
 #include "command/messaging/SmsRun.h"
@@ -13,7 +15,8 @@ class CCxTextButton;
 class COleDropTargetEx;
 class QLabel;
 class QPlainTextEdit;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgSendSMS : public CDlgPopupBase {
     Q_OBJECT
@@ -35,7 +38,7 @@ public:
     CSmsRun& Run() { return m_run; }
     QPlainTextEdit* Input() const { return m_pInput; }
     QPlainTextEdit* Record() const { return m_pRecord; }
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
 
 protected:
     bool OnInitDialog() override;
@@ -44,11 +47,14 @@ protected:
 
 private:
     void RefreshList();
+    // What the list shows of a row: vehicle, SIM number, status, the vehicle id hidden (and as user data).
+    QVariant Cell(int row, int column, int role) const;
 
     CSmsRun m_run;
     QPlainTextEdit* m_pInput = nullptr;
     QPlainTextEdit* m_pRecord = nullptr;
-    QTableWidget* m_pList = nullptr;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     QLabel* m_pRecordLabel = nullptr;
     QLabel* m_pInputLabel = nullptr;
     CCxTextButton* m_pSend = nullptr;

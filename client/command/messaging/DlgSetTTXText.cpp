@@ -2,19 +2,24 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
 
 #include "command/messaging/DlgTTSText.h"
 #include "command/messaging/MessagingUi.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
+#include "controls/RowsModel.h"
 
 using namespace messagingui;
 
 CDlgSetTTXText::CDlgSetTTXText(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_SET_TTS_TEXT"));
     resize(380, 300);
-    m_pList = MakeTable(this, kIdList, QRect(16, 40, 260, 200), 1);
+    m_pRows = new CRowsModel([this] { return static_cast<int>(m_presets.Rows().size()); },
+                             [this](int r, int, int role) { return Cell(r, role); }, this);
+    m_pRows->SetHeadings({QString()});
+    m_pList = MakeTable(this, kIdList, QRect(16, 40, 260, 200), m_pRows);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->horizontalHeader()->hide();
     m_pList->horizontalHeader()->setStretchLastSection(true);
@@ -26,7 +31,7 @@ CDlgSetTTXText::CDlgSetTTXText(QWidget* parent) : CDlgPopupBase(kTemplateId, par
     connect(m_pAdd, &QAbstractButton::clicked, this, [this] { OnAdd(); });
     connect(m_pModify, &QAbstractButton::clicked, this, [this] { OnModify(); });
     connect(m_pDelete, &QAbstractButton::clicked, this, [this] { OnDelete(); });
-    connect(m_pList, &QTableWidget::itemSelectionChanged, this, [this] {
+    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const std::vector<int> rows = SelectedRows(m_pList);
         m_presets.Select(rows.empty() ? -1 : rows.front());
     });
@@ -73,15 +78,16 @@ void CDlgSetTTXText::OnDelete() {
     if (m_presets.DeleteSelected()) Refresh();
 }
 
+QVariant CDlgSetTTXText::Cell(int row, int role) const {
+    const auto& preset = m_presets.Rows()[static_cast<size_t>(row)];
+    if (role == Qt::UserRole) return preset.slot;
+    return role == Qt::DisplayRole ? QVariant(preset.text) : QVariant();
+}
+
 void CDlgSetTTXText::Refresh() {
-    const auto& rows = m_presets.Rows();
     const int selected = m_presets.Selected();
-    const QSignalBlocker blocker(m_pList);
-    m_pList->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        SetCell(m_pList, r, 0, rows[static_cast<size_t>(r)].text);
-        m_pList->item(r, 0)->setData(Qt::UserRole, rows[static_cast<size_t>(r)].slot);
-    }
+    const QSignalBlocker blocker(m_pList->selectionModel());
+    m_pRows->Sync();
     m_pList->clearSelection();
     if (selected >= 0) m_pList->selectRow(selected);
 }

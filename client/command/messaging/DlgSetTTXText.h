@@ -3,15 +3,18 @@
 // The preset sentence list (template 349): up to five text-to-speech sentences, added, changed and deleted
 // through the one-sentence editor; every change is stored at once.
 
-#include "command/messaging/TtsPresets.h"
-#include "controls/DlgPopupBase.h"
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 
+#include "command/messaging/TtsPresets.h"
+#include "controls/DlgPopupBase.h"
+
 class CCxTextButton;
+class CRowsModel;
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 class CDlgSetTTXText : public CDlgPopupBase {
     Q_OBJECT
@@ -33,17 +36,20 @@ public:
     std::function<std::optional<QString>(const QString& sentence)> editor;
 
     CTtsPresets& Presets() { return m_presets; }
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
 
 protected:
     bool OnInitDialog() override;
 
 private:
     void Refresh();
+    // What the list shows of a preset: its sentence, and its slot as user data.
+    QVariant Cell(int row, int role) const;
     std::optional<QString> Edit(const QString& sentence);
 
     CTtsPresets m_presets;
-    QTableWidget* m_pList = nullptr;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     QLabel* m_pLabel = nullptr;
     CCxTextButton* m_pAdd = nullptr;
     CCxTextButton* m_pModify = nullptr;

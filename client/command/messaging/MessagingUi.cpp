@@ -6,11 +6,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -48,12 +49,15 @@ QPlainTextEdit* MakeTextEdit(QWidget* parent, int id, QRect rect, bool readOnly)
     return edit;
 }
 
-QTableWidget* MakeTable(QWidget* parent, int id, QRect rect, int columns) {
-    auto* table = new QTableWidget(0, columns, parent);
+QTableView* MakeTable(QWidget* parent, int id, QRect rect, CRowsModel* model) {
+    auto* table = new QTableView(parent);
+    table->setModel(model);
     table->setGeometry(rect);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
+    // Rows of one height: the view places a fleet of them without measuring each.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->setShowGrid(true);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     table->setFont(g_globalFont.GetNormalFont());
@@ -61,28 +65,19 @@ QTableWidget* MakeTable(QWidget* parent, int id, QRect rect, int columns) {
     return table;
 }
 
-void SetCell(QTableWidget* table, int row, int column, const QString& text) {
-    QTableWidgetItem* item = table->item(row, column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        table->setItem(row, column, item);
-    }
-    item->setText(text);
-}
-
-std::vector<int> SelectedRows(const QTableWidget* table) {
+std::vector<int> SelectedRows(const QAbstractItemView* table) {
     std::vector<int> rows;
     for (const QModelIndex& index : table->selectionModel()->selectedRows()) rows.push_back(index.row());
     return rows;
 }
 
-void RunListMenu(QTableWidget* table, const std::function<void(int command)>& run) {
+void RunListMenu(QAbstractItemView* table, const std::function<void(int command)>& run) {
     QMenu menu(table);
     if (!SelectedRows(table).empty()) {
         menu.addAction(T(39721))->setData(kCmdDeleteSelected);
         menu.addSeparator();
     }
-    if (table->rowCount() > 0) menu.addAction(T(39722))->setData(kCmdDeleteAll);
+    if (table->model()->rowCount() > 0) menu.addAction(T(39722))->setData(kCmdDeleteAll);
     if (menu.actions().isEmpty()) return;
     if (QAction* chosen = menu.exec(QCursor::pos())) run(chosen->data().toInt());
 }

@@ -12,8 +12,10 @@
 class CCxTextButton;
 class COleDropTargetEx;
 class QLabel;
+class CRowsModel;
+class QAbstractItemView;
 class QPlainTextEdit;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace messagingui {
@@ -25,14 +27,13 @@ QString T(int id);
 QLabel* MakeLabel(QWidget* parent, int id, QRect rect);
 CCxTextButton* MakeButton(QWidget* parent, int id, QRect rect);
 QPlainTextEdit* MakeTextEdit(QWidget* parent, int id, QRect rect, bool readOnly);
-// Rows selected whole, not editable, no row numbers; hidden columns stay out of sight.
-QTableWidget* MakeTable(QWidget* parent, int id, QRect rect, int columns);
-// Sets a cell's text, making the item when needed.
-void SetCell(QTableWidget* table, int row, int column, const QString& text);
-std::vector<int> SelectedRows(const QTableWidget* table);
+// A table of the model's rows (which it paints as they are seen, however many there are), selected whole, not
+// editable, no row numbers; hidden columns stay out of sight.
+QTableView* MakeTable(QWidget* parent, int id, QRect rect, CRowsModel* model);
+std::vector<int> SelectedRows(const QAbstractItemView* table);
 // The right-click menu of a target list: with a selected row 32951, a separator and 32952; with rows only
 // 32952; else nothing. Runs the chosen command.
-void RunListMenu(QTableWidget* table, const std::function<void(int command)>& run);
+void RunListMenu(QAbstractItemView* table, const std::function<void(int command)>& run);
 // Lets window take device-tree nodes: the drop hands (kind, value) to add; other data is refused.
 void AcceptNodeDrops(QWidget* window, COleDropTargetEx& target, std::function<void(int kind, int value)> add);
 // Scrolls a record to its end after its text was set.
@@ -45,7 +46,7 @@ struct RecordWindowParts {
     QLabel* recordLabel;
     QLabel* inputLabel;
     QPlainTextEdit* input;
-    QTableWidget* list;
+    QTableView* list;
 };
 // Close's skin images, the two buttons' captions, the labels 39719 and 39720, Send at the bottom left and Close
 // under the list's right edge, and the focus in the input. Send's images are the window's own.

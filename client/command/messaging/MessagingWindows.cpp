@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "command/messaging/DlgCmdSend.h"
 #include "command/messaging/DlgSendCMD.h"
@@ -59,13 +59,14 @@ std::vector<CDispatchRun::Target> CollectCommandTargets() {
     DeviceIdMap devices;
     g_VMgrDevice.CollectDeviceIds(devices, kOnline, kDeviceType2, kTakesDispatch);
     std::vector<CDispatchRun::Target> targets;
+    std::unordered_set<int32_t> listed;
+    listed.reserve(devices.size());
     for (const auto& [id, device] : devices) {
         const auto vehicle = device->FindVehicle();
         if (!vehicle) continue;
         const int32_t vehicleId = vehicle->GetId();
         // A vehicle with two such devices is one row.
-        if (std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.vehicleId == vehicleId; }))
-            continue;
+        if (!listed.insert(vehicleId).second) continue;
         targets.push_back({vehicleId, vehicle->GetDisplayName().left(kTargetNameChars)});
     }
     return targets;

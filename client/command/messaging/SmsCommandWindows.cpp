@@ -95,20 +95,26 @@ int ShowDevSendMessage() {
     return shown ? 1 : 0;
 }
 
-void AddSmsTarget(int vehicleId, int kind, bool single) {
+// The vehicles of an SMS entry, each after its device login, listed at once (one refresh however many); the
+// window keeps the last vehicle and login as its current ones. One vehicle listed already is told (61021).
+void AddSmsTargets(const std::vector<int32_t>& vehicleIds, int kind, bool single) {
     CDlgDevSendMessage* window = GetDevSendMessage();
-    window->SelectCommandKind(kind);
-    if (window->HasVehicle(vehicleId)) {
-        if (single) controls::ShowMsgTipById(0, 61021);
-        return;
-    }
     IDevLoginKeeper* pane = PaneDev();
-    QString user;
-    QString password;
-    if (!sms::AskDevLogin(vehicleId, pane, nullptr, &user, &password)) return;
-    window->SetDevice(vehicleId, user, password);
-    window->AddTargets(3, vehicleId);
-    window->SetPaneDev(pane);
+    if (!vehicleIds.empty()) window->SelectCommandKind(kind);
+    std::vector<std::pair<int, sms::DevLogin>> targets;
+    for (const int32_t vehicleId : vehicleIds) {
+        if (window->HasVehicle(vehicleId)) {
+            if (single) controls::ShowMsgTipById(0, 61021);
+            continue;
+        }
+        QString user;
+        QString password;
+        if (!sms::AskDevLogin(vehicleId, pane, nullptr, &user, &password)) continue;
+        window->SetDevice(vehicleId, user, password);
+        window->SetPaneDev(pane);
+        targets.emplace_back(vehicleId, sms::DevLogin{user, password});
+    }
+    window->AddVehicles(targets);
 }
 
 }  // namespace
@@ -117,11 +123,11 @@ void OpenSmsCommandWindow(int kind, int vehicleId, int groupId) {
     QTimer::singleShot(0, QCoreApplication::instance(), [kind, vehicleId, groupId] {
         ShowDevSendMessage();
         if (g_VehicleBaseMgr.FindVehicleById(vehicleId)) {
-            AddSmsTarget(vehicleId, kind, true);
+            AddSmsTargets({vehicleId}, kind, true);
             return;
         }
         const int targets = groupId > 0 ? targetvehicles::kGroup : targetvehicles::kEveryVehicle;
-        for (const int32_t id : targetvehicles::Collect(targets, groupId)) AddSmsTarget(id, kind, false);
+        AddSmsTargets(targetvehicles::Collect(targets, groupId), kind, false);
     });
 }
 

@@ -1,8 +1,8 @@
-#include "command/messaging/EraseRows.h"
 #include "command/messaging/SmsRun.h"
 
 #include <algorithm>
 
+#include "command/messaging/EraseRows.h"
 #include "command/messaging/MessagingCalls.h"
 #include "command/messaging/TargetVehicles.h"
 #include "command/messaging/TextRequest.h"
@@ -14,7 +14,9 @@
 #include "platform/CodePage.h"
 
 void CSmsRun::AddTargets(int kind, int32_t value) {
-    for (const int32_t id : targetvehicles::Collect(kind, value)) AddTarget(id);
+    const std::vector<int32_t> ids = targetvehicles::Collect(kind, value);
+    auto listed = targetvehicles::Listed(m_rows, ids.size(), [](const Row& row) { return row.vehicleId; });
+    for (const int32_t id : ids) Add(id, listed);
 }
 
 bool CSmsRun::HasVehicle(int32_t vehicleId) const {
@@ -22,8 +24,13 @@ bool CSmsRun::HasVehicle(int32_t vehicleId) const {
 }
 
 bool CSmsRun::AddTarget(int32_t vehicleId) {
+    auto listed = targetvehicles::Listed(m_rows, 1, [](const Row& row) { return row.vehicleId; });
+    return Add(vehicleId, listed);
+}
+
+bool CSmsRun::Add(int32_t vehicleId, std::unordered_set<int32_t>& listed) {
     const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-    if (!vehicle || HasVehicle(vehicleId)) return false;
+    if (!vehicle || !listed.insert(vehicleId).second) return false;
     const auto device = vehicle->GetMainDevice();
     m_rows.push_back(
         {vehicleId, vehicle->GetDisplayName(), device ? AnsiToQString(device->GetShortTextRaw()) : QString(), {}});
@@ -31,7 +38,7 @@ bool CSmsRun::AddTarget(int32_t vehicleId) {
 }
 
 void CSmsRun::DeleteRows(std::vector<int> rows) {
-    EraseRows(m_rows, std::move(rows));
+    EraseRows(m_rows, rows);
 }
 
 bool CSmsRun::Send(const QString& text) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class CSmsRun {
@@ -23,7 +24,7 @@ public:
         QString status;
     };
 
-    // Kind 1 every vehicle, 2 a group's vehicles, 3 one vehicle; each known vehicle once.
+    // Kind 1 every vehicle, 2 a group's vehicles, 3 one vehicle; each known vehicle once, a fleet in one pass.
     void AddTargets(int kind, int32_t value);
     // Appends a known vehicle not yet listed; false otherwise.
     bool AddTarget(int32_t vehicleId);
@@ -37,5 +38,8 @@ public:
     bool Send(const QString& text);
 
 private:
+    // listed: the rows' vehicle ids.
+    bool Add(int32_t vehicleId, std::unordered_set<int32_t>& listed);
+
     std::vector<Row> m_rows;
 };

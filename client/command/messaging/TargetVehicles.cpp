@@ -1,28 +1,26 @@
 #include "command/messaging/TargetVehicles.h"
 
+#include <algorithm>
 #include <set>
-#include <string>
 
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
 namespace targetvehicles {
 
-std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits) {
+std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits, size_t limit) {
     std::vector<int32_t> ids;
-    std::set<std::string> idnos;
+    std::set<int32_t> groupIds;
     switch (kind) {
         case kEveryVehicle:
-            g_VehicleBaseMgr.CollectVehicles(idnos, onlineBits, typeBits);
             break;
         case kGroup: {
             model::DevListGroup group;
             GroupRecordMap ancestors;
             GroupRecordMap subTree;
             if (!g_VehicleBaseMgr.GetGroupTree(value, group, ancestors, subTree)) return ids;
-            std::set<int32_t> groupIds;
+            groupIds.insert(value);
             for (const auto& [id, record] : subTree) groupIds.insert(id);
-            g_VehicleBaseMgr.CollectVehiclesOfGroups(value, groupIds, idnos, onlineBits, typeBits);
             break;
         }
         case kVehicle:
@@ -31,8 +29,14 @@ std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint3
         default:
             return ids;
     }
-    for (const std::string& idno : idnos)
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) ids.push_back(vehicle->GetId());
+    // The registry's list is in IDNO order: a fleet is chosen in one walk, without a look-up a vehicle.
+    const auto vehicles = g_VehicleBaseMgr.CopyVehicleList();
+    ids.reserve(std::min(limit, vehicles.size()));
+    for (const auto& vehicle : vehicles) {
+        if (ids.size() >= limit) break;
+        if (kind == kGroup && groupIds.count(vehicle->GetGroupId()) == 0) continue;
+        if (CVehicleBaseMgr::MatchesFilter(*vehicle, onlineBits, typeBits)) ids.push_back(vehicle->GetId());
+    }
     return ids;
 }
 

@@ -5,7 +5,10 @@
 // looked up). Kinds 1 and 2 take the vehicles the online and device-type bits choose (the model's collect
 // bits; by default online and offline vehicles of all four device types); any other kind names none.
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <unordered_set>
 #include <vector>
 
 namespace targetvehicles {
@@ -18,7 +21,18 @@ constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
 constexpr uint32_t kTypes1And3 = 0x11;
 
+// At most limit vehicles (the first ones in IDNO order).
 std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits = kOnlineAndOffline,
-                             uint32_t typeBits = kEveryType);
+                             uint32_t typeBits = kEveryType, size_t limit = std::numeric_limits<size_t>::max());
+
+// The ids (vehicle or device, as key gives them) of a window's rows, room made for more: adding a fleet refuses
+// a second row of one id by a look-up, not by a walk over the rows.
+template <class Row, class Key>
+std::unordered_set<int32_t> Listed(const std::vector<Row>& rows, size_t more, Key key) {
+    std::unordered_set<int32_t> ids;
+    ids.reserve(rows.size() + more);
+    for (const Row& row : rows) ids.insert(key(row));
+    return ids;
+}
 
 }  // namespace targetvehicles

@@ -5,12 +5,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 
-#include <algorithm>
-#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "command/CommandMessages.h"
+#include "command/messaging/EraseRows.h"
+#include "command/messaging/MessagingUi.h"
 #include "command/parameters/DlgPrarmerConfDevSel.h"
 #include "command/parameters/ParamConfTexts.h"
 #include "command/parameters/ParamTempFile.h"
@@ -19,6 +21,7 @@
 #include "controls/CxLongTextButton.h"
 #include "controls/CxTextButton.h"
 #include "controls/GlobalFont.h"
+#include "controls/RowsModel.h"
 #include "foundation/Language.h"
 #include "linkara/linkara.h"
 #include "model/DevBase.h"
@@ -58,12 +61,11 @@ const QString kSuccess = QStringLiteral("SUCCESS");
 CDlgParamerMutConf::CDlgParamerMutConf(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_PARAMER_MUTCONF"));
     resize(900, 460);
-    m_pList = new QTableWidget(0, 5, this);
-    platform::ui::SetDlgCtrlID(m_pList, kIdList);
-    m_pList->setGeometry(12, 40, 876, 300);
-    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pList->verticalHeader()->hide();
+    m_pRows = new CRowsModel([this] { return RowCount(); }, [this](int r, int c, int role) { return Cell(r, c, role); },
+                             this);
+    m_pRows->SetHeadings({QString(), QString(), QString(), QString(), QString()});
+    m_pList = messagingui::MakeTable(this, kIdList, QRect(12, 40, 876, 300), m_pRows);
+    m_pList->setContextMenuPolicy(Qt::DefaultContextMenu);
     const int widths[] = {90, 110, 100, 570, 0};
     for (int c = 0; c < 5; ++c) m_pList->setColumnWidth(c, widths[c]);
     m_pList->setColumnHidden(kColumnDone, true);
@@ -149,11 +151,9 @@ bool CDlgParamerMutConf::OnInitDialog() {
     if (auto* group = findChild<QGroupBox*>()) group->setTitle(CLanguage::Text(kTextModeGroup));
     m_pModeChanged->setText(CLanguage::Text(kTextModeChanged));
     m_pModeAll->setText(CLanguage::Text(kTextModeAll));
-    m_pList->setHorizontalHeaderLabels({CLanguage::Text(kTextColumnName), CLanguage::Text(kTextColumnKind),
-                                        CLanguage::Text(kTextParamConfConfigure), CLanguage::Text(kTextColumnState),
-                                        QString()});
-    if (m_pVehicles != nullptr)
-        for (int id : *m_pVehicles) AddRow(id, false);
+    m_pRows->SetHeadings({CLanguage::Text(kTextColumnName), CLanguage::Text(kTextColumnKind),
+                          CLanguage::Text(kTextParamConfConfigure), CLanguage::Text(kTextColumnState), QString()});
+    if (m_pVehicles != nullptr) AddRows(*m_pVehicles, false);
     if (m_pPlugin == nullptr || m_pPlugin->SaveLocalCfgFile(m_strUploadPath, 1) == 0) {
         m_pModeChanged->setEnabled(false);
         m_bNoChanges = true;
@@ -163,45 +163,69 @@ bool CDlgParamerMutConf::OnInitDialog() {
     return true;
 }
 
-void CDlgParamerMutConf::AddRow(int vehicleId, bool videoKindIsDavu) {
-    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-    const int row = m_pList->rowCount();
-    m_pList->insertRow(row);
-    for (int c = 0; c < 5; ++c) m_pList->setItem(row, c, new QTableWidgetItem());
-    m_pList->item(row, 0)->setData(Qt::UserRole, vehicleId);
-    if (vehicle) {
-        SetCell(row, 0, vehicle->GetDisplayName());
-        if (vehicle->IsMainDevType1() || (videoKindIsDavu && vehicle->IsMainDevVideoKind())) {
-            SetCell(row, 1, QStringLiteral("DAVU"));
-        } else if (vehicle->IsMainDevGpsKind()) {
-            SetCell(row, 1, CLanguage::Text(kTextGpsKind));
+void CDlgParamerMutConf::AddRows(const std::vector<int>& vehicleIds, bool videoKindIsDavu) {
+    if (vehicleIds.empty()) return;
+    const QString waiting = CLanguage::Text(kTextWaiting);
+    const QString gpsKind = CLanguage::Text(kTextGpsKind);
+    m_rows.reserve(m_rows.size() + vehicleIds.size());
+    for (const int vehicleId : vehicleIds) {
+        Row row;
+        row.vehicleId = vehicleId;
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId)) {
+            row.texts[0] = vehicle->GetDisplayName();
+            if (vehicle->IsMainDevType1() || (videoKindIsDavu && vehicle->IsMainDevVideoKind()))
+                row.texts[1] = QStringLiteral("DAVU");
+            else if (vehicle->IsMainDevGpsKind())
+                row.texts[1] = gpsKind;
         }
+        row.texts[kColumnState] = waiting;
+        m_rows.push_back(std::move(row));
     }
-    SetCell(row, kColumnState, CLanguage::Text(kTextWaiting));
+    m_pRows->Sync();
 }
 
 void CDlgParamerMutConf::OnListAdded() {
     if (m_pVehicles == nullptr) return;
-    const bool fresh = m_pList->rowCount() == 0;
-    std::vector<int> shown;
-    for (int r = 0; r < m_pList->rowCount(); ++r) shown.push_back(m_pList->item(r, 0)->data(Qt::UserRole).toInt());
-    for (int id : *m_pVehicles)
-        if (fresh || std::find(shown.begin(), shown.end(), id) == shown.end()) AddRow(id, !fresh);
+    if (m_rows.empty()) {
+        AddRows(*m_pVehicles, false);
+        return;
+    }
+    std::unordered_set<int> shown;
+    shown.reserve(m_rows.size());
+    for (const Row& row : m_rows) shown.insert(row.vehicleId);
+    std::vector<int> added;
+    for (const int id : *m_pVehicles)
+        if (shown.count(id) == 0) added.push_back(id);
+    AddRows(added, true);
+}
+
+QVariant CDlgParamerMutConf::Cell(int row, int column, int role) const {
+    const Row& shown = m_rows[static_cast<size_t>(row)];
+    if (column == 0 && role == Qt::UserRole) return shown.vehicleId;
+    if (role != Qt::DisplayRole || column < 0 || column >= 5) return {};
+    return shown.texts[column];
 }
 
 QString CDlgParamerMutConf::CellText(int row, int column) const {
-    const QTableWidgetItem* item = m_pList->item(row, column);
-    return item != nullptr ? item->text() : QString();
+    if (row < 0 || row >= RowCount() || column < 0 || column >= 5) return {};
+    return m_rows[static_cast<size_t>(row)].texts[column];
 }
 
 void CDlgParamerMutConf::SetCell(int row, int column, const QString& text) {
-    if (QTableWidgetItem* item = m_pList->item(row, column)) item->setText(text);
+    if (row < 0 || row >= RowCount() || column < 0 || column >= 5) return;
+    m_rows[static_cast<size_t>(row)].texts[column] = text;
+    m_pRows->Sync();
 }
 
-void CDlgParamerMutConf::ResetRow(int row) {
-    SetCell(row, kColumnProgress, QString());
-    SetCell(row, kColumnState, CLanguage::Text(kTextWaiting));
-    SetCell(row, kColumnDone, QString());
+void CDlgParamerMutConf::ResetRows(bool keepDone) {
+    const QString waiting = CLanguage::Text(kTextWaiting);
+    for (Row& row : m_rows) {
+        if (keepDone && row.texts[kColumnDone] == kSuccess) continue;
+        row.texts[kColumnProgress].clear();
+        row.texts[kColumnState] = waiting;
+        row.texts[kColumnDone].clear();
+    }
+    m_pRows->Sync();
 }
 
 void CDlgParamerMutConf::OnModeChanged() {
@@ -214,24 +238,34 @@ void CDlgParamerMutConf::OnModeAll() {
 }
 
 void CDlgParamerMutConf::OnDeleteSelected() {
-    bool removed = false;
-    for (int r = m_pList->rowCount() - 1; r >= 0; --r) {
-        if (!m_pList->item(r, 0)->isSelected()) continue;
-        const int id = m_pList->item(r, 0)->data(Qt::UserRole).toInt();
-        m_pList->removeRow(r);
-        if (m_pVehicles != nullptr) {
-            const auto it = std::find(m_pVehicles->begin(), m_pVehicles->end(), id);
-            if (it != m_pVehicles->end()) m_pVehicles->erase(it);
+    const std::vector<int> selected = messagingui::SelectedRows(m_pList);
+    if (selected.empty()) return;
+    // Each deleted row takes one entry of its vehicle off the list, the first one, in one pass over each.
+    std::unordered_map<int, int> dropped;
+    for (const int row : selected)
+        if (row >= 0 && row < RowCount()) ++dropped[m_rows[static_cast<size_t>(row)].vehicleId];
+    EraseRows(m_rows, selected);
+    if (m_pVehicles != nullptr) {
+        std::vector<int> kept;
+        kept.reserve(m_pVehicles->size());
+        for (const int id : *m_pVehicles) {
+            const auto it = dropped.find(id);
+            if (it != dropped.end() && it->second > 0) {
+                --it->second;
+                continue;
+            }
+            kept.push_back(id);
         }
-        removed = true;
+        m_pVehicles->swap(kept);
     }
-    if (!removed) return;
+    m_pRows->Sync();
     m_bChangedDone = m_bAllDone = m_nLastMode == m_nMode;
     if (!m_bNoChanges) m_bChangedDone = m_bAllDone = false;
 }
 
 void CDlgParamerMutConf::OnClearList() {
-    m_pList->setRowCount(0);
+    m_rows.clear();
+    m_pRows->Sync();
     if (m_pVehicles != nullptr) m_pVehicles->clear();
     m_bChangedDone = m_bAllDone = false;
 }
@@ -251,7 +285,7 @@ void CDlgParamerMutConf::OnConfigure() {
         ShowMsgTipById(kTextModeGroup, MsgTipOk);
         return;
     }
-    if (m_pList->rowCount() == 0) {
+    if (m_rows.empty()) {
         ShowMsgTipById(kTextEmptyList, MsgTipOk);
         return;
     }
@@ -259,16 +293,14 @@ void CDlgParamerMutConf::OnConfigure() {
     if (DoneFlag() || sameMode) {
         // A repeated run applies the uploaded file again; one that is still applying stops first.
         StopApply();
-        if (sameMode)
-            for (int r = 0; r < m_pList->rowCount(); ++r)
-                if (CellText(r, kColumnDone) != kSuccess) ResetRow(r);
+        if (sameMode) ResetRows(true);
         m_nCurrentRow = -1;
         m_bRunning = true;
         m_pConfigure->SetButtonText(CLanguage::Text(kTextParamConfRunning));
         ApplyNext();
         return;
     }
-    for (int r = 0; r < m_pList->rowCount(); ++r) ResetRow(r);
+    ResetRows(false);
     StartOrStop();
 }
 
@@ -352,7 +384,7 @@ void CDlgParamerMutConf::OnUploadMsg(int code, int param) {
 void CDlgParamerMutConf::ApplyNext() {
     for (;;) {
         ++m_nCurrentRow;
-        if (m_nCurrentRow >= m_pList->rowCount()) {
+        if (m_nCurrentRow >= RowCount()) {
             if (isMinimized()) showNormal();
             StopApply();
             SetStatus(CLanguage::Text(kTextParamConfApplied));
@@ -368,7 +400,7 @@ void CDlgParamerMutConf::ApplyNext() {
         }
         const int row = m_nCurrentRow;
         if (CellText(row, kColumnDone) == kSuccess) continue;
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_pList->item(row, 0)->data(Qt::UserRole).toInt());
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(m_rows[static_cast<size_t>(row)].vehicleId);
         const auto device = vehicle ? vehicle->GetMainDevice() : nullptr;
         // A vehicle that is off line, or no longer in the fleet, is skipped and tried again by the next run.
         if (!vehicle || !device || !vehicle->IsOnline()) {

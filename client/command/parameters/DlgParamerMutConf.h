@@ -8,6 +8,7 @@
 // WM_CFG_SETDEV_MSG) by the same callbacks the parameter window uses.
 
 #include <QString>
+#include <QVariant>
 
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ class CCxTextButton;
 class CPluginDeviceConfigEntity;
 class QLabel;
 class QRadioButton;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgParamerMutConf : public CDlgPopupBase {
     Q_OBJECT
@@ -60,7 +62,8 @@ public:
     bool IsApplying() const { return m_hSetCfg != nullptr; }
     int UploadCount() const { return m_nUploads; }
     int ServerFileNumber() const { return m_nServerFileNumber; }
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
     QString CellText(int row, int column) const;
     const QString& FullCopyPath() const { return m_strFullCopyPath; }
 
@@ -69,8 +72,16 @@ protected:
     void OnCancel() override;
 
 private:
-    void AddRow(int vehicleId, bool videoKindIsDavu);
-    void ResetRow(int row);
+    // One target: the vehicle and the texts of its columns (name, kind, progress, state, done).
+    struct Row {
+        int vehicleId = 0;
+        QString texts[5];
+    };
+    // Rows for the vehicles, all at once (one refresh however many).
+    void AddRows(const std::vector<int>& vehicleIds, bool videoKindIsDavu);
+    QVariant Cell(int row, int column, int role) const;
+    // Every row waiting again; with keepDone the rows done stay so.
+    void ResetRows(bool keepDone);
     void SetCell(int row, int column, const QString& text);
     void StartOrStop();
     void StartUpload();
@@ -104,7 +115,9 @@ private:
     int m_nUploads = 0;
     CPluginDeviceConfigEntity* m_pPlugin = nullptr;
 
-    QTableWidget* m_pList = nullptr;
+    std::vector<Row> m_rows;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     CCxTextButton* m_pConfigure = nullptr;
     CCxTextButton* m_pClose = nullptr;
     CCxTextButton* m_pDelete = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "command/CommandMessages.h"
 #include "command/parameters/DlgParamerMutConf.h"
@@ -56,7 +56,7 @@ bool CDlgPrarmerConfDevSel::OnInitDialog() {
     m_pCancel->SetButtonText(CLanguage::Text(kTextCancel));
     CenterButtonRow(this, {m_pOk, m_pCancel});
     m_look.Apply(m_pTree, true);
-    g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, 0, 1);
+    m_fill.Start(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 1);
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, this, 0);
     m_bRegistered = true;
     return true;
@@ -67,8 +67,10 @@ void CDlgPrarmerConfDevSel::OnOK() {
     CDlgDevList::CollectCheckedVehicles(*m_pTree, checked);
     m_nChecked = static_cast<int>(checked.size());
     if (m_pTargets != nullptr) {
+        // The whole fleet ticked is checked against the list by a look-up per vehicle, not a walk.
+        std::unordered_set<int> listed(m_pTargets->begin(), m_pTargets->end());
         for (int id : checked)
-            if (std::find(m_pTargets->begin(), m_pTargets->end(), id) == m_pTargets->end()) m_pTargets->push_back(id);
+            if (listed.insert(id).second) m_pTargets->push_back(id);
         if (m_nChecked > 0)
             SendMessage(platform::ui::HwndOf(parentWidget()), WM_CFG_LIST_ADDED, reinterpret_cast<WPARAM>(m_pTargets),
                         0);

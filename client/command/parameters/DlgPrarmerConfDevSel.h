@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/DlgPopupBase.h"
+#include "devtree/SlicedTreeFill.h"
 #include "devtree/pickers/PickerTreeLook.h"
 
 class CCxTextButton;
@@ -34,6 +35,8 @@ public:
     void SetTargetList(std::vector<int>* targets) { m_pTargets = targets; }
 
     CDGTreeCtrl* Tree() const { return m_pTree; }
+    // The tree's vehicles are still coming in (a large fleet's, over slices of the event loop).
+    bool IsFilling() const { return m_fill.IsRunning(); }
     const std::vector<int>& SelectedVehicles() const { return m_selected; }
     int CheckedCount() const { return m_nChecked; }
     const QString& CopyPath() const { return m_strCopyPath; }
@@ -51,6 +54,7 @@ private:
     QString m_strUploadPath;
     CPluginDeviceConfigEntity* m_pPlugin = nullptr;
     bool m_bRegistered = false;
+    CSlicedTreeFill m_fill;  // the vehicles of a large fleet come in after the window shows
 
     CDGTreeCtrl* m_pTree = nullptr;
     CCxTextButton* m_pOk = nullptr;

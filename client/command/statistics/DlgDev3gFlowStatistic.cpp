@@ -20,6 +20,9 @@ namespace {
 using flow::Mb;
 using flow::Text;
 
+// Reads a turn of the event loop: each is a command the library queues; a slice of them is a short block.
+constexpr size_t kReadsPerSlice = 500;
+
 }  // namespace
 
 CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
@@ -39,6 +42,9 @@ CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(
     platform::ui::SetDlgCtrlID(m_pClose, IDCANCEL);
     m_pClose->setGeometry(495, 380, 90, 26);
     connect(m_pExport, &QAbstractButton::clicked, this, [this] { OnExport(); });
+    m_sending.setInterval(0);
+    m_sending.setSingleShot(true);
+    connect(&m_sending, &QTimer::timeout, this, [this] { SendReads(); });
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
@@ -51,7 +57,9 @@ CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(
 }
 
 CDlgDev3gFlowStatistic::~CDlgDev3gFlowStatistic() {
+    m_sending.stop();
     for (auto& reader : m_readers) reader->ReleaseHandle();
+    m_known.clear();
     m_readers.clear();
 }
 
@@ -79,21 +87,36 @@ bool CDlgDev3gFlowStatistic::OnInitDialog() {
     m_pList->SetKeyColumns(5, 6);
 
     m_pExport->setEnabled(false);
-    for (const auto& [idno, vehicle] : m_vehicles) {
+    m_readers.reserve(m_vehicles.size());
+    m_known.reserve(m_vehicles.size());
+    m_nextVehicle = m_vehicles.begin();
+    m_bSending = true;
+    SendReads();
+    return true;
+}
+
+void CDlgDev3gFlowStatistic::SendReads() {
+    for (size_t taken = 0; taken < kReadsPerSlice && m_nextVehicle != m_vehicles.end(); ++m_nextVehicle) {
+        const std::shared_ptr<CVehicleBase>& vehicle = m_nextVehicle->second;
         const DevicePtr device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
         if (!device || device->IsDvs()) continue;
         auto reader = std::make_unique<CDevGet3gInfo>();
         reader->Read(device, platform::ui::HwndOf(this));
+        m_known.insert(reader.get());
         m_readers.push_back(std::move(reader));
+        ++taken;
     }
+    if (m_nextVehicle != m_vehicles.end()) {
+        m_sending.start();
+        return;
+    }
+    m_bSending = false;
     m_pExport->setEnabled(true);
-    return true;
 }
 
 void CDlgDev3gFlowStatistic::OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader) {
     if (!msg) return;
-    const bool known =
-        std::any_of(m_readers.begin(), m_readers.end(), [reader](const auto& kept) { return kept.get() == reader; });
+    const bool known = m_known.count(reader) != 0;
     if (known && msg->nResult == 0 && msg->nWord[0] != 0 && reader->GetDevice()) {
         const DevicePtr& device = reader->GetDevice();
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(device->GetId());

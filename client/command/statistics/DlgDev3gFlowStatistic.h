@@ -2,9 +2,13 @@
 
 // The mobile-data usage and limits of a set of vehicles (template 253): one read (CDevGet3gInfo) per main
 // device that is no DVS, one row per device that answers while online, in the order of the answers; the
-// list exports to a workbook (its two hidden columns stay out).
+// list exports to a workbook (its two hidden columns stay out). The reads go out in slices of the event loop,
+// so a whole fleet's keep the window answering; Export is enabled once they are all out.
+
+#include <QTimer>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "command/statistics/DevGet3gInfo.h"
@@ -30,6 +34,8 @@ public:
 
     CXListCtrl* List() const { return m_pList; }
     size_t ReaderCount() const { return m_readers.size(); }
+    // Reads are still going out.
+    bool IsSending() const { return m_bSending; }
     CCxTextButton* ExportButton() const { return m_pExport; }
 
 protected:
@@ -37,9 +43,15 @@ protected:
 
 private:
     void OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader);
+    // One slice of the reads still to go out.
+    void SendReads();
 
     VehicleMap m_vehicles;
+    VehicleMap::const_iterator m_nextVehicle;  // the next vehicle whose device is read
+    bool m_bSending = false;
+    QTimer m_sending;
     std::vector<std::unique_ptr<CDevGet3gInfo>> m_readers;
+    std::unordered_set<const CDevGet3gInfo*> m_known;  // the readers, looked up by an answer
     CXListCtrl* m_pList = nullptr;
     QLabel* m_pLabel = nullptr;
     CCxTextButton* m_pExport = nullptr;

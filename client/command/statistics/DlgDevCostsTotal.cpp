@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstddef>
 #include <set>
 
 #include "services/ExcelExport.h"
@@ -11,6 +13,8 @@
 #include "controls/CommCtrl.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
+#include "controls/MergeSort.h"
+#include "controls/StatusListRules.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "model/VehicleBase.h"
@@ -36,6 +40,14 @@ struct Column {
 void AddColumns(CXListCtrl* list, std::initializer_list<Column> columns) {
     int c = 0;
     for (const Column& column : columns) list->InsertColumn(c++, column.heading, column.format, column.width);
+}
+
+// Rows sorted together while a page is filled.
+constexpr size_t kSortRun = 4096;
+
+// A row's cell as the page's list shows it: its status column the word of the row's status.
+QString CellOf(const Row& row, int column, int statusColumn) {
+    return column == statusColumn ? controls::StatusWord(row.status) : row.cells.value(column);
 }
 
 }  // namespace
@@ -143,16 +155,66 @@ void CDlgDevCostsTotal::SelectPage(int page, bool force) {
 void CDlgDevCostsTotal::ShowCurrentPage() {
     CXListCtrl* current = ListOfPage(m_nPage);
     for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) {
-        list->DeleteAllItems();
+        if (list->GetItemCount() > 0) list->DeleteAllItems();
         list->setVisible(list == current);
     }
+    m_pExport->setEnabled(false);
+    m_rows.clear();
+    m_sortCells.Clear();
+    m_order.clear();
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles;
+    vehicles.reserve(m_vehicles.size());
+    for (const auto& [idno, vehicle] : m_vehicles) vehicles.push_back(vehicle);
+    const auto page = static_cast<Page>(m_nPage);
+    const int sortColumn = current->m_nSortColumn;
     const int statusColumn = current->m_nStatusColumn;
-    for (const Row& row : FillPage(static_cast<Page>(m_nPage), m_vehicles, g_VehicleBaseMgr)) {
-        const int item = current->InsertItem(current->GetItemCount(), row.cells.value(0));
-        for (int c = 1; c < row.cells.size(); ++c) current->SetItemText(item, c, row.cells[c]);
-        if (statusColumn >= 0) current->SetItemStatus(item, row.status);
-    }
-    current->Resort();
+    m_walk.Start(
+        std::move(vehicles),
+        [this, page, sortColumn, statusColumn](const CVehicleBase& vehicle) {
+            auto row = PageRow(page, vehicle, g_VehicleBaseMgr);
+            if (!row) return;
+            // The text the list sorts this row by, taken apart now, in the slice that made the row; a run of rows
+            // sorted as soon as it is full.
+            m_sortCells.Add(CellOf(*row, sortColumn, statusColumn).left(CXListCtrl::kMaxCellChars));
+            m_order.push_back(static_cast<uint32_t>(m_rows.size()));
+            m_rows.push_back(std::move(*row));
+            if (m_order.size() % kSortRun == 0) SortRun(m_order.size() - kSortRun);
+        },
+        [this](bool) { ShowRows(); });
+}
+
+int CDlgDevCostsTotal::CompareRows(uint32_t a, uint32_t b) const {
+    const CXListCtrl* current = ListOfPage(m_nPage);
+    return current->m_bSortAscending ? m_sortCells.Compare(a, b) : m_sortCells.Compare(b, a);
+}
+
+void CDlgDevCostsTotal::SortRun(size_t first) {
+    std::vector<uint32_t> run(m_order.begin() + static_cast<std::ptrdiff_t>(first), m_order.end());
+    controls::StableMergeSort(run, [this](uint32_t a, uint32_t b) { return CompareRows(a, b); });
+    std::copy(run.begin(), run.end(), m_order.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+void CDlgDevCostsTotal::ShowRows() {
+    // The rows in the list's order, as its sort by its column orders them: the runs sorted as the rows came are
+    // merged (the merge sort's later passes), and the rows handed over in that order.
+    const size_t full = m_order.size() - m_order.size() % kSortRun;
+    if (full < m_order.size()) SortRun(full);
+    controls::StableMergeSort(
+        m_order, [this](uint32_t a, uint32_t b) { return CompareRows(a, b); }, kSortRun);
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (const uint32_t at : m_order) sorted.push_back(std::move(m_rows[at]));
+    m_rows.swap(sorted);
+    m_order.clear();
+    m_sortCells.Clear();
+    // The page's rows stay the window's: the list reads the cells of the rows it shows (a fleet's page costs no
+    // second copy of its texts), its status column the word of the row's status.
+    CXListCtrl* current = ListOfPage(m_nPage);
+    const int statusColumn = current->m_nStatusColumn;
+    current->Model()->SetOwnerData(static_cast<int>(m_rows.size()), [this, statusColumn](int row, int column) {
+        return CellOf(m_rows[static_cast<size_t>(row)], column, statusColumn);
+    });
+    current->ShowSortedBy(current->m_nSortColumn, current->m_bSortAscending);
     m_pExport->setEnabled(current->GetItemCount() > 0);
     FitShownList();
 }

@@ -3,11 +3,17 @@
 // The vehicle state statistics (dialog 365): the opener's vehicles sorted into four pages (storage media,
 // offline status, lost, costs), each a status list rebuilt from the fleet model whenever its page is shown,
 // and the current page exported to a spreadsheet. Sends no request; one modal run; opens on costs. UI thread.
+// A page's rows are taken a slice of the event loop at a time (a small set's at once) and shown together, sorted,
+// when the last slice is through; Export waits for them.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "command/statistics/StateStatistics.h"
 #include "controls/DlgPopupBase.h"
+#include "controls/StatusListRules.h"
+#include "devtree/VehicleWalk.h"
 #include "model/VehicleBaseMgr.h"
 
 class CCxButton;
@@ -35,6 +41,8 @@ public:
 
     void SelectPage(int page, bool force);
     int CurrentPage() const { return m_nPage; }
+    // The shown page's rows are still being taken.
+    bool IsFilling() const { return m_walk.IsRunning(); }
     // The list of a page (pages 0 and 3 share one).
     CXListCtrl* ListOfPage(int page) const;
     CCxTextButton* ExportButton() const { return m_pExport; }
@@ -47,10 +55,20 @@ protected:
 
 private:
     void ShowCurrentPage();
+    // The page's rows are all in: shown, sorted.
+    void ShowRows();
+    // Rows a and b as the list's sort compares them (by the texts of its sort column).
+    int CompareRows(uint32_t a, uint32_t b) const;
+    // Sorts the rows' order from first to its end.
+    void SortRun(size_t first);
     void FitShownList();
     void SetUpLists();
 
     VehicleMap m_vehicles;
+    std::vector<statestat::Row> m_rows;      // the shown page's
+    controls::CStatusSortCells m_sortCells;  // the rows' texts of the column the list sorts by
+    std::vector<uint32_t> m_order;           // the rows as they sort, in sorted runs while the page fills
+    CVehicleWalk m_walk;
     int m_nPage = statestat::kPageCosts;
     std::array<CCxButton*, statestat::kPageCount> m_pPages{};
     CXListCtrl* m_pStorageCosts = nullptr;

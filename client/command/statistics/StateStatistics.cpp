@@ -33,58 +33,49 @@ QString Group(const CVehicleBase& vehicle, const CVehicleBaseMgr& registry) {
     return GroupText(QString(), vehicle, registry);
 }
 
-void FillStorage(const VehicleMap& vehicles, const CVehicleBaseMgr& registry, std::vector<Row>& rows) {
-    for (const auto& [idno, vehicle] : vehicles) {
-        QString state;
-        vehicle->GetDiskFaultText(state);
-        if (state.isEmpty()) continue;
-        rows.push_back({{vehicle->GetDisplayName(), Group(*vehicle, registry), state}, kStatusWarning});
-    }
+std::optional<Row> StorageRow(const CVehicleBase& vehicle, const CVehicleBaseMgr& registry) {
+    QString state;
+    vehicle.GetDiskFaultText(state);
+    if (state.isEmpty()) return std::nullopt;
+    return Row{{vehicle.GetDisplayName(), Group(vehicle, registry), state}, kStatusWarning};
 }
 
-void FillOffline(const VehicleMap& vehicles, const CVehicleBaseMgr& registry, std::vector<Row>& rows) {
-    for (const auto& [idno, vehicle] : vehicles) {
-        if (vehicle->IsOnline()) continue;
-        const DevicePtr device = vehicle->GetMainDevice();
-        if (!device) continue;
-        const model::GpsRecord gps = device->GetStatusRecord().Gps();
-        QString normal;
-        QString alarm;
-        QString extra;
-        model::GetVehicleStatusTexts(gps, device.get(), normal, alarm, extra, false);
-        model::AppendWithSeparator(normal, extra, QStringLiteral(","));
-        rows.push_back(
-            {{vehicle->GetDisplayName(), Group(*vehicle, registry),
-              model::FormatDateTimeText(model::GpsTimeToSystemTime(gps)), device->GetAddress(),
-              model::FormatSpeedAndDirection(gps), normal, model::FormatDeviceExtraTip(*device, gps), QString()},
-             kStatusOffline});
-    }
+std::optional<Row> OfflineRow(const CVehicleBase& vehicle, const CVehicleBaseMgr& registry) {
+    if (vehicle.IsOnline()) return std::nullopt;
+    const DevicePtr device = vehicle.GetMainDevice();
+    if (!device) return std::nullopt;
+    const model::GpsRecord gps = device->GetStatusRecord().Gps();
+    QString normal;
+    QString alarm;
+    QString extra;
+    model::GetVehicleStatusTexts(gps, device.get(), normal, alarm, extra, false);
+    model::AppendWithSeparator(normal, extra, QStringLiteral(","));
+    return Row{{vehicle.GetDisplayName(), Group(vehicle, registry),
+                model::FormatDateTimeText(model::GpsTimeToSystemTime(gps)), device->GetAddress(),
+                model::FormatSpeedAndDirection(gps), normal, model::FormatDeviceExtraTip(*device, gps), QString()},
+               kStatusOffline};
 }
 
-void FillLost(const VehicleMap& vehicles, const CVehicleBaseMgr& registry, std::vector<Row>& rows) {
-    for (const auto& [idno, vehicle] : vehicles) {
-        const DevicePtr device = vehicle->GetMainDevice();
-        uint32_t packed = 0;
-        int64_t seconds = 0;
-        if (!device || !device->GetLostInfo(packed, seconds)) continue;
-        rows.push_back({{vehicle->GetDisplayName(), Group(*vehicle, registry), PackedTimeText(packed),
-                         LostAgeText(seconds), device->GetAddress()},
-                        kStatusWarning});
-    }
+std::optional<Row> LostRow(const CVehicleBase& vehicle, const CVehicleBaseMgr& registry) {
+    const DevicePtr device = vehicle.GetMainDevice();
+    uint32_t packed = 0;
+    int64_t seconds = 0;
+    if (!device || !device->GetLostInfo(packed, seconds)) return std::nullopt;
+    return Row{{vehicle.GetDisplayName(), Group(vehicle, registry), PackedTimeText(packed), LostAgeText(seconds),
+                device->GetAddress()},
+               kStatusWarning};
 }
 
-void FillCosts(const VehicleMap& vehicles, const CVehicleBaseMgr& registry, std::vector<Row>& rows) {
-    for (const auto& [idno, vehicle] : vehicles) {
-        const DevicePtr device = vehicle->GetMainDevice();
-        if (!device) continue;
-        int32_t state = 0;
-        int32_t value = 0;
-        device->GetStatePair(state, value);
-        std::optional<Row> cost = CostCell(state, value);
-        if (!cost) continue;
-        cost->cells = QStringList{vehicle->GetDisplayName(), Group(*vehicle, registry)} + cost->cells;
-        rows.push_back(std::move(*cost));
-    }
+std::optional<Row> CostRow(const CVehicleBase& vehicle, const CVehicleBaseMgr& registry) {
+    const DevicePtr device = vehicle.GetMainDevice();
+    if (!device) return std::nullopt;
+    int32_t state = 0;
+    int32_t value = 0;
+    device->GetStatePair(state, value);
+    std::optional<Row> cost = CostCell(state, value);
+    if (!cost) return std::nullopt;
+    cost->cells = QStringList{vehicle.GetDisplayName(), Group(vehicle, registry)} + cost->cells;
+    return cost;
 }
 
 }  // namespace
@@ -130,24 +121,26 @@ QString GroupText(const QString& extraText, const CVehicleBase& vehicle, const C
     return model::LangText(kTextNoGroup);
 }
 
-std::vector<Row> FillPage(Page page, const VehicleMap& vehicles, const CVehicleBaseMgr& registry) {
-    std::vector<Row> rows;
+std::optional<Row> PageRow(Page page, const CVehicleBase& vehicle, const CVehicleBaseMgr& registry) {
     switch (page) {
         case kPageStorage:
-            FillStorage(vehicles, registry, rows);
-            break;
+            return StorageRow(vehicle, registry);
         case kPageOffline:
-            FillOffline(vehicles, registry, rows);
-            break;
+            return OfflineRow(vehicle, registry);
         case kPageLost:
-            FillLost(vehicles, registry, rows);
-            break;
+            return LostRow(vehicle, registry);
         case kPageCosts:
-            FillCosts(vehicles, registry, rows);
-            break;
+            return CostRow(vehicle, registry);
         case kPageCount:
             break;
     }
+    return std::nullopt;
+}
+
+std::vector<Row> FillPage(Page page, const VehicleMap& vehicles, const CVehicleBaseMgr& registry) {
+    std::vector<Row> rows;
+    for (const auto& [idno, vehicle] : vehicles)
+        if (auto row = PageRow(page, *vehicle, registry)) rows.push_back(std::move(*row));
     return rows;
 }
 

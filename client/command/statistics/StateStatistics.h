@@ -38,7 +38,9 @@ std::optional<Row> CostCell(int32_t state, int32_t value);
 // The vehicle's extra text when there is one, else its group's name, else text 11003.
 QString GroupText(const QString& extraText, const CVehicleBase& vehicle, const CVehicleBaseMgr& registry);
 
-// The rows of one page; groups are looked up in the registry.
+// A vehicle's row on a page, none when it does not belong there; groups are looked up in the registry.
+std::optional<Row> PageRow(Page page, const CVehicleBase& vehicle, const CVehicleBaseMgr& registry);
+// The rows of one page, in the vehicle set's order.
 std::vector<Row> FillPage(Page page, const VehicleMap& vehicles, const CVehicleBaseMgr& registry);
 
 }  // namespace statestat

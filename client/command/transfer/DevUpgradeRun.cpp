@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "command/messaging/EraseRows.h"
 #include "command/messaging/TargetVehicles.h"
 #include "command/messaging/TextRequest.h"
 #include "command/transfer/TransferCalls.h"
@@ -69,27 +70,30 @@ CDevUpgradeRun::~CDevUpgradeRun() {
 }
 
 void CDevUpgradeRun::AddTargets(int kind, int value) {
+    std::vector<int32_t> ids;
     if (kind == targetvehicles::kEveryVehicle || kind == targetvehicles::kGroup) {
         // Every vehicle online or offline, a group's online vehicles; both of device types 1 and 3.
         const uint32_t online =
             kind == targetvehicles::kGroup ? targetvehicles::kOnline : targetvehicles::kOnlineAndOffline;
-        for (const int32_t id : targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3))
-            AddTargets(targetvehicles::kVehicle, id);
-        return;
+        ids = targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3);
+    } else if (kind == targetvehicles::kVehicle) {
+        ids.push_back(value);
     }
-    if (kind != 3) return;
-    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(value);
-    if (!vehicle) return;
-    if (std::any_of(m_targets.begin(), m_targets.end(), [value](const Target& t) { return t.vehicleId == value; }))
-        return;
-    m_targets.push_back({value, vehicle->GetDisplayName(), model::LangText(40045), {}});
-    Changed();
+    // A whole fleet is listed at once: one refresh, a set for the vehicles listed already.
+    auto listed = targetvehicles::Listed(m_targets, ids.size(), [](const Target& t) { return t.vehicleId; });
+    const QString waiting = model::LangText(40045);
+    bool added = false;
+    for (const int32_t id : ids) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+        if (!vehicle || !listed.insert(id).second) continue;
+        m_targets.push_back({id, vehicle->GetDisplayName(), waiting, {}});
+        added = true;
+    }
+    if (added) Changed();
 }
 
 void CDevUpgradeRun::DeleteTargets(std::vector<int> rows) {
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int row : rows)
-        if (row >= 0 && row < static_cast<int>(m_targets.size())) m_targets.erase(m_targets.begin() + row);
+    EraseRows(m_targets, rows);
     Changed();
 }
 

@@ -60,7 +60,7 @@ public:
     ~CDevUpgradeRun() override;
 
     // Kind 1 every vehicle of device types 1 and 3, online or offline; kind 2 the online ones of a group and its
-    // sub-groups; kind 3 one vehicle id (offline ones too).
+    // sub-groups; kind 3 one vehicle id (offline ones too). However many there are, the window refreshes once.
     void AddTargets(int kind, int value);
     void DeleteTargets(std::vector<int> rows);
     void DeleteAllTargets();

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include <algorithm>
 
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
@@ -13,13 +16,14 @@
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 #include "command/messaging/MessagingUi.h"
 #include "command/transfer/TransferWidgets.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
-using transfer::MakeList;
-using transfer::SetCells;
+using messagingui::MakeTable;
+
 CDlgDevUpgrade::CDlgDevUpgrade(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     setObjectName(QStringLiteral("IDD_DLG_DEV_UPGRADE"));
     resize(600, 480);
@@ -31,8 +35,9 @@ CDlgDevUpgrade::CDlgDevUpgrade(QWidget* parent) : CDlgPopupBase(kTemplateId, par
     m_run = std::make_unique<CDevUpgradeRun>(view);
     m_run->OnChanged = [this] { Refresh(); };
 
-    m_pTargets = MakeList(this, kIdTargets, 3, QRect(16, 40, 568, 170));
-    m_pTargets->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pTargetRows = new CRowsModel([this] { return static_cast<int>(m_run->Targets().size()); },
+                                   [this](int r, int c, int role) { return TargetCell(r, c, role); }, this);
+    m_pTargets = MakeTable(this, kIdTargets, QRect(16, 40, 568, 170), m_pTargetRows);
     connect(m_pTargets, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!m_run->IsBrowseEnabled()) return;
         QMenu menu(this);
@@ -40,8 +45,10 @@ CDlgDevUpgrade::CDlgDevUpgrade(QWidget* parent) : CDlgPopupBase(kTemplateId, par
         menu.addAction(transfer::Text(33109))->setData(kCmdDeleteAll);
         if (QAction* chosen = menu.exec(m_pTargets->viewport()->mapToGlobal(at))) OnListCommand(chosen->data().toInt());
     });
-    m_pFiles = MakeList(this, kIdFiles, 4, QRect(16, 218, 568, 110));
-    connect(m_pFiles, &QTableWidget::itemSelectionChanged, this, [this] {
+    m_pFileRows = new CRowsModel([this] { return static_cast<int>(m_run->Files().size()); },
+                                 [this](int r, int c, int role) { return FileCell(r, c, role); }, this);
+    m_pFiles = MakeTable(this, kIdFiles, QRect(16, 218, 568, 110), m_pFileRows);
+    connect(m_pFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const auto rows = m_pFiles->selectionModel()->selectedRows();
         if (rows.isEmpty()) return;
         m_run->SelectFile(rows.front().row());
@@ -91,12 +98,12 @@ CDlgDevUpgrade::~CDlgDevUpgrade() {
 bool CDlgDevUpgrade::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(transfer::Text(39908));
-    m_pTargets->setHorizontalHeaderLabels({transfer::Text(39907), transfer::Text(39909), QString()});
+    m_pTargetRows->SetHeadings({transfer::Text(39907), transfer::Text(39909), QString()});
     // The list is not shown yet, so its width is not known: the state column takes what is left once it is.
     m_pTargets->setColumnWidth(0, 150);
     m_pTargets->horizontalHeader()->setStretchLastSection(true);
     m_pTargets->setColumnHidden(2, true);
-    m_pFiles->setHorizontalHeaderLabels(
+    m_pFileRows->SetHeadings(
         {transfer::Text(39910), transfer::Text(39819), transfer::Text(20013), transfer::Text(39773)});
     m_pFiles->setColumnWidth(0, 300);
     m_pFiles->setColumnWidth(1, 100);
@@ -126,31 +133,35 @@ void CDlgDevUpgrade::OnListCommand(int command) {
         m_run->DeleteAllTargets();
         return;
     }
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_pTargets->selectionModel()->selectedRows()) rows.push_back(index.row());
-    m_run->DeleteTargets(rows);
+    m_run->DeleteTargets(messagingui::SelectedRows(m_pTargets));
 }
 
 void CDlgDevUpgrade::OnCancel() {
     if (m_run->Close([](const QString& text) { return controls::ShowMsgTip(1, text) == IDOK; })) hide();
 }
 
+QVariant CDlgDevUpgrade::TargetCell(int row, int column, int role) const {
+    const auto& target = m_run->Targets()[static_cast<size_t>(row)];
+    if (column == 0 && role == Qt::UserRole) return target.vehicleId;
+    if (role != Qt::DisplayRole) return {};
+    const QString* texts[] = {&target.name, &target.status, &target.done};
+    return *texts[std::min(column, 2)];
+}
+
+QVariant CDlgDevUpgrade::FileCell(int row, int column, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    const auto& file = m_run->Files()[static_cast<size_t>(row)];
+    const QString* texts[] = {&file.name, &file.version, &file.uploadStatus, &file.path};
+    return *texts[std::min(column, 3)];
+}
+
 void CDlgDevUpgrade::Refresh() {
-    const auto& targets = m_run->Targets();
-    m_pTargets->setRowCount(static_cast<int>(targets.size()));
-    for (int r = 0; r < static_cast<int>(targets.size()); ++r) {
-        const auto& t = targets[static_cast<size_t>(r)];
-        SetCells(m_pTargets, r, {t.name, t.status, t.done});
-        m_pTargets->item(r, 0)->setData(Qt::UserRole, t.vehicleId);
+    m_pTargetRows->Sync();
+    {
+        const QSignalBlocker block(m_pFiles->selectionModel());
+        m_pFileRows->Sync();
+        if (m_run->GetSelectedFile() >= 0) m_pFiles->selectRow(m_run->GetSelectedFile());
     }
-    const auto& files = m_run->Files();
-    const QSignalBlocker block(m_pFiles);
-    m_pFiles->setRowCount(static_cast<int>(files.size()));
-    for (int r = 0; r < static_cast<int>(files.size()); ++r) {
-        const auto& f = files[static_cast<size_t>(r)];
-        SetCells(m_pFiles, r, {f.name, f.version, f.uploadStatus, f.path});
-    }
-    if (m_run->GetSelectedFile() >= 0) m_pFiles->selectRow(m_run->GetSelectedFile());
     m_pPath->setText(m_run->GetPath());
     m_pUploadStatus->setText(m_run->GetUploadStatus());
     m_pSend->SetButtonText(transfer::Text(m_run->GetSendTextId()));

@@ -5,6 +5,8 @@
 // selected file). The run itself is CDevUpgradeRun; the window shows it and forwards the operator's actions.
 // A device-tree node dropped on it adds its targets. The main window makes it once and keeps it; Close hides it.
 
+#include <QVariant>
+
 #include <memory>
 
 #include "command/transfer/DevUpgradeRun.h"
@@ -15,7 +17,8 @@ class COleDropTargetEx;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgDevUpgrade : public CDlgPopupBase {
     Q_OBJECT
@@ -49,11 +52,16 @@ protected:
 
 private:
     void Refresh();
+    // What the lists show of the run's targets (with the vehicle id as column 0's user data) and files.
+    QVariant TargetCell(int row, int column, int role) const;
+    QVariant FileCell(int row, int column, int role) const;
 
     std::unique_ptr<CDevUpgradeRun> m_run;
     std::unique_ptr<COleDropTargetEx> m_pDropTarget;
-    QTableWidget* m_pTargets = nullptr;
-    QTableWidget* m_pFiles = nullptr;
+    CRowsModel* m_pTargetRows = nullptr;
+    CRowsModel* m_pFileRows = nullptr;
+    QTableView* m_pTargets = nullptr;
+    QTableView* m_pFiles = nullptr;
     QLineEdit* m_pPath = nullptr;
     QComboBox* m_pFileType = nullptr;
     QLabel* m_pFileTypeLabel = nullptr;

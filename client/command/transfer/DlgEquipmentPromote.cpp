@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "command/messaging/MessagingUi.h"
 #include "command/transfer/TransferWidgets.h"
@@ -14,6 +14,7 @@
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
@@ -39,15 +40,10 @@ CDlgEquipmentPromote::CDlgEquipmentPromote(QWidget* parent) : CDlgPopupBase(kTem
     m_run->OnChanged = [this] { Refresh(); };
 
     m_pHeading = MakeLabel(this, kIdHeading, QRect(16, 40, 568, 20));
-    m_pList = new QTableWidget(0, 5, this);
-    m_pList->setGeometry(16, 62, 568, 220);
-    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pList->verticalHeader()->hide();
-    m_pList->setShowGrid(true);
+    m_pRows = new CRowsModel([this] { return static_cast<int>(m_run->Rows().size()); },
+                             [this](int r, int c, int role) { return Cell(r, c, role); }, this);
+    m_pList = messagingui::MakeTable(this, kIdList, QRect(16, 62, 568, 220), m_pRows);
     m_pList->setWordWrap(false);
-    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
-    platform::ui::SetDlgCtrlID(m_pList, kIdList);
     connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!m_run->IsBrowseEnabled()) return;
         QMenu menu(this);
@@ -81,7 +77,7 @@ bool CDlgEquipmentPromote::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(transfer::Text(39900));
     m_pHeading->setText(transfer::Text(39910));
-    m_pList->setHorizontalHeaderLabels(
+    m_pRows->SetHeadings(
         {transfer::Text(39907), transfer::Text(39904), transfer::Text(39908), transfer::Text(39909), QString()});
     m_pList->setColumnWidth(0, 90);
     m_pList->setColumnWidth(1, 110);
@@ -110,31 +106,33 @@ void CDlgEquipmentPromote::OnListCommand(int command) {
         m_run->DeleteAllRows();
         return;
     }
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_pList->selectionModel()->selectedRows()) rows.push_back(index.row());
-    m_run->DeleteRows(rows);
+    m_run->DeleteRows(messagingui::SelectedRows(m_pList));
 }
 
 void CDlgEquipmentPromote::OnCancel() {
     if (m_run->Close()) hide();
 }
 
-void CDlgEquipmentPromote::Refresh() {
-    const auto& rows = m_run->Rows();
-    m_pList->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const auto& row = rows[static_cast<size_t>(r)];
-        const QString cells[] = {row.vehicleName, transfer::Text(kTextDevice), row.progress, row.status, row.done};
-        for (int c = 0; c < 5; ++c) {
-            auto* item = m_pList->item(r, c);
-            if (item == nullptr) {
-                item = new QTableWidgetItem;
-                m_pList->setItem(r, c, item);
-            }
-            item->setText(cells[c]);
-        }
-        m_pList->item(r, 0)->setData(Qt::UserRole, row.devId);
+QVariant CDlgEquipmentPromote::Cell(int row, int column, int role) const {
+    const auto& shown = m_run->Rows()[static_cast<size_t>(row)];
+    if (role == Qt::UserRole) return column == 0 ? QVariant(shown.devId) : QVariant();
+    if (role != Qt::DisplayRole) return {};
+    switch (column) {
+        case 0:
+            return shown.vehicleName;
+        case 1:
+            return transfer::Text(kTextDevice);
+        case 2:
+            return shown.progress;
+        case 3:
+            return shown.status;
+        default:
+            return shown.done;
     }
+}
+
+void CDlgEquipmentPromote::Refresh() {
+    m_pRows->Sync();
     m_pPath->setText(m_run->GetPath());
     m_pDescription1->setText(m_run->GetDescription1());
     m_pDescription2->setText(m_run->GetDescription2());

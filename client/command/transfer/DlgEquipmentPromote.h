@@ -5,6 +5,8 @@
 // another. The run itself is CEquipmentPromoteRun; the window shows it and forwards the operator's actions.
 // A device-tree node dropped on it adds its targets. The main window makes it once and keeps it; Close hides it.
 
+#include <QVariant>
+
 #include <memory>
 
 #include "command/transfer/EquipmentPromoteRun.h"
@@ -14,7 +16,8 @@ class CCxTextButton;
 class COleDropTargetEx;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgEquipmentPromote : public CDlgPopupBase {
     Q_OBJECT
@@ -41,7 +44,7 @@ public:
     void OnUpgrade() { m_run->PressUpgrade(); }
     void OnListCommand(int command);
     CEquipmentPromoteRun& Run() { return *m_run; }
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
 
 protected:
     bool OnInitDialog() override;
@@ -49,10 +52,13 @@ protected:
 
 private:
     void Refresh();
+    // What the list shows of the run's row: its texts, and the device id as column 0's user data.
+    QVariant Cell(int row, int column, int role) const;
 
     std::unique_ptr<CEquipmentPromoteRun> m_run;
     std::unique_ptr<COleDropTargetEx> m_pDropTarget;
-    QTableWidget* m_pList = nullptr;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     QLineEdit* m_pPath = nullptr;
     QLabel* m_pHeading = nullptr;
     QLabel* m_pDescription1 = nullptr;

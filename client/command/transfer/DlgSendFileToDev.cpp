@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "command/messaging/MessagingUi.h"
 #include "command/transfer/TransferWidgets.h"
@@ -14,6 +14,7 @@
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/RowsModel.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
 #include "platform/ui/DlgItem.h"
@@ -34,7 +35,9 @@ CDlgSendFileToDev::CDlgSendFileToDev(QWidget* parent) : CDlgPopupBase(kTemplateI
     m_run = std::make_unique<CSendFileRun>(view);
     m_run->OnChanged = [this] { Refresh(); };
 
-    m_pList = transfer::MakeList(this, kIdList, 4, QRect(16, 40, 528, 220));
+    m_pRows = new CRowsModel([this] { return static_cast<int>(m_run->Rows().size()); },
+                             [this](int r, int c, int role) { return Cell(r, c, role); }, this);
+    m_pList = messagingui::MakeTable(this, kIdList, QRect(16, 40, 528, 220), m_pRows);
     m_pFileTypeLabel = MakeLabel(this, kIdFileTypeLabel, QRect(16, 270, 90, 24));
     m_pFileType = new QComboBox(this);
     m_pFileType->setGeometry(110, 270, 160, 24);
@@ -71,8 +74,7 @@ bool CDlgSendFileToDev::OnInitDialog() {
     for (CCxTextButton* button : {m_pBrowse, m_pStart, m_pCancel}) button->SetImages();
     m_pBrowse->SetButtonText(transfer::Text(39764));
     m_pCancel->SetButtonText(transfer::Text(10002));
-    m_pList->setHorizontalHeaderLabels(
-        {transfer::Text(39907), transfer::Text(40046), transfer::Text(39909), QString()});
+    m_pRows->SetHeadings({transfer::Text(39907), transfer::Text(40046), transfer::Text(39909), QString()});
     m_pList->setColumnWidth(0, 90);
     m_pList->setColumnWidth(1, 70);
     m_pList->setColumnWidth(2, std::max(100, m_pList->width() - 180));
@@ -102,15 +104,25 @@ void CDlgSendFileToDev::OnCancel() {
     if (m_run->Cancel()) hide();
 }
 
-void CDlgSendFileToDev::Refresh() {
-    const auto& rows = m_run->Rows();
-    m_pList->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const auto& row = rows[static_cast<size_t>(r)];
-        transfer::SetCells(m_pList, r, {row.vehicleName, row.progress, row.status, row.done});
-        m_pList->item(r, 0)->setData(Qt::UserRole, row.vehicleId);
-        m_pList->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
+QVariant CDlgSendFileToDev::Cell(int row, int column, int role) const {
+    const auto& shown = m_run->Rows()[static_cast<size_t>(row)];
+    if (column == 0 && role == Qt::UserRole) return shown.vehicleId;
+    if (column == 0 && role == Qt::DecorationRole) return m_icons.Of(shown.vehicleId);
+    if (role != Qt::DisplayRole) return {};
+    switch (column) {
+        case 0:
+            return shown.vehicleName;
+        case 1:
+            return shown.progress;
+        case 2:
+            return shown.status;
+        default:
+            return shown.done;
     }
+}
+
+void CDlgSendFileToDev::Refresh() {
+    m_pRows->Sync();
     m_pPath->setText(m_run->GetPath());
     m_pProgressText->setText(m_run->GetProgressText());
     m_pStart->SetButtonText(transfer::Text(m_run->GetButtonTextId()));

@@ -5,6 +5,8 @@
 // ("V_DEV_NODE_DRAG"). The run itself is CSendFileRun; the window shows it and forwards the operator's
 // actions. The main window makes it once and keeps it; Cancel hides it.
 
+#include <QVariant>
+
 #include <memory>
 
 #include "command/transfer/SendFileRun.h"
@@ -17,7 +19,8 @@ class COleDropTargetEx;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgSendFileToDev : public CDlgPopupBase {
     Q_OBJECT
@@ -40,7 +43,7 @@ public:
     void OnBrowse();
     void OnStart();
     CSendFileRun& Run() { return *m_run; }
-    QTableWidget* List() const { return m_pList; }
+    QTableView* List() const { return m_pList; }
 
 protected:
     bool OnInitDialog() override;
@@ -48,11 +51,14 @@ protected:
 
 private:
     void Refresh();
+    // What the list shows of the run's row: its texts, the vehicle's picture and its id as column 0's user data.
+    QVariant Cell(int row, int column, int role) const;
 
     CVehicleIcons m_icons;
     std::unique_ptr<CSendFileRun> m_run;
     std::unique_ptr<COleDropTargetEx> m_pDropTarget;
-    QTableWidget* m_pList = nullptr;
+    CRowsModel* m_pRows = nullptr;
+    QTableView* m_pList = nullptr;
     QLineEdit* m_pPath = nullptr;
     QLabel* m_pProgressText = nullptr;
     QLabel* m_pFileTypeLabel = nullptr;

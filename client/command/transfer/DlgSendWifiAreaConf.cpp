@@ -3,28 +3,29 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTableWidget>
+#include <QTableView>
 
+#include "command/messaging/MessagingUi.h"
 #include "command/transfer/TransferWidgets.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
+#include "controls/RowsModel.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
 
+using messagingui::MakeTable;
 using transfer::MakeButton;
 using transfer::MakeLabel;
-using transfer::MakeList;
+
 namespace {
 
 constexpr int kBlinkMs = 500;
 constexpr int kProgressMs = 1500;
 
-void SetTick(QTableWidget* list, int row, bool ticked) {
-    QTableWidgetItem* item = list->item(row, 0);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+QVariant Tick(bool ticked) {
+    return ticked ? Qt::Checked : Qt::Unchecked;
 }
 
 }  // namespace
@@ -39,10 +40,16 @@ CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(QWidget* parent) : CDlgPopupBase(kTem
     m_run->OnChanged = [this] { Refresh(); };
 
     m_pAreaLabel = MakeLabel(this, kIdAreaLabel, QRect(16, 40, 200, 20));
-    m_pAreas = MakeList(this, kIdAreaList, 3, QRect(16, 62, 588, 130));
+    m_pAreaRows = new CRowsModel([this] { return static_cast<int>(m_run->Areas().size()); },
+                                 [this](int r, int c, int role) { return AreaCell(r, c, role); }, this);
+    m_pAreaRows->SetTick([this](int row, bool ticked) { m_run->SetAreaTicked(row, ticked); });
+    m_pAreas = MakeTable(this, kIdAreaList, QRect(16, 62, 588, 130), m_pAreaRows);
     m_pInvertAreas = MakeButton(this, kIdInvertAreas, QRect(524, 38, 80, 22));
     m_pVehicleLabel = MakeLabel(this, kIdVehicleLabel, QRect(16, 200, 200, 20));
-    m_pVehicles = MakeList(this, kIdVehicleList, 4, QRect(16, 222, 588, 150));
+    m_pVehicleRows = new CRowsModel([this] { return static_cast<int>(m_run->Vehicles().size()); },
+                                    [this](int r, int c, int role) { return VehicleCell(r, c, role); }, this);
+    m_pVehicleRows->SetTick([this](int row, bool ticked) { m_run->SetVehicleTicked(row, ticked); });
+    m_pVehicles = MakeTable(this, kIdVehicleList, QRect(16, 222, 588, 150), m_pVehicleRows);
     m_pInvertVehicles = MakeButton(this, kIdInvertVehicles, QRect(524, 198, 80, 22));
     // Step labels with arrows between them: start -> upload -> save to device -> finished.
     int x = 16;
@@ -64,29 +71,16 @@ CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(QWidget* parent) : CDlgPopupBase(kTem
     m_pSave = MakeButton(this, IDOK, QRect(0, 0, 80, 26));
     m_pCancel = MakeButton(this, IDCANCEL, QRect(0, 0, 80, 26));
 
-    connect(m_pInvertAreas, &QAbstractButton::clicked, this, [this] {
-        ReadTicks();
-        m_run->InvertAreas();
-    });
-    connect(m_pInvertVehicles, &QAbstractButton::clicked, this, [this] {
-        ReadTicks();
-        m_run->InvertVehicles();
-    });
+    connect(m_pInvertAreas, &QAbstractButton::clicked, this, [this] { m_run->InvertAreas(); });
+    connect(m_pInvertVehicles, &QAbstractButton::clicked, this, [this] { m_run->InvertVehicles(); });
     connect(m_pSave, &QAbstractButton::clicked, this, [this] { OnSave(); });
     connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
-    for (QTableWidget* list : {m_pAreas, m_pVehicles})
-        connect(list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) {
-            if (!m_bFilling) ReadTicks();
-        });
     m_blinkTimer.setInterval(kBlinkMs);
     connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
         if (QLabel* label = StepLabel(m_run->GetStep())) label->setVisible(!label->isVisible());
     });
     m_progressTimer.setInterval(kProgressMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
-        ReadTicks();
-        m_run->ProgressTick();
-    });
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] { m_run->ProgressTick(); });
 }
 
 CDlgSendWifiAreaConf::~CDlgSendWifiAreaConf() {
@@ -111,12 +105,11 @@ bool CDlgSendWifiAreaConf::OnInitDialog() {
     m_pInvertAreas->SetButtonText(transfer::Text(40203));
     m_pInvertVehicles->SetButtonText(transfer::Text(40203));
     m_pSave->SetButtonText(transfer::Text(40208));
-    m_pAreas->setHorizontalHeaderLabels({transfer::Text(40210), transfer::Text(40211), QString()});
+    m_pAreaRows->SetHeadings({transfer::Text(40210), transfer::Text(40211), QString()});
     m_pAreas->setColumnWidth(0, 120);
     m_pAreas->setColumnWidth(1, std::max(100, m_pAreas->width() - 164));
     m_pAreas->setColumnHidden(2, true);
-    m_pVehicles->setHorizontalHeaderLabels(
-        {transfer::Text(39907), transfer::Text(40046), transfer::Text(39909), QString()});
+    m_pVehicleRows->SetHeadings({transfer::Text(39907), transfer::Text(40046), transfer::Text(39909), QString()});
     m_pVehicles->setColumnWidth(0, 120);
     m_pVehicles->setColumnWidth(1, 70);
     m_pVehicles->setColumnWidth(2, std::max(100, m_pVehicles->width() - 214));
@@ -129,42 +122,40 @@ bool CDlgSendWifiAreaConf::OnInitDialog() {
 }
 
 void CDlgSendWifiAreaConf::OnSave() {
-    ReadTicks();
     m_run->Save();
 }
 
 void CDlgSendWifiAreaConf::OnCancel() {
-    ReadTicks();
     if (m_run->Cancel()) done(IDCANCEL);
 }
 
-void CDlgSendWifiAreaConf::ReadTicks() {
-    for (int r = 0; r < m_pAreas->rowCount(); ++r)
-        if (const QTableWidgetItem* item = m_pAreas->item(r, 0))
-            m_run->SetAreaTicked(r, item->checkState() == Qt::Checked);
-    for (int r = 0; r < m_pVehicles->rowCount(); ++r)
-        if (const QTableWidgetItem* item = m_pVehicles->item(r, 0))
-            m_run->SetVehicleTicked(r, item->checkState() == Qt::Checked);
+QVariant CDlgSendWifiAreaConf::AreaCell(int row, int column, int role) const {
+    const auto& area = m_run->Areas()[static_cast<size_t>(row)];
+    if (role == Qt::CheckStateRole) return Tick(area.ticked);
+    if (role != Qt::DisplayRole) return {};
+    return column == 0 ? area.name : column == 1 ? area.text : QString();
+}
+
+QVariant CDlgSendWifiAreaConf::VehicleCell(int row, int column, int role) const {
+    const auto& vehicle = m_run->Vehicles()[static_cast<size_t>(row)];
+    if (role == Qt::CheckStateRole) return Tick(vehicle.ticked);
+    if (column == 0 && role == Qt::DecorationRole) return m_icons.Of(vehicle.vehicleId);
+    if (role != Qt::DisplayRole) return {};
+    switch (column) {
+        case 0:
+            return vehicle.vehicleName;
+        case 1:
+            return vehicle.percentText;
+        case 2:
+            return vehicle.stateText;
+        default:
+            return QString();
+    }
 }
 
 void CDlgSendWifiAreaConf::Refresh() {
-    m_bFilling = true;
-    const auto& areas = m_run->Areas();
-    m_pAreas->setRowCount(static_cast<int>(areas.size()));
-    for (int r = 0; r < static_cast<int>(areas.size()); ++r) {
-        const auto& row = areas[static_cast<size_t>(r)];
-        transfer::SetCells(m_pAreas, r, {row.name, row.text});
-        SetTick(m_pAreas, r, row.ticked);
-    }
-    const auto& vehicles = m_run->Vehicles();
-    m_pVehicles->setRowCount(static_cast<int>(vehicles.size()));
-    for (int r = 0; r < static_cast<int>(vehicles.size()); ++r) {
-        const auto& row = vehicles[static_cast<size_t>(r)];
-        transfer::SetCells(m_pVehicles, r, {row.vehicleName, row.percentText, row.stateText});
-        m_pVehicles->item(r, 0)->setIcon(m_icons.Of(row.vehicleId));
-        SetTick(m_pVehicles, r, row.ticked);
-    }
-    m_bFilling = false;
+    m_pAreaRows->Sync();
+    m_pVehicleRows->Sync();
     m_pProgress->setRange(0, m_run->GetProgressMax());
     m_pProgress->setValue(std::min(m_run->GetProgressPos(), m_run->GetProgressMax()));
     // Every label but the blinking one is visible.

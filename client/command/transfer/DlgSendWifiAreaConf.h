@@ -16,7 +16,8 @@
 class CCxTextButton;
 class QLabel;
 class QProgressBar;
-class QTableWidget;
+class CRowsModel;
+class QTableView;
 
 class CDlgSendWifiAreaConf : public CDlgPopupBase {
     Q_OBJECT
@@ -34,8 +35,8 @@ public:
     ~CDlgSendWifiAreaConf() override;
 
     CWifiAreaRun& Run() { return *m_run; }
-    QTableWidget* AreaList() const { return m_pAreas; }
-    QTableWidget* VehicleList() const { return m_pVehicles; }
+    QTableView* AreaList() const { return m_pAreas; }
+    QTableView* VehicleList() const { return m_pVehicles; }
     QProgressBar* Progress() const { return m_pProgress; }
     QLabel* StepLabel(int step) const;
     void OnSave();
@@ -46,12 +47,16 @@ protected:
 
 private:
     void Refresh();
-    void ReadTicks();
+    // What the lists show of the run's rows; their check boxes are the rows' ticks.
+    QVariant AreaCell(int row, int column, int role) const;
+    QVariant VehicleCell(int row, int column, int role) const;
 
     CVehicleIcons m_icons;
     std::unique_ptr<CWifiAreaRun> m_run;
-    QTableWidget* m_pAreas = nullptr;
-    QTableWidget* m_pVehicles = nullptr;
+    CRowsModel* m_pAreaRows = nullptr;
+    CRowsModel* m_pVehicleRows = nullptr;
+    QTableView* m_pAreas = nullptr;
+    QTableView* m_pVehicles = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QLabel* m_pAreaLabel = nullptr;
     QLabel* m_pVehicleLabel = nullptr;
@@ -62,5 +67,4 @@ private:
     CCxTextButton* m_pCancel = nullptr;
     QTimer m_blinkTimer;
     QTimer m_progressTimer;
-    bool m_bFilling = false;
 };

@@ -2,9 +2,10 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
+#include "command/messaging/EraseRows.h"
 #include "command/messaging/TargetVehicles.h"
 #include "command/transfer/TransferCalls.h"
 #include "command/transfer/TransferJob.h"
@@ -41,39 +42,57 @@ CEquipmentPromoteRun::~CEquipmentPromoteRun() {
 }
 
 void CEquipmentPromoteRun::AddTargets(int kind, int value) {
+    // The fleet's devices are gathered first and listed at once: one refresh, whatever their number.
+    std::vector<int32_t> devices;
+    const auto take = [&](const CVehicleBase& vehicle) {
+        if (!m_path.isEmpty() && vehicle.GetDevType() != m_nFileDevType) return;
+        if (const auto device = vehicle.FindDeviceNotOfKind6()) devices.push_back(device->GetId());
+    };
     if (kind == 1) {
-        DeviceIdMap devices;
-        g_VMgrDevice.CollectDeviceIds(devices, kOnlineOrOffline, kTypes1And3, kOnlineOrOffline);
-        for (const auto& [id, device] : devices) {
-            const auto vehicle = device ? device->FindVehicle() : nullptr;
-            if (vehicle) AddTargets(3, vehicle->GetId());
+        const auto found = g_VMgrDevice.CollectDeviceList(kOnlineOrOffline, kTypes1And3, kOnlineOrOffline);
+        devices.reserve(found.size());
+        // A vehicle of two such devices names its one device once.
+        std::unordered_set<const CVehicleBase*> taken;
+        taken.reserve(found.size());
+        for (const auto& device : found) {
+            const auto vehicle = device->FindVehicle();
+            if (vehicle && taken.insert(vehicle.get()).second) take(*vehicle);
         }
     } else if (kind == targetvehicles::kGroup) {
-        // A group's online vehicles of device types 1 and 3; with a file chosen only those of its type (kind 3).
+        // A group's online vehicles of device types 1 and 3; with a file chosen only those of its type.
         for (const int32_t id :
              targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3))
-            AddTargets(targetvehicles::kVehicle, id);
+            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id)) take(*vehicle);
     } else if (kind == 3) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(value);
-        if (!vehicle) return;
-        if (!m_path.isEmpty() && vehicle->GetDevType() != m_nFileDevType) return;
-        if (const auto device = vehicle->FindDeviceNotOfKind6()) AddDevice(device->GetId());
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(value)) take(*vehicle);
     }
+    AddDevices(devices);
 }
 
 bool CEquipmentPromoteRun::AddDevice(int32_t devId) {
-    const auto device = DeviceOf(devId);
-    if (!device || device->IsOnline() == 0 || device->IsGpsProtocol()) return false;
-    if (std::any_of(m_rows.begin(), m_rows.end(), [devId](const Row& r) { return r.devId == devId; })) return false;
-    if (!m_path.isEmpty() && device->GetDevType() != m_nFileDevType) return false;
-    Row row;
-    row.devId = devId;
-    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device->GetIdno()))
-        row.vehicleName = vehicle->GetDisplayName();
-    row.status = model::LangText(39906);
-    m_rows.push_back(row);
-    Changed();
-    return true;
+    return AddDevices({devId}) == 1;
+}
+
+int CEquipmentPromoteRun::AddDevices(const std::vector<int32_t>& devIds) {
+    auto listed = targetvehicles::Listed(m_rows, devIds.size(), [](const Row& row) { return row.devId; });
+    const QString waiting = model::LangText(39906);
+    int added = 0;
+    for (const int32_t devId : devIds) {
+        if (listed.count(devId) != 0) continue;
+        const auto device = DeviceOf(devId);
+        if (!device || device->IsOnline() == 0 || device->IsGpsProtocol()) continue;
+        if (!m_path.isEmpty() && device->GetDevType() != m_nFileDevType) continue;
+        listed.insert(devId);
+        Row row;
+        row.devId = devId;
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device->GetIdno()))
+            row.vehicleName = vehicle->GetDisplayName();
+        row.status = waiting;
+        m_rows.push_back(std::move(row));
+        ++added;
+    }
+    if (added > 0) Changed();
+    return added;
 }
 
 bool CEquipmentPromoteRun::RefuseOtherDevType(int vehicleId) {
@@ -101,9 +120,7 @@ void CEquipmentPromoteRun::Reset() {
 }
 
 void CEquipmentPromoteRun::DeleteRows(std::vector<int> rows) {
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int row : rows)
-        if (row >= 0 && row < static_cast<int>(m_rows.size())) m_rows.erase(m_rows.begin() + row);
+    EraseRows(m_rows, rows);
     Changed();
 }
 

@@ -47,9 +47,11 @@ public:
     // ---- targets: kind 1 every device of types 1 and 3, kind 2 the online vehicles of types 1 and 3 of a
     // group and its sub-groups, kind 3 one vehicle id (its first device not of kind 6 for kinds 2 and 3). While
     // a file is chosen only devices of the file's device type are added. Offline, GPS-protocol and already
-    // listed devices are not.
+    // listed devices are not. However many there are, the window refreshes once.
     void AddTargets(int kind, int value);
     bool AddDevice(int32_t devId);
+    // The devices not refused, in their order; how many became rows.
+    int AddDevices(const std::vector<int32_t>& devIds);
     // The device tree's one vehicle for a window shown with a file chosen: a vehicle of another device type
     // than the file's is refused by a message box (39915) instead of being left out unsaid. True when refused.
     bool RefuseOtherDevType(int vehicleId);

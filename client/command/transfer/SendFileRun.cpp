@@ -2,7 +2,6 @@
 
 #include <QImage>
 
-#include <algorithm>
 #include <string>
 
 #include "command/messaging/TargetVehicles.h"
@@ -57,20 +56,22 @@ void CSendFileRun::AddTargets(int kind, int value) {
     // Every vehicle online or offline, a group's online vehicles; both of device types 1 and 3.
     const uint32_t online =
         kind == targetvehicles::kGroup ? targetvehicles::kOnline : targetvehicles::kOnlineAndOffline;
-    for (const int32_t id : targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3)) AddVehicle(id);
-}
-
-void CSendFileRun::AddVehicle(int32_t vehicleId) {
-    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(vehicleId);
-    if (!vehicle) return;
-    if (std::any_of(m_rows.begin(), m_rows.end(), [vehicleId](const Row& r) { return r.vehicleId == vehicleId; }))
-        return;
-    Row row;
-    row.vehicleId = vehicleId;
-    row.vehicleName = vehicle->GetDisplayName();
-    row.status = model::LangText(40045);
-    m_rows.push_back(row);
-    Changed();
+    const std::vector<int32_t> ids = targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3);
+    // A whole fleet is listed at once: one refresh, a set for the vehicles listed already.
+    auto listed = targetvehicles::Listed(m_rows, ids.size(), [](const Row& row) { return row.vehicleId; });
+    const QString waiting = model::LangText(40045);
+    bool added = false;
+    for (const int32_t id : ids) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+        if (!vehicle || !listed.insert(id).second) continue;
+        Row row;
+        row.vehicleId = id;
+        row.vehicleName = vehicle->GetDisplayName();
+        row.status = waiting;
+        m_rows.push_back(std::move(row));
+        added = true;
+    }
+    if (added) Changed();
 }
 
 void CSendFileRun::ChooseFile(const QString& path) {

@@ -51,7 +51,8 @@ public:
     CSendFileRun& operator=(const CSendFileRun&) = delete;
 
     // kind 1 every vehicle of device types 1 and 3, online or offline; kind 2 the online ones of a group and
-    // its sub-groups; kind 3 one vehicle by id. Unknown and already listed vehicles are not added.
+    // its sub-groups; kind 3 one vehicle by id. Unknown and already listed vehicles are not added. However many
+    // there are, the window refreshes once.
     void AddTargets(int kind, int value);
     // The chosen file: every row counts as not delivered again.
     void ChooseFile(const QString& path);
@@ -78,7 +79,6 @@ public:
     std::function<void()> OnChanged;
 
 private:
-    void AddVehicle(int32_t vehicleId);
     bool CheckFile(int nFileKind);
     void StartUpload();
     void OnUploadDone();

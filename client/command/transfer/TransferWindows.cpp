@@ -103,9 +103,11 @@ bool OpenDevUpgrade(int vehicleId, int groupId) {
         const bool group = groupId != -1;
         kind = group ? targetvehicles::kGroup : targetvehicles::kEveryVehicle;
         value = group ? groupId : 0;
+        // The first target alone decides: the fleet is not walked for it.
         const std::vector<int32_t> targets =
-            group ? targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3)
-                  : targetvehicles::Collect(kind, value);
+            group ? targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3, 1)
+                  : targetvehicles::Collect(kind, value, targetvehicles::kOnlineAndOffline, targetvehicles::kEveryType,
+                                            1);
         if (!targets.empty()) deciding = g_VehicleBaseMgr.FindVehicleById(targets.front());
     }
     if (!deciding) return false;

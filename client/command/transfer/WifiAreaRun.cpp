@@ -56,38 +56,43 @@ void CWifiAreaRun::Load() {
     m_vehicles.clear();
     std::set<std::string> idnos;
     g_VehicleBaseMgr.CollectVehicles(idnos, kWifiOnlineOrOffline, kEveryType);
+    m_vehicles.reserve(idnos.size());
+    const QString waiting = model::LangText(40045);
     for (const std::string& idno : idnos) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
         if (!vehicle) continue;
         VehicleRow row;
         row.vehicleId = vehicle->GetId();
         row.vehicleName = vehicle->GetDisplayName();
-        row.stateText = model::LangText(40045);
-        row.job = std::make_unique<CDevUploadJob>();
-        row.job->OnDone = [this](CTransferJob* job) {
-            if (VehicleRow* r = RowOf(job)) {
-                r->stateText = model::LangText(40217);
-                r->ended = 1;
-                r->percent = 100;
-                r->state = kDelivered;
-            }
-            Changed();
-        };
-        row.job->OnFailed = [this](CTransferJob* job, QString text) {
-            if (VehicleRow* r = RowOf(job)) {
-                r->stateText = text;
-                r->ended = 1;
-                r->state = kFailed;
-            }
-            Changed();
-        };
-        row.job->OnProgress = [this](CTransferJob* job, int nPercent) {
-            if (VehicleRow* r = RowOf(job)) r->percent = nPercent;
-        };
-        row.job->OnStopped = [this](CTransferJob*) { SetIdle(); };
+        row.stateText = waiting;
         m_vehicles.push_back(std::move(row));
     }
     Changed();
+}
+
+CDevUploadJob& CWifiAreaRun::JobOf(size_t index) {
+    // A row's delivery is made when it first starts: a fleet's rows carry none until then.
+    std::unique_ptr<CDevUploadJob>& job = m_vehicles[index].job;
+    if (job) return *job;
+    job = std::make_unique<CDevUploadJob>();
+    job->OnDone = [this, index](CTransferJob*) {
+        VehicleRow& r = m_vehicles[index];
+        r.stateText = model::LangText(40217);
+        r.ended = 1;
+        r.percent = 100;
+        r.state = kDelivered;
+        Changed();
+    };
+    job->OnFailed = [this, index](CTransferJob*, QString text) {
+        VehicleRow& r = m_vehicles[index];
+        r.stateText = text;
+        r.ended = 1;
+        r.state = kFailed;
+        Changed();
+    };
+    job->OnProgress = [this, index](CTransferJob*, int nPercent) { m_vehicles[index].percent = nPercent; };
+    job->OnStopped = [this](CTransferJob*) { SetIdle(); };
+    return *job;
 }
 
 void CWifiAreaRun::SetAreaTicked(int row, bool ticked) {
@@ -113,7 +118,7 @@ void CWifiAreaRun::InvertVehicles() {
 bool CWifiAreaRun::IsRunning() const {
     if (m_upload.IsRunning()) return true;
     for (const VehicleRow& row : m_vehicles)
-        if (row.job->IsRunning()) return true;
+        if (row.job && row.job->IsRunning()) return true;
     return false;
 }
 
@@ -159,7 +164,8 @@ void CWifiAreaRun::OnUploadDone() {
     m_bUploaded = true;
     MoveStep(kStepDevice, true);
     int started = 0;
-    for (VehicleRow& row : m_vehicles) {
+    for (size_t index = 0; index < m_vehicles.size(); ++index) {
+        VehicleRow& row = m_vehicles[index];
         if (!row.ticked) continue;
         row.started = true;
         row.ended = 0;
@@ -175,7 +181,7 @@ void CWifiAreaRun::OnUploadDone() {
         }
         row.state = kDelivering;
         row.stateText = model::LangText(40218);
-        row.job->Start(vehicle, m_nServerFileNumber, m_serverFileName, kFileKind, kDeviceFileName);
+        JobOf(index).Start(vehicle, m_nServerFileNumber, m_serverFileName, kFileKind, kDeviceFileName);
     }
     if (started == 0) {
         // Every vehicle was unticked during the upload: nothing to deliver.
@@ -222,7 +228,8 @@ void CWifiAreaRun::Finish(bool failed) {
     SetIdle();
     // The upload kept its server handle until every delivery ended.
     m_upload.Stop(false);
-    for (VehicleRow& row : m_vehicles) row.job->Stop(true);
+    for (VehicleRow& row : m_vehicles)
+        if (row.job) row.job->Stop(true);
     Changed();
     if (m_view.tip) m_view.tip(model::LangText(failed ? 40221 : 40220));
 }
@@ -238,11 +245,12 @@ void CWifiAreaRun::StopQuestion() {
     if (m_view.confirm && !m_view.confirm(model::LangText(40213))) return;
     m_upload.Stop(true);
     for (VehicleRow& row : m_vehicles) {
-        if (!row.job->IsRunning()) continue;
+        if (!row.job || !row.job->IsRunning()) continue;
         row.state = kStopped;
         row.stateText = model::LangText(40219);
     }
-    for (VehicleRow& row : m_vehicles) row.job->Stop(true);
+    for (VehicleRow& row : m_vehicles)
+        if (row.job) row.job->Stop(true);
     m_bTicking = false;
     MoveStep(kStepStart, false);
     SetIdle();
@@ -257,12 +265,6 @@ void CWifiAreaRun::MoveStep(int step, bool blink) {
 void CWifiAreaRun::SetIdle() {
     m_bBusy = false;
     m_bBlinking = false;
-}
-
-CWifiAreaRun::VehicleRow* CWifiAreaRun::RowOf(CTransferJob* job) {
-    for (VehicleRow& row : m_vehicles)
-        if (row.job.get() == job) return &row;
-    return nullptr;
 }
 
 void CWifiAreaRun::Changed() {

@@ -43,8 +43,8 @@ public:
     struct VehicleRow {
         int32_t vehicleId = 0;
         QString vehicleName;
-        std::unique_ptr<CDevUploadJob> job;
-        bool started = false;  // its delivery started in this run
+        std::unique_ptr<CDevUploadJob> job;  // made when its delivery first starts
+        bool started = false;                // its delivery started in this run
         int ended = 0;
         int percent = 0;
         int state = kWaiting;
@@ -98,7 +98,7 @@ private:
     void MoveStep(int step, bool blink);
     void SetIdle();
     void Finish(bool failed);
-    VehicleRow* RowOf(CTransferJob* job);
+    CDevUploadJob& JobOf(size_t index);
     void Changed();
 
     View m_view;

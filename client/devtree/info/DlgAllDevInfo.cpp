@@ -1,7 +1,6 @@
 #include "devtree/info/DlgAllDevInfo.h"
 
-#include <set>
-#include <string>
+#include <algorithm>
 
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
@@ -30,18 +29,29 @@ CDlgAllDevInfo::CDlgAllDevInfo(QWidget* parent) : CDlgPopupBase(kTemplateId, par
 
 CDlgAllDevInfo::~CDlgAllDevInfo() = default;
 
-std::vector<QStringList> CDlgAllDevInfo::CollectRows() {
-    std::set<std::string> idnos;  // ascending IDNO
-    g_VehicleBaseMgr.CollectVehicles(idnos, kOnlineAndOffline, kTypes1To4);
-    std::vector<QStringList> rows;
-    for (const std::string& idno : idnos) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
-        if (!vehicle) continue;  // gone since it was collected
-        rows.push_back({vehicle->GetDisplayName(), vehicle->GetVehicleNumber(), vehicle->GetPlateBrand(),
-                        vehicle->GetPlateType(), vehicle->GetDriverName(), vehicle->GetVehicleNature(),
-                        vehicle->GetSim(), vehicle->GetCompany(), vehicle->GetDriverPhone()});
+QString CDlgAllDevInfo::CellText(const CVehicleBase& vehicle, int column) {
+    switch (column) {
+        case 0:
+            return vehicle.GetDisplayName();
+        case 1:
+            return vehicle.GetVehicleNumber();
+        case 2:
+            return vehicle.GetPlateBrand();
+        case 3:
+            return vehicle.GetPlateType();
+        case 4:
+            return vehicle.GetDriverName();
+        case 5:
+            return vehicle.GetVehicleNature();
+        case 6:
+            return vehicle.GetSim();
+        case 7:
+            return vehicle.GetCompany();
+        case 8:
+            return vehicle.GetDriverPhone();
+        default:
+            return {};
     }
-    return rows;
 }
 
 bool CDlgAllDevInfo::OnInitDialog() {
@@ -50,10 +60,12 @@ bool CDlgAllDevInfo::OnInitDialog() {
     OnSizePopup(width(), height());
     for (int c = 0; c < kColumnCount; ++c)
         m_pList->InsertColumn(c, CLanguage::Text(kHeadings[c]), LVCFMT_LEFT, kColumnWidth);
-    for (const QStringList& row : CollectRows()) {
-        const int n = m_pList->InsertItem(m_pList->GetItemCount(), row[0]);
-        for (int c = 1; c < kColumnCount; ++c) m_pList->SetItemText(n, c, row[c]);
-    }
+    // The registry's list is in IDNO order already.
+    for (auto& vehicle : g_VehicleBaseMgr.CopyVehicleList())
+        if (CVehicleBaseMgr::MatchesFilter(*vehicle, kOnlineAndOffline, kTypes1To4)) m_vehicles.push_back(vehicle);
+    m_pList->Model()->SetOwnerData(static_cast<int>(m_vehicles.size()), [this](int row, int column) {
+        return CellText(*m_vehicles[static_cast<size_t>(row)], column);
+    });
     return true;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
 // The all-devices list (template 209): every vehicle of the fleet model, online and offline, of device
-// types 1 to 4, with its registration texts, in ascending vehicle IDNO order. Filled once when it opens.
+// types 1 to 4, with its registration texts, in ascending vehicle IDNO order. The vehicles are taken once when
+// it opens; the list keeps no texts of its own but reads a row's texts from its vehicle when the row is shown,
+// so a fleet of any size opens at once and costs no copy of its texts.
 
-#include <QStringList>
+#include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "controls/DlgPopupBase.h"
 
+class CVehicleBase;
 class CXListCtrl;
 
 class CDlgAllDevInfo : public CDlgPopupBase {
@@ -21,9 +25,9 @@ public:
     explicit CDlgAllDevInfo(QWidget* parent);
     ~CDlgAllDevInfo() override;
 
-    // The rows of the model as it is now: name, number, plate brand, plate type, driver, nature, SIM, company,
-    // driver telephone.
-    static std::vector<QStringList> CollectRows();
+    // A vehicle's text in a column: name, number, plate brand, plate type, driver, nature, SIM, company, driver
+    // telephone.
+    static QString CellText(const CVehicleBase& vehicle, int column);
 
     CXListCtrl* List() const { return m_pList; }
 
@@ -33,4 +37,5 @@ protected:
 
 private:
     CXListCtrl* m_pList = nullptr;
+    std::vector<std::shared_ptr<CVehicleBase>> m_vehicles;  // the rows, in IDNO order
 };

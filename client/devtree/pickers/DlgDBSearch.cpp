@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <map>
+
 #include "controls/CommCtrl.h"
 #include "controls/CxButton.h"
 #include "controls/XListCtrl.h"
@@ -110,19 +112,37 @@ void CDlgDBSearch::OnSizePopup(int width, int height) {
     m_pSearch->move(width - 24 - std::max(m_pSearch->width(), 1), 58 + 2 * 28 - (m_pSearch->height() - 22) / 2);
 }
 
-std::vector<CDlgDBSearch::Row> CDlgDBSearch::Search(const QString& sim, const QString& driver, const QString& company,
-                                                    const QString& number) {
+std::vector<int> CDlgDBSearch::Search(const QString& sim, const QString& driver, const QString& company,
+                                      const QString& number) {
     VehicleMap matches;  // by IDNO
     g_VehicleBaseMgr.SearchFields(sim, driver, company, number, matches);
-    std::vector<Row> rows;
-    for (const auto& [idno, vehicle] : matches) {
-        const auto group = g_VehicleBaseMgr.FindGroup(vehicle->GetGroupId());
-        rows.push_back({vehicle->GetId(),
-                        {vehicle->GetDisplayName(), vehicle->GetVehicleNumber(),
-                         group ? group->GetDisplayName() : CLanguage::Text(11003), vehicle->GetCompany(),
-                         vehicle->GetSim(), vehicle->GetDriverName()}});
+    std::vector<int> ids;
+    ids.reserve(matches.size());
+    for (const auto& [idno, vehicle] : matches) ids.push_back(vehicle->GetId());
+    return ids;
+}
+
+QString CDlgDBSearch::CellText(int nVehicleId, int column) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(nVehicleId);
+    if (!vehicle) return {};
+    switch (column) {
+        case 0:
+            return vehicle->GetDisplayName();
+        case 1:
+            return vehicle->GetVehicleNumber();
+        case 2: {
+            const auto group = g_VehicleBaseMgr.FindGroup(vehicle->GetGroupId());
+            return group ? group->GetDisplayName() : CLanguage::Text(11003);
+        }
+        case 3:
+            return vehicle->GetCompany();
+        case 4:
+            return vehicle->GetSim();
+        case 5:
+            return vehicle->GetDriverName();
+        default:
+            return {};
     }
-    return rows;
 }
 
 void CDlgDBSearch::SetInputsEnabled(bool enabled) {
@@ -132,21 +152,45 @@ void CDlgDBSearch::SetInputsEnabled(bool enabled) {
 
 void CDlgDBSearch::Reset() {
     Create();
+    m_walk.Stop();
     m_pResults->DeleteAllItems();
+    m_found.clear();
+    SetInputsEnabled(true);
     for (int id : {kIdSim, kIdDriver, kIdCompany, kIdFleet}) Edit(id)->clear();
 }
 
 void CDlgDBSearch::OnSearch() {
     SetInputsEnabled(false);
-    m_pResults->DeleteAllItems();
     // The fleet text takes no part: the company text already finds vehicles by their group's name.
-    for (const Row& row :
-         Search(Edit(kIdSim)->text(), Edit(kIdDriver)->text(), Edit(kIdCompany)->text(), Edit(kIdNumber)->text())) {
-        const int n = m_pResults->InsertItem(m_pResults->GetItemCount(), row.texts[0]);
-        for (int c = 1; c < row.texts.size(); ++c) m_pResults->SetItemText(n, c, row.texts[c]);
-        m_pResults->SetItemData(n, static_cast<DWORD_PTR>(static_cast<uint32_t>(row.nVehicleId)));
-    }
-    SetInputsEnabled(true);
+    const QString sim = Edit(kIdSim)->text();
+    const QString driver = Edit(kIdDriver)->text();
+    const QString company = Edit(kIdCompany)->text();
+    const QString number = Edit(kIdNumber)->text();
+    GroupMap groups;
+    g_VehicleBaseMgr.GetGroups(groups);
+    std::map<int32_t, QString> groupNames;
+    for (const auto& [id, group] : groups)
+        if (group) groupNames.emplace(id, group->GetDisplayName());
+    m_finding.clear();
+    m_walk.Start(
+        g_VehicleBaseMgr.CopyVehicleList(),
+        [this, sim, driver, company, number, groupNames](const CVehicleBase& vehicle) {
+            const auto group = groupNames.find(vehicle.GetGroupId());
+            const QString groupName = group != groupNames.end() ? group->second : QString();
+            if (CVehicleBaseMgr::MatchesFields(vehicle, sim, driver, company, number, groupName))
+                m_finding.push_back(vehicle.GetId());
+        },
+        [this](bool) {
+            m_found = std::move(m_finding);
+            m_finding.clear();
+            m_pResults->Model()->SetOwnerData(
+                static_cast<int>(m_found.size()),
+                [this](int row, int column) { return CellText(m_found[static_cast<size_t>(row)], column); },
+                [this](int row) {
+                    return static_cast<quintptr>(static_cast<uint32_t>(m_found[static_cast<size_t>(row)]));
+                });
+            SetInputsEnabled(true);
+        });
 }
 
 void CDlgDBSearch::OnResultClick(int nRow) {

@@ -1,22 +1,25 @@
 #include "devtree/pickers/DlgDevCombobox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
-#include <set>
-#include <string>
 
 #include "controls/ControlsEnv.h"
 #include "controls/ImgBase.h"
+#include "controls/RowsModel.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/pickers/DlgDBSearch.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
+#include "model/DevGroup.h"
 #include "model/ModelText.h"
 #include "model/RecordStore.h"
 #include "model/VehicleBase.h"
@@ -39,11 +42,14 @@ public:
         m_onDropDown();
         if (count() > 0) QComboBox::showPopup();
     }
+    // The list as it is, without filling it again.
+    void ShowList() { QComboBox::showPopup(); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override {
         QComboBox::focusOutEvent(event);
-        if (event->reason() != Qt::PopupFocusReason) m_onKillFocus();
+        // The focus goes to the box's own list while it is shown (a list dropped down when a fill is through).
+        if (event->reason() != Qt::PopupFocusReason && !view()->isVisible()) m_onKillFocus();
     }
 
 private:
@@ -83,6 +89,17 @@ void CDlgDevCombobox::Init() {
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
     m_pCombo->setCompleter(nullptr);
     m_pCombo->setMaxVisibleItems(20);
+    m_pEntries = new CRowsModel([this] { return static_cast<int>(m_entries.size()); },
+                                [this](int row, int, int role) -> QVariant {
+                                    const Entry& entry = m_entries[static_cast<size_t>(row)];
+                                    if (role == Qt::DisplayRole || role == Qt::EditRole) return entry.text;
+                                    return role == Qt::UserRole ? QVariant(entry.id) : QVariant();
+                                },
+                                this);
+    m_pEntries->SetHeadings({QString()});
+    m_pCombo->setModel(m_pEntries);
+    // Rows of one height: the drop list places a fleet of them without measuring each.
+    if (auto* list = qobject_cast<QListView*>(m_pCombo->view())) list->setUniformItemSizes(true);
     platform::ui::SetDlgCtrlID(m_pCombo, kIdCombo);
     connect(m_pCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditChange(); });
     connect(m_pCombo, &QComboBox::activated, this, [this] {
@@ -107,67 +124,134 @@ QString CDlgDevCombobox::EntryText(const CVehicleBase& vehicle) {
 }
 
 void CDlgDevCombobox::ClearEntries() {
-    // The edit keeps what was typed while the list empties.
-    const QString text = m_pCombo->currentText();
-    const int cursor = m_pCombo->lineEdit()->cursorPosition();
-    const QSignalBlocker block(m_pCombo);
-    m_pCombo->clear();
-    m_pCombo->setEditText(text);
-    m_pCombo->lineEdit()->setCursorPosition(cursor);
+    SetEntries({});
 }
 
-void CDlgDevCombobox::AddEntry(const QString& text, int id) {
-    // The list stays sorted by text, as a sorted combo box keeps it.
-    int at = 0;
-    int high = m_pCombo->count();
-    while (at < high) {
-        const int mid = (at + high) / 2;
-        if (QString::compare(m_pCombo->itemText(mid), text, Qt::CaseInsensitive) <= 0)
-            at = mid + 1;
-        else
-            high = mid;
+CDlgDevCombobox::Entry CDlgDevCombobox::MakeEntry(const QString& text, int id) {
+    // Folded once, not at every comparison of a fleet's sort; compared code point by code point as a comparison
+    // without regard to case compares two texts.
+    Entry entry{text, id, {}};
+    entry.key.reserve(static_cast<size_t>(text.size()));
+    for (const char32_t c : text.toUcs4()) entry.key.push_back(QChar::toCaseFolded(c));
+    return entry;
+}
+
+void CDlgDevCombobox::SortEntries(std::vector<Entry>& entries, size_t sortedRuns) {
+    const auto less = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    const size_t count = entries.size();
+    const size_t sorted = std::min(count, sortedRuns * kSortRun);
+    for (size_t at = sorted; at < count; at += kSortRun)
+        std::stable_sort(entries.begin() + at, entries.begin() + std::min(count, at + kSortRun), less);
+    // Neighbouring runs merged, the first before the second for equal texts, until one run is left.
+    for (size_t width = kSortRun; width < count; width *= 2) {
+        for (size_t at = 0; at + width < count; at += 2 * width)
+            std::inplace_merge(entries.begin() + at, entries.begin() + at + width,
+                               entries.begin() + std::min(count, at + 2 * width), less);
     }
+}
+
+void CDlgDevCombobox::SetEntries(std::vector<Entry> entries, size_t sortedRuns) {
+    SortEntries(entries, sortedRuns);
+    // The edit keeps what was typed, and nothing is chosen, while the list changes.
     const QString typed = m_pCombo->currentText();
     const int cursor = m_pCombo->lineEdit()->cursorPosition();
     const QSignalBlocker block(m_pCombo);
-    m_pCombo->insertItem(at, text, id);
+    m_entries = std::move(entries);
+    m_pEntries->Sync();
     m_pCombo->setCurrentIndex(-1);
     m_pCombo->setEditText(typed);
     m_pCombo->lineEdit()->setCursorPosition(cursor);
 }
 
 void CDlgDevCombobox::FillMatches(const QString& text) {
+    CancelFill();
     if (LineBuild()) {
+        std::vector<Entry> entries;
         VariantRecordMap records;
         g_RecordStore.Search(text, records);
-        for (const auto& [name, record] : records) AddEntry(name, record->Id());
+        for (const auto& [name, record] : records) entries.push_back(MakeEntry(name, record->Id()));
+        SetEntries(std::move(entries));
+        if (m_pCombo->count() > 0) m_pCombo->showPopup();
         return;
     }
-    VehicleMap matches;
-    g_VehicleBaseMgr.SearchText(text, matches);
-    for (const auto& [idno, vehicle] : matches) AddEntry(EntryText(*vehicle), vehicle->GetId());
+    Fill fill;
+    fill.typed = true;
+    fill.lowerText = text.toLower();
+    GroupMap groups;
+    g_VehicleBaseMgr.GetGroups(groups);
+    for (const auto& [id, group] : groups)
+        if (group) fill.groupNames.emplace(id, group->GetDisplayName());
+    StartFill(std::move(fill));
 }
 
 void CDlgDevCombobox::FillAll() {
+    CancelFill();
     if (LineBuild()) {
-        for (const auto& [name, record] : g_RecordStore.CopyAll()) AddEntry(name, record->Id());
+        std::vector<Entry> entries;
+        for (const auto& [name, record] : g_RecordStore.CopyAll()) entries.push_back(MakeEntry(name, record->Id()));
+        SetEntries(std::move(entries));
         return;
     }
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, kComboOnlineAndOffline, kComboTypes1To4);
-    for (const std::string& idno : idnos) {
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno))
-            AddEntry(EntryText(*vehicle), vehicle->GetId());
+    StartFill(Fill());
+}
+
+void CDlgDevCombobox::StartFill(Fill fill) {
+    m_fill = std::move(fill);
+    // The registry's list is in IDNO order already, as its searches give their vehicles.
+    m_walk.Start(
+        g_VehicleBaseMgr.CopyVehicleList(), [this](const CVehicleBase& vehicle) { TakeVehicle(vehicle); },
+        [this](bool later) { FinishFill(later); });
+    // What the list shows meanwhile would be another text's.
+    if (m_walk.IsRunning()) ClearEntries();
+}
+
+void CDlgDevCombobox::TakeVehicle(const CVehicleBase& vehicle) {
+    Fill& fill = *m_fill;
+    bool passes = false;
+    if (fill.typed) {
+        const auto group = fill.groupNames.find(vehicle.GetGroupId());
+        passes = CVehicleBaseMgr::MatchesText(vehicle, fill.lowerText,
+                                              group != fill.groupNames.end() ? &group->second : nullptr);
+    } else {
+        passes = CVehicleBaseMgr::MatchesFilter(vehicle, kComboOnlineAndOffline, kComboTypes1To4);
     }
+    if (!passes) return;
+    fill.found.push_back(MakeEntry(EntryText(vehicle), vehicle.GetId()));
+    // A run sorted as soon as it is full, in the slice that filled it: the last slice only merges them.
+    if (fill.found.size() % kSortRun == 0)
+        std::stable_sort(fill.found.end() - kSortRun, fill.found.end(),
+                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
+}
+
+void CDlgDevCombobox::FinishFill(bool later) {
+    const bool typed = m_fill->typed;
+    std::vector<Entry> found = std::move(m_fill->found);
+    m_fill.reset();
+    const size_t sortedRuns = found.size() / kSortRun;
+    SetEntries(std::move(found), sortedRuns);
+    if (m_pCombo->count() == 0) return;
+    // A typed text drops its matches down; a drop list asked for before it was filled shows once it is (one filled
+    // at once shows as the box asked).
+    if (typed)
+        m_pCombo->showPopup();
+    else if (later)
+        static_cast<CSelectorBox*>(m_pCombo)->ShowList();
+}
+
+void CDlgDevCombobox::CancelFill() {
+    m_walk.Stop();
+    m_fill.reset();
 }
 
 void CDlgDevCombobox::OnEditChange() {
     m_bTyping = true;
     const QString text = m_pCombo->currentText().trimmed();
-    ClearEntries();
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) {
+        CancelFill();
+        ClearEntries();
+        return;
+    }
     FillMatches(text);
-    if (m_pCombo->count() > 0) m_pCombo->showPopup();
 }
 
 void CDlgDevCombobox::OnDropDown() {
@@ -175,7 +259,6 @@ void CDlgDevCombobox::OnDropDown() {
         m_bTyping = false;  // the typed matches stay
         return;
     }
-    ClearEntries();
     FillAll();
 }
 
@@ -201,6 +284,7 @@ void CDlgDevCombobox::OnSelEndOk() {
 }
 
 void CDlgDevCombobox::OnKillFocus() {
+    CancelFill();
     ClearEntries();
 }
 

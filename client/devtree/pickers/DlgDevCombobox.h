@@ -9,17 +9,30 @@
 //
 // The entry handlers (OnEditChange, OnDropDown, OnSelChange, OnSelEndOk, OnKillFocus) are the combo box's
 // notifications; tests call them as the box does.
+//
+// The entries are the box's own list, sorted once and handed to the box in one go: one letter that every vehicle
+// has, or the drop list, costs one sort of the fleet, not an insertion a vehicle. The fleet's vehicles are looked
+// at a slice of the event loop at a time (a small fleet's in the first, before the handler returns); the list
+// drops down when the last slice is through.
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
 
 #include "devtree/DevTreeMessages.h"
+#include "devtree/VehicleWalk.h"
 #include "platform/WinTypes.h"
 
 class CDlgDBSearch;
 class CImgBase;
+class CVehicleBase;
+class CRowsModel;
 class QComboBox;
 
 class CDlgDevCombobox : public QWidget {
@@ -29,6 +42,8 @@ public:
     static constexpr int kSearchDialogId = 423;
     static constexpr int kIdCombo = 1538;
     static constexpr int kIconSpace = 20;
+    // Entries sorted together while a fill is under way.
+    static constexpr size_t kSortRun = 4096;
 
     // A child of parent with the skin's background colour.
     explicit CDlgDevCombobox(QWidget* parent);
@@ -54,6 +69,8 @@ public:
     void OnClick(QPoint point);
 
     QComboBox* Combo() const { return m_pCombo; }
+    // A fill of the list still has vehicles to look at.
+    bool IsFilling() const { return m_walk.IsRunning(); }
     CDlgDBSearch* SearchDialog() const { return m_pSearch.get(); }
     QRect SearchIconRect() const { return m_rcIcon; }
 
@@ -64,15 +81,42 @@ protected:
 
 private:
     void Init();
+    struct Entry {
+        QString text;
+        int id = 0;
+        std::u32string key;  // the text's characters with case folded away, as the sort compares it
+    };
+    static Entry MakeEntry(const QString& text, int id);
+    // Sorts entries by text (case aside; equal texts in their order), as a sorted combo box keeps them. The first
+    // sortedRuns runs of kSortRun entries are sorted already: only the rest is sorted, then the runs are merged.
+    static void SortEntries(std::vector<Entry>& entries, size_t sortedRuns);
     void ClearEntries();
-    void AddEntry(const QString& text, int id);
+    // The entries, sorted, as the list.
+    void SetEntries(std::vector<Entry> entries, size_t sortedRuns = 0);
+    // What passes of the fleet (a typed text's matches, else every vehicle of device types 1 to 4) and the entries
+    // of the vehicles that passed so far.
+    struct Fill {
+        bool typed = false;
+        QString lowerText;
+        std::map<int32_t, QString> groupNames;
+        std::vector<Entry> found;
+    };
     void FillMatches(const QString& text);
     void FillAll();
+    // Walks a copy of the fleet for the fill; the list is set when the walk is through.
+    void StartFill(Fill fill);
+    void TakeVehicle(const CVehicleBase& vehicle);
+    void FinishFill(bool later);
+    void CancelFill();
     bool TakeSelection();
     void NotifyParent(UINT message);
 
     COLORREF m_crBackground;
     QComboBox* m_pCombo = nullptr;
+    std::vector<Entry> m_entries;
+    CRowsModel* m_pEntries = nullptr;
+    std::optional<Fill> m_fill;
+    CVehicleWalk m_walk;
     int m_nSelectedId = -1;
     QString m_strSelectedText;
     bool m_bTyping = false;

@@ -75,7 +75,7 @@ bool CDlgDevList::OnInitDialog() {
     if (g_VersionsMgr.IsClientBit15()) {
         FillGroupsOnly();
     } else {
-        g_DevCtrlMgr.FillTree(m_pTree, CLanguage::Text(kTextListRoot), m_nShowChannels, 0, 0, m_nInsertVehicles);
+        m_fill.Start(m_pTree, CLanguage::Text(kTextListRoot), m_nShowChannels, m_nInsertVehicles);
     }
 
     m_pCombo = std::make_unique<CDlgDevCombobox>(this);

@@ -3,7 +3,8 @@
 // The modal vehicle picker (template 190): a fleet tree either with check boxes, from which the caller takes
 // the checked vehicles, or of single choice, from which it takes one vehicle (and channel) or, in the
 // groups-only build, one group. A device selector combo above the tree finds a vehicle by text. The tree is
-// filled once and shows the state at opening (it is not registered with the adapter manager).
+// filled once and shows the state at opening (it is not registered with the adapter manager); a large fleet's
+// vehicles come into it over slices of the event loop after the window shows.
 //
 // The caller sets the three options before DoModal and reads the results after IDOK.
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "controls/DlgPopupBase.h"
+#include "devtree/SlicedTreeFill.h"
 #include "devtree/pickers/PickerTreeLook.h"
 
 class CCxButton;
@@ -39,6 +41,8 @@ public:
     int m_nSelectedChannel = -1;
 
     CDGTreeCtrl* Tree() const { return m_pTree; }
+    // The tree's vehicles are still coming in.
+    bool IsFilling() const { return m_fill.IsRunning(); }
     CDlgDevCombobox* Combo() const { return m_pCombo.get(); }
 
     // Appends the id of every checked vehicle item, depth first from the root's children, descending into
@@ -63,4 +67,5 @@ private:
     CCxButton* m_pCancel = nullptr;
     std::unique_ptr<CDlgDevCombobox> m_pCombo;
     devtree::CPickerTreeLook m_look;
+    CSlicedTreeFill m_fill;
 };

@@ -39,14 +39,15 @@ CDlgDevTree::~CDlgDevTree() {
 
 void CDlgDevTree::Create() {
     m_look.Apply(m_pTree, m_nCheckMode != 0);
-    g_VMgrDevice.CopyTo(m_devices);
     const QString rootText = CLanguage::Text(kTextTreeRoot);
-    g_DevCtrlMgr.FillTree(m_pTree, rootText, 0, 0, 0, 1);
     if (!m_bRegistered) {
         g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, rootText, 0, 0, this, 0);
         m_bRegistered = true;
     }
-    if (m_nCheckMode != 0 && m_nCheckAllAtStart != 0) {
+    // Ticked as a whole at the start: the root first, so the vehicles still to come come ticked.
+    const bool tickAll = m_nCheckMode != 0 && m_nCheckAllAtStart != 0;
+    m_fill.Start(m_pTree, rootText, 0, 1);
+    if (tickAll) {
         if (HTREEITEM root = m_pTree->GetRootItem()) m_pTree->SetCheckState(root, kChecked, TVIS_STATEIMAGEMASK, TRUE);
     }
     m_pTree->setGeometry(rect());

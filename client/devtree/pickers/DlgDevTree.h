@@ -2,13 +2,15 @@
 
 // A fleet tree embedded in another window (template 358): no channel items, registered with the adapter
 // manager so it follows live state and order. It tells its notify window of the selected vehicle, lets it
-// refuse leaving the current one, and in check mode hands out the checked vehicles.
+// refuse leaving the current one, and in check mode hands out the checked vehicles. A large fleet's vehicles
+// come into it over slices of the event loop after Create.
 
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+#include "devtree/SlicedTreeFill.h"
 #include "devtree/pickers/PickerTreeLook.h"
 #include "model/VMgrDevice.h"
 
@@ -43,8 +45,11 @@ public:
     // Appends the id of every checked vehicle item (tree order).
     void GetCheckedVehicles(std::vector<int>& ids) const;
     int GetSelectedVehicle() const { return m_nSelectedVehicle; }
-    // The device registry as it was when the tree was filled.
-    const CVMgrDevice& Devices() const { return m_devices; }
+    // The device registry for the host: the live one, as a copy of a large fleet's devices at every opening
+    // would cost the host more than the tree itself.
+    const CVMgrDevice& Devices() const { return g_VMgrDevice; }
+    // The tree's vehicles are still coming in.
+    bool IsFilling() const { return m_fill.IsRunning(); }
     CDGTreeCtrl* Tree() const { return m_pTree; }
 
 protected:
@@ -58,6 +63,6 @@ private:
     IDevTreeNotify* m_pNotify = nullptr;
     int m_nSelectedVehicle = -1;
     bool m_bRegistered = false;
-    CVMgrDevice m_devices;
     devtree::CPickerTreeLook m_look;
+    CSlicedTreeFill m_fill;
 };

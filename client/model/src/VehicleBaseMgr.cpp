@@ -298,33 +298,36 @@ QString CVehicleBaseMgr::GroupNameLocked(int32_t groupId) const {
     return it == m_groups.end() ? QString() : it->second->GetDisplayName();
 }
 
+bool CVehicleBaseMgr::MatchesText(const CVehicleBase& vehicle, const QString& lowerText, const QString* groupName) {
+    auto has = [&](const QString& hay) { return hay.toLower().contains(lowerText); };
+    return (groupName != nullptr && has(*groupName)) || has(vehicle.GetTextE()) || has(vehicle.GetShortText()) ||
+           has(vehicle.GetDisplayName()) || has(vehicle.GetDeviceText()) || has(vehicle.GetTextF());
+}
+
 void CVehicleBaseMgr::SearchText(const QString& text, VehicleMap& out) const {
     const QString needle = text.toLower();
     CAutoLock guard(&m_lock);
     for (const auto& [idno, vehicle] : m_vehicles) {
-        auto has = [&](const QString& hay) { return hay.toLower().contains(needle); };
         const bool hasGroup = m_groups.count(vehicle->GetGroupId()) != 0;
-        if ((hasGroup && has(GroupNameLocked(vehicle->GetGroupId()))) || has(vehicle->GetTextE()) ||
-            has(vehicle->GetShortText()) || has(vehicle->GetDisplayName()) || has(vehicle->GetDeviceText()) ||
-            has(vehicle->GetTextF())) {
-            out.emplace(idno, vehicle);
-        }
+        const QString group = hasGroup ? GroupNameLocked(vehicle->GetGroupId()) : QString();
+        if (MatchesText(*vehicle, needle, hasGroup ? &group : nullptr)) out.emplace(idno, vehicle);
     }
+}
+
+bool CVehicleBaseMgr::MatchesFields(const CVehicleBase& vehicle, const QString& a, const QString& b, const QString& c,
+                                    const QString& d, const QString& groupName) {
+    if (a.isEmpty() && b.isEmpty() && c.isEmpty() && d.isEmpty()) return true;
+    if (!a.isEmpty() && vehicle.GetShortText().contains(a)) return true;
+    if (!b.isEmpty() && vehicle.GetTextF().contains(b)) return true;
+    if (!c.isEmpty() && (vehicle.GetTextE().contains(c) || groupName.contains(c))) return true;
+    return !d.isEmpty() && vehicle.GetDeviceText().contains(d);
 }
 
 void CVehicleBaseMgr::SearchFields(const QString& a, const QString& b, const QString& c, const QString& d,
                                    VehicleMap& out) const {
     CAutoLock guard(&m_lock);
-    const bool all = a.isEmpty() && b.isEmpty() && c.isEmpty() && d.isEmpty();
-    for (const auto& [idno, vehicle] : m_vehicles) {
-        bool match = all;
-        if (!match && !a.isEmpty()) match = vehicle->GetShortText().contains(a);
-        if (!match && !b.isEmpty()) match = vehicle->GetTextF().contains(b);
-        if (!match && !c.isEmpty())
-            match = vehicle->GetTextE().contains(c) || GroupNameLocked(vehicle->GetGroupId()).contains(c);
-        if (!match && !d.isEmpty()) match = vehicle->GetDeviceText().contains(d);
-        if (match) out.emplace(idno, vehicle);
-    }
+    for (const auto& [idno, vehicle] : m_vehicles)
+        if (MatchesFields(*vehicle, a, b, c, d, GroupNameLocked(vehicle->GetGroupId()))) out.emplace(idno, vehicle);
 }
 
 int CVehicleBaseMgr::GetVehicleCount() const {

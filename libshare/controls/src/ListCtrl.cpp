@@ -217,8 +217,7 @@ BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR data) {
 }
 
 DWORD_PTR CListCtrl::GetItemData(int nItem) const {
-    const CListItemModel::Row* row = m_model->GetRow(nItem);
-    return row != nullptr ? row->data : 0;
+    return m_model->DataWord(nItem);
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT state, UINT mask) {

@@ -3,8 +3,29 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <utility>
 
 #include "controls/MergeSort.h"
+
+namespace {
+
+// Removes the places of doomed (ascending) from places in one pass, the rest kept in order.
+template <typename T>
+void EraseRows(std::vector<T>& places, const std::vector<int>& doomed) {
+    size_t kept = 0;
+    auto next = doomed.begin();
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (next != doomed.end() && static_cast<size_t>(*next) == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) places[kept] = std::move(places[i]);
+        ++kept;
+    }
+    places.resize(kept);
+}
+
+}  // namespace
 
 CListItemModel::CListItemModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -41,8 +62,34 @@ bool CListItemModel::SetColumn(int nCol, const Column& column) {
     return true;
 }
 
+void CListItemModel::SetOwnerData(int count, OwnerText text, OwnerWord word) {
+    beginResetModel();
+    m_rows.clear();
+    m_owner = std::move(text);
+    m_ownerWord = std::move(word);
+    m_order.resize(static_cast<size_t>(std::max(0, count)));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (!m_owner) m_order.clear();
+    endResetModel();
+}
+
+void CListItemModel::EndOwnerData() {
+    if (!m_owner) return;
+    beginResetModel();
+    m_owner = nullptr;
+    m_ownerWord = nullptr;
+    m_order.clear();
+    endResetModel();
+}
+
+int CListItemModel::OwnerRow(int nItem) const {
+    if (nItem < 0 || nItem >= RowCount()) return -1;
+    return m_owner ? m_order[static_cast<size_t>(nItem)] : nItem;
+}
+
 int CListItemModel::InsertRow(int nItem, Row row) {
     if (nItem < 0) return -1;
+    EndOwnerData();
     const int at = std::min(nItem, RowCount());
     beginInsertRows(QModelIndex(), at, at);
     m_rows.insert(m_rows.begin() + at, std::move(row));
@@ -52,6 +99,7 @@ int CListItemModel::InsertRow(int nItem, Row row) {
 
 int CListItemModel::InsertRows(int nItem, std::vector<Row> rows) {
     if (nItem < 0) return -1;
+    EndOwnerData();
     const int at = std::min(nItem, RowCount());
     if (rows.empty()) return at;
     beginInsertRows(QModelIndex(), at, at + static_cast<int>(rows.size()) - 1);
@@ -63,7 +111,10 @@ int CListItemModel::InsertRows(int nItem, std::vector<Row> rows) {
 bool CListItemModel::DeleteRow(int nItem) {
     if (nItem < 0 || nItem >= RowCount()) return false;
     beginRemoveRows(QModelIndex(), nItem, nItem);
-    m_rows.erase(m_rows.begin() + nItem);
+    if (m_owner)
+        m_order.erase(m_order.begin() + nItem);
+    else
+        m_rows.erase(m_rows.begin() + nItem);
     endRemoveRows();
     return true;
 }
@@ -78,37 +129,42 @@ void CListItemModel::DeleteRows(const std::vector<int>& items) {
     const bool neighbours = doomed.back() - doomed.front() + 1 == static_cast<int>(doomed.size());
     if (neighbours) {
         beginRemoveRows(QModelIndex(), doomed.front(), doomed.back());
-        m_rows.erase(m_rows.begin() + doomed.front(), m_rows.begin() + doomed.back() + 1);
+        if (m_owner)
+            m_order.erase(m_order.begin() + doomed.front(), m_order.begin() + doomed.back() + 1);
+        else
+            m_rows.erase(m_rows.begin() + doomed.front(), m_rows.begin() + doomed.back() + 1);
         endRemoveRows();
         return;
     }
     beginResetModel();
-    size_t kept = 0;
-    auto next = doomed.begin();
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (next != doomed.end() && static_cast<size_t>(*next) == i) {
-            ++next;
-            continue;
-        }
-        if (kept != i) m_rows[kept] = std::move(m_rows[i]);
-        ++kept;
-    }
-    m_rows.resize(kept);
+    if (m_owner)
+        EraseRows(m_order, doomed);
+    else
+        EraseRows(m_rows, doomed);
     endResetModel();
 }
 
 void CListItemModel::DeleteAllRows() {
     beginResetModel();
     m_rows.clear();
+    m_owner = nullptr;
+    m_ownerWord = nullptr;
+    m_order.clear();
     endResetModel();
 }
 
 CListItemModel::Row* CListItemModel::GetRow(int nItem) {
-    return nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+    return !m_owner && nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
 }
 
 const CListItemModel::Row* CListItemModel::GetRow(int nItem) const {
-    return nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+    return !m_owner && nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
+}
+
+quintptr CListItemModel::DataWord(int nItem) const {
+    if (m_owner) return m_ownerWord && nItem >= 0 && nItem < RowCount() ? m_ownerWord(OwnerRow(nItem)) : 0;
+    const Row* row = GetRow(nItem);
+    return row != nullptr ? row->data : 0;
 }
 
 void CListItemModel::Fill(int nItem) const {
@@ -120,6 +176,10 @@ void CListItemModel::Fill(int nItem) const {
 }
 
 QString CListItemModel::Text(int nItem, int nSubItem) const {
+    if (m_owner) {
+        if (nItem < 0 || nItem >= RowCount() || nSubItem < 0 || nSubItem >= ColumnCount()) return QString();
+        return m_owner(m_order[static_cast<size_t>(nItem)], nSubItem);
+    }
     if (nItem >= 0 && nItem < RowCount()) Fill(nItem);
     const Row* row = GetRow(nItem);
     if (row == nullptr || nSubItem < 0 || nSubItem >= static_cast<int>(row->texts.size())) return QString();
@@ -144,23 +204,28 @@ void CListItemModel::RowChanged(int nItem) {
 
 void CListItemModel::RowDue(int nItem) {
     if (nItem < 0 || nItem >= RowCount()) return;
-    m_rows[static_cast<size_t>(nItem)].due = true;
+    // An owner's row is asked of its owner at every read.
+    if (!m_owner) m_rows[static_cast<size_t>(nItem)].due = true;
     RowChanged(nItem);
 }
 
 void CListItemModel::SortRows(const std::function<int(int, int)>& compare) {
-    std::vector<int> order(m_rows.size());
+    std::vector<int> order(static_cast<size_t>(RowCount()));
     std::iota(order.begin(), order.end(), 0);
     controls::StableMergeSort(order, compare);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(order.size());
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
+    for (size_t i = 0; i < order.size(); ++i) newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    if (m_owner) {
+        std::vector<int> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i) sorted[i] = m_order[static_cast<size_t>(order[i])];
+        m_order.swap(sorted);
+    } else {
+        std::vector<Row> sorted;
+        sorted.reserve(m_rows.size());
+        for (const int from : order) sorted.push_back(std::move(m_rows[static_cast<size_t>(from)]));
+        m_rows.swap(sorted);
     }
-    m_rows.swap(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -1,5 +1,8 @@
 #include "controls/StatusListRules.h"
 
+#include <QCollator>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -92,6 +95,42 @@ int LeadingInt(const QString& text) {
     value = negative ? -value : value;
     return static_cast<int>(
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+CStatusSortCells::CStatusSortCells(const std::vector<QString>& texts) {
+    m_parts.reserve(texts.size());
+    m_keys.reserve(texts.size());
+    for (const QString& text : texts) Add(text);
+}
+
+void CStatusSortCells::Add(const QString& text) {
+    Parts parts;
+    parts.number = IsNumberText(text);
+    parts.dateTime = IsDateTimeText(text);
+    parts.empty = text.isEmpty();
+    parts.value = LeadingNumber(text);
+    for (size_t i = 0; i < parts.fields.size(); ++i) parts.fields[i] = LeadingInt(text.mid(static_cast<int>(i) * 3, 2));
+    m_parts.push_back(parts);
+    m_keys.push_back(QCollator::defaultSortKey(text));
+}
+
+void CStatusSortCells::Clear() {
+    m_parts.clear();
+    m_keys.clear();
+}
+
+int CStatusSortCells::Compare(size_t a, size_t b) const {
+    const Parts& pa = m_parts[a];
+    const Parts& pb = m_parts[b];
+    if (pa.number) return Sign(pa.value - pb.value);
+    if (pa.dateTime) {
+        for (size_t i = 0; i < pa.fields.size(); ++i)
+            if (pa.fields[i] != pb.fields[i]) return pa.fields[i] < pb.fields[i] ? -1 : 1;
+        return 0;
+    }
+    // The locale's comparison takes an empty text by its characters: before any other.
+    if (pa.empty || pb.empty) return pa.empty == pb.empty ? 0 : pa.empty ? -1 : 1;
+    return Sign(m_keys[a].compare(m_keys[b]));
 }
 
 int CompareStatusCells(const QString& ta, const QString& tb) {

@@ -1,5 +1,7 @@
 #include "controls/TreeItemModel.h"
 
+#include <algorithm>
+
 #include "controls/MergeSort.h"
 
 CTreeItemModel::CTreeItemModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -67,8 +69,12 @@ std::vector<HTREEITEM> CTreeItemModel::InsertItems(const std::vector<TVITEM>& it
     const size_t first = above->children.size();
     const QModelIndex parentIndex = above == &m_root ? QModelIndex() : createIndex(above->row, 0, above);
     beginInsertRows(parentIndex, static_cast<int>(first), static_cast<int>(first + items.size() - 1));
-    above->children.reserve(first + items.size());
-    m_nodes.reserve(m_nodes.size() + items.size());
+    // Room grows by doubling: a fleet's tree inserts many small batches (a vehicle's channels), and room made for
+    // each batch alone would move every item already held at each of them.
+    if (above->children.capacity() < first + items.size())
+        above->children.reserve(std::max(first + items.size(), 2 * above->children.capacity()));
+    if (m_nodes.size() + items.size() > m_nodes.bucket_count() * m_nodes.max_load_factor())
+        m_nodes.reserve(std::max(m_nodes.size() + items.size(), 2 * m_nodes.size()));
     for (const TVITEM& item : items) {
         std::unique_ptr<Node> node = MakeNode(item, above);
         node->row = static_cast<int>(above->children.size());

@@ -98,17 +98,26 @@ void CXListCtrl::NumberRows() {
 }
 
 void CXListCtrl::SortColumn(int column, BOOL ascending) {
-    m_nSortColumn = column;
-    m_bSortAscending = ascending;
-    m_ctlHeader->SetSortArrow(column, ascending);
-    // Texts are taken once; the comparison reads rows by their place before the sort.
+    // Texts are taken apart once; the comparison reads rows by their place before the sort.
     std::vector<QString> texts;
     texts.reserve(static_cast<size_t>(GetItemCount()));
     for (int i = 0; i < GetItemCount(); ++i) texts.push_back(GetItemText(i, column).left(kMaxCellChars));
+    SortColumn(column, ascending, controls::CStatusSortCells(texts));
+}
+
+void CXListCtrl::ShowSortedBy(int column, BOOL ascending) {
+    m_nSortColumn = column;
+    m_bSortAscending = ascending;
+    m_ctlHeader->SetSortArrow(column, ascending);
+}
+
+void CXListCtrl::SortColumn(int column, BOOL ascending, const controls::CStatusSortCells& cells) {
+    ShowSortedBy(column, ascending);
+    if (cells.Size() != static_cast<size_t>(GetItemCount())) return;
     Model()->SortRows([&](int a, int b) {
-        const QString& ta = texts[static_cast<size_t>(a)];
-        const QString& tb = texts[static_cast<size_t>(b)];
-        return ascending ? controls::CompareStatusCells(ta, tb) : controls::CompareStatusCells(tb, ta);
+        const auto ia = static_cast<size_t>(a);
+        const auto ib = static_cast<size_t>(b);
+        return ascending ? cells.Compare(ia, ib) : cells.Compare(ib, ia);
     });
 }
 

@@ -370,3 +370,71 @@ TEST_F(DevCtrlMgrTest, ListRowsFollowTheirVehiclesAndVanishedOnesGoInOneRebuild)
     EXPECT_EQ(list.GetItemData(1), 4u);
     m_manager.UnregisterCtrl(&list);
 }
+
+namespace {
+
+// Every item depth first: its depth, text, images, data, check and expanded states.
+QStringList Dump(const CTreeCtrl& tree) {
+    QStringList items;
+    const auto walk = [&](auto&& self, HTREEITEM item, int depth) -> void {
+        for (; item != nullptr; item = tree.GetNextSiblingItem(item)) {
+            int image = 0;
+            int selected = 0;
+            tree.GetItemImage(item, image, selected);
+            TVITEM data;
+            data.mask = TVIF_PARAM;
+            data.hItem = item;
+            tree.GetItem(&data);
+            items << QStringLiteral("%1 %2 %3/%4 %5 %6")
+                         .arg(depth)
+                         .arg(tree.GetItemText(item))
+                         .arg(image)
+                         .arg(selected)
+                         .arg(static_cast<qlonglong>(data.lParam))
+                         .arg(tree.GetItemState(item, TVIS_STATEIMAGEMASK | TVIS_EXPANDED));
+            self(self, tree.GetChildItem(item), depth + 1);
+        }
+    };
+    walk(walk, tree.GetRootItem(), 0);
+    return items;
+}
+
+}  // namespace
+
+// A fill taken in parts (here the smallest: every part ends at its first look at the clock) makes the tree a fill
+// at once makes, with and without channels.
+TEST_F(DevCtrlMgrTest, AFillInPartsMakesTheTreeOfAFillAtOnce) {
+    LoadFleet(TableFleet());
+    GiveStatus("Truck c-D0", modeltest::Packed(2026, 3, 14, 8));
+    for (const int channels : {0, 1}) {
+        CDGTreeCtrl whole;
+        Fill(whole, channels);
+        CDGTreeCtrl parts;
+        const auto fill = m_manager.BeginFill(&parts, QStringLiteral("Fleet"), channels, 1);
+        int steps = 1;
+        while (!m_manager.ContinueFill(*fill, [] { return true; })) ++steps;
+        EXPECT_GT(steps, 2) << channels;
+        EXPECT_EQ(Dump(parts), Dump(whole)) << channels;
+        EXPECT_EQ(parts.GetSelectedItem(), parts.GetRootItem());
+    }
+}
+
+// A company ticked while its vehicles are still to come gets them ticked; an emptied tree ends the fill.
+TEST_F(DevCtrlMgrTest, AFillInPartsTicksWhatComesUnderATickedCompanyAndEndsWithItsTree) {
+    LoadFleet(TableFleet());
+    CDGTreeCtrl tree;
+    const auto fill = m_manager.BeginFill(&tree, QStringLiteral("Fleet"), 0, 1);
+    const HTREEITEM demo = ChildByText(tree, tree.GetRootItem(), "Demo");
+    ASSERT_NE(demo, nullptr);
+    tree.SetCheckState(demo, 3 << 12, TVIS_STATEIMAGEMASK, TRUE);
+    while (!m_manager.ContinueFill(*fill, [] { return true; })) {
+    }
+    for (const char* vehicle : {"Truck c", "Truck a", "Truck B", "Truck b"})
+        EXPECT_TRUE(tree.IsItemChecked(ChildByText(tree, demo, vehicle))) << vehicle;
+    EXPECT_FALSE(tree.IsItemChecked(ChildByText(tree, tree.GetRootItem(), "Loose")));
+
+    const auto again = m_manager.BeginFill(&tree, QStringLiteral("Fleet"), 0, 1);
+    tree.DeleteAllItems();
+    EXPECT_TRUE(m_manager.ContinueFill(*again, [] { return true; }));
+    EXPECT_EQ(tree.GetCount(), 0u);
+}

@@ -71,7 +71,26 @@ TEST(StatusListRules, ComparisonRuleIsChosenByTheFirstText) {
     for (const Case& c : cases) {
         EXPECT_EQ(CompareStatusCells(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.order)
             << c.a << " / " << c.b;
+        // Taken apart once for a sort, the texts compare alike.
+        const std::vector<QString> texts = {QString::fromLatin1(c.a), QString::fromLatin1(c.b)};
+        const controls::CStatusSortCells cells(texts);
+        EXPECT_EQ(cells.Compare(0, 1), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(cells.Compare(1, 0), CompareStatusCells(texts[1], texts[0])) << c.b << " / " << c.a;
     }
+    // Texts by the locale's comparison, with blanks, case and other scripts, the empty text against a word.
+    const std::vector<QString> words = {QStringLiteral("b"),
+                                        QStringLiteral("B"),
+                                        QStringLiteral("a b"),
+                                        QStringLiteral("ab"),
+                                        QStringLiteral("Zap"),
+                                        QStringLiteral("ape"),
+                                        QStringLiteral("\u8f66\u8f86"),
+                                        QStringLiteral("x"),
+                                        QString()};
+    const controls::CStatusSortCells cells(words);
+    for (size_t a = 0; a < words.size(); ++a)
+        for (size_t b = 0; b < words.size(); ++b)
+            EXPECT_EQ(cells.Compare(a, b), CompareStatusCells(words[a], words[b])) << a << " / " << b;
     EXPECT_EQ(controls::LeadingInt(QStringLiteral("  -42x")), -42);
     EXPECT_EQ(controls::LeadingInt(QStringLiteral("x1")), 0);
     EXPECT_EQ(controls::LeadingInt(QStringLiteral("99999999999")), 2147483647);

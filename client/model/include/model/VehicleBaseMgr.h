@@ -79,9 +79,15 @@ public:
     // Vehicles whose group name, text E, short text, display name, device text or text F contains the text
     // (without regard to case).
     void SearchText(const QString& text, VehicleMap& out) const;
+    // One vehicle as SearchText judges it, for a search of a copy of the fleet in parts: lowerText is the text in
+    // lower case, groupName the name of the vehicle's group (null when the registry holds no such group).
+    static bool MatchesText(const CVehicleBase& vehicle, const QString& lowerText, const QString* groupName);
     // The first matching of: A in the short text, B in text F, C in text E or the group name, D in the
     // device text (case-sensitive); every vehicle when all four are empty.
     void SearchFields(const QString& a, const QString& b, const QString& c, const QString& d, VehicleMap& out) const;
+    // One vehicle as SearchFields judges it; groupName as for MatchesText (an unknown group has the empty name).
+    static bool MatchesFields(const CVehicleBase& vehicle, const QString& a, const QString& b, const QString& c,
+                              const QString& d, const QString& groupName);
     int GetVehicleCount() const;
     // Totals of vehicles, online ones, lost ones and online ones with a disk fault (the disk-fault test of
     // CVehicleBase; 0 while none is installed).

@@ -5,8 +5,10 @@
 // click sorts in, and the column-width record of its header.
 
 #include <QByteArray>
+#include <QCollatorSortKey>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -34,6 +36,32 @@ int LeadingInt(const QString& text);
 // field by field (fields of tb past its end count 0), anything else by the locale's comparison. The rules
 // need not agree with each other (ta a number, tb not), so callers sort with StableMergeSort.
 int CompareStatusCells(const QString& ta, const QString& tb);
+// The texts of a column taken apart once for a sort of many rows, each compared as CompareStatusCells compares
+// them: a text is read for its number, its date-time fields and its collation key once, not at every comparison
+// (the locale's comparison of two texts costs far more than that of their keys).
+// The texts may also come one at a time, as rows are made (a fleet's rows over slices of the event loop).
+class CStatusSortCells {
+public:
+    CStatusSortCells() = default;
+    explicit CStatusSortCells(const std::vector<QString>& texts);
+    void Add(const QString& text);
+    void Clear();
+    size_t Size() const { return m_parts.size(); }
+    // CompareStatusCells(text a, text b).
+    int Compare(size_t a, size_t b) const;
+
+private:
+    struct Parts {
+        bool number = false;
+        bool dateTime = false;
+        bool empty = false;
+        double value = 0;
+        std::array<int, 6> fields{};
+    };
+    std::vector<Parts> m_parts;
+    std::vector<QCollatorSortKey> m_keys;
+};
+
 // The ascending flag of the sort a click on column clicked makes: ascending unless the click repeats the
 // column of an ascending sort.
 bool ClickSortsAscending(int clicked, int lastColumn, bool lastAscending);

@@ -13,6 +13,7 @@
 
 #include "controls/ListCtrl.h"
 #include "controls/SortHeaderCtrl.h"
+#include "controls/StatusListRules.h"
 
 class CXListCtrl : public CListCtrl {
     Q_OBJECT
@@ -41,6 +42,10 @@ public:
     BOOL EnableToolTips(BOOL enable);
     void EnableSort(BOOL enable) { m_bSortable = enable; }
     void SortColumn(int column, BOOL ascending);
+    // Marks the list sorted by the column (its header's arrow) without sorting: for rows handed over in that order.
+    void ShowSortedBy(int column, BOOL ascending);
+    // The same sort with the column's texts taken apart already, one per row in the rows' present order.
+    void SortColumn(int column, BOOL ascending, const controls::CStatusSortCells& cells);
     void Resort();
 
     // The text colour of a row (its status word looked up, black when absent).

@@ -2,12 +2,13 @@
 // platform receives for each device, and the results that come back (one device refuses texts with 2).
 
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "LinkaraSession.h"
 #include "MessagingFixture.h"
 #include "PlatSim.h"
 #include "ShellTestSupport.h"
+#include "ViewRows.h"
 #include "command/messaging/DlgCmdSend.h"
 #include "command/messaging/DlgSendCMD.h"
 #include "command/messaging/DlgSendSMS.h"
@@ -99,7 +100,8 @@ TEST_F(MessagingNetTest, DispatchSmsAndPortData) {
     EXPECT_EQ(texts[0].commandId.size(), 32u);
     EXPECT_EQ(texts[0].longitude, lon);
     EXPECT_EQ(texts[0].text, "Go to gate 3");
-    EXPECT_TRUE(fleettest::WaitFor([&] { return dispatch.List()->item(0, 1)->text() == shelltest::English(69514); }));
+    EXPECT_TRUE(
+        fleettest::WaitFor([&] { return testsupport::Cell(dispatch.List(), 0, 1) == shelltest::English(69514); }));
     EXPECT_TRUE(dispatch.SendButton()->isEnabled());
 
     CDlgSendSMS sms;

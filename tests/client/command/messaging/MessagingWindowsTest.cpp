@@ -7,13 +7,14 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
 
 #include "MessagingFixture.h"
 #include "ShellTestSupport.h"
+#include "ViewRows.h"
 #include "command/messaging/DispatchRun.h"
 #include "command/messaging/DlgCmdSend.h"
 #include "command/messaging/DlgSendCMD.h"
@@ -45,15 +46,62 @@ protected:
     static void Pump() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
-    static QStringList Column(const QTableWidget* table, int column) {
+    static QStringList Column(const QAbstractItemView* table, int column) {
         QStringList texts;
-        for (int r = 0; r < table->rowCount(); ++r)
-            texts << (table->item(r, column) ? table->item(r, column)->text() : "");
+        for (int r = 0; r < testsupport::Rows(table); ++r) texts << testsupport::Cell(table, r, column);
         return texts;
+    }
+    static Qt::CheckState Tick(const QAbstractItemView* table, int row) {
+        return static_cast<Qt::CheckState>(testsupport::CellData(table, row, 0, Qt::CheckStateRole).toInt());
+    }
+    static void SetTick(QAbstractItemView* table, int row, Qt::CheckState state) {
+        table->model()->setData(table->model()->index(row, 0), state, Qt::CheckStateRole);
     }
 
     QStringList tips;
 };
+
+// The target lists of the text, dispatch and SMS windows show their runs' rows themselves, whatever number a
+// dropped root brings: nothing is copied into the list, so a row the run changes is at once what the list shows.
+TEST_F(MessagingWindowsTest, TargetListsShowTheRunsRowsWithoutACopy) {
+    struct Case {
+        const char* window;
+        std::function<QAbstractItemView*()> giveTheRoot;
+        std::function<void(const QString&)> renameFirst;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"text",
+         [] {
+             messaging::ShowSpeechWindow();
+             messaging::AddSpeechTargets(1, 0, 2);
+             return messaging::SpeechWindow().List();
+         },
+         [](const QString& name) { messaging::SpeechWindow().Targets().Rows()[0].name = name; },
+         {"Bus 04", "Truck 02"}},
+        {"dispatch",
+         [] {
+             messaging::DispatchWindow().AddTargets(1, 0);
+             return messaging::DispatchWindow().List();
+         },
+         [](const QString& name) { messaging::DispatchWindow().Run().Rows()[0].name = name; },
+         {"Bus 04", "Truck 01", "Truck 02"}},
+        {"SMS",
+         [] {
+             messaging::SmsWindow().AddTargets(1, 0);
+             return messaging::SmsWindow().List();
+         },
+         [](const QString& name) { messaging::SmsWindow().Run().Rows()[0].name = name; },
+         {"Bus 04", "Truck 01", "Truck 02", "Van 03"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QAbstractItemView* list = c.giveTheRoot();
+        EXPECT_EQ(Column(list, 0), c.names);
+        c.renameFirst(QStringLiteral("Renamed"));
+        EXPECT_EQ(testsupport::Cell(list, 0, 0), QStringLiteral("Renamed"));
+    }
+}
 
 TEST_F(MessagingWindowsTest, SpeechWindowChecksSendsAndRecordsResults) {
     messaging::ShowSpeechWindow();
@@ -159,14 +207,14 @@ TEST_F(MessagingWindowsTest, PresetListAndMenuCommands) {
         return std::optional<QString>(QStringLiteral("new"));
     };
     list.Create();
-    EXPECT_EQ(list.List()->rowCount(), 5);
+    EXPECT_EQ(testsupport::Rows(list.List()), 5);
     list.OnAdd();
     EXPECT_EQ(tips, QStringList({English(10037)}));
     EXPECT_EQ(edits, 0);
 
     list.List()->selectRow(4);
     list.OnDelete();
-    EXPECT_EQ(list.List()->rowCount(), 4);
+    EXPECT_EQ(testsupport::Rows(list.List()), 4);
     EXPECT_EQ(list.Presets().Selected(), 3);
     list.OnAdd();
     EXPECT_EQ(edits, 1);
@@ -186,7 +234,7 @@ TEST_F(MessagingWindowsTest, DispatchFromTheMapAndItsResults) {
     EXPECT_TRUE(messaging::IsDispatchWindowVisible());
     CDlgSendCMD& window = messaging::DispatchWindow();
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
-    window.List()->item(1, 0)->setCheckState(Qt::Unchecked);
+    SetTick(window.List(), 1, Qt::Unchecked);
 
     window.Input()->setPlainText(QString(256, QLatin1Char('d')));
     window.OnSend();
@@ -210,24 +258,23 @@ TEST_F(MessagingWindowsTest, DispatchFromTheMapAndItsResults) {
 TEST_F(MessagingWindowsTest, DispatchTicksByKeyAndClickAllStay) {
     messaging::ShowDispatchWithTargets({{VehicleId("Truck 01"), "Truck 01"}, {VehicleId("Bus 04"), "Bus 04"}});
     CDlgSendCMD& window = messaging::DispatchWindow();
-    QTableWidget* list = window.List();
+    QTableView* list = window.List();
     const auto ticks = [list] {
         QStringList out;
-        for (int r = 0; r < list->rowCount(); ++r) out << (list->item(r, 0)->checkState() == Qt::Checked ? "x" : "-");
+        for (int r = 0; r < testsupport::Rows(list); ++r) out << (Tick(list, r) == Qt::Checked ? "x" : "-");
         return out.join(QString());
     };
     // Where a click lands in the row's first cell: on its tick box, or on its name beside it.
     const auto at = [list](int row, bool onBox) {
-        const QTableWidgetItem* item = list->item(row, 0);
-        const QRect cell = list->visualItemRect(item);
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
         if (!onBox) return QPoint(cell.right() - 4, cell.center().y());
         QStyleOptionViewItem option;
         option.initFrom(list->viewport());
         option.rect = cell;
         option.font = list->font();
         option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.text = item->text();
-        option.checkState = item->checkState();
+        option.text = testsupport::Cell(list, row, 0);
+        option.checkState = Tick(list, row);
         return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
     };
     ASSERT_EQ(ticks(), "xx");
@@ -241,7 +288,7 @@ TEST_F(MessagingWindowsTest, DispatchTicksByKeyAndClickAllStay) {
         {"space on the first row",
          [&] {
              list->setFocus();
-             list->setCurrentCell(0, 0);
+             list->setCurrentIndex(list->model()->index(0, 0));
              QTest::keyClick(list, Qt::Key_Space);
          },
          "-x"},
@@ -251,7 +298,7 @@ TEST_F(MessagingWindowsTest, DispatchTicksByKeyAndClickAllStay) {
          "-x"},
         {"space on the first row again",
          [&] {
-             list->setCurrentCell(0, 0);
+             list->setCurrentIndex(list->model()->index(0, 0));
              QTest::keyClick(list, Qt::Key_Space);
          },
          "xx"},
@@ -287,7 +334,7 @@ TEST_F(MessagingWindowsTest, TreeDispatchTakesTheOnlineType2VehiclesWithIdsOfIts
     CDlgSendCMD& window = messaging::DispatchWindow();
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(Column(window.List(), 0), QStringList({"Truck 01", "Bus 04"}));
-    EXPECT_EQ(window.List()->item(1, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Tick(window.List(), 1), Qt::Checked);
     window.Input()->setPlainText(QStringLiteral("Report your position"));
     window.OnSend();
     ASSERT_EQ(lib.requests.size(), 2u);
@@ -295,10 +342,10 @@ TEST_F(MessagingWindowsTest, TreeDispatchTakesTheOnlineType2VehiclesWithIdsOfIts
     EXPECT_NE(commandId(0), commandId(1));
 
     // Shown, the window stays as the operator has it; an alarm's id given now goes with every command.
-    window.List()->item(0, 0)->setCheckState(Qt::Unchecked);
+    SetTick(window.List(), 0, Qt::Unchecked);
     EXPECT_TRUE(messaging::ShowDispatchForOnlineVehicles());
-    EXPECT_EQ(window.List()->item(0, 0)->checkState(), Qt::Unchecked);
-    window.List()->item(0, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Tick(window.List(), 0), Qt::Unchecked);
+    SetTick(window.List(), 0, Qt::Checked);
     messaging::SetDispatchCommandId(QStringLiteral("ALARM-1"), true);
     window.Input()->setPlainText(QStringLiteral("Go to the alarm"));
     window.OnSend();
@@ -323,7 +370,7 @@ TEST_F(MessagingWindowsTest, SmsWindowSendsToEachVehicleOnce) {
     EXPECT_EQ(window.Input()->toPlainText(), QStringLiteral("Return to base"));
     static_cast<QDialog&>(window).reject();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.List()->rowCount(), 2);
+    EXPECT_EQ(testsupport::Rows(window.List()), 2);
 }
 
 TEST_F(MessagingWindowsTest, MapVehicleGoesOnlyIntoAHiddenSmsWindow) {

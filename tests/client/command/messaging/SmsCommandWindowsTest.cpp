@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstring>
@@ -22,6 +22,7 @@
 #include "FleetTestSupport.h"
 #include "FormFit.h"
 #include "ShellTestSupport.h"
+#include "ViewRows.h"
 #include "command/messaging/DlgDevSendMessage.h"
 #include "command/messaging/DlgDevSendMsgModNum.h"
 #include "command/messaging/SmsCommandWindows.h"
@@ -114,12 +115,12 @@ TEST_F(SmsCommandWindowsTest, EachKindSendsItsTextToTheRowsWithASim) {
     for (const Case& c : cases) {
         m_sent.clear();
         CDlgDevSendMessage* window = Window(c.kind);
-        ASSERT_EQ(window->List()->rowCount(), 2);
+        ASSERT_EQ(testsupport::Rows(window->List()), 2);
         c.fill(window);
         window->OnSend();
         EXPECT_EQ(m_sent, (std::vector<Sms>{{"V1", c.type, "13800000001", c.text}})) << c.text;
         EXPECT_FALSE(window->isVisible());
-        EXPECT_EQ(window->List()->rowCount(), 0);
+        EXPECT_EQ(testsupport::Rows(window->List()), 0);
         EXPECT_EQ(window->Field(1002)->text(), QStringLiteral("127.0.0.1"));
         EXPECT_EQ(window->Field(1003)->text(), QStringLiteral("0"));
         EXPECT_FALSE(window->ReceiptBox()->isChecked());
@@ -159,7 +160,7 @@ TEST_F(SmsCommandWindowsTest, ChecksStopTheSendWithTheWindowOpen) {
         EXPECT_TRUE(m_sent.empty()) << c.tip;
         EXPECT_EQ(m_tips, QStringList{shelltest::English(c.tip)}) << c.tip;
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->List()->rowCount(), 2);
+        EXPECT_EQ(testsupport::Rows(window->List()), 2);
         window->OnListCommand(CDlgDevSendMessage::kCmdDeleteAll);
     }
     // An empty list.
@@ -179,19 +180,20 @@ TEST_F(SmsCommandWindowsTest, ChecksStopTheSendWithTheWindowOpen) {
     window->OnSend();
     EXPECT_TRUE(m_sent.empty());
     EXPECT_EQ(m_tips, QStringList{shelltest::English(91401)});
-    EXPECT_EQ(window->List()->rowCount(), 1);
+    EXPECT_EQ(testsupport::Rows(window->List()), 1);
 }
 
 TEST_F(SmsCommandWindowsTest, RowsKeepTheLoginInItemDataAndAreNotDoubled) {
     CDlgDevSendMessage* window = Window(0);
     window->AddTargets(3, VehicleId("V1"));
-    QTableWidget* list = window->List();
-    ASSERT_EQ(list->rowCount(), 2);
-    EXPECT_EQ(list->columnCount(), 1) << "no user or password column";
-    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("Van 1"));
-    EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("adm"));
-    EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRolePassword).toString(), QStringLiteral("123456"));
-    EXPECT_EQ(list->item(0, 0)->data(CDlgDevSendMessage::kRoleDevId).toInt(),
+    QTableView* list = window->List();
+    ASSERT_EQ(testsupport::Rows(list), 2);
+    EXPECT_EQ(list->model()->columnCount(), 1) << "no user or password column";
+    EXPECT_EQ(testsupport::Cell(list, 0, 0), QStringLiteral("Van 1"));
+    EXPECT_EQ(testsupport::CellData(list, 0, 0, CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("adm"));
+    EXPECT_EQ(testsupport::CellData(list, 0, 0, CDlgDevSendMessage::kRolePassword).toString(),
+              QStringLiteral("123456"));
+    EXPECT_EQ(testsupport::CellData(list, 0, 0, CDlgDevSendMessage::kRoleDevId).toInt(),
               g_VehicleBaseMgr.FindVehicleById(VehicleId("V1"))->GetMainDevId());
 }
 
@@ -217,13 +219,15 @@ TEST_F(SmsCommandWindowsTest, ADroppedVehicleAsksForItsDeviceLoginFirst) {
     window->OnDropNode(3, VehicleId("V2"));
     EXPECT_EQ(promptParent, window);
     EXPECT_EQ(shownUser, QStringLiteral("ruvek")) << "no stored login";
-    EXPECT_EQ(window->List()->rowCount(), 0);
+    EXPECT_EQ(testsupport::Rows(window->List()), 0);
 
     answer(true);
     window->OnDropNode(3, VehicleId("V2"));
-    ASSERT_EQ(window->List()->rowCount(), 1);
-    EXPECT_EQ(window->List()->item(0, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("abc"));
-    EXPECT_EQ(window->List()->item(0, 0)->data(CDlgDevSendMessage::kRolePassword).toString(), QStringLiteral("123456"));
+    ASSERT_EQ(testsupport::Rows(window->List()), 1);
+    EXPECT_EQ(testsupport::CellData(window->List(), 0, 0, CDlgDevSendMessage::kRoleUser).toString(),
+              QStringLiteral("abc"));
+    EXPECT_EQ(testsupport::CellData(window->List(), 0, 0, CDlgDevSendMessage::kRolePassword).toString(),
+              QStringLiteral("123456"));
 }
 
 // The whole fleet dropped asks for the device login once when the operator applies it to the other vehicles:
@@ -251,9 +255,10 @@ TEST_F(SmsCommandWindowsTest, ALoginAppliedToTheOtherVehiclesIsAskedForOnce) {
     window->OnDropNode(1, 0);
     answer.stop();
     EXPECT_EQ(prompts, 1);
-    ASSERT_EQ(window->List()->rowCount(), 2);
+    ASSERT_EQ(testsupport::Rows(window->List()), 2);
     for (int row = 0; row < 2; ++row)
-        EXPECT_EQ(window->List()->item(row, 0)->data(CDlgDevSendMessage::kRoleUser).toString(), QStringLiteral("abc"));
+        EXPECT_EQ(testsupport::CellData(window->List(), row, 0, CDlgDevSendMessage::kRoleUser).toString(),
+                  QStringLiteral("abc"));
     EXPECT_EQ(pane.GetKeepDevLogin(), 1);
     static_cast<QDialog*>(window)->reject();
     EXPECT_EQ(pane.GetKeepDevLogin(), 0);
@@ -357,6 +362,27 @@ TEST(SmsHelpDocument, ThereIsAPdfForEachLanguage) {
     g_LangMgr.SetRunLanguageFile(QStringLiteral("german"));
     EXPECT_TRUE(sms::HelpDocumentPath().endsWith(QStringLiteral("SendMessageDoc")));
     g_LangMgr.SetRunLanguageFile(saved);
+}
+
+// The whole fleet dropped, its login kept by the device tree pane: every vehicle listed with that login, the list
+// told of them once, not once a vehicle.
+TEST_F(SmsCommandWindowsTest, TheFleetDroppedIsListedAtOnce) {
+    CDlgPaneDev pane(nullptr);
+    pane.SetDevLogin(QStringLiteral("abc"), QStringLiteral("123456"));
+    pane.SetKeepDevLogin(1);
+    CDlgDevSendMessage* window = GetDevSendMessage();
+    window->SetPaneDev(&pane);
+    window->show();
+    {
+        const testsupport::RowNotices notices(window->List()->model());
+        window->OnDropNode(1, 0);
+        EXPECT_EQ(notices.Count(), 1);
+    }
+    ASSERT_EQ(testsupport::Rows(window->List()), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(testsupport::CellData(window->List(), row, 0, CDlgDevSendMessage::kRoleUser).toString(),
+                  QStringLiteral("abc"));
+    window->SetPaneDev(nullptr);
 }
 
 }  // namespace

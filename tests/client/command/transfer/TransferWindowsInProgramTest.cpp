@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <memory>
 
@@ -18,6 +18,7 @@
 #include "MapCallsRecorder.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
+#include "ViewRows.h"
 #include "command/transfer/DlgDevUpgrade.h"
 #include "command/transfer/DlgEquipmentPromote.h"
 #include "command/transfer/TransferWindows.h"
@@ -121,9 +122,9 @@ protected:
         for (const auto& row : run.Rows()) names << row.vehicleName;
         return names;
     }
-    static QStringList ListNames(QTableWidget* list) {
+    static QStringList ListNames(const QAbstractItemView* list) {
         QStringList names;
-        for (int r = 0; r < list->rowCount(); ++r) names << (list->item(r, 0) ? list->item(r, 0)->text() : "");
+        for (int r = 0; r < testsupport::Rows(list); ++r) names << testsupport::Cell(list, r, 0);
         return names;
     }
     static QString ControlText(QWidget* window, int id) {

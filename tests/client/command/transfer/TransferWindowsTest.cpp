@@ -11,13 +11,14 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "FakeTransferLibrary.h"
 #include "FleetTestSupport.h"
 #include "MapTables.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
+#include "ViewRows.h"
 #include "command/transfer/DlgDevUpgrade.h"
 #include "command/transfer/DlgEquipmentPromote.h"
 #include "command/transfer/DlgSendFileToDev.h"
@@ -44,6 +45,8 @@
 namespace {
 
 using Lib = CFakeTransferLibrary;
+using testsupport::Cell;
+using testsupport::Rows;
 
 // A device-tree node (kind, id) dropped on the window; what the drop answered.
 LRESULT DropNode(QWidget* window, int32_t kind, int32_t id) {
@@ -92,10 +95,6 @@ protected:
         file.write("fw");
         return path;
     }
-    static QString Cell(QTableWidget* list, int row, int column) {
-        auto* item = list->item(row, column);
-        return item ? item->text() : QString();
-    }
 
     Lib fake;
     testsupport::TempDir m_dir;
@@ -106,8 +105,8 @@ TEST_F(TransferWindowsTest, FirmwareWindowRunsFromTheTreeCommand) {
     transfer::OpenDevUpgrade(VehicleId("V1"), 0);
     CDlgEquipmentPromote& window = transfer::EquipmentPromoteWindow();
     EXPECT_TRUE(window.isVisible());
-    QTableWidget* list = window.List();
-    ASSERT_EQ(list->rowCount(), 1);
+    QAbstractItemView* list = window.List();
+    ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(Cell(list, 0, 1), "Device");
     EXPECT_EQ(Cell(list, 0, 3), shelltest::English(39906));
 
@@ -137,8 +136,8 @@ TEST_F(TransferWindowsTest, FirmwareWindowRunsFromTheTreeCommand) {
 TEST_F(TransferWindowsTest, FirmwareRowsSpeakTheProgramsLanguage) {
     const shelltest::ScopedChinese chinese;
     transfer::OpenDevUpgrade(VehicleId("V1"), 0);
-    QTableWidget* list = transfer::EquipmentPromoteWindow().List();
-    ASSERT_EQ(list->rowCount(), 1);
+    QAbstractItemView* list = transfer::EquipmentPromoteWindow().List();
+    ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("设备"));
     EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("等待中"));
 }
@@ -152,8 +151,8 @@ TEST_F(TransferWindowsTest, KindSixVehiclesAreToldByMessage) {
     window.OnBrowse();
     fake.Send(Lib::kUpload, 2, 0);
     QCoreApplication::processEvents();
-    auto* files = static_cast<QTableWidget*>(platform::ui::GetDlgItem(&window, CDlgDevUpgrade::kIdFiles));
-    ASSERT_EQ(files->rowCount(), 1);
+    auto* files = static_cast<QAbstractItemView*>(platform::ui::GetDlgItem(&window, CDlgDevUpgrade::kIdFiles));
+    ASSERT_EQ(Rows(files), 1);
     EXPECT_EQ(Cell(files, 0, 1), "V1.0");
     EXPECT_EQ(Cell(files, 0, 2), shelltest::English(40056));
     EXPECT_TRUE(platform::ui::GetDlgItem(&window, IDOK)->isEnabled());
@@ -164,14 +163,14 @@ TEST_F(TransferWindowsTest, PictureWindowFromTheTreeAndADrop) {
     transfer::OpenSendFile(VehicleId("V1"), -1);
     CDlgSendFileToDev& window = transfer::SendFileToDevWindow();
     EXPECT_TRUE(window.isVisible());
-    QTableWidget* list = window.List();
-    ASSERT_EQ(list->rowCount(), 1);
+    QAbstractItemView* list = window.List();
+    ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(Cell(list, 0, 0), "V1");
     EXPECT_EQ(Cell(list, 0, 2), shelltest::English(40045));
 
     // The root node dropped on the window adds the other vehicle once.
     for (int i = 0; i < 2; ++i) EXPECT_EQ(DropNode(&window, shell::kDragNodeRoot, 0), TRUE);
-    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(Rows(list), 2);
 
     const QString picture = QString::fromStdString(m_dir.Folder()) + "logo.png";
     QImage image(64, 48, QImage::Format_RGB32);
@@ -206,7 +205,7 @@ TEST_F(TransferWindowsTest, PictureWindowFromTheTreeAndADrop) {
     // Shown again after it was hidden, the window starts empty.
     window.hide();
     transfer::ShowSendFileToDev();
-    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(Rows(list), 0);
 }
 
 TEST_F(TransferWindowsTest, PictureWindowButtonsSitFurtherLeftUnderBit12) {
@@ -233,15 +232,15 @@ TEST_F(TransferWindowsTest, WifiAreaWindowTicksSavesAndStops) {
     window.Run().SetFilePath(QString::fromStdString(m_dir.Folder()) + "wifi_areas.xml");
     window.Create();
     window.show();
-    QTableWidget* areas = window.AreaList();
-    QTableWidget* vehicles = window.VehicleList();
-    ASSERT_EQ(areas->rowCount(), 1);
+    QAbstractItemView* areas = window.AreaList();
+    QAbstractItemView* vehicles = window.VehicleList();
+    ASSERT_EQ(Rows(areas), 1);
     EXPECT_EQ(Cell(areas, 0, 1), "Parking only");
-    ASSERT_EQ(vehicles->rowCount(), 2);
+    ASSERT_EQ(Rows(vehicles), 2);
     auto* cancel = static_cast<CCxTextButton*>(platform::ui::GetDlgItem(&window, IDCANCEL));
     EXPECT_EQ(cancel->text(), shelltest::English(40222));
 
-    areas->item(0, 0)->setCheckState(Qt::Checked);
+    areas->model()->setData(areas->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     static_cast<CCxTextButton*>(platform::ui::GetDlgItem(&window, CDlgSendWifiAreaConf::kIdInvertVehicles))->click();
     window.OnSave();
     EXPECT_TRUE(QFile::exists(window.Run().GetFilePath()));

@@ -186,6 +186,24 @@ TEST_F(WifiAreaRunTest, RowsAndNothingTickedChecks) {
     EXPECT_TRUE(fake->Calls().empty());
 }
 
+// A row of the fleet's list holds no delivery of its own until the upload is done and its delivery starts: a list
+// of the whole fleet costs no delivery for the vehicles left unticked.
+TEST_F(WifiAreaRunTest, OnlyAStartedRowHoldsADelivery) {
+    const auto deliveries = [this] {
+        std::string held;
+        for (const auto& row : run->Vehicles()) held += row.job ? 'x' : '-';
+        return held;
+    };
+    EXPECT_EQ(deliveries(), "---");
+    run->SetAreaTicked(0, true);
+    run->SetVehicleTicked(1, true);
+    run->Save();
+    EXPECT_EQ(deliveries(), "---");
+    Send(Lib::kUpload, 2, 0);
+    EXPECT_EQ(deliveries(), "-x-");
+    EXPECT_EQ(fake->Calls("duOpen").size(), 1u);
+}
+
 TEST_F(WifiAreaRunTest, UploadOnceThenDeliverToEveryTickedVehicleWithProgress) {
     run->SetAreaTicked(1, true);
     run->InvertVehicles();

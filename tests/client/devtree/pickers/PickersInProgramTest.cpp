@@ -202,9 +202,9 @@ TEST_F(PickersTest, SearchIconOpensTheSearchOnThePagesWithMapAndVideo) {
 }
 
 TEST_F(PickersTest, SearchFindsByFieldsAndKeepsIdsPerRow) {
-    const auto names = [](const std::vector<CDlgDBSearch::Row>& rows) {
+    const auto names = [](const std::vector<int>& ids) {
         QStringList out;
-        for (const auto& row : rows) out << row.texts[0];
+        for (const int id : ids) out << CDlgDBSearch::CellText(id, 0);
         return out;
     };
     EXPECT_EQ(names(CDlgDBSearch::Search({}, {}, {}, {})), (QStringList{"Bus 101", "Depot camera", "Odd terminal"}));

@@ -1,0 +1,42 @@
+#include "devtree/SlicedWork.h"
+
+#include <QElapsedTimer>
+
+#include <utility>
+
+CSlicedWork::CSlicedWork(QObject* parent) : QObject(parent) {
+    m_timer.setInterval(0);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Continue(true); });
+}
+
+void CSlicedWork::Start(Step step, Done done) {
+    Stop();
+    m_step = std::move(step);
+    m_done = std::move(done);
+    m_running = true;
+    Continue(false);
+}
+
+void CSlicedWork::Stop() {
+    m_timer.stop();
+    m_running = false;
+    m_step = nullptr;
+    m_done = nullptr;
+}
+
+void CSlicedWork::Continue(bool later) {
+    if (!m_running) return;
+    QElapsedTimer slice;
+    slice.start();
+    // The step may stop or restart the work: it runs from a copy.
+    const Step step = m_step;
+    if (!step([&slice] { return slice.elapsed() >= kSliceMs; })) {
+        if (m_running) m_timer.start();
+        return;
+    }
+    if (!m_running) return;
+    Done done = std::move(m_done);
+    Stop();
+    if (done) done(later);
+}
