@@ -102,6 +102,8 @@ public:
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
     // An online or offline record: applied at once, or after the batches still in slices (it came after them).
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
+    // Whether batches or records are still being applied in slices.
+    bool IsApplyingStatus() const { return m_status.HasQueued(); }
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
     // and for kMonitorFillMs of that work at most; IsMonitorPlaced once the fill is through. A further call
