@@ -16,8 +16,8 @@
 //    over on another thread as the library does, while the status strip takes the fleet counts once a second.
 //    "count_s": from the poll's arrival to the first refresh that counts them; "tree_s": to the tree's root
 //    count showing them; "through_s": to the pane's end of the poll (the tree, the monitor list, the events and the
-//    positions); "longest_block_ms": the UI thread's longest block meanwhile. "back_...": the same for the next poll,
-//    which brings them online again.
+//    positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's longest block meanwhile, in wall time and
+//    in its own CPU time. "back_...": the same for the next poll, which brings them online again.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -394,6 +394,7 @@ void StatusStripLag(benchmark::State& state) {
         double treeS = -1;
         double throughS = -1;
         double longestMs = 0;
+        double longestCpuMs = 0;
     };
     const auto poll = [&](const std::vector<unsigned char>& values, int expected) {
         second += 300;
@@ -422,6 +423,7 @@ void StatusStripLag(benchmark::State& state) {
         }
         library.join();
         lag.longestMs = probe.LongestMs();
+        lag.longestCpuMs = probe.LongestCpuMs();
         return lag;
     };
     g_FleetStatusCounter.Refresh(model::LostClock::Now());
@@ -438,9 +440,12 @@ void StatusStripLag(benchmark::State& state) {
     state.counters["tree_s"] = lag.treeS;
     state.counters["through_s"] = lag.throughS;
     state.counters["longest_block_ms"] = lag.longestMs;
+    state.counters["longest_block_cpu_ms"] = lag.longestCpuMs;
     state.counters["back_count_s"] = back.countS;
+    state.counters["back_tree_s"] = back.treeS;
     state.counters["back_through_s"] = back.throughS;
-    state.counters["back_longest_block_ms"] = std::max(back.longestMs, lag.longestMs);
+    state.counters["back_longest_block_ms"] = back.longestMs;
+    state.counters["back_longest_block_cpu_ms"] = back.longestCpuMs;
 }
 BENCHMARK(StatusStripLag)
     ->Arg(1)
