@@ -18,6 +18,11 @@
 //    count showing them; "through_s": to the pane's end of the poll (the tree, the monitor list, the events and the
 //    positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's longest block meanwhile, in wall time and
 //    in its own CPU time. "back_...": the same for the next poll, which brings them online again.
+//  - RootUncheck/N, RootCheck/N: a fleet of N vehicles of two devices each, all online and placed into the monitor
+//    list after the map loaded; the tree's root box cleared (every row leaves), or set again (every vehicle comes)
+//    as a click on it does, then 5 s more of the event loop. The time is the UI thread's longest block from the
+//    click on (CUiStallProbe); "block_cpu_ms" the same in the thread's CPU time, "rss_MiB" what the resident size
+//    grew by, "rows" the monitor list's rows afterwards.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,17 +34,22 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 #include <utility>
 
 #include "BenchFleet.h"
-#include "UiStallProbe.h"
 #include "PlatSim.h"
 #include "ShellBenchApp.h"
+#include "UiStallProbe.h"
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
+#include "controls/TreeCheck.h"
 #include "devtree/DevTreeServices.h"
 #include "devtree/status/VehicleRunning.h"
 #include "devtree/status/VehicleStatusUpdater.h"
@@ -57,6 +67,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -171,6 +182,8 @@ public:
         m_main->OnInitDialog();
         m_main->SetLoginEvent(1);
         m_main->OnLoginAnswered();
+        // The event pane starts its lists at the end of the login.
+        SendMessage(platform::ui::HwndOf(m_main->GetPaneEvent()), WM_EVENTPANE_START, 0, 0);
         m_idnos = DeviceIdnos();
         m_allOnline = MakeBatch(m_idnos, std::vector<unsigned char>(m_idnos.size(), 1));
         Apply(*Pane(), m_allOnline);
@@ -454,6 +467,56 @@ BENCHMARK(StatusStripLag)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A click on the root's box of a session over a fleet of the benchmark's size; checked: the box set, else cleared.
+void RootBox(benchmark::State& state, bool checked) {
+    const int vehicles = static_cast<int>(state.range(0));
+    g_session.reset();
+    LoadBenchFleet(platsim::CFleet::Generated(vehicles, kDevicesPerVehicle));
+    {
+        Session session;
+        CDGTreeCtrl* tree = session.Pane()->GetTree();
+        const HTREEITEM root = tree->GetRootItem();
+        for (auto _ : state) {
+            state.PauseTiming();
+            // The click's opposite first, so that the click changes every row.
+            tree->SetCheckState(root,
+                                static_cast<UINT>(checked ? controls::kCheckUnchecked : controls::kCheckChecked) << 12,
+                                TVIS_STATEIMAGEMASK, TRUE);
+            ProcessEventsFor(2000);
+            const double rssBefore = ResidentMiB();
+            state.ResumeTiming();
+            CUiStallProbe probe;
+            tree->SetCheckState(root,
+                                static_cast<UINT>(checked ? controls::kCheckChecked : controls::kCheckUnchecked) << 12,
+                                TVIS_STATEIMAGEMASK, TRUE);
+            ProcessEventsFor(5000);
+            state.SetIterationTime(probe.LongestMs() / 1000.0);
+            state.counters["block_cpu_ms"] = probe.LongestCpuMs();
+            state.counters["rss_MiB"] = ResidentMiB() - rssBefore;
+            state.counters["rows"] = session.Events()->Monitor().GetRowCount();
+        }
+    }
+    ProcessEventsFor(200);
+    LoadBenchFleet(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle));
+}
+
+void RootUncheck(benchmark::State& state) {
+    RootBox(state, false);
+}
+BENCHMARK(RootUncheck)->Arg(kVehicles)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void RootCheck(benchmark::State& state) {
+    RootBox(state, true);
+}
+BENCHMARK(RootCheck)->Arg(kVehicles)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -4,9 +4,14 @@
 // vehicle that changes is updated in its row).
 //
 //  - StatusBatch/R: one batch of 2,000 such pairs; "pairs_per_s" is the rate.
+//  - AddAll/N, RemoveAll/N: a fleet of N vehicles all listed at once (the tree's root checked) into an empty list,
+//    and all unlisted again (the root unchecked); Recount/N: the counts of N rows taken again from the model.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +91,7 @@ void BM_StatusBatch(benchmark::State& state) {
         for (int id = 1; id <= rows + kPairs; ++id) SetOnline(id, id <= rows);
         for (int id = 1; id <= rows; ++id) list.AddMonitorVehicle(*g_VehicleBaseMgr.FindVehicleById(id), 0, 0, 1);
         list.UpdateMonitorCounts();
+        while (list.IsRecountDue()) list.ContinueRecount();
         state.ResumeTiming();
         for (int pair = 0; pair < kPairs; ++pair) {
             const auto arriving = g_VehicleBaseMgr.FindVehicleById(rows + 1 + pair);
@@ -103,6 +109,63 @@ void BM_StatusBatch(benchmark::State& state) {
         static_cast<double>(kPairs) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StatusBatch)->Arg(6000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Runs the step and the recount's further slices as the pane does; the longest of these calls, in ms.
+double LongestCallMs(CMonitorList& list, const std::function<void()>& step) {
+    double longest = 0;
+    const auto timed = [&longest](const std::function<void()>& call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    timed(step);
+    while (list.IsRecountDue()) timed([&list] { list.ContinueRecount(); });
+    return longest;
+}
+
+void BM_AddAll(benchmark::State& state) {
+    FillModel(static_cast<int>(state.range(0)));
+    CMonitorList list;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.ClearMonitorList();
+        state.ResumeTiming();
+        longest = std::max(longest, LongestCallMs(list, [&list] { list.AddAllMonitorVehicles(); }));
+    }
+    state.counters["rows"] = list.GetRowCount();
+    state.counters["longest_call_ms"] = longest;
+}
+BENCHMARK(BM_AddAll)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RemoveAll(benchmark::State& state) {
+    FillModel(static_cast<int>(state.range(0)));
+    CMonitorList list;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.AddAllMonitorVehicles();
+        while (list.IsRecountDue()) list.ContinueRecount();
+        state.ResumeTiming();
+        longest = std::max(longest, LongestCallMs(list, [&list] { list.RemoveAllMonitorVehicles(); }));
+    }
+    state.counters["rows"] = list.GetRowCount();
+    state.counters["longest_call_ms"] = longest;
+}
+BENCHMARK(BM_RemoveAll)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Recount(benchmark::State& state) {
+    FillModel(static_cast<int>(state.range(0)));
+    CMonitorList list;
+    list.AddAllMonitorVehicles();
+    while (list.IsRecountDue()) list.ContinueRecount();
+    double longest = 0;
+    for (auto _ : state) longest = std::max(longest, LongestCallMs(list, [&list] { list.UpdateMonitorCounts(); }));
+    state.counters["rows"] = list.GetRowCount();
+    state.counters["longest_call_ms"] = longest;
+}
+BENCHMARK(BM_Recount)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include <vector>
 
 #include "BenchFleet.h"
 #include "command/statistics/DlgDevCostsTotal.h"
@@ -22,7 +25,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/Window.h"
-#include "services/ExcelExport.h"
+#include "services/ExportWorkbook.h"
 
 namespace {
 
@@ -72,15 +75,17 @@ void BM_FillPage(benchmark::State& state) {
 BENCHMARK(BM_FillPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Export(benchmark::State& state) {
-    ExportTable table;
-    table.headings = {"Vehicle", "Group", "Status"};
+    const QStringList headings{"Vehicle", "Group", "Status"};
+    std::vector<QStringList> rows;
     for (int i = 0; i < kVehicles; ++i)
-        table.rows.push_back({QStringLiteral("V%1").arg(100000 + i), QStringLiteral("Company %1").arg(i % 50),
-                              QStringLiteral("Silent for %1 days").arg(i % 30)});
+        rows.push_back({QStringLiteral("V%1").arg(100000 + i), QStringLiteral("Company %1").arg(i % 50),
+                        QStringLiteral("Silent for %1 days").arg(i % 30)});
     const QString path = QDir::tempPath() + QStringLiteral("/state_statistics_bench.xlsx");
     for (auto _ : state) {
-        QString error;
-        if (!WriteExportWorkbook(path, QStringLiteral("Report"), table, &error)) state.SkipWithError("write failed");
+        CExportWorkbook workbook(path, QStringLiteral("Report"), QDir::tempPath());
+        bool bWritten = workbook.AddRow(headings);
+        for (size_t r = 0; r < rows.size() && bWritten; ++r) bWritten = workbook.AddRow(rows[r]);
+        if (!bWritten || !workbook.Close()) state.SkipWithError("write failed");
     }
     QFile::remove(path);
     state.counters["rows_per_second"] =

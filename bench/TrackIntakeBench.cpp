@@ -5,8 +5,11 @@
 // - hand-over: a 500,000-point GPS data file chosen on the real track replay page, until its information pane
 //   (charts and point list) holds every point; prints the longest stall of the UI thread meanwhile (the longest
 //   gap between two turns of a 1 ms timer, in wall-clock and in the thread's own CPU time), and apart the time
-//   the last run's track took to be deleted.
+//   the last run's track took to be deleted;
+// - line: the same file's track, its replay paused, Line clicked until the line editor shows; the longest stall
+//   of the UI thread from the click on.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
@@ -15,6 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +33,7 @@
 #include "ShellBenchApp.h"
 #include "UiStallProbe.h"
 #include "linkara/linkara.h"
+#include "map/objects/DlgMarkerPoint.h"
 #include "map/panes/DlgPaneTrackNew.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/DlgPaneTrackInfo.h"
@@ -38,6 +43,7 @@
 #include "model/ModelRecords.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -141,29 +147,33 @@ void LoadFromFile(benchmark::State& state) {
 }
 BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+constexpr int kFilePoints = 500000;  // the track pane's bound
+
+// A GPS data file of kFilePoints points of the bench vehicle in the track folder.
+bool WriteLongTrackFile(const QString& fileName) {
+    std::vector<_VehicleTrack_S> points(kFilePoints);
+    VehicleTrackList track;
+    for (int i = 0; i < kFilePoints; ++i) {
+        _VehicleTrack_S& p = points[static_cast<size_t>(i)];
+        p.SetIdno("D10001");
+        p.gps.status1 = 1;
+        p.gps.longitude = 114000000 + (i % 2000) * 40;
+        p.gps.latitude = 22500000 + i * 2;
+        p.gps.time = static_cast<uint32_t>(i);
+        p.mileage = static_cast<uint32_t>(i * 10);
+        track.push_back(&p);
+    }
+    return g_FileGPS.SaveTrack(kVehicleId, QStringLiteral("Truck 01"), fileName, track);
+}
+
 // The calling thread's CPU time.
 void HandOverToThePane(benchmark::State& state) {
-    constexpr int kFilePoints = 500000;
     QTemporaryDir folder;
     g_FileGPS.SetFolder(folder.path());
     const QString fileName = QStringLiteral("long.gps");
-    {
-        std::vector<_VehicleTrack_S> points(kFilePoints);
-        VehicleTrackList track;
-        for (int i = 0; i < kFilePoints; ++i) {
-            _VehicleTrack_S& p = points[static_cast<size_t>(i)];
-            p.SetIdno("D10001");
-            p.gps.status1 = 1;
-            p.gps.longitude = 114000000 + (i % 2000) * 40;
-            p.gps.latitude = 22500000 + i * 2;
-            p.gps.time = static_cast<uint32_t>(i);
-            p.mileage = static_cast<uint32_t>(i * 10);
-            track.push_back(&p);
-        }
-        if (!g_FileGPS.SaveTrack(kVehicleId, QStringLiteral("Truck 01"), fileName, track)) {
-            state.SkipWithError("the track file could not be written");
-            return;
-        }
+    if (!WriteLongTrackFile(fileName)) {
+        state.SkipWithError("the track file could not be written");
+        return;
     }
     CDlgPaneTrackNew page(nullptr);
     page.resize(1400, 900);
@@ -204,6 +214,49 @@ void HandOverToThePane(benchmark::State& state) {
         kFilePoints, longestStallMs, longestStallCpuMs, longestClearMs);
 }
 BENCHMARK(HandOverToThePane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void LineOfALongTrack(benchmark::State& state) {
+    QTemporaryDir folder;
+    g_FileGPS.SetFolder(folder.path());
+    const QString fileName = QStringLiteral("long.gps");
+    if (!WriteLongTrackFile(fileName)) {
+        state.SkipWithError("the track file could not be written");
+        return;
+    }
+    CDlgPaneTrackNew page(nullptr);
+    page.resize(1400, 900);
+    page.show();
+    CDlgPaneTrackBackControl* control = page.GetControl();
+    if (!control->LoadTrackFile(fileName) ||
+        !WaitUntil([control] { return !control->IsLoadingFile() && control->GetPointCount() == kFilePoints; })) {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    QCoreApplication::processEvents();
+    auto* play = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(control, CDlgPaneTrackBackControl::kIdPlay));
+    auto* line = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(control, CDlgPaneTrackBackControl::kIdLine));
+    play->click();  // the replay that started by itself paused
+    double longestStallMs = 0;
+    int lineChars = 0;
+    for (auto _ : state) {
+        std::unique_ptr<CUiStallProbe> probe;
+        // The editor is closed by the first turn of its own loop, once the stall up to it is known.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* editor = qobject_cast<CDlgMarkerPoint*>(QApplication::activeModalWidget());
+            if (editor == nullptr || !probe) return;
+            longestStallMs = std::max(longestStallMs, probe->LongestMs());
+            lineChars = static_cast<int>(editor->Line().longitudes.size());
+            editor->close();
+        });
+        closer.start(0);
+        probe = std::make_unique<CUiStallProbe>();
+        line->click();
+    }
+    state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["line_chars"] = lineChars;
+}
+BENCHMARK(LineOfALongTrack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

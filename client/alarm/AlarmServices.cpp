@@ -1,6 +1,9 @@
 #include "alarm/AlarmServices.h"
 
+#include <QThreadPool>
+
 #include "alarm/dispatch/SubVehiAlarm.h"
+#include "alarm/picture/AlarmPictureFolder.h"
 #include "alarm/sound/AlarmSoundPlayer.h"
 #include "services/KestovaServices.h"
 
@@ -19,4 +22,6 @@ void InstallAlarmServices() {
     services.playSound = [](const QString& path, HWND window) { SoundPlayer().Play(path, window); };
     services.closeSound = [] { SoundPlayer().Close(); };
     SetKestovaServices(std::move(services));
+    // The program waits for its pool's work before it ends.
+    QThreadPool::globalInstance()->start(&CAlarmPictureFolder::RemoveLeftovers);
 }

@@ -1,6 +1,8 @@
 #include "alarm/MonitorList.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 #include "model/DevBase.h"
 #include "model/DevGroup.h"
@@ -68,41 +70,54 @@ int CMonitorList::FindRow(int vehicleId) const {
     return it == m_byVehicle.end() ? -1 : IndexOf(*it->second);
 }
 
-int CMonitorList::IndexOf(const Slot& slot) const {
-    if (m_placesStale) {
-        for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
-        m_placesStale = false;
+namespace {
+void CountState(MonitorCounts& counts, int state, int delta) {
+    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
+        if (MonitorCounts::kStates[i] == state) counts.perState[i] += delta;
     }
-    return static_cast<int>(slot.place - m_firstPlace);
 }
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Adding
 
+void CMonitorList::AddRows(const std::vector<const CVehicleBase*>& vehicles, bool atTop, bool onlyIfAbsent) {
+    std::vector<std::unique_ptr<Slot>> added;
+    added.reserve(vehicles.size());
+    const uint32_t tick = GetTickCount();
+    for (const CVehicleBase* vehicle : vehicles) {
+        const int id = vehicle->GetId();
+        if (onlyIfAbsent && HasVehicle(id)) continue;
+        auto slot = std::make_unique<Slot>();
+        MonitorRow& row = slot->row;
+        row.vehicleId = id;
+        row.name = vehicle->GetDisplayName();
+        row.addedTick = tick;
+        row.state = kOfflineState;  // a new row starts as "NoSpeed" until it takes its first record
+        // A second row of a vehicle already listed (onlyIfAbsent 0) takes over the lookups.
+        m_byVehicle[id] = slot.get();
+        ++m_counts.total;
+        CountState(m_counts, row.state, 1);
+        added.push_back(std::move(slot));
+    }
+    if (added.empty()) return;
+    const int count = static_cast<int>(added.size());
+    const size_t first = atTop ? 0 : m_rows.size();
+    if (atTop) {
+        m_firstPlace -= count;
+        if (m_recount.due) m_recount.next += added.size();
+    }
+    for (int i = 0; i < count; ++i)
+        added[static_cast<size_t>(i)]->place = m_firstPlace + static_cast<int64_t>(first) + i;
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
+    Notify([&](IMonitorListObserver& o) { o.OnRowsAdded(static_cast<int>(first), count); });
+}
+
 int CMonitorList::AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
-    const int id = vehicle.GetId();
-    if (onlyIfAbsent != 0 && HasVehicle(id)) return 1;
-    auto slot = std::make_unique<Slot>();
-    MonitorRow& row = slot->row;
-    row.vehicleId = id;
-    row.name = vehicle.GetDisplayName();
-    row.addedTick = GetTickCount();
-    row.state = kOfflineState;  // a new row starts as "NoSpeed" and takes its real state below
-    const size_t index = atTop != 0 ? 0 : m_rows.size();
-    if (atTop != 0) {
-        slot->place = --m_firstPlace;
-    } else {
-        slot->place = m_firstPlace + static_cast<int64_t>(m_rows.size());
-    }
-    // A second row of a vehicle already listed (onlyIfAbsent 0) takes over the lookups.
-    m_byVehicle[id] = slot.get();
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(slot));
-    ++m_counts.total;
-    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-        if (MonitorCounts::kStates[i] == kOfflineState) ++m_counts.perState[i];
-    }
-    Notify([&](IMonitorListObserver& o) { o.OnRowAdded(static_cast<int>(index), row); });
-    UpdateMonitorRow(vehicle, vehicle.GetStatus(), static_cast<int>(index), recount);
+    const int rows = GetRowCount();
+    AddRows({&vehicle}, atTop != 0, onlyIfAbsent != 0);
+    if (GetRowCount() != rows) UpdateMonitorRow(vehicle, vehicle.GetStatus(), atTop != 0 ? 0 : rows, recount);
     if (recount != 0) AnnounceCounts();
     return 1;
 }
@@ -114,87 +129,111 @@ int CMonitorList::AddMonitorVehicleById(int vehicleId) {
 }
 
 void CMonitorList::AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
-    // One recount at the end instead of one per row.
+    std::vector<const CVehicleBase*> adding;
+    adding.reserve(vehicles.size());
     for (const auto& vehicle : vehicles) {
-        if (vehicle) AddMonitorVehicle(*vehicle, 0, 0, 1);
+        if (vehicle) adding.push_back(vehicle.get());
     }
+    AddRows(adding, false, true);
+    // The new rows take their first records on the recount's walk.
     UpdateMonitorCounts();
 }
 
 namespace {
-std::vector<std::shared_ptr<CVehicleBase>> VehiclesOf(const std::set<std::string>& idnos) {
-    std::vector<std::shared_ptr<CVehicleBase>> vehicles;
-    vehicles.reserve(idnos.size());
-    for (const std::string& idno : idnos) {
-        if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.push_back(std::move(vehicle));
-    }
+// The vehicles of the online mask (and of the groups, when given) of every type, in IDNO order, without a copy of
+// their IDNOs.
+std::vector<std::shared_ptr<CVehicleBase>> SelectVehicles(uint32_t onlineMask, const std::set<int32_t>* groups) {
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles = g_VehicleBaseMgr.CopyVehicleList();
+    std::erase_if(vehicles, [&](const std::shared_ptr<CVehicleBase>& vehicle) {
+        return !CVehicleBaseMgr::MatchesFilter(*vehicle, onlineMask, kEveryType) ||
+               (groups != nullptr && groups->count(vehicle->GetGroupId()) == 0);
+    });
     return vehicles;
 }
 
-std::set<std::string> VehiclesOfGroupTree(int groupId) {
-    std::set<std::string> idnos;
+// The group and all its sub-groups.
+std::set<int32_t> GroupTree(int groupId) {
     model::DevListGroup group;
     GroupRecordMap ancestors;
     GroupRecordMap subTree;
-    std::set<int32_t> groupIds;
+    std::set<int32_t> groupIds{groupId};
     if (g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree)) {
         for (const auto& [id, record] : subTree) groupIds.insert(id);
     }
-    g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, kOnlineAndOffline, kEveryType);
-    return idnos;
+    return groupIds;
+}
+
+uint32_t OnlineMask(int online) {
+    return online != 0 ? 0x1 : 0x10;
 }
 }  // namespace
 
-std::set<std::string> CMonitorList::SelectVehicles(uint32_t onlineMask) const {
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, onlineMask, kEveryType);
-    return idnos;
-}
-
 void CMonitorList::AddMonitorGroup(int groupId) {
-    AddMonitorVehicles(VehiclesOf(VehiclesOfGroupTree(groupId)));
+    const std::set<int32_t> groups = GroupTree(groupId);
+    AddMonitorVehicles(SelectVehicles(kOnlineAndOffline, &groups));
 }
 
 void CMonitorList::AddMonitorByOnlineState(int online) {
-    AddMonitorVehicles(VehiclesOf(SelectVehicles(online != 0 ? 0x1 : 0x10)));
+    AddMonitorVehicles(SelectVehicles(OnlineMask(online), nullptr));
 }
 
 void CMonitorList::AddAllMonitorVehicles() {
-    AddMonitorVehicles(VehiclesOf(SelectVehicles(kOnlineAndOffline)));
+    AddMonitorVehicles(SelectVehicles(kOnlineAndOffline, nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Removing
 
-void CMonitorList::RemoveMonitorRow(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return;
-    std::unique_ptr<Slot> slot = std::move(m_rows[static_cast<size_t>(index)]);
-    m_rows.erase(m_rows.begin() + index);
-    // The first and the last row leave the other places as they are.
-    if (index == 0) {
-        ++m_firstPlace;
-    } else if (static_cast<size_t>(index) != m_rows.size()) {
-        m_placesStale = true;
-    }
-    const MonitorRow& row = slot->row;
-    auto it = m_byVehicle.find(row.vehicleId);
-    if (it != m_byVehicle.end() && it->second == slot.get()) {
-        m_byVehicle.erase(it);
-        // Another row of the same vehicle (added without onlyIfAbsent) takes over the lookups.
-        for (const auto& other : m_rows) {
-            if (other->row.vehicleId == row.vehicleId) {
-                m_byVehicle[row.vehicleId] = other.get();
-                break;
-            }
+template <class Leaves>
+void CMonitorList::RemoveRows(Leaves leaves) {
+    const bool duplicates = m_byVehicle.size() < m_rows.size();
+    std::vector<std::unique_ptr<Slot>> gone;
+    std::vector<RemovedMonitorRow> removed;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (leaves(*m_rows[i])) {
+            removed.push_back({static_cast<int>(i), &m_rows[i]->row});
+            gone.push_back(std::move(m_rows[i]));
+        } else {
+            m_rows[kept++] = std::move(m_rows[i]);
         }
     }
-    --m_counts.total;
-    for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-        if (MonitorCounts::kStates[i] == row.state && row.inModel) --m_counts.perState[i];
+    if (gone.empty()) return;
+    if (m_recount.due) {
+        // The walk goes on at the first row it has not reached yet.
+        m_recount.next -=
+            static_cast<size_t>(std::count_if(removed.begin(), removed.end(), [this](const RemovedMonitorRow& r) {
+                return static_cast<size_t>(r.index) < m_recount.next;
+            }));
     }
-    Notify([&](IMonitorListObserver& o) { o.OnRowRemoved(index, row); });
+    m_rows.resize(kept);
+    for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
+    std::unordered_set<int> orphans;
+    for (const auto& slot : gone) {
+        const MonitorRow& row = slot->row;
+        auto it = m_byVehicle.find(row.vehicleId);
+        if (it != m_byVehicle.end() && it->second == slot.get()) {
+            m_byVehicle.erase(it);
+            if (duplicates) orphans.insert(row.vehicleId);
+        }
+        --m_counts.total;
+        if (row.inModel) CountState(m_counts, row.state, -1);
+    }
+    // Another row of the same vehicle (added without onlyIfAbsent) takes over the lookups: the first one listed.
+    if (!orphans.empty()) {
+        for (const auto& other : m_rows) {
+            if (orphans.count(other->row.vehicleId) != 0) m_byVehicle.emplace(other->row.vehicleId, other.get());
+        }
+    }
+    Notify([&](IMonitorListObserver& o) { o.OnRowsRemoved(removed); });
     if (m_afterRemove) m_afterRemove();
     AnnounceCounts();
+}
+
+void CMonitorList::RemoveMonitorRow(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return;
+    const Slot* leaving = m_rows[static_cast<size_t>(index)].get();
+    RemoveRows([leaving](const Slot& slot) { return &slot == leaving; });
 }
 
 void CMonitorList::RemoveMonitorVehicle(const CVehicleBase& vehicle) {
@@ -206,31 +245,34 @@ void CMonitorList::RemoveMonitorVehicleById(int vehicleId) {
     if (index >= 0) RemoveMonitorRow(index);
 }
 
-void CMonitorList::RemoveVehicles(const std::set<std::string>& idnos) {
-    for (const auto& vehicle : VehiclesOf(idnos)) RemoveMonitorVehicle(*vehicle);
+void CMonitorList::RemoveVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
+    std::unordered_set<const Slot*> leaving;
+    for (const auto& vehicle : vehicles) {
+        if (const auto it = m_byVehicle.find(vehicle->GetId()); it != m_byVehicle.end()) leaving.insert(it->second);
+    }
+    if (!leaving.empty()) RemoveRows([&leaving](const Slot& slot) { return leaving.count(&slot) != 0; });
     UpdateMonitorCounts();
 }
 
 void CMonitorList::RemoveMonitorGroup(int groupId) {
-    RemoveVehicles(VehiclesOfGroupTree(groupId));
+    const std::set<int32_t> groups = GroupTree(groupId);
+    RemoveVehicles(SelectVehicles(kOnlineAndOffline, &groups));
 }
 
 void CMonitorList::RemoveMonitorByOnlineState(int online) {
-    RemoveVehicles(SelectVehicles(online != 0 ? 0x1 : 0x10));
+    RemoveVehicles(SelectVehicles(OnlineMask(online), nullptr));
 }
 
 void CMonitorList::RemoveAllMonitorVehicles() {
-    RemoveVehicles(SelectVehicles(kOnlineAndOffline));
+    RemoveVehicles(SelectVehicles(kOnlineAndOffline, nullptr));
 }
 
 void CMonitorList::ClearMonitorList() {
-    while (!m_rows.empty()) RemoveMonitorRow(0);
+    RemoveRows([](const Slot&) { return true; });
 }
 
 void CMonitorList::RemoveVanishedVehicles() {
-    for (int i = GetRowCount() - 1; i >= 0; --i) {
-        if (!g_VehicleBaseMgr.FindVehicleById(m_rows[static_cast<size_t>(i)]->row.vehicleId)) RemoveMonitorRow(i);
-    }
+    RemoveRows([](const Slot& slot) { return !g_VehicleBaseMgr.FindVehicleById(slot.row.vehicleId); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -244,13 +286,9 @@ bool CMonitorList::UpdateMonitorRow(const CVehicleBase& vehicle, const model::Ve
     row.name = vehicle.GetDisplayName();
     const int state = g_DevTreeImages.GetMapIconState(vehicle);
     const bool changed = state != row.state;
-    if (changed) {
-        for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-            if (MonitorCounts::kStates[i] == row.state && row.inModel) --m_counts.perState[i];
-            if (MonitorCounts::kStates[i] == state) ++m_counts.perState[i];
-        }
-        row.state = state;
-    }
+    if (row.inModel) CountState(m_counts, row.state, -1);
+    CountState(m_counts, state, 1);
+    row.state = state;
     row.inModel = true;
     row.hasData = true;
     Notify([&](IMonitorListObserver& o) { o.OnRowUpdated(index, row, changed); });
@@ -290,23 +328,51 @@ MonitorCounts CMonitorList::Recount() const {
     counts.total = static_cast<int>(m_rows.size());
     for (const auto& slot : m_rows) {
         // A vehicle gone from the model counts in the total only.
-        if (!slot->row.inModel) continue;
-        for (size_t i = 0; i < MonitorCounts::kStates.size(); ++i) {
-            if (MonitorCounts::kStates[i] == slot->row.state) ++counts.perState[i];
-        }
+        if (slot->row.inModel) CountState(counts, slot->row.state, 1);
     }
     return counts;
 }
 
 void CMonitorList::UpdateMonitorCounts() {
-    for (const auto& slot : m_rows) {
-        MonitorRow& row = slot->row;
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
-        row.inModel = vehicle != nullptr;
-        if (vehicle) row.state = g_DevTreeImages.GetMapIconState(*vehicle);
+    // A walk under way reaches every row before it ends: it serves this call too.
+    if (m_recount.due) return;
+    m_recount = {true, 0};
+    ContinueRecount();
+}
+
+void CMonitorList::ContinueRecount() {
+    if (!m_recount.due) return;
+    const auto start = m_clock();
+    for (size_t walked = 1; m_recount.next < m_rows.size(); ++walked) {
+        RecountRow(m_recount.next++);
+        if (walked >= kRecountRowsAtLeast && m_clock() - start >= std::chrono::milliseconds(kRunningSliceMs)) break;
     }
+    if (m_recount.next < m_rows.size()) {
+        if (m_recountDue) m_recountDue();
+        return;
+    }
+    m_recount = {};
     m_counts = Recount();
     AnnounceCounts();
+}
+
+void CMonitorList::RecountRow(size_t index) {
+    MonitorRow& row = m_rows[index]->row;
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleById(row.vehicleId);
+    if (!vehicle) {
+        // A vehicle gone from the model counts in the total only.
+        if (row.inModel) CountState(m_counts, row.state, -1);
+        row.inModel = false;
+        return;
+    }
+    if (!row.hasData) {
+        UpdateMonitorRow(*vehicle, vehicle->GetStatus(), static_cast<int>(index), 0);
+        return;
+    }
+    if (row.inModel) CountState(m_counts, row.state, -1);
+    row.state = g_DevTreeImages.GetMapIconState(*vehicle);
+    row.inModel = true;
+    CountState(m_counts, row.state, 1);
 }
 
 void CMonitorList::AnnounceCounts() {

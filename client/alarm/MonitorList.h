@@ -4,7 +4,9 @@
 // asked, with the state each row shows (the vehicle's map-marker state code and its word), and the counters
 // of rows per state. The device tree drives it (check boxes, online vehicles after the map loaded), the
 // running-data refresh keeps the rows current in slices of at most 200 ms, and observers (the event pane's
-// list, the map) follow every row that comes, changes or goes. One list for the program; UI thread only.
+// list, the map) follow every row that comes, changes or goes. Rows that come or go together (a group, the whole
+// fleet) do so in one step: one notification and one announcement of the counts, whatever their number. One list
+// for the program; UI thread only.
 //
 // Rows hold the vehicle's id and a copy of the status record last taken, never a pointer into the model.
 
@@ -43,12 +45,19 @@ struct MonitorCounts {
     bool operator==(const MonitorCounts&) const = default;
 };
 
+// A row that left and where it was before any row of its removal left.
+struct RemovedMonitorRow {
+    int index = 0;
+    const MonitorRow* row = nullptr;
+};
+
 class IMonitorListObserver {
 public:
     virtual ~IMonitorListObserver() = default;
-    virtual void OnRowAdded(int /*index*/, const MonitorRow& /*row*/) {}
-    // The row leaves; the index is where it was.
-    virtual void OnRowRemoved(int /*index*/, const MonitorRow& /*row*/) {}
+    // The rows first..first + count - 1 came at once, each with its first record taken.
+    virtual void OnRowsAdded(int /*first*/, int /*count*/) {}
+    // Rows left at once, in ascending order of where they were (the rows live until the call returns).
+    virtual void OnRowsRemoved(const std::vector<RemovedMonitorRow>& /*rows*/) {}
     // The row took a status record; stateChanged when its state word changed.
     virtual void OnRowUpdated(int /*index*/, const MonitorRow& /*row*/, bool /*stateChanged*/) {}
     virtual void OnCountsChanged(const MonitorCounts& /*counts*/) {}
@@ -64,6 +73,8 @@ public:
     // A slice of the refresh: short enough that the UI thread stays responsive while thousands of rows take their
     // records.
     static constexpr int kRunningSliceMs = 20;
+    // So few rows cost less than a slice: a small list is recounted in the call.
+    static constexpr size_t kRecountRowsAtLeast = 1000;
 
     CMonitorList();
     ~CMonitorList();
@@ -77,6 +88,7 @@ public:
     int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent);
     // 0 when the vehicle is not in the model.
     int AddMonitorVehicleById(int vehicleId);
+    // At the end, those not listed yet (each once); they take their first records on the recount that follows.
     void AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles);
     // The group, all its sub-groups, and their vehicles of every state and type.
     void AddMonitorGroup(int groupId);
@@ -107,8 +119,15 @@ public:
     // Puts the row's vehicle on the map and follows it there, or takes it off; false when the row is no row or
     // already so.
     bool TrackMonitorRow(int index, bool tracked);
-    // Recounts every row; observers hear when a counter changed.
+    // Takes every row's state from the model again (and gives a row that came without one its first record):
+    // at least kRecountRowsAtLeast rows, then for kRunningSliceMs at most in this call, the rest by
+    // ContinueRecount while IsRecountDue, with the other events run between them. Observers hear the counts
+    // once the walk is through, when a counter changed. A call while a walk is under way is served by it.
     void UpdateMonitorCounts();
+    void ContinueRecount();
+    bool IsRecountDue() const { return m_recount.due; }
+    // Called when a further slice of the recount is due (the pane runs ContinueRecount on its next turn).
+    void SetOnRecountDue(std::function<void()> fn) { m_recountDue = std::move(fn); }
 
     // The running-data refresh over the subscribed devices (ids, ascending): rows of vehicles whose device's
     // status changed take it, within the refresh's budget of kRunningBudgetMs; the next refresh resumes where this
@@ -142,25 +161,32 @@ private:
     MonitorCounts Recount() const;
     // Tells observers of the counts when they differ from what they were told last.
     void AnnounceCounts();
-    void RemoveVehicles(const std::set<std::string>& idnos);
-    std::set<std::string> SelectVehicles(uint32_t onlineMask) const;
+    // Rows of the vehicles, at the top or at the end in the given order, "NoSpeed" without a record yet; with
+    // onlyIfAbsent none for a vehicle listed already. Observers hear of them once.
+    void AddRows(const std::vector<const CVehicleBase*>& vehicles, bool atTop, bool onlyIfAbsent);
+    // The rows that leaves holds for, in one pass; observers hear of them once.
+    template <class Leaves>
+    void RemoveRows(Leaves leaves);
+    // The rows the vehicles are looked up by (one each), then the counts.
+    void RemoveVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles);
+    void RecountRow(size_t index);
     template <class F>
     void Notify(F f) {
         for (IMonitorListObserver* o : m_observers) f(*o);
     }
 
     // A row and its place: rows come only at the top or the end, so place - m_firstPlace is the row's index
-    // without a look-up table; a removal from the middle leaves the places to be counted again once.
+    // without a look-up table; a removal numbers the places again.
     struct Slot {
         MonitorRow row;
         int64_t place = 0;
     };
-    int IndexOf(const Slot& slot) const;
+    int IndexOf(const Slot& slot) const { return static_cast<int>(slot.place - m_firstPlace); }
 
     std::vector<std::unique_ptr<Slot>> m_rows;
+    // The row a vehicle is looked up by: its newest, or after that left the first of its others.
     std::unordered_map<int, Slot*> m_byVehicle;
     int64_t m_firstPlace = 0;
-    mutable bool m_placesStale = false;
     std::vector<IMonitorListObserver*> m_observers;
     MonitorCounts m_counts;     // follows every row as it comes, changes or goes
     MonitorCounts m_announced;  // what observers were told last
@@ -172,6 +198,12 @@ private:
         bool changed = false;  // a row's state changed in one of its slices
     };
     RunningRefresh m_refresh;
+    struct Recounting {
+        bool due = false;
+        size_t next = 0;  // the first row the walk has not reached
+    };
+    Recounting m_recount;
+    std::function<void()> m_recountDue;
     Clock m_clock;
     std::function<void()> m_afterRemove;
 };

@@ -174,6 +174,19 @@ QPoint TreeItemPoint(CTreeCtrl* tree, HTREEITEM item) {
     return tree->viewport()->mapToGlobal(QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
 }
 
+std::optional<QPoint> TreeCheckBoxPoint(CTreeCtrl* tree, HTREEITEM item) {
+    if (tree == nullptr || item == nullptr) return std::nullopt;
+    tree->EnsureVisible(item);
+    RECT label{};
+    tree->GetItemRect(item, &label, TRUE);
+    const int y = (label.top + label.bottom) / 2;
+    for (int x = 0; x < label.left; ++x) {
+        UINT flags = 0;
+        if (tree->HitTest(QPoint(x, y), &flags) == item && (flags & TVHT_ONITEMSTATEICON) != 0) return QPoint(x + 2, y);
+    }
+    return std::nullopt;
+}
+
 QPoint WidgetPoint(const QWidget* widget) {
     return widget->mapToGlobal(widget->rect().center());
 }

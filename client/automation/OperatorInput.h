@@ -42,6 +42,8 @@ void PressKey(QWidget* window, int key);
 // Where the operator points at things (screen coordinates, the middle of the thing).
 // The item's label, scrolled into view first.
 QPoint TreeItemPoint(CTreeCtrl* tree, HTREEITEM item);
+// The item's check box (viewport coordinates), scrolled into view first; none when the item shows no box.
+std::optional<QPoint> TreeCheckBoxPoint(CTreeCtrl* tree, HTREEITEM item);
 QPoint WidgetPoint(const QWidget* widget);
 QPoint MenuEntryPoint(const QMenu* menu, const QAction* action);
 

@@ -162,18 +162,10 @@ QString TickInPicker(const QString& idno) {
         item = g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId());
     }
     if (item == nullptr) return QStringLiteral("error no picker item");
-    tree->EnsureVisible(item);
-    RECT label{};
-    tree->GetItemRect(item, &label, TRUE);
-    const int y = (label.top + label.bottom) / 2;
-    for (int x = 0; x < label.left; ++x) {
-        UINT flags = 0;
-        if (tree->HitTest(QPoint(x, y), &flags) == item && (flags & TVHT_ONITEMSTATEICON) != 0) {
-            PostClick(tree->viewport(), QPoint(x + 2, y), Click::kLeft);
-            return QStringLiteral("ok");
-        }
-    }
-    return QStringLiteral("error no check box");
+    const std::optional<QPoint> box = TreeCheckBoxPoint(tree, item);
+    if (!box) return QStringLiteral("error no check box");
+    PostClick(tree->viewport(), *box, Click::kLeft);
+    return QStringLiteral("ok");
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 //                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
 //   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
 //   treeitems                         "ok <n>": the items of the device tree pane
+//   treetick root|<IDNO>              the mouse on the check box of the device tree's root or of the vehicle's
+//                                     item (posted)
 
 #include <QMenu>
 
+#include "automation/OperatorInput.h"
 #include "automation/TestControl.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
@@ -111,11 +114,30 @@ QString RunTreeItemsCommand(const QStringList&) {
     return QStringLiteral("ok %1").arg(pane != nullptr ? pane->GetTree()->GetCount() : 0);
 }
 
+QString RunTreeTickCommand(const QStringList& words) {
+    const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+    if (pane == nullptr) return QStringLiteral("error no device tree");
+    CDGTreeCtrl* tree = pane->GetTree();
+    const QString target = words.mid(1).join(u' ');
+    HTREEITEM item = tree->GetRootItem();
+    if (target != QLatin1String("root")) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(target.toStdString());
+        item = vehicle ? g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()) : nullptr;
+    }
+    if (item == nullptr) return QStringLiteral("error no item ") + target;
+    const std::optional<QPoint> box = TreeCheckBoxPoint(tree, item);
+    if (!box) return QStringLiteral("error no check box");
+    PostClick(tree->viewport(), *box, Click::kLeft);
+    return QStringLiteral("ok");
+}
+
 const CTestControl::Verb kModelVerb("model", &RunModelCommand);
 const CTestControl::Verb kTreeVerb("tree", &RunTreeCommand);
 const CTestControl::Verb kTreeMenuVerb("treemenu", &RunTreeMenuCommand);
 const CTestControl::Verb kTreeCommandVerb("treecommand", &RunTreeMenuCommand);
 const CTestControl::Verb kTreeItemsVerb("treeitems", &RunTreeItemsCommand);
+const CTestControl::Verb kTreeTickVerb("treetick", &RunTreeTickCommand);
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "command/parameters/DlgParamerConf.h"
 #include "command/parameters/DlgParamerMutConf.h"
 #include "command/parameters/DlgPrarmerConfDevSel.h"
+#include "command/parameters/ParamReplyWait.h"
 #include "command/parameters/ParamTempFile.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/FileUtil.h"
@@ -79,6 +80,16 @@ std::vector<int> MixedTargets() {
     return targets;
 }
 
+// The plug-in asks for its first page while it makes it, each request within the window's reply limit.
+constexpr int kPluginPageWaitMs = 2 * static_cast<int>(CParamReplyWait::kDefaultLimitMs) + 5000;
+
+// The on-line plug-in's page is in the window's frame once the window's posted showing has run, its requests
+// answered or failed (they block until then).
+bool PluginShown(CDlgParamerConf& dialog) {
+    const QWidget* frame = platform::ui::GetDlgItem(&dialog, CDlgParamerConf::kIdFrame);
+    return frame != nullptr && !frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
 void CloseAnswering(QWidget* window) {
     CTour::CloseAndDelete(window);
     controls::SetMsgTipHook({});
@@ -103,14 +114,18 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                        []() -> QWidget* {
                            const DevicePtr device = ConfigDevice();
                            if (!device) return nullptr;
+                           // A request that fails (the platform slow to answer, the link lost meanwhile) is told
+                           // in a tip: answered at once, the picture shows the window after it.
+                           CTour::AnswerTips();
                            auto* dialog = new CDlgParamerConf(nullptr);
                            dialog->SetDeviceId(device->GetId());
                            dialog->Create();
                            dialog->show();
-                           CTour::Wait(1500);
+                           CTour::Wait(kPluginPageWaitMs,
+                                       [dialog] { return !dialog->isVisible() || PluginShown(*dialog); });
                            return dialog;
                        },
-                       300, &CTour::CloseAndDelete});
+                       300, &CloseAnswering});
     auto vehicleIds = std::make_shared<std::vector<int>>();
     entries.push_back({QStringLiteral("param_multi_device"),
                        [vehicleIds]() -> QWidget* {

@@ -4,17 +4,24 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
-CMapMonitorFollower::CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map) : m_list(&list), m_map(map) {
+CMapMonitorFollower::CMapMonitorFollower(CMonitorList& list, CDlgPaneMap& map)
+    : m_list(&list), m_map(map), m_clock([] { return std::chrono::steady_clock::now(); }) {
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    QObject::connect(&m_nextSlice, &QTimer::timeout, [this] { PlacePending(); });
     m_list->AddObserver(this);
-    for (int n = 0; n < m_list->GetRowCount(); ++n) {
-        const MonitorRow& row = m_list->Row(n);
-        if (row.tracked) Add(row, true);
-    }
+    if (m_list->GetRowCount() > 0) OnRowsAdded(0, m_list->GetRowCount());
 }
 
 CMapMonitorFollower::~CMapMonitorFollower() {
     if (m_list != nullptr) m_list->RemoveObserver(this);
     for (auto& [id, entry] : m_entries) m_map.RemoveVehicle(entry);
+}
+
+void CMapMonitorFollower::Detach() {
+    m_list = nullptr;
+    m_pending.clear();
+    m_nextSlice.stop();
 }
 
 std::vector<int> CMapMonitorFollower::PlacedVehicles() const {
@@ -30,9 +37,27 @@ MapVehicleEntry* CMapMonitorFollower::EntryOf(int vehicleId) const {
     return it == m_entries.end() ? nullptr : it->second;
 }
 
-void CMapMonitorFollower::OnRowAdded(int, const MonitorRow& row) {
-    // A new row takes its first record at once (OnRowUpdated), which places the vehicle.
-    if (row.tracked) Add(row, false);
+void CMapMonitorFollower::OnRowsAdded(int first, int count) {
+    for (int index = first; index < first + count; ++index) {
+        const MonitorRow& row = m_list->Row(index);
+        if (row.tracked) m_pending.push_back(row.vehicleId);
+    }
+    PlacePending();
+}
+
+void CMapMonitorFollower::PlacePending() {
+    const auto start = m_clock();
+    while (!m_pending.empty() && m_list != nullptr) {
+        const int index = m_list->FindRow(m_pending.front());
+        m_pending.pop_front();
+        // A row that left or was untracked meanwhile has nothing to place.
+        // A row without its first record yet is placed when it takes it (OnRowUpdated).
+        if (index >= 0 && m_list->Row(index).tracked) Add(m_list->Row(index), m_list->Row(index).hasData);
+        if (!m_pending.empty() && m_clock() - start >= std::chrono::milliseconds(kPlaceSliceMs)) {
+            m_nextSlice.start();
+            return;
+        }
+    }
 }
 
 void CMapMonitorFollower::OnRowTracked(int, const MonitorRow& row) {
@@ -53,8 +78,8 @@ void CMapMonitorFollower::Add(const MonitorRow& row, bool place) {
     if (place) m_map.UpdateVehicleFromModel(entry);
 }
 
-void CMapMonitorFollower::OnRowRemoved(int, const MonitorRow& row) {
-    Remove(row.vehicleId);
+void CMapMonitorFollower::OnRowsRemoved(const std::vector<RemovedMonitorRow>& rows) {
+    for (const RemovedMonitorRow& removed : rows) Remove(removed.row->vehicleId);
 }
 
 void CMapMonitorFollower::OnRowUpdated(int, const MonitorRow& row, bool) {
@@ -68,6 +93,8 @@ void CMapMonitorFollower::OnRowUpdated(int, const MonitorRow& row, bool) {
 }
 
 void CMapMonitorFollower::OnRowSelected(int, const MonitorRow& row) {
+    // A row still waiting for its slice is placed now: the operator asked for it.
+    if (row.tracked) Add(row, true);
     if (MapVehicleEntry* entry = EntryOf(row.vehicleId)) m_map.LocateVehicle(entry);
 }
 

@@ -1,12 +1,14 @@
 // Alarms end to end: the real platsim pushing its demo alarms (--alarm-rate 2) and the real tarnvik logged in as
 // demo. The vehicle-alarm subscription delivers them, the main window's dispatch lists them: rows show the
 // vehicle, the alarm text, the time and, for alarms with a position, the place; area alarms get markers on the
-// map; a picture alarm's row opens the picture viewer; a type-130 alarm's device picture is fetched and shown; a
-// preview linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
+// map; a picture alarm's row opens the picture viewer, whose pictures go to the user's cache folder (and what an
+// ended run left there goes at the start); a type-130 alarm's device picture is fetched and shown; a preview
+// linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,13 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     ASSERT_TRUE(MakeProgramFolder(place.program, {QStringLiteral("app.ini")}));
     ASSERT_TRUE(QFile::setPermissions(place.program + QStringLiteral("/app.ini"),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // What a run that was killed left among the alarm pictures: a folder whose lock nobody holds any more.
+    const QString pictures = place.home + QStringLiteral("/.cache/orvane/AlarmPic/");
+    ASSERT_TRUE(QDir().mkpath(pictures + QStringLiteral("gone")));
+    for (const char* name : {"gone.lock", "gone/7-1.jpg"}) {
+        QFile left(pictures + QLatin1String(name));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
     Child platsim;
     Child tarnvik;
     Control control;
@@ -73,6 +82,13 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     ASSERT_EQ(opened, QStringLiteral("ok"));
     EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1 1"), 20000),
               QStringLiteral("ok 1/2 0 1 1 1"));
+    // The record's folder and its lock in the cache folder, the killed run's gone; nothing in the runtime folder.
+    QDeadlineTimer deadline(10000);
+    while (QDir(pictures).exists(QStringLiteral("gone.lock")) && !deadline.hasExpired()) QThread::msleep(50);
+    EXPECT_FALSE(QDir(pictures).exists(QStringLiteral("gone")));
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_EQ(QDir(pictures).entryList({QStringLiteral("*.lock")}, QDir::Files).size(), 1);
+    EXPECT_FALSE(QDir(place.home + QStringLiteral("/run/orvane/AlarmPic")).exists());
 
     // A type-130 alarm's picture is fetched from the device (platsim's record service) and shown in the viewer.
     const QString autoPicture = control.AskUntilMatch(
@@ -98,13 +114,13 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     // The server's acceptance is confirmed by a message tip; the dialog ends once it is answered (other tips,
     // such as a failed picture download, are answered on the way).
     QString shieldState;
-    for (int i = 0; i < 60 && shieldState != QLatin1String("ok 0 1"); ++i) {
+    PollUntil(18000, [&] {
         shieldState = control.Ask(QStringLiteral("alarm shielded 2"));
-        if (shieldState != QLatin1String("ok 0 1") &&
-            control.Ask(QStringLiteral("windows")).contains(QLatin1String("IDD_DLG_MSGTIP")))
+        if (shieldState == QLatin1String("ok 0 1")) return true;
+        if (control.Ask(QStringLiteral("windows")).contains(QLatin1String("IDD_DLG_MSGTIP")))
             control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1"));
-        QThread::msleep(300);
-    }
+        return false;
+    });
     ASSERT_EQ(shieldState, QStringLiteral("ok 0 1"));
     const QString atShield = control.Ask(QStringLiteral("alarm newest 2"));
     const long long shieldedBefore = control.Ask(QStringLiteral("alarm counts")).section(u' ', 3, 3).toLongLong();

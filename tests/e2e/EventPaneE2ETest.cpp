@@ -20,8 +20,16 @@ using namespace e2e;
 
 namespace {
 
-// A row among the alarm list's newest 60 (of 120) stays in it for 15 s more at platsim's 4 alarms a second.
+// The alarm list empties itself when an alarm comes to a full list (120 rows); while it holds no more than 60, a
+// row stays for 15 s at least at platsim's 4 alarms a second.
 constexpr int kFreshRows = 60;
+// A right click's menu shows within kMenuShowMs on a busy machine, or the click was dropped; the operator clicks
+// again for kMenuOpenMs.
+constexpr int kMenuShowMs = 3000;
+constexpr int kMenuOpenMs = 20000;
+// Listening and a snapshot reach the device over a media channel of platsim's: on a busy machine that takes well
+// over the usual 15 s; the deadline only ends a run in which it never comes.
+constexpr int kMediaEffectMs = 60000;
 
 class EventPaneWalk {
 public:
@@ -59,26 +67,57 @@ public:
             return !m_control.Ask(QStringLiteral("alarm monitor ") + row.mid(8)).contains(QLatin1String("line=-1"));
         return m_control.Ask(QStringLiteral("alarm lines ") + list).section(u' ', 1, 1).toInt() > row.toInt();
     }
-    // A right click on the line of the list.
+    // A right click on the line of the list, until its menu opens. A click the program drops opens nothing: its line
+    // was no longer where it was looked for when the click came (another list came forward meanwhile, as one does
+    // when a row arrives), and the operator clicks again; on another line when the row spec names another now.
     MenuWalk::Opener Menu(const QString& list, const std::function<QString()>& row) {
-        return [this, list, row] { return Press(list, QStringLiteral("right"), row()); };
+        return [this, list, row] {
+            bool opened = false;
+            QString spec = row();
+            PollUntil(kMenuOpenMs, [&] {
+                if (!Press(list, QStringLiteral("right"), spec)) {
+                    const QString next = row();
+                    if (next == spec) return true;
+                    spec = next;
+                    return false;
+                }
+                opened = PollUntil(kMenuShowMs, [&] { return !OpenMenuEntries(m_control).empty(); });
+                if (!opened) spec = row();
+                return opened;
+            });
+            return opened;
+        };
     }
-    // The commands the alarm list's menu offers for the row.
-    QStringList Items(int row) {
-        return m_control.Ask(QStringLiteral("alarm items %1").arg(row)).mid(3).split(u' ', Qt::SkipEmptyParts);
+    // The alarm list's row count.
+    int AlarmRows() { return m_control.Ask(QStringLiteral("alarm rows")).section(u' ', 1, 1).toInt(); }
+    // The row is in the alarm list and stays for kFreshRows more alarms at least (the count is asked first: a list
+    // that empties itself in between shows the row gone).
+    bool Lasts(int row) {
+        return row > 0 && AlarmRows() <= kFreshRows &&
+               m_control.Ask(QStringLiteral("alarm row %1").arg(row)) != QLatin1String("ok -1");
     }
-    // The newest row of the type whose menu satisfies the test (60 s at most); 0 when none came.
-    int RowWhoseMenu(int type, const std::function<bool(const QStringList&)>& test) {
+    // A row of the type for the device, pushed by platsim once the alarm list has room for kFreshRows more; its id,
+    // 0 when none came.
+    int PushRow(const QString& device, int type) {
+        // Rows get rising ids: those that come after the newest one now are looked at, each once, however many
+        // come at once.
+        int newest = 0;
+        PollUntil(60000, [&] { return AlarmRows() <= kFreshRows && (newest = NewestRowId()) > 0; });
+        int next = newest + 1;
+        const QString pushed =
+            AskPlatsim(m_run.platsim, QStringLiteral("alarm %1 %2").arg(device).arg(type), QStringLiteral("ok A"));
+        if (!pushed.startsWith(QLatin1String("ok A"))) return 0;
+        const QString key = pushed.mid(3);
         int row = 0;
-        m_control.AskUntilMatch(
-            QStringLiteral("alarm newest %1").arg(type),
-            [&](const QString& a) {
-                row = a.section(u' ', 1, 1).toInt();
-                return row > 0 && test(Items(row));
-            },
-            60000);
-        return row > 0 && test(Items(row)) ? row : 0;
+        PollUntil(15000, [&] {
+            for (newest = NewestRowId(); next <= newest && row == 0; ++next)
+                if (RowField(next, 2) == key) row = next;
+            return row > 0;
+        });
+        return row;
     }
+    // The id of the alarm list's newest row; 0 when it has none.
+    int NewestRowId() { return m_control.Ask(QStringLiteral("alarm newest 0")).section(u' ', 2, 2).toInt(); }
     bool WindowOpens(const QString& name) { return m_control.AskUntilContains(QStringLiteral("windows"), name); }
     bool WindowCloses(const QString& name) {
         return !m_control.AskUntilMatch(QStringLiteral("windows"), [&](const QString& a) { return !a.contains(name); })
@@ -159,16 +198,17 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
                  QStringLiteral("vehicles picked; the dispatch with key %1 reached %2 targets").arg(key).arg(targets));
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
 
-    // ---- the alarm list's menu, on the row in target (once that is gone or on its way out, the newest of type 23
-    // that is wanted). Alarms arrive at 4 a second and the list keeps 120 rows: on a busy machine a walk outlasts
-    // a row, and a menu opened on a row that leaves the list meanwhile acts on nothing.
+    // ---- the alarm list's menu, on a type-23 row of the walked vehicle that platsim pushes for the walk. The list
+    // empties itself when an alarm comes to a full list (120 rows), every 30 s at 4 alarms a second: on a busy
+    // machine a walk outlasts a row, and a menu opened on a row that leaves meanwhile acts on nothing. The menu is
+    // opened on the row only while the list has room for kFreshRows more alarms; else a new row is pushed.
+    QString device;
     int target = 0;
-    std::function<bool(const QStringList&)> rowWanted;
     const MenuWalk::Opener alarmMenu = pane.Menu(QStringLiteral("alarms"), [&] {
-        const int line = control.Ask(QStringLiteral("alarm row %1").arg(target)).section(u' ', 1, 1).toInt();
-        if (line < 0 || line >= kFreshRows) target = pane.RowWhoseMenu(23, rowWanted);
+        if (!pane.Lasts(target)) target = pane.PushRow(device, 23);
         return QStringLiteral("id=%1").arg(target);
     });
+    QString vehicle;
     const auto opens = [&](const QString& window) -> QString {
         return pane.WindowOpens(window) ? QStringLiteral("opens ") + window : QString();
     };
@@ -177,30 +217,32 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
         control.Ask(QStringLiteral("type IDD_DLG_SEND_CTRL_SET 1013 demo"));
         control.Ask(QStringLiteral("click IDD_DLG_SEND_CTRL_SET 1"));
         // Control 18 to the vehicle's main device.
-        const QString expected = QStringLiteral(",0x00000012,");
+        const QString expected = u' ' + device + QStringLiteral(",0x00000012,");
         return AskPlatsim(run.platsim, QStringLiteral("controls"), expected).contains(expected)
-                   ? QStringLiteral("the clear-alarm control reached the device of ") + pane.RowField(target, 4)
+                   ? QStringLiteral("the clear-alarm control reached the device of ") + vehicle
                    : QString();
     });
     menus.Expect(33069, [&] { return opens(QStringLiteral("IDD_DLG_DB")); });
     menus.Expect(33071, [&] { return opens(QStringLiteral("IDD_DLG_CMD_SEND")); });
     menus.Expect(33121, [&]() -> QString {
-        const QString vehicle = pane.RowField(target, 4);
         const QString state = control.AskUntilMatch(
-            QStringLiteral("voice state"), [](const QString& a) { return a.contains(QLatin1String("running=1")); });
+            QStringLiteral("voice state"), [](const QString& a) { return a.contains(QLatin1String("running=1")); },
+            kMediaEffectMs);
         return state.contains(QLatin1String("running=1")) && state.contains(QStringLiteral("target=") + vehicle)
                    ? QStringLiteral("listening to ") + vehicle
                    : QString();
     });
     menus.Expect(33100, [&]() -> QString {
-        const QString snapshot = control.AskUntilMatch(QStringLiteral("alarm snapshot"),
-                                                       [](const QString& a) { return a != QLatin1String("ok 0"); });
+        const QString snapshot = control.AskUntilMatch(
+            QStringLiteral("alarm snapshot"), [](const QString& a) { return a != QLatin1String("ok 0"); },
+            kMediaEffectMs);
         return snapshot != QLatin1String("ok 0") ? QStringLiteral("a snapshot was asked for: ") + snapshot : QString();
     });
+    // The row the menu was opened on goes; the next opening pushes another.
     menus.Expect(33141, [&]() -> QString {
-        if (control.AskUntil(QStringLiteral("alarm row %1").arg(target), QStringLiteral("ok -1")) != "ok -1") return {};
-        target = pane.RowWhoseMenu(23, rowWanted);
-        return QStringLiteral("the row is gone");
+        return control.AskUntil(QStringLiteral("alarm row %1").arg(target), QStringLiteral("ok -1")) == "ok -1"
+                   ? QStringLiteral("the row is gone")
+                   : QString();
     });
     menus.Expect(33138, [&]() -> QString {
         return control.AskUntil(QStringLiteral("alarm row %1").arg(target), QStringLiteral("ok -1")) == "ok -1"
@@ -211,14 +253,12 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     const std::vector<int> gated = {33121, 33100, 33071};
 
     // A row of a device that can be listened to, take snapshots and take texts: every entry is offered.
-    rowWanted = [](const QStringList& items) {
-        return items.contains(QStringLiteral("33121")) && items.contains(QStringLiteral("33100")) &&
-               items.contains(QStringLiteral("33071")) && items.contains(QStringLiteral("33069"));
-    };
-    target = pane.RowWhoseMenu(23, rowWanted);
-    ASSERT_GT(target, 0);
-    const QString vehicle = pane.RowField(target, 4);
+    vehicle = QStringLiteral("Bus 102");
+    device = FirstDeviceOf(vehicle);
+    ASSERT_FALSE(device.isEmpty());
     const std::set<int> offered = menus.Offered(alarmMenu);
+    ASSERT_GT(target, 0);
+    EXPECT_EQ(pane.RowField(target, 4), vehicle);
     for (const int id : gated) EXPECT_EQ(offered.count(id), 1u) << id;
     // The right click brought the row's vehicle forward in the device tree.
     menus.Report(QStringLiteral("alarm list"), QStringLiteral("right click"),
@@ -228,15 +268,14 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     menus.Walk(QStringLiteral("alarm list menu, every feature"), alarmMenu);
 
     // A row of a device without the features of listening and snapshots: they are not offered, the rest acts.
-    rowWanted = [](const QStringList& items) {
-        return !items.contains(QStringLiteral("33121")) && !items.contains(QStringLiteral("33100"));
-    };
-    target = pane.RowWhoseMenu(23, rowWanted);
-    ASSERT_GT(target, 0);
-    const QString without = pane.RowField(target, 4);
+    vehicle = QStringLiteral("Bus 104");
+    device = FirstDeviceOf(vehicle);
+    ASSERT_FALSE(device.isEmpty());
+    target = 0;
     const std::set<int> fewer = menus.Offered(alarmMenu);
-    EXPECT_EQ(fewer.count(33121) + fewer.count(33100), 0u) << without.toStdString();
-    menus.Walk(QStringLiteral("alarm list menu, ") + without, alarmMenu);
+    ASSERT_GT(target, 0);
+    EXPECT_EQ(fewer.count(33121) + fewer.count(33100), 0u) << vehicle.toStdString();
+    menus.Walk(QStringLiteral("alarm list menu, ") + vehicle, alarmMenu);
 
     // ---- the system events' menu
     const QString lines = control.AskUntilMatch(QStringLiteral("alarm lines events"),

@@ -47,7 +47,8 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
                                    [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })
                     .startsWith(QStringLiteral("ok ")));
 
-    // The video page, then a double click on channel 1 of the vehicle: the fixture's pixels in cell 1 within 3 s.
+    // The video page, then a double click on channel 1 of the vehicle: the fixture's pixels show in cell 1 (the
+    // question's 15 s only end a run in which they never come, however slow the machine).
     ASSERT_EQ(control.Ask(QStringLiteral("preview page 0")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("preview dblclick")), "ok");
     const QString first = control.AskUntilMatch(QStringLiteral("preview cell 0"), ShowsFixture);
@@ -218,10 +219,7 @@ public:
         });
         m_walk.Expect(32882, [this]() -> QString {
             QStringList files;
-            for (int waited = 0; waited < 5000 && files.isEmpty(); waited += 200) {
-                files = RecordFiles(m_run.place.home);
-                if (files.isEmpty()) QThread::msleep(200);
-            }
+            PollUntil(5000, [&] { return !(files = RecordFiles(m_run.place.home)).isEmpty(); });
             return files.isEmpty() ? QString() : QStringLiteral("a record file is left: ") + files.first();
         });
         // Talk-back: the cell offers it for a vehicle whose device talks by push-to-talk, whose settings then open.

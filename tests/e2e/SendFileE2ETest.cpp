@@ -41,12 +41,13 @@ TEST(SendFileE2E, APictureToTwoVehiclesIsUploadedOnceAndDeliveredTwice) {
     EXPECT_TRUE(control.AskUntilContains(QStringLiteral("tips"), QStringLiteral("Done")));
 
     QString transfers;
-    for (int tries = 0; tries < 50 && !transfers.contains(QStringLiteral("deliveries=")); ++tries) {
+    PollUntil(10000, [&] {
         platsim.process.write("transfers\n");
         platsim.process.waitForBytesWritten(5000);
         platsim.process.waitForReadyRead(200);
         transfers += QString::fromUtf8(platsim.process.readAll());
-    }
+        return transfers.contains(QStringLiteral("deliveries="));
+    });
     EXPECT_TRUE(transfers.contains(QStringLiteral("ok uploads=1 deliveries=D20001:1:,D30003:1:")))
         << transfers.toStdString();
 

@@ -4,7 +4,6 @@
 // a setting of the program folder.
 
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -57,12 +56,12 @@ TEST(SettingsE2E, ANewSkinRestartsTheSameProcessIntoTheLoginAndTheNextLoginIsBlu
     ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1")), "ok");
 
     // The process leaves its control socket and comes back as itself, at the login window.
-    for (int waited = 0; waited < 20000 && control.Ask(QStringLiteral("page")).startsWith(QStringLiteral("ok"));
-         waited += 100) {
+    PollUntil(20000, [&] {
+        if (!control.Ask(QStringLiteral("page")).startsWith(QStringLiteral("ok"))) return true;
         if (control.Ask(QStringLiteral("windows")).contains(QStringLiteral("IDD_DLG_MSGTIP")))
             control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1"));  // "saved" while the window closes
-        QThread::msleep(100);
-    }
+        return false;
+    });
     Control again;
     ASSERT_TRUE(again.Connect(place.controlSocket, 30000)) << tarnvik.Printed().constData();
     ASSERT_EQ(again.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 30000), "ok IDD_DLG_LOGIN");

@@ -4,7 +4,6 @@
 // 26005.)
 
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +29,11 @@ long long VoiceCount(Child& platsim, const QString& key) {
     return -1;
 }
 
-// Waits until platsim's count holds for pred; the last count seen.
+// Waits (10 s at most) until platsim's count holds for pred; the last count seen.
 template <class Pred>
 long long WaitVoiceCount(Child& platsim, const QString& key, Pred pred) {
     long long count = -1;
-    for (int tries = 0; tries < 100 && !pred(count); ++tries) {
-        if (tries > 0) QThread::msleep(100);
-        count = VoiceCount(platsim, key);
-    }
+    PollUntil(10000, [&] { return pred(count = VoiceCount(platsim, key)); });
     return count;
 }
 

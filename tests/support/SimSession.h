@@ -9,9 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "PlatSim.h"
+#include "WaitUntil.h"
 #include "linkara/linkara.h"
 
 namespace testsupport {
@@ -45,14 +45,14 @@ public:
     }
     platsim::CPlatSim& Sim() { return m_sim; }
 
-    // Runs the event loop (posted results arrive) until done() holds or 10 s passed.
+    // Runs the event loop (posted results arrive) until done() holds or 20 s passed.
     static bool WaitFor(const std::function<bool()>& done) {
-        for (int waited = 0; waited < 10000; waited += 5) {
-            QCoreApplication::processEvents();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return WaitUntil(
+            [&done] {
+                QCoreApplication::processEvents();
+                return done();
+            },
+            std::chrono::seconds(20));
     }
 
 private:

@@ -39,9 +39,11 @@ QString FirstItem(const QString& list) {
 
 CMonitorListView::CMonitorListView(CMonitorList& list, CXListCtrl& view) : m_list(list), m_view(view) {
     m_list.AddObserver(this);
+    m_view.Model()->SetRowFiller([this](int index, std::vector<QString>& texts) { FillLine(index, texts); });
 }
 
 CMonitorListView::~CMonitorListView() {
+    m_view.Model()->SetRowFiller({});
     m_list.RemoveObserver(this);
 }
 
@@ -61,7 +63,7 @@ void CMonitorListView::Start() {
     m_view.SetExtendedStyle(m_view.GetExtendedStyle() | LVS_EX_CHECKBOXES);
     for (const StateColour& s : kStateColours) m_view.SetStatusColor(CMonitorList::StateWord(s.state), s.colour);
     FillLastColumn(&m_view, kTextColumns - 1);
-    for (int i = 0; i < m_list.GetRowCount(); ++i) OnRowAdded(i, m_list.Row(i));
+    if (m_list.GetRowCount() > 0) OnRowsAdded(0, m_list.GetRowCount());
 }
 
 std::array<QString, CMonitorListView::kTextColumns> CMonitorListView::RowTexts(const MonitorRow& row) {
@@ -101,21 +103,26 @@ int CMonitorListView::TrackRequest(const NMLISTVIEW& change) const {
     return after == INDEXTOSTATEIMAGEMASK(2) ? 1 : 0;
 }
 
-void CMonitorListView::OnRowAdded(int index, const MonitorRow& row) {
-    m_bWriting = true;
-    m_view.InsertItem(index, row.name);
-    WriteRow(index, row);
-    m_view.SetCheck(index, row.tracked ? TRUE : FALSE);
-    m_bWriting = false;
+void CMonitorListView::OnRowsAdded(int first, int count) {
+    std::vector<CListItemModel::Row> lines(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CListItemModel::Row& line = lines[static_cast<size_t>(i)];
+        line.due = true;
+        line.state = INDEXTOSTATEIMAGEMASK(m_list.Row(first + i).tracked ? 2 : 1);
+    }
+    m_view.InsertItems(first, std::move(lines));
     if (m_onRowAdded) m_onRowAdded();
 }
 
-void CMonitorListView::OnRowRemoved(int index, const MonitorRow&) {
-    m_view.DeleteItem(index);
+void CMonitorListView::OnRowsRemoved(const std::vector<RemovedMonitorRow>& rows) {
+    std::vector<int> lines;
+    lines.reserve(rows.size());
+    for (const RemovedMonitorRow& removed : rows) lines.push_back(removed.index);
+    m_view.DeleteItems(lines);
 }
 
-void CMonitorListView::OnRowUpdated(int index, const MonitorRow& row, bool) {
-    WriteRow(index, row);
+void CMonitorListView::OnRowUpdated(int index, const MonitorRow&, bool) {
+    m_view.Model()->RowDue(index);
 }
 
 void CMonitorListView::OnRowSelected(int index, const MonitorRow&) {
@@ -129,14 +136,14 @@ void CMonitorListView::OnRowTracked(int index, const MonitorRow& row) {
     m_bWriting = false;
 }
 
-void CMonitorListView::WriteRow(int index, const MonitorRow& row) {
-    if (index < 0 || index >= m_view.GetItemCount()) return;
-    const auto texts = RowTexts(row);
-    for (int c = 0; c < kTextColumns; ++c)
-        if (m_view.GetItemText(index, c) != texts[static_cast<size_t>(c)])
-            m_view.SetItemText(index, c, texts[static_cast<size_t>(c)]);
-    m_view.SetItemId(index, row.vehicleId);
-    m_view.SetItemText(index, kStatusColumn, CMonitorList::StateWord(row.state));
+void CMonitorListView::FillLine(int index, std::vector<QString>& texts) const {
+    if (index < 0 || index >= m_list.GetRowCount()) return;
+    const MonitorRow& row = m_list.Row(index);
+    const auto rowTexts = RowTexts(row);
+    for (int c = 0; c < kTextColumns && c < static_cast<int>(texts.size()); ++c)
+        texts[static_cast<size_t>(c)] = rowTexts[static_cast<size_t>(c)];
+    if (kIdColumn < static_cast<int>(texts.size())) texts[kIdColumn] = QString::number(row.vehicleId);
+    if (kStatusColumn < static_cast<int>(texts.size())) texts[kStatusColumn] = CMonitorList::StateWord(row.state);
 }
 
 void CMonitorListView::OnCountsChanged(const MonitorCounts&) {

@@ -2,8 +2,9 @@
 
 // The event pane's real-time monitor list (control 1042): one line per monitor row, newest where the rows put
 // it, each coloured by its state word, the vehicle id in the hidden id column, its check box ticked while the
-// vehicle is tracked on the map. Follows the monitor list row by row; the texts come from the model's status
-// formatters. UI thread.
+// vehicle is tracked on the map. Follows the monitor list; lines that come or go together do so in one step. A
+// line's texts come from the model's status formatters when the line is first read (painted, exported, looked
+// up), so a fleet of lines costs no texts until they are seen. UI thread.
 
 #include <array>
 #include <functional>
@@ -71,15 +72,16 @@ public:
     // cleared it (untrack), -1 nothing (another change, or one the view made itself).
     int TrackRequest(const NMLISTVIEW& change) const;
 
-    void OnRowAdded(int index, const MonitorRow& row) override;
-    void OnRowRemoved(int index, const MonitorRow& row) override;
+    void OnRowsAdded(int first, int count) override;
+    void OnRowsRemoved(const std::vector<RemovedMonitorRow>& rows) override;
     void OnRowUpdated(int index, const MonitorRow& row, bool stateChanged) override;
     void OnRowSelected(int index, const MonitorRow& row) override;
     void OnCountsChanged(const MonitorCounts& counts) override;
     void OnRowTracked(int index, const MonitorRow& row) override;
 
 private:
-    void WriteRow(int index, const MonitorRow& row);
+    // Every text of a line, from its row (the line's index is its row's).
+    void FillLine(int index, std::vector<QString>& texts) const;
 
     CMonitorList& m_list;
     CXListCtrl& m_view;

@@ -3,14 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include "alarm/list/AlarmList.h"
 #include "controls/CxTextButton.h"
 #include "controls/PicZoomCtrl.h"
-#include "foundation/FileUtil.h"
 #include "foundation/Language.h"
-#include "foundation/LogWriter.h"
 #include "foundation/StringUtil.h"
 #include "model/AlarmText.h"
 #include "model/DevBase.h"
@@ -142,29 +139,18 @@ void CDlgAlarmPic::SetAlarmEvent(const model::VehiAlarmRecord& record) {
     QString detail;
     model::FormatGpsAlarmText(record, texts, detail);
     m_pType->setText(texts.text);
-    m_pDetail->setText(detail);
+    // The type line stays hidden, so the alarm line tells the alarm's text where the formatting gives no detail.
+    m_pDetail->setText(detail.isEmpty() ? texts.text : detail);
 
     const QStringList pieces = CAlarmPictureList::SplitPictureText(AnsiToQString(record.Text2()));
     const QString base = m_bWebBaseSet ? m_webBase : g_LoginSvrInfo.GetWebUrl();
-    if (m_bFolderSet)
-        QDir().mkpath(m_folder);
-    else
-        m_folder = OwnPictureFolder();
+    // The last record's pictures go with its folder, once nothing writes into it any more.
+    if (m_bBusy) m_down.Stop();
+    const QString folder = m_pictureFolder.Renew();
+    m_bNoFolder = folder.isEmpty() && !pieces.isEmpty();
     // Without a folder no file is named, so nothing is downloaded into the current folder.
-    m_pictures.Build(m_folder.isEmpty() ? QStringList() : pieces, base, m_folder);
+    m_pictures.Build(folder.isEmpty() ? QStringList() : pieces, base, folder);
     OnRefresh();
-}
-
-QString CDlgAlarmPic::OwnPictureFolder() {
-    // Checked again for every record: the folder may have gone, or been put back by someone else, meanwhile.
-    QString folder = GetTempSubDir(QStringLiteral("AlarmPic"));
-    if (!folder.isEmpty()) return folder.chopped(1);
-    if (!m_runFolder) {
-        if (CLogWriter* log = CLogWriter::GetInstance())
-            log->Print(2, "CDlgAlarmPic: no picture folder of the user's own; a folder of this run's is used");
-        m_runFolder = std::make_unique<QTemporaryDir>();
-    }
-    return m_runFolder->isValid() ? m_runFolder->path() : QString();
 }
 
 QString CDlgAlarmPic::PageText() const {
@@ -208,6 +194,7 @@ void CDlgAlarmPic::ShowCurrent() {
     ShowFile(LoadingPicture());
     const CAlarmPictureList::Picture* picture = m_pictures.CurrentPicture();
     if (picture == nullptr) {
+        if (m_bNoFolder) TellNotWritten();
         EnableNavigation(true);  // nothing to show: previous and next stay off
         return;
     }
@@ -237,6 +224,15 @@ void CDlgAlarmPic::OnPrevious() {
 void CDlgAlarmPic::OnCancel() {
     hide();
     if (m_bBusy) m_down.Stop();
+    // The record's pictures go with the window; opened again, it lists and downloads them anew.
+    ClearPictures();
+    m_bNoFolder = false;
+    m_pictureFolder.Release();
+}
+
+void CDlgAlarmPic::TellNotWritten() {
+    m_shownFile.clear();
+    m_pPicture->ShowNotice(CLanguage::Text(kTextNotWritten));
 }
 
 void CDlgAlarmPic::DownloadCallback(int nCode, int nValue, void* pUser) {
@@ -253,5 +249,6 @@ void CDlgAlarmPic::OnDownloadMessage(int code, int value) {
     }
     m_bBusy = false;
     m_down.Stop();
+    if (value != CHttpDown::kFinishedOk && m_down.NotWritten()) TellNotWritten();
     EnableNavigation(true);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 // The alarm picture viewer (dialog 312): the pictures of a type-38 alarm one at a time, downloaded from the
-// platform's web server on first view into a folder of the operator's own (no other user of the machine can
-// give, replace or refuse them there), with the vehicle, the place and the alarm text; a downloaded file that
-// cannot be shown is told in the picture's place. One viewer for the whole run, modeless, owned by the main
-// window. UI thread; the downloader's thread only posts WM_ALARMPIC_DOWNLOAD.
+// platform's web server on first view into a folder of the record's own in the operator's cache folder
+// (CAlarmPictureFolder), with the vehicle, the place and the alarm text; a downloaded file that cannot be shown,
+// or a picture that cannot be written, is told in the picture's place. The record's files go when the viewer
+// moves to another record or closes. One viewer for the whole run, modeless, owned by the main window. UI thread;
+// the downloader's thread only posts WM_ALARMPIC_DOWNLOAD.
 
 #include <memory>
 
 #include <QString>
 
+#include "alarm/picture/AlarmPictureFolder.h"
 #include "alarm/picture/AlarmPictureList.h"
 #include "controls/DlgPopupBase.h"
 #include "foundation/HttpDown.h"
@@ -18,7 +20,6 @@
 class CCxTextButton;
 class CPicZoomCtrl;
 class QLabel;
-class QTemporaryDir;
 
 class CDlgAlarmPic : public CDlgPopupBase {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     static constexpr int kIdPlace = 1504;
     static constexpr int kIdType = 1505;
     static constexpr int kIdDetail = 1507;
+    // Told in the picture's place when a picture cannot be written.
+    static constexpr int kTextNotWritten = 92402;
 
     explicit CDlgAlarmPic(QWidget* parent);
     ~CDlgAlarmPic() override;
@@ -48,14 +51,8 @@ public:
     // the owner, show and take the record; a visible viewer keeps its record.
     void OpenFor(const model::VehiAlarmRecord& record);
 
-    // Where pictures are kept: "AlarmPic" in the user's temporary folder (GetTempSubDir), made and checked as
-    // each record's pictures are listed; when that cannot be had, a new folder of the run's own in the system's
-    // temporary folder. Tests point it elsewhere.
-    void SetPictureFolder(const QString& folder) {
-        m_folder = folder;
-        m_bFolderSet = true;
-    }
-    QString PictureFolder() const { return m_folder; }
+    // The folder of the record's pictures; empty when none could be had.
+    QString PictureFolder() const { return m_pictureFolder.Path(); }
     // The web address the picture paths are appended to; default: the login server's.
     void SetWebBase(const QString& base) {
         m_webBase = base;
@@ -91,17 +88,15 @@ private:
     void ShowCurrent();
     void ShowFile(const QString& file);
     void EnableNavigation(bool enable);
-    // The folder the next record's pictures go to; empty when none can be had.
-    QString OwnPictureFolder();
+    void TellNotWritten();
 
     CAlarmPictureList m_pictures;
     HWND m_hSelf = nullptr;  // the downloader's thread posts here
     std::unique_ptr<model::VehiAlarmRecord> m_record;
     CHttpDown m_down;
     bool m_bBusy = false;
-    QString m_folder;
-    bool m_bFolderSet = false;
-    std::unique_ptr<QTemporaryDir> m_runFolder;  // made only when the user's temporary folder cannot be had
+    CAlarmPictureFolder m_pictureFolder;
+    bool m_bNoFolder = false;  // the record has pictures but no folder could be had for them
     QString m_webBase;
     bool m_bWebBaseSet = false;
     QString m_shownFile;

@@ -9,7 +9,7 @@ CConfigDownloadWriter::~CConfigDownloadWriter() {
 
 bool CConfigDownloadWriter::Open(const std::string& path) {
     Close();
-    m_file = std::fopen(path.c_str(), "wb");
+    m_file = std::fopen(path.c_str(), "wbe");
     return m_file != nullptr;
 }
 

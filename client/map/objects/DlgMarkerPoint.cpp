@@ -45,7 +45,6 @@ constexpr int kTextSaved = 10030;
 constexpr int kTextSaving = 10032;
 constexpr int kTextLineFailed = 69415;
 constexpr int kMaxPointsChars = 255;
-constexpr int kMaxLineChars = 109999;
 
 // "RRGGBB" to a COLORREF (red in the low byte); red for a text that is not six hexadecimal digits.
 COLORREF ColourOfText(const QString& text) {

@@ -43,6 +43,8 @@ public:
     static constexpr int kIdShared = 1382;
     static constexpr int kMaxName = 32;
     static constexpr int kMaxDescription = 64;
+    // The characters of each coordinate text a line keeps.
+    static constexpr int kMaxLineChars = 109999;
 
     explicit CDlgMarkerPoint(QWidget* parent = nullptr);
     ~CDlgMarkerPoint() override;

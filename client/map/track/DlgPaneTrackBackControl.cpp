@@ -726,16 +726,20 @@ void CDlgPaneTrackBackControl::OnMakeLine() {
 }
 
 void CDlgPaneTrackBackControl::JoinPointTexts(const VehicleTrackList& points, QString& longitudes, QString& latitudes) {
-    QStringList lons;
-    QStringList lats;
+    constexpr int kKept = CDlgMarkerPoint::kMaxLineChars;
+    longitudes.clear();
+    latitudes.clear();
     for (const _VehicleTrack_S* point : points) {
+        if (longitudes.size() >= kKept && latitudes.size() >= kKept) break;
         const QString lon = model::GetLongitudeText(point->gps);
         const QString lat = model::GetLatitudeText(point->gps);
         // A point without a position has no texts: an empty entry would break the editor's coordinate lists.
         if (lon.isEmpty() || lat.isEmpty()) continue;
-        lons << lon;
-        lats << lat;
+        if (!longitudes.isEmpty()) {
+            longitudes += u',';
+            latitudes += u',';
+        }
+        longitudes += lon;
+        latitudes += lat;
     }
-    longitudes = lons.join(',');
-    latitudes = lats.join(',');
 }

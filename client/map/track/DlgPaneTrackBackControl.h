@@ -174,7 +174,8 @@ public:
     void OnLendPoints();
     // At most this many points are read from a track file (tests).
     void SetMaxFilePoints(size_t maxPoints) { m_intake.SetMaxFilePoints(maxPoints); }
-    // The longitude and latitude texts of the points with a position, each list joined by ",".
+    // The longitude and latitude texts of the points with a position, each list joined by ",", as far as the
+    // line editor keeps them (CDlgMarkerPoint::kMaxLineChars of each): the points after that are not read.
     static void JoinPointTexts(const VehicleTrackList& points, QString& longitudes, QString& latitudes);
     // Discards the track: replay stopped, WM_TRACK_CLEARED, map track deleted, points returned.
     void ResetTrack();

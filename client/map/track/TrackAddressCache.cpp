@@ -56,6 +56,11 @@ QString CTrackAddressCache::Address(int index, int32_t longitude, int32_t latitu
     return {};
 }
 
+QString CTrackAddressCache::Known(int index) const {
+    const auto it = m_addresses.find(index);
+    return it != m_addresses.end() ? it->second : QString();
+}
+
 void CTrackAddressCache::Clear() {
     m_pending.clear();
     m_asked.clear();

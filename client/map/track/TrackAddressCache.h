@@ -34,6 +34,8 @@ public:
     // The address found for the point, or empty; asks the geocoder once for a
     // point not asked yet.
     QString Address(int index, int32_t longitude, int32_t latitude);
+    // The address found for the point, or empty; asks nothing.
+    QString Known(int index) const;
     // Forgets every address and every request on its way.
     void Clear();
     size_t PendingCount() const { return m_pending.size(); }

@@ -13,6 +13,7 @@
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "services/ExcelExport.h"
 
 namespace {
 
@@ -134,9 +135,10 @@ int CTrackPointListModel::ColumnCaptionId(int column) {
     return column >= 0 && column < kColumnCount ? kColumns[column].captionId : 0;
 }
 
-QString CTrackPointListModel::AddressText(int row, const _VehicleTrack_S& point) {
+QString CTrackPointListModel::AddressText(int row, const _VehicleTrack_S& point, bool bAskAddress) {
     if (!model::IsGpsValid(point.gps)) return model::GetPositionText(point.gps);
-    const QString address = m_addresses.Address(row, point.gps.longitude, point.gps.latitude);
+    const QString address =
+        bAskAddress ? m_addresses.Address(row, point.gps.longitude, point.gps.latitude) : m_addresses.Known(row);
     return address.isEmpty() ? model::GetPositionText(point.gps) : address;
 }
 
@@ -168,7 +170,7 @@ QString CTrackPointListModel::StateCellText(const CVehicleBase& vehicle, const _
     return text;
 }
 
-QString CTrackPointListModel::CellText(int row, int column) {
+QString CTrackPointListModel::CellText(int row, int column, bool bAskAddress) {
     const _VehicleTrack_S* point = row >= 0 && row < m_nRows && m_source ? m_source(row) : nullptr;
     if (!point) return {};
     const std::shared_ptr<CVehicleBase> vehicle = FindTrackPointVehicle(*point);
@@ -181,7 +183,7 @@ QString CTrackPointListModel::CellText(int row, int column) {
         case kTime:
             return model::FormatDateTimeText(model::GpsTimeToSystemTime(point->gps));
         case kAddress:
-            return AddressText(row, *point);
+            return AddressText(row, *point, bAskAddress);
         case kState:
             return StateCellText(*vehicle, *point);
         case kStatus:
@@ -214,6 +216,8 @@ QVariant CTrackPointListModel::data(const QModelIndex& index, int role) const {
     // model's own state, not its data.
     auto* self = const_cast<CTrackPointListModel*>(this);
     if (role == Qt::DisplayRole) return self->CellText(index.row(), index.column());
+    // Every row of a long track: a look-up for each would flood the geocoder with answers nobody reads.
+    if (role == kExportTextRole) return self->CellText(index.row(), index.column(), false);
     if (role == Qt::ForegroundRole) {
         auto it = m_rowColours.find(index.row());
         if (it == m_rowColours.end())

@@ -48,7 +48,9 @@ public:
     // The point of a row (the control's point at that index), or null.
     const _VehicleTrack_S* Point(int row) const { return m_source ? m_source(row) : nullptr; }
 
-    QString CellText(int row, int column);
+    // bAskAddress: a point's address not known yet is asked of the geocoder (a cell shown), or not (a cell
+    // exported, kExportTextRole).
+    QString CellText(int row, int column, bool bAskAddress = true);
     // The state column of a point for its vehicle: empty unless the vehicle's
     // device type is 1.
     QString StateCellText(const CVehicleBase& vehicle, const _VehicleTrack_S& point) const;
@@ -61,7 +63,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QString AddressText(int row, const _VehicleTrack_S& point);
+    QString AddressText(int row, const _VehicleTrack_S& point, bool bAskAddress);
     // count rows, the view told of a new set of rows.
     void RestartRows(int count);
     // Rows first..last show their points anew.

@@ -14,7 +14,8 @@ namespace {
 template <size_t N>
 void SetFixedText(std::array<char, N>& field, std::string_view text) {
     field.fill(0);
-    std::memcpy(field.data(), text.data(), std::min(text.size(), N - 1));
+    // An empty view may hold a null pointer, which memcpy may not be given even for no bytes.
+    if (!text.empty()) std::memcpy(field.data(), text.data(), std::min(text.size(), N - 1));
 }
 
 template <size_t N>

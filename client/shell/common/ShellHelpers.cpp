@@ -52,14 +52,13 @@ namespace {
 
 constexpr long kMaxIFrameBytes = 16L * 1024 * 1024;
 
-// An empty temporary file whose name starts with prefix, kept until removed; empty on failure.
-QString MakeTempFile(const QString& prefix, const QString& suffix) {
-    QTemporaryFile file(QDir::tempPath() + u'/' + prefix + QStringLiteral("XXXXXX") + suffix);
+}  // namespace
+
+QString MakeOwnFile(const QString& folder, const QString& prefix, const QString& suffix) {
+    QTemporaryFile file(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX") + suffix));
     file.setAutoRemove(false);
     return file.open() ? file.fileName() : QString();
 }
-
-}  // namespace
 
 int CaptureIFrameToPicture(FILE* file, QString& jpegPath) {
     if (file == nullptr) return 0;
@@ -75,8 +74,8 @@ int CaptureIFrameToPicture(FILE* file, QString& jpegPath) {
     DecoderHandle* play = nullptr;
     if (FRAMIX_OpenPlayHandle(STREAMORA_GetDecHandle(0), &play) != 0 || play == nullptr) return 0;
     int result = 0;
-    const QString bmp = MakeTempFile(QStringLiteral("tarnvikbmp1"), QStringLiteral(".bmp"));
-    const QString jpeg = MakeTempFile(QStringLiteral("tarnvikJPGE"), QStringLiteral(".jpg"));
+    const QString bmp = MakeOwnFile(QDir::tempPath(), QStringLiteral("tarnvikbmp1"), QStringLiteral(".bmp"));
+    const QString jpeg = MakeOwnFile(QDir::tempPath(), QStringLiteral("tarnvikJPGE"), QStringLiteral(".jpg"));
     if (!bmp.isEmpty() && !jpeg.isEmpty() &&
         FRAMIX_IFrameToBMP(play, frame.data(), static_cast<int>(frame.size()), QFile::encodeName(bmp).constData()) ==
             0) {

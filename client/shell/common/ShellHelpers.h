@@ -35,6 +35,10 @@ int CaptureIFrameToPicture(FILE* file, QString& jpegPath);
 
 // "<per-user marker folder>/<id>.jpg".
 QString MarkerPicturePath(int nMarkerId);
+// An empty file of the caller's own in folder, under a name that no other file there has (prefix, a random part,
+// suffix), so that two windows or programs never write the same one; kept until the caller removes it. Empty when
+// the folder takes no file.
+QString MakeOwnFile(const QString& folder, const QString& prefix, const QString& suffix);
 // What became of a picture copy: copied, refused (source no regular file that decodes as a picture), too large
 // (a picture, or its file, beyond the limits and nothing else wrong with it), or not written (target's folder
 // refused the copy).

@@ -128,11 +128,8 @@ CDlgLogoSetup::~CDlgLogoSetup() {
 bool CDlgLogoSetup::OnInitDialog() {
     CDlgPopupBase::OnInitDialog();
     setWindowTitle(CLanguage::Text(80009));
-    const QString skin = GetSkinFolder();
-    m_loginPicture = skin + QStringLiteral("login_bg.png");
-    m_preview = skin + QStringLiteral("login_bg2.png");
-    m_tempLogin = skin + QStringLiteral("temp.png");
-    m_tempLogo = skin + QStringLiteral("tempLogo.png");
+    m_skinFolder = GetSkinFolder();
+    m_loginPicture = m_skinFolder + QStringLiteral("login_bg.png");
     m_clientLogo = g_MgrLogo.GetUserLogoPath();
 
     m_position->addItem(CLanguage::Text(80008), 0);
@@ -151,14 +148,19 @@ bool CDlgLogoSetup::OnInitDialog() {
 
     // The logo stays unless the operator clears its path.
     if (QFile::exists(m_clientLogo)) m_logoPath->setText(m_clientLogo);
-    QFile::remove(m_preview);
     // A skin folder that cannot be written holds no preview: the login picture itself is the current one then.
-    m_currentPicture =
-        CopyPictureFile(m_loginPicture, m_preview, platform::ui::kBackgroundPicture) == PictureCopy::kCopied
-            ? m_preview
-            : m_loginPicture;
+    const QString preview = OwnCopy(m_preview, QStringLiteral("login_bg2"));
+    const bool previewed =
+        !preview.isEmpty() &&
+        CopyPictureFile(m_loginPicture, preview, platform::ui::kBackgroundPicture) == PictureCopy::kCopied;
+    m_currentPicture = previewed ? preview : m_loginPicture;
     ShowPicture(m_currentView, m_currentPicture);
     return true;
+}
+
+QString CDlgLogoSetup::OwnCopy(QString& slot, const QString& stem) const {
+    if (slot.isEmpty()) slot = MakeOwnFile(m_skinFolder, stem + u'.', QStringLiteral(".png"));
+    return slot;
 }
 
 void CDlgLogoSetup::ShowPicture(CPicZoomCtrl* view, const QString& path) {
@@ -176,9 +178,11 @@ void CDlgLogoSetup::ChooseLoginPicture() {
         m_current->GetHeight() == m_chosen->GetHeight()) {
         // Only an accepted picture that was copied replaces the copy that OK installs: a refused one, or one
         // the skin folder did not take, keeps the earlier choice.
-        const PictureCopy copied = CopyPictureFile(path, m_tempLogin, platform::ui::kBackgroundPicture);
+        const QString copy = OwnCopy(m_tempLogin, QStringLiteral("temp"));
+        const PictureCopy copied =
+            copy.isEmpty() ? PictureCopy::kNotWritten : CopyPictureFile(path, copy, platform::ui::kBackgroundPicture);
         if (copied != PictureCopy::kCopied) {
-            TellNotCopied(copied, m_tempLogin);
+            TellNotCopied(copied, m_loginPicture);
             return;
         }
         m_chosenLogin = path;
@@ -199,9 +203,11 @@ void CDlgLogoSetup::ChooseClientLogo() {
     // Like a refused login picture, a refused or unwritten logo keeps the earlier choice. The logo is the
     // operator's picture, as large as a camera takes it (a photo, a screenshot); the top bar draws it small, so a
     // larger one is scaled to what the bar has use for once, here, and kept as a picture of that size.
-    const PictureCopy copied = CopyChosenPicture(path, m_tempLogo, CDlgTopTag::kLogoPicture);
+    const QString copy = OwnCopy(m_tempLogo, QStringLiteral("tempLogo"));
+    const PictureCopy copied =
+        copy.isEmpty() ? PictureCopy::kNotWritten : CopyChosenPicture(path, copy, CDlgTopTag::kLogoPicture);
     if (copied != PictureCopy::kCopied) {
-        TellNotCopied(copied, m_tempLogo);
+        TellNotCopied(copied, m_loginPicture);  // a copy of the skin folder's, as the login picture is
         return;
     }
     m_chosenLogo = path;
@@ -257,6 +263,8 @@ void CDlgLogoSetup::done(int result) {
 }
 
 void CDlgLogoSetup::RemoveTemporaryCopies() {
-    if (!m_tempLogin.isEmpty()) QFile::remove(m_tempLogin);
-    if (!m_tempLogo.isEmpty()) QFile::remove(m_tempLogo);
+    for (QString* file : {&m_preview, &m_tempLogin, &m_tempLogo}) {
+        if (!file->isEmpty()) QFile::remove(*file);
+        file->clear();
+    }
 }

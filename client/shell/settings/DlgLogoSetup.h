@@ -5,13 +5,14 @@
 // chooses the logo's side. Only a regular file within the picture limits that decodes as a picture is taken
 // (the login picture also only of the current one's size), so a FIFO or a huge file named .png neither blocks
 // the dialog nor gets installed; one refused only for its size is told so (80018). The logo is read as any
-// picture of the operator's and, when larger than the top bar has use for, kept scaled down to it. Chosen files
-// are copied into temporary files in the skin folder first; a copy that folder does not take is told (80017) and
-// keeps the earlier choice. OK replaces the real files, each
+// picture of the operator's and, when larger than the top bar has use for, kept scaled down to it. The current
+// login picture is shown from a preview copy, and chosen files are copied first, into files of the dialog's own
+// in the skin folder whose names no other dialog or program on the installation shares (MakeOwnFile); a copy
+// that folder does not take is told (80017) and keeps the earlier choice. OK replaces the real files, each
 // through a copy in the target's own folder renamed over it, so a failed copy leaves the old file; it is told
 // and the dialog stays open.
-// The logo edit opens with the current logo's path: the logo goes only when the operator clears it. The
-// temporary copies go when the dialog closes. UI thread.
+// The logo edit opens with the current logo's path: the logo goes only when the operator clears it. The preview
+// and the copies go when the dialog closes. UI thread.
 
 #include <QString>
 
@@ -62,13 +63,17 @@ protected:
 
 private:
     void ShowPicture(CPicZoomCtrl* view, const QString& path);
+    // The dialog's own file in the skin folder for slot, made on first use ("<stem>.<random>.png"); empty when
+    // the folder takes no file.
+    QString OwnCopy(QString& slot, const QString& stem) const;
     void RemoveTemporaryCopies();
 
+    QString m_skinFolder;
     QString m_loginPicture;    // skin folder + "login_bg.png"
-    QString m_preview;         // skin folder + "login_bg2.png"
+    QString m_preview;         // the dialog's own "login_bg2.*.png"
     QString m_currentPicture;  // the preview, or the login picture itself when the preview could not be made
-    QString m_tempLogin;       // skin folder + "temp.png"
-    QString m_tempLogo;        // skin folder + "tempLogo.png"
+    QString m_tempLogin;       // the dialog's own "temp.*.png"
+    QString m_tempLogo;        // the dialog's own "tempLogo.*.png"
     QString m_clientLogo;      // the user logo file
     QString m_chosenLogin;
     QString m_chosenLogo;

@@ -171,23 +171,28 @@ void CPVPolling::Run() {
         SetSource(0, 0);
         PollingEntry entry;
         QString groupName;
+        bool bNoEntry = false;
         {
             CAutoLock lock(&m_listLock);
-            if (m_entries.empty()) {
+            bNoEntry = m_entries.empty();
+            if (bNoEntry) {
                 if (m_nNoChannel == 0) {
                     SetTitleText(m_groupName);
                     m_nNoChannel = 1;
                 }
-                // Held while waiting: an AddEntry waits for at most one step.
-                WaitTicks(GetTickCount(), kWaitStepMs);
-                continue;
+            } else {
+                if (m_nCursor < 0 || m_nCursor >= static_cast<int>(m_entries.size())) m_nCursor = 0;
+                entry = m_entries[static_cast<size_t>(m_nCursor)];
+                m_nChanged = 0;
+                ++m_nCursor;
+                m_current = entry;
+                groupName = m_groupName;
             }
-            if (m_nCursor < 0 || m_nCursor >= static_cast<int>(m_entries.size())) m_nCursor = 0;
-            entry = m_entries[static_cast<size_t>(m_nCursor)];
-            m_nChanged = 0;
-            ++m_nCursor;
-            m_current = entry;
-            groupName = m_groupName;
+        }
+        // Waits without the list: the cell's calls from the UI thread never wait out a step of an empty group.
+        if (bNoEntry) {
+            WaitTicks(GetTickCount(), kWaitStepMs);
+            continue;
         }
         SetSource(entry.nVehicleId, entry.nChannel);
         Open(entry.nVehicleId, entry.nChannel, 1);

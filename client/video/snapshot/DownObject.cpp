@@ -47,7 +47,7 @@ void CDownObject::SetNotify(HWND window, UINT message) {
 bool CDownObject::OpenFile() {
     std::lock_guard<std::mutex> guard(m_fileLock);
     if (m_pFile != nullptr) std::fclose(m_pFile);
-    m_pFile = std::fopen(QFile::encodeName(m_strOutputPath).constData(), "wb+");
+    m_pFile = std::fopen(QFile::encodeName(m_strOutputPath).constData(), "wb+e");
     m_bEnded = false;
     return m_pFile != nullptr;
 }
@@ -127,7 +127,7 @@ void CDownObject::FinishPicture() {
     m_pFile = nullptr;
     const PictureConverter& convert = Converter();
     if (!convert) return;
-    FILE* file = std::fopen(QFile::encodeName(m_strOutputPath).constData(), "rb");
+    FILE* file = std::fopen(QFile::encodeName(m_strOutputPath).constData(), "rbe");
     if (file == nullptr) return;
     QString picture;
     const bool converted = convert(file, picture) != 0 && !picture.isEmpty();

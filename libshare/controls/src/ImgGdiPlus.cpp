@@ -19,12 +19,17 @@ QStringList g_missing;  // guarded by g_missingLock
 bool TellUnshownPicture(QPainter* dc, const QRect& rect, const CImgBase& image) {
     const int textId = image.IsRefused() ? kTextPictureTooLarge : image.IsBroken() ? kTextPictureBroken : 0;
     if (textId == 0 || dc == nullptr || rect.isEmpty()) return false;
+    DrawPictureNotice(dc, rect, LangText(textId));
+    return true;
+}
+
+void DrawPictureNotice(QPainter* dc, const QRect& rect, const QString& text) {
+    if (dc == nullptr || rect.isEmpty() || text.isEmpty()) return;
     dc->save();
     dc->setPen(Qt::darkGray);
     dc->setFont(g_globalFont.GetNormalFont());
-    dc->drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, LangText(textId));
+    dc->drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
     dc->restore();
-    return true;
 }
 
 void DrawPictureOrTell(QPainter* dc, const QRect& rect, CImgBase& image) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
@@ -139,13 +140,25 @@ int CListCtrl::InsertItem(UINT mask, int nItem, const QString& text, UINT state,
     if (mask & LVIF_IMAGE) row.image = image;
     if (mask & LVIF_PARAM) row.data = static_cast<quintptr>(lParam);
     if (mask & LVIF_STATE) row.state = state & stateMask & ~(LVIS_SELECTED | LVIS_FOCUSED);
-    // Lists with check boxes give new rows an empty box.
-    if ((m_exStyle & LVS_EX_CHECKBOXES) && (row.state & LVIS_STATEIMAGEMASK) == 0)
-        row.state |= INDEXTOSTATEIMAGEMASK(1);
+    GiveCheckBox(row);
     const int at = m_model->InsertRow(nItem, std::move(row));
     if (at >= 0 && (mask & LVIF_STATE) && (stateMask & (LVIS_SELECTED | LVIS_FOCUSED)))
         SetItemState(at, state, stateMask & (LVIS_SELECTED | LVIS_FOCUSED));
     return at;
+}
+
+void CListCtrl::GiveCheckBox(CListItemModel::Row& row) const {
+    // Lists with check boxes give new rows an empty box.
+    if ((m_exStyle & LVS_EX_CHECKBOXES) && (row.state & LVIS_STATEIMAGEMASK) == 0)
+        row.state |= INDEXTOSTATEIMAGEMASK(1);
+}
+
+int CListCtrl::InsertItems(int nItem, std::vector<CListItemModel::Row> rows) {
+    for (CListItemModel::Row& row : rows) {
+        row.state &= ~static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED);
+        GiveCheckBox(row);
+    }
+    return m_model->InsertRows(nItem, std::move(rows));
 }
 
 BOOL CListCtrl::DeleteItem(int nItem) {
@@ -156,6 +169,30 @@ BOOL CListCtrl::DeleteItem(int nItem) {
     nm.lParam = static_cast<LPARAM>(GetItemData(nItem));
     Notify(nm.hdr);
     return m_model->DeleteRow(nItem) ? TRUE : FALSE;
+}
+
+BOOL CListCtrl::DeleteItems(const std::vector<int>& items) {
+    if (items.empty()) return TRUE;
+    // Where the surviving selected rows and the current row will be: a removal that resets the model forgets them.
+    const auto after = [&items](int row) {
+        const auto below = std::lower_bound(items.begin(), items.end(), row);
+        return below != items.end() && *below == row ? -1 : row - static_cast<int>(below - items.begin());
+    };
+    std::vector<int> selected;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        if (const int row = after(index.row()); row >= 0) selected.push_back(row);
+    }
+    const int current = currentIndex().isValid() ? after(currentIndex().row()) : -1;
+    m_model->DeleteRows(items);
+    if (selectionModel()->hasSelection() || (selected.empty() && current < 0)) return TRUE;
+    // Nothing changed for the rows that stay: the operator's selection comes back without notifications.
+    const QSignalBlocker quiet(selectionModel());
+    QItemSelection selection;
+    for (int row : selected) selection.select(m_model->index(row, 0), m_model->index(row, 0));
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (current >= 0) selectionModel()->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+    return TRUE;
 }
 
 BOOL CListCtrl::DeleteAllItems() {

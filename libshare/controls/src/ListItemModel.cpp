@@ -1,5 +1,7 @@
 #include "controls/ListItemModel.h"
 
+#include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "controls/MergeSort.h"
@@ -48,12 +50,51 @@ int CListItemModel::InsertRow(int nItem, Row row) {
     return at;
 }
 
+int CListItemModel::InsertRows(int nItem, std::vector<Row> rows) {
+    if (nItem < 0) return -1;
+    const int at = std::min(nItem, RowCount());
+    if (rows.empty()) return at;
+    beginInsertRows(QModelIndex(), at, at + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+    return at;
+}
+
 bool CListItemModel::DeleteRow(int nItem) {
     if (nItem < 0 || nItem >= RowCount()) return false;
     beginRemoveRows(QModelIndex(), nItem, nItem);
     m_rows.erase(m_rows.begin() + nItem);
     endRemoveRows();
     return true;
+}
+
+void CListItemModel::DeleteRows(const std::vector<int>& items) {
+    std::vector<int> doomed;
+    doomed.reserve(items.size());
+    for (int item : items) {
+        if (item >= 0 && item < RowCount() && (doomed.empty() || item > doomed.back())) doomed.push_back(item);
+    }
+    if (doomed.empty()) return;
+    const bool neighbours = doomed.back() - doomed.front() + 1 == static_cast<int>(doomed.size());
+    if (neighbours) {
+        beginRemoveRows(QModelIndex(), doomed.front(), doomed.back());
+        m_rows.erase(m_rows.begin() + doomed.front(), m_rows.begin() + doomed.back() + 1);
+        endRemoveRows();
+        return;
+    }
+    beginResetModel();
+    size_t kept = 0;
+    auto next = doomed.begin();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (next != doomed.end() && static_cast<size_t>(*next) == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) m_rows[kept] = std::move(m_rows[i]);
+        ++kept;
+    }
+    m_rows.resize(kept);
+    endResetModel();
 }
 
 void CListItemModel::DeleteAllRows() {
@@ -70,7 +111,16 @@ const CListItemModel::Row* CListItemModel::GetRow(int nItem) const {
     return nItem >= 0 && nItem < RowCount() ? &m_rows[static_cast<size_t>(nItem)] : nullptr;
 }
 
+void CListItemModel::Fill(int nItem) const {
+    Row& row = m_rows[static_cast<size_t>(nItem)];
+    if (!row.due) return;
+    row.due = false;
+    row.texts.assign(m_columns.size(), QString());
+    if (m_filler) m_filler(nItem, row.texts);
+}
+
 QString CListItemModel::Text(int nItem, int nSubItem) const {
+    if (nItem >= 0 && nItem < RowCount()) Fill(nItem);
     const Row* row = GetRow(nItem);
     if (row == nullptr || nSubItem < 0 || nSubItem >= static_cast<int>(row->texts.size())) return QString();
     return row->texts[static_cast<size_t>(nSubItem)];
@@ -79,6 +129,7 @@ QString CListItemModel::Text(int nItem, int nSubItem) const {
 bool CListItemModel::SetText(int nItem, int nSubItem, const QString& text) {
     Row* row = GetRow(nItem);
     if (row == nullptr || nSubItem < 0 || nSubItem >= ColumnCount()) return false;
+    Fill(nItem);
     if (static_cast<int>(row->texts.size()) <= nSubItem) row->texts.resize(static_cast<size_t>(nSubItem) + 1);
     row->texts[static_cast<size_t>(nSubItem)] = text;
     const QModelIndex at = index(nItem, nSubItem);
@@ -89,6 +140,12 @@ bool CListItemModel::SetText(int nItem, int nSubItem, const QString& text) {
 void CListItemModel::RowChanged(int nItem) {
     if (nItem < 0 || nItem >= RowCount() || ColumnCount() == 0) return;
     emit dataChanged(index(nItem, 0), index(nItem, ColumnCount() - 1));
+}
+
+void CListItemModel::RowDue(int nItem) {
+    if (nItem < 0 || nItem >= RowCount()) return;
+    m_rows[static_cast<size_t>(nItem)].due = true;
+    RowChanged(nItem);
 }
 
 void CListItemModel::SortRows(const std::function<int(int, int)>& compare) {

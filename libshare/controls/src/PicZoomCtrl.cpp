@@ -19,6 +19,7 @@ CPicZoomCtrl::CPicZoomCtrl(QWidget* parent) : QWidget(parent), m_image(CreateIma
 CPicZoomCtrl::~CPicZoomCtrl() = default;
 
 BOOL CPicZoomCtrl::LoadPicture(const QString& path) {
+    m_notice.clear();
     m_image->Load(path);
     if (!m_image->IsValid()) {
         if (m_image->IsRefused() || m_image->IsBroken()) update();  // the operator is told in its place
@@ -29,6 +30,12 @@ BOOL CPicZoomCtrl::LoadPicture(const QString& path) {
     m_dZoom = static_cast<double>(fitted.width()) / m_image->GetWidth();
     update();
     return TRUE;
+}
+
+void CPicZoomCtrl::ShowNotice(const QString& text) {
+    m_image->Load(QString());
+    m_notice = text;
+    update();
 }
 
 QRect CPicZoomCtrl::PictureRect() {
@@ -46,7 +53,10 @@ void CPicZoomCtrl::paintEvent(QPaintEvent*) {
     CMemDCEx dc(&screen, rect());
     dc->fillRect(rect(), Qt::white);
     if (!m_image->IsValid()) {
-        controls::TellUnshownPicture(dc, rect(), *m_image);
+        if (m_notice.isEmpty())
+            controls::TellUnshownPicture(dc, rect(), *m_image);
+        else
+            controls::DrawPictureNotice(dc, rect(), m_notice);
         return;
     }
     const QRect at = PictureRect();

@@ -67,9 +67,9 @@ QString GetAppDataDir() {
     return WithSlash(QString::fromStdString(platform::AppDataFolder()));
 }
 
-QString GetTempSubDir(const QString& name) {
-    return QString::fromStdString(name.isEmpty() ? platform::UserTempFolder()
-                                                 : platform::UserTempSubFolder(name.toStdString()));
+QString GetCacheSubDir(const QString& name) {
+    return QString::fromStdString(name.isEmpty() ? platform::UserCacheFolder()
+                                                 : platform::UserCacheSubFolder(name.toStdString()));
 }
 
 QString GetDataRootFolder() {

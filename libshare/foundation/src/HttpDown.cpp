@@ -144,9 +144,11 @@ void CHttpDown::Notify(int nCode, int nValue) {
 
 void CHttpDown::Download() {
     const QString tempPath = TempPathFor(m_filePath);
+    m_bNotWritten = false;
     QFile file(tempPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         LogText("open savefile fail");
+        m_bNotWritten = true;
         Notify(kCodeFinished, kFinishedFailed);
         return;
     }
@@ -224,9 +226,11 @@ void CHttpDown::Download() {
     if (curl != nullptr) curl_easy_cleanup(curl);
     if (multi != nullptr) curl_multi_cleanup(multi);
 
+    m_bNotWritten = t.bWriteError;
     if (bOk && !file.flush()) {
         LogText("exception");
         bOk = false;
+        m_bNotWritten = true;
     }
     file.close();
     if (bOk) {
@@ -234,6 +238,7 @@ void CHttpDown::Download() {
         if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(m_filePath).constData()) != 0) {
             LogText("rename fail");
             bOk = false;
+            m_bNotWritten = true;
         }
     }
     if (!bOk) QFile::remove(tempPath);

@@ -36,7 +36,11 @@ constexpr int kReplyUnusable = -2;
 constexpr size_t kSessionChars = kSessionFieldSize - 1;
 
 std::mutex g_dirLoginLock;
-CIDirLogin* g_dirLogin = nullptr;  // guarded by g_dirLoginLock
+// Guarded by g_dirLoginLock. A release takes the instance out of g_dirLogin before it stops it, so a second
+// release at the same time finds nothing to free; until the stop has ended, GetInstance still answers with the
+// instance being stopped (its login callback may ask for it) instead of making a new one.
+CIDirLogin* g_dirLogin = nullptr;
+CIDirLogin* g_dirLoginStopping = nullptr;
 
 std::string Bounded(const char* text, size_t maxChars) {
     return text != nullptr ? std::string(text, strnlen(text, maxChars)) : std::string();
@@ -87,6 +91,7 @@ std::vector<uint8_t> BuildDirLoginRequest(const std::string& session, uint16_t s
 
 CIDirLogin* CIDirLogin::GetInstance() {
     std::lock_guard<std::mutex> lock(g_dirLoginLock);
+    if (g_dirLogin == nullptr && g_dirLoginStopping != nullptr) return g_dirLoginStopping;
     if (g_dirLogin == nullptr) g_dirLogin = new CIDirLogin();
     return g_dirLogin;
 }
@@ -96,18 +101,17 @@ void CIDirLogin::ReleaseInstance() {
     {
         std::lock_guard<std::mutex> lock(g_dirLoginLock);
         login = g_dirLogin;
+        if (login == nullptr) return;
+        g_dirLogin = nullptr;
+        g_dirLoginStopping = login;
     }
-    if (login == nullptr) return;
-    // Stopped outside the lock: the stop waits for the login callback, which may reach GetInstance (and gets
-    // this instance until it has stopped).
+    // Stopped outside the lock: the stop waits for the login callback, which may reach GetInstance.
     login->Stop();
-    bool bOurs;
     {
         std::lock_guard<std::mutex> lock(g_dirLoginLock);
-        bOurs = g_dirLogin == login;
-        if (bOurs) g_dirLogin = nullptr;
+        g_dirLoginStopping = nullptr;
     }
-    if (bOurs) delete login;
+    delete login;
 }
 
 CIDirLogin::~CIDirLogin() {

@@ -36,7 +36,7 @@ std::vector<uint8_t> BuildDirLoginRequest(const std::string& session, uint16_t s
 class CIDirLogin {
 public:
     static CIDirLogin* GetInstance();  // created on first use
-    static void ReleaseInstance();     // stops the login (outside the instance lock) and frees it
+    static void ReleaseInstance();     // takes the login out, stops it (outside the lock) and frees it
 
     virtual ~CIDirLogin();
 

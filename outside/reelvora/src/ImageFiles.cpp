@@ -29,7 +29,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool WriteAll(const char* path, const uint8_t* data, size_t size) {
     if (path == nullptr || *path == '\0') return false;
-    File file(std::fopen(path, "wb"));
+    File file(std::fopen(path, "wbe"));
     if (!file) return false;
     const bool written = std::fwrite(data, 1, size, file.get()) == size;
     return std::fclose(file.release()) == 0 && written;

@@ -150,7 +150,7 @@ bool CLogFile::OpenFileLocked() {
     std::string path = std::string(stem) + ".log";
     for (int n = 2; Exists(path) && FileLargerThan(path, kRotateBytes); ++n)
         path = std::string(stem) + " (" + std::to_string(n) + ").log";
-    m_pFile = std::fopen(path.c_str(), "ab");
+    m_pFile = std::fopen(path.c_str(), "abe");  // "e": a program the client starts inherits no log file or its lock
     if (m_pFile == nullptr) return false;
     // Every writer prunes the shared folder; this lock keeps the file it writes into out of their pruning
     // (PruneFolder), so the lines of a quiet writer are not deleted under it by a busy one.

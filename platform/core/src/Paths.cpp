@@ -69,6 +69,13 @@ std::vector<std::string_view> LexicalComponents(std::string_view path) {
     return parts;
 }
 
+// base + name made safe, as one of the user's own; empty without a base or when it cannot be had.
+std::string PrivateSubFolder(const std::string& base, std::string_view name) {
+    if (base.empty()) return {};
+    const std::string folder = base + SafeNameComponent(name) + "/";
+    return PrivateFolder(folder) ? folder : std::string();
+}
+
 }  // namespace
 
 std::string ModuleFolder() {
@@ -136,17 +143,22 @@ std::string UserTempFolder() {
             if (PrivateFolder(folder)) return folder;
         }
     }
+    return UserCacheFolder();
+}
+
+std::string UserTempSubFolder(std::string_view name) {
+    return PrivateSubFolder(UserTempFolder(), name);
+}
+
+std::string UserCacheFolder() {
     const std::string cache = XdgFolder("XDG_CACHE_HOME", ".cache");
     const std::string folder = cache + "orvane/";
     if (EnsureFolder(cache) && PrivateFolder(folder)) return folder;
     return {};
 }
 
-std::string UserTempSubFolder(std::string_view name) {
-    const std::string base = UserTempFolder();
-    if (base.empty()) return {};
-    const std::string folder = base + SafeNameComponent(name) + "/";
-    return PrivateFolder(folder) ? folder : std::string();
+std::string UserCacheSubFolder(std::string_view name) {
+    return PrivateSubFolder(UserCacheFolder(), name);
 }
 
 std::string NormalisePath(std::string_view path) {

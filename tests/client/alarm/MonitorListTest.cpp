@@ -1,11 +1,13 @@
 // The real-time monitor list's data over a generated fleet: rows found by vehicle however they came and went,
-// and the counters its observers are told.
+// rows that come and go together told in one step, and the counters its observers are told.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -22,6 +24,19 @@ class CountsHeard : public IMonitorListObserver {
 public:
     void OnCountsChanged(const MonitorCounts& counts) override { heard.push_back(counts); }
     std::vector<MonitorCounts> heard;
+};
+
+// What an observer is told of rows coming and going.
+class RowsHeard : public CountsHeard {
+public:
+    void OnRowsAdded(int first, int count) override { added.emplace_back(first, count); }
+    void OnRowsRemoved(const std::vector<RemovedMonitorRow>& rows) override {
+        std::vector<std::pair<int, int>> told;
+        for (const RemovedMonitorRow& row : rows) told.emplace_back(row.index, row.row->vehicleId);
+        removed.push_back(told);
+    }
+    std::vector<std::pair<int, int>> added;                 // first, count
+    std::vector<std::vector<std::pair<int, int>>> removed;  // per notification: index, vehicle
 };
 
 class MonitorListTest : public fleettest::FleetTest {
@@ -76,6 +91,114 @@ TEST_F(MonitorListTest, EveryRowIsFoundAtItsLineAfterAdditionsAtEitherEndAndRemo
     EXPECT_EQ(list.FindRow(gone), -1);
     add(8, false);
     check("added to the emptied list");
+}
+
+// Each selection of the tree's check boxes, of the online state and of the list's own clean-ups over a fleet of
+// three vehicles a company: the rows afterwards, one notification of the rows that came or went (where they
+// were), and the counts told once.
+TEST_F(MonitorListTest, RowsOfASelectionComeAndGoInOneStepWithTheCountsToldOnce) {
+    constexpr int kVehicles = 147;  // companies 1..49 hold three each, company 50 none
+    const auto ids = [](int from, int to, int step = 1) {
+        std::vector<int> v;
+        for (int id = from; id <= to; id += step) v.push_back(id);
+        return v;
+    };
+    // Vehicle ids follow the fleet's order; the vehicle of index v belongs to company 1 + v % 50.
+    std::vector<int> ofCompany7;
+    for (int v = 0; v < kVehicles; ++v)
+        if (1 + v % 50 == 7) ofCompany7.push_back(v + 1);
+    struct Case {
+        const char* name;
+        std::vector<int> before;  // listed before, in order
+        std::function<void(CMonitorList&)> act;
+        std::vector<int> after;
+    };
+    std::vector<int> allButCompany7 = ids(1, kVehicles);
+    for (int id : ofCompany7) allButCompany7.erase(std::find(allButCompany7.begin(), allButCompany7.end(), id));
+    const std::vector<int> online = ids(1, kVehicles, 2);  // every other vehicle
+    std::vector<int> offline = ids(2, kVehicles, 2);
+    const Case cases[] = {
+        {"root checked",
+         {5, 1},
+         [](CMonitorList& l) { l.AddAllMonitorVehicles(); },
+         [&] {
+             std::vector<int> v{5, 1};
+             for (int id = 2; id <= kVehicles; ++id)
+                 if (id != 5) v.push_back(id);
+             return v;
+         }()},
+        {"group checked",
+         {1},
+         [](CMonitorList& l) { l.AddMonitorGroup(7); },
+         [&] {
+             std::vector<int> v{1};
+             v.insert(v.end(), ofCompany7.begin(), ofCompany7.end());
+             return v;
+         }()},
+        {"online ones added", {}, [](CMonitorList& l) { l.AddMonitorByOnlineState(1); }, online},
+        {"root unchecked", ids(1, kVehicles), [](CMonitorList& l) { l.RemoveAllMonitorVehicles(); }, {}},
+        {"group unchecked", ids(1, kVehicles), [](CMonitorList& l) { l.RemoveMonitorGroup(7); }, allButCompany7},
+        {"offline ones removed", ids(1, kVehicles), [](CMonitorList& l) { l.RemoveMonitorByOnlineState(0); }, online},
+        {"cleared", ids(1, kVehicles), [](CMonitorList& l) { l.ClearMonitorList(); }, {}},
+        {"vanished ones removed", ids(1, kVehicles),
+         [](CMonitorList& l) {
+             fleettest::LoadFleet(platsim::CFleet::Generated(100));
+             l.RemoveVanishedVehicles();
+         },
+         ids(1, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles));
+        for (int v = 0; v < kVehicles; ++v) {
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(v + 1);
+            ASSERT_TRUE(vehicle);
+            for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(v % 2 == 0 ? 1 : 0);
+        }
+        CMonitorList list;
+        for (int id : c.before) list.AddMonitorVehicle(*g_VehicleBaseMgr.FindVehicleById(id), 0, 0, 1);
+        list.UpdateMonitorCounts();
+        RowsHeard heard;
+        list.AddObserver(&heard);
+        c.act(list);
+        std::vector<int> rows;
+        for (int i = 0; i < list.GetRowCount(); ++i) {
+            rows.push_back(list.Row(i).vehicleId);
+            EXPECT_EQ(list.FindRow(rows.back()), i);
+        }
+        EXPECT_EQ(rows, c.after);
+        const bool adding = c.after.size() > c.before.size();
+        if (adding) {
+            ASSERT_EQ(heard.added.size(), 1u);
+            EXPECT_EQ(heard.added[0], std::make_pair(static_cast<int>(c.before.size()),
+                                                     static_cast<int>(c.after.size() - c.before.size())));
+            EXPECT_TRUE(heard.removed.empty());
+        } else {
+            ASSERT_EQ(heard.removed.size(), 1u);
+            EXPECT_EQ(heard.removed[0].size(), c.before.size() - c.after.size());
+            for (const auto& [index, vehicleId] : heard.removed[0])
+                EXPECT_EQ(c.before[static_cast<size_t>(index)], vehicleId);
+            EXPECT_TRUE(heard.added.empty());
+        }
+        ASSERT_EQ(heard.heard.size(), 1u);
+        EXPECT_EQ(heard.heard[0], list.Counts());
+        EXPECT_EQ(list.Counts().total, static_cast<int>(c.after.size()));
+        list.RemoveObserver(&heard);
+    }
+}
+
+TEST_F(MonitorListTest, ASecondRowOfAVehicleTakesOverItsLookupsWhenTheFirstLeaves) {
+    list.AddMonitorVehicle(*fleet[0], 0, 1, 1);
+    list.AddMonitorVehicle(*fleet[1], 0, 1, 1);
+    list.AddMonitorVehicle(*fleet[0], 0, 1, 0);  // a second row of the same vehicle, looked up from now on
+    EXPECT_EQ(list.FindRow(fleet[0]->GetId()), 2);
+    list.RemoveMonitorVehicle(*fleet[0]);
+    ASSERT_EQ(list.GetRowCount(), 2);
+    EXPECT_EQ(list.FindRow(fleet[0]->GetId()), 0);
+    EXPECT_EQ(list.FindRow(fleet[1]->GetId()), 1);
+    list.RemoveMonitorVehicle(*fleet[0]);
+    EXPECT_EQ(list.FindRow(fleet[0]->GetId()), -1);
+    EXPECT_EQ(list.FindRow(fleet[1]->GetId()), 0);
 }
 
 TEST_F(MonitorListTest, TheCountersAreToldFromTheFirstRowOn) {

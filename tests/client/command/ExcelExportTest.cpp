@@ -1,32 +1,68 @@
 // The spreadsheet export: what reaches the file (read back with unzip and an XML reader), which columns,
 // texts that need care, the chooser's default name, and the roads that end early (no rows, cancel, a file
-// that cannot be replaced or written).
+// that cannot be replaced or written); the export under way while the event loop turns (the busy indicator,
+// one export of a list at a time, a list that changes meanwhile), and its owner closed or the program quitting
+// before the workbook is whole.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardItemModel>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "TempDir.h"
 #include "XlsxReadBack.h"
-#include "services/ExcelExport.h"
+#include "common/DlgLoading.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
+#include "services/ExcelExport.h"
+#include "services/ExportRun.h"
+#include "services/ExportWorkbook.h"
 
 namespace {
 
-// Texts by id as "T<id>", the message tips and the chooser's requests recorded.
+// A list whose row `row` does something once its first cell was read: in the next turn of the event loop, as
+// the program's own changes come between two slices of reading.
+class ActingModel : public QStandardItemModel {
+public:
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        if (index.row() == row && index.column() == 0 && role == Qt::DisplayRole && act)
+            QTimer::singleShot(0, std::exchange(act, {}));
+        return QStandardItemModel::data(index, role);
+    }
+    int row = -1;
+    mutable std::function<void()> act;
+};
+
+// The files the process holds open inside the folder (temporary files removed from their folder included).
+QStringList OpenFilesIn(const QString& folder) {
+    QStringList open;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+        const QString target = fd.symLinkTarget();
+        if (target.startsWith(folder)) open << target;
+    }
+    return open;
+}
+
+// Texts by id as "T<id>", the message tips and the chooser's requests recorded; the user's cache folder in a
+// folder of the test's own.
 class ExcelExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,10 +71,18 @@ protected:
             tips.push_back({type, text});
             return 1;
         });
+        m_savedCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
     }
     void TearDown() override {
+        testsupport::WaitForExports();
         controls::SetLangSource(nullptr);
         controls::SetMsgTipHook(nullptr);
+        if (m_savedCache.isNull()) {
+            qunsetenv("XDG_CACHE_HOME");
+        } else {
+            qputenv("XDG_CACHE_HOME", m_savedCache);
+        }
     }
 
     // Five columns, the last two the list's key and status word.
@@ -52,21 +96,51 @@ protected:
         }
     }
 
-    QString Export(const QAbstractItemModel& model, const QString& answer, const QString& defaultName = {}) {
+    // Starts the export of the model, held by owner, answering the chooser with answer.
+    void Start(const QAbstractItemModel& model, const QString& answer, QWidget* owner,
+               const QString& defaultName = {}) {
         shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest& request) {
             asked.push_back(request);
             return answer;
         });
         CExcelExport exporter;
         exporter.m_strDefaultName = defaultName;
-        exporter.ExportModelToExcel(model, QStringLiteral("Track"), nullptr);
+        exporter.ExportModelToExcel(model, QStringLiteral("Track"), owner);
+    }
+    // The whole export, to its end.
+    QString Export(const QAbstractItemModel& model, const QString& answer, const QString& defaultName = {}) {
+        Start(model, answer, nullptr, defaultName);
+        EXPECT_TRUE(testsupport::WaitForExports());
         return answer;
     }
+    QString RowsFolder() const { return QString::fromStdString(cacheHome.toStdString() + "/orvane"); }
 
     testsupport::TempDir dir;
+    const QString cacheHome = QString::fromStdString((dir / "cache").string());
     std::vector<std::pair<int, QString>> tips;
     std::vector<shell::FileChoiceRequest> asked;
+
+private:
+    QByteArray m_savedCache;
 };
+
+// Five columns, the last two the list's key and status word; row r reads "r<r>" in the first column.
+void FillRows(QStandardItemModel& model, int rows) {
+    model.setColumnCount(5);
+    model.setHorizontalHeaderLabels({"No.", "Time", "Address", "Relation", "Status"});
+    for (int r = 0; r < rows; ++r) {
+        model.appendRow({new QStandardItem(QStringLiteral("r%1").arg(r)), new QStandardItem(QStringLiteral("t")),
+                         new QStandardItem(QStringLiteral("a")), new QStandardItem(QString::number(r)),
+                         new QStandardItem(QStringLiteral("Normal"))});
+    }
+}
+
+// The first cells of a sheet's rows after the headings.
+QStringList FirstCells(const testsupport::XlsxSheet& sheet) {
+    QStringList cells;
+    for (size_t r = 1; r < sheet.rows.size(); ++r) cells << sheet.rows[r].value(0);
+    return cells;
+}
 
 TEST_F(ExcelExportTest, WritesHeadingsAndEveryRowAsTextWithoutTheLastTwoColumns) {
     QStandardItemModel model;
@@ -166,6 +240,7 @@ TEST_F(ExcelExportTest, TheSaveDialogAsksBeforeTheFileItsSuffixNamesIsReplaced) 
         operatorHand.start(10);
         tips.clear();
         CExcelExport().ExportModelToExcel(model, QStringLiteral("Track"), nullptr);
+        ASSERT_TRUE(testsupport::WaitForExports());
         EXPECT_TRUE(ownDialog);
         EXPECT_TRUE(asked.contains(QStringLiteral("old.xlsx"))) << asked.toStdString();
         if (answer == QMessageBox::No) {
@@ -207,6 +282,107 @@ TEST_F(ExcelExportTest, AFileThatCannotBeReplacedStaysAndIsReported) {
     EXPECT_EQ(testsupport::ReadFile(dir / "locked/kept.xlsx"), "kept");
 }
 
+// The rows "r<first>" up to "r<end - 1>".
+QStringList Rows(int first, int end) {
+    QStringList rows;
+    for (int r = first; r < end; ++r) rows << QStringLiteral("r%1").arg(r);
+    return rows;
+}
+
+// Export returns at once: the rows are read in turns of the event loop and written on a worker, with the busy
+// indicator over the list; a second Export of the list meanwhile asks nothing; the workbook is whole when the
+// tip says so, and its rows waited in the cache folder, which keeps nothing of them.
+TEST_F(ExcelExportTest, TheWorkbookIsWrittenWhileTheProgramGoesOn) {
+    QStandardItemModel model;
+    FillRows(model, 3000);
+    QWidget owner;
+    const QString path = QString::fromStdString((dir / "long.xlsx").string());
+    Start(model, path, &owner);
+    Start(model, path, &owner);
+    EXPECT_TRUE(tips.empty());
+    const QPointer<CDlgLoading> indicator = owner.findChild<CDlgLoading*>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisibleTo(&owner));
+
+    ASSERT_TRUE(testsupport::WaitForExports());
+    EXPECT_EQ(asked.size(), 1u);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].second, QStringLiteral("T35053") + path + u'!');
+    EXPECT_TRUE(indicator == nullptr || !indicator->isVisibleTo(&owner));
+    EXPECT_EQ(CExportRun::RunningFor(&owner), nullptr);
+    const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+    ASSERT_TRUE(sheet.bRead);
+    EXPECT_EQ(sheet.rows.front(), QStringList({"No.", "Time", "Address"}));
+    EXPECT_EQ(FirstCells(sheet), Rows(0, 3000));
+    EXPECT_TRUE(QFileInfo(RowsFolder()).isDir());
+    EXPECT_TRUE(QDir(RowsFolder()).isEmpty());
+    EXPECT_TRUE(OpenFilesIn(RowsFolder()).isEmpty());
+}
+
+// Mid-way (100 rows read of 5,000), the list's window closes or the program quits: the writer stops, no file
+// is at the path, no rows are left in the cache folder or held open, and nothing is told.
+TEST_F(ExcelExportTest, ClosingTheOwnerOrQuittingBeforeTheWorkbookIsWholeLeavesNoFileAndTellsNothing) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "the program quits" : "the owner closes");
+        ActingModel model;
+        FillRows(model, 5000);
+        auto owner = std::make_unique<QWidget>();
+        const QString path = QString::fromStdString((dir / "cut.xlsx").string());
+        model.row = 100;
+        if (quit) {
+            model.act = [] { QCoreApplication::quit(); };
+        } else {
+            model.act = [&owner] { owner.reset(); };
+        }
+        tips.clear();
+        Start(model, path, owner.get());
+        if (quit) QCoreApplication::exec();
+        ASSERT_TRUE(testsupport::WaitForExports());
+        EXPECT_EQ(owner == nullptr, !quit);
+        EXPECT_TRUE(tips.empty());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(QDir(RowsFolder()).isEmpty());
+        EXPECT_TRUE(OpenFilesIn(RowsFolder()).isEmpty()) << OpenFilesIn(RowsFolder()).join(u' ').toStdString();
+    }
+}
+
+// A live list changes between two slices of reading (after its row 100 was read): rows inserted or removed
+// before the reading move it along, rows after it are read as they are then.
+TEST_F(ExcelExportTest, AListThatChangesWhileItIsReadHasEachOfItsRowsOnce) {
+    const struct {
+        const char* name;
+        std::function<void(QStandardItemModel&)> change;
+        std::function<QStringList(const QStringList& read)> expected;
+    } cases[] = {
+        {"the newest on top", [](QStandardItemModel& m) { m.insertRow(0, new QStandardItem("new")); },
+         [](const QStringList&) { return Rows(0, 5000); }},
+        {"the first row gone", [](QStandardItemModel& m) { m.removeRow(0); },
+         [](const QStringList&) { return Rows(0, 5000); }},
+        {"a row appended", [](QStandardItemModel& m) { m.appendRow(new QStandardItem("r5000")); },
+         [](const QStringList&) { return Rows(0, 5001); }},
+        {"the rows not read yet cut", [](QStandardItemModel& m) { m.removeRows(3000, 2000); },
+         [](const QStringList&) { return Rows(0, 3000); }},
+        {"the rows up to the reading gone", [](QStandardItemModel& m) { m.removeRows(0, 1000); },
+         [](const QStringList& read) {
+             const int resumed = static_cast<int>(read.indexOf(QStringLiteral("r1000")));
+             return resumed > 100 ? Rows(0, resumed) + Rows(1000, 5000) : QStringList{"read on after them"};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActingModel model;
+        FillRows(model, 5000);
+        model.row = 100;
+        model.act = [&model, &c] { c.change(model); };
+        const QString path = QString::fromStdString((dir / "live.xlsx").string());
+        Export(model, path);
+        const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+        ASSERT_TRUE(sheet.bRead);
+        const QStringList read = FirstCells(sheet);
+        EXPECT_EQ(read, c.expected(read));
+    }
+}
+
 TEST(ExcelExportNameTest, DefaultNameIsThePresetOrTheLocalTime) {
     CExcelExport exporter;
     const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
@@ -229,9 +405,9 @@ TEST(ExcelExportSheetTest, SheetNamesTheFormatRefusesAreMadeAcceptable) {
     };
     for (const auto& c : cases) {
         const QString path = QString::fromStdString((dir / "s.xlsx").string());
-        QString error;
-        ASSERT_TRUE(WriteExportWorkbook(path, QString::fromUtf8(c.table), {{"h"}, {{"v"}}}, &error))
-            << c.table << ": " << error.toStdString();
+        CExportWorkbook workbook(path, QString::fromUtf8(c.table), QString::fromStdString(dir.Path().string()));
+        ASSERT_TRUE(workbook.AddRow({"h"}) && workbook.AddRow({"v"}) && workbook.Close())
+            << c.table << ": " << workbook.Error().toStdString();
         EXPECT_EQ(testsupport::ReadXlsxFirstSheet(path).sheetName, QString::fromUtf8(c.sheet)) << c.table;
     }
 }

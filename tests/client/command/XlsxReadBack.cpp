@@ -3,7 +3,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 
 namespace testsupport {
@@ -113,6 +116,15 @@ XlsxSheet ReadXlsxWithOpenpyxl(const QString& path) {
     }
     sheet.bRead = true;
     return sheet;
+}
+
+bool WaitForExports() {
+    // The writers run in the application's pool; the rows they wait for are read by the event loop.
+    const QDeadlineTimer deadline(60000);
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    return QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
 }  // namespace testsupport

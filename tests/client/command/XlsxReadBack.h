@@ -22,4 +22,8 @@ XlsxSheet ReadXlsxFirstSheet(const QString& path);
 // that did not come from this project; empty cells are empty texts.
 XlsxSheet ReadXlsxWithOpenpyxl(const QString& path);
 
+// Turns the event loop until the exports under way have ended (their workers done, what those posted handled),
+// or a minute passed; false then.
+bool WaitForExports();
+
 }  // namespace testsupport

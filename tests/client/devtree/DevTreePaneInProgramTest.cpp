@@ -1,5 +1,6 @@
 // The device tree pane of a logged-in main window: drags from the tree, the local-recording limit and record
-// errors, the device-change push with the device-list download behind it, and the pane's teardown.
+// errors, the device-change push with the device-list download behind it, the root's check box over a fleet,
+// and the pane's teardown.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "FleetTestSupport.h"
 #include "ModelTestSupport.h"
@@ -19,12 +21,16 @@
 #include "ShellTestSupport.h"
 #include "services/EventPool.h"
 #include "common/ShellHelpers.h"
+#include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
+#include "controls/XListCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 #include "foundation/LayoutMgr.h"
+#include "map/DlgPaneMap.h"
+#include "map/MapMonitorFollower.h"
 #include "frame/KestovaDlg.h"
 #include "model/DevBase.h"
 #include "model/FleetStatusCounter.h"
@@ -38,6 +44,7 @@
 #include "alarm/panes/DlgPaneEvent.h"
 #include "devtree/panes/DlgPaneNav.h"
 #include "video/panes/DlgPanePreview.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
 #include "services/MenuManager.h"
@@ -698,4 +705,68 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     }
     Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
     g_FleetStatusCounter.Reset();
+}
+
+// The operator's click on the root's check box lists the whole fleet, the next click unlists it, each in one
+// step however large the fleet: the monitor list's lines come in one insertion and go in one removal, its counts
+// are told once, and the map takes every vehicle and gives every one back.
+TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInOneStep) {
+    constexpr int kVehicles = 600;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    Pane()->ReloadTree();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    CMonitorList& monitor = events->Monitor();
+    monitor.ClearMonitorList();
+    // The event pane starts its lists at the end of the login.
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    m_main->show();
+    QCoreApplication::processEvents();
+    const HTREEITEM root = Tree()->GetRootItem();
+    ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckUnchecked);
+    const auto clickRootBox = [this, root] {
+        RECT label{};
+        ASSERT_TRUE(Tree()->GetItemRect(root, &label, TRUE));
+        const int y = (label.top + label.bottom) / 2;
+        UINT flags = 0;
+        int x = 0;
+        while (x < label.left && !(Tree()->HitTest(QPoint(x, y), &flags) == root && (flags & TVHT_ONITEMSTATEICON)))
+            ++x;
+        ASSERT_LT(x, label.left) << "no check box";
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y));
+    };
+    struct Heard : IMonitorListObserver {
+        void OnCountsChanged(const MonitorCounts&) override { ++counts; }
+        int counts = 0;
+    } heard;
+    monitor.AddObserver(&heard);
+    QAbstractItemModel* lines = events->MonitorListCtrl()->model();
+    int linesChanged = 0;
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(lines, signal, lines, [&linesChanged] { ++linesChanged; });
+    QObject::connect(lines, &QAbstractItemModel::modelReset, lines, [&linesChanged] { ++linesChanged; });
+    const CMapMonitorFollower* map = m_main->GetPaneMap() ? m_main->GetPaneMap()->Follower() : nullptr;
+    ASSERT_NE(map, nullptr);
+
+    clickRootBox();
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckChecked);
+    ASSERT_EQ(monitor.GetRowCount(), kVehicles);
+    EXPECT_EQ(monitor.Counts().total, kVehicles);
+    EXPECT_EQ(events->MonitorListCtrl()->GetItemCount(), kVehicles);
+    EXPECT_EQ(events->MonitorListCtrl()->GetItemText(kVehicles - 1, 0), QStringLiteral("V100599"));
+    EXPECT_EQ(linesChanged, 1);
+    EXPECT_EQ(heard.counts, 1);
+    EXPECT_TRUE(WaitFor([map] { return !map->IsPlacing(); }));
+    for (int v = 0; v < kVehicles; v += 97) EXPECT_NE(map->EntryOf(monitor.Row(v).vehicleId), nullptr) << v;
+
+    linesChanged = 0;
+    heard.counts = 0;
+    clickRootBox();
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckUnchecked);
+    EXPECT_EQ(monitor.GetRowCount(), 0);
+    EXPECT_EQ(monitor.Counts(), MonitorCounts{});
+    EXPECT_EQ(events->MonitorListCtrl()->GetItemCount(), 0);
+    EXPECT_EQ(linesChanged, 1);
+    EXPECT_EQ(heard.counts, 1);
+    EXPECT_TRUE(map->PlacedVehicles().empty());
+    monitor.RemoveObserver(&heard);
 }

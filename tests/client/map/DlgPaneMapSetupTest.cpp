@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "MapCallsRecorder.h"
 #include "CommaDecimals.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 #include "services/SvrConfig.h"
+#include "WaitUntil.h"
 
 using namespace shelltest;
 
@@ -215,9 +215,7 @@ TEST_F(MapSetupTest, SaveViewSendsTheConfigurationAndTellsTheResult) {
         if (code == 0) static_cast<std::atomic<bool>*>(user)->store(true);
     });
     ASSERT_EQ(LINKARA_LoginDirSvr("127.0.0.1", sim.Directory().DirPort(), "", "demo", "demo", 1), 0);
-    for (int waited = 0; waited < 10000 && !loggedIn; waited += 10) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testsupport::WaitUntil([&] { return loggedIn.load(); });
     ASSERT_TRUE(loggedIn);
 
     {
@@ -226,10 +224,10 @@ TEST_F(MapSetupTest, SaveViewSendsTheConfigurationAndTellsTheResult) {
         ASSERT_TRUE(comma.Active());
         CDlgPaneMap pane(nullptr, CDlgPaneMap::kPaneMain);
         pane.OnMapMarkerEvent(7, "114.5", "22.5", "12");
-        for (int waited = 0; waited < 10000 && !m_tips.contains(English(69432)); waited += 10) {
+        testsupport::WaitUntil([&] {
             QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return m_tips.contains(English(69432));
+        });
         EXPECT_EQ(m_tips, QStringList({English(69433), English(69432)}));
         std::vector<uint8_t> expected(144, 0);
         model::WriteI32(expected, 4, 114500000);

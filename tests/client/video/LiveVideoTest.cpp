@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <thread>
 
 #include "PlatSim.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -24,6 +23,7 @@
 #include "video/player/PVPolling.h"
 #include "video/player/PVRealPlay.h"
 #include "video/stream/VideoDataRecv.h"
+#include "WaitUntil.h"
 
 using namespace videotest;
 
@@ -70,7 +70,7 @@ TEST_F(LiveVideoTest, TwoCellsOfOneChannelShareOneConnectionFedWithTheDemoClip) 
             if (e.type == kFrameTypeKeyFrame) return true;
         return false;
     };
-    for (int i = 0; i < 400 && !keyFrameSeen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    testsupport::WaitUntil(keyFrameSeen);
     ASSERT_TRUE(keyFrameSeen());
     EXPECT_EQ(recorder.Events().front().type, 'M');
     EXPECT_EQ(recorder.Events().front().value, 0);
@@ -107,10 +107,10 @@ TEST_F(LiveVideoTest, ADeviceSnapshotArrivesAndBecomesAPicture) {
     job.SetSource(812, 1);
     job.SetNotify(platform::ui::HwndOf(&dialog), kNotify);
     ASSERT_EQ(job.Start(), 1);
-    for (int i = 0; i < 400 && codes.empty(); ++i) {
+    testsupport::WaitUntil([&] {
         Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+        return !codes.empty();
+    });
     EXPECT_EQ(codes, std::vector<int>{3});
     EXPECT_EQ(job.StopJob(), 1);
     const QString picture = job.GetOutputPath();

@@ -45,6 +45,7 @@
 #include "playback/core/DownFile.h"
 #include "video/picture/PictureFileRecord.h"
 #include "video/picture/PicturePlay.h"
+#include "WaitUntil.h"
 
 using namespace videotest;
 using testsupport::TempDir;
@@ -310,7 +311,7 @@ TEST_F(PicturePlayTest, StoppingNeverWaitsForTheUiThread) {
     const auto posted = [&] {
         return m_posts->CountFrom(kPictureFromPlay) >= 1 && m_posts->CountFrom(kPictureFromLoader) >= 1;
     };
-    for (int waited = 0; waited < 20000 && !posted(); waited += 10) QThread::msleep(10);
+    testsupport::WaitUntil(posted, std::chrono::seconds(20));
     ASSERT_TRUE(posted());
     EXPECT_TRUE(loader.HasPicture());
     EXPECT_EQ(play.Stop(), 1);
@@ -329,7 +330,7 @@ TEST_F(PicturePlayTest, StoppingForgetsTheQueuedPicturesSoTheNextVehicleGetsNone
     play.Init(812, 4);
     for (int channel : {0, 1, 2}) play.NotifyNewPicture(Picture(channel));
     ASSERT_EQ(play.Start(), 1);
-    for (int waited = 0; waited < 5000 && play.GetPendingCount() > 2; waited += 5) QThread::msleep(5);
+    testsupport::WaitUntil([&] { return play.GetPendingCount() <= 2; });
     ASSERT_EQ(play.GetPendingCount(), 2);
     EXPECT_EQ(play.Stop(), 1);
     EXPECT_EQ(play.GetPendingCount(), 0);

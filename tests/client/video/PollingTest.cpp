@@ -6,12 +6,14 @@
 #include <limits>
 #include <thread>
 
+#include "MustReturn.h"
 #include "VideoTestSupport.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "platform/Time.h"
 #include "video/VideoServices.h"
 #include "video/player/PVPolling.h"
 #include "video/stream/VideoDataRecv.h"
+#include "WaitUntil.h"
 
 using namespace videotest;
 
@@ -62,8 +64,7 @@ protected:
     // after them (whose ticks the tests read).
     static bool WaitForOpens(int n) {
         const auto opened = [n] { return Rec().Count("open ") >= n && Rec().Count("openplay ") >= n; };
-        for (int i = 0; i < 2000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return opened();
+        return testsupport::WaitUntil(opened);
     }
     // The worker's clock stops where it is now (the worker waits with it), or runs free again.
     static void HoldClock() { g_limit = g_ticks.load(); }
@@ -73,9 +74,8 @@ protected:
         const DWORD target = g_limit.load() + ticks;
         g_limit = target;
         // The clock moves as often as the worker wakes: on a loaded machine that may be seldom.
-        for (int i = 0; wait && i < 12000 && g_ticks.load() < target; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return g_ticks.load() >= target;
+        const auto there = [target] { return g_ticks.load() >= target; };
+        return wait ? testsupport::WaitUntil(there, std::chrono::seconds(60)) : there();
     }
     // The device of each channel opened, in order.
     static std::vector<std::string> OpenedDevices() {
@@ -185,17 +185,41 @@ TEST_F(PollingTest, SingleEntryStaysOpenAndEmptyGroupShowsItsName) {
     ASSERT_TRUE(WaitForOpens(2));
     polling.StopPolling();
 
-    // No members online: the cell title becomes the group name, posted from the worker. The worker waits for
-    // members a step at a time holding the list, so its clock runs free again.
+    // No members online: the cell title becomes the group name, posted from the worker.
     FreeClock();
     m_members.clear();
     polling.LoadGroup(QStringLiteral("G"));
     EXPECT_TRUE(polling.IsGroupEmpty());
-    for (int i = 0; i < 2000 && cell.m_title != QStringLiteral(" G "); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] {
         Pump();
-    }
+        return cell.m_title == QStringLiteral(" G ");
+    });
     EXPECT_EQ(cell.m_title, QStringLiteral(" G "));
     EXPECT_EQ(polling.StopPolling(), 1);
     EXPECT_EQ(polling.StopPolling(), 0);
+}
+
+// While the group has no member online the worker waits for one a step at a time; the cell's calls from the UI
+// thread never wait for that step, even when it does not end.
+TEST_F(PollingTest, AGroupWithoutMembersHoldsNoCallOfTheCell) {
+    TestCell cell;
+    CPVPolling polling;
+    polling.SetOwnerCell(&cell);
+    m_members.clear();
+    HoldClock();  // the worker's wait step never ends
+    polling.LoadGroup(QStringLiteral("G"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cell.m_title != QStringLiteral(" G ") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Pump();
+    }
+    ASSERT_EQ(cell.m_title, QStringLiteral(" G ")) << "the worker did not reach its wait";
+    testsupport::MustReturn("the cell's calls while the group waits for members", [&] {
+        EXPECT_TRUE(polling.IsGroupEmpty());
+        polling.AddEntry({2, 0}, QStringLiteral("G"));
+        EXPECT_EQ(polling.GetEntries().size(), 1u);
+    });
+    FreeClock();
+    ASSERT_TRUE(WaitForOpens(1));
+    polling.StopPolling();
 }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "TempDir.h"
 #include "VideoFixture.h"
@@ -32,6 +31,7 @@
 #include "video/record/VideoRecord.h"
 #include "video/stream/PVDataRecv.h"
 #include "video/stream/VideoDataRecv.h"
+#include "WaitUntil.h"
 
 using namespace videotest;
 
@@ -170,11 +170,10 @@ TEST_F(RecordTest, RecordingAShownChannelSharesItsStreamAndWritesAFileThatIsFoun
         f->done = true;
     });
     ASSERT_EQ(ARCHIVRA_StartSearch(search, u"D5", 0, -1, now.wYear, now.wMonth, now.wDay, 0, 86399), 0);
-    for (int i = 0; i < 5000; ++i) {
+    testsupport::WaitUntil([&] {
         std::lock_guard lock(found.lock);
-        if (found.done) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return found.done;
+    });
     ARCHIVRA_CloseSearchHandle(search);
     ASSERT_EQ(found.records.size(), 1u);
     const auto& record = found.records.front().bytes;

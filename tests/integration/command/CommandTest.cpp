@@ -31,6 +31,7 @@
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetTiming.h"
 #include "netcommon/Wire.h"
+#include "WaitUntil.h"
 
 using namespace netcommon;
 using namespace platsim;
@@ -52,6 +53,10 @@ struct Result {
     std::vector<uint8_t> kept;  // bytes behind a word the test asked for, copied before the release
     Clock::time_point at;
 };
+
+bool WaitUntil(const std::function<bool()>& pred) {
+    return testsupport::WaitUntil(pred, std::chrono::milliseconds(kWaitMs));
+}
 
 // Collects results; releases each message inside the callback (the manager's locks are re-entrant).
 class ResultLog {
@@ -284,17 +289,16 @@ TEST_F(CommandTest, NoAnswerEndsWith101AfterTheRetries) {
 
 TEST_F(CommandTest, LateAndForgedAnswersAreIgnored) {
     LINKARA_SetRecntCount(1);
-    // Late: the answer comes after the final time-out while the handle still holds the command.
-    m_sim->Commands().Queue(2, 19, CCommandResponder::Answer::Delayed(21000 / kScale + 400));
+    // Late: the answer is sent once the final time-out was delivered, while the handle still holds the command.
+    m_sim->Commands().Queue(2, 19, CCommandResponder::Answer::Held());
     void* handle = nullptr;
     ASSERT_EQ(LINKARA_MCReadMotionParam("dev", 2, &m_results, &ResultLog::Callback, &handle), 0);
     ASSERT_TRUE(m_results.WaitCount(1));
     EXPECT_EQ(m_results.Results()[0].result, 101);
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));  // the late answer has arrived by now
-    EXPECT_EQ(m_results.Results().size(), 1u);
-    EXPECT_EQ(LINKARA_MCReleaseHandle(handle), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_sim->Commands().SendHeld() == 1; }));
 
-    // Forged: a datagram with the right sequence from another port; the server's own answer comes later.
+    // Forged: a datagram with the right sequence from another port; the server's own answer comes later. The
+    // server's answers reach the client's socket after the late one, so the next result shows it was ignored.
     LINKARA_SetRecntCount(2);
     m_sim->Commands().Queue(2, 11, CCommandResponder::Answer::Dropped());
     m_sim->Commands().SetDefault(2, 11, CCommandResponder::Answer::WithResult(0));
@@ -315,6 +319,8 @@ TEST_F(CommandTest, LateAndForgedAnswersAreIgnored) {
     EXPECT_EQ(r.kind, 5);
     EXPECT_TRUE(testsupport::BytesEqual(r.kept, CCommandResponder::DefaultBody(2, 11, {})));
     EXPECT_EQ(Commands(m_sim->Recorder().Snapshot(), 2, 11).size(), 2u);
+    EXPECT_EQ(m_results.Results().size(), 2u);
+    EXPECT_EQ(LINKARA_MCReleaseHandle(handle), 0);
 }
 
 TEST_F(CommandTest, AnswersOfTheExtendedFormsAreAccepted) {
@@ -401,15 +407,6 @@ void NullUserCallback(CmdResultMsg* msg, void* user) {
     LINKARA_MCReleaseMsg(msg);
 }
 
-bool WaitUntil(const std::function<bool()>& pred) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!pred()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 TEST_F(CommandTest, ReferencesKeepCommandsUntilReleased) {
     auto* manager = linkara::CIMngCmdMgr::GetInstance();
     // A per-command callback with a null user pointer still gets its result; the handle keeps the command
@@ -430,10 +427,11 @@ TEST_F(CommandTest, ReferencesKeepCommandsUntilReleased) {
 
     // A handle given back before the answer sends the result to the registered callback.
     LINKARA_MCRegMsgCB(&m_results, &ResultLog::Callback);
-    m_sim->Commands().Queue(6, 19, CCommandResponder::Answer::Delayed(200));
+    m_sim->Commands().Queue(6, 19, CCommandResponder::Answer::Held());
     std::vector<uint8_t> marker(672, 1);
     ASSERT_EQ(LINKARA_MCAddMapMarker(marker.data(), nullptr, &NullUserCallback, &handle), 0);
     EXPECT_EQ(LINKARA_MCReleaseHandle(handle), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_sim->Commands().SendHeld() == 1; }));
     ASSERT_TRUE(m_results.WaitCount(1));
     EXPECT_EQ(m_results.Results()[0].kind, 16);
     EXPECT_GE(m_results.Results()[0].words[1], 1000);  // the id of the server's answer

@@ -369,3 +369,17 @@ TEST_F(ParkedCallbackTest, TheLibraryStoppedWhileTheLoginCallbackCallsIt) {
     testsupport::MustReturn("LINKARA_UnInitialize", [] { LINKARA_UnInitialize(); });
     EXPECT_TRUE(WaitUntil([&] { return parked.result.load() != -1; }));
 }
+
+// The login callback releases the library while another thread is releasing it: the one that took the login out
+// stops and frees it, the other finds nothing left to free.
+TEST_F(ParkedCallbackTest, TheLoginCallbackReleasesTheLibraryWhileAnotherThreadDoes) {
+    Begin(2);
+    ParkedCallback parked;
+    parked.action = [](void*) { return LINKARA_UnInitialize(); };
+    LINKARA_RegLoginMsg(&parked, &ParkedCallback::Login);
+    m_sim->Directory().SetSilent(false, true);  // the link is lost: a login message comes
+    ASSERT_TRUE(WaitUntil([&] { return parked.parked.load(); })) << "no login message came";
+    parked.released = true;
+    testsupport::MustReturn("LINKARA_UnInitialize", [] { LINKARA_UnInitialize(); });
+    EXPECT_TRUE(WaitUntil([&] { return parked.result.load() != -1; }));
+}

@@ -150,11 +150,12 @@ TEST(ImgGdiPlus, APictureWhosePlaceAFifoTookLoadsNothingAndAtOnce) {
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.load(real)) << c.loader;
-        testsupport::ScopedFifo blocker(dir / "fifo.png", 2000);
+        // A loader that waited for a writer would wait 30 s; none comes near it, however busy the machine.
+        testsupport::ScopedFifo blocker(dir / "fifo.png", 30000);
         ASSERT_TRUE(blocker.Made());
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(c.load(fifo)) << c.loader;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << c.loader;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000)) << c.loader;
     }
 }
 

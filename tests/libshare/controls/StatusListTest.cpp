@@ -318,3 +318,53 @@ TEST(StatusList, SelectedRowsAreWalkedInRowOrder) {
     EXPECT_EQ(s.list->GetNextItem(9, LVNI_SELECTED), -1);
     EXPECT_EQ(s.list->GetSelectedCount(), 5u);
 }
+
+// Rows of a large list come in one insertion with their texts left to the owner until a row is read, and go in
+// one removal: neighbours by a removal of their range, scattered rows by one reset after which the rows that
+// stay keep their selection and the current row.
+TEST(StatusList, ManyRowsComeDueAndGoAtOnceKeepingTheSelectionOfTheRest) {
+    StatusList s;
+    // The owner's data of each row; it drops its rows as the list does.
+    std::vector<int> owner{100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
+    std::vector<int> filled;
+    s.list->Model()->SetRowFiller([&](int row, std::vector<QString>& texts) {
+        filled.push_back(row);
+        texts[0] = QStringLiteral("V%1").arg(owner[static_cast<size_t>(row)]);
+        texts[4] = QString::number(owner[static_cast<size_t>(row)]);
+    });
+    const auto drop = [&](const std::vector<int>& rows) {
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) owner.erase(owner.begin() + *it);
+        s.list->DeleteItems(rows);
+    };
+    int inserted = 0, removed = 0, resets = 0;
+    QAbstractItemModel* model = s.list->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&inserted] { ++inserted; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&removed] { ++removed; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    std::vector<CListItemModel::Row> rows(10);
+    for (CListItemModel::Row& row : rows) row.due = true;
+    EXPECT_EQ(s.list->InsertItems(0, std::move(rows)), 0);
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(s.list->GetItemText(3, 0), QStringLiteral("V103"));
+    EXPECT_EQ(s.list->GetItemId(3), 103);
+    EXPECT_EQ(filled, std::vector<int>{3});
+    // A row due again is asked for once more; a row written by hand keeps what was written.
+    s.list->Model()->RowDue(3);
+    s.list->SetItemText(4, 1, QStringLiteral("80"));
+    EXPECT_EQ(s.list->GetItemText(3, 0), QStringLiteral("V103"));
+    EXPECT_EQ(s.list->GetItemText(4, 1), QStringLiteral("80"));
+    EXPECT_EQ(filled, (std::vector<int>{3, 4, 3}));
+
+    for (int row : {2, 6, 9}) s.list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    s.list->SetItemState(6, LVIS_FOCUSED, LVIS_FOCUSED);
+    drop({7, 8});
+    EXPECT_EQ(removed, 1);
+    drop({0, 3, 5});
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(s.Ids(), (std::vector<int>{101, 102, 104, 106, 109}));
+    std::vector<int> selected;
+    for (int row = s.list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = s.list->GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(row);
+    EXPECT_EQ(selected, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(s.list->GetNextItem(-1, LVNI_FOCUSED), 3);
+}

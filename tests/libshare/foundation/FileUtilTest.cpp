@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -90,15 +92,18 @@ TEST(FileUtilTest, PruneDeletesOldestOnlyWhenAtOrOverTheLimit) {
     }
 }
 
-TEST(FileUtilTest, AppDirEndsWithSlashAndTempSubDir) {
-    // The user's temporary folder is made when missing: in a folder of the test's.
+TEST(FileUtilTest, AppDirEndsWithSlashAndCacheSubDir) {
+    // The user's cache folder is made when missing: in a folder of the test's, also when the session has a
+    // runtime folder (memory, not meant for large files).
     TempDir home;
-    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string run = home.Folder() + "run";
+    ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", run);
     testsupport::ScopedEnv cache("XDG_CACHE_HOME", home.Folder() + "cache");
     EXPECT_TRUE(GetAppDir().endsWith('/'));
-    EXPECT_EQ(GetTempSubDir("sub"), QString::fromStdString(home.Folder()) + "cache/orvane/sub/");
-    EXPECT_TRUE(QFileInfo(GetTempSubDir("sub")).isDir());
-    EXPECT_EQ(GetTempSubDir(""), QString::fromStdString(home.Folder()) + "cache/orvane/");
+    EXPECT_EQ(GetCacheSubDir("sub"), QString::fromStdString(home.Folder()) + "cache/orvane/sub/");
+    EXPECT_TRUE(QFileInfo(GetCacheSubDir("sub")).isDir());
+    EXPECT_EQ(GetCacheSubDir(""), QString::fromStdString(home.Folder()) + "cache/orvane/");
     EXPECT_FALSE(GetModuleBaseName().isEmpty());
     EXPECT_FALSE(GetModuleBaseName().contains('/'));
 }

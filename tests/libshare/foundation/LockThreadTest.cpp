@@ -6,6 +6,7 @@
 
 #include "foundation/AutoLock.h"
 #include "foundation/ThreadBase.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool OtherThreadCanLock(CMutexLock& lock) {
         taken = true;
         lock.Unlock();
     });
-    for (int i = 0; i < 2000 && !taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] { return taken.load(); });
     const bool result = taken;
     if (!result) lock.Unlock();  // let the other thread finish
     other.join();
@@ -46,7 +47,7 @@ TEST(AutoLockTest, NullLockGuardsNothing) {
     const auto insideNullGuard = [&inside] {
         CAutoLock guard(nullptr);
         ++inside;
-        for (int i = 0; i < 2000 && inside < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        testsupport::WaitUntil([&] { return inside >= 2; });
         const bool both = inside == 2;
         guard.Release();
         guard.Release();  // releasing again, and the destructor after it, touch nothing
@@ -111,7 +112,7 @@ TEST(ThreadBaseTest, StartRefusedAfterThreadEndedByItselfUntilStop) {
         return 7;
     };
     ASSERT_EQ(t.Start(body, &calls), 1u);
-    for (int i = 0; i < 2000 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] { return calls != 0; });
     EXPECT_EQ(t.Start(body, &calls), 0u);
     EXPECT_EQ(t.Stop(INFINITE), 1u);
     EXPECT_EQ(calls, 1);
@@ -154,7 +155,7 @@ TEST(ThreadBaseTest, WorkerStoppingItselfDoesNotDeadlock) {
                   },
                   &self),
               1u);
-    for (int i = 0; i < 2000 && self.nResult == 99; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] { return self.nResult != 99; });
     EXPECT_EQ(self.nResult, 1u);  // a thread was held: it has been told to stop and ends when its routine returns
     EXPECT_TRUE(self.thread.IsStopSignalled());
     EXPECT_EQ(self.thread.Stop(INFINITE), 1u);  // the owner joins it

@@ -20,6 +20,7 @@
 #include "VideoFixture.h"
 #include "framix/framix.h"
 #include "netcommon/FrameTypes.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -290,8 +291,7 @@ std::atomic<bool> g_closeAsked{false};
 void SlowDisplay(HDC, int, int, int, int, int, int, void*) {
     const int begun = ++g_slowBegun;
     if (begun >= 2) {
-        for (int i = 0; i < 20000 && !g_closeAsked.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testsupport::WaitUntil([] { return g_closeAsked.load(); }, std::chrono::seconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(begun == 2 ? 10 : 1000));
     }
     ++g_slowCalls;
@@ -303,7 +303,7 @@ TEST_F(FramixPlay, NoCallbackRunsAfterCloseReturns) {
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, nullptr, &SlowDisplay), 0);
     Feed(play);
-    for (int i = 0; i < 20000 && g_slowBegun < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testsupport::WaitUntil([] { return g_slowBegun >= 2; }, std::chrono::seconds(20));
     g_closeAsked = true;
     ASSERT_GE(g_slowBegun, 2);
     ASSERT_EQ(FRAMIX_ClosePlayHandle(play), 0);  // waits for the callback in progress
@@ -359,11 +359,11 @@ TEST_F(FramixPlay, LiveLatencyWindowSkipsPicturesBehindTheMaximum) {
     // Pictures more than the minimum behind the newest are decoded but not shown.
     const int expectedShown = 1000 / 100 + 1;
     ASSERT_TRUE(m_surface.WaitPresented(window, expectedShown));
-    int frames = -1;
-    for (int i = 0; i < 2000 && frames != 0; ++i) {
+    testsupport::WaitUntil([&] {
+        int frames = -1;
         FRAMIX_GetVideoFrameNum(play, &frames);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return frames == 0;
+    });
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
     EXPECT_EQ(m_surface.Presented(window), expectedShown);
 }
@@ -482,11 +482,11 @@ TEST_F(FramixPlay, StepKeyFramesOnlySearchAndCallbacks) {
     // reaches its callback.
     ASSERT_EQ(FRAMIX_SetPlayIFrame(play, 1), 0);
     ASSERT_EQ(FRAMIX_Pause(play, 0), 0);
-    int frames = -1;
-    for (int i = 0; i < 4000 && (frames != 0 || record.userData == 0); ++i) {
+    testsupport::WaitUntil([&] {
+        int frames = -1;
         FRAMIX_GetVideoFrameNum(play, &frames);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return frames == 0 && record.userData != 0;
+    });
     EXPECT_EQ(record.userData, 1);
     EXPECT_EQ(record.userDataLength, static_cast<int>(sizeof data));
     EXPECT_EQ(FRAMIX_ClosePlayHandle(play), 0);
@@ -555,8 +555,7 @@ TEST_F(FramixPlay, HiddenWindowGetsNoPictures) {
         DisplayRecord shown;
         ASSERT_EQ(FRAMIX_SetDisplayCallBack(play, &shown, &OnDisplay), 0);
         Feed(play);
-        for (int i = 0; i < 4000 && record.decoded < kQuadrantFrames; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testsupport::WaitUntil([&] { return record.decoded >= kQuadrantFrames; });
         ASSERT_EQ(record.decoded, kQuadrantFrames);
         EXPECT_EQ(m_surface.Presented(window), 0);
         {
@@ -620,7 +619,7 @@ TEST_F(FramixPlay, RecordFileWrittenReadAndPlayedBack) {
     ASSERT_EQ(FRAMIX_SetPlayRate(play, 2), 0);
     ASSERT_EQ(FRAMIX_Play(play), 0);
     ASSERT_TRUE(m_surface.WaitPresented(window, kQuadrantFrames));
-    for (int i = 0; i < 2000 && end.ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] { return end.ended != 0; });
     EXPECT_EQ(end.ended, 1);
     int seconds = -1;
     EXPECT_EQ(FRAMIX_GetPlayTime(play, &seconds), 0);
@@ -642,7 +641,7 @@ TEST_F(FramixPlay, AudioCaptureEncodeAndPlayWithTheSilentDevice) {
     CaptureRecord record;
     DecoderHandle* capture = nullptr;
     ASSERT_EQ(FRAMIX_OpenAudioCapture(nullptr, &capture, &record, &OnCapture), 0);
-    for (int i = 0; i < 2000 && record.blocks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] { return record.blocks >= 3; });
     ASSERT_EQ(FRAMIX_CloseAudioCapture(capture), 0);
     const int blocks = record.blocks;
     EXPECT_GE(blocks, 3);

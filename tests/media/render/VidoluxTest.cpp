@@ -15,6 +15,7 @@
 #include "TestSurface.h"
 #include "WavePlayer.h"
 #include "vidolux/vidolux.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ public:
     }
     // Waits (at most 8 s) until n buffers were refilled; returns how many were.
     size_t Wait(size_t n) {
-        for (int i = 0; i < 4000 && Count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        testsupport::WaitUntil([&] { return Count() >= n; });
         return Count();
     }
     size_t Count() {

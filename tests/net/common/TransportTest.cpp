@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,28 @@ TEST(LogWriterTest, FileNameSettingsAndLineLayout) {
     EXPECT_EQ(text.substr(10, 3), "   ");
     EXPECT_EQ(text.substr(21, 3), "   ");
     EXPECT_EQ(text.substr(24), "CIDirLogin::LoginProcess GPS_LOGIN_DISCNT\r\n");
+    CLogWriter::ReleaseInstance();
+    CLogWriter::SetBaseFolder("");
+}
+
+// A program the client starts (a folder or a document opened) inherits no open log file: it would hold the
+// file's lock, which keeps it out of the folder's pruning, for as long as it runs.
+TEST(LogWriterTest, AStartedProgramInheritsNoLogFile) {
+    testsupport::TempDir dir;
+    CLogWriter::SetBaseFolder(dir.Folder());
+    CLogWriter::ReleaseInstance();
+    CLogWriter* log = CLogWriter::GetInstance();
+    log->Print(2, "open");
+    const std::string file = log->CurrentFile();
+    ASSERT_FALSE(file.empty());
+    std::string inherited;
+    if (FILE* child = popen("ls -l /proc/self/fd/", "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, child) != nullptr) inherited += line;
+        pclose(child);
+    }
+    EXPECT_NE(inherited.find(" -> "), std::string::npos) << "the listing did not run: " << inherited;
+    EXPECT_EQ(inherited.find(file), std::string::npos) << inherited;
     CLogWriter::ReleaseInstance();
     CLogWriter::SetBaseFolder("");
 }

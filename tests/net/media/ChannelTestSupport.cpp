@@ -1,23 +1,17 @@
 #include "ChannelTestSupport.h"
 
-#include <thread>
-
 #include "MediaConn.h"
 #include "MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "netcommon/StreamFrame.h"
 #include "platform/Time.h"
 #include "streamora/streamora.h"
+#include "WaitUntil.h"
 
 namespace streamtest {
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, limit);
 }
 
 void CMessageLog::OnMessage(int nCode, void* pUser) {

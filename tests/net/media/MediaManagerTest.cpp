@@ -1,7 +1,6 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "NetConn.h"
 #include "platform/Time.h"
 #include "streamora/streamora.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -18,12 +18,7 @@ using namespace streamora;
 using namespace std::chrono_literals;
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, limit);
 }
 
 // A connection object whose endpoint the test opens and closes, and whose deletion it sees.

@@ -1,20 +1,15 @@
 #include "RecordTestSupport.h"
 
 #include <cstring>
-#include <thread>
 
 #include "MediaManager.h"
 #include "netcommon/NetTiming.h"
+#include "WaitUntil.h"
 
 namespace recordtest {
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, limit);
 }
 
 SearchFileRecord FoundRecord(const char* pszName, int nEndSeconds) {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -18,6 +17,7 @@
 #include "netcommon/FrameTypes.h"
 #include "platform/CodePage.h"
 #include "platform/Time.h"
+#include "WaitUntil.h"
 
 using testsupport::TempDir;
 
@@ -132,7 +132,7 @@ protected:
         EXPECT_EQ(ARCHIVRA_SetSearchMsgCB(search, &result, &OnSearchMessage), 0);
         EXPECT_EQ(ARCHIVRA_SetSearchDataCB(search, &result, &OnSearchData), 0);
         EXPECT_EQ(ARCHIVRA_StartSearch(search, idno, channel, recType, day.wYear, day.wMonth, day.wDay, begin, end), 0);
-        for (int i = 0; i < 5000 && !result.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testsupport::WaitUntil([&] { return result.done.load(); });
         EXPECT_TRUE(result.done);
         EXPECT_EQ(ARCHIVRA_StopSearch(search), 0);
         EXPECT_EQ(ARCHIVRA_CloseSearchHandle(search), 0);
@@ -278,8 +278,7 @@ TEST_F(Archivra, ASearchStoppedFromItsOwnCallbackSendsNothingMore) {
     EXPECT_EQ(ARCHIVRA_SetSearchMsgCB(run.search, &run, &SelfStop::OnMessage), 0);
     EXPECT_EQ(ARCHIVRA_SetSearchDataCB(run.search, &run, &SelfStop::OnData), 0);
     ASSERT_EQ(ARCHIVRA_StartSearch(run.search, u"D1", -1, -1, day.wYear, day.wMonth, day.wDay, 0, 86399), 0);
-    for (int i = 0; i < 5000 && run.stopped.load() == -1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testsupport::WaitUntil([&] { return run.stopped.load() != -1; });
     EXPECT_EQ(run.stopped.load(), 0);
     EXPECT_EQ(ARCHIVRA_StopSearch(run.search), 0);  // waits for its thread
     EXPECT_EQ(run.records.load(), 1);

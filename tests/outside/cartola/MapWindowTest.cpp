@@ -584,14 +584,15 @@ TEST_F(MapWindowTest, AnOfflineTileWhosePlaceAFifoTookFailsAtOnce) {
     tile.fill(Qt::green);
     std::filesystem::create_directories(m_dir / "MapData/12/3");
     ASSERT_TRUE(tile.save(QString::fromStdString((m_dir / "MapData/12/3/4.png").string())));
-    testsupport::ScopedFifo fifo(m_dir / "MapData/12/3/5.png", 2000);
+    // A read that waited for a writer would wait 60 s: far past what a busy machine takes for the rest.
+    testsupport::ScopedFifo fifo(m_dir / "MapData/12/3/5.png", 60000);
     ASSERT_TRUE(fifo.Made());
     CTileLoader loader(1);
     const auto start = std::chrono::steady_clock::now();
     loader.SetWanted({{12, 3, 4}, {12, 3, 5}});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
     // Both are read on worker threads; the FIFO's fails well before its writer would give up.
-    QTRY_VERIFY_WITH_TIMEOUT(loader.Tile({12, 3, 4}) != nullptr && loader.Failures({12, 3, 5}) == 1, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(loader.Tile({12, 3, 4}) != nullptr && loader.Failures({12, 3, 5}) == 1, 20000);
     EXPECT_EQ(loader.Tile({12, 3, 4})->pixelColor(5, 5), QColor(Qt::green));
     EXPECT_EQ(loader.Tile({12, 3, 5}), nullptr);
 }

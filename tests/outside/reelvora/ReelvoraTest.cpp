@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <mutex>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "AudioCodec.h"
@@ -28,6 +27,7 @@
 #include "netcommon/FrameTypes.h"
 #include "Timing.h"
 #include "reelvora/reelvora.h"
+#include "WaitUntil.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -466,10 +466,10 @@ TEST(ReelvoraRobustness, GarbageNeverCrashes) {
         if (round % 7 == 0) play.InputStreamData(bytes.data(), static_cast<int>(bytes.size()));
     }
     int waiting = -1;
-    for (int i = 0; i < 4000 && waiting != 0; ++i) {
+    testsupport::WaitUntil([&] {
         play.GetVideoFrameNum(&waiting);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return waiting == 0;
+    });
     EXPECT_EQ(waiting, 0);
 }
 
@@ -483,8 +483,7 @@ TEST(ReelvoraAudioDevice, SilentDevicesWhenNoneExists) {
         output.SetVolume(150);
         EXPECT_EQ(output.Volume(), 100);
         output.Write(pcm.data(), pcm.size());
-        for (int i = 0; i < 2000 && output.SamplesPlayed() < pcm.size(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        testsupport::WaitUntil([&] { return output.SamplesPlayed() >= pcm.size(); });
         EXPECT_EQ(output.SamplesPlayed(), pcm.size());
     }
     std::mutex lock;

@@ -16,18 +16,14 @@
 #include <gtest/gtest.h>
 
 #include "sockvat/sockvat.h"
+#include "WaitUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, limit);
 }
 
 sockaddr_in Loopback(unsigned short port) {

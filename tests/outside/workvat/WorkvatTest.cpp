@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "workvat/workvat.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -13,12 +14,7 @@ using namespace std::chrono_literals;
 
 // Waits for a condition with a generous upper bound.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, limit);
 }
 
 // Counts its runs and how many of them overlap; an optional action runs inside Run.

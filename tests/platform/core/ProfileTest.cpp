@@ -18,6 +18,7 @@
 #include "TempDir.h"
 #include "platform/Diagnostics.h"
 #include "platform/Profile.h"
+#include "WaitUntil.h"
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -400,7 +401,7 @@ TEST(Profile, OnlyRegularFilesAreReadAndOthersAreReportedOnce) {
         value = Read(fifo, "A", "k", "default");
         done = true;
     });
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::WaitUntil([&] { return done.load(); }, std::chrono::seconds(5));
     if (!done) {
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         reader.join();

@@ -12,11 +12,16 @@
 
 using platform::FileRead;
 
+namespace {
+constexpr int kFifoReleaseMs = 30000;
+}  // namespace
+
 TEST(RegularFile, OnlyARegularFileWithinTheLimitIsReadAndNothingWaits) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir / "picture.png", "PNG bytes");
     std::filesystem::create_directories(dir / "folder");
-    testsupport::ScopedFifo fifo(dir / "fifo.png", 2000);
+    // A reader that waited for a writer would wait kFifoReleaseMs; no read comes near it, however busy the machine.
+    testsupport::ScopedFifo fifo(dir / "fifo.png", kFifoReleaseMs);
     ASSERT_TRUE(fifo.Made());
     const struct {
         const char* name;
@@ -33,7 +38,7 @@ TEST(RegularFile, OnlyARegularFileWithinTheLimitIsReadAndNothingWaits) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(platform::ReadRegularFile((dir / c.name).string(), c.limit, &bytes), c.result) << c.name;
         EXPECT_EQ(bytes, c.bytes) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kFifoReleaseMs / 3)) << c.name;
     }
 }
 

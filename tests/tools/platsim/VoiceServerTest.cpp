@@ -10,6 +10,7 @@
 #include "netcommon/StreamFrame.h"
 #include "netcommon/Wire.h"
 #include "platform/Time.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -109,10 +110,7 @@ TEST(VoiceServerTest, TalkbackHearsItselfListeningHearsTheToneBroadcastListsItsD
     netcommon::SendAll(broadcast, listed.data(), listed.size(), 5000);
 
     CVoiceServer::Counts counts;
-    for (int i = 0; i < 100 && counts.broadcastDevices != 2; ++i) {
-        Sleep(50);
-        counts = server.GetCounts();
-    }
+    testsupport::WaitUntil([&] { return (counts = server.GetCounts()).broadcastDevices == 2; });
     EXPECT_EQ(counts.talkbacks, 1);
     EXPECT_EQ(counts.audios, 1);
     EXPECT_EQ(counts.broadcasts, 1);

@@ -48,6 +48,7 @@ void CCommandResponder::Stop() {
         std::lock_guard<std::mutex> lock(m_lock);
         m_stop = true;
         m_pending.clear();
+        m_held.clear();
         thread = std::move(m_thread);
     }
     m_wake.notify_all();
@@ -85,6 +86,16 @@ void CCommandResponder::SetAnswerChooser(uint8_t mainType, uint16_t subType, Ans
 void CCommandResponder::Queue(uint8_t mainType, uint16_t subType, Answer answer) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_queues[{mainType, subType}].push_back(std::move(answer));
+}
+
+size_t CCommandResponder::SendHeld() {
+    std::vector<Pending> held;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        held.swap(m_held);
+    }
+    for (const Pending& answer : held) answer.listener->SendTo(answer.datagram, answer.to);
+    return held.size();
 }
 
 int CCommandResponder::Count(uint8_t mainType, uint16_t subType) const {
@@ -206,6 +217,10 @@ bool CCommandResponder::OnDatagram(CUdpListener& listener, std::span<const uint8
                        static_cast<uint32_t>(reply.size()), header->m_session.c_str(), header->m_sequence);
     reply[4] = answer.result;
     std::copy(body.begin(), body.end(), reply.begin() + kCtrlHeaderSize);
+    if (answer.held) {
+        m_held.push_back({0, &listener, from, std::move(reply)});
+        return true;
+    }
     if (answer.delayMs == 0) {
         lock.unlock();
         listener.SendTo(reply, from);

@@ -26,7 +26,8 @@ namespace platsim {
 //
 // Each request type has a default answer (result 0 and a body of the size the client keeps, see
 // DefaultBody) and a queue of scripted answers used one per request before the default: a result code, a
-// body, a delay (an answer later than the client's final time-out tests late answers) or a drop. The free-preset
+// body, a delay, a hold until the test sends it (an answer after the client's final time-out, however late
+// that comes on a loaded machine) or a drop. The free-preset
 // query 2/48 is left to the directory server unless an answer for it is set here.
 //
 // Register Handler() with CDirectoryServer::AddUserHandler. Delayed answers go out from a thread of the
@@ -39,6 +40,7 @@ public:
         uint8_t result = 0;
         std::optional<std::vector<uint8_t>> body;  // none: DefaultBody
         DWORD delayMs = 0;
+        bool held = false;
 
         static Answer WithResult(uint8_t result) {
             Answer a;
@@ -53,6 +55,13 @@ public:
         static Answer Delayed(DWORD delayMs, uint8_t result = 0) {
             Answer a;
             a.delayMs = delayMs;
+            a.result = result;
+            return a;
+        }
+        // Kept until SendHeld.
+        static Answer Held(uint8_t result = 0) {
+            Answer a;
+            a.held = true;
             a.result = result;
             return a;
         }
@@ -88,6 +97,8 @@ public:
     void SetAnswerChooser(uint8_t mainType, uint16_t subType, AnswerChooser chooser);
     // One answer for the next request of (main, sub).
     void Queue(uint8_t mainType, uint16_t subType, Answer answer);
+    // Sends the held answers now, on the caller's thread, in the order their requests came; how many went.
+    size_t SendHeld();
     // Requests of (main, sub) answered or dropped so far.
     int Count(uint8_t mainType, uint16_t subType) const;
 
@@ -129,6 +140,7 @@ private:
     std::map<std::pair<uint8_t, uint16_t>, ResultJudge> m_judges;
     std::map<std::pair<uint8_t, uint16_t>, AnswerChooser> m_choosers;
     std::vector<Pending> m_pending;
+    std::vector<Pending> m_held;  // due unused
     std::vector<DeviceControl> m_controls;
     int32_t m_nextObjectId = 1000;
     bool m_stop = false;

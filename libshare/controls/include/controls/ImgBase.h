@@ -61,6 +61,8 @@ void NoteMissingImage(const QString& path);
 constexpr int kTextPictureTooLarge = 92400;
 constexpr int kTextPictureBroken = 92401;
 bool TellUnshownPicture(QPainter* dc, const QRect& rect, const CImgBase& image);
+// A word for the operator centred in rect, drawn as TellUnshownPicture draws its own.
+void DrawPictureNotice(QPainter* dc, const QRect& rect, const QString& text);
 // The held picture stretched over rect (inclusive, as a widget's rect), or what TellUnshownPicture says in its place.
 void DrawPictureOrTell(QPainter* dc, const QRect& rect, CImgBase& image);
 }  // namespace controls

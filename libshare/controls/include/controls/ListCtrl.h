@@ -14,6 +14,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 #include "controls/CommCtrl.h"
 #include "controls/ListItemModel.h"
 
@@ -41,7 +43,11 @@ public:
     virtual int InsertItem(int nItem, const QString& text);
     int InsertItem(int nItem, const QString& text, int image);
     int InsertItem(UINT mask, int nItem, const QString& text, UINT state, UINT stateMask, int image, LPARAM lParam);
+    // Many rows at nItem at once (each given its empty check box as InsertItem does); the first one's index.
+    int InsertItems(int nItem, std::vector<CListItemModel::Row> rows);
     virtual BOOL DeleteItem(int nItem);
+    // The rows of the ascending indexes at once; the others keep their selection.
+    BOOL DeleteItems(const std::vector<int>& items);
     virtual BOOL DeleteAllItems();
     int GetItemCount() const { return m_model->RowCount(); }
     virtual BOOL SetItemText(int nItem, int nSubItem, const QString& text);
@@ -117,6 +123,7 @@ protected:
 
 private:
     friend class CListCellDelegate;
+    void GiveCheckBox(CListItemModel::Row& row) const;
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void SortBy(const std::function<int(int, int)>& compare);
 

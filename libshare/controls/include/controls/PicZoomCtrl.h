@@ -3,7 +3,7 @@
 // A picture on white, first fitted into the window (only ever made smaller), then zoomed with the wheel
 // (1.2 per notch) and moved by dragging with the left button; a zoomed picture never leaves a gap at an edge
 // it passes. It shows a device's or the operator's picture; one refused for its size, or a file that holds no
-// picture, leaves a word for the operator in its place. UI thread only.
+// picture, leaves a word for the operator in its place, and so does its owner's notice. UI thread only.
 
 #include <QWidget>
 
@@ -20,8 +20,11 @@ public:
     ~CPicZoomCtrl() override;
 
     // FALSE unless a picture could be read (the zoom then stays); else fits it and repaints. The pan
-    // offsets are kept.
+    // offsets are kept. A notice goes.
     BOOL LoadPicture(const QString& path);
+    // Lets go of the picture and tells the operator text in its place, until the next LoadPicture.
+    void ShowNotice(const QString& text);
+    QString Notice() const { return m_notice; }
     double Zoom() const { return m_dZoom; }
     // Where the picture is drawn now.
     QRect PictureRect();
@@ -35,6 +38,7 @@ protected:
 
 private:
     std::unique_ptr<CImgBase> m_image;
+    QString m_notice;
     double m_dZoom = 1.0;
     int m_nOffsetX = 0;
     int m_nOffsetY = 0;

@@ -26,10 +26,10 @@ QString GetModuleDir(const void* pAddressInModule);
 QString GetModuleBaseName();
 // The user's application-data folder (not created), with a trailing '/'.
 QString GetAppDataDir();
-// The user's temporary folder (platform::UserTempFolder: the user's own, closed to others, made when missing)
-// with a trailing '/', followed by name + '/' (made and checked the same way) when name is not empty; empty when
-// it cannot be had.
-QString GetTempSubDir(const QString& name);
+// The user's cache folder, where large files go that can be fetched again (platform::UserCacheFolder: on disk,
+// the user's own, closed to others, made when missing) with a trailing '/', followed by name + '/' (made and
+// checked the same way) when name is not empty; empty when it cannot be had.
+QString GetCacheSubDir(const QString& name);
 
 bool FileExists(const QString& path);
 // True when the path names a folder; a relative path is taken relative to the program folder.

@@ -45,6 +45,9 @@ public:
     DWORD Start(const QString& url, const QString& filePath);
     // Stops the worker, waiting without limit; a running transfer ends with (1, 0). Returns 1.
     DWORD Stop();
+    // After Stop: the last download failed because its file could not be written (made, written, flushed or put
+    // in place), not because of the server or the network.
+    bool NotWritten() const { return m_bNotWritten; }
 
     // Name of the temporary file of a download into filePath.
     static QString TempPathFor(const QString& filePath);
@@ -61,4 +64,5 @@ private:
     Timing m_timing;
     void* m_pUser = nullptr;
     Callback m_pfn = nullptr;
+    bool m_bNotWritten = false;  // the worker's while it runs; read after Stop
 };

@@ -27,6 +27,13 @@ std::string UserTempFolder();
 // A sub-folder of the user's temporary folder (name made a safe component), made and checked as PrivateFolder
 // does; empty when it cannot be had.
 std::string UserTempSubFolder(std::string_view name);
+// The user's cache folder of the program, where large files go that the program can fetch again (downloaded
+// pictures): "$XDG_CACHE_HOME/orvane/" (~/.cache/orvane/), on disk, never the memory-backed runtime folder. Made
+// and checked as PrivateFolder does; empty when it cannot be had.
+std::string UserCacheFolder();
+// A sub-folder of the user's cache folder (name made a safe component), made and checked the same way; empty when
+// it cannot be had.
+std::string UserCacheSubFolder(std::string_view name);
 // The folder as one of this user's own: made 0700 when missing; an existing one is taken only when it is a
 // folder (not a link to one) owned by this user that no one else could write into, and is closed to others
 // when they could still look into it. False otherwise: a folder another user made there first, a link, a

@@ -89,6 +89,7 @@ TEST_F(DlgPaneEventTest, WithoutTheMapPrivilegeTheAlarmTabComesFirstAndExportsTh
     shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) { return path; });
     controls::SetMsgTipHook([](int, const QString&) { return 1; });
     pane->OnExport();
+    ASSERT_TRUE(testsupport::WaitForExports());
     controls::SetMsgTipHook(nullptr);
     const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
     ASSERT_TRUE(sheet.bRead);

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -221,12 +223,17 @@ TEST_F(DlgParamerConfTest, SilenceTimesOutAndALateAnswerDoesNotReachTheNextReque
     request.nLength = 3;
     std::memcpy(request.szParam, "abc", 3);
     ParamBuf reply{};
-    // The first answer comes after the wait gave up; the second request gets its own.
-    m_session.Sim().Commands().Queue(2, 46, platsim::CCommandResponder::Answer::Delayed(600));
+    // The first answer is held until the second request arrives, long after the first wait gave up: it reaches the
+    // window while the second request waits for its own.
+    platsim::CCommandResponder& commands = m_session.Sim().Commands();
+    commands.Queue(2, 46, platsim::CCommandResponder::Answer::Held());
     EXPECT_EQ(CDlgParamerConf::ParamCallbackProc(0, &request, &reply, &dialog), 0);
     EXPECT_EQ(m_tips, std::vector<QString>{Texts({10525, 10534})});
     m_tips.clear();
-    m_session.Sim().Commands().Queue(2, 46, platsim::CCommandResponder::Answer::Dropped());
+    commands.SetAnswerChooser(2, 46, [&commands](std::span<const uint8_t>) {
+        commands.SendHeld();
+        return std::optional(platsim::CCommandResponder::Answer::Dropped());
+    });
     EXPECT_EQ(CDlgParamerConf::ParamCallbackProc(1, &request, &reply, &dialog), 0)
         << "the late answer of the first request must not complete the second";
     EXPECT_EQ(m_tips, std::vector<QString>{Texts({10525, 10534})});

@@ -230,6 +230,7 @@ TEST_F(FlowWindowsTest, StatisticsListRowsForOnlineAnsweringDevicesAndExportsThe
     const QString path = QString::fromStdString((dir / "flow.xlsx").string());
     shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) { return path; });
     dialog.OnExport();
+    ASSERT_TRUE(testsupport::WaitForExports());
     const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
     ASSERT_TRUE(sheet.bRead);
     ASSERT_EQ(sheet.rows.size(), 3u);

@@ -207,6 +207,7 @@ TEST_F(StateStatisticsTest, WindowOpensOnCostsAndExportsTheShownColumns) {
         shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) { return path; });
         dialog.OnExport();
     }
+    ASSERT_TRUE(testsupport::WaitForExports());
     const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
     ASSERT_TRUE(sheet.bRead);
     ASSERT_EQ(sheet.rows.size(), 3u);  // the headings and two vehicles

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "FleetTestSupport.h"
@@ -31,6 +30,7 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
+#include "WaitUntil.h"
 
 // The process's window hooks (platform/core), to hold some posts back and pass the others on.
 extern "C" std::atomic<const platform::WindowHooks*> OrvaneWindowHooks;
@@ -70,16 +70,11 @@ public:
 
     // Waits until the search's end or failure has been posted.
     bool WaitForTheEnd() const {
-        for (int i = 0; i < 2000; ++i) {
-            {
-                std::lock_guard<std::mutex> lock(s_lock);
-                if (std::any_of(s_held.begin(), s_held.end(),
-                                [](const Post& p) { return p.message == fence::WM_FENCE_SEARCH_MSG; }))
-                    return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testsupport::WaitUntil([] {
+            std::lock_guard<std::mutex> lock(s_lock);
+            return std::any_of(s_held.begin(), s_held.end(),
+                               [](const Post& p) { return p.message == fence::WM_FENCE_SEARCH_MSG; });
+        });
     }
     size_t HeldCount() const {
         std::lock_guard<std::mutex> lock(s_lock);

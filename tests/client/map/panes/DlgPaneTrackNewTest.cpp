@@ -6,19 +6,28 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSlider>
 #include <QAbstractButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "XlsxReadBack.h"
 #include "common/DlgLoading.h"
+#include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/LayoutMgr.h"
 #include "foundation/VersionsMgr.h"
@@ -107,13 +116,15 @@ protected:
         g_LayoutMgr.SetTrackEventPaneShown(true);
     }
     QWidget* Item(int id) { return platform::ui::GetDlgItem(m_pane.GetControl(), id); }
-    // Saves a track of count points, 100 m and 10 s apart (each at a time of its own), in the track folder.
-    static void SaveTrack(const QString& fileName, int count) {
+    // Saves a track of count points, 100 m and 10 s apart (each at a time of its own), in the track folder;
+    // its points name idno.
+    static void SaveTrack(const QString& fileName, int count, std::string_view idno = {}) {
         std::vector<_VehicleTrack_S> points(static_cast<size_t>(count));
         VehicleTrackList track;
         const QDateTime start(QDate(2024, 5, 6), QTime(8, 0));
         for (int i = 0; i < count; ++i) {
             _VehicleTrack_S& p = points[static_cast<size_t>(i)];
+            p.SetIdno(idno);
             p.gps.status1 = 1;
             p.gps.longitude = 114000000;
             p.gps.latitude = 22500000 + i * 900;
@@ -131,15 +142,20 @@ protected:
     static void RunPosted() {
         for (int i = 0; i < 4; ++i) QApplication::processEvents();
     }
+    // Hands the control the messages posted to it (its worker's) until done holds or 20 s passed.
+    static void TakeControlPostsUntil(CDlgPaneTrackBackControl* control, const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
+            QThread::msleep(1);
+        }
+    }
     // The control reads the track file on a worker: waits until it has taken the points and posted them to the
     // pane, a batch at a time (which then reach the pane, unless onlyTaken leaves those posts queued).
     void LoadFile(const QString& name, bool onlyTaken = false) {
         CDlgPaneTrackBackControl* control = m_pane.GetControl();
         ASSERT_TRUE(control->LoadTrackFile(name));
-        for (int i = 0; i < 10000 && control->IsLoadingFile(); ++i) {
-            QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
-            QThread::msleep(1);
-        }
+        TakeControlPostsUntil(control, [control] { return !control->IsLoadingFile(); });
         ASSERT_FALSE(control->IsLoadingFile());
         if (!onlyTaken) RunPosted();
     }
@@ -325,11 +341,13 @@ TEST_F(DlgPaneTrackNewTest, ALongTrackFileReachesThePaneInBatches) {
     PostRecorder posted(platform::ui::HwndOf(&m_pane));
     QSignalSpy inserted(info->ListModel(), &QAbstractItemModel::rowsInserted);
     ASSERT_TRUE(control->LoadTrackFile("long.gps"));
-    // Turn by turn: no turn hands the pane more than one batch.
+    // Turn by turn: no turn hands the pane more than one batch. Until the pane holds every point, by the clock: a
+    // fast build takes many more turns while the worker reads than a slow one.
     size_t held = 0;
     size_t mostInATurn = 0;
-    int turns = 0;
-    for (; turns < 100000 && (control->IsLoadingFile() || held < static_cast<size_t>(kPoints)); ++turns) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((control->IsLoadingFile() || held < static_cast<size_t>(kPoints)) &&
+           std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         const size_t now = info->SpeedChart()->PointsHeld();
         mostInATurn = std::max(mostInATurn, now - held);
@@ -379,10 +397,7 @@ TEST_F(DlgPaneTrackNewTest, ATrackDeletedWhileItGoesToThePaneStopsIt) {
     PostRecorder posted(platform::ui::HwndOf(&m_pane));
     ASSERT_TRUE(control->LoadTrackFile("long.gps"));
     // Until the read is taken, which posts the first batch: the control's own messages only.
-    for (int i = 0; i < 10000 && control->GetPointCount() == 0; ++i) {
-        QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(control));
-        QThread::msleep(1);
-    }
+    TakeControlPostsUntil(control, [control] { return control->GetPointCount() != 0; });
     QCoreApplication::processEvents();  // the second batch
     ASSERT_TRUE(control->IsLoadingFile());
     const size_t batches = PostRecorder::Of(WM_TRACK_POINT).size();
@@ -396,6 +411,57 @@ TEST_F(DlgPaneTrackNewTest, ATrackDeletedWhileItGoesToThePaneStopsIt) {
     EXPECT_EQ(PostRecorder::IndexOf(WM_TRACK_PLAYSTART), -1);
     EXPECT_EQ(m_pane.GetInfoPane()->SpeedChart()->PointsHeld(), 0u);
     EXPECT_EQ(control->GetPointCount(), 0);
+    g_FileGPS.SetFolder(saved);
+}
+
+// The operator's road: a loaded track, its replay paused, the replay control's Export (1230), the file chosen. Export
+// returns while the list is read, with the busy indicator over it; the tip then tells of a workbook with a row per
+// point.
+TEST_F(DlgPaneTrackNewTest, ExportWritesTheTrackWhileTheProgramGoesOn) {
+    constexpr int kPoints = 3000;
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    g_VehicleBaseMgr.Clear();
+    g_VehicleBaseMgr.Merge(
+        {{"T1", shelltest::MakeVehicle(1, "T1", 0, {shelltest::MakeDevice({.id = 1, .idno = "T1"})}, "Truck 01")}}, {});
+    SaveTrack("export.gps", kPoints, "T1");
+    LoadFile("export.gps");
+    CDlgPaneTrackInfo* info = m_pane.GetInfoPane();
+    ASSERT_EQ(info->ListModel()->rowCount(), kPoints);
+    shelltest::ClickDlgButton(m_pane.GetControl(), CDlgPaneTrackBackControl::kIdPlay);  // the replay paused
+    ASSERT_TRUE(Item(CDlgPaneTrackBackControl::kIdExport)->isEnabled());
+
+    const QString path = dir.path() + QStringLiteral("/track.xlsx");
+    bool bLooked = false;
+    bool bUnderWay = false;
+    size_t tipsUnderWay = 0;
+    shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) {
+        // Looked at in the next turn of the event loop, once the export has started.
+        QTimer::singleShot(0, [&] {
+            const auto* indicator = info->List()->findChild<CDlgLoading*>();
+            bUnderWay = indicator != nullptr && indicator->isVisibleTo(info->List());
+            tipsUnderWay = m_tips.size();
+            bLooked = true;
+        });
+        return path;
+    });
+    m_tips.clear();
+    shelltest::ClickDlgButton(m_pane.GetControl(), CDlgPaneTrackBackControl::kIdExport);
+    const QDeadlineTimer deadline(60000);
+    while ((m_tips.empty() || !bLooked) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    EXPECT_TRUE(bUnderWay);
+    EXPECT_EQ(tipsUnderWay, 0u);
+    ASSERT_EQ(m_tips.size(), 1u);
+    EXPECT_EQ(m_tips[0], English(35053) + QDir::toNativeSeparators(path) + u'!');
+    const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+    ASSERT_TRUE(sheet.bRead);
+    ASSERT_EQ(sheet.rows.size(), static_cast<size_t>(kPoints + 1));
+    EXPECT_EQ(sheet.rows[1].value(0), QStringLiteral("1"));
+    EXPECT_EQ(sheet.rows[kPoints].value(0), QString::number(kPoints));
+    g_VehicleBaseMgr.Clear();
     g_FileGPS.SetFolder(saved);
 }
 

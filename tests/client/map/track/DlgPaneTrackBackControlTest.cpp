@@ -1,6 +1,6 @@
 // The track replay control's search and intake against platsim's stored tracks: the automatic start of the
 // replay while points arrive, short tracks, the saved file, a repeated search, failures, an operator's stop,
-// a point that cannot be posted, and a loaded file in place of a search.
+// a point that cannot be posted, a loaded file in place of a search, and a line made of a long track.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "controls/ControlsEnv.h"
 #include "devtree/pickers/DlgDevCombobox.h"
 #include "controls/XListCtrl.h"
+#include "map/objects/DlgMarkerPoint.h"
 #include "map/track/DlgGPSRecord.h"
 #include "map/track/DlgPaneTrackBackControl.h"
 #include "map/track/FileGPS.h"
@@ -378,6 +379,59 @@ TEST_F(TrackControlTest, PlayExportAndLineWaitForTheLastBatchOfALongFile) {
     EXPECT_EQ(CountPosted(WM_TRACK_PLAYSTART), 1);
     EXPECT_EQ(CountPosted(WM_TRACK_EXPORT), 0);
     EXPECT_TRUE(button(CDlgPaneTrackBackControl::kIdPlay)->isEnabled());  // the replay's pause
+}
+
+// Line on a track longer than a line holds: the editor gets the points' coordinate texts in track order, those
+// without a position left out, as far as it keeps them; the texts are joined no further than that.
+TEST_F(TrackControlTest, LineGivesTheEditorTheTrackAsFarAsALineKeepsIt) {
+    constexpr int kPoints = 15000;  // about 128,000 characters of latitudes
+    std::vector<_VehicleTrack_S> points(kPoints);
+    VehicleTrackList track;
+    QStringList longitudes;
+    QStringList latitudes;
+    for (int i = 0; i < kPoints; ++i) {
+        _VehicleTrack_S& p = points[static_cast<size_t>(i)];
+        p.SetIdno("D10001");
+        p.gps.time = static_cast<uint32_t>(i);
+        // Every seventh point has no position.
+        if (i % 7 != 3) {
+            p.gps.status1 = 1;
+            p.gps.longitude = 114000000 + i * 37;
+            p.gps.latitude = 22500000 + i * 11;
+            longitudes << model::GetLongitudeText(p.gps);
+            latitudes << model::GetLatitudeText(p.gps);
+        }
+        track.push_back(&p);
+    }
+    ASSERT_TRUE(g_FileGPS.SaveTrack(kVehicleId, "Truck 01", "line.gps", track));
+    LoadFile("line.gps");
+    ASSERT_EQ(m_control->GetPointCount(), kPoints);
+    // The file's replay started by itself: the operator pauses it first.
+    shelltest::ClickDlgButton(m_control, CDlgPaneTrackBackControl::kIdPlay);
+    ASSERT_TRUE(platform::ui::GetDlgItem(m_control, CDlgPaneTrackBackControl::kIdLine)->isEnabled());
+    mapobjects::MapLineFields line;
+    int mode = 0;
+    shelltest::ModalCloser closer([&](QWidget* modal) {
+        if (auto* editor = qobject_cast<CDlgMarkerPoint*>(modal)) {
+            line = editor->Line();
+            mode = editor->GetMode();
+        }
+    });
+    shelltest::ClickDlgButton(m_control, CDlgPaneTrackBackControl::kIdLine);
+    ASSERT_TRUE(closer.WaitFor(1));
+    EXPECT_EQ(mode, CDlgMarkerPoint::kModeLine);
+    EXPECT_EQ(line.header.colour, QStringLiteral("FF0000"));
+    EXPECT_EQ(line.longitudes, longitudes.join(u',').left(CDlgMarkerPoint::kMaxLineChars));
+    EXPECT_EQ(line.latitudes, latitudes.join(u',').left(CDlgMarkerPoint::kMaxLineChars));
+
+    QString joinedLongitudes;
+    QString joinedLatitudes;
+    CDlgPaneTrackBackControl::JoinPointTexts(track, joinedLongitudes, joinedLatitudes);
+    // The shorter texts, the latitudes, end with the entry that reaches the bound.
+    EXPECT_GE(joinedLatitudes.size(), CDlgMarkerPoint::kMaxLineChars);
+    EXPECT_LT(joinedLatitudes.size(), CDlgMarkerPoint::kMaxLineChars + 16);
+    EXPECT_EQ(joinedLongitudes.count(u','), joinedLatitudes.count(u','));
+    EXPECT_LT(joinedLatitudes.size(), latitudes.join(u',').size());
 }
 
 // A loaded file is replayed as its own vehicle's track, whichever vehicle was picked, and it is no search

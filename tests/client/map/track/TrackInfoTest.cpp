@@ -1,7 +1,7 @@
 // The track point list and the information pane: the cells a row shows for its point (state column by device
 // type, distance mode, fix and fuel sensor), addresses filled in from the geocoder (an injected one, and the
 // real one against platsim's reverse geocoding), the pane's track messages, the click that selects a point,
-// the vehicle change, and the export read back from the written workbook.
+// the vehicle change, and the export read back from the written workbook (which asks the geocoder nothing).
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "map/track/TrackMessages.h"
 #include "map/track/WndTrackSpeed.h"
 #include "map/track/WndTrackYouliang.h"
+#include "services/ExcelExport.h"
 #include "model/GPSAddreeParseManager.h"
 #include "model/MapLibraryCartola.h"
 #include "model/SvrVersion.h"
@@ -214,6 +215,41 @@ TEST_F(TrackInfoTest, AddressesFillInOnceAndStaleAnswersAreDropped) {
     EXPECT_EQ(model->CellText(0, Col::kAddress), QStringLiteral("114.000000, 22.500000"));
 }
 
+// An export reads every point's cells: the addresses found so far, the coordinates for the rest, and it asks the
+// geocoder for none of them, however long it lets the geocoder's answers come back.
+TEST_F(TrackInfoTest, TheExportAsksTheGeocoderNothing) {
+    for (int i = 0; i < 300; ++i) AddPoint("V1", true, 600, 12345, 50000, 507, 215);
+    std::vector<int32_t> asked;
+    CTrackPointListModel* model = nullptr;
+    CTrackPointListModel owned(Source(), [&](int32_t tag, int32_t, int32_t) {
+        asked.push_back(tag);
+        CTrackAddressCache::Answer(&model->Addresses(), tag, true, QStringLiteral("7 Mill Road"));
+        return true;
+    });
+    model = &owned;
+    model->SetRowCount(static_cast<int>(m_points.size()));
+    model->CellText(0, Col::kAddress);  // shown
+    QTRY_COMPARE(model->CellText(0, Col::kAddress), QStringLiteral("7 Mill Road"));
+    ASSERT_EQ(asked.size(), 1u);
+
+    QTableView list;
+    list.setModel(model);
+    testsupport::TempDir dir;
+    const QString path = QString::fromStdString((dir / "track.xlsx").string());
+    shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) { return path; });
+    controls::SetMsgTipHook([](int, const QString&) { return 1; });
+    CExcelExport().ExportListCtrlToExcel(&list, QStringLiteral("Report"));
+    ASSERT_TRUE(testsupport::WaitForExports());
+    controls::SetMsgTipHook(nullptr);
+
+    EXPECT_EQ(asked.size(), 1u);
+    const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+    ASSERT_TRUE(sheet.bRead);
+    ASSERT_EQ(sheet.rows.size(), m_points.size() + 1);
+    EXPECT_EQ(sheet.rows[1].value(Col::kAddress), QStringLiteral("7 Mill Road"));
+    EXPECT_EQ(sheet.rows.back().value(Col::kAddress), QStringLiteral("114.000000, 22.500000"));
+}
+
 TEST_F(TrackInfoTest, TheProgramsGeocoderFillsAddressesFromPlatsim) {
     platsim::CRecorder recorder;
     platsim::CHttpResponder http(&recorder);
@@ -355,6 +391,7 @@ TEST_F(TrackInfoPaneTest, ExportProposesTheTrackNameAndWritesWhatTheCellsShow) {
         return 1;
     });
     Send(WM_TRACK_EXPORT, 0);
+    ASSERT_TRUE(testsupport::WaitForExports());
     controls::SetMsgTipHook(nullptr);
 
     ASSERT_EQ(asked.size(), 1u);

@@ -30,6 +30,15 @@ struct GrowingTrack {
     }
 };
 
+TEST(VehicleTrackTest, AnEmptyIdnoEmptiesTheField) {
+    _VehicleTrack_S p = MakePoint(22.5, 113.9, 0, 4000);
+    p.SetIdno("V1");
+    p.SetIdno(std::string_view{});
+    std::array<uint8_t, 128> bytes{};
+    p.Write(bytes);
+    EXPECT_EQ(model::ReadText(bytes, 0, 32), "");
+}
+
 TEST(VehicleTrackTest, PointKeepsItsFieldsAtTheirOffsets) {
     _VehicleTrack_S p = MakePoint(22.5, 113.9, 0, 4000);
     p.SetIdno("0123456789012345678901234567890123456789");  // cut to 31 and a NUL

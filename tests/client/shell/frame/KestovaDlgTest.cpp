@@ -50,6 +50,7 @@
 #include "tips/DlgCountdownTip.h"
 #include "tips/PopupTip.h"
 #include "video/grid/DlgPaneView.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -538,7 +539,10 @@ TEST_F(KestovaDlgTest, AnAlarmOfATerminalTheFleetLacksOpensItsPageInTheJt808Host
     });
     poll.start(10);
     dlg->OnVehicleAlarm(ALARM_KIND_EVENT, std::make_unique<AlarmCopy>(record.Bytes().begin(), record.Bytes().end()));
-    for (int waited = 0; shown.isEmpty() && waited < 5000; waited += 10) QTest::qWait(10);
+    testsupport::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !shown.isEmpty();
+    });
     EXPECT_EQ(shown, (QStringList{QString(39, u'T'), QStringLiteral("42"), QStringLiteral("over speed")}));
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "PlatSim.h"
 #include "ShellTestSupport.h"
@@ -40,6 +39,7 @@
 #include "devtree/panes/DlgPaneDev.h"
 #include "platform/ui/DlgItem.h"
 #include "rigmora_808/rigmora_808.h"
+#include "WaitUntil.h"
 
 using namespace shelltest;
 
@@ -424,8 +424,7 @@ protected:
         ASSERT_EQ(LINKARA_MCStartWork(), 0);
         LINKARA_RegLoginMsg(&m_loggedIn, &LoginProc);
         ASSERT_EQ(LINKARA_LoginDirSvr("127.0.0.1", m_sim.Directory().DirPort(), "", "demo", "demo", 1), 0);
-        for (int waited = 0; waited < 10000 && !m_loggedIn; waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::WaitUntil([this] { return m_loggedIn.load(); });
         ASSERT_TRUE(m_loggedIn);
     }
     void TearDown() override {
@@ -439,11 +438,7 @@ protected:
     // The controls platsim received once it holds count of them.
     std::vector<std::string> Received(size_t count) {
         std::vector<platsim::CCommandResponder::DeviceControl> controls;
-        for (int waited = 0; waited < 10000; waited += 10) {
-            controls = m_sim.Commands().Controls();
-            if (controls.size() >= count) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        testsupport::WaitUntil([&] { return (controls = m_sim.Commands().Controls()).size() >= count; });
         std::vector<std::string> out;
         char value[16];
         for (const auto& c : controls) {

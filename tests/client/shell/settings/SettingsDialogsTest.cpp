@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "DevicePictures.h"
@@ -366,6 +369,13 @@ protected:
         Pump();
         return dialog;
     }
+    // The dialogs' own files of one kind in the skin folder ("temp.*.png": copies of chosen login pictures).
+    QStringList OwnFiles(const QString& stem) const {
+        QStringList files;
+        for (const QString& name : QDir(m_skin).entryList({stem + QStringLiteral(".*.png")}, QDir::Files))
+            files << m_skin + name;
+        return files;
+    }
     void Choose(CDlgLogoSetup* dialog, const QString& path, bool login) {
         shell::ScopedFileChooser chooser([path](const shell::FileChoiceRequest&) { return path; });
         if (login)
@@ -408,11 +418,11 @@ TEST_F(LogoSetupTest, LoginPictureMustMatchTheCurrentSize) {
     EXPECT_EQ(m_tips.texts.size(), 2u);
     EXPECT_EQ(path->text(), good);
     EXPECT_FALSE(chosenView->PictureRect().isEmpty());
-    EXPECT_TRUE(QFile::exists(m_skin + QStringLiteral("temp.png")));
+    EXPECT_EQ(OwnFiles(QStringLiteral("temp")).size(), 1);
 
     shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
     EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), QColor(Qt::darkCyan));
-    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("temp.png")));
+    EXPECT_TRUE(OwnFiles(QStringLiteral("temp")).isEmpty());
     EXPECT_FALSE(QFile::exists(m_logo));  // no logo: its empty edit keeps it so
 }
 
@@ -455,7 +465,7 @@ TEST_F(LogoSetupTest, LogoIsReplacedBetweenTheTwoNotesAndRemovedOnlyWhenCleared)
     EXPECT_EQ(m_notes, (std::vector<std::string>{"release", "changed"}));
     EXPECT_EQ(QImage(m_logo).size(), QSize(80, 30));
     EXPECT_EQ(g_ConfigSystemName.GetLogoPosition(), 1);
-    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
+    EXPECT_TRUE(OwnFiles(QStringLiteral("tempLogo")).isEmpty());
 
     // Cleared: the logo goes, the position is not written.
     m_notes.clear();
@@ -498,8 +508,10 @@ TEST_F(LogoSetupTest, TheLogoChooserTakesOnlyARegularPictureFileWithinTheLimit) 
             shell::ScopedFileChooser chooser([chosen](const shell::FileChoiceRequest&) { return chosen; });
             shelltest::ClickDlgButton(dialog, CDlgLogoSetup::kIdChooseLogo);
             edits.push_back(Item<QLineEdit>(dialog, CDlgLogoSetup::kIdLogoPath)->text());
-            QFile copy(m_skin + QStringLiteral("tempLogo.png"));
-            copyIsTheLogo.push_back(copy.open(QIODevice::ReadOnly) && copy.readAll() == goodBytes);
+            const QStringList copies = OwnFiles(QStringLiteral("tempLogo"));
+            QFile copy(copies.value(0));
+            copyIsTheLogo.push_back(copies.size() == 1 && copy.open(QIODevice::ReadOnly) &&
+                                    copy.readAll() == goodBytes);
         }
     });
     bar->OnCommand(CDlgTopTag::kCmdLogoSetup);
@@ -571,35 +583,41 @@ TEST_F(LogoSetupTest, APhotoOrAWideBannerBecomesTheLogoScaledToWhatTheTopBarHasU
 }
 
 // Makes writing into the skin folder fail while its pictures stay readable: the folder is made read-only; root
-// writes through any mode, so for root a folder stands at the name of each file the dialog writes there instead
-// (a copy is renamed over its target, which a folder refuses).
+// writes through any mode, so for root the folder is made immutable instead (no file is made or removed in it), as
+// the file system allows; Made() says whether it did.
 class ScopedUnwritableSkin {
 public:
     explicit ScopedUnwritableSkin(const QString& skin) : m_skin(skin), m_permissions(QFile::permissions(skin)) {
         if (geteuid() != 0) {
-            EXPECT_TRUE(QFile::setPermissions(skin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+            m_bMade = QFile::setPermissions(skin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
             return;
         }
-        for (const char* name : kWritten) {
-            QFile::remove(skin + QLatin1String(name));
-            EXPECT_TRUE(QDir(skin).mkdir(QLatin1String(name))) << name;
-        }
+        m_fd = open(QFile::encodeName(skin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0 || ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) != 0) return;
+        int immutable = m_flags | FS_IMMUTABLE_FL;
+        m_bMade = ioctl(m_fd, FS_IOC_SETFLAGS, &immutable) == 0;
     }
     ~ScopedUnwritableSkin() {
         if (geteuid() != 0) {
             QFile::setPermissions(m_skin, m_permissions);
-            return;
+        } else if (m_fd >= 0) {
+            if (m_bMade) {
+                EXPECT_EQ(ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags), 0);
+            }
+            close(m_fd);
         }
-        for (const char* name : kWritten) QDir(m_skin).rmdir(QLatin1String(name));
     }
     ScopedUnwritableSkin(const ScopedUnwritableSkin&) = delete;
     ScopedUnwritableSkin& operator=(const ScopedUnwritableSkin&) = delete;
+    bool Made() const { return m_bMade; }
 
 private:
-    static constexpr const char* kWritten[] = {"login_bg2.png", "temp.png", "tempLogo.png"};
     QString m_skin;
     QFileDevice::Permissions m_permissions;
+    int m_fd = -1;
+    int m_flags = 0;
+    bool m_bMade = false;
 };
 
 // The operator's route with a skin folder that takes no file: each chooser takes a valid PNG for what it is and
@@ -608,6 +626,7 @@ TEST_F(LogoSetupTest, ASkinFolderThatTakesNoFileIsToldByTheChoosers) {
     const QString login = WritePng(m_source + QStringLiteral("login.png"), 376, 283);
     const QString logo = WritePng(m_source + QStringLiteral("logo.png"), 80, 30, Qt::blue);
     ScopedUnwritableSkin unwritable(m_skin);
+    if (!unwritable.Made()) GTEST_SKIP() << "the skin folder cannot be made unwritable here";
     QWidget window;
     auto* bar = new CDlgTopTag(&window);
     std::vector<QString> edits;
@@ -641,8 +660,8 @@ TEST_F(LogoSetupTest, OkTellsACopyItCouldNotInstallAndStaysOpen) {
         QString folder;
         QColor loginAfter;
         std::vector<std::string> notes;  // the top bar lets go of the logo only when it is to be replaced
-    } cases[] = {{"temp.png", QFileInfo(m_skin + "login_bg.png").absolutePath(), Qt::white, {}},
-                 {"tempLogo.png", QFileInfo(m_logo).absolutePath(), Qt::darkCyan, {"release", "changed"}}};
+    } cases[] = {{"temp", QFileInfo(m_skin + "login_bg.png").absolutePath(), Qt::white, {}},
+                 {"tempLogo", QFileInfo(m_logo).absolutePath(), Qt::darkCyan, {"release", "changed"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lost);
         WritePng(m_skin + QStringLiteral("login_bg.png"), 376, 283, Qt::white);
@@ -655,7 +674,9 @@ TEST_F(LogoSetupTest, OkTellsACopyItCouldNotInstallAndStaysOpen) {
         Choose(dialog.get(), logo, false);
         Item<QComboBox>(dialog.get(), CDlgLogoSetup::kIdPosition)->setCurrentIndex(1);
         ASSERT_TRUE(m_tips.texts.empty());
-        ASSERT_TRUE(QFile::remove(m_skin + QLatin1String(c.lost)));
+        const QStringList copies = OwnFiles(QLatin1String(c.lost));
+        ASSERT_EQ(copies.size(), 1);
+        ASSERT_TRUE(QFile::remove(copies[0]));
         shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdOk);
         EXPECT_EQ(m_tips.texts, (std::vector<QString>{English(80017).replace(QStringLiteral("%s"), c.folder)}));
         EXPECT_TRUE(dialog->isVisible());
@@ -677,10 +698,10 @@ TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
     auto dialog = Open();
     Choose(dialog.get(), WritePng(m_source + QStringLiteral("good.png"), 376, 283), true);
     Choose(dialog.get(), WritePng(m_source + QStringLiteral("logo.png"), 80, 30), false);
-    EXPECT_TRUE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
+    EXPECT_EQ(OwnFiles(QStringLiteral("tempLogo")).size(), 1);
     shelltest::ClickDlgButton(dialog.get(), CDlgLogoSetup::kIdCancel);
-    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("temp.png")));
-    EXPECT_FALSE(QFile::exists(m_skin + QStringLiteral("tempLogo.png")));
+    EXPECT_TRUE(OwnFiles(QStringLiteral("temp")).isEmpty());
+    EXPECT_TRUE(OwnFiles(QStringLiteral("tempLogo")).isEmpty());
     EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
     EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), QColor(Qt::white));
 
@@ -703,6 +724,31 @@ TEST_F(LogoSetupTest, FailuresLeaveTheOldFilesAndCancelRemovesTheCopies) {
     EXPECT_EQ(QImage(m_logo).size(), QSize(60, 20));
     EXPECT_TRUE(m_notes.empty());
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// Two logo dialogs on one installation (two programs, or two in one) each keep their preview and copies in files
+// of their own: what one chose is what its OK installs, whatever the other chose meanwhile; and neither leaves a
+// file in the skin folder once closed.
+TEST_F(LogoSetupTest, TwoDialogsOnOneInstallationKeepPreviewsAndCopiesOfTheirOwnAndLeaveNone) {
+    const QStringList before = QDir(m_skin).entryList(QDir::Files);
+    const QString red = WritePng(m_source + QStringLiteral("red.png"), 376, 283, Qt::red);
+    const QString blue = WritePng(m_source + QStringLiteral("blue.png"), 376, 283, Qt::blue);
+    const QString redLogo = WritePng(m_source + QStringLiteral("red-logo.png"), 80, 30, Qt::red);
+    const QString blueLogo = WritePng(m_source + QStringLiteral("blue-logo.png"), 90, 30, Qt::blue);
+    auto first = Open();
+    auto second = Open();
+    Choose(first.get(), red, true);
+    Choose(second.get(), blue, true);
+    Choose(first.get(), redLogo, false);
+    Choose(second.get(), blueLogo, false);
+    for (const char* stem : {"login_bg2", "temp", "tempLogo"})
+        EXPECT_EQ(OwnFiles(QLatin1String(stem)).size(), 2) << stem;
+
+    shelltest::ClickDlgButton(first.get(), CDlgLogoSetup::kIdOk);
+    EXPECT_EQ(QImage(m_skin + QStringLiteral("login_bg.png")).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(QImage(m_logo).size(), QSize(80, 30));
+    shelltest::ClickDlgButton(second.get(), CDlgLogoSetup::kIdCancel);
+    EXPECT_EQ(QDir(m_skin).entryList(QDir::Files), before);
 }
 
 // ---- other settings pane

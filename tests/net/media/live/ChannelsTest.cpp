@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -332,8 +333,11 @@ TEST_F(Channels, BroadcastDeviceChangesWhileItReconnects) {
     ASSERT_EQ(cast.StartTalkback(), 0);
     ASSERT_TRUE(m_responder.WaitRequests(2, 10000));
     const size_t nBefore = m_responder.Requests().size();
+    // Changed as fast as the caller can until ten more requests came: by the clock, since a fast build makes
+    // any number of changes in the second those requests take.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
     int i = 0;
-    while (m_responder.Requests().size() < nBefore + 10 && i < 100000) {
+    while (m_responder.Requests().size() < nBefore + 10 && std::chrono::steady_clock::now() < deadline) {
         EXPECT_EQ(cast.DelDevice(idno(i).c_str(), 1), 0);
         ++i;
         EXPECT_EQ(cast.AddDevice(idno(i).c_str(), 1), 0);  // the only device again: it names the channel

@@ -18,6 +18,7 @@
 #include "TestSurface.h"
 #include "netcommon/FrameTypes.h"
 #include "streamora/streamora.h"
+#include "WaitUntil.h"
 
 namespace livetest {
 namespace {
@@ -71,8 +72,8 @@ public:
         m_stdin = -1;
         if (m_pid > 0) {
             int status = 0;
-            for (int i = 0; i < 200 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i) ::usleep(10000);
-            if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (!testsupport::WaitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) != 0; },
+                                        std::chrono::seconds(2))) {
                 ::kill(m_pid, SIGKILL);
                 ::waitpid(m_pid, &status, 0);
             }

@@ -1,23 +1,17 @@
 #include "LiveTestSupport.h"
 
-#include <thread>
-
 #include "../MediaTestTiming.h"
 #include "MediaTiming.h"
 #include "RtspText.h"
 #include "SessRTSP.h"
 #include "platform/Time.h"
 #include "streamora/streamora.h"
+#include "WaitUntil.h"
 
 namespace livetest {
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, limit);
 }
 
 void CLiveLog::OnMessage(int nCode, void* pUser) {
