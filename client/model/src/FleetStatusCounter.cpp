@@ -98,7 +98,7 @@ void CFleetStatusCounter::EvaluatePending(const model::LostClock& clock) {
         m_nBacklogPeak = std::max(m_nBacklogPeak, 2 * m_changedDevices.size() + m_changedVehicles.size());
         quota = std::max(quota, (m_nBacklogPeak + kCatchUpRefreshes - 1) / kCatchUpRefreshes);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = m_clock();
     size_t evaluated = 0;
     // Devices and vehicles in turn, so a stream of device changes never holds the vehicles back. An entry is taken
     // before anything is read: a change made meanwhile is noted again.
@@ -131,8 +131,7 @@ void CFleetStatusCounter::EvaluatePending(const model::LostClock& clock) {
             EvaluateVehicle(idno, vehicle.get(), clock, (parts & kWhole) != 0);
         }
         ++evaluated;
-        if (evaluated >= quota && evaluated % 64 == 0 &&
-            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kEvaluateMs))
+        if (evaluated >= quota && evaluated % 64 == 0 && m_clock() - start >= std::chrono::milliseconds(kEvaluateMs))
             return;
     }
 }

@@ -637,11 +637,12 @@ TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
 // second, which has an input on and no disk: bits no count reads) reaches the pane as the library hands it over, and
 // the status strip, taking the counts once a second, counts what it changed within its count interval of 15 s: one
 // vehicle going offline, 200 spread over the fleet, every vehicle, and each time all of them back. The pane's slices
-// run on a clock of their own at 1 ms a step (a slow machine), the strip's refreshes every 1000 ms of it; once the
-// pane is through, the tree shows the same counts.
+// run on a clock of their own at 5 ms a step (a slow machine: four steps a slice), the strip's refreshes every 1000 ms
+// of it, so a thousand vehicles take as many seconds as the fleet bound does; once the pane is through, the tree
+// shows the same counts.
 TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     using namespace std::chrono_literals;
-    constexpr int kVehicles = 6000;
+    constexpr int kVehicles = 1000;
     constexpr int kRefreshesIn15s = 15;
     fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
     std::vector<std::string> idnos;
@@ -657,7 +658,7 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     ASSERT_EQ(g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline, kVehicles);
 
     auto now = std::chrono::steady_clock::time_point{};
-    Pane()->SetMonitorFillClock([&now] { return now += 1ms; });
+    Pane()->SetMonitorFillClock([&now] { return now += 5ms; });
     uint32_t second = 9 * 3600;
     // The poll of every device, the vehicles of the set offline; the refresh that counted it (none: 0).
     const auto poll = [&](const std::set<int>& offline) {

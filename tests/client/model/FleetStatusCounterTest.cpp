@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,17 @@ protected:
         g_FleetStatusCounter.Reset();
     }
     void TearDown() override {
+        g_FleetStatusCounter.SetClock([] { return std::chrono::steady_clock::now(); });
         g_FleetStatusCounter.Reset();
         ModelTest::TearDown();
+    }
+
+    // The slowest machine: every reading of the clock finds a refresh's time to evaluate spent, so a refresh
+    // evaluates no more than it must.
+    static void SpendEveryRefreshAtOnce() {
+        g_FleetStatusCounter.SetClock([now = std::chrono::steady_clock::time_point{}]() mutable {
+            return now += std::chrono::milliseconds(CFleetStatusCounter::kEvaluateMs);
+        });
     }
 
     // The kept counts against the walk over every vehicle and device; returns the kept ones.
@@ -202,8 +212,9 @@ TEST_F(FleetStatusCounterTest, ManyChangesOfOneDeviceCountOnceAndAResetCountsAfr
 // A change of the whole fleet is through within the refreshes the counter catches up in, however long each
 // evaluation takes: here every vehicle comes online for the first time (its alarm text made then).
 TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughWithinTheRefreshesToCatchUp) {
+    SpendEveryRefreshAtOnce();
     std::vector<int> ids;
-    for (int id = 1; id <= 20000; ++id) ids.push_back(id);
+    for (int id = 1; id <= 4000; ++id) ids.push_back(id);
     CFleetDownload fleet;
     for (int id : ids) {
         const std::string n = std::to_string(id);
@@ -224,15 +235,17 @@ TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughWithinTheRefreshes
 // few of them; the strip takes the counts every 15 s from a refresh a second. What the poll changed, and a vehicle
 // that goes offline after it, are counted within those 15 refreshes: with one device a vehicle, and with two that
 // report on their own (the first a second behind the second, which has an input on and no disk, bits that no count
-// reads), so that each poll gives the vehicle the first one's status, then the second one's.
+// reads), so that each poll gives the vehicle the first one's status, then the second one's. Each refresh evaluates
+// no more than it must (the slowest machine), so a fleet of thousands shows what the fleet bound does.
 TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTheStripsCountInterval) {
     constexpr int kRefreshesIn15s = 15;
+    SpendEveryRefreshAtOnce();
     struct Case {
         const char* name;
         int vehicles;
         int devicesPerVehicle;
     };
-    for (const Case& c : {Case{"one device", 200000, 1}, Case{"two devices of their own", 20000, 2}}) {
+    for (const Case& c : {Case{"one device", 4000, 1}, Case{"two devices of their own", 6000, 2}}) {
         SCOPED_TRACE(c.name);
         g_FleetStatusCounter.Reset();
         const uint32_t before = Packed(2026, 3, 14, 7, 55, 0);

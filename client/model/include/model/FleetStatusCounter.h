@@ -23,8 +23,10 @@
 // Locks: the journal's lock is a leaf (devices and vehicles note while they may hold their own locks); Refresh
 // takes the registries' and the devices' and vehicles' locks without holding it.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -73,6 +75,9 @@ public:
     void CountAfresh();
     // Forgets what it counted and stops the journal: the next Refresh counts afresh.
     void Reset();
+    // The clock a refresh's kEvaluateMs is measured by (tests pass their own, for the slowest machine).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     using LostDueMap = std::multimap<int64_t, std::string>;
@@ -130,6 +135,7 @@ private:
     std::unordered_set<int32_t> m_lostDevices;  // the ids of the devices of the vehicles counted lost
 
     // UI thread only.
+    Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     bool m_bCounted = false;
     uint64_t m_vehicleGeneration = 0;
     uint64_t m_deviceGeneration = 0;
