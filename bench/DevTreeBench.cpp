@@ -479,9 +479,8 @@ double ResidentMiB() {
 void RootBox(benchmark::State& state, bool checked) {
     const int vehicles = static_cast<int>(state.range(0));
     g_session.reset();
-    LoadBenchFleet(platsim::CFleet::Generated(vehicles, kDevicesPerVehicle));
     {
-        Session session;
+        Session session(vehicles);
         CDGTreeCtrl* tree = session.Pane()->GetTree();
         const HTREEITEM root = tree->GetRootItem();
         for (auto _ : state) {
@@ -505,7 +504,6 @@ void RootBox(benchmark::State& state, bool checked) {
         }
     }
     ProcessEventsFor(200);
-    LoadBenchFleet(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle));
 }
 
 void RootUncheck(benchmark::State& state) {
