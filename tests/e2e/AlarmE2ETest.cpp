@@ -5,7 +5,6 @@
 // ended run left there goes at the start); a type-130 alarm's device picture is fetched and shown; a preview
 // linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -83,8 +82,7 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1 1"), 20000),
               QStringLiteral("ok 1/2 0 1 1 1"));
     // The record's folder and its lock in the cache folder, the killed run's gone; nothing in the runtime folder.
-    QDeadlineTimer deadline(10000);
-    while (QDir(pictures).exists(QStringLiteral("gone.lock")) && !deadline.hasExpired()) QThread::msleep(50);
+    PollUntil(10000, [&] { return !QDir(pictures).exists(QStringLiteral("gone.lock")); });
     EXPECT_FALSE(QDir(pictures).exists(QStringLiteral("gone")));
     EXPECT_EQ(QDir(pictures).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     EXPECT_EQ(QDir(pictures).entryList({QStringLiteral("*.lock")}, QDir::Files).size(), 1);
