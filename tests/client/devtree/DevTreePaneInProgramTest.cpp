@@ -626,7 +626,8 @@ TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
     QCoreApplication::processEvents();
     EXPECT_LT(listed().size(), expected.size());
     for (int turn = 0; turn < 1000 && listed().size() < expected.size(); ++turn) QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // The tree follows the batch as a whole, by the end of it.
+    for (int turn = 0; turn < 1000 && Pane()->IsApplyingStatus(); ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(listed(), expected);
     EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
               QStringLiteral("All vehicles(%1/%2)").arg(expected.size()).arg(kVehicles));
