@@ -11,6 +11,13 @@
 //    each paint); StatusStripRefresh/N: the same counts kept by the fleet counter, N devices changed since.
 //  - EventLoopLateness/R: 10 s of the event loop with the status poll of every device each second and R
 //    running records a second from another thread; "worst_ms" is the worst lateness of a 10 ms timer.
+//  - StatusStripLag/N: at the fleet bound (200,000 vehicles with two devices each, the devices of a vehicle with
+//    their own times and inputs), a status poll in which N vehicles go offline (all of them: every vehicle), handed
+//    over on another thread as the library does, while the status strip takes the fleet counts once a second.
+//    "count_s": from the poll's arrival to the first refresh that counts them; "tree_s": to the tree's root
+//    count showing them; "through_s": to the pane's end of the poll (the tree, the monitor list, the events and the
+//    positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's longest block meanwhile, in wall time and
+//    in its own CPU time. "back_...": the same for the next poll, which brings them online again.
 //  - RootUncheck/N, RootCheck/N: a fleet of N vehicles of two devices each, all online and placed into the monitor
 //    list after the map loaded; the tree's root box cleared (every row leaves), or set again (every vehicle comes)
 //    as a click on it does, then 5 s more of the event loop. The time is the UI thread's longest block from the
@@ -28,6 +35,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -66,6 +75,7 @@ namespace {
 constexpr int kVehicles = 10000;
 constexpr int kDevicesPerVehicle = 2;
 constexpr int kDevices = kVehicles * kDevicesPerVehicle;
+constexpr int kFleetBound = 200000;
 
 class QuietHost : public IKestovaHost {
 public:
@@ -109,7 +119,11 @@ std::vector<std::string> DeviceIdnos() {
     return idnos;
 }
 
+// A vehicle's second device ("D<n>-1") reports a second later than its first, with the engine off and an input on:
+// bits that no count reads.
 model::VehiStatusRecord StatusRecord(const std::string& idno, uint32_t second) {
+    const bool secondDevice = idno.find('-') != std::string::npos;
+    if (!secondDevice) --second;
     model::VehiStatusRecord record;
     record.SetDevIdno(idno);
     model::PackedTime time;
@@ -121,7 +135,7 @@ model::VehiStatusRecord StatusRecord(const std::string& idno, uint32_t second) {
     time.second = second % 60;
     model::GpsRecord gps;
     gps.time = time.Encode();
-    gps.status1 = 1;
+    gps.status1 = secondDevice ? 1u | (1u << 20) : 1u | (1u << 1);
     gps.longitude = 113000000 + static_cast<int32_t>(second % 1000) * 100;
     gps.latitude = 23000000;
     record.SetGps(gps);
@@ -133,11 +147,12 @@ struct BatchBytes {
     std::vector<uint8_t> records;
     std::vector<unsigned char> online;
 };
-BatchBytes MakeBatch(const std::vector<std::string>& idnos, const std::vector<unsigned char>& online) {
+BatchBytes MakeBatch(const std::vector<std::string>& idnos, const std::vector<unsigned char>& online,
+                     uint32_t second = 1) {
     BatchBytes batch;
     batch.records.resize(idnos.size() * model::kVehiStatusRecordSize);
     for (size_t i = 0; i < idnos.size(); ++i) {
-        const model::VehiStatusRecord record = StatusRecord(idnos[i], 0);
+        const model::VehiStatusRecord record = StatusRecord(idnos[i], second);
         std::memcpy(&batch.records[i * model::kVehiStatusRecordSize], record.bytes.data(),
                     model::kVehiStatusRecordSize);
     }
@@ -157,10 +172,12 @@ void ProcessEventsFor(int ms) {
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// A logged-in main window whose devices are all online and checked into the monitor list.
+// A logged-in main window over platsim's generated fleet of that many vehicles, whose devices are all online and
+// checked into the monitor list.
 class Session {
 public:
-    Session() {
+    explicit Session(int vehicles) : m_vehicles(vehicles) {
+        LoadBenchFleet(platsim::CFleet::Generated(vehicles, kDevicesPerVehicle));
         m_main = std::make_unique<CKestovaDlg>(&m_host);
         m_main->OnInitDialog();
         m_main->SetLoginEvent(1);
@@ -175,26 +192,31 @@ public:
         while (!Pane()->IsMonitorPlaced() && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    int Vehicles() const { return m_vehicles; }
     CDlgPaneDev* Pane() const { return m_main->GetPaneDev(); }
     CDlgPaneEvent* Events() const { return m_main->GetPaneEvent(); }
     const std::vector<std::string>& Idnos() const { return m_idnos; }
     const BatchBytes& AllOnline() const { return m_allOnline; }
 
 private:
+    int m_vehicles;
     QuietHost m_host;
     std::unique_ptr<CKestovaDlg> m_main;
     std::vector<std::string> m_idnos;
     BatchBytes m_allOnline;
 };
 
-// Made by the first benchmark that needs it, gone before the application.
+// Made by the first benchmark that needs it (again for another fleet size), gone before the application.
 std::unique_ptr<Session> g_session;
-Session& TheSession() {
-    if (!g_session) g_session = std::make_unique<Session>();
+Session& TheSession(int vehicles = kVehicles) {
+    if (g_session && g_session->Vehicles() != vehicles) g_session.reset();
+    if (!g_session) g_session = std::make_unique<Session>(vehicles);
     return *g_session;
 }
 
 void MainWindowToFilledTree(benchmark::State& state) {
+    TheSession();
+    g_session.reset();
     int items = 0;
     for (auto _ : state) {
         QuietHost host;
@@ -362,6 +384,90 @@ void EventLoopLateness(benchmark::State& state) {
 }
 BENCHMARK(EventLoopLateness)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+void StatusStripLag(benchmark::State& state) {
+    Session& session = TheSession(kFleetBound);
+    const std::vector<std::string>& idnos = session.Idnos();
+    const int changing = static_cast<int>(state.range(0));
+    const int total = session.Vehicles();
+    // The vehicles that go offline, spread over the fleet: both devices of each.
+    std::vector<unsigned char> online(idnos.size(), 1);
+    std::set<std::string> offline;
+    for (int n = 0; n < changing; ++n) offline.insert("D" + std::to_string(100000 + n * (total / changing)));
+    for (size_t i = 0; i < idnos.size(); ++i)
+        if (offline.count(idnos[i].substr(0, idnos[i].find('-'))) != 0) online[i] = 0;
+    uint32_t second = 1000;
+    const auto rootText = [&session] {
+        CDGTreeCtrl* tree = session.Pane()->GetTree();
+        return tree->GetItemText(tree->GetRootItem());
+    };
+    // Hands the poll over on another thread, as the library's status thread does, and runs the event loop with the
+    // strip's refresh a second until the counts and the tree show it (or five minutes went by).
+    struct Lag {
+        double countS = -1;
+        double treeS = -1;
+        double throughS = -1;
+        double longestMs = 0;
+        double longestCpuMs = 0;
+    };
+    const auto poll = [&](const std::vector<unsigned char>& values, int expected) {
+        second += 300;
+        const BatchBytes bytes = MakeBatch(idnos, values, second);
+        const QString treeCount = QStringLiteral("(%1/%2)").arg(expected).arg(total);
+        Lag lag;
+        CUiStallProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer strip;
+        QObject::connect(&strip, &QTimer::timeout, [&] {
+            if (lag.countS < 0 && g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline == expected)
+                lag.countS = static_cast<double>(clock.elapsed()) / 1000.0;
+        });
+        strip.start(1000);
+        const HWND pane = platform::ui::HwndOf(session.Pane());
+        std::thread library([&bytes, pane] {
+            CDlgPaneDev::VehiStatusProc(bytes.records.data(), bytes.online.data(),
+                                        static_cast<int>(bytes.online.size()), pane);
+        });
+        while ((lag.countS < 0 || lag.treeS < 0 || lag.throughS < 0) && clock.elapsed() < 300000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double now = static_cast<double>(clock.elapsed()) / 1000.0;
+            if (lag.treeS < 0 && rootText().endsWith(treeCount)) lag.treeS = now;
+            if (lag.throughS < 0 && lag.treeS >= 0 && !session.Pane()->IsApplyingStatus()) lag.throughS = now;
+        }
+        library.join();
+        lag.longestMs = probe.LongestMs();
+        lag.longestCpuMs = probe.LongestCpuMs();
+        return lag;
+    };
+    g_FleetStatusCounter.Refresh(model::LostClock::Now());
+    const std::vector<unsigned char> allOnline(idnos.size(), 1);
+    poll(allOnline, total);
+    Lag lag;
+    Lag back;
+    for (auto _ : state) {
+        lag = poll(online, total - changing);
+        state.SetIterationTime(lag.countS);
+        back = poll(allOnline, total);
+    }
+    state.counters["count_s"] = lag.countS;
+    state.counters["tree_s"] = lag.treeS;
+    state.counters["through_s"] = lag.throughS;
+    state.counters["longest_block_ms"] = lag.longestMs;
+    state.counters["longest_block_cpu_ms"] = lag.longestCpuMs;
+    state.counters["back_count_s"] = back.countS;
+    state.counters["back_tree_s"] = back.treeS;
+    state.counters["back_through_s"] = back.throughS;
+    state.counters["back_longest_block_ms"] = back.longestMs;
+    state.counters["back_longest_block_cpu_ms"] = back.longestCpuMs;
+}
+BENCHMARK(StatusStripLag)
+    ->Arg(1)
+    ->Arg(200)
+    ->Arg(kFleetBound)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
 double ResidentMiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -373,9 +479,8 @@ double ResidentMiB() {
 void RootBox(benchmark::State& state, bool checked) {
     const int vehicles = static_cast<int>(state.range(0));
     g_session.reset();
-    LoadBenchFleet(platsim::CFleet::Generated(vehicles, kDevicesPerVehicle));
     {
-        Session session;
+        Session session(vehicles);
         CDGTreeCtrl* tree = session.Pane()->GetTree();
         const HTREEITEM root = tree->GetRootItem();
         for (auto _ : state) {
@@ -399,7 +504,6 @@ void RootBox(benchmark::State& state, bool checked) {
         }
     }
     ProcessEventsFor(200);
-    LoadBenchFleet(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle));
 }
 
 void RootUncheck(benchmark::State& state) {
@@ -424,7 +528,6 @@ int main(int argc, char** argv) {
     g_LayoutMgr.SetPage(3, 0);
     SetDevTreeServices(QuietServices());
     LINKARA_Initialize(0);
-    LoadBenchFleet(platsim::CFleet::Generated(kVehicles, kDevicesPerVehicle));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

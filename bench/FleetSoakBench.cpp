@@ -1,8 +1,9 @@
 // The fleet soak (scripts/soak-fleet.sh) in a shorter run, with the same figures: the real platsim, seedlogin and
 // tarnvik programs beside this one (bench build: release flags). platsim serves a generated fleet of N vehicles
-// with two 4-channel devices each and pushes 100 alarms, 500 running records a second and a device going online
-// or offline every 5 s; tarnvik (offscreen, in a throwaway home) logs in as demo and shows its main window with
-// the device tree, the map page and the event pane, driven through its test-control socket.
+// with two 4-channel devices each (each reporting its own fix time and status bits) and pushes 100 alarms, 500
+// running records a second and a device going online or offline every 5 s; tarnvik (offscreen, in a throwaway home)
+// logs in as demo and shows its main window with the device tree, the map page and the event pane, driven through its
+// test-control socket.
 //
 //   FleetUnderLoad/<vehicles>/<seconds>: from the login click to the end of the run. Counters:
 //     platsim_start_s, login_s (the click to a filled tree), late_p50_ms, late_p99_ms, late_max_ms (a 10 ms timer

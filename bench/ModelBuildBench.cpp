@@ -3,10 +3,11 @@
 // device IDNO, then its vehicle by vehicle IDNO. Reports the time of each part and the process's peak
 // resident memory.
 //
-// StatusStripAfterAPoll/N: the status strip's fleet counter at N vehicles with two devices each (half of them
-// online): a status poll renews every online device and its vehicle (a later time, another place), then one
-// vehicle goes offline or comes back. Counters: refreshes (the counter's refreshes, one a second in the strip,
-// until the change is counted), worst_refresh_ms, poll_ms (applying the poll to the model).
+// StatusStripAfterAPoll/N/C: the status strip's fleet counter at N vehicles with two devices each that report on
+// their own (the first a second behind the second, which has an input on and no disk): a status poll renews every
+// device and its vehicle (a later time, another place), then C vehicles spread over the fleet go offline or come
+// back (C = N: all of them). Counters: refreshes (the counter's refreshes, one a second in the strip, until the
+// change is counted), worst_refresh_ms, poll_ms (applying the poll to the model).
 
 #include <benchmark/benchmark.h>
 
@@ -178,6 +179,7 @@ BENCHMARK(BM_ApplyStatusUpdates)->Unit(benchmark::kMillisecond);
 void StatusStripAfterAPoll(benchmark::State& state) {
     Setup();
     const int vehicles = static_cast<int>(state.range(0));
+    const int changing = static_cast<int>(state.range(1));
     const uint32_t day = PackedTime{2026, 3, 14, 0, 0, 0}.Encode();
     ModelServices services;
     services.langText = [](int id) { return QStringLiteral("T%1").arg(id); };
@@ -185,12 +187,13 @@ void StatusStripAfterAPoll(benchmark::State& state) {
     services.devLostHours = [] { return 72; };
     services.localNowSeconds = [day] { return LocalTimeToSeconds(PackedTime::Decode(day)) + 8 * 3600; };
     SetModelServices(std::move(services));
-    const auto record = [](const std::string& idno, uint32_t second) {
+    const auto record = [](int vehicle, int device, uint32_t second) {
         VehiStatusRecord s;
-        s.SetDevIdno(idno);
+        s.SetDevIdno(DeviceIdno(vehicle, device));
+        if (device == 0) --second;
         GpsRecord gps;
         gps.time = PackedTime{2026, 3, 14, second / 3600 % 24, second / 60 % 60, second % 60}.Encode();
-        gps.status1 = 1u | (1u << 31);
+        gps.status1 = device == 0 ? 1u | (1u << 1) | (1u << 8) : 1u | (1u << 20) | (1u << 31);
         gps.longitude = 113000000 + static_cast<int32_t>(second % 1000) * 10;
         gps.latitude = 22000000;
         s.SetGps(gps);
@@ -211,7 +214,7 @@ void StatusStripAfterAPoll(benchmark::State& state) {
                 dev.SetText(dev::kIdno, dev::kIdnoSize, DeviceIdno(i, d));
                 dev.SetI32(dev::kDevType, 1);
                 dev.SetU8(dev::kMainFlag, d == 0 ? 1 : 0);
-                dev.SetI32(dev::kOnline, i % 2);
+                dev.SetI32(dev::kOnline, 1);
                 download.AddDeviceRecord(dev.Span());
             }
         }
@@ -228,13 +231,12 @@ void StatusStripAfterAPoll(benchmark::State& state) {
     // The poll as the status channel's batch is applied: every device's record, then every vehicle's.
     uint32_t second = 8 * 3600;
     const auto poll = [&] {
-        ++second;
-        for (int i = 1; i < vehicles; i += 2) {
-            for (int d = 0; d < kDevicesPerVehicle; ++d)
-                devices[i][d]->UpdateStatus(record(DeviceIdno(i, d), second), true);
+        second += 300;
+        for (int i = 0; i < vehicles; ++i) {
+            for (int d = 0; d < kDevicesPerVehicle; ++d) devices[i][d]->UpdateStatus(record(i, d, second), true);
         }
-        for (int i = 1; i < vehicles; i += 2) {
-            for (int d = 0; d < kDevicesPerVehicle; ++d) fleet[i]->UpdateStatus(record(DeviceIdno(i, d), second), true);
+        for (int i = 0; i < vehicles; ++i) {
+            for (int d = 0; d < kDevicesPerVehicle; ++d) fleet[i]->UpdateStatus(record(i, d, second), true);
         }
     };
     poll();
@@ -249,11 +251,14 @@ void StatusStripAfterAPoll(benchmark::State& state) {
         const auto polled = std::chrono::steady_clock::now();
         poll();
         pollMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - polled).count();
-        // Vehicle 1 (online) goes offline, and comes back on the next pass.
+        // The changing vehicles go offline, and come back on the next pass.
         flip ^= 1;
-        for (const DevicePtr& device : devices[1]) device->SetOnline(flip ^ 1);
-        for (const DevicePtr& device : fleet[1]->CopyDevices()) device->SetOnline(flip ^ 1);
-        online += flip != 0 ? -1 : 1;
+        for (int n = 0; n < changing; ++n) {
+            const int i = n * (vehicles / changing);
+            for (const DevicePtr& device : devices[i]) device->SetOnline(flip ^ 1);
+            for (const DevicePtr& device : fleet[i]->CopyDevices()) device->SetOnline(flip ^ 1);
+        }
+        online += flip != 0 ? -changing : changing;
         state.ResumeTiming();
         for (int n = 0; n < 100000; ++n) {
             const auto start = std::chrono::steady_clock::now();
@@ -273,7 +278,13 @@ void StatusStripAfterAPoll(benchmark::State& state) {
     g_VMgrDevice.Clear();
     SetModelServices({});
 }
-BENCHMARK(StatusStripAfterAPoll)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StatusStripAfterAPoll)
+    ->Args({20000, 1})
+    ->Args({200000, 1})
+    ->Args({200000, 200})
+    ->Args({200000, 200000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 }  // namespace
 

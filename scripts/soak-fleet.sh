@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Fleet soak (by hand, not a CI test): platsim serves a generated fleet (N vehicles with two 4-channel devices
-# each) and pushes 100 alarms, 500 running records a second and a device going online or offline every 5 s into
-# tarnvik (release build, offscreen, logged in as demo: the main window with the device tree, the map page and
-# the event pane). It prints how long platsim took to start and the login took to a filled tree; every 10 s the
-# resident size and the UI thread's lateness so far; at the end the lateness of a 10 ms timer on the UI thread
-# (median, p99, maximum; also the maximum of the first minute after the login and the maximum after it), the
-# round trip of a trivial test-control request, the RSS at 60 s and at the end, and the alarms platsim pushed
+# Fleet soak (by hand, not a CI test): platsim serves a generated fleet (N vehicles with two 4-channel devices each,
+# each reporting its own fix time and status bits) and pushes 100 alarms, 500 running records a second and a device
+# going online or offline every 5 s into tarnvik (release build, offscreen, logged in as demo: the main window with the
+# device tree, the map page and the event pane). It prints how long platsim took to start and the login took to a filled
+# tree; every 10 s the resident size and the UI thread's lateness so far; at the end the lateness of a 10 ms timer on
+# the UI thread (median, p99, maximum; also the maximum of the first minute after the login and the maximum after it),
+# the round trip of a trivial test-control request, the RSS at 60 s and at the end, and the alarms platsim pushed
 # against the dispatch counters (test-control "alarm counts").
 #   bash scripts/soak-fleet.sh [build/release/bin] [seconds] [vehicles]
 # Goals at 10,000 vehicles: lateness p99 <= 50 ms and max <= 150 ms, round trip p99 <= 50 ms, RSS growth after

@@ -98,10 +98,13 @@ public:
 
     // ---- live status
     // Applies the batch after those still being applied, in slices of kMonitorSliceMs (the fill's clock) with
-    // the other events run between them; the trees and counts follow each slice.
+    // the other events run between them; the trees and their counts follow every kTreeFollowMs or
+    // kTreeFollowVehicles changed vehicles, and at the end.
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
     // An online or offline record: applied at once, or after the batches still in slices (it came after them).
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
+    // Whether batches or records are still being applied in slices.
+    bool IsApplyingStatus() const { return m_status.HasQueued(); }
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
     // and for kMonitorFillMs of that work at most; IsMonitorPlaced once the fill is through. A further call
@@ -112,6 +115,8 @@ public:
     void OnMapTimer();
     static constexpr int kMonitorSliceMs = 20;
     static constexpr int kMonitorFillMs = 3000;
+    static constexpr int kTreeFollowMs = 500;
+    static constexpr size_t kTreeFollowVehicles = 16384;
     // The clock the fill's slices are measured by (tests pass their own).
     using FillClock = std::function<std::chrono::steady_clock::time_point()>;
     void SetMonitorFillClock(FillClock clock) { m_fillClock = std::move(clock); }
@@ -238,9 +243,10 @@ private:
     };
     MonitorFill m_monitorFill;
     FillClock m_fillClock = [] { return std::chrono::steady_clock::now(); };
-    // While a status batch is applied, refreshed vehicles are collected and their levels sorted once.
+    // While status batches are applied, refreshed vehicles are collected and their levels sorted together.
     bool m_bBatching = false;
     std::vector<int> m_batchVehicles;
+    std::chrono::steady_clock::time_point m_treeFollowed{};  // the fill's clock when the trees last followed
     int m_bKeepDevLogin = 0;
     QString m_strDevUser;
     QString m_strDevPassword;

@@ -31,16 +31,21 @@ void CDlgPaneDev::OnVehiStatus(std::unique_ptr<StatusBatch> batch) {
 
 void CDlgPaneDev::ContinueStatus() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
-    // Every vehicle that changes in the slice is refreshed in the trees once it is through: each level re-sorted
-    // once.
+    // The vehicles that change are refreshed in the trees together, each level re-sorted once (a large fleet's levels
+    // take long to sort, whatever changed): when the batches are through, and meanwhile every kTreeFollowMs or
+    // kTreeFollowVehicles, whichever comes first.
     m_bBatching = true;
-    m_batchVehicles.clear();
     const auto start = m_fillClock();
     const bool through = m_status.Continue(
         [this, start] { return m_fillClock() - start >= std::chrono::milliseconds(kMonitorSliceMs); });
     m_bBatching = false;
     if (!through) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
     if (m_batchVehicles.empty()) return;
+    const auto now = m_fillClock();
+    if (!through && now - m_treeFollowed < std::chrono::milliseconds(kTreeFollowMs) &&
+        m_batchVehicles.size() < kTreeFollowVehicles)
+        return;
+    m_treeFollowed = now;
     m_bTreeBusy = true;
     g_DevCtrlMgr.UpdateVehiclesAll(m_batchVehicles);
     m_bTreeBusy = false;

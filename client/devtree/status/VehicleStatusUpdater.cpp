@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -99,21 +100,32 @@ int CVehicleStatusUpdater::MatchVehicleStatus(const CVehicleBase& vehicle, const
     return state;
 }
 
-// A batch being applied: its records in order, then every vehicle in IDNO order; or one queued online or offline
-// record.
+// A batch being applied: every vehicle's state in IDNO order; then the changes in that order, in turn with the other
+// records in batch order and the vehicles' own records in IDNO order. Or one queued online or offline record.
 struct CVehicleStatusUpdater::Run {
     explicit Run(StatusBatch& applied)
-        : batch(applied), count(std::min(applied.records.size(), applied.online.size())) {}
+        : batch(applied), count(std::min(applied.records.size(), applied.online.size())), taken(count, false) {}
+    // A vehicle's change of state the sink has yet to hear of: its record is made then (a whole fleet's records would
+    // hold a copy of every status at once).
+    struct Change {
+        std::shared_ptr<CVehicleBase> vehicle;
+        bool online = false;
+    };
     std::unique_ptr<StatusBatch> owned;
     StatusBatch& batch;
     size_t count;
-    size_t next = 0;  // the next record
+    std::vector<bool> taken;  // by record: its device has it (and its position is converted)
     // The map and the language are read once a batch (the language is a settings file read).
     int mapType = g_ConfigLumivoINI.GetMapType();
     int language = g_LangMgr.GetCurLang();
     bool started = false;                                 // the vehicles are taken
-    std::vector<std::shared_ptr<CVehicleBase>> vehicles;  // in IDNO order
-    size_t nextVehicle = 0;
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles;  // in IDNO order; a reference goes as its vehicle is through
+    std::vector<std::vector<uint32_t>> recordsOf;         // by vehicle: its records until it has taken them
+    size_t nextState = 0;                                 // the next vehicle whose state is taken
+    std::deque<Change> pending;
+    bool changeTurn = false;
+    size_t nextRecord = 0;
+    size_t nextVehicle = 0;  // the next vehicle to take its own records
     uint32_t now = 0;
     int changes = 0;
     bool single = false;  // a queued record: the run is this record alone
@@ -166,40 +178,73 @@ bool CVehicleStatusUpdater::Step(Run& run) {
         ApplyVehicleStatus(record);
         return true;
     }
-    if (run.next < run.count) {
-        VehiStatusRecord& record = run.batch.records[run.next];
-        ++run.next;
-        if (const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno())) {
-            GpsRecord gps = record.Gps();
-            CGpsConvert::ConvertPositionFor(gps, run.mapType, run.language);
-            record.SetGps(gps);
-            device->UpdateStatus(record, true);
-        }
-        return true;
-    }
     if (!run.started) {
         run.started = true;
         // A batch that did not come through CopyBatch (a test's, a bench's) is indexed here.
         if (!run.batch.IsIndexed()) run.batch.Index();
         run.vehicles = g_VehicleBaseMgr.CopyVehicleList();
+        run.recordsOf.resize(run.vehicles.size());
         // One time for the batch's online and offline records (the clock's time zone is costly to ask).
         run.now = PackedNow();
         return true;
     }
-    if (run.nextVehicle == run.vehicles.size()) return false;
-    // Each reference goes as its vehicle is through, so the end of a large fleet's batch frees nothing at once.
-    const std::shared_ptr<CVehicleBase> vehicle = std::move(run.vehicles[run.nextVehicle++]);
+    if (run.nextState < run.vehicles.size()) {
+        TakeVehicleState(run);
+        return true;
+    }
+    const bool recordsLeft = run.nextRecord < run.count || run.nextVehicle < run.vehicles.size();
+    run.changeTurn = !run.changeTurn;
+    if (!run.pending.empty() && (run.changeTurn || !recordsLeft)) {
+        const Run::Change change = std::move(run.pending.front());
+        run.pending.pop_front();
+        Announce(MakeOnlineRecord(*change.vehicle, change.online, run.now), *change.vehicle);
+        return true;
+    }
+    if (run.nextRecord < run.count) {
+        TakeDeviceRecord(run, run.nextRecord++);
+        return true;
+    }
+    if (run.nextVehicle < run.vehicles.size()) {
+        const size_t n = run.nextVehicle++;
+        const std::shared_ptr<CVehicleBase> vehicle = std::move(run.vehicles[n]);
+        for (uint32_t i : std::exchange(run.recordsOf[n], {})) vehicle->UpdateStatus(run.batch.records[i], true);
+        return true;
+    }
+    return false;
+}
+
+void CVehicleStatusUpdater::TakeVehicleState(Run& run) {
+    const size_t n = run.nextState++;
+    CVehicleBase& vehicle = *run.vehicles[n];
+    std::vector<uint32_t>& records = run.recordsOf[n];
     int state = 0;
-    for (size_t i : RecordsOfVehicle(*vehicle, run.batch)) {
+    for (size_t i : RecordsOfVehicle(vehicle, run.batch)) {
         if (i >= run.count) continue;
-        vehicle->UpdateStatus(run.batch.records[i], true);
+        records.push_back(static_cast<uint32_t>(i));
         state |= run.batch.online[i];
     }
-    if ((state != 0) != vehicle->IsOnline()) {
-        ApplyVehicleStatus(MakeOnlineRecord(*vehicle, state != 0, run.now), &run.batch);
+    if ((state != 0) == vehicle.IsOnline()) return;
+    // The change's record carries the vehicle's status after the batch: its records are taken first.
+    for (uint32_t i : std::exchange(records, {})) {
+        TakeDeviceRecord(run, i);
+        vehicle.UpdateStatus(run.batch.records[i], true);
+    }
+    if (auto changed = ApplyToModel(MakeOnlineRecord(vehicle, state != 0, run.now), &run.batch)) {
+        run.pending.push_back({std::move(changed), state != 0});
         ++run.changes;
     }
-    return true;
+}
+
+void CVehicleStatusUpdater::TakeDeviceRecord(Run& run, size_t index) {
+    if (run.taken[index]) return;
+    run.taken[index] = true;
+    VehiStatusRecord& record = run.batch.records[index];
+    if (const auto device = g_VMgrDevice.FindDeviceByIdno(record.DevIdno())) {
+        GpsRecord gps = record.Gps();
+        CGpsConvert::ConvertPositionFor(gps, run.mapType, run.language);
+        record.SetGps(gps);
+        device->UpdateStatus(record, true);
+    }
 }
 
 VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehicle, bool online, uint32_t alarmTime) {
@@ -215,6 +260,11 @@ VehiAlarmRecord CVehicleStatusUpdater::MakeOnlineRecord(const CVehicleBase& vehi
 }
 
 void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record, const StatusBatch* batchOnline) {
+    if (const auto vehicle = ApplyToModel(record, batchOnline)) Announce(record, *vehicle);
+}
+
+std::shared_ptr<CVehicleBase> CVehicleStatusUpdater::ApplyToModel(const VehiAlarmRecord& record,
+                                                                  const StatusBatch* batchOnline) {
     const bool online = record.AlarmType() == alarmtype::kOnline;
     const std::string idno(record.DevIdno());
     const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(idno);
@@ -233,9 +283,8 @@ void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record, co
         if (const int16_t third = ReadI16(bytes, kThirdByteOffset); third != 0)
             device->SetKindDetail2(static_cast<uint8_t>(third));
     }
-    if (!vehicle || wasOnline == online) return;
+    if (!vehicle || wasOnline == online) return nullptr;
 
-    m_sink.AddEventRecord(record);
     if (batchOnline != nullptr) {
         for (const DevicePtr& device : vehicle->CopyDevices()) {
             const std::string own = device->GetIdno();
@@ -247,8 +296,14 @@ void CVehicleStatusUpdater::ApplyVehicleStatus(const VehiAlarmRecord& record, co
         if (const DevicePtr main = vehicle->GetMainDevice()) main->SetOnline(online ? 1 : 0);
         if (const DevicePtr own = vehicle->FindDeviceByIdno(idno)) own->SetOnline(online ? 1 : 0);
     }
-    m_sink.RunOnlineLinkage(*vehicle, online);
-    m_sink.UpdateMonitorVehicle(*vehicle);
-    m_sink.RefreshVehicle(*vehicle);
-    if (online) m_sink.MonitorOnlineVehicle(*vehicle);
+    return vehicle;
+}
+
+void CVehicleStatusUpdater::Announce(const VehiAlarmRecord& record, const CVehicleBase& vehicle) {
+    const bool online = record.AlarmType() == alarmtype::kOnline;
+    m_sink.AddEventRecord(record);
+    m_sink.RunOnlineLinkage(vehicle, online);
+    m_sink.UpdateMonitorVehicle(vehicle);
+    m_sink.RefreshVehicle(vehicle);
+    if (online) m_sink.MonitorOnlineVehicle(vehicle);
 }

@@ -8,6 +8,10 @@
 // CopyBatch, which also indexes the batch on the library's thread, so the UI thread never walks a whole batch at
 // once.
 //
+// A batch reaches the model online values first, as the fleet counts and the sink show them first: each vehicle whose
+// state the batch changes takes its records and its new state when its turn comes; once every vehicle's state is
+// through, the sink hears of the changes in turn with the other records (positions) reaching the devices and vehicles.
+//
 // A vehicle's previous state is that of all its devices (any online: online). A batch gives each of its
 // devices its own online value, so a vehicle whose devices all went quiet raises one offline record, not
 // one per batch.
@@ -65,9 +69,9 @@ public:
     // the map) and applies every vehicle whose state the batch changes. Returns the number of changes.
     int OnVehiStatus(StatusBatch& batch);
     // The same in pieces, so a large fleet's batch leaves the other events their turn: Queue keeps the batch
-    // behind those not yet through; Continue applies their records and vehicles in the same order as OnVehiStatus,
-    // asking stop after each one, and says whether every queued batch is through. A batch that comes unindexed
-    // is indexed on its first step.
+    // behind those not yet through; Continue applies their vehicles' states, changes and records in the same order as
+    // OnVehiStatus, asking stop after each one, and says whether every queued batch is through. A batch that comes
+    // unindexed is indexed on its first step.
     void Queue(std::unique_ptr<StatusBatch> batch);
     // Keeps an online or offline record behind the batches not yet through: it came after them, so Continue
     // applies it (as ApplyVehicleStatus) once they are, and it has the last word.
@@ -88,8 +92,16 @@ public:
 
 private:
     struct Run;
-    // One record or one vehicle of the run; false when the run is through.
+    // One vehicle's state, one change or one record of the run; false when the run is through.
     bool Step(Run& run);
+    // The vehicle's state from the batch; a change takes the vehicle's records at once and is kept for the sink.
+    void TakeVehicleState(Run& run);
+    // The registry's device of the record takes it (its position converted for the map), once.
+    static void TakeDeviceRecord(Run& run, size_t index);
+    // ApplyVehicleStatus without the sink: the vehicle whose state the record changed, null when none.
+    std::shared_ptr<CVehicleBase> ApplyToModel(const model::VehiAlarmRecord& record, const StatusBatch* batchOnline);
+    // The sink's part of a vehicle's change of state.
+    void Announce(const model::VehiAlarmRecord& record, const CVehicleBase& vehicle);
 
     IVehicleStatusSink& m_sink;
     std::deque<std::unique_ptr<Run>> m_queued;

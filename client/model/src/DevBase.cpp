@@ -54,8 +54,8 @@ void CDevBase::SetDevInfo(const DevListDevice& record) {
     NoteChanged();
 }
 
-void CDevBase::NoteChanged() const {
-    g_FleetStatusCounter.NoteDevice(GetId());
+void CDevBase::NoteChanged(CFleetStatusCounter::DeviceChange change) const {
+    g_FleetStatusCounter.NoteDevice(GetId(), change);
 }
 
 DevListDevice CDevBase::GetDevInfo() const {
@@ -152,7 +152,7 @@ void CDevBase::SetOnline(int32_t online) {
         if (m_record.I32(dev::kOnline) == online) return;
         m_record.SetI32(dev::kOnline, online);
     }
-    NoteChanged();
+    NoteChanged(CFleetStatusCounter::DeviceChange::kOnline);
 }
 
 void CDevBase::SetStateValues(uint8_t byte1, uint8_t byte2, int32_t value1, int32_t value2) {
@@ -379,8 +379,10 @@ bool CDevBase::UpdateStatus(const VehiStatusRecord& record, bool newerOnly) {
     const CDevStatus::Taken taken = m_status.Take(record, newerOnly);
     // Every poll and running record renews the status: a renewal changes no count unless the device is offline,
     // where its time decides when it is lost.
-    if (taken == CDevStatus::Taken::kStateChanged || (taken == CDevStatus::Taken::kRenewed && IsOnline() == 0))
+    if (taken == CDevStatus::Taken::kStateChanged)
         NoteChanged();
+    else if (taken == CDevStatus::Taken::kRenewed && IsOnline() == 0)
+        NoteChanged(CFleetStatusCounter::DeviceChange::kLostTime);
     return taken != CDevStatus::Taken::kNot;
 }
 

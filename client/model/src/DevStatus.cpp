@@ -18,15 +18,15 @@ struct RecordState {
     bool operator==(const RecordState&) const = default;
 };
 
-RecordState StateOf(const VehiStatusRecord& record, bool empty) {
+RecordState StateOf(const VehiStatusRecord& record, bool empty, const CDevStatus::Followed& followed) {
     const model::GpsRecord gps = record.Gps();
-    return {gps.status1,
-            gps.status2,
-            gps.status3,
-            gps.coordKind,
-            gps.longitude != 0,
-            gps.latitude != 0,
-            !empty && model::PackedTime::HasTime(record.Time())};
+    return {gps.status1 & followed.status1,
+            gps.status2 & followed.status2,
+            gps.status3 & followed.status3,
+            followed.position ? gps.coordKind : 0,
+            followed.position && gps.longitude != 0,
+            followed.position && gps.latitude != 0,
+            followed.validTime && !empty && model::PackedTime::HasTime(record.Time())};
 }
 
 }  // namespace
@@ -37,9 +37,10 @@ bool CDevStatus::Update(const VehiStatusRecord& record, bool newerOnly) {
 
 CDevStatus::Taken CDevStatus::Take(const VehiStatusRecord& record, bool newerOnly) {
     std::lock_guard lock(m_mutex);
-    if (!m_force && newerOnly && model::PackedTime::Compare(record.Time(), m_record.Time()) != 1) return Taken::kNot;
+    const int order = model::PackedTime::Compare(record.Time(), m_record.Time());
+    if (!m_force && newerOnly && order != 1) return Taken::kNot;
     const bool first = m_force;
-    const RecordState before = StateOf(m_record, IsEmptyLocked());
+    const RecordState before = StateOf(m_record, IsEmptyLocked(), m_followed);
     const int32_t codeBefore = m_stateCode;
     const int32_t detailBefore = m_stateDetail;
     m_record = record;
@@ -50,8 +51,9 @@ CDevStatus::Taken CDevStatus::Take(const VehiStatusRecord& record, bool newerOnl
         m_stateCode = code;
         m_stateDetail = record.I32(kGps + model::gps::kFeeStateDetail);
     }
-    const bool same = !first && StateOf(m_record, IsEmptyLocked()) == before && m_stateCode == codeBefore &&
-                      m_stateDetail == detailBefore;
+    // An earlier time moves the moment a device is lost forward: a change of state too.
+    const bool same = !first && order >= 0 && StateOf(m_record, IsEmptyLocked(), m_followed) == before &&
+                      m_stateCode == codeBefore && m_stateDetail == detailBefore;
     return same ? Taken::kRenewed : Taken::kStateChanged;
 }
 

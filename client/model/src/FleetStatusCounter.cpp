@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -20,14 +21,17 @@ constexpr uint32_t kCountedState = 0x100;
 
 }  // namespace
 
-void CFleetStatusCounter::NoteDevice(int32_t deviceId) {
+void CFleetStatusCounter::NoteDevice(int32_t deviceId, DeviceChange change) {
     std::lock_guard lock(m_journalMutex);
-    if (m_bFollowing) m_changedDevices.Add(deviceId);
+    if (!m_bFollowing) return;
+    // A later time can only end a lost state: while the vehicle is not lost its lost time is evaluated when it comes.
+    if (change == DeviceChange::kLostTime && m_lostDevices.count(deviceId) == 0) return;
+    m_changedDevices.Add(deviceId, change == DeviceChange::kOther ? kWhole : kState);
 }
 
 void CFleetStatusCounter::NoteVehicle(const std::string& vehicleIdno) {
     std::lock_guard lock(m_journalMutex);
-    if (m_bFollowing) m_changedVehicles.Add(vehicleIdno);
+    if (m_bFollowing) m_changedVehicles.Add(vehicleIdno, kWhole);
 }
 
 void CFleetStatusCounter::Reset() {
@@ -37,10 +41,10 @@ void CFleetStatusCounter::Reset() {
         m_bCountAfresh = false;
         m_changedDevices = {};
         m_changedVehicles = {};
+        m_lostDevices.clear();
     }
     m_bCounted = false;
-    m_pendingDevices = {};
-    m_pendingVehicles = {};
+    m_nBacklogPeak = 0;
     m_vehicles.clear();
     m_countedDevices.clear();
     m_lostDue.clear();
@@ -53,15 +57,10 @@ void CFleetStatusCounter::CountAfresh() {
 }
 
 FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
-    // The journal is taken before anything is read: a change made meanwhile is noted again for the next refresh.
-    // It is taken whole once what was taken before is through (no copy, no free), so what is noted first is
-    // evaluated first and none waits for ever.
     bool afresh = false;
     {
         std::lock_guard lock(m_journalMutex);
         m_bFollowing = true;
-        if (m_pendingDevices.empty()) std::swap(m_pendingDevices, m_changedDevices);
-        if (m_pendingVehicles.empty()) std::swap(m_pendingVehicles, m_changedVehicles);
         afresh = std::exchange(m_bCountAfresh, false);
     }
     const uint64_t vehicleGeneration = g_VehicleBaseMgr.GetGeneration();
@@ -72,18 +71,19 @@ FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
         m_deviceGeneration = deviceGeneration;
         m_nLostHours = clock.hours;
         m_nLastNow = clock.nowSeconds;
-        m_pendingDevices = {};
-        m_pendingVehicles = {};
         CountAll(clock);
         return m_counts;
     }
     m_nLastNow = clock.nowSeconds;
-    // The vehicles whose lost time has come while nothing changed them.
-    while (!m_lostDue.empty() && m_lostDue.begin()->first <= clock.nowSeconds) {
-        const auto due = m_lostDue.begin();
-        if (auto state = m_vehicles.find(due->second); state != m_vehicles.end()) state->second.lostDue.reset();
-        m_pendingVehicles.Add(due->second);
-        m_lostDue.erase(due);
+    {
+        // The vehicles whose lost time has come while nothing changed them.
+        std::lock_guard lock(m_journalMutex);
+        while (!m_lostDue.empty() && m_lostDue.begin()->first <= clock.nowSeconds) {
+            const auto due = m_lostDue.begin();
+            if (auto state = m_vehicles.find(due->second); state != m_vehicles.end()) state->second.lostDue.reset();
+            m_changedVehicles.Add(due->second, kState);
+            m_lostDue.erase(due);
+        }
     }
     EvaluatePending(clock);
     m_counts.nTotal = g_VehicleBaseMgr.GetVehicleCount();
@@ -91,30 +91,60 @@ FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
 }
 
 void CFleetStatusCounter::EvaluatePending(const model::LostClock& clock) {
-    const auto start = std::chrono::steady_clock::now();
+    size_t quota = kMinEvaluations;
+    {
+        std::lock_guard lock(m_journalMutex);
+        // A device's entry brings its vehicle's.
+        m_nBacklogPeak = std::max(m_nBacklogPeak, 2 * m_changedDevices.size() + m_changedVehicles.size());
+        quota = std::max(quota, (m_nBacklogPeak + kCatchUpRefreshes - 1) / kCatchUpRefreshes);
+    }
+    const auto start = m_clock();
     size_t evaluated = 0;
-    const auto spent = [&start, &evaluated] {
-        ++evaluated;
-        return evaluated >= kMinEvaluations && evaluated % 64 == 0 &&
-               std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kEvaluateMs);
-    };
-    // Devices and vehicles in turn, so a stream of device changes never holds the vehicles back.
-    for (bool device = true; !m_pendingDevices.empty() || !m_pendingVehicles.empty(); device = !device) {
-        if (device ? m_pendingDevices.empty() : m_pendingVehicles.empty()) device = !device;
-        if (device) {
-            const int32_t id = m_pendingDevices.Take();
-            EvaluateDevice(id);
-            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(id)) m_pendingVehicles.Add(vehicle->GetIdno());
-        } else {
-            const std::string idno = m_pendingVehicles.Take();
-            const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
-            EvaluateVehicle(idno, vehicle.get(), clock);
+    // Devices and vehicles in turn, so a stream of device changes never holds the vehicles back. An entry is taken
+    // before anything is read: a change made meanwhile is noted again.
+    for (bool device = true;; device = !device) {
+        std::optional<std::pair<int32_t, uint8_t>> changedDevice;
+        std::optional<std::pair<std::string, uint8_t>> changedVehicle;
+        {
+            std::lock_guard lock(m_journalMutex);
+            if (m_changedDevices.empty() && m_changedVehicles.empty()) {
+                m_nBacklogPeak = 0;
+                return;
+            }
+            if (device ? m_changedDevices.empty() : m_changedVehicles.empty()) device = !device;
+            if (device)
+                changedDevice = m_changedDevices.Take();
+            else
+                changedVehicle = m_changedVehicles.Take();
         }
-        if (spent()) return;
+        if (changedDevice) {
+            const auto [id, parts] = *changedDevice;
+            if ((parts & kWhole) != 0) EvaluateDevice(id);
+            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(id)) {
+                const std::string idno = vehicle->GetIdno();
+                std::lock_guard lock(m_journalMutex);
+                m_changedVehicles.Add(idno, parts);
+            }
+        } else {
+            const auto& [idno, parts] = *changedVehicle;
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
+            EvaluateVehicle(idno, vehicle.get(), clock, (parts & kWhole) != 0);
+        }
+        ++evaluated;
+        if (evaluated >= quota && evaluated % 64 == 0 && m_clock() - start >= std::chrono::milliseconds(kEvaluateMs))
+            return;
     }
 }
 
 void CFleetStatusCounter::CountAll(const model::LostClock& clock) {
+    {
+        // What was noted before is counted now; what is noted from here on is evaluated again.
+        std::lock_guard lock(m_journalMutex);
+        m_changedDevices = {};
+        m_changedVehicles = {};
+        m_lostDevices.clear();
+    }
+    m_nBacklogPeak = 0;
     m_vehicles.clear();
     m_countedDevices.clear();
     m_lostDue.clear();
@@ -127,7 +157,7 @@ void CFleetStatusCounter::CountAll(const model::LostClock& clock) {
     VehicleMap vehicles;
     g_VehicleBaseMgr.GetVehicles(vehicles);
     m_vehicles.reserve(vehicles.size());
-    for (const auto& [idno, vehicle] : vehicles) EvaluateVehicle(idno, vehicle.get(), clock);
+    for (const auto& [idno, vehicle] : vehicles) EvaluateVehicle(idno, vehicle.get(), clock, true);
     m_counts.nTotal = static_cast<int>(vehicles.size());
 }
 
@@ -144,32 +174,60 @@ void CFleetStatusCounter::Add(const VehicleState& state, int sign) {
     if (state.bAlarm) m_counts.nAlarm += sign;
 }
 
+void CFleetStatusCounter::SetLostDevices(VehicleState& state, std::vector<int32_t> devices) {
+    if (state.lostDevices.empty() && devices.empty()) return;
+    std::lock_guard lock(m_journalMutex);
+    for (int32_t id : state.lostDevices) m_lostDevices.erase(id);
+    m_lostDevices.insert(devices.begin(), devices.end());
+    state.lostDevices = std::move(devices);
+}
+
 void CFleetStatusCounter::EvaluateVehicle(const std::string& idno, const CVehicleBase* vehicle,
-                                          const model::LostClock& clock) {
-    if (auto old = m_vehicles.find(idno); old != m_vehicles.end()) {
-        Add(old->second, -1);
-        if (old->second.lostDue) m_lostDue.erase(*old->second.lostDue);
-        m_vehicles.erase(old);
+                                          const model::LostClock& clock, bool whole) {
+    auto entry = m_vehicles.find(idno);
+    if (entry != m_vehicles.end()) {
+        VehicleState& old = entry->second;
+        Add(old, -1);
+        if (old.lostDue) m_lostDue.erase(*old.lostDue);
+        old.lostDue.reset();
+        if (whole) old.alarmText.reset();
     }
-    if (vehicle == nullptr) return;
-    VehicleState state;
-    // The same tests as the registry's CountStatus.
-    state.bLost = vehicle->IsLost(clock);
-    state.bOnline = vehicle->IsOnline();
-    if (state.bOnline) {
-        QString normal, alarmText, extra;
-        const auto device = vehicle->GetMainDevice();
-        model::GetVehicleStatusTexts(vehicle->GetStatus().Gps(), device.get(), normal, alarmText, extra, false);
-        state.bAlarm = !alarmText.isEmpty();
-    }
-    if (!state.bLost) {
-        std::optional<int64_t> due;
-        for (const DevicePtr& device : vehicle->CopyDevices()) {
-            const std::optional<int64_t> own = device->LostDueSeconds(clock);
-            if (own && (!due || *own < *due)) due = own;
+    if (vehicle == nullptr) {
+        if (entry != m_vehicles.end()) {
+            SetLostDevices(entry->second, {});
+            m_vehicles.erase(entry);
         }
-        if (due) state.lostDue = m_lostDue.emplace(*due, idno);
+        return;
+    }
+    if (entry == m_vehicles.end()) entry = m_vehicles.try_emplace(idno).first;
+    VehicleState& state = entry->second;
+    // The same tests as the registry's CountStatus: online when a device is; lost from the second a device's lost
+    // time has passed (LostTest holds exactly from its LostDue on).
+    state.bOnline = vehicle->IsOnline();
+    state.bLost = false;
+    state.bAlarm = false;
+    std::optional<int64_t> due;
+    const DeviceList devices = vehicle->CopyDevices();
+    for (const DevicePtr& device : devices) {
+        const std::optional<int64_t> own = device->LostDueSeconds(clock);
+        if (own && *own <= clock.nowSeconds) state.bLost = true;
+        if (own && (!due || *own < *due)) due = own;
+    }
+    std::vector<int32_t> lostDevices;
+    if (state.bLost) {
+        for (const DevicePtr& device : devices) lostDevices.push_back(device->GetId());
+    } else if (due) {
+        state.lostDue = m_lostDue.emplace(*due, idno);
+    }
+    SetLostDevices(state, std::move(lostDevices));
+    if (state.bOnline) {
+        if (!state.alarmText) {
+            QString normal, alarmText, extra;
+            const auto device = vehicle->GetMainDevice();
+            model::GetVehicleStatusTexts(vehicle->GetStatus().Gps(), device.get(), normal, alarmText, extra, false);
+            state.alarmText = !alarmText.isEmpty();
+        }
+        state.bAlarm = *state.alarmText;
     }
     Add(state, 1);
-    m_vehicles.emplace(idno, std::move(state));
 }

@@ -344,8 +344,8 @@ void AddStatusItem(int alarmType, QString& normal, QString& alarm, const QString
     AppendItem(forceNormal || IsAlarmShielded(alarmType) ? normal : alarm, item);
 }
 
-// The fleet counts evaluate a vehicle's alarm text again only when the state of a status changes
-// (CDevStatus::Taken): an alarm item that reads another field of the GPS block belongs in that state.
+// The fleet counts evaluate a vehicle's alarm text again only when what it reads of a status changes: an alarm item
+// that reads another field of the GPS block belongs in kVehicleStatusFollowed or kDeviceStatusFollowed.
 void GetVehicleStatusTexts(const GpsRecord& gps, const CDevBase* device, QString& normal, QString& alarm,
                            QString& extra, bool withTemperatures) {
     if (!device) return;

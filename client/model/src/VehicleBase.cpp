@@ -280,8 +280,8 @@ QString CVehicleBase::GetTextE() const {
 // ---- status
 
 bool CVehicleBase::UpdateStatus(const VehiStatusRecord& record, bool newerOnly) {
-    // The counts read the vehicle's own status for its alarm text only (its devices decide lost): a renewal
-    // changes none of them.
+    // The counts read the vehicle's own status for its alarm text only (its devices decide lost): a record that keeps
+    // what the text reads (whichever of its devices sent it) changes none of them.
     if (m_status.Take(record, newerOnly) == CDevStatus::Taken::kStateChanged) NoteChanged();
     CAutoLock guard(&m_lock);
     const std::string_view devIdno = record.DevIdno();

@@ -32,6 +32,9 @@
 #include "map/DlgPaneMap.h"
 #include "map/MapMonitorFollower.h"
 #include "frame/KestovaDlg.h"
+#include "model/DevBase.h"
+#include "model/FleetStatusCounter.h"
+#include "model/ModelEnv.h"
 #include "model/ModelRecords.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
@@ -623,11 +626,87 @@ TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
     QCoreApplication::processEvents();
     EXPECT_LT(listed().size(), expected.size());
     for (int turn = 0; turn < 1000 && listed().size() < expected.size(); ++turn) QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // The tree follows the batch as a whole, by the end of it.
+    for (int turn = 0; turn < 1000 && Pane()->IsApplyingStatus(); ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(listed(), expected);
     EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
               QStringLiteral("All vehicles(%1/%2)").arg(expected.size()).arg(kVehicles));
     Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
+}
+
+// A status poll of a fleet whose vehicles have two devices that report on their own (the first a second behind the
+// second, which has an input on and no disk: bits no count reads) reaches the pane as the library hands it over, and
+// the status strip, taking the counts once a second, counts what it changed within its count interval of 15 s: one
+// vehicle going offline, 200 spread over the fleet, every vehicle, and each time all of them back. The pane's slices
+// run on a clock of their own at 5 ms a step (a slow machine: four steps a slice), the strip's refreshes every 1000 ms
+// of it, so a thousand vehicles take as many seconds as the fleet bound does; once the pane is through, the tree
+// shows the same counts.
+TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
+    using namespace std::chrono_literals;
+    constexpr int kVehicles = 1000;
+    constexpr int kRefreshesIn15s = 15;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    std::vector<std::string> idnos;
+    for (int v = 0; v < kVehicles; ++v) {
+        for (const DevicePtr& device :
+             g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->CopyDevices()) {
+            device->SetOnline(1);
+            idnos.push_back(device->GetIdno());
+        }
+    }
+    Pane()->ReloadTree();
+    g_FleetStatusCounter.Reset();
+    ASSERT_EQ(g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline, kVehicles);
+
+    auto now = std::chrono::steady_clock::time_point{};
+    Pane()->SetMonitorFillClock([&now] { return now += 5ms; });
+    uint32_t second = 9 * 3600;
+    // The poll of every device, the vehicles of the set offline; the refresh that counted it (none: 0).
+    const auto poll = [&](const std::set<int>& offline) {
+        second += 300;
+        std::vector<uint8_t> records;
+        std::vector<unsigned char> online;
+        for (const std::string& idno : idnos) {
+            const bool first = idno.find('-') == std::string::npos;
+            const uint32_t at = first ? second - 1 : second;
+            model::VehiStatusRecord record =
+                modeltest::MakeStatus(idno, modeltest::Packed(2026, 3, 14, at / 3600, at / 60 % 60, at % 60));
+            model::GpsRecord gps = record.Gps();
+            gps.status1 = first ? 1u | (1u << 1) | (1u << 8) : 1u | (1u << 20) | (1u << 31);
+            record.SetGps(gps);
+            records.insert(records.end(), record.bytes.begin(), record.bytes.end());
+            online.push_back(offline.count(std::stoi(idno.substr(1, 6)) - 100000) != 0 ? 0 : 1);
+        }
+        const int expected = kVehicles - static_cast<int>(offline.size());
+        const auto polled = now;
+        CDlgPaneDev::VehiStatusProc(records.data(), online.data(), static_cast<int>(online.size()),
+                                    platform::ui::HwndOf(Pane()));
+        QCoreApplication::processEvents();
+        int counted = 0;
+        for (int refresh = 1; refresh <= kRefreshesIn15s && counted == 0; ++refresh) {
+            while (now < polled + refresh * 1s && Pane()->IsApplyingStatus()) QCoreApplication::processEvents();
+            if (g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline == expected) counted = refresh;
+        }
+        while (Pane()->IsApplyingStatus()) QCoreApplication::processEvents();
+        EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
+                  QStringLiteral("All vehicles(%1/%2)").arg(expected).arg(kVehicles));
+        return counted;
+    };
+    // The first poll gives every vehicle the status of its second device.
+    poll({});
+    struct Case {
+        const char* name;
+        std::set<int> offline;
+    };
+    Case cases[] = {{"one vehicle", {kVehicles - 1}}, {"200 spread over the fleet", {}}, {"every vehicle", {}}};
+    for (int v = kVehicles - 1; v >= 0; v -= kVehicles / 200) cases[1].offline.insert(v);
+    for (int v = 0; v < kVehicles; ++v) cases[2].offline.insert(v);
+    for (const Case& c : cases) {
+        EXPECT_GT(poll(c.offline), 0) << c.name;
+        EXPECT_GT(poll({}), 0) << c.name << ", back online";
+    }
+    Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
+    g_FleetStatusCounter.Reset();
 }
 
 // The operator's click on the root's check box lists the whole fleet, the next click unlists it, each in one

@@ -147,3 +147,38 @@ TEST(DevStatusTest, ALaterRecordThatKeepsTheStateIsARenewal) {
     s.Take(untimed, false);
     EXPECT_EQ(s.Take(first, true), CDevStatus::Taken::kStateChanged);
 }
+
+// A holder that follows only part of the state (what its followers read) renews a record that changes the rest; an
+// earlier record is a change of state whatever it keeps.
+TEST(DevStatusTest, ARecordThatKeepsWhatTheHolderFollowsIsARenewal) {
+    const CDevStatus::Followed followed{0x0000000Fu, 0x000000F0u, 0u, false, true};
+    const auto record = [](uint32_t time, uint32_t status1, uint32_t status2, uint32_t status3, int32_t longitude) {
+        VehiStatusRecord r = MakeStatus("D1", time, longitude);
+        GpsRecord g = r.Gps();
+        g.status1 = status1;
+        g.status2 = status2;
+        g.status3 = status3;
+        r.SetGps(g);
+        return r;
+    };
+    const uint32_t at = Packed(2026, 3, 14, 10);
+    const uint32_t later = Packed(2026, 3, 14, 10, 5);
+    struct Case {
+        const char* name;
+        VehiStatusRecord next;
+        CDevStatus::Taken taken;
+    };
+    const Case cases[] = {
+        {"other bits of the status words", record(later, 0xF1u, 0x11Fu, 0xFFu, 7), CDevStatus::Taken::kRenewed},
+        {"no position", record(later, 0x01u, 0x10u, 0u, 0), CDevStatus::Taken::kRenewed},
+        {"a followed bit of word 1", record(later, 0x03u, 0x10u, 0u, 7), CDevStatus::Taken::kStateChanged},
+        {"a followed bit of word 2", record(later, 0x01u, 0x30u, 0u, 7), CDevStatus::Taken::kStateChanged},
+        {"a later time without a month", record(27, 0x01u, 0x10u, 0u, 7), CDevStatus::Taken::kStateChanged},
+        {"an earlier time", record(Packed(2026, 3, 14, 9), 0x01u, 0x10u, 0u, 7), CDevStatus::Taken::kStateChanged},
+    };
+    for (const Case& c : cases) {
+        CDevStatus s(followed);
+        s.Take(record(at, 0x01u, 0x10u, 0u, 7), false);
+        EXPECT_EQ(s.Take(c.next, false), c.taken) << c.name;
+    }
+}

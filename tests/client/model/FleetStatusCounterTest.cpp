@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,17 @@ protected:
         g_FleetStatusCounter.Reset();
     }
     void TearDown() override {
+        g_FleetStatusCounter.SetClock([] { return std::chrono::steady_clock::now(); });
         g_FleetStatusCounter.Reset();
         ModelTest::TearDown();
+    }
+
+    // The slowest machine: every reading of the clock finds a refresh's time to evaluate spent, so a refresh
+    // evaluates no more than it must.
+    static void SpendEveryRefreshAtOnce() {
+        g_FleetStatusCounter.SetClock([now = std::chrono::steady_clock::time_point{}]() mutable {
+            return now += std::chrono::milliseconds(CFleetStatusCounter::kEvaluateMs);
+        });
     }
 
     // The kept counts against the walk over every vehicle and device; returns the kept ones.
@@ -139,6 +149,21 @@ TEST_F(FleetStatusCounterTest, TheKeptCountsEqualAFullRecountAfterEveryChange) {
     SetNow(LocalTimeToSeconds(PackedTime::Decode(Packed(2026, 3, 14, 9, 0, 1))));
     counts = ExpectAsRecounted("lost");
     EXPECT_EQ(counts.nLost, 1);
+    // A renewed status of an offline device: one that ends a lost state counts at once; one that puts off a lost
+    // time counts when that time comes.
+    SetStatus(1, Packed(2026, 3, 11, 9, 0, 0), true);
+    EXPECT_EQ(ExpectAsRecounted("renewed, still lost").nLost, 1);
+    SetStatus(1, recent, true);
+    EXPECT_EQ(ExpectAsRecounted("renewed within the lost time").nLost, 0);
+    SetStatus(1, Packed(2026, 3, 11, 9, 0, 0), true);
+    SetStatus(3, Packed(2026, 3, 11, 9, 0, 30), true);
+    EXPECT_EQ(ExpectAsRecounted("lost in 30 s").nLost, 1);
+    SetStatus(3, Packed(2026, 3, 11, 9, 0, 40), true);
+    SetNow(LocalTimeToSeconds(PackedTime::Decode(Packed(2026, 3, 14, 9, 0, 35))));
+    EXPECT_EQ(ExpectAsRecounted("lost time put off").nLost, 1);
+    SetNow(LocalTimeToSeconds(PackedTime::Decode(Packed(2026, 3, 14, 9, 0, 41))));
+    EXPECT_EQ(ExpectAsRecounted("lost at the later time").nLost, 2);
+    SetStatus(3, recent, true);
     SetOnline(1, 1);
     counts = ExpectAsRecounted("back online");
     EXPECT_EQ(counts.nLost, 0);
@@ -184,10 +209,12 @@ TEST_F(FleetStatusCounterTest, ManyChangesOfOneDeviceCountOnceAndAResetCountsAfr
     EXPECT_EQ(ExpectAsRecounted("reset").nOnline, again.nOnline);
 }
 
-// A change of more vehicles than a refresh evaluates is through after a few refreshes.
-TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughAfterAFewRefreshes) {
+// A change of the whole fleet is through within the refreshes the counter catches up in, however long each
+// evaluation takes: here every vehicle comes online for the first time (its alarm text made then).
+TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughWithinTheRefreshesToCatchUp) {
+    SpendEveryRefreshAtOnce();
     std::vector<int> ids;
-    for (int id = 1; id <= 1000; ++id) ids.push_back(id);
+    for (int id = 1; id <= 4000; ++id) ids.push_back(id);
     CFleetDownload fleet;
     for (int id : ids) {
         const std::string n = std::to_string(id);
@@ -197,70 +224,104 @@ TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughAfterAFewRefreshes
     Login(fleet);
     EXPECT_EQ(ExpectAsRecounted("login").nOnline, 0);
     for (int id : ids) SetOnline(id, 1);
-    int refreshes = 0;
-    while (g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline != 1000 && refreshes < 1000) ++refreshes;
-    EXPECT_LT(refreshes, 1000);
+    size_t refreshes = 1;
+    while (g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline != static_cast<int>(ids.size()) && refreshes < 1000)
+        ++refreshes;
+    EXPECT_LE(refreshes, CFleetStatusCounter::kCatchUpRefreshes);
     ExpectAsRecounted("through");
 }
 
 // At the fleet bound a status poll renews every device and vehicle (a later time, another place) and changes a
 // few of them; the strip takes the counts every 15 s from a refresh a second. What the poll changed, and a vehicle
-// that goes offline after it, are counted within those 15 refreshes.
+// that goes offline after it, are counted within those 15 refreshes: with one device a vehicle, and with two that
+// report on their own (the first a second behind the second, which has an input on and no disk, bits that no count
+// reads), so that each poll gives the vehicle the first one's status, then the second one's. Each refresh evaluates
+// no more than it must (the slowest machine), so a fleet of thousands shows what the fleet bound does.
 TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTheStripsCountInterval) {
-    constexpr int kVehicles = 200000;
     constexpr int kRefreshesIn15s = 15;
-    const uint32_t before = Packed(2026, 3, 14, 7, 55, 0);
-    const auto status = [](int id, uint32_t time, int32_t longitude, bool withPosition) {
-        VehiStatusRecord record = MakeStatus("D" + std::to_string(id), time, longitude);
-        GpsRecord gps = record.Gps();
-        gps.status1 = withPosition ? 1u | (1u << 31) : 1u << 31;
-        record.SetGps(gps);
-        return record;
+    SpendEveryRefreshAtOnce();
+    struct Case {
+        const char* name;
+        int vehicles;
+        int devicesPerVehicle;
     };
-    {
-        // Vehicles V<id> with one device D<id> each, online when the id is even, with a position.
-        CFleetDownload fleet;
-        for (int id = 1; id <= kVehicles; ++id) {
-            const std::string n = std::to_string(id);
-            fleet.AddVehicleRecord(MakeVehicle({.id = id, .idno = "V" + n}).Span());
-            fleet.AddDeviceRecord(
-                MakeDevice({.id = id, .vehicleIdno = "V" + n, .idno = "D" + n, .channels = "1", .online = id % 2 == 0})
-                    .Span());
+    for (const Case& c : {Case{"one device", 4000, 1}, Case{"two devices of their own", 6000, 2}}) {
+        SCOPED_TRACE(c.name);
+        g_FleetStatusCounter.Reset();
+        const uint32_t before = Packed(2026, 3, 14, 7, 55, 0);
+        // Device d (0-based) of vehicle V<id> is D<id> or D<id>-<d>; its status at the time, a second behind when it
+        // is the first of two.
+        const auto idno = [](int id, int d) {
+            return "D" + std::to_string(id) + (d > 0 ? "-" + std::to_string(d) : "");
+        };
+        const auto status = [&c, &idno](int id, int d, uint32_t time, int32_t longitude, bool withPosition) {
+            const bool lagging = c.devicesPerVehicle > 1 && d == 0;
+            VehiStatusRecord record = MakeStatus(idno(id, d), lagging ? time - (1u << 26) : time, longitude);
+            GpsRecord gps = record.Gps();
+            gps.status1 = (withPosition ? 1u : 0u) | (1u << 31);
+            if (d > 0) gps.status1 |= 1u << 20;
+            if (d == 0 && c.devicesPerVehicle > 1) gps.status1 = (gps.status1 & ~(1u << 31)) | (1u << 1) | (1u << 8);
+            record.SetGps(gps);
+            return record;
+        };
+        {
+            // Vehicles V<id>, online when the id is even, with a position.
+            CFleetDownload fleet;
+            for (int id = 1; id <= c.vehicles; ++id) {
+                const std::string n = std::to_string(id);
+                fleet.AddVehicleRecord(MakeVehicle({.id = id, .idno = "V" + n}).Span());
+                for (int d = 0; d < c.devicesPerVehicle; ++d)
+                    fleet.AddDeviceRecord(MakeDevice({.id = id * c.devicesPerVehicle - d,
+                                                      .vehicleIdno = "V" + n,
+                                                      .idno = idno(id, d),
+                                                      .channels = "1",
+                                                      .main = d == 0,
+                                                      .online = id % 2 == 0})
+                                              .Span());
+            }
+            // The vehicle's devices are the download's: one update gives both their status.
+            for (const auto& [vehicleIdno, vehicle] : fleet.Vehicles()) {
+                const int id = std::stoi(vehicleIdno.substr(1));
+                for (int d = 0; d < c.devicesPerVehicle; ++d)
+                    vehicle->UpdateStatus(status(id, d, before, 113000000, true), false);
+            }
+            Login(fleet);
         }
-        // The vehicle's device is the download's: one update gives both their status.
-        for (const auto& [idno, vehicle] : fleet.Vehicles()) {
-            const DevicePtr device = vehicle->GetMainDevice();
-            ASSERT_EQ(device, fleet.Devices().at(device->GetId()));
-            vehicle->UpdateStatus(status(device->GetId(), before, 113000000, true), false);
+        const FleetStatusCounts login = g_FleetStatusCounter.Refresh(LostClock::Now());
+        ASSERT_EQ(login.nTotal, c.vehicles);
+        ASSERT_EQ(login.nOnline, c.vehicles / 2);
+        ASSERT_EQ(login.nLost, 0);
+        ASSERT_EQ(login.nAlarm, 0);
+
+        // The poll, as the status channel's batch is applied: each device's record, then each vehicle's. An online
+        // device's record is a later one, a little further on; every thousandth vehicle has lost its position (an
+        // alarm text). An offline device's is the one it last sent.
+        const uint32_t polled = Packed(2026, 3, 14, 8, 0, 0);
+        const auto record = [&](int id, int d) {
+            return id % 2 == 0 ? status(id, d, polled, 113000000 + id % 997, id % 1000 != 0)
+                               : status(id, d, before, 113000000, true);
+        };
+        for (int id = 1; id <= c.vehicles; ++id) {
+            for (int d = 0; d < c.devicesPerVehicle; ++d)
+                g_VMgrDevice.FindDeviceById(id * c.devicesPerVehicle - d)->UpdateStatus(record(id, d), true);
         }
-        Login(fleet);
-    }
-    const FleetStatusCounts login = g_FleetStatusCounter.Refresh(LostClock::Now());
-    ASSERT_EQ(login.nTotal, kVehicles);
-    ASSERT_EQ(login.nOnline, kVehicles / 2);
-    ASSERT_EQ(login.nLost, 0);
-    ASSERT_EQ(login.nAlarm, 0);
+        for (int id = 1; id <= c.vehicles; ++id) {
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(id));
+            for (int d = 0; d < c.devicesPerVehicle; ++d) vehicle->UpdateStatus(record(id, d), true);
+        }
+        // A vehicle late in the poll goes offline.
+        for (int d = 0; d < c.devicesPerVehicle; ++d) SetOnline((c.vehicles - 2) * c.devicesPerVehicle - d, 0);
 
-    // The poll, as the status channel's batch is applied: each device's record, then each vehicle's. An online
-    // device's record is a later one, a little further on; every thousandth has lost its position (an alarm
-    // text). An offline device's is the one it last sent.
-    const uint32_t polled = Packed(2026, 3, 14, 8, 0, 0);
-    for (int id = 1; id <= kVehicles; ++id) {
-        const VehiStatusRecord record = id % 2 == 0 ? status(id, polled, 113000000 + id % 997, id % 1000 != 0)
-                                                    : status(id, before, 113000000, true);
-        g_VMgrDevice.FindDeviceById(id)->UpdateStatus(record, true);
-        g_VehicleBaseMgr.FindVehicleByDevId(id)->UpdateStatus(record, true);
+        FleetStatusCounts counts;
+        int refreshes = 0;
+        do {
+            counts = g_FleetStatusCounter.Refresh(LostClock::Now());
+            ++refreshes;
+        } while (counts.nOnline != login.nOnline - 1 && refreshes < kRefreshesIn15s);
+        EXPECT_EQ(counts.nOnline, login.nOnline - 1) << "after " << refreshes << " refreshes";
+        EXPECT_EQ(counts.nAlarm, c.vehicles / 1000);  // every thousandth id is even: online
+        ExpectAsRecounted("after the poll");
+        g_VehicleBaseMgr.Clear();
+        g_VMgrDevice.Clear();
     }
-    // A vehicle late in the poll goes offline.
-    SetOnline(kVehicles - 2, 0);
-
-    FleetStatusCounts counts;
-    int refreshes = 0;
-    do {
-        counts = g_FleetStatusCounter.Refresh(LostClock::Now());
-        ++refreshes;
-    } while (counts.nOnline != login.nOnline - 1 && refreshes < kRefreshesIn15s);
-    EXPECT_EQ(counts.nOnline, login.nOnline - 1) << "after " << refreshes << " refreshes";
-    EXPECT_EQ(counts.nAlarm, kVehicles / 1000);  // every thousandth id is even: online
-    ExpectAsRecounted("after the poll");
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Fleet.h"
+#include "FleetState.h"
 #include "TempDir.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/Md5.h"
@@ -52,6 +54,43 @@ TEST(FleetTest, JsonRoundTripAndErrors) {
     EXPECT_FALSE(CFleet::FromJson("{\"vehicles\": [{\"name\": 1}]}", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(CFleet::FromJson("not json"));
+}
+
+// The devices of a generated vehicle report on their own (the first one's fix a second older, the others with an input
+// on and no disk), and keep that through a fleet file; a vehicle of one device, and the demo's, report the plain way.
+TEST(FleetTest, TheDevicesOfAGeneratedVehicleReportTheirOwnTimesAndBits) {
+    const auto read = CFleet::FromJson(CFleet::Generated(3, 2).ToJson());
+    ASSERT_TRUE(read);
+    const auto secondOfDay = [](const std::vector<uint8_t>& status) {
+        const uint32_t packed = ReadU32(status.data() + 32);
+        return ((packed >> 15) & 0x1F) * 3600 + ((packed >> 20) & 0x3F) * 60 + ((packed >> 26) & 0x3F);
+    };
+    const auto status1 = [](const std::vector<uint8_t>& status) { return ReadU32(status.data() + 32 + 16); };
+    struct Case {
+        const char* name;
+        CFleet fleet;
+        const char* first;
+        const char* second;  // another device of the first one's vehicle, or of another vehicle
+        uint32_t lagSeconds;
+        uint32_t ownBits;
+    };
+    const Case cases[] = {
+        {"generated, two devices", *read, "D100001", "D100001-1", 1, (1u << 20) | (1u << 31)},
+        {"generated, one device", CFleet::Generated(3, 1), "D100001", "D100002", 0, 0},
+        {"demo", CFleet::Showcase(), "D20001", "D20002", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CFleetState state(c.fleet);
+        std::vector<uint8_t> first;
+        std::vector<uint8_t> second;
+        // Both read within one second of the clock.
+        do {
+            first = state.StatusRecord(c.first);
+            second = state.StatusRecord(c.second);
+        } while (secondOfDay(state.StatusRecord(c.first)) != secondOfDay(first));
+        EXPECT_EQ((secondOfDay(second) + 86400 - secondOfDay(first)) % 86400, c.lagSeconds) << c.name;
+        EXPECT_EQ(status1(second) & ~status1(first) & ((1u << 20) | (1u << 31)), c.ownBits) << c.name;
+    }
 }
 
 TEST(FleetTest, FileErrorsSayWhatIsWrong) {

@@ -33,6 +33,8 @@ std::optional<CFleet> CFleet::FromJson(const std::string& text, std::string* err
                 if (d.contains("online")) device.online = d.at("online").get<bool>();
                 device.firmware = d.value("firmware", "");
                 device.alarm = d.value("alarm", false);
+                device.fixLag = d.value("fixLag", 0);
+                device.statusBits = d.value("statusBits", 0u);
                 vehicle.devices.push_back(std::move(device));
             }
             fleet.vehicles.push_back(std::move(vehicle));
@@ -70,7 +72,10 @@ CFleet CFleet::Generated(int vehicles, int devicesPerVehicle) {
         for (int d = 0; d < devicesPerVehicle; ++d) {
             std::string idno = "D" + id;
             if (d > 0) idno.append(1, '-').append(std::to_string(d));
-            vehicle.devices.push_back({std::move(idno), 1, {"1", "2", "3", "4"}});
+            Device device{std::move(idno), 1, {"1", "2", "3", "4"}};
+            if (devicesPerVehicle > 1 && d == 0) device.fixLag = 1;
+            if (d > 0) device.statusBits = (1u << 20) | (1u << 31);
+            vehicle.devices.push_back(std::move(device));
         }
         fleet.vehicles.push_back(std::move(vehicle));
     }
@@ -201,6 +206,8 @@ std::string CFleet::ToJson() const {
             if (d.online) device["online"] = *d.online;
             if (!d.firmware.empty()) device["firmware"] = d.firmware;
             if (d.alarm) device["alarm"] = true;
+            if (d.fixLag != 0) device["fixLag"] = d.fixLag;
+            if (d.statusBits != 0) device["statusBits"] = d.statusBits;
             devices.push_back(std::move(device));
         }
         root["vehicles"].push_back(

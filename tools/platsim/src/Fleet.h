@@ -13,12 +13,14 @@ namespace platsim {
 //   "vehicles": [{"idno": "V001", "name": "...", "company": 1, "icon": 1,
 //                 "devices": [{"idno": "D001", "type": 16, "channels": ["CH1", "CH2"],
 //                              "kind": 0, "subType": 0, "features": 0, "online": true, "firmware": "...",
-//                              "alarm": false}]}],
+//                              "alarm": false, "fixLag": 0, "statusBits": 0}]}],
 //   "users": [{"name": "demo", "password": "demo", "result": 0}]
 // }
 // "result" forces a login result for that user (0 accepts); "parent" 0 is the root; text is UTF-8. A device's
 // "kind" is its kind byte (6: a JT/T 808 terminal), "features" its feature word, "online" its state at start
-// (missing: every other device of the fleet is online), "firmware" the version text its status reply names.
+// (missing: every other device of the fleet is online), "firmware" the version text its status reply names,
+// "fixLag" how many seconds its fix lags the clock and "statusBits" the bits of status word 1 its status sets beside
+// the platform's own (inputs, no disk): a device of its own beside the others of its vehicle.
 struct Company {
     int id = 0;
     std::string name;
@@ -47,6 +49,8 @@ struct Device {
     std::optional<bool> online;
     std::string firmware;
     bool alarm = false;  // its status reports an alarm (status word 2, bit 8)
+    int fixLag = 0;
+    uint32_t statusBits = 0;
 };
 
 struct Vehicle {
@@ -86,7 +90,8 @@ public:
     static CFleet Showcase();
     // A large fleet for benchmarks: 50 companies (1 the root, the rest under it), vehicles "V<100000 + n>" spread
     // over them, each with devices "D<100000 + n>", "D<100000 + n>-1", ... (type 1, channels "1" to "4"), and
-    // the user "demo".
+    // the user "demo". The devices of a vehicle report on their own: the first one's fix a second behind the
+    // others', the others with input 1 on and no disk.
     static CFleet Generated(int vehicles, int devicesPerVehicle = 1);
     std::string ToJson() const;
 

@@ -123,6 +123,8 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     std::time_t fixTime = std::time(nullptr);
     bool diskFault = false;
     std::pair<int32_t, int32_t> fee{0, 0};
+    const Device* device = known >= 0 ? m_devices[index] : nullptr;
+    if (device != nullptr) fixTime -= device->fixLag;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_moving && !parked) seconds = std::chrono::duration<double>(m_clock() - m_start).count();
@@ -142,8 +144,9 @@ std::vector<uint8_t> CFleetState::StatusRecord(const std::string& devIdno) const
     WriteU32(gps + 8, static_cast<uint32_t>(1000000 + index * 1000 + static_cast<size_t>(seconds)));  // mileage
     WriteU32(gps + 12, static_cast<uint32_t>(std::fmod(angle * 180 / kPi + 90, 360)));                // heading
     // Position valid, ACC on unless parked, the disk ready (state 1) or failed (state 2).
-    WriteU32(gps + 16, 0x1u | (parked ? 0u : 1u << 1) | ((diskFault ? 2u : 1u) << 8));
-    if (known >= 0 && m_devices[index]->alarm) WriteU32(gps + 20, 1u << 8);
+    WriteU32(gps + 16, 0x1u | (parked ? 0u : 1u << 1) | ((diskFault ? 2u : 1u) << 8) |
+                           (device != nullptr ? device->statusBits : 0u));
+    if (device != nullptr && device->alarm) WriteU32(gps + 20, 1u << 8);
     WriteU32(gps + 56, static_cast<uint32_t>(fee.first));
     WriteU32(gps + 60, static_cast<uint32_t>(fee.second));
     WriteU32(gps + 40, static_cast<uint32_t>(lon));

@@ -30,9 +30,9 @@ public:
     bool SetOnline(const std::string& devIdno, bool online);
     // Flips one device chosen in turn from the fleet; its IDNO, empty for a fleet without devices.
     std::string ToggleNext();
-    // The 104-byte status record of the device now: IDNO, packed local time, speed, heading, the status words of
-    // a running (or parked) vehicle with a valid position and a ready disk (and an alarm for an alarm device), and its
-    // position on its loop.
+    // The 104-byte status record of the device now: IDNO, packed local time (its fix lag behind), speed, heading,
+    // the status words of a running (or parked) vehicle with a valid position and a ready disk (and an alarm for an
+    // alarm device, and the device's own bits), and its position on its loop.
     std::vector<uint8_t> StatusRecord(const std::string& devIdno) const;
     // From now on the device's status reports a fix that many seconds old (a device that has gone silent); false
     // for a device the fleet does not have.

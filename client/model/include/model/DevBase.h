@@ -6,8 +6,9 @@
 //
 // A device has one leaf lock over its record and members; its status holder has its own. A device takes
 // the vehicle registry's and its vehicle's locks (for channel and IO names) only while it holds none of
-// its own. Every change of its record, online value or a status's state is noted in the fleet counter's journal
-// (a leaf lock, taken while it holds none of its own); so is a renewed status while the device is offline.
+// its own. Every change of its record, online value or what the fleet counts read of its status is noted in the fleet
+// counter's journal (a leaf lock, taken while it holds none of its own); so is a renewed status while the device is
+// offline.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,9 @@
 #include <QString>
 
 #include "model/DevStatus.h"
+#include "model/FleetStatusCounter.h"
 #include "model/ModelRecords.h"
+#include "model/StatusText.h"
 
 namespace model {
 struct LostClock;
@@ -158,8 +161,8 @@ public:
 
 protected:
     QString BodyText(size_t offset, size_t width) const;
-    // Tells the fleet counter's journal that this device changed.
-    void NoteChanged() const;
+    // Tells the fleet counter's journal that this device changed (and what).
+    void NoteChanged(CFleetStatusCounter::DeviceChange change = CFleetStatusCounter::DeviceChange::kOther) const;
     uint8_t BodyByte(size_t offset) const;
     QString CachedAddress() const;
 
@@ -179,7 +182,7 @@ private:
     uint32_t m_netValue = 0;
     void* m_userData = nullptr;
 
-    CDevStatus m_status;
+    CDevStatus m_status{model::kDeviceStatusFollowed};
 };
 
 using DevicePtr = std::shared_ptr<CDevBase>;

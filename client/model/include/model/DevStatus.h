@@ -14,7 +14,20 @@
 
 class CDevStatus {
 public:
+    // What the holder's followers read of a status (see Take): these bits of the three status words; with position,
+    // the coordinate kind and which coordinates are given; with validTime, whether the record is empty or has a valid
+    // time.
+    struct Followed {
+        uint32_t status1 = ~0u;
+        uint32_t status2 = ~0u;
+        uint32_t status3 = ~0u;
+        bool position = true;
+        bool validTime = true;
+    };
+
+    // Follows the whole state.
     CDevStatus() = default;
+    explicit CDevStatus(const Followed& followed) : m_followed(followed) {}
     virtual ~CDevStatus() = default;
     CDevStatus(const CDevStatus&) = delete;
     CDevStatus& operator=(const CDevStatus&) = delete;
@@ -26,9 +39,10 @@ public:
     virtual bool Update(const model::VehiStatusRecord& record, bool newerOnly);
 
     // What an update did, for those that follow a status's state rather than every new record (the fleet
-    // counts): a renewal gives another time, place, speed, heading, mileage, temperatures or state duration
-    // and keeps the state: the status words, the coordinate kind, whether each coordinate is given, whether
-    // the record is empty or has a valid time, and the state pair.
+    // counts): a renewal gives another time, place, speed, heading, mileage, temperatures or state
+    // duration and keeps the state: what the holder follows (the bits of the status words, the coordinate kind,
+    // whether each coordinate is given, whether the record is empty or has a valid time) and the state pair. A
+    // record earlier than the kept one changes the state.
     enum class Taken {
         kNot,
         kRenewed,
@@ -54,6 +68,7 @@ public:
 private:
     bool IsEmptyLocked() const;
 
+    const Followed m_followed;
     mutable std::mutex m_mutex;  // guards every member below
     model::VehiStatusRecord m_record;
     int32_t m_stateCode = 1;

@@ -3,14 +3,19 @@
 // The status strip's fleet counts, kept up to date from the changes instead of a walk over every vehicle and
 // device under the registries' locks: the vehicles (total, online, lost, online with an alarm text) as
 // CVehicleBaseMgr::CountStatus gives them, and the devices that CVMgrDevice::CountDevices(0x11, 0x111, 0x100)
-// counts. Devices and vehicles note in a journal (any thread) the changes that can move a count: a value set
-// again as it was, or a status renewed with its state kept (CDevStatus::Taken) while its device is online, is
-// none, so a status poll of the whole fleet leaves only what it changed. Refresh evaluates again only the devices
-// and vehicles the journal names and the vehicles whose lost time has come, and counts everything afresh after the
-// global registries took another fleet (their generations), the lost-time setting changed or the clock went
-// back. A refresh evaluates for kEvaluateMs at most (after kMinEvaluations), in the order the changes were noted:
-// a batch that changed much of a large fleet is through after some refreshes, each vehicle's part of the counts
-// replaced whole at a time.
+// counts. Devices and vehicles note in a journal (any thread) the changes that can move a count, and what they
+// can move: a value set again as it was is none, and neither is a status renewed with what the counts read of it
+// kept (CDevStatus::Taken, kVehicleStatusFollowed, kDeviceStatusFollowed), unless it is the status of an offline
+// device whose vehicle is counted lost (a later time can end that); so a status poll of the whole fleet leaves only
+// what it changed. A vehicle's alarm text is made again only when something it reads changed; an online or lost
+// change reuses the one it had. Refresh evaluates again only the devices and vehicles the journal names and the
+// vehicles whose lost time has come, and counts everything afresh after the global registries took another fleet
+// (their generations), the lost-time setting changed or the clock went back.
+//
+// A refresh evaluates in the order the changes were noted, for kEvaluateMs and at least kMinEvaluations, and at
+// least one kCatchUpRefreshes-th of the most the journal held since it was last through: a poll that changed the
+// whole fleet is counted after that many refreshes, whatever the machine's speed, each vehicle's part of the
+// counts replaced whole at a time.
 //
 // One global instance (g_FleetStatusCounter), refreshed on the UI thread by its one reader, the status strip.
 // The journal keeps nothing until the first Refresh, and at most one entry per device and vehicle.
@@ -18,14 +23,18 @@
 // Locks: the journal's lock is a leaf (devices and vehicles note while they may hold their own locks); Refresh
 // takes the registries' and the devices' and vehicles' locks without holding it.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace model {
 struct LostClock;
@@ -43,12 +52,20 @@ struct FleetStatusCounts {
 
 class CFleetStatusCounter {
 public:
+    // What changed of a device, so that a refresh evaluates no more than it must.
+    enum class DeviceChange {
+        kOnline,    // its online value: its vehicle's online and lost states
+        kLostTime,  // its status renewed while it is offline: only whether its vehicle is still lost
+        kOther,     // its record or what the counts read of its status: its own count and its vehicle's whole state
+    };
+
     // ---- journal (any thread)
-    void NoteDevice(int32_t deviceId);
+    void NoteDevice(int32_t deviceId, DeviceChange change = DeviceChange::kOther);
     void NoteVehicle(const std::string& vehicleIdno);
 
     static constexpr int kEvaluateMs = 8;
     static constexpr size_t kMinEvaluations = 256;
+    static constexpr size_t kCatchUpRefreshes = 4;
 
     // ---- UI thread
     // The counts as they are now (the clock decides which vehicles are lost), but for what is still pending.
@@ -58,6 +75,9 @@ public:
     void CountAfresh();
     // Forgets what it counted and stops the journal: the next Refresh counts afresh.
     void Reset();
+    // The clock a refresh's kEvaluateMs is measured by (tests pass their own, for the slowest machine).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     using LostDueMap = std::multimap<int64_t, std::string>;
@@ -65,31 +85,46 @@ private:
         bool bOnline = false;
         bool bLost = false;
         bool bAlarm = false;
+        std::optional<bool> alarmText;                // whether its status gives an alarm text, once made
         std::optional<LostDueMap::iterator> lostDue;  // its entry while it is due to become lost
+        std::vector<int32_t> lostDevices;             // while it is lost: its devices' ids
     };
+    // A journal entry's part: the state (online, lost) or the whole of it (the alarm text and a device's count too).
+    static constexpr uint8_t kState = 1;
+    static constexpr uint8_t kWhole = 2;
 
     void CountAll(const model::LostClock& clock);
     void EvaluatePending(const model::LostClock& clock);
+    // The device's own count.
     void EvaluateDevice(int32_t deviceId);
-    // The vehicle of the registry under this IDNO (null: gone).
-    void EvaluateVehicle(const std::string& idno, const CVehicleBase* vehicle, const model::LostClock& clock);
+    // The vehicle of the registry under this IDNO (null: gone); whole: its alarm text is made again.
+    void EvaluateVehicle(const std::string& idno, const CVehicleBase* vehicle, const model::LostClock& clock,
+                         bool whole);
     void Add(const VehicleState& state, int sign);
+    void SetLostDevices(VehicleState& state, std::vector<int32_t> devices);
 
-    // Noted and not yet evaluated, in the order noted, each once.
+    // Noted and not yet evaluated, in the order first noted, each once with the parts to evaluate.
     template <class Key>
     struct Pending {
         std::deque<Key> order;
-        std::unordered_set<Key> held;
-        void Add(const Key& key) {
-            if (held.insert(key).second) order.push_back(key);
+        std::unordered_map<Key, uint8_t> held;
+        void Add(const Key& key, uint8_t parts) {
+            const auto [it, added] = held.try_emplace(key, parts);
+            if (added)
+                order.push_back(key);
+            else
+                it->second |= parts;
         }
-        Key Take() {
+        std::pair<Key, uint8_t> Take() {
             Key key = std::move(order.front());
             order.pop_front();
-            held.erase(key);
-            return key;
+            const auto it = held.find(key);
+            const uint8_t parts = it->second;
+            held.erase(it);
+            return {std::move(key), parts};
         }
         bool empty() const { return order.empty(); }
+        size_t size() const { return order.size(); }
     };
 
     std::mutex m_journalMutex;  // leaf lock: guards the journal below
@@ -97,16 +132,16 @@ private:
     bool m_bCountAfresh = false;
     Pending<int32_t> m_changedDevices;
     Pending<std::string> m_changedVehicles;
+    std::unordered_set<int32_t> m_lostDevices;  // the ids of the devices of the vehicles counted lost
 
     // UI thread only.
+    Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     bool m_bCounted = false;
     uint64_t m_vehicleGeneration = 0;
     uint64_t m_deviceGeneration = 0;
     int m_nLostHours = 0;
     int64_t m_nLastNow = 0;
-    // The journal taken (UI thread): the next journal is taken once these are through.
-    Pending<int32_t> m_pendingDevices;
-    Pending<std::string> m_pendingVehicles;
+    size_t m_nBacklogPeak = 0;  // the most evaluations the journal held since it was last through
     std::unordered_map<std::string, VehicleState> m_vehicles;  // by vehicle IDNO
     std::unordered_set<int32_t> m_countedDevices;              // the ids of the devices counted
     LostDueMap m_lostDue;                                      // local second -> vehicle IDNO

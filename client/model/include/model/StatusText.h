@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "model/DevStatus.h"
 #include "model/ModelRecords.h"
 
 class CDevBase;
@@ -32,6 +33,15 @@ QString BreakLongList(const QString& text);
 // Appends the item (after "," when the list is not empty) to NORMAL when the alarm type is shielded or
 // forceNormal is set, else to ALARM.
 void AddStatusItem(int alarmType, QString& normal, QString& alarm, const QString& item, bool forceNormal);
+
+// ---- what an alarm text reads
+// Of the GPS block it is given (a vehicle's own status): the fix and state bits of status word 1 (0, 13, 14, 16),
+// the alarm bits of status word 2 (0-11) and whether the position is given; of each device's own status (the disk
+// items): the disk bits of status word 1 (8, 9, 28-31), and its valid time decides when the device is lost. The
+// fleet counts follow a status only when what they read of it changes (CDevStatus::Take): an alarm item that reads
+// another bit adds it here.
+inline constexpr CDevStatus::Followed kVehicleStatusFollowed{0x00016001u, 0x00000FFFu, 0u, true, false};
+inline constexpr CDevStatus::Followed kDeviceStatusFollowed{0xF0000300u, 0u, 0u, false, true};
 
 // ---- the three lists and the tips
 // Fills NORMAL, ALARM and EXTRA for one device (texts are appended to what the caller passes). With client

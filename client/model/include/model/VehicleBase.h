@@ -22,6 +22,7 @@
 #include "foundation/MutexLock.h"
 #include "model/DevStatus.h"
 #include "model/ModelRecords.h"
+#include "model/StatusText.h"
 
 namespace model {
 struct LostClock;
@@ -206,7 +207,7 @@ private:
     void* m_userData = nullptr;
     int m_userMark = 0;
 
-    CDevStatus m_status;
+    CDevStatus m_status{model::kVehicleStatusFollowed};
 };
 
 using VehiclePtr = std::shared_ptr<CVehicleBase>;
