@@ -181,12 +181,13 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
         return QStringLiteral("seedlogin failed");
     if (!StartTarnvik(home, tarnvik, control))
         return QStringLiteral("tarnvik did not answer: ") + QString::fromLocal8Bit(tarnvik.Printed());
-    if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")) !=
+    // Deadlines for a run that never gets there: a sanitizer build's start on two busy cores can take tens of seconds.
+    if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000) !=
         QLatin1String("ok IDD_DLG_LOGIN"))
         return QStringLiteral("no login window");
     if (control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")) != QLatin1String("ok"))
         return QStringLiteral("no login click");
-    if (control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")) != QLatin1String("ok 1"))
+    if (control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000) != QLatin1String("ok 1"))
         return QStringLiteral("the main window did not start");
     return {};
 }

@@ -80,7 +80,8 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
     ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
 
     // The login window comes up filled in from the seeded home.
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
+    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000),
+              "ok IDD_DLG_LOGIN");
     EXPECT_EQ(control.Ask(QStringLiteral("widget IDD_DLG_LOGIN 1384")).section(QStringLiteral("text="), 1), user);
     EXPECT_EQ(control.Ask(QStringLiteral("widget IDD_DLG_LOGIN 1013")).section(QStringLiteral("text="), 1), password);
     EXPECT_EQ(control.Ask(QStringLiteral("widget IDD_DLG_LOGIN 1096")).section(QStringLiteral("text="), 1),
@@ -90,7 +91,7 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
     // Log in: the main window opens on the default layout's page (3, map and video: the account has both) with
     // the platform's fleet.
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1")
+    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000), "ok 1")
         << control.Ask(QStringLiteral("tips")).toStdString();
     EXPECT_EQ(control.Ask(QStringLiteral("page")), "ok 3");
     EXPECT_EQ(control.Ask(QStringLiteral("model")), expectedModel);

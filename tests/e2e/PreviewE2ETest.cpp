@@ -39,9 +39,10 @@ TEST(PreviewE2E, ChannelsOpenRecordAndCloseInTheGrid) {
     Child tarnvik;
     Control control;
     ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
+    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000),
+              "ok IDD_DLG_LOGIN");
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1");
+    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000), "ok 1");
     ASSERT_TRUE(control
                     .AskUntilMatch(QStringLiteral("treemenu 0 ") + kVehicle,
                                    [](const QString& a) { return a.startsWith(QStringLiteral("ok ")); })

@@ -30,10 +30,10 @@ QString FetchStatus(const QUrl& url) {
 
 bool LogIn(const Home& place, Child& tarnvik, Control& control) {
     if (!StartTarnvik(place, tarnvik, control)) return false;
-    if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")) != "ok IDD_DLG_LOGIN")
+    if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000) != "ok IDD_DLG_LOGIN")
         return false;
     if (control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")) != "ok") return false;
-    return control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")) == "ok 1";
+    return control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000) == "ok 1";
 }
 
 }  // namespace

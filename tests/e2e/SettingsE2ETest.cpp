@@ -34,10 +34,11 @@ TEST(SettingsE2E, ANewSkinRestartsTheSameProcessIntoTheLoginAndTheNextLoginIsBlu
     const qint64 pid = tarnvik.process.processId();
     Control control;
     ASSERT_TRUE(control.Connect(place.controlSocket, 20000));
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN")), "ok IDD_DLG_LOGIN");
+    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000),
+              "ok IDD_DLG_LOGIN");
     EXPECT_EQ(control.Ask(QStringLiteral("skin")), "ok Default");
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1");
+    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000), "ok 1");
 
     // Command 32908 (WM_COMMAND 0x111): the popup settings on the system page.
     ASSERT_EQ(control.Ask(QStringLiteral("command IDD_KESTOVA_DIALOG 0x111 32908 0")), "ok");
@@ -64,12 +65,12 @@ TEST(SettingsE2E, ANewSkinRestartsTheSameProcessIntoTheLoginAndTheNextLoginIsBlu
     });
     Control again;
     ASSERT_TRUE(again.Connect(place.controlSocket, 30000)) << tarnvik.Printed().constData();
-    ASSERT_EQ(again.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 30000), "ok IDD_DLG_LOGIN");
+    ASSERT_EQ(again.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000), "ok IDD_DLG_LOGIN");
     EXPECT_EQ(tarnvik.process.state(), QProcess::Running);
     EXPECT_EQ(tarnvik.process.processId(), pid);
     EXPECT_EQ(again.Ask(QStringLiteral("skin")), "ok Blue");
     ASSERT_EQ(again.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(again.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1")), "ok 1");
+    ASSERT_EQ(again.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000), "ok 1");
     EXPECT_EQ(again.Ask(QStringLiteral("skin")), "ok Blue");
     EXPECT_EQ(again.Ask(QStringLiteral("missing")), "ok texts= images=");
 

@@ -62,7 +62,7 @@ TEST(ShellFaultsE2E, AMissingSkinAndLanguageAndAFifoPictureStillGiveAnEnglishLog
     Child tarnvik;
     Control control;
     ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 20000),
+    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000),
               "ok IDD_DLG_LOGIN");
     EXPECT_EQ(control.Ask(QStringLiteral("skin")), "ok Default");
     EXPECT_EQ(WidgetText(control.Ask(QStringLiteral("widget IDD_DLG_LOGIN 1"))),
