@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -231,7 +232,11 @@ TEST_F(ExcelExportTest, TheSaveDialogAsksBeforeTheFileItsSuffixNamesIsReplaced) 
                 }
                 ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
                 dialog->setDirectory(folder);
-                dialog->selectFile(QStringLiteral("old"));
+                // Typed into the name field: selectFile leaves alone a field that has the focus, as a shown
+                // dialog's has once it is up.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(QStringLiteral("old"));
                 typed = true;
                 // The dialog's Save button, once this tick is over: the replace question runs a loop of its own.
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
