@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -256,7 +257,12 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     vehicle = QStringLiteral("Bus 102");
     device = FirstDeviceOf(vehicle);
     ASSERT_FALSE(device.isEmpty());
-    const std::set<int> offered = menus.Offered(alarmMenu);
+    // The device's features come with its first status, which a busy machine may not have handled yet.
+    std::set<int> offered;
+    PollUntil(30000, [&] {
+        offered = menus.Offered(alarmMenu);
+        return std::all_of(gated.begin(), gated.end(), [&](int id) { return offered.count(id) == 1; });
+    });
     ASSERT_GT(target, 0);
     EXPECT_EQ(pane.RowField(target, 4), vehicle);
     for (const int id : gated) EXPECT_EQ(offered.count(id), 1u) << id;
