@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <set>
+#include <utility>
 
 #include "services/ExcelExport.h"
 #include "common/ShellHelpers.h"
 #include "controls/CommCtrl.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxTextButton.h"
-#include "controls/MergeSort.h"
+#include "controls/SortedRuns.h"
 #include "controls/StatusListRules.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
@@ -162,6 +163,7 @@ void CDlgDevCostsTotal::ShowCurrentPage() {
     m_rows.clear();
     m_sortCells.Clear();
     m_order.clear();
+    m_runs.Clear();
     std::vector<std::shared_ptr<CVehicleBase>> vehicles;
     vehicles.reserve(m_vehicles.size());
     for (const auto& [idno, vehicle] : m_vehicles) vehicles.push_back(vehicle);
@@ -178,7 +180,7 @@ void CDlgDevCostsTotal::ShowCurrentPage() {
             m_sortCells.Add(CellOf(*row, sortColumn, statusColumn).left(CXListCtrl::kMaxCellChars));
             m_order.push_back(static_cast<uint32_t>(m_rows.size()));
             m_rows.push_back(std::move(*row));
-            if (m_order.size() % kSortRun == 0) SortRun(m_order.size() - kSortRun);
+            if (m_order.size() % kSortRun == 0) EndSortRun(false);
         },
         [this](bool) { ShowRows(); });
 }
@@ -188,19 +190,15 @@ int CDlgDevCostsTotal::CompareRows(uint32_t a, uint32_t b) const {
     return current->m_bSortAscending ? m_sortCells.Compare(a, b) : m_sortCells.Compare(b, a);
 }
 
-void CDlgDevCostsTotal::SortRun(size_t first) {
-    std::vector<uint32_t> run(m_order.begin() + static_cast<std::ptrdiff_t>(first), m_order.end());
-    controls::StableMergeSort(run, [this](uint32_t a, uint32_t b) { return CompareRows(a, b); });
-    std::copy(run.begin(), run.end(), m_order.begin() + static_cast<std::ptrdiff_t>(first));
+void CDlgDevCostsTotal::EndSortRun(bool last) {
+    m_runs.EndRun(
+        m_order, [this](uint32_t a, uint32_t b) { return CompareRows(a, b); }, last);
 }
 
 void CDlgDevCostsTotal::ShowRows() {
-    // The rows in the list's order, as its sort by its column orders them: the runs sorted as the rows came are
-    // merged (the merge sort's later passes), and the rows handed over in that order.
-    const size_t full = m_order.size() - m_order.size() % kSortRun;
-    if (full < m_order.size()) SortRun(full);
-    controls::StableMergeSort(
-        m_order, [this](uint32_t a, uint32_t b) { return CompareRows(a, b); }, kSortRun);
+    // The rows in the list's order, as its sort by its column orders them: the last run is sorted, the runs merged
+    // into one, and the rows handed over in that order.
+    EndSortRun(true);
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     for (const uint32_t at : m_order) sorted.push_back(std::move(m_rows[at]));
@@ -247,10 +245,7 @@ namespace {
 
 VehicleMap EveryVehicle() {
     VehicleMap vehicles;
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, 0x11, 0x1111);
-    for (const std::string& idno : idnos)
-        if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.emplace(idno, std::move(vehicle));
+    g_VehicleBaseMgr.CollectVehicleMap(vehicles, 0x11, 0x1111);
     return vehicles;
 }
 
@@ -267,21 +262,18 @@ VehicleMap VehiclesOfTreeNode(int vehicleId, int groupId) {
     GroupRecordMap ancestors;
     GroupRecordMap subTree;
     if (!g_VehicleBaseMgr.GetGroupTree(groupId, group, ancestors, subTree)) return vehicles;
-    std::set<int32_t> groupIds;
+    std::set<int32_t> groupIds{groupId};
     for (const auto& [id, record] : subTree) groupIds.insert(id);
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehiclesOfGroups(groupId, groupIds, idnos, 0x11, 0x1111);
-    for (const std::string& idno : idnos)
-        if (auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno)) vehicles.emplace(idno, std::move(vehicle));
+    g_VehicleBaseMgr.CollectVehicleMap(vehicles, 0x11, 0x1111, &groupIds);
     return vehicles;
 }
 
 namespace {
 
 void RunCostsTotal(VehicleMap vehicles) {
-    QTimer::singleShot(0, QCoreApplication::instance(), [vehicles = std::move(vehicles)] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [vehicles = std::move(vehicles)]() mutable {
         CDlgDevCostsTotal dialog;
-        dialog.SetVehicles(vehicles);
+        dialog.SetVehicles(std::move(vehicles));
         dialog.DoModal();
     });
 }

@@ -12,6 +12,7 @@
 
 #include "command/statistics/StateStatistics.h"
 #include "controls/DlgPopupBase.h"
+#include "controls/SortedRuns.h"
 #include "controls/StatusListRules.h"
 #include "devtree/VehicleWalk.h"
 #include "model/VehicleBaseMgr.h"
@@ -59,8 +60,8 @@ private:
     void ShowRows();
     // Rows a and b as the list's sort compares them (by the texts of its sort column).
     int CompareRows(uint32_t a, uint32_t b) const;
-    // Sorts the rows' order from first to its end.
-    void SortRun(size_t first);
+    // Sorts the rows' order since the last run, and merges the runs (all of them when last).
+    void EndSortRun(bool last);
     void FitShownList();
     void SetUpLists();
 
@@ -68,6 +69,7 @@ private:
     std::vector<statestat::Row> m_rows;      // the shown page's
     controls::CStatusSortCells m_sortCells;  // the rows' texts of the column the list sorts by
     std::vector<uint32_t> m_order;           // the rows as they sort, in sorted runs while the page fills
+    controls::CSortedRuns<uint32_t> m_runs;  // m_order's runs
     CVehicleWalk m_walk;
     int m_nPage = statestat::kPageCosts;
     std::array<CCxButton*, statestat::kPageCount> m_pPages{};

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <utility>
+
 #include "command/statistics/DevServiceStateReq.h"
 #include "command/statistics/DlgDev3gConfig.h"
 #include "command/statistics/DlgDev3gFlowStatistic.h"
@@ -48,9 +50,9 @@ void OpenFlowStatistics(int vehicleId, int groupId) {
         ShowMsgTipById(kTextNoVehicles, MsgTipOk);
         return;
     }
-    Later([vehicles = std::move(vehicles)] {
+    Later([vehicles = std::move(vehicles)]() mutable {
         CDlgDev3gFlowStatistic dialog(nullptr);
-        dialog.SetVehicles(vehicles);
+        dialog.SetVehicles(std::move(vehicles));
         dialog.DoModal();
     });
 }

@@ -276,8 +276,9 @@ bool CVehicleBaseMgr::MatchesFilter(const CVehicleBase& vehicle, uint32_t online
 size_t CVehicleBaseMgr::CollectVehicles(std::set<std::string>& vehicleIdnos, uint32_t onlineMask,
                                         uint32_t typeMask) const {
     CAutoLock guard(&m_lock);
+    // The map walks in IDNO order: each IDNO goes in at the set's end, without a search of a fleet-sized set.
     for (const auto& [idno, vehicle] : m_vehicles) {
-        if (MatchesFilter(*vehicle, onlineMask, typeMask)) vehicleIdnos.insert(idno);
+        if (MatchesFilter(*vehicle, onlineMask, typeMask)) vehicleIdnos.insert(vehicleIdnos.end(), idno);
     }
     return vehicleIdnos.size();
 }
@@ -289,7 +290,16 @@ void CVehicleBaseMgr::CollectVehiclesOfGroups(int32_t groupId, const std::set<in
     for (const auto& [idno, vehicle] : m_vehicles) {
         const int32_t gid = vehicle->GetGroupId();
         if ((gid == groupId || groupIds.count(gid)) && MatchesFilter(*vehicle, onlineMask, typeMask))
-            vehicleIdnos.insert(idno);
+            vehicleIdnos.insert(vehicleIdnos.end(), idno);
+    }
+}
+
+void CVehicleBaseMgr::CollectVehicleMap(VehicleMap& out, uint32_t onlineMask, uint32_t typeMask,
+                                        const std::set<int32_t>* groupIds) const {
+    CAutoLock guard(&m_lock);
+    for (const auto& [idno, vehicle] : m_vehicles) {
+        if (groupIds != nullptr && groupIds->count(vehicle->GetGroupId()) == 0) continue;
+        if (MatchesFilter(*vehicle, onlineMask, typeMask)) out.emplace_hint(out.end(), idno, vehicle);
     }
 }
 

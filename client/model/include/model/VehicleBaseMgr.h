@@ -76,6 +76,10 @@ public:
     size_t CollectVehicles(std::set<std::string>& vehicleIdnos, uint32_t onlineMask, uint32_t typeMask) const;
     void CollectVehiclesOfGroups(int32_t groupId, const std::set<int32_t>& groupIds,
                                  std::set<std::string>& vehicleIdnos, uint32_t onlineMask, uint32_t typeMask) const;
+    // The vehicles passing the filter, and when groupIds is given only those of these groups, added to the caller's
+    // map in one walk (no look-up of each IDNO afterwards).
+    void CollectVehicleMap(VehicleMap& out, uint32_t onlineMask, uint32_t typeMask,
+                           const std::set<int32_t>* groupIds = nullptr) const;
     // Vehicles whose group name, text E, short text, display name, device text or text F contains the text
     // (without regard to case).
     void SearchText(const QString& text, VehicleMap& out) const;
