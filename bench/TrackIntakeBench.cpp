@@ -166,18 +166,25 @@ bool WriteLongTrackFile(const QString& fileName) {
     return g_FileGPS.SaveTrack(kVehicleId, QStringLiteral("Truck 01"), fileName, track);
 }
 
-// The calling thread's CPU time.
-void HandOverToThePane(benchmark::State& state) {
-    QTemporaryDir folder;
+const QString kLongTrackFile = QStringLiteral("long.gps");
+
+// The long track file in the folder, and the track pane shown; false, the bench skipped, when the file could not
+// be written.
+bool LongTrackBeside(benchmark::State& state, const QTemporaryDir& folder, CDlgPaneTrackNew& page) {
     g_FileGPS.SetFolder(folder.path());
-    const QString fileName = QStringLiteral("long.gps");
-    if (!WriteLongTrackFile(fileName)) {
+    if (!WriteLongTrackFile(kLongTrackFile)) {
         state.SkipWithError("the track file could not be written");
-        return;
+        return false;
     }
-    CDlgPaneTrackNew page(nullptr);
     page.resize(1400, 900);
     page.show();
+    return true;
+}
+
+void HandOverToThePane(benchmark::State& state) {
+    QTemporaryDir folder;
+    CDlgPaneTrackNew page(nullptr);
+    if (!LongTrackBeside(state, folder, page)) return;
     // Shown and painted once before anything is measured.
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     CDlgPaneTrackBackControl* control = page.GetControl();
@@ -194,7 +201,7 @@ void HandOverToThePane(benchmark::State& state) {
         longestClearMs = std::max(longestClearMs, static_cast<double>(clearing.elapsed()));
         state.ResumeTiming();
         const CUiStallProbe probe;
-        if (!control->LoadTrackFile(fileName)) {
+        if (!control->LoadTrackFile(kLongTrackFile)) {
             state.SkipWithError("the file did not load");
             break;
         }
@@ -217,17 +224,10 @@ BENCHMARK(HandOverToThePane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 void LineOfALongTrack(benchmark::State& state) {
     QTemporaryDir folder;
-    g_FileGPS.SetFolder(folder.path());
-    const QString fileName = QStringLiteral("long.gps");
-    if (!WriteLongTrackFile(fileName)) {
-        state.SkipWithError("the track file could not be written");
-        return;
-    }
     CDlgPaneTrackNew page(nullptr);
-    page.resize(1400, 900);
-    page.show();
+    if (!LongTrackBeside(state, folder, page)) return;
     CDlgPaneTrackBackControl* control = page.GetControl();
-    if (!control->LoadTrackFile(fileName) ||
+    if (!control->LoadTrackFile(kLongTrackFile) ||
         !WaitUntil([control] { return !control->IsLoadingFile() && control->GetPointCount() == kFilePoints; })) {
         state.SkipWithError("the file did not load");
         return;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HttpResponder.h"
@@ -295,6 +296,20 @@ protected:
         SimLoginTest::TearDown();
         SUBCASTRA_SetIntervals(10000, 30000, 5000);
     }
+
+    // The link is lost, so a login message comes; its callback parks, then runs action while this thread
+    // releases the library. Both must return.
+    void ReleaseWhileTheLoginCallbackRuns(std::function<int(void*)> action) {
+        Begin(2);
+        ParkedCallback parked;
+        parked.action = std::move(action);
+        LINKARA_RegLoginMsg(&parked, &ParkedCallback::Login);
+        m_sim->Directory().SetSilent(false, true);
+        ASSERT_TRUE(WaitUntil([&] { return parked.parked.load(); })) << "no login message came";
+        parked.released = true;
+        testsupport::MustReturn("LINKARA_UnInitialize", [] { LINKARA_UnInitialize(); });
+        EXPECT_TRUE(WaitUntil([&] { return parked.result.load() != -1; }));
+    }
 };
 
 // A subscription closed from inside its callback while another thread stops it: neither waits for the other.
@@ -359,27 +374,11 @@ TEST_F(ParkedCallbackTest, ASubscriptionClosedFromItsCallbackWhileAnotherThreadS
 
 // The library stopped while the login callback runs and asks the login for its server version.
 TEST_F(ParkedCallbackTest, TheLibraryStoppedWhileTheLoginCallbackCallsIt) {
-    Begin(2);
-    ParkedCallback parked;
-    parked.action = [](void*) { return LINKARA_GetSvrVersion(); };
-    LINKARA_RegLoginMsg(&parked, &ParkedCallback::Login);
-    m_sim->Directory().SetSilent(false, true);  // the link is lost: a login message comes
-    ASSERT_TRUE(WaitUntil([&] { return parked.parked.load(); })) << "no login message came";
-    parked.released = true;
-    testsupport::MustReturn("LINKARA_UnInitialize", [] { LINKARA_UnInitialize(); });
-    EXPECT_TRUE(WaitUntil([&] { return parked.result.load() != -1; }));
+    ReleaseWhileTheLoginCallbackRuns([](void*) { return LINKARA_GetSvrVersion(); });
 }
 
 // The login callback releases the library while another thread is releasing it: the one that took the login out
 // stops and frees it, the other finds nothing left to free.
 TEST_F(ParkedCallbackTest, TheLoginCallbackReleasesTheLibraryWhileAnotherThreadDoes) {
-    Begin(2);
-    ParkedCallback parked;
-    parked.action = [](void*) { return LINKARA_UnInitialize(); };
-    LINKARA_RegLoginMsg(&parked, &ParkedCallback::Login);
-    m_sim->Directory().SetSilent(false, true);  // the link is lost: a login message comes
-    ASSERT_TRUE(WaitUntil([&] { return parked.parked.load(); })) << "no login message came";
-    parked.released = true;
-    testsupport::MustReturn("LINKARA_UnInitialize", [] { LINKARA_UnInitialize(); });
-    EXPECT_TRUE(WaitUntil([&] { return parked.result.load() != -1; }));
+    ReleaseWhileTheLoginCallbackRuns([](void*) { return LINKARA_UnInitialize(); });
 }
