@@ -495,11 +495,12 @@ void CDlgPaneEvent::ShowRunningVehicles(int kind) {
         m_pRunWindow->Create();
         if (const QWidget* top = window()) m_pRunWindow->move(top->geometry().center() - m_pRunWindow->rect().center());
     }
-    // The lines in the order the operator sees them (the list may be sorted); each line's state from its row.
+    // Line i shows row i (the view keeps them in step and is never sorted): a row's state is judged before any of
+    // its line's texts are read, since a fleet's lines make their texts only when first read.
     std::vector<CDlgPaneEvenRun::Row> rows;
-    for (int line = 0; line < m_pMonitorList->GetItemCount(); ++line) {
-        const int index = m_monitor.FindRow(m_pMonitorList->GetItemId(line));
-        if (index < 0 || !CMonitorListView::RunningKindHolds(kind, m_monitor.Row(index).state)) continue;
+    const int lines = std::min(m_pMonitorList->GetItemCount(), m_monitor.GetRowCount());
+    for (int line = 0; line < lines; ++line) {
+        if (!CMonitorListView::RunningKindHolds(kind, m_monitor.Row(line).state)) continue;
         CDlgPaneEvenRun::Row row;
         for (int c = 0; c < static_cast<int>(row.size()); ++c)
             row[static_cast<size_t>(c)] = m_pMonitorList->GetItemText(line, c);

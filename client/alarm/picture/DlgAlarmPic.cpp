@@ -145,7 +145,7 @@ void CDlgAlarmPic::SetAlarmEvent(const model::VehiAlarmRecord& record) {
     const QStringList pieces = CAlarmPictureList::SplitPictureText(AnsiToQString(record.Text2()));
     const QString base = m_bWebBaseSet ? m_webBase : g_LoginSvrInfo.GetWebUrl();
     // The last record's pictures go with its folder, once nothing writes into it any more.
-    if (m_bBusy) m_down.Stop();
+    StopDownload();
     const QString folder = m_pictureFolder.Renew();
     m_bNoFolder = folder.isEmpty() && !pieces.isEmpty();
     // Without a folder no file is named, so nothing is downloaded into the current folder.
@@ -223,11 +223,20 @@ void CDlgAlarmPic::OnPrevious() {
 
 void CDlgAlarmPic::OnCancel() {
     hide();
-    if (m_bBusy) m_down.Stop();
+    StopDownload();
     // The record's pictures go with the window; opened again, it lists and downloads them anew.
     ClearPictures();
     m_bNoFolder = false;
     m_pictureFolder.Release();
+}
+
+void CDlgAlarmPic::StopDownload() {
+    if (!m_bBusy) return;
+    m_down.Stop();
+    // What the stopped download posted is handled now, against the pictures it was for: left queued, it would
+    // keep the viewer busy past the next record's start and then be taken for that record's answer.
+    QCoreApplication::sendPostedEvents(platform::ui::MessageTargetOf(this));
+    m_bBusy = false;
 }
 
 void CDlgAlarmPic::TellNotWritten() {

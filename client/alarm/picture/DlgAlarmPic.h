@@ -88,6 +88,8 @@ private:
     void ShowCurrent();
     void ShowFile(const QString& file);
     void EnableNavigation(bool enable);
+    // Stops a download under way and settles what it sent.
+    void StopDownload();
     void TellNotWritten();
 
     CAlarmPictureList m_pictures;

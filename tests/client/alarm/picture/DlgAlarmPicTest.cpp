@@ -133,6 +133,16 @@ TEST_F(DlgAlarmPicTest, StepsThroughTwoPicturesDownloadingEachOnce) {
     EXPECT_EQ(viewer.ShownFile(), first);
 }
 
+// A record shown while the last one's picture is still coming gets its own picture, not the last one's state.
+TEST_F(DlgAlarmPicTest, ARecordShownWhileTheLastOnesPictureIsComingGetsItsOwn) {
+    viewer.SetAlarmEvent(PicDialogAlarm("pics/a.jpg"));
+    viewer.SetAlarmEvent(PicDialogAlarm("pics/b.jpg"));
+    ASSERT_TRUE(WaitIdle(viewer));
+    EXPECT_EQ(viewer.ShownFile(), viewer.PictureFolder() + QStringLiteral("/b.jpg"));
+    ASSERT_NE(viewer.Pictures().CurrentPicture(), nullptr);
+    EXPECT_TRUE(viewer.Pictures().CurrentPicture()->downloaded);
+}
+
 TEST_F(DlgAlarmPicTest, OnePictureOrNoneLeavesNavigationOff) {
     viewer.SetAlarmEvent(PicDialogAlarm("nofolder.jpg;pics/a.jpg"));
     EXPECT_EQ(viewer.PageText(), QStringLiteral("1/1"));
