@@ -40,7 +40,7 @@ std::optional<AlarmPictureTarget> MakeAlarmPictureTarget(const model::VehiAlarmR
 }
 
 bool MakeAlarmPicturePlain(const QString& path) {
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "rbe");
     if (file == nullptr) return false;
     QString jpeg;
     const int converted = CaptureIFrameToPicture(file, jpeg);

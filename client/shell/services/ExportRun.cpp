@@ -13,13 +13,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "common/DlgLoading.h"
 #include "controls/ControlsEnv.h"
-#include "platform/Paths.h"
+#include "foundation/FileUtil.h"
 #include "services/ExcelExport.h"
 #include "services/ExportRowQueue.h"
 #include "services/ExportWorkbook.h"
@@ -38,8 +37,8 @@ constexpr size_t kQueuedRows = 2048;
 // Where the rows wait before they are packed: on a disk, never in the memory-backed runtime folder. The
 // user's cache folder when it is the user's own, else the workbook's own folder.
 QString RowsFolderFor(const QString& path) {
-    const std::string cache = platform::UserCacheFolder();
-    return cache.empty() ? QFileInfo(path).absolutePath() : QFile::decodeName(cache.c_str());
+    const QString cache = GetCacheSubDir(QString());
+    return cache.isEmpty() ? QFileInfo(path).absolutePath() : cache;
 }
 
 }  // namespace

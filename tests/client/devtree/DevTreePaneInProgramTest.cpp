@@ -625,9 +625,9 @@ TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
                                 platform::ui::HwndOf(Pane()));
     QCoreApplication::processEvents();
     EXPECT_LT(listed().size(), expected.size());
-    for (int turn = 0; turn < 1000 && listed().size() < expected.size(); ++turn) QCoreApplication::processEvents();
+    WaitFor([&] { return listed().size() >= expected.size(); });
     // The tree follows the batch as a whole, by the end of it.
-    for (int turn = 0; turn < 1000 && Pane()->IsApplyingStatus(); ++turn) QCoreApplication::processEvents();
+    WaitFor([&] { return !Pane()->IsApplyingStatus(); });
     EXPECT_EQ(listed(), expected);
     EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
               QStringLiteral("All vehicles(%1/%2)").arg(expected.size()).arg(kVehicles));
@@ -687,7 +687,7 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
             while (now < polled + refresh * 1s && Pane()->IsApplyingStatus()) QCoreApplication::processEvents();
             if (g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline == expected) counted = refresh;
         }
-        while (Pane()->IsApplyingStatus()) QCoreApplication::processEvents();
+        WaitFor([&] { return !Pane()->IsApplyingStatus(); });
         EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
                   QStringLiteral("All vehicles(%1/%2)").arg(expected).arg(kVehicles));
         return counted;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "HttpResponder.h"
 #include "MustReturn.h"
 #include "PlatSim.h"
@@ -39,12 +40,7 @@ int ThreadCount() {
 }
 
 bool WaitUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSimWaitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testsupport::WaitUntil(condition, std::chrono::milliseconds(kSimWaitMs));
 }
 
 // One run: the handle, the call made from inside its first callback and what came of it.

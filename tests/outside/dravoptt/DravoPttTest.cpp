@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "MustReturn.h"
 #include "dravoptt/dravoptt.h"
 
@@ -25,12 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 
 bool WaitUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + 15s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, 15s);
 }
 
 // Answers every login line with two events in one block, then keeps the connection open until it ends.

@@ -3,8 +3,6 @@
 // A stable merge sort driven by a three-way comparison (negative: first before second). It only ever
 // compares elements of the range and writes each element once per pass, so a comparison that is not
 // consistent (a < b and b < a both claimed, as the lists' text rules can) gives some order, never a crash.
-// Items sorted already in runs of sortedWidth (from the first on) are only merged: a long list sorted a run at a
-// time as it grows leaves its last sort a few passes.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,13 +12,13 @@
 namespace controls {
 
 template <typename T, typename Compare>
-void StableMergeSort(std::vector<T>& items, Compare compare, size_t sortedWidth = 1) {
+void StableMergeSort(std::vector<T>& items, Compare compare) {
     const size_t n = items.size();
     if (n < 2) return;
     std::vector<T> buffer(n);
     std::vector<T>* from = &items;
     std::vector<T>* to = &buffer;
-    for (size_t width = std::max<size_t>(sortedWidth, 1); width < n; width *= 2) {
+    for (size_t width = 1; width < n; width *= 2) {
         for (size_t left = 0; left < n; left += 2 * width) {
             const size_t mid = std::min(left + width, n);
             const size_t right = std::min(left + 2 * width, n);
