@@ -136,22 +136,10 @@ CDlgDevCombobox::Entry CDlgDevCombobox::MakeEntry(const QString& text, int id) {
     return entry;
 }
 
-void CDlgDevCombobox::SortEntries(std::vector<Entry>& entries, size_t sortedRuns) {
-    const auto less = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-    const size_t count = entries.size();
-    const size_t sorted = std::min(count, sortedRuns * kSortRun);
-    for (size_t at = sorted; at < count; at += kSortRun)
-        std::stable_sort(entries.begin() + at, entries.begin() + std::min(count, at + kSortRun), less);
-    // Neighbouring runs merged, the first before the second for equal texts, until one run is left.
-    for (size_t width = kSortRun; width < count; width *= 2) {
-        for (size_t at = 0; at + width < count; at += 2 * width)
-            std::inplace_merge(entries.begin() + at, entries.begin() + at + width,
-                               entries.begin() + std::min(count, at + 2 * width), less);
-    }
-}
-
-void CDlgDevCombobox::SetEntries(std::vector<Entry> entries, size_t sortedRuns) {
-    SortEntries(entries, sortedRuns);
+void CDlgDevCombobox::SetEntries(std::vector<Entry> entries, bool sorted) {
+    if (!sorted)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return CompareEntries(a, b) < 0; });
     // The edit keeps what was typed, and nothing is chosen, while the list changes.
     const QString typed = m_pCombo->currentText();
     const int cursor = m_pCombo->lineEdit()->cursorPosition();
@@ -217,18 +205,16 @@ void CDlgDevCombobox::TakeVehicle(const CVehicleBase& vehicle) {
     }
     if (!passes) return;
     fill.found.push_back(MakeEntry(EntryText(vehicle), vehicle.GetId()));
-    // A run sorted as soon as it is full, in the slice that filled it: the last slice only merges them.
-    if (fill.found.size() % kSortRun == 0)
-        std::stable_sort(fill.found.end() - kSortRun, fill.found.end(),
-                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // A run sorted and merged as soon as it is full, in the slice that filled it: the last slice merges few.
+    if (fill.found.size() % kSortRun == 0) fill.runs.EndRun(fill.found, &CompareEntries, false);
 }
 
 void CDlgDevCombobox::FinishFill(bool later) {
     const bool typed = m_fill->typed;
     std::vector<Entry> found = std::move(m_fill->found);
+    m_fill->runs.EndRun(found, &CompareEntries, true);
     m_fill.reset();
-    const size_t sortedRuns = found.size() / kSortRun;
-    SetEntries(std::move(found), sortedRuns);
+    SetEntries(std::move(found), true);
     if (m_pCombo->count() == 0) return;
     // A typed text drops its matches down; a drop list asked for before it was filled shows once it is (one filled
     // at once shows as the box asked).

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/SortedRuns.h"
 #include "devtree/DevTreeMessages.h"
 #include "devtree/VehicleWalk.h"
 #include "platform/WinTypes.h"
@@ -87,12 +88,12 @@ private:
         std::u32string key;  // the text's characters with case folded away, as the sort compares it
     };
     static Entry MakeEntry(const QString& text, int id);
-    // Sorts entries by text (case aside; equal texts in their order), as a sorted combo box keeps them. The first
-    // sortedRuns runs of kSortRun entries are sorted already: only the rest is sorted, then the runs are merged.
-    static void SortEntries(std::vector<Entry>& entries, size_t sortedRuns);
+    // Entries by text (case aside; equal texts in their order), as a sorted combo box keeps them: negative when a
+    // goes first.
+    static int CompareEntries(const Entry& a, const Entry& b) { return a.key.compare(b.key); }
     void ClearEntries();
-    // The entries, sorted, as the list.
-    void SetEntries(std::vector<Entry> entries, size_t sortedRuns = 0);
+    // The entries as the list, sorted unless they come sorted already.
+    void SetEntries(std::vector<Entry> entries, bool sorted = false);
     // What passes of the fleet (a typed text's matches, else every vehicle of device types 1 to 4) and the entries
     // of the vehicles that passed so far.
     struct Fill {
@@ -100,6 +101,7 @@ private:
         QString lowerText;
         std::map<int32_t, QString> groupNames;
         std::vector<Entry> found;
+        controls::CSortedRuns<Entry> runs;  // found's, sorted and merged as the fill goes
     };
     void FillMatches(const QString& text);
     void FillAll();
