@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,26 @@ TEST(SortedRunsTest, TheListEndsInTheStableSortsOrder) {
             EXPECT_EQ(SortedAsItGrows(input, runLength, byKey), expected) << count << " items, runs of " << runLength;
         }
     }
+}
+
+// Elements are moved through the sorts and merges: each text must arrive whole, none emptied on the way.
+TEST(SortedRunsTest, ElementsThatOwnTheirTextArriveWhole) {
+    std::mt19937 random(11);
+    std::vector<std::string> input;
+    for (int i = 0; i < 300; ++i)
+        input.push_back(std::string(20, static_cast<char>('a' + random() % 5)) + std::to_string(i));
+    const auto byText = [](const std::string& a, const std::string& b) { return a.compare(0, 20, b, 0, 20); };
+    controls::CSortedRuns<std::string> runs;
+    std::vector<std::string> items;
+    for (const std::string& text : input) {
+        items.push_back(text);
+        if (items.size() % 7 == 0) runs.EndRun(items, byText, false);
+    }
+    runs.EndRun(items, byText, true);
+    std::vector<std::string> expected = input;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const std::string& a, const std::string& b) { return byText(a, b) < 0; });
+    EXPECT_EQ(items, expected);
 }
 
 TEST(SortedRunsTest, AComparisonThatContradictsItselfKeepsTheElements) {

@@ -26,10 +26,11 @@ void StableMergeSort(std::vector<T>& items, Compare compare) {
             size_t b = mid;
             size_t out = left;
             // Take from the right run only when it is strictly smaller: equal elements keep their order.
+            // Each element is read once a pass, so it is moved, not copied.
             while (a < mid && b < right)
-                (*to)[out++] = compare((*from)[b], (*from)[a]) < 0 ? (*from)[b++] : (*from)[a++];
-            while (a < mid) (*to)[out++] = (*from)[a++];
-            while (b < right) (*to)[out++] = (*from)[b++];
+                (*to)[out++] = std::move(compare((*from)[b], (*from)[a]) < 0 ? (*from)[b++] : (*from)[a++]);
+            while (a < mid) (*to)[out++] = std::move((*from)[a++]);
+            while (b < right) (*to)[out++] = std::move((*from)[b++]);
         }
         std::swap(from, to);
     }

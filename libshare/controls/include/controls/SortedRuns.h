@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "controls/MergeSort.h"
@@ -21,9 +23,10 @@ public:
     template <typename Compare>
     void EndRun(std::vector<T>& items, Compare compare, bool last) {
         const size_t first = std::min(m_end, items.size());
-        std::vector<T> run(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+        std::vector<T> run(std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(first)),
+                           std::make_move_iterator(items.end()));
         StableMergeSort(run, compare);
-        std::copy(run.begin(), run.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
+        std::move(run.begin(), run.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
         if (first < items.size()) m_starts.push_back(first);
         m_end = items.size();
         while (m_starts.size() >= 2 && (last || Length(m_starts.size() - 1) >= Length(m_starts.size() - 2))) {
@@ -46,15 +49,16 @@ private:
     // [first, mid) and [mid, m_end) in place, the left run copied aside.
     template <typename Compare>
     void Merge(std::vector<T>& items, size_t first, size_t mid, Compare compare) {
-        m_buffer.assign(items.begin() + static_cast<std::ptrdiff_t>(first),
-                        items.begin() + static_cast<std::ptrdiff_t>(mid));
+        m_buffer.assign(std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(first)),
+                        std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(mid)));
         size_t a = 0;
         size_t b = mid;
         size_t out = first;
-        // The right run's element goes first only when strictly smaller: equal elements keep their order.
+        // The right run's element goes first only when strictly smaller: equal elements keep their order. Elements
+        // are moved: out stays behind b while the left run lasts, so none is moved onto itself.
         while (a < m_buffer.size() && b < m_end)
-            items[out++] = compare(items[b], m_buffer[a]) < 0 ? items[b++] : m_buffer[a++];
-        while (a < m_buffer.size()) items[out++] = m_buffer[a++];
+            items[out++] = std::move(compare(items[b], m_buffer[a]) < 0 ? items[b++] : m_buffer[a++]);
+        while (a < m_buffer.size()) items[out++] = std::move(m_buffer[a++]);
     }
 
     std::vector<size_t> m_starts;  // where each run starts, each run longer than the next
