@@ -53,10 +53,6 @@ void CSlicedTreeFill::WhenFilled(std::function<void()> action) {
     }
 }
 
-QProgressBar* CSlicedTreeFill::ProgressBar() const {
-    return m_pProgress;
-}
-
 void CSlicedTreeFill::ShowProgress() {
     if (!m_pTree || !m_fill) return;
     if (!m_pProgress) {

@@ -36,9 +36,6 @@ public:
     // action still waiting is replaced.
     void WhenFilled(std::function<void()> action);
 
-    // The bar that shows the fill's progress; null before a fill took more than its first slice.
-    QProgressBar* ProgressBar() const;
-
 private:
     void ShowProgress();
     void Finish();
