@@ -169,6 +169,9 @@ struct CDevCtrlMgr::TreeFill {
     std::vector<Entry> entries;
     bool sorted = false;
     size_t next = 0;
+    // The work done and to do: a key made and an item inserted for each vehicle.
+    size_t steps = 0;
+    size_t stepsDone = 0;
 };
 
 CDevCtrlMgr::CDevCtrlMgr() = default;
@@ -251,6 +254,7 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
 
     std::set<int> placedGroups;
     InsertCompanies(*fill, root, topParent, level, placedGroups);
+    for (const TreeFill::Company& company : fill->companies) fill->steps += 2 * company.vehicles.size();
     tree->Expand(root, TVE_EXPAND);
     tree->Select(root, TVGN_CARET);
     return fill;
@@ -308,6 +312,7 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
                 TVITEM item = MakeItem(key.name, g_DevTreeImages.GetVehicleImageIndex(*vehicle), vehicle->GetId(),
                                        devtree::kUncheckedState);
                 fill.entries.push_back({std::move(key), std::move(item), vehicle});
+                ++fill.stepsDone;
                 if (fill.entries.size() % 256 == 0 && sliceUp()) return false;
             }
             controls::StableMergeSort(fill.entries, [](const TreeFill::Entry& a, const TreeFill::Entry& b) {
@@ -342,6 +347,7 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
                 }
                 tree->InsertItems(channels, handles[i]);
             }
+            fill.stepsDone += handles.size();
             fill.next = end;
             if (fill.next < fill.entries.size() && sliceUp()) return false;
         }
@@ -352,6 +358,11 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
         if (fill.company < fill.companies.size() && sliceUp()) return false;
     }
     return true;
+}
+
+int CDevCtrlMgr::FillPercent(const TreeFill& fill) {
+    if (fill.steps == 0) return 100;
+    return static_cast<int>(std::min<size_t>(100, fill.stepsDone * 100 / fill.steps));
 }
 
 std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int topParent) {

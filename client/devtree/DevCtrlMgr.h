@@ -67,6 +67,8 @@ public:
     struct TreeFill;
     std::shared_ptr<TreeFill> BeginFill(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
     bool ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp);
+    // How far the fill is, 0 to 100.
+    static int FillPercent(const TreeFill& fill);
     // Re-sorts the parent's direct children; the selection stays on the same item.
     void SortChildren(CTreeCtrl* tree, HTREEITEM parent);
     HTREEITEM FindVehicleItem(CTreeCtrl* tree, int vehicleId);

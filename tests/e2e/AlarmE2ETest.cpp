@@ -2,8 +2,9 @@
 // demo. The vehicle-alarm subscription delivers them, the main window's dispatch lists them: rows show the
 // vehicle, the alarm text, the time and, for alarms with a position, the place; area alarms get markers on the
 // map; a picture alarm's row opens the picture viewer, whose pictures go to the user's cache folder (and what an
-// ended run left there goes at the start); a type-130 alarm's device picture is fetched and shown; a preview
-// linkage opens a cell that closes after its time; a type shielded in the shield dialog stops listing.
+// ended run left there goes at the start), and another one's keeps the shown record whole; a type-130 alarm's device
+// picture is fetched and shown; a preview linkage opens a cell that closes after its time; a type shielded in the
+// shield dialog stops listing.
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,14 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     ASSERT_EQ(opened, QStringLiteral("ok"));
     EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 1 1 1"), 20000),
               QStringLiteral("ok 1/2 0 1 1 1"));
+    // A type-38 row double-clicked while the viewer shows: the shown record stays whole (its pictures are fetched
+    // again when next shown), and Next steps to its second picture.
+    ASSERT_EQ(control.Ask(QStringLiteral("alarm press alarms double type=38")), QStringLiteral("ok"));
+    EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 1/2 0 0 1 0"), 20000),
+              QStringLiteral("ok 1/2 0 0 1 0"));
+    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_ALARM_PIC 1")), QStringLiteral("ok"));
+    EXPECT_EQ(control.AskUntil(QStringLiteral("alarm viewerstate"), QStringLiteral("ok 2/2 0 1 1 1"), 20000),
+              QStringLiteral("ok 2/2 0 1 1 1"));
     // The record's folder and its lock in the cache folder, the killed run's gone; nothing in the runtime folder.
     PollUntil(10000, [&] { return !QDir(pictures).exists(QStringLiteral("gone.lock")); });
     EXPECT_FALSE(QDir(pictures).exists(QStringLiteral("gone")));

@@ -116,7 +116,7 @@ QString CDlgAlarmPic::LoadingPicture() {
 }
 
 void CDlgAlarmPic::ClearPictures() {
-    m_pictures.Build({}, QString(), QString());
+    m_pictures.ClearMarks();
 }
 
 void CDlgAlarmPic::OpenFor(const model::VehiAlarmRecord& record) {
@@ -225,7 +225,7 @@ void CDlgAlarmPic::OnCancel() {
     hide();
     StopDownload();
     // The record's pictures go with the window; opened again, it lists and downloads them anew.
-    ClearPictures();
+    m_pictures.Build({}, QString(), QString());
     m_bNoFolder = false;
     m_pictureFolder.Release();
 }

@@ -43,12 +43,13 @@ public:
     explicit CDlgAlarmPic(QWidget* parent);
     ~CDlgAlarmPic() override;
 
-    // Forgets the pictures of the record on screen (the next record builds its list anew).
+    // Forgets which pictures of the record on screen are downloaded: each is downloaded again when it is next shown.
+    // The list stays until the next record builds its own.
     void ClearPictures();
     // Copies the record, fills the texts and the picture list and shows picture 1.
     void SetAlarmEvent(const model::VehiAlarmRecord& record);
     // The two ways in (an alarm row's double click, a marker's menu): clear, and when hidden, centre on
-    // the owner, show and take the record; a visible viewer keeps its record.
+    // the owner, show and take the record; a visible viewer keeps its record, and its pictures to step through.
     void OpenFor(const model::VehiAlarmRecord& record);
 
     // The folder of the record's pictures; empty when none could be had.

@@ -56,6 +56,7 @@ bool CDlgPrarmerConfDevSel::OnInitDialog() {
     m_pCancel->SetButtonText(CLanguage::Text(kTextCancel));
     CenterButtonRow(this, {m_pOk, m_pCancel});
     m_look.Apply(m_pTree, true);
+    m_fill.HoldWhileFilling({m_pOk});
     m_fill.Start(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 1);
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, this, 0);
     m_bRegistered = true;
@@ -63,6 +64,8 @@ bool CDlgPrarmerConfDevSel::OnInitDialog() {
 }
 
 void CDlgPrarmerConfDevSel::OnOK() {
+    // The ticked vehicles are read from the tree: only a whole one gives what the operator ticked.
+    if (m_fill.IsRunning()) return;
     std::vector<int> checked;
     CDlgDevList::CollectCheckedVehicles(*m_pTree, checked);
     m_nChecked = static_cast<int>(checked.size());

@@ -35,7 +35,7 @@ public:
     void SetTargetList(std::vector<int>* targets) { m_pTargets = targets; }
 
     CDGTreeCtrl* Tree() const { return m_pTree; }
-    // The tree's vehicles are still coming in (a large fleet's, over slices of the event loop).
+    // The tree's vehicles are still coming in (a large fleet's, over slices of the event loop); OK waits for them.
     bool IsFilling() const { return m_fill.IsRunning(); }
     const std::vector<int>& SelectedVehicles() const { return m_selected; }
     int CheckedCount() const { return m_nChecked; }

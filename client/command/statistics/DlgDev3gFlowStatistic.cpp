@@ -20,9 +20,6 @@ namespace {
 using flow::Mb;
 using flow::Text;
 
-// Reads a turn of the event loop: each is a command the library queues; a slice of them is a short block.
-constexpr size_t kReadsPerSlice = 500;
-
 }  // namespace
 
 CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
@@ -42,9 +39,6 @@ CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(
     platform::ui::SetDlgCtrlID(m_pClose, IDCANCEL);
     m_pClose->setGeometry(495, 380, 90, 26);
     connect(m_pExport, &QAbstractButton::clicked, this, [this] { OnExport(); });
-    m_sending.setInterval(0);
-    m_sending.setSingleShot(true);
-    connect(&m_sending, &QTimer::timeout, this, [this] { SendReads(); });
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
@@ -57,7 +51,7 @@ CDlgDev3gFlowStatistic::CDlgDev3gFlowStatistic(QWidget* parent) : CDlgPopupBase(
 }
 
 CDlgDev3gFlowStatistic::~CDlgDev3gFlowStatistic() {
-    m_sending.stop();
+    m_sending.Stop();
     for (auto& reader : m_readers) reader->ReleaseHandle();
     m_known.clear();
     m_readers.clear();
@@ -90,28 +84,24 @@ bool CDlgDev3gFlowStatistic::OnInitDialog() {
     m_readers.reserve(m_vehicles.size());
     m_known.reserve(m_vehicles.size());
     m_nextVehicle = m_vehicles.begin();
-    m_bSending = true;
-    SendReads();
+    m_sending.Start([this](const CSlicedWork::SliceUp& sliceUp) { return SendReads(sliceUp); },
+                    [this](bool) { m_pExport->setEnabled(true); });
     return true;
 }
 
-void CDlgDev3gFlowStatistic::SendReads() {
-    for (size_t taken = 0; taken < kReadsPerSlice && m_nextVehicle != m_vehicles.end(); ++m_nextVehicle) {
-        const std::shared_ptr<CVehicleBase>& vehicle = m_nextVehicle->second;
+bool CDlgDev3gFlowStatistic::SendReads(const CSlicedWork::SliceUp& sliceUp) {
+    while (m_nextVehicle != m_vehicles.end()) {
+        const std::shared_ptr<CVehicleBase>& vehicle = (m_nextVehicle++)->second;
         const DevicePtr device = vehicle ? vehicle->FindDeviceNotOfKind6() : nullptr;
         if (!device || device->IsDvs()) continue;
         auto reader = std::make_unique<CDevGet3gInfo>();
         reader->Read(device, platform::ui::HwndOf(this));
         m_known.insert(reader.get());
         m_readers.push_back(std::move(reader));
-        ++taken;
+        // A read is a command the library queues: the clock is read after each.
+        if (m_nextVehicle != m_vehicles.end() && sliceUp()) return false;
     }
-    if (m_nextVehicle != m_vehicles.end()) {
-        m_sending.start();
-        return;
-    }
-    m_bSending = false;
-    m_pExport->setEnabled(true);
+    return true;
 }
 
 void CDlgDev3gFlowStatistic::OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader) {

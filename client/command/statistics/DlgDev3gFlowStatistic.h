@@ -5,14 +5,13 @@
 // list exports to a workbook (its two hidden columns stay out). The reads go out in slices of the event loop,
 // so a whole fleet's keep the window answering; Export is enabled once they are all out.
 
-#include <QTimer>
-
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "command/statistics/DevGet3gInfo.h"
 #include "controls/DlgPopupBase.h"
+#include "devtree/SlicedWork.h"
 #include "model/VehicleBaseMgr.h"
 
 class CCxTextButton;
@@ -35,7 +34,7 @@ public:
     CXListCtrl* List() const { return m_pList; }
     size_t ReaderCount() const { return m_readers.size(); }
     // Reads are still going out.
-    bool IsSending() const { return m_bSending; }
+    bool IsSending() const { return m_sending.IsRunning(); }
     CCxTextButton* ExportButton() const { return m_pExport; }
 
 protected:
@@ -43,13 +42,12 @@ protected:
 
 private:
     void OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader);
-    // One slice of the reads still to go out.
-    void SendReads();
+    // One slice of the reads still to go out; true once all are out.
+    bool SendReads(const CSlicedWork::SliceUp& sliceUp);
 
     VehicleMap m_vehicles;
     VehicleMap::const_iterator m_nextVehicle;  // the next vehicle whose device is read
-    bool m_bSending = false;
-    QTimer m_sending;
+    CSlicedWork m_sending;
     std::vector<std::unique_ptr<CDevGet3gInfo>> m_readers;
     std::unordered_set<const CDevGet3gInfo*> m_known;  // the readers, looked up by an answer
     CXListCtrl* m_pList = nullptr;

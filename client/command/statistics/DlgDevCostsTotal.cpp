@@ -158,6 +158,9 @@ void CDlgDevCostsTotal::ShowCurrentPage() {
     for (CXListCtrl* list : {m_pStorageCosts, m_pOffline, m_pLost}) {
         if (list->GetItemCount() > 0) list->DeleteAllItems();
         list->setVisible(list == current);
+        // The rows are taken apart and sorted by the column the list sorts by as the page fills: a click on a
+        // heading waits for the rows.
+        list->EnableSort(list == current ? FALSE : TRUE);
     }
     m_pExport->setEnabled(false);
     m_rows.clear();
@@ -213,6 +216,7 @@ void CDlgDevCostsTotal::ShowRows() {
         return CellOf(m_rows[static_cast<size_t>(row)], column, statusColumn);
     });
     current->ShowSortedBy(current->m_nSortColumn, current->m_bSortAscending);
+    current->EnableSort(TRUE);
     m_pExport->setEnabled(current->GetItemCount() > 0);
     FitShownList();
 }

@@ -75,6 +75,7 @@ bool CDlgDevList::OnInitDialog() {
     if (g_VersionsMgr.IsClientBit15()) {
         FillGroupsOnly();
     } else {
+        m_fill.HoldWhileFilling({m_pOk});
         m_fill.Start(m_pTree, CLanguage::Text(kTextListRoot), m_nShowChannels, m_nInsertVehicles);
     }
 
@@ -165,6 +166,8 @@ void CDlgDevList::TakeCaretChoice() {
 }
 
 void CDlgDevList::OnOK() {
+    // What is ticked or typed is read from the tree: only a whole one gives what the operator chose.
+    if (m_fill.IsRunning()) return;
     SelectComboVehicle();
     if (m_nCheckMode != 0) {
         CollectCheckedVehicles(*m_pTree, m_checkedVehicles);

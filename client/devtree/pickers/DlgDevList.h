@@ -4,7 +4,7 @@
 // the checked vehicles, or of single choice, from which it takes one vehicle (and channel) or, in the
 // groups-only build, one group. A device selector combo above the tree finds a vehicle by text. The tree is
 // filled once and shows the state at opening (it is not registered with the adapter manager); a large fleet's
-// vehicles come into it over slices of the event loop after the window shows.
+// vehicles come into it over slices of the event loop after the window shows, OK off until the last is in.
 //
 // The caller sets the three options before DoModal and reads the results after IDOK.
 
@@ -41,7 +41,7 @@ public:
     int m_nSelectedChannel = -1;
 
     CDGTreeCtrl* Tree() const { return m_pTree; }
-    // The tree's vehicles are still coming in.
+    // The tree's vehicles are still coming in (OK waits for them).
     bool IsFilling() const { return m_fill.IsRunning(); }
     CDlgDevCombobox* Combo() const { return m_pCombo.get(); }
 

@@ -3,11 +3,14 @@
 // A fleet tree embedded in another window (template 358): no channel items, registered with the adapter
 // manager so it follows live state and order. It tells its notify window of the selected vehicle, lets it
 // refuse leaving the current one, and in check mode hands out the checked vehicles. A large fleet's vehicles
-// come into it over slices of the event loop after Create.
+// come into it over slices of the event loop after Create; what the host does with the checked ones waits for
+// the last (HoldWhileFilling, WhenFilled).
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "devtree/SlicedTreeFill.h"
@@ -41,6 +44,10 @@ public:
 
     // Fills and registers the tree.
     void Create();
+    // The host's controls that act on the checked vehicles: off while the tree fills. Before Create.
+    void HoldWhileFilling(const std::vector<QWidget*>& controls) { m_fill.HoldWhileFilling(controls); }
+    // Runs the action once the tree is whole (at once when it is); one still waiting is replaced.
+    void WhenFilled(std::function<void()> action) { m_fill.WhenFilled(std::move(action)); }
     void SetNotifyWnd(IDevTreeNotify* notify) { m_pNotify = notify; }
     // Appends the id of every checked vehicle item (tree order).
     void GetCheckedVehicles(std::vector<int>& ids) const;

@@ -98,6 +98,8 @@ CDlgDevSearchFence::CDlgDevSearchFence(QWidget* parent) : CDlgPopupBase(kTemplat
     m_pTree = new CDlgDevTree(this);
     m_pTree->m_nCheckMode = 1;
     m_pTree->m_nCheckAllAtStart = 1;
+    // A search reads the checked vehicles: it waits for the whole tree.
+    m_pTree->HoldWhileFilling({m_pSearch});
     m_pTree->Create();
     m_pTree->show();
 
@@ -170,7 +172,9 @@ void CDlgDevSearchFence::LoadAreaShape() {
 }
 
 void CDlgDevSearchFence::StartSearchIfIdle() {
-    if (!IsSearching()) OnSearch();
+    m_pTree->WhenFilled([this] {
+        if (!IsSearching()) OnSearch();
+    });
 }
 
 void CDlgDevSearchFence::SetRange(const QDateTime& begin, const QDateTime& end) {
@@ -189,6 +193,7 @@ void CDlgDevSearchFence::OnSearch() {
         StopSearch();
         return;
     }
+    if (m_pTree->IsFilling()) return;
     m_pList->DeleteAllItems();
     std::vector<int> checked;
     m_pTree->GetCheckedVehicles(checked);

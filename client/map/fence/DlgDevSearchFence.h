@@ -2,7 +2,8 @@
 
 // The fence search window (dialog 370): for an area picked on the map it lists the vehicles inside it now,
 // and, for the vehicles checked in its embedded tree and a time range, the stays the server reports (entry
-// and leaving time and position). The main window makes it once, hidden, and keeps it for the run.
+// and leaving time and position). The main window makes it once, hidden, and keeps it for the run. A search
+// waits until the tree holds the whole fleet.
 
 #include <QDateTime>
 

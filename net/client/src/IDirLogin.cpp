@@ -36,11 +36,12 @@ constexpr int kReplyUnusable = -2;
 constexpr size_t kSessionChars = kSessionFieldSize - 1;
 
 std::mutex g_dirLoginLock;
-// Guarded by g_dirLoginLock. A release takes the instance out of g_dirLogin before it stops it, so a second
-// release at the same time finds nothing to free; until the stop has ended, GetInstance still answers with the
-// instance being stopped (its login callback may ask for it) instead of making a new one.
+// Guarded by g_dirLoginLock. The one login, made on first use and kept for the process: the workers of the other
+// handles (data, queries, commands, subscriptions) ask for it on their own threads at any time, a release
+// included, and may hold it across one, so a release stops it and forgets what it knew instead of freeing it. A
+// release under way makes a second one at the same time return at once.
 CIDirLogin* g_dirLogin = nullptr;
-CIDirLogin* g_dirLoginStopping = nullptr;
+bool g_dirLoginReleasing = false;
 
 std::string Bounded(const char* text, size_t maxChars) {
     return text != nullptr ? std::string(text, strnlen(text, maxChars)) : std::string();
@@ -91,7 +92,6 @@ std::vector<uint8_t> BuildDirLoginRequest(const std::string& session, uint16_t s
 
 CIDirLogin* CIDirLogin::GetInstance() {
     std::lock_guard<std::mutex> lock(g_dirLoginLock);
-    if (g_dirLogin == nullptr && g_dirLoginStopping != nullptr) return g_dirLoginStopping;
     if (g_dirLogin == nullptr) g_dirLogin = new CIDirLogin();
     return g_dirLogin;
 }
@@ -101,17 +101,41 @@ void CIDirLogin::ReleaseInstance() {
     {
         std::lock_guard<std::mutex> lock(g_dirLoginLock);
         login = g_dirLogin;
-        if (login == nullptr) return;
-        g_dirLogin = nullptr;
-        g_dirLoginStopping = login;
+        if (login == nullptr || g_dirLoginReleasing) return;
+        g_dirLoginReleasing = true;
     }
     // Stopped outside the lock: the stop waits for the login callback, which may reach GetInstance.
     login->Stop();
+    login->Forget();
+    std::lock_guard<std::mutex> lock(g_dirLoginLock);
+    g_dirLoginReleasing = false;
+}
+
+void CIDirLogin::Forget() {
     {
-        std::lock_guard<std::mutex> lock(g_dirLoginLock);
-        g_dirLoginStopping = nullptr;
+        CNetAutoLock lock(&m_callbackLock);
+        m_callback = nullptr;
+        m_callbackUser = nullptr;
     }
-    delete login;
+    {
+        CNetAutoLock lock(&m_stateLock);
+        m_userAddress.clear();
+        m_userPort = 0;
+        m_userSockAddr = sockaddr_in{};
+        m_session.clear();
+        m_serverVersion = 0;
+        m_loggedIn = false;
+        m_sequence = 0;
+    }
+    // From the login callback the thread still runs on its way out and reads what Start gave it; the next Start
+    // replaces that.
+    if (m_thread.IsCurrentThread()) return;
+    m_dirAddress.clear();
+    m_dirPort = 0;
+    m_account.clear();
+    m_user.clear();
+    m_digest.clear();
+    m_loginType = 1;
 }
 
 CIDirLogin::~CIDirLogin() {

@@ -35,8 +35,11 @@ std::vector<uint8_t> BuildDirLoginRequest(const std::string& session, uint16_t s
 // addresses that other threads read (session, user server, version, logged-in flag).
 class CIDirLogin {
 public:
-    static CIDirLogin* GetInstance();  // created on first use
-    static void ReleaseInstance();     // takes the login out, stops it (outside the lock) and frees it
+    // The one login, made on first use and kept for the process: a pointer to it never dangles.
+    static CIDirLogin* GetInstance();
+    // Stops the login (outside the lock) and forgets its callback, servers and session, as a new one would be;
+    // returns at once while another release is under way.
+    static void ReleaseInstance();
 
     virtual ~CIDirLogin();
 
@@ -62,6 +65,7 @@ public:
 private:
     CIDirLogin() = default;
 
+    void Forget();
     static DWORD ThreadRoutine(void* self);
     void LoginProcess();
     // One attempt: 0 accepted, else the login-message code, with what went wrong in *reason.

@@ -50,7 +50,8 @@ bool CPlayBuffer::OpenTemp() {
     std::string folder = std::filesystem::temp_directory_path(error).string();
     if (error) folder = "/tmp";
     std::string pattern = folder + "/orvplayXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    // Close-on-exec: a program the client starts must not hold the buffer (nor keep it on the disk) while it runs.
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
     CNetAutoLock lock(&m_lock);
     m_nFd = fd;

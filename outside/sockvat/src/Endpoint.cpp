@@ -1,5 +1,8 @@
 #include "Endpoint.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace sockvat {
@@ -20,7 +23,14 @@ CEndpoint::~CEndpoint() {
 bool CEndpoint::OpenUdp() {
     asio::error_code error;
     m_udp.emplace(m_strand);
-    m_udp->open(asio::ip::udp::v4(), error);
+    // Made close-on-exec here (asio's own open leaves it inheritable): a program the client starts holds no port.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        m_udp.reset();
+        return false;
+    }
+    m_udp->assign(asio::ip::udp::v4(), fd, error);
+    if (error) ::close(fd);
     if (!error) m_udp->bind(asio::ip::udp::endpoint(asio::ip::address_v4::any(), 0), error);
     if (error) {
         m_udp.reset();

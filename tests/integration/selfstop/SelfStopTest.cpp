@@ -1,7 +1,8 @@
 // Every handle family of the network client library that calls back from a thread, stopped and closed from
 // inside its own callback, against the simulated platform: the call returns, nothing aborts, no further
 // callback of the handle runs, and the thread ends once the callback has returned. The same while another thread
-// stops the handle, and the library stopped while the login callback calls it.
+// stops the handle, and the library stopped while the login callback calls it or another handle's worker reads the
+// login.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "WaitUntil.h"
 #include "HttpResponder.h"
+#include "IDirLogin.h"
 #include "MustReturn.h"
 #include "PlatSim.h"
 #include "../SimLogin.h"
@@ -377,4 +379,36 @@ TEST_F(ParkedCallbackTest, TheLibraryStoppedWhileTheLoginCallbackCallsIt) {
 // stops and frees it, the other finds nothing left to free.
 TEST_F(ParkedCallbackTest, TheLoginCallbackReleasesTheLibraryWhileAnotherThreadDoes) {
     ReleaseWhileTheLoginCallbackRuns([](void*) { return LINKARA_UnInitialize(); });
+}
+
+// The workers of the other handles (data, queries, commands, subscriptions) ask for the login on their own threads
+// and read its server and session between the steps of their work, the library's release included: what a worker
+// holds stays usable after the release has returned, and tells no server and no session any more; asking again
+// finds that login, not a new one that nothing would release.
+TEST_F(ParkedCallbackTest, AWorkerReadingTheLoginWhileTheLibraryStopsKeepsAUsableLogin) {
+    Begin(2);
+    linkara::CIDirLogin* login = linkara::CIDirLogin::GetInstance();
+    ASSERT_FALSE(login->Session().empty());
+    std::atomic<bool> released{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> readsAfter{0};
+    std::thread worker([&] {
+        while (readsAfter.load() < 100) {
+            const bool after = released.load();
+            (void)login->UserServerAddress();
+            (void)login->Session();
+            (void)login->UserServerPort();
+            reads.fetch_add(1);
+            if (after) readsAfter.fetch_add(1);
+        }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return reads.load() > 0; }));
+    testsupport::MustReturn("LINKARA_UnInitialize", [] { LINKARA_UnInitialize(); });
+    released = true;
+    worker.join();
+    EXPECT_EQ(readsAfter.load(), 100);
+    EXPECT_TRUE(login->Session().empty());
+    EXPECT_TRUE(login->UserServerAddress().empty());
+    EXPECT_FALSE(login->IsLoggedIn());
+    EXPECT_EQ(linkara::CIDirLogin::GetInstance(), login);
 }

@@ -7,13 +7,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 
+#include "InheritedFiles.h"
 #include "TempDir.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
@@ -298,12 +298,7 @@ TEST(LogWriterTest, AStartedProgramInheritsNoLogFile) {
     log->Print(2, "open");
     const std::string file = log->CurrentFile();
     ASSERT_FALSE(file.empty());
-    std::string inherited;
-    if (FILE* child = popen("ls -l /proc/self/fd/", "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, child) != nullptr) inherited += line;
-        pclose(child);
-    }
+    const std::string inherited = testsupport::InheritedFiles();
     EXPECT_NE(inherited.find(" -> "), std::string::npos) << "the listing did not run: " << inherited;
     EXPECT_EQ(inherited.find(file), std::string::npos) << inherited;
     CLogWriter::ReleaseInstance();

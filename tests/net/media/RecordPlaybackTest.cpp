@@ -1,8 +1,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "HexDump.h"
+#include "InheritedFiles.h"
 #include "MediaHandle.h"
 #include "MediaTestTiming.h"
 #include "MediaTiming.h"
@@ -132,6 +134,27 @@ TEST_F(PlaybackTest, RequestRecordPositionAndPlayedOut) {
     EXPECT_EQ(STREAMORA_PBGetPlayMsg(h, &code), 0);
     EXPECT_EQ(STREAMORA_PBStopPlayback(h), 0);
     EXPECT_EQ(STREAMORA_PBStopPlayback(h), 1) << "not started";
+    EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
+}
+
+// A program the client starts while a record plays (a folder or a document opened) inherits no play buffer: it would
+// keep the temporary file on the disk for as long as it runs.
+TEST_F(PlaybackTest, AStartedProgramInheritsNoPlayBuffer) {
+    CCodes codes;
+    STREAMORA_HANDLE h = Open(&codes);
+    const SearchFileRecord record = MakePlaybackRecord();
+    ASSERT_EQ(STREAMORA_PBStartPlayback(h, &record, 0, 0, 0, 0, nullptr, 0), 0);
+    std::string buffer;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.find("/orvplay") != std::string::npos) buffer = target;
+    }
+    ASSERT_FALSE(buffer.empty()) << "the playback holds no buffer";
+    const std::string inherited = testsupport::InheritedFiles();
+    EXPECT_NE(inherited.find(" -> "), std::string::npos) << "the listing did not run: " << inherited;
+    EXPECT_EQ(inherited.find(buffer), std::string::npos) << inherited;
+    EXPECT_EQ(STREAMORA_PBStopPlayback(h), 0);
     EXPECT_EQ(STREAMORA_PBClosePlayback(h), 0);
 }
 

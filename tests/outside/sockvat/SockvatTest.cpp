@@ -7,14 +7,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "InheritedFiles.h"
 #include "sockvat/sockvat.h"
 #include "WaitUntil.h"
 
@@ -199,6 +202,33 @@ TEST_F(SockvatTest, UdpDatagramsCarryTheSendersAddress) {
     ASSERT_TRUE(WaitFor([&] { return recorder.freed.load(); }));
     EXPECT_EQ(recorder.Events().back(), "free");
     close(peer);
+}
+
+// The sockets this process holds open ("socket:[inode]").
+std::set<std::string> OpenSockets() {
+    std::set<std::string> sockets;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.rfind("socket:", 0) == 0) sockets.insert(target);
+    }
+    return sockets;
+}
+
+// A program the client starts (a folder or a document opened) inherits no listening port: it would hold the port
+// for as long as it runs.
+TEST_F(SockvatTest, AStartedProgramInheritsNoUdpPort) {
+    const std::set<std::string> before = OpenSockets();
+    SOCKVAT_CONN hConn = 0;
+    ASSERT_EQ(SOCKVAT_OpenUdpListen(&hConn), 0);
+    std::vector<std::string> opened;
+    for (const std::string& socket : OpenSockets())
+        if (before.count(socket) == 0) opened.push_back(socket);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string inherited = testsupport::InheritedFiles();
+    EXPECT_NE(inherited.find(" -> "), std::string::npos) << "the listing did not run: " << inherited;
+    EXPECT_EQ(inherited.find(opened.front()), std::string::npos) << inherited;
+    EXPECT_EQ(SOCKVAT_CloseUdpListen(hConn), 0);
 }
 
 TEST_F(SockvatTest, EveryCloseEndsInOneFreeCallback) {

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include "FleetTestSupport.h"
 #include "LinkaraSession.h"
@@ -19,9 +25,11 @@
 #include "alarm/link/DlgAlarmSetup.h"
 #include "alarm/link/DlgLinkageAlarm.h"
 #include "controls/ControlsEnv.h"
+#include "controls/DGTreeCtrl.h"
 #include "controls/MultiListCtrl.h"
 #include "controls/XCombo.h"
 #include "controls/XEdit.h"
+#include "devtree/pickers/DlgDevList.h"
 #include "model/ArmAction.h"
 #include "model/MgrConfig.h"
 #include "model/ModelRecords.h"
@@ -119,6 +127,74 @@ TEST_F(LinkageWindowsTest, DialogShowsTheDefaultAndRefusesBadValues) {
     dialog.OnSave();
     EXPECT_EQ(tips, QStringList{shelltest::English(30026)});
     EXPECT_EQ(g_ArmAction.Records().count(bus), 0u);  // nothing stored so far
+}
+
+// Save for several vehicles over a fleet whose picker fills in many slices: the operator ticks the root and
+// presses OK while the vehicles still come in. OK waits, with the fill's progress shown, and then stores the
+// record for the whole fleet, not for the vehicles in so far.
+TEST_F(LinkageWindowsTest, SaveForSeveralVehiclesTakesTheWholeTickedFleet) {
+    constexpr int kVehicles = 5000;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 1));
+    const fleettest::ShortSlices slices;
+    CDlgAlarmSetup dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }));
+    ASSERT_TRUE(dialog.SelectVehicle(fleettest::VehicleId("V100000")));
+    auto* saveCopy = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(&dialog, CDlgAlarmSetup::kIdSaveCopy));
+    ASSERT_NE(saveCopy, nullptr);
+    ASSERT_TRUE(saveCopy->isEnabled());
+
+    // The operator's hand in the picker: the root ticked and OK pressed as soon as it shows, then OK again once it
+    // can be pressed.
+    struct AtFirstPress {
+        bool filling = false;
+        bool okEnabled = true;
+        bool progressShown = false;
+        bool stillOpen = false;
+    } first;
+    bool pressed = false;
+    QPointer<CDlgDevList> picker;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer hand;
+    hand.setInterval(0);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (!picker) {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* open = qobject_cast<CDlgDevList*>(window); open != nullptr && open->isVisible())
+                    picker = open;
+            if (!picker) return;
+        }
+        auto* ok = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(picker.data(), IDOK));
+        if (ok == nullptr) return;
+        if (!pressed) {
+            pressed = true;
+            CDGTreeCtrl* tree = picker->Tree();
+            tree->SetCheckState(tree->GetRootItem(), 3 << 12, TVIS_STATEIMAGEMASK, TRUE);
+            first.filling = picker->IsFilling();
+            first.okEnabled = ok->isEnabled();
+            const auto* bar = tree->findChild<QProgressBar*>();
+            first.progressShown = bar != nullptr && bar->isVisible();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            first.stillOpen = picker && picker->isVisible();
+        } else if (!picker->IsFilling() && ok->isEnabled()) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else if (clock.elapsed() > 60000) {
+            picker->done(IDCANCEL);
+        }
+    });
+    hand.start();
+    tips.clear();
+    QTest::mouseClick(saveCopy, Qt::LeftButton);
+    hand.stop();
+
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(first.filling);  // else the fleet filled before the press and the test shows nothing
+    EXPECT_FALSE(first.okEnabled);
+    EXPECT_TRUE(first.progressShown);
+    EXPECT_TRUE(first.stillOpen);
+    EXPECT_EQ(tips, QStringList{shelltest::English(10010)});
+    EXPECT_EQ(g_ArmAction.Records().size(), static_cast<size_t>(kVehicles));
 }
 
 TEST_F(LinkageWindowsTest, DialogSavesCopiesAndReportsAFailedWrite) {

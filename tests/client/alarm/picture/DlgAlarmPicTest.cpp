@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include "controls/PicZoomCtrl.h"
 #include "foundation/Language.h"
 #include "model/AlarmRecord.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -131,6 +133,44 @@ TEST_F(DlgAlarmPicTest, StepsThroughTwoPicturesDownloadingEachOnce) {
     EXPECT_FALSE(viewer.IsBusy());
     EXPECT_EQ(PictureRequests(), 2u);  // kept from the first view
     EXPECT_EQ(viewer.ShownFile(), first);
+}
+
+// Another type-38 alarm opened while the viewer shows one (a double click on its row, a marker's menu) leaves the
+// shown record whole: its texts and its pictures to step through stay, each downloaded again when next shown. The
+// new record is shown at the next opening of the viewer.
+TEST_F(DlgAlarmPicTest, AnotherAlarmOpenedWhileShownLeavesTheShownRecordWhole) {
+    viewer.OpenFor(PicDialogAlarm("pics/a.jpg;pics/b.jpg"));
+    ASSERT_TRUE(viewer.isVisible());
+    ASSERT_TRUE(WaitIdle(viewer));
+    const QString folder = viewer.PictureFolder();
+    EXPECT_EQ(viewer.ShownFile(), folder + QStringLiteral("/a.jpg"));
+    model::VehiAlarmRecord other = PicDialogAlarm("pics/c.jpg");
+    other.SetDevIdno("D505");
+
+    viewer.OpenFor(other);
+    EXPECT_EQ(viewer.VehicleText(), QStringLiteral("D404"));
+    EXPECT_EQ(viewer.Pictures().Count(), 2);
+    EXPECT_EQ(viewer.PageText(), QStringLiteral("1/2"));
+    EXPECT_EQ(viewer.ShownFile(), folder + QStringLiteral("/a.jpg"));
+    EXPECT_TRUE(viewer.IsNavigationEnabled());
+    viewer.OnNext();
+    ASSERT_TRUE(WaitIdle(viewer));
+    EXPECT_EQ(viewer.PageText(), QStringLiteral("2/2"));
+    EXPECT_EQ(viewer.ShownFile(), folder + QStringLiteral("/b.jpg"));
+    viewer.OnPrevious();
+    ASSERT_TRUE(WaitIdle(viewer));
+    EXPECT_EQ(viewer.ShownFile(), folder + QStringLiteral("/a.jpg"));
+    EXPECT_EQ(PictureRequests(), 3u);
+
+    auto* close = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(&viewer, CDlgAlarmPic::kIdClose));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_FALSE(viewer.isVisible());
+    viewer.OpenFor(other);
+    EXPECT_EQ(viewer.VehicleText(), QStringLiteral("D505"));
+    EXPECT_EQ(viewer.PageText(), QStringLiteral("1/1"));
+    ASSERT_TRUE(WaitIdle(viewer));
+    EXPECT_EQ(viewer.ShownFile(), viewer.PictureFolder() + QStringLiteral("/c.jpg"));
 }
 
 // A record shown while the last one's picture is still coming gets its own picture, not the last one's state.

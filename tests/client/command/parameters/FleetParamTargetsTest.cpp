@@ -63,4 +63,29 @@ TEST_F(FleetParamTargetsTest, TheRootTickedHandsOverEveryVehicleOnce) {
     }
 }
 
+// The vehicle choice of a fleet that fills in many slices: OK waits for the last vehicle, then hands over the whole
+// ticked fleet.
+TEST_F(FleetParamTargetsTest, OkWaitsForTheWholeTree) {
+    const fleettest::ShortSlices slices;
+    std::vector<int> targets;
+    CDlgParamerMutConf application;
+    application.SetVehicleList(&targets);
+    application.Create();
+    CDlgPrarmerConfDevSel selection(&application);
+    selection.SetTargetList(&targets);
+    selection.Create();
+    ASSERT_TRUE(selection.IsFilling());
+    CDGTreeCtrl* tree = selection.Tree();
+    tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
+    auto* ok = static_cast<QAbstractButton*>(platform::ui::GetDlgItem(&selection, IDOK));
+    EXPECT_FALSE(ok->isEnabled());
+    ok->click();
+    EXPECT_TRUE(targets.empty());
+    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }));
+    ASSERT_TRUE(ok->isEnabled());
+    ok->click();
+    EXPECT_EQ(targets.size(), static_cast<size_t>(kParamVehicles));
+    EXPECT_EQ(testsupport::Rows(application.List()), kParamVehicles);
+}
+
 }  // namespace

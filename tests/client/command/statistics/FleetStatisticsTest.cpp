@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QHeaderView>
 #include <QStringList>
+#include <QTest>
 
 #include "FleetTestSupport.h"
 #include "ViewRows.h"
@@ -60,9 +64,44 @@ TEST_F(FleetStatisticsTest, TheCostsOfTheFleetAreListedAtOnce) {
     EXPECT_TRUE(dialog.ExportButton()->isEnabled());
 }
 
+// A click on a heading while the page still fills waits for its rows: they come in the order the heading shows, and
+// a click then sorts them.
+TEST_F(FleetStatisticsTest, AHeadingClickedWhileThePageFillsWaitsForTheRows) {
+    const fleettest::ShortSlices slices;
+    CDlgDevCostsTotal dialog;
+    dialog.SetVehicles(VehiclesOfTreeNode(-1, -1));
+    dialog.show();
+    ASSERT_TRUE(dialog.IsFilling());
+    CXListCtrl* costs = dialog.ListOfPage(statestat::kPageCosts);
+    QHeaderView* header = costs->horizontalHeader();
+    const auto clickHeading = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    const auto shown = [costs] {
+        QStringList texts;
+        for (int row = 0; row < costs->GetItemCount(); ++row) texts << costs->GetItemText(row, 0);
+        return texts;
+    };
+    clickHeading(0);
+    ASSERT_TRUE(fleettest::WaitFor([&dialog] { return !dialog.IsFilling(); }));
+    ASSERT_EQ(costs->GetItemCount(), kStatisticsVehicles);
+    const QStringList filled = shown();
+    costs->Resort();
+    EXPECT_EQ(shown(), filled);
+    // The rows in, a click sorts by the name.
+    clickHeading(0);
+    EXPECT_EQ(costs->m_nSortColumn, 0);
+    QStringList names = filled;
+    std::sort(names.begin(), names.end());
+    if (!costs->m_bSortAscending) std::reverse(names.begin(), names.end());
+    EXPECT_EQ(shown(), names);
+}
+
 // The flow statistics of the whole fleet send their reads a slice at a time: the window opens before they are all
 // out, and Export waits for the last of them.
 TEST_F(FleetStatisticsTest, TheFlowReadsOfTheFleetGoOutInSlices) {
+    const fleettest::ShortSlices slices;
     CDlgDev3gFlowStatistic dialog;
     dialog.SetVehicles(VehiclesOfNode(-1, -1));
     dialog.Create();

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "foundation/VersionsMgr.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/ui/DlgItem.h"
 
 using fleettest::FleetTest;
 
@@ -217,4 +222,78 @@ TEST_F(DevListTest, EmbeddedTreeInCheckModeStartsAllChecked) {
         EXPECT_EQ(ids, checkAll ? (std::vector<int>{fleettest::VehicleId("BUS-101"), fleettest::VehicleId("DVS-7")})
                                 : std::vector<int>{});
     }
+}
+
+namespace {
+
+// A vehicle of the fleet that the tree does not hold yet.
+int VehicleNotYetIn(CTreeCtrl* tree) {
+    for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList())
+        if (g_DevCtrlMgr.FindVehicleItem(tree, vehicle->GetId()) == nullptr) return vehicle->GetId();
+    return -1;
+}
+
+bool ProgressShown(CTreeCtrl* tree) {
+    const auto* bar = tree->findChild<QProgressBar*>();
+    return bar != nullptr && bar->isVisible();
+}
+
+}  // namespace
+
+// Over a fleet that fills in many slices, what reads the whole tree waits for the last vehicle, the fill's progress
+// shown meanwhile: the picker's OK, for the ticked root and for a vehicle typed into its combo, and what the
+// embedded tree's host does with the checked vehicles.
+TEST_F(DevListTest, WhatReadsTheWholeTreeWaitsForTheFill) {
+    constexpr int kVehicles = 3000;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 1), 1);
+    const fleettest::ShortSlices slices;
+
+    for (const int checkMode : {1, 0}) {
+        SCOPED_TRACE(checkMode);
+        CDlgDevList dialog(nullptr);
+        dialog.m_nCheckMode = checkMode;
+        dialog.show();
+        CDGTreeCtrl* tree = dialog.Tree();
+        auto* ok = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(&dialog, IDOK));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(dialog.IsFilling());
+        const int typed = VehicleNotYetIn(tree);
+        ASSERT_NE(typed, -1);
+        if (checkMode != 0) {
+            tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
+        } else {
+            dialog.Combo()->Combo()->lineEdit()->setText(g_VehicleBaseMgr.FindVehicleById(typed)->GetDisplayName());
+        }
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(ProgressShown(tree));
+        PressOk(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }));
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_FALSE(ProgressShown(tree));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), IDOK);
+        if (checkMode != 0) {
+            EXPECT_EQ(dialog.m_checkedVehicles.size(), static_cast<size_t>(kVehicles));
+        } else {
+            EXPECT_EQ(dialog.m_nSelectedVehicle, typed);
+        }
+    }
+
+    QWidget host;
+    auto* search = new QPushButton(&host);
+    auto* tree = new CDlgDevTree(&host);
+    tree->m_nCheckMode = 1;
+    tree->HoldWhileFilling({search});
+    tree->Create();
+    host.show();
+    ASSERT_TRUE(tree->IsFilling());
+    EXPECT_FALSE(search->isEnabled());
+    EXPECT_TRUE(ProgressShown(tree->Tree()));
+    std::vector<int> checked;
+    tree->WhenFilled([&] { tree->GetCheckedVehicles(checked); });
+    EXPECT_TRUE(checked.empty());
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !tree->IsFilling(); }));
+    EXPECT_TRUE(search->isEnabled());
+    EXPECT_EQ(checked.size(), static_cast<size_t>(kVehicles));
 }

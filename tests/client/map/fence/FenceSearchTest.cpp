@@ -225,3 +225,24 @@ TEST_F(FenceSearchTest, WhatAStoppedSearchLeftQueuedNeverReachesTheNextOne) {
     }
     sim.Stop();
 }
+
+// A search reads the vehicles checked in the tree: over a fleet that fills in many slices, the Search button is off
+// until the last vehicle is in, and a search the map asks for meanwhile runs once it is (here it finds nothing
+// checked, the root unchecked while the tree filled).
+TEST_F(FenceSearchTest, ASearchWaitsForTheWholeTree) {
+    fleettest::LoadFleet(platsim::CFleet::Generated(2000, 1), 2);
+    const fleettest::ShortSlices slices;
+    CDlgDevSearchFence search(nullptr);
+    search.Create();
+    ASSERT_TRUE(search.Tree()->IsFilling());
+    EXPECT_FALSE(search.SearchButton()->isEnabled());
+    CDGTreeCtrl* tree = search.Tree()->Tree();
+    tree->SetCheckState(tree->GetRootItem(), controls::kCheckUnchecked << 12, 0xF000, TRUE);
+    search.OnSearch();
+    search.StartSearchIfIdle();
+    EXPECT_TRUE(m_tips.isEmpty());
+    EXPECT_FALSE(search.IsSearching());
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !search.Tree()->IsFilling(); }));
+    EXPECT_TRUE(search.SearchButton()->isEnabled());
+    EXPECT_EQ(m_tips, QStringList({English(60020)}));
+}
