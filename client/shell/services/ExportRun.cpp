@@ -59,29 +59,27 @@ QString PathKey(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString FailureTip(ExportFailure failure, const QString& where) {
-    int text = kTextNotWritten;
+int TextOf(ExportFailure failure) {
     switch (failure) {
         case ExportFailure::ListChanged:
-            text = kTextListChanged;
-            break;
+            return kTextListChanged;
         case ExportFailure::CannotWrite:
-            text = kTextCannotWriteFolder;
-            break;
+            return kTextCannotWriteFolder;
         case ExportFailure::NoRoom:
-            text = kTextNoRoom;
-            break;
+            return kTextNoRoom;
         case ExportFailure::CannotReplace:
-            text = kTextCannotReplace;
-            break;
+            return kTextCannotReplace;
         case ExportFailure::Busy:
-            text = kTextBusy;
-            break;
+            return kTextBusy;
         case ExportFailure::None:
         case ExportFailure::Other:
             break;
     }
-    return controls::LangText(text) + u'\n' + QDir::toNativeSeparators(QDir::cleanPath(where));
+    return kTextNotWritten;
+}
+
+QString FailureTip(ExportFailure failure, const QString& where) {
+    return controls::LangText(TextOf(failure)) + u'\n' + QDir::toNativeSeparators(QDir::cleanPath(where));
 }
 
 // The held file could not be made: a folder that cannot be written, where something is at the path, is a file
@@ -89,8 +87,8 @@ QString FailureTip(ExportFailure failure, const QString& where) {
 ExportFailure StartFailure(int error, const QString& path) {
     const ExportFailure failure = ExportFailureOfErrno(error);
     const QFileInfo at(path);
-    if (failure == ExportFailure::CannotWrite && (at.exists() || at.isSymLink())) return ExportFailure::CannotReplace;
-    return failure == ExportFailure::None ? ExportFailure::Other : failure;
+    return failure == ExportFailure::CannotWrite && (at.exists() || at.isSymLink()) ? ExportFailure::CannotReplace
+                                                                                    : failure;
 }
 
 // The whole file could not take the path's place.
@@ -103,10 +101,8 @@ ExportFailure PlaceFailure(int error) {
         case EEXIST:
         case ENOTEMPTY:
             return ExportFailure::CannotReplace;
-        default: {
-            const ExportFailure failure = ExportFailureOfErrno(error);
-            return error != 0 && failure == ExportFailure::None ? ExportFailure::Other : failure;
-        }
+        default:
+            return ExportFailureOfErrno(error);
     }
 }
 

@@ -78,7 +78,7 @@ int CExportTarget::Place() {
         const QByteArray writer = WriterName();
         const int error = TakeFreeName([this, &writer](const QByteArray& name) {
             return ::linkat(AT_FDCWD, writer.constData(), m_nDirFd, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
-                                                                                                             : errno;
+                                                                                                              : errno;
         });
         if (error != 0) return error;
     }

@@ -21,18 +21,17 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <csignal>
-
 #include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "ScopedFileSizeLimit.h"
 #include "TempDir.h"
 #include "XlsxReadBack.h"
 #include "common/DlgLoading.h"
@@ -66,29 +65,6 @@ QStringList OpenFilesIn(const QString& folder) {
     }
     return open;
 }
-
-// While it lives, a file may grow to at most limit bytes in this process, and a write beyond fails (EFBIG) instead
-// of ending the process: a disk that is full for every file of the export, on a machine where no small file system
-// can be mounted.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{limit, m_saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedSignal);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedSignal)(int) = SIG_DFL;
-};
 
 // While it lives, this thread reaches files as an ordinary user where the tests run as root, who writes into
 // read-only folders (the folders on the way must let others through).
@@ -377,7 +353,7 @@ TEST_F(ExcelExportTest, AFullDiskIsToldAndTheFileAtThePathStays) {
         FillRows(model, c.rows);
         tips.clear();
         {
-            const ScopedFileSizeLimit limit(c.fileBytes);
+            const testsupport::ScopedFileSizeLimit limit(c.fileBytes);
             Start(model, path, nullptr);
             EXPECT_TRUE(testsupport::WaitForExports());
         }

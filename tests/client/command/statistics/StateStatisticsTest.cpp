@@ -55,6 +55,15 @@ protected:
         m_registry.Merge({}, m_groups);
     }
     std::vector<Row> Fill(Page page) const { return FillPage(page, m_vehicles, m_registry); }
+    // The window over the vehicles added, its message tips recorded in tips.
+    void Open(CDlgDevCostsTotal& dialog, std::vector<QString>& tips) const {
+        controls::SetMsgTipHook([&tips](int, const QString& text) {
+            tips.push_back(text);
+            return 1;
+        });
+        dialog.SetVehicles(m_vehicles);
+        dialog.Create();
+    }
 
     VehicleMap m_vehicles;
     GroupMap m_groups;
@@ -170,13 +179,8 @@ TEST_F(StateStatisticsTest, WindowOpensOnCostsAndExportsTheShownColumns) {
     SetLostHours(0);
 
     std::vector<QString> tips;
-    controls::SetMsgTipHook([&tips](int, const QString& text) {
-        tips.push_back(text);
-        return 1;
-    });
     CDlgDevCostsTotal dialog;
-    dialog.SetVehicles(m_vehicles);
-    dialog.Create();
+    Open(dialog, tips);
     EXPECT_EQ(dialog.windowTitle(), shelltest::English(10026));  // the menu entry's name, nothing joined to it
     EXPECT_EQ(dialog.CurrentPage(), kPageCosts);
     CXListCtrl* costs = dialog.ListOfPage(kPageCosts);
@@ -238,13 +242,8 @@ TEST_F(StateStatisticsTest, APageSwitchOrASortDuringAnExportIsToldAsAChangedList
     AddVehicle("A", 0, 0)->GetMainDevice()->SetStatePair(256, -12);
     AddVehicle("B", 0, 1)->GetMainDevice()->SetStatePair(16, 5);
     std::vector<QString> tips;
-    controls::SetMsgTipHook([&tips](int, const QString& text) {
-        tips.push_back(text);
-        return 1;
-    });
     CDlgDevCostsTotal dialog;
-    dialog.SetVehicles(m_vehicles);
-    dialog.Create();
+    Open(dialog, tips);
     testsupport::TempDir dir;
     const QString path = QString::fromStdString((dir / "costs.xlsx").string());
     const struct {
