@@ -9,12 +9,13 @@
 
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
+#include "foundation/Language.h"
 #include "services/ExportRun.h"
 
 namespace {
 
-constexpr int kTextChooseTitle = 35051;
-constexpr int kTextFilter = 35055;
+constexpr int kTextChooseTitle = LangId(35051);
+constexpr int kTextFilter = LangId(35055);
 
 }  // namespace
 

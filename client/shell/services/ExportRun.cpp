@@ -20,6 +20,7 @@
 #include "common/DlgLoading.h"
 #include "controls/ControlsEnv.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Language.h"
 #include "services/ExcelExport.h"
 #include "services/ExportRowQueue.h"
 #include "services/ExportTarget.h"
@@ -27,13 +28,13 @@
 
 namespace {
 
-constexpr int kTextNotWritten = 35052;
-constexpr int kTextExported = 35053;
-constexpr int kTextCannotReplace = 35054;
-constexpr int kTextListChanged = 35056;
-constexpr int kTextCannotWriteFolder = 35057;
-constexpr int kTextNoRoom = 35058;
-constexpr int kTextBusy = 35059;
+constexpr int kTextNotWritten = LangId(35052);
+constexpr int kTextExported = LangId(35053);
+constexpr int kTextCannotReplace = LangId(35054);
+constexpr int kTextListChanged = LangId(35056);
+constexpr int kTextCannotWriteFolder = LangId(35057);
+constexpr int kTextNoRoom = LangId(35058);
+constexpr int kTextBusy = LangId(35059);
 // The columns every report list keeps for itself at its end: the row's key and its status word.
 constexpr int kKeyColumns = 2;
 // A slice of reading ends after this long or this many rows, whichever comes first.
