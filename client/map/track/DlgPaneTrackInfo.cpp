@@ -149,8 +149,7 @@ void CDlgPaneTrackInfo::InstallHandlers() {
             c.SetCurrentIndex(0);
             ClearChartPoints(c);
         });
-        // The addresses were those of the points that are gone; the rows stay until
-        // the next count or batch.
+        // The rows and addresses were those of the points that are going back.
         m_pModel->TrackCleared();
         return LRESULT(0);
     });

@@ -60,14 +60,6 @@ CTrackPointListModel::CTrackPointListModel(PointSource source, CTrackAddressCach
     });
 }
 
-void CTrackPointListModel::RestartRows(int count) {
-    beginResetModel();
-    m_nRows = std::max(0, count);
-    m_rowColours.clear();
-    m_bTrackCleared = false;
-    endResetModel();
-}
-
 void CTrackPointListModel::RowsChanged(int first, int last) {
     if (first > last) return;
     // The colour of a row that showed no point is that of an empty status word.
@@ -78,11 +70,6 @@ void CTrackPointListModel::RowsChanged(int first, int last) {
 
 void CTrackPointListModel::SetRowCount(int count) {
     count = std::max(0, count);
-    if (m_bTrackCleared) {
-        m_nPointsLent = 0;
-        RestartRows(count);
-        return;
-    }
     const int kept = std::min(count, m_nRows);
     if (count > m_nRows) {
         beginInsertRows(QModelIndex(), m_nRows, count - 1);
@@ -98,11 +85,6 @@ void CTrackPointListModel::SetRowCount(int count) {
 }
 
 void CTrackPointListModel::PointsLent(int end) {
-    if (m_bTrackCleared) {
-        m_nPointsLent = std::max(0, end);
-        RestartRows(m_nPointsLent);
-        return;
-    }
     const int first = m_nPointsLent;
     if (end <= first) return;
     m_nPointsLent = end;
@@ -121,10 +103,14 @@ void CTrackPointListModel::SetDistanceMode(int distanceMode) {
 }
 
 void CTrackPointListModel::TrackCleared() {
+    // At once, before the points go back: a row without its point shows nothing, and a reader of the rows (an
+    // export) learns that they are gone.
+    beginResetModel();
     m_addresses.Clear();
     m_rowColours.clear();
     m_nPointsLent = 0;
-    m_bTrackCleared = true;
+    m_nRows = 0;
+    endResetModel();
 }
 
 int CTrackPointListModel::ColumnWidth(int column) {

@@ -30,19 +30,17 @@ public:
                                   QObject* parent = nullptr);
 
     // The number of rows (points received so far): rows added or removed as
-    // one range, the rows kept asked again; after the track was cleared the
-    // rows start over.
+    // one range, the rows kept asked again.
     void SetRowCount(int count);
     // The points up to end were lent to the pane (a batch of WM_TRACK_POINT):
     // their new rows are inserted as one range, rows that were there before
-    // their points are asked again; the first batch after the track was
-    // cleared starts the rows over.
+    // their points are asked again.
     void PointsLent(int end);
     // Mileage from summed GPS distances (1) or the device's own mileage (0), as
     // the replay started.
     void SetDistanceMode(int distanceMode);
-    // The track is gone: addresses forgotten; the rows stay until the next
-    // count or batch, which starts them over.
+    // The track is gone: its rows and addresses go with it at once (one reset
+    // of the views); the next count or batch makes the rows of the next.
     void TrackCleared();
     CTrackAddressCache& Addresses() { return m_addresses; }
     // The point of a row (the control's point at that index), or null.
@@ -64,8 +62,6 @@ public:
 
 private:
     QString AddressText(int row, const _VehicleTrack_S& point, bool bAskAddress);
-    // count rows, the view told of a new set of rows.
-    void RestartRows(int count);
     // Rows first..last show their points anew.
     void RowsChanged(int first, int last);
 
@@ -73,7 +69,6 @@ private:
     CTrackAddressCache m_addresses;
     int m_nRows = 0;
     int m_nPointsLent = 0;
-    bool m_bTrackCleared = false;  // the rows are a cleared track's until the next count or batch
     int m_nDistanceMode = 0;
     mutable std::unordered_map<int, QColor> m_rowColours;  // by row: the status texts are costly to build
 };

@@ -4,19 +4,18 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
+#include "foundation/Language.h"
 #include "services/ExportRun.h"
 
 namespace {
 
-constexpr int kTextChooseTitle = 35051;
-constexpr int kTextCannotReplace = 35054;
-constexpr int kTextFilter = 35055;
+constexpr int kTextChooseTitle = LangId(35051);
+constexpr int kTextFilter = LangId(35055);
 
 }  // namespace
 
@@ -38,10 +37,8 @@ bool CExcelExport::ChooseExportFile(QString& path, QWidget* owner) const {
         shell::ChooseSaveFile(owner, controls::LangText(kTextChooseTitle),
                               DefaultFileName(QDateTime::currentDateTime()), filter, QStringLiteral("xlsx"));
     if (chosen.isEmpty()) return false;
-    if (MakeDirsOfPath(chosen, true) && !QFile::remove(chosen)) {
-        controls::ShowMsgTipById(0, kTextCannotReplace);
-        return false;
-    }
+    // A file there stays until the new workbook is whole and takes its place.
+    MakeDirsOfPath(chosen, true);
     path = chosen;
     return true;
 }

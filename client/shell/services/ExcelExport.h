@@ -4,7 +4,7 @@
 // which carry a row's key and status word) is written into a new .xlsx workbook, headings in the first row,
 // every cell as text. The operator picks the file through the shell's file chooser; the workbook is then
 // written by a CExportRun while the program goes on, and every outcome is shown by the export itself
-// (language texts 35051-35055). UI thread.
+// (language texts 35051-35059). UI thread.
 
 #include <QString>
 #include <QtCore/qnamespace.h>
@@ -31,8 +31,8 @@ public:
     // holds: closing the owner before the workbook is whole cancels it and leaves no file.
     void ExportModelToExcel(const QAbstractItemModel& model, const QString& tableName, QWidget* owner);
 
-    // Asks for the target; true with the path when one was chosen and nothing of that name is in the way (an
-    // existing file the operator agreed to replace is deleted; when that fails, text 35054 and false).
+    // Asks for the target and makes its folders; true with the path when one was chosen. An existing file the
+    // operator agreed to replace stays until the export's workbook is whole and takes its place.
     bool ChooseExportFile(QString& path, QWidget* owner) const;
     // The default name with ".xlsx": m_strDefaultName, or the time as "%04d%02d%02d%02d%02d%02d".
     QString DefaultFileName(const QDateTime& now) const;

@@ -51,6 +51,13 @@ void CExportRowQueue::Close() {
     m_rows.clear();
 }
 
+bool CExportRowQueue::RunUnlessCancelled(const std::function<void()>& step) {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (m_bCancelled) return false;
+    step();
+    return true;
+}
+
 bool CExportRowQueue::IsCancelled() const {
     const std::lock_guard<std::mutex> lock(m_lock);
     return m_bCancelled;

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     bool Take(std::vector<QStringList>& rows, bool* pReaderWaits);
     // The writer takes no more rows (it ended or failed): later rows are refused.
     void Close();
+    // Runs step unless the export was cancelled, and holds a Cancel off meanwhile: a cancel comes either before
+    // the step, which then does not run (false), or after it. For a short step (a file put in place).
+    bool RunUnlessCancelled(const std::function<void()>& step);
 
     bool IsCancelled() const;
     bool IsClosed() const;

@@ -3,12 +3,16 @@
 // One export workbook as it is written: a new .xlsx file with one sheet, every cell a text, rows added in
 // order. Only the row being added is held in memory; the rows before it wait in a temporary file of the
 // given folder (removed from the folder as soon as it is made, so nothing of it stays behind) until Close
-// packs them into the workbook. Nothing exists at the path before Close, and after a failed Close nothing
-// is left there. Used by one thread at a time.
+// packs them into the workbook. Every write of the rows is checked, and so is the room the packing needs in
+// that folder, since the spreadsheet library writes there without looking at the outcome. The file at the path
+// is the caller's: it is opened only by Close, and what a failed Close wrote into it is the caller's to discard.
+// Used by one thread at a time.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "services/ExportFailure.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -24,24 +28,28 @@ public:
     CExportWorkbook(const CExportWorkbook&) = delete;
     CExportWorkbook& operator=(const CExportWorkbook&) = delete;
 
-    // The next row; false (and Error tells why) once the workbook cannot take more.
+    // The next row; false (and Failure tells why) once the workbook cannot take more.
     bool AddRow(const QStringList& cells);
-    // Writes the file; false with Error's reason when it cannot be written completely.
+    // Writes the file; false with Failure's reason when it cannot be written completely.
     bool Close();
-    // The writer's reason for the first failure; empty while there was none.
-    QString Error() const { return m_error; }
+    // The first failure; None while there was none.
+    ExportFailure Failure() const { return m_failure; }
+    // The failure concerns the folder where the rows wait, not the file at the path.
+    bool FailedInTmpFolder() const { return m_bFailedInTmpFolder; }
 
     // The name the sheet gets for a table name.
     static QString SheetName(const QString& tableName);
 
 private:
-    bool Fail(int error);
+    bool Fail(ExportFailure failure, bool bInTmpFolder);
+    // The rows written so far reached their file, and the folder has room for what the packing writes there.
+    bool RowsFileIsWhole();
     void Discard();
 
-    QString m_path;
     QByteArray m_tmpFolder;  // the workbook keeps a pointer to it until it is closed or freed
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     int m_nNextRow = 0;
-    QString m_error;
+    ExportFailure m_failure = ExportFailure::None;
+    bool m_bFailedInTmpFolder = false;
 };

@@ -1,8 +1,9 @@
 // The spreadsheet export: what reaches the file (read back with unzip and an XML reader), which columns,
 // texts that need care, the chooser's default name, and the roads that end early (no rows, cancel, a file
-// that cannot be replaced or written); the export under way while the event loop turns (the busy indicator,
-// one export of a list at a time, a list that changes meanwhile), and its owner closed or the program quitting
-// before the workbook is whole.
+// that cannot be replaced or written, a full disk) with the program's words for each; the export under way while
+// the event loop turns (the busy indicator, one export of a list at a time and of a path, the file held out of
+// sight until it is whole, a list that changes meanwhile), and its owner closed or the program quitting before the
+// workbook is whole.
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,17 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "ScopedFileSizeLimit.h"
 #include "TempDir.h"
 #include "XlsxReadBack.h"
 #include "common/DlgLoading.h"
@@ -60,6 +64,29 @@ QStringList OpenFilesIn(const QString& folder) {
         if (target.startsWith(folder)) open << target;
     }
     return open;
+}
+
+// While it lives, this thread reaches files as an ordinary user where the tests run as root, who writes into
+// read-only folders (the folders on the way must let others through).
+class ScopedOrdinaryUser {
+public:
+    ScopedOrdinaryUser() : m_bRoot(geteuid() == 0) {
+        if (m_bRoot) setfsuid(kNobody);
+    }
+    ~ScopedOrdinaryUser() {
+        if (m_bRoot) setfsuid(0);
+    }
+    ScopedOrdinaryUser(const ScopedOrdinaryUser&) = delete;
+    ScopedOrdinaryUser& operator=(const ScopedOrdinaryUser&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_bRoot;
+};
+
+// The names in a folder, hidden ones included.
+QStringList NamesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // Texts by id as "T<id>", the message tips and the chooser's requests recorded; the user's cache folder in a
@@ -115,6 +142,8 @@ protected:
         return answer;
     }
     QString RowsFolder() const { return QString::fromStdString(cacheHome.toStdString() + "/orvane"); }
+    // The tip of a failure: the text and the path it concerns.
+    static QString FailureTip(int text, const QString& where) { return QStringLiteral("T%1\n").arg(text) + where; }
 
     testsupport::TempDir dir;
     const QString cacheHome = QString::fromStdString((dir / "cache").string());
@@ -258,33 +287,82 @@ TEST_F(ExcelExportTest, TheSaveDialogAsksBeforeTheFileItsSuffixNamesIsReplaced) 
     }
 }
 
+// A folder that cannot be written (a parent that is a file, a folder read-only for the operator) is told with the
+// path at once, and nothing is left behind.
 TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsReportedAndLeavesNoFile) {
-    QStandardItemModel model;
-    Fill(model, {{"1", "x", "y", "0", "Normal"}});
-
-    // A parent that is a file: the workbook cannot be written, and nothing is left behind.
+    chmod(dir.Path().c_str(), 0755);  // an ordinary user passes through
     testsupport::WriteFile(dir / "plain", "x");
-    const QString unwritable = QString::fromStdString((dir / "plain/out.xlsx").string());
-    Export(model, unwritable);
-    ASSERT_EQ(tips.size(), 1u);
-    // The writer's reason alone, no completion message.
-    EXPECT_FALSE(tips[0].second.isEmpty());
-    EXPECT_FALSE(tips[0].second.startsWith(QStringLiteral("T35053")));
-    EXPECT_FALSE(QFile::exists(unwritable));
+    std::filesystem::create_directory(dir / "locked");
+    chmod((dir / "locked").c_str(), 0555);
+    for (const char* target : {"plain/out.xlsx", "locked/out.xlsx"}) {
+        SCOPED_TRACE(target);
+        QStandardItemModel model;
+        Fill(model, {{"1", "x", "y", "0", "Normal"}});
+        const QString unwritable = QString::fromStdString((dir / target).string());
+        tips.clear();
+        {
+            const ScopedOrdinaryUser user;
+            Start(model, unwritable, nullptr);
+        }
+        // Before the first row is read, in a turn of the event loop still to come.
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips[0].second, FailureTip(35057, unwritable));
+        EXPECT_TRUE(testsupport::WaitForExports());
+        EXPECT_EQ(tips.size(), 1u);
+        EXPECT_FALSE(QFileInfo(unwritable).exists());
+    }
+    chmod((dir / "locked").c_str(), 0700);
 }
 
 TEST_F(ExcelExportTest, AFileThatCannotBeReplacedStaysAndIsReported) {
-    if (geteuid() == 0) GTEST_SKIP() << "root deletes files in read-only folders";
     QStandardItemModel model;
     Fill(model, {{"1", "x", "y", "0", "Normal"}});
+    chmod(dir.Path().c_str(), 0755);  // an ordinary user passes through
     std::filesystem::create_directory(dir / "locked");
     testsupport::WriteFile(dir / "locked/kept.xlsx", "kept");
-    chmod((dir / "locked").c_str(), 0500);
-    Export(model, QString::fromStdString((dir / "locked/kept.xlsx").string()));
+    chmod((dir / "locked").c_str(), 0555);
+    const QString kept = QString::fromStdString((dir / "locked/kept.xlsx").string());
+    {
+        const ScopedOrdinaryUser user;
+        Start(model, kept, nullptr);
+    }
+    EXPECT_TRUE(testsupport::WaitForExports());
     chmod((dir / "locked").c_str(), 0700);
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0].second, QStringLiteral("T35054"));
+    EXPECT_EQ(tips[0].second, FailureTip(35054, kept));
     EXPECT_EQ(testsupport::ReadFile(dir / "locked/kept.xlsx"), "kept");
+}
+
+// A disk that fills up, the target's or the cache folder's where the rows wait, is told with the path of the one
+// that is full; the file at the path stays as it was, and the cache folder keeps nothing.
+TEST_F(ExcelExportTest, AFullDiskIsToldAndTheFileAtThePathStays) {
+    const struct {
+        const char* name;
+        int rows;
+        rlim_t fileBytes;  // the most a file may hold
+        bool bCacheFull;   // else the target's disk
+    } cases[] = {
+        {"the target's disk", 1, 3000, false},  // the rows fit, the packed workbook does not
+        {"the cache folder", 3000, 64 * 1024, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(dir / "old.xlsx", "not a workbook");
+        const QString path = QString::fromStdString((dir / "old.xlsx").string());
+        QStandardItemModel model;
+        FillRows(model, c.rows);
+        tips.clear();
+        {
+            const testsupport::ScopedFileSizeLimit limit(c.fileBytes);
+            Start(model, path, nullptr);
+            EXPECT_TRUE(testsupport::WaitForExports());
+        }
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips[0].second, FailureTip(35058, c.bCacheFull ? RowsFolder() : path));
+        EXPECT_EQ(testsupport::ReadFile(dir / "old.xlsx"), "not a workbook");
+        EXPECT_EQ(NamesIn(QString::fromStdString(dir.Path().string())), QStringList({"cache", "old.xlsx"}));
+        EXPECT_TRUE(QDir(RowsFolder()).isEmpty());
+    }
 }
 
 // The rows "r<first>" up to "r<end - 1>".
@@ -351,41 +429,96 @@ TEST_F(ExcelExportTest, ClosingTheOwnerOrQuittingBeforeTheWorkbookIsWholeLeavesN
     }
 }
 
-// A live list changes between two slices of reading (after its row 100 was read): rows inserted or removed
-// before the reading move it along, rows after it are read as they are then.
-TEST_F(ExcelExportTest, AListThatChangesWhileItIsReadHasEachOfItsRowsOnce) {
+// A live list changes between two slices of reading (after its row 100 was read). The workbook holds the list as
+// it stood at the click, each row once: rows added before the reading or after the click's last row are passed
+// over, rows removed after they were read stay in it. What the reading cannot follow (rows inserted among or
+// removed from the rows still to read, a sort, a reset) ends the export: the operator is told that the list
+// changed, and the file at the path stays as it was.
+TEST_F(ExcelExportTest, AListThatChangesWhileItIsReadHasEachOfItsRowsOnceOrIsToldAsChanged) {
+    const QStringList whole = Rows(0, 5000);
+    const QStringList changed;  // the export ends without a workbook
     const struct {
         const char* name;
         std::function<void(QStandardItemModel&)> change;
-        std::function<QStringList(const QStringList& read)> expected;
+        QStringList expected;
     } cases[] = {
-        {"the newest on top", [](QStandardItemModel& m) { m.insertRow(0, new QStandardItem("new")); },
-         [](const QStringList&) { return Rows(0, 5000); }},
-        {"the first row gone", [](QStandardItemModel& m) { m.removeRow(0); },
-         [](const QStringList&) { return Rows(0, 5000); }},
-        {"a row appended", [](QStandardItemModel& m) { m.appendRow(new QStandardItem("r5000")); },
-         [](const QStringList&) { return Rows(0, 5001); }},
-        {"the rows not read yet cut", [](QStandardItemModel& m) { m.removeRows(3000, 2000); },
-         [](const QStringList&) { return Rows(0, 3000); }},
-        {"the rows up to the reading gone", [](QStandardItemModel& m) { m.removeRows(0, 1000); },
-         [](const QStringList& read) {
-             const int resumed = static_cast<int>(read.indexOf(QStringLiteral("r1000")));
-             return resumed > 100 ? Rows(0, resumed) + Rows(1000, 5000) : QStringList{"read on after them"};
-         }},
+        {"the newest on top", [](QStandardItemModel& m) { m.insertRow(0, new QStandardItem("new")); }, whole},
+        {"a row inserted among the rows read", [](QStandardItemModel& m) { m.insertRow(50, new QStandardItem("new")); },
+         whole},
+        {"a row appended", [](QStandardItemModel& m) { m.appendRow(new QStandardItem("r5000")); }, whole},
+        {"the first row gone", [](QStandardItemModel& m) { m.removeRow(0); }, whole},
+        {"a row inserted among the rows not read yet",
+         [](QStandardItemModel& m) { m.insertRow(3000, new QStandardItem("new")); }, changed},
+        {"the rows not read yet cut", [](QStandardItemModel& m) { m.removeRows(3000, 2000); }, changed},
+        {"the rows up to beyond the reading gone", [](QStandardItemModel& m) { m.removeRows(0, 1000); }, changed},
+        {"sorted", [](QStandardItemModel& m) { m.sort(0, Qt::DescendingOrder); }, changed},
+        {"emptied for new content", [](QStandardItemModel& m) { m.clear(); }, changed},
     };
+    const QString path = QString::fromStdString((dir / "live.xlsx").string());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::WriteFile(dir / "live.xlsx", "not a workbook");
         ActingModel model;
         FillRows(model, 5000);
         model.row = 100;
         model.act = [&model, &c] { c.change(model); };
-        const QString path = QString::fromStdString((dir / "live.xlsx").string());
+        tips.clear();
         Export(model, path);
+        ASSERT_EQ(tips.size(), 1u);
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(tips[0].second, FailureTip(35056, path));
+            EXPECT_EQ(testsupport::ReadFile(dir / "live.xlsx"), "not a workbook");
+            continue;
+        }
+        EXPECT_EQ(tips[0].second, QStringLiteral("T35053") + path + u'!');
         const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
         ASSERT_TRUE(sheet.bRead);
-        const QStringList read = FirstCells(sheet);
-        EXPECT_EQ(read, c.expected(read));
+        EXPECT_EQ(FirstCells(sheet), c.expected);
     }
+}
+
+// The workbook is written into a new file of the target's folder that has no name until the workbook is whole:
+// mid-way the process holds that file while the folder shows nothing new, and a link planted at the chosen name
+// is replaced by the workbook, never written through. A second export to the same path meanwhile is refused at
+// once; the folder keeps nothing but the workbook.
+TEST_F(ExcelExportTest, TheWorkbookIsHeldOutOfSightUntilItIsWholeAndThenTakesThePathsPlace) {
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::create_directory(dir / "away");
+    const QString folder = QString::fromStdString((dir / "out").string());
+    const QString path = folder + QStringLiteral("/list.xlsx");
+    const std::filesystem::path away = dir / "away/elsewhere.xlsx";
+    std::filesystem::create_symlink(away, dir / "out/list.xlsx");
+
+    ActingModel model;
+    FillRows(model, 5000);
+    QStandardItemModel other;
+    FillRows(other, 10);
+    QWidget owner, otherOwner;
+    QStringList namesMidway, heldMidway;
+    size_t tipsMidway = 0;
+    model.row = 100;
+    model.act = [&] {
+        namesMidway = NamesIn(folder);
+        heldMidway = OpenFilesIn(folder);
+        Start(other, path, &otherOwner);
+        tipsMidway = tips.size();
+    };
+    Start(model, path, &owner);
+    ASSERT_TRUE(testsupport::WaitForExports());
+
+    EXPECT_EQ(namesMidway, QStringList({"list.xlsx"}));  // the link alone
+    EXPECT_EQ(heldMidway.size(), 1);
+    EXPECT_EQ(tipsMidway, 1u);
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_EQ(tips[0].second, FailureTip(35059, path));
+    EXPECT_EQ(tips[1].second, QStringLiteral("T35053") + path + u'!');
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_FALSE(std::filesystem::exists(away));
+    EXPECT_EQ(NamesIn(folder), QStringList({"list.xlsx"}));
+    EXPECT_TRUE(OpenFilesIn(folder).isEmpty());
+    const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+    ASSERT_TRUE(sheet.bRead);
+    EXPECT_EQ(FirstCells(sheet), Rows(0, 5000));
 }
 
 TEST(ExcelExportNameTest, DefaultNameIsThePresetOrTheLocalTime) {
@@ -412,7 +545,7 @@ TEST(ExcelExportSheetTest, SheetNamesTheFormatRefusesAreMadeAcceptable) {
         const QString path = QString::fromStdString((dir / "s.xlsx").string());
         CExportWorkbook workbook(path, QString::fromUtf8(c.table), QString::fromStdString(dir.Path().string()));
         ASSERT_TRUE(workbook.AddRow({"h"}) && workbook.AddRow({"v"}) && workbook.Close())
-            << c.table << ": " << workbook.Error().toStdString();
+            << c.table << ": " << static_cast<int>(workbook.Failure());
         EXPECT_EQ(testsupport::ReadXlsxFirstSheet(path).sheetName, QString::fromUtf8(c.sheet)) << c.table;
     }
 }

@@ -1,7 +1,15 @@
 // The rows of the vehicle state statistics, built from model vehicles: ages, fee states, group texts and which
-// vehicles belong on which page.
+// vehicles belong on which page; the window's export, and what a page switch or a sort does to one under way.
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 #include "ModelTestSupport.h"
 #include "ShellTestSupport.h"
@@ -47,6 +55,15 @@ protected:
         m_registry.Merge({}, m_groups);
     }
     std::vector<Row> Fill(Page page) const { return FillPage(page, m_vehicles, m_registry); }
+    // The window over the vehicles added, its message tips recorded in tips.
+    void Open(CDlgDevCostsTotal& dialog, std::vector<QString>& tips) const {
+        controls::SetMsgTipHook([&tips](int, const QString& text) {
+            tips.push_back(text);
+            return 1;
+        });
+        dialog.SetVehicles(m_vehicles);
+        dialog.Create();
+    }
 
     VehicleMap m_vehicles;
     GroupMap m_groups;
@@ -162,13 +179,8 @@ TEST_F(StateStatisticsTest, WindowOpensOnCostsAndExportsTheShownColumns) {
     SetLostHours(0);
 
     std::vector<QString> tips;
-    controls::SetMsgTipHook([&tips](int, const QString& text) {
-        tips.push_back(text);
-        return 1;
-    });
     CDlgDevCostsTotal dialog;
-    dialog.SetVehicles(m_vehicles);
-    dialog.Create();
+    Open(dialog, tips);
     EXPECT_EQ(dialog.windowTitle(), shelltest::English(10026));  // the menu entry's name, nothing joined to it
     EXPECT_EQ(dialog.CurrentPage(), kPageCosts);
     CXListCtrl* costs = dialog.ListOfPage(kPageCosts);
@@ -219,6 +231,45 @@ TEST_F(StateStatisticsTest, WindowOpensOnCostsAndExportsTheShownColumns) {
     for (int row = 0; row < 2; ++row)  // list order
         for (int c = 0; c < 8; ++c) EXPECT_EQ(sheet.rows[row + 1].value(c), offline->GetItemText(row, c));
     EXPECT_EQ(tips.size(), 1u);  // the completion
+    controls::SetMsgTipHook(nullptr);
+}
+
+// The costs page's export, and the operator turns to another page or sorts the list by a column in the turn after
+// it started, before its first rows are read: the export ends without a workbook and the tip says that the list
+// changed.
+TEST_F(StateStatisticsTest, APageSwitchOrASortDuringAnExportIsToldAsAChangedList) {
+    shelltest::PrepareEnvironment();
+    AddVehicle("A", 0, 0)->GetMainDevice()->SetStatePair(256, -12);
+    AddVehicle("B", 0, 1)->GetMainDevice()->SetStatePair(16, 5);
+    std::vector<QString> tips;
+    CDlgDevCostsTotal dialog;
+    Open(dialog, tips);
+    testsupport::TempDir dir;
+    const QString path = QString::fromStdString((dir / "costs.xlsx").string());
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"another page", [&dialog] { dialog.PageButton(kPageOffline)->click(); }},
+        {"sorted by a column",
+         [&dialog] { emit dialog.ListOfPage(kPageCosts)->horizontalHeader()->sectionClicked(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.SelectPage(kPageCosts, false);
+        ASSERT_EQ(dialog.ListOfPage(kPageCosts)->GetItemCount(), 2);
+        tips.clear();
+        {
+            shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) {
+                QTimer::singleShot(0, c.change);
+                return path;
+            });
+            dialog.OnExport();
+        }
+        ASSERT_TRUE(testsupport::WaitForExports());
+        EXPECT_EQ(tips, std::vector<QString>{shelltest::English(35056) + u'\n' + QDir::toNativeSeparators(path)});
+        EXPECT_FALSE(QFile::exists(path));
+    }
     controls::SetMsgTipHook(nullptr);
 }
 

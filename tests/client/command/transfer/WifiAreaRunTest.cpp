@@ -7,9 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +20,7 @@
 #include "LinkaraSession.h"
 #include "MapTables.h"
 #include "PlatSim.h"
+#include "ScopedFileSizeLimit.h"
 #include "TempDir.h"
 #include "TransferLog.h"
 #include "command/transfer/TransferCalls.h"
@@ -268,28 +266,6 @@ TEST_F(WifiAreaRunTest, CancelAsksStopsAndStaysOpenRefusedUploadFailsAtOnce) {
     EXPECT_FALSE(run->IsRunning());
 }
 
-// While it lives, no file of the process grows past a few bytes: writes beyond fail as on a full disk.
-class ScopedFileSizeLimit {
-public:
-    ScopedFileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = m_saved;
-        tiny.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedSignal);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedSignal)(int) = nullptr;
-};
-
 // A list that cannot be written whole is not sent: a tip, and the run stays idle without an upload.
 TEST_F(WifiAreaRunTest, AListThatCannotBeWrittenIsNotSent) {
     struct Case {
@@ -299,7 +275,7 @@ TEST_F(WifiAreaRunTest, AListThatCannotBeWrittenIsNotSent) {
     const Case cases[] = {
         {"full disk",
          [this] {
-             const ScopedFileSizeLimit full;
+             const testsupport::ScopedFileSizeLimit full(16);  // a few bytes
              run->Save();
          }},
         {"folder gone",

@@ -1,6 +1,7 @@
 // The track replay page: its parts laid out as the page's event pane asks, the loading window on the control's
 // word, a vehicle task whose vehicle is unknown, the replay control's buttons before any track, a loaded track
-// file as the information pane's list and charts see it, and points still queued when their track is cleared.
+// file as the information pane's list and charts see it, points still queued when their track is cleared, and the
+// track's export, whole or ended by the track deleted or replaced meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -462,6 +464,50 @@ TEST_F(DlgPaneTrackNewTest, ExportWritesTheTrackWhileTheProgramGoesOn) {
     EXPECT_EQ(sheet.rows[1].value(0), QStringLiteral("1"));
     EXPECT_EQ(sheet.rows[kPoints].value(0), QString::number(kPoints));
     g_VehicleBaseMgr.Clear();
+    g_FileGPS.SetFolder(saved);
+}
+
+// The track shown is deleted, or replaced by another file, once the operator's Export has started and before its
+// first rows are read: the export ends without a workbook, the tip says that the list changed, and nothing is at
+// the path.
+TEST_F(DlgPaneTrackNewTest, ATrackDeletedOrReplacedDuringItsExportIsToldAsAChangedList) {
+    QTemporaryDir dir;
+    const QString saved = g_FileGPS.GetFolder();
+    g_FileGPS.SetFolder(dir.path());
+    SaveTrack("export.gps", 3000);
+    SaveTrack("other.gps", 5);
+    CDlgPaneTrackBackControl* control = m_pane.GetControl();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"deleted", [control] { control->OnDelete(); }},  // confirmed
+        {"replaced by another file", [control] { control->LoadTrackFile(QStringLiteral("other.gps")); }},
+    };
+    const QString path = dir.path() + QStringLiteral("/track.xlsx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadFile("export.gps");
+        ASSERT_EQ(m_pane.GetInfoPane()->ListModel()->rowCount(), 3000);
+        shelltest::ClickDlgButton(control, CDlgPaneTrackBackControl::kIdPlay);  // the replay paused
+        shell::ScopedFileChooser chooser([&](const shell::FileChoiceRequest&) {
+            QTimer::singleShot(0, c.change);  // in the turn after the export started, before its first slice
+            return path;
+        });
+        m_tips.clear();
+        const QString changed = English(35056) + u'\n' + QDir::toNativeSeparators(path);
+        shelltest::ClickDlgButton(control, CDlgPaneTrackBackControl::kIdExport);
+        const QDeadlineTimer deadline(60000);
+        while (std::find(m_tips.begin(), m_tips.end(), changed) == m_tips.end() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(testsupport::WaitForExports());
+        EXPECT_EQ(std::count(m_tips.begin(), m_tips.end(), changed), 1);
+        EXPECT_TRUE(std::none_of(m_tips.begin(), m_tips.end(),
+                                 [](const QString& tip) { return tip.startsWith(English(35053)); }));
+        EXPECT_FALSE(QFile::exists(path));
+        TakeControlPostsUntil(control, [control] { return !control->IsLoadingFile(); });
+        RunPosted();
+    }
     g_FileGPS.SetFolder(saved);
 }
 

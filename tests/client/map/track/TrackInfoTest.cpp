@@ -141,7 +141,7 @@ TEST_F(TrackInfoTest, CellsShowThePointForItsVehicle) {
 
 // The list grows with the batches of points, each batch's new rows inserted as one range; rows that a count
 // made ahead of their points are asked again when the points come; a count grows and shrinks the rows as ranges
-// too; after the track is cleared the next batch starts the rows over.
+// too; a cleared track takes its rows with it at once, and the next batch's rows start from the first.
 TEST_F(TrackInfoTest, BatchesOfPointsInsertRowsAsRanges) {
     CTrackPointListModel model(Source(), [](int32_t, int32_t, int32_t) { return false; });
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -173,12 +173,13 @@ TEST_F(TrackInfoTest, BatchesOfPointsInsertRowsAsRanges) {
     EXPECT_EQ(reset.count(), 0);
 
     model.TrackCleared();
-    EXPECT_EQ(model.rowCount(), 4);
-    model.PointsLent(1);
     EXPECT_EQ(reset.count(), 1);
-    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+    model.PointsLent(1);
+    EXPECT_EQ(range(inserted, inserted.count() - 1), std::pair(0, 0));
     model.PointsLent(3);
     EXPECT_EQ(range(inserted, inserted.count() - 1), std::pair(1, 2));
+    EXPECT_EQ(reset.count(), 1);
 }
 
 TEST_F(TrackInfoTest, AddressesFillInOnceAndStaleAnswersAreDropped) {
@@ -209,6 +210,7 @@ TEST_F(TrackInfoTest, AddressesFillInOnceAndStaleAnswersAreDropped) {
     model->CellText(3, Col::kAddress);
     ASSERT_EQ(asked.size(), 2u);
     model->TrackCleared();
+    model->SetRowCount(5);  // the new track's rows
     CTrackAddressCache::Answer(&model->Addresses(), std::get<0>(asked[1]), true, QStringLiteral("stale"));
     QCoreApplication::processEvents();
     EXPECT_EQ(model->CellText(3, Col::kAddress), QStringLiteral("114.000000, 22.500000"));
@@ -333,12 +335,12 @@ TEST_F(TrackInfoPaneTest, ReplayMessagesMoveListAndChartsAndAClickSelectsThePoin
     QTRY_COMPARE(m_selected.size(), 1u);
     EXPECT_EQ(m_selected[0], 1);
 
-    // The points go back to the control's pool: charts empty, the list keeps its rows, which show nothing.
+    // The points go back to the control's pool: charts empty, and the list's rows go with them.
     m_bCleared = true;
     Send(WM_TRACK_CLEARED, 0);
     EXPECT_EQ(m_pane->SpeedChart()->PointsHeld(), 0u);
     EXPECT_EQ(m_pane->FuelChart()->PointsHeld(), 0u);
-    EXPECT_EQ(list->model()->rowCount(), 4);
+    EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(m_pane->ListModel()->CellText(0, Col::kTime).isEmpty());
 }
 
