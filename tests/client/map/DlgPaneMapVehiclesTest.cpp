@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <initializer_list>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "MapCallsRecorder.h"
 #include "ShellTestSupport.h"
+#include "WaitUntil.h"
 #include "alarm/MonitorList.h"
 #include "foundation/VersionsMgr.h"
 #include "map/DlgPaneMap.h"
@@ -249,17 +251,30 @@ TEST_F(MapVehiclesTest, DeviceEntryRunsTheActionOfItsSubEntryPerPrivilegeSubset)
 
 TEST_F(MapVehiclesTest, MonitorListAddsMovesLocatesAndRemovesVehicles) {
     CMonitorList list;
+    // The pane's follower observes the list: it goes first, also when an assertion ends the test early.
+    const auto followerFirst = qScopeGuard([this] { m_pane.reset(); });
     m_pane->FollowMonitorList(list);
+    QStringList calls;
+    // The follower places a batch in slices of its time, the rest after the next turn of the event loop: the
+    // map's calls until the rows listed are on it.
+    const auto takeUntilInserted = [&](qsizetype inserted) {
+        calls.clear();
+        testsupport::WaitUntil([&] {
+            QApplication::processEvents();
+            calls += m_map.Take();
+            return calls.filter("insertVehicle").size() >= inserted;
+        });
+    };
     list.AddMonitorVehicleById(kBus);
     list.AddMonitorVehicleById(kNoFix);
-    QStringList calls = m_map.Take();
+    takeUntilInserted(2);
     EXPECT_EQ(calls.filter("insertVehicle").size(), 2);
     // Each vehicle added is placed once; the vehicle without a position waits.
     ASSERT_EQ(calls.filter("updateVehicle").size(), 1) << calls.join("\n").toStdString();
     EXPECT_TRUE(calls.filter("updateVehicle").first().contains(" 114.100000 22.500000 "));
     // A map that follows the list later places the rows listed already, once each.
     m_pane->FollowMonitorList(list);
-    calls = m_map.Take();
+    takeUntilInserted(2);
     EXPECT_EQ(calls.filter("insertVehicle").size(), 2);
     EXPECT_EQ(calls.filter("updateVehicle").size(), 1) << calls.join("\n").toStdString();
 
@@ -274,7 +289,6 @@ TEST_F(MapVehiclesTest, MonitorListAddsMovesLocatesAndRemovesVehicles) {
 
     list.RemoveMonitorVehicleById(kBus);
     EXPECT_EQ(m_map.Take().filter("deleteVehicle").size(), 1);
-    m_pane.reset();  // the follower frees the remaining entry
 }
 
 }  // namespace
