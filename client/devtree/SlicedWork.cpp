@@ -31,7 +31,7 @@ void CSlicedWork::Continue(bool later) {
     slice.start();
     // The step may stop or restart the work: it runs from a copy.
     const Step step = m_step;
-    if (!step([&slice] { return slice.elapsed() >= kSliceMs; })) {
+    if (!step([&slice] { return slice.elapsed() >= s_sliceMs; })) {
         if (m_running) m_timer.start();
         return;
     }

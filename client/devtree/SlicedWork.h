@@ -19,6 +19,8 @@ public:
     // later: the work ended in a later slice, not within Start.
     using Done = std::function<void(bool later)>;
     static constexpr qint64 kSliceMs = 20;
+    // The length of every slice from now on; tests shorten it so that a small fleet's work takes many slices.
+    static void SetSliceMs(qint64 ms) { s_sliceMs = ms; }
 
     explicit CSlicedWork(QObject* parent = nullptr);
 
@@ -30,6 +32,8 @@ public:
 
 private:
     void Continue(bool later);
+
+    static inline qint64 s_sliceMs = kSliceMs;
 
     Step m_step;
     Done m_done;

@@ -5,6 +5,7 @@
 
 #include "ShellTestSupport.h"
 #include "UserDataServer.h"
+#include "devtree/SlicedWork.h"
 #include "foundation/VersionsMgr.h"
 #include "model/FleetDownload.h"
 #include "model/LoginSvrInfo.h"
@@ -66,6 +67,14 @@ platsim::CFleet SmallFleet() {
     };
     fleet.users = {{"demo", "demo", 0}};
     return fleet;
+}
+
+ShortSlices::ShortSlices() {
+    CSlicedWork::SetSliceMs(0);
+}
+
+ShortSlices::~ShortSlices() {
+    CSlicedWork::SetSliceMs(CSlicedWork::kSliceMs);
 }
 
 int VehicleId(const char* idno) {

@@ -39,6 +39,16 @@ int VehicleId(const char* idno);
 // Runs the event loop until done() holds or the time runs out; true when it held.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 
+// While it lives, work done a slice of the event loop at a time (CSlicedWork) ends each slice at its first look at
+// the clock: a fleet of a few thousand vehicles fills in many slices on any machine.
+class ShortSlices {
+public:
+    ShortSlices();
+    ~ShortSlices();
+    ShortSlices(const ShortSlices&) = delete;
+    ShortSlices& operator=(const ShortSlices&) = delete;
+};
+
 class FleetTest : public ::testing::Test {
 protected:
     void SetUp() override;
