@@ -164,9 +164,33 @@ void CDlgDevSearchFence::AppendRow(const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c) m_pList->SetItemText(row, c + 1, cells[c]);
 }
 
-void CDlgDevSearchFence::LoadAreaShape() {
+void CDlgDevSearchFence::ClearRows() {
     m_pList->DeleteAllItems();
-    for (const VehicleInArea& vehicle : VehiclesInArea(m_area)) AppendRow(vehicle.cells);
+    m_areaWalk.Stop();
+    m_areaTest.reset();
+    m_inAreaSoFar.clear();
+    m_inArea.clear();
+}
+
+void CDlgDevSearchFence::LoadAreaShape() {
+    ClearRows();
+    m_areaTest = MakeAreaTest(m_area);
+    if (!m_areaTest) return;
+    m_areaWalk.Start(
+        g_VehicleBaseMgr.CopyVehicleList(),
+        [this](const CVehicleBase& vehicle) {
+            if (auto inside = InArea(vehicle, *m_areaTest)) m_inAreaSoFar.push_back(std::move(*inside));
+        },
+        [this](bool) {
+            m_areaTest.reset();
+            m_inArea = std::move(m_inAreaSoFar);
+            m_inAreaSoFar.clear();
+            // The list reads the rows' texts from the vehicles found as it shows them.
+            m_pList->Model()->SetOwnerData(static_cast<int>(m_inArea.size()), [this](int row, int column) {
+                return column == 0 ? QString::number(row + 1)
+                                   : VehicleInAreaText(m_inArea[static_cast<size_t>(row)], column);
+            });
+        });
 }
 
 void CDlgDevSearchFence::StartSearchIfIdle() {
@@ -189,7 +213,7 @@ void CDlgDevSearchFence::OnSearch() {
         StopSearch();
         return;
     }
-    m_pList->DeleteAllItems();
+    ClearRows();
     std::vector<int> checked;
     m_pTree->GetCheckedVehicles(checked);
     if (checked.empty()) {

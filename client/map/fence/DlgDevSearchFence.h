@@ -2,14 +2,19 @@
 
 // The fence search window (dialog 370): for an area picked on the map it lists the vehicles inside it now,
 // and, for the vehicles checked in its embedded tree and a time range, the stays the server reports (entry
-// and leaving time and position). The main window makes it once, hidden, and keeps it for the run.
+// and leaving time and position). The main window makes it once, hidden, and keeps it for the run. The vehicles in
+// an area come from a walk of the fleet a slice of the event loop at a time, listed at once when it is through; a
+// search, or another area, ends a walk under way.
 
 #include <QDateTime>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "controls/DlgPopupBase.h"
+#include "devtree/VehicleWalk.h"
 #include "map/fence/FenceSearchRows.h"
 #include "model/VMgrMyMapInfomation.h"
 
@@ -58,6 +63,8 @@ protected:
 
 private:
     void AppendRow(const QStringList& cells);
+    // Empties the list and ends a walk of the fleet under way.
+    void ClearRows();
     // Whether a search message of that generation belongs to the search running now.
     bool IsRunningSearch(uint32_t generation) const;
     void OnSearchMsg(int nKind, int nCode);
@@ -74,4 +81,8 @@ private:
     model::UserMapObject m_area{};
     CDlgDevTree* m_pTree = nullptr;
     std::unique_ptr<CDevTrackInFenceSearch> m_pSearchObject;
+    CVehicleWalk m_areaWalk;
+    std::optional<fence::AreaTest> m_areaTest;        // while the walk runs
+    std::vector<fence::VehicleInArea> m_inAreaSoFar;  // what the walk found so far
+    std::vector<fence::VehicleInArea> m_inArea;       // the rows of the vehicles in the area
 };
