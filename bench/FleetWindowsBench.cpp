@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BenchFleet.h"
+#include "MarkerMapStub.h"
 #include "ShellBenchApp.h"
 #include "UiStallProbe.h"
 #include "alarm/link/DlgAlarmSetup.h"
@@ -70,7 +71,6 @@
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/DlgItem.h"
 #include "alarm/marker/AlarmMarkerManager.h"
-#include "alarm/marker/AlarmMarkerMap.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
 #include "alarm/monitor/MonitorListView.h"
 #include "alarm/panes/DlgPaneEvent.h"
@@ -469,25 +469,13 @@ void Map_ResourceSearch(benchmark::State& state) {
 }
 BENCHMARK(Map_ResourceSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// A map that takes alarm markers and draws nothing.
-class MarkerMap : public IAlarmMarkerMap {
-public:
-    intptr_t InsertAlarmMarker(const QString&, int, int) override { return ++m_last; }
-    void UpdateAlarmMarker(intptr_t, const QString&, const QString&, const QString&, const QString&) override {}
-    void SelectAlarmMarker(intptr_t) override {}
-    void RemoveAlarmMarker(intptr_t) override {}
-
-private:
-    intptr_t m_last = 0;
-};
-
 // The map's dispatch at an alarm marker: every online GPS terminal of the fleet to the dispatch window, as above.
 void Map_DispatchAtAlarm(benchmark::State& state) {
     GiveEveryVehicleAFix();
     ClientVersionBits bits = g_VersionsMgr.GetBits();
     if (state.range(0) != 0) bits.nMain |= 1u << 11;
     const ScopedClientBits gpsTerminals(bits);
-    MarkerMap map;
+    CMarkerMapStub map;
     g_AlarmMarkerManager.SetMap(&map);
     model::VehiAlarmRecord alarm = model::VehiAlarmRecord::Make(38);
     model::GpsRecord gps;

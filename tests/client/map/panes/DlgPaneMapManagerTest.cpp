@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "FleetTestSupport.h"
-#include "ModelTestSupport.h"
+#include "MarkerMapStub.h"
 #include "ShellTestSupport.h"
 #include "alarm/marker/AlarmMarkerManager.h"
-#include "alarm/marker/AlarmMarkerMap.h"
 #include "foundation/LayoutMgr.h"
 #include "map/DlgPaneMap.h"
 #include "map/MapMessages.h"
@@ -18,9 +23,6 @@
 #include "platform/ui/Window.h"
 #include "map/MapPaneHost.h"
 #include "model/AlarmRecord.h"
-#include "model/VMgrDevice.h"
-#include "model/VehicleBase.h"
-#include "model/VehicleBaseMgr.h"
 #include "services/DispatchWindowHost.h"
 
 namespace {
@@ -87,18 +89,6 @@ TEST(DlgPaneMapManagerTest, SmsTargetIsHandedToTheTextMessageWindow) {
     EXPECT_EQ(handed, std::vector<int>({42}));
 }
 
-// A map that takes alarm markers and draws nothing.
-class MarkerMap : public IAlarmMarkerMap {
-public:
-    intptr_t InsertAlarmMarker(const QString&, int, int) override { return ++m_last; }
-    void UpdateAlarmMarker(intptr_t, const QString&, const QString&, const QString&, const QString&) override {}
-    void SelectAlarmMarker(intptr_t) override {}
-    void RemoveAlarmMarker(intptr_t) override {}
-
-private:
-    intptr_t m_last = 0;
-};
-
 // A fleet of GPS terminals (type 2, kind 2), every other one online, and an alarm marker on the map.
 class DispatchAtAlarmTest : public fleettest::FleetTest {
 protected:
@@ -138,7 +128,7 @@ protected:
         FleetTest::TearDown();
     }
     static constexpr int32_t kRow = 1;
-    MarkerMap m_map;
+    CMarkerMapStub m_map;
     model::VehiAlarmRecord m_alarm = model::VehiAlarmRecord::Make(38);
     intptr_t m_marker = 0;
     DispatchWindowHost m_wired;
