@@ -101,6 +101,10 @@ CDlgDevSearchFence::CDlgDevSearchFence(QWidget* parent) : CDlgPopupBase(kTemplat
     m_pTree->Create();
     m_pTree->show();
 
+    m_areaWalkDue.setSingleShot(true);
+    m_areaWalkDue.setInterval(0);
+    connect(&m_areaWalkDue, &QTimer::timeout, this, [this] { StartAreaWalk(); });
+
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(WM_FENCE_SEARCH_MSG, [this](WPARAM kind, LPARAM param) -> LRESULT {
         if (IsRunningSearch(FenceSearchGeneration(param))) OnSearchMsg(static_cast<int>(kind), FenceSearchCode(param));
@@ -166,6 +170,7 @@ void CDlgDevSearchFence::AppendRow(const QStringList& cells) {
 
 void CDlgDevSearchFence::ClearRows() {
     m_pList->DeleteAllItems();
+    m_areaWalkDue.stop();
     m_areaWalk.Stop();
     m_areaTest.reset();
     m_inAreaSoFar.clear();
@@ -175,7 +180,11 @@ void CDlgDevSearchFence::ClearRows() {
 void CDlgDevSearchFence::LoadAreaShape() {
     ClearRows();
     m_areaTest = MakeAreaTest(m_area);
-    if (!m_areaTest) return;
+    // The window's first showing (made then, with its tree) and the walk's first slice each take a turn of their own.
+    if (m_areaTest) m_areaWalkDue.start();
+}
+
+void CDlgDevSearchFence::StartAreaWalk() {
     m_areaWalk.Start(
         g_VehicleBaseMgr.CopyVehicleList(),
         [this](const CVehicleBase& vehicle) {

@@ -7,6 +7,7 @@
 // search, or another area, ends a walk under way.
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,8 @@ public:
     ~CDlgDevSearchFence() override;
 
     bool IsSearching() const;
+    // Whether the vehicles in the area are still being looked for.
+    bool IsListingArea() const { return m_areaWalkDue.isActive() || m_areaWalk.IsRunning(); }
     void SetArea(const model::UserMapObject& area) { m_area = area; }
     const model::UserMapObject& Area() const { return m_area; }
     void LoadAreaShape();
@@ -65,6 +68,7 @@ private:
     void AppendRow(const QStringList& cells);
     // Empties the list and ends a walk of the fleet under way.
     void ClearRows();
+    void StartAreaWalk();
     // Whether a search message of that generation belongs to the search running now.
     bool IsRunningSearch(uint32_t generation) const;
     void OnSearchMsg(int nKind, int nCode);
@@ -81,6 +85,7 @@ private:
     model::UserMapObject m_area{};
     CDlgDevTree* m_pTree = nullptr;
     std::unique_ptr<CDevTrackInFenceSearch> m_pSearchObject;
+    QTimer m_areaWalkDue;  // the walk starts on the event loop's next turn
     CVehicleWalk m_areaWalk;
     std::optional<fence::AreaTest> m_areaTest;        // while the walk runs
     std::vector<fence::VehicleInArea> m_inAreaSoFar;  // what the walk found so far

@@ -129,6 +129,7 @@ TEST_F(FenceSearchTest, VehiclesNowInsideTheAreaAreListed) {
     search.Create();
     search.SetArea(Area("113.9,114.1", "22.6,22.5"));
     search.LoadAreaShape();
+    ASSERT_TRUE(fleettest::WaitFor([&search] { return !search.IsListingArea(); }));
     ASSERT_EQ(search.List()->GetItemCount(), 1);
     EXPECT_EQ(search.List()->GetItemText(0, 0), "1");
     EXPECT_EQ(search.List()->GetItemText(0, 1), "BUS-101");
@@ -136,6 +137,8 @@ TEST_F(FenceSearchTest, VehiclesNowInsideTheAreaAreListed) {
     EXPECT_FALSE(search.List()->GetItemText(0, 3).isEmpty());
     search.SetArea(Area("113.9,114.1", "22.6,22.59"));
     search.LoadAreaShape();
+    EXPECT_EQ(search.List()->GetItemCount(), 0);
+    ASSERT_TRUE(fleettest::WaitFor([&search] { return !search.IsListingArea(); }));
     EXPECT_EQ(search.List()->GetItemCount(), 0);
 }
 
@@ -262,7 +265,9 @@ TEST_F(FenceAreaOfAFleetTest, TheVehiclesInsideAreListedWholeAndAtOnce) {
         const testsupport::RowNotices notices(search->List()->model());
         EXPECT_EQ(fence::ShowDevSearchFence(Area("113.9,114.1", "22.6,22.5")), search);
         EXPECT_TRUE(search->isVisible());
-        ASSERT_TRUE(fleettest::WaitFor([search] { return search->List()->GetItemCount() == kVehicles / 2; }));
+        EXPECT_TRUE(search->IsListingArea());
+        ASSERT_TRUE(fleettest::WaitFor([search] { return !search->IsListingArea(); }));
+        EXPECT_EQ(search->List()->GetItemCount(), kVehicles / 2);
         EXPECT_EQ(notices.Count(), 2);
     }
     CXListCtrl* list = search->List();
