@@ -13,6 +13,10 @@
 //  - Info/*: the vehicle information of all devices, and the vehicle search with no text.
 //  - Pickers/*: the search box given one letter, its drop list, the vehicle picker, the embedded tree and the
 //    alarm linkage window's tree.
+//  - Fence/*, Map/*, Events/*, Report/*: windows that walk the whole fleet with every vehicle at a position: the
+//    fence search's vehicles in an area, the resource search and the map's dispatch at an alarm (with platsim's
+//    video terminals, and with every terminal taken as a GPS one), the running-vehicles window of a monitor list
+//    of the whole fleet, and the report page's device list handed to its plug-in.
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "BenchFleet.h"
+#include "MarkerMapStub.h"
 #include "ShellBenchApp.h"
 #include "UiStallProbe.h"
 #include "alarm/link/DlgAlarmSetup.h"
@@ -65,6 +70,25 @@
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/DlgItem.h"
+#include "alarm/marker/AlarmMarkerManager.h"
+#include "alarm/monitor/DlgPaneEvenRun.h"
+#include "alarm/monitor/MonitorListView.h"
+#include "alarm/panes/DlgPaneEvent.h"
+#include "common/ShellMessages.h"
+#include "foundation/FileUtil.h"
+#include "foundation/VersionsMgr.h"
+#include "map/MapMessages.h"
+#include "map/fence/DlgDevSearchFence.h"
+#include "map/fence/FenceWindows.h"
+#include "map/panes/DlgPaneMapManager.h"
+#include "map/search/DlgResSearch.h"
+#include "model/AlarmRecord.h"
+#include "model/ModelRecords.h"
+#include "model/VMgrMyMapInfomation.h"
+#include "panes/DlgPaneReport.h"
+#include "platform/DynLib.h"
+#include "platform/WindowHooks.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -378,6 +402,152 @@ void Pickers_AlarmLinkageTree(benchmark::State& state) {
         [&] { return static_cast<double>(window->findChild<CTreeCtrl*>()->GetCount()); });
 }
 BENCHMARK(Pickers_AlarmLinkageTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// ---- windows over the whole fleet that take positions
+
+// Every vehicle's main device given a fix (2026-05-04 08:00), once: a grid of 0.002 degrees from 113.0, 22.0, 500
+// vehicles a row (200,000 vehicles within a degree square).
+void GiveEveryVehicleAFix() {
+    static bool given = false;
+    if (given) return;
+    given = true;
+    int n = 0;
+    for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
+        const DevicePtr device = vehicle->GetMainDevice();
+        if (!device) continue;
+        model::VehiStatusRecord status;
+        status.SetDevIdno(device->GetIdno());
+        model::GpsRecord gps;
+        gps.time = model::PackedTime{2026, 5, 4, 8, 0, 0}.Encode();
+        gps.status1 = 1;
+        gps.longitude = 113000000 + (n % 500) * 2000;
+        gps.latitude = 22000000 + (n / 500) * 2000;
+        status.SetGps(gps);
+        vehicle->UpdateStatus(status, false);
+        ++n;
+    }
+}
+
+// The fence search's vehicles in an area that holds the whole fleet, handed over as the map hands over an area:
+// the window's first opening (made then, with its tree), or the window made and hidden before.
+void Fence_VehiclesInArea(benchmark::State& state) {
+    namespace mo = model::mapobj;
+    GiveEveryVehicleAFix();
+    model::UserMapObject area{};
+    model::WriteI32(area, mo::kType, 2);
+    model::WriteText(area, mo::kFirstPoints, mo::kPointsSize, "112.9,114.1");
+    model::WriteText(area, mo::kSecondPoints, mo::kPointsSize, "23.1,21.9");
+    static CDlgDevSearchFence* window = nullptr;
+    if (state.range(0) != 0 && window == nullptr) {
+        window = fence::ShowDevSearchFence(model::UserMapObject{});
+        while (window->Tree()->IsFilling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (window != nullptr) window->hide();
+    const int fleet = FleetSize();
+    Measure(
+        state, [&] { window = fence::ShowDevSearchFence(area); },
+        [&] { return window->isVisible() && window->List()->GetItemCount() == fleet && !window->Tree()->IsFilling(); },
+        [&] { return static_cast<double>(window->List()->GetItemCount()); });
+}
+BENCHMARK(Fence_VehiclesInArea)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The resource search panel around a point whose circle holds the whole fleet: with platsim's video terminals
+// (no militia), and with every terminal taken as a GPS one (the militia is the whole fleet).
+void Map_ResourceSearch(benchmark::State& state) {
+    GiveEveryVehicleAFix();
+    ClientVersionBits bits = g_VersionsMgr.GetBits();
+    if (state.range(0) != 0) bits.nMain |= 1u << 11;
+    const ScopedClientBits gpsTerminals(bits);
+    CDlgResSearch panel(nullptr);
+    panel.resize(CDlgPaneMapManager::kPanelWidth, 800);
+    Shown(panel);
+    panel.SetPosition(QStringLiteral("113.5"), QStringLiteral("22.4"));
+    panel.Edit(CDlgResSearch::kIdRadius)->setText(QStringLiteral("200000"));
+    Measure(
+        state, [&] { panel.Search(); }, [&] { return panel.Edit(CDlgResSearch::kIdRadius)->isEnabled(); },
+        [&] { return static_cast<double>(panel.MilitiaList()->GetItemCount()); });
+}
+BENCHMARK(Map_ResourceSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The map's dispatch at an alarm marker: every online GPS terminal of the fleet to the dispatch window, as above.
+void Map_DispatchAtAlarm(benchmark::State& state) {
+    GiveEveryVehicleAFix();
+    ClientVersionBits bits = g_VersionsMgr.GetBits();
+    if (state.range(0) != 0) bits.nMain |= 1u << 11;
+    const ScopedClientBits gpsTerminals(bits);
+    CMarkerMapStub map;
+    g_AlarmMarkerManager.SetMap(&map);
+    model::VehiAlarmRecord alarm = model::VehiAlarmRecord::Make(38);
+    model::GpsRecord gps;
+    gps.status1 = 1;
+    gps.longitude = 113500000;
+    gps.latitude = 22400000;
+    alarm.SetGps(gps);
+    g_AlarmMarkerManager.AddAlarm(1, alarm, QStringLiteral("-"));
+    intptr_t marker = 0;
+    g_AlarmMarkerManager.GetMarker(1, &marker);
+    CDlgPaneMapManager manager(nullptr);
+    Measure(
+        state,
+        [&] {
+            SendMessage(platform::ui::HwndOf(&manager), mappane::WM_MAP_DISPATCH_AT_ALARM, static_cast<WPARAM>(marker),
+                        0);
+        },
+        [] { return messaging::DispatchWindow().isVisible(); },
+        [] { return static_cast<double>(messaging::DispatchWindow().Run().Rows().size()); });
+    messaging::DestroyMessagingWindows();
+    g_AlarmMarkerManager.RemoveVehicle(1);
+    g_AlarmMarkerManager.SetMap(nullptr);
+}
+BENCHMARK(Map_DispatchAtAlarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The running-vehicles window of the online vehicles (hidden button 1004 of the event pane) over a monitor list
+// that holds the whole fleet, every vehicle online.
+void Events_RunningVehicles(benchmark::State& state) {
+    GiveEveryVehicleAFix();
+    CDlgPaneEvent pane(nullptr);
+    pane.resize(900, 240);
+    SendMessage(platform::ui::HwndOf(&pane), WM_EVENTPANE_START, 0, 0);
+    Shown(pane);
+    pane.Monitor().AddAllMonitorVehicles();
+    while (pane.Monitor().IsRecountDue()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    int online = 0;
+    for (int row = 0; row < pane.Monitor().GetRowCount(); ++row)
+        online += CMonitorListView::RunningKindHolds(1, pane.Monitor().Row(row).state) ? 1 : 0;
+    auto* button = static_cast<QAbstractButton*>(platform::ui::GetDlgItem(&pane, 1004));
+    Measure(
+        state, [&] { button->click(); },
+        [&] {
+            const CDlgPaneEvenRun* window = pane.RunningWindow();
+            return window != nullptr && window->isVisible() && window->List()->GetItemCount() == online;
+        },
+        [&] { return static_cast<double>(pane.RunningWindow()->List()->GetItemCount()); });
+    state.counters["monitor_rows"] = pane.Monitor().GetRowCount();
+}
+BENCHMARK(Events_RunningVehicles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The report page's plug-in (bench_report_plugin, beside the benchmark) given the fleet's device list as the
+// main window opens the page; "rows" the count the plug-in received.
+void Report_DeviceList(benchmark::State& state) {
+    const QString file = QStringLiteral("bench_report_plugin.dll");
+    const std::string library = platform::MapLibraryName((GetAppDir() + file).toStdString());
+    HMODULE module = LoadLibrary(library.c_str());
+    const auto received = reinterpret_cast<int (*)()>(GetProcAddress(module, "BenchReport_Received"));
+    if (received == nullptr) {
+        state.SkipWithError("bench_report_plugin not found beside the benchmark");
+        return;
+    }
+    QWidget host;
+    host.resize(600, 400);
+    Shown(host);
+    auto* pane = new CDlgPaneReport(&host);
+    pane->resize(600, 400);
+    Measure(
+        state, [&] { pane->ShowPage(file); }, [&] { return received() >= 0; },
+        [&] { return static_cast<double>(received()); });
+    FreeLibrary(module);
+}
+BENCHMARK(Report_DeviceList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

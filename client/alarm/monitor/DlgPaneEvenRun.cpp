@@ -5,9 +5,11 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 #include "alarm/monitor/MonitorListView.h"
 #include "common/ShellHelpers.h"
+#include "controls/ListItemModel.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "platform/ui/DlgItem.h"
@@ -60,18 +62,32 @@ bool CDlgPaneEvenRun::OnInitDialog() {
     return true;
 }
 
-void CDlgPaneEvenRun::ShowRows(const QString& kindText, const std::vector<Row>& rows) {
+void CDlgPaneEvenRun::ShowRows(const QString& kindText, std::vector<MonitorRow> rows) {
     Create();
+    m_fill.Stop();
     m_pList->DeleteAllItems();
-    for (const Row& row : rows) {
-        const int index = m_pList->InsertItem(m_pList->GetItemCount(), row[0]);
-        for (int c = 1; c < static_cast<int>(row.size()); ++c)
-            m_pList->SetItemText(index, c, row[static_cast<size_t>(c)]);
-    }
     setWindowTitle(kindText + u':' + QString::number(rows.size()));
+    m_rows = std::move(rows);
+    m_next = 0;
+    m_fill.Start([this](const CSlicedWork::SliceUp& sliceUp) { return FillSlice(sliceUp); },
+                 [this](bool) { std::vector<MonitorRow>().swap(m_rows); });
     show();
     raise();
     update();
+}
+
+bool CDlgPaneEvenRun::FillSlice(const CSlicedWork::SliceUp& sliceUp) {
+    std::vector<CListItemModel::Row> lines;
+    while (m_next < m_rows.size()) {
+        const auto texts = CMonitorListView::RowTexts(m_rows[m_next++]);
+        CListItemModel::Row line;
+        line.texts.assign(texts.begin(), texts.end());
+        lines.push_back(std::move(line));
+        // The clock is read every so many rows: a row's texts take microseconds.
+        if (m_next % 64 == 0 && sliceUp()) break;
+    }
+    m_pList->InsertItems(m_pList->GetItemCount(), std::move(lines));
+    return m_next >= m_rows.size();
 }
 
 void CDlgPaneEvenRun::resizeEvent(QResizeEvent* event) {

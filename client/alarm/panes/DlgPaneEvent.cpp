@@ -495,16 +495,10 @@ void CDlgPaneEvent::ShowRunningVehicles(int kind) {
         m_pRunWindow->Create();
         if (const QWidget* top = window()) m_pRunWindow->move(top->geometry().center() - m_pRunWindow->rect().center());
     }
-    // Line i shows row i (the view keeps them in step and is never sorted): a row's state is judged before any of
-    // its line's texts are read, since a fleet's lines make their texts only when first read.
-    std::vector<CDlgPaneEvenRun::Row> rows;
-    const int lines = std::min(m_pMonitorList->GetItemCount(), m_monitor.GetRowCount());
-    for (int line = 0; line < lines; ++line) {
-        if (!CMonitorListView::RunningKindHolds(kind, m_monitor.Row(line).state)) continue;
-        CDlgPaneEvenRun::Row row;
-        for (int c = 0; c < static_cast<int>(row.size()); ++c)
-            row[static_cast<size_t>(c)] = m_pMonitorList->GetItemText(line, c);
-        rows.push_back(std::move(row));
-    }
-    m_pRunWindow->ShowRows(CLanguage::Text(titleId), rows);
+    // Copies of the rows as they are now, in the list's order (the list is never sorted): the window makes their
+    // lines from them a slice at a time, while the list goes on changing.
+    std::vector<MonitorRow> rows;
+    for (int line = 0; line < m_monitor.GetRowCount(); ++line)
+        if (CMonitorListView::RunningKindHolds(kind, m_monitor.Row(line).state)) rows.push_back(m_monitor.Row(line));
+    m_pRunWindow->ShowRows(CLanguage::Text(titleId), std::move(rows));
 }

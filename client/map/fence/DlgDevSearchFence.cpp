@@ -103,6 +103,10 @@ CDlgDevSearchFence::CDlgDevSearchFence(QWidget* parent) : CDlgPopupBase(kTemplat
     m_pTree->Create();
     m_pTree->show();
 
+    m_areaWalkDue.setSingleShot(true);
+    m_areaWalkDue.setInterval(0);
+    connect(&m_areaWalkDue, &QTimer::timeout, this, [this] { StartAreaWalk(); });
+
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(WM_FENCE_SEARCH_MSG, [this](WPARAM kind, LPARAM param) -> LRESULT {
         if (IsRunningSearch(FenceSearchGeneration(param))) OnSearchMsg(static_cast<int>(kind), FenceSearchCode(param));
@@ -166,9 +170,38 @@ void CDlgDevSearchFence::AppendRow(const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c) m_pList->SetItemText(row, c + 1, cells[c]);
 }
 
-void CDlgDevSearchFence::LoadAreaShape() {
+void CDlgDevSearchFence::ClearRows() {
     m_pList->DeleteAllItems();
-    for (const VehicleInArea& vehicle : VehiclesInArea(m_area)) AppendRow(vehicle.cells);
+    m_areaWalkDue.stop();
+    m_areaWalk.Stop();
+    m_areaTest.reset();
+    m_inAreaSoFar.clear();
+    m_inArea.clear();
+}
+
+void CDlgDevSearchFence::LoadAreaShape() {
+    ClearRows();
+    m_areaTest = MakeAreaTest(m_area);
+    // The window's first showing (made then, with its tree) and the walk's first slice each take a turn of their own.
+    if (m_areaTest) m_areaWalkDue.start();
+}
+
+void CDlgDevSearchFence::StartAreaWalk() {
+    m_areaWalk.Start(
+        g_VehicleBaseMgr.CopyVehicleList(),
+        [this](const CVehicleBase& vehicle) {
+            if (auto inside = InArea(vehicle, *m_areaTest)) m_inAreaSoFar.push_back(std::move(*inside));
+        },
+        [this](bool) {
+            m_areaTest.reset();
+            m_inArea = std::move(m_inAreaSoFar);
+            m_inAreaSoFar.clear();
+            // The list reads the rows' texts from the vehicles found as it shows them.
+            m_pList->Model()->SetOwnerData(static_cast<int>(m_inArea.size()), [this](int row, int column) {
+                return column == 0 ? QString::number(row + 1)
+                                   : VehicleInAreaText(m_inArea[static_cast<size_t>(row)], column);
+            });
+        });
 }
 
 void CDlgDevSearchFence::StartSearchIfIdle() {
@@ -194,7 +227,7 @@ void CDlgDevSearchFence::OnSearch() {
         return;
     }
     if (m_pTree->IsFilling()) return;
-    m_pList->DeleteAllItems();
+    ClearRows();
     std::vector<int> checked;
     m_pTree->GetCheckedVehicles(checked);
     if (checked.empty()) {

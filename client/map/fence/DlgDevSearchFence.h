@@ -2,15 +2,20 @@
 
 // The fence search window (dialog 370): for an area picked on the map it lists the vehicles inside it now,
 // and, for the vehicles checked in its embedded tree and a time range, the stays the server reports (entry
-// and leaving time and position). The main window makes it once, hidden, and keeps it for the run. A search
-// waits until the tree holds the whole fleet.
+// and leaving time and position). The main window makes it once, hidden, and keeps it for the run. The vehicles in
+// an area come from a walk of the fleet a slice of the event loop at a time, listed at once when it is through; a
+// search, or another area, ends a walk under way. A search waits until the tree holds the whole fleet.
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "controls/DlgPopupBase.h"
+#include "devtree/VehicleWalk.h"
 #include "map/fence/FenceSearchRows.h"
 #include "model/VMgrMyMapInfomation.h"
 
@@ -40,6 +45,8 @@ public:
     ~CDlgDevSearchFence() override;
 
     bool IsSearching() const;
+    // Whether the vehicles in the area are still being looked for.
+    bool IsListingArea() const { return m_areaWalkDue.isActive() || m_areaWalk.IsRunning(); }
     void SetArea(const model::UserMapObject& area) { m_area = area; }
     const model::UserMapObject& Area() const { return m_area; }
     void LoadAreaShape();
@@ -59,6 +66,9 @@ protected:
 
 private:
     void AppendRow(const QStringList& cells);
+    // Empties the list and ends a walk of the fleet under way.
+    void ClearRows();
+    void StartAreaWalk();
     // Whether a search message of that generation belongs to the search running now.
     bool IsRunningSearch(uint32_t generation) const;
     void OnSearchMsg(int nKind, int nCode);
@@ -75,4 +85,9 @@ private:
     model::UserMapObject m_area{};
     CDlgDevTree* m_pTree = nullptr;
     std::unique_ptr<CDevTrackInFenceSearch> m_pSearchObject;
+    QTimer m_areaWalkDue;  // the walk starts on the event loop's next turn
+    CVehicleWalk m_areaWalk;
+    std::optional<fence::AreaTest> m_areaTest;        // while the walk runs
+    std::vector<fence::VehicleInArea> m_inAreaSoFar;  // what the walk found so far
+    std::vector<fence::VehicleInArea> m_inArea;       // the rows of the vehicles in the area
 };

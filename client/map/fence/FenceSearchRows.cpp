@@ -1,9 +1,8 @@
 #include "map/fence/FenceSearchRows.h"
 
-#include <set>
-#include <string>
-
 #include "common/ShellHelpers.h"
+#include "foundation/ConfigLumivoINI.h"
+#include "foundation/LangMgr.h"
 #include "model/GeoShape.h"
 #include "model/GeoShapePool.h"
 #include "model/GpsConvert.h"
@@ -62,31 +61,39 @@ std::vector<std::pair<double, double>> AreaPoints(const model::UserMapObject& ar
     return points;
 }
 
-std::vector<VehicleInArea> VehiclesInArea(const model::UserMapObject& area) {
-    std::vector<VehicleInArea> rows;
-    CGeoShape* shape = g_GeoShapePool.Get(CGeoShape::kPolygon);
-    if (shape == nullptr) return rows;
+std::optional<AreaTest> MakeAreaTest(const model::UserMapObject& area) {
     std::vector<model::GeoPoint> points;
     for (const auto& [lon, lat] : AreaPoints(area)) points.push_back({lon, lat});
+    if (points.size() < 2) return std::nullopt;
+    PooledGeoShape shape = g_GeoShapePool.Take(CGeoShape::kPolygon);
+    if (!shape) return std::nullopt;
     shape->SetPoints(points);
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, kAllOnlineStates, kAllDeviceTypes);
-    for (const std::string& idno : idnos) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
-        if (!vehicle) continue;
-        model::GpsRecord gps = vehicle->GetStatus().Gps();
-        if (!model::IsGpsValid(gps)) continue;
-        g_GpsConvert.ConvertPosition(gps);
-        // Single precision first, as the map's own test takes positions.
-        const model::GeoPoint point{static_cast<double>(static_cast<float>(gps.longitude / 1000000.0)),
-                                    static_cast<double>(static_cast<float>(gps.latitude / 1000000.0))};
-        if (points.size() < 2 || !shape->ContainsGeo(point)) continue;
-        rows.push_back({vehicle->GetId(),
-                        {vehicle->GetDisplayName(), model::FormatDateTimeText(model::GpsTimeToSystemTime(gps)),
-                         StayPositionText(gps.longitude, gps.latitude)}});
+    return AreaTest{std::move(shape), g_ConfigLumivoINI.GetMapType(), g_LangMgr.GetCurLang()};
+}
+
+std::optional<VehicleInArea> InArea(const CVehicleBase& vehicle, const AreaTest& test) {
+    if (!CVehicleBaseMgr::MatchesFilter(vehicle, kAllOnlineStates, kAllDeviceTypes)) return std::nullopt;
+    model::GpsRecord gps = vehicle.GetStatus().Gps();
+    if (!model::IsGpsValid(gps)) return std::nullopt;
+    CGpsConvert::ConvertPositionFor(gps, test.nMapType, test.nLanguage);
+    // Single precision first, as the map's own test takes positions.
+    const model::GeoPoint point{static_cast<double>(static_cast<float>(gps.longitude / 1000000.0)),
+                                static_cast<double>(static_cast<float>(gps.latitude / 1000000.0))};
+    if (!test.shape->ContainsGeo(point)) return std::nullopt;
+    return VehicleInArea{vehicle.GetId(), vehicle.GetDisplayName(), gps};
+}
+
+QString VehicleInAreaText(const VehicleInArea& vehicle, int column) {
+    switch (column) {
+        case 1:
+            return vehicle.name;
+        case 2:
+            return model::FormatDateTimeText(model::GpsTimeToSystemTime(vehicle.gps));
+        case 3:
+            return StayPositionText(vehicle.gps.longitude, vehicle.gps.latitude);
+        default:
+            return {};
     }
-    g_GeoShapePool.Put(shape);
-    return rows;
 }
 
 }  // namespace fence

@@ -1,8 +1,8 @@
 #pragma once
 
 // The rows of the fence search: the vehicles whose current position lies inside an area (worked out
-// locally), and the stays (an entry into the area and the leaving) that the server's track-in-fence query
-// answers with.
+// locally, a vehicle at a time), and the stays (an entry into the area and the leaving) that the server's
+// track-in-fence query answers with.
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +12,11 @@
 #include <span>
 #include <vector>
 
+#include "model/GeoShapePool.h"
 #include "model/ModelRecords.h"
 #include "model/VMgrMyMapInfomation.h"
+
+class CVehicleBase;
 
 namespace fence {
 
@@ -44,12 +47,26 @@ QStringList StayCells(const FenceStayRecord& stay, const QString& vehicleName);
 // as its four corners); fewer than two points give none.
 std::vector<std::pair<double, double>> AreaPoints(const model::UserMapObject& area);
 
+// What a walk of the fleet tests each vehicle against: the area's polygon, held from the shape pool while the walk
+// needs it, and the current map's coordinate settings, read once.
+struct AreaTest {
+    PooledGeoShape shape;
+    int nMapType = 0;
+    int nLanguage = 0;
+};
+// The area's test; none without a polygon from the pool or for an area of fewer than two points (nothing is then
+// inside).
+std::optional<AreaTest> MakeAreaTest(const model::UserMapObject& area);
+
 struct VehicleInArea {
     int32_t nVehicleId = 0;
-    QStringList cells;  // name, GPS time, converted position
+    QString name;
+    model::GpsRecord gps;  // its position converted for the current map
 };
-// The vehicles with a valid fix whose position, converted for the current map, lies inside the area; in
-// vehicle IDNO order.
-std::vector<VehicleInArea> VehiclesInArea(const model::UserMapObject& area);
+// The vehicle (online or not, of the four device types) when it has a valid fix whose position, converted for the
+// current map, lies inside the area.
+std::optional<VehicleInArea> InArea(const CVehicleBase& vehicle, const AreaTest& test);
+// The text of a vehicle's row in columns 1-3 (name, GPS time, converted position); empty in the others.
+QString VehicleInAreaText(const VehicleInArea& vehicle, int column);
 
 }  // namespace fence

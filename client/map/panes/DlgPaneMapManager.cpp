@@ -1,9 +1,11 @@
 #include "map/panes/DlgPaneMapManager.h"
 
 #include <QPainter>
+#include <QString>
 
-#include <map>
-#include <set>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "controls/Drawing.h"
 #include "foundation/LayoutMgr.h"
@@ -17,9 +19,6 @@
 #include "map/fence/FenceWindows.h"
 #include "map/search/DlgResSearch.h"
 #include "map/search/ResourceSearch.h"
-#include "model/VMgrDevice.h"
-#include "model/VehicleBase.h"
-#include "model/VehicleBaseMgr.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/Window.h"
 
@@ -98,13 +97,20 @@ void CDlgPaneMapManager::ShowPanelAt(WPARAM alarmMarkerKey) {
 }
 
 void CDlgPaneMapManager::DispatchAtAlarm(WPARAM alarmMarkerKey) {
-    if (mapdispatch::IsWindowVisible()) return;
+    if (mapdispatch::IsWindowVisible() || m_dispatchTargets.IsRunning()) return;
     QString longitude;
     QString latitude;
     if (g_AlarmMarkerManager.GetPositionText(static_cast<intptr_t>(alarmMarkerKey), &longitude, &latitude) == 0) return;
-    const auto [x, y] = mapdispatch::PositionOfTexts(longitude, latitude);
-    mapdispatch::SetPosition(x, y);
-    mapdispatch::ShowWithTargets(DispatchTargets());
+    const std::pair<int32_t, int32_t> position = mapdispatch::PositionOfTexts(longitude, latitude);
+    m_dispatchTargets.Start(nullptr, [position](std::vector<resource::Militia> militia) {
+        // Opened meanwhile by another of its ways: it keeps what it was given.
+        if (mapdispatch::IsWindowVisible()) return;
+        std::vector<mapdispatch::Target> targets;
+        targets.reserve(militia.size());
+        for (resource::Militia& m : militia) targets.emplace_back(m.nVehicleId, std::move(m.name));
+        mapdispatch::SetPosition(position.first, position.second);
+        mapdispatch::ShowWithTargets(targets);
+    });
 }
 
 void CDlgPaneMapManager::Relayout() {
@@ -136,12 +142,6 @@ void CDlgPaneMapManager::Relayout() {
     }
     if (m_pPaneMap->MapHandle())
         MapCall(&MapWindowCalls::changeToolbar, m_pPaneMap->MapHandle(), kToolbarResourcePanel, m_bPanelShown ? 0 : 1);
-}
-
-std::vector<std::pair<int32_t, QString>> CDlgPaneMapManager::DispatchTargets() {
-    std::vector<std::pair<int32_t, QString>> targets;
-    for (const resource::Militia& m : resource::OnlineMilitia()) targets.emplace_back(m.nVehicleId, m.name);
-    return targets;
 }
 
 void CDlgPaneMapManager::resizeEvent(QResizeEvent* event) {

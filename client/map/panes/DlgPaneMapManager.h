@@ -10,13 +10,8 @@
 // item 6 (resource panel) is pressed while the panel shows; on page 2, where the panel hides the map and its
 // toolbar, the panel's own close button brings the map back.
 
-#include <QString>
-
-#include <cstdint>
-#include <utility>
-#include <vector>
-
 #include "common/ShellPane.h"
+#include "map/search/MilitiaWalk.h"
 #include "platform/WinTypes.h"
 
 class CDlgPaneMap;
@@ -43,12 +38,9 @@ public:
     // The panel shown; the search starts at the position of the alarm marker of that key when one has it.
     void ShowPanelAt(WPARAM alarmMarkerKey);
     // The dispatch window, when hidden, at the alarm marker's position (unconverted) with every online GPS
-    // vehicle as its targets; nothing for a key that no alarm marker has.
+    // vehicle (resource::MilitiaOf) as its targets, shown once they are gathered over the fleet a slice of the
+    // event loop at a time; nothing for a key that no alarm marker has, or while targets are gathered.
     void DispatchAtAlarm(WPARAM alarmMarkerKey);
-
-    // The online vehicles whose main device is of the GPS kind: (vehicle id, display name), the dispatch
-    // window's targets.
-    static std::vector<std::pair<int32_t, QString>> DispatchTargets();
 
 protected:
     void PaintBackground(QPainter& painter) override;
@@ -60,4 +52,5 @@ private:
     CDlgPaneMap* m_pPaneMap = nullptr;
     CDlgResSearch* m_pResSearch = nullptr;
     bool m_bPanelShown = false;
+    CMilitiaWalk m_dispatchTargets;
 };

@@ -9,6 +9,7 @@
 #include "controls/CommCtrl.h"
 #include "controls/ControlsEnv.h"
 #include "controls/CxButton.h"
+#include "controls/ListItemModel.h"
 #include "controls/XListCtrl.h"
 #include "foundation/Language.h"
 #include "map/MapDispatch.h"
@@ -17,6 +18,7 @@
 #include "map/search/ResourceSearch.h"
 #include "model/GeoCircle.h"
 #include "model/GeoShapePool.h"
+#include "model/VMgrMyMapInfomation.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/MessageTarget.h"
@@ -130,8 +132,16 @@ void CDlgResSearch::BuildControls() {
     m_pExtinguishers->hide();
     AddColumns(m_pMilitia, kMilitiaColumns, static_cast<int>(std::size(kMilitiaColumns)));
     AddColumns(m_pExtinguishers, kExtinguisherColumns, static_cast<int>(std::size(kExtinguisherColumns)));
-    m_pMilitia->SetKeyColumns(4, 5);
+    m_pMilitia->SetKeyColumns(kMilitiaIdColumn, kMilitiaIdColumn + 1);
     m_pExtinguishers->SetKeyColumns(5, 6);
+    m_pMilitia->Model()->SetRowFiller([this](int row, std::vector<QString>& texts) {
+        if (row < 0 || static_cast<size_t>(row) >= m_militia.size()) return;
+        const Militia& m = m_militia[static_cast<size_t>(row)];
+        texts[0] = m.name;
+        texts[2] = Degrees(m.dLongitude);
+        texts[3] = Degrees(m.dLatitude);
+        texts[kMilitiaIdColumn] = QString::number(m.nVehicleId);
+    });
 
     // A click in a militia row's first column toggles its check box.
     platform::ui::MessageTargetOf(this)->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -191,38 +201,47 @@ void CDlgResSearch::SetBusy(bool busy) {
 
 void CDlgResSearch::Search() {
     ++m_nSearches;
+    m_militiaWalk.Stop();
     SetBusy(true);
     m_strLongitude = Edit(kIdLongitude)->text();
     m_strLatitude = Edit(kIdLatitude)->text();
     m_pMilitia->DeleteAllItems();
     m_pExtinguishers->DeleteAllItems();
-    CGeoShape* shape = g_GeoShapePool.Get(CGeoShape::kCircle);
-    if (shape != nullptr) {
-        static_cast<CGeoCircle*>(shape)->SetCircle(ReadNumber(m_strLongitude), ReadNumber(m_strLatitude),
-                                                   ReadNumber(Edit(kIdRadius)->text()));
-        for (const Found& m : FindMilitia(*shape)) {
-            const int row = m_pMilitia->InsertItem(m_pMilitia->GetItemCount(), m.name);
-            m_pMilitia->SetItemText(row, 2, Degrees(m.dLongitude));
-            m_pMilitia->SetItemText(row, 3, Degrees(m.dLatitude));
-            m_pMilitia->SetItemId(row, m.nVehicleId);
-            m_pMilitia->SetCheck(row, TRUE);
-        }
-        Edit(kIdMilitiaCount)->setText(QString::number(m_pMilitia->GetItemCount()));
-        std::vector<model::UserMapObject> points;
-        g_VMgrMyMapInfomation.GetTypeOneObjects(points);
-        int sum = 0;
-        // Each point found goes to the top: the list ends in reverse order.
-        for (const Found& e : FindExtinguishers(*shape, points)) {
-            m_pExtinguishers->InsertItem(0, e.name);
-            m_pExtinguishers->SetItemText(0, 1, QString::number(e.nExtinguishers));
-            m_pExtinguishers->SetItemText(0, 3, Degrees(e.dLongitude));
-            m_pExtinguishers->SetItemText(0, 4, Degrees(e.dLatitude));
-            sum += e.nExtinguishers;
-        }
-        Edit(kIdExtinguisherCount)->setText(QString::number(sum));
-        g_GeoShapePool.Put(shape);
-        for (CXListCtrl* list : {m_pMilitia, m_pExtinguishers}) FitColumnToCells(list, 0);
+    m_militia.clear();
+    m_circle = g_GeoShapePool.Take(CGeoShape::kCircle);
+    if (!m_circle) {
+        SetBusy(false);
+        return;
     }
+    static_cast<CGeoCircle*>(m_circle.get())
+        ->SetCircle(ReadNumber(m_strLongitude), ReadNumber(m_strLatitude), ReadNumber(Edit(kIdRadius)->text()));
+    m_militiaWalk.Start(m_circle.get(), [this](std::vector<Militia> militia) { ListFound(std::move(militia)); });
+}
+
+void CDlgResSearch::ListFound(std::vector<Militia> militia) {
+    m_militia = std::move(militia);
+    // The rows hold their check; their texts come from the militia when they are first read.
+    std::vector<CListItemModel::Row> rows(m_militia.size());
+    for (CListItemModel::Row& row : rows) {
+        row.due = true;
+        row.state = INDEXTOSTATEIMAGEMASK(2);
+    }
+    m_pMilitia->InsertItems(0, std::move(rows));
+    Edit(kIdMilitiaCount)->setText(QString::number(m_pMilitia->GetItemCount()));
+    std::vector<model::UserMapObject> points;
+    g_VMgrMyMapInfomation.GetTypeOneObjects(points);
+    int sum = 0;
+    // Each point found goes to the top: the list ends in reverse order.
+    for (const ExtinguisherPoint& e : FindExtinguishers(*m_circle, points)) {
+        m_pExtinguishers->InsertItem(0, e.name);
+        m_pExtinguishers->SetItemText(0, 1, QString::number(e.nExtinguishers));
+        m_pExtinguishers->SetItemText(0, 3, Degrees(e.dLongitude));
+        m_pExtinguishers->SetItemText(0, 4, Degrees(e.dLatitude));
+        sum += e.nExtinguishers;
+    }
+    Edit(kIdExtinguisherCount)->setText(QString::number(sum));
+    m_circle.reset();
+    for (CXListCtrl* list : {m_pMilitia, m_pExtinguishers}) FitColumnToCells(list, 0);
     SetBusy(false);
 }
 
@@ -245,9 +264,10 @@ void CDlgResSearch::OnTabExtinguishers() {
 }
 
 std::vector<std::pair<int32_t, QString>> CDlgResSearch::CollectMilitiaTargets() const {
+    // From what the rows show, without making each row's texts.
     std::vector<std::pair<int32_t, QString>> targets;
-    for (int row = 0; row < m_pMilitia->GetItemCount(); ++row)
-        targets.emplace_back(m_pMilitia->GetItemId(row), m_pMilitia->GetItemText(row, 0).left(kTargetNameChars));
+    targets.reserve(m_militia.size());
+    for (const Militia& m : m_militia) targets.emplace_back(m.nVehicleId, m.name.left(kTargetNameChars));
     return targets;
 }
 

@@ -2,8 +2,9 @@
 
 // The resource search panel (dialog 309, a child on the right of the map page): the militia and the
 // fire-extinguisher points within a radius of a point (normally an alarm's position), on two tabs with
-// their counts, and the militia handed to the dispatch command window. The search runs synchronously on the
-// UI thread.
+// their counts, and the militia handed to the dispatch command window. The militia are looked for over the fleet a
+// slice of the event loop at a time (CMilitiaWalk), the panel's inputs and buttons disabled until they are listed,
+// all at once; the list reads their texts from what the search found as it shows them.
 
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,10 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "map/search/MilitiaWalk.h"
+#include "map/search/ResourceSearch.h"
+#include "model/GeoShapePool.h"
 
 class CCxButton;
 class CXListCtrl;
@@ -70,6 +75,8 @@ private:
     void ApplyLanguage();
     void SelectTab(bool militia);
     void SetBusy(bool busy);
+    // The militia found, then the extinguisher points around the circle; the shape goes back to its pool.
+    void ListFound(std::vector<resource::Militia> militia);
     void RecalcLayout();
 
     CCxButton* m_pAlarmPictures = nullptr;
@@ -87,4 +94,7 @@ private:
     QString m_strLatitude = QStringLiteral("0");
     bool m_bMilitiaTab = true;
     int m_nSearches = 0;
+    CMilitiaWalk m_militiaWalk;
+    PooledGeoShape m_circle;                   // while a search runs
+    std::vector<resource::Militia> m_militia;  // the militia rows
 };

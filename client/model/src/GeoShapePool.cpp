@@ -78,3 +78,11 @@ size_t CGeoShapePool::FreeCount(int kind) const {
     CAutoLock guard(&pool.lock);
     return pool.free.size();
 }
+
+PooledGeoShape CGeoShapePool::Take(int kind) {
+    return PooledGeoShape(Get(kind), GeoShapeReturn{this});
+}
+
+void GeoShapeReturn::operator()(CGeoShape* shape) const {
+    if (pool != nullptr) pool->Put(shape);
+}

@@ -28,6 +28,7 @@
 #include "model/UserMapConfig.h"
 #include "model/UserPrivilegeManger.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "devtree/panes/DlgPaneDev.h"
 #include "alarm/panes/DlgPaneEvent.h"
@@ -164,9 +165,20 @@ void CDlgPaneReport::FitPlugin() {
 }
 
 void CDlgPaneReport::SendDevList() {
-    const std::vector<uint8_t> list = report::BuildDevList(g_VehicleBaseMgr, g_VersionsMgr.IsClientBit4() != 0);
-    const int count = static_cast<int>(list.size() / model::kDevListVehicleSize);
-    m_pPlugin->SetDevList(m_hPlugin, list.empty() ? nullptr : list.data(), count);
+    const bool raw = g_VersionsMgr.IsClientBit4() != 0;
+    std::vector<std::shared_ptr<CVehicleBase>> vehicles = g_VehicleBaseMgr.CopyVehicleList();
+    m_devList.clear();
+    m_devList.reserve(vehicles.size() * model::kDevListVehicleSize);
+    m_devListWalk.Start(
+        std::move(vehicles),
+        [this, raw](const CVehicleBase& vehicle) { report::AppendDevListRecord(vehicle, raw, m_devList); },
+        [this](bool) {
+            // The plug-in copies what it keeps: the list goes when the call returns.
+            const std::vector<uint8_t> list = std::move(m_devList);
+            m_devList = {};
+            const int count = static_cast<int>(list.size() / model::kDevListVehicleSize);
+            if (m_pPlugin) m_pPlugin->SetDevList(m_hPlugin, list.empty() ? nullptr : list.data(), count);
+        });
 }
 
 void CDlgPaneReport::SendPluginMsg(void* record, int subType) {

@@ -2,12 +2,17 @@
 
 // A report page (page 7, one per plug-in of plugin.ini), made on demand: it loads the page's plug-in of the
 // VP_ interface (the web-browser plug-in), gives it its language folder and the platform's report address
-// with the login session, opens the plug-in's window over the pane and hands it the fleet's vehicles. Two
-// private messages let a plug-in feed records back into the client. UI thread only.
+// with the login session, opens the plug-in's window over the pane and hands it the fleet's vehicles: the
+// vehicles there are when the page opens, their records taken a slice of the event loop at a time and handed over
+// in one list when all are in. Two private messages let a plug-in feed records back into the client. UI thread
+// only.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/ShellPane.h"
+#include "devtree/VehicleWalk.h"
 #include "platform/WinTypes.h"
 #include "vessa/vessa_browser.h"
 
@@ -72,4 +77,6 @@ private:
     VP_HANDLE m_hPlugin = nullptr;
     QString m_fileName;
     QString m_url;
+    CVehicleWalk m_devListWalk;
+    std::vector<uint8_t> m_devList;  // the records taken so far
 };

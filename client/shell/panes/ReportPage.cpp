@@ -1,6 +1,5 @@
 #include "panes/ReportPage.h"
 
-#include <set>
 #include <string>
 
 #include "model/ConvertVehicleRecord.h"
@@ -40,19 +39,11 @@ bool IsSafePluginFile(const QString& fileName) {
     return platform::SafeNameComponent(bytes) == bytes;
 }
 
-std::vector<uint8_t> BuildDevList(const CVehicleBaseMgr& vehicles, bool bRawRecords) {
-    std::set<std::string> idnos;
-    vehicles.CollectVehicles(idnos, kOnlineAndOffline, kFourDeviceTypes);
-    std::vector<uint8_t> list;
-    list.reserve(idnos.size() * model::kDevListVehicleSize);
-    for (const std::string& idno : idnos) {
-        const auto vehicle = vehicles.FindVehicleByIdno(idno);
-        if (!vehicle) continue;
-        const model::DevListVehicle info = vehicle->GetInfo();
-        const model::DevListVehicle record = bRawRecords ? info : model::ConvertVehicleRecordToAnsi(info);
-        list.insert(list.end(), record.bytes.begin(), record.bytes.end());
-    }
-    return list;
+void AppendDevListRecord(const CVehicleBase& vehicle, bool bRawRecords, std::vector<uint8_t>& list) {
+    if (!CVehicleBaseMgr::MatchesFilter(vehicle, kOnlineAndOffline, kFourDeviceTypes)) return;
+    const model::DevListVehicle info = vehicle.GetInfo();
+    const model::DevListVehicle record = bRawRecords ? info : model::ConvertVehicleRecordToAnsi(info);
+    list.insert(list.end(), record.bytes.begin(), record.bytes.end());
 }
 
 }  // namespace report

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class CVehicleBaseMgr;
+class CVehicleBase;
 
 namespace report {
 
@@ -40,9 +40,9 @@ QString MakeLangPath(const QString& appDir, const QString& pluginName, const QSt
 // Whether a plug-in file name from the plug-in list is one plain file name (no folders, no leading dot).
 bool IsSafePluginFile(const QString& fileName);
 
-// Every vehicle of the fleet, online or offline, of the four device types, in IDNO order, as back-to-back
-// 856-byte vehicle records: as stored when bRawRecords (Client bit 4), else their ANSI copies. Empty for no
-// vehicle.
-std::vector<uint8_t> BuildDevList(const CVehicleBaseMgr& vehicles, bool bRawRecords);
+// The report page's device list is every vehicle of the fleet, online or offline, of the four device types, in IDNO
+// order, as back-to-back 856-byte vehicle records. Appends the vehicle's record when it is one of those: as stored
+// when bRawRecords (Client bit 4), else its ANSI copy.
+void AppendDevListRecord(const CVehicleBase& vehicle, bool bRawRecords, std::vector<uint8_t>& list);
 
 }  // namespace report

@@ -99,6 +99,13 @@ TEST(GeoShapePoolTest, KindsGrowthAndReuse) {
     pool.Put(nullptr);
     EXPECT_EQ(pool.FreeCount(CGeoShape::kCircle), 2048u);
 
+    {
+        const PooledGeoShape held = pool.Take(CGeoShape::kCircle);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(pool.FreeCount(CGeoShape::kCircle), 2047u);
+    }
+    EXPECT_EQ(pool.FreeCount(CGeoShape::kCircle), 2048u);  // back when its holder went
+
     CGeoShape* line = pool.Get(CGeoShape::kLine);
     ASSERT_NE(dynamic_cast<CGeoLine*>(line), nullptr);
     pool.Put(line);

@@ -14,6 +14,17 @@
 #include "foundation/StaticObject.h"
 #include "model/GeoShape.h"
 
+class CGeoShapePool;
+
+// Gives a shape back to the pool it came from.
+struct GeoShapeReturn {
+    CGeoShapePool* pool = nullptr;
+    void operator()(CGeoShape* shape) const;
+};
+// A shape held for as long as a piece of work needs it (a walk of the fleet in slices): back in its pool when the
+// holder goes.
+using PooledGeoShape = std::unique_ptr<CGeoShape, GeoShapeReturn>;
+
 class CGeoShapePool : public CStaticObject<CGeoShapePool> {
 public:
     static constexpr size_t kGrowStep = 1024;
@@ -26,6 +37,8 @@ public:
     CGeoShape* Get(int kind);
     // Gives a shape back to the pool of its kind; nothing for null.
     void Put(CGeoShape* shape);
+    // A free shape of the kind as Get gives it (null as Get gives null), put back when the holder goes.
+    PooledGeoShape Take(int kind);
     // Adds count shapes (0 means the growth step) to the pool of the kind.
     void Grow(int kind, size_t count);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScreen>
@@ -11,6 +12,7 @@
 
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
+#include "ViewRows.h"
 #include "services/EventPool.h"
 #include "alarm/SystemEventView.h"
 #include "alarm/monitor/DlgPaneEvenRun.h"
@@ -26,6 +28,7 @@
 #include "model/VehicleBaseMgr.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/RegisteredNames.h"
 #include "platform/ui/Window.h"
 #include "services/DragPayloads.h"
@@ -245,6 +248,78 @@ TEST_F(PaneEventListsTest, TheRunningVehiclesWindowListsTheLinesOfItsKind) {
     EXPECT_EQ(pane->RunningWindow(), window);
     EXPECT_EQ(window->List()->GetItemCount(), 0);
     EXPECT_EQ(window->windowTitle(), English(19996) + ":0");
+}
+
+// A monitor list of a whole fleet, every vehicle online.
+class RunningVehiclesOfAFleetTest : public fleettest::FleetTest {
+protected:
+    static constexpr int kVehicles = 1000;
+    void SetUp() override {
+        fleettest::FleetTest::SetUp();
+        platsim::CFleet fleet = platsim::CFleet::Generated(kVehicles, 2);
+        for (platsim::Vehicle& vehicle : fleet.vehicles)
+            for (platsim::Device& device : vehicle.devices) device.online = true;
+        fleettest::LoadFleet(fleet, 2);
+        pane = new CDlgPaneEvent(nullptr);
+        pane->resize(900, 240);
+        SendMessage(platform::ui::HwndOf(pane), WM_EVENTPANE_START, 0, 0);
+        pane->Monitor().AddAllMonitorVehicles();
+        ASSERT_TRUE(fleettest::WaitFor([this] { return !pane->Monitor().IsRecountDue(); }));
+    }
+    void TearDown() override {
+        delete pane;
+        fleettest::FleetTest::TearDown();
+    }
+    // The running-vehicles button of a kind (1004 online, 1005 alarm, 1006 offline, 1007 confirmed alarm).
+    void Press(int id) const { qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(pane, id))->click(); }
+
+    CDlgPaneEvent* pane = nullptr;
+};
+
+// The window of the online vehicles takes the lines as they were when it was asked for, though the monitor list
+// empties while its rows are made (in many slices here), and its list is told of them a slice at a time; asked for
+// another kind meanwhile, it holds that kind's rows alone.
+TEST_F(RunningVehiclesOfAFleetTest, TheWindowKeepsTheLinesAsTheyWereWhenAskedFor) {
+    const fleettest::ShortSlices shortSlices;
+    std::vector<int> lines;
+    for (int line = 0; line < pane->Monitor().GetRowCount(); ++line)
+        if (CMonitorListView::RunningKindHolds(1, pane->Monitor().Row(line).state)) lines.push_back(line);
+    const int online = static_cast<int>(lines.size());
+    ASSERT_GT(online, kVehicles / 2);
+    const auto lineTexts = [this](int line) {
+        QStringList texts;
+        for (int c = 0; c < CMonitorListView::kTextColumns; ++c) texts << pane->MonitorListCtrl()->GetItemText(line, c);
+        return texts;
+    };
+    const QStringList first = lineTexts(lines.front());
+    const QStringList last = lineTexts(lines.back());
+
+    Press(1004);
+    CDlgPaneEvenRun* window = pane->RunningWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsFilling());
+    Press(1007);  // monitor rows are never confirmed alarms
+    EXPECT_EQ(window->windowTitle(), English(19996) + ":0");
+    ASSERT_TRUE(fleettest::WaitFor([window] { return !window->IsFilling(); }));
+    EXPECT_EQ(window->List()->GetItemCount(), 0);
+
+    {
+        const testsupport::RowNotices notices(window->List()->model());
+        Press(1004);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), English(19999) + ":" + QString::number(online));
+        pane->Monitor().ClearMonitorList();
+        ASSERT_TRUE(fleettest::WaitFor([window] { return !window->IsFilling(); }));
+        EXPECT_LT(notices.Count(), online / 10);
+    }
+    ASSERT_EQ(window->List()->GetItemCount(), online);
+    const auto rowTexts = [window](int row) {
+        QStringList texts;
+        for (int c = 0; c < CMonitorListView::kTextColumns; ++c) texts << window->List()->GetItemText(row, c);
+        return texts;
+    };
+    EXPECT_EQ(rowTexts(0), first);
+    EXPECT_EQ(rowTexts(online - 1), last);
 }
 
 // The pane as the main window lays it out on a 1920-pixel screen, from a version-2 server (every tab, the alarm

@@ -1,6 +1,7 @@
-// The fence search window: the vehicles inside a drawn area now, the refusals of a search (no vehicle checked,
-// an empty time range), and the stays platsim answers (a stay still inside shows no leave), with a second press
-// stopping silently and nothing a stopped search left queued reaching the next one.
+// The fence search window: the vehicles inside a drawn area now (for a fleet, after a walk of it in slices), the
+// refusals of a search (no vehicle checked, an empty time range), and the stays platsim answers (a stay still
+// inside shows no leave), with a second press stopping silently and nothing a stopped search left queued reaching
+// the next one.
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,12 @@
 #include "devtree/pickers/DlgDevTree.h"
 #include "map/fence/DlgDevSearchFence.h"
 #include "map/fence/FenceMessages.h"
+#include "map/fence/FenceWindows.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/WindowHooks.h"
+#include "ViewRows.h"
 #include "WaitUntil.h"
 
 // The process's window hooks (platform/core), to hold some posts back and pass the others on.
@@ -126,6 +129,7 @@ TEST_F(FenceSearchTest, VehiclesNowInsideTheAreaAreListed) {
     search.Create();
     search.SetArea(Area("113.9,114.1", "22.6,22.5"));
     search.LoadAreaShape();
+    ASSERT_TRUE(fleettest::WaitFor([&search] { return !search.IsListingArea(); }));
     ASSERT_EQ(search.List()->GetItemCount(), 1);
     EXPECT_EQ(search.List()->GetItemText(0, 0), "1");
     EXPECT_EQ(search.List()->GetItemText(0, 1), "BUS-101");
@@ -133,6 +137,8 @@ TEST_F(FenceSearchTest, VehiclesNowInsideTheAreaAreListed) {
     EXPECT_FALSE(search.List()->GetItemText(0, 3).isEmpty());
     search.SetArea(Area("113.9,114.1", "22.6,22.59"));
     search.LoadAreaShape();
+    EXPECT_EQ(search.List()->GetItemCount(), 0);
+    ASSERT_TRUE(fleettest::WaitFor([&search] { return !search.IsListingArea(); }));
     EXPECT_EQ(search.List()->GetItemCount(), 0);
 }
 
@@ -245,4 +251,52 @@ TEST_F(FenceSearchTest, ASearchWaitsForTheWholeTree) {
     ASSERT_TRUE(fleettest::WaitFor([&] { return !search.Tree()->IsFilling(); }));
     EXPECT_TRUE(search.SearchButton()->isEnabled());
     EXPECT_EQ(m_tips, QStringList({English(60020)}));
+}
+
+namespace {
+
+// A fleet whose every other vehicle stands inside the area 113.9-114.1, 22.5-22.6, the others far east of it.
+class FenceAreaOfAFleetTest : public FleetTest {
+protected:
+    static constexpr int kVehicles = 1000;
+    void SetUp() override {
+        FleetTest::SetUp();
+        fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2));
+        int n = 0;
+        for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
+            const int32_t longitude = n % 2 == 0 ? 113950000 + n : 115000000;
+            vehicle->UpdateStatus(modeltest::MakeStatus(vehicle->GetMainDevice()->GetIdno(),
+                                                        modeltest::Packed(2026, 5, 4, 8, 30), longitude, 22550000),
+                                  false);
+            ++n;
+        }
+    }
+};
+
+}  // namespace
+
+// The map hands an area over to the window (hidden, as after an earlier search): it shows, and once its walk of the
+// fleet is through (many slices here) it lists the vehicles inside in IDNO order, its list emptied and then told of
+// them once.
+TEST_F(FenceAreaOfAFleetTest, TheVehiclesInsideAreListedWholeAndAtOnce) {
+    const fleettest::ShortSlices shortSlices;
+    CDlgDevSearchFence* search = fence::ShowDevSearchFence(model::UserMapObject{});
+    search->hide();
+    {
+        const testsupport::RowNotices notices(search->List()->model());
+        EXPECT_EQ(fence::ShowDevSearchFence(Area("113.9,114.1", "22.6,22.5")), search);
+        EXPECT_TRUE(search->isVisible());
+        EXPECT_TRUE(search->IsListingArea());
+        ASSERT_TRUE(fleettest::WaitFor([search] { return !search->IsListingArea(); }));
+        EXPECT_EQ(search->List()->GetItemCount(), kVehicles / 2);
+        EXPECT_EQ(notices.Count(), 2);
+    }
+    CXListCtrl* list = search->List();
+    EXPECT_EQ(list->GetItemText(0, 0), "1");
+    EXPECT_EQ(list->GetItemText(0, 1), "V100000");
+    EXPECT_EQ(list->GetItemText(0, 2), "2026-05-04 08:30:00");
+    EXPECT_FALSE(list->GetItemText(0, 3).isEmpty());
+    EXPECT_EQ(list->GetItemText(kVehicles / 2 - 1, 0), QString::number(kVehicles / 2));
+    EXPECT_EQ(list->GetItemText(kVehicles / 2 - 1, 1), "V100998");
+    delete search;
 }

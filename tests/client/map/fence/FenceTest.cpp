@@ -195,7 +195,7 @@ TEST_F(FenceTest, AreaPointsTakeATwoCornerRectangleAsFourCorners) {
     model::WriteText(area, mo::kFirstPoints, mo::kPointsSize, "113.9");
     model::WriteText(area, mo::kSecondPoints, mo::kPointsSize, "22.6");
     EXPECT_TRUE(AreaPoints(area).empty());
-    EXPECT_TRUE(VehiclesInArea(area).empty());
+    EXPECT_FALSE(MakeAreaTest(area).has_value());  // nothing is inside
 }
 
 // platsim keeps one fence per device of a set request, lists them and deletes them by id; the stays follow

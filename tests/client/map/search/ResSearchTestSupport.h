@@ -56,8 +56,10 @@ protected:
         FleetTest::TearDown();
     }
     static void Place(const char* vehicle, const char* device, int32_t lon, int32_t lat, bool online) {
+        // As the status updates reach the model: the registry's device, and the vehicle with its own device.
         const auto status = modeltest::MakeStatus(device, modeltest::Packed(2026, 5, 4, 8), lon, lat);
         g_VMgrDevice.FindDeviceByIdno(device)->UpdateStatus(status, false);
+        g_VehicleBaseMgr.FindVehicleByIdno(vehicle)->UpdateStatus(status, false);
         g_VehicleBaseMgr.FindVehicleByIdno(vehicle)->SetOnline(online ? 1 : 0);
     }
     static QStringList Column(CXListCtrl* list, int column) {

@@ -1,5 +1,5 @@
 // The report pane: the page address by server and build, the masked log line, the plug-in's calls in order
-// with the device list, and the records and tasks a plug-in feeds back. A stand-in plug-in
+// with the device list (a fleet's made in slices), and the records and tasks a plug-in feeds back. A stand-in plug-in
 // (tests/plugins/VpProbe.cpp) logs what it receives.
 
 #include <QFile>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
 #include "foundation/FileUtil.h"
@@ -202,6 +203,24 @@ TEST_F(DlgPaneReportTest, RecordsFromThePluginReplaceAndRemove) {
     SendMessage(window, CDlgPaneReport::WM_REPORT_RECORD, 0, 501);
     EXPECT_EQ(g_RecordStore.FindById(501), nullptr);
     EXPECT_EQ(SendMessage(window, CDlgPaneReport::WM_REPORT_TASK, 77, -2), 0);  // unknown task: nothing breaks
+}
+
+// A fleet's device list is made a slice at a time (many here) from the vehicles there were when the page opened,
+// though they leave the model meanwhile, and reaches the plug-in once, whole, in IDNO order.
+TEST_F(DlgPaneReportTest, AFleetsDeviceListReachesThePluginWholeAndOnce) {
+    constexpr int kVehicles = 1000;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2));
+    const fleettest::ShortSlices shortSlices;
+    QWidget host;
+    auto* pane = new CDlgPaneReport(&host);
+    pane->ShowPage(QStringLiteral("report.dll"));
+    fleettest::ClearModel();
+    ASSERT_TRUE(fleettest::WaitFor([this] { return ProbeLog().find("SetDevList") != std::string::npos; }));
+    std::string expected = "SetDevList " + std::to_string(kVehicles);
+    for (int v = 0; v < kVehicles; ++v) expected += " V" + std::to_string(100000 + v);
+    const std::string log = ProbeLog();
+    const size_t at = log.find("SetDevList");
+    EXPECT_EQ(log.substr(at), expected + "\n");
 }
 
 }  // namespace
