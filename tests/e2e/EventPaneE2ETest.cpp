@@ -110,7 +110,12 @@ public:
                                       pressed.join(u' ') + QStringLiteral(")");
                     return false;
                 }
-                if (menu.state == MenuOutcome::State::kOpen && !OpenMenuEntries(m_control).empty()) return true;
+                // Open with its entries, unless the program takes it away meanwhile.
+                PollUntil(kMenuShowMs, [&] {
+                    if (!OpenMenuEntries(m_control).empty()) return true;
+                    return (menu = LastMenu(m_control)).state != MenuOutcome::State::kOpen;
+                });
+                if (menu.state == MenuOutcome::State::kOpen) return true;
                 if (menu.state != MenuOutcome::State::kClosed || menu.takenBy.isEmpty()) {
                     m_failures << where + QStringLiteral(": its menu closed by itself: ") + menu.answer;
                     return false;
