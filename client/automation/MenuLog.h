@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QAction;
 class QMenu;
 
@@ -30,10 +32,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnTriggered(QAction* action);
+    void OnTriggered();
+    void Chose(const QAction* action);
 
     int m_opened = 0;
-    QPointer<QMenu> m_menu;  // the outermost menu of the last opening
+    std::vector<QPointer<QMenu>> m_menus;  // the last opening's menus: the outermost, then its sub-menus shown
     QString m_name;
     bool m_open = false;
     bool m_closing = false;  // it closed in this turn of the event loop

@@ -68,6 +68,24 @@ TEST_F(MenuLogTest, TellsTheEntryChosen) {
     EXPECT_EQ(control->Run(QStringLiteral("menus")).toStdString(), "ok 1 testMenu chose 102");
 }
 
+// An entry whose action opens a window of its own (a modal dialog, as the top bar's About) is chosen from the
+// moment it acts, while its window is up, though the window showed as the menu closed.
+TEST_F(MenuLogTest, TellsTheChoiceOfAnEntryWhileTheWindowItOpenedIsUp) {
+    QString whileUp;
+    QObject::connect(shell::MenuEntry(&menu, 102), &QAction::triggered, &window, [&] {
+        QDialog about(&window);
+        about.setObjectName(QStringLiteral("IDD_ABOUT"));
+        QTimer::singleShot(0, &about, [&] {
+            whileUp = control->Run(QStringLiteral("menus"));
+            about.reject();
+        });
+        about.exec();
+    });
+    QTimer::singleShot(0, &menu, [&] { control->Run(QStringLiteral("mouse entry ") + EntryPoint(102)); });
+    menu.exec(window.mapToGlobal(QPoint(50, 50)));
+    EXPECT_EQ(whileUp.toStdString(), "ok 1 testMenu chose 102");
+}
+
 // A window the program shows while a menu is open closes the menu: the log names it, and the click the operator
 // meant for the entry reaches nothing, neither the menu that is gone nor the button under its place.
 TEST_F(MenuLogTest, NamesTheWindowThatTookTheMenuAwayAndItsEntrysClickReachesNothing) {
