@@ -237,6 +237,11 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     EXPECT_TRUE(sent.contains(QLatin1String("dispatch,"))) << sent.toStdString();
     menus.Report(QStringLiteral("alarm list"), QStringLiteral("double click on type 21"),
                  QStringLiteral("vehicles picked; the dispatch with key %1 reached %2 targets").arg(key).arg(targets));
+    // The window holds its Close until the dispatch's results are back, which platsim's receipt of the text does
+    // not wait for: the operator closes it once it lets go.
+    ASSERT_TRUE(
+        control.AskUntilContains(QStringLiteral("widget IDD_DLG_SEND_CMD 2"), QStringLiteral("enabled=1"), 30000))
+        << control.Ask(QStringLiteral("rows IDD_DLG_SEND_CMD 1104")).toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
 
     // ---- the alarm list's menu, on a type-23 row of the walked vehicle that platsim pushes for the walk. The list
