@@ -84,6 +84,10 @@ for lang in en zh; do
     status=1
   fi
   grep '^tour' "$work/tour-$lang.log" || true
+  # The program's own account of its link to the platform (lost, logged in again), from its logs: a tip an
+  # entry answered with the link lost passes the tour, and this tells when and why the link went.
+  grep -h "GPS_LOGIN_DISCNT\|login failed\|link to the platform\|logged in again" "$work/program-$lang"/Log/*.log 2>/dev/null |
+    sed "s/^/tour: $lang link: /" || true
 done
 echo "tour pictures: $out"
 exit $status

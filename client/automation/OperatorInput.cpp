@@ -141,6 +141,16 @@ void PostClickAt(const QPoint& global, Click click) {
     QTimer::singleShot(0, qApp, [global, click] { ClickAt(global, click); });
 }
 
+void PostMenuClickAt(const QPoint& global) {
+    QTimer::singleShot(0, qApp, [global] {
+        if (OpenPopupMenu() == nullptr) return;
+        MoveTo(global);
+        // The move runs the events that came meanwhile: the menu may have gone with them.
+        QPointer<QWidget> menu = OpenPopupMenu();
+        if (menu != nullptr) ClickOn(menu, global, Click::kLeft);
+    });
+}
+
 void PostClick(QWidget* widget, std::function<std::optional<QPoint>()> where, Click click) {
     QTimer::singleShot(0, qApp, [target = QPointer<QWidget>(widget), where = std::move(where), click] {
         const std::optional<QPoint> at = target ? where() : std::nullopt;

@@ -29,6 +29,10 @@ bool ClickAt(const QPoint& global, Click click);
 // The same click given by the next turn of the event loop: a menu or modal window the click opens runs its loop
 // there, and the caller goes on.
 void PostClickAt(const QPoint& global, Click click);
+// A left click on an entry of the pop-up menu that is open when the next turn of the event loop gives it; given to
+// nothing, and to nothing under the point, when no menu is open by then (one the program closed meanwhile, as it
+// does when it opens a window of its own).
+void PostMenuClickAt(const QPoint& global);
 // The same at a point of the widget (its coordinates) that where() gives when the click is given (the thing
 // clicked may have moved meanwhile), delivered to the widget itself as to the widget the pointer is over: a window
 // shown over that point does not take it. Nothing when where() gives no point or the widget is gone.

@@ -16,12 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "app/TarnvikApp.h"
 #include "automation/LatenessProbe.h"
+#include "automation/MenuLog.h"
 #include "automation/TestControlWalk.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
@@ -108,7 +110,8 @@ CTestControl* CTestControl::StartFromEnvironment(QObject* parent) {
     return control;
 }
 
-CTestControl::CTestControl(QObject* parent) : QObject(parent), m_lateness(new CLatenessProbe(this)) {}
+CTestControl::CTestControl(QObject* parent)
+    : QObject(parent), m_lateness(new CLatenessProbe(this)), m_menus(new CMenuLog(this)) {}
 
 bool CTestControl::Listen(const QString& path) {
     // Listening replaces what lies at the path: only a socket (one an earlier run left behind) may go.
@@ -175,7 +178,13 @@ QString CTestControl::Run(const QString& line) {
     // Pages a window keeps hidden may reuse a control's id: the visible control is the one meant.
     const auto control = [&](QWidget* w, int index) -> QWidget* {
         if (w == nullptr) return nullptr;
-        const int id = words.value(index).toInt();
+        bool isId = false;
+        const int id = words.value(index).toInt(&isId);
+        if (!isId) {
+            const QList<QWidget*> named = w->findChildren<QWidget*>(words.value(index));
+            const auto shown = std::find_if(named.begin(), named.end(), [](QWidget* c) { return c->isVisible(); });
+            return shown != named.end() ? *shown : named.value(0);
+        }
         QWidget* first = platform::ui::GetDlgItem(w, id);
         if (first == nullptr || first->isVisible()) return first;
         for (QWidget* child : w->findChildren<QWidget*>())
@@ -269,6 +278,7 @@ QString CTestControl::Run(const QString& line) {
         return QStringLiteral("ok ") + QString::number(reinterpret_cast<quintptr>(platform::ui::HwndOf(w)));
     }
     if (verb == QLatin1String("tips")) return QStringLiteral("ok ") + Escaped(m_tips.join(u'|'));
+    if (verb == QLatin1String("menus")) return m_menus->Answer();
     if (verb == QLatin1String("started")) {
         const CTarnvikApp* app = CTarnvikApp::Instance();
         const bool started =

@@ -4,8 +4,10 @@
 // the program answers line commands on that local socket, whose folder must be the user's own with mode 0700,
 // and records the web pages and programs it would open instead of opening them. One command per line, one
 // answer per line: "ok[ <result>]" or "error <reason>". Windows are named by their object name
-// ("IDD_DLG_LOGIN", "IDD_KESTOVA_DIALOG", ...), or a visible pane inside one ("IDD_DLG_OTHER_SET"); controls
-// by their control id.
+// ("IDD_DLG_LOGIN", "IDD_KESTOVA_DIALOG", ...), or a visible pane inside one ("IDD_DLG_OTHER_SET",
+// "IDD_DLG_PANE_EVENT": a pane's own controls where the window holds others of the same id); controls by their
+// control id, or by their object name where a window gives its controls none (the toolkit's file dialog:
+// "fileNameEdit").
 //
 //   windows                           visible top-level windows: "ok <name> <name> ..."
 //   widget <window> <id>              "ok visible=<0|1> enabled=<0|1> checked=<0|1> text=<text>"
@@ -16,6 +18,8 @@
 //   urls                              "ok <recorded>|<recorded>|..." (pages and programs)
 //   hwnd <window> [owner]             "ok <n>": the window's (or its owner's) handle as a number
 //   tips                              "ok <text>|<text>|...": the message tips shown so far
+//   menus                             what became of the pop-up menus: "ok <opened> <name> open|chose
+//                                     <command>|closed [<windows that showed meanwhile>]" (automation/MenuLog.h)
 //   itempos, controlpos, mouse, key, menu, close, state   operator input and what the program shows
 //                                     (automation/TestControlWalk.h)
 //   page                              "ok <n>": the main window's page
@@ -40,6 +44,8 @@ class QLocalSocket;
 class QWidget;
 
 namespace shell {
+
+class CMenuLog;
 
 class CTestControl : public QObject {
     Q_OBJECT
@@ -76,6 +82,7 @@ private:
 
     QLocalServer* m_server = nullptr;
     CLatenessProbe* m_lateness = nullptr;
+    CMenuLog* m_menus = nullptr;
     QStringList m_recorded;
     QStringList m_tips;
 };

@@ -9,6 +9,8 @@
 //   alarm press <list> <how> <row>       left, right or double click on a line, or a click on its check box
 //                                        (check); <row>: the line, type=<t> or id=<row id> (alarm list),
 //                                        vehicle=<IDNO> (monitor list)
+//   alarm pressed                        "ok <posted> <given> <missed>": the presses so far, those given to their
+//                                        line and those that found it no more where they looked when they came
 //   alarm menu                           "ok <command> ..." of the open popup menu
 //   alarm pick <command>                 clicks the open menu's entry of the command
 //   alarm pickertick root|<IDNO>         clicks the check box of the root or the vehicle in the open vehicle
@@ -109,6 +111,18 @@ int LineOf(CDlgPaneEvent& pane, const CXListCtrl& list, const QString& spec) {
     return number && line >= 0 && line < list.GetItemCount() ? line : -1;
 }
 
+// The presses posted so far, those given to their line and those that found no line where they looked for it
+// when they came.
+struct PressCount {
+    int posted = 0;
+    int given = 0;
+    int missed = 0;
+};
+PressCount& Presses() {
+    static PressCount count;
+    return count;
+}
+
 // alarm press <list> left|right|double|check <row spec>: the mouse on the line (its second column; "check": the
 // check box of its first), scrolled into view first. The line is looked for again when the input is sent: rows
 // come and go meanwhile.
@@ -130,10 +144,18 @@ QString PressLine(CDlgPaneEvent& pane, const QStringList& words) {
         return QPoint(list->columnViewportPosition(check ? 0 : 1) + 8, y);
     };
     if (!where()) return QStringLiteral("error no such line shown");
+    ++Presses().posted;
     const Click click = how == QLatin1String("right")    ? Click::kRight
                         : how == QLatin1String("double") ? Click::kDouble
                                                          : Click::kLeft;
-    PostClick(list->viewport(), where, click);
+    PostClick(
+        list->viewport(),
+        [where] {
+            const std::optional<QPoint> at = where();
+            ++(at ? Presses().given : Presses().missed);
+            return at;
+        },
+        click);
     return QStringLiteral("ok");
 }
 
@@ -209,6 +231,8 @@ QString RunAlarmCommand(const QStringList& words) {
         return QStringLiteral("ok %1 %2").arg(g_AlarmMarkerManager.Count()).arg(map ? map->AlarmMarkerCount() : 0);
     }
     if (verb == QLatin1String("press")) return PressLine(*pane, words);
+    if (verb == QLatin1String("pressed"))
+        return QStringLiteral("ok %1 %2 %3").arg(Presses().posted).arg(Presses().given).arg(Presses().missed);
     if (verb == QLatin1String("tab")) return ClickTab(*pane, words.value(2));
     if (verb == QLatin1String("menu")) {
         // The commands of the open menu's entries, in order.
@@ -400,7 +424,8 @@ QString RunAlarmCommand(const QStringList& words) {
     return QStringLiteral(
         "error usage: alarm rows | placed | find <text> | counts | markers | viewerstate | shieldbutton | "
         "shieldtick <text id> | shielded <type> | newest <type> | linkage <type> <seconds> | cells | autopicture | "
-        "press <list> left|right|double|check <row> | tab <list> | menu | pick <command> | pickertick <IDNO> | "
+        "press <list> left|right|double|check <row> | pressed | tab <list> | menu | pick <command> | pickertick <IDNO> "
+        "| "
         "row <id> | items <id> | lines <list> | monitor <IDNO> | treeselected | dispatch | snapshot");
 }
 

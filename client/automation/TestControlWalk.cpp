@@ -155,13 +155,18 @@ QString StateAnswer(const QStringList& recorded, const QStringList& tips) {
         .arg(g_ConfigLumivoINI.GetDragMainStream());
 }
 
-// A list's rows, cells joined by ',', rows by '|'.
+// A list's rows, cells joined by ',', rows by '|'; with "headings", its column headings instead.
 QString RowsAnswer(const QStringList& words) {
     QWidget* window = CTestControl::FindWindow(words.value(1));
     if (window == nullptr) return QStringLiteral("error no window ") + words.value(1);
     auto* list = qobject_cast<QAbstractItemView*>(platform::ui::GetDlgItem(window, words.value(2).toInt()));
     if (list == nullptr || list->model() == nullptr) return QStringLiteral("error not a list");
     const QAbstractItemModel& model = *list->model();
+    if (words.value(0) == QLatin1String("headings")) {
+        QStringList headings;
+        for (int c = 0; c < model.columnCount(); ++c) headings << model.headerData(c, Qt::Horizontal).toString();
+        return QStringLiteral("ok %1 %2").arg(model.columnCount()).arg(headings.join(u','));
+    }
     QStringList rows;
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList cells;
@@ -200,14 +205,16 @@ QString RunInputCommand(const QStringList& words, const QStringList& recorded, c
     }
     if (verb == QLatin1String("mouse")) {
         static const QStringList kinds = {QStringLiteral("click"), QStringLiteral("right"), QStringLiteral("double"),
-                                          QStringLiteral("move")};
+                                          QStringLiteral("move"), QStringLiteral("entry")};
         const qsizetype kind = kinds.indexOf(words.value(1));
         bool xOk = false;
         bool yOk = false;
         const QPoint at(words.value(2).toInt(&xOk), words.value(3).toInt(&yOk));
-        if (kind < 0 || !xOk || !yOk) return QStringLiteral("error usage: mouse click|right|double|move <x> <y>");
+        if (kind < 0 || !xOk || !yOk) return QStringLiteral("error usage: mouse click|right|double|move|entry <x> <y>");
         if (kind == 3) {
             QTimer::singleShot(0, qApp, [at] { MoveTo(at); });
+        } else if (kind == 4) {
+            PostMenuClickAt(at);
         } else {
             PostClickAt(at, kind == 0 ? Click::kLeft : kind == 1 ? Click::kRight : Click::kDouble);
         }
@@ -238,7 +245,7 @@ QString RunInputCommand(const QStringList& words, const QStringList& recorded, c
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("state")) return StateAnswer(recorded, tips);
-    if (verb == QLatin1String("rows")) return RowsAnswer(words);
+    if (verb == QLatin1String("rows") || verb == QLatin1String("headings")) return RowsAnswer(words);
     return {};
 }
 

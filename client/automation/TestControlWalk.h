@@ -9,6 +9,8 @@
 //   controlpos <window> <id>         "ok <x> <y>": the middle of the window's visible control
 //   windowpos <window>               "ok <x> <y>": the middle of the window, or of the pane shown in one
 //   mouse click|right|double|move <x> <y>   the pointer moved to the point and clicked there
+//   mouse entry <x> <y>              a click there on an entry of the pop-up menu that is open, given to nothing
+//                                    when no menu is open any more by then (what became of it: "menus")
 //   key <window>|menu <key>          the key pressed in the window, or in the open pop-up menu ("Escape",
 //                                    "Return", ...)
 //   menu                             the pop-up menu that is open: "ok <entry>|<entry>|..." in its order, each
@@ -16,6 +18,7 @@
 //                                    sub-menu, whose id is 0); "error no menu" when none is open
 //   close <window>                   the window closed as its close button closes it
 //   rows <window> <control>          a list's rows: "ok <count> <rows>", cells joined by ',', rows by '|'
+//   headings <window> <control>      a list's column headings: "ok <count> <headings joined by ','>"
 //   state                            what the program shows, as "ok <key>=<value> ..." (automation/TestControlWalk.cpp)
 
 #include <QString>

@@ -26,6 +26,7 @@
 #include "controls/ImgBase.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
+#include "linkara/linkara.h"
 #include "frame/KestovaDlg.h"
 #include "login/DlgLogin.h"
 #include "login/DlgLoginSet.h"
@@ -36,6 +37,9 @@
 namespace shell {
 
 namespace {
+
+// The program's one tour, for the tips its entries answer.
+CTour* g_tour = nullptr;
 
 std::map<int, CTour::Leg>& LegsByPlace() {
     static std::map<int, CTour::Leg> legs;
@@ -88,10 +92,15 @@ QString DescribeWindow(QWidget* window) {
 }  // namespace
 
 CTour::CTour(CTarnvikApp* app, const QString& folder) : m_app(app), m_folder(folder) {
+    g_tour = this;
     QDir().mkpath(folder);
     // A timer keeps firing inside the modal window's own event loop, which is what lets the watch end it.
     connect(&m_modalWatch, &QTimer::timeout, this, &CTour::WatchModal);
     m_modalWatch.start(250);
+}
+
+CTour::~CTour() {
+    if (g_tour == this) g_tour = nullptr;
 }
 
 void CTour::WatchModal() {
@@ -141,7 +150,46 @@ QString CTour::ScratchFolder() {
 }
 
 void CTour::AnswerTips() {
-    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
+    controls::SetMsgTipHook([](int, const QString& text) {
+        if (g_tour != nullptr) g_tour->OnTip(text, false);
+        return IDOK;
+    });
+}
+
+void CTour::AnswerFailureTips() {
+    controls::SetMsgTipHook([](int, const QString& text) {
+        if (g_tour != nullptr) g_tour->OnTip(text, true);
+        return IDOK;
+    });
+}
+
+bool CTour::WaitForLogin() {
+    if (g_tour == nullptr) return false;
+    if (Wait(g_tour->m_loginBoundMs, [] { return g_tour->IsLoggedIn(); })) return true;
+    g_tour->Tell(g_tour->m_step +
+                 QStringLiteral(": the client was not logged in within %1 ms").arg(g_tour->m_loginBoundMs));
+    return false;
+}
+
+bool CTour::IsLoggedIn() const {
+    if (m_loginProbe) return m_loginProbe();
+    char address[80] = {};
+    char session[64] = {};
+    unsigned short port = 0;
+    return LINKARA_GetDirSvr(address, sizeof address, &port, session, sizeof session) == 0;
+}
+
+void CTour::OnTip(const QString& text, bool failureTip) {
+    const bool loggedIn = IsLoggedIn();
+    Tell(QStringLiteral("%1: answered a tip (%2): %3")
+             .arg(m_step, loggedIn ? QStringLiteral("logged in") : QStringLiteral("not logged in"), text));
+    if (failureTip && loggedIn)
+        Fail(QStringLiteral("%1: the window failed on a logged-in client: %2").arg(m_step, text));
+}
+
+void CTour::Tell(const QString& line) {
+    m_report << line;
+    std::fprintf(stderr, "tour: %s\n", qPrintable(line));
 }
 
 bool CTour::Wait(int ms, const std::function<bool()>& done) {

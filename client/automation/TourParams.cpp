@@ -114,9 +114,10 @@ std::vector<CTour::Entry> ParamTourEntries(CTarnvikApp*) {
                        []() -> QWidget* {
                            const DevicePtr device = ConfigDevice();
                            if (!device) return nullptr;
-                           // A request that fails (the platform slow to answer, the link lost meanwhile) is told
-                           // in a tip: answered at once, the picture shows the window after it.
-                           CTour::AnswerTips();
+                           // The window asks the platform for its page: a failed request is told in a tip, which
+                           // fails the entry unless the link was lost.
+                           CTour::WaitForLogin();
+                           CTour::AnswerFailureTips();
                            auto* dialog = new CDlgParamerConf(nullptr);
                            dialog->SetDeviceId(device->GetId());
                            dialog->Create();

@@ -4,11 +4,15 @@
 // map; a picture alarm's row opens the picture viewer, whose pictures go to the user's cache folder (and what an
 // ended run left there goes at the start), and another one's keeps the shown record whole; a type-130 alarm's device
 // picture is fetched and shown; a preview linkage opens a cell that closes after its time; a type shielded in the
-// shield dialog stops listing.
+// shield dialog stops listing. The list is exported through its button while alarms arrive, and the workbook read
+// back.
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,70 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     EXPECT_FALSE(columns[1].isEmpty()) << rows.toStdString();
     EXPECT_FALSE(columns[2].isEmpty()) << rows.toStdString();
     EXPECT_TRUE(time.match(columns[3]).hasMatch()) << rows.toStdString();
+
+    // The alarm list exported through the pane's Export button (the main window's 1014 is also a button of its top
+    // bar) while alarms go on arriving, the save dialog answered as the operator answers it: the name typed, then
+    // Return. The list holds a few rows and has room: it empties itself at 120 rows, 30 s away at least.
+    const QString young = control.AskUntilMatch(
+        QStringLiteral("alarm rows"),
+        [](const QString& a) {
+            const int count = a.section(u' ', 1, 1).toInt();
+            return count >= 10 && count <= 60;
+        },
+        90000);
+    ASSERT_GE(young.section(u' ', 1, 1).toInt(), 10) << young.toStdString();
+    const auto withoutKey = [](QString row) {  // the export leaves out a row's key and status word, its last cells
+        for (int cell = 0; cell < 2; ++cell) row.truncate(row.lastIndexOf(u','));
+        return row;
+    };
+    const auto linesOf = [](const QString& answer) { return answer.section(u' ', 2).split(u'|', Qt::SkipEmptyParts); };
+    const QString headings =
+        withoutKey(control.Ask(QStringLiteral("headings IDD_DLG_PANE_EVENT 1232")).section(u' ', 2));
+    const QString monitorHeadings =
+        withoutKey(control.Ask(QStringLiteral("headings IDD_DLG_PANE_EVENT 1042")).section(u' ', 2));
+    const QString exportedTo = LanguageFileText(kBin + QStringLiteral("/Language/english"), 35053);
+    QString shown;
+    QString listedAfter;
+    QStringList read;
+    // A vehicle that joins the monitor list brings that list's tab forward (the first statuses come late on a busy
+    // machine): an Export pressed just then exports the monitor list, and the alarm list is exported again.
+    for (int exports = 1; exports <= 5 && (read.isEmpty() || read.first() != headings); ++exports) {
+        ASSERT_TRUE(read.isEmpty() || read.first() == monitorHeadings) << read.join(u'\n').toStdString();
+        if (!read.isEmpty()) std::printf("export %d: the monitor list came forward before the click\n", exports - 1);
+        ASSERT_EQ(control.Ask(QStringLiteral("alarm tab alarms")), QStringLiteral("ok"));
+        ASSERT_TRUE(
+            control.AskUntilContains(QStringLiteral("widget IDD_DLG_PANE_EVENT 1232"), QStringLiteral("visible=1")));
+        ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_PANE_EVENT 1014")), QStringLiteral("ok"));
+        ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("QFileDialog")));
+        const QString workbook = place.root + QStringLiteral("/alarms-%1.xlsx").arg(exports);
+        ASSERT_EQ(control.Ask(QStringLiteral("type QFileDialog fileNameEdit ") + workbook), QStringLiteral("ok"));
+        shown = control.Ask(QStringLiteral("rows IDD_DLG_PANE_EVENT 1232"));
+        ASSERT_EQ(control.Ask(QStringLiteral("key QFileDialog Return")), QStringLiteral("ok"));
+        // The tip names the whole workbook.
+        ASSERT_TRUE(control.AskUntilContains(QStringLiteral("tips"), exportedTo + workbook, 30000))
+            << control.Ask(QStringLiteral("tips")).toStdString();
+        ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1")), QStringLiteral("ok"));
+        listedAfter = control.Ask(QStringLiteral("rows IDD_DLG_PANE_EVENT 1232"));
+        read = WorkbookRows(workbook).split(u'|');
+    }
+    // Read back by a spreadsheet library of its own: the list's headings first, then the rows it showed when the
+    // dialog was answered, in the list's order (rows that came on top meanwhile before them); a row an end report
+    // replaced meanwhile is not the list's any more, so the rows looked for are those listed before and after.
+    ASSERT_EQ(read.first(), headings) << read.join(u'\n').toStdString();
+    QStringList expected;
+    const QStringList after = linesOf(listedAfter);
+    for (const QString& line : linesOf(shown))
+        if (after.contains(line)) expected << withoutKey(line);
+    ASSERT_FALSE(expected.isEmpty()) << shown.toStdString() << "\n" << listedAfter.toStdString();
+    auto next = read.begin() + 1;
+    for (const QString& row : expected) {
+        next = std::find(next, read.end(), row);
+        ASSERT_NE(next, read.end()) << "not in the workbook, or out of the list's order: " << row.toStdString()
+                                    << "\nworkbook: " << read.join(u'\n').toStdString();
+        ++next;
+    }
+    std::printf("export: %lld rows read back, the %lld the list showed among them\n",
+                static_cast<long long>(read.size() - 1), static_cast<long long>(expected.size()));
 
     // An alarm with a position shows its place; the area alarms' markers are on the map.
     const QString placed = control.AskUntilMatch(

@@ -7,7 +7,6 @@
 // online type-2 devices' vehicles, and its commands reach their devices.
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -19,21 +18,6 @@
 using namespace e2e;
 
 namespace {
-
-// The rows of a workbook's first sheet as the system's python3-openpyxl reads them: cells joined by ',', rows by '|'.
-QString WorkbookRows(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl, sys\n"
-                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                 "print('|'.join(','.join('' if c is None else str(c) for c in row)"
-                                 " for row in sheet.iter_rows(values_only=True)))"),
-                  path});
-    if (!python.waitForFinished(20000)) return QStringLiteral("python3 did not finish");
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed() +
-           QString::fromUtf8(python.readAllStandardError());
-}
 
 // A text of the program's English language file.
 QString English(int id) {

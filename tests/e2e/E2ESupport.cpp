@@ -234,6 +234,20 @@ QStringList RecordFiles(const QString& root) {
     return files;
 }
 
+QString WorkbookRows(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl, sys\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print('|'.join(','.join('' if c is None else str(c) for c in row)"
+                                 " for row in sheet.iter_rows(values_only=True)))"),
+                  path});
+    if (!python.waitForFinished(20000)) return QStringLiteral("python3 did not finish");
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed() +
+           QString::fromUtf8(python.readAllStandardError());
+}
+
 QString FirstDeviceOf(const QString& vehicle) {
     QProcess dump;
     dump.start(kBin + QStringLiteral("/platsim"), {QStringLiteral("--print-demo-fleet")});
@@ -342,6 +356,25 @@ std::vector<MenuEntry> OpenTreeMenu(Control& control, const QString& item) {
     if (at.isNull()) return {};
     if (control.Ask(QStringLiteral("mouse right %1 %2").arg(at.x()).arg(at.y())) != QLatin1String("ok")) return {};
     return WaitForMenu(control);
+}
+
+MenuOutcome LastMenu(Control& control) {
+    MenuOutcome outcome;
+    outcome.answer = control.Ask(QStringLiteral("menus"));
+    const QStringList words = outcome.answer.split(u' ');
+    outcome.opened = words.value(1).toInt();
+    outcome.name = words.value(2);
+    const QString state = words.value(3);
+    if (state == QLatin1String("open")) {
+        outcome.state = MenuOutcome::State::kOpen;
+    } else if (state == QLatin1String("chose")) {
+        outcome.state = MenuOutcome::State::kChosen;
+        outcome.command = words.value(4).toInt();
+    } else if (state == QLatin1String("closed")) {
+        outcome.state = MenuOutcome::State::kClosed;
+        outcome.takenBy = words.value(4);
+    }
+    return outcome;
 }
 
 bool ChooseEntry(Control& control, const std::vector<MenuEntry>& entries, int id) {

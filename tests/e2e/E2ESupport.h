@@ -112,6 +112,9 @@ struct DemoRun {
 
 // The control's text in a "widget" answer (after " text="); empty when it has none.
 QString WidgetText(const QString& answer);
+// The rows of a workbook's first sheet as the system's python3-openpyxl reads them: cells joined by ',', rows by
+// '|'; what python3 said when it could not.
+QString WorkbookRows(const QString& path);
 // The IDNO of the demo vehicle's first device (platsim --print-demo-fleet); empty when unknown.
 QString FirstDeviceOf(const QString& vehicle);
 // Asks platsim's control input (platsim started with --control) until its answer holds part, at most about
@@ -152,5 +155,16 @@ QPoint AnswerPoint(const QString& answer);
 std::vector<MenuEntry> OpenTreeMenu(Control& control, const QString& item);
 // Clicks the entry of that command id; false when the entries hold none.
 bool ChooseEntry(Control& control, const std::vector<MenuEntry>& entries, int id);
+// What became of the last pop-up menu the program opened (the test control's "menus").
+struct MenuOutcome {
+    enum class State { kNone, kOpen, kChosen, kClosed };
+    int opened = 0;  // menus opened so far
+    QString name;
+    State state = State::kNone;
+    int command = 0;  // the entry chosen
+    QString takenBy;  // closed without a choice: the windows that showed then, which took it away
+    QString answer;   // the control's answer as it came
+};
+MenuOutcome LastMenu(Control& control);
 
 }  // namespace e2e

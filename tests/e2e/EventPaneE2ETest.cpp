@@ -5,6 +5,7 @@
 // offers listening, snapshots and texts by the features of the row's device: it is walked on a row of a device that
 // has them all and on one of a device that lacks some.
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,10 +25,10 @@ namespace {
 // The alarm list empties itself when an alarm comes to a full list (120 rows); while it holds no more than 60, a
 // row stays for 15 s at least at platsim's 4 alarms a second.
 constexpr int kFreshRows = 60;
-// A right click's menu shows within kMenuShowMs on a busy machine, or the click was dropped; the operator clicks
-// again for kMenuOpenMs.
-constexpr int kMenuShowMs = 3000;
-constexpr int kMenuOpenMs = 20000;
+// A right click is given, and the menu it opens shows, within kMenuShowMs on a busy machine; a right click that
+// finds its line no more, or whose menu a window of the program took away, is given again for kMenuOpenMs.
+constexpr int kMenuShowMs = 20000;
+constexpr int kMenuOpenMs = 60000;
 // Listening and a snapshot reach the device over a media channel of platsim's: on a busy machine that takes well
 // over the usual 15 s; the deadline only ends a run in which it never comes.
 constexpr int kMediaEffectMs = 60000;
@@ -68,25 +69,63 @@ public:
             return !m_control.Ask(QStringLiteral("alarm monitor ") + row.mid(8)).contains(QLatin1String("line=-1"));
         return m_control.Ask(QStringLiteral("alarm lines ") + list).section(u' ', 1, 1).toInt() > row.toInt();
     }
-    // A right click on the line of the list, until its menu opens. A click the program drops opens nothing: its line
-    // was no longer where it was looked for when the click came (another list came forward meanwhile, as one does
-    // when a row arrives), and the operator clicks again; on another line when the row spec names another now.
+    // A right click on the line of the list, until its menu is open. Each click is counted, and another is given
+    // only when the one before found its line no more where it was looked for when it came (another list came
+    // forward, as one does when a row arrives, or the row moved or left; then on the line the row spec names now)
+    // or its menu was taken away by a window the program opened by itself. A click given to its line that opened
+    // no menu, or whose menu closed by itself, is a failure.
     MenuWalk::Opener Menu(const QString& list, const std::function<QString()>& row) {
         return [this, list, row] {
-            bool opened = false;
             QString spec = row();
-            PollUntil(kMenuOpenMs, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            int clicks = 0;
+            while (clock.elapsed() < kMenuOpenMs) {
+                const int opened = LastMenu(m_control).opened;
+                const QStringList before = m_control.Ask(QStringLiteral("alarm pressed")).split(u' ');
                 if (!Press(list, QStringLiteral("right"), spec)) {
+                    // The list holds that line no more (as after an entry that empties it): the row spec may name
+                    // another now.
                     const QString next = row();
-                    if (next == spec) return true;
+                    if (next == spec) return false;
                     spec = next;
+                    continue;
+                }
+                ++clicks;
+                QStringList pressed;
+                PollUntil(kMenuShowMs, [&] {
+                    pressed = m_control.Ask(QStringLiteral("alarm pressed")).split(u' ');
+                    return pressed.value(2).toInt() + pressed.value(3).toInt() >= pressed.value(1).toInt();
+                });
+                const QString where = QStringLiteral("%1 list, right click %2 on %3").arg(list).arg(clicks).arg(spec);
+                if (pressed.value(3).toInt() > before.value(3).toInt()) {
+                    std::printf("walk: %s | again: the click found the line no more\n", qPrintable(where));
+                    spec = row();
+                    continue;
+                }
+                MenuOutcome menu;
+                PollUntil(kMenuShowMs, [&] { return (menu = LastMenu(m_control)).opened > opened; });
+                if (pressed.value(2).toInt() <= before.value(2).toInt() || menu.opened == opened) {
+                    m_failures << where + QStringLiteral(": given to the line, it opened no menu (") +
+                                      pressed.join(u' ') + QStringLiteral(")");
                     return false;
                 }
-                opened = PollUntil(kMenuShowMs, [&] { return !OpenMenuEntries(m_control).empty(); });
-                if (!opened) spec = row();
-                return opened;
-            });
-            return opened;
+                // Open with its entries, unless the program takes it away meanwhile.
+                PollUntil(kMenuShowMs, [&] {
+                    if (!OpenMenuEntries(m_control).empty()) return true;
+                    return (menu = LastMenu(m_control)).state != MenuOutcome::State::kOpen;
+                });
+                if (menu.state == MenuOutcome::State::kOpen) return true;
+                if (menu.state != MenuOutcome::State::kClosed || menu.takenBy.isEmpty()) {
+                    m_failures << where + QStringLiteral(": its menu closed by itself: ") + menu.answer;
+                    return false;
+                }
+                std::printf("walk: %s | again: its menu was taken away by %s\n", qPrintable(where),
+                            qPrintable(menu.takenBy));
+                spec = row();
+            }
+            m_failures << QStringLiteral("%1 list: no menu opened on %2 within %3 ms").arg(list, spec).arg(kMenuOpenMs);
+            return false;
         };
     }
     // The alarm list's row count.
@@ -127,6 +166,7 @@ public:
 
     DemoRun& m_run;
     Control& m_control;
+    QStringList m_failures;  // right clicks the program did not answer with a menu
 };
 
 }  // namespace
@@ -197,6 +237,11 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     EXPECT_TRUE(sent.contains(QLatin1String("dispatch,"))) << sent.toStdString();
     menus.Report(QStringLiteral("alarm list"), QStringLiteral("double click on type 21"),
                  QStringLiteral("vehicles picked; the dispatch with key %1 reached %2 targets").arg(key).arg(targets));
+    // The window holds its Close until the dispatch's results are back, which platsim's receipt of the text does
+    // not wait for: the operator closes it once it lets go.
+    ASSERT_TRUE(
+        control.AskUntilContains(QStringLiteral("widget IDD_DLG_SEND_CMD 2"), QStringLiteral("enabled=1"), 30000))
+        << control.Ask(QStringLiteral("rows IDD_DLG_SEND_CMD 1104")).toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_SEND_CMD 2")), "ok");
 
     // ---- the alarm list's menu, on a type-23 row of the walked vehicle that platsim pushes for the walk. The list
@@ -259,10 +304,13 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     ASSERT_FALSE(device.isEmpty());
     // The device's features come with its first status, which a busy machine may not have handled yet.
     std::set<int> offered;
+    int openings = 0;
     PollUntil(30000, [&] {
+        ++openings;
         offered = menus.Offered(alarmMenu);
         return std::all_of(gated.begin(), gated.end(), [&](int id) { return offered.count(id) == 1; });
     });
+    std::printf("walk: alarm list menu offered every feature at opening %d\n", openings);
     ASSERT_GT(target, 0);
     EXPECT_EQ(pane.RowField(target, 4), vehicle);
     for (const int id : gated) EXPECT_EQ(offered.count(id), 1u) << id;
@@ -271,6 +319,12 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
                  control.Ask(QStringLiteral("alarm treeselected")) == QStringLiteral("ok ") + vehicle
                      ? QStringLiteral("the tree selects ") + vehicle
                      : QString());
+    menus.Subject([&]() -> QString {
+        const QString answer = control.Ask(QStringLiteral("alarm row %1").arg(target));
+        return answer == QLatin1String("ok -1")
+                   ? QString()
+                   : QStringLiteral("row %1 (%2), %3 rows").arg(target).arg(answer).arg(pane.AlarmRows());
+    });
     menus.Walk(QStringLiteral("alarm list menu, every feature"), alarmMenu);
 
     // A row of a device without the features of listening and snapshots: they are not offered, the rest acts.
@@ -288,6 +342,10 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
                                                 [](const QString& a) { return a.section(u' ', 1, 1).toInt() > 0; });
     ASSERT_GT(lines.section(u' ', 1, 1).toInt(), 0);
     const MenuWalk::Opener eventsMenu = pane.Menu(QStringLiteral("events"), [] { return QStringLiteral("0"); });
+    menus.Subject([&]() -> QString {
+        const QString answer = control.Ask(QStringLiteral("alarm lines events"));
+        return answer.section(u' ', 1, 1).toInt() > 0 ? answer : QString();
+    });
     EXPECT_EQ(menus.Offered(eventsMenu), std::set<int>{32873});
     menus.Expect(32873, [&]() -> QString {
         return control.AskUntilMatch(QStringLiteral("alarm lines events"),
@@ -341,8 +399,15 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
         lineGone = lineGone || control.Ask(state).contains(QLatin1String("line=-1"));
         return lineGone ? QStringLiteral("0") : line;
     });
+    menus.Subject([&]() -> QString {
+        const QString answer = control.Ask(lineGone ? QStringLiteral("alarm lines monitor") : state);
+        const bool there =
+            lineGone ? answer.section(u' ', 1, 1).toInt() > 0 : !answer.contains(QLatin1String("line=-1"));
+        return there ? answer : QString();
+    });
     menus.Walk(QStringLiteral("monitor list menu"), monitorMenu);
     EXPECT_TRUE(menus.Failures().isEmpty()) << menus.Failures().join(u'\n').toStdString();
+    EXPECT_TRUE(pane.m_failures.isEmpty()) << pane.m_failures.join(u'\n').toStdString();
 
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(run.tarnvik.process.waitForFinished(20000));

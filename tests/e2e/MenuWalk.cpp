@@ -1,11 +1,18 @@
 #include "MenuWalk.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdio>
 
 namespace e2e {
 
 namespace {
+
+// A menu the program takes away is opened again, and its entry chosen again, for this long at most.
+constexpr int kTakenAwayMs = 90000;
+// A click on an entry is taken (the menu closes, with the choice or without it) within this on a busy machine.
+constexpr int kChoiceMs = 10000;
 
 QStringList Windows(const ProgramState& state) {
     return state.value(QStringLiteral("windows")).split(u',', Qt::SkipEmptyParts);
@@ -86,20 +93,33 @@ void MenuWalk::CloseMenus() {
         m_control.Ask(QStringLiteral("key menu Escape"));
 }
 
-// Opens the menu and the sub-menus of the path; the innermost one's entries, empty when one did not open.
+// Opens the menu and the sub-menus of the path; the innermost one's entries, empty when one did not open. A menu
+// the program took away before its entries were read is opened again.
 std::vector<MenuEntry> MenuWalk::OpenPath(const Opener& open, const QStringList& path) {
-    CloseMenus();
-    if (!open()) return {};
-    std::vector<MenuEntry> entries = WaitForMenu(m_control);
-    for (const QString& caption : path) {
-        const auto sub = std::find_if(entries.begin(), entries.end(), [&caption](const MenuEntry& entry) {
-            return entry.flags.contains(u's') && entry.text == caption;
-        });
-        if (sub == entries.end()) return {};
-        m_control.Ask(QStringLiteral("mouse click ") + PointText(sub->at));
-        entries = WaitForMenu(m_control, entries);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        CloseMenus();
+        if (!open()) return {};
+        std::vector<MenuEntry> entries = WaitForMenu(m_control);
+        for (const QString& caption : path) {
+            const auto sub = std::find_if(entries.begin(), entries.end(), [&caption](const MenuEntry& entry) {
+                return entry.flags.contains(u's') && entry.text == caption;
+            });
+            if (sub == entries.end()) {
+                entries.clear();
+                break;
+            }
+            m_control.Ask(QStringLiteral("mouse entry ") + PointText(sub->at));
+            entries = WaitForMenu(m_control, entries);
+        }
+        if (!entries.empty()) return entries;
+        const MenuOutcome last = LastMenu(m_control);
+        if (last.state != MenuOutcome::State::kClosed || last.takenBy.isEmpty() || clock.elapsed() > kTakenAwayMs)
+            return {};
+        std::printf("walk: the menu was taken away by %s before its entries were read: opened again\n",
+                    qPrintable(last.takenBy));
     }
-    return entries;
 }
 
 void MenuWalk::Collect(const Opener& open, const QStringList& path, std::set<int>& ids, QStringList& texts) {
@@ -155,7 +175,7 @@ void MenuWalk::WalkMenu(const QString& name, const Opener& open, const QStringLi
         }
         if (next == nullptr) break;
         chosen.insert(Key(*next));
-        Choose(where, *next);
+        Choose(where, *next, open, path);
     }
     for (const QString& key : disabled) {
         if (chosen.count(key) == 0)
@@ -177,7 +197,7 @@ bool MenuWalk::ChooseOne(const QString& name, const Opener& open, const QStringL
                           QStringLiteral(": not offered");
         return false;
     }
-    Choose((QStringList{name} + path).join(QStringLiteral(" > ")), *entry);
+    Choose((QStringList{name} + path).join(QStringLiteral(" > ")), *entry, open, path);
     return true;
 }
 
@@ -200,19 +220,67 @@ int MenuWalk::Rank(const MenuEntry& entry) const {
     return entry.flags.contains(u'c') ? 1 : 0;
 }
 
-void MenuWalk::Choose(const QString& where, const MenuEntry& entry) {
-    const ProgramState before = ReadState(m_control);
-    m_control.Ask(QStringLiteral("mouse click ") + PointText(entry.at));
-    QString effect;
-    if (const Check* check = CheckOf(entry)) {
-        const QString seen = (*check)();
-        const QString shown = Effect(before, ReadState(m_control));
-        effect = seen.isEmpty() || shown.isEmpty() ? seen : seen + QStringLiteral("; ") + shown;
-    } else {
-        PollUntil(4000, [&] { return !(effect = Effect(before, ReadState(m_control))).isEmpty(); });
+// The entry clicked; its effect looked for once the menu took the click. A menu the program took away before the
+// click, or a subject that went before the choice acted, has the entry chosen again on a new opening.
+void MenuWalk::Choose(const QString& where, MenuEntry entry, const Opener& open, const QStringList& path) {
+    const QString what = QStringLiteral("%1 (%2)").arg(entry.text).arg(entry.id);
+    QElapsedTimer clock;
+    clock.start();
+    for (int clicks = 1;; ++clicks) {
+        const ProgramState before = ReadState(m_control);
+        m_control.Ask(QStringLiteral("mouse entry ") + PointText(entry.at));
+        MenuOutcome outcome;
+        PollUntil(kChoiceMs, [&] {
+            outcome = LastMenu(m_control);
+            return outcome.state != MenuOutcome::State::kOpen;
+        });
+        QString again;  // why the entry is chosen once more; empty when this click counts
+        QString effect;
+        if (outcome.state == MenuOutcome::State::kClosed && !outcome.takenBy.isEmpty()) {
+            again =
+                QStringLiteral("the menu was taken away by ") + outcome.takenBy + QStringLiteral(" before the click");
+        } else if (outcome.state != MenuOutcome::State::kChosen || outcome.command != entry.id) {
+            Report(where, what, QString());
+            m_failures << where + QStringLiteral(" | ") + what + QStringLiteral(" | the click was not taken: ") +
+                              outcome.answer;
+            CleanUp(before);
+            return;
+        } else {
+            // Read as the choice acts: what the menu was opened on may go by the time an effect shows.
+            const QString subject = m_subject ? m_subject() : QStringLiteral("-");
+            if (const Check* check = CheckOf(entry)) {
+                const QString seen = (*check)();
+                const QString shown = Effect(before, ReadState(m_control));
+                effect = seen.isEmpty() || shown.isEmpty() ? seen : seen + QStringLiteral("; ") + shown;
+            } else {
+                PollUntil(4000, [&] { return !(effect = Effect(before, ReadState(m_control))).isEmpty(); });
+            }
+            if (effect.isEmpty() && subject.isEmpty()) {
+                again = QStringLiteral("what the menu was opened on went before the choice acted");
+            } else {
+                if (effect.isEmpty() && m_subject)
+                    m_failures << where + QStringLiteral(" | ") + what + QStringLiteral(" | opened on: ") + subject;
+                if (!effect.isEmpty() && clicks > 1) effect += QStringLiteral(" (click %1)").arg(clicks);
+                Report(where, what, effect);
+                if (m_kept.count(entry.id) == 0) CleanUp(before);
+                return;
+            }
+        }
+        CleanUp(before);
+        std::printf("walk: %s | %s | again: %s\n", qPrintable(where), qPrintable(what), qPrintable(again));
+        std::fflush(stdout);
+        const std::vector<MenuEntry> entries =
+            clock.elapsed() < kTakenAwayMs ? OpenPath(open, path) : std::vector<MenuEntry>{};
+        const auto same =
+            std::find_if(entries.begin(), entries.end(), [&entry](const MenuEntry& e) { return Key(e) == Key(entry); });
+        if (same == entries.end()) {
+            CloseMenus();
+            Report(where, what, QString());
+            m_failures << where + QStringLiteral(" | ") + what + QStringLiteral(" | not chosen in time: ") + again;
+            return;
+        }
+        entry = *same;
     }
-    Report(where, QStringLiteral("%1 (%2)").arg(entry.text).arg(entry.id), effect);
-    if (m_kept.count(entry.id) == 0) CleanUp(before);
 }
 
 void MenuWalk::Report(const QString& where, const QString& what, const QString& effect) {

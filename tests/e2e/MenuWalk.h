@@ -7,6 +7,12 @@
 // per entry with its effect and counts an entry without one as a failure. An entry that changes what the menu offers
 // brings its counterpart, which is walked in turn. Where the state does not show all an entry does (a command
 // platsim takes, a file left, a window to be driven on), a check of its own looks for the effect.
+//
+// Every click is counted. A menu is opened again, and an entry chosen again, only when the program itself took the
+// menu away before the click (a window it opened by itself, as on an alarm, closes an open menu: the test
+// control's "menus" names it) or what the menu was opened on went meanwhile (a row of a list that emptied
+// itself); each such round is a line of its own. A click the menu took without an effect on a subject that is
+// still there, or a menu that closed without the choice and without a window that took it, is a failure.
 
 #include <QMap>
 #include <QPoint>
@@ -54,6 +60,9 @@ public:
     void Keep(int id) { m_kept.insert(id); }
     // A route that is not a menu entry (a double click, a button, a check box): its line, a failure without effect.
     void Report(const QString& where, const QString& what, const QString& effect);
+    // What the menu is opened on as the program shows it now (a list's row, a vehicle's line), empty once it went:
+    // read when a choice was taken, and told with an entry that showed no effect.
+    void Subject(std::function<QString()> subject) { m_subject = std::move(subject); }
     // The command ids the menu and its sub-menus offer.
     std::set<int> Offered(const Opener& open);
     // The texts of the entries (sub-menus included, as "<sub> > <entry>") the menu offers.
@@ -65,7 +74,7 @@ private:
     std::vector<MenuEntry> OpenPath(const Opener& open, const QStringList& path);
     void Collect(const Opener& open, const QStringList& path, std::set<int>& ids, QStringList& texts);
     void WalkMenu(const QString& name, const Opener& open, const QStringList& path);
-    void Choose(const QString& where, const MenuEntry& entry);
+    void Choose(const QString& where, MenuEntry entry, const Opener& open, const QStringList& path);
     const Check* CheckOf(const MenuEntry& entry) const;
     int Rank(const MenuEntry& entry) const;
     bool WaitUntil(const std::function<bool(const ProgramState&)>& done);
@@ -76,6 +85,7 @@ private:
     std::map<QString, Check> m_checks;
     QStringList m_last;
     std::set<int> m_kept;
+    std::function<QString()> m_subject;
 };
 
 // A right click at the point the question answers ("itempos -1 Bus 101", "mapmenu screenat vehicle Bus 102").

@@ -1,4 +1,5 @@
-// The test control: what may lie at its socket's path before it listens, and its record of hand-overs.
+// The test control: what may lie at its socket's path before it listens, its record of hand-overs, and how it
+// names windows and controls.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "automation/TestControl.h"
 #include "common/External.h"
 #include "controls/ControlsEnv.h"
+#include "platform/ui/DlgItem.h"
 
 namespace {
 
@@ -81,6 +85,37 @@ TEST(TestControl, AnswersTheSubsystemsVerbsThroughTheFilesThatAddThem) {
                  {"urls", "ok "},
                  {"nosuchverb 1", "error unknown command nosuchverb"}};
     for (const auto& c : cases) EXPECT_EQ(control->Run(QString::fromLatin1(c.line)), c.answer) << c.line;
+    control.reset();
+    controls::SetMsgTipHook({});
+    shell::SetExternalRecorder({});
+}
+
+// A pane's own control where its window holds another of the same id, and a control of a window that gives its
+// controls no ids (the toolkit's file dialog), by its object name.
+TEST(TestControl, ReachesAPanesOwnControlAndAControlByItsObjectName) {
+    shelltest::PrepareEnvironment();
+    testsupport::TempDir dir;
+    qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / "control.sock").string())));
+    std::unique_ptr<shell::CTestControl> control(shell::CTestControl::StartFromEnvironment(nullptr));
+    qunsetenv("TARNVIK_TEST_CONTROL");
+    ASSERT_NE(control, nullptr);
+    QWidget window;
+    window.setObjectName(QStringLiteral("IDD_TEST_MAIN"));
+    QPushButton track(QStringLiteral("Track"), &window);
+    platform::ui::SetDlgCtrlID(&track, 1014);
+    QWidget pane(&window);
+    pane.setObjectName(QStringLiteral("IDD_TEST_PANE"));
+    QPushButton exportButton(QStringLiteral("Export"), &pane);
+    platform::ui::SetDlgCtrlID(&exportButton, 1014);
+    QLineEdit name(&window);
+    name.setObjectName(QStringLiteral("fileNameEdit"));
+    window.show();
+    EXPECT_EQ(control->Run(QStringLiteral("widget IDD_TEST_MAIN 1014")), "ok visible=1 enabled=1 checked=0 text=Track");
+    EXPECT_EQ(control->Run(QStringLiteral("widget IDD_TEST_PANE 1014")),
+              "ok visible=1 enabled=1 checked=0 text=Export");
+    EXPECT_EQ(control->Run(QStringLiteral("type IDD_TEST_MAIN fileNameEdit /tmp/a b.xlsx")), "ok");
+    EXPECT_EQ(name.text(), "/tmp/a b.xlsx");
+    EXPECT_EQ(control->Run(QStringLiteral("type IDD_TEST_MAIN noSuchEdit x")), "error no control noSuchEdit");
     control.reset();
     controls::SetMsgTipHook({});
     shell::SetExternalRecorder({});
