@@ -79,6 +79,7 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
     const QString monitorHeadings =
         withoutKey(control.Ask(QStringLiteral("headings IDD_DLG_PANE_EVENT 1042")).section(u' ', 2));
     const QString exportedTo = LanguageFileText(kBin + QStringLiteral("/Language/english"), 35053);
+    const QString listChanged = LanguageFileText(kBin + QStringLiteral("/Language/english"), 35056);
     QString shown;
     QString listedAfter;
     QStringList read;
@@ -96,16 +97,26 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
         ASSERT_EQ(control.Ask(QStringLiteral("type QFileDialog fileNameEdit ") + workbook), QStringLiteral("ok"));
         shown = control.Ask(QStringLiteral("rows IDD_DLG_PANE_EVENT 1232"));
         ASSERT_EQ(control.Ask(QStringLiteral("key QFileDialog Return")), QStringLiteral("ok"));
-        // The tip names the whole workbook.
-        ASSERT_TRUE(control.AskUntilContains(QStringLiteral("tips"), exportedTo + workbook, 30000))
-            << control.Ask(QStringLiteral("tips")).toStdString();
+        // The tip names the whole workbook. An end report that replaces a row not read yet stops the export, told as
+        // a changed list with nothing written, and the list is exported again.
+        const QString tip = control.AskUntilMatch(
+            QStringLiteral("tips"),
+            [&](const QString& a) { return a.contains(exportedTo + workbook) || a.contains(listChanged); }, 30000);
+        ASSERT_TRUE(tip.contains(exportedTo + workbook) || tip.contains(listChanged)) << tip.toStdString();
         ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1")), QStringLiteral("ok"));
+        if (!tip.contains(exportedTo + workbook)) {
+            ASSERT_FALSE(QFile::exists(workbook)) << workbook.toStdString();
+            std::printf("export %d: the list changed while it was read\n", exports);
+            read.clear();
+            continue;
+        }
         listedAfter = control.Ask(QStringLiteral("rows IDD_DLG_PANE_EVENT 1232"));
         read = WorkbookRows(workbook).split(u'|');
     }
     // Read back by a spreadsheet library of its own: the list's headings first, then the rows it showed when the
     // dialog was answered, in the list's order (rows that came on top meanwhile before them); a row an end report
     // replaced meanwhile is not the list's any more, so the rows looked for are those listed before and after.
+    ASSERT_FALSE(read.isEmpty()) << "no export of the alarm list was whole";
     ASSERT_EQ(read.first(), headings) << read.join(u'\n').toStdString();
     QStringList expected;
     const QStringList after = linesOf(listedAfter);
