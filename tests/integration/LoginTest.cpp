@@ -438,23 +438,29 @@ TEST_F(LoginTest, RedirectCandidatesAreTriedInTurn) {
 
 // The server dies and comes back on the same ports after the client has found the link lost: its first send
 // after the return is answered with a redirect, which is followed at once, whichever send of the attempt it was
-// (here the third). Prints the time from the server's return to the login (the intervals divided by 10; the
-// figure at the real intervals comes from bench/ReloginBench.cpp).
+// (here the third). Prints the time from the server's return to the login (the figure at the real intervals comes
+// from bench/ReloginBench.cpp). A reply is waited for 2 s: the server's return between two sends and its answer
+// within one wait must not hang on how soon a busy machine runs its threads.
 TEST_F(LoginTest, ServerBackOnTheSamePortsIsLoggedInAtItsNextSend) {
-    SetNetTiming(ReloginTiming());
+    NetTiming timing = ReloginTiming();
+    timing.loginReplyWaitMs = 2000;
+    SetNetTiming(timing);
     StartSim();
     ASSERT_EQ(Login("demo", "demo"), 0);
     ASSERT_TRUE(m_codes.WaitFor(0));
     const unsigned short dirPort = m_sim->Directory().DirPort();
     // Away for one whole failed attempt (three sends) and two sends of the next one.
-    integration::ServerRestart restart = integration::RestartOnTheSamePorts(*m_sim, m_fleet, {}, 5, kLoginWaitMs);
+    // The codes so far are counted before the platform listens again: on a busy machine the client may be logged
+    // in before this thread runs after the restart.
+    size_t before = 0;
+    integration::ServerRestart restart = integration::RestartOnTheSamePorts(*m_sim, m_fleet, {}, 5, 2 * kLoginWaitMs,
+                                                                            [&] { before = m_codes.Codes().size(); });
     ASSERT_NE(restart.platform, nullptr);
     ASSERT_EQ(restart.datagramsWhileAway, 5);
-    const size_t before = m_codes.Codes().size();
     ASSERT_TRUE(m_codes.WaitFor(0, 2));
     const auto backToLoggedIn =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - restart.backAt);
-    std::printf("server back to logged in: %lld ms (intervals divided by 10)\n",
+    std::printf("server back to logged in: %lld ms (a reply waited for 2 s)\n",
                 static_cast<long long>(backToLoggedIn.count()));
     const auto codes = m_codes.Codes();
     EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end()), std::vector<int>{0})

@@ -9,7 +9,8 @@
 namespace integration {
 
 ServerRestart RestartOnTheSamePorts(platsim::CPlatSim& old, const platsim::CFleet& fleet,
-                                    platsim::CPlatSim::Options options, int datagramsBefore, int waitMs) {
+                                    platsim::CPlatSim::Options options, int datagramsBefore, int waitMs,
+                                    const std::function<void()>& beforeBack) {
     options.dirPort = old.Directory().DirPort();
     options.userPort = old.Directory().UserPort();
     old.Stop();
@@ -27,6 +28,7 @@ ServerRestart RestartOnTheSamePorts(platsim::CPlatSim& old, const platsim::CFlee
         }
     }
     if (watcher >= 0) close(watcher);
+    if (beforeBack) beforeBack();
 
     restart.platform = std::make_unique<platsim::CPlatSim>(fleet);
     if (!restart.platform->Start(options)) {

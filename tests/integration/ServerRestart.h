@@ -4,6 +4,7 @@
 // after a chosen number of them (so that it meets the client's attempts at a known point).
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "PlatSim.h"
@@ -17,8 +18,10 @@ struct ServerRestart {
 };
 
 // Stops old, then starts a fresh platform with this fleet and options on old's ports once the client has sent
-// datagramsBefore login datagrams to the directory port (or after waitMs).
+// datagramsBefore login datagrams to the directory port (or after waitMs). beforeBack runs while nothing
+// listens yet: what it samples of the client precedes anything the new platform can cause.
 ServerRestart RestartOnTheSamePorts(platsim::CPlatSim& old, const platsim::CFleet& fleet,
-                                    platsim::CPlatSim::Options options, int datagramsBefore, int waitMs);
+                                    platsim::CPlatSim::Options options, int datagramsBefore, int waitMs,
+                                    const std::function<void()>& beforeBack = {});
 
 }  // namespace integration

@@ -47,9 +47,9 @@ public:
         m_values.push_back(value);
         m_changed.notify_all();
     }
-    bool WaitCount(size_t n) {
+    bool WaitCount(size_t n, DWORD ms = kSimWaitMs) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(kSimWaitMs), [&] { return m_ids.size() >= n; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_ids.size() >= n; });
     }
     std::vector<std::string> Ids() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -240,7 +240,8 @@ TEST_F(SubscribeTest, StatusChannelTakesAReplyBeyondTheBoundOfOtherReplies) {
     char ids[1][32] = {"D1"};
     LINKARA_VSSetStatusDevice(handle, ids, 1);
     ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
-    const bool called = log.WaitCount(1);
+    // A 64 MiB reply through the sanitizers on two busy cores takes most of the usual bound.
+    const bool called = log.WaitCount(1, 120000);
     EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
     ASSERT_TRUE(called);
     EXPECT_EQ(log.Ids().front(), "D1");
