@@ -1,7 +1,5 @@
 #include "devtree/SlicedWork.h"
 
-#include <QElapsedTimer>
-
 #include <utility>
 
 CSlicedWork::CSlicedWork(QObject* parent) : QObject(parent) {
@@ -27,11 +25,11 @@ void CSlicedWork::Stop() {
 
 void CSlicedWork::Continue(bool later) {
     if (!m_running) return;
-    QElapsedTimer slice;
-    slice.start();
+    const auto start = m_clock();
     // The step may stop or restart the work: it runs from a copy.
     const Step step = m_step;
-    if (!step([&slice] { return slice.elapsed() >= kSliceMs; })) {
+    const Clock clock = m_clock;
+    if (!step([&clock, start] { return clock() - start >= std::chrono::milliseconds(kSliceMs); })) {
         if (m_running) m_timer.start();
         return;
     }
