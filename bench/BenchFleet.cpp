@@ -1,13 +1,17 @@
 #include "BenchFleet.h"
 
+#include <algorithm>
 #include <span>
 
+#include "FleetState.h"
 #include "UserDataServer.h"
 #include "model/FleetDownload.h"
 #include "model/LoginSvrInfo.h"
+#include "model/DevBase.h"
 #include "model/ModelRecords.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
+#include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "netcommon/Wire.h"
 
@@ -37,4 +41,34 @@ void LoadBenchFleet(const platsim::CFleet& fleet) {
 void ClearBenchFleet() {
     g_VehicleBaseMgr.Clear();
     g_VMgrDevice.Clear();
+}
+
+BenchStatusPoll LoadScaleFleet(int vehicles) {
+    const platsim::CFleet fleet = platsim::CFleet::Generated(vehicles, 2);
+    LoadBenchFleet(fleet);
+    const platsim::CFleetState state(fleet);
+    BenchStatusPoll poll;
+    for (const platsim::Vehicle& vehicle : fleet.vehicles) {
+        for (const platsim::Device& device : vehicle.devices) {
+            const std::vector<uint8_t> record = state.StatusRecord(device.idno);
+            poll.idnos.push_back(device.idno);
+            poll.records.insert(poll.records.end(), record.begin(), record.end());
+            poll.online.push_back(state.IsOnline(device.idno) ? 1 : 0);
+        }
+    }
+    return poll;
+}
+
+void TakeStatusPoll(const BenchStatusPoll& poll) {
+    for (size_t i = 0; i < poll.idnos.size(); ++i) {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(poll.idnos[i]);
+        if (!vehicle) continue;
+        // The registry's device may be another object than the vehicle's own: both take the state.
+        if (const auto device = g_VMgrDevice.FindDeviceByIdno(poll.idnos[i])) device->SetOnline(poll.online[i]);
+        if (const DevicePtr own = vehicle->FindDeviceByIdno(poll.idnos[i])) own->SetOnline(poll.online[i]);
+        model::VehiStatusRecord record;
+        std::copy_n(poll.records.begin() + static_cast<std::ptrdiff_t>(i * model::kVehiStatusRecordSize),
+                    model::kVehiStatusRecordSize, record.bytes.begin());
+        vehicle->UpdateStatus(record, true);
+    }
 }

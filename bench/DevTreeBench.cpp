@@ -18,11 +18,14 @@
 //    count showing them; "through_s": to the pane's end of the poll (the tree, the monitor list, the events and the
 //    positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's longest block meanwhile, in wall time and
 //    in its own CPU time. "back_...": the same for the next poll, which brings them online again.
-//  - RootUncheck/N, RootCheck/N: a fleet of N vehicles of two devices each, all online and placed into the monitor
-//    list after the map loaded; the tree's root box cleared (every row leaves), or set again (every vehicle comes)
-//    as a click on it does, then 5 s more of the event loop. The time is the UI thread's longest block from the
-//    click on (CUiStallProbe); "block_cpu_ms" the same in the thread's CPU time, "rss_MiB" what the resident size
-//    grew by, "rows" the monitor list's rows afterwards.
+//  - RootUncheck/N, RootCheck/N: the fleet `platsim --scale N` serves, as the running program has it after the
+//    login (its first poll, the main window shown with its map, the online vehicles placed into the monitor list
+//    after the map loaded); the tree's root box set (every vehicle comes), or set and then cleared (every row
+//    leaves), as a click on it does, until the monitor list and the map are through, then 5 s more of the event
+//    loop. The time is the UI thread's longest block from the click on (CUiStallProbe); "block_cpu_ms" the same in
+//    the thread's CPU time, "through_s" the time to the list and the map through, "rss_MiB" what the resident size
+//    grew by, "rss_vs_before_tick_MiB" (RootUncheck) the resident size after the untick against before the tick,
+//    "rows" the monitor list's rows afterwards.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,6 +49,7 @@
 #include "PlatSim.h"
 #include "ShellBenchApp.h"
 #include "UiStallProbe.h"
+#include "alarm/MonitorList.h"
 #include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
@@ -65,7 +69,11 @@
 #include "model/ModelEnv.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
+#include "cartola/cartola.h"
 #include "devtree/panes/DlgPaneDev.h"
+#include "map/DlgPaneMap.h"
+#include "map/MapMonitorFollower.h"
+#include "map/MapWindowCallsCartola.h"
 #include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
@@ -173,33 +181,55 @@ void ProcessEventsFor(int ms) {
 }
 
 // A logged-in main window over platsim's generated fleet of that many vehicles, whose devices are all online and
-// checked into the monitor list.
+// checked into the monitor list. As the program has it instead: the fleet's online states as `platsim --scale`
+// answers its first poll (each vehicle's first device online), the window shown with its map (the map library's
+// own window, drawing its grid where no tile server answers) following the monitor list.
 class Session {
 public:
-    explicit Session(int vehicles) : m_vehicles(vehicles) {
-        LoadBenchFleet(platsim::CFleet::Generated(vehicles, kDevicesPerVehicle));
+    explicit Session(int vehicles, bool asTheProgram = false) : m_vehicles(vehicles), m_asTheProgram(asTheProgram) {
+        BenchStatusPoll firstPoll;
+        if (asTheProgram) {
+            mappane::SetMapWindowCalls(mappane::CartolaMapWindowCalls());
+            MAP_SetMapIPPort(u"127.0.0.1", 1);
+            firstPoll = LoadScaleFleet(vehicles);
+        } else {
+            LoadBenchFleet(platsim::CFleet::Generated(vehicles, kDevicesPerVehicle));
+        }
         m_main = std::make_unique<CKestovaDlg>(&m_host);
         m_main->OnInitDialog();
         m_main->SetLoginEvent(1);
         m_main->OnLoginAnswered();
+        if (asTheProgram) {
+            m_main->resize(1600, 900);
+            m_main->show();
+            m_main->GetPaneMap()->InitMap();
+        }
         // The event pane starts its lists at the end of the login.
         SendMessage(platform::ui::HwndOf(m_main->GetPaneEvent()), WM_EVENTPANE_START, 0, 0);
         m_idnos = DeviceIdnos();
         m_allOnline = MakeBatch(m_idnos, std::vector<unsigned char>(m_idnos.size(), 1));
-        Apply(*Pane(), m_allOnline);
+        Apply(*Pane(), asTheProgram ? BatchBytes{firstPoll.records, firstPoll.online} : m_allOnline);
         QElapsedTimer clock;
         clock.start();
         while (!Pane()->IsMonitorPlaced() && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    ~Session() {
+        m_main.reset();
+        if (m_asTheProgram) mappane::SetMapWindowCalls(mappane::MapWindowCalls{});
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
     int Vehicles() const { return m_vehicles; }
     CDlgPaneDev* Pane() const { return m_main->GetPaneDev(); }
     CDlgPaneEvent* Events() const { return m_main->GetPaneEvent(); }
+    CDlgPaneMap* MapPane() const { return m_main->GetPaneMap(); }
     const std::vector<std::string>& Idnos() const { return m_idnos; }
     const BatchBytes& AllOnline() const { return m_allOnline; }
 
 private:
     int m_vehicles;
+    bool m_asTheProgram;
     QuietHost m_host;
     std::unique_ptr<CKestovaDlg> m_main;
     std::vector<std::string> m_idnos;
@@ -475,32 +505,57 @@ double ResidentMiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// A click on the root's box of a session over a fleet of the benchmark's size; checked: the box set, else cleared.
+// Runs the event loop until the monitor list holds that many rows with their records and the map has placed them
+// (or five minutes went by).
+void SettleMonitor(const Session& session, int rows) {
+    const CMonitorList& list = session.Events()->Monitor();
+    const CMapMonitorFollower* map = session.MapPane() != nullptr ? session.MapPane()->Follower() : nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while ((list.GetRowCount() != rows || list.IsRecountDue() || (map != nullptr && map->IsPlacing())) &&
+           clock.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A click on the root's box of the program's session over a fleet of the benchmark's size; checked: the box set,
+// else cleared (after it was set).
 void RootBox(benchmark::State& state, bool checked) {
     const int vehicles = static_cast<int>(state.range(0));
     g_session.reset();
     {
-        Session session(vehicles);
+        Session session(vehicles, true);
         CDGTreeCtrl* tree = session.Pane()->GetTree();
         const HTREEITEM root = tree->GetRootItem();
+        const auto click = [tree, root](bool check) {
+            tree->SetCheckState(root,
+                                static_cast<UINT>(check ? controls::kCheckChecked : controls::kCheckUnchecked) << 12,
+                                TVIS_STATEIMAGEMASK, TRUE);
+        };
+        const CMonitorList& list = session.Events()->Monitor();
         for (auto _ : state) {
             state.PauseTiming();
-            // The click's opposite first, so that the click changes every row.
-            tree->SetCheckState(root,
-                                static_cast<UINT>(checked ? controls::kCheckUnchecked : controls::kCheckChecked) << 12,
-                                TVIS_STATEIMAGEMASK, TRUE);
+            SettleMonitor(session, list.GetRowCount());
             ProcessEventsFor(2000);
+            const double rssBeforeTick = ResidentMiB();
+            if (!checked) {
+                click(true);
+                SettleMonitor(session, vehicles);
+                ProcessEventsFor(2000);
+            }
             const double rssBefore = ResidentMiB();
             state.ResumeTiming();
             CUiStallProbe probe;
-            tree->SetCheckState(root,
-                                static_cast<UINT>(checked ? controls::kCheckChecked : controls::kCheckUnchecked) << 12,
-                                TVIS_STATEIMAGEMASK, TRUE);
+            QElapsedTimer clock;
+            clock.start();
+            click(checked);
+            SettleMonitor(session, checked ? vehicles : 0);
+            state.counters["through_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
             ProcessEventsFor(5000);
             state.SetIterationTime(probe.LongestMs() / 1000.0);
             state.counters["block_cpu_ms"] = probe.LongestCpuMs();
             state.counters["rss_MiB"] = ResidentMiB() - rssBefore;
-            state.counters["rows"] = session.Events()->Monitor().GetRowCount();
+            if (!checked) state.counters["rss_vs_before_tick_MiB"] = ResidentMiB() - rssBeforeTick;
+            state.counters["rows"] = list.GetRowCount();
         }
     }
     ProcessEventsFor(200);

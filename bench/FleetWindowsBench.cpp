@@ -1,7 +1,7 @@
-// The windows and pickers that take the whole fleet, with platsim's generated fleet in the model (200,000
-// vehicles of two devices each by default, every device online and taking texts; FLEET_WINDOWS_VEHICLES sets
-// another size) on Qt's offscreen platform. Each benchmark opens its window or runs its command as the device
-// tree's root hands it over, then lets the event loop run until the window holds its rows;
+// The windows and pickers that take the whole fleet, with the fleet `platsim --scale 200000` serves in the model
+// as its first status poll leaves it (200,000 vehicles of two devices each, each vehicle's first device online;
+// FLEET_WINDOWS_VEHICLES sets another size) on Qt's offscreen platform. Each benchmark opens its window or runs its
+// command as the device tree's root hands it over, then lets the event loop run until the window holds its rows;
 // "longest_block_ms" is the UI thread's longest block meanwhile (CUiStallProbe), "rows" what the window lists.
 //
 //  - Transfer/*: the firmware window (Device upgrade on the root), the picture window (Send file), the
@@ -99,24 +99,10 @@ int FleetSize() {
     return size.isEmpty() ? 200000 : size.toInt();
 }
 
-// Two devices a vehicle, every device online, taking texts (feature bit 3), with a fee state.
+// The fleet `platsim --scale <size>` serves, as its first status poll leaves it in the model: two devices a
+// vehicle, each vehicle's first device online.
 void FillModel() {
-    platsim::CFleet fleet = platsim::CFleet::Generated(FleetSize(), 2);
-    for (platsim::Vehicle& vehicle : fleet.vehicles) {
-        for (platsim::Device& device : vehicle.devices) {
-            device.online = true;
-            device.features = 0xFF;
-        }
-    }
-    LoadBenchFleet(fleet);
-    int n = 0;
-    for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
-        for (const DevicePtr& device : vehicle->CopyDevices()) {
-            device->SetOnline(1);
-            device->SetStatePair(n % 2 == 0 ? 256 : 16, n % 30);
-        }
-        ++n;
-    }
+    TakeStatusPoll(LoadScaleFleet(FleetSize()));
 }
 
 // The device tree pane's kept login: applied to every vehicle, so no prompt asks per vehicle.
@@ -148,6 +134,12 @@ void Measure(benchmark::State& state, const std::function<void()>& step, const s
     state.counters["vehicles"] = FleetSize();
 }
 
+// A transfer window's rows come in slices after it shows: it is done when they are whole.
+template <class Window>
+bool ShownWithRows(Window& window) {
+    return window.isVisible() && !window.Run().IsFilling();
+}
+
 void Shown(QWidget& window) {
     window.show();
     window.raise();
@@ -157,7 +149,8 @@ void Shown(QWidget& window) {
 
 void Transfer_DeviceUpgradeFromRoot(benchmark::State& state) {
     Measure(
-        state, [] { transfer::OpenDevUpgrade(-1, -1); }, [] { return transfer::EquipmentPromoteWindow().isVisible(); },
+        state, [] { transfer::OpenDevUpgrade(-1, -1); },
+        [] { return ShownWithRows(transfer::EquipmentPromoteWindow()); },
         [] { return static_cast<double>(transfer::EquipmentPromoteWindow().Run().Rows().size()); });
     transfer::DestroyTransferWindows();
 }
@@ -165,7 +158,7 @@ BENCHMARK(Transfer_DeviceUpgradeFromRoot)->Unit(benchmark::kMillisecond)->UseRea
 
 void Transfer_SendFileFromRoot(benchmark::State& state) {
     Measure(
-        state, [] { transfer::OpenSendFile(-1, -1); }, [] { return transfer::SendFileToDevWindow().isVisible(); },
+        state, [] { transfer::OpenSendFile(-1, -1); }, [] { return ShownWithRows(transfer::SendFileToDevWindow()); },
         [] { return static_cast<double>(transfer::SendFileToDevWindow().Run().Rows().size()); });
     transfer::DestroyTransferWindows();
 }
@@ -178,7 +171,7 @@ void Transfer_UpgradeByMessageFromRoot(benchmark::State& state) {
             transfer::ShowDevUpgrade();
             transfer::DevUpgradeWindow().AddTargets(1, 0);
         },
-        [] { return transfer::DevUpgradeWindow().isVisible(); },
+        [] { return ShownWithRows(transfer::DevUpgradeWindow()); },
         [] { return static_cast<double>(transfer::DevUpgradeWindow().Run().Targets().size()); });
     transfer::DestroyTransferWindows();
 }
@@ -192,7 +185,7 @@ void Transfer_WifiAreaWindow(benchmark::State& state) {
             window = std::make_unique<CDlgSendWifiAreaConf>();
             Shown(*window);
         },
-        [&] { return window->isVisible(); }, [&] { return static_cast<double>(window->Run().Vehicles().size()); });
+        [&] { return ShownWithRows(*window); }, [&] { return static_cast<double>(window->Run().Vehicles().size()); });
 }
 BENCHMARK(Transfer_WifiAreaWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

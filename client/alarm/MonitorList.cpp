@@ -10,6 +10,7 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/Memory.h"
 #include "platform/Time.h"
 
 namespace {
@@ -115,6 +116,15 @@ void CMonitorList::AddRows(const std::vector<const CVehicleBase*>& vehicles, boo
 }
 
 int CMonitorList::AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) {
+    if (IsChanging()) {
+        // After the changes asked before it; its row takes its first record on the walk that follows them.
+        RowChange change;
+        if (auto listed = g_VehicleBaseMgr.FindVehicleById(vehicle.GetId())) change.adding.push_back(std::move(listed));
+        change.atTop = atTop != 0;
+        change.onlyIfAbsent = onlyIfAbsent != 0;
+        AskChange(std::move(change));
+        return 1;
+    }
     const int rows = GetRowCount();
     AddRows({&vehicle}, atTop != 0, onlyIfAbsent != 0);
     if (GetRowCount() != rows) UpdateMonitorRow(vehicle, vehicle.GetStatus(), atTop != 0 ? 0 : rows, recount);
@@ -129,14 +139,13 @@ int CMonitorList::AddMonitorVehicleById(int vehicleId) {
 }
 
 void CMonitorList::AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
-    std::vector<const CVehicleBase*> adding;
-    adding.reserve(vehicles.size());
+    RowChange change;
+    change.adding.reserve(vehicles.size());
     for (const auto& vehicle : vehicles) {
-        if (vehicle) adding.push_back(vehicle.get());
+        if (vehicle) change.adding.push_back(vehicle);
     }
-    AddRows(adding, false, true);
-    // The new rows take their first records on the recount's walk.
-    UpdateMonitorCounts();
+    // The new rows take their first records on the recount's walk that follows the change.
+    AskChange(std::move(change));
 }
 
 namespace {
@@ -185,12 +194,12 @@ void CMonitorList::AddAllMonitorVehicles() {
 // Removing
 
 template <class Leaves>
-void CMonitorList::RemoveRows(Leaves leaves) {
+void CMonitorList::RemoveRows(Leaves leaves, size_t from) {
     const bool duplicates = m_byVehicle.size() < m_rows.size();
     std::vector<std::unique_ptr<Slot>> gone;
     std::vector<RemovedMonitorRow> removed;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    size_t kept = from;
+    for (size_t i = from; i < m_rows.size(); ++i) {
         if (leaves(*m_rows[i])) {
             removed.push_back({static_cast<int>(i), &m_rows[i]->row});
             gone.push_back(std::move(m_rows[i]));
@@ -207,7 +216,7 @@ void CMonitorList::RemoveRows(Leaves leaves) {
             }));
     }
     m_rows.resize(kept);
-    for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
+    for (size_t i = from; i < m_rows.size(); ++i) m_rows[i]->place = m_firstPlace + static_cast<int64_t>(i);
     std::unordered_set<int> orphans;
     for (const auto& slot : gone) {
         const MonitorRow& row = slot->row;
@@ -227,13 +236,21 @@ void CMonitorList::RemoveRows(Leaves leaves) {
     }
     Notify([&](IMonitorListObserver& o) { o.OnRowsRemoved(removed); });
     if (m_afterRemove) m_afterRemove();
-    AnnounceCounts();
+    // A change tells the counts once it is through.
+    if (!IsChanging()) AnnounceCounts();
 }
 
 void CMonitorList::RemoveMonitorRow(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return;
     const Slot* leaving = m_rows[static_cast<size_t>(index)].get();
-    RemoveRows([leaving](const Slot& slot) { return &slot == leaving; });
+    const auto isLeaving = [leaving](const Slot& slot) { return &slot == leaving; };
+    if (IsChanging()) {
+        RowChange change;
+        change.leaves = isLeaving;
+        AskChange(std::move(change));
+        return;
+    }
+    RemoveRows(isLeaving);
 }
 
 void CMonitorList::RemoveMonitorVehicle(const CVehicleBase& vehicle) {
@@ -241,38 +258,131 @@ void CMonitorList::RemoveMonitorVehicle(const CVehicleBase& vehicle) {
 }
 
 void CMonitorList::RemoveMonitorVehicleById(int vehicleId) {
+    if (IsChanging()) {
+        RemoveVehicles({vehicleId});
+        return;
+    }
     const int index = FindRow(vehicleId);
     if (index >= 0) RemoveMonitorRow(index);
 }
 
-void CMonitorList::RemoveVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
-    std::unordered_set<const Slot*> leaving;
-    for (const auto& vehicle : vehicles) {
-        if (const auto it = m_byVehicle.find(vehicle->GetId()); it != m_byVehicle.end()) leaving.insert(it->second);
-    }
-    if (!leaving.empty()) RemoveRows([&leaving](const Slot& slot) { return leaving.count(&slot) != 0; });
-    UpdateMonitorCounts();
+void CMonitorList::RemoveVehicles(std::vector<int> vehicleIds) {
+    RowChange change;
+    change.leavingVehicles = std::move(vehicleIds);
+    AskChange(std::move(change));
 }
+
+namespace {
+std::vector<int> IdsOf(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) {
+    std::vector<int> ids;
+    ids.reserve(vehicles.size());
+    for (const auto& vehicle : vehicles) ids.push_back(vehicle->GetId());
+    return ids;
+}
+}  // namespace
 
 void CMonitorList::RemoveMonitorGroup(int groupId) {
     const std::set<int32_t> groups = GroupTree(groupId);
-    RemoveVehicles(SelectVehicles(kOnlineAndOffline, &groups));
+    RemoveVehicles(IdsOf(SelectVehicles(kOnlineAndOffline, &groups)));
 }
 
 void CMonitorList::RemoveMonitorByOnlineState(int online) {
-    RemoveVehicles(SelectVehicles(OnlineMask(online), nullptr));
+    RemoveVehicles(IdsOf(SelectVehicles(OnlineMask(online), nullptr)));
 }
 
 void CMonitorList::RemoveAllMonitorVehicles() {
-    RemoveVehicles(SelectVehicles(kOnlineAndOffline, nullptr));
+    RemoveVehicles(IdsOf(SelectVehicles(kOnlineAndOffline, nullptr)));
 }
 
 void CMonitorList::ClearMonitorList() {
-    RemoveRows([](const Slot&) { return true; });
+    RowChange change;
+    change.leaves = [](const Slot&) { return true; };
+    AskChange(std::move(change));
 }
 
 void CMonitorList::RemoveVanishedVehicles() {
-    RemoveRows([](const Slot& slot) { return !g_VehicleBaseMgr.FindVehicleById(slot.row.vehicleId); });
+    RowChange change;
+    change.leaves = [](const Slot& slot) { return !g_VehicleBaseMgr.FindVehicleById(slot.row.vehicleId); };
+    AskChange(std::move(change));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Changes of many rows
+
+void CMonitorList::AskChange(RowChange change) {
+    m_changes.push_back(std::move(change));
+    // Nothing before it: its first slice runs now, so a small change is done when the call returns.
+    if (m_changes.size() == 1) ContinueChanges();
+}
+
+void CMonitorList::ContinueChanges() {
+    if (m_changes.empty() || m_bStepping) return;
+    m_bStepping = true;
+    const auto start = m_clock();
+    const auto sliceUp = [this, start] { return m_clock() - start >= std::chrono::milliseconds(kChangeSliceMs); };
+    bool through = true;
+    while (!m_changes.empty() && through) {
+        through = StepChange(m_changes.front(), sliceUp);
+        if (through) m_changes.pop_front();
+        if (!m_changes.empty() && sliceUp()) through = false;
+    }
+    m_bStepping = false;
+    if (!m_changes.empty()) {
+        if (m_changeDue) m_changeDue();
+        return;
+    }
+    if (m_rows.empty() && m_rows.capacity() >= kRecountRowsAtLeast) {
+        // A fleet's rows went: so does their room, and what the heap holds free goes back to the system.
+        std::vector<std::unique_ptr<Slot>>().swap(m_rows);
+        std::unordered_map<int, Slot*>().swap(m_byVehicle);
+        platform::ReturnFreeMemory();
+    }
+    UpdateMonitorCounts();
+}
+
+bool CMonitorList::StepChange(RowChange& change, const std::function<bool()>& sliceUp) {
+    if (change.adding.empty()) return SweepStep(change, sliceUp);
+    while (change.next < change.adding.size()) {
+        const size_t end = std::min(change.adding.size(), change.next + kChangePartRows);
+        std::vector<const CVehicleBase*> part;
+        part.reserve(end - change.next);
+        for (size_t i = change.next; i < end; ++i) part.push_back(change.adding[i].get());
+        // Only single rows come at the top: a part at the top would put the parts in reverse order.
+        AddRows(part, change.atTop, change.onlyIfAbsent);
+        change.next = end;
+        if (change.next < change.adding.size() && sliceUp()) return false;
+    }
+    return true;
+}
+
+bool CMonitorList::SweepStep(RowChange& change, const std::function<bool()>& sliceUp) {
+    // The rows of the vehicles are marked before any leaves: a row that takes over a vehicle's lookups when
+    // another row of it leaves is not one that was asked for.
+    while (change.next < change.leavingVehicles.size()) {
+        const auto it = m_byVehicle.find(change.leavingVehicles[change.next++]);
+        if (it != m_byVehicle.end()) it->second->leaving = true;
+        if (change.next % kChangePartRows == 0 && change.next < change.leavingVehicles.size() && sliceUp())
+            return false;
+    }
+    if (!change.sweeping) {
+        change.sweeping = true;
+        change.unjudged = m_rows.size();
+    }
+    while (change.unjudged > 0) {
+        // A part: the rows up from the last unjudged one until kChangePartRows of them leave.
+        size_t first = change.unjudged;
+        size_t leaving = 0;
+        for (size_t judged = 1; first > 0 && leaving < kChangePartRows; ++judged) {
+            Slot& slot = *m_rows[--first];
+            if (!slot.leaving && change.leaves && change.leaves(slot)) slot.leaving = true;
+            if (slot.leaving) ++leaving;
+            if (judged % kChangePartRows == 0 && sliceUp()) break;
+        }
+        if (leaving > 0) RemoveRows([](const Slot& slot) { return slot.leaving; }, first);
+        change.unjudged = first;
+        if (change.unjudged > 0 && sliceUp()) return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 // of rows per state. The device tree drives it (check boxes, online vehicles after the map loaded), the
 // running-data refresh keeps the rows current in slices of at most 200 ms, and observers (the event pane's
 // list, the map) follow every row that comes, changes or goes. Rows that come or go together (a group, the whole
-// fleet) do so in one step: one notification and one announcement of the counts, whatever their number. One list
-// for the program; UI thread only.
+// fleet) do so a part at a time in slices of the event loop, one notification a part and one announcement of the
+// counts once they are through. One list for the program; UI thread only.
 //
 // Rows hold the vehicle's id and a copy of the status record last taken, never a pointer into the model.
 
@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -75,6 +76,10 @@ public:
     static constexpr int kRunningSliceMs = 20;
     // So few rows cost less than a slice: a small list is recounted in the call.
     static constexpr size_t kRecountRowsAtLeast = 1000;
+    // A change of many rows (a group, an online state, the fleet, clearing) goes in slices of this much of the
+    // list's clock, its rows a part at a time.
+    static constexpr int kChangeSliceMs = 20;
+    static constexpr size_t kChangePartRows = 256;
 
     CMonitorList();
     ~CMonitorList();
@@ -83,6 +88,19 @@ public:
     void RemoveObserver(IMonitorListObserver* observer);
     // The clock of the running-data budget (tests pass their own).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // ---- changes of many rows
+    // The additions and removals below that take a selection of vehicles or rows (a group, an online state, the
+    // fleet, clearing, the vanished vehicles) change the rows a part of kChangePartRows at a time, for
+    // kChangeSliceMs at most in a call: the first slice in the call that asks, the rest by ContinueChanges while
+    // IsChanging, with the other events run between them. A change waits behind those asked before it, and so
+    // does a single row's addition or removal asked meanwhile, so the rows end as if each change had been made
+    // at once in its turn. Observers hear of each part's rows, and of the counts once every change is through and
+    // the new rows have taken their first records. A list that a change emptied gives its room back.
+    bool IsChanging() const { return !m_changes.empty(); }
+    void ContinueChanges();
+    // Called when a further slice of the changes is due (the pane runs ContinueChanges on its next turn).
+    void SetOnChangeDue(std::function<void()> fn) { m_changeDue = std::move(fn); }
 
     // ---- adding: 1 (also when onlyIfAbsent finds the vehicle listed and nothing changes)
     int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent);
@@ -164,11 +182,31 @@ private:
     // Rows of the vehicles, at the top or at the end in the given order, "NoSpeed" without a record yet; with
     // onlyIfAbsent none for a vehicle listed already. Observers hear of them once.
     void AddRows(const std::vector<const CVehicleBase*>& vehicles, bool atTop, bool onlyIfAbsent);
-    // The rows that leaves holds for, in one pass; observers hear of them once.
+    // The rows from `from` on that leaves holds for, in one pass; observers hear of them once, and of the counts
+    // unless a change is under way.
     template <class Leaves>
-    void RemoveRows(Leaves leaves);
-    // The rows the vehicles are looked up by (one each), then the counts.
-    void RemoveVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles);
+    void RemoveRows(Leaves leaves, size_t from = 0);
+    // The rows the vehicles are looked up by (one each).
+    void RemoveVehicles(std::vector<int> vehicleIds);
+
+    struct Slot;
+    // A change of many rows: the rows of vehicles that come (in order), or the rows that leave: those the vehicles
+    // are looked up by when the change begins (marked first), or those that leaves holds for when the sweep
+    // reaches them. The sweep goes from the last row up, so the rows below it keep their places.
+    struct RowChange {
+        std::vector<std::shared_ptr<CVehicleBase>> adding;
+        bool atTop = false;
+        bool onlyIfAbsent = true;
+        std::vector<int> leavingVehicles;
+        std::function<bool(const Slot&)> leaves;
+        size_t next = 0;  // the next vehicle to add or to mark
+        bool sweeping = false;
+        size_t unjudged = 0;  // while sweeping: the rows below this one are still to be judged
+    };
+    void AskChange(RowChange change);
+    // Goes on with the change while sliceUp says no; true once it is through.
+    bool StepChange(RowChange& change, const std::function<bool()>& sliceUp);
+    bool SweepStep(RowChange& change, const std::function<bool()>& sliceUp);
     void RecountRow(size_t index);
     template <class F>
     void Notify(F f) {
@@ -180,6 +218,7 @@ private:
     struct Slot {
         MonitorRow row;
         int64_t place = 0;
+        bool leaving = false;  // marked by a removal under way
     };
     int IndexOf(const Slot& slot) const { return static_cast<int>(slot.place - m_firstPlace); }
 
@@ -204,6 +243,9 @@ private:
     };
     Recounting m_recount;
     std::function<void()> m_recountDue;
+    std::deque<RowChange> m_changes;  // the first one is under way
+    bool m_bStepping = false;
+    std::function<void()> m_changeDue;
     Clock m_clock;
     std::function<void()> m_afterRemove;
 };

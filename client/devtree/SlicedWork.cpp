@@ -1,7 +1,5 @@
 #include "devtree/SlicedWork.h"
 
-#include <QElapsedTimer>
-
 #include <utility>
 
 CSlicedWork::CSlicedWork(QObject* parent) : QObject(parent) {
@@ -27,11 +25,12 @@ void CSlicedWork::Stop() {
 
 void CSlicedWork::Continue(bool later) {
     if (!m_running) return;
-    QElapsedTimer slice;
-    slice.start();
+    const auto start = m_clock();
     // The step may stop or restart the work: it runs from a copy.
     const Step step = m_step;
-    if (!step([&slice] { return slice.elapsed() >= s_sliceMs; })) {
+    const Clock clock = m_clock;
+    const std::chrono::milliseconds sliceMs(s_sliceMs);
+    if (!step([&clock, start, sliceMs] { return clock() - start >= sliceMs; })) {
         if (m_running) m_timer.start();
         return;
     }

@@ -38,11 +38,13 @@ MapVehicleEntry* CMapMonitorFollower::EntryOf(int vehicleId) const {
 }
 
 void CMapMonitorFollower::OnRowsAdded(int first, int count) {
+    // Rows that come while others wait for their slice wait behind them: the list's own slice is not held up.
+    const bool waiting = IsPlacing();
     for (int index = first; index < first + count; ++index) {
         const MonitorRow& row = m_list->Row(index);
         if (row.tracked) m_pending.push_back(row.vehicleId);
     }
-    PlacePending();
+    if (!waiting) PlacePending();
 }
 
 void CMapMonitorFollower::PlacePending() {
@@ -80,6 +82,11 @@ void CMapMonitorFollower::Add(const MonitorRow& row, bool place) {
 
 void CMapMonitorFollower::OnRowsRemoved(const std::vector<RemovedMonitorRow>& rows) {
     for (const RemovedMonitorRow& removed : rows) Remove(removed.row->vehicleId);
+    // The last vehicle went: the room of a fleet's entries goes too.
+    if (m_entries.empty()) {
+        std::unordered_map<int, MapVehicleEntry*>().swap(m_entries);
+        if (!IsPlacing()) std::deque<int>().swap(m_pending);
+    }
 }
 
 void CMapMonitorFollower::OnRowUpdated(int, const MonitorRow& row, bool) {

@@ -195,11 +195,16 @@ CDlgPaneEvent::CDlgPaneEvent(QWidget* parent)
             platform::ui::MessageTargetOf(this)->KillTimer(kRecountTimer);
             m_monitor.ContinueRecount();
         }
+        if (wParam == kChangeTimer) {
+            platform::ui::MessageTargetOf(this)->KillTimer(kChangeTimer);
+            m_monitor.ContinueChanges();
+        }
         return 0;
     });
     // Running records reach the model while this pane is registered.
     g_VehicleRunning.SetNotify(platform::ui::HwndOf(this), WM_VEHICLE_RUNNING);
     m_monitor.SetOnRecountDue([this] { platform::ui::MessageTargetOf(this)->SetTimer(kRecountTimer, 0); });
+    m_monitor.SetOnChangeDue([this] { platform::ui::MessageTargetOf(this)->SetTimer(kChangeTimer, 0); });
     // The running-data subscription closes once no monitored vehicle needs it.
     m_monitor.SetOnRowRemoved([] {
         if (g_VehicleRunning.IsEmpty()) g_VehicleRunning.Close();

@@ -137,6 +137,7 @@ public:
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT_PTR kRefreshRestTimer = 2;
     static constexpr UINT_PTR kRecountTimer = 3;  // the monitor list's recount goes on
+    static constexpr UINT_PTR kChangeTimer = 4;   // the monitor list's change of many rows goes on
     static constexpr UINT WM_VEHICLE_RUNNING = 0x3401;
     static constexpr UINT WM_ALARM_HANDLE_RESULT = 0x3406;
     // A text or command send's result (WM_SEND_RESULT): wParam a SendResultNotice made with new, which the

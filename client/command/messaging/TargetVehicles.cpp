@@ -1,16 +1,14 @@
 #include "command/messaging/TargetVehicles.h"
 
 #include <algorithm>
-#include <set>
 
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 
 namespace targetvehicles {
 
-std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits, size_t limit) {
-    std::vector<int32_t> ids;
-    std::set<int32_t> groupIds;
+CChooser::CChooser(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits)
+    : m_kind(kind), m_value(value), m_onlineBits(onlineBits), m_typeBits(typeBits) {
     switch (kind) {
         case kEveryVehicle:
             break;
@@ -18,24 +16,34 @@ std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint3
             model::DevListGroup group;
             GroupRecordMap ancestors;
             GroupRecordMap subTree;
-            if (!g_VehicleBaseMgr.GetGroupTree(value, group, ancestors, subTree)) return ids;
-            groupIds.insert(value);
-            for (const auto& [id, record] : subTree) groupIds.insert(id);
+            if (!g_VehicleBaseMgr.GetGroupTree(value, group, ancestors, subTree)) return;
+            m_groupIds.insert(value);
+            for (const auto& [id, record] : subTree) m_groupIds.insert(id);
             break;
         }
-        case kVehicle:
-            ids.push_back(value);
-            return ids;
         default:
-            return ids;
+            return;
     }
     // The registry's list is in IDNO order: a fleet is chosen in one walk, without a look-up a vehicle.
-    const auto vehicles = g_VehicleBaseMgr.CopyVehicleList();
-    ids.reserve(std::min(limit, vehicles.size()));
-    for (const auto& vehicle : vehicles) {
-        if (ids.size() >= limit) break;
-        if (kind == kGroup && groupIds.count(vehicle->GetGroupId()) == 0) continue;
-        if (CVehicleBaseMgr::MatchesFilter(*vehicle, onlineBits, typeBits)) ids.push_back(vehicle->GetId());
+    m_vehicles = g_VehicleBaseMgr.CopyVehicleList();
+}
+
+std::shared_ptr<CVehicleBase> CChooser::Chosen(size_t index) const {
+    if (m_kind == kVehicle) return index == 0 ? g_VehicleBaseMgr.FindVehicleById(m_value) : nullptr;
+    if (index >= m_vehicles.size()) return nullptr;
+    const std::shared_ptr<CVehicleBase>& vehicle = m_vehicles[index];
+    if (m_kind == kGroup && m_groupIds.count(vehicle->GetGroupId()) == 0) return nullptr;
+    return CVehicleBaseMgr::MatchesFilter(*vehicle, m_onlineBits, m_typeBits) ? vehicle : nullptr;
+}
+
+std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits, size_t limit) {
+    // The one vehicle given is named, not looked up.
+    if (kind == kVehicle) return {value};
+    const CChooser chooser(kind, value, onlineBits, typeBits);
+    std::vector<int32_t> ids;
+    ids.reserve(std::min(limit, chooser.Count()));
+    for (size_t i = 0; i < chooser.Count() && ids.size() < limit; ++i) {
+        if (const auto vehicle = chooser.Chosen(i)) ids.push_back(vehicle->GetId());
     }
     return ids;
 }

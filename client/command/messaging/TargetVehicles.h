@@ -8,8 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
+
+class CVehicleBase;
 
 namespace targetvehicles {
 
@@ -20,6 +24,25 @@ constexpr uint32_t kOnline = 0x1;
 constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
 constexpr uint32_t kTypes1And3 = 0x11;
+
+// The choice of Collect one vehicle at a time, for a walk in slices: the fleet's list (IDNO order) and the group's
+// sub-tree are taken when it is made, each vehicle is judged when it is reached.
+class CChooser {
+public:
+    CChooser(int kind, int32_t value, uint32_t onlineBits = kOnlineAndOffline, uint32_t typeBits = kEveryType);
+    size_t Count() const { return m_kind == kVehicle ? 1 : m_vehicles.size(); }
+    // The vehicle of that place when it is chosen; null when not (kind 3: the vehicle of the id, not looked up
+    // before now).
+    std::shared_ptr<CVehicleBase> Chosen(size_t index) const;
+
+private:
+    int m_kind;
+    int32_t m_value;
+    uint32_t m_onlineBits;
+    uint32_t m_typeBits;
+    std::set<int32_t> m_groupIds;
+    std::vector<std::shared_ptr<CVehicleBase>> m_vehicles;
+};
 
 // At most limit vehicles (the first ones in IDNO order).
 std::vector<int32_t> Collect(int kind, int32_t value, uint32_t onlineBits = kOnlineAndOffline,

@@ -52,6 +52,7 @@ void SetTextCommandCalls(const TextCommandCalls& calls) {
 CDevUpgradeRun::CDevUpgradeRun(View view)
     : m_view(std::move(view)),
       m_uploadNotifier(std::make_unique<CTransferNotifier>([this](int c, int v) { OnUploadNotice(c, v); })) {
+    m_fill.OnSlice = [this] { Changed(); };
     m_wait.setSingleShot(true);
     m_wait.setInterval(kWaitMs);
     connect(&m_wait, &QTimer::timeout, this, &CDevUpgradeRun::OnWaitExpired);
@@ -70,26 +71,16 @@ CDevUpgradeRun::~CDevUpgradeRun() {
 }
 
 void CDevUpgradeRun::AddTargets(int kind, int value) {
-    std::vector<int32_t> ids;
-    if (kind == targetvehicles::kEveryVehicle || kind == targetvehicles::kGroup) {
-        // Every vehicle online or offline, a group's online vehicles; both of device types 1 and 3.
-        const uint32_t online =
-            kind == targetvehicles::kGroup ? targetvehicles::kOnline : targetvehicles::kOnlineAndOffline;
-        ids = targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3);
-    } else if (kind == targetvehicles::kVehicle) {
-        ids.push_back(value);
-    }
-    // A whole fleet is listed at once: one refresh, a set for the vehicles listed already.
-    auto listed = targetvehicles::Listed(m_targets, ids.size(), [](const Target& t) { return t.vehicleId; });
+    // Every vehicle online or offline, a group's online vehicles; both of device types 1 and 3.
+    const uint32_t online =
+        kind == targetvehicles::kGroup ? targetvehicles::kOnline : targetvehicles::kOnlineAndOffline;
     const QString waiting = model::LangText(40045);
-    bool added = false;
-    for (const int32_t id : ids) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
-        if (!vehicle || !listed.insert(id).second) continue;
-        m_targets.push_back({id, vehicle->GetDisplayName(), waiting, {}});
-        added = true;
-    }
-    if (added) Changed();
+    m_fill.Add(targetvehicles::VehicleRowsJob(
+        targetvehicles::CChooser(kind, value, online, targetvehicles::kTypes1And3), m_targets,
+        [](const Target& t) { return t.vehicleId; },
+        [this, waiting](const CVehicleBase& vehicle) {
+            m_targets.push_back({vehicle.GetId(), vehicle.GetDisplayName(), waiting, {}});
+        }));
 }
 
 void CDevUpgradeRun::DeleteTargets(std::vector<int> rows) {
@@ -98,11 +89,14 @@ void CDevUpgradeRun::DeleteTargets(std::vector<int> rows) {
 }
 
 void CDevUpgradeRun::DeleteAllTargets() {
+    // The targets still to come were given before: they go too.
+    m_fill.Stop();
     m_targets.clear();
     Changed();
 }
 
 void CDevUpgradeRun::Reset() {
+    m_fill.Stop();
     StopUpload();
     m_wait.stop();
     Unregister(m_nSendSequence);
@@ -207,6 +201,8 @@ void CDevUpgradeRun::OnUploadNotice(int nCode, int nValue) {
 }
 
 void CDevUpgradeRun::PressSend() {
+    // A send waits for the targets given to be listed.
+    if (IsFilling()) return;
     if (m_nSelectedFile < 0 || m_nSelectedFile >= static_cast<int>(m_files.size())) {
         if (m_view.tip) m_view.tip(model::LangText(40047));
         return;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "command/messaging/TargetFill.h"
 #include "command/transfer/DevUpgradeMessage.h"
 #include "command/transfer/TransferNotifier.h"
 #include "linkara/linkara.h"
@@ -60,8 +61,12 @@ public:
     ~CDevUpgradeRun() override;
 
     // Kind 1 every vehicle of device types 1 and 3, online or offline; kind 2 the online ones of a group and its
-    // sub-groups; kind 3 one vehicle id (offline ones too). However many there are, the window refreshes once.
+    // sub-groups; kind 3 one vehicle id (offline ones too). A fleet of them is listed in slices of the event loop
+    // (CTargetFill), the window refreshed once a slice; Send waits for them.
     void AddTargets(int kind, int value);
+    bool IsFilling() const { return m_fill.IsFilling(); }
+    // The clock of the listing's slices (tests pass their own).
+    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
     void DeleteTargets(std::vector<int> rows);
     void DeleteAllTargets();
     // Empties the window for a fresh use (shown again after it was hidden): no targets, path or upload status,
@@ -84,7 +89,7 @@ public:
     QString GetUploadStatus() const { return m_uploadStatus; }
     int GetSendTextId() const { return m_nSendTextId; }
     bool IsBrowseEnabled() const { return m_bBrowseEnabled; }
-    bool IsSendEnabled() const { return m_bSendEnabled; }
+    bool IsSendEnabled() const { return m_bSendEnabled && !IsFilling(); }
     bool IsUploading() const { return m_hUpload != nullptr; }
     bool IsSending() const { return m_nSendSequence != 0; }
     int GetSelectedFile() const { return m_nSelectedFile; }
@@ -128,4 +133,5 @@ private:
     // Written under the registry's lock by the command thread, read on the UI thread.
     std::optional<int> m_result;
     uintptr_t m_nResultSequence = 0;
+    CTargetFill m_fill;
 };

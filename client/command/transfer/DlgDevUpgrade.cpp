@@ -167,4 +167,5 @@ void CDlgDevUpgrade::Refresh() {
     m_pSend->SetButtonText(transfer::Text(m_run->GetSendTextId()));
     m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
     m_pSend->setEnabled(m_run->IsSendEnabled());
+    transfer::ShowFilling(this, m_run->IsFilling());
 }

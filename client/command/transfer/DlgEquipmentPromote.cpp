@@ -138,5 +138,7 @@ void CDlgEquipmentPromote::Refresh() {
     m_pDescription2->setText(m_run->GetDescription2());
     m_pUploadStatus->setText(m_run->GetUploadStatus());
     m_pUpgrade->SetButtonText(transfer::Text(m_run->GetButtonTextId()));
+    m_pUpgrade->setEnabled(m_run->IsUpgradeEnabled());
     m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
+    transfer::ShowFilling(this, m_run->IsFilling());
 }

@@ -126,5 +126,7 @@ void CDlgSendFileToDev::Refresh() {
     m_pPath->setText(m_run->GetPath());
     m_pProgressText->setText(m_run->GetProgressText());
     m_pStart->SetButtonText(transfer::Text(m_run->GetButtonTextId()));
+    m_pStart->setEnabled(m_run->IsStartEnabled());
     m_pBrowse->setEnabled(m_run->IsBrowseEnabled());
+    transfer::ShowFilling(this, m_run->IsFilling());
 }

@@ -166,7 +166,8 @@ void CDlgSendWifiAreaConf::Refresh() {
     if (m_run->IsTicking() != m_progressTimer.isActive())
         m_run->IsTicking() ? m_progressTimer.start() : m_progressTimer.stop();
     const bool busy = m_run->IsBusy();
-    m_pSave->setEnabled(!busy);
-    m_pInvertVehicles->setEnabled(!busy);
+    m_pSave->setEnabled(!busy && !m_run->IsFilling());
+    m_pInvertVehicles->setEnabled(!busy && !m_run->IsFilling());
+    transfer::ShowFilling(this, m_run->IsFilling());
     m_pCancel->SetButtonText(transfer::Text(busy ? 40209 : 40222));
 }

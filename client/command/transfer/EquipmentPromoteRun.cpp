@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "command/messaging/EraseRows.h"
+#include "command/messaging/TargetFill.h"
 #include "command/messaging/TargetVehicles.h"
 #include "command/transfer/TransferCalls.h"
 #include "command/transfer/TransferJob.h"
@@ -24,6 +25,7 @@ constexpr int kTextUpgrade = 39908;
 constexpr int kTextStop = 39919;
 constexpr uint32_t kOnlineOrOffline = 0x11;
 constexpr uint32_t kTypes1And3 = 0x11;
+constexpr int kNoFile = -1;
 
 std::shared_ptr<CDevBase> DeviceOf(int32_t devId) {
     return g_VMgrDevice.FindDeviceById(devId);
@@ -34,7 +36,9 @@ std::shared_ptr<CDevBase> DeviceOf(int32_t devId) {
 CEquipmentPromoteRun::CEquipmentPromoteRun(View view)
     : m_view(std::move(view)),
       m_uploadNotifier(std::make_unique<CTransferNotifier>([this](int c, int v) { OnUploadNotice(c, v); })),
-      m_upgradeNotifier(std::make_unique<CTransferNotifier>([this](int c, int v) { OnUpgradeNotice(c, v); })) {}
+      m_upgradeNotifier(std::make_unique<CTransferNotifier>([this](int c, int v) { OnUpgradeNotice(c, v); })) {
+    m_fill.OnSlice = [this] { Changed(); };
+}
 
 CEquipmentPromoteRun::~CEquipmentPromoteRun() {
     StopUpload();
@@ -42,31 +46,41 @@ CEquipmentPromoteRun::~CEquipmentPromoteRun() {
 }
 
 void CEquipmentPromoteRun::AddTargets(int kind, int value) {
-    // The fleet's devices are gathered first and listed at once: one refresh, whatever their number.
-    std::vector<int32_t> devices;
-    const auto take = [&](const CVehicleBase& vehicle) {
-        if (!m_path.isEmpty() && vehicle.GetDevType() != m_nFileDevType) return;
-        if (const auto device = vehicle.FindDeviceNotOfKind6()) devices.push_back(device->GetId());
+    // Judged as the targets are given: a file chosen while they are being listed does not change which come.
+    const int fileDevType = m_path.isEmpty() ? kNoFile : m_nFileDevType;
+    const QString waiting = model::LangText(39906);
+    // Each target stands for its vehicle's first device not of kind 6.
+    const auto deviceOf = [fileDevType](const CVehicleBase& vehicle) -> DevicePtr {
+        if (fileDevType != kNoFile && vehicle.GetDevType() != fileDevType) return nullptr;
+        return vehicle.FindDeviceNotOfKind6();
     };
+    CTargetFill::Job job;
     if (kind == 1) {
-        const auto found = g_VMgrDevice.CollectDeviceList(kOnlineOrOffline, kTypes1And3, kOnlineOrOffline);
-        devices.reserve(found.size());
-        // A vehicle of two such devices names its one device once.
-        std::unordered_set<const CVehicleBase*> taken;
-        taken.reserve(found.size());
-        for (const auto& device : found) {
-            const auto vehicle = device->FindVehicle();
-            if (vehicle && taken.insert(vehicle.get()).second) take(*vehicle);
-        }
-    } else if (kind == targetvehicles::kGroup) {
-        // A group's online vehicles of device types 1 and 3; with a file chosen only those of its type.
-        for (const int32_t id :
-             targetvehicles::Collect(kind, value, targetvehicles::kOnline, targetvehicles::kTypes1And3))
-            if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id)) take(*vehicle);
-    } else if (kind == 3) {
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(value)) take(*vehicle);
+        // Every device of types 1 and 3 in the registry's order stands for its vehicle, once a vehicle.
+        auto devices = std::make_shared<std::vector<DevicePtr>>(
+            g_VMgrDevice.CollectDeviceList(kOnlineOrOffline, kTypes1And3, kOnlineOrOffline));
+        auto taken = std::make_shared<std::unordered_set<int32_t>>();
+        job.count = devices->size();
+        job.visit = [this, devices, taken, deviceOf, fileDevType, waiting](size_t index) {
+            const auto vehicle = (*devices)[index]->FindVehicle();
+            if (!vehicle || !taken->insert(vehicle->GetId()).second) return false;
+            const DevicePtr device = deviceOf(*vehicle);
+            return device && TakeDevice(device->GetId(), fileDevType, waiting);
+        };
+    } else {
+        // A group's online vehicles of types 1 and 3, or the one vehicle.
+        auto chooser = std::make_shared<targetvehicles::CChooser>(kind, value, targetvehicles::kOnline,
+                                                                  targetvehicles::kTypes1And3);
+        job.count = kind == targetvehicles::kGroup || kind == targetvehicles::kVehicle ? chooser->Count() : 0;
+        job.visit = [this, chooser, deviceOf, fileDevType, waiting](size_t index) {
+            const auto vehicle = chooser->Chosen(index);
+            const DevicePtr device = vehicle ? deviceOf(*vehicle) : nullptr;
+            return device && TakeDevice(device->GetId(), fileDevType, waiting);
+        };
     }
-    AddDevices(devices);
+    // The devices listed before the job's turn are noted then.
+    job.begin = [this] { m_listed = targetvehicles::Listed(m_rows, 0, [](const Row& row) { return row.devId; }); };
+    m_fill.Add(std::move(job));
 }
 
 bool CEquipmentPromoteRun::AddDevice(int32_t devId) {
@@ -74,25 +88,28 @@ bool CEquipmentPromoteRun::AddDevice(int32_t devId) {
 }
 
 int CEquipmentPromoteRun::AddDevices(const std::vector<int32_t>& devIds) {
-    auto listed = targetvehicles::Listed(m_rows, devIds.size(), [](const Row& row) { return row.devId; });
+    m_listed = targetvehicles::Listed(m_rows, devIds.size(), [](const Row& row) { return row.devId; });
+    const int fileDevType = m_path.isEmpty() ? kNoFile : m_nFileDevType;
     const QString waiting = model::LangText(39906);
     int added = 0;
-    for (const int32_t devId : devIds) {
-        if (listed.count(devId) != 0) continue;
-        const auto device = DeviceOf(devId);
-        if (!device || device->IsOnline() == 0 || device->IsGpsProtocol()) continue;
-        if (!m_path.isEmpty() && device->GetDevType() != m_nFileDevType) continue;
-        listed.insert(devId);
-        Row row;
-        row.devId = devId;
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device->GetIdno()))
-            row.vehicleName = vehicle->GetDisplayName();
-        row.status = waiting;
-        m_rows.push_back(std::move(row));
-        ++added;
-    }
+    for (const int32_t devId : devIds) added += TakeDevice(devId, fileDevType, waiting) ? 1 : 0;
     if (added > 0) Changed();
     return added;
+}
+
+bool CEquipmentPromoteRun::TakeDevice(int32_t devId, int fileDevType, const QString& waiting) {
+    if (m_listed.count(devId) != 0) return false;
+    const auto device = DeviceOf(devId);
+    if (!device || device->IsOnline() == 0 || device->IsGpsProtocol()) return false;
+    if (fileDevType != kNoFile && device->GetDevType() != fileDevType) return false;
+    m_listed.insert(devId);
+    Row row;
+    row.devId = devId;
+    if (const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevIdno(device->GetIdno()))
+        row.vehicleName = vehicle->GetDisplayName();
+    row.status = waiting;
+    m_rows.push_back(std::move(row));
+    return true;
 }
 
 bool CEquipmentPromoteRun::RefuseOtherDevType(int vehicleId) {
@@ -103,6 +120,7 @@ bool CEquipmentPromoteRun::RefuseOtherDevType(int vehicleId) {
 }
 
 void CEquipmentPromoteRun::Reset() {
+    m_fill.Stop();
     StopUpload();
     StopUpgrade();
     m_rows.clear();
@@ -125,6 +143,8 @@ void CEquipmentPromoteRun::DeleteRows(std::vector<int> rows) {
 }
 
 void CEquipmentPromoteRun::DeleteAllRows() {
+    // The targets still to come were given before: they go too.
+    m_fill.Stop();
     m_rows.clear();
     Changed();
 }
@@ -169,6 +189,7 @@ bool CEquipmentPromoteRun::ChooseFile(const QString& path) {
     const int devType = device->GetDevType();
     if (devType != 1 && devType != 3) {
         m_description1 = model::LangText(39904) + u':' + model::LangText(31001);
+        m_fill.Stop();
         m_rows.clear();
         m_version.clear();
         m_previousVersion.clear();
@@ -202,6 +223,8 @@ bool CEquipmentPromoteRun::ChooseFile(const QString& path) {
 }
 
 void CEquipmentPromoteRun::PressUpgrade() {
+    // A start waits for the rows: the targets given are not all listed yet.
+    if (!IsUpgradeEnabled()) return;
     for (Row& row : m_rows) {
         if (row.done == kSuccess) continue;
         row.progress.clear();

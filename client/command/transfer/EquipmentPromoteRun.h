@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
+#include "command/messaging/TargetFill.h"
 #include "command/transfer/TransferNotifier.h"
 #include "linkara/linkara.h"
 
@@ -46,9 +48,16 @@ public:
 
     // ---- targets: kind 1 every device of types 1 and 3, kind 2 the online vehicles of types 1 and 3 of a
     // group and its sub-groups, kind 3 one vehicle id (its first device not of kind 6 for kinds 2 and 3). While
-    // a file is chosen only devices of the file's device type are added. Offline, GPS-protocol and already
-    // listed devices are not. However many there are, the window refreshes once.
+    // a file is chosen (when the targets are given) only devices of the file's device type are added. Offline,
+    // GPS-protocol and already listed devices are not. A fleet of them is listed in slices of the event loop
+    // (CTargetFill), the window refreshed once a slice; Upgrade waits for them.
     void AddTargets(int kind, int value);
+    bool IsFilling() const { return m_fill.IsFilling(); }
+    // The Upgrade/Stop button: a start waits for the rows; a stop never waits.
+    bool IsUpgradeEnabled() const { return !IsFilling() || IsUploading() || IsUpgrading(); }
+    // The clock of the listing's slices (tests pass their own).
+    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
+    // At once, whatever is being listed.
     bool AddDevice(int32_t devId);
     // The devices not refused, in their order; how many became rows.
     int AddDevices(const std::vector<int32_t>& devIds);
@@ -93,6 +102,8 @@ public:
     std::function<void()> OnChanged;
 
 private:
+    // A row for the device unless it is refused (see AddTargets) or listed (m_listed); true when it came.
+    bool TakeDevice(int32_t devId, int fileDevType, const QString& waiting);
     void StartUpload();
     void StopUpload();
     void StopUpgrade();
@@ -106,6 +117,7 @@ private:
 
     View m_view;
     std::vector<Row> m_rows;
+    std::unordered_set<int32_t> m_listed;  // the devices of the rows, as the listing under way knows them
     QString m_path;
     QString m_description1;
     QString m_description2;
@@ -127,4 +139,5 @@ private:
     bool m_bBrowseEnabled = true;
     std::unique_ptr<CTransferNotifier> m_uploadNotifier;
     std::unique_ptr<CTransferNotifier> m_upgradeNotifier;
+    CTargetFill m_fill;
 };

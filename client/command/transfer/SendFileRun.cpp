@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "command/messaging/TargetFill.h"
 #include "command/messaging/TargetVehicles.h"
 #include "command/transfer/TransferJob.h"
 #include "model/GpsText.h"
@@ -33,6 +34,7 @@ int CSendFileRun::CheckPicture(const QString& path) {
 }
 
 CSendFileRun::CSendFileRun(View view) : m_view(std::move(view)) {
+    m_fill.OnSlice = [this] { Changed(); };
     m_upload.OnProgress = [this](CTransferJob*, int nPercent) {
         m_progressText = model::LangText(40052) + TransferPercent(nPercent);
         Changed();
@@ -56,22 +58,17 @@ void CSendFileRun::AddTargets(int kind, int value) {
     // Every vehicle online or offline, a group's online vehicles; both of device types 1 and 3.
     const uint32_t online =
         kind == targetvehicles::kGroup ? targetvehicles::kOnline : targetvehicles::kOnlineAndOffline;
-    const std::vector<int32_t> ids = targetvehicles::Collect(kind, value, online, targetvehicles::kTypes1And3);
-    // A whole fleet is listed at once: one refresh, a set for the vehicles listed already.
-    auto listed = targetvehicles::Listed(m_rows, ids.size(), [](const Row& row) { return row.vehicleId; });
     const QString waiting = model::LangText(40045);
-    bool added = false;
-    for (const int32_t id : ids) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
-        if (!vehicle || !listed.insert(id).second) continue;
-        Row row;
-        row.vehicleId = id;
-        row.vehicleName = vehicle->GetDisplayName();
-        row.status = waiting;
-        m_rows.push_back(std::move(row));
-        added = true;
-    }
-    if (added) Changed();
+    m_fill.Add(targetvehicles::VehicleRowsJob(
+        targetvehicles::CChooser(kind, value, online, targetvehicles::kTypes1And3), m_rows,
+        [](const Row& row) { return row.vehicleId; },
+        [this, waiting](const CVehicleBase& vehicle) {
+            Row row;
+            row.vehicleId = vehicle.GetId();
+            row.vehicleName = vehicle.GetDisplayName();
+            row.status = waiting;
+            m_rows.push_back(std::move(row));
+        }));
 }
 
 void CSendFileRun::ChooseFile(const QString& path) {
@@ -84,6 +81,7 @@ void CSendFileRun::ChooseFile(const QString& path) {
 }
 
 void CSendFileRun::Reset() {
+    m_fill.Stop();
     m_path.clear();
     m_progressText.clear();
     m_rows.clear();
@@ -107,6 +105,8 @@ bool CSendFileRun::CheckFile(int nFileKind) {
 }
 
 void CSendFileRun::PressStart(int nFileKind) {
+    // A start waits for the rows: the targets given are not all listed yet.
+    if (!IsStartEnabled()) return;
     for (Row& row : m_rows) {
         if (row.done == kSuccess) continue;
         row.progress.clear();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "command/messaging/TargetFill.h"
 #include "command/transfer/DevUploadJob.h"
 #include "command/transfer/SvrUploadJob.h"
 
@@ -51,9 +52,15 @@ public:
     CSendFileRun& operator=(const CSendFileRun&) = delete;
 
     // kind 1 every vehicle of device types 1 and 3, online or offline; kind 2 the online ones of a group and
-    // its sub-groups; kind 3 one vehicle by id. Unknown and already listed vehicles are not added. However many
-    // there are, the window refreshes once.
+    // its sub-groups; kind 3 one vehicle by id. Unknown and already listed vehicles are not added. A fleet of them
+    // is listed in slices of the event loop (CTargetFill), the window refreshed once a slice.
     void AddTargets(int kind, int value);
+    // The targets given are still being listed.
+    bool IsFilling() const { return m_fill.IsFilling(); }
+    // The start/stop button: a start waits for the rows; a stop never waits.
+    bool IsStartEnabled() const { return !IsFilling() || IsUploading() || IsDelivering(); }
+    // The clock of the listing's slices (tests pass their own).
+    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
     // The chosen file: every row counts as not delivered again.
     void ChooseFile(const QString& path);
     // Empties the path, the progress text and the list, for a fresh use of the window.
@@ -106,4 +113,5 @@ private:
     bool m_bBrowseEnabled = true;
     CSvrUploadJob m_upload;
     CDevUploadJob m_delivery;
+    CTargetFill m_fill;
 };

@@ -29,4 +29,12 @@ CCxTextButton* MakeButton(QWidget* parent, int id, QRect rect) {
     return button;
 }
 
+void ShowFilling(QWidget* window, bool filling) {
+    if (filling) {
+        window->setCursor(Qt::BusyCursor);
+    } else {
+        window->unsetCursor();
+    }
+}
+
 }  // namespace transfer

@@ -1,8 +1,5 @@
 #include "command/transfer/WifiAreaRun.h"
 
-#include <set>
-#include <string>
-
 #include "command/transfer/WifiAreaFile.h"
 #include "model/ModelEnv.h"
 #include "model/ModelRecords.h"
@@ -19,6 +16,7 @@ constexpr int kTextNotWritten = 40223;
 }  // namespace
 
 CWifiAreaRun::CWifiAreaRun(View view) : m_view(std::move(view)) {
+    m_fill.OnSlice = [this] { Changed(); };
     // A folder of this run alone: no other local user can place or read the list on its way to the server.
     if (m_fileDir.isValid()) m_filePath = m_fileDir.filePath(kDeviceFileName);
     m_upload.OnProgress = [this](CTransferJob*, int nPercent) {
@@ -53,21 +51,20 @@ void CWifiAreaRun::Load() {
         row.text = model::AnsiText(model::ReadText(record, mo::kRemark, mo::kRemarkSize));
         m_areas.push_back(std::move(row));
     }
+    m_fill.Stop();
     m_vehicles.clear();
-    std::set<std::string> idnos;
-    g_VehicleBaseMgr.CollectVehicles(idnos, kWifiOnlineOrOffline, kEveryType);
-    m_vehicles.reserve(idnos.size());
-    const QString waiting = model::LangText(40045);
-    for (const std::string& idno : idnos) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
-        if (!vehicle) continue;
-        VehicleRow row;
-        row.vehicleId = vehicle->GetId();
-        row.vehicleName = vehicle->GetDisplayName();
-        row.stateText = waiting;
-        m_vehicles.push_back(std::move(row));
-    }
     Changed();
+    const QString waiting = model::LangText(40045);
+    m_fill.Add(targetvehicles::VehicleRowsJob(
+        targetvehicles::CChooser(targetvehicles::kEveryVehicle, 0, kWifiOnlineOrOffline, kEveryType), m_vehicles,
+        [](const VehicleRow& row) { return row.vehicleId; },
+        [this, waiting](const CVehicleBase& vehicle) {
+            VehicleRow row;
+            row.vehicleId = vehicle.GetId();
+            row.vehicleName = vehicle.GetDisplayName();
+            row.stateText = waiting;
+            m_vehicles.push_back(std::move(row));
+        }));
 }
 
 CDevUploadJob& CWifiAreaRun::JobOf(size_t index) {
@@ -111,6 +108,8 @@ void CWifiAreaRun::InvertAreas() {
 }
 
 void CWifiAreaRun::InvertVehicles() {
+    // The rows still to come would stay unticked.
+    if (IsFilling()) return;
     for (VehicleRow& row : m_vehicles) row.ticked = !row.ticked;
     Changed();
 }
@@ -127,6 +126,8 @@ void CWifiAreaRun::Save() {
         StopQuestion();
         return;
     }
+    // A start waits for the vehicle rows.
+    if (IsFilling()) return;
     std::vector<model::UserMapObject> areas;
     for (const AreaRow& row : m_areas)
         if (row.ticked) areas.push_back(row.record);

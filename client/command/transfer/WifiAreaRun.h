@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "command/messaging/TargetFill.h"
 #include "command/transfer/DevUploadJob.h"
 #include "command/transfer/SvrUploadJob.h"
 #include "model/VMgrMyMapInfomation.h"
@@ -62,8 +63,13 @@ public:
     CWifiAreaRun(const CWifiAreaRun&) = delete;
     CWifiAreaRun& operator=(const CWifiAreaRun&) = delete;
 
-    // Area rows from the user's areas, vehicle rows from every vehicle of the fleet (IDNO order); all unticked.
+    // Area rows from the user's areas, vehicle rows from every vehicle of the fleet (IDNO order); all unticked. A
+    // fleet's vehicle rows come in slices of the event loop (CTargetFill), the window refreshed once a slice; Save
+    // and the vehicles' Invert wait for them.
     void Load();
+    bool IsFilling() const { return m_fill.IsFilling(); }
+    // The clock of the listing's slices (tests pass their own).
+    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
     void SetAreaTicked(int row, bool ticked);
     void SetVehicleTicked(int row, bool ticked);
     void InvertAreas();
@@ -116,4 +122,5 @@ private:
     int m_nProgressMax = 100;
     int m_nProgressPos = 0;
     CSvrUploadJob m_upload;
+    CTargetFill m_fill;
 };

@@ -134,6 +134,7 @@ void CListItemModel::DeleteRows(const std::vector<int>& items) {
         else
             m_rows.erase(m_rows.begin() + doomed.front(), m_rows.begin() + doomed.back() + 1);
         endRemoveRows();
+        ReleaseRoomWhenEmpty();
         return;
     }
     beginResetModel();
@@ -142,6 +143,7 @@ void CListItemModel::DeleteRows(const std::vector<int>& items) {
     else
         EraseRows(m_rows, doomed);
     endResetModel();
+    ReleaseRoomWhenEmpty();
 }
 
 void CListItemModel::DeleteAllRows() {
@@ -151,6 +153,13 @@ void CListItemModel::DeleteAllRows() {
     m_ownerWord = nullptr;
     m_order.clear();
     endResetModel();
+    ReleaseRoomWhenEmpty();
+}
+
+void CListItemModel::ReleaseRoomWhenEmpty() {
+    if (RowCount() != 0) return;
+    std::vector<Row>().swap(m_rows);
+    std::vector<int>().swap(m_order);
 }
 
 CListItemModel::Row* CListItemModel::GetRow(int nItem) {

@@ -14,14 +14,25 @@ UINT ToggledCheckState(const CTreeItemModel& model, HTREEITEM item) {
     return INDEXTOSTATEIMAGEMASK(static_cast<UINT>(ToggledCheckIndex(CheckIndexOf(model, item))));
 }
 
-void SetChildCheck(CTreeItemModel& model, HTREEITEM item, int index, bool firstChildGainsBox) {
+namespace {
+
+// Over the nodes themselves: a fleet's tree holds millions of items, and a look-up of each handle would cost more
+// than the walk.
+void SetNodeChildCheck(CTreeItemModel& model, CTreeItemModel::Node& node, int index, bool firstChildGainsBox) {
+    const UINT state = INDEXTOSTATEIMAGEMASK(static_cast<UINT>(index));
     bool first = true;
-    for (HTREEITEM child = model.GetChildItem(item); child != nullptr; child = model.GetNextSiblingItem(child)) {
-        if ((first && firstChildGainsBox) || CheckIndexOf(model, child) != kCheckNone)
-            SetCheckIndex(model, child, index);
+    for (CTreeItemModel::Node* child : node.children) {
+        if ((first && firstChildGainsBox) || (child->state & TVIS_STATEIMAGEMASK) != 0)
+            model.SetNodeState(child, state, TVIS_STATEIMAGEMASK);
         first = false;
-        SetChildCheck(model, child, index, firstChildGainsBox);
+        SetNodeChildCheck(model, *child, index, firstChildGainsBox);
     }
+}
+
+}  // namespace
+
+void SetChildCheck(CTreeItemModel& model, HTREEITEM item, int index, bool firstChildGainsBox) {
+    if (CTreeItemModel::Node* node = model.Find(item)) SetNodeChildCheck(model, *node, index, firstChildGainsBox);
 }
 
 namespace {

@@ -170,12 +170,15 @@ UINT CTreeItemModel::GetItemState(HTREEITEM item, UINT mask) const {
 BOOL CTreeItemModel::SetItemState(HTREEITEM item, UINT state, UINT mask) {
     Node* node = Find(item);
     if (node == nullptr) return FALSE;
-    const UINT next = (node->state & ~mask) | (state & mask);
-    if (next != node->state) {
-        node->state = next;
-        Changed(node);
-    }
+    SetNodeState(node, state, mask);
     return TRUE;
+}
+
+void CTreeItemModel::SetNodeState(Node* node, UINT state, UINT mask) {
+    const UINT next = (node->state & ~mask) | (state & mask);
+    if (next == node->state) return;
+    node->state = next;
+    Changed(node);
 }
 
 void CTreeItemModel::Changed(Node* node) {

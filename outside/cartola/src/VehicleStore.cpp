@@ -23,6 +23,13 @@ bool CVehicleStore::Erase(void* key) {
     *it->second = MapVehicle{};
     m_free.push_back(it->second);
     m_index.erase(it);
+    if (m_index.empty()) {
+        // The last vehicle went: a fleet's slots and look-up room go too.
+        std::vector<std::unique_ptr<MapVehicle[]>>().swap(m_blocks);
+        std::vector<MapVehicle*>().swap(m_free);
+        std::unordered_map<void*, MapVehicle*>().swap(m_index);
+        m_nSlots = 0;
+    }
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 // The vehicles of a map by key, kept in blocks of neighbouring slots so a paint walks them in memory order
 // (a fleet of thousands is walked on every repaint). A vehicle keeps its address until it is deleted; its slot
-// then serves the next insertion. The walk goes by slot.
+// then serves the next insertion. The walk goes by slot. Once the last vehicle is deleted the slots are freed.
 
 #include <cstddef>
 #include <memory>
@@ -20,6 +20,8 @@ public:
     bool Erase(void* key);
     MapVehicle* Find(void* key) const;
     size_t size() const { return m_index.size(); }
+    // The slots held, in use or free.
+    size_t SlotCount() const { return m_blocks.size() * kBlock; }
 
     // Every vehicle, by slot.
     template <typename Visit>

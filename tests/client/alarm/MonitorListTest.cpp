@@ -201,6 +201,130 @@ TEST_F(MonitorListTest, ASecondRowOfAVehicleTakesOverItsLookupsWhenTheFirstLeave
     EXPECT_EQ(list.FindRow(fleet[1]->GetId()), 0);
 }
 
+namespace {
+
+// What an observer is told of the parts of a change: rows that came, at the list's end.
+class PartsHeard : public RowsHeard {
+public:
+    explicit PartsHeard(const CMonitorList& list) : m_list(list) {}
+    void OnRowsAdded(int first, int count) override {
+        RowsHeard::OnRowsAdded(first, count);
+        atEnd = atEnd && m_list.GetRowCount() == first + count;
+    }
+    bool atEnd = true;
+
+private:
+    const CMonitorList& m_list;
+};
+
+}  // namespace
+
+// Changes of a fleet's rows asked one after another, each before the one before it is through, on a clock that moves
+// 4 ms on at every look (a slice of 20 ms takes a few parts): each goes a part at a time with the slices run as the
+// pane runs them, the first slice in the call, and the rows end as if each change had been made at once in its
+// turn. Rows come at the end, a part a notification; the counts are told once, at the end, when they changed.
+TEST_F(MonitorListTest, ChangesOfManyRowsGoInSlicesAndEndAsIfEachWereMadeAtOnceInItsTurn) {
+    constexpr int kVehicles = 1500;  // companies 1..50 hold 30 each
+    const auto ids = [](const std::function<bool(int)>& keep) {
+        std::vector<int> v;
+        for (int id = 1; id <= kVehicles; ++id)
+            if (keep(id)) v.push_back(id);
+        return v;
+    };
+    const auto every = [](int) { return true; };
+    const auto vehicle = [](int id) { return g_VehicleBaseMgr.FindVehicleById(id); };
+    struct Case {
+        const char* name;
+        bool listedBefore;
+        std::function<void(CMonitorList&)> ask;  // the changes, asked while the first one goes on
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"root ticked", false, [](CMonitorList& l) { l.AddAllMonitorVehicles(); }, ids(every)},
+        {"root ticked, then unticked",
+         false,
+         [](CMonitorList& l) {
+             l.AddAllMonitorVehicles();
+             l.RemoveAllMonitorVehicles();
+         },
+         {}},
+        {"root ticked, unticked and ticked again", false,
+         [](CMonitorList& l) {
+             l.AddAllMonitorVehicles();
+             l.RemoveAllMonitorVehicles();
+             l.AddAllMonitorVehicles();
+         },
+         ids(every)},
+        {"root ticked, then a vehicle not listed yet unticked", false,
+         [&](CMonitorList& l) {
+             l.AddAllMonitorVehicles();
+             l.RemoveMonitorVehicle(*vehicle(kVehicles));
+         },
+         ids([](int id) { return id != kVehicles; })},
+        {"root unticked, then a vehicle ticked",
+         true,
+         [&](CMonitorList& l) {
+             l.RemoveAllMonitorVehicles();
+             l.AddMonitorVehicle(*vehicle(5), 0, 1, 1);
+         },
+         {5}},
+        {"root ticked, then a company unticked", false,
+         [](CMonitorList& l) {
+             l.AddAllMonitorVehicles();
+             l.RemoveMonitorGroup(7);
+         },
+         ids([](int id) { return 1 + (id - 1) % 50 != 7; })},
+        {"root ticked, then the list cleared",
+         false,
+         [](CMonitorList& l) {
+             l.AddAllMonitorVehicles();
+             l.ClearMonitorList();
+         },
+         {}},
+    };
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMonitorList list;
+        auto now = std::chrono::steady_clock::time_point{};
+        list.SetClock([&now] { return now += std::chrono::milliseconds(4); });
+        if (c.listedBefore) {
+            for (int id : ids(every)) list.AddMonitorVehicle(*vehicle(id), 0, 0, 1);
+            while (list.IsRecountDue()) list.ContinueRecount();
+        }
+        const MonitorCounts before = list.Counts();
+        PartsHeard heard(list);
+        list.AddObserver(&heard);
+        c.ask(list);
+        EXPECT_TRUE(list.IsChanging()) << "a fleet's change was made in one go";
+        int slices = 1;
+        for (; (list.IsChanging() || list.IsRecountDue()) && slices < 10000; ++slices) {
+            if (list.IsChanging()) {
+                list.ContinueChanges();
+            } else {
+                list.ContinueRecount();
+            }
+        }
+        EXPECT_GE(slices, 3);
+        std::vector<int> rows;
+        for (int i = 0; i < list.GetRowCount(); ++i) {
+            rows.push_back(list.Row(i).vehicleId);
+            EXPECT_EQ(list.FindRow(rows.back()), i);
+            EXPECT_TRUE(list.Row(i).hasData);
+        }
+        EXPECT_EQ(rows, c.after);
+        EXPECT_TRUE(heard.atEnd) << "rows came elsewhere than at the end";
+        for (const auto& part : heard.added) EXPECT_LE(static_cast<size_t>(part.second), CMonitorList::kChangePartRows);
+        for (const auto& part : heard.removed) EXPECT_LE(part.size(), CMonitorList::kChangePartRows);
+        ASSERT_EQ(heard.heard.size(), list.Counts() == before ? 0u : 1u);
+        if (!heard.heard.empty()) {
+            EXPECT_EQ(heard.heard[0], list.Counts());
+        }
+        EXPECT_EQ(list.Counts().total, static_cast<int>(c.after.size()));
+        list.RemoveObserver(&heard);
+    }
+}
+
 TEST_F(MonitorListTest, TheCountersAreToldFromTheFirstRowOn) {
     // The device tree fills the list without a recount per row and recounts once at the end.
     CountsHeard observer;

@@ -1,7 +1,7 @@
 // The commands of the device tree that take the whole fleet, walked as the operator walks them in the real main
 // window, with a generated fleet of some thousand vehicles of two devices each: the root's Device upgrade, Send
 // file, text and costs entries, and a vehicle's Wi-Fi areas. Each window lists every vehicle, its list told of
-// them once, not once a vehicle.
+// them once or once a slice of the listing, not once a vehicle.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,7 @@
 #include "model/DevBase.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/ui/DlgItem.h"
 #include "services/MenuManager.h"
 
 using fleettest::FleetTest;
@@ -117,20 +119,44 @@ protected:
     std::unique_ptr<CKestovaDlg> m_main;
 };
 
-TEST_F(FleetCommandsInProgramTest, TheRootsWindowsListTheFleetAtOnce) {
+// The transfer windows list the fleet in slices of the event loop (their clock moves 5 ms on at every look), their
+// start button disabled until it is whole; the text window lists it at once.
+TEST_F(FleetCommandsInProgramTest, TheRootsWindowsListTheFleet) {
+    const auto stepping = [] {
+        return
+            [now = std::chrono::steady_clock::time_point{}]() mutable { return now += std::chrono::milliseconds(5); };
+    };
     struct Case {
         const char* entry;
         int command;
         std::function<QWidget*()> window;  // made before the command, hidden
         std::function<QAbstractItemView*()> list;
         int nameColumn;
+        std::function<bool()> filling;  // none: listed at once
+        int startId;
     };
     const Case cases[] = {
-        {"Device upgrade", 32908, [] { return &transfer::EquipmentPromoteWindow(); },
-         [] { return transfer::EquipmentPromoteWindow().List(); }, 0},
-        {"Send file", 33013, [] { return &transfer::SendFileToDevWindow(); },
-         [] { return transfer::SendFileToDevWindow().List(); }, 0},
-        {"Text", 32898, [] { return &messaging::SpeechWindow(); }, [] { return messaging::SpeechWindow().List(); }, 0},
+        {"Device upgrade", 32908,
+         [&] {
+             transfer::EquipmentPromoteWindow().Run().SetFillClock(stepping());
+             return &transfer::EquipmentPromoteWindow();
+         },
+         [] { return transfer::EquipmentPromoteWindow().List(); }, 0,
+         [] { return transfer::EquipmentPromoteWindow().Run().IsFilling(); }, CDlgEquipmentPromote::kIdUpgrade},
+        {"Send file", 33013,
+         [&] {
+             transfer::SendFileToDevWindow().Run().SetFillClock(stepping());
+             return &transfer::SendFileToDevWindow();
+         },
+         [] { return transfer::SendFileToDevWindow().List(); }, 0,
+         [] { return transfer::SendFileToDevWindow().Run().IsFilling(); }, IDOK},
+        {"Text",
+         32898,
+         [] { return &messaging::SpeechWindow(); },
+         [] { return messaging::SpeechWindow().List(); },
+         0,
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -139,12 +165,23 @@ TEST_F(FleetCommandsInProgramTest, TheRootsWindowsListTheFleetAtOnce) {
         {
             const testsupport::RowNotices notices(list->model());
             FromTheMenu(c.command);
-            EXPECT_EQ(notices.Count(), 1);
+            if (c.filling) {
+                QWidget* start = platform::ui::GetDlgItem(window, c.startId);
+                ASSERT_NE(start, nullptr);
+                EXPECT_TRUE(c.filling()) << "the fleet was listed in one go";
+                EXPECT_FALSE(start->isEnabled()) << "a start before the fleet is listed";
+                EXPECT_LT(testsupport::Rows(list), kCommandVehicles);
+                ASSERT_TRUE(WaitFor([&] { return !c.filling(); }));
+                EXPECT_TRUE(start->isEnabled());
+                EXPECT_GT(notices.Count(), 1);
+            } else {
+                EXPECT_EQ(notices.Count(), 1);
+            }
         }
         EXPECT_TRUE(window->isVisible());
         ASSERT_EQ(testsupport::Rows(list), kCommandVehicles);
-        EXPECT_EQ(testsupport::Cell(list, 0, c.nameColumn), QStringLiteral("V100000"));
-        EXPECT_EQ(testsupport::Cell(list, kCommandVehicles - 1, c.nameColumn), Last());
+        for (int v = 0; v < kCommandVehicles; ++v)
+            EXPECT_EQ(testsupport::Cell(list, v, c.nameColumn), QStringLiteral("V%1").arg(100000 + v)) << v;
         window->hide();
     }
 }
@@ -170,7 +207,8 @@ TEST_F(FleetCommandsInProgramTest, AVehiclesWifiAreasListTheFleet) {
         33162,
         [&firstAndLast](QWidget* modal) {
             auto* wifi = qobject_cast<CDlgSendWifiAreaConf*>(modal);
-            if (wifi == nullptr) return false;
+            // The fleet's rows come in slices after the window shows.
+            if (wifi == nullptr || wifi->Run().IsFilling()) return false;
             const QAbstractItemView* list = wifi->VehicleList();
             EXPECT_EQ(testsupport::Rows(list), kCommandVehicles);
             if (testsupport::Rows(list) > 0)

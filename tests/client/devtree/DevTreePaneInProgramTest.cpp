@@ -709,12 +709,14 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     g_FleetStatusCounter.Reset();
 }
 
-// The operator's click on the root's check box lists the whole fleet, the next click unlists it, each in one
-// step however large the fleet: the monitor list's lines come in one insertion and go in one removal, its counts
-// are told once, and the map takes every vehicle and gives every one back.
-TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInOneStep) {
+// The operator's click on the root's check box lists the whole fleet, the next click unlists it, however large the
+// fleet, in slices of the event loop (the list's clock moves 10 ms on at every look, so 600 vehicles take several):
+// the click returns with part of the fleet listed, the monitor list's lines come a part at a time at its end and go
+// a part at a time, the counts are told once a click, and the map takes every vehicle and gives every one back. A
+// click while the one before is being applied ends as the two clicks in their order: every vehicle listed once.
+TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInSlices) {
     constexpr int kVehicles = 600;
-    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2));
     Pane()->ReloadTree();
     CDlgPaneEvent* events = m_main->GetPaneEvent();
     CMonitorList& monitor = events->Monitor();
@@ -723,6 +725,8 @@ TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInOneStep) {
     SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
     m_main->show();
     QCoreApplication::processEvents();
+    auto now = std::chrono::steady_clock::time_point{};
+    monitor.SetClock([&now] { return now += std::chrono::milliseconds(10); });
     const HTREEITEM root = Tree()->GetRootItem();
     ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckUnchecked);
     const auto clickRootBox = [this, root] {
@@ -743,32 +747,57 @@ TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInOneStep) {
     monitor.AddObserver(&heard);
     QAbstractItemModel* lines = events->MonitorListCtrl()->model();
     int linesChanged = 0;
+    int linesReset = 0;
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         QObject::connect(lines, signal, lines, [&linesChanged] { ++linesChanged; });
-    QObject::connect(lines, &QAbstractItemModel::modelReset, lines, [&linesChanged] { ++linesChanged; });
+    QObject::connect(lines, &QAbstractItemModel::modelReset, lines, [&linesReset] { ++linesReset; });
     const CMapMonitorFollower* map = m_main->GetPaneMap() ? m_main->GetPaneMap()->Follower() : nullptr;
     ASSERT_NE(map, nullptr);
+    // Every vehicle listed once, in the tree's order, each row with its first record and a line, on the map.
+    const auto wholeFleet = [&] {
+        if (monitor.GetRowCount() != kVehicles || map->IsPlacing()) return false;
+        for (int v = 0; v < kVehicles; ++v) {
+            const MonitorRow& row = monitor.Row(v);
+            if (row.name != QStringLiteral("V%1").arg(100000 + v) || !row.hasData ||
+                monitor.FindRow(row.vehicleId) != v)
+                return false;
+        }
+        return true;
+    };
 
     clickRootBox();
     EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckChecked);
-    ASSERT_EQ(monitor.GetRowCount(), kVehicles);
+    EXPECT_LT(monitor.GetRowCount(), kVehicles) << "the fleet was listed in one go";
+    ASSERT_TRUE(WaitFor([&] { return wholeFleet() && heard.counts > 0; }));
     EXPECT_EQ(monitor.Counts().total, kVehicles);
     EXPECT_EQ(events->MonitorListCtrl()->GetItemCount(), kVehicles);
     EXPECT_EQ(events->MonitorListCtrl()->GetItemText(kVehicles - 1, 0), QStringLiteral("V100599"));
-    EXPECT_EQ(linesChanged, 1);
+    EXPECT_GT(linesChanged, 1);
+    EXPECT_EQ(linesReset, 0);
     EXPECT_EQ(heard.counts, 1);
-    EXPECT_TRUE(WaitFor([map] { return !map->IsPlacing(); }));
+    for (int v = 0; v < kVehicles; v += 97) EXPECT_NE(map->EntryOf(monitor.Row(v).vehicleId), nullptr) << v;
+
+    // Unticked, and ticked again while the rows are going.
+    clickRootBox();
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckUnchecked);
+    EXPECT_GT(monitor.GetRowCount(), 0) << "the fleet was unlisted in one go";
+    clickRootBox();
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckChecked);
+    ASSERT_TRUE(WaitFor(wholeFleet));
+    EXPECT_EQ(events->MonitorListCtrl()->GetItemCount(), kVehicles);
     for (int v = 0; v < kVehicles; v += 97) EXPECT_NE(map->EntryOf(monitor.Row(v).vehicleId), nullptr) << v;
 
     linesChanged = 0;
     heard.counts = 0;
     clickRootBox();
     EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckUnchecked);
-    EXPECT_EQ(monitor.GetRowCount(), 0);
+    ASSERT_TRUE(WaitFor([&] { return monitor.GetRowCount() == 0 && heard.counts > 0; }));
     EXPECT_EQ(monitor.Counts(), MonitorCounts{});
     EXPECT_EQ(events->MonitorListCtrl()->GetItemCount(), 0);
-    EXPECT_EQ(linesChanged, 1);
+    EXPECT_GT(linesChanged, 1);
+    EXPECT_EQ(linesReset, 0);
     EXPECT_EQ(heard.counts, 1);
     EXPECT_TRUE(map->PlacedVehicles().empty());
     monitor.RemoveObserver(&heard);
+    monitor.SetClock([] { return std::chrono::steady_clock::now(); });
 }

@@ -45,3 +45,22 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
     });
     EXPECT_EQ(walked.size(), expected.size());
 }
+
+// A fleet taken off the map gives its slots back with its last vehicle; the store serves the next vehicles afresh.
+TEST(VehicleStoreTest, TheSlotsGoWithTheLastVehicle) {
+    CVehicleStore store;
+    std::vector<int> keys(1000);
+    for (int& key : keys) ASSERT_NE(store.Insert(&key), nullptr);
+    EXPECT_GE(store.SlotCount(), keys.size());
+    for (size_t i = 0; i + 1 < keys.size(); ++i) ASSERT_TRUE(store.Erase(&keys[i]));
+    EXPECT_GE(store.SlotCount(), keys.size()) << "a vehicle still on the map keeps its place";
+    ASSERT_TRUE(store.Erase(&keys.back()));
+    EXPECT_EQ(store.SlotCount(), 0u);
+    EXPECT_EQ(store.size(), 0u);
+    MapVehicle* again = store.Insert(&keys[0]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(store.Find(&keys[0]), again);
+    int walked = 0;
+    store.ForEach([&walked](const MapVehicle&) { ++walked; });
+    EXPECT_EQ(walked, 1);
+}

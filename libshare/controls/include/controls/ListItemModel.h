@@ -89,6 +89,8 @@ public:
 
 private:
     void EndOwnerData();
+    // A list emptied of a fleet's rows gives their room back.
+    void ReleaseRoomWhenEmpty();
     // A due row's texts from the filler; reads of a const model fill too, as the texts were there all along.
     void Fill(int nItem) const;
 

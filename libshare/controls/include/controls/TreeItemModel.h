@@ -58,6 +58,8 @@ public:
     BOOL SetItem(const TVITEM& item);
     UINT GetItemState(HTREEITEM item, UINT mask) const;
     BOOL SetItemState(HTREEITEM item, UINT state, UINT mask);
+    // The same on a node found already (a walk over the nodes needs no look-up per item).
+    void SetNodeState(Node* node, UINT state, UINT mask);
 
     // Orders the children of parent (recursing through their children too when asked); compare gets two
     // nodes and answers negative, 0 or positive. Equal items keep their order.
