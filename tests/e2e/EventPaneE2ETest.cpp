@@ -61,6 +61,39 @@ public:
         });
         return pressed;
     }
+    // A double click on the alarm list's line of the row, until the window it opens shows. Each click is counted,
+    // and another is given only when the one before found its line no more where it was looked for (another list
+    // came forward, as one does when a row arrives). A click given to its line that opened no window fails, with
+    // the presses and the windows then shown.
+    bool DoubleClick(int row, const QString& window) {
+        const QString spec = QStringLiteral("id=%1").arg(row);
+        QElapsedTimer clock;
+        clock.start();
+        for (int clicks = 1; clock.elapsed() < kMenuOpenMs; ++clicks) {
+            const QStringList before = m_control.Ask(QStringLiteral("alarm pressed")).split(u' ');
+            const QString where = QStringLiteral("alarms list, double click %1 on %2").arg(clicks).arg(spec);
+            if (!Press(QStringLiteral("alarms"), QStringLiteral("double"), spec)) {
+                m_failures << where + QStringLiteral(": the row left the list");
+                return false;
+            }
+            QStringList pressed;
+            PollUntil(kMenuShowMs, [&] {
+                pressed = m_control.Ask(QStringLiteral("alarm pressed")).split(u' ');
+                return pressed.value(2).toInt() + pressed.value(3).toInt() >= pressed.value(1).toInt();
+            });
+            if (pressed.value(3).toInt() > before.value(3).toInt()) {
+                std::printf("walk: %s | again: the click found the line no more\n", qPrintable(where));
+                continue;
+            }
+            if (m_control.AskUntilContains(QStringLiteral("windows"), window, kMenuShowMs)) return true;
+            m_failures << where + QStringLiteral(": given to the line, it opened no ") + window + QStringLiteral(" (") +
+                              pressed.join(u' ') + QStringLiteral("; ") + m_control.Ask(QStringLiteral("windows")) +
+                              QStringLiteral(")");
+            return false;
+        }
+        m_failures << QStringLiteral("alarms list: no %1 opened on %2 within %3 ms").arg(window, spec).arg(kMenuOpenMs);
+        return false;
+    }
     // The list holds the line of the row spec (id=<row id>, vehicle=<IDNO> or a line number).
     bool Holds(const QString& list, const QString& row) {
         if (row.startsWith(QLatin1String("id=")))
@@ -166,7 +199,7 @@ public:
 
     DemoRun& m_run;
     Control& m_control;
-    QStringList m_failures;  // right clicks the program did not answer with a menu
+    QStringList m_failures;  // clicks the program did not answer with a menu or a window
 };
 
 }  // namespace
@@ -195,8 +228,8 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
     // ---- the alarm list's double clicks
     const int pictures = pane.NewestRow(38);
     ASSERT_GT(pictures, 0);
-    ASSERT_TRUE(pane.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(pictures)));
-    ASSERT_TRUE(pane.WindowOpens(QStringLiteral("IDD_DLG_ALARM_PIC")));
+    ASSERT_TRUE(pane.DoubleClick(pictures, QStringLiteral("IDD_DLG_ALARM_PIC")))
+        << pane.m_failures.join(u'\n').toStdString();
     menus.Report(QStringLiteral("alarm list"), QStringLiteral("double click on type 38"),
                  QStringLiteral("the alarm picture viewer opened"));
     ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_ALARM_PIC 2000")), "ok");
@@ -208,8 +241,7 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
         ASSERT_EQ(control.Ask(QStringLiteral("clicklater CDlgSnapshot 2000")), "ok");
         ASSERT_TRUE(pane.WindowCloses(QStringLiteral("CDlgSnapshot")));
     }
-    ASSERT_TRUE(pane.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(picture)));
-    ASSERT_TRUE(pane.WindowOpens(QStringLiteral("CDlgSnapshot")));
+    ASSERT_TRUE(pane.DoubleClick(picture, QStringLiteral("CDlgSnapshot"))) << pane.m_failures.join(u'\n').toStdString();
     menus.Report(QStringLiteral("alarm list"), QStringLiteral("double click on type 130"),
                  QStringLiteral("the device's picture is shown"));
     ASSERT_EQ(control.Ask(QStringLiteral("clicklater CDlgSnapshot 2000")), "ok");
@@ -222,8 +254,8 @@ TEST(EventPaneE2E, EveryMenuEntryAndDoubleClickOfTheListsActs) {
                         << control.Ask(QStringLiteral("windows")).toStdString();
     const QString key = pane.RowField(input, 2);
     ASSERT_FALSE(key.isEmpty());
-    ASSERT_TRUE(pane.Press(QStringLiteral("alarms"), QStringLiteral("double"), QStringLiteral("id=%1").arg(input)));
-    ASSERT_TRUE(pane.WindowOpens(QStringLiteral("IDD_DLG_DEVLIST")));
+    ASSERT_TRUE(pane.DoubleClick(input, QStringLiteral("IDD_DLG_DEVLIST")))
+        << pane.m_failures.join(u'\n').toStdString();
     ASSERT_EQ(control.Ask(QStringLiteral("alarm pickertick root")), "ok");
     ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_DEVLIST 1")), "ok");
     const QString dispatch = control.AskUntilMatch(
