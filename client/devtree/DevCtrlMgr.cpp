@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "controls/ListCtrl.h"
 #include "controls/MergeSort.h"
@@ -9,6 +10,7 @@
 #include "devtree/DevListCtrl.h"
 #include "devtree/DevTreeCtrl.h"
 #include "devtree/DevTreeServices.h"
+#include "devtree/SlicedWork.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
@@ -159,23 +161,82 @@ struct CDevCtrlMgr::TreeFill {
     };
     std::vector<Company> companies;
     size_t company = 0;
-    // The company under way: its vehicles' keys and items as they are made, sorted once all are, and the next one
-    // to insert.
+    // The company under way: its vehicles' keys as they are taken, sorted once all are, and the next one to insert.
     struct Entry {
         SortKey key;
-        TVITEM item;
         std::shared_ptr<CVehicleBase> vehicle;
     };
     std::vector<Entry> entries;
     bool sorted = false;
     size_t next = 0;
+    // A vehicle of the company under way changed its place in the order after its key was taken, or the level was to
+    // be sorted meanwhile: the level is sorted once its last vehicle is in.
+    bool resort = false;
+    size_t total = 0;     // the vehicles that go into the tree
+    size_t inserted = 0;  // of them, in the tree so far
+
+    // The item whose vehicles go in now; null before the first and after the last.
+    HTREEITEM LevelUnderWay() const {
+        return company < companies.size() && (sorted || !entries.empty()) ? companies[company].item : nullptr;
+    }
 };
+
+namespace {
+
+// The fills of one tree: a child of the tree, so that it goes with it, found by its name as the item index is. It
+// knows the fill that puts the tree's vehicles in now, whoever takes its parts, and drives the fill in slices.
+class CTreeFillRun : public QObject {
+public:
+    explicit CTreeFillRun(CTreeCtrl* tree) : QObject(tree), work(this) { setObjectName(kName); }
+
+    static CTreeFillRun* Find(const CTreeCtrl* tree) {
+        return tree != nullptr
+                   ? dynamic_cast<CTreeFillRun*>(tree->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+                   : nullptr;
+    }
+    static CTreeFillRun& Of(CTreeCtrl* tree) {
+        if (CTreeFillRun* run = Find(tree)) return *run;
+        return *new CTreeFillRun(tree);
+    }
+    // The fill of a tree whose slices still run.
+    static CDevCtrlMgr::TreeFill* UnderWay(const CTreeCtrl* tree) {
+        CTreeFillRun* run = Find(tree);
+        return run != nullptr && run->work.IsRunning() ? run->fill.get() : nullptr;
+    }
+    // The tree's last fill begun, while its caller still holds it.
+    static std::shared_ptr<CDevCtrlMgr::TreeFill> Current(const CTreeCtrl* tree) {
+        CTreeFillRun* run = Find(tree);
+        return run != nullptr ? run->current.lock() : nullptr;
+    }
+    // Ends the slices; what was to run when the fill is through is handed to the caller.
+    std::vector<std::function<void()>> Stop() {
+        work.Stop();
+        fill.reset();
+        return std::exchange(done, {});
+    }
+
+    std::weak_ptr<CDevCtrlMgr::TreeFill> current;
+    std::shared_ptr<CDevCtrlMgr::TreeFill> fill;  // the one in slices
+    CSlicedWork work;
+    std::vector<std::function<void()>> done;  // in the order the fills were started
+
+private:
+    static constexpr const char* kName = "devtreeFillRun";
+};
+
+void RunAll(const std::vector<std::function<void()>>& callbacks) {
+    for (const auto& callback : callbacks) {
+        if (callback) callback();
+    }
+}
+
+}  // namespace
 
 CDevCtrlMgr::CDevCtrlMgr() = default;
 CDevCtrlMgr::~CDevCtrlMgr() = default;
 
 void CDevCtrlMgr::RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged,
-                                   QWidget* owner, int addRemoveMode, std::function<void()> rebuilt) {
+                                   QWidget* owner, int addRemoveMode, std::function<void(bool)> rebuilt) {
     m_adapters.push_back(std::make_unique<CDevTreeCtrl>(tree, owner, rootText, showChannels, followFlagged,
                                                         addRemoveMode, std::move(rebuilt)));
 }
@@ -207,9 +268,42 @@ void CDevCtrlMgr::RebuildAll() {
 
 void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int, int, int insertVehicles) {
     if (tree == nullptr) return;
-    CAutoLock guard(&m_lock);
-    const auto fill = BeginFill(tree, rootText, showChannels, insertVehicles);
-    ContinueFill(*fill, [] { return false; });
+    // A fill in slices under way is replaced: what waits for it runs once this one has made the tree whole.
+    CTreeFillRun* run = CTreeFillRun::Find(tree);
+    const std::vector<std::function<void()>> waiting =
+        run != nullptr ? run->Stop() : std::vector<std::function<void()>>{};
+    {
+        CAutoLock guard(&m_lock);
+        const auto fill = BeginFill(tree, rootText, showChannels, insertVehicles);
+        ContinueFill(*fill, [] { return false; });
+    }
+    RunAll(waiting);
+}
+
+void CDevCtrlMgr::FillInSlices(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
+                               std::function<void()> done) {
+    if (tree == nullptr) {
+        if (done) done();
+        return;
+    }
+    CTreeFillRun& run = CTreeFillRun::Of(tree);
+    run.done.push_back(std::move(done));
+    run.fill = BeginFill(tree, rootText, showChannels, insertVehicles);
+    run.work.Start([this, &run](const CSlicedWork::SliceUp& sliceUp) { return ContinueFill(*run.fill, sliceUp); },
+                   [&run](bool) {
+                       // A callback may start the tree's next fill: the list is taken first.
+                       const std::vector<std::function<void()>> through = run.Stop();
+                       RunAll(through);
+                   });
+}
+
+bool CDevCtrlMgr::IsFilling(const CTreeCtrl* tree) const {
+    return CTreeFillRun::UnderWay(tree) != nullptr;
+}
+
+CDevCtrlMgr::FillProgress CDevCtrlMgr::GetFillProgress(const CTreeCtrl* tree) const {
+    const TreeFill* fill = CTreeFillRun::UnderWay(tree);
+    return fill != nullptr ? FillProgress{fill->inserted, fill->total} : FillProgress{};
 }
 
 std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, const QString& rootText,
@@ -219,6 +313,7 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
     fill->showChannels = showChannels;
     if (tree == nullptr) return fill;
     CAutoLock guard(&m_lock);
+    CTreeFillRun::Of(tree).current = fill;
     tree->DeleteAllItems();
     const HTREEITEM root =
         tree->InsertItems({MakeItem(rootText, devtree::kRootImage, 0, devtree::kUncheckedState)}, TVI_ROOT).front();
@@ -251,6 +346,7 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
 
     std::set<int> placedGroups;
     InsertCompanies(*fill, root, topParent, level, placedGroups);
+    for (const TreeFill::Company& company : fill->companies) fill->total += company.vehicles.size();
     tree->Expand(root, TVE_EXPAND);
     tree->Select(root, TVGN_CARET);
     return fill;
@@ -304,10 +400,7 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
         if (!fill.sorted) {
             while (fill.entries.size() < company.vehicles.size()) {
                 const std::shared_ptr<CVehicleBase>& vehicle = company.vehicles[fill.entries.size()];
-                SortKey key = VehicleKey(*vehicle);
-                TVITEM item = MakeItem(key.name, g_DevTreeImages.GetVehicleImageIndex(*vehicle), vehicle->GetId(),
-                                       devtree::kUncheckedState);
-                fill.entries.push_back({std::move(key), std::move(item), vehicle});
+                fill.entries.push_back({VehicleKey(*vehicle), vehicle});
                 if (fill.entries.size() % 256 == 0 && sliceUp()) return false;
             }
             controls::StableMergeSort(fill.entries, [](const TreeFill::Entry& a, const TreeFill::Entry& b) {
@@ -325,9 +418,14 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
             std::vector<TVITEM> items;
             items.reserve(end - fill.next);
             for (size_t i = fill.next; i < end; ++i) {
-                TVITEM item = fill.entries[i].item;
-                item.state = state;
-                items.push_back(item);
+                // The image as the vehicle is now: its status may have moved since its key was taken, and the
+                // trees' follow of it found no item then.
+                const TreeFill::Entry& entry = fill.entries[i];
+                const CVehicleBase& vehicle = *entry.vehicle;
+                if (vehicle.IsOnline() != entry.key.online || vehicle.GetDevType() != entry.key.devType)
+                    fill.resort = true;
+                items.push_back(
+                    MakeItem(entry.key.name, g_DevTreeImages.GetVehicleImageIndex(vehicle), vehicle.GetId(), state));
             }
             const std::vector<HTREEITEM> handles = tree->InsertItems(items, company.item);
             for (size_t i = 0; i < handles.size() && fill.showChannels != 0; ++i) {
@@ -342,6 +440,7 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
                 }
                 tree->InsertItems(channels, handles[i]);
             }
+            fill.inserted += end - fill.next;
             fill.next = end;
             if (fill.next < fill.entries.size() && sliceUp()) return false;
         }
@@ -349,6 +448,7 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
         fill.sorted = false;
         fill.next = 0;
         ++fill.company;
+        if (std::exchange(fill.resort, false)) SortChildren(tree, company.item);
         if (fill.company < fill.companies.size() && sliceUp()) return false;
     }
     return true;
@@ -405,6 +505,11 @@ void CDevCtrlMgr::LogVehiclesOfUnknownCompanies(const Level& level, const GroupM
 
 void CDevCtrlMgr::SortChildren(CTreeCtrl* tree, HTREEITEM parent) {
     if (tree == nullptr) return;
+    // The level whose vehicles go in now is sorted once they are all in; sorted now, the rest would follow it unsorted.
+    if (const auto fill = CTreeFillRun::Current(tree); fill != nullptr && fill->LevelUnderWay() == parent) {
+        fill->resort = true;
+        return;
+    }
     CTreeItemModel* model = tree->Model();
     const CTreeItemModel::Node* node = model->Find(parent);
     if (node == nullptr) return;

@@ -2,18 +2,20 @@
 
 #include <utility>
 
+#include "devtree/DevCtrlMgr.h"
+
 void CSlicedTreeFill::Start(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
                             std::function<void()> done) {
     Stop();
-    m_fill = g_DevCtrlMgr.BeginFill(tree, rootText, showChannels, insertVehicles);
-    m_work.Start([this](const CSlicedWork::SliceUp& sliceUp) { return g_DevCtrlMgr.ContinueFill(*m_fill, sliceUp); },
-                 [this, done = std::move(done)](bool) {
-                     m_fill.reset();
-                     if (done) done();
-                 });
+    m_waiting = std::make_shared<bool>(true);
+    g_DevCtrlMgr.FillInSlices(tree, rootText, showChannels, insertVehicles,
+                              [this, waiting = std::weak_ptr<bool>(m_waiting), done = std::move(done)] {
+                                  if (waiting.expired()) return;
+                                  m_waiting.reset();
+                                  if (done) done();
+                              });
 }
 
 void CSlicedTreeFill::Stop() {
-    m_work.Stop();
-    m_fill.reset();
+    m_waiting.reset();
 }

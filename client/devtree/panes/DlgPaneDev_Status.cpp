@@ -85,18 +85,27 @@ void CDlgPaneDev::RefreshVehicle(const CVehicleBase& vehicle) {
 
 void CDlgPaneDev::MonitorOnlineVehicle(const CVehicleBase& vehicle) {
     if (!m_bCheckBoxes) return;
-    if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) SetItemCheck(item, true, true);
+    if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
+        SetItemCheck(item, true, true);
+    } else if (IsTreeFilling()) {
+        m_held.ticks.push_back(vehicle.GetId());  // its item is still to come
+    }
     if (IMonitorPane* events = HostMonitorPane()) events->AddMonitorVehicle(vehicle, 0, 1, 1);
 }
 
 void CDlgPaneDev::OnMapTimer() {
     if (const auto& loading = GetDevTreeHost().mapLoading; loading && loading()) return;
+    if (IsTreeFilling()) return;  // the online vehicles are ticked in the whole tree
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
     MonitorOnlineVehicles();
 }
 
 void CDlgPaneDev::MonitorOnlineVehicles() {
     m_monitorFill = {};
+    if (IsTreeFilling()) {
+        m_held.monitorFill = true;
+        return;
+    }
     std::set<std::string> online;
     g_VehicleBaseMgr.CollectVehicles(online, 0x1, kMapTypes);
     if (!online.empty() && g_LayoutMgr.IsMapEnabled()) {
