@@ -860,8 +860,9 @@ TEST_F(DevTreeLoginTest, ABoxClickedWhileTheTreeRefillsIsClickedOnceTheTreeIsWho
     m_main->show();
     QCoreApplication::processEvents();
     const HTREEITEM root = Tree()->GetRootItem();
-    const HTREEITEM company = Tree()->GetChildItem(root);
-    ASSERT_NE(company, nullptr);
+    // The first company under the top one.
+    const HTREEITEM company = Tree()->GetChildItem(Tree()->GetChildItem(root));
+    ASSERT_TRUE(CDevCtrlMgr::IsGroupItem(Tree(), company));
     ClickBox(company);
     ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckPartial);
     CMonitorList& monitor = events->Monitor();
