@@ -235,6 +235,11 @@ public:
             return "no login window";
         return {};
     }
+    // platsim with these arguments, then tarnvik at its login window; the error, or empty.
+    std::string Start(const std::vector<std::string>& platsimArgs, ControlClient& control) {
+        if (std::string error = StartPlatsim(platsimArgs); !error.empty()) return error;
+        return StartTarnvik(control);
+    }
     // Clicks Log in; false when the login did not start.
     static bool ClickLogin(ControlClient& control) { return control.Ask("click IDD_DLG_LOGIN 1") == "ok"; }
     // The main window shown after the login (or five minutes went by).
@@ -267,18 +272,15 @@ void FleetUnderLoad(benchmark::State& state) {
     const int seconds = static_cast<int>(state.range(1));
     for (auto _ : state) {
         ProgramsUnderTest programs;
-        const std::string simError = programs.StartPlatsim({"--scale", std::to_string(vehicles), "--alarm-rate", "100",
-                                                            "--running-rate", "500", "--online-changes", "5"});
-        if (!simError.empty()) {
-            state.SkipWithError(simError.c_str());
-            break;
-        }
-        state.counters["platsim_start_s"] = programs.platsimStartS;
         ControlClient control;
-        if (const std::string error = programs.StartTarnvik(control); !error.empty()) {
+        if (const std::string error = programs.Start({"--scale", std::to_string(vehicles), "--alarm-rate", "100",
+                                                      "--running-rate", "500", "--online-changes", "5"},
+                                                     control);
+            !error.empty()) {
             state.SkipWithError(error.c_str());
             break;
         }
+        state.counters["platsim_start_s"] = programs.platsimStartS;
         const auto clicked = Clock::now();
         if (!ProgramsUnderTest::ClickLogin(control) || !ProgramsUnderTest::UntilMainWindow(control, 20) ||
             !ProgramsUnderTest::UntilFilledTree(control, vehicles, 20)) {
@@ -343,16 +345,12 @@ void FleetLogin(benchmark::State& state) {
     const int vehicles = static_cast<int>(state.range(0));
     for (auto _ : state) {
         ProgramsUnderTest programs;
-        if (const std::string error = programs.StartPlatsim({"--scale", std::to_string(vehicles)}); !error.empty()) {
+        ControlClient control;
+        if (const std::string error = programs.Start({"--scale", std::to_string(vehicles)}, control); !error.empty()) {
             state.SkipWithError(error.c_str());
             break;
         }
         state.counters["platsim_start_s"] = programs.platsimStartS;
-        ControlClient control;
-        if (const std::string error = programs.StartTarnvik(control); !error.empty()) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
         control.Ask("lateness reset");
         const auto clicked = Clock::now();
         if (!ProgramsUnderTest::ClickLogin(control) || !ProgramsUnderTest::UntilMainWindow(control, 10)) {

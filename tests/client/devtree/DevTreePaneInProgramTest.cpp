@@ -758,17 +758,7 @@ TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInOneStep) {
     QCoreApplication::processEvents();
     const HTREEITEM root = Tree()->GetRootItem();
     ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckUnchecked);
-    const auto clickRootBox = [this, root] {
-        RECT label{};
-        ASSERT_TRUE(Tree()->GetItemRect(root, &label, TRUE));
-        const int y = (label.top + label.bottom) / 2;
-        UINT flags = 0;
-        int x = 0;
-        while (x < label.left && !(Tree()->HitTest(QPoint(x, y), &flags) == root && (flags & TVHT_ONITEMSTATEICON)))
-            ++x;
-        ASSERT_LT(x, label.left) << "no check box";
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y));
-    };
+    const auto clickRootBox = [this, root] { ClickBox(root); };
     struct Heard : IMonitorListObserver {
         void OnCountsChanged(const MonitorCounts&) override { ++counts; }
         int counts = 0;
