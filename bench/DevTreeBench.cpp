@@ -238,7 +238,7 @@ void MainWindowToFilledTree(benchmark::State& state) {
         main->show();
         QCoreApplication::processEvents();
         shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        while (main->GetPaneDev()->IsTreeFilling() && clock.elapsed() < 300000)
+        while (main->GetPaneDev()->IsTreeLoading() && clock.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         longestMs = probe.LongestMs();

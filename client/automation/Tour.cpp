@@ -279,7 +279,7 @@ void CTour::RunMainPhase() {
         // The map window comes up a moment after the main window, the device tree's vehicles come in slices; the
         // picture shows both when they are there.
         Wait(5000, [main] { return main->IsMapLoaded(); });
-        if (const CDlgPaneDev* tree = main->GetPaneDev()) Wait(60000, [tree] { return !tree->IsTreeFilling(); });
+        if (const CDlgPaneDev* tree = main->GetPaneDev()) Wait(60000, [tree] { return !tree->IsTreeLoading(); });
         CheckCaptions(QStringLiteral("main_window"), main);
         const QImage image = main->grab().toImage();
         const QString file = m_folder + QStringLiteral("/main_window.png");

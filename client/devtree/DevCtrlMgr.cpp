@@ -6,6 +6,7 @@
 
 #include "controls/ListCtrl.h"
 #include "controls/MergeSort.h"
+#include "controls/SortedRuns.h"
 #include "controls/TreeCtrl.h"
 #include "devtree/DevListCtrl.h"
 #include "devtree/DevTreeCtrl.h"
@@ -28,8 +29,10 @@ namespace {
 
 constexpr uint32_t kTreeTypeMask = 0x1111;  // device types 1 to 4
 constexpr UINT kCheckedState = 3 << 12;     // the ticked check box
-// Vehicles put into the tree in one insertion while it is filled in parts.
-constexpr size_t kInsertPart = 2048;
+// Vehicles put into the tree in one insertion while it is filled in parts, and their keys taken between two looks at
+// the clock: the parts a slice is made of, whose time the slice bounds.
+constexpr size_t kInsertPart = 256;
+constexpr size_t kKeyPart = 256;
 
 // What the sort compares of one item, taken once per sort.
 struct SortKey {
@@ -90,7 +93,8 @@ public:
     explicit CTreeItemIndex(CTreeCtrl* tree) : QObject(tree), m_tree(tree) {
         setObjectName(kName);
         CTreeItemModel* model = tree->Model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { m_dirty = true; });
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) { Inserted(parent, first, last); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_dirty = true; });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { m_dirty = true; });
     }
@@ -114,6 +118,37 @@ public:
 
 private:
     static constexpr const char* kName = "devtreeItemIndex";
+
+    // Items put under a company (a fill's vehicles, slice after slice) join the index as they come, so a look-up
+    // meanwhile costs no walk of the whole tree; anything else, or an id held twice, has the index made again.
+    void Inserted(const QModelIndex& parent, int first, int last) {
+        if (m_dirty) return;
+        const CTreeItemModel::Node* node = parent.isValid() ? CTreeItemModel::NodeOf(parent) : nullptr;
+        const ItemKind parentKind =
+            node != nullptr ? devtree::KindOfImages(node->image, node->selectedImage) : ItemKind::Other;
+        if (parentKind == ItemKind::Vehicle || parentKind == ItemKind::Channel) return;  // channels are not indexed
+        if (node == nullptr || (parentKind != ItemKind::Group && parentKind != ItemKind::Root) || first < 0 ||
+            static_cast<size_t>(last) >= node->children.size()) {
+            m_dirty = true;
+            return;
+        }
+        for (int row = first; row <= last && !m_dirty; ++row) {
+            const CTreeItemModel::Node* child = node->children[static_cast<size_t>(row)];
+            const int id = static_cast<int>(static_cast<uint32_t>(child->data));
+            const HTREEITEM item = CTreeItemModel::HandleOf(child);
+            switch (devtree::KindOfImages(child->image, child->selectedImage)) {
+                case ItemKind::Vehicle:
+                    m_dirty = !m_vehicles.emplace(id, item).second;
+                    break;
+                case ItemKind::Group:
+                    m_dirty = !m_groups.emplace(id, item).second || !child->children.empty();
+                    break;
+                default:
+                    m_dirty = true;
+                    break;
+            }
+        }
+    }
 
     void Refresh() {
         if (!m_dirty) return;
@@ -167,8 +202,15 @@ struct CDevCtrlMgr::TreeFill {
         std::shared_ptr<CVehicleBase> vehicle;
     };
     std::vector<Entry> entries;
+    // The keys taken in each slice are sorted as a run and merged with the runs before (a large company's sort is
+    // spread over its slices).
+    controls::CSortedRuns<Entry> runs;
     bool sorted = false;
     size_t next = 0;
+    // The vehicles last put in (their entries from channelsFrom, their items) whose channels are still to come.
+    size_t channelsFrom = 0;
+    std::vector<HTREEITEM> channelsOf;
+    size_t channelsNext = 0;
     // A vehicle of the company under way changed its place in the order after its key was taken, or the level was to
     // be sorted meanwhile: the level is sorted once its last vehicle is in.
     bool resort = false;
@@ -389,6 +431,7 @@ void CDevCtrlMgr::InsertCompanies(TreeFill& fill, HTREEITEM parentItem, int pare
 bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp) {
     CAutoLock guard(&m_lock);
     CTreeCtrl* tree = fill.tree;
+    const auto compare = [](const TreeFill::Entry& a, const TreeFill::Entry& b) { return CompareKeys(a.key, b.key); };
     while (fill.company < fill.companies.size()) {
         const TreeFill::Company& company = fill.companies[fill.company];
         // The tree was emptied or filled again meanwhile (a reload of the fleet): it holds what it needs.
@@ -401,11 +444,12 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
             while (fill.entries.size() < company.vehicles.size()) {
                 const std::shared_ptr<CVehicleBase>& vehicle = company.vehicles[fill.entries.size()];
                 fill.entries.push_back({VehicleKey(*vehicle), vehicle});
-                if (fill.entries.size() % 256 == 0 && sliceUp()) return false;
+                if (fill.entries.size() % kKeyPart == 0 && sliceUp()) {
+                    fill.runs.EndRun(fill.entries, compare, false);
+                    return false;
+                }
             }
-            controls::StableMergeSort(fill.entries, [](const TreeFill::Entry& a, const TreeFill::Entry& b) {
-                return CompareKeys(a.key, b.key);
-            });
+            fill.runs.EndRun(fill.entries, compare, true);
             fill.sorted = true;
             fill.next = 0;
         }
@@ -413,38 +457,46 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
         const UINT state = tree->GetItemState(company.item, TVIS_STATEIMAGEMASK) == kCheckedState
                                ? kCheckedState
                                : static_cast<UINT>(devtree::kUncheckedState);
-        while (fill.next < fill.entries.size()) {
-            const size_t end = std::min(fill.entries.size(), fill.next + kInsertPart);
-            std::vector<TVITEM> items;
-            items.reserve(end - fill.next);
-            for (size_t i = fill.next; i < end; ++i) {
-                // The image as the vehicle is now: its status may have moved since its key was taken, and the
-                // trees' follow of it found no item then.
-                const TreeFill::Entry& entry = fill.entries[i];
-                const CVehicleBase& vehicle = *entry.vehicle;
-                if (vehicle.IsOnline() != entry.key.online || vehicle.GetDevType() != entry.key.devType)
-                    fill.resort = true;
-                items.push_back(
-                    MakeItem(entry.key.name, g_DevTreeImages.GetVehicleImageIndex(vehicle), vehicle.GetId(), state));
-            }
-            const std::vector<HTREEITEM> handles = tree->InsertItems(items, company.item);
-            for (size_t i = 0; i < handles.size() && fill.showChannels != 0; ++i) {
-                const CVehicleBase& vehicle = *fill.entries[fill.next + i].vehicle;
+        while (fill.next < fill.entries.size() || fill.channelsNext < fill.channelsOf.size()) {
+            // The channels of the vehicles put in last, one vehicle at a time.
+            if (fill.channelsNext < fill.channelsOf.size()) {
+                const CVehicleBase& vehicle = *fill.entries[fill.channelsFrom + fill.channelsNext].vehicle;
                 const int count = vehicle.GetChannelCount();
-                if (count <= 0) continue;
                 std::vector<TVITEM> channels;
-                channels.reserve(static_cast<size_t>(count));
+                channels.reserve(static_cast<size_t>(std::max(count, 0)));
                 for (int c = 0; c < count; ++c) {
                     const int image = ChannelImage(vehicle.GetId(), c, fill.dragStream);
                     channels.push_back(MakeItem(vehicle.GetChannelName(c), image, c, 0));
                 }
-                tree->InsertItems(channels, handles[i]);
+                if (!channels.empty()) tree->InsertItems(channels, fill.channelsOf[fill.channelsNext]);
+                ++fill.channelsNext;
+            } else {
+                const size_t end = std::min(fill.entries.size(), fill.next + kInsertPart);
+                std::vector<TVITEM> items;
+                items.reserve(end - fill.next);
+                for (size_t i = fill.next; i < end; ++i) {
+                    // The image as the vehicle is now: its status may have moved since its key was taken, and the
+                    // trees' follow of it found no item then.
+                    const TreeFill::Entry& entry = fill.entries[i];
+                    const CVehicleBase& vehicle = *entry.vehicle;
+                    if (vehicle.IsOnline() != entry.key.online || vehicle.GetDevType() != entry.key.devType)
+                        fill.resort = true;
+                    items.push_back(MakeItem(entry.key.name, g_DevTreeImages.GetVehicleImageIndex(vehicle),
+                                             vehicle.GetId(), state));
+                }
+                std::vector<HTREEITEM> handles = tree->InsertItems(items, company.item);
+                fill.channelsFrom = fill.next;
+                fill.channelsOf = fill.showChannels != 0 ? std::move(handles) : std::vector<HTREEITEM>{};
+                fill.channelsNext = 0;
+                fill.inserted += end - fill.next;
+                fill.next = end;
             }
-            fill.inserted += end - fill.next;
-            fill.next = end;
-            if (fill.next < fill.entries.size() && sliceUp()) return false;
+            if ((fill.next < fill.entries.size() || fill.channelsNext < fill.channelsOf.size()) && sliceUp())
+                return false;
         }
         fill.entries.clear();
+        fill.channelsOf.clear();
+        fill.channelsNext = 0;
         fill.sorted = false;
         fill.next = 0;
         ++fill.company;
@@ -531,28 +583,6 @@ HTREEITEM CDevCtrlMgr::FindVehicleItem(CTreeCtrl* tree, int vehicleId) {
 
 HTREEITEM CDevCtrlMgr::FindGroupItem(CTreeCtrl* tree, int groupId) {
     return tree != nullptr ? CTreeItemIndex::Of(tree).Group(groupId) : nullptr;
-}
-
-void CDevCtrlMgr::CollectVehicleItems(CTreeCtrl* tree, std::map<int, HTREEITEM>& items,
-                                      std::set<std::string>& onlineIdnos) {
-    if (tree == nullptr) return;
-    // Depth first, each level in order.
-    auto walk = [&](auto&& self, HTREEITEM item) -> void {
-        for (; item != nullptr; item = tree->GetNextSiblingItem(item)) {
-            const ItemKind kind = KindOf(tree, item);
-            if (kind == ItemKind::Vehicle) {
-                const int id = ItemId(tree, item);
-                items.emplace(id, item);
-                if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id); vehicle && vehicle->IsOnline())
-                    onlineIdnos.insert(vehicle->GetIdno());
-            } else if (kind == ItemKind::Group) {
-                self(self, tree->GetChildItem(item));
-            } else {
-                return;
-            }
-        }
-    };
-    if (HTREEITEM root = tree->GetRootItem()) walk(walk, tree->GetChildItem(root));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -102,9 +102,6 @@ public:
     void UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree);
     // Flagged updates of add/remove trees: the vehicle's item follows its user mark.
     void AddOrRemoveVehicleItem(const CVehicleBase& vehicle, CDevTreeCtrl& adapter);
-    // Every vehicle item by vehicle id, and the IDNOs of the online ones; groups are descended, a level's walk
-    // stops at an item that is neither.
-    void CollectVehicleItems(CTreeCtrl* tree, std::map<int, HTREEITEM>& items, std::set<std::string>& onlineIdnos);
 
     // ---- item kinds and images
     static devtree::ItemKind KindOf(const CTreeCtrl* tree, HTREEITEM item);

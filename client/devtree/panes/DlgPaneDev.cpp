@@ -252,6 +252,10 @@ bool CDlgPaneDev::IsTreeFilling() const {
     return g_DevCtrlMgr.IsFilling(m_pTree);
 }
 
+bool CDlgPaneDev::IsTreeLoading() const {
+    return IsTreeFilling() || m_counts.IsRecounting();
+}
+
 void CDlgPaneDev::OnTreeRebuilt(bool whole) {
     if (m_bDestroyed) return;
     if (!whole) {
@@ -262,8 +266,10 @@ void CDlgPaneDev::OnTreeRebuilt(bool whole) {
         return;
     }
     m_pFillTimer->stop();
-    if (m_pLoading != nullptr) m_pLoading->HideLoading();
-    UpdateTreeCounts();
+    // The counts of a fleet's tree come in slices too: the loading shows until they are written.
+    m_counts.StartRecount([this] {
+        if (m_pLoading != nullptr) m_pLoading->HideLoading();
+    });
     HeldActions held = std::exchange(m_held, {});
     for (HTREEITEM item : held.checkClicks) {
         if (controls::CheckIndexOf(*m_pTree->Model(), item) == controls::kCheckNone) continue;  // gone with a refill

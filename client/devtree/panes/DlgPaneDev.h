@@ -79,6 +79,8 @@ public:
     void ReloadTree();
     // Whether the tree's vehicles are still coming in slices.
     bool IsTreeFilling() const;
+    // The same, or their counts are still being taken (the loading shows over the tree meanwhile).
+    bool IsTreeLoading() const;
     // ReloadTree, then the preview cells, the monitor list's vanished vehicles and the monitor fill.
     void ReloadDevices();
     // Rewrites "(online/total)" after the root's and every group's name.

@@ -2,6 +2,10 @@
 
 #include "devtree/panes/DlgPaneDev.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevTreeHost.h"
@@ -106,15 +110,18 @@ void CDlgPaneDev::MonitorOnlineVehicles() {
         m_held.monitorFill = true;
         return;
     }
-    std::set<std::string> online;
-    g_VehicleBaseMgr.CollectVehicles(online, 0x1, kMapTypes);
-    if (!online.empty() && g_LayoutMgr.IsMapEnabled()) {
-        std::map<int, HTREEITEM> items;
-        std::set<std::string> idnos;
-        g_DevCtrlMgr.CollectVehicleItems(m_pTree, items, idnos);
-        if (!g_VersionsMgr.IsClientBit12() || g_ConfigLumivoINI.GetSelectAllOnline() != 0)
-            m_monitorFill.idnos.assign(idnos.begin(), idnos.end());
+    // The online vehicles in IDNO order, as the registry holds them: the slices pass over those without an item in
+    // the tree, so the whole tree is not walked (nor a set of IDNOs made) in one go.
+    std::vector<std::string> idnos;
+    bool mapVehicleOnline = false;
+    for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
+        if (!vehicle->IsOnline()) continue;
+        mapVehicleOnline = mapVehicleOnline || CVehicleBaseMgr::MatchesFilter(*vehicle, 0x1, kMapTypes);
+        idnos.push_back(vehicle->GetIdno());
     }
+    if (mapVehicleOnline && g_LayoutMgr.IsMapEnabled() &&
+        (!g_VersionsMgr.IsClientBit12() || g_ConfigLumivoINI.GetSelectAllOnline() != 0))
+        m_monitorFill.idnos = std::move(idnos);
     ContinueMonitorFill();
 }
 

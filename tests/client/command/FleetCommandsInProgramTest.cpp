@@ -76,7 +76,7 @@ protected:
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
         // The tree's vehicles come in slices.
-        ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeFilling(); }, 120000));
+        ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }, 120000));
         controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
     }
     void TearDown() override {

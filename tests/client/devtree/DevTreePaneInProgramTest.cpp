@@ -107,7 +107,7 @@ protected:
     }
     // The tree's vehicles are in (a large fleet's come in slices).
     bool WholeTree() const {
-        return WaitFor([this] { return !Pane()->IsTreeFilling(); }, 300000);
+        return WaitFor([this] { return !Pane()->IsTreeLoading(); }, 300000);
     }
     void ReloadTree() {
         Pane()->ReloadTree();
@@ -835,7 +835,7 @@ TEST_F(DevTreeLoginTest, TheLoginFillsTheTreeInSlicesWhileTheEventLoopTurnsAndSh
         << seen->root.toStdString();
     EXPECT_TRUE(seen->loading);
 
-    ASSERT_TRUE(WaitFor([&] { return Tree()->GetCount() == items && !Pane()->IsTreeFilling(); }, 300000));
+    ASSERT_TRUE(WaitFor([&] { return Tree()->GetCount() == items && !Pane()->IsTreeLoading(); }, 300000));
     EXPECT_TRUE(RootText().endsWith(QStringLiteral("/10000)"))) << RootText().toStdString();
     EXPECT_FALSE(RootText().contains(QStringLiteral("Loading"))) << RootText().toStdString();
     EXPECT_FALSE(LoadingShown());
