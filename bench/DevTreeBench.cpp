@@ -2,8 +2,10 @@
 // `platsim --scale 10000` serves it) in the model, a logged-in main window on Qt's offscreen platform, the
 // network library's calls replaced by quiet ones (records are handed over as the library would).
 //
-//  - MainWindowToFilledTree: the main window made and started after login until its device tree is filled and
-//    painted once.
+//  - MainWindowToFilledTree/N: a fleet of N vehicles of two devices each (N = 200,000: what `platsim --scale 200000`
+//    serves); the main window started after login (its panes made before, as while the login window runs) until its
+//    device tree is whole. "main_window_ms": to the main window shown; "longest_block_ms", "longest_block_cpu_ms": the
+//    UI thread's longest block from the hand-over to the filled tree (CUiStallProbe).
 //  - RunningRecord: one running record through the subscription's callback into the model.
 //  - StatusBatch/N: one 20,000-device status batch applied by the tree pane, N devices changing state.
 //  - RunningTick: the monitor list's running refresh into the tree after 5 s of 20,000 records a second.
@@ -211,7 +213,7 @@ public:
         Apply(*Pane(), asTheProgram ? BatchBytes{firstPoll.records, firstPoll.online} : m_allOnline);
         QElapsedTimer clock;
         clock.start();
-        while (!Pane()->IsMonitorPlaced() && clock.elapsed() < 30000)
+        while (!Pane()->IsMonitorPlaced() && clock.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     ~Session() {
@@ -245,27 +247,47 @@ Session& TheSession(int vehicles = kVehicles) {
 }
 
 void MainWindowToFilledTree(benchmark::State& state) {
-    TheSession();
+    const int vehicles = static_cast<int>(state.range(0));
     g_session.reset();
+    LoadBenchFleet(platsim::CFleet::Generated(vehicles, kDevicesPerVehicle));
     int items = 0;
+    double shownMs = 0;
+    double longestMs = 0;
+    double longestCpuMs = 0;
     for (auto _ : state) {
         QuietHost host;
-        QElapsedTimer clock;
-        clock.start();
+        // The panes are made while the login window runs: the hand-over starts at OnLoginAnswered.
         auto main = std::make_unique<CKestovaDlg>(&host);
         main->OnInitDialog();
         main->SetLoginEvent(1);
+        QCoreApplication::processEvents();
+        CUiStallProbe probe;
+        QElapsedTimer clock;
+        clock.start();
         main->OnLoginAnswered();
         main->show();
         QCoreApplication::processEvents();
+        shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        while (main->GetPaneDev()->IsTreeLoading() && clock.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        longestMs = probe.LongestMs();
+        longestCpuMs = probe.LongestCpuMs();
         items = main->GetPaneDev()->GetTree()->GetCount();
         main.reset();
         QCoreApplication::processEvents();
     }
     state.counters["tree_items"] = items;
+    state.counters["main_window_ms"] = shownMs;
+    state.counters["longest_block_ms"] = longestMs;
+    state.counters["longest_block_cpu_ms"] = longestCpuMs;
 }
-BENCHMARK(MainWindowToFilledTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MainWindowToFilledTree)
+    ->Arg(kVehicles)
+    ->Arg(kFleetBound)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 void RunningRecord(benchmark::State& state) {
     TheSession();

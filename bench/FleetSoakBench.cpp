@@ -10,8 +10,14 @@
 //     on the UI thread, from the filled tree on), late_first_min_max_ms, late_after_first_min_max_ms, trip_p50_ms,
 //     trip_p99_ms (a trivial test-control request), rss_60s_mib, rss_end_mib, rss_growth_pct, alarms_pushed,
 //     alarms_delivered, alarms_received, alarms_accounted (listed + shielded + handled + dropped).
-// FLEET_BENCH_VEHICLES and FLEET_BENCH_SECONDS (default 10000 and 120) choose the run, FLEET_BENCH_BIN another
-// folder of the three programs (a release build's).
+//   FleetLogin/<vehicles>: the login alone, as an operator tries it against `platsim --scale <vehicles>` (nothing
+//     else pushed): the UI thread's lateness reset just before the click on Log in. The time is from the click to
+//     the main window shown; counters: platsim_start_s, main_window_s, filled_tree_s (the click to the device tree
+//     whole), tree_items, longest_block_ms (the worst lateness of a 10 ms timer on the UI thread from the click to the
+//     filled tree: its longest block, within 10 ms), late_p99_ms, rss_mib (at the filled tree).
+// FLEET_BENCH_VEHICLES and FLEET_BENCH_SECONDS (default 10000 and 120) choose the soak's run, FLEET_LOGIN_VEHICLES
+// (default 200000, the fleet bound) the login's, FLEET_BENCH_BIN another folder of the three programs (a release
+// build's).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -164,74 +170,120 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[std::min(values.size() - 1, static_cast<size_t>(static_cast<double>(values.size()) * fraction))];
 }
 
-void FleetUnderLoad(benchmark::State& state) {
-    const int vehicles = static_cast<int>(state.range(0));
-    const int seconds = static_cast<int>(state.range(1));
-    const fs::path bin = ProgramFolder();
-    char pattern[] = "/tmp/fleet-soak-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
+// platsim with a generated fleet, the demo login seeded and tarnvik started against it in a throwaway home; each
+// program is killed, and the home removed, when it goes.
+class ProgramsUnderTest {
+public:
+    ProgramsUnderTest() {
+        char pattern[] = "/tmp/fleet-soak-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        m_work = pattern;
+        const fs::path home = m_work / "home";
+        fs::create_directories(home / ".config");
+        fs::create_directories(home / ".local/share");
+        fs::create_directories(home / "run");
+        fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+        m_env = {"HOME=" + home.string(),
+                 "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                 "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                 "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                 "QT_QPA_PLATFORM=offscreen",
+                 "TARNVIK_TEST_CONTROL=" + (m_work / "control").string()};
     }
-    const fs::path work = pattern;
-    const fs::path home = work / "home";
-    fs::create_directories(home / ".config");
-    fs::create_directories(home / ".local/share");
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    const std::vector<std::string> env = {"HOME=" + home.string(),
-                                          "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                                          "XDG_DATA_HOME=" + (home / ".local/share").string(),
-                                          "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                                          "QT_QPA_PLATFORM=offscreen",
-                                          "TARNVIK_TEST_CONTROL=" + (work / "control").string()};
-    pid_t tarnvik = -1;
-    pid_t sim = -1;
-    const auto cleanup = [&] {
+    ~ProgramsUnderTest() {
         for (const pid_t pid : {tarnvik, sim}) {
             if (pid <= 0) continue;
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(work);
-    };
+        if (!m_work.empty()) fs::remove_all(m_work);
+    }
+    ProgramsUnderTest(const ProgramsUnderTest&) = delete;
+    ProgramsUnderTest& operator=(const ProgramsUnderTest&) = delete;
 
-    for (auto _ : state) {
-        const auto simStart = Clock::now();
-        sim = Spawn({(bin / "platsim").string(), "--scale", std::to_string(vehicles), "--alarm-rate", "100",
-                     "--running-rate", "500", "--online-changes", "5"},
-                    {}, work / "platsim.out");
-        std::string port;
+    const fs::path& Work() const { return m_work; }
+
+    // platsim with these arguments after its program; the error, or empty once its directory server listens.
+    std::string StartPlatsim(const std::vector<std::string>& args) {
+        if (m_work.empty()) return "no temporary folder";
+        const auto start = Clock::now();
+        std::vector<std::string> line = {(ProgramFolder() / "platsim").string()};
+        line.insert(line.end(), args.begin(), args.end());
+        sim = Spawn(line, {}, m_work / "platsim.out");
         const std::regex portLine("directory server: udp 127\\.0\\.0\\.1:(\\d+)");
-        while (port.empty() && SecondsSince(simStart) < 300 && waitpid(sim, nullptr, WNOHANG) == 0) {
+        while (m_port.empty() && SecondsSince(start) < 300 && waitpid(sim, nullptr, WNOHANG) == 0) {
             std::smatch found;
-            const std::string out = ReadText(work / "platsim.out");
-            if (std::regex_search(out, found, portLine)) port = found[1];
-            if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::string out = ReadText(m_work / "platsim.out");
+            if (std::regex_search(out, found, portLine)) m_port = found[1];
+            if (m_port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (port.empty()) {
-            state.SkipWithError("platsim did not start");
-            break;
-        }
-        state.counters["platsim_start_s"] = SecondsSince(simStart);
+        if (m_port.empty()) return "platsim did not start";
+        platsimStartS = SecondsSince(start);
+        return {};
+    }
+    // Seeds the demo login and starts tarnvik; the error, or empty once its login window shows.
+    std::string StartTarnvik(ControlClient& control) {
+        const fs::path bin = ProgramFolder();
         const pid_t seed =
-            Spawn({(bin / "seedlogin").string(), "--server", "127.0.0.1", "--port", port, "--user", "demo"}, env,
-                  work / "seedlogin.out", "demo\n");
+            Spawn({(bin / "seedlogin").string(), "--server", "127.0.0.1", "--port", m_port, "--user", "demo"}, m_env,
+                  m_work / "seedlogin.out", "demo\n");
         waitpid(seed, nullptr, 0);
-        tarnvik = Spawn({(bin / "tarnvik").string()}, env, work / "tarnvik.out");
-        ControlClient control;
-        if (!control.Connect(work / "control") ||
+        tarnvik = Spawn({(bin / "tarnvik").string()}, m_env, m_work / "tarnvik.out");
+        if (!control.Connect(m_work / "control") ||
             !control.Until(
-                "windows", [](const std::string& a) { return a == "ok IDD_DLG_LOGIN"; }, 120, 200)) {
-            state.SkipWithError("no login window");
+                "windows", [](const std::string& a) { return a == "ok IDD_DLG_LOGIN"; }, 120, 200))
+            return "no login window";
+        return {};
+    }
+    // platsim with these arguments, then tarnvik at its login window; the error, or empty.
+    std::string Start(const std::vector<std::string>& platsimArgs, ControlClient& control) {
+        if (std::string error = StartPlatsim(platsimArgs); !error.empty()) return error;
+        return StartTarnvik(control);
+    }
+    // Clicks Log in; false when the login did not start.
+    static bool ClickLogin(ControlClient& control) { return control.Ask("click IDD_DLG_LOGIN 1") == "ok"; }
+    // The main window shown after the login (or five minutes went by).
+    static bool UntilMainWindow(ControlClient& control, int stepMs) {
+        return control.Until(
+            "started", [](const std::string& a) { return a == "ok 1"; }, 300, stepMs);
+    }
+    // The device tree whole: its vehicles are in and it no longer fills.
+    static bool UntilFilledTree(ControlClient& control, int vehicles, int stepMs) {
+        return control.Until(
+            "treeitems",
+            [vehicles](const std::string& a) {
+                return std::atoi(a.c_str() + 3) > vehicles && a.find("filling") == std::string::npos;
+            },
+            300, stepMs);
+    }
+
+    pid_t tarnvik = -1;
+    pid_t sim = -1;
+    double platsimStartS = 0;
+
+private:
+    fs::path m_work;
+    std::vector<std::string> m_env;
+    std::string m_port;
+};
+
+void FleetUnderLoad(benchmark::State& state) {
+    const int vehicles = static_cast<int>(state.range(0));
+    const int seconds = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        ProgramsUnderTest programs;
+        ControlClient control;
+        if (const std::string error = programs.Start({"--scale", std::to_string(vehicles), "--alarm-rate", "100",
+                                                      "--running-rate", "500", "--online-changes", "5"},
+                                                     control);
+            !error.empty()) {
+            state.SkipWithError(error.c_str());
             break;
         }
+        state.counters["platsim_start_s"] = programs.platsimStartS;
         const auto clicked = Clock::now();
-        if (control.Ask("click IDD_DLG_LOGIN 1") != "ok" ||
-            !control.Until(
-                "started", [](const std::string& a) { return a == "ok 1"; }, 300, 20) ||
-            !control.Until(
-                "treeitems", [&](const std::string& a) { return std::atoi(a.c_str() + 3) > vehicles; }, 300, 20)) {
+        if (!ProgramsUnderTest::ClickLogin(control) || !ProgramsUnderTest::UntilMainWindow(control, 20) ||
+            !ProgramsUnderTest::UntilFilledTree(control, vehicles, 20)) {
             state.SkipWithError("the login did not finish");
             break;
         }
@@ -247,12 +299,12 @@ void FleetUnderLoad(benchmark::State& state) {
             trips.push_back(SecondsSince(asked) * 1000);
             if (!firstMinute && SecondsSince(start) >= 60) {
                 firstMinute = Fields(control.Ask("lateness mark"));
-                rss60 = RssKb(tarnvik);
+                rss60 = RssKb(programs.tarnvik);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         const std::map<std::string, double> late = Fields(control.Ask("lateness"));
-        const int64_t rssEnd = RssKb(tarnvik);
+        const int64_t rssEnd = RssKb(programs.tarnvik);
         state.SetIterationTime(SecondsSince(clicked));
         state.counters["late_p50_ms"] = late.at("p50");
         state.counters["late_p99_ms"] = late.at("p99");
@@ -270,11 +322,11 @@ void FleetUnderLoad(benchmark::State& state) {
         }
 
         // platsim stops pushing and says how many it pushed; what is still on its way arrives meanwhile.
-        kill(sim, SIGTERM);
-        waitpid(sim, nullptr, 0);
-        sim = -1;
+        kill(programs.sim, SIGTERM);
+        waitpid(programs.sim, nullptr, 0);
+        programs.sim = -1;
         std::smatch found;
-        const std::string out = ReadText(work / "platsim.out");
+        const std::string out = ReadText(programs.Work() / "platsim.out");
         const std::regex pushedLine("alarms pushed: (\\d+) delivered: (\\d+)");
         if (std::regex_search(out, found, pushedLine)) {
             state.counters["alarms_pushed"] = std::atof(found[1].str().c_str());
@@ -287,7 +339,39 @@ void FleetUnderLoad(benchmark::State& state) {
         state.counters["alarms_received"] = received;
         state.counters["alarms_accounted"] = listed + shielded + handled + dropped;
     }
-    cleanup();
+}
+
+void FleetLogin(benchmark::State& state) {
+    const int vehicles = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        ProgramsUnderTest programs;
+        ControlClient control;
+        if (const std::string error = programs.Start({"--scale", std::to_string(vehicles)}, control); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.counters["platsim_start_s"] = programs.platsimStartS;
+        control.Ask("lateness reset");
+        const auto clicked = Clock::now();
+        if (!ProgramsUnderTest::ClickLogin(control) || !ProgramsUnderTest::UntilMainWindow(control, 10)) {
+            state.SkipWithError("the main window did not show");
+            break;
+        }
+        const double mainWindowS = SecondsSince(clicked);
+        if (!ProgramsUnderTest::UntilFilledTree(control, vehicles, 10)) {
+            state.SkipWithError("the device tree was not filled");
+            break;
+        }
+        const double filledS = SecondsSince(clicked);
+        const std::map<std::string, double> late = Fields(control.Ask("lateness"));
+        state.SetIterationTime(mainWindowS);
+        state.counters["main_window_s"] = mainWindowS;
+        state.counters["filled_tree_s"] = filledS;
+        state.counters["tree_items"] = std::atof(control.Ask("treeitems").c_str() + 3);
+        state.counters["longest_block_ms"] = late.at("max");
+        state.counters["late_p99_ms"] = late.at("p99");
+        state.counters["rss_mib"] = static_cast<double>(RssKb(programs.tarnvik)) / 1024;
+    }
 }
 
 int EnvInt(const char* name, int fallback) {
@@ -300,6 +384,11 @@ int EnvInt(const char* name, int fallback) {
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("FleetUnderLoad", &FleetUnderLoad)
         ->Args({EnvInt("FLEET_BENCH_VEHICLES", 10000), EnvInt("FLEET_BENCH_SECONDS", 120)})
+        ->Unit(benchmark::kSecond)
+        ->UseManualTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("FleetLogin", &FleetLogin)
+        ->Arg(EnvInt("FLEET_LOGIN_VEHICLES", 200000))
         ->Unit(benchmark::kSecond)
         ->UseManualTime()
         ->Iterations(1);

@@ -93,12 +93,12 @@ def lateness():
 
 if not until("windows", lambda a: a == "ok IDD_DLG_LOGIN"):
     sys.exit("soak: no login window")
-# The tree holds every vehicle and its channels once it is filled.
+# The tree holds every vehicle and its channels once it is filled (no longer "filling").
 clicked = time.time()
 if ask("click IDD_DLG_LOGIN 1") != "ok":
     sys.exit("soak: the login could not be started")
 if not until("started", lambda a: a == "ok 1", step=0.02) or \
-   not until("treeitems", lambda a: int(a.split()[1]) > vehicles, step=0.02):
+   not until("treeitems", lambda a: int(a.split()[1]) > vehicles and not a.endswith("filling"), step=0.02):
     # An upgrade prompt (IDD_DLG_UPGRADE) means the program's data files are missing beside it.
     sys.exit(f"soak: the login did not finish; windows: {ask('windows')[3:]}")
 login_s = time.time() - clicked

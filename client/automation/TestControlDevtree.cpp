@@ -6,7 +6,8 @@
 //   treemenu <channel> root|<IDNO>    selects the device tree's root, a vehicle (channel -1) or its channel
 //                                     (0-based) and lists its context menu's command ids: "ok <id> <id> ..."
 //   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
-//   treeitems                         "ok <n>": the items of the device tree pane
+//   treeitems                         "ok <n>": the items of the device tree pane; "ok <n> filling" while its
+//                                     vehicles or their counts still come in slices
 //   treetick root|<IDNO>              the mouse on the check box of the device tree's root or of the vehicle's
 //                                     item (posted)
 
@@ -111,7 +112,8 @@ QString RunTreeMenuCommand(const QStringList& words) {
 QString RunTreeItemsCommand(const QStringList&) {
     const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
-    return QStringLiteral("ok %1").arg(pane != nullptr ? pane->GetTree()->GetCount() : 0);
+    const QString answer = QStringLiteral("ok %1").arg(pane != nullptr ? pane->GetTree()->GetCount() : 0);
+    return pane != nullptr && pane->IsTreeLoading() ? answer + QStringLiteral(" filling") : answer;
 }
 
 QString RunTreeTickCommand(const QStringList& words) {

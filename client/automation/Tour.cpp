@@ -24,6 +24,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/DlgMsgTip.h"
 #include "controls/ImgBase.h"
+#include "devtree/panes/DlgPaneDev.h"
 #include "foundation/Language.h"
 #include "foundation/VersionsMgr.h"
 #include "linkara/linkara.h"
@@ -323,8 +324,10 @@ void CTour::RunMainPhase() {
     Wait(300);
     CKestovaDlg* main = m_app->MainWnd();
     if (main != nullptr) {
-        // The map window comes up a moment after the main window; the picture shows it when it does.
+        // The map window comes up a moment after the main window, the device tree's vehicles come in slices; the
+        // picture shows both when they are there.
         Wait(5000, [main] { return main->IsMapLoaded(); });
+        if (const CDlgPaneDev* tree = main->GetPaneDev()) Wait(60000, [tree] { return !tree->IsTreeLoading(); });
         CheckCaptions(QStringLiteral("main_window"), main);
         const QImage image = main->grab().toImage();
         const QString file = m_folder + QStringLiteral("/main_window.png");

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "controls/ListCtrl.h"
 #include "controls/MergeSort.h"
+#include "controls/SortedRuns.h"
 #include "controls/TreeCtrl.h"
 #include "devtree/DevListCtrl.h"
 #include "devtree/DevTreeCtrl.h"
 #include "devtree/DevTreeServices.h"
+#include "devtree/SlicedWork.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
@@ -26,8 +29,10 @@ namespace {
 
 constexpr uint32_t kTreeTypeMask = 0x1111;  // device types 1 to 4
 constexpr UINT kCheckedState = 3 << 12;     // the ticked check box
-// Vehicles put into the tree in one insertion while it is filled in parts.
-constexpr size_t kInsertPart = 2048;
+// Vehicles put into the tree in one insertion while it is filled in parts, and their keys taken between two looks at
+// the clock: the parts a slice is made of, whose time the slice bounds.
+constexpr size_t kInsertPart = 256;
+constexpr size_t kKeyPart = 256;
 
 // What the sort compares of one item, taken once per sort.
 struct SortKey {
@@ -88,7 +93,8 @@ public:
     explicit CTreeItemIndex(CTreeCtrl* tree) : QObject(tree), m_tree(tree) {
         setObjectName(kName);
         CTreeItemModel* model = tree->Model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { m_dirty = true; });
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) { Inserted(parent, first, last); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_dirty = true; });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { m_dirty = true; });
     }
@@ -112,6 +118,37 @@ public:
 
 private:
     static constexpr const char* kName = "devtreeItemIndex";
+
+    // Items put under a company (a fill's vehicles, slice after slice) join the index as they come, so a look-up
+    // meanwhile costs no walk of the whole tree; anything else, or an id held twice, has the index made again.
+    void Inserted(const QModelIndex& parent, int first, int last) {
+        if (m_dirty) return;
+        const CTreeItemModel::Node* node = parent.isValid() ? CTreeItemModel::NodeOf(parent) : nullptr;
+        const ItemKind parentKind =
+            node != nullptr ? devtree::KindOfImages(node->image, node->selectedImage) : ItemKind::Other;
+        if (parentKind == ItemKind::Vehicle || parentKind == ItemKind::Channel) return;  // channels are not indexed
+        if (node == nullptr || (parentKind != ItemKind::Group && parentKind != ItemKind::Root) || first < 0 ||
+            static_cast<size_t>(last) >= node->children.size()) {
+            m_dirty = true;
+            return;
+        }
+        for (int row = first; row <= last && !m_dirty; ++row) {
+            const CTreeItemModel::Node* child = node->children[static_cast<size_t>(row)];
+            const int id = static_cast<int>(static_cast<uint32_t>(child->data));
+            const HTREEITEM item = CTreeItemModel::HandleOf(child);
+            switch (devtree::KindOfImages(child->image, child->selectedImage)) {
+                case ItemKind::Vehicle:
+                    m_dirty = !m_vehicles.emplace(id, item).second;
+                    break;
+                case ItemKind::Group:
+                    m_dirty = !m_groups.emplace(id, item).second || !child->children.empty();
+                    break;
+                default:
+                    m_dirty = true;
+                    break;
+            }
+        }
+    }
 
     void Refresh() {
         if (!m_dirty) return;
@@ -159,26 +196,89 @@ struct CDevCtrlMgr::TreeFill {
     };
     std::vector<Company> companies;
     size_t company = 0;
-    // The company under way: its vehicles' keys and items as they are made, sorted once all are, and the next one
-    // to insert.
+    // The company under way: its vehicles' keys as they are taken, sorted once all are, and the next one to insert.
     struct Entry {
         SortKey key;
-        TVITEM item;
         std::shared_ptr<CVehicleBase> vehicle;
     };
     std::vector<Entry> entries;
+    // The keys taken in each slice are sorted as a run and merged with the runs before (a large company's sort is
+    // spread over its slices).
+    controls::CSortedRuns<Entry> runs;
     bool sorted = false;
     size_t next = 0;
-    // The work done and to do: a key made and an item inserted for each vehicle.
-    size_t steps = 0;
-    size_t stepsDone = 0;
+    // The vehicles last put in (their entries from channelsFrom, their items) whose channels are still to come.
+    size_t channelsFrom = 0;
+    std::vector<HTREEITEM> channelsOf;
+    size_t channelsNext = 0;
+    // A vehicle of the company under way changed its place in the order after its key was taken, or the level was to
+    // be sorted meanwhile: the level is sorted once its last vehicle is in.
+    bool resort = false;
+    size_t total = 0;     // the vehicles that go into the tree
+    size_t inserted = 0;  // of them, in the tree so far
+
+    // The item whose vehicles go in now; null before the first and after the last.
+    HTREEITEM LevelUnderWay() const {
+        return company < companies.size() && (sorted || !entries.empty()) ? companies[company].item : nullptr;
+    }
 };
+
+namespace {
+
+// The fills of one tree: a child of the tree, so that it goes with it, found by its name as the item index is. It
+// knows the fill that puts the tree's vehicles in now, whoever takes its parts, and drives the fill in slices.
+class CTreeFillRun : public QObject {
+public:
+    explicit CTreeFillRun(CTreeCtrl* tree) : QObject(tree), work(this) { setObjectName(kName); }
+
+    static CTreeFillRun* Find(const CTreeCtrl* tree) {
+        return tree != nullptr
+                   ? dynamic_cast<CTreeFillRun*>(tree->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+                   : nullptr;
+    }
+    static CTreeFillRun& Of(CTreeCtrl* tree) {
+        if (CTreeFillRun* run = Find(tree)) return *run;
+        return *new CTreeFillRun(tree);
+    }
+    // The fill of a tree whose slices still run.
+    static CDevCtrlMgr::TreeFill* UnderWay(const CTreeCtrl* tree) {
+        CTreeFillRun* run = Find(tree);
+        return run != nullptr && run->work.IsRunning() ? run->fill.get() : nullptr;
+    }
+    // The tree's last fill begun, while its caller still holds it.
+    static std::shared_ptr<CDevCtrlMgr::TreeFill> Current(const CTreeCtrl* tree) {
+        CTreeFillRun* run = Find(tree);
+        return run != nullptr ? run->current.lock() : nullptr;
+    }
+    // Ends the slices; what was to run when the fill is through is handed to the caller.
+    std::vector<std::function<void()>> Stop() {
+        work.Stop();
+        fill.reset();
+        return std::exchange(done, {});
+    }
+
+    std::weak_ptr<CDevCtrlMgr::TreeFill> current;
+    std::shared_ptr<CDevCtrlMgr::TreeFill> fill;  // the one in slices
+    CSlicedWork work;
+    std::vector<std::function<void()>> done;  // in the order the fills were started
+
+private:
+    static constexpr const char* kName = "devtreeFillRun";
+};
+
+void RunAll(const std::vector<std::function<void()>>& callbacks) {
+    for (const auto& callback : callbacks) {
+        if (callback) callback();
+    }
+}
+
+}  // namespace
 
 CDevCtrlMgr::CDevCtrlMgr() = default;
 CDevCtrlMgr::~CDevCtrlMgr() = default;
 
 void CDevCtrlMgr::RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged,
-                                   QWidget* owner, int addRemoveMode, std::function<void()> rebuilt) {
+                                   QWidget* owner, int addRemoveMode, std::function<void(bool)> rebuilt) {
     m_adapters.push_back(std::make_unique<CDevTreeCtrl>(tree, owner, rootText, showChannels, followFlagged,
                                                         addRemoveMode, std::move(rebuilt)));
 }
@@ -210,9 +310,42 @@ void CDevCtrlMgr::RebuildAll() {
 
 void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int, int, int insertVehicles) {
     if (tree == nullptr) return;
-    CAutoLock guard(&m_lock);
-    const auto fill = BeginFill(tree, rootText, showChannels, insertVehicles);
-    ContinueFill(*fill, [] { return false; });
+    // A fill in slices under way is replaced: what waits for it runs once this one has made the tree whole.
+    CTreeFillRun* run = CTreeFillRun::Find(tree);
+    const std::vector<std::function<void()>> waiting =
+        run != nullptr ? run->Stop() : std::vector<std::function<void()>>{};
+    {
+        CAutoLock guard(&m_lock);
+        const auto fill = BeginFill(tree, rootText, showChannels, insertVehicles);
+        ContinueFill(*fill, [] { return false; });
+    }
+    RunAll(waiting);
+}
+
+void CDevCtrlMgr::FillInSlices(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
+                               std::function<void()> done) {
+    if (tree == nullptr) {
+        if (done) done();
+        return;
+    }
+    CTreeFillRun& run = CTreeFillRun::Of(tree);
+    run.done.push_back(std::move(done));
+    run.fill = BeginFill(tree, rootText, showChannels, insertVehicles);
+    run.work.Start([this, &run](const CSlicedWork::SliceUp& sliceUp) { return ContinueFill(*run.fill, sliceUp); },
+                   [&run](bool) {
+                       // A callback may start the tree's next fill: the list is taken first.
+                       const std::vector<std::function<void()>> through = run.Stop();
+                       RunAll(through);
+                   });
+}
+
+bool CDevCtrlMgr::IsFilling(const CTreeCtrl* tree) const {
+    return CTreeFillRun::UnderWay(tree) != nullptr;
+}
+
+CDevCtrlMgr::FillProgress CDevCtrlMgr::GetFillProgress(const CTreeCtrl* tree) const {
+    const TreeFill* fill = CTreeFillRun::UnderWay(tree);
+    return fill != nullptr ? FillProgress{fill->inserted, fill->total} : FillProgress{};
 }
 
 std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, const QString& rootText,
@@ -222,6 +355,7 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
     fill->showChannels = showChannels;
     if (tree == nullptr) return fill;
     CAutoLock guard(&m_lock);
+    CTreeFillRun::Of(tree).current = fill;
     tree->DeleteAllItems();
     const HTREEITEM root =
         tree->InsertItems({MakeItem(rootText, devtree::kRootImage, 0, devtree::kUncheckedState)}, TVI_ROOT).front();
@@ -254,7 +388,7 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
 
     std::set<int> placedGroups;
     InsertCompanies(*fill, root, topParent, level, placedGroups);
-    for (const TreeFill::Company& company : fill->companies) fill->steps += 2 * company.vehicles.size();
+    for (const TreeFill::Company& company : fill->companies) fill->total += company.vehicles.size();
     tree->Expand(root, TVE_EXPAND);
     tree->Select(root, TVGN_CARET);
     return fill;
@@ -297,6 +431,7 @@ void CDevCtrlMgr::InsertCompanies(TreeFill& fill, HTREEITEM parentItem, int pare
 bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp) {
     CAutoLock guard(&m_lock);
     CTreeCtrl* tree = fill.tree;
+    const auto compare = [](const TreeFill::Entry& a, const TreeFill::Entry& b) { return CompareKeys(a.key, b.key); };
     while (fill.company < fill.companies.size()) {
         const TreeFill::Company& company = fill.companies[fill.company];
         // The tree was emptied or filled again meanwhile (a reload of the fleet): it holds what it needs.
@@ -308,16 +443,13 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
         if (!fill.sorted) {
             while (fill.entries.size() < company.vehicles.size()) {
                 const std::shared_ptr<CVehicleBase>& vehicle = company.vehicles[fill.entries.size()];
-                SortKey key = VehicleKey(*vehicle);
-                TVITEM item = MakeItem(key.name, g_DevTreeImages.GetVehicleImageIndex(*vehicle), vehicle->GetId(),
-                                       devtree::kUncheckedState);
-                fill.entries.push_back({std::move(key), std::move(item), vehicle});
-                ++fill.stepsDone;
-                if (fill.entries.size() % 256 == 0 && sliceUp()) return false;
+                fill.entries.push_back({VehicleKey(*vehicle), vehicle});
+                if (fill.entries.size() % kKeyPart == 0 && sliceUp()) {
+                    fill.runs.EndRun(fill.entries, compare, false);
+                    return false;
+                }
             }
-            controls::StableMergeSort(fill.entries, [](const TreeFill::Entry& a, const TreeFill::Entry& b) {
-                return CompareKeys(a.key, b.key);
-            });
+            fill.runs.EndRun(fill.entries, compare, true);
             fill.sorted = true;
             fill.next = 0;
         }
@@ -325,44 +457,53 @@ bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& slic
         const UINT state = tree->GetItemState(company.item, TVIS_STATEIMAGEMASK) == kCheckedState
                                ? kCheckedState
                                : static_cast<UINT>(devtree::kUncheckedState);
-        while (fill.next < fill.entries.size()) {
-            const size_t end = std::min(fill.entries.size(), fill.next + kInsertPart);
-            std::vector<TVITEM> items;
-            items.reserve(end - fill.next);
-            for (size_t i = fill.next; i < end; ++i) {
-                TVITEM item = fill.entries[i].item;
-                item.state = state;
-                items.push_back(item);
-            }
-            const std::vector<HTREEITEM> handles = tree->InsertItems(items, company.item);
-            for (size_t i = 0; i < handles.size() && fill.showChannels != 0; ++i) {
-                const CVehicleBase& vehicle = *fill.entries[fill.next + i].vehicle;
+        while (fill.next < fill.entries.size() || fill.channelsNext < fill.channelsOf.size()) {
+            // The channels of the vehicles put in last, one vehicle at a time.
+            if (fill.channelsNext < fill.channelsOf.size()) {
+                const CVehicleBase& vehicle = *fill.entries[fill.channelsFrom + fill.channelsNext].vehicle;
                 const int count = vehicle.GetChannelCount();
-                if (count <= 0) continue;
                 std::vector<TVITEM> channels;
-                channels.reserve(static_cast<size_t>(count));
+                channels.reserve(static_cast<size_t>(std::max(count, 0)));
                 for (int c = 0; c < count; ++c) {
                     const int image = ChannelImage(vehicle.GetId(), c, fill.dragStream);
                     channels.push_back(MakeItem(vehicle.GetChannelName(c), image, c, 0));
                 }
-                tree->InsertItems(channels, handles[i]);
+                if (!channels.empty()) tree->InsertItems(channels, fill.channelsOf[fill.channelsNext]);
+                ++fill.channelsNext;
+            } else {
+                const size_t end = std::min(fill.entries.size(), fill.next + kInsertPart);
+                std::vector<TVITEM> items;
+                items.reserve(end - fill.next);
+                for (size_t i = fill.next; i < end; ++i) {
+                    // The image as the vehicle is now: its status may have moved since its key was taken, and the
+                    // trees' follow of it found no item then.
+                    const TreeFill::Entry& entry = fill.entries[i];
+                    const CVehicleBase& vehicle = *entry.vehicle;
+                    if (vehicle.IsOnline() != entry.key.online || vehicle.GetDevType() != entry.key.devType)
+                        fill.resort = true;
+                    items.push_back(MakeItem(entry.key.name, g_DevTreeImages.GetVehicleImageIndex(vehicle),
+                                             vehicle.GetId(), state));
+                }
+                std::vector<HTREEITEM> handles = tree->InsertItems(items, company.item);
+                fill.channelsFrom = fill.next;
+                fill.channelsOf = fill.showChannels != 0 ? std::move(handles) : std::vector<HTREEITEM>{};
+                fill.channelsNext = 0;
+                fill.inserted += end - fill.next;
+                fill.next = end;
             }
-            fill.stepsDone += handles.size();
-            fill.next = end;
-            if (fill.next < fill.entries.size() && sliceUp()) return false;
+            if ((fill.next < fill.entries.size() || fill.channelsNext < fill.channelsOf.size()) && sliceUp())
+                return false;
         }
         fill.entries.clear();
+        fill.channelsOf.clear();
+        fill.channelsNext = 0;
         fill.sorted = false;
         fill.next = 0;
         ++fill.company;
+        if (std::exchange(fill.resort, false)) SortChildren(tree, company.item);
         if (fill.company < fill.companies.size() && sliceUp()) return false;
     }
     return true;
-}
-
-int CDevCtrlMgr::FillPercent(const TreeFill& fill) {
-    if (fill.steps == 0) return 100;
-    return static_cast<int>(std::min<size_t>(100, fill.stepsDone * 100 / fill.steps));
 }
 
 std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int topParent) {
@@ -416,6 +557,11 @@ void CDevCtrlMgr::LogVehiclesOfUnknownCompanies(const Level& level, const GroupM
 
 void CDevCtrlMgr::SortChildren(CTreeCtrl* tree, HTREEITEM parent) {
     if (tree == nullptr) return;
+    // The level whose vehicles go in now is sorted once they are all in; sorted now, the rest would follow it unsorted.
+    if (const auto fill = CTreeFillRun::Current(tree); fill != nullptr && fill->LevelUnderWay() == parent) {
+        fill->resort = true;
+        return;
+    }
     CTreeItemModel* model = tree->Model();
     const CTreeItemModel::Node* node = model->Find(parent);
     if (node == nullptr) return;
@@ -437,28 +583,6 @@ HTREEITEM CDevCtrlMgr::FindVehicleItem(CTreeCtrl* tree, int vehicleId) {
 
 HTREEITEM CDevCtrlMgr::FindGroupItem(CTreeCtrl* tree, int groupId) {
     return tree != nullptr ? CTreeItemIndex::Of(tree).Group(groupId) : nullptr;
-}
-
-void CDevCtrlMgr::CollectVehicleItems(CTreeCtrl* tree, std::map<int, HTREEITEM>& items,
-                                      std::set<std::string>& onlineIdnos) {
-    if (tree == nullptr) return;
-    // Depth first, each level in order.
-    auto walk = [&](auto&& self, HTREEITEM item) -> void {
-        for (; item != nullptr; item = tree->GetNextSiblingItem(item)) {
-            const ItemKind kind = KindOf(tree, item);
-            if (kind == ItemKind::Vehicle) {
-                const int id = ItemId(tree, item);
-                items.emplace(id, item);
-                if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id); vehicle && vehicle->IsOnline())
-                    onlineIdnos.insert(vehicle->GetIdno());
-            } else if (kind == ItemKind::Group) {
-                self(self, tree->GetChildItem(item));
-            } else {
-                return;
-            }
-        }
-    };
-    if (HTREEITEM root = tree->GetRootItem()) walk(walk, tree->GetChildItem(root));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

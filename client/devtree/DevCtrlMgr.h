@@ -40,9 +40,10 @@ public:
     ~CDevCtrlMgr() override;
 
     // ---- registration. Registering does not fill: the caller fills (RebuildAll or FillTree). A tree keeps its
-    // check boxes through every rebuild; rebuilt runs after each rebuild of it, whoever asked for it.
+    // check boxes through every rebuild; rebuilt runs after each rebuild of it, whoever asked for it: with false
+    // when the rebuild starts (its vehicles come in slices), with true once the tree is whole again.
     void RegisterTreeCtrl(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, QWidget* owner,
-                          int addRemoveMode, std::function<void()> rebuilt = {});
+                          int addRemoveMode, std::function<void(bool whole)> rebuilt = {});
     void RegisterListCtrl(CListCtrl* list, QWidget* owner);
     // Drops the first adapter of the control; nothing for a control never registered.
     void UnregisterCtrl(QWidget* control);
@@ -52,13 +53,29 @@ public:
     void UpdateVehicleAll(const CVehicleBase& vehicle, int changeFlag, int keepOrder);
     // The same for several vehicles changed together (a status batch): trees re-sort each level once.
     void UpdateVehiclesAll(const std::vector<int>& vehicleIds);
+    // Every registered control refilled from the model; trees in slices (FillInSlices).
     void RebuildAll();
 
     // ---- trees
     // Empties the tree and fills it from the model (see the class comment). insertVehicles matters only in the
-    // bit-15 build, whose top level is group -1.
+    // bit-15 build, whose top level is group -1. A fill in slices of the tree under way is replaced by it.
     void FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, int addRemoveMode,
                   int insertVehicles);
+    // The same fill a slice of the event loop at a time (BeginFill now, ContinueFill in the slices of CSlicedWork), so
+    // that a fleet's tree never holds the UI thread: the root and the companies at once, the vehicles as the slices
+    // come, each with its image as it is when it goes in, and a level whose order changed meanwhile sorted again once
+    // its last vehicle is in. One fill a tree: a fill under way is replaced, and what was to run when it is through
+    // runs when the new one is, in the order the fills were started. done runs once every vehicle is in, never after
+    // the tree is gone; a small fleet's tree is whole, and done has run, before the call returns.
+    void FillInSlices(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
+                      std::function<void()> done);
+    bool IsFilling(const CTreeCtrl* tree) const;
+    struct FillProgress {
+        size_t inserted = 0;  // vehicles in the tree so far
+        size_t total = 0;     // vehicles the fill puts in
+    };
+    // Nothing while the tree is not being filled in slices.
+    FillProgress GetFillProgress(const CTreeCtrl* tree) const;
     // The same fill in parts, for a window that shows a fleet's tree without holding the UI thread: BeginFill
     // empties the tree and puts in its root and every company; each ContinueFill takes the companies' vehicles (and
     // their channels) until sliceUp says so, a company at a time and a large one in parts, each company's vehicles
@@ -67,9 +84,8 @@ public:
     struct TreeFill;
     std::shared_ptr<TreeFill> BeginFill(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
     bool ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp);
-    // How far the fill is, 0 to 100.
-    static int FillPercent(const TreeFill& fill);
-    // Re-sorts the parent's direct children; the selection stays on the same item.
+    // Re-sorts the parent's direct children; the selection stays on the same item. The level whose vehicles a fill in
+    // slices puts in now is sorted when they are all in instead.
     void SortChildren(CTreeCtrl* tree, HTREEITEM parent);
     HTREEITEM FindVehicleItem(CTreeCtrl* tree, int vehicleId);
     HTREEITEM FindGroupItem(CTreeCtrl* tree, int groupId);
@@ -86,9 +102,6 @@ public:
     void UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree);
     // Flagged updates of add/remove trees: the vehicle's item follows its user mark.
     void AddOrRemoveVehicleItem(const CVehicleBase& vehicle, CDevTreeCtrl& adapter);
-    // Every vehicle item by vehicle id, and the IDNOs of the online ones; groups are descended, a level's walk
-    // stops at an item that is neither.
-    void CollectVehicleItems(CTreeCtrl* tree, std::map<int, HTREEITEM>& items, std::set<std::string>& onlineIdnos);
 
     // ---- item kinds and images
     static devtree::ItemKind KindOf(const CTreeCtrl* tree, HTREEITEM item);

@@ -1,11 +1,16 @@
 #include "devtree/DevTreeCtrl.h"
 
+#include <QPointer>
+
+#include <optional>
+#include <utility>
+
 #include "controls/TreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevTreeChecks.h"
 
 CDevTreeCtrl::CDevTreeCtrl(CTreeCtrl* tree, QWidget* owner, const QString& rootText, int showChannels,
-                           int followFlagged, int addRemoveMode, std::function<void()> rebuilt)
+                           int followFlagged, int addRemoveMode, std::function<void(bool)> rebuilt)
     : CDevCtrl(tree, owner),
       m_rootText(rootText),
       m_followFlagged(followFlagged),
@@ -35,8 +40,15 @@ void CDevTreeCtrl::UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& 
 
 void CDevTreeCtrl::Rebuild(CDevCtrlMgr& manager) {
     if (!IsLive()) return;
-    const CDevTreeChecks checks = CDevTreeChecks::Take(*Tree());
-    manager.FillTree(Tree(), m_rootText, m_showChannels, m_followFlagged, m_addRemoveMode, 1);
-    checks.Restore(*Tree());
-    if (m_rebuilt) m_rebuilt();
+    CTreeCtrl* tree = Tree();
+    // The boxes as they were before the fills under way: a tree refilled midway holds only part of them.
+    std::optional<CDevTreeChecks> checks;
+    if (!manager.IsFilling(tree)) checks = CDevTreeChecks::Take(*tree);
+    manager.FillInSlices(tree, m_rootText, m_showChannels, 1,
+                         [tree = QPointer<CTreeCtrl>(tree), checks = std::move(checks), rebuilt = m_rebuilt] {
+                             if (tree == nullptr) return;
+                             if (checks) checks->Restore(*tree);
+                             if (rebuilt) rebuilt(true);
+                         });
+    if (m_rebuilt && manager.IsFilling(tree)) m_rebuilt(false);
 }

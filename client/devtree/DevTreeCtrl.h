@@ -2,8 +2,9 @@
 
 // The adapter of a registered device tree: root text, whether flagged updates reach it (and whether they add
 // or remove the vehicle's item instead of refreshing it), and whether channel items are filled. A rebuild,
-// whoever asks for it, keeps the tree's check boxes and then runs the owner's rebuilt handler (the texts the
-// owner adds to the fill, e.g. the group counts).
+// whoever asks for it, fills the tree in slices (CDevCtrlMgr::FillInSlices), keeps the tree's check boxes and
+// tells the owner's rebuilt handler when the fill starts and when it is through (the texts the owner adds to the
+// fill, e.g. the group counts).
 
 #include <QString>
 
@@ -16,7 +17,7 @@ class CTreeCtrl;
 class CDevTreeCtrl : public CDevCtrl {
 public:
     CDevTreeCtrl(CTreeCtrl* tree, QWidget* owner, const QString& rootText, int showChannels, int followFlagged,
-                 int addRemoveMode, std::function<void()> rebuilt = {});
+                 int addRemoveMode, std::function<void(bool whole)> rebuilt = {});
 
     void UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) override;
     void UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& vehicleIds) override;
@@ -33,5 +34,5 @@ private:
     int m_followFlagged;
     int m_addRemoveMode;
     int m_showChannels;
-    std::function<void()> m_rebuilt;
+    std::function<void(bool whole)> m_rebuilt;
 };

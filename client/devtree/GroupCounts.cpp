@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/TreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
@@ -16,32 +17,92 @@ bool IsOnlineItem(const CTreeCtrl* tree, HTREEITEM item) {
 }
 }  // namespace
 
-void CGroupCounts::Recount() {
+void CGroupCounts::Clear() {
+    m_work.Stop();
+    m_walk.clear();
+    m_toldMeanwhile.clear();
     m_groups.clear();
     m_online.clear();
     m_root = m_tree->GetRootItem();
     m_itemCount = m_tree->GetCount();
+}
+
+void CGroupCounts::Recount() {
+    Clear();
     if (m_root == nullptr) return;
     Count count;
     CountLevel(m_root, count);
 }
 
 void CGroupCounts::CountLevel(HTREEITEM item, Count& count) {
+    Count level;
     for (HTREEITEM child = m_tree->GetChildItem(item); child != nullptr; child = m_tree->GetNextSiblingItem(child)) {
         if (CDevCtrlMgr::IsGroupItem(m_tree, child)) {
-            Count group;
-            CountLevel(child, group);
-            count.total += group.total;
-            count.online += group.online;
+            CountLevel(child, level);
         } else {
-            const bool online = IsOnlineItem(m_tree, child);
-            m_online.emplace(child, online);
-            ++count.total;
-            if (online) ++count.online;
+            CountVehicle(child, level);
         }
     }
+    EndGroup(item, level, &count);
+}
+
+void CGroupCounts::CountVehicle(HTREEITEM item, Count& count) {
+    const bool online = IsOnlineItem(m_tree, item);
+    m_online.emplace(item, online);
+    ++count.total;
+    if (online) ++count.online;
+}
+
+void CGroupCounts::EndGroup(HTREEITEM item, const Count& count, Count* parent) {
     m_groups[item] = count;
     WriteText(item, count);
+    if (parent != nullptr) {
+        parent->total += count.total;
+        parent->online += count.online;
+    }
+}
+
+void CGroupCounts::StartRecount(std::function<void()> done) {
+    Clear();
+    if (m_root == nullptr) {
+        if (done) done();
+        return;
+    }
+    m_walk.push_back({m_root, {}, m_tree->GetChildItem(m_root)});
+    m_work.Start([this](const CSlicedWork::SliceUp& sliceUp) { return ContinueRecount(sliceUp); },
+                 [this, done = std::move(done)](bool) {
+                     // A tree filled again meanwhile is counted by the walk after its fill.
+                     const std::vector<int> told = std::exchange(m_toldMeanwhile, {});
+                     if (!TreeReplaced()) Update(told);
+                     if (done) done();
+                 });
+}
+
+bool CGroupCounts::ContinueRecount(const CSlicedWork::SliceUp& sliceUp) {
+    // The tree was filled again meanwhile: the next walk counts it.
+    if (TreeReplaced()) {
+        m_walk.clear();
+        return true;
+    }
+    size_t counted = 0;
+    while (!m_walk.empty()) {
+        Level& level = m_walk.back();
+        if (level.next == nullptr) {
+            const Level done = level;
+            m_walk.pop_back();
+            EndGroup(done.item, done.count, m_walk.empty() ? nullptr : &m_walk.back().count);
+            continue;
+        }
+        const HTREEITEM child = level.next;
+        level.next = m_tree->GetNextSiblingItem(child);
+        if (CDevCtrlMgr::IsGroupItem(m_tree, child)) {
+            m_walk.push_back({child, {}, m_tree->GetChildItem(child)});
+            continue;
+        }
+        CountVehicle(child, level.count);
+        if (++counted % 256 == 0 && sliceUp()) return false;
+    }
+    return true;
 }
 
 bool CGroupCounts::TreeReplaced() const {
@@ -49,6 +110,10 @@ bool CGroupCounts::TreeReplaced() const {
 }
 
 void CGroupCounts::Update(const std::vector<int>& vehicleIds) {
+    if (IsRecounting()) {
+        m_toldMeanwhile.insert(m_toldMeanwhile.end(), vehicleIds.begin(), vehicleIds.end());
+        return;
+    }
     if (TreeReplaced()) {
         Recount();
         return;

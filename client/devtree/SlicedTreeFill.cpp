@@ -6,15 +6,20 @@
 #include <utility>
 
 #include "controls/TreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
 
 namespace {
 constexpr int kProgressHeight = 16;
+constexpr int kProgressEveryMs = 100;
 }  // namespace
 
-CSlicedTreeFill::CSlicedTreeFill() = default;
+CSlicedTreeFill::CSlicedTreeFill() {
+    m_progressTimer.setInterval(kProgressEveryMs);
+    QObject::connect(&m_progressTimer, &QTimer::timeout, [this] { ShowProgress(); });
+}
 
 CSlicedTreeFill::~CSlicedTreeFill() {
-    m_work.Stop();
+    m_waiting.reset();
     // The bar belongs to the tree, which may outlive the fill.
     delete m_pProgress.data();
 }
@@ -25,24 +30,28 @@ void CSlicedTreeFill::HoldWhileFilling(const std::vector<QWidget*>& controls) {
 
 void CSlicedTreeFill::Start(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
                             std::function<void()> done) {
-    m_work.Stop();
+    m_waiting = std::make_shared<bool>(true);
     m_pTree = tree;
-    m_fill = g_DevCtrlMgr.BeginFill(tree, rootText, showChannels, insertVehicles);
-    m_work.Start(
-        [this](const CSlicedWork::SliceUp& sliceUp) {
-            const bool through = g_DevCtrlMgr.ContinueFill(*m_fill, sliceUp);
-            if (!through) ShowProgress();
-            return through;
-        },
-        [this, done = std::move(done)](bool) {
-            m_fill.reset();
-            Finish();
-            if (done) done();
-        });
-    if (!IsRunning() || m_bHolding) return;
+    g_DevCtrlMgr.FillInSlices(tree, rootText, showChannels, insertVehicles,
+                              [this, waiting = std::weak_ptr<bool>(m_waiting), done = std::move(done)] {
+                                  if (waiting.expired()) return;
+                                  m_waiting.reset();
+                                  Finish();
+                                  if (done) done();
+                              });
+    if (!IsRunning()) return;
+    ShowProgress();
+    m_progressTimer.start();
+    if (m_bHolding) return;
     m_bHolding = true;
     for (const QPointer<QWidget>& control : m_held)
         if (control) control->setEnabled(false);
+}
+
+void CSlicedTreeFill::Stop() {
+    m_waiting.reset();
+    m_whenFilled = nullptr;
+    Finish();
 }
 
 void CSlicedTreeFill::WhenFilled(std::function<void()> action) {
@@ -54,23 +63,26 @@ void CSlicedTreeFill::WhenFilled(std::function<void()> action) {
 }
 
 void CSlicedTreeFill::ShowProgress() {
-    if (!m_pTree || !m_fill) return;
+    if (!m_pTree) return;
+    const CDevCtrlMgr::FillProgress progress = g_DevCtrlMgr.GetFillProgress(m_pTree);
     if (!m_pProgress) {
         m_pProgress = new QProgressBar(m_pTree);
         m_pProgress->setObjectName(QStringLiteral("treeFillProgress"));
         m_pProgress->setRange(0, 100);
         m_pProgress->setTextVisible(true);
     }
-    // Placed at every slice: the tree may have been resized meanwhile.
+    // Placed each time: the tree may have been resized meanwhile.
     const int frame = m_pTree->frameWidth();
     const int width = std::max(0, m_pTree->width() - 2 * frame);
     m_pProgress->setGeometry(frame, std::max(0, m_pTree->height() - frame - kProgressHeight), width, kProgressHeight);
-    m_pProgress->setValue(CDevCtrlMgr::FillPercent(*m_fill));
+    m_pProgress->setValue(
+        progress.total == 0 ? 0 : static_cast<int>(std::min<size_t>(100, progress.inserted * 100 / progress.total)));
     m_pProgress->show();
     m_pProgress->raise();
 }
 
 void CSlicedTreeFill::Finish() {
+    m_progressTimer.stop();
     if (m_pProgress) m_pProgress->hide();
     if (m_bHolding) {
         m_bHolding = false;

@@ -189,6 +189,12 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
         return QStringLiteral("no login click");
     if (control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000) != QLatin1String("ok 1"))
         return QStringLiteral("the main window did not start");
+    // The device tree's vehicles come in slices after the main window shows.
+    const auto whole = [](const QString& a) {
+        return a.startsWith(QLatin1String("ok ")) && !a.endsWith(QLatin1String("filling"));
+    };
+    if (!whole(control.AskUntilMatch(QStringLiteral("treeitems"), whole, 60000)))
+        return QStringLiteral("the device tree was not filled");
     return {};
 }
 

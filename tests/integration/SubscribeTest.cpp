@@ -14,6 +14,7 @@
 #include "IVRVehiRun.h"
 #include "PlatSim.h"
 #include "SimLogin.h"
+#include "WaitUntil.h"
 #include "linkara/linkara.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/NetTiming.h"
@@ -300,6 +301,29 @@ TEST_F(SubscribeTest, RefusedStatusPollWaitsTheWholeInterval) {
     ASSERT_GE(polled.size(), 2u);
     EXPECT_GE(polled[1] - polled[0], kPollMs);  // a retry would have come 10 ms after the refusal
     EXPECT_TRUE(log.Ids().empty());
+    EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
+}
+
+// The list of a fleet's devices is taken at once: its lines ("订阅车辆状态[...]", one a device) are written by the
+// channel's thread once it runs, not by the caller.
+TEST_F(SubscribeTest, TheStatusChannelsThreadLogsTheDevicesItIsGiven) {
+    Begin(2);
+    const auto logged = [this] {
+        std::string text;
+        for (const platform::FolderFile& file : platform::ListFolderFiles(m_logDir.Folder() + "Log/"))
+            text += testsupport::ReadFile(file.path);
+        return text;
+    };
+    void* handle = nullptr;
+    LINKARA_VSOpenVehiStatus(&handle);
+    char ids[2][32] = {"D1", "D2"};
+    ASSERT_EQ(LINKARA_VSSetStatusDevice(handle, ids, 2), 0);
+    EXPECT_EQ(logged().find("订阅车辆状态[D1]"), std::string::npos);
+    ASSERT_EQ(LINKARA_VSStartVSChan(handle), 0);
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        const std::string text = logged();
+        return text.find("订阅车辆状态[D1]") != std::string::npos && text.find("订阅车辆状态[D2]") != std::string::npos;
+    }));
     EXPECT_EQ(LINKARA_VSCloseVehiStatus(handle), 0);
 }
 

@@ -7,10 +7,14 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
+#include "common/DlgLoading.h"
+#include "common/ShellHelpers.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/Drawing.h"
 #include "controls/ImageList.h"
+#include "controls/TreeCheck.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/DevTreeImageList.h"
@@ -49,10 +53,16 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent)
     m_pTipTimer = new QTimer(this);
     m_pTipTimer->setSingleShot(true);
     connect(m_pTipTimer, &QTimer::timeout, m_pTip, &QWidget::hide);
+    m_pTree->installEventFilter(this);
+    m_pFillTimer = new QTimer(this);
+    m_pFillTimer->setInterval(kFillProgressMs);
+    connect(m_pFillTimer, &QTimer::timeout, this, [this] { ShowFillProgress(); });
     InitTreeAppearance();
     InstallMessageHandlers();
-    // Other windows rebuild every tree too: the counts follow each rebuild (the check boxes stay by themselves).
-    g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0, [this] { UpdateTreeCounts(); });
+    // Other windows rebuild every tree too: the loading shows and the counts follow each rebuild (the check boxes
+    // stay by themselves).
+    g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0,
+                                  [this](bool whole) { OnTreeRebuilt(whole); });
     m_bRegistered = true;
 }
 
@@ -125,13 +135,7 @@ void CDlgPaneDev::InstallMessageHandlers() {
         return 0;
     });
     target->SetHandler(WM_DEVCOMBO_SELOTHER, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        const int id = static_cast<int>(wParam);
-        if (id == -1) return 0;
-        if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, id)) {
-            if (!m_pTree->IsItemChecked(item)) SetItemCheck(item, true, true);
-            m_pTree->SelectItem(item);
-        }
-        m_pTree->setFocus();
+        if (const int id = static_cast<int>(wParam); id != -1) SelectOtherVehicle(id);
         return 0;
     });
     target->SetHandler(WM_DEVTREE_CONTEXTMENU, [this](WPARAM, LPARAM) -> LRESULT {
@@ -218,6 +222,8 @@ void CDlgPaneDev::OnDestroy() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
     m_monitorFill = {};
+    m_pFillTimer->stop();
+    m_held = {};
 }
 
 void CDlgPaneDev::DeviceChangeProc(int nCode, void* pUser) {
@@ -242,6 +248,50 @@ void CDlgPaneDev::ReloadTree() {
     SendStatusDevices();
 }
 
+bool CDlgPaneDev::IsTreeFilling() const {
+    return g_DevCtrlMgr.IsFilling(m_pTree);
+}
+
+bool CDlgPaneDev::IsTreeLoading() const {
+    return IsTreeFilling() || m_counts.IsRecounting();
+}
+
+void CDlgPaneDev::OnTreeRebuilt(bool whole) {
+    if (m_bDestroyed) return;
+    if (!whole) {
+        if (m_pLoading == nullptr) m_pLoading = new CDlgLoading(this);
+        m_pLoading->ShowLoading(m_pTree);
+        ShowFillProgress();
+        m_pFillTimer->start();
+        return;
+    }
+    m_pFillTimer->stop();
+    // The counts of a fleet's tree come in slices too: the loading shows until they are written.
+    m_counts.StartRecount([this] {
+        if (m_pLoading != nullptr) m_pLoading->HideLoading();
+    });
+    HeldActions held = std::exchange(m_held, {});
+    for (HTREEITEM item : held.checkClicks) {
+        if (controls::CheckIndexOf(*m_pTree->Model(), item) == controls::kCheckNone) continue;  // gone with a refill
+        m_pTree->SetCheckState(item, controls::ToggledCheckState(*m_pTree->Model(), item), TVIS_STATEIMAGEMASK, TRUE);
+        OnItemClick(item, 1);
+    }
+    for (int id : held.ticks) {
+        if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, id)) SetItemCheck(item, true, true);
+    }
+    if (held.selection) held.selection();
+    if (held.monitorFill) MonitorOnlineVehicles();
+}
+
+void CDlgPaneDev::ShowFillProgress() {
+    const CDevCtrlMgr::FillProgress progress = g_DevCtrlMgr.GetFillProgress(m_pTree);
+    const HTREEITEM root = m_pTree->GetRootItem();
+    if (progress.total == 0 || root == nullptr) return;
+    const QString text = FillPlaces(CLanguage::Text(kTextTreeLoading),
+                                    {QString::number(progress.inserted), QString::number(progress.total)});
+    m_pTree->SetItemText(root, QStringLiteral("%1(%2)").arg(CLanguage::Text(kRootTextId), text));
+}
+
 void CDlgPaneDev::SendStatusDevices() {
     std::vector<DeviceIdnoEntry> ids = g_VMgrDevice.GetIdnoArray();
     const auto* array = reinterpret_cast<const char(*)[32]>(ids.data());
@@ -262,7 +312,8 @@ void CDlgPaneDev::UpdateTreeCounts() {
 }
 
 void CDlgPaneDev::UpdateTreeCounts(const std::vector<int>& vehicleIds) {
-    m_counts.Update(vehicleIds);
+    // A tree still filling is counted whole at its end.
+    if (!IsTreeFilling()) m_counts.Update(vehicleIds);
 }
 
 void CDlgPaneDev::OnDeviceChange(int) {
@@ -320,6 +371,7 @@ void CDlgPaneDev::resizeEvent(QResizeEvent* event) {
         if (m_pCombo != nullptr) m_pCombo->setGeometry(0, 1, std::max(0, cx - 1), 20);
         m_pTree->setGeometry(0, 21, cx, std::max(0, cy - 21));
     }
+    if (m_pLoading != nullptr && m_pLoading->isVisible()) m_pLoading->ShowLoading(m_pTree);
 }
 
 void CDlgPaneDev::keyPressEvent(QKeyEvent* event) {
@@ -335,6 +387,24 @@ bool CDlgPaneDev::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pTree->viewport() && event->type() == QEvent::MouseMove) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (move->buttons() == Qt::NoButton) ShowRecordTip(move->position().toPoint());
+    }
+    // A box clicked while the tree fills is clicked once the tree is whole: the refill gives the boxes it found
+    // back at its end, and a group's box counts vehicles that are not in yet.
+    if (IsTreeFilling()) {
+        HTREEITEM clicked = nullptr;
+        if (watched == m_pTree->viewport() && event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            UINT flags = 0;
+            const HTREEITEM item = m_pTree->HitTest(press->position().toPoint(), &flags);
+            if (press->button() == Qt::LeftButton && (flags & TVHT_ONITEMSTATEICON) != 0) clicked = item;
+        } else if (watched == m_pTree && event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            clicked = m_pTree->GetSelectedItem();
+        }
+        if (clicked != nullptr && controls::CheckIndexOf(*m_pTree->Model(), clicked) != controls::kCheckNone) {
+            m_held.checkClicks.push_back(clicked);
+            return true;
+        }
     }
     return CShellPane::eventFilter(watched, event);
 }

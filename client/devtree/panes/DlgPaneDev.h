@@ -31,6 +31,7 @@
 
 class CDGTreeCtrl;
 class CDevBase;
+class CDlgLoading;
 class CImageList;
 class CVehicleBase;
 class CVMgrDevice;
@@ -46,6 +47,9 @@ public:
     static constexpr int kTreeId = 1001;
     static constexpr int kComboTemplate = 394;
     static constexpr int kRootTextId = 11003;
+    // After the root's text while the tree fills: how many of the vehicles are in.
+    static constexpr int kTextTreeLoading = 11005;
+    static constexpr int kFillProgressMs = 250;
     // Live video from the tree (drags, previews, the stream entries).
     static constexpr int kPreviewPrivilege = 621;
     // The skin's device set-up page (bit 18): the tree picks devices there and offers no menus.
@@ -69,8 +73,14 @@ public:
 
     // ---- device list
     // Refills every registered tree and list, re-applies the selection, rewrites the counts and hands the
-    // device list to the status channel and the alarm subscription.
+    // device list to the status channel and the alarm subscription. The trees fill in slices; this one shows the
+    // loading over it meanwhile, and what reads it (a box clicked, a vehicle selected or ticked, the monitor fill)
+    // waits for its end.
     void ReloadTree();
+    // Whether the tree's vehicles are still coming in slices.
+    bool IsTreeFilling() const;
+    // The same, or their counts are still being taken (the loading shows over the tree meanwhile).
+    bool IsTreeLoading() const;
     // ReloadTree, then the preview cells, the monitor list's vanished vehicles and the monitor fill.
     void ReloadDevices();
     // Rewrites "(online/total)" after the root's and every group's name.
@@ -108,7 +118,7 @@ public:
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
     // and for kMonitorFillMs of that work at most; IsMonitorPlaced once the fill is through. A further call
-    // starts the fill afresh.
+    // starts the fill afresh. While the tree fills, it starts once the tree is whole.
     void MonitorOnlineVehicles();
     bool IsMonitorPlaced() const { return m_bMonitorPlaced; }
     bool IsMonitorFilling() const { return m_monitorFill.next < m_monitorFill.idnos.size(); }
@@ -190,6 +200,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A rebuild of the tree started (whole false: its vehicles come in slices) or is through.
+    void OnTreeRebuilt(bool whole);
+    // How far the fill is, in the root's text.
+    void ShowFillProgress();
+    // The combo's other choice: the vehicle ticked and selected.
+    void SelectOtherVehicle(int nVehicleId);
     void InitTreeAppearance();
     void InstallMessageHandlers();
     void SendStatusDevices();
@@ -236,6 +252,16 @@ private:
     bool m_bTreeBusy = false;
     bool m_bCheckQuiet = false;
     bool m_bMonitorPlaced = false;
+    // What was asked of the tree while it filled, done in this order once it is whole.
+    struct HeldActions {
+        std::vector<HTREEITEM> checkClicks;  // boxes the operator clicked (or toggled by Space)
+        std::vector<int> ticks;              // vehicles that came online, to be ticked
+        std::function<void()> selection;     // the last selection asked for
+        bool monitorFill = false;            // MonitorOnlineVehicles
+    };
+    HeldActions m_held;
+    CDlgLoading* m_pLoading = nullptr;
+    QTimer* m_pFillTimer = nullptr;
     struct MonitorFill {
         std::vector<std::string> idnos;  // the vehicles to list, in order
         size_t next = 0;

@@ -2,6 +2,10 @@
 
 #include "devtree/panes/DlgPaneDev.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevTreeHost.h"
@@ -85,27 +89,39 @@ void CDlgPaneDev::RefreshVehicle(const CVehicleBase& vehicle) {
 
 void CDlgPaneDev::MonitorOnlineVehicle(const CVehicleBase& vehicle) {
     if (!m_bCheckBoxes) return;
-    if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) SetItemCheck(item, true, true);
+    if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
+        SetItemCheck(item, true, true);
+    } else if (IsTreeFilling()) {
+        m_held.ticks.push_back(vehicle.GetId());  // its item is still to come
+    }
     if (IMonitorPane* events = HostMonitorPane()) events->AddMonitorVehicle(vehicle, 0, 1, 1);
 }
 
 void CDlgPaneDev::OnMapTimer() {
     if (const auto& loading = GetDevTreeHost().mapLoading; loading && loading()) return;
+    if (IsTreeFilling()) return;  // the online vehicles are ticked in the whole tree
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMapTimer);
     MonitorOnlineVehicles();
 }
 
 void CDlgPaneDev::MonitorOnlineVehicles() {
     m_monitorFill = {};
-    std::set<std::string> online;
-    g_VehicleBaseMgr.CollectVehicles(online, 0x1, kMapTypes);
-    if (!online.empty() && g_LayoutMgr.IsMapEnabled()) {
-        std::map<int, HTREEITEM> items;
-        std::set<std::string> idnos;
-        g_DevCtrlMgr.CollectVehicleItems(m_pTree, items, idnos);
-        if (!g_VersionsMgr.IsClientBit12() || g_ConfigLumivoINI.GetSelectAllOnline() != 0)
-            m_monitorFill.idnos.assign(idnos.begin(), idnos.end());
+    if (IsTreeFilling()) {
+        m_held.monitorFill = true;
+        return;
     }
+    // The online vehicles in IDNO order, as the registry holds them: the slices pass over those without an item in
+    // the tree, so the whole tree is not walked (nor a set of IDNOs made) in one go.
+    std::vector<std::string> idnos;
+    bool mapVehicleOnline = false;
+    for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
+        if (!vehicle->IsOnline()) continue;
+        mapVehicleOnline = mapVehicleOnline || CVehicleBaseMgr::MatchesFilter(*vehicle, 0x1, kMapTypes);
+        idnos.push_back(vehicle->GetIdno());
+    }
+    if (mapVehicleOnline && g_LayoutMgr.IsMapEnabled() &&
+        (!g_VersionsMgr.IsClientBit12() || g_ConfigLumivoINI.GetSelectAllOnline() != 0))
+        m_monitorFill.idnos = std::move(idnos);
     ContinueMonitorFill();
 }
 

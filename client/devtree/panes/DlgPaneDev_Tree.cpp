@@ -108,6 +108,10 @@ LRESULT CDlgPaneDev::OnItemClick(HTREEITEM item, int onCheckBox) {
 }
 
 void CDlgPaneDev::SelectVehicle(int nVehicleId) {
+    if (IsTreeFilling()) {
+        m_held.selection = [this, nVehicleId] { SelectVehicle(nVehicleId); };
+        return;
+    }
     const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, nVehicleId);
     if (item == nullptr || item == m_pTree->GetSelectedItem()) return;
     m_pTree->SelectItem(item);
@@ -116,10 +120,26 @@ void CDlgPaneDev::SelectVehicle(int nVehicleId) {
 
 void CDlgPaneDev::FocusVehicle(int nVehicleId) {
     m_pTree->setFocus();
+    if (IsTreeFilling()) {
+        m_held.selection = [this, nVehicleId] { FocusVehicle(nVehicleId); };
+        return;
+    }
     const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, nVehicleId);
     if (item == nullptr) return;
     m_pTree->SelectItem(item);
     m_pTree->EnsureVisible(item);
+}
+
+void CDlgPaneDev::SelectOtherVehicle(int nVehicleId) {
+    m_pTree->setFocus();
+    if (IsTreeFilling()) {
+        m_held.selection = [this, nVehicleId] { SelectOtherVehicle(nVehicleId); };
+        return;
+    }
+    if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, nVehicleId)) {
+        if (!m_pTree->IsItemChecked(item)) SetItemCheck(item, true, true);
+        m_pTree->SelectItem(item);
+    }
 }
 
 LRESULT CDlgPaneDev::OnBeginDrag(HTREEITEM item, TreeDragData* drag) {

@@ -235,9 +235,9 @@ int CLoadThread::StartStatusDownload() {
         return 1;
     }
     c.reg(m_hStatus, this, &CLoadThread::OnStatus);
-    std::vector<char> flat(ids.size() * 32, 0);
-    for (size_t i = 0; i < ids.size(); ++i) std::memcpy(&flat[i * 32], ids[i].data(), 32);
-    g_netCalls.setStatusDevice(m_hStatus, reinterpret_cast<const char(*)[32]>(flat.data()),
+    // The entries lie one after the other, 32 bytes each, as the library takes them.
+    static_assert(sizeof(DeviceIdnoEntry) == 32);
+    g_netCalls.setStatusDevice(m_hStatus, reinterpret_cast<const char(*)[32]>(ids.data()),
                                static_cast<int>(ids.size()));
     if (c.start(m_hStatus) != 0) Fail(kStepStatus, kNotStarted);
     return 1;
@@ -382,6 +382,9 @@ void CLoadThread::OnStatus(int nKind, const void* pRecord, void* pUser) {
 void CLoadThread::HandOver() {
     if (m_nReload == 0) {
         m_fleet.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+        // The registries hold the fleet's objects now: the download's maps of a whole fleet go on this request's
+        // thread, not with the login window on the UI thread.
+        m_fleet.Clear();
         if (ClientBit(kVariantFeatureBit) && g_loaderServices.variantRefresh) g_loaderServices.variantRefresh();
         return;
     }

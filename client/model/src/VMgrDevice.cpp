@@ -23,32 +23,45 @@ CVMgrDevice::~CVMgrDevice() {
 }
 
 void CVMgrDevice::Merge(const DeviceIdMap& devices) {
-    CAutoLock guard(&m_lock);
-    if (m_loadCounter == 0) {
+    // As the vehicle registry's merge: the maps of a whole fleet are made beside the lock, which is held only to read
+    // what the registry holds and to swap the result in.
+    CAutoLock merging(&m_mergeLock);
+    DeviceIdMap current;
+    int loadCounter = 0;
+    {
+        CAutoLock guard(&m_lock);
+        current = m_idMap;
+        loadCounter = m_loadCounter;
+    }
+    DeviceIdMap next;
+    if (loadCounter == 0) {
+        next = std::move(current);
         for (const auto& [id, device] : devices) {
-            if (device) m_idMap.emplace(id, device);
+            if (device) next.emplace(id, device);
         }
-        m_loadCounter = 1;
     } else {
-        for (auto it = m_idMap.begin(); it != m_idMap.end();) {
-            it = devices.count(it->first) ? std::next(it) : m_idMap.erase(it);
-        }
         for (const auto& [id, device] : devices) {
             if (!device) continue;
-            auto found = m_idMap.find(id);
-            if (found == m_idMap.end()) {
-                if (auto clone = CloneDevice(*device)) m_idMap.emplace(id, std::move(clone));
+            auto found = current.find(id);
+            if (found == current.end()) {
+                if (auto clone = CloneDevice(*device)) next.emplace(id, std::move(clone));
                 continue;
             }
             CDevBase& target = *found->second;
             target.SetDevInfo(device->GetDevInfo());
             target.UpdateStatus(device->GetStatus(), true);
             target.SetOnline(device->IsOnline());
+            next.emplace(id, found->second);
         }
     }
-    m_idnoMap.clear();
-    for (const auto& [id, device] : m_idMap) m_idnoMap.emplace(device->GetIdno(), device);
+    DeviceIdnoMap idnos;
+    for (const auto& [id, device] : next) idnos.emplace(device->GetIdno(), device);
+    CAutoLock guard(&m_lock);
+    m_idMap.swap(next);
+    m_idnoMap.swap(idnos);
+    m_loadCounter = 1;
     ++m_generation;
+    // What the registry held before goes with the locals, after the lock.
 }
 
 DeviceIdMap CVMgrDevice::CopyIdMap() const {
@@ -77,9 +90,10 @@ void CVMgrDevice::CopyTo(CVMgrDevice& target) const {
             idnos.emplace(device->GetIdno(), device);
         }
     }
+    CAutoLock merging(&target.m_mergeLock);
     CAutoLock guard(&target.m_lock);
-    target.m_idMap = std::move(ids);
-    target.m_idnoMap = std::move(idnos);
+    target.m_idMap.swap(ids);
+    target.m_idnoMap.swap(idnos);
     ++target.m_generation;
 }
 
@@ -87,6 +101,7 @@ int CVMgrDevice::Clear() {
     DeviceIdMap ids;
     DeviceIdnoMap idnos;
     {
+        CAutoLock merging(&m_mergeLock);
         CAutoLock guard(&m_lock);
         ids.swap(m_idMap);
         idnos.swap(m_idnoMap);

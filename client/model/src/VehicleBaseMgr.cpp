@@ -48,66 +48,87 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::CloneVehicle(const CVehicleBase& 
 }
 
 void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) {
-    CAutoLock guard(&m_lock);
-    if (m_loadCounter == 0) {
+    // The registry's lock is held only to read what it holds and to put the result in place: the clones and the
+    // indexes of a whole fleet are made beside it, so a look-up (the UI thread's) never waits for them.
+    CAutoLock merging(&m_mergeLock);
+    VehicleMap current;
+    GroupMap currentGroups;
+    int loadCounter = 0;
+    {
+        CAutoLock guard(&m_lock);
+        current = m_vehicles;
+        currentGroups = m_groups;
+        loadCounter = m_loadCounter;
+    }
+    VehicleMap next;
+    if (loadCounter == 0) {
+        next = std::move(current);
         for (const auto& [idno, vehicle] : vehicles) {
             if (!vehicle) continue;
             const std::string key = vehicle->GetIdno();
-            if (m_vehicles.count(key)) continue;
-            if (auto clone = CloneVehicle(*vehicle, CloneDevices::Shared)) m_vehicles.emplace(key, std::move(clone));
+            if (next.count(key)) continue;
+            if (auto clone = CloneVehicle(*vehicle, CloneDevices::Shared)) next.emplace(key, std::move(clone));
         }
-        m_loadCounter = 1;
     } else {
-        for (auto it = m_vehicles.begin(); it != m_vehicles.end();) {
-            it = vehicles.count(it->first) ? std::next(it) : m_vehicles.erase(it);
-        }
         for (const auto& [idno, vehicle] : vehicles) {
             if (!vehicle) continue;
             const std::string key = vehicle->GetIdno();
-            auto found = m_vehicles.find(key);
-            if (found == m_vehicles.end()) {
-                if (auto clone = CloneVehicle(*vehicle)) m_vehicles.emplace(key, std::move(clone));
+            auto found = current.find(key);
+            if (found == current.end()) {
+                if (auto clone = CloneVehicle(*vehicle)) next.emplace(key, std::move(clone));
                 continue;
             }
+            // Holders keep the registry's object: it takes the download's record and copies of its devices.
             CVehicleBase& target = *found->second;
             target.SetInfo(vehicle->GetInfo());
             target.UpdateStatus(vehicle->GetStatus(), true);
             target.ClearDevices();
             for (const DevicePtr& device : vehicle->CopyDevices()) target.AddDevice(*device);
+            next.emplace(key, found->second);
         }
     }
+    GroupMap nextGroups;
     for (const auto& [id, group] : groups) {
         if (!group) continue;
-        auto found = m_groups.find(id);
-        if (found == m_groups.end()) {
+        auto found = currentGroups.find(id);
+        if (found == currentGroups.end()) {
             auto copy = std::make_shared<CDevGroup>();
             copy->SetInfo(group->GetInfo());
-            m_groups.emplace(id, std::move(copy));
+            nextGroups.emplace(id, std::move(copy));
         } else {
             found->second->SetInfo(group->GetInfo());
+            nextGroups.emplace(id, found->second);
         }
     }
-    for (auto it = m_groups.begin(); it != m_groups.end();) {
-        it = groups.count(it->first) ? std::next(it) : m_groups.erase(it);
-    }
-    RebuildIndexesLocked();
+    Indexes indexes = BuildIndexes(next);
+    CAutoLock guard(&m_lock);
+    Install(next, nextGroups, indexes);
+    m_loadCounter = 1;
+    // What the registry held before goes with the locals, after the lock.
 }
 
-void CVehicleBaseMgr::RebuildIndexesLocked() {
-    ++m_generation;
-    m_byId.clear();
-    m_byDevIdno.clear();
-    m_byDevId.clear();
-    m_byId.reserve(m_vehicles.size());
-    m_byDevIdno.reserve(m_vehicles.size() * 2);
-    m_byDevId.reserve(m_vehicles.size() * 2);
-    for (const auto& [idno, vehicle] : m_vehicles) {
-        m_byId.emplace(vehicle->GetId(), vehicle);
+CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicles) {
+    Indexes indexes;
+    indexes.byId.reserve(vehicles.size());
+    indexes.byDevIdno.reserve(vehicles.size() * 2);
+    indexes.byDevId.reserve(vehicles.size() * 2);
+    for (const auto& [idno, vehicle] : vehicles) {
+        indexes.byId.emplace(vehicle->GetId(), vehicle);
         for (const DevicePtr& device : vehicle->CopyDevices()) {
-            m_byDevIdno.emplace(device->GetIdno(), vehicle);
-            m_byDevId.emplace(device->GetId(), vehicle);
+            indexes.byDevIdno.emplace(device->GetIdno(), vehicle);
+            indexes.byDevId.emplace(device->GetId(), vehicle);
         }
     }
+    return indexes;
+}
+
+void CVehicleBaseMgr::Install(VehicleMap& vehicles, GroupMap& groups, Indexes& indexes) {
+    ++m_generation;
+    m_vehicles.swap(vehicles);
+    m_groups.swap(groups);
+    m_byId.swap(indexes.byId);
+    m_byDevIdno.swap(indexes.byDevIdno);
+    m_byDevId.swap(indexes.byDevId);
 }
 
 void CVehicleBaseMgr::CopyTo(CVehicleBaseMgr& target) const {
@@ -129,20 +150,20 @@ void CVehicleBaseMgr::CopyTo(CVehicleBaseMgr& target) const {
             groups.emplace(id, std::move(copy));
         }
     }
+    Indexes indexes = BuildIndexes(vehicles);
+    CAutoLock merging(&target.m_mergeLock);
     CAutoLock guard(&target.m_lock);
-    target.m_vehicles = std::move(vehicles);
-    target.m_groups = std::move(groups);
-    target.RebuildIndexesLocked();
+    target.Install(vehicles, groups, indexes);
 }
 
 int CVehicleBaseMgr::Clear() {
     VehicleMap vehicles;
     GroupMap groups;
+    Indexes indexes;
     {
+        CAutoLock merging(&m_mergeLock);
         CAutoLock guard(&m_lock);
-        vehicles.swap(m_vehicles);
-        groups.swap(m_groups);
-        RebuildIndexesLocked();
+        Install(vehicles, groups, indexes);
     }
     // The last references go outside the lock.
     return 1;

@@ -46,13 +46,24 @@ void CIVSVehiStatus::SetCallback(void* user, VehiStatusCallback callback) {
 void CIVSVehiStatus::SetDevices(const char (*ids)[32], int count) {
     netcommon::CNetAutoLock lock(&m_lock);
     m_ids.clear();
+    // The status thread writes the new list's lines (LogNewDevices): a fleet's lines would hold the caller, the
+    // program's UI thread, for seconds.
+    m_bIdsLogged = false;
     if (ids == nullptr || count <= 0) return;
     m_ids.assign(32 * static_cast<size_t>(count), 0);
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        std::memcpy(&m_ids[32 * i], ids[i], 32);
-        netcommon::CLogWriter::GetInstance()->Print(2, "订阅车辆状态[%s]",
-                                                    netcommon::ReadText(&m_ids[32 * i], 32).c_str());
+    std::memcpy(m_ids.data(), ids, m_ids.size());
+}
+
+void CIVSVehiStatus::LogNewDevices() {
+    std::vector<uint8_t> ids;
+    {
+        netcommon::CNetAutoLock lock(&m_lock);
+        if (m_bIdsLogged) return;
+        m_bIdsLogged = true;
+        ids = m_ids;
     }
+    for (size_t at = 0; at + 32 <= ids.size() && !m_thread.IsStopSet(); at += 32)
+        netcommon::CLogWriter::GetInstance()->Print(2, "订阅车辆状态[%s]", netcommon::ReadText(&ids[at], 32).c_str());
 }
 
 int CIVSVehiStatus::Start() {
@@ -75,6 +86,7 @@ void CIVSVehiStatus::StatusProcess() {
     while (!m_thread.IsStopSet()) {
         const netcommon::NetTiming timing = netcommon::GetNetTiming();
         if (netcommon::HasTickElapsed(polled, StatusPollMs(timing)) && Poll()) polled = GetTickCount();
+        LogNewDevices();
         m_thread.WaitStop(timing.statusRetryMs);
     }
 }

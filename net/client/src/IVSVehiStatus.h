@@ -31,10 +31,13 @@ private:
     static DWORD ThreadRoutine(void* self);
     void StatusProcess();
     bool Poll();
+    // The log's line for every device of a list set since the last call (on the status thread; a stop ends it).
+    void LogNewDevices();
 
     netcommon::CThreadWrapper m_thread;
-    netcommon::CNetLock m_lock;  // guards m_ids
+    netcommon::CNetLock m_lock;  // guards m_ids and m_bIdsLogged
     std::vector<uint8_t> m_ids;  // 32 bytes per device
+    bool m_bIdsLogged = true;
     VehiStatusCallback m_callback = nullptr;
     void* m_user = nullptr;
 };

@@ -77,6 +77,8 @@ protected:
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        // The tree's vehicles come in slices.
+        ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }, 120000));
         controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
     }
     void TearDown() override {

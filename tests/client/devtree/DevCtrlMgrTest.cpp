@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "DevTreeTestSupport.h"
+#include "FleetTestSupport.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/ListCtrl.h"
 #include "controls/TreeCheck.h"
+#include "devtree/SlicedTreeFill.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
@@ -26,6 +28,11 @@ class DevCtrlMgrTest : public DevTreeTest {
 protected:
     void Fill(CTreeCtrl& tree, int showChannels = 1) {
         m_manager.FillTree(&tree, QStringLiteral("Fleet"), showChannels, 1, 0, 1);
+    }
+    // Every registered tree refilled (in slices) until these are whole again.
+    void RebuildAll(std::initializer_list<const CTreeCtrl*> trees) {
+        m_manager.RebuildAll();
+        for (const CTreeCtrl* tree : trees) ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(tree); }));
     }
     CDevCtrlMgr m_manager;
     QWidget m_owner;
@@ -231,7 +238,7 @@ TEST_F(DevCtrlMgrTest, AVehicleGoingOfflineMovesDownOnceAndTheSelectionStays) {
     LoadFleet(fleet);
     CDGTreeCtrl tree;
     m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 1, 1, &m_owner, 0);
-    m_manager.RebuildAll();
+    RebuildAll({&tree});
     const HTREEITEM group = m_manager.FindGroupItem(&tree, 1);
     EXPECT_EQ(Children(tree, group), (QStringList{"A", "B", "C"}));
     const HTREEITEM a = m_manager.FindVehicleItem(&tree, 1);
@@ -305,8 +312,10 @@ TEST_F(DevCtrlMgrTest, ARebuildKeepsTheBoxesOfItsVehiclesAndTheGroupsFollowThem)
     LoadFleet(fleet);
     CDGTreeCtrl tree;
     int rebuilt = 0;
-    m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 1, 1, &m_owner, 0, [&] { ++rebuilt; });
-    m_manager.RebuildAll();
+    m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 1, 1, &m_owner, 0, [&](bool whole) {
+        if (whole) ++rebuilt;
+    });
+    RebuildAll({&tree});
     EXPECT_EQ(rebuilt, 1);
     const auto check = [&](HTREEITEM item) {
         tree.SetCheckState(item, controls::kCheckChecked << 12, TVIS_STATEIMAGEMASK, TRUE);
@@ -326,20 +335,20 @@ TEST_F(DevCtrlMgrTest, ARebuildKeepsTheBoxesOfItsVehiclesAndTheGroupsFollowThem)
     };
     const QStringList checked{"Fleet 2", "Empty 3", "North 3", " A 3", " B 3", "South 1", " C 1"};
     ASSERT_EQ(boxes(), checked);
-    m_manager.RebuildAll();
+    RebuildAll({&tree});
     EXPECT_EQ(boxes(), checked);
 
     // D joins North, B leaves, C moves to North.
     fleet.vehicles = {{1, "A", "A", 1, 1, 1, 0, {1}}, {3, "C", "C", 1, 1, 1, 0, {1}}, {4, "D", "D", 1, 1, 1, 0, {1}}};
     LoadFleet(fleet);
-    m_manager.RebuildAll();
+    RebuildAll({&tree});
     EXPECT_EQ(boxes(), (QStringList{"Fleet 2", "Empty 3", "North 2", " A 3", " C 1", " D 1", "South 1"}));
     EXPECT_EQ(rebuilt, 3);
 
     // A tree nobody checked is left as the fill makes it.
     CDGTreeCtrl plain;
     m_manager.RegisterTreeCtrl(&plain, QStringLiteral("Fleet"), 0, 0, &m_owner, 0);
-    m_manager.RebuildAll();
+    RebuildAll({&tree, &plain});
     EXPECT_EQ(controls::CheckIndexOf(*plain.Model(), plain.GetRootItem()), controls::kCheckUnchecked);
     m_manager.UnregisterCtrl(&plain);
     m_manager.UnregisterCtrl(&tree);
@@ -437,4 +446,80 @@ TEST_F(DevCtrlMgrTest, AFillInPartsTicksWhatComesUnderATickedCompanyAndEndsWithI
     tree.DeleteAllItems();
     EXPECT_TRUE(m_manager.ContinueFill(*again, [] { return true; }));
     EXPECT_EQ(tree.GetCount(), 0u);
+}
+
+// A vehicle whose state moves after its key was taken goes in with the image it has then (the trees' follow found no
+// item of it), and a level whose vehicles are going in is sorted once the last is in: the tree ends as a fill at once
+// of the fleet as it is then makes it.
+TEST_F(DevCtrlMgrTest, AFillInPartsPutsVehiclesInAsTheyAreThenAndSortsALevelOnceItsVehiclesAreIn) {
+    constexpr int kVehicles = 2100;  // more than one insertion of a level
+    Fleet fleet;
+    fleet.groups = {{1, 0, "G"}};
+    for (int id = 1; id <= kVehicles; ++id) {
+        const std::string name = QStringLiteral("V%1").arg(id, 4, 10, QLatin1Char('0')).toStdString();
+        fleet.vehicles.push_back({id, name, name, 1, 1, 1, 0, {0}});
+    }
+    LoadFleet(fleet);
+    CDGTreeCtrl tree;
+    m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 0, 1, &m_owner, 0);
+    const auto fill = m_manager.BeginFill(&tree, QStringLiteral("Fleet"), 0, 1);
+    const auto part = [&] { return m_manager.ContinueFill(*fill, [] { return true; }); };
+    const HTREEITEM group = m_manager.FindGroupItem(&tree, 1);
+    ASSERT_NE(group, nullptr);
+    while (tree.GetChildItem(group) == nullptr) ASSERT_FALSE(part());
+    const QStringList firstPart = Children(tree, group);
+    ASSERT_GT(firstPart.size(), 0);
+    ASSERT_LT(firstPart.size(), kVehicles);
+
+    // The first vehicle in goes offline to online, and so does the last, still to come; the trees hear of both.
+    for (const int id : {1, kVehicles}) g_VehicleBaseMgr.FindVehicleById(id)->GetMainDevice()->SetOnline(1);
+    m_manager.UpdateVehiclesAll({1, kVehicles});
+    EXPECT_EQ(Children(tree, group), firstPart);  // the level waits for its last vehicle
+    while (!part()) {
+    }
+    CDGTreeCtrl whole;
+    Fill(whole, 0);
+    EXPECT_EQ(Dump(tree), Dump(whole));
+    const QStringList order = Children(tree, group);
+    ASSERT_EQ(order.size(), kVehicles);
+    EXPECT_EQ(order.mid(0, 3), (QStringList{"V0001", "V2100", "V0002"}));
+    m_manager.UnregisterCtrl(&tree);
+}
+
+// One fill a tree: a refill while the vehicles still come in slices replaces the vehicles still to come, and what
+// waited for the first fill (a picker's) is through with the second; a fill at once replaces a fill in slices too.
+TEST_F(DevCtrlMgrTest, ARefillWhileATreeFillsInSlicesEndsBothOnceTheTreeIsWhole) {
+    Fleet fleet;
+    fleet.groups = {{1, 0, "G"}, {2, 0, "H"}};
+    for (int id = 1; id <= 400; ++id) {
+        const std::string name = "V" + std::to_string(id);
+        fleet.vehicles.push_back({id, name, name, 1 + id % 2, 1, 1, 4, {id % 3 == 0 ? 1 : 0}});
+    }
+    LoadFleet(fleet);
+    CDGTreeCtrl whole;
+    Fill(whole);
+    CDGTreeCtrl tree;
+    QStringList ends;
+    CSlicedTreeFill picker;
+    picker.Start(&tree, QStringLiteral("Fleet"), 1, 1,
+                 [&] { ends << QStringLiteral("picker %1").arg(tree.GetCount()); });
+    // Whether this fill took one slice or more, the picker's end waits for the refill's.
+    m_manager.FillInSlices(&tree, QStringLiteral("Fleet"), 1, 1,
+                           [&] { ends << QStringLiteral("refill %1").arg(tree.GetCount()); });
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(&tree) && !picker.IsRunning(); }));
+    const QString count = QString::number(whole.GetCount());
+    EXPECT_EQ(ends, (QStringList{"picker " + count, "refill " + count}));
+    EXPECT_EQ(Dump(tree), Dump(whole));
+
+    ends.clear();
+    picker.Start(&tree, QStringLiteral("Fleet"), 1, 1,
+                 [&] { ends << QStringLiteral("picker %1").arg(tree.GetCount()); });
+    Fill(tree);
+    EXPECT_FALSE(picker.IsRunning());
+    EXPECT_EQ(ends, (QStringList{"picker " + count}));
+    picker.Start(&tree, QStringLiteral("Fleet"), 1, 1, [&] { ends << QStringLiteral("stopped"); });
+    picker.Stop();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(&tree); }));
+    EXPECT_EQ(ends, (QStringList{"picker " + count}));
+    EXPECT_EQ(Dump(tree), Dump(whole));
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "FleetTestSupport.h"
 #include "ModelTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
 #include "services/EventPool.h"
+#include "common/DlgLoading.h"
 #include "common/ShellHelpers.h"
 #include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
@@ -74,9 +77,14 @@ void Dump(const CTreeCtrl& tree, HTREEITEM parent, const QString& indent, QStrin
 class DevTreePaneTest : public FleetTest {
 protected:
     void SetUp() override {
+        Prepare(fleettest::SmallFleet());
+        Login();
+    }
+    // The fleet in the model and the main window made, as while the login window runs.
+    void Prepare(const platsim::CFleet& fleet) {
         FleetTest::SetUp();
         g_LayoutMgr.SetPage(3, 0);
-        fleettest::LoadFleet(fleettest::SmallFleet(), 2);
+        fleettest::LoadFleet(fleet, 2);
         m_services.Tree().devRegDevDownCBEx = [](void*, void* user, DownCallback callback) {
             g_downUser = user;
             g_downCallback = callback;
@@ -85,13 +93,37 @@ protected:
         m_services.Apply();
         m_main = std::make_unique<CKestovaDlg>(&m_host);
         ASSERT_TRUE(m_main->OnInitDialog());
-        m_main->SetLoginEvent(1);
-        ASSERT_EQ(m_main->OnLoginAnswered(), 1);
         ASSERT_NE(Pane(), nullptr);
         controls::SetMsgTipHook([this](int, const QString& text) {
             m_tips << text;
             return IDOK;
         });
+    }
+    // The hand-over after the login, until the tree is whole.
+    void Login() {
+        m_main->SetLoginEvent(1);
+        ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        ASSERT_TRUE(WholeTree());
+    }
+    // The tree's vehicles are in (a large fleet's come in slices).
+    bool WholeTree() const {
+        return WaitFor([this] { return !Pane()->IsTreeLoading(); }, 300000);
+    }
+    void ReloadTree() {
+        Pane()->ReloadTree();
+        ASSERT_TRUE(WholeTree());
+    }
+    // The operator's click on the item's check box.
+    void ClickBox(HTREEITEM item) const {
+        RECT label{};
+        ASSERT_TRUE(Tree()->GetItemRect(item, &label, TRUE));
+        const int y = (label.top + label.bottom) / 2;
+        UINT flags = 0;
+        int x = 0;
+        while (x < label.left && !(Tree()->HitTest(QPoint(x, y), &flags) == item && (flags & TVHT_ONITEMSTATEICON)))
+            ++x;
+        ASSERT_LT(x, label.left) << "no check box";
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y));
     }
     void TearDown() override {
         controls::SetMsgTipHook({});
@@ -304,6 +336,7 @@ TEST_F(DevTreePaneTest, ADeviceChangeDownloadsAgainAndMergesOnlyAFinishedListOfK
     Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
     Finish(3);
     ASSERT_TRUE(WaitFor([] { return g_VehicleBaseMgr.FindVehicleByIdno("NEW-9") != nullptr; }));
+    ASSERT_TRUE(WholeTree());
     EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("DL8"), nullptr);
     EXPECT_NE(g_VMgrDevice.FindDeviceByIdno("DN9"), nullptr);
     EXPECT_EQ(TreeText(), (QStringList{QStringLiteral("All vehicles(0/2)"), QStringLiteral(" Demo Transport(0/2)"),
@@ -503,7 +536,7 @@ TEST_F(DevTreePaneTest, TheMonitorFillComesInSlicesAndEndsWithTheRowsInIdnoOrder
         for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(online ? 1 : 0);
         if (online) expected.push_back(vehicle->GetId());
     }
-    Pane()->ReloadTree();
+    ReloadTree();
     CMonitorList& rows = m_main->GetPaneEvent()->Monitor();
     const auto listed = [&rows] {
         std::vector<int> ids;
@@ -551,7 +584,7 @@ TEST_F(DevTreePaneTest, AnOnlineRecordDuringASlicedBatchHasTheLastWord) {
              g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->CopyDevices())
             device->SetOnline(0);
     }
-    Pane()->ReloadTree();
+    ReloadTree();
     std::vector<uint8_t> records;
     std::vector<unsigned char> online;
     const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
@@ -593,7 +626,7 @@ TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
              g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->CopyDevices())
             device->SetOnline(0);
     }
-    Pane()->ReloadTree();
+    ReloadTree();
     CMonitorList& rows = m_main->GetPaneEvent()->Monitor();
     rows.ClearMonitorList();
     std::vector<uint8_t> records;
@@ -654,7 +687,7 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
             idnos.push_back(device->GetIdno());
         }
     }
-    Pane()->ReloadTree();
+    ReloadTree();
     g_FleetStatusCounter.Reset();
     ASSERT_EQ(g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline, kVehicles);
 
@@ -716,8 +749,8 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
 // click while the one before is being applied ends as the two clicks in their order: every vehicle listed once.
 TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInSlices) {
     constexpr int kVehicles = 600;
-    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2));
-    Pane()->ReloadTree();
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    ReloadTree();
     CDlgPaneEvent* events = m_main->GetPaneEvent();
     CMonitorList& monitor = events->Monitor();
     monitor.ClearMonitorList();
@@ -729,17 +762,7 @@ TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInSlices) {
     monitor.SetClock([&now] { return now += std::chrono::milliseconds(10); });
     const HTREEITEM root = Tree()->GetRootItem();
     ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckUnchecked);
-    const auto clickRootBox = [this, root] {
-        RECT label{};
-        ASSERT_TRUE(Tree()->GetItemRect(root, &label, TRUE));
-        const int y = (label.top + label.bottom) / 2;
-        UINT flags = 0;
-        int x = 0;
-        while (x < label.left && !(Tree()->HitTest(QPoint(x, y), &flags) == root && (flags & TVHT_ONITEMSTATEICON)))
-            ++x;
-        ASSERT_LT(x, label.left) << "no check box";
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y));
-    };
+    const auto clickRootBox = [this, root] { ClickBox(root); };
     struct Heard : IMonitorListObserver {
         void OnCountsChanged(const MonitorCounts&) override { ++counts; }
         int counts = 0;
@@ -800,4 +823,84 @@ TEST_F(DevTreePaneTest, TheRootsCheckBoxListsAndUnlistsTheFleetInSlices) {
     EXPECT_TRUE(map->PlacedVehicles().empty());
     monitor.RemoveObserver(&heard);
     monitor.SetClock([] { return std::chrono::steady_clock::now(); });
+}
+
+namespace {
+
+// The login of a fleet whose tree takes more than a slice of the event loop to fill.
+class DevTreeLoginTest : public DevTreePaneTest {
+protected:
+    static constexpr int kVehicles = 10000;
+    void SetUp() override { Prepare(platsim::CFleet::Generated(kVehicles, 2)); }
+    bool LoadingShown() const {
+        const auto* loading = Pane()->findChild<CDlgLoading*>();
+        return loading != nullptr && !loading->isHidden();
+    }
+    QString RootText() const { return Tree()->GetItemText(Tree()->GetRootItem()); }
+};
+
+}  // namespace
+
+// The main window takes over at once and the tree's vehicles come in slices, the event loop turning between them (a
+// timer queued before the hand-over fires while the tree is not yet whole): meanwhile the loading shows over the tree
+// and its root says how many vehicles are in; at the end the tree is the whole fleet's, with its counts.
+TEST_F(DevTreeLoginTest, TheLoginFillsTheTreeInSlicesWhileTheEventLoopTurnsAndShowsTheLoading) {
+    CDGTreeCtrl whole;
+    g_DevCtrlMgr.FillTree(&whole, QStringLiteral("All vehicles"), 1, 1, 0, 1);
+    const UINT items = whole.GetCount();
+    struct Seen {
+        UINT items = 0;
+        QString root;
+        bool loading = false;
+    };
+    std::optional<Seen> seen;
+    QTimer::singleShot(0, Pane(), [&] { seen = Seen{Tree()->GetCount(), RootText(), LoadingShown()}; });
+    m_main->SetLoginEvent(1);
+    ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+    ASSERT_TRUE(WaitFor([&] { return seen.has_value(); }));
+    EXPECT_LT(seen->items, items);
+    EXPECT_TRUE(seen->root.startsWith(QStringLiteral("All vehicles(Loading the vehicles: ")) &&
+                seen->root.endsWith(QStringLiteral(" of 10000)")))
+        << seen->root.toStdString();
+    EXPECT_TRUE(seen->loading);
+
+    ASSERT_TRUE(WaitFor([&] { return Tree()->GetCount() == items && !Pane()->IsTreeLoading(); }, 300000));
+    EXPECT_TRUE(RootText().endsWith(QStringLiteral("/10000)"))) << RootText().toStdString();
+    EXPECT_FALSE(RootText().contains(QStringLiteral("Loading"))) << RootText().toStdString();
+    EXPECT_FALSE(LoadingShown());
+}
+
+// A box clicked while the tree refills is clicked once the tree is whole: the refill gives every vehicle the box it
+// had back at its end, which would undo a click on part of the tree. The monitor list follows the click.
+TEST_F(DevTreeLoginTest, ABoxClickedWhileTheTreeRefillsIsClickedOnceTheTreeIsWhole) {
+    Login();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    m_main->show();
+    QCoreApplication::processEvents();
+    const HTREEITEM root = Tree()->GetRootItem();
+    // The first company under the top one.
+    const HTREEITEM company = Tree()->GetChildItem(Tree()->GetChildItem(root));
+    ASSERT_TRUE(CDevCtrlMgr::IsGroupItem(Tree(), company));
+    ClickBox(company);
+    ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckPartial);
+    CMonitorList& monitor = events->Monitor();
+    const int companyRows = monitor.GetRowCount();
+    ASSERT_GT(companyRows, 0);
+
+    Pane()->ReloadTree();
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    ClickBox(Tree()->GetRootItem());
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), Tree()->GetRootItem()), controls::kCheckUnchecked);
+    EXPECT_EQ(monitor.GetRowCount(), companyRows);
+
+    ASSERT_TRUE(WholeTree());
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), Tree()->GetRootItem()), controls::kCheckChecked);
+    for (HTREEITEM group = Tree()->GetChildItem(Tree()->GetRootItem()); group != nullptr;
+         group = Tree()->GetNextSiblingItem(group)) {
+        for (HTREEITEM vehicle = Tree()->GetChildItem(group); vehicle != nullptr;
+             vehicle = Tree()->GetNextSiblingItem(vehicle))
+            ASSERT_TRUE(Tree()->IsItemChecked(vehicle)) << Tree()->GetItemText(vehicle).toStdString();
+    }
+    EXPECT_TRUE(WaitFor([&] { return monitor.GetRowCount() == kVehicles; }));
 }

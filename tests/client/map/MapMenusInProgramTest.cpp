@@ -72,6 +72,8 @@ protected:
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        // The tree's vehicles come in slices.
+        ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }, 120000));
         ASSERT_TRUE(Map()->InitMap());
         // The track replay pane makes a map of its own later and registers its callbacks too.
         m_mainMenuCallback = m_map.clickMenu;

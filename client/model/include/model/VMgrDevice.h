@@ -70,6 +70,8 @@ public:
 private:
     DeviceIdMap CopyIdMap() const;
 
+    // Held by whoever replaces the content (merge, copy into, clear) for the whole of the work, before m_lock.
+    CMutexLock m_mergeLock;
     mutable CMutexLock m_lock;  // guards the members below
     DeviceIdnoMap m_idnoMap;
     DeviceIdMap m_idMap;

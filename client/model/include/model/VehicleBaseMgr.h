@@ -7,7 +7,8 @@
 // Objects are handed out as shared references: a vehicle or group dropped by a later merge stays valid for
 // as long as a holder keeps its reference (it is no longer in the registry).
 //
-// Lock order: the registry lock first, then a vehicle's lock (device lookups, merges), never the reverse.
+// Lock order: the merge lock, then the registry lock, then a vehicle's lock (device lookups, merges), never the
+// reverse. A merge updates the vehicles it keeps (under their own locks) before the registry's lock is taken.
 
 #include <cstdint>
 #include <map>
@@ -114,13 +115,23 @@ public:
                                                       CloneDevices devices = CloneDevices::Copies);
 
 private:
+    struct Indexes {
+        std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> byId;
+        std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> byDevIdno;
+        std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> byDevId;
+    };
     QString GroupNameLocked(int32_t groupId) const;
-    // Rebuilds the indexes from m_vehicles; call with m_lock held.
-    void RebuildIndexesLocked();
+    // The indexes of a set of vehicles, made without the registry's lock.
+    static Indexes BuildIndexes(const VehicleMap& vehicles);
+    // Swaps the arguments in as the registry's content (they take the old one); call with m_lock held.
+    void Install(VehicleMap& vehicles, GroupMap& groups, Indexes& indexes);
 
+    // Held by whoever replaces the content (merge, copy into, clear) for the whole of the work, before m_lock: one
+    // at a time, while readers take m_lock only for as long as a look-up or the final swap lasts.
+    CMutexLock m_mergeLock;
     mutable CMutexLock m_lock;  // guards the members below
     int m_loadCounter = 0;
-    uint64_t m_generation = 0;  // one more on every RebuildIndexesLocked
+    uint64_t m_generation = 0;  // one more on every Install
     GroupMap m_groups;
     VehicleMap m_vehicles;
     std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;

@@ -442,8 +442,9 @@ LINKARA_API int LINKARA_VRCloseVehiRun(void* hSubs);
 /** Opens a vehicle-status channel (polls 2/13 every 5 minutes once started). @return 0 */
 LINKARA_API int LINKARA_VSOpenVehiStatus(void** ppHandle);
 LINKARA_API int LINKARA_VSSetStatusCB(void* hSubs, void* pUser, VehiStatusCallback pfnCallback);
-/** Replaces the polled devices with a copy (also while running). @return 0; 1 for a null handle, one of another
- * kind or a closed one */
+/** Replaces the polled devices with a copy (also while running); the channel's thread logs each of them once it
+ * runs, so a fleet's list does not hold the caller. @return 0; 1 for a null handle, one of another kind or a closed
+ * one */
 LINKARA_API int LINKARA_VSSetStatusDevice(void* hSubs, const char (*pIds)[32], int nCount);
 /** @return 0 started; 1 for a null handle, one of another kind or a closed one, or while running */
 LINKARA_API int LINKARA_VSStartVSChan(void* hSubs);

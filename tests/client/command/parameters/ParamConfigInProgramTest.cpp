@@ -53,6 +53,8 @@ protected:
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        // The tree's vehicles come in slices.
+        ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }, 120000));
         // A program folder of the test's own, where the log goes too, holding the one plug-in.
         m_appDir = std::make_unique<shelltest::ScopedAppDir>(m_programFolder.Folder());
         CLogWriter::ReleaseInstance();

@@ -76,6 +76,8 @@ protected:
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        // The tree's vehicles come in slices.
+        ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }, 120000));
         ASSERT_TRUE(m_main->GetPaneMap()->InitMap());
         // The track replay pane registers a map of its own later: the main map's menu callback is this one.
         m_mapMenu = m_map.clickMenu;

@@ -74,6 +74,8 @@ protected:
         ASSERT_TRUE(m_main->OnInitDialog());
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
+        // The tree's vehicles come in slices.
+        ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }, 120000));
     }
     void TearDown() override {
         m_main.reset();
@@ -239,6 +241,7 @@ TEST_F(PickersTest, SearchResultTurnsEveryPaneToTheVehicle) {
     // The model reloads meanwhile: the row still names its vehicle by id.
     fleettest::LoadFleet(fleettest::SmallFleet(), 1);
     m_main->GetPaneDev()->ReloadTree();
+    ASSERT_TRUE(fleettest::WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }));
     CDlgPaneEvent* events = m_main->GetPaneEvent();
     events->AddMonitorVehicle(*g_VehicleBaseMgr.FindVehicleById(bus), 1, 1, 1);
     struct Selections : IMonitorListObserver {
