@@ -5,6 +5,8 @@
 // counts of its groups up to the root by one, and only those groups' texts are written again. A tree whose
 // items were replaced since the walk (another root or another item count) is walked again. UI thread only.
 
+#include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +22,10 @@ public:
     void Recount();
     // The vehicles (ids) that may have gone online or offline; the others' counts stay.
     void Update(const std::vector<int>& vehicleIds);
+    // The same in parts, from vehicleIds[next] on until sliceUp says so, asked every
+    // CDevCtrlMgr::kVehiclesPerSliceAsk vehicles (the texts of the groups it moved written each time); true once next
+    // is through.
+    bool Update(const std::vector<int>& vehicleIds, size_t& next, const std::function<bool()>& sliceUp);
 
 private:
     struct Count {
