@@ -74,6 +74,23 @@ void Dump(const CTreeCtrl& tree, HTREEITEM parent, const QString& indent, QStrin
     }
 }
 
+// The status records of a poll at the second of the day of a fleet of two devices a vehicle as platsim serves them:
+// the first a second behind the second, which has an input on and no disk (bits no count reads).
+std::vector<uint8_t> TwoDevicePollRecords(const std::vector<std::string>& idnos, uint32_t second) {
+    std::vector<uint8_t> records;
+    for (const std::string& idno : idnos) {
+        const bool first = idno.find('-') == std::string::npos;
+        const uint32_t at = first ? second - 1 : second;
+        model::VehiStatusRecord record =
+            modeltest::MakeStatus(idno, modeltest::Packed(2026, 3, 14, at / 3600, at / 60 % 60, at % 60));
+        model::GpsRecord gps = record.Gps();
+        gps.status1 = first ? 1u | (1u << 1) | (1u << 8) : 1u | (1u << 20) | (1u << 31);
+        record.SetGps(gps);
+        records.insert(records.end(), record.bytes.begin(), record.bytes.end());
+    }
+    return records;
+}
+
 class DevTreePaneTest : public FleetTest {
 protected:
     void SetUp() override {
@@ -673,19 +690,10 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     // The poll of every device, the vehicles of the set offline; the refresh that counted it (none: 0).
     const auto poll = [&](const std::set<int>& offline) {
         second += 300;
-        std::vector<uint8_t> records;
+        const std::vector<uint8_t> records = TwoDevicePollRecords(idnos, second);
         std::vector<unsigned char> online;
-        for (const std::string& idno : idnos) {
-            const bool first = idno.find('-') == std::string::npos;
-            const uint32_t at = first ? second - 1 : second;
-            model::VehiStatusRecord record =
-                modeltest::MakeStatus(idno, modeltest::Packed(2026, 3, 14, at / 3600, at / 60 % 60, at % 60));
-            model::GpsRecord gps = record.Gps();
-            gps.status1 = first ? 1u | (1u << 1) | (1u << 8) : 1u | (1u << 20) | (1u << 31);
-            record.SetGps(gps);
-            records.insert(records.end(), record.bytes.begin(), record.bytes.end());
+        for (const std::string& idno : idnos)
             online.push_back(offline.count(std::stoi(idno.substr(1, 6)) - 100000) != 0 ? 0 : 1);
-        }
         const int expected = kVehicles - static_cast<int>(offline.size());
         const auto polled = now;
         CDlgPaneDev::VehiStatusProc(records.data(), online.data(), static_cast<int>(online.size()),
@@ -757,19 +765,9 @@ TEST_F(DevTreePaneTest, AWholeFleetChangeReachesTheTreeAndTheMonitorListAheadOfI
     // showed it, and the linkages run by then.
     const auto poll = [&](bool online, const std::function<bool()>& monitorShows) {
         second += 300;
-        std::vector<uint8_t> records;
+        const std::vector<uint8_t> records = TwoDevicePollRecords(idnos, second);
         std::vector<unsigned char> values;
-        for (const std::string& idno : idnos) {
-            const bool first = idno.find('-') == std::string::npos;
-            const uint32_t at = first ? second - 1 : second;
-            model::VehiStatusRecord record =
-                modeltest::MakeStatus(idno, modeltest::Packed(2026, 3, 14, at / 3600, at / 60 % 60, at % 60));
-            model::GpsRecord gps = record.Gps();
-            gps.status1 = first ? 1u | (1u << 1) | (1u << 8) : 1u | (1u << 20) | (1u << 31);
-            record.SetGps(gps);
-            records.insert(records.end(), record.bytes.begin(), record.bytes.end());
-            values.push_back(first && online ? 1 : 0);
-        }
+        for (const std::string& idno : idnos) values.push_back(idno.find('-') == std::string::npos && online ? 1 : 0);
         const QString rootCount = QStringLiteral("(%1/%2)").arg(online ? kVehicles : 0).arg(kVehicles);
         const int linkages = m_main->GetOnlineLinkageCount();
         const auto polled = now;
