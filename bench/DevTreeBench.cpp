@@ -10,16 +10,17 @@
 //  - StatusBatch/N: one 20,000-device status batch applied by the tree pane, N devices changing state.
 //  - RunningTick: the monitor list's running refresh into the tree after 5 s of 20,000 records a second.
 //  - StatusStripRecount: the status strip's counts by a walk over every vehicle and device (as the strip did on
-//    each paint); StatusStripRefresh/N: the same counts kept by the fleet counter, N devices changed since.
+//    each paint); StatusStripRefresh/N: the same counts kept by the fleet counter, N devices changed since (its
+//    slices until it has caught up; "slices" how many).
 //  - EventLoopLateness/R: 10 s of the event loop with the status poll of every device each second and R
 //    running records a second from another thread; "worst_ms" is the worst lateness of a 10 ms timer.
 //  - StatusStripLag/N: at the fleet bound (200,000 vehicles with two devices each, the devices of a vehicle with
 //    their own times and inputs), a status poll in which N vehicles go offline (all of them: every vehicle), handed
-//    over on another thread as the library does, while the status strip takes the fleet counts once a second.
-//    "count_s": from the poll's arrival to the first refresh that counts them; "tree_s": to the tree's root
-//    count showing them; "through_s": to the pane's end of the poll (the tree, the monitor list, the events and the
-//    positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's longest block meanwhile, in wall time and
-//    in its own CPU time. "back_...": the same for the next poll, which brings them online again.
+//    over on another thread as the library does, while the status strip takes the fleet counts once a second (the
+//    strip's own timers keep them). "count_s": from the poll's arrival to the first second that counts them; "tree_s":
+//    to the tree's root count showing them; "through_s": to the pane's end of the poll (the tree, the monitor list, the
+//    events and the positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's longest block meanwhile, in
+//    wall time and in its own CPU time. "back_...": the same for the next poll, which brings them online again.
 //  - RootUncheck/N, RootCheck/N: the fleet `platsim --scale N` serves, as the running program has it after the
 //    login (its first poll, the main window shown with its map, the online vehicles placed into the monitor list
 //    after the map loaded); the tree's root box set (every vehicle comes), or set and then cleared (every row
@@ -28,6 +29,17 @@
 //    the thread's CPU time, "through_s" the time to the list and the map through, "rss_MiB" what the resident size
 //    grew by, "rss_vs_before_tick_MiB" (RootUncheck) the resident size after the untick against before the tick,
 //    "rows" the monitor list's rows afterwards.
+//  - WholeFleetChange: at the fleet bound, each vehicle's first device online and its second offline as platsim
+//    serves the fleet (the two devices' statuses differ in time and bits), the online vehicles placed into the monitor
+//    list; then one status poll in which every first device goes offline (every vehicle changes), handed over on
+//    another thread as the library does, and the poll after it, which brings them back ("back_..."). "count_s": from
+//    the poll to the status strip's counts showing it (the strip keeps them on its own timers); "tree_s": to the tree's
+//    root count showing it; "monitor_s": to the monitor list showing it (offline: every row offline; back: every
+//    vehicle listed, none offline); "through_s": to the pane's end of the poll (the events and positions too);
+//    "longest_block_ms" (CUiStallProbe) and "late_p99_ms" (a 10 ms timer's lateness) from the poll to 5 s after it
+//    is through; "rss_before_MiB", "rss_peak_MiB", "rss_after_MiB" the resident size before the poll, at its most
+//    meanwhile and at that end, and "heap_before_MiB", "heap_after_MiB" what the allocator held in use then. The
+//    time is the longest block.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +56,7 @@
 #include <string>
 #include <thread>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <utility>
 
@@ -52,6 +65,7 @@
 #include "ShellBenchApp.h"
 #include "UiStallProbe.h"
 #include "alarm/MonitorList.h"
+#include "automation/LatenessProbe.h"
 #include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
@@ -364,15 +378,25 @@ void StatusStripRefresh(benchmark::State& state) {
         if (devices.size() == changing) break;
         devices.push_back(g_VMgrDevice.FindDeviceByIdno(idno));
     }
-    g_FleetStatusCounter.Refresh(model::LostClock::Now());
+    const auto catchUp = [] {
+        int slices = 0;
+        do {
+            benchmark::DoNotOptimize(g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline);
+            ++slices;
+        } while (g_FleetStatusCounter.IsCatchingUp());
+        return slices;
+    };
+    catchUp();
     int flip = 0;
+    int slices = 0;
     for (auto _ : state) {
         state.PauseTiming();
         flip ^= 1;
         for (const auto& device : devices) device->SetOnline(flip);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline);
+        slices = catchUp();
     }
+    state.counters["slices"] = slices;
     for (const auto& device : devices) device->SetOnline(1);
 }
 BENCHMARK(StatusStripRefresh)->Arg(0)->Arg(100)->Arg(kDevices)->Unit(benchmark::kMillisecond);
@@ -471,7 +495,7 @@ void StatusStripLag(benchmark::State& state) {
         clock.start();
         QTimer strip;
         QObject::connect(&strip, &QTimer::timeout, [&] {
-            if (lag.countS < 0 && g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline == expected)
+            if (lag.countS < 0 && g_FleetStatusCounter.Counts().nOnline == expected)
                 lag.countS = static_cast<double>(clock.elapsed()) / 1000.0;
         });
         strip.start(1000);
@@ -491,7 +515,6 @@ void StatusStripLag(benchmark::State& state) {
         lag.longestCpuMs = probe.LongestCpuMs();
         return lag;
     };
-    g_FleetStatusCounter.Refresh(model::LostClock::Now());
     const std::vector<unsigned char> allOnline(idnos.size(), 1);
     poll(allOnline, total);
     Lag lag;
@@ -592,6 +615,110 @@ void RootCheck(benchmark::State& state) {
     RootBox(state, true);
 }
 BENCHMARK(RootCheck)->Arg(kVehicles)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+double HeapInUseMiB() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+void WholeFleetChange(benchmark::State& state) {
+    g_session.reset();
+    ProcessEventsFor(200);
+    Session session(kFleetBound);
+    const std::vector<std::string>& idnos = session.Idnos();
+    const int total = session.Vehicles();
+    CMonitorList& monitor = session.Events()->Monitor();
+    const QString rootAll = QStringLiteral("(%1/%2)").arg(total).arg(total);
+    const QString rootNone = QStringLiteral("(0/%1)").arg(total);
+    const auto rootText = [&session] {
+        CDGTreeCtrl* tree = session.Pane()->GetTree();
+        return tree->GetItemText(tree->GetRootItem());
+    };
+    constexpr int kOfflineState = 1;
+    uint32_t second = 1000;
+    // As platsim serves the fleet: each vehicle's second device offline.
+    std::vector<unsigned char> served(idnos.size(), 1);
+    for (size_t i = 0; i < idnos.size(); ++i) served[i] = idnos[i].find('-') == std::string::npos ? 1 : 0;
+    const std::vector<unsigned char> noneOnline(idnos.size(), 0);
+    struct Change {
+        double countS = -1, treeS = -1, monitorS = -1, throughS = -1;
+        double longestMs = 0, lateP99Ms = 0;
+        double rssBefore = 0, rssPeak = 0, rssAfter = 0, heapBefore = 0, heapAfter = 0;
+    };
+    const auto poll = [&](const std::vector<unsigned char>& values, bool offline) {
+        second += 300;
+        Change change;
+        {
+            const BatchBytes bytes = MakeBatch(idnos, values, second);
+            ProcessEventsFor(2000);
+            change.rssBefore = ResidentMiB();
+            change.heapBefore = HeapInUseMiB();
+            change.rssPeak = change.rssBefore;
+            const int expected = offline ? 0 : total;
+            const auto monitorShows = [&] {
+                const MonitorCounts& counts = monitor.Counts();
+                return offline ? counts.Of(kOfflineState) == counts.total
+                               : monitor.GetRowCount() == total && counts.Of(kOfflineState) == 0;
+            };
+            CUiStallProbe probe;
+            CLatenessProbe lateness;
+            QElapsedTimer clock;
+            clock.start();
+            const HWND pane = platform::ui::HwndOf(session.Pane());
+            std::thread library([&bytes, pane] {
+                CDlgPaneDev::VehiStatusProc(bytes.records.data(), bytes.online.data(),
+                                            static_cast<int>(bytes.online.size()), pane);
+            });
+            qint64 lastSample = 0;
+            qint64 settled = -1;
+            while (clock.elapsed() < 600000 && (settled < 0 || clock.elapsed() < settled + 5000)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                const double now = static_cast<double>(clock.elapsed()) / 1000.0;
+                if (change.countS < 0 && g_FleetStatusCounter.Counts().nOnline == expected) change.countS = now;
+                if (change.treeS < 0 && rootText().endsWith(offline ? rootNone : rootAll)) change.treeS = now;
+                if (change.monitorS < 0 && monitorShows()) change.monitorS = now;
+                if (change.throughS < 0 && change.treeS >= 0 && !session.Pane()->IsApplyingStatus())
+                    change.throughS = now;
+                if (settled < 0 && change.throughS >= 0 && change.countS >= 0 && change.monitorS >= 0)
+                    settled = clock.elapsed();
+                if (clock.elapsed() - lastSample >= 100) {
+                    lastSample = clock.elapsed();
+                    change.rssPeak = std::max(change.rssPeak, ResidentMiB());
+                }
+            }
+            library.join();
+            change.longestMs = probe.LongestMs();
+            change.lateP99Ms = lateness.Read().p99Ms;
+        }
+        change.rssAfter = ResidentMiB();
+        change.heapAfter = HeapInUseMiB();
+        return change;
+    };
+    poll(served, false);
+    Change off;
+    Change back;
+    for (auto _ : state) {
+        off = poll(noneOnline, true);
+        back = poll(served, false);
+        state.SetIterationTime(off.longestMs / 1000.0);
+    }
+    const auto report = [&state](const std::string& prefix, const Change& c) {
+        state.counters[prefix + "count_s"] = c.countS;
+        state.counters[prefix + "tree_s"] = c.treeS;
+        state.counters[prefix + "monitor_s"] = c.monitorS;
+        state.counters[prefix + "through_s"] = c.throughS;
+        state.counters[prefix + "longest_block_ms"] = c.longestMs;
+        state.counters[prefix + "late_p99_ms"] = c.lateP99Ms;
+        state.counters[prefix + "rss_before_MiB"] = c.rssBefore;
+        state.counters[prefix + "rss_peak_MiB"] = c.rssPeak;
+        state.counters[prefix + "rss_after_MiB"] = c.rssAfter;
+        state.counters[prefix + "heap_before_MiB"] = c.heapBefore;
+        state.counters[prefix + "heap_after_MiB"] = c.heapAfter;
+    };
+    report("", off);
+    report("back_", back);
+    state.counters["rows"] = monitor.GetRowCount();
+}
+BENCHMARK(WholeFleetChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

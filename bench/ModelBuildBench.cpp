@@ -6,8 +6,9 @@
 // StatusStripAfterAPoll/N/C: the status strip's fleet counter at N vehicles with two devices each that report on
 // their own (the first a second behind the second, which has an input on and no disk): a status poll renews every
 // device and its vehicle (a later time, another place), then C vehicles spread over the fleet go offline or come
-// back (C = N: all of them). Counters: refreshes (the counter's refreshes, one a second in the strip, until the
-// change is counted), worst_refresh_ms, poll_ms (applying the poll to the model).
+// back (C = N: all of them). Counters: refreshes (the counter's refreshes, a slice of its time each, which the strip
+// runs between its other events while the counter catches up, until the change is counted), worst_refresh_ms,
+// poll_ms (applying the poll to the model).
 
 #include <benchmark/benchmark.h>
 
@@ -240,8 +241,9 @@ void StatusStripAfterAPoll(benchmark::State& state) {
         }
     };
     poll();
-    g_FleetStatusCounter.Refresh(LostClock::Now());
+    // The first count of the fleet, over as many refreshes as it takes.
     int online = g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline;
+    while (g_FleetStatusCounter.IsCatchingUp()) online = g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline;
     double refreshes = 0;
     double worstMs = 0;
     double pollMs = 0;

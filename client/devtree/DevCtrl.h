@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <vector>
+#include <set>
+
+#include "controls/CommCtrl.h"
 
 class CDevCtrlMgr;
 class CVehicleBase;
@@ -21,8 +23,9 @@ public:
 
     // Refreshes what the control shows of one vehicle.
     virtual void UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) = 0;
-    // Refreshes several vehicles (by id) after one batch of changes, none of them flagged.
-    virtual void UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& vehicleIds);
+    // One of several vehicles changed together (a status batch), not flagged: a tree refreshes the item's images and
+    // leaves its level's re-sort to the caller (the parent item goes into levels), which sorts each level once.
+    virtual void UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels);
     // Brings the whole control up to date with the model.
     virtual void Rebuild(CDevCtrlMgr& manager) = 0;
 

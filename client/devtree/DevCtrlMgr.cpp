@@ -298,7 +298,46 @@ void CDevCtrlMgr::UpdateVehicleAll(const CVehicleBase& vehicle, int changeFlag, 
 }
 
 void CDevCtrlMgr::UpdateVehiclesAll(const std::vector<int>& vehicleIds) {
-    for (const auto& adapter : m_adapters) adapter->UpdateVehicles(*this, vehicleIds);
+    ContinueUpdateVehicles(*BeginUpdateVehicles(vehicleIds), [] { return false; });
+}
+
+struct CDevCtrlMgr::VehiclesUpdate {
+    std::vector<int> vehicleIds;
+    size_t next = 0;
+    // By control: the tree levels to re-sort once every vehicle's item is refreshed.
+    std::map<const QWidget*, std::set<HTREEITEM>> levels;
+};
+
+std::shared_ptr<CDevCtrlMgr::VehiclesUpdate> CDevCtrlMgr::BeginUpdateVehicles(std::vector<int> vehicleIds) {
+    auto update = std::make_shared<VehiclesUpdate>();
+    update->vehicleIds = std::move(vehicleIds);
+    return update;
+}
+
+bool CDevCtrlMgr::ContinueUpdateVehicles(VehiclesUpdate& update, const std::function<bool()>& sliceUp) {
+    while (update.next < update.vehicleIds.size()) {
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(update.vehicleIds[update.next])) {
+            for (const auto& adapter : m_adapters)
+                adapter->UpdateVehicleOfMany(*this, *vehicle, update.levels[adapter->Control()]);
+        }
+        if (++update.next % kVehiclesPerSliceAsk == 0 && sliceUp()) return false;
+    }
+    update.vehicleIds = {};
+    while (!update.levels.empty()) {
+        const auto levels = update.levels.begin();
+        // Only a tree still registered: a control that went may have left its address to another.
+        const auto adapter = std::find_if(m_adapters.begin(), m_adapters.end(),
+                                          [&levels](const auto& a) { return a->Control() == levels->first; });
+        auto* tree = adapter != m_adapters.end() ? dynamic_cast<CDevTreeCtrl*>(adapter->get()) : nullptr;
+        while (!levels->second.empty()) {
+            const HTREEITEM level = *levels->second.begin();
+            levels->second.erase(levels->second.begin());
+            if (tree != nullptr && tree->IsLive()) SortChildren(tree->Tree(), level);
+            if (sliceUp()) return false;
+        }
+        update.levels.erase(levels);
+    }
+    return true;
 }
 
 void CDevCtrlMgr::RebuildAll() {
@@ -625,14 +664,15 @@ void CDevCtrlMgr::RefreshVehicleItems(const std::vector<int>& vehicleIds, CTreeC
     if (tree == nullptr) return;
     std::set<HTREEITEM> levels;
     for (int id : vehicleIds) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
-        const HTREEITEM item = vehicle ? FindVehicleItem(tree, id) : nullptr;
-        if (item == nullptr) continue;
-        if (RefreshVehicleImages(*vehicle, tree, item)) {
-            if (HTREEITEM parent = tree->GetParentItem(item)) levels.insert(parent);
-        }
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id)) RefreshVehicleImages(*vehicle, tree, levels);
     }
     for (HTREEITEM parent : levels) SortChildren(tree, parent);
+}
+
+void CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, std::set<HTREEITEM>& levels) {
+    const HTREEITEM item = FindVehicleItem(tree, vehicle.GetId());
+    if (item == nullptr || !RefreshVehicleImages(vehicle, tree, item)) return;
+    if (HTREEITEM parent = tree->GetParentItem(item)) levels.insert(parent);
 }
 
 void CDevCtrlMgr::UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree) {

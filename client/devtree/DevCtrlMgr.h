@@ -53,6 +53,16 @@ public:
     void UpdateVehicleAll(const CVehicleBase& vehicle, int changeFlag, int keepOrder);
     // The same for several vehicles changed together (a status batch): trees re-sort each level once.
     void UpdateVehiclesAll(const std::vector<int>& vehicleIds);
+    // UpdateVehiclesAll in parts, for a change of a large fleet without holding the UI thread: each
+    // ContinueUpdateVehicles refreshes the vehicles' items (images, a list's rows), asking sliceUp every
+    // kVehiclesPerSliceAsk vehicles, then re-sorts the tree levels whose online order changed, asking it after each
+    // level; true once through. A vehicle gone meanwhile is skipped, and so is a control unregistered meanwhile; one
+    // registered meanwhile was filled from the model and needs nothing.
+    struct VehiclesUpdate;
+    // A vehicle's part of a follow of many costs a few microseconds: the clock is asked after a few of them.
+    static constexpr size_t kVehiclesPerSliceAsk = 4;
+    std::shared_ptr<VehiclesUpdate> BeginUpdateVehicles(std::vector<int> vehicleIds);
+    bool ContinueUpdateVehicles(VehiclesUpdate& update, const std::function<bool()>& sliceUp);
     // Every registered control refilled from the model; trees in slices (FillInSlices).
     void RebuildAll();
 
@@ -92,6 +102,9 @@ public:
     // New images for the vehicle's item and its channel items; true when the item went from an online to an
     // offline image or back.
     bool RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, HTREEITEM item);
+    // The same for the vehicle's item of the tree, if any; the item's level goes into levels when its online order
+    // changed.
+    void RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, std::set<HTREEITEM>& levels);
     // Images, then (unless keepOrder) the item's level re-sorted when its online state changed. 0 when the
     // tree has no item of the vehicle, else 1.
     int RefreshVehicleItem(const CVehicleBase& vehicle, CTreeCtrl* tree, int keepOrder);

@@ -34,8 +34,8 @@ void CDevTreeCtrl::UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehic
     manager.RefreshVehicleItem(vehicle, Tree(), keepOrder);
 }
 
-void CDevTreeCtrl::UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& vehicleIds) {
-    if (IsLive()) manager.RefreshVehicleItems(vehicleIds, Tree());
+void CDevTreeCtrl::UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels) {
+    if (IsLive()) manager.RefreshVehicleImages(vehicle, Tree(), levels);
 }
 
 void CDevTreeCtrl::Rebuild(CDevCtrlMgr& manager) {

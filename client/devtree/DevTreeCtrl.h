@@ -20,7 +20,7 @@ public:
                  int addRemoveMode, std::function<void(bool whole)> rebuilt = {});
 
     void UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) override;
-    void UpdateVehicles(CDevCtrlMgr& manager, const std::vector<int>& vehicleIds) override;
+    void UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels) override;
     void Rebuild(CDevCtrlMgr& manager) override;
 
     CTreeCtrl* Tree() const;

@@ -110,32 +110,45 @@ bool CGroupCounts::TreeReplaced() const {
 }
 
 void CGroupCounts::Update(const std::vector<int>& vehicleIds) {
+    size_t next = 0;
+    Update(vehicleIds, next, [] { return false; });
+}
+
+bool CGroupCounts::Update(const std::vector<int>& vehicleIds, size_t& next, const std::function<bool()>& sliceUp) {
     if (IsRecounting()) {
-        m_toldMeanwhile.insert(m_toldMeanwhile.end(), vehicleIds.begin(), vehicleIds.end());
-        return;
+        m_toldMeanwhile.insert(m_toldMeanwhile.end(), vehicleIds.begin() + static_cast<std::ptrdiff_t>(next),
+                               vehicleIds.end());
+        next = vehicleIds.size();
+        return true;
     }
     if (TreeReplaced()) {
         Recount();
-        return;
+        next = vehicleIds.size();
+        return true;
     }
     std::vector<HTREEITEM> changed;
-    for (int id : vehicleIds) {
-        const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_tree, id);
+    while (next < vehicleIds.size()) {
+        const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_tree, vehicleIds[next++]);
         const auto counted = item != nullptr ? m_online.find(item) : m_online.end();
-        if (counted == m_online.end()) continue;
-        const bool online = IsOnlineItem(m_tree, item);
-        if (online == counted->second) continue;
-        counted->second = online;
-        for (HTREEITEM group = m_tree->GetParentItem(item); group != nullptr; group = m_tree->GetParentItem(group)) {
-            const auto it = m_groups.find(group);
-            if (it == m_groups.end()) break;
-            it->second.online += online ? 1 : -1;
-            changed.push_back(group);
+        if (counted != m_online.end()) {
+            const bool online = IsOnlineItem(m_tree, item);
+            if (online != counted->second) {
+                counted->second = online;
+                for (HTREEITEM group = m_tree->GetParentItem(item); group != nullptr;
+                     group = m_tree->GetParentItem(group)) {
+                    const auto it = m_groups.find(group);
+                    if (it == m_groups.end()) break;
+                    it->second.online += online ? 1 : -1;
+                    changed.push_back(group);
+                }
+            }
         }
+        if (next % CDevCtrlMgr::kVehiclesPerSliceAsk == 0 && sliceUp()) break;
     }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (HTREEITEM group : changed) WriteText(group, m_groups[group]);
+    return next == vehicleIds.size();
 }
 
 void CGroupCounts::WriteText(HTREEITEM item, const Count& count) {

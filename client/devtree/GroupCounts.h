@@ -7,6 +7,7 @@
 // tree can go a slice of the event loop at a time (StartRecount): the changes told meanwhile are taken once it is
 // through. UI thread only.
 
+#include <cstddef>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     // The vehicles (ids) that may have gone online or offline; the others' counts stay. While a walk in slices is
     // under way, once it is through.
     void Update(const std::vector<int>& vehicleIds);
+    // The same in parts, from vehicleIds[next] on until sliceUp says so, asked every
+    // CDevCtrlMgr::kVehiclesPerSliceAsk vehicles (the texts of the groups it moved written each time); true once next
+    // is through.
+    bool Update(const std::vector<int>& vehicleIds, size_t& next, const std::function<bool()>& sliceUp);
 
 private:
     struct Count {

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CVehicleBase;
 
@@ -17,6 +19,9 @@ class VehiAlarmRecord;
 class IMonitorPane {
 public:
     virtual int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) = 0;
+    // At the end, in the given order, those not listed yet, in one step; they take their first records on the recount
+    // that follows.
+    virtual void AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) = 0;
     virtual void RemoveMonitorVehicle(const CVehicleBase& vehicle) = 0;
     virtual void AddMonitorGroup(int groupId) = 0;
     virtual void RemoveMonitorGroup(int groupId) = 0;

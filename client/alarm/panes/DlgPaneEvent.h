@@ -103,6 +103,9 @@ public:
     int AddMonitorVehicle(const CVehicleBase& vehicle, int atTop, int recount, int onlyIfAbsent) override {
         return m_monitor.AddMonitorVehicle(vehicle, atTop, recount, onlyIfAbsent);
     }
+    void AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicleBase>>& vehicles) override {
+        m_monitor.AddMonitorVehicles(vehicles);
+    }
     void RemoveMonitorVehicle(const CVehicleBase& vehicle) override { m_monitor.RemoveMonitorVehicle(vehicle); }
     void AddMonitorGroup(int groupId) override { m_monitor.AddMonitorGroup(groupId); }
     void RemoveMonitorGroup(int groupId) override { m_monitor.RemoveMonitorGroup(groupId); }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "controls/CommCtrl.h"
+#include "devtree/DevCtrlMgr.h"
 #include "devtree/DevLoginKeeper.h"
 #include "devtree/GroupCounts.h"
 #include "devtree/status/DevListDownload.h"
@@ -108,13 +109,19 @@ public:
 
     // ---- live status
     // Applies the batch after those still being applied, in slices of kMonitorSliceMs (the fill's clock) with
-    // the other events run between them; the trees and their counts follow every kTreeFollowMs or
-    // kTreeFollowVehicles changed vehicles, and at the end.
+    // the other events run between them. The vehicles whose state changed are followed together, a follow at a time
+    // and in slices of its own that go ahead of the batches': the tree's counts, the check and monitor row of each
+    // vehicle that came online, then every tree's items (each level re-sorted once). A follow starts when a batch's
+    // states are through (before its events and positions), and meanwhile kTreeFollowMs after the last one, or
+    // kTreeFollowShare times the work it took when that is longer, so following a large fleet's change takes a bounded
+    // share of the UI thread.
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
     // An online or offline record: applied at once, or after the batches still in slices (it came after them).
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
-    // Whether batches or records are still being applied in slices.
-    bool IsApplyingStatus() const { return m_status.HasQueued(); }
+    // Whether batches or records are still being applied in slices, or the trees still follow them.
+    bool IsApplyingStatus() const {
+        return m_status.HasQueued() || m_follow.active || !m_batchVehicles.empty() || !m_batchOnline.empty();
+    }
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
     // and for kMonitorFillMs of that work at most; IsMonitorPlaced once the fill is through. A further call
@@ -126,7 +133,7 @@ public:
     static constexpr int kMonitorSliceMs = 20;
     static constexpr int kMonitorFillMs = 3000;
     static constexpr int kTreeFollowMs = 500;
-    static constexpr size_t kTreeFollowVehicles = 16384;
+    static constexpr int kTreeFollowShare = 4;
     // The clock the fill's slices are measured by (tests pass their own).
     using FillClock = std::function<std::chrono::steady_clock::time_point()>;
     void SetMonitorFillClock(FillClock clock) { m_fillClock = std::move(clock); }
@@ -211,8 +218,13 @@ private:
     void SendStatusDevices();
     // One slice of the monitor fill; the last one subscribes the running data.
     void ContinueMonitorFill();
-    // The next slice of the queued status batches and records.
+    // The next slice of the queued status batches and records, or of the trees' follow.
     void ContinueStatus();
+    // The vehicles collected while batching become the next follow; ContinueTreeFollow runs it until sliceUp says so
+    // and answers whether it is through; EndTreeFollow notes when (the fill's clock) and what it took.
+    void BeginTreeFollow();
+    bool ContinueTreeFollow(const std::function<bool()>& sliceUp);
+    void EndTreeFollow(std::chrono::steady_clock::time_point now);
     // The channels whose item took a new name.
     std::vector<int> RenameChannelItems(HTREEITEM vehicleItem, const CVehicleBase& vehicle, bool evenGps);
     // The polling groups follow the vehicle's new channels: members of channels gone leave their groups and
@@ -235,6 +247,7 @@ private:
     void UpdateMonitorVehicle(const CVehicleBase& vehicle) override;
     void RefreshVehicle(const CVehicleBase& vehicle) override;
     void MonitorOnlineVehicle(const CVehicleBase& vehicle) override;
+    void StatesTaken() override { m_bStatesTaken = true; }
 
     CDGTreeCtrl* m_pTree = nullptr;
     QWidget* m_pCombo = nullptr;
@@ -269,10 +282,23 @@ private:
     };
     MonitorFill m_monitorFill;
     FillClock m_fillClock = [] { return std::chrono::steady_clock::now(); };
-    // While status batches are applied, refreshed vehicles are collected and their levels sorted together.
+    // While status batches are applied, the vehicles whose state changed are collected and followed together.
     bool m_bBatching = false;
-    std::vector<int> m_batchVehicles;
-    std::chrono::steady_clock::time_point m_treeFollowed{};  // the fill's clock when the trees last followed
+    bool m_bStatesTaken = false;       // a batch's states are through: its follow does not wait for the next turn
+    std::vector<int> m_batchVehicles;  // refreshed
+    std::vector<int> m_batchOnline;    // came online: checked and listed
+    struct TreeFollow {
+        bool active = false;
+        std::vector<int> vehicleIds;
+        size_t nextCount = 0;
+        std::vector<int> online;
+        size_t nextOnline = 0;
+        std::shared_ptr<CDevCtrlMgr::VehiclesUpdate> items;
+        std::chrono::steady_clock::duration worked{};  // the time its slices took so far
+    };
+    TreeFollow m_follow;
+    std::chrono::steady_clock::time_point m_treeFollowed{};  // the fill's clock when the last follow ended
+    std::chrono::steady_clock::duration m_lastFollowWork{};
     int m_bKeepDevLogin = 0;
     QString m_strDevUser;
     QString m_strDevPassword;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/DGTreeCtrl.h"
+#include "controls/TreeCheck.h"
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/DevTreeMessages.h"
@@ -35,26 +36,95 @@ void CDlgPaneDev::OnVehiStatus(std::unique_ptr<StatusBatch> batch) {
 
 void CDlgPaneDev::ContinueStatus() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
-    // The vehicles that change are refreshed in the trees together, each level re-sorted once (a large fleet's levels
-    // take long to sort, whatever changed): when the batches are through, and meanwhile every kTreeFollowMs or
-    // kTreeFollowVehicles, whichever comes first.
-    m_bBatching = true;
     const auto start = m_fillClock();
-    const bool through = m_status.Continue(
-        [this, start] { return m_fillClock() - start >= std::chrono::milliseconds(kMonitorSliceMs); });
-    m_bBatching = false;
-    if (!through) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
-    if (m_batchVehicles.empty()) return;
-    const auto now = m_fillClock();
-    if (!through && now - m_treeFollowed < std::chrono::milliseconds(kTreeFollowMs) &&
-        m_batchVehicles.size() < kTreeFollowVehicles)
-        return;
-    m_treeFollowed = now;
-    m_bTreeBusy = true;
-    g_DevCtrlMgr.UpdateVehiclesAll(m_batchVehicles);
-    m_bTreeBusy = false;
-    UpdateTreeCounts(m_batchVehicles);
+    auto now = start;  // the clock's last reading
+    const auto sliceUp = [this, start, &now] {
+        now = m_fillClock();
+        return now - start >= std::chrono::milliseconds(kMonitorSliceMs);
+    };
+    // The vehicles that change are followed together (a large fleet's levels take long to sort, whatever changed):
+    // once a batch's states are through, and meanwhile when the last follow is far enough behind. What the operator
+    // sees of the states goes ahead of the rest of the batches: a follow under way takes the slice first.
+    for (;;) {
+        if (m_follow.active) {
+            const auto from = now;
+            const bool through = ContinueTreeFollow(sliceUp);
+            m_follow.worked += now - from;
+            if (!through) break;
+            EndTreeFollow(now);
+        } else {
+            bool through = true;
+            if (m_status.HasQueued()) {
+                m_bBatching = true;
+                through = m_status.Continue(sliceUp);
+                m_bBatching = false;
+            }
+            if (m_batchVehicles.empty() && m_batchOnline.empty()) {
+                m_bStatesTaken = false;
+                break;
+            }
+            const auto sinceFollow = now - m_treeFollowed;
+            if (!through && !m_bStatesTaken &&
+                (sinceFollow < std::chrono::milliseconds(kTreeFollowMs) ||
+                 sinceFollow < kTreeFollowShare * m_lastFollowWork))
+                break;
+            BeginTreeFollow();
+            // Not through: the slice is up, and the follow has the next one.
+            if (!through) break;
+        }
+        if (sliceUp()) break;
+    }
+    if (IsApplyingStatus()) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
+}
+
+void CDlgPaneDev::BeginTreeFollow() {
+    m_bStatesTaken = false;
+    m_follow = {};
+    m_follow.active = true;
+    m_follow.vehicleIds = std::move(m_batchVehicles);
+    m_follow.online = std::move(m_batchOnline);
+    m_follow.items = g_DevCtrlMgr.BeginUpdateVehicles(m_follow.vehicleIds);
     m_batchVehicles.clear();
+    m_batchOnline.clear();
+}
+
+bool CDlgPaneDev::ContinueTreeFollow(const std::function<bool()>& sliceUp) {
+    TreeFollow& follow = m_follow;
+    m_bTreeBusy = true;
+    // The counts first, then what came online (its check and monitor row), then the items' images and order.
+    // A tree still filling is counted whole at its end.
+    bool through = true;
+    if (IsTreeFilling())
+        follow.nextCount = follow.vehicleIds.size();
+    else
+        through = m_counts.Update(follow.vehicleIds, follow.nextCount, sliceUp);
+    if (through && follow.nextOnline < follow.online.size()) {
+        std::vector<HTREEITEM> items;
+        std::vector<std::shared_ptr<CVehicleBase>> vehicles;
+        while (follow.nextOnline < follow.online.size()) {
+            if (auto vehicle = g_VehicleBaseMgr.FindVehicleById(follow.online[follow.nextOnline])) {
+                if (const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle->GetId()))
+                    items.push_back(item);
+                else if (IsTreeFilling())
+                    m_held.ticks.push_back(vehicle->GetId());  // its item is still to come
+                vehicles.push_back(std::move(vehicle));
+            }
+            if (++follow.nextOnline % CDevCtrlMgr::kVehiclesPerSliceAsk == 0 && sliceUp()) break;
+        }
+        controls::ApplyCheckToItems(*m_pTree, items, controls::kCheckChecked);
+        if (IMonitorPane* events = HostMonitorPane(); events != nullptr && !vehicles.empty())
+            events->AddMonitorVehicles(vehicles);
+        through = follow.nextOnline == follow.online.size();
+    }
+    if (through) through = g_DevCtrlMgr.ContinueUpdateVehicles(*follow.items, sliceUp);
+    m_bTreeBusy = false;
+    return through;
+}
+
+void CDlgPaneDev::EndTreeFollow(std::chrono::steady_clock::time_point now) {
+    m_lastFollowWork = m_follow.worked;
+    m_treeFollowed = now;
+    m_follow = {};
 }
 
 void CDlgPaneDev::ApplyVehicleStatus(const model::VehiAlarmRecord& record) {
@@ -89,6 +159,10 @@ void CDlgPaneDev::RefreshVehicle(const CVehicleBase& vehicle) {
 
 void CDlgPaneDev::MonitorOnlineVehicle(const CVehicleBase& vehicle) {
     if (!m_bCheckBoxes) return;
+    if (m_bBatching) {
+        m_batchOnline.push_back(vehicle.GetId());
+        return;
+    }
     if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
         SetItemCheck(item, true, true);
     } else if (IsTreeFilling()) {

@@ -100,13 +100,14 @@ int CVehicleStatusUpdater::MatchVehicleStatus(const CVehicleBase& vehicle, const
     return state;
 }
 
-// A batch being applied: every vehicle's state in IDNO order; then the changes in that order, in turn with the other
-// records in batch order and the vehicles' own records in IDNO order. Or one queued online or offline record.
+// A batch being applied: every vehicle's state in IDNO order, the sink following each change's state at once; then the
+// changes' events in that order, in turn with the other records in batch order and the vehicles' own records in IDNO
+// order. Or one queued online or offline record.
 struct CVehicleStatusUpdater::Run {
     explicit Run(StatusBatch& applied)
         : batch(applied), count(std::min(applied.records.size(), applied.online.size())), taken(count, false) {}
-    // A vehicle's change of state the sink has yet to hear of: its record is made then (a whole fleet's records would
-    // hold a copy of every status at once).
+    // A vehicle's change of state whose event the sink has yet to hear of: its record is made then (a whole fleet's
+    // records would hold a copy of every status at once).
     struct Change {
         std::shared_ptr<CVehicleBase> vehicle;
         bool online = false;
@@ -120,8 +121,12 @@ struct CVehicleStatusUpdater::Run {
     int language = g_LangMgr.GetCurLang();
     bool started = false;                                 // the vehicles are taken
     std::vector<std::shared_ptr<CVehicleBase>> vehicles;  // in IDNO order; a reference goes as its vehicle is through
-    std::vector<std::vector<uint32_t>> recordsOf;         // by vehicle: its records until it has taken them
-    size_t nextState = 0;                                 // the next vehicle whose state is taken
+    // Vehicle n's records are records[recordsFrom[n]] up to records[recordsFrom[n + 1]], until it has taken them
+    // (a vehicle whose state changed takes them at once): two arrays for the fleet, not one per vehicle.
+    std::vector<uint32_t> records;
+    std::vector<uint32_t> recordsFrom;
+    std::vector<bool> vehicleTook;
+    size_t nextState = 0;  // the next vehicle whose state is taken
     std::deque<Change> pending;
     bool changeTurn = false;
     size_t nextRecord = 0;
@@ -145,6 +150,10 @@ int CVehicleStatusUpdater::OnVehiStatus(StatusBatch& batch) {
 
 void CVehicleStatusUpdater::Queue(std::unique_ptr<StatusBatch> batch) {
     if (!batch) return;
+    // A batch gives every device of the list its record and online value: one not begun yet says nothing this newer
+    // one does not, so it goes. A UI thread that falls behind the polls holds two batches at most, however many come.
+    m_nSuperseded +=
+        std::erase_if(m_queued, [](const std::unique_ptr<Run>& queued) { return !queued->single && !queued->started; });
     auto run = std::make_unique<Run>(*batch);
     run->owned = std::move(batch);
     m_queued.push_back(std::move(run));
@@ -183,13 +192,17 @@ bool CVehicleStatusUpdater::Step(Run& run) {
         // A batch that did not come through CopyBatch (a test's, a bench's) is indexed here.
         if (!run.batch.IsIndexed()) run.batch.Index();
         run.vehicles = g_VehicleBaseMgr.CopyVehicleList();
-        run.recordsOf.resize(run.vehicles.size());
+        run.records.reserve(run.count);
+        run.recordsFrom.reserve(run.vehicles.size() + 1);
+        run.recordsFrom.push_back(0);
+        run.vehicleTook.resize(run.vehicles.size(), false);
         // One time for the batch's online and offline records (the clock's time zone is costly to ask).
         run.now = PackedNow();
         return true;
     }
     if (run.nextState < run.vehicles.size()) {
         TakeVehicleState(run);
+        if (run.nextState == run.vehicles.size()) m_sink.StatesTaken();
         return true;
     }
     const bool recordsLeft = run.nextRecord < run.count || run.nextVehicle < run.vehicles.size();
@@ -197,7 +210,8 @@ bool CVehicleStatusUpdater::Step(Run& run) {
     if (!run.pending.empty() && (run.changeTurn || !recordsLeft)) {
         const Run::Change change = std::move(run.pending.front());
         run.pending.pop_front();
-        Announce(MakeOnlineRecord(*change.vehicle, change.online, run.now), *change.vehicle);
+        m_sink.AddEventRecord(MakeOnlineRecord(*change.vehicle, change.online, run.now));
+        m_sink.RunOnlineLinkage(*change.vehicle, change.online);
         return true;
     }
     if (run.nextRecord < run.count) {
@@ -207,7 +221,10 @@ bool CVehicleStatusUpdater::Step(Run& run) {
     if (run.nextVehicle < run.vehicles.size()) {
         const size_t n = run.nextVehicle++;
         const std::shared_ptr<CVehicleBase> vehicle = std::move(run.vehicles[n]);
-        for (uint32_t i : std::exchange(run.recordsOf[n], {})) vehicle->UpdateStatus(run.batch.records[i], true);
+        if (!run.vehicleTook[n]) {
+            for (size_t r = run.recordsFrom[n]; r < run.recordsFrom[n + 1]; ++r)
+                vehicle->UpdateStatus(run.batch.records[run.records[r]], true);
+        }
         return true;
     }
     return false;
@@ -216,20 +233,24 @@ bool CVehicleStatusUpdater::Step(Run& run) {
 void CVehicleStatusUpdater::TakeVehicleState(Run& run) {
     const size_t n = run.nextState++;
     CVehicleBase& vehicle = *run.vehicles[n];
-    std::vector<uint32_t>& records = run.recordsOf[n];
+    const size_t first = run.records.size();
     int state = 0;
     for (size_t i : RecordsOfVehicle(vehicle, run.batch)) {
         if (i >= run.count) continue;
-        records.push_back(static_cast<uint32_t>(i));
+        run.records.push_back(static_cast<uint32_t>(i));
         state |= run.batch.online[i];
     }
+    run.recordsFrom.push_back(static_cast<uint32_t>(run.records.size()));
     if ((state != 0) == vehicle.IsOnline()) return;
     // The change's record carries the vehicle's status after the batch: its records are taken first.
-    for (uint32_t i : std::exchange(records, {})) {
+    run.vehicleTook[n] = true;
+    for (size_t r = first; r < run.records.size(); ++r) {
+        const uint32_t i = run.records[r];
         TakeDeviceRecord(run, i);
         vehicle.UpdateStatus(run.batch.records[i], true);
     }
     if (auto changed = ApplyToModel(MakeOnlineRecord(vehicle, state != 0, run.now), &run.batch)) {
+        FollowState(*changed, state != 0);
         run.pending.push_back({std::move(changed), state != 0});
         ++run.changes;
     }
@@ -303,6 +324,10 @@ void CVehicleStatusUpdater::Announce(const VehiAlarmRecord& record, const CVehic
     const bool online = record.AlarmType() == alarmtype::kOnline;
     m_sink.AddEventRecord(record);
     m_sink.RunOnlineLinkage(vehicle, online);
+    FollowState(vehicle, online);
+}
+
+void CVehicleStatusUpdater::FollowState(const CVehicleBase& vehicle, bool online) {
     m_sink.UpdateMonitorVehicle(vehicle);
     m_sink.RefreshVehicle(vehicle);
     if (online) m_sink.MonitorOnlineVehicle(vehicle);

@@ -9,8 +9,10 @@
 // once.
 //
 // A batch reaches the model online values first, as the fleet counts and the sink show them first: each vehicle whose
-// state the batch changes takes its records and its new state when its turn comes; once every vehicle's state is
-// through, the sink hears of the changes in turn with the other records (positions) reaching the devices and vehicles.
+// state the batch changes takes its records and its new state when its turn comes, and the sink follows that state at
+// once (the monitor list's row, the trees, an online vehicle's check and row); once every vehicle's state is through,
+// the sink hears of the changes' events (the event list, the linkage) in turn with the other records (positions)
+// reaching the devices and vehicles. A record on its own reaches the sink whole, in the order of a change.
 //
 // A vehicle's previous state is that of all its devices (any online: online). A batch gives each of its
 // devices its own online value, so a vehicle whose devices all went quiet raises one offline record, not
@@ -55,6 +57,8 @@ public:
     virtual void RefreshVehicle(const CVehicleBase& vehicle) = 0;
     // A vehicle came online: checked in the tree and added to the monitor list (when the tree has boxes).
     virtual void MonitorOnlineVehicle(const CVehicleBase& vehicle) = 0;
+    // Every vehicle's state of a batch is taken; its events and positions come next.
+    virtual void StatesTaken() = 0;
 };
 
 class CVehicleStatusUpdater {
@@ -69,7 +73,8 @@ public:
     // the map) and applies every vehicle whose state the batch changes. Returns the number of changes.
     int OnVehiStatus(StatusBatch& batch);
     // The same in pieces, so a large fleet's batch leaves the other events their turn: Queue keeps the batch
-    // behind those not yet through; Continue applies their vehicles' states, changes and records in the same order as
+    // behind those not yet through (a batch queued and not begun yet goes: this newer one supersedes it, and
+    // SupersededCount counts it); Continue applies their vehicles' states, changes and records in the same order as
     // OnVehiStatus, asking stop after each one, and says whether every queued batch is through. A batch that comes
     // unindexed is indexed on its first step.
     void Queue(std::unique_ptr<StatusBatch> batch);
@@ -78,6 +83,7 @@ public:
     void QueueRecord(const model::VehiAlarmRecord& record);
     bool Continue(const std::function<bool()>& stop);
     bool HasQueued() const { return !m_queued.empty(); }
+    size_t SupersededCount() const { return m_nSuperseded; }
     // The OR of the batch's online values over the vehicle's devices (exact IDNO match); 0 when none is in it.
     static int MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch);
     // Applies one online or offline record (748 bytes, type at 144). The record's device takes the address,
@@ -102,7 +108,10 @@ private:
     std::shared_ptr<CVehicleBase> ApplyToModel(const model::VehiAlarmRecord& record, const StatusBatch* batchOnline);
     // The sink's part of a vehicle's change of state.
     void Announce(const model::VehiAlarmRecord& record, const CVehicleBase& vehicle);
+    // The part the operator sees of the state: the monitor list's row, the trees, an online vehicle's check and row.
+    void FollowState(const CVehicleBase& vehicle, bool online);
 
     IVehicleStatusSink& m_sink;
     std::deque<std::unique_ptr<Run>> m_queued;
+    size_t m_nSuperseded = 0;
 };

@@ -44,11 +44,13 @@ void CFleetStatusCounter::Reset() {
         m_lostDevices.clear();
     }
     m_bCounted = false;
-    m_nBacklogPeak = 0;
+    m_walk = {};
+    m_bCatchingUp = false;
     m_vehicles.clear();
     m_countedDevices.clear();
     m_lostDue.clear();
     m_counts = {};
+    m_answered = {};
 }
 
 void CFleetStatusCounter::CountAfresh() {
@@ -57,6 +59,8 @@ void CFleetStatusCounter::CountAfresh() {
 }
 
 FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
+    const auto start = m_clock();
+    const auto spent = [this, start] { return m_clock() - start >= std::chrono::milliseconds(kEvaluateMs); };
     bool afresh = false;
     {
         std::lock_guard lock(m_journalMutex);
@@ -70,12 +74,11 @@ FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
         m_vehicleGeneration = vehicleGeneration;
         m_deviceGeneration = deviceGeneration;
         m_nLostHours = clock.hours;
-        m_nLastNow = clock.nowSeconds;
-        CountAll(clock);
-        return m_counts;
+        BeginCount();
     }
     m_nLastNow = clock.nowSeconds;
-    {
+    bool through = !m_walk.active || ContinueCount(clock, spent);
+    if (through) {
         // The vehicles whose lost time has come while nothing changed them.
         std::lock_guard lock(m_journalMutex);
         while (!m_lostDue.empty() && m_lostDue.begin()->first <= clock.nowSeconds) {
@@ -85,21 +88,16 @@ FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
             m_lostDue.erase(due);
         }
     }
-    EvaluatePending(clock);
-    m_counts.nTotal = g_VehicleBaseMgr.GetVehicleCount();
-    return m_counts;
+    if (through) through = EvaluatePending(clock, spent);
+    m_bCatchingUp = !through;
+    if (through) {
+        m_counts.nTotal = g_VehicleBaseMgr.GetVehicleCount();
+        m_answered = m_counts;
+    }
+    return m_answered;
 }
 
-void CFleetStatusCounter::EvaluatePending(const model::LostClock& clock) {
-    size_t quota = kMinEvaluations;
-    {
-        std::lock_guard lock(m_journalMutex);
-        // A device's entry brings its vehicle's.
-        m_nBacklogPeak = std::max(m_nBacklogPeak, 2 * m_changedDevices.size() + m_changedVehicles.size());
-        quota = std::max(quota, (m_nBacklogPeak + kCatchUpRefreshes - 1) / kCatchUpRefreshes);
-    }
-    const auto start = m_clock();
-    size_t evaluated = 0;
+bool CFleetStatusCounter::EvaluatePending(const model::LostClock& clock, const std::function<bool()>& spent) {
     // Devices and vehicles in turn, so a stream of device changes never holds the vehicles back. An entry is taken
     // before anything is read: a change made meanwhile is noted again.
     for (bool device = true;; device = !device) {
@@ -107,10 +105,7 @@ void CFleetStatusCounter::EvaluatePending(const model::LostClock& clock) {
         std::optional<std::pair<std::string, uint8_t>> changedVehicle;
         {
             std::lock_guard lock(m_journalMutex);
-            if (m_changedDevices.empty() && m_changedVehicles.empty()) {
-                m_nBacklogPeak = 0;
-                return;
-            }
+            if (m_changedDevices.empty() && m_changedVehicles.empty()) return true;
             if (device ? m_changedDevices.empty() : m_changedVehicles.empty()) device = !device;
             if (device)
                 changedDevice = m_changedDevices.Take();
@@ -130,35 +125,49 @@ void CFleetStatusCounter::EvaluatePending(const model::LostClock& clock) {
             const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
             EvaluateVehicle(idno, vehicle.get(), clock, (parts & kWhole) != 0);
         }
-        ++evaluated;
-        if (evaluated >= quota && evaluated % 64 == 0 && m_clock() - start >= std::chrono::milliseconds(kEvaluateMs))
-            return;
+        if (spent()) {
+            std::lock_guard lock(m_journalMutex);
+            return m_changedDevices.empty() && m_changedVehicles.empty();
+        }
     }
 }
 
-void CFleetStatusCounter::CountAll(const model::LostClock& clock) {
+void CFleetStatusCounter::BeginCount() {
     {
-        // What was noted before is counted now; what is noted from here on is evaluated again.
+        // What was noted before is counted by the walk; what is noted from here on is evaluated again after it.
         std::lock_guard lock(m_journalMutex);
         m_changedDevices = {};
         m_changedVehicles = {};
         m_lostDevices.clear();
     }
-    m_nBacklogPeak = 0;
     m_vehicles.clear();
     m_countedDevices.clear();
     m_lostDue.clear();
     m_counts = {};
     m_bCounted = true;
-    DeviceIdMap counted;
-    g_VMgrDevice.CollectDeviceIds(counted, kAnyOnline, kCountedTypes, kCountedState);
-    for (const auto& [id, device] : counted) m_countedDevices.insert(id);
-    m_counts.nDevices = static_cast<int>(m_countedDevices.size());
-    VehicleMap vehicles;
-    g_VehicleBaseMgr.GetVehicles(vehicles);
-    m_vehicles.reserve(vehicles.size());
-    for (const auto& [idno, vehicle] : vehicles) EvaluateVehicle(idno, vehicle.get(), clock, true);
-    m_counts.nTotal = static_cast<int>(vehicles.size());
+    m_walk.active = true;
+    m_walk.vehicles = g_VehicleBaseMgr.CopyVehicleList();
+    m_walk.nextVehicle = 0;
+    m_walk.devices = g_VMgrDevice.CollectDeviceList(kAnyOnline, kCountedTypes, kCountedState);
+    m_walk.nextDevice = 0;
+    m_vehicles.reserve(m_walk.vehicles.size());
+}
+
+bool CFleetStatusCounter::ContinueCount(const model::LostClock& clock, const std::function<bool()>& spent) {
+    // Each step evaluates one device or vehicle as a change would: the counts stay whole per vehicle, and a change
+    // noted meanwhile is evaluated again after the walk.
+    while (m_walk.nextDevice < m_walk.devices.size()) {
+        const std::shared_ptr<CDevBase> device = std::move(m_walk.devices[m_walk.nextDevice++]);
+        EvaluateDevice(device->GetId());
+        if (spent()) return false;
+    }
+    while (m_walk.nextVehicle < m_walk.vehicles.size()) {
+        const std::shared_ptr<CVehicleBase> vehicle = std::move(m_walk.vehicles[m_walk.nextVehicle++]);
+        EvaluateVehicle(vehicle->GetIdno(), vehicle.get(), clock, true);
+        if (spent() && m_walk.nextVehicle < m_walk.vehicles.size()) return false;
+    }
+    m_walk = {};
+    return true;
 }
 
 void CFleetStatusCounter::EvaluateDevice(int32_t deviceId) {

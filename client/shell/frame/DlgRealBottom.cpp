@@ -38,7 +38,13 @@ CDlgRealBottom::CDlgRealBottom(QWidget* parent)
     if (g_VersionsMgr.IsClientBit0() == 0) {
         platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
         target->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
-            if (id == kTimerRepaint) update();
+            if (id == kTimerRepaint) {
+                RefreshCounts();
+                update();
+            } else if (id == kTimerCatchUp) {
+                RefreshCounts();
+                if (!g_FleetStatusCounter.IsCatchingUp()) update();
+            }
             return 0;
         });
         target->SetTimer(kTimerRepaint, 1000);
@@ -47,6 +53,18 @@ CDlgRealBottom::CDlgRealBottom(QWidget* parent)
 
 CDlgRealBottom::~CDlgRealBottom() {
     platform::ui::MessageTargetOf(this)->KillTimer(kTimerRepaint);
+    platform::ui::MessageTargetOf(this)->KillTimer(kTimerCatchUp);
+}
+
+void CDlgRealBottom::RefreshCounts() {
+    // A slice of the counter's work at a time, the other events between them: a change of the whole fleet is
+    // counted in a few seconds without holding the UI thread.
+    g_FleetStatusCounter.Refresh(model::LostClock::Now());
+    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
+    if (g_FleetStatusCounter.IsCatchingUp())
+        target->SetTimer(kTimerCatchUp, 0);
+    else
+        target->KillTimer(kTimerCatchUp);
 }
 
 void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
@@ -58,8 +76,8 @@ void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
 CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {
     Texts texts;
     const DWORD now = GetTickCount();
-    // Kept up to date from the changes: a paint never walks the fleet.
-    const FleetStatusCounts fleet = g_FleetStatusCounter.Refresh(model::LostClock::Now());
+    // Kept up to date from the changes by the timers: a paint only reads them.
+    const FleetStatusCounts& fleet = g_FleetStatusCounter.Counts();
     m_counter.MaybeRefresh(now, [&fleet] {
         return shell::StatusCounts{fleet.nTotal, fleet.nOnline, fleet.nLost, fleet.nAlarm};
     });

@@ -3,7 +3,8 @@
 // The status strip inside the bottom strip (template 378): once a second it repaints the client's running
 // time, the number of vehicles with an alarm and the online, lost and total counts with their rates (the
 // counts refreshed at most every 15 s), and with client bit 12 a clock. Client bit 0 shows only the
-// background. A click opens the state statistics of every vehicle.
+// background. A click opens the state statistics of every vehicle. The fleet counter is refreshed on the timers, a
+// slice at a time while it catches up (timer 2), never in a paint.
 
 #include "common/ShellPane.h"
 #include "frame/StatusStripText.h"
@@ -13,6 +14,7 @@ class CDlgRealBottom : public CShellPane {
 public:
     static constexpr int kDialogId = 378;
     static constexpr UINT_PTR kTimerRepaint = 1;
+    static constexpr UINT_PTR kTimerCatchUp = 2;
 
     explicit CDlgRealBottom(QWidget* parent);
     ~CDlgRealBottom() override;
@@ -32,5 +34,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // One slice of the fleet counter's work; the next is due on timer 2 while it catches up.
+    void RefreshCounts();
+
     shell::CStatusStripCounter m_counter;
 };

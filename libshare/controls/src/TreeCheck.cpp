@@ -69,6 +69,8 @@ void UpdateParentCheck(CTreeItemModel& model, HTREEITEM item, int index) {
 
 #include <QAbstractItemView>
 
+#include <map>
+
 #include "controls/TreeCtrl.h"
 
 namespace controls {
@@ -88,6 +90,22 @@ BOOL ApplyCheckState(CTreeCtrl& tree, HTREEITEM item, UINT state, UINT mask, BOO
     }
     tree.viewport()->update();
     return accepted;
+}
+
+void ApplyCheckToItems(CTreeCtrl& tree, const std::vector<HTREEITEM>& items, int index) {
+    CTreeItemModel& model = *tree.Model();
+    {
+        CTreeItemModel::QuietScope quiet(&model);
+        // Every item first, then each level once: a level's last run up sees all of its items.
+        std::map<HTREEITEM, HTREEITEM> levels;
+        for (HTREEITEM item : items) {
+            if (!tree.SetItemState(item, static_cast<UINT>(index) << 12, TVIS_STATEIMAGEMASK)) continue;
+            SetChildCheck(model, item, index, false);
+            levels.emplace(model.GetParentItem(item), item);
+        }
+        for (const auto& [parent, item] : levels) UpdateParentCheck(model, item, index);
+    }
+    tree.viewport()->update();
 }
 
 }  // namespace controls

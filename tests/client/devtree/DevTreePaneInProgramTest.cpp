@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,12 +13,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
 #include "FleetTestSupport.h"
+#include "alarm/MonitorList.h"
 #include "ModelTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
@@ -72,6 +75,23 @@ void Dump(const CTreeCtrl& tree, HTREEITEM parent, const QString& indent, QStrin
         out << indent + tree.GetItemText(item);
         Dump(tree, item, indent + u' ', out);
     }
+}
+
+// The status records of a poll at the second of the day of a fleet of two devices a vehicle as platsim serves them:
+// the first a second behind the second, which has an input on and no disk (bits no count reads).
+std::vector<uint8_t> TwoDevicePollRecords(const std::vector<std::string>& idnos, uint32_t second) {
+    std::vector<uint8_t> records;
+    for (const std::string& idno : idnos) {
+        const bool first = idno.find('-') == std::string::npos;
+        const uint32_t at = first ? second - 1 : second;
+        model::VehiStatusRecord record =
+            modeltest::MakeStatus(idno, modeltest::Packed(2026, 3, 14, at / 3600, at / 60 % 60, at % 60));
+        model::GpsRecord gps = record.Gps();
+        gps.status1 = first ? 1u | (1u << 1) | (1u << 8) : 1u | (1u << 20) | (1u << 31);
+        record.SetGps(gps);
+        records.insert(records.end(), record.bytes.begin(), record.bytes.end());
+    }
+    return records;
 }
 
 class DevTreePaneTest : public FleetTest {
@@ -669,11 +689,11 @@ TEST_F(DevTreePaneTest, AStatusBatchIsAppliedInSlicesInTheOrderOfItsVehicles) {
 
 // A status poll of a fleet whose vehicles have two devices that report on their own (the first a second behind the
 // second, which has an input on and no disk: bits no count reads) reaches the pane as the library hands it over, and
-// the status strip, taking the counts once a second, counts what it changed within its count interval of 15 s: one
-// vehicle going offline, 200 spread over the fleet, every vehicle, and each time all of them back. The pane's slices
-// run on a clock of their own at 5 ms a step (a slow machine: four steps a slice), the strip's refreshes every 1000 ms
-// of it, so a thousand vehicles take as many seconds as the fleet bound does; once the pane is through, the tree
-// shows the same counts.
+// the status strip, taking the counts once a second (the counter catching up in slices between), counts what it
+// changed within its count interval of 15 s: one vehicle going offline, 200 spread over the fleet, every vehicle, and
+// each time all of them back. The pane's slices run on a clock of their own at 5 ms a step (a slow machine: four steps
+// a slice), the strip's seconds every 1000 ms of it, so a thousand vehicles take as many seconds as the fleet bound
+// does; once the pane is through, the tree shows the same counts.
 TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     using namespace std::chrono_literals;
     constexpr int kVehicles = 1000;
@@ -689,7 +709,13 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     }
     ReloadTree();
     g_FleetStatusCounter.Reset();
-    ASSERT_EQ(g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline, kVehicles);
+    // The strip's count of a second: the counter's slices until it has caught up.
+    const auto stripCounts = [] {
+        FleetStatusCounts counts = g_FleetStatusCounter.Refresh(model::LostClock::Now());
+        while (g_FleetStatusCounter.IsCatchingUp()) counts = g_FleetStatusCounter.Refresh(model::LostClock::Now());
+        return counts;
+    };
+    ASSERT_EQ(stripCounts().nOnline, kVehicles);
 
     auto now = std::chrono::steady_clock::time_point{};
     Pane()->SetMonitorFillClock([&now] { return now += 5ms; });
@@ -697,19 +723,10 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     // The poll of every device, the vehicles of the set offline; the refresh that counted it (none: 0).
     const auto poll = [&](const std::set<int>& offline) {
         second += 300;
-        std::vector<uint8_t> records;
+        const std::vector<uint8_t> records = TwoDevicePollRecords(idnos, second);
         std::vector<unsigned char> online;
-        for (const std::string& idno : idnos) {
-            const bool first = idno.find('-') == std::string::npos;
-            const uint32_t at = first ? second - 1 : second;
-            model::VehiStatusRecord record =
-                modeltest::MakeStatus(idno, modeltest::Packed(2026, 3, 14, at / 3600, at / 60 % 60, at % 60));
-            model::GpsRecord gps = record.Gps();
-            gps.status1 = first ? 1u | (1u << 1) | (1u << 8) : 1u | (1u << 20) | (1u << 31);
-            record.SetGps(gps);
-            records.insert(records.end(), record.bytes.begin(), record.bytes.end());
+        for (const std::string& idno : idnos)
             online.push_back(offline.count(std::stoi(idno.substr(1, 6)) - 100000) != 0 ? 0 : 1);
-        }
         const int expected = kVehicles - static_cast<int>(offline.size());
         const auto polled = now;
         CDlgPaneDev::VehiStatusProc(records.data(), online.data(), static_cast<int>(online.size()),
@@ -718,7 +735,7 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
         int counted = 0;
         for (int refresh = 1; refresh <= kRefreshesIn15s && counted == 0; ++refresh) {
             while (now < polled + refresh * 1s && Pane()->IsApplyingStatus()) QCoreApplication::processEvents();
-            if (g_FleetStatusCounter.Refresh(model::LostClock::Now()).nOnline == expected) counted = refresh;
+            if (stripCounts().nOnline == expected) counted = refresh;
         }
         WaitFor([&] { return !Pane()->IsApplyingStatus(); });
         EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()),
@@ -740,6 +757,82 @@ TEST_F(DevTreePaneTest, APollsChangesAreCountedWithinTheStripsCountInterval) {
     }
     Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
     g_FleetStatusCounter.Reset();
+}
+
+// A status poll that changes every vehicle of a fleet whose vehicles have two devices of their own (the first online
+// and a second behind the second, which is offline, as platsim serves them) reaches the tree and the monitor list ahead
+// of the rest of the batch, within the strip's count interval of 15 s: the root's count and every monitor row show it
+// while the vehicles' events (and the main window's linkage with each) are still to come. Coming back, every vehicle
+// is checked in the tree and listed again (the operator had emptied the list). The pane's slices run on a clock of
+// their own at 5 ms a step (a slow machine), so a thousand vehicles take as many seconds as the fleet bound does.
+TEST_F(DevTreePaneTest, AWholeFleetChangeReachesTheTreeAndTheMonitorListAheadOfItsEvents) {
+    using namespace std::chrono_literals;
+    constexpr int kVehicles = 1000;
+    constexpr int kOfflineState = 1;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    std::vector<std::string> idnos;
+    for (int v = 0; v < kVehicles; ++v) {
+        for (const DevicePtr& device :
+             g_VehicleBaseMgr.FindVehicleByIdno("V" + std::to_string(100000 + v))->CopyDevices()) {
+            const int online = device->GetIdno().find('-') == std::string::npos ? 1 : 0;
+            device->SetOnline(online);
+            g_VMgrDevice.FindDeviceByIdno(device->GetIdno())->SetOnline(online);
+            idnos.push_back(device->GetIdno());
+        }
+    }
+    ReloadTree();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    CMonitorList& monitor = events->Monitor();
+    monitor.ClearMonitorList();
+    Pane()->MonitorOnlineVehicles();
+    ASSERT_TRUE(WaitFor([&] { return !Pane()->IsMonitorFilling() && !monitor.IsRecountDue(); }));
+    ASSERT_EQ(monitor.GetRowCount(), kVehicles);
+    const HTREEITEM root = Tree()->GetRootItem();
+    ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckChecked);
+
+    auto now = std::chrono::steady_clock::time_point{};
+    Pane()->SetMonitorFillClock([&now] { return now += 5ms; });
+    uint32_t second = 9 * 3600;
+    // The poll of every device, the first ones online or not; the pane's time until the tree and the monitor list
+    // showed it, and the linkages run by then.
+    const auto poll = [&](bool online, const std::function<bool()>& monitorShows) {
+        second += 300;
+        const std::vector<uint8_t> records = TwoDevicePollRecords(idnos, second);
+        std::vector<unsigned char> values;
+        for (const std::string& idno : idnos) values.push_back(idno.find('-') == std::string::npos && online ? 1 : 0);
+        const QString rootCount = QStringLiteral("(%1/%2)").arg(online ? kVehicles : 0).arg(kVehicles);
+        const int linkages = m_main->GetOnlineLinkageCount();
+        const auto polled = now;
+        CDlgPaneDev::VehiStatusProc(records.data(), values.data(), static_cast<int>(values.size()),
+                                    platform::ui::HwndOf(Pane()));
+        // Round by round, so that the pane's time is read when they first show it.
+        const auto shows = [&] { return Tree()->GetItemText(root).endsWith(rootCount) && monitorShows(); };
+        QElapsedTimer waited;
+        waited.start();
+        while (!shows() && waited.elapsed() < 60000) QCoreApplication::processEvents();
+        EXPECT_TRUE(shows());
+        const auto shown = now - polled;
+        EXPECT_LT(m_main->GetOnlineLinkageCount() - linkages, kVehicles);
+        EXPECT_TRUE(WaitFor([&] { return !Pane()->IsApplyingStatus() && !monitor.IsRecountDue(); }));
+        EXPECT_EQ(m_main->GetOnlineLinkageCount() - linkages, kVehicles);
+        EXPECT_TRUE(Tree()->GetItemText(root).endsWith(rootCount));
+        EXPECT_TRUE(monitorShows());
+        return shown;
+    };
+    EXPECT_LE(poll(false,
+                   [&monitor] {
+                       return monitor.GetRowCount() == kVehicles && monitor.Counts().Of(kOfflineState) == kVehicles;
+                   }),
+              15s);
+    Pane()->SetItemCheck(root, false, true);
+    monitor.ClearMonitorList();
+    EXPECT_LE(
+        poll(true,
+             [&monitor] { return monitor.GetRowCount() == kVehicles && monitor.Counts().Of(kOfflineState) == 0; }),
+        15s);
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckChecked);
+    Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
 }
 
 // The operator's click on the root's check box lists the whole fleet, the next click unlists it, however large the

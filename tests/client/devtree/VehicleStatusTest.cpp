@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "DevTreeTestSupport.h"
 #include "devtree/status/VehicleRunning.h"
@@ -16,16 +18,37 @@ using namespace devtreetest;
 namespace {
 
 struct RecordingSink : IVehicleStatusSink {
-    void AddEventRecord(const model::VehiAlarmRecord& record) override { events.push_back(record); }
-    void RunOnlineLinkage(const CVehicleBase& v, bool online) override { linkage.emplace_back(v.GetId(), online); }
-    void UpdateMonitorVehicle(const CVehicleBase& v) override { monitorUpdates.push_back(v.GetId()); }
-    void RefreshVehicle(const CVehicleBase& v) override { refreshed.push_back(v.GetId()); }
-    void MonitorOnlineVehicle(const CVehicleBase& v) override { monitored.push_back(v.GetId()); }
+    void AddEventRecord(const model::VehiAlarmRecord& record) override {
+        events.push_back(record);
+        calls.push_back("event");
+    }
+    void RunOnlineLinkage(const CVehicleBase& v, bool online) override {
+        linkage.emplace_back(v.GetId(), online);
+        calls.push_back("linkage");
+    }
+    void UpdateMonitorVehicle(const CVehicleBase& v) override {
+        monitorUpdates.push_back(v.GetId());
+        calls.push_back("monitor row");
+    }
+    void RefreshVehicle(const CVehicleBase& v) override {
+        refreshed.push_back(v.GetId());
+        calls.push_back("trees");
+    }
+    void MonitorOnlineVehicle(const CVehicleBase& v) override {
+        monitored.push_back(v.GetId());
+        calls.push_back("checked and listed");
+    }
+    void StatesTaken() override {
+        ++statesTaken;
+        calls.push_back("states taken");
+    }
+    std::vector<std::string> calls;  // in order
     std::vector<model::VehiAlarmRecord> events;
     std::vector<std::pair<int, bool>> linkage;
     std::vector<int> monitorUpdates;
     std::vector<int> refreshed;
     std::vector<int> monitored;
+    int statesTaken = 0;
 };
 
 // A status batch as the library hands it over: count 104-byte records, then count online bytes.
@@ -185,6 +208,56 @@ TEST_F(VehicleStatusTest, ARecordQueuedBehindABatchIsAppliedAfterItInTheSlices) 
     EXPECT_EQ(m_sink.events[2].DevIdno(), "V-D0");
     EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
     EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+}
+
+// A batch that changes several vehicles lets the sink follow every change's state (the monitor list's row, the trees,
+// an online vehicle's check and row) before the first change's event: what the operator sees of the states goes
+// ahead of the events and positions. A record on its own reaches the sink in the order of a change.
+TEST_F(VehicleStatusTest, ABatchsStatesReachTheSinkBeforeItsEvents) {
+    LoadFleet(
+        {{}, {{4, "B", "Bus", 0, 1, 1, 0, {0}}, {7, "V", "Van", 0, 1, 1, 0, {1}}, {9, "W", "Wagon", 0, 1, 1, 0, {0}}}});
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    m_updater.Queue(Batch({{"B-D0", 1}, {"V-D0", 0}, {"W-D0", 1}}, time));
+    while (!m_updater.Continue([] { return true; })) {
+    }
+    const std::vector<std::string> states = {"monitor row", "trees", "checked and listed",  // B online
+                                             "monitor row", "trees",                        // V offline
+                                             "monitor row", "trees", "checked and listed",  // W online
+                                             "states taken"};
+    ASSERT_GE(m_sink.calls.size(), states.size());
+    EXPECT_EQ(std::vector<std::string>(m_sink.calls.begin(), m_sink.calls.begin() + states.size()), states);
+    EXPECT_EQ(std::vector<std::string>(m_sink.calls.begin() + states.size(), m_sink.calls.end()),
+              (std::vector<std::string>{"event", "linkage", "event", "linkage", "event", "linkage"}));
+    EXPECT_EQ(m_sink.linkage, (std::vector<std::pair<int, bool>>{{4, true}, {7, false}, {9, true}}));
+
+    m_sink.calls.clear();
+    model::VehiAlarmRecord offline = model::VehiAlarmRecord::Make(model::alarmtype::kOffline);
+    offline.SetDevIdno("B-D0");
+    m_updater.ApplyVehicleStatus(offline);
+    EXPECT_EQ(m_sink.calls, (std::vector<std::string>{"event", "linkage", "monitor row", "trees"}));
+}
+
+// Batches that come faster than they are applied never pile up: a batch queued and not begun yet goes when a newer one
+// comes (it gives every device's record and online value again), while the one under way and the records between
+// them are applied in order.
+TEST_F(VehicleStatusTest, ANewerBatchSupersedesOneNotBegunYet) {
+    LoadFleet({{}, {{4, "B", "Bus", 0, 1, 1, 0, {0}}, {7, "V", "Van", 0, 1, 1, 0, {0}}}});
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    m_updater.Queue(Batch({{"B-D0", 1}, {"V-D0", 0}}, time));
+    EXPECT_FALSE(m_updater.Continue([] { return true; }));  // under way
+    m_updater.Queue(Batch({{"B-D0", 1}, {"V-D0", 1}}, time + 1));
+    model::VehiAlarmRecord offline = model::VehiAlarmRecord::Make(model::alarmtype::kOffline);
+    offline.SetDevIdno("B-D0");
+    m_updater.QueueRecord(offline);
+    m_updater.Queue(Batch({{"B-D0", 1}, {"V-D0", 0}}, time + 2));
+    EXPECT_EQ(m_updater.SupersededCount(), 1u);
+    while (!m_updater.Continue([] { return false; })) {
+    }
+    // B online (the first batch), B offline (the record), B online again (the last batch); V never came online.
+    ASSERT_EQ(m_sink.events.size(), 3u);
+    EXPECT_EQ(m_sink.linkage, (std::vector<std::pair<int, bool>>{{4, true}, {4, false}, {4, true}}));
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

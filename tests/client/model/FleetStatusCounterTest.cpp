@@ -93,9 +93,18 @@ protected:
         });
     }
 
+    // Refreshes as the strip does while the counter catches up, until it has; the counts it answers then.
+    static FleetStatusCounts RefreshThrough() {
+        FleetStatusCounts counts = g_FleetStatusCounter.Refresh(LostClock::Now());
+        for (int n = 0; n < 1000000 && g_FleetStatusCounter.IsCatchingUp(); ++n)
+            counts = g_FleetStatusCounter.Refresh(LostClock::Now());
+        EXPECT_FALSE(g_FleetStatusCounter.IsCatchingUp());
+        return counts;
+    }
+
     // The kept counts against the walk over every vehicle and device; returns the kept ones.
     static FleetStatusCounts ExpectAsRecounted(const char* step) {
-        const FleetStatusCounts kept = g_FleetStatusCounter.Refresh(LostClock::Now());
+        const FleetStatusCounts kept = RefreshThrough();
         int total = 0, online = 0, lost = 0, alarm = 0;
         g_VehicleBaseMgr.CountStatus(total, online, lost, alarm);
         EXPECT_EQ(kept.nTotal, total) << step;
@@ -209,37 +218,53 @@ TEST_F(FleetStatusCounterTest, ManyChangesOfOneDeviceCountOnceAndAResetCountsAfr
     EXPECT_EQ(ExpectAsRecounted("reset").nOnline, again.nOnline);
 }
 
-// A change of the whole fleet is through within the refreshes the counter catches up in, however long each
-// evaluation takes: here every vehicle comes online for the first time (its alarm text made then).
-TEST_F(FleetStatusCounterTest, AChangeOfTheWholeFleetIsThroughWithinTheRefreshesToCatchUp) {
+// A refresh works for its time and no longer, however much is pending: on the slowest machine (every reading of the
+// clock finds the refresh's time spent) a change of the whole fleet takes a refresh for each device and vehicle it
+// changed, and a first count of the fleet one for each device and vehicle. Until the counter is through it answers
+// the counts it had, so the strip shows the change in one step. Here every vehicle comes online for the first time
+// (its alarm text made then).
+TEST_F(FleetStatusCounterTest, EachRefreshWorksForItsTimeAndTheCountsChangeInOneStep) {
     SpendEveryRefreshAtOnce();
-    std::vector<int> ids;
-    for (int id = 1; id <= 4000; ++id) ids.push_back(id);
+    constexpr int kVehicles = 4000;
     CFleetDownload fleet;
-    for (int id : ids) {
+    for (int id = 1; id <= kVehicles; ++id) {
         const std::string n = std::to_string(id);
         fleet.AddVehicleRecord(MakeVehicle({.id = id, .idno = "V" + n}).Span());
         fleet.AddDeviceRecord(MakeDevice({.id = id, .vehicleIdno = "V" + n, .idno = "D" + n, .channels = "1"}).Span());
     }
     Login(fleet);
+    // Answered while catching up, in order.
+    const auto refreshesThrough = [](std::vector<FleetStatusCounts>& answered) {
+        int refreshes = 0;
+        do {
+            answered.push_back(g_FleetStatusCounter.Refresh(LostClock::Now()));
+            ++refreshes;
+        } while (g_FleetStatusCounter.IsCatchingUp() && refreshes < 100000);
+        return refreshes;
+    };
+    std::vector<FleetStatusCounts> answered;
+    EXPECT_GE(refreshesThrough(answered), kVehicles);
+    for (size_t i = 0; i + 1 < answered.size(); ++i) ASSERT_EQ(answered[i].nTotal, 0) << "refresh " << i;
+    EXPECT_EQ(answered.back().nTotal, kVehicles);
     EXPECT_EQ(ExpectAsRecounted("login").nOnline, 0);
-    for (int id : ids) SetOnline(id, 1);
-    size_t refreshes = 1;
-    while (g_FleetStatusCounter.Refresh(LostClock::Now()).nOnline != static_cast<int>(ids.size()) && refreshes < 1000)
-        ++refreshes;
-    EXPECT_LE(refreshes, CFleetStatusCounter::kCatchUpRefreshes);
+
+    for (int id = 1; id <= kVehicles; ++id) SetOnline(id, 1);
+    answered.clear();
+    EXPECT_GE(refreshesThrough(answered), 2 * kVehicles);  // each device's entry, then its vehicle's
+    for (size_t i = 0; i + 1 < answered.size(); ++i) ASSERT_EQ(answered[i].nOnline, 0) << "refresh " << i;
+    EXPECT_EQ(answered.back().nOnline, kVehicles);
     ExpectAsRecounted("through");
 }
 
 // At the fleet bound a status poll renews every device and vehicle (a later time, another place) and changes a
-// few of them; the strip takes the counts every 15 s from a refresh a second. What the poll changed, and a vehicle
-// that goes offline after it, are counted within those 15 refreshes: with one device a vehicle, and with two that
-// report on their own (the first a second behind the second, which has an input on and no disk, bits that no count
-// reads), so that each poll gives the vehicle the first one's status, then the second one's. Each refresh evaluates
-// no more than it must (the slowest machine), so a fleet of thousands shows what the fleet bound does.
+// few of them; the strip refreshes the counter a slice at a time while it catches up. What the poll changed, and a
+// vehicle that goes offline after it, are counted in the slices of half the strip's count interval of 15 s (the
+// other half left to the rest of the program): with one device a vehicle, and with two that report on their own (the
+// first a second behind the second, which has an input on and no disk, bits that no count reads), so that each poll
+// gives the vehicle the first one's status, then the second one's. On the slowest machine a slice evaluates one
+// entry, so this holds only when the poll leaves no more than what it changed in the journal, whatever the fleet.
 TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTheStripsCountInterval) {
-    constexpr int kRefreshesIn15s = 15;
-    SpendEveryRefreshAtOnce();
+    constexpr int kSlicesIn15s = 15000 / 2 / CFleetStatusCounter::kEvaluateMs;
     struct Case {
         const char* name;
         int vehicles;
@@ -247,16 +272,24 @@ TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTh
     };
     for (const Case& c : {Case{"one device", 4000, 1}, Case{"two devices of their own", 6000, 2}}) {
         SCOPED_TRACE(c.name);
+        g_FleetStatusCounter.SetClock([] { return std::chrono::steady_clock::now(); });
         g_FleetStatusCounter.Reset();
-        const uint32_t before = Packed(2026, 3, 14, 7, 55, 0);
-        // Device d (0-based) of vehicle V<id> is D<id> or D<id>-<d>; its status at the time, a second behind when it
-        // is the first of two.
+        // Seconds of the day: the status before the poll, and the poll's.
+        const int before = 7 * 3600 + 55 * 60;
+        const int polled = 8 * 3600;
+        // Device d (0-based) of vehicle V<id> is D<id> or D<id>-<d>; its status at the second of the day, a second
+        // behind when it is the first of two.
         const auto idno = [](int id, int d) {
             return "D" + std::to_string(id) + (d > 0 ? "-" + std::to_string(d) : "");
         };
-        const auto status = [&c, &idno](int id, int d, uint32_t time, int32_t longitude, bool withPosition) {
+        const auto status = [&c, &idno](int id, int d, int second, int32_t longitude, bool withPosition) {
             const bool lagging = c.devicesPerVehicle > 1 && d == 0;
-            VehiStatusRecord record = MakeStatus(idno(id, d), lagging ? time - (1u << 26) : time, longitude);
+            if (lagging) --second;
+            VehiStatusRecord record =
+                MakeStatus(idno(id, d),
+                           Packed(2026, 3, 14, static_cast<uint32_t>(second / 3600),
+                                  static_cast<uint32_t>(second / 60 % 60), static_cast<uint32_t>(second % 60)),
+                           longitude);
             GpsRecord gps = record.Gps();
             gps.status1 = (withPosition ? 1u : 0u) | (1u << 31);
             if (d > 0) gps.status1 |= 1u << 20;
@@ -287,16 +320,16 @@ TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTh
             }
             Login(fleet);
         }
-        const FleetStatusCounts login = g_FleetStatusCounter.Refresh(LostClock::Now());
+        const FleetStatusCounts login = RefreshThrough();
         ASSERT_EQ(login.nTotal, c.vehicles);
         ASSERT_EQ(login.nOnline, c.vehicles / 2);
         ASSERT_EQ(login.nLost, 0);
         ASSERT_EQ(login.nAlarm, 0);
+        SpendEveryRefreshAtOnce();
 
         // The poll, as the status channel's batch is applied: each device's record, then each vehicle's. An online
         // device's record is a later one, a little further on; every thousandth vehicle has lost its position (an
         // alarm text). An offline device's is the one it last sent.
-        const uint32_t polled = Packed(2026, 3, 14, 8, 0, 0);
         const auto record = [&](int id, int d) {
             return id % 2 == 0 ? status(id, d, polled, 113000000 + id % 997, id % 1000 != 0)
                                : status(id, d, before, 113000000, true);
@@ -313,12 +346,13 @@ TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTh
         for (int d = 0; d < c.devicesPerVehicle; ++d) SetOnline((c.vehicles - 2) * c.devicesPerVehicle - d, 0);
 
         FleetStatusCounts counts;
-        int refreshes = 0;
+        int slices = 0;
         do {
             counts = g_FleetStatusCounter.Refresh(LostClock::Now());
-            ++refreshes;
-        } while (counts.nOnline != login.nOnline - 1 && refreshes < kRefreshesIn15s);
-        EXPECT_EQ(counts.nOnline, login.nOnline - 1) << "after " << refreshes << " refreshes";
+            ++slices;
+        } while (g_FleetStatusCounter.IsCatchingUp() && slices < kSlicesIn15s);
+        EXPECT_FALSE(g_FleetStatusCounter.IsCatchingUp()) << "after " << slices << " slices";
+        EXPECT_EQ(counts.nOnline, login.nOnline - 1);
         EXPECT_EQ(counts.nAlarm, c.vehicles / 1000);  // every thousandth id is even: online
         ExpectAsRecounted("after the poll");
         g_VehicleBaseMgr.Clear();

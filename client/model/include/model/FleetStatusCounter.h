@@ -12,12 +12,14 @@
 // vehicles whose lost time has come, and counts everything afresh after the global registries took another fleet
 // (their generations), the lost-time setting changed or the clock went back.
 //
-// A refresh evaluates in the order the changes were noted, for kEvaluateMs and at least kMinEvaluations, and at
-// least one kCatchUpRefreshes-th of the most the journal held since it was last through: a poll that changed the
-// whole fleet is counted after that many refreshes, whatever the machine's speed, each vehicle's part of the
-// counts replaced whole at a time.
+// A refresh works for kEvaluateMs of its clock (at least one entry, the clock read after each): it evaluates in the
+// order the changes were noted, and a count afresh walks the vehicles and devices over as many refreshes as it
+// takes. The counts it answers are those of the last refresh that left nothing pending, so a change of many vehicles
+// shows in one step, each vehicle's part of the counts replaced whole at a time; IsCatchingUp says that more is
+// pending, and the reader refreshes again soon (between its other events) until it is not.
 //
-// One global instance (g_FleetStatusCounter), refreshed on the UI thread by its one reader, the status strip.
+// One global instance (g_FleetStatusCounter), refreshed on the UI thread by its one reader, the status strip, on its
+// timers (a paint only reads Counts).
 // The journal keeps nothing until the first Refresh, and at most one entry per device and vehicle.
 //
 // Locks: the journal's lock is a leaf (devices and vehicles note while they may hold their own locks); Refresh
@@ -28,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +43,7 @@ namespace model {
 struct LostClock;
 }  // namespace model
 
+class CDevBase;
 class CVehicleBase;
 
 struct FleetStatusCounts {
@@ -64,12 +68,14 @@ public:
     void NoteVehicle(const std::string& vehicleIdno);
 
     static constexpr int kEvaluateMs = 8;
-    static constexpr size_t kMinEvaluations = 256;
-    static constexpr size_t kCatchUpRefreshes = 4;
 
     // ---- UI thread
-    // The counts as they are now (the clock decides which vehicles are lost), but for what is still pending.
+    // Works for kEvaluateMs (the clock decides which vehicles are lost) and answers Counts().
     FleetStatusCounts Refresh(const model::LostClock& clock);
+    // The counts of the last refresh that left nothing pending (zero until the first count is through).
+    const FleetStatusCounts& Counts() const { return m_answered; }
+    // Whether the last refresh left work pending: a count afresh or changes not yet evaluated.
+    bool IsCatchingUp() const { return m_bCatchingUp; }
     // The next Refresh counts everything afresh (any thread): a setting the counts depend on changed (the alarm
     // shield, which decides what is an alarm text).
     void CountAfresh();
@@ -93,8 +99,12 @@ private:
     static constexpr uint8_t kState = 1;
     static constexpr uint8_t kWhole = 2;
 
-    void CountAll(const model::LostClock& clock);
-    void EvaluatePending(const model::LostClock& clock);
+    // Forgets what was counted and starts the walk over every vehicle and device.
+    void BeginCount();
+    // The walk until the time is spent; true when it is through.
+    bool ContinueCount(const model::LostClock& clock, const std::function<bool()>& spent);
+    // The journal's entries until the time is spent; true when it ran dry.
+    bool EvaluatePending(const model::LostClock& clock, const std::function<bool()>& spent);
     // The device's own count.
     void EvaluateDevice(int32_t deviceId);
     // The vehicle of the registry under this IDNO (null: gone); whole: its alarm text is made again.
@@ -141,11 +151,20 @@ private:
     uint64_t m_deviceGeneration = 0;
     int m_nLostHours = 0;
     int64_t m_nLastNow = 0;
-    size_t m_nBacklogPeak = 0;  // the most evaluations the journal held since it was last through
+    struct CountWalk {
+        bool active = false;
+        std::vector<std::shared_ptr<CVehicleBase>> vehicles;
+        size_t nextVehicle = 0;
+        std::vector<std::shared_ptr<CDevBase>> devices;  // those the device count takes
+        size_t nextDevice = 0;
+    };
+    CountWalk m_walk;  // a count afresh under way
+    bool m_bCatchingUp = false;
     std::unordered_map<std::string, VehicleState> m_vehicles;  // by vehicle IDNO
     std::unordered_set<int32_t> m_countedDevices;              // the ids of the devices counted
     LostDueMap m_lostDue;                                      // local second -> vehicle IDNO
-    FleetStatusCounts m_counts;
+    FleetStatusCounts m_counts;                                // as evaluated so far
+    FleetStatusCounts m_answered;                              // what Refresh answers
 };
 
 extern CFleetStatusCounter g_FleetStatusCounter;

@@ -4,6 +4,8 @@
 // 12-15: 0 no box, 1 unchecked, 2 partly checked, 3 checked): how a change runs down to the children and up
 // to the ancestors. Plain functions over the tree's items.
 
+#include <vector>
+
 #include "controls/TreeItemModel.h"
 
 namespace controls {
@@ -58,5 +60,9 @@ namespace controls {
 // the tree does not hold. *index receives state >> 12.
 BOOL ApplyCheckState(CTreeCtrl& tree, HTREEITEM item, UINT state, UINT mask, BOOL withChildren, bool firstChildGainsBox,
                      int* index);
+// The same for many items at once, each with its children, given one index: the ancestors are brought up to date once
+// per level the items are on, not once per item (a level of thousands at the cost of one). Items the tree does not
+// hold are skipped; no notice is sent.
+void ApplyCheckToItems(CTreeCtrl& tree, const std::vector<HTREEITEM>& items, int index);
 
 }  // namespace controls

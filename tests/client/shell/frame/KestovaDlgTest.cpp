@@ -673,9 +673,9 @@ TEST_F(KestovaDlgTest, TheStatusStripShowsTheHandAndItsClickOpensTheStatistics) 
     EXPECT_FALSE(shelltest::CloseQueuedModal("CDlgDevCostsTotal").isNull());
 }
 
-// The strip's device count follows the devices' changes at every paint, as a count over every device gives it,
-// and a logout clears it.
-TEST_F(KestovaDlgTest, TheStatusStripsDeviceCountFollowsTheChangesAtEveryPaint) {
+// The strip's device count follows the devices' changes on its timers (a paint only draws it), as a count over every
+// device gives it, and a logout clears it.
+TEST_F(KestovaDlgTest, TheStatusStripsDeviceCountFollowsTheChanges) {
     CDlgRealBottom* strip = dlg->GetDlgBottom()->GetRealBottom();
     ASSERT_NE(strip, nullptr);
     shelltest::DeviceSpec spec;
@@ -693,7 +693,10 @@ TEST_F(KestovaDlgTest, TheStatusStripsDeviceCountFollowsTheChangesAtEveryPaint) 
     const QString label = shelltest::English(39064) + u':';
     const auto shows = [&](size_t devices) {
         EXPECT_EQ(g_VMgrDevice.CountDevices(0x11, 0x111, 0x100), devices);
-        return strip->MakeTexts().counts.contains(label + QString::number(devices) + u' ');
+        return testsupport::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return strip->MakeTexts().counts.contains(label + QString::number(devices) + u' ');
+        });
     };
     EXPECT_TRUE(shows(0));
     g_VMgrDevice.FindDeviceById(420)->SetStatePair(0x100, 0);
