@@ -9,8 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 namespace fs = std::filesystem;
 
@@ -41,34 +43,41 @@ TEST(LinkaraLoadTest, LogLiesBesideTheProgramNotTheLibrary) {
     ASSERT_NE(library, nullptr) << dlerror();
     using OpenFn = int (*)(void**);
     using DevicesFn = int (*)(void*, const char(*)[32], int);
+    using StartFn = int (*)(void*);
     using CloseFn = int (*)(void*);
     auto open = reinterpret_cast<OpenFn>(dlsym(library, "LINKARA_VSOpenVehiStatus"));
     auto devices = reinterpret_cast<DevicesFn>(dlsym(library, "LINKARA_VSSetStatusDevice"));
+    auto start = reinterpret_cast<StartFn>(dlsym(library, "LINKARA_VSStartVSChan"));
     auto close = reinterpret_cast<CloseFn>(dlsym(library, "LINKARA_VSCloseVehiStatus"));
-    ASSERT_TRUE(open && devices && close);
-    // A device id no other run writes: the channel logs it at level 2.
+    ASSERT_TRUE(open && devices && start && close);
+    // A device id no other run writes: the channel's thread logs it at level 2.
     char ids[1][32] = {};
     const std::string marker = "M" + std::to_string(getpid()) + "-" +
                                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
     marker.copy(ids[0], 31);
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    const std::string prefix = program.stem().string() + "----linkara----";
+    // The program's log files that hold the marker; removed when asked.
+    const auto marked = [&](bool remove) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(program.parent_path() / "Log", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && testsupport::ReadFile(entry.path()).find(marker) != std::string::npos)
+                files.push_back(entry.path());
+        }
+        if (remove)
+            for (const fs::path& file : files) fs::remove(file);
+        return files.size();
+    };
     void* handle = nullptr;
     ASSERT_EQ(open(&handle), 0);
     EXPECT_EQ(devices(handle, ids, 1), 0);
+    EXPECT_EQ(start(handle), 0);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return marked(false) > 0; }));
     EXPECT_EQ(close(handle), 0);
     EXPECT_EQ(dlclose(library), 0);
 
     EXPECT_FALSE(fs::exists(libraryFolder / "Log"));
-    const fs::path program = fs::read_symlink("/proc/self/exe");
-    const std::string prefix = program.stem().string() + "----linkara----";
-    int found = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(program.parent_path() / "Log", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        if (testsupport::ReadFile(entry.path()).find(marker) != std::string::npos) {
-            ++found;
-            fs::remove(entry.path());
-        }
-    }
-    EXPECT_EQ(found, 1);
+    EXPECT_EQ(marked(true), 1u);
 }
