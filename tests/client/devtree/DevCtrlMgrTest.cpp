@@ -517,8 +517,13 @@ TEST_F(DevCtrlMgrTest, ARefillWhileATreeFillsInSlicesEndsBothOnceTheTreeIsWhole)
     Fill(tree);
     EXPECT_FALSE(picker.IsRunning());
     EXPECT_EQ(ends, (QStringList{"picker " + count}));
-    picker.Start(&tree, QStringLiteral("Fleet"), 1, 1, [&] { ends << QStringLiteral("stopped"); });
-    picker.Stop();
+    {
+        // A fill that takes more than a slice however fast the machine, so that it is under way when stopped.
+        const fleettest::ShortSlices slices;
+        picker.Start(&tree, QStringLiteral("Fleet"), 1, 1, [&] { ends << QStringLiteral("stopped"); });
+        ASSERT_TRUE(picker.IsRunning());
+        picker.Stop();
+    }
     ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(&tree); }));
     EXPECT_EQ(ends, (QStringList{"picker " + count}));
     EXPECT_EQ(Dump(tree), Dump(whole));

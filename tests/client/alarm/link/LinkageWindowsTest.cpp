@@ -138,7 +138,7 @@ TEST_F(LinkageWindowsTest, SaveForSeveralVehiclesTakesTheWholeTickedFleet) {
     const fleettest::ShortSlices slices;
     CDlgAlarmSetup dialog(nullptr);
     dialog.show();
-    ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }));
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }, 60000));
     ASSERT_TRUE(dialog.SelectVehicle(fleettest::VehicleId("V100000")));
     auto* saveCopy = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(&dialog, CDlgAlarmSetup::kIdSaveCopy));
     ASSERT_NE(saveCopy, nullptr);

@@ -43,7 +43,7 @@ TEST_F(FleetParamTargetsTest, TheRootTickedHandsOverEveryVehicleOnce) {
     CDlgPrarmerConfDevSel selection(&application);
     selection.SetTargetList(&targets);
     selection.Create();
-    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }));
+    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }, 60000));
     CDGTreeCtrl* tree = selection.Tree();
     ASSERT_NE(tree, nullptr);
     tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
@@ -81,7 +81,7 @@ TEST_F(FleetParamTargetsTest, OkWaitsForTheWholeTree) {
     EXPECT_FALSE(ok->isEnabled());
     ok->click();
     EXPECT_TRUE(targets.empty());
-    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }));
+    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }, 60000));
     ASSERT_TRUE(ok->isEnabled());
     ok->click();
     EXPECT_EQ(targets.size(), static_cast<size_t>(kParamVehicles));

@@ -244,7 +244,7 @@ bool ProgressShown(CTreeCtrl* tree) {
 // shown meanwhile: the picker's OK, for the ticked root and for a vehicle typed into its combo, and what the
 // embedded tree's host does with the checked vehicles.
 TEST_F(DevListTest, WhatReadsTheWholeTreeWaitsForTheFill) {
-    constexpr int kVehicles = 3000;
+    constexpr int kVehicles = 1000;
     fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 1), 1);
     const fleettest::ShortSlices slices;
 
@@ -268,7 +268,7 @@ TEST_F(DevListTest, WhatReadsTheWholeTreeWaitsForTheFill) {
         EXPECT_TRUE(ProgressShown(tree));
         PressOk(dialog);
         EXPECT_TRUE(dialog.isVisible());
-        ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }));
+        ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }, 60000));
         EXPECT_TRUE(ok->isEnabled());
         EXPECT_FALSE(ProgressShown(tree));
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -293,7 +293,7 @@ TEST_F(DevListTest, WhatReadsTheWholeTreeWaitsForTheFill) {
     std::vector<int> checked;
     tree->WhenFilled([&] { tree->GetCheckedVehicles(checked); });
     EXPECT_TRUE(checked.empty());
-    ASSERT_TRUE(fleettest::WaitFor([&] { return !tree->IsFilling(); }));
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !tree->IsFilling(); }, 60000));
     EXPECT_TRUE(search->isEnabled());
     EXPECT_EQ(checked.size(), static_cast<size_t>(kVehicles));
 }

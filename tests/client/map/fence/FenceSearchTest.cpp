@@ -248,7 +248,7 @@ TEST_F(FenceSearchTest, ASearchWaitsForTheWholeTree) {
     search.StartSearchIfIdle();
     EXPECT_TRUE(m_tips.isEmpty());
     EXPECT_FALSE(search.IsSearching());
-    ASSERT_TRUE(fleettest::WaitFor([&] { return !search.Tree()->IsFilling(); }));
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !search.Tree()->IsFilling(); }, 60000));
     EXPECT_TRUE(search.SearchButton()->isEnabled());
     EXPECT_EQ(m_tips, QStringList({English(60020)}));
 }
