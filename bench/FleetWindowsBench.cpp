@@ -503,7 +503,8 @@ void Events_RunningVehicles(benchmark::State& state) {
     SendMessage(platform::ui::HwndOf(&pane), WM_EVENTPANE_START, 0, 0);
     Shown(pane);
     pane.Monitor().AddAllMonitorVehicles();
-    while (pane.Monitor().IsRecountDue()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (pane.Monitor().IsChanging() || pane.Monitor().IsRecountDue())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     int online = 0;
     for (int row = 0; row < pane.Monitor().GetRowCount(); ++row)
         online += CMonitorListView::RunningKindHolds(1, pane.Monitor().Row(row).state) ? 1 : 0;

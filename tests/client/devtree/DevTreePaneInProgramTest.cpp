@@ -786,7 +786,8 @@ TEST_F(DevTreePaneTest, AWholeFleetChangeReachesTheTreeAndTheMonitorListAheadOfI
     CMonitorList& monitor = events->Monitor();
     monitor.ClearMonitorList();
     Pane()->MonitorOnlineVehicles();
-    ASSERT_TRUE(WaitFor([&] { return !Pane()->IsMonitorFilling() && !monitor.IsRecountDue(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return !Pane()->IsMonitorFilling() && !monitor.IsChanging() && !monitor.IsRecountDue(); }));
     ASSERT_EQ(monitor.GetRowCount(), kVehicles);
     const HTREEITEM root = Tree()->GetRootItem();
     ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckChecked);
@@ -814,7 +815,8 @@ TEST_F(DevTreePaneTest, AWholeFleetChangeReachesTheTreeAndTheMonitorListAheadOfI
         EXPECT_TRUE(shows());
         const auto shown = now - polled;
         EXPECT_LT(m_main->GetOnlineLinkageCount() - linkages, kVehicles);
-        EXPECT_TRUE(WaitFor([&] { return !Pane()->IsApplyingStatus() && !monitor.IsRecountDue(); }));
+        EXPECT_TRUE(
+            WaitFor([&] { return !Pane()->IsApplyingStatus() && !monitor.IsChanging() && !monitor.IsRecountDue(); }));
         EXPECT_EQ(m_main->GetOnlineLinkageCount() - linkages, kVehicles);
         EXPECT_TRUE(Tree()->GetItemText(root).endsWith(rootCount));
         EXPECT_TRUE(monitorShows());

@@ -200,6 +200,8 @@ TEST_F(LinkageWindowsTest, SaveForSeveralVehiclesTakesTheWholeTickedFleet) {
 TEST_F(LinkageWindowsTest, DialogSavesCopiesAndReportsAFailedWrite) {
     CDlgAlarmSetup dialog(nullptr);
     dialog.Create();
+    // A loaded machine may take more than the first slice of the tree's fill even for a small fleet.
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }, 60000));
     ASSERT_TRUE(dialog.SelectVehicle(bus));
     ASSERT_TRUE(dialog.SelectType(15));
     dialog.SoundCheck()->setChecked(true);

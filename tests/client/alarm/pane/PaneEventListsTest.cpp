@@ -264,7 +264,9 @@ protected:
         pane->resize(900, 240);
         SendMessage(platform::ui::HwndOf(pane), WM_EVENTPANE_START, 0, 0);
         pane->Monitor().AddAllMonitorVehicles();
-        ASSERT_TRUE(fleettest::WaitFor([this] { return !pane->Monitor().IsRecountDue(); }));
+        // The fleet's rows come in slices, their states and counts after them.
+        ASSERT_TRUE(fleettest::WaitFor(
+            [this] { return !pane->Monitor().IsChanging() && !pane->Monitor().IsRecountDue(); }, 60000));
     }
     void TearDown() override {
         delete pane;
