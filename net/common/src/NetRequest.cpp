@@ -15,7 +15,8 @@ namespace netcommon {
 namespace {
 
 constexpr size_t kReplyReadBytes = 65536;  // the most one read of a reply takes
-// Reserved at once for a reply; a longer one grows as its bytes arrive, so a false length costs no memory.
+// Reserved at once for a reply; a longer one is reserved whole once this much has arrived, so a false length costs
+// no memory.
 constexpr size_t kReplyReserveBytes = 16u * 1024u * 1024u;
 
 std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) {
@@ -110,6 +111,9 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
         }
         // Only bytes that arrived are stored, and nothing beyond the announced length.
         const size_t keep = std::min(count, replyLength - reply.size());
+        // Past its first reservation the reply has shown its length to be real: the rest is reserved at once, or a
+        // fleet's list (hundreds of MiB) would be moved into fresh pages at each doubling, most of its download.
+        if (reply.size() + keep > reply.capacity()) reply.reserve(replyLength);
         reply.insert(reply.end(), bytes, bytes + keep);
         if (reply.size() >= replyLength) break;
     }

@@ -163,6 +163,10 @@ TEST(NetRequestTest, TcpReplyInBlocksAndItsFailures) {
     for (size_t i = 0; i < largeBody.size(); ++i) largeBody[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
     std::vector<uint8_t> large = Reply(4, 2, 3, largeBody);
     large.insert(large.end(), {9, 9, 9});
+    // Longer than the first reservation, as a fleet's device list is: held in no more memory than its length.
+    std::vector<uint8_t> fleetBody(17u * 1024u * 1024u + 5u);
+    for (size_t i = 0; i < fleetBody.size(); ++i) fleetBody[i] = static_cast<uint8_t>(i * 13 + (i >> 17));
+    const std::vector<uint8_t> fleet = Reply(4, 2, 3, fleetBody);
     const std::vector<Case> cases = {
         {{std::vector<uint8_t>(full.begin(), full.begin() + 30), std::vector<uint8_t>(full.begin() + 30, full.end())},
          0,
@@ -172,6 +176,7 @@ TEST(NetRequestTest, TcpReplyInBlocksAndItsFailures) {
           std::vector<uint8_t>(large.begin() + 65536 + 48, large.end())},
          0,
          largeBody},
+        {{fleet}, 0, fleetBody},
         {{Reply(4, 9, 0, {1, 2})}, 1, {}},                                  // wrong sub type
         {{std::vector<uint8_t>(full.begin(), full.begin() + 100)}, 1, {}},  // closed before the end
     };
@@ -200,6 +205,7 @@ TEST(NetRequestTest, TcpReplyInBlocksAndItsFailures) {
         EXPECT_TRUE(reply == c.reply) << reply.size();
         if (c.result == 0) {
             EXPECT_EQ(result, 3);
+            EXPECT_EQ(reply.capacity(), reply.size());
         }
         server.join();
     }
