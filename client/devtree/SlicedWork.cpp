@@ -1,5 +1,6 @@
 #include "devtree/SlicedWork.h"
 
+#include <chrono>
 #include <utility>
 
 CSlicedWork::CSlicedWork(QObject* parent) : QObject(parent) {
@@ -25,12 +26,11 @@ void CSlicedWork::Stop() {
 
 void CSlicedWork::Continue(bool later) {
     if (!m_running) return;
-    const auto start = m_clock();
+    const auto start = std::chrono::steady_clock::now();
     // The step may stop or restart the work: it runs from a copy.
     const Step step = m_step;
-    const Clock clock = m_clock;
     const std::chrono::milliseconds sliceMs(s_sliceMs);
-    if (!step([&clock, start, sliceMs] { return clock() - start >= sliceMs; })) {
+    if (!step([start, sliceMs] { return std::chrono::steady_clock::now() - start >= sliceMs; })) {
         if (m_running) m_timer.start();
         return;
     }

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 
 class CSlicedWork : public QObject {
@@ -19,9 +18,9 @@ public:
     using Step = std::function<bool(const SliceUp& sliceUp)>;
     // later: the work ended in a later slice, not within Start.
     using Done = std::function<void(bool later)>;
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr qint64 kSliceMs = 20;
-    // The length of every slice from now on; tests shorten it so that a small fleet's work takes many slices.
+    // The length of every slice from now on: tests shorten it so that a small fleet's work takes many slices on any
+    // machine, or lengthen it so that work is done in one.
     static void SetSliceMs(qint64 ms) { s_sliceMs = ms; }
 
     explicit CSlicedWork(QObject* parent = nullptr);
@@ -31,8 +30,6 @@ public:
     // Ends work under way without its done.
     void Stop();
     bool IsRunning() const { return m_running; }
-    // The clock the slices are measured by (tests pass their own).
-    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     void Continue(bool later);
@@ -43,5 +40,4 @@ private:
     Done m_done;
     bool m_running = false;
     QTimer m_timer;
-    Clock m_clock = [] { return std::chrono::steady_clock::now(); };
 };

@@ -21,7 +21,6 @@
 
 class CTargetFill {
 public:
-    using Clock = CSlicedWork::Clock;
     struct Job {
         size_t count = 0;
         std::function<void()> begin;
@@ -33,8 +32,6 @@ public:
     // Drops the job under way and those waiting (the rows they would make were emptied).
     void Stop();
     bool IsFilling() const { return m_work.IsRunning(); }
-    // The clock the slices are measured by (tests pass their own).
-    void SetClock(Clock clock) { m_work.SetClock(std::move(clock)); }
     // After a slice that made rows, and when the fill begins to take more than a slice or ends after it did: the
     // window shows the rows made so far and whether more are coming. A fill that made nothing in one slice tells
     // nothing.

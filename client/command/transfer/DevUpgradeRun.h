@@ -65,8 +65,6 @@ public:
     // (CTargetFill), the window refreshed once a slice; Send waits for them.
     void AddTargets(int kind, int value);
     bool IsFilling() const { return m_fill.IsFilling(); }
-    // The clock of the listing's slices (tests pass their own).
-    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
     void DeleteTargets(std::vector<int> rows);
     void DeleteAllTargets();
     // Empties the window for a fresh use (shown again after it was hidden): no targets, path or upload status,

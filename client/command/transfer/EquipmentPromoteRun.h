@@ -55,8 +55,6 @@ public:
     bool IsFilling() const { return m_fill.IsFilling(); }
     // The Upgrade/Stop button: a start waits for the rows; a stop never waits.
     bool IsUpgradeEnabled() const { return !IsFilling() || IsUploading() || IsUpgrading(); }
-    // The clock of the listing's slices (tests pass their own).
-    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
     // At once, whatever is being listed.
     bool AddDevice(int32_t devId);
     // The devices not refused, in their order; how many became rows.

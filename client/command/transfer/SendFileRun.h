@@ -59,8 +59,6 @@ public:
     bool IsFilling() const { return m_fill.IsFilling(); }
     // The start/stop button: a start waits for the rows; a stop never waits.
     bool IsStartEnabled() const { return !IsFilling() || IsUploading() || IsDelivering(); }
-    // The clock of the listing's slices (tests pass their own).
-    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
     // The chosen file: every row counts as not delivered again.
     void ChooseFile(const QString& path);
     // Empties the path, the progress text and the list, for a fresh use of the window.

@@ -68,8 +68,6 @@ public:
     // and the vehicles' Invert wait for them.
     void Load();
     bool IsFilling() const { return m_fill.IsFilling(); }
-    // The clock of the listing's slices (tests pass their own).
-    void SetFillClock(CTargetFill::Clock clock) { m_fill.SetClock(std::move(clock)); }
     void SetAreaTicked(int row, bool ticked);
     void SetVehicleTicked(int row, bool ticked);
     void InvertAreas();

@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -121,13 +120,10 @@ protected:
     std::unique_ptr<CKestovaDlg> m_main;
 };
 
-// The transfer windows list the fleet in slices of the event loop (their clock moves 5 ms on at every look), their
+// The transfer windows list the fleet in slices of the event loop (each ends at its first look at the clock), their
 // start button disabled until it is whole; the text window lists it at once.
 TEST_F(FleetCommandsInProgramTest, TheRootsWindowsListTheFleet) {
-    const auto stepping = [] {
-        return
-            [now = std::chrono::steady_clock::time_point{}]() mutable { return now += std::chrono::milliseconds(5); };
-    };
+    const fleettest::ShortSlices slices;
     struct Case {
         const char* entry;
         int command;
@@ -138,18 +134,10 @@ TEST_F(FleetCommandsInProgramTest, TheRootsWindowsListTheFleet) {
         int startId;
     };
     const Case cases[] = {
-        {"Device upgrade", 32908,
-         [&] {
-             transfer::EquipmentPromoteWindow().Run().SetFillClock(stepping());
-             return &transfer::EquipmentPromoteWindow();
-         },
+        {"Device upgrade", 32908, [] { return &transfer::EquipmentPromoteWindow(); },
          [] { return transfer::EquipmentPromoteWindow().List(); }, 0,
          [] { return transfer::EquipmentPromoteWindow().Run().IsFilling(); }, CDlgEquipmentPromote::kIdUpgrade},
-        {"Send file", 33013,
-         [&] {
-             transfer::SendFileToDevWindow().Run().SetFillClock(stepping());
-             return &transfer::SendFileToDevWindow();
-         },
+        {"Send file", 33013, [] { return &transfer::SendFileToDevWindow(); },
          [] { return transfer::SendFileToDevWindow().List(); }, 0,
          [] { return transfer::SendFileToDevWindow().Run().IsFilling(); }, IDOK},
         {"Text",

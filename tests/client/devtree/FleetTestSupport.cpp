@@ -77,6 +77,14 @@ ShortSlices::~ShortSlices() {
     CSlicedWork::SetSliceMs(CSlicedWork::kSliceMs);
 }
 
+LongSlices::LongSlices() {
+    CSlicedWork::SetSliceMs(qint64{24} * 60 * 60 * 1000);  // a day
+}
+
+LongSlices::~LongSlices() {
+    CSlicedWork::SetSliceMs(CSlicedWork::kSliceMs);
+}
+
 int VehicleId(const char* idno) {
     return g_VehicleBaseMgr.FindVehicleByIdno(idno)->GetId();
 }

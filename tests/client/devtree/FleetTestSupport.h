@@ -49,6 +49,15 @@ public:
     ShortSlices& operator=(const ShortSlices&) = delete;
 };
 
+// While it lives, such work is done in its first slice however slow the machine.
+class LongSlices {
+public:
+    LongSlices();
+    ~LongSlices();
+    LongSlices(const LongSlices&) = delete;
+    LongSlices& operator=(const LongSlices&) = delete;
+};
+
 class FleetTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -7,14 +7,12 @@
 
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FleetTestSupport.h"
-#include "command/messaging/TargetFill.h"
 #include "command/transfer/DevUpgradeRun.h"
 #include "command/transfer/EquipmentPromoteRun.h"
 #include "command/transfer/SendFileRun.h"
@@ -37,14 +35,10 @@ struct Listed {
     int changes = 0;
 };
 
-// A clock that stands still: however long the listing takes, it is one slice.
-std::chrono::steady_clock::time_point StillClock() {
-    return {};
-}
-
+// However long the listing takes, it is one slice.
 template <class Run, class Names>
 Listed GiveTheFleetTwice(Run& run, Names names) {
-    run.SetFillClock(&StillClock);
+    const fleettest::LongSlices slices;
     Listed listed;
     run.OnChanged = [&listed] { ++listed.changes; };
     run.AddTargets(1, 0);
@@ -108,13 +102,13 @@ TEST_F(FleetTargetsTest, TheFleetIsListedOnceWithOneChange) {
     }
 }
 
-// The fleet listed in slices (a clock that moves 5 ms on at every look: four looks a slice), a vehicle given while it
-// is being listed: the start (Upgrade, Start, Send) is refused until the listing is through, the window is told
-// once a slice, and the rows end with every vehicle once, the vehicle given last where the fleet has it.
+// The fleet listed in slices (each ends at its first look at the clock), a vehicle given while it is being listed:
+// the start (Upgrade, Start, Send) is refused until the listing is through, the window is told once a slice, and the
+// rows end with every vehicle once, the vehicle given last where the fleet has it.
 TEST_F(FleetTargetsTest, TheFleetIsListedInSlicesAndAStartWaitsForIt) {
     struct Case {
         const char* window;
-        std::function<void(CTargetFill::Clock clock, std::function<void()> changed)> open;
+        std::function<void(std::function<void()> changed)> open;
         std::function<void(int kind, int value)> give;
         std::function<bool()> filling;
         std::function<bool()> startEnabled;
@@ -133,33 +127,30 @@ TEST_F(FleetTargetsTest, TheFleetIsListedInSlicesAndAStartWaitsForIt) {
     };
     const Case cases[] = {
         {"firmware",
-         [&](CTargetFill::Clock clock, std::function<void()> changed) {
+         [&](std::function<void()> changed) {
              CEquipmentPromoteRun::View view;
              view.tip = [&tips](const QString&) { ++tips; };
              firmware = std::make_unique<CEquipmentPromoteRun>(view);
-             firmware->SetFillClock(std::move(clock));
              firmware->OnChanged = std::move(changed);
          },
          [&](int kind, int value) { firmware->AddTargets(kind, value); }, [&] { return firmware->IsFilling(); },
          [&] { return firmware->IsUpgradeEnabled(); }, [&] { firmware->PressUpgrade(); },
          [&] { return rowNames(firmware->Rows()); }, [&] { firmware.reset(); }},
         {"picture",
-         [&](CTargetFill::Clock clock, std::function<void()> changed) {
+         [&](std::function<void()> changed) {
              CSendFileRun::View view;
              view.tip = [&tips](const QString&) { ++tips; };
              picture = std::make_unique<CSendFileRun>(view);
-             picture->SetFillClock(std::move(clock));
              picture->OnChanged = std::move(changed);
          },
          [&](int kind, int value) { picture->AddTargets(kind, value); }, [&] { return picture->IsFilling(); },
          [&] { return picture->IsStartEnabled(); }, [&] { picture->PressStart(CSendFileRun::kFileKindPicture); },
          [&] { return rowNames(picture->Rows()); }, [&] { picture.reset(); }},
         {"upgrade by message",
-         [&](CTargetFill::Clock clock, std::function<void()> changed) {
+         [&](std::function<void()> changed) {
              CDevUpgradeRun::View view;
              view.tip = [&tips](const QString&) { ++tips; };
              message = std::make_unique<CDevUpgradeRun>(view);
-             message->SetFillClock(std::move(clock));
              message->OnChanged = std::move(changed);
          },
          [&](int kind, int value) { message->AddTargets(kind, value); }, [&] { return message->IsFilling(); },
@@ -171,11 +162,11 @@ TEST_F(FleetTargetsTest, TheFleetIsListedInSlicesAndAStartWaitsForIt) {
          },
          [&] { message.reset(); }},
     };
+    const fleettest::ShortSlices slices;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        auto now = std::chrono::steady_clock::time_point{};
         int changes = 0;
-        c.open([&now] { return now += std::chrono::milliseconds(5); }, [&changes] { ++changes; });
+        c.open([&changes] { ++changes; });
         tips = 0;
         c.give(1, 0);
         ASSERT_TRUE(c.filling()) << "the fleet was listed in one go";
