@@ -71,12 +71,13 @@ public:
     // bit-15 build, whose top level is group -1. A fill in slices of the tree under way is replaced by it.
     void FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int followFlagged, int addRemoveMode,
                   int insertVehicles);
-    // The same fill a slice of the event loop at a time (BeginFill now, ContinueFill in the slices of CSlicedWork), so
-    // that a fleet's tree never holds the UI thread: the root and the companies at once, the vehicles as the slices
-    // come, each with its image as it is when it goes in, and a level whose order changed meanwhile sorted again once
-    // its last vehicle is in. One fill a tree: a fill under way is replaced, and what was to run when it is through
-    // runs when the new one is, in the order the fills were started. done runs once every vehicle is in, never after
-    // the tree is gone; a small fleet's tree is whole, and done has run, before the call returns.
+    // The same fill a slice of the event loop at a time (CSlicedWork), so that a fleet's tree never holds the UI
+    // thread: the root and the companies at once, the vehicles as the slices come (a company at a time, a large one in
+    // parts), each with its image as it is when it goes in, and a level whose order changed meanwhile sorted again once
+    // its last vehicle is in; a vehicle that comes under a company ticked meanwhile comes ticked. A tree emptied or
+    // filled at once meanwhile ends the fill. One fill a tree: a fill under way is replaced, and what was to run when
+    // it is through runs when the new one is, in the order the fills were started. done runs once every vehicle is in,
+    // never after the tree is gone; a small fleet's tree is whole, and done has run, before the call returns.
     void FillInSlices(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
                       std::function<void()> done);
     bool IsFilling(const CTreeCtrl* tree) const;
@@ -86,14 +87,8 @@ public:
     };
     // Nothing while the tree is not being filled in slices.
     FillProgress GetFillProgress(const CTreeCtrl* tree) const;
-    // The same fill in parts, for a window that shows a fleet's tree without holding the UI thread: BeginFill
-    // empties the tree and puts in its root and every company; each ContinueFill takes the companies' vehicles (and
-    // their channels) until sliceUp says so, a company at a time and a large one in parts, each company's vehicles
-    // sorted as FillTree sorts them; it answers true once every vehicle is in, or when the tree was emptied or
-    // filled again meanwhile. A vehicle that comes under a company ticked meanwhile comes ticked.
+    // What a fill has done and has still to do (the fills of a tree hold it).
     struct TreeFill;
-    std::shared_ptr<TreeFill> BeginFill(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
-    bool ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp);
     // Re-sorts the parent's direct children; the selection stays on the same item. The level whose vehicles a fill in
     // slices puts in now is sorted when they are all in instead.
     void SortChildren(CTreeCtrl* tree, HTREEITEM parent);
@@ -136,6 +131,11 @@ public:
     const std::map<int, QString>& CityCache() const { return m_cityCache; }
 
 private:
+    // The fill in parts: BeginFill empties the tree and puts in its root and every company; each ContinueFill takes
+    // the companies' vehicles (and their channels) until sliceUp says so, each company's vehicles sorted as FillTree
+    // sorts them; it answers true once every vehicle is in, or when the tree was emptied or filled again meanwhile.
+    std::shared_ptr<TreeFill> BeginFill(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
+    bool ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp);
     struct Level;
     // The parent of each company for the tree: the model's, except that a company whose parent company the model
     // does not hold, or that closes a loop of parents (its own parent, or a ring of companies), hangs under

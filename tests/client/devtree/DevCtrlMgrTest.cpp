@@ -1,12 +1,17 @@
 #include "devtree/DevCtrlMgr.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "DevTreeTestSupport.h"
 #include "FleetTestSupport.h"
+#include "WaitUntil.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/ListCtrl.h"
 #include "controls/TreeCheck.h"
@@ -33,6 +38,15 @@ protected:
     void RebuildAll(std::initializer_list<const CTreeCtrl*> trees) {
         m_manager.RebuildAll();
         for (const CTreeCtrl* tree : trees) ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(tree); }));
+    }
+    // Turns the event loop a round at a time until done holds: a fill in slices is looked at between its slices.
+    static bool TurnUntil(const std::function<bool()>& done) {
+        return testsupport::WaitUntil(
+            [&done] {
+                QCoreApplication::processEvents();
+                return done();
+            },
+            std::chrono::minutes(1));
     }
     CDevCtrlMgr m_manager;
     QWidget m_owner;
@@ -410,19 +424,22 @@ QStringList Dump(const CTreeCtrl& tree) {
 
 }  // namespace
 
-// A fill taken in parts (here the smallest: every part ends at its first look at the clock) makes the tree a fill
+// A fill taken in parts (here the smallest: every slice ends at its first look at the clock) makes the tree a fill
 // at once makes, with and without channels.
 TEST_F(DevCtrlMgrTest, AFillInPartsMakesTheTreeOfAFillAtOnce) {
     LoadFleet(TableFleet());
     GiveStatus("Truck c-D0", modeltest::Packed(2026, 3, 14, 8));
+    const fleettest::ShortSlices slices;
     for (const int channels : {0, 1}) {
         CDGTreeCtrl whole;
         Fill(whole, channels);
         CDGTreeCtrl parts;
-        const auto fill = m_manager.BeginFill(&parts, QStringLiteral("Fleet"), channels, 1);
-        int steps = 1;
-        while (!m_manager.ContinueFill(*fill, [] { return true; })) ++steps;
-        EXPECT_GT(steps, 2) << channels;
+        bool done = false;
+        m_manager.FillInSlices(&parts, QStringLiteral("Fleet"), channels, 1, [&done] { done = true; });
+        EXPECT_TRUE(m_manager.IsFilling(&parts)) << channels;
+        EXPECT_LT(parts.GetCount(), whole.GetCount()) << channels;
+        ASSERT_TRUE(fleettest::WaitFor([&done] { return done; })) << channels;
+        EXPECT_FALSE(m_manager.IsFilling(&parts)) << channels;
         EXPECT_EQ(Dump(parts), Dump(whole)) << channels;
         EXPECT_EQ(parts.GetSelectedItem(), parts.GetRootItem());
     }
@@ -431,20 +448,24 @@ TEST_F(DevCtrlMgrTest, AFillInPartsMakesTheTreeOfAFillAtOnce) {
 // A company ticked while its vehicles are still to come gets them ticked; an emptied tree ends the fill.
 TEST_F(DevCtrlMgrTest, AFillInPartsTicksWhatComesUnderATickedCompanyAndEndsWithItsTree) {
     LoadFleet(TableFleet());
+    const fleettest::ShortSlices slices;
     CDGTreeCtrl tree;
-    const auto fill = m_manager.BeginFill(&tree, QStringLiteral("Fleet"), 0, 1);
+    m_manager.FillInSlices(&tree, QStringLiteral("Fleet"), 0, 1, {});
     const HTREEITEM demo = ChildByText(tree, tree.GetRootItem(), "Demo");
     ASSERT_NE(demo, nullptr);
+    ASSERT_EQ(ChildByText(tree, demo, "Truck a"), nullptr) << "the company's vehicles came in the first slice";
     tree.SetCheckState(demo, 3 << 12, TVIS_STATEIMAGEMASK, TRUE);
-    while (!m_manager.ContinueFill(*fill, [] { return true; })) {
-    }
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(&tree); }));
     for (const char* vehicle : {"Truck c", "Truck a", "Truck B", "Truck b"})
         EXPECT_TRUE(tree.IsItemChecked(ChildByText(tree, demo, vehicle))) << vehicle;
     EXPECT_FALSE(tree.IsItemChecked(ChildByText(tree, tree.GetRootItem(), "Loose")));
 
-    const auto again = m_manager.BeginFill(&tree, QStringLiteral("Fleet"), 0, 1);
+    bool done = false;
+    m_manager.FillInSlices(&tree, QStringLiteral("Fleet"), 0, 1, [&done] { done = true; });
+    ASSERT_TRUE(m_manager.IsFilling(&tree));
     tree.DeleteAllItems();
-    EXPECT_TRUE(m_manager.ContinueFill(*again, [] { return true; }));
+    ASSERT_TRUE(fleettest::WaitFor([&done] { return done; }));
+    EXPECT_FALSE(m_manager.IsFilling(&tree));
     EXPECT_EQ(tree.GetCount(), 0u);
 }
 
@@ -462,11 +483,12 @@ TEST_F(DevCtrlMgrTest, AFillInPartsPutsVehiclesInAsTheyAreThenAndSortsALevelOnce
     LoadFleet(fleet);
     CDGTreeCtrl tree;
     m_manager.RegisterTreeCtrl(&tree, QStringLiteral("Fleet"), 0, 1, &m_owner, 0);
-    const auto fill = m_manager.BeginFill(&tree, QStringLiteral("Fleet"), 0, 1);
-    const auto part = [&] { return m_manager.ContinueFill(*fill, [] { return true; }); };
+    const fleettest::ShortSlices slices;
+    m_manager.FillInSlices(&tree, QStringLiteral("Fleet"), 0, 1, {});
     const HTREEITEM group = m_manager.FindGroupItem(&tree, 1);
     ASSERT_NE(group, nullptr);
-    while (tree.GetChildItem(group) == nullptr) ASSERT_FALSE(part());
+    ASSERT_TRUE(TurnUntil([&] { return tree.GetChildItem(group) != nullptr || !m_manager.IsFilling(&tree); }));
+    ASSERT_TRUE(m_manager.IsFilling(&tree));
     const QStringList firstPart = Children(tree, group);
     ASSERT_GT(firstPart.size(), 0);
     ASSERT_LT(firstPart.size(), kVehicles);
@@ -475,8 +497,7 @@ TEST_F(DevCtrlMgrTest, AFillInPartsPutsVehiclesInAsTheyAreThenAndSortsALevelOnce
     for (const int id : {1, kVehicles}) g_VehicleBaseMgr.FindVehicleById(id)->GetMainDevice()->SetOnline(1);
     m_manager.UpdateVehiclesAll({1, kVehicles});
     EXPECT_EQ(Children(tree, group), firstPart);  // the level waits for its last vehicle
-    while (!part()) {
-    }
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(&tree); }));
     CDGTreeCtrl whole;
     Fill(whole, 0);
     EXPECT_EQ(Dump(tree), Dump(whole));
