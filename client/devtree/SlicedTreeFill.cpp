@@ -10,13 +10,9 @@
 
 namespace {
 constexpr int kProgressHeight = 16;
-constexpr int kProgressEveryMs = 100;
 }  // namespace
 
-CSlicedTreeFill::CSlicedTreeFill() {
-    m_progressTimer.setInterval(kProgressEveryMs);
-    QObject::connect(&m_progressTimer, &QTimer::timeout, [this] { ShowProgress(); });
-}
+CSlicedTreeFill::CSlicedTreeFill() = default;
 
 CSlicedTreeFill::~CSlicedTreeFill() {
     m_waiting.reset();
@@ -40,8 +36,7 @@ void CSlicedTreeFill::Start(CTreeCtrl* tree, const QString& rootText, int showCh
                                   if (done) done();
                               });
     if (!IsRunning()) return;
-    ShowProgress();
-    m_progressTimer.start();
+    m_progress.Start(tree);
     if (m_bHolding) return;
     m_bHolding = true;
     for (const QPointer<QWidget>& control : m_held)
@@ -62,9 +57,7 @@ void CSlicedTreeFill::WhenFilled(std::function<void()> action) {
     }
 }
 
-void CSlicedTreeFill::ShowProgress() {
-    if (!m_pTree) return;
-    const CDevCtrlMgr::FillProgress progress = g_DevCtrlMgr.GetFillProgress(m_pTree);
+void CSlicedTreeFill::ShowProgress(const CDevCtrlMgr::FillProgress& progress) {
     if (!m_pProgress) {
         m_pProgress = new QProgressBar(m_pTree);
         m_pProgress->setObjectName(QStringLiteral("treeFillProgress"));
@@ -82,7 +75,7 @@ void CSlicedTreeFill::ShowProgress() {
 }
 
 void CSlicedTreeFill::Finish() {
-    m_progressTimer.stop();
+    m_progress.Stop();
     if (m_pProgress) m_pProgress->hide();
     if (m_bHolding) {
         m_bHolding = false;

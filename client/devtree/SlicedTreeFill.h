@@ -11,11 +11,13 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "devtree/DevCtrlMgr.h"
+#include "devtree/TreeFillProgress.h"
 
 class CTreeCtrl;
 class QProgressBar;
@@ -41,13 +43,13 @@ public:
     void WhenFilled(std::function<void()> action);
 
 private:
-    void ShowProgress();
+    void ShowProgress(const CDevCtrlMgr::FillProgress& progress);
     void Finish();
 
     std::shared_ptr<bool> m_waiting;  // what the fill's end finds again while this fill is the one waited for
     QPointer<CTreeCtrl> m_pTree;
     QPointer<QProgressBar> m_pProgress;
-    QTimer m_progressTimer;
+    CTreeFillProgress m_progress{[this](const CDevCtrlMgr::FillProgress& progress) { ShowProgress(progress); }};
     std::vector<QPointer<QWidget>> m_held;
     bool m_bHolding = false;  // the held controls were turned off by this fill
     std::function<void()> m_whenFilled;

@@ -54,9 +54,6 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent)
     m_pTipTimer->setSingleShot(true);
     connect(m_pTipTimer, &QTimer::timeout, m_pTip, &QWidget::hide);
     m_pTree->installEventFilter(this);
-    m_pFillTimer = new QTimer(this);
-    m_pFillTimer->setInterval(kFillProgressMs);
-    connect(m_pFillTimer, &QTimer::timeout, this, [this] { ShowFillProgress(); });
     InitTreeAppearance();
     InstallMessageHandlers();
     // Other windows rebuild every tree too: the loading shows and the counts follow each rebuild (the check boxes
@@ -222,7 +219,7 @@ void CDlgPaneDev::OnDestroy() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
     m_monitorFill = {};
-    m_pFillTimer->stop();
+    m_fillProgress.Stop();
     m_held = {};
 }
 
@@ -261,11 +258,10 @@ void CDlgPaneDev::OnTreeRebuilt(bool whole) {
     if (!whole) {
         if (m_pLoading == nullptr) m_pLoading = new CDlgLoading(this);
         m_pLoading->ShowLoading(m_pTree);
-        ShowFillProgress();
-        m_pFillTimer->start();
+        m_fillProgress.Start(m_pTree);
         return;
     }
-    m_pFillTimer->stop();
+    m_fillProgress.Stop();
     // The counts of a fleet's tree come in slices too: the loading shows until they are written.
     m_counts.StartRecount([this] {
         if (m_pLoading != nullptr) m_pLoading->HideLoading();
@@ -283,8 +279,7 @@ void CDlgPaneDev::OnTreeRebuilt(bool whole) {
     if (held.monitorFill) MonitorOnlineVehicles();
 }
 
-void CDlgPaneDev::ShowFillProgress() {
-    const CDevCtrlMgr::FillProgress progress = g_DevCtrlMgr.GetFillProgress(m_pTree);
+void CDlgPaneDev::ShowFillProgress(const CDevCtrlMgr::FillProgress& progress) {
     const HTREEITEM root = m_pTree->GetRootItem();
     if (progress.total == 0 || root == nullptr) return;
     const QString text = FillPlaces(CLanguage::Text(kTextTreeLoading),

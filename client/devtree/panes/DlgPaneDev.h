@@ -27,6 +27,7 @@
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevLoginKeeper.h"
 #include "devtree/GroupCounts.h"
+#include "devtree/TreeFillProgress.h"
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 
@@ -50,7 +51,6 @@ public:
     static constexpr int kRootTextId = 11003;
     // After the root's text while the tree fills: how many of the vehicles are in.
     static constexpr int kTextTreeLoading = 11005;
-    static constexpr int kFillProgressMs = 250;
     // Live video from the tree (drags, previews, the stream entries).
     static constexpr int kPreviewPrivilege = 621;
     // The skin's device set-up page (bit 18): the tree picks devices there and offers no menus.
@@ -210,7 +210,7 @@ private:
     // A rebuild of the tree started (whole false: its vehicles come in slices) or is through.
     void OnTreeRebuilt(bool whole);
     // How far the fill is, in the root's text.
-    void ShowFillProgress();
+    void ShowFillProgress(const CDevCtrlMgr::FillProgress& progress);
     // The combo's other choice: the vehicle ticked and selected.
     void SelectOtherVehicle(int nVehicleId);
     void InitTreeAppearance();
@@ -274,7 +274,7 @@ private:
     };
     HeldActions m_held;
     CDlgLoading* m_pLoading = nullptr;
-    QTimer* m_pFillTimer = nullptr;
+    CTreeFillProgress m_fillProgress{[this](const CDevCtrlMgr::FillProgress& progress) { ShowFillProgress(progress); }};
     struct MonitorFill {
         std::vector<std::string> idnos;  // the vehicles to list, in order
         size_t next = 0;
