@@ -1,11 +1,15 @@
 #include "TcpListener.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "WaitUntil.h"
@@ -88,4 +92,56 @@ TEST(TcpListenerTest, ASendThatCouldNotFinishEndsTheConnection) {
         CloseSocket(s);
         listener.Stop();
     }
+}
+
+// Pushes from other threads beside the listener's own answers, to a client whose small receive buffer takes each
+// message in many parts: every message must arrive whole, never with another one's bytes inside it.
+TEST(TcpListenerTest, SendersOnSeveralThreadsTakeTurnsByWholeMessages) {
+    constexpr size_t kMessageBytes = 4u << 20;
+    constexpr int kMessagesPerSender = 4;
+    constexpr uint8_t kFills[] = {'A', 'B', 'C'};
+    CTcpListener listener("tcp", nullptr);
+    std::atomic<int> connection{0};
+    ASSERT_TRUE(listener.Start(0, [&](int c, CTcpListener::Event event, std::span<const uint8_t>) {
+        if (event == CTcpListener::Event::kConnected) connection = c;
+    }));
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(s, 0);
+    const int small = 4096;
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const sockaddr_in address = LoopbackAddress(listener.Port());
+    ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return connection.load() != 0; }));
+
+    std::atomic<int> failed{0};
+    std::vector<std::thread> senders;
+    for (const uint8_t fill : kFills) {
+        senders.emplace_back([&, fill] {
+            const std::vector<uint8_t> message(kMessageBytes, fill);
+            for (int i = 0; i < kMessagesPerSender; ++i)
+                if (!listener.Send(connection.load(), message)) ++failed;
+        });
+    }
+    std::vector<uint8_t> received;
+    const size_t total = kMessageBytes * kMessagesPerSender * std::size(kFills);
+    std::vector<uint8_t> block(64 * 1024);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received.size() < total && std::chrono::steady_clock::now() < deadline) {
+        if (WaitSocket(s, 0, 1000) <= 0) continue;
+        const int n = RecvOnce(s, block.data(), block.size());
+        if (n <= 0) break;
+        received.insert(received.end(), block.begin(), block.begin() + n);
+    }
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(failed.load(), 0);
+    ASSERT_EQ(received.size(), total);
+    int mixed = 0;
+    for (size_t at = 0; at < total; at += kMessageBytes) {
+        const auto first = received.begin() + static_cast<std::ptrdiff_t>(at);
+        if (std::find_if(first, first + kMessageBytes, [&](uint8_t b) { return b != *first; }) != first + kMessageBytes)
+            ++mixed;
+    }
+    EXPECT_EQ(mixed, 0) << "messages with another message's bytes inside";
+    close(s);
+    listener.Stop();
 }

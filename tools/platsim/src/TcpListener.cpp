@@ -63,12 +63,14 @@ std::shared_ptr<CTcpListener::Socket> CTcpListener::SocketOf(int connection) {
 bool CTcpListener::Send(int connection, std::span<const uint8_t> bytes) {
     const auto socket = SocketOf(connection);
     if (!socket) return false;
+    std::lock_guard<std::mutex> turn(socket->sending);
     return SendWholeOrEnd(socket->fd, bytes.data(), bytes.size(), kSendTimeoutMs);
 }
 
 bool CTcpListener::Send(int connection, std::span<const uint8_t> head, std::span<const uint8_t> body) {
     const auto socket = SocketOf(connection);
     if (!socket) return false;
+    std::lock_guard<std::mutex> turn(socket->sending);
     const int s = socket->fd;
     int cork = 1;
     setsockopt(s, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
