@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "WholeSend.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetUtil.h"
@@ -92,8 +93,8 @@ std::vector<uint8_t> CMediaServer::MakeFrame(int type, const std::vector<uint8_t
 }
 
 void CMediaServer::SendRaw(int socket, const std::vector<uint8_t>& bytes) {
-    // Blocking sends bounded by the helper's time-out; a peer that stopped reading loses the rest.
-    netcommon::SendAll(socket, bytes.data(), bytes.size(), 2000);
+    // Blocking sends bounded by the helper's time-out; a peer that stopped reading loses the connection.
+    SendWholeOrEnd(socket, bytes.data(), bytes.size(), 2000);
 }
 
 DWORD CMediaServer::Routine(void* self) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "WholeSend.h"
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/NetSocket.h"
 #include "netcommon/ServerAddrRecord.h"
@@ -327,7 +328,7 @@ bool CRecordServer::SendFrame(int s, int type, const std::vector<uint8_t>& paylo
     std::vector<uint8_t> frame(kStreamFrameHeadSize + payload.size());
     CStreamFrame::Build(frame.data(), type, static_cast<uint16_t>(frame.size()));
     if (!payload.empty()) std::memcpy(&frame[kStreamFrameHeadSize], payload.data(), payload.size());
-    return SendAll(s, frame.data(), frame.size(), 10000, m_acceptThread.StopFd()) == static_cast<int>(frame.size());
+    return SendWholeOrEnd(s, frame.data(), frame.size(), 10000, m_acceptThread.StopFd());
 }
 
 void CRecordServer::HoldUntilClosed(int s) {
@@ -376,7 +377,7 @@ void CRecordServer::Serve(int s) {
                 uint8_t reply[kHeader] = {};
                 CCtrlHeader::Build(reply, 3, 6, kHeader, nullptr, 0);
                 reply[4] = result;
-                SendAll(s, reply, kHeader, 5000, stopFd);
+                SendWholeOrEnd(s, reply, kHeader, 5000, stopFd);
                 if (result == 0) {
                     const uint32_t type = ReadU32(body.data());
                     if (type == 2 || type == 7) SearchByDate(s, body);
@@ -428,7 +429,7 @@ void CRecordServer::ServerSearch(int s, uint16_t sub, const std::vector<uint8_t>
     uint8_t reply[kHeader] = {};
     CCtrlHeader::Build(reply, 4, static_cast<uint16_t>(sub + 1), kHeader, nullptr, 0);
     reply[4] = script.searchBusy > 0 ? 107 : script.searchResult;
-    SendAll(s, reply, kHeader, 5000, m_acceptThread.StopFd());
+    SendWholeOrEnd(s, reply, kHeader, 5000, m_acceptThread.StopFd());
     if (reply[4] != 0) return;
     if (script.searchSilent) {
         HoldUntilClosed(s);
@@ -515,7 +516,7 @@ void CRecordServer::Download(int s, const std::vector<uint8_t>& body) {
             std::memcpy(&frame[kDataFrameHeadSize], bytes->data() + offset, n);
         else
             FillContent(seed, offset, &frame[kDataFrameHeadSize], n);
-        return SendAll(s, frame.data(), length, 10000, m_acceptThread.StopFd()) == static_cast<int>(length);
+        return SendWholeOrEnd(s, frame.data(), length, 10000, m_acceptThread.StopFd());
     };
     if (script.farPieceOffset >= 0) {
         std::vector<uint8_t> payload(8 + 16, 0xEE);

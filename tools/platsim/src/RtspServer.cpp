@@ -177,9 +177,10 @@ bool CRtspServer::SendAll(int socket, const void* data, size_t length) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 pollfd fd{socket, POLLOUT, 0};
-                if (::poll(&fd, 1, 1000) <= 0 || m_bStop.load()) return false;
-                continue;
+                if (::poll(&fd, 1, 1000) > 0 && !m_bStop.load()) continue;
             }
+            // A cut answer or packet would put the client's reading out of step: the loop sees the end instead.
+            ::shutdown(socket, SHUT_RDWR);
             return false;
         }
         p += n;

@@ -111,7 +111,7 @@ private:
     void Handle(int id, Live& live);  // requests and packets in live.pending
     void Answer(int id, Live& live, const std::string& request);
     void Stream(int id, Live& live);
-    bool SendAll(int socket, const void* data, size_t length);
+    bool SendAll(int socket, const void* data, size_t length);  // whole, or the connection ends
 
     int m_listener = -1;
     unsigned short m_port = 0;

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "WholeSend.h"
 #include "netcommon/NetSocket.h"
 
 namespace platsim {
@@ -62,17 +63,19 @@ std::shared_ptr<CTcpListener::Socket> CTcpListener::SocketOf(int connection) {
 bool CTcpListener::Send(int connection, std::span<const uint8_t> bytes) {
     const auto socket = SocketOf(connection);
     if (!socket) return false;
-    return SendAll(socket->fd, bytes.data(), bytes.size(), 5000) == static_cast<int>(bytes.size());
+    std::lock_guard<std::mutex> turn(socket->sending);
+    return SendWholeOrEnd(socket->fd, bytes.data(), bytes.size(), kSendTimeoutMs);
 }
 
 bool CTcpListener::Send(int connection, std::span<const uint8_t> head, std::span<const uint8_t> body) {
     const auto socket = SocketOf(connection);
     if (!socket) return false;
+    std::lock_guard<std::mutex> turn(socket->sending);
     const int s = socket->fd;
     int cork = 1;
     setsockopt(s, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
-    const bool sent = SendAll(s, head.data(), head.size(), 5000) == static_cast<int>(head.size()) &&
-                      SendAll(s, body.data(), body.size(), 5000) == static_cast<int>(body.size());
+    const bool sent = SendWholeOrEnd(s, head.data(), head.size(), kSendTimeoutMs) &&
+                      SendWholeOrEnd(s, body.data(), body.size(), kSendTimeoutMs);
     cork = 0;
     setsockopt(s, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
     return sent;

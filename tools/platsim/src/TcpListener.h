@@ -11,6 +11,7 @@
 
 #include "Recorder.h"
 #include "netcommon/ThreadWrapper.h"
+#include "platform/WinTypes.h"
 
 namespace platsim {
 
@@ -30,21 +31,29 @@ public:
     bool Start(unsigned short port, Handler handler);
     void Stop();
     unsigned short Port() const { return m_port; }
-    // Sends all bytes on a connection (blocking up to 5 s); false when it is gone or the peer stopped reading.
+    // Sends all bytes on a connection (blocking up to 5 s a wait), after any message another thread is sending
+    // on it; false when it is gone or the peer stopped reading, and then the connection ends rather than carry
+    // a cut message.
     bool Send(int connection, std::span<const uint8_t> bytes);
-    // Sends head and body as one stream of bytes (corked: the head does not go out alone) without joining them.
+    // Sends head and body as one stream of bytes (corked: the head does not go out alone) without joining them;
+    // ends the connection as the other Send does.
     bool Send(int connection, std::span<const uint8_t> head, std::span<const uint8_t> body);
     void CloseConnection(int connection);
 
 private:
+    static constexpr DWORD kSendTimeoutMs = 5000;
+
     // A connection's socket, closed when the last user lets go: a sender still holding it never writes to a
-    // descriptor that the reader closed and a new connection took.
+    // descriptor that the reader closed and a new connection took. Senders on several threads (pushes beside
+    // the listener's own answers) take turns by whole messages: a send the socket takes in parts would
+    // otherwise let another message's bytes into the middle of it.
     struct Socket {
         explicit Socket(int fd) : fd(fd) {}
         ~Socket();
         Socket(const Socket&) = delete;
         Socket& operator=(const Socket&) = delete;
         const int fd;
+        std::mutex sending;
     };
 
     static DWORD Routine(void* self);
