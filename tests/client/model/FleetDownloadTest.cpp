@@ -167,8 +167,8 @@ void ExpectSameVehicle(const CVehicleBase& taken, const CVehicleBase& copied) {
 
 // The loader's hand-over at the login: the registries take the download's objects themselves (one object per vehicle
 // and per device) and the download is emptied; every vehicle is as a copying merge makes it, and its devices are the
-// device registry's. A reload handed over to the filled registries keeps their objects and updates them, and one
-// handed to a fresh local registry (the reload of the device tree) gets a whole fleet too.
+// device registry's. A reload handed over to the filled registries keeps their objects and updates them, and a
+// download handed to fresh registries of their own makes a whole fleet there too.
 TEST_F(FleetDownloadTest, HandOverTakesTheDownloadsObjectsWholeAtTheFirstLoad) {
     for (const uint16_t serverVersion : {uint16_t{2}, uint16_t{1}}) {
         SCOPED_TRACE(serverVersion);
