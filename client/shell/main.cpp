@@ -1,8 +1,14 @@
 // The program's entry: the application with the test control and the screenshot tour when a run asks for them.
 
+#include <malloc.h>
+
 #include "app/TarnvikApp.h"
 #include "automation/Automation.h"
 
 int main(int argc, char* argv[]) {
+    // A heap grows by whole 64 MiB at a time instead of page by page: the loader's thread makes the objects of a
+    // whole fleet (about a GiB at 200,000 vehicles), and a step per page cost it a system call each. Pages not yet
+    // touched take no memory.
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
     return CTarnvikApp::Main(argc, argv, &shell::CAutomation::Make);
 }

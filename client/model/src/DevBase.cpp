@@ -54,8 +54,12 @@ void CDevBase::SetDevInfo(const DevListDevice& record) {
     NoteChanged();
 }
 
+void CDevBase::SetChangesNoted(bool noted) {
+    m_bChangesNoted.store(noted, std::memory_order_relaxed);
+}
+
 void CDevBase::NoteChanged(CFleetStatusCounter::DeviceChange change) const {
-    g_FleetStatusCounter.NoteDevice(GetId(), change);
+    if (m_bChangesNoted.load(std::memory_order_relaxed)) g_FleetStatusCounter.NoteDevice(GetId(), change);
 }
 
 DevListDevice CDevBase::GetDevInfo() const {

@@ -1,6 +1,7 @@
 #include "model/FleetDownload.h"
 
 #include <cstring>
+#include <utility>
 
 #include "model/DevBase.h"
 #include "model/DevGroup.h"
@@ -19,6 +20,7 @@ bool CFleetDownload::AddVehicleRecord(std::span<const uint8_t> bytes) {
     if (m_vehicles.count(idno)) return false;
     auto vehicle = g_FactoryVehicle.Create(record->DevType());
     if (!vehicle) return false;
+    vehicle->SetChangesNoted(false);
     vehicle->SetInfo(*record);
     vehicle->SetIdno(idno);
     m_vehicles.emplace(idno, vehicle);
@@ -47,6 +49,7 @@ bool CFleetDownload::AddDevice(const std::shared_ptr<CVehicleBase>& vehicle, con
     if (m_devices.count(record.Id())) return false;
     auto device = g_FactoryDevice.Create(record.DevType());
     if (!device) return false;
+    device->SetChangesNoted(false);
     device->SetDevInfo(record);
     vehicle->AdoptDevice(device);
     m_devices.emplace(record.Id(), device);
@@ -85,6 +88,12 @@ std::vector<DeviceIdnoEntry> CFleetDownload::GetDeviceIdnos() const {
 void CFleetDownload::MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) const {
     vehicles.Merge(m_vehicles, m_groups);
     devices.Merge(m_devices);
+}
+
+void CFleetDownload::HandOverTo(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) {
+    vehicles.MergeHandedOver(std::move(m_vehicles), m_groups);
+    devices.Merge(m_devices);
+    Clear();
 }
 
 void CFleetDownload::Clear() {

@@ -381,10 +381,9 @@ void CLoadThread::OnStatus(int nKind, const void* pRecord, void* pUser) {
 
 void CLoadThread::HandOver() {
     if (m_nReload == 0) {
-        m_fleet.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
-        // The registries hold the fleet's objects now: the download's maps of a whole fleet go on this request's
-        // thread, not with the login window on the UI thread.
-        m_fleet.Clear();
+        // The registries take the fleet's objects themselves; the download's maps of a whole fleet go on this
+        // request's thread, not with the login window on the UI thread.
+        m_fleet.HandOverTo(g_VehicleBaseMgr, g_VMgrDevice);
         if (ClientBit(kVariantFeatureBit) && g_loaderServices.variantRefresh) g_loaderServices.variantRefresh();
         return;
     }

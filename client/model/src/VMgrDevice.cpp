@@ -37,7 +37,10 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     if (loadCounter == 0) {
         next = std::move(current);
         for (const auto& [id, device] : devices) {
-            if (device) next.emplace(id, device);
+            if (!device) continue;
+            // Its object itself: a download's, whose notes to the fleet counter start before the registry shows it.
+            device->SetChangesNoted(true);
+            next.emplace(id, device);
         }
     } else {
         for (const auto& [id, device] : devices) {

@@ -37,8 +37,12 @@ void CVehicleBase::SetInfo(const DevListVehicle& record) {
     m_record = record;
 }
 
+void CVehicleBase::SetChangesNoted(bool noted) {
+    m_bChangesNoted.store(noted, std::memory_order_relaxed);
+}
+
 void CVehicleBase::NoteChanged() const {
-    g_FleetStatusCounter.NoteVehicle(GetIdno());
+    if (m_bChangesNoted.load(std::memory_order_relaxed)) g_FleetStatusCounter.NoteVehicle(GetIdno());
 }
 
 void CVehicleBase::MergeNetInfo(const DevChangeVehicle& change) {

@@ -40,7 +40,9 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::CloneVehicle(const CVehicleBase& 
     // A vehicle's online state is that of its devices, which carry their own online values.
     clone->UpdateStatus(source.GetStatus(), true);
     if (devices == CloneDevices::Shared) {
-        clone->SetDevices(source.CopyDevices());
+        const DeviceList shared = source.CopyDevices();
+        for (const DevicePtr& device : shared) device->SetChangesNoted(true);
+        clone->SetDevices(shared);
     } else {
         for (const DevicePtr& device : source.CopyDevices()) clone->AddDevice(*device);
     }
@@ -48,6 +50,15 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::CloneVehicle(const CVehicleBase& 
 }
 
 void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) {
+    MergeFleet(vehicles, groups, false);
+}
+
+void CVehicleBaseMgr::MergeHandedOver(VehicleMap&& vehicles, const GroupMap& groups) {
+    MergeFleet(vehicles, groups, true);
+    vehicles.clear();
+}
+
+void CVehicleBaseMgr::MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, bool take) {
     // The registry's lock is held only to read what it holds and to put the result in place: the clones and the
     // indexes of a whole fleet are made beside it, so a look-up (the UI thread's) never waits for them.
     CAutoLock merging(&m_mergeLock);
@@ -67,7 +78,14 @@ void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) 
             if (!vehicle) continue;
             const std::string key = vehicle->GetIdno();
             if (next.count(key)) continue;
-            if (auto clone = CloneVehicle(*vehicle, CloneDevices::Shared)) next.emplace(key, std::move(clone));
+            if (!take) {
+                if (auto clone = CloneVehicle(*vehicle, CloneDevices::Shared)) next.emplace(key, std::move(clone));
+                continue;
+            }
+            // Noted from before the registry shows it: the counter counts this registry afresh from there.
+            vehicle->SetChangesNoted(true);
+            vehicle->ForEachDevice([](const DevicePtr& device) { device->SetChangesNoted(true); });
+            next.emplace(key, vehicle);
         }
     } else {
         for (const auto& [idno, vehicle] : vehicles) {
@@ -114,10 +132,10 @@ CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicle
     indexes.byDevId.reserve(vehicles.size() * 2);
     for (const auto& [idno, vehicle] : vehicles) {
         indexes.byId.emplace(vehicle->GetId(), vehicle);
-        for (const DevicePtr& device : vehicle->CopyDevices()) {
+        vehicle->ForEachDevice([&](const DevicePtr& device) {
             indexes.byDevIdno.emplace(device->GetIdno(), vehicle);
             indexes.byDevId.emplace(device->GetId(), vehicle);
-        }
+        });
     }
     return indexes;
 }

@@ -1,6 +1,10 @@
 #include "netcommon/NetRequest.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "netcommon/CtrlHeader.h"
@@ -28,6 +32,15 @@ std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) 
         std::memcpy(message.data() + kCtrlHeaderSize, request.body, request.bodyLength);
     }
     return message;
+}
+
+// Asks for huge pages under a reply's whole reservation: a fleet's device list fills hundreds of MiB of fresh pages,
+// and at 4 KiB each their faults are a good part of its download. Only advice: without huge pages nothing changes.
+void AdviseHugePages(std::vector<uint8_t>& reply) {
+    const uintptr_t pageBytes = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(reply.data()) + pageBytes - 1) & ~(pageBytes - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(reply.data()) + reply.capacity()) & ~(pageBytes - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void ClearOuts(uint8_t* outResult, std::vector<uint8_t>* outReply) {
@@ -113,7 +126,10 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
         const size_t keep = std::min(count, replyLength - reply.size());
         // Past its first reservation the reply has shown its length to be real: the rest is reserved at once, or a
         // fleet's list (hundreds of MiB) would be moved into fresh pages at each doubling, most of its download.
-        if (reply.size() + keep > reply.capacity()) reply.reserve(replyLength);
+        if (reply.size() + keep > reply.capacity()) {
+            reply.reserve(replyLength);
+            AdviseHugePages(reply);
+        }
         reply.insert(reply.end(), bytes, bytes + keep);
         if (reply.size() >= replyLength) break;
     }

@@ -120,3 +120,112 @@ TEST_F(FleetDownloadTest, FirstLoadSharesOneObjectPerDeviceAndLaterMergesCopy) {
     EXPECT_EQ(heldD3->GetIdno(), "D3");
     EXPECT_EQ(heldD3->GetVehicleIdno(), "V2");
 }
+
+namespace {
+
+// Two vehicles with two devices each (server version 2) or one derived device each (1), a group, and a status of
+// each device at a time and place of its own, as the loader fills it.
+CFleetDownload LoginDownload(uint16_t serverVersion) {
+    g_SvrVersion.Set(serverVersion);
+    CFleetDownload d;
+    d.AddGroupRecord(MakeGroup(7, 0, "G7").Span());
+    for (int v = 1; v <= 2; ++v) {
+        const std::string n = std::to_string(v);
+        d.AddVehicleRecord(MakeVehicle({.id = v, .idno = "V" + n, .name = "Bus " + n, .groupId = 7}).Span());
+        if (serverVersion != 2) continue;
+        d.AddDeviceRecord(
+            MakeDevice({.id = 10 * v, .vehicleIdno = "V" + n, .idno = "D" + n + "a", .channels = "1,2", .online = 1})
+                .Span());
+        d.AddDeviceRecord(
+            MakeDevice({.id = 10 * v + 1, .vehicleIdno = "V" + n, .idno = "D" + n + "b", .main = false}).Span());
+    }
+    for (const auto& [idno, device] : d.DevicesByIdno()) {
+        d.ApplyStatusRecord(
+            MakeStatus(idno, Packed(2026, 3, 14, 9, device->GetId() % 10), 113000000 + device->GetId()).Span());
+    }
+    return d;
+}
+
+// What a registry's vehicle holds, to compare a handed-over fleet with a copied one.
+void ExpectSameVehicle(const CVehicleBase& taken, const CVehicleBase& copied) {
+    EXPECT_EQ(taken.GetIdno(), copied.GetIdno());
+    EXPECT_EQ(taken.GetInfo(), copied.GetInfo());
+    EXPECT_EQ(taken.GetStatus(), copied.GetStatus());
+    EXPECT_EQ(taken.IsOnline(), copied.IsOnline());
+    EXPECT_EQ(taken.GetDisplayName(), copied.GetDisplayName());
+    const DeviceList takenDevices = taken.CopyDevices();
+    const DeviceList copiedDevices = copied.CopyDevices();
+    ASSERT_EQ(takenDevices.size(), copiedDevices.size());
+    for (size_t i = 0; i < takenDevices.size(); ++i) {
+        EXPECT_EQ(takenDevices[i]->GetDevInfo(), copiedDevices[i]->GetDevInfo());
+        EXPECT_EQ(takenDevices[i]->GetStatus(), copiedDevices[i]->GetStatus());
+        EXPECT_EQ(takenDevices[i]->GetChannelCount(), copiedDevices[i]->GetChannelCount());
+    }
+}
+
+}  // namespace
+
+// The loader's hand-over at the login: the registries take the download's objects themselves (one object per vehicle
+// and per device) and the download is emptied; every vehicle is as a copying merge makes it, and its devices are the
+// device registry's. A reload handed over to the filled registries keeps their objects and updates them, and a
+// download handed to fresh registries of their own makes a whole fleet there too.
+TEST_F(FleetDownloadTest, HandOverTakesTheDownloadsObjectsWholeAtTheFirstLoad) {
+    for (const uint16_t serverVersion : {uint16_t{2}, uint16_t{1}}) {
+        SCOPED_TRACE(serverVersion);
+        CVehicleBaseMgr copiedVehicles;
+        CVMgrDevice copiedDevices;
+        LoginDownload(serverVersion).MergeInto(copiedVehicles, copiedDevices);
+
+        CFleetDownload download = LoginDownload(serverVersion);
+        const VehicleMap downloaded = download.Vehicles();
+        CVehicleBaseMgr vehicles;
+        CVMgrDevice devices;
+        download.HandOverTo(vehicles, devices);
+        EXPECT_TRUE(download.Vehicles().empty());
+        EXPECT_TRUE(download.Devices().empty());
+        EXPECT_TRUE(download.DevicesByIdno().empty());
+        ASSERT_EQ(vehicles.GetVehicleCount(), 2);
+        ASSERT_EQ(devices.GetDeviceCount(), copiedDevices.GetDeviceCount());
+        EXPECT_EQ(vehicles.FindGroup(7)->GetId(), 7);
+        for (const auto& [idno, object] : downloaded) {
+            SCOPED_TRACE(idno);
+            const auto vehicle = vehicles.FindVehicleByIdno(idno);
+            ASSERT_EQ(vehicle, object);
+            EXPECT_EQ(vehicles.FindVehicleById(vehicle->GetId()), vehicle);
+            ExpectSameVehicle(*vehicle, *copiedVehicles.FindVehicleByIdno(idno));
+            for (const DevicePtr& device : vehicle->CopyDevices()) {
+                EXPECT_EQ(devices.FindDeviceById(device->GetId()), device);
+                EXPECT_EQ(devices.FindDeviceByIdno(device->GetIdno()), device);
+                EXPECT_EQ(vehicles.FindVehicleByDevIdno(device->GetIdno()), vehicle);
+                EXPECT_EQ(vehicles.FindVehicleByDevId(device->GetId()), vehicle);
+            }
+        }
+
+        // A reload: V2 is gone, V1's first device has another channel list and a later status.
+        const auto heldV1 = vehicles.FindVehicleByIdno("V1");
+        const auto heldV2 = vehicles.FindVehicleByIdno("V2");
+        CFleetDownload reload;
+        const DevListVehicle renamed = MakeVehicle({.id = 1, .idno = "V1", .name = "Bus 1 new", .groupId = 7});
+        reload.AddVehicleRecord(renamed.Span());
+        const std::string firstDevice = serverVersion == 2 ? "D1a" : "V1";
+        if (serverVersion == 2) {
+            reload.AddDeviceRecord(
+                MakeDevice({.id = 10, .vehicleIdno = "V1", .idno = "D1a", .channels = "1,2,3"}).Span());
+        }
+        ASSERT_TRUE(reload.ApplyStatusRecord(MakeStatus(firstDevice, Packed(2026, 3, 14, 11)).Span()));
+        CVehicleBaseMgr local;
+        CVMgrDevice localDevices;
+        LoginDownload(serverVersion).HandOverTo(local, localDevices);
+        EXPECT_EQ(local.GetVehicleCount(), 2);
+        reload.HandOverTo(vehicles, devices);
+
+        EXPECT_EQ(vehicles.GetVehicleCount(), 1);
+        EXPECT_EQ(vehicles.FindVehicleByIdno("V1"), heldV1);
+        EXPECT_EQ(heldV1->GetInfo(), renamed);
+        EXPECT_EQ(heldV1->GetStatus().Time(), Packed(2026, 3, 14, 11));
+        EXPECT_EQ(devices.FindDeviceByIdno(firstDevice)->GetStatus().Time(), Packed(2026, 3, 14, 11));
+        EXPECT_FALSE(vehicles.FindVehicleByIdno("V2"));
+        EXPECT_EQ(heldV2->GetIdno(), "V2");  // its holder keeps a whole vehicle
+        EXPECT_EQ(heldV2->GetDeviceCount(), serverVersion == 2 ? 2 : 1);
+    }
+}

@@ -359,3 +359,22 @@ TEST_F(FleetStatusCounterTest, AChangeAfterAPollOfTheWholeFleetIsCountedWithinTh
         g_VMgrDevice.Clear();
     }
 }
+
+// The loader's download notes nothing while no registry holds it; the fleet it hands over is counted, and its
+// objects, which the registries took themselves, note their changes from then on.
+TEST_F(FleetStatusCounterTest, AHandedOverFleetIsCountedAndFollowed) {
+    SpendEveryRefreshAtOnce();
+    RefreshThrough();
+    const uint32_t nine = Packed(2026, 3, 14, 9);
+    CFleetDownload download = Download({1, 2, 3, 4}, nine);
+    download.Devices().at(1)->SetOnline(1);
+    download.HandOverTo(g_VehicleBaseMgr, g_VMgrDevice);
+    EXPECT_EQ(ExpectAsRecounted("handed over").nOnline, 3);
+    SetOnline(2, 0);
+    SetOnline(3, 1);
+    SetStatus(4, nine + 1, false);
+    EXPECT_EQ(ExpectAsRecounted("changed").nOnline, 3);
+    // A status that only the vehicle's own holder takes (none of its devices has that IDNO) ends its alarm text.
+    g_VehicleBaseMgr.FindVehicleByIdno("V4")->UpdateStatus(Status("D9", nine + 2), false);
+    EXPECT_EQ(ExpectAsRecounted("the vehicle's own status").nAlarm, 2);
+}

@@ -10,6 +10,7 @@
 // counter's journal (a leaf lock, taken while it holds none of its own); so is a renewed status while the device is
 // offline.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,11 @@ public:
     virtual ~CDevBase() = default;
     CDevBase(const CDevBase&) = delete;
     CDevBase& operator=(const CDevBase&) = delete;
+
+    // Whether its changes go to the fleet counter's journal (they do from the start). A downloaded device is not yet
+    // in a registry, and the counter counts afresh whenever a registry takes another fleet: the download turns its
+    // notes off, and the registry that takes the object itself turns them on again before it installs it.
+    void SetChangesNoted(bool noted);
 
     // ---- record
     // Copies the record and rebuilds the three number sets from its lists.
@@ -167,6 +173,7 @@ protected:
     QString CachedAddress() const;
 
 private:
+    std::atomic<bool> m_bChangesNoted{true};
     mutable std::mutex m_mutex;  // leaf lock: guards the members below
     model::DevListDevice m_record;
     std::set<int> m_channels;

@@ -4,7 +4,8 @@
 // to the registries: vehicles by vehicle IDNO, devices by id and by device IDNO, groups by id. Records come
 // as byte spans from the network library and are read with size checks; a short record is refused.
 //
-// Not locked: it is filled on one request thread at a time and read by others only after the hand-over.
+// Not locked: it is filled on one request thread at a time and read by others only after the hand-over. Its objects
+// note no changes to the fleet counter until a registry takes them (CDevBase::SetChangesNoted).
 
 #include <cstdint>
 #include <span>
@@ -33,6 +34,9 @@ public:
     // merges the devices. A first merge shares the download's device objects (each is also its vehicle's);
     // later merges copy.
     void MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) const;
+    // MergeInto for the last time, and Clear: a first merge of the vehicle registry takes the download's vehicle
+    // objects themselves as well (nothing else holds them once the download is cleared).
+    void HandOverTo(CVehicleBaseMgr& vehicles, CVMgrDevice& devices);
     void Clear();
 
     const VehicleMap& Vehicles() const { return m_vehicles; }

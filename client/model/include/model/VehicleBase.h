@@ -8,6 +8,7 @@
 // the data lock is never held while another lock is taken. A change of its status or devices is noted in the
 // fleet counter's journal (a leaf lock).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,9 @@ public:
     virtual ~CVehicleBase() = default;
     CVehicleBase(const CVehicleBase&) = delete;
     CVehicleBase& operator=(const CVehicleBase&) = delete;
+
+    // Whether its changes go to the fleet counter's journal; as CDevBase::SetChangesNoted.
+    void SetChangesNoted(bool noted);
 
     // ---- record
     model::DevListVehicle GetInfo() const;
@@ -141,6 +145,13 @@ public:
     void ClearDevices();
     void SetDevices(const DeviceList& devices);
     DeviceList CopyDevices() const;
+    // Calls visit(const DevicePtr&) for each device under the vehicle lock, without a copy of the list (a walk over a
+    // whole fleet); visit may take a device's lock and no other.
+    template <class Visit>
+    void ForEachDevice(Visit visit) const {
+        CAutoLock guard(&m_lock);
+        for (const DevicePtr& device : m_devices) visit(device);
+    }
     int GetDeviceCount() const;
     // Exact byte comparison of the device IDNO.
     DevicePtr FindDeviceByIdno(std::string_view devIdno) const;
@@ -192,6 +203,7 @@ private:
     // Tells the fleet counter's journal that this vehicle changed; call with none of its locks held.
     void NoteChanged() const;
 
+    std::atomic<bool> m_bChangesNoted{true};
     mutable CMutexLock m_lock;  // the vehicle lock: guards m_devices
     DeviceList m_devices;
 

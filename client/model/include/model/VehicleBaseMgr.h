@@ -40,11 +40,15 @@ public:
     ~CVehicleBaseMgr() override;
 
     // Merges a downloaded fleet (see the class comment of the loader); the argument maps stay the caller's
-    // and their vehicles are cloned. The first merge inserts, and its vehicles take the downloaded device
-    // objects themselves (the registry starts empty, so nobody holds older ones); later merges also delete
-    // vehicles missing from the download and update the rest with clones of the downloaded devices, since
+    // and their vehicles are cloned (MergeHandedOver takes them). The first merge inserts, and its vehicles take the
+    // downloaded device objects themselves (the registry starts empty, so nobody holds older ones); later merges also
+    // delete vehicles missing from the download and update the rest with clones of the downloaded devices, since
     // holders keep the objects they replace. Groups are replaced by the downloaded set on every merge.
     void Merge(const VehicleMap& vehicles, const GroupMap& groups);
+    // As Merge, for a fleet that nobody else holds (the loader's download, handed over whole): a first merge takes its
+    // vehicle objects themselves instead of clones, and turns their notes to the fleet counter on. The map is left
+    // empty.
+    void MergeHandedOver(VehicleMap&& vehicles, const GroupMap& groups);
     // Fills an empty local registry with copies of every vehicle (record and online value) and group.
     void CopyTo(CVehicleBaseMgr& target) const;
     int Clear();
@@ -120,6 +124,8 @@ private:
         std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> byDevIdno;
         std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> byDevId;
     };
+    // Both merges; take: the first merge installs the argument's vehicles themselves.
+    void MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, bool take);
     QString GroupNameLocked(int32_t groupId) const;
     // The indexes of a set of vehicles, made without the registry's lock.
     static Indexes BuildIndexes(const VehicleMap& vehicles);
