@@ -293,9 +293,9 @@ void CDlgPaneDev::ShowFillProgress() {
 }
 
 void CDlgPaneDev::SendStatusDevices() {
-    std::vector<DeviceIdnoEntry> ids = g_VMgrDevice.GetIdnoArray();
-    const auto* array = reinterpret_cast<const char(*)[32]>(ids.data());
-    GetDevTreeServices().vsSetStatusDevice(m_hStatus, ids.empty() ? nullptr : array, static_cast<int>(ids.size()));
+    const DeviceIdnoArray ids = g_VMgrDevice.GetIdnoArray();
+    const auto* array = reinterpret_cast<const char(*)[32]>(ids->data());
+    GetDevTreeServices().vsSetStatusDevice(m_hStatus, ids->empty() ? nullptr : array, static_cast<int>(ids->size()));
     if (const auto& alarmDevices = GetDevTreeHost().alarmDevices) alarmDevices(ids);
 }
 

@@ -18,6 +18,17 @@ std::shared_ptr<CDevBase> CloneDevice(const CDevBase& source) {
     return clone;
 }
 
+DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices) {
+    auto entries = std::make_shared<std::vector<DeviceIdnoEntry>>();
+    entries->reserve(devices.size());
+    for (const auto& [id, device] : devices) {
+        DeviceIdnoEntry& entry = entries->emplace_back();  // zeroed
+        const std::string idno = device->GetIdno();
+        std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
+    }
+    return entries;
+}
+
 CVMgrDevice::~CVMgrDevice() {
     Clear();
 }
@@ -56,9 +67,11 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     }
     DeviceIdnoMap idnos;
     for (const auto& [id, device] : next) idnos.emplace(device->GetIdno(), device);
+    DeviceIdnoArray idnoArray = MakeIdnoArray(next);
     CAutoLock guard(&m_lock);
     m_idMap.swap(next);
     m_idnoMap.swap(idnos);
+    m_idnoArray.swap(idnoArray);
     m_loadCounter = 1;
     ++m_generation;
     // What the registry held before goes with the locals, after the lock.
@@ -90,21 +103,25 @@ void CVMgrDevice::CopyTo(CVMgrDevice& target) const {
             idnos.emplace(device->GetIdno(), device);
         }
     }
+    DeviceIdnoArray idnoArray = MakeIdnoArray(ids);
     CAutoLock merging(&target.m_mergeLock);
     CAutoLock guard(&target.m_lock);
     target.m_idMap.swap(ids);
     target.m_idnoMap.swap(idnos);
+    target.m_idnoArray.swap(idnoArray);
     ++target.m_generation;
 }
 
 int CVMgrDevice::Clear() {
     DeviceIdMap ids;
     DeviceIdnoMap idnos;
+    DeviceIdnoArray idnoArray = MakeIdnoArray({});
     {
         CAutoLock merging(&m_mergeLock);
         CAutoLock guard(&m_lock);
         ids.swap(m_idMap);
         idnos.swap(m_idnoMap);
+        idnoArray.swap(m_idnoArray);
         ++m_generation;
     }
     return 1;
@@ -155,17 +172,9 @@ size_t CVMgrDevice::CountDevices(uint32_t onlineMask, uint32_t typeMask, uint32_
     }));
 }
 
-std::vector<DeviceIdnoEntry> CVMgrDevice::GetIdnoArray() const {
+DeviceIdnoArray CVMgrDevice::GetIdnoArray() const {
     CAutoLock guard(&m_lock);
-    std::vector<DeviceIdnoEntry> entries;
-    entries.reserve(m_idMap.size());
-    for (const auto& [id, device] : m_idMap) {
-        DeviceIdnoEntry entry{};
-        const std::string idno = device->GetIdno();
-        std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
-        entries.push_back(entry);
-    }
-    return entries;
+    return m_idnoArray;
 }
 
 void CVMgrDevice::CollectStatus(std::map<int32_t, VehiStatusRecord>& out) const {
