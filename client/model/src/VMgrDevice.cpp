@@ -67,14 +67,26 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     }
     DeviceIdnoMap idnos;
     for (const auto& [id, device] : next) idnos.emplace(device->GetIdno(), device);
-    DeviceIdnoArray idnoArray = MakeIdnoArray(next);
+    Lists lists = MakeLists(next);
     CAutoLock guard(&m_lock);
-    m_idMap.swap(next);
-    m_idnoMap.swap(idnos);
-    m_idnoArray.swap(idnoArray);
+    Install(next, idnos, lists);
     m_loadCounter = 1;
-    ++m_generation;
     // What the registry held before goes with the locals, after the lock.
+}
+
+CVMgrDevice::Lists CVMgrDevice::MakeLists(const DeviceIdMap& ids) {
+    auto devices = std::make_shared<std::vector<std::shared_ptr<CDevBase>>>();
+    devices->reserve(ids.size());
+    for (const auto& [id, device] : ids) devices->push_back(device);
+    return {MakeIdnoArray(ids), std::move(devices)};
+}
+
+void CVMgrDevice::Install(DeviceIdMap& ids, DeviceIdnoMap& idnos, Lists& lists) {
+    m_idMap.swap(ids);
+    m_idnoMap.swap(idnos);
+    m_idnoArray.swap(lists.idnos);
+    m_list.swap(lists.devices);
+    ++m_generation;
 }
 
 DeviceIdMap CVMgrDevice::CopyIdMap() const {
@@ -103,27 +115,22 @@ void CVMgrDevice::CopyTo(CVMgrDevice& target) const {
             idnos.emplace(device->GetIdno(), device);
         }
     }
-    DeviceIdnoArray idnoArray = MakeIdnoArray(ids);
+    Lists lists = MakeLists(ids);
     CAutoLock merging(&target.m_mergeLock);
     CAutoLock guard(&target.m_lock);
-    target.m_idMap.swap(ids);
-    target.m_idnoMap.swap(idnos);
-    target.m_idnoArray.swap(idnoArray);
-    ++target.m_generation;
+    target.Install(ids, idnos, lists);
 }
 
 int CVMgrDevice::Clear() {
     DeviceIdMap ids;
     DeviceIdnoMap idnos;
-    DeviceIdnoArray idnoArray = MakeIdnoArray({});
+    Lists lists = MakeLists({});
     {
         CAutoLock merging(&m_mergeLock);
         CAutoLock guard(&m_lock);
-        ids.swap(m_idMap);
-        idnos.swap(m_idnoMap);
-        idnoArray.swap(m_idnoArray);
-        ++m_generation;
+        Install(ids, idnos, lists);
     }
+    // The last references go outside the lock.
     return 1;
 }
 
@@ -175,6 +182,11 @@ size_t CVMgrDevice::CountDevices(uint32_t onlineMask, uint32_t typeMask, uint32_
 DeviceIdnoArray CVMgrDevice::GetIdnoArray() const {
     CAutoLock guard(&m_lock);
     return m_idnoArray;
+}
+
+SharedDeviceList CVMgrDevice::ShareDeviceList() const {
+    CAutoLock guard(&m_lock);
+    return m_list;
 }
 
 void CVMgrDevice::CollectStatus(std::map<int32_t, VehiStatusRecord>& out) const {

@@ -28,6 +28,7 @@ using DeviceIdnoEntry = std::array<char, 32>;  // NUL-terminated device IDNO, at
 // The entries lie one after the other, 32 bytes each, as the network library takes them. Shared and never changed:
 // a fleet's list (12.8 MB at 400,000 devices) is handed on without a copy.
 using DeviceIdnoArray = std::shared_ptr<const std::vector<DeviceIdnoEntry>>;
+using SharedDeviceList = std::shared_ptr<const std::vector<std::shared_ptr<CDevBase>>>;  // shared, never changed
 
 // The IDNOs of the devices in the map's (id) order.
 DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices);
@@ -66,6 +67,8 @@ public:
     // Every device IDNO in id order: made with each set of devices the registry takes, beside its lock, so that the
     // UI thread takes a whole fleet's list at no cost.
     DeviceIdnoArray GetIdnoArray() const;
+    // Every device in id order, made and shared the same way: a walk over the fleet in slices starts at no cost.
+    SharedDeviceList ShareDeviceList() const;
     // Every device's status record by id.
     void CollectStatus(std::map<int32_t, model::VehiStatusRecord>& out) const;
     int GetDeviceCount() const;
@@ -76,6 +79,14 @@ public:
 
 private:
     DeviceIdMap CopyIdMap() const;
+    struct Lists {
+        DeviceIdnoArray idnos;
+        SharedDeviceList devices;
+    };
+    // The shared lists of a set of devices, made without the registry's lock.
+    static Lists MakeLists(const DeviceIdMap& ids);
+    // Swaps a set of devices in with its IDNO index and lists (they take the old ones); call with both locks held.
+    void Install(DeviceIdMap& ids, DeviceIdnoMap& idnos, Lists& lists);
 
     // Held by whoever replaces the content (merge, copy into, clear) for the whole of the work, before m_lock.
     CMutexLock m_mergeLock;
@@ -83,6 +94,7 @@ private:
     DeviceIdnoMap m_idnoMap;
     DeviceIdMap m_idMap;
     DeviceIdnoArray m_idnoArray = MakeIdnoArray({});
+    SharedDeviceList m_list = std::make_shared<const std::vector<std::shared_ptr<CDevBase>>>();
     int m_loadCounter = 0;
     uint64_t m_generation = 0;
 };
