@@ -139,7 +139,7 @@ DevTreeServices QuietServices() {
 
 std::vector<std::string> DeviceIdnos() {
     std::vector<std::string> idnos;
-    for (const DeviceIdnoEntry& entry : g_VMgrDevice.GetIdnoArray()) idnos.emplace_back(entry.data());
+    for (const DeviceIdnoEntry& entry : *g_VMgrDevice.GetIdnoArray()) idnos.emplace_back(entry.data());
     return idnos;
 }
 

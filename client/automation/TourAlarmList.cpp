@@ -50,22 +50,22 @@ model::VehiAlarmRecord DemoAlarm(const std::string& devIdno, int16_t type, const
 void FillWhenEmpty(CDlgPaneEvent* pane) {
     if (pane->Monitor().GetRowCount() == 0) pane->Monitor().AddMonitorByOnlineState(1);
     if (pane->SystemEvents().empty()) {
-        const std::vector<DeviceIdnoEntry> devices = g_VMgrDevice.GetIdnoArray();
-        for (size_t i = 0; i < devices.size() && i < 3; ++i) {
-            const auto device = g_VMgrDevice.FindDeviceByIdno(devices[i].data());
+        const DeviceIdnoArray devices = g_VMgrDevice.GetIdnoArray();
+        for (size_t i = 0; i < devices->size() && i < 3; ++i) {
+            const auto device = g_VMgrDevice.FindDeviceByIdno((*devices)[i].data());
             const auto vehicle = device ? g_VehicleBaseMgr.FindVehicleByIdno(device->GetVehicleIdno()) : nullptr;
             if (vehicle) pane->OnSendResult(i == 1 ? 7 : 0, vehicle->GetId(), static_cast<int>(i) + 1);
         }
     }
     if (pane->Alarms().Rows().Count() > 0) return;
-    const std::vector<DeviceIdnoEntry> devices = g_VMgrDevice.GetIdnoArray();
-    if (devices.empty()) return;
+    const DeviceIdnoArray devices = g_VMgrDevice.GetIdnoArray();
+    if (devices->empty()) return;
     const int16_t types[] = {2, 38, 11, 17, 4};
     for (size_t i = 0; i < std::size(types); ++i) {
-        const std::string idno(devices[i % devices.size()].data());
+        const std::string idno((*devices)[i % devices->size()].data());
         pane->AddEventRecord(DemoAlarm(idno, types[i], ("tour" + std::to_string(i)).c_str(), ""));
     }
-    const std::string idno(devices[0].data());
+    const std::string idno(devices->front().data());
     pane->AddSpecialAlarmRow(DemoAlarm(idno, 116, "tour-special", ""));
 }
 
@@ -146,10 +146,10 @@ std::vector<CTour::Entry> AlarmListTourEntries(CTarnvikApp*) {
     entries.push_back({QStringLiteral("alarm_picture_viewer"),
                        []() -> QWidget* {
                            CKestovaDlg* main = CKestovaDlg::GetMainDlg();
-                           const std::vector<DeviceIdnoEntry> devices = g_VMgrDevice.GetIdnoArray();
-                           if (main == nullptr || devices.empty()) return nullptr;
+                           const DeviceIdnoArray devices = g_VMgrDevice.GetIdnoArray();
+                           if (main == nullptr || devices->empty()) return nullptr;
                            CDlgAlarmPic* viewer = main->GetAlarmPicDlg();
-                           viewer->OpenFor(DemoAlarm(std::string(devices[0].data()), 38, "tour-pictures",
+                           viewer->OpenFor(DemoAlarm(std::string(devices->front().data()), 38, "tour-pictures",
                                                      "alarmpic/front.jpg;alarmpic/cabin.jpg"));
                            CTour::Wait(5000, [viewer] { return !viewer->IsBusy(); });
                            return viewer;
@@ -161,8 +161,8 @@ std::vector<CTour::Entry> AlarmListTourEntries(CTarnvikApp*) {
     entries.push_back(
         {QStringLiteral("talkback_request_tip"),
          [tips]() -> QWidget* {
-             const std::vector<DeviceIdnoEntry> devices = g_VMgrDevice.GetIdnoArray();
-             const auto device = devices.empty() ? nullptr : g_VMgrDevice.FindDeviceByIdno(devices[0].data());
+             const DeviceIdnoArray devices = g_VMgrDevice.GetIdnoArray();
+             const auto device = devices->empty() ? nullptr : g_VMgrDevice.FindDeviceByIdno(devices->front().data());
              if (!device) return nullptr;
              const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(device->GetVehicleIdno());
              *tips = std::make_unique<CTalkbackRequestTips>();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/VMgrDevice.h"
 #include "platform/WinTypes.h"
 
 class IMonitorPane;
@@ -48,7 +49,7 @@ struct DevTreeHost {
     // and the camera pane follow it.
     std::function<void(int vehicleId, int channel)> vehicleSelected;
     // The devices the alarm subscription follows (the device list was handed to the status channel).
-    std::function<void(const std::vector<std::array<char, 32>>& ids)> alarmDevices;
+    std::function<void(const DeviceIdnoArray& ids)> alarmDevices;
     // A vehicle came online or went offline: the main window's online linkage.
     std::function<void(int vehicleId, bool online)> onlineLinkage;
     // Whether the main map is still loading (the monitor fill waits for it).

@@ -288,10 +288,20 @@ void CDlgPaneDev::ShowFillProgress(const CDevCtrlMgr::FillProgress& progress) {
 }
 
 void CDlgPaneDev::SendStatusDevices() {
-    std::vector<DeviceIdnoEntry> ids = g_VMgrDevice.GetIdnoArray();
-    const auto* array = reinterpret_cast<const char(*)[32]>(ids.data());
-    GetDevTreeServices().vsSetStatusDevice(m_hStatus, ids.empty() ? nullptr : array, static_cast<int>(ids.size()));
-    if (const auto& alarmDevices = GetDevTreeHost().alarmDevices) alarmDevices(ids);
+    // The channels copy a fleet's list (12.8 MB for the status and 14.4 MB for the alarms at 400,000 devices): each
+    // takes the registry's list on an event-loop turn of its own, not in the turn that rebuilt the tree (at login,
+    // the one that makes the main window).
+    QTimer::singleShot(0, this, [this] {
+        if (m_bDestroyed || m_hStatus == nullptr) return;
+        const DeviceIdnoArray ids = g_VMgrDevice.GetIdnoArray();
+        const auto* array = reinterpret_cast<const char(*)[32]>(ids->data());
+        GetDevTreeServices().vsSetStatusDevice(m_hStatus, ids->empty() ? nullptr : array,
+                                               static_cast<int>(ids->size()));
+    });
+    QTimer::singleShot(0, this, [this] {
+        if (m_bDestroyed) return;
+        if (const auto& alarmDevices = GetDevTreeHost().alarmDevices) alarmDevices(g_VMgrDevice.GetIdnoArray());
+    });
 }
 
 void CDlgPaneDev::ReloadDevices() {

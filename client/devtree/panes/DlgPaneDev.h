@@ -30,6 +30,7 @@
 #include "devtree/TreeFillProgress.h"
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
+#include "model/VehicleBaseMgr.h"
 
 class CDGTreeCtrl;
 class CDevBase;
@@ -128,7 +129,7 @@ public:
     // starts the fill afresh. While the tree fills, it starts once the tree is whole.
     void MonitorOnlineVehicles();
     bool IsMonitorPlaced() const { return m_bMonitorPlaced; }
-    bool IsMonitorFilling() const { return m_monitorFill.next < m_monitorFill.idnos.size(); }
+    bool IsMonitorFilling() const { return m_monitorFill.Left(); }
     void OnMapTimer();
     static constexpr int kMonitorSliceMs = 20;
     static constexpr int kMonitorFillMs = 3000;
@@ -276,9 +277,11 @@ private:
     CDlgLoading* m_pLoading = nullptr;
     CTreeFillProgress m_fillProgress{[this](const CDevCtrlMgr::FillProgress& progress) { ShowFillProgress(progress); }};
     struct MonitorFill {
-        std::vector<std::string> idnos;  // the vehicles to list, in order
+        SharedVehicleList vehicles;     // the registry's, in IDNO order; none when the list is not filled
+        bool mapVehicleOnline = false;  // one was found: the walk lists the online vehicles from the first
         size_t next = 0;
         std::chrono::steady_clock::duration spent{};
+        bool Left() const { return vehicles && next < vehicles->size(); }
     };
     MonitorFill m_monitorFill;
     FillClock m_fillClock = [] { return std::chrono::steady_clock::now(); };

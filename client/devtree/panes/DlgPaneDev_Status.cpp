@@ -184,18 +184,11 @@ void CDlgPaneDev::MonitorOnlineVehicles() {
         m_held.monitorFill = true;
         return;
     }
-    // The online vehicles in IDNO order, as the registry holds them: the slices pass over those without an item in
-    // the tree, so the whole tree is not walked (nor a set of IDNOs made) in one go.
-    std::vector<std::string> idnos;
-    bool mapVehicleOnline = false;
-    for (const auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
-        if (!vehicle->IsOnline()) continue;
-        mapVehicleOnline = mapVehicleOnline || CVehicleBaseMgr::MatchesFilter(*vehicle, 0x1, kMapTypes);
-        idnos.push_back(vehicle->GetIdno());
-    }
-    if (mapVehicleOnline && g_LayoutMgr.IsMapEnabled() &&
-        (!g_VersionsMgr.IsClientBit12() || g_ConfigLumivoINI.GetSelectAllOnline() != 0))
-        m_monitorFill.idnos = std::move(idnos);
+    // The registry's vehicles in IDNO order, walked in slices: first for an online vehicle that the map shows (with
+    // none, nothing is listed), then for the online vehicles with an item in the tree. Neither the tree nor the fleet
+    // is walked (nor a list of IDNOs made) in one go.
+    if (g_LayoutMgr.IsMapEnabled() && (!g_VersionsMgr.IsClientBit12() || g_ConfigLumivoINI.GetSelectAllOnline() != 0))
+        m_monitorFill.vehicles = g_VehicleBaseMgr.ShareVehicleList();
     ContinueMonitorFill();
 }
 
@@ -208,15 +201,22 @@ void CDlgPaneDev::ContinueMonitorFill() {
     // A very large fleet fills for kMonitorFillMs of work at most, so the window stays responsive after the map
     // loads.
     const auto cap = std::chrono::milliseconds(kMonitorFillMs);
-    while (fill.next < fill.idnos.size()) {
-        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(fill.idnos[fill.next++]);
-        if (const HTREEITEM item = vehicle ? g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle->GetId()) : nullptr) {
-            SetItemCheck(item, true, true);
-            if (events != nullptr) events->AddMonitorVehicle(*vehicle, 0, 0, 1);
+    while (fill.Left()) {
+        const CVehicleBase& vehicle = *(*fill.vehicles)[fill.next++];
+        if (!fill.mapVehicleOnline) {
+            if (vehicle.IsOnline() && CVehicleBaseMgr::MatchesFilter(vehicle, 0x1, kMapTypes)) {
+                fill.mapVehicleOnline = true;
+                fill.next = 0;
+            }
+        } else if (vehicle.IsOnline()) {
+            if (const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
+                SetItemCheck(item, true, true);
+                if (events != nullptr) events->AddMonitorVehicle(vehicle, 0, 0, 1);
+            }
         }
         const auto worked = m_fillClock() - start;
         if (fill.spent + worked >= cap) break;
-        if (worked >= slice && fill.next < fill.idnos.size()) {
+        if (worked >= slice && fill.Left()) {
             fill.spent += worked;
             platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeMonitorFillTimer, 0);
             return;

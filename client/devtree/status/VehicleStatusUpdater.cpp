@@ -119,8 +119,8 @@ struct CVehicleStatusUpdater::Run {
     // The map and the language are read once a batch (the language is a settings file read).
     int mapType = g_ConfigLumivoINI.GetMapType();
     int language = g_LangMgr.GetCurLang();
-    bool started = false;                                 // the vehicles are taken
-    std::vector<std::shared_ptr<CVehicleBase>> vehicles;  // in IDNO order; a reference goes as its vehicle is through
+    bool started = false;        // the vehicles are taken
+    SharedVehicleList vehicles;  // the registry's list, in IDNO order
     // Vehicle n's records are records[recordsFrom[n]] up to records[recordsFrom[n + 1]], until it has taken them
     // (a vehicle whose state changed takes them at once): two arrays for the fleet, not one per vehicle.
     std::vector<uint32_t> records;
@@ -191,21 +191,21 @@ bool CVehicleStatusUpdater::Step(Run& run) {
         run.started = true;
         // A batch that did not come through CopyBatch (a test's, a bench's) is indexed here.
         if (!run.batch.IsIndexed()) run.batch.Index();
-        run.vehicles = g_VehicleBaseMgr.CopyVehicleList();
+        run.vehicles = g_VehicleBaseMgr.ShareVehicleList();
         run.records.reserve(run.count);
-        run.recordsFrom.reserve(run.vehicles.size() + 1);
+        run.recordsFrom.reserve(run.vehicles->size() + 1);
         run.recordsFrom.push_back(0);
-        run.vehicleTook.resize(run.vehicles.size(), false);
+        run.vehicleTook.resize(run.vehicles->size(), false);
         // One time for the batch's online and offline records (the clock's time zone is costly to ask).
         run.now = PackedNow();
         return true;
     }
-    if (run.nextState < run.vehicles.size()) {
+    if (run.nextState < run.vehicles->size()) {
         TakeVehicleState(run);
-        if (run.nextState == run.vehicles.size()) m_sink.StatesTaken();
+        if (run.nextState == run.vehicles->size()) m_sink.StatesTaken();
         return true;
     }
-    const bool recordsLeft = run.nextRecord < run.count || run.nextVehicle < run.vehicles.size();
+    const bool recordsLeft = run.nextRecord < run.count || run.nextVehicle < run.vehicles->size();
     run.changeTurn = !run.changeTurn;
     if (!run.pending.empty() && (run.changeTurn || !recordsLeft)) {
         const Run::Change change = std::move(run.pending.front());
@@ -218,9 +218,9 @@ bool CVehicleStatusUpdater::Step(Run& run) {
         TakeDeviceRecord(run, run.nextRecord++);
         return true;
     }
-    if (run.nextVehicle < run.vehicles.size()) {
+    if (run.nextVehicle < run.vehicles->size()) {
         const size_t n = run.nextVehicle++;
-        const std::shared_ptr<CVehicleBase> vehicle = std::move(run.vehicles[n]);
+        const std::shared_ptr<CVehicleBase>& vehicle = (*run.vehicles)[n];
         if (!run.vehicleTook[n]) {
             for (size_t r = run.recordsFrom[n]; r < run.recordsFrom[n + 1]; ++r)
                 vehicle->UpdateStatus(run.batch.records[run.records[r]], true);
@@ -232,7 +232,7 @@ bool CVehicleStatusUpdater::Step(Run& run) {
 
 void CVehicleStatusUpdater::TakeVehicleState(Run& run) {
     const size_t n = run.nextState++;
-    CVehicleBase& vehicle = *run.vehicles[n];
+    CVehicleBase& vehicle = *(*run.vehicles)[n];
     const size_t first = run.records.size();
     int state = 0;
     for (size_t i : RecordsOfVehicle(vehicle, run.batch)) {

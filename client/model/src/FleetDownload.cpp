@@ -73,18 +73,6 @@ bool CFleetDownload::ApplyStatusRecord(std::span<const uint8_t> bytes) {
     return true;
 }
 
-std::vector<DeviceIdnoEntry> CFleetDownload::GetDeviceIdnos() const {
-    std::vector<DeviceIdnoEntry> entries;
-    entries.reserve(m_devices.size());
-    for (const auto& [id, device] : m_devices) {
-        DeviceIdnoEntry entry{};
-        const std::string idno = device->GetIdno();
-        std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
 void CFleetDownload::MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) const {
     vehicles.Merge(m_vehicles, m_groups);
     devices.Merge(m_devices);

@@ -146,25 +146,29 @@ void CFleetStatusCounter::BeginCount() {
     m_counts = {};
     m_bCounted = true;
     m_walk.active = true;
-    m_walk.vehicles = g_VehicleBaseMgr.CopyVehicleList();
+    m_walk.vehicles = g_VehicleBaseMgr.ShareVehicleList();
     m_walk.nextVehicle = 0;
-    m_walk.devices = g_VMgrDevice.CollectDeviceList(kAnyOnline, kCountedTypes, kCountedState);
+    m_walk.devices = g_VMgrDevice.ShareDeviceList();
     m_walk.nextDevice = 0;
-    m_vehicles.reserve(m_walk.vehicles.size());
+    m_vehicles.reserve(m_walk.vehicles->size());
 }
 
 bool CFleetStatusCounter::ContinueCount(const model::LostClock& clock, const std::function<bool()>& spent) {
     // Each step evaluates one device or vehicle as a change would: the counts stay whole per vehicle, and a change
     // noted meanwhile is evaluated again after the walk.
-    while (m_walk.nextDevice < m_walk.devices.size()) {
-        const std::shared_ptr<CDevBase> device = std::move(m_walk.devices[m_walk.nextDevice++]);
-        EvaluateDevice(device->GetId());
+    const std::vector<std::shared_ptr<CDevBase>>& devices = *m_walk.devices;
+    while (m_walk.nextDevice < devices.size()) {
+        const CDevBase& device = *devices[m_walk.nextDevice++];
+        // Only those the device count takes: the others were cleared from it with the count.
+        if (CVMgrDevice::MatchesFilter(device, kAnyOnline, kCountedTypes, kCountedState))
+            EvaluateDevice(device.GetId());
         if (spent()) return false;
     }
-    while (m_walk.nextVehicle < m_walk.vehicles.size()) {
-        const std::shared_ptr<CVehicleBase> vehicle = std::move(m_walk.vehicles[m_walk.nextVehicle++]);
-        EvaluateVehicle(vehicle->GetIdno(), vehicle.get(), clock, true);
-        if (spent() && m_walk.nextVehicle < m_walk.vehicles.size()) return false;
+    const std::vector<std::shared_ptr<CVehicleBase>>& vehicles = *m_walk.vehicles;
+    while (m_walk.nextVehicle < vehicles.size()) {
+        const CVehicleBase& vehicle = *vehicles[m_walk.nextVehicle++];
+        EvaluateVehicle(vehicle.GetIdno(), &vehicle, clock, true);
+        if (spent() && m_walk.nextVehicle < vehicles.size()) return false;
     }
     m_walk = {};
     return true;

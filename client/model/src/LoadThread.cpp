@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -223,8 +224,9 @@ void CLoadThread::StartMapTableDownload() {
 
 int CLoadThread::StartStatusDownload() {
     StopStatus();
-    std::vector<DeviceIdnoEntry> ids = m_fleet.GetDeviceIdnos();
-    if (ids.empty()) return 0;
+    // Made on the download's thread when the list came in: a whole fleet's list would hold the login window.
+    const DeviceIdnoArray ids = m_statusIds ? std::exchange(m_statusIds, nullptr) : MakeIdnoArray(m_fleet.Devices());
+    if (ids->empty()) return 0;
     PostStep(LOAD_OPENING, 0);
     m_nMapType = g_ConfigLumivoINI.GetMapType();
     m_nLangIndex = g_LangMgr.GetCurLang();
@@ -235,10 +237,9 @@ int CLoadThread::StartStatusDownload() {
         return 1;
     }
     c.reg(m_hStatus, this, &CLoadThread::OnStatus);
-    // The entries lie one after the other, 32 bytes each, as the library takes them.
     static_assert(sizeof(DeviceIdnoEntry) == 32);
-    g_netCalls.setStatusDevice(m_hStatus, reinterpret_cast<const char(*)[32]>(ids.data()),
-                               static_cast<int>(ids.size()));
+    g_netCalls.setStatusDevice(m_hStatus, reinterpret_cast<const char(*)[32]>(ids->data()),
+                               static_cast<int>(ids->size()));
     if (c.start(m_hStatus) != 0) Fail(kStepStatus, kNotStarted);
     return 1;
 }
@@ -348,6 +349,7 @@ void CLoadThread::OnDeviceList(int nKind, const void* pRecord, void* pUser) {
         return;
     }
     if (nKind == kKindDone) {
+        self->m_statusIds = MakeIdnoArray(self->m_fleet.Devices());
         self->PostStep(LOAD_DOWN_DEV_SUC, 0);
         return;
     }

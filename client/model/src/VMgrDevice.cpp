@@ -18,6 +18,17 @@ std::shared_ptr<CDevBase> CloneDevice(const CDevBase& source) {
     return clone;
 }
 
+DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices) {
+    auto entries = std::make_shared<std::vector<DeviceIdnoEntry>>();
+    entries->reserve(devices.size());
+    for (const auto& [id, device] : devices) {
+        DeviceIdnoEntry& entry = entries->emplace_back();  // zeroed
+        const std::string idno = device->GetIdno();
+        std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
+    }
+    return entries;
+}
+
 CVMgrDevice::~CVMgrDevice() {
     Clear();
 }
@@ -59,12 +70,26 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     }
     DeviceIdnoMap idnos;
     for (const auto& [id, device] : next) idnos.emplace(device->GetIdno(), device);
+    Lists lists = MakeLists(next);
     CAutoLock guard(&m_lock);
-    m_idMap.swap(next);
-    m_idnoMap.swap(idnos);
+    Install(next, idnos, lists);
     m_loadCounter = 1;
-    ++m_generation;
     // What the registry held before goes with the locals, after the lock.
+}
+
+CVMgrDevice::Lists CVMgrDevice::MakeLists(const DeviceIdMap& ids) {
+    auto devices = std::make_shared<std::vector<std::shared_ptr<CDevBase>>>();
+    devices->reserve(ids.size());
+    for (const auto& [id, device] : ids) devices->push_back(device);
+    return {MakeIdnoArray(ids), std::move(devices)};
+}
+
+void CVMgrDevice::Install(DeviceIdMap& ids, DeviceIdnoMap& idnos, Lists& lists) {
+    m_idMap.swap(ids);
+    m_idnoMap.swap(idnos);
+    m_idnoArray.swap(lists.idnos);
+    m_list.swap(lists.devices);
+    ++m_generation;
 }
 
 DeviceIdMap CVMgrDevice::CopyIdMap() const {
@@ -93,23 +118,22 @@ void CVMgrDevice::CopyTo(CVMgrDevice& target) const {
             idnos.emplace(device->GetIdno(), device);
         }
     }
+    Lists lists = MakeLists(ids);
     CAutoLock merging(&target.m_mergeLock);
     CAutoLock guard(&target.m_lock);
-    target.m_idMap.swap(ids);
-    target.m_idnoMap.swap(idnos);
-    ++target.m_generation;
+    target.Install(ids, idnos, lists);
 }
 
 int CVMgrDevice::Clear() {
     DeviceIdMap ids;
     DeviceIdnoMap idnos;
+    Lists lists = MakeLists({});
     {
         CAutoLock merging(&m_mergeLock);
         CAutoLock guard(&m_lock);
-        ids.swap(m_idMap);
-        idnos.swap(m_idnoMap);
-        ++m_generation;
+        Install(ids, idnos, lists);
     }
+    // The last references go outside the lock.
     return 1;
 }
 
@@ -158,17 +182,14 @@ size_t CVMgrDevice::CountDevices(uint32_t onlineMask, uint32_t typeMask, uint32_
     }));
 }
 
-std::vector<DeviceIdnoEntry> CVMgrDevice::GetIdnoArray() const {
+DeviceIdnoArray CVMgrDevice::GetIdnoArray() const {
     CAutoLock guard(&m_lock);
-    std::vector<DeviceIdnoEntry> entries;
-    entries.reserve(m_idMap.size());
-    for (const auto& [id, device] : m_idMap) {
-        DeviceIdnoEntry entry{};
-        const std::string idno = device->GetIdno();
-        std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
-        entries.push_back(entry);
-    }
-    return entries;
+    return m_idnoArray;
+}
+
+SharedDeviceList CVMgrDevice::ShareDeviceList() const {
+    CAutoLock guard(&m_lock);
+    return m_list;
 }
 
 void CVMgrDevice::CollectStatus(std::map<int32_t, VehiStatusRecord>& out) const {

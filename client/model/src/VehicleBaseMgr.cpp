@@ -130,13 +130,17 @@ CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicle
     indexes.byId.reserve(vehicles.size());
     indexes.byDevIdno.reserve(vehicles.size() * 2);
     indexes.byDevId.reserve(vehicles.size() * 2);
+    auto list = std::make_shared<std::vector<std::shared_ptr<CVehicleBase>>>();
+    list->reserve(vehicles.size());
     for (const auto& [idno, vehicle] : vehicles) {
+        list->push_back(vehicle);
         indexes.byId.emplace(vehicle->GetId(), vehicle);
         vehicle->ForEachDevice([&](const DevicePtr& device) {
             indexes.byDevIdno.emplace(device->GetIdno(), vehicle);
             indexes.byDevId.emplace(device->GetId(), vehicle);
         });
     }
+    indexes.list = std::move(list);
     return indexes;
 }
 
@@ -147,6 +151,7 @@ void CVehicleBaseMgr::Install(VehicleMap& vehicles, GroupMap& groups, Indexes& i
     m_byId.swap(indexes.byId);
     m_byDevIdno.swap(indexes.byDevIdno);
     m_byDevId.swap(indexes.byDevId);
+    m_list.swap(indexes.list);
 }
 
 void CVehicleBaseMgr::CopyTo(CVehicleBaseMgr& target) const {
@@ -251,12 +256,13 @@ size_t CVehicleBaseMgr::GetVehicles(VehicleMap& out) const {
     return out.size();
 }
 
-std::vector<std::shared_ptr<CVehicleBase>> CVehicleBaseMgr::CopyVehicleList() const {
-    std::vector<std::shared_ptr<CVehicleBase>> out;
+SharedVehicleList CVehicleBaseMgr::ShareVehicleList() const {
     CAutoLock guard(&m_lock);
-    out.reserve(m_vehicles.size());
-    for (const auto& [idno, vehicle] : m_vehicles) out.push_back(vehicle);
-    return out;
+    return m_list;
+}
+
+std::vector<std::shared_ptr<CVehicleBase>> CVehicleBaseMgr::CopyVehicleList() const {
+    return *ShareVehicleList();
 }
 
 bool CVehicleBaseMgr::GetGroupTree(int32_t groupId, DevListGroup& group, GroupRecordMap& ancestors,

@@ -165,7 +165,7 @@ void WireDevTree() {
     host.vehicleSelected = [](int id, int channel) {
         if (CKestovaDlg* main = TreeMain()) FollowChosenVehicle(*main, id, channel);
     };
-    host.alarmDevices = [](const std::vector<std::array<char, 32>>& ids) {
+    host.alarmDevices = [](const DeviceIdnoArray& ids) {
         if (CKestovaDlg* main = TreeMain()) main->SetAlarmDevices(ids);
     };
     host.onlineLinkage = [](int vehicleId, bool online) {

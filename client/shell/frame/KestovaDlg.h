@@ -35,6 +35,7 @@
 
 #include "alarm/dispatch/AlarmDispatch.h"
 #include "linkara/linkara.h"
+#include "model/VMgrDevice.h"
 #include "platform/WinTypes.h"
 
 class IKestovaHost;
@@ -210,8 +211,7 @@ public:
     // A system event to the event pane (which keeps the record); returned to the pool when there is none.
     void RaiseSystemEvent(int nType, const QString& text, int nFlag);
     // The device tree's device list (32-byte IDNOs) for the vehicle-alarm subscription (kept for tests too).
-    void SetAlarmDevices(const std::vector<std::array<char, 32>>& ids);
-    const std::vector<std::array<char, 32>>& GetAlarmDevices() const { return m_alarmDevices; }
+    void SetAlarmDevices(const DeviceIdnoArray& ids);
     // A vehicle came online or went offline: the main window's online/offline linkage step (the alarm
     // module's); the hand-over is counted until then.
     void RunOnlineLinkage(int nVehicleId, bool online);
@@ -318,7 +318,7 @@ private:
     int m_nSoundRepeat = 0;
     // The idle-exit tip is on the screen; the timer manager's repeated calls meanwhile are dropped.
     bool m_bIdleTipShown = false;
-    std::vector<std::array<char, 32>> m_alarmDevices;
+    DeviceIdnoArray m_alarmDevices;  // the devices the alarm subscription follows, given again when it starts
     std::unique_ptr<CAlarmDispatch> m_pAlarmDispatch;
     std::unique_ptr<CTalkbackRequestTips> m_pTalkbackTips;  // type 127, one modeless tip per device
     std::unique_ptr<CNoticeTips> m_pNoticeTips;             // the dispatch's notices, one modeless tip per text

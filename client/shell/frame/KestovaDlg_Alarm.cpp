@@ -61,6 +61,7 @@ void CKestovaDlg::StartAlarmSubscription() {
     if (m_pAlarmSubscription == nullptr) return;
     m_pAlarmSubscription->SetNotify(platform::ui::HwndOf(this), WM_VEHICLE_ALARM);
     m_pAlarmSubscription->Start();
+    if (m_alarmDevices) SetAlarmDevices(m_alarmDevices);
 }
 
 void CKestovaDlg::StopAlarmSubscription() {
@@ -69,11 +70,10 @@ void CKestovaDlg::StopAlarmSubscription() {
     m_pAlarmSubscription = nullptr;
 }
 
-void CKestovaDlg::SetAlarmDevices(const std::vector<std::array<char, 32>>& ids) {
+void CKestovaDlg::SetAlarmDevices(const DeviceIdnoArray& ids) {
     m_alarmDevices = ids;
-    if (m_pAlarmSubscription == nullptr) return;
-    m_pAlarmSubscription->SetDevices(reinterpret_cast<const char(*)[32]>(m_alarmDevices.data()),
-                                     static_cast<int>(m_alarmDevices.size()));
+    if (m_pAlarmSubscription == nullptr || !ids) return;
+    m_pAlarmSubscription->SetDevices(reinterpret_cast<const char(*)[32]>(ids->data()), static_cast<int>(ids->size()));
 }
 
 void CKestovaDlg::OnVehicleAlarm(int kind, std::unique_ptr<AlarmCopy> copy) {

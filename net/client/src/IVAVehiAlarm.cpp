@@ -30,11 +30,12 @@ void CIVAVehiAlarm::SetAlarmDevice(const char (*ids)[32], int count) {
         return;
     }
     const size_t n = static_cast<size_t>(count);
+    // A fleet's list comes from the program's UI thread: one pass, and no text object made per device.
     std::vector<uint8_t> entries((n + 1) * kEntrySize, 0);
     for (size_t i = 0; i < n; ++i) {
-        const std::string id(ids[i], strnlen(ids[i], 31));
-        netcommon::WriteText(&entries[i * kEntrySize], 32, id, 31);
-        netcommon::DebugTrace("订阅车辆报警[%s]", id.c_str());
+        auto* entry = reinterpret_cast<char*>(&entries[i * kEntrySize]);
+        std::memcpy(entry, ids[i], strnlen(ids[i], 31));
+        netcommon::DebugTrace("订阅车辆报警[%s]", entry);
     }
     netcommon::WriteText(&entries[n * kEntrySize], 32, kNotifyEvent, 31);
     SetDevices(entries.data(), count + 1);

@@ -50,8 +50,8 @@ void CIVSVehiStatus::SetDevices(const char (*ids)[32], int count) {
     // program's UI thread, for seconds.
     m_bIdsLogged = false;
     if (ids == nullptr || count <= 0) return;
-    m_ids.assign(32 * static_cast<size_t>(count), 0);
-    std::memcpy(m_ids.data(), ids, m_ids.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(ids);
+    m_ids.assign(bytes, bytes + 32 * static_cast<size_t>(count));
 }
 
 void CIVSVehiStatus::LogNewDevices() {

@@ -567,8 +567,10 @@ TEST_F(DevTreePaneTest, TheMonitorFillComesInSlicesAndEndsWithTheRowsInIdnoOrder
         std::chrono::milliseconds perVehicle;
         size_t firstSlice, rows;
     };
-    // 20 ms slices: 20 rows of 1 ms each, or one row of 100 ms; the 3 s cap: 30 rows of 100 ms.
-    for (const Case c : {Case{1ms, 20, expected.size()}, Case{100ms, 1, 30}}) {
+    // A step per vehicle of the registry, online or not, after the one that finds the first vehicle online on the map.
+    // 20 ms slices: 20 steps of 1 ms (the find, then the 13 online of the first 19 vehicles), or the find alone at
+    // 100 ms; the 3 s cap: 30 steps of 100 ms (the find, then the 20 online of the first 29).
+    for (const Case c : {Case{1ms, 13, expected.size()}, Case{100ms, 0, 20}}) {
         rows.ClearMonitorList();
         auto now = std::chrono::steady_clock::time_point{};
         Pane()->SetMonitorFillClock([&now, &c] { return now += c.perVehicle; });

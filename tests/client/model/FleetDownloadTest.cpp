@@ -55,7 +55,7 @@ TEST_F(FleetDownloadTest, RefusesShortDuplicateAndOrphanRecords) {
     EXPECT_TRUE(d.ApplyStatusRecord(status.Span()));
     EXPECT_EQ(d.Vehicles().at("V1")->GetStatus(), status);
     EXPECT_EQ(d.Devices().at(1)->GetStatus(), status);
-    EXPECT_EQ(std::string(d.GetDeviceIdnos().at(0).data()), "D1");
+    EXPECT_EQ(std::string(MakeIdnoArray(d.Devices())->at(0).data()), "D1");
 }
 
 // The first load into empty registries keeps one object per device: the download's, which is also its vehicle's

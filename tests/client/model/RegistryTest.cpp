@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ModelTestSupport.h"
 #include "model/DevBase.h"
 #include "model/DevGroup.h"
@@ -264,7 +269,35 @@ TEST_F(RegistryTest, IdnoArrayCutsAt31CharactersAndSharedIdnoKeepsLowerId) {
     CVMgrDevice reg;
     reg.Merge(d.Devices());
     const auto entries = reg.GetIdnoArray();
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(std::string(entries[0].data()), std::string(31, 'L'));
+    ASSERT_EQ(entries->size(), 3u);
+    EXPECT_EQ(std::string((*entries)[0].data()), std::string(31, 'L'));
     EXPECT_EQ(reg.FindDeviceByIdno("same")->GetId(), 7);
+}
+
+TEST_F(RegistryTest, IdnoArrayFollowsEverySetOfDevicesAndAHeldOneStaysAsItWas) {
+    const auto idnosOf = [](const DeviceIdnoArray& array) {
+        std::vector<std::string> idnos;
+        for (const DeviceIdnoEntry& entry : *array) idnos.emplace_back(entry.data());
+        return idnos;
+    };
+    const auto fleetOf = [](std::initializer_list<int> ids) {
+        auto d = std::make_unique<CFleetDownload>();
+        d->AddVehicleRecord(MakeVehicle({.idno = "V"}).Span());
+        for (int id : ids)
+            d->AddDeviceRecord(MakeDevice({.id = id, .vehicleIdno = "V", .idno = "D" + std::to_string(id)}).Span());
+        return d;
+    };
+    CVMgrDevice reg;
+    EXPECT_TRUE(reg.GetIdnoArray()->empty());
+    reg.Merge(fleetOf({2, 1})->Devices());
+    const DeviceIdnoArray first = reg.GetIdnoArray();
+    reg.Merge(fleetOf({3, 2})->Devices());
+    EXPECT_EQ(idnosOf(reg.GetIdnoArray()), (std::vector<std::string>{"D2", "D3"}));
+    EXPECT_EQ(idnosOf(first), (std::vector<std::string>{"D1", "D2"}));
+    CVMgrDevice copy;
+    reg.CopyTo(copy);
+    EXPECT_EQ(idnosOf(copy.GetIdnoArray()), (std::vector<std::string>{"D2", "D3"}));
+    reg.Clear();
+    EXPECT_TRUE(reg.GetIdnoArray()->empty());
+    EXPECT_EQ(copy.GetIdnoArray()->size(), 2u);
 }

@@ -28,8 +28,6 @@ public:
     // vehicle, newer records only. False when short or the device or vehicle is unknown.
     bool ApplyStatusRecord(std::span<const uint8_t> record);
 
-    // Device IDNOs in id order, for the status request.
-    std::vector<DeviceIdnoEntry> GetDeviceIdnos() const;
     // Hands the fleet over: the vehicle registry merges vehicles and groups, then the device registry
     // merges the devices. A first merge shares the download's device objects (each is also its vehicle's);
     // later merges copy.

@@ -39,6 +39,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/VMgrDevice.h"
+#include "model/VehicleBaseMgr.h"
+
 namespace model {
 struct LostClock;
 }  // namespace model
@@ -153,9 +156,9 @@ private:
     int64_t m_nLastNow = 0;
     struct CountWalk {
         bool active = false;
-        std::vector<std::shared_ptr<CVehicleBase>> vehicles;
+        SharedVehicleList vehicles;  // the registries' own lists: the walk starts without a copy of the fleet
         size_t nextVehicle = 0;
-        std::vector<std::shared_ptr<CDevBase>> devices;  // those the device count takes
+        SharedDeviceList devices;
         size_t nextDevice = 0;
     };
     CountWalk m_walk;  // a count afresh under way

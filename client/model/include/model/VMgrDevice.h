@@ -25,6 +25,13 @@ class CDevBase;
 using DeviceIdMap = std::map<int32_t, std::shared_ptr<CDevBase>>;                     // device id -> device
 using DeviceIdnoMap = std::map<std::string, std::shared_ptr<CDevBase>, std::less<>>;  // device IDNO -> device
 using DeviceIdnoEntry = std::array<char, 32>;  // NUL-terminated device IDNO, at most 31 characters
+// The entries lie one after the other, 32 bytes each, as the network library takes them. Shared and never changed:
+// a fleet's list (12.8 MB at 400,000 devices) is handed on without a copy.
+using DeviceIdnoArray = std::shared_ptr<const std::vector<DeviceIdnoEntry>>;
+using SharedDeviceList = std::shared_ptr<const std::vector<std::shared_ptr<CDevBase>>>;  // shared, never changed
+
+// The IDNOs of the devices in the map's (id) order.
+DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices);
 
 // A copy of a device made by the device factory for its type: record (with its number sets), online
 // value and status. The copy shares nothing with the source.
@@ -57,8 +64,11 @@ public:
                                                              uint32_t stateMask) const;
     // How many devices pass the same filter (nothing copied: the status strip counts every second).
     size_t CountDevices(uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask) const;
-    // Every device IDNO in id order.
-    std::vector<DeviceIdnoEntry> GetIdnoArray() const;
+    // Every device IDNO in id order: made with each set of devices the registry takes, beside its lock, so that the
+    // UI thread takes a whole fleet's list at no cost.
+    DeviceIdnoArray GetIdnoArray() const;
+    // Every device in id order, made and shared the same way: a walk over the fleet in slices starts at no cost.
+    SharedDeviceList ShareDeviceList() const;
     // Every device's status record by id.
     void CollectStatus(std::map<int32_t, model::VehiStatusRecord>& out) const;
     int GetDeviceCount() const;
@@ -69,12 +79,22 @@ public:
 
 private:
     DeviceIdMap CopyIdMap() const;
+    struct Lists {
+        DeviceIdnoArray idnos;
+        SharedDeviceList devices;
+    };
+    // The shared lists of a set of devices, made without the registry's lock.
+    static Lists MakeLists(const DeviceIdMap& ids);
+    // Swaps a set of devices in with its IDNO index and lists (they take the old ones); call with both locks held.
+    void Install(DeviceIdMap& ids, DeviceIdnoMap& idnos, Lists& lists);
 
     // Held by whoever replaces the content (merge, copy into, clear) for the whole of the work, before m_lock.
     CMutexLock m_mergeLock;
     mutable CMutexLock m_lock;  // guards the members below
     DeviceIdnoMap m_idnoMap;
     DeviceIdMap m_idMap;
+    DeviceIdnoArray m_idnoArray = MakeIdnoArray({});
+    SharedDeviceList m_list = std::make_shared<const std::vector<std::shared_ptr<CDevBase>>>();
     int m_loadCounter = 0;
     uint64_t m_generation = 0;
 };

@@ -30,8 +30,9 @@ class CVehicleBase;
 class CDevBase;
 class CDevGroup;
 
-using VehicleMap = std::map<std::string, std::shared_ptr<CVehicleBase>, std::less<>>;  // vehicle IDNO -> vehicle
-using GroupMap = std::map<int32_t, std::shared_ptr<CDevGroup>>;                        // group id -> group
+using VehicleMap = std::map<std::string, std::shared_ptr<CVehicleBase>, std::less<>>;         // vehicle IDNO -> vehicle
+using SharedVehicleList = std::shared_ptr<const std::vector<std::shared_ptr<CVehicleBase>>>;  // shared, never changed
+using GroupMap = std::map<int32_t, std::shared_ptr<CDevGroup>>;                               // group id -> group
 using GroupRecordMap = std::map<int32_t, model::DevListGroup>;
 
 class CVehicleBaseMgr : public CStaticObject<CVehicleBaseMgr> {
@@ -71,7 +72,10 @@ public:
     size_t GetGroups(GroupMap& out) const;
     // Replaces the caller's map with the vehicle map (shared references); returns its size.
     size_t GetVehicles(VehicleMap& out) const;
-    // Every vehicle in IDNO order, without a copy of the map's nodes (a walk over a large fleet in slices).
+    // Every vehicle in IDNO order: made with each set of vehicles the registry takes, beside its lock, so that a walk
+    // over a large fleet in slices starts at no cost.
+    SharedVehicleList ShareVehicleList() const;
+    // The same as a list of the caller's own.
     std::vector<std::shared_ptr<CVehicleBase>> CopyVehicleList() const;
     // The group's record, its ancestors (parent chain; a cycle in the data ends the walk) and its whole
     // sub-tree. False, outputs untouched, when the group is unknown.
@@ -123,6 +127,7 @@ private:
         std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> byId;
         std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> byDevIdno;
         std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> byDevId;
+        SharedVehicleList list = std::make_shared<const std::vector<std::shared_ptr<CVehicleBase>>>();
     };
     // Both merges; take: the first merge installs the argument's vehicles themselves.
     void MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, bool take);
@@ -143,6 +148,7 @@ private:
     std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;
     std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> m_byDevIdno;
     std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byDevId;
+    SharedVehicleList m_list = std::make_shared<const std::vector<std::shared_ptr<CVehicleBase>>>();
 };
 
 extern CVehicleBaseMgr g_VehicleBaseMgr;
