@@ -2,6 +2,7 @@
 
 #include "ModelTestSupport.h"
 #include "model/DevBase.h"
+#include "model/DevGroup.h"
 #include "model/FleetDownload.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"

@@ -39,9 +39,6 @@
 #include <utility>
 #include <vector>
 
-#include "model/VMgrDevice.h"
-#include "model/VehicleBaseMgr.h"
-
 namespace model {
 struct LostClock;
 }  // namespace model
@@ -156,9 +153,10 @@ private:
     int64_t m_nLastNow = 0;
     struct CountWalk {
         bool active = false;
-        SharedVehicleList vehicles;  // the registries' own lists: the walk starts without a copy of the fleet
+        // The registries' own lists (SharedVehicleList, SharedDeviceList): the walk starts without a copy of the fleet.
+        std::shared_ptr<const std::vector<std::shared_ptr<CVehicleBase>>> vehicles;
         size_t nextVehicle = 0;
-        SharedDeviceList devices;
+        std::shared_ptr<const std::vector<std::shared_ptr<CDevBase>>> devices;
         size_t nextDevice = 0;
     };
     CountWalk m_walk;  // a count afresh under way
