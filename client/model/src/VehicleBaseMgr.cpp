@@ -132,7 +132,8 @@ CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicle
     indexes.byDevId.reserve(vehicles.size() * 2);
     auto list = std::make_shared<std::vector<std::shared_ptr<CVehicleBase>>>();
     list->reserve(vehicles.size());
-    for (const auto& [idno, vehicle] : vehicles) {
+    for (const auto& entry : vehicles) {
+        const std::shared_ptr<CVehicleBase>& vehicle = entry.second;  // a name the lambda below can take
         list->push_back(vehicle);
         indexes.byId.emplace(vehicle->GetId(), vehicle);
         vehicle->ForEachDevice([&](const DevicePtr& device) {

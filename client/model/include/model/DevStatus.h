@@ -68,7 +68,7 @@ public:
 private:
     bool IsEmptyLocked() const;
 
-    const Followed m_followed;
+    const Followed m_followed{};
     mutable std::mutex m_mutex;  // guards every member below
     model::VehiStatusRecord m_record;
     int32_t m_stateCode = 1;
