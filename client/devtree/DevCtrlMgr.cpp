@@ -33,6 +33,8 @@ constexpr UINT kCheckedState = 3 << 12;     // the ticked check box
 // the clock: the parts a slice is made of, whose time the slice bounds.
 constexpr size_t kInsertPart = 256;
 constexpr size_t kKeyPart = 256;
+// Vehicles placed under their companies between two looks at the clock (a look-up and a reference each).
+constexpr size_t kPlacePart = 1024;
 
 // What the sort compares of one item, taken once per sort.
 struct SortKey {
@@ -115,6 +117,15 @@ public:
         auto it = m_groups.find(id);
         return it == m_groups.end() ? nullptr : it->second;
     }
+    // Made again by a walk of the tree if its rows changed otherwise than by the insertions it follows.
+    void Refresh() {
+        if (!m_dirty) return;
+        m_vehicles.clear();
+        m_groups.clear();
+        // Depth first from the root's children; the first item of an id wins, as a walk would find it.
+        if (HTREEITEM root = m_tree->GetRootItem()) Walk(m_tree->GetChildItem(root));
+        m_dirty = false;
+    }
 
 private:
     static constexpr const char* kName = "devtreeItemIndex";
@@ -150,14 +161,6 @@ private:
         }
     }
 
-    void Refresh() {
-        if (!m_dirty) return;
-        m_vehicles.clear();
-        m_groups.clear();
-        // Depth first from the root's children; the first item of an id wins, as a walk would find it.
-        if (HTREEITEM root = m_tree->GetRootItem()) Walk(m_tree->GetChildItem(root));
-        m_dirty = false;
-    }
     void Walk(HTREEITEM item) {
         for (; item != nullptr; item = m_tree->GetNextSiblingItem(item)) {
             const ItemKind kind = CDevCtrlMgr::KindOf(m_tree, item);
@@ -179,10 +182,9 @@ private:
 
 }  // namespace
 
-// One level of a fill: the groups by parent and the vehicles by group, each in ascending key order.
+// The companies of a fill by parent, each in ascending id order.
 struct CDevCtrlMgr::Level {
     std::map<int, std::vector<std::shared_ptr<CDevGroup>>> groupsByParent;
-    std::map<int, std::vector<std::shared_ptr<CVehicleBase>>> vehiclesByGroup;
 };
 
 struct CDevCtrlMgr::TreeFill {
@@ -196,6 +198,22 @@ struct CDevCtrlMgr::TreeFill {
     };
     std::vector<Company> companies;
     size_t company = 0;
+    // The fleet as the fill began (the registry's list, IDNO order, never changed) until each of its vehicles is placed
+    // under its company, a part at a time, and the next one to place.
+    SharedVehicleList fleet;
+    size_t placed = 0;
+    // Where each vehicle goes by its company: the company's place in companies, or kNotShown for a company that the
+    // model holds but the tree does not place; a company missing here is unknown.
+    static constexpr size_t kNotShown = SIZE_MAX;
+    std::unordered_map<int, size_t> companyOf;
+    // The unknown companies met, with their vehicles' count and the first of them, logged once all are placed.
+    struct Unknown {
+        size_t vehicles = 0;
+        std::shared_ptr<CVehicleBase> first;
+    };
+    std::map<int, Unknown> unknown;
+    size_t items = 0;         // the items of the vehicles placed, their channels' too
+    uint64_t generation = 0;  // the registry's, when the fill began (what was logged of which fleet)
     // The company under way: its vehicles' keys as they are taken, sorted once all are, and the next one to insert.
     struct Entry {
         SortKey key;
@@ -403,12 +421,14 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
     const int topParent = bit15 ? -1 : 0;
     const bool withVehicles = !bit15 || insertVehicles != 0;
 
-    // The model is read once: groups by parent (ascending id), vehicles by group (ascending IDNO).
+    // The model is read once: groups by parent (ascending id); the vehicles are placed under their companies by the
+    // slices (a fleet's would hold the UI thread here).
     Level level;
     GroupMap groups;
     g_VehicleBaseMgr.GetGroups(groups);
-    if (const uint64_t fleet = g_VehicleBaseMgr.GetGeneration(); fleet != m_loggedFleet) {
-        m_loggedFleet = fleet;
+    fill->generation = g_VehicleBaseMgr.GetGeneration();
+    if (fill->generation != m_loggedFleet) {
+        m_loggedFleet = fill->generation;
         m_loggedGroups.clear();
         m_loggedCompanies.clear();
     }
@@ -416,20 +436,22 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
     for (const auto& [id, group] : groups) {
         if (group) level.groupsByParent[parents.at(id)].push_back(group);
     }
-    if (withVehicles) {
-        for (auto& vehicle : g_VehicleBaseMgr.CopyVehicleList()) {
-            if (vehicle && model::TypeMaskAccepts(vehicle->GetDevType(), kTreeTypeMask))
-                level.vehiclesByGroup[vehicle->GetGroupId()].push_back(std::move(vehicle));
-        }
-        LogVehiclesOfUnknownCompanies(level, groups, topParent);
-    }
     fill->dragStream = showChannels != 0 ? g_ConfigLumivoINI.GetDragMainStream() : 0;
 
     std::set<int> placedGroups;
     InsertCompanies(*fill, root, topParent, level, placedGroups);
-    for (const TreeFill::Company& company : fill->companies) fill->total += company.vehicles.size();
+    if (withVehicles) {
+        for (const auto& entry : groups) fill->companyOf.emplace(entry.first, TreeFill::kNotShown);
+        fill->fleet = g_VehicleBaseMgr.ShareVehicleList();
+    } else {
+        fill->companies.clear();
+        fill->companyOf.clear();
+    }
     tree->Expand(root, TVE_EXPAND);
     tree->Select(root, TVGN_CARET);
+    // The item index is made while the tree holds its companies alone and follows the vehicles as they go in: the
+    // first look-up after the fill walks no whole fleet's tree.
+    CTreeItemIndex::Of(tree).Refresh();
     return fill;
 }
 
@@ -452,9 +474,9 @@ void CDevCtrlMgr::InsertCompanies(TreeFill& fill, HTREEITEM parentItem, int pare
                                group->GetId()});
         }
     }
-    // The level's vehicles come after its companies (the sort puts companies first), when their turn comes.
-    if (auto it = level.vehiclesByGroup.find(parentGroupId); it != level.vehiclesByGroup.end())
-        fill.companies.push_back({parentItem, std::move(it->second)});
+    // The level's vehicles come after its companies (the sort puts companies first), when their turn comes; the first
+    // item of a company id takes its vehicles.
+    if (fill.companyOf.emplace(parentGroupId, fill.companies.size()).second) fill.companies.push_back({parentItem, {}});
     if (!entries.empty()) {
         controls::StableMergeSort(entries, [](const Entry& a, const Entry& b) { return CompareKeys(a.key, b.key); });
         std::vector<TVITEM> items;
@@ -470,6 +492,7 @@ void CDevCtrlMgr::InsertCompanies(TreeFill& fill, HTREEITEM parentItem, int pare
 bool CDevCtrlMgr::ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp) {
     CAutoLock guard(&m_lock);
     CTreeCtrl* tree = fill.tree;
+    if (fill.fleet && !PlaceVehicles(fill, sliceUp)) return false;
     const auto compare = [](const TreeFill::Entry& a, const TreeFill::Entry& b) { return CompareKeys(a.key, b.key); };
     while (fill.company < fill.companies.size()) {
         const TreeFill::Company& company = fill.companies[fill.company];
@@ -581,13 +604,42 @@ std::map<int, int> CDevCtrlMgr::ParentsWithoutLoops(const GroupMap& groups, int 
     return parents;
 }
 
-void CDevCtrlMgr::LogVehiclesOfUnknownCompanies(const Level& level, const GroupMap& groups, int topParent) {
+bool CDevCtrlMgr::PlaceVehicles(TreeFill& fill, const std::function<bool()>& sliceUp) {
+    const std::vector<std::shared_ptr<CVehicleBase>>& vehicles = *fill.fleet;
+    while (fill.placed < vehicles.size()) {
+        const std::shared_ptr<CVehicleBase>& vehicle = vehicles[fill.placed++];
+        if (vehicle && model::TypeMaskAccepts(vehicle->GetDevType(), kTreeTypeMask)) {
+            const int groupId = vehicle->GetGroupId();
+            if (const auto it = fill.companyOf.find(groupId); it == fill.companyOf.end()) {
+                TreeFill::Unknown& unknown = fill.unknown[groupId];
+                if (unknown.vehicles++ == 0) unknown.first = vehicle;
+            } else if (it->second != TreeFill::kNotShown) {
+                fill.companies[it->second].vehicles.push_back(vehicle);
+                fill.items += 1 + (fill.showChannels != 0 ? static_cast<size_t>(vehicle->GetChannelCount()) : 0);
+            }
+        }
+        if (fill.placed % kPlacePart == 0 && fill.placed < vehicles.size() && sliceUp()) return false;
+    }
+    fill.fleet.reset();
+    fill.companyOf = {};
+    std::erase_if(fill.companies, [](const TreeFill::Company& company) { return company.vehicles.empty(); });
+    for (const TreeFill::Company& company : fill.companies) fill.total += company.vehicles.size();
+    CTreeItemModel* model = fill.tree->Model();
+    model->Reserve(model->GetCount() + fill.items);
+    LogVehiclesOfUnknownCompanies(fill);
+    return true;
+}
+
+void CDevCtrlMgr::LogVehiclesOfUnknownCompanies(TreeFill& fill) {
+    const std::map<int, TreeFill::Unknown> unknown = std::exchange(fill.unknown, {});
+    // Another fleet's fill began meanwhile: that one logs what its fleet holds.
+    if (fill.generation != m_loggedFleet) return;
     CLogWriter* log = CLogWriter::GetInstance();
-    for (const auto& [groupId, vehicles] : level.vehiclesByGroup) {
-        if (groupId == topParent || groups.count(groupId) || !m_loggedCompanies.insert(groupId).second) continue;
+    for (const auto& [groupId, vehicles] : unknown) {
+        if (!m_loggedCompanies.insert(groupId).second) continue;
         if (log != nullptr)
             log->Print(2, "company %d is unknown: its %zu vehicles (the first %s) are not shown", groupId,
-                       vehicles.size(), vehicles.front()->GetIdno().c_str());
+                       vehicles.vehicles, vehicles.first->GetIdno().c_str());
     }
 }
 

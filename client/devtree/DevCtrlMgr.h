@@ -131,11 +131,14 @@ public:
     const std::map<int, QString>& CityCache() const { return m_cityCache; }
 
 private:
-    // The fill in parts: BeginFill empties the tree and puts in its root and every company; each ContinueFill takes
-    // the companies' vehicles (and their channels) until sliceUp says so, each company's vehicles sorted as FillTree
-    // sorts them; it answers true once every vehicle is in, or when the tree was emptied or filled again meanwhile.
+    // The fill in parts: BeginFill empties the tree and puts in its root and every company; each ContinueFill places
+    // the fleet's vehicles under their companies, then takes the companies' vehicles (and their channels), until
+    // sliceUp says so, each company's vehicles sorted as FillTree sorts them; it answers true once every vehicle is
+    // in, or when the tree was emptied or filled again meanwhile.
     std::shared_ptr<TreeFill> BeginFill(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
     bool ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp);
+    // The fill's first part: each vehicle of the fleet it began with to its company; true once all are placed.
+    bool PlaceVehicles(TreeFill& fill, const std::function<bool()>& sliceUp);
     struct Level;
     // The parent of each company for the tree: the model's, except that a company whose parent company the model
     // does not hold, or that closes a loop of parents (its own parent, or a ring of companies), hangs under
@@ -143,8 +146,7 @@ private:
     // logged the first time it is moved.
     std::map<int, int> ParentsWithoutLoops(const std::map<int32_t, std::shared_ptr<CDevGroup>>& groups, int topParent);
     // Vehicles of a company the model does not hold stay out of the tree; each such company is logged once.
-    void LogVehiclesOfUnknownCompanies(const Level& level, const std::map<int32_t, std::shared_ptr<CDevGroup>>& groups,
-                                       int topParent);
+    void LogVehiclesOfUnknownCompanies(TreeFill& fill);
     // The companies of a level (sorted, each once) and, depth first, theirs; each level's vehicles left to the fill.
     void InsertCompanies(TreeFill& fill, HTREEITEM parentItem, int parentGroupId, Level& level,
                          std::set<int>& placedGroups);

@@ -86,6 +86,10 @@ std::vector<HTREEITEM> CTreeItemModel::InsertItems(const std::vector<TVITEM>& it
     return handles;
 }
 
+void CTreeItemModel::Reserve(size_t items) {
+    if (items > m_nodes.size()) m_nodes.reserve(items);
+}
+
 void CTreeItemModel::ForgetSubtree(Node* node) {
     for (Node* child : node->children) ForgetSubtree(child);
     m_nodes.erase(node->id);

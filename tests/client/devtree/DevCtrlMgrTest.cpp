@@ -549,3 +549,70 @@ TEST_F(DevCtrlMgrTest, ARefillWhileATreeFillsInSlicesEndsBothOnceTheTreeIsWhole)
     EXPECT_EQ(ends, (QStringList{"picker " + count}));
     EXPECT_EQ(Dump(tree), Dump(whole));
 }
+
+namespace {
+
+// Vehicles "<prefix><n>" under company 1 and its company 2, every third of a company the model does not hold (42):
+// more than a few parts of placing, so that a fill in slices places them over several slices.
+Fleet PlacedFleet(const std::string& prefix) {
+    Fleet fleet;
+    fleet.groups = {{1, 0, "G"}, {2, 1, "H"}};
+    for (int id = 1; id <= 2100; ++id) {
+        const std::string name = prefix + std::to_string(10000 + id);
+        fleet.vehicles.push_back({id, name, name, id % 3 == 0 ? 42 : 1 + id % 2, 1, 1, 0, {id % 5 == 0 ? 1 : 0}});
+    }
+    return fleet;
+}
+
+qsizetype LoggedTimes(const QString& text) {
+    QFile file(CLogWriter::GetInstance()->GetCurrentFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count(text.toUtf8()) : 0;
+}
+
+}  // namespace
+
+// Whether the vehicles are placed under their companies at once or over a fill's slices, the tree is the same and a
+// company the model does not hold is logged once, with all its vehicles and the first of them.
+TEST_F(DevCtrlMgrTest, AFleetPlacedOverSlicesLogsAnUnknownCompanyOnceWithAllItsVehicles) {
+    const QString unknown = QStringLiteral("company 42 is unknown: its 700 vehicles (the first V10003) are not shown");
+    LoadFleet(PlacedFleet("V"));
+    CDGTreeCtrl whole;
+    Fill(whole);
+    for (const bool slices : {false, true}) {
+        LoadFleet(PlacedFleet("V"));  // a fleet of its own: logged afresh
+        const qsizetype before = LoggedTimes(unknown);
+        CDGTreeCtrl tree;
+        if (slices) {
+            const fleettest::ShortSlices shortSlices;
+            m_manager.FillInSlices(&tree, QStringLiteral("Fleet"), 1, 1, {});
+            EXPECT_EQ(tree.GetCount(), 3u) << "the first slice puts in the root and the companies alone";
+            ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(&tree); }));
+        } else {
+            Fill(tree);
+        }
+        Fill(tree);  // the same fleet again: logged already
+        EXPECT_EQ(Dump(tree), Dump(whole)) << slices;
+        EXPECT_EQ(Children(tree, m_manager.FindGroupItem(&tree, 2)).size(), 700) << slices;
+        EXPECT_EQ(LoggedTimes(unknown) - before, 1) << slices;
+    }
+}
+
+// The fleet reloaded while a fill in slices still places its vehicles: the fill goes on with the fleet it began with
+// and makes its whole tree; the next fill shows the new fleet.
+TEST_F(DevCtrlMgrTest, AFillInSlicesKeepsToTheFleetItBeganWithThroughAReload) {
+    LoadFleet(PlacedFleet("V"));
+    CDGTreeCtrl whole;
+    Fill(whole, 0);
+    CDGTreeCtrl tree;
+    {
+        const fleettest::ShortSlices slices;
+        m_manager.FillInSlices(&tree, QStringLiteral("Fleet"), 0, 1, {});
+        ASSERT_TRUE(m_manager.IsFilling(&tree));
+        ASSERT_EQ(tree.GetCount(), 3u);
+        LoadFleet(PlacedFleet("W"));
+        ASSERT_TRUE(fleettest::WaitFor([&] { return !m_manager.IsFilling(&tree); }));
+    }
+    EXPECT_EQ(Dump(tree), Dump(whole));
+    Fill(tree, 0);
+    EXPECT_EQ(Children(tree, m_manager.FindGroupItem(&tree, 2)).front(), "W10005");
+}

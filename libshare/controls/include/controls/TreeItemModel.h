@@ -44,6 +44,9 @@ public:
     // Deletes the item and everything under it; TVI_ROOT (or null) deletes all. FALSE for a stale handle.
     BOOL DeleteItem(HTREEITEM item);
     UINT GetCount() const { return static_cast<UINT>(m_nodes.size()); }
+    // Room for this many items in all, made now: a fill that knows its size grows the item table once while it is
+    // small, instead of having a large one rehashed in one go as it grows.
+    void Reserve(size_t items);
 
     Node* Find(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
