@@ -3,6 +3,7 @@
 // The small base of the program's vehicle subscriptions: where records are posted (a window and a message
 // value) and the library's handle. The operations a subscription overrides do nothing here.
 
+#include "model/VMgrDevice.h"
 #include "platform/WinTypes.h"
 
 class CSubVehi {
@@ -16,7 +17,8 @@ public:
     virtual void SetNotify(HWND window, UINT message);
     virtual void Start() {}
     virtual void Stop() {}
-    virtual void SetDevices(const char (*)[32], int) {}
+    // The devices followed; an empty or null list follows none.
+    virtual void SetDevices(const DeviceIdnoArray&) {}
     // Posts to the notify window; 0 when the post failed (the caller still owns what lParam points to).
     virtual BOOL Post(WPARAM wParam, LPARAM lParam);
 

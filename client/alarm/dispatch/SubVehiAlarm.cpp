@@ -66,13 +66,19 @@ void CSubVehiAlarm::Start() {
 }
 
 void CSubVehiAlarm::Stop() {
+    m_handOver.Wait();  // no list goes to a handle closed, or to another that takes its address
     m_calls.stop(m_hHandle);
     m_calls.close(m_hHandle);
     m_hHandle = nullptr;
 }
 
-void CSubVehiAlarm::SetDevices(const char (*deviceIds)[32], int count) {
-    m_calls.setDevices(m_hHandle, deviceIds, count);
+void CSubVehiAlarm::SetDevices(const DeviceIdnoArray& ids) {
+    static_assert(sizeof(DeviceIdnoEntry) == 32);
+    m_handOver.Add([calls = m_calls, handle = m_hHandle, ids] {
+        const bool none = !ids || ids->empty();
+        calls.setDevices(handle, none ? nullptr : reinterpret_cast<const char(*)[32]>(ids->data()),
+                         none ? 0 : static_cast<int>(ids->size()));
+    });
 }
 
 void CSubVehiAlarm::OnAlarmInfo(const void* record, int length, void* user) {

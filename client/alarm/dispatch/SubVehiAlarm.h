@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alarm/dispatch/SubVehi.h"
+#include "foundation/CallsInOrder.h"
 #include "foundation/StaticObject.h"
 
 // Kinds of posted records (wParam of WM_VEHICLE_ALARM).
@@ -51,8 +52,9 @@ public:
 
     void Start() override;
     void Stop() override;
-    // The library copies the list; a count of 0 or less clears it. Lost before Start.
-    void SetDevices(const char (*deviceIds)[32], int count) override;
+    // The library copies the list (a fleet's is tens of megabytes of fresh memory): the copy is made on a thread of
+    // the subscription's own, in the order the lists come, and Stop waits for it. Lost before Start.
+    void SetDevices(const DeviceIdnoArray& ids) override;
 
     // The library's callback (its thread): forwards to OnAlarmRecord of the user object.
     static void OnAlarmInfo(const void* record, int length, void* user);
@@ -63,6 +65,7 @@ public:
 
 private:
     SubVehiAlarmCalls m_calls;
+    CCallsInOrder m_handOver;  // the lists to the library
 };
 
 extern CSubVehiAlarm g_SubVehiAlarm;

@@ -204,6 +204,7 @@ void CDlgPaneDev::OnDestroy() {
     m_bDestroyed = true;
     const DevTreeServices& s = GetDevTreeServices();
     if (m_hStatus != nullptr) {
+        m_statusLists.Wait();  // no list goes to a handle closed, or to another that takes its address
         s.vsStopVSChan(m_hStatus);
         s.vsCloseVehiStatus(m_hStatus);
         m_hStatus = nullptr;
@@ -288,15 +289,16 @@ void CDlgPaneDev::ShowFillProgress(const CDevCtrlMgr::FillProgress& progress) {
 }
 
 void CDlgPaneDev::SendStatusDevices() {
-    // The channels copy a fleet's list (12.8 MB for the status and 14.4 MB for the alarms at 400,000 devices): each
-    // takes the registry's list on an event-loop turn of its own, not in the turn that rebuilt the tree (at login,
-    // the one that makes the main window).
+    // The channels copy a fleet's list (12.8 MB for the status and 14.4 MB for the alarms at 400,000 devices, fresh
+    // memory): each takes the registry's list on an event-loop turn of its own, not in the turn that rebuilt the tree
+    // (at login, the one that makes the main window), and the library's copy is made beside the UI thread.
     QTimer::singleShot(0, this, [this] {
         if (m_bDestroyed || m_hStatus == nullptr) return;
-        const DeviceIdnoArray ids = g_VMgrDevice.GetIdnoArray();
-        const auto* array = reinterpret_cast<const char(*)[32]>(ids->data());
-        GetDevTreeServices().vsSetStatusDevice(m_hStatus, ids->empty() ? nullptr : array,
-                                               static_cast<int>(ids->size()));
+        m_statusLists.Add(
+            [set = GetDevTreeServices().vsSetStatusDevice, handle = m_hStatus, ids = g_VMgrDevice.GetIdnoArray()] {
+                const auto* array = reinterpret_cast<const char(*)[32]>(ids->data());
+                set(handle, ids->empty() ? nullptr : array, static_cast<int>(ids->size()));
+            });
     });
     QTimer::singleShot(0, this, [this] {
         if (m_bDestroyed) return;

@@ -30,6 +30,7 @@
 #include "devtree/TreeFillProgress.h"
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
+#include "foundation/CallsInOrder.h"
 #include "model/VehicleBaseMgr.h"
 
 class CDGTreeCtrl;
@@ -260,6 +261,7 @@ private:
     CVehicleStatusUpdater m_status;
     CDevListDownload m_download;
     void* m_hStatus = nullptr;
+    CCallsInOrder m_statusLists;  // the status channel's device lists to the library, waited for before it closes
     bool m_bDestroyed = false;
     bool m_bRegistered = false;
     bool m_bCheckBoxes = true;

@@ -73,7 +73,7 @@ void CKestovaDlg::StopAlarmSubscription() {
 void CKestovaDlg::SetAlarmDevices(const DeviceIdnoArray& ids) {
     m_alarmDevices = ids;
     if (m_pAlarmSubscription == nullptr || !ids) return;
-    m_pAlarmSubscription->SetDevices(reinterpret_cast<const char(*)[32]>(ids->data()), static_cast<int>(ids->size()));
+    m_pAlarmSubscription->SetDevices(ids);
 }
 
 void CKestovaDlg::OnVehicleAlarm(int kind, std::unique_ptr<AlarmCopy> copy) {

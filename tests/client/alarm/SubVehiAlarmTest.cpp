@@ -1,10 +1,16 @@
-// The vehicle-alarm subscription's sorting of delivered records into posted kinds and copies.
+// The vehicle-alarm subscription's sorting of delivered records into posted kinds and copies, and its device lists.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "alarm/dispatch/SubVehiAlarm.h"
@@ -104,4 +110,70 @@ TEST(SubVehiAlarm, PostsWhatItSortedAndFreesTheCopyOfAFailedPost) {
     CSubVehiAlarm plain;  // no notify window: the real post fails
     plain.OnAlarmRecord(extended.data(), static_cast<int>(extended.size()));
     EXPECT_EQ(subscription.kinds.size(), 3u);
+}
+
+namespace {
+
+// What the library was asked, in order, and the threads that handed it the lists.
+struct LibraryCalls {
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    std::set<std::thread::id> listThreads;
+};
+
+LibraryCalls& Library() {
+    static LibraryCalls calls;
+    return calls;
+}
+
+int Note(const char* call) {
+    std::lock_guard lock(Library().mutex);
+    Library().calls.emplace_back(call);
+    return 0;
+}
+
+SubVehiAlarmCalls RecordingCalls() {
+    SubVehiAlarmCalls calls;
+    calls.open = [](void** handle) {
+        *handle = &Library();
+        return Note("open");
+    };
+    calls.setCallback = [](void*, void*, void (*)(const void*, int, void*)) { return 0; };
+    calls.start = [](void*) { return Note("start"); };
+    calls.stop = [](void*) { return Note("stop"); };
+    calls.close = [](void*) { return Note("close"); };
+    calls.setDevices = [](void* handle, const char(*ids)[32], int count) {
+        std::lock_guard lock(Library().mutex);
+        Library().listThreads.insert(std::this_thread::get_id());
+        std::string call = handle == &Library() ? "devices " + std::to_string(count) : "devices of no handle";
+        if (count > 0) call += std::string(" ") + ids[count - 1];
+        Library().calls.push_back(call);
+        return 0;
+    };
+    return calls;
+}
+
+DeviceIdnoArray Devices(int count) {
+    auto ids = std::make_shared<std::vector<DeviceIdnoEntry>>(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) std::snprintf((*ids)[static_cast<size_t>(i)].data(), 32, "D%d", i);
+    return ids;
+}
+
+}  // namespace
+
+// The library copies a fleet's list (tens of megabytes of fresh memory): it is handed over on a thread of the
+// subscription's own, not the caller's (the UI thread), the lists in the order they came, each to the handle open
+// then; Stop waits for them before it closes the handle.
+TEST(SubVehiAlarm, HandsItsListsToTheLibraryOffTheCallersThreadInOrderAndStopWaitsForThem) {
+    CSubVehiAlarm subscription;
+    subscription.SetCalls(RecordingCalls());
+    subscription.Start();
+    subscription.SetDevices(Devices(3));
+    subscription.SetDevices(Devices(400000));
+    subscription.SetDevices(nullptr);
+    subscription.Stop();
+    std::lock_guard lock(Library().mutex);
+    EXPECT_EQ(Library().calls, (std::vector<std::string>{"open", "start", "devices 3 D2", "devices 400000 D399999",
+                                                         "devices 0", "stop", "close"}));
+    EXPECT_EQ(Library().listThreads.count(std::this_thread::get_id()), 0u);
 }
