@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,47 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
 
     // The password is in no file of the home, nor in the logs.
     EXPECT_EQ(FilesHolding({home, kBin + QStringLiteral("/Log")}, password.toUtf8()), QStringList());
+}
+
+// The status strip is made with the main window, before the login window, and counts first once it is 5 s old: an
+// operator who takes longer than that to log in sees, from the strip's first count on, the fleet the device tree
+// shows, not a count from before the login kept for the next 15 s.
+TEST(LoginE2E, TheStatusStripsFirstCountIsTheFleetTheTreeShows) {
+    Home place;
+    Child platsim;
+    QString printed;
+    const QString port = StartPlatsim(
+        platsim, {QStringLiteral("--demo"), QStringLiteral("--online-changes"), QStringLiteral("0")}, &printed);
+    ASSERT_FALSE(port.isEmpty()) << printed.toStdString();
+    ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), QStringLiteral("demo")));
+    Child tarnvik;
+    Control control;
+    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
+    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000),
+              "ok IDD_DLG_LOGIN");
+    // The operator's pace at the login window: the strip, made before it, is older than 5 s at the login.
+    QThread::msleep(6000);
+    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
+    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000), "ok 1");
+
+    // The strip's counts, "Online:20 / Lost:1 / Devices:1 / Total:31    ...", whatever the language's labels, as soon
+    // as it shows a count; then the tree's root, "All vehicles(20/31)", once its fill is through.
+    const QString strip = control.AskUntilMatch(
+        QStringLiteral("strip"), [](const QString& a) { return a.startsWith(QLatin1String("ok counted=1 ")); }, 60000);
+    const QRegularExpressionMatch counted =
+        QRegularExpression(QStringLiteral("^ok counted=1 [^|]*\\|[^|]*\\|[^:]*:(\\d+) / [^:]*:\\d+ / [^:]*:\\d+ / "
+                                          "[^:]*:(\\d+) "))
+            .match(strip);
+    ASSERT_TRUE(counted.hasMatch()) << strip.toStdString();
+    const auto filled = [](const QString& a) {
+        return a.startsWith(QLatin1String("ok ")) && !a.endsWith(QLatin1String("filling"));
+    };
+    ASSERT_TRUE(filled(control.AskUntilMatch(QStringLiteral("treeitems"), filled, 60000)));
+    const QString tree = control.Ask(QStringLiteral("tree"));
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("^ok 0,[^|]*\\((\\d+)/(\\d+)\\)(\\||$)")).match(tree);
+    ASSERT_TRUE(root.hasMatch()) << tree.left(120).toStdString();
+    EXPECT_GT(root.captured(2).toInt(), 0);
+    EXPECT_EQ(counted.captured(1).toInt(), root.captured(1).toInt()) << strip.toStdString();
+    EXPECT_EQ(counted.captured(2).toInt(), root.captured(2).toInt()) << strip.toStdString();
 }
