@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -128,23 +127,14 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
 TEST(LoginE2E, TheStatusStripsFirstCountIsTheFleetTheTreeShows) {
     Home place;
     Child platsim;
-    QString printed;
-    const QString port = StartPlatsim(
-        platsim, {QStringLiteral("--demo"), QStringLiteral("--online-changes"), QStringLiteral("0")}, &printed);
-    ASSERT_FALSE(port.isEmpty()) << printed.toStdString();
-    ASSERT_TRUE(SeedLogin(place, port, QStringLiteral("demo"), QStringLiteral("demo")));
     Child tarnvik;
     Control control;
-    ASSERT_TRUE(StartTarnvik(place, tarnvik, control)) << tarnvik.Printed().constData();
-    ASSERT_EQ(control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000),
-              "ok IDD_DLG_LOGIN");
     // The operator's pace at the login window: the strip, made before it, is older than 5 s at the login.
-    QThread::msleep(6000);
-    ASSERT_EQ(control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")), "ok");
-    ASSERT_EQ(control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000), "ok 1");
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control, {}, 6000);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
-    // The strip's counts, "Online:20 / Lost:1 / Devices:1 / Total:31    ...", whatever the language's labels, as soon
-    // as it shows a count; then the tree's root, "All vehicles(20/31)", once its fill is through.
+    // The strip's counts as soon as it shows a count, "Online:20 / Lost:1 / Devices:1 / Total:31    ..." whatever the
+    // language's labels, against the root of the filled tree, "All vehicles(20/31)".
     const QString strip = control.AskUntilMatch(
         QStringLiteral("strip"), [](const QString& a) { return a.startsWith(QLatin1String("ok counted=1 ")); }, 60000);
     const QRegularExpressionMatch counted =
@@ -152,10 +142,6 @@ TEST(LoginE2E, TheStatusStripsFirstCountIsTheFleetTheTreeShows) {
                                           "[^:]*:(\\d+) "))
             .match(strip);
     ASSERT_TRUE(counted.hasMatch()) << strip.toStdString();
-    const auto filled = [](const QString& a) {
-        return a.startsWith(QLatin1String("ok ")) && !a.endsWith(QLatin1String("filling"));
-    };
-    ASSERT_TRUE(filled(control.AskUntilMatch(QStringLiteral("treeitems"), filled, 60000)));
     const QString tree = control.Ask(QStringLiteral("tree"));
     const QRegularExpressionMatch root =
         QRegularExpression(QStringLiteral("^ok 0,[^|]*\\((\\d+)/(\\d+)\\)(\\||$)")).match(tree);

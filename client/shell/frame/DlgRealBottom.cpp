@@ -38,6 +38,7 @@ CDlgRealBottom::CDlgRealBottom(QWidget* parent)
     // The whole strip is one button (the statistics).
     setCursor(Qt::PointingHandCursor);
     if (g_VersionsMgr.IsClientBit0() == 0) {
+        m_bTimed = true;
         platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
         target->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
             if (id == kTimerRepaint) {
@@ -85,7 +86,7 @@ CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {
     const DWORD now = GetTickCount();
     // Counted by the timers: a paint only reads the counter, and asks for the counts when they are due. The answer
     // it holds may predate the registries' last fleet (the login's hand-over comes just before the first paint).
-    if (!m_bCountAsked && m_counter.IsDue(now) && g_VersionsMgr.IsClientBit0() == 0) {
+    if (m_bTimed && !m_bCountAsked && m_counter.IsDue(now)) {
         m_bCountAsked = true;
         platform::ui::MessageTargetOf(this)->SetTimer(kTimerCatchUp, 0);
     }

@@ -44,6 +44,7 @@ private:
     void RefreshCounts();
 
     shell::CStatusStripCounter m_counter;
+    bool m_bTimed = false;       // its timers run (client bit 0 clear when it was made)
     bool m_bCountAsked = false;  // due at a paint, not yet taken from a whole refresh
     Texts m_painted;
 };
