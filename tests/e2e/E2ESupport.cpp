@@ -169,7 +169,7 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
 }
 
 QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control,
-                          const QStringList& extraPlatsim) {
+                          const QStringList& extraPlatsim, int loginPauseMs) {
     QString printed;
     const QString port = StartPlatsim(platsim,
                                       QStringList{QStringLiteral("--demo"), QStringLiteral("--control"),
@@ -185,6 +185,7 @@ QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Cont
     if (control.AskUntil(QStringLiteral("windows"), QStringLiteral("ok IDD_DLG_LOGIN"), 60000) !=
         QLatin1String("ok IDD_DLG_LOGIN"))
         return QStringLiteral("no login window");
+    if (loginPauseMs > 0) QThread::msleep(static_cast<unsigned long>(loginPauseMs));
     if (control.Ask(QStringLiteral("click IDD_DLG_LOGIN 1")) != QLatin1String("ok"))
         return QStringLiteral("no login click");
     if (control.AskUntil(QStringLiteral("started"), QStringLiteral("ok 1"), 60000) != QLatin1String("ok 1"))

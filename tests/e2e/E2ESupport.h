@@ -87,9 +87,9 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control);
 
 // platsim --demo (its stdin controls on, no online changes of its own), then tarnvik in the home logged in as
 // demo through its login window until the main window started. Empty on success, else what went wrong.
-// extraPlatsim: more arguments for platsim.
+// extraPlatsim: more arguments for platsim; loginPauseMs: the operator's pause at the login window before Log in.
 QString StartDemoLoggedIn(const Home& home, Child& platsim, Child& tarnvik, Control& control,
-                          const QStringList& extraPlatsim = {});
+                          const QStringList& extraPlatsim = {}, int loginPauseMs = 0);
 // Waits (up to 30 s) until the main map shows vehicles: from then on the fleet is known.
 bool WaitForFleetOnMap(Control& control);
 

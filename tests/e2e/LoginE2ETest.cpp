@@ -120,3 +120,33 @@ TEST(LoginE2E, FilledLoginOpensTheMainWindowOnThePlatformsFleetAndAKickOutEndsTh
     // The password is in no file of the home, nor in the logs.
     EXPECT_EQ(FilesHolding({home, kBin + QStringLiteral("/Log")}, password.toUtf8()), QStringList());
 }
+
+// The status strip is made with the main window, before the login window, and counts first once it is 5 s old: an
+// operator who takes longer than that to log in sees, from the strip's first count on, the fleet the device tree
+// shows, not a count from before the login kept for the next 15 s.
+TEST(LoginE2E, TheStatusStripsFirstCountIsTheFleetTheTreeShows) {
+    Home place;
+    Child platsim;
+    Child tarnvik;
+    Control control;
+    // The operator's pace at the login window: the strip, made before it, is older than 5 s at the login.
+    const QString failure = StartDemoLoggedIn(place, platsim, tarnvik, control, {}, 6000);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    // The strip's counts as soon as it shows a count, "Online:20 / Lost:1 / Devices:1 / Total:31    ..." whatever the
+    // language's labels, against the root of the filled tree, "All vehicles(20/31)".
+    const QString strip = control.AskUntilMatch(
+        QStringLiteral("strip"), [](const QString& a) { return a.startsWith(QLatin1String("ok counted=1 ")); }, 60000);
+    const QRegularExpressionMatch counted =
+        QRegularExpression(QStringLiteral("^ok counted=1 [^|]*\\|[^|]*\\|[^:]*:(\\d+) / [^:]*:\\d+ / [^:]*:\\d+ / "
+                                          "[^:]*:(\\d+) "))
+            .match(strip);
+    ASSERT_TRUE(counted.hasMatch()) << strip.toStdString();
+    const QString tree = control.Ask(QStringLiteral("tree"));
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("^ok 0,[^|]*\\((\\d+)/(\\d+)\\)(\\||$)")).match(tree);
+    ASSERT_TRUE(root.hasMatch()) << tree.left(120).toStdString();
+    EXPECT_GT(root.captured(2).toInt(), 0);
+    EXPECT_EQ(counted.captured(1).toInt(), root.captured(1).toInt()) << strip.toStdString();
+    EXPECT_EQ(counted.captured(2).toInt(), root.captured(2).toInt()) << strip.toStdString();
+}

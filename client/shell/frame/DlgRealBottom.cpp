@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "foundation/Language.h"
@@ -36,6 +38,7 @@ CDlgRealBottom::CDlgRealBottom(QWidget* parent)
     // The whole strip is one button (the statistics).
     setCursor(Qt::PointingHandCursor);
     if (g_VersionsMgr.IsClientBit0() == 0) {
+        m_bTimed = true;
         platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
         target->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
             if (id == kTimerRepaint) {
@@ -61,10 +64,15 @@ void CDlgRealBottom::RefreshCounts() {
     // counted in a few seconds without holding the UI thread.
     g_FleetStatusCounter.Refresh(model::LostClock::Now());
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
-    if (g_FleetStatusCounter.IsCatchingUp())
+    if (g_FleetStatusCounter.IsCatchingUp()) {
         target->SetTimer(kTimerCatchUp, 0);
-    else
-        target->KillTimer(kTimerCatchUp);
+        return;
+    }
+    target->KillTimer(kTimerCatchUp);
+    if (std::exchange(m_bCountAsked, false)) {
+        const FleetStatusCounts& fleet = g_FleetStatusCounter.Counts();
+        m_counter.Take(GetTickCount(), {fleet.nTotal, fleet.nOnline, fleet.nLost, fleet.nAlarm});
+    }
 }
 
 void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
@@ -76,11 +84,14 @@ void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
 CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {
     Texts texts;
     const DWORD now = GetTickCount();
-    // Kept up to date from the changes by the timers: a paint only reads them.
+    // Counted by the timers: a paint only reads the counter, and asks for the counts when they are due. The answer
+    // it holds may predate the registries' last fleet (the login's hand-over comes just before the first paint).
+    if (m_bTimed && !m_bCountAsked && m_counter.IsDue(now)) {
+        m_bCountAsked = true;
+        platform::ui::MessageTargetOf(this)->SetTimer(kTimerCatchUp, 0);
+    }
     const FleetStatusCounts& fleet = g_FleetStatusCounter.Counts();
-    m_counter.MaybeRefresh(now, [&fleet] {
-        return shell::StatusCounts{fleet.nTotal, fleet.nOnline, fleet.nLost, fleet.nAlarm};
-    });
+    texts.bCounted = m_counter.HasCounted();
     texts.runningTime = shell::FormatRunningTime(CLanguage::Text(39060), now - m_counter.StartTick());
     if (g_VersionsMgr.IsClientBit11() == 0) {
         shell::StatusLabels labels;
@@ -107,7 +118,8 @@ void CDlgRealBottom::PaintBackground(QPainter& painter) {
     }
     if (g_VersionsMgr.IsClientBit0()) return;
 
-    const Texts texts = MakeTexts();
+    m_painted = MakeTexts();
+    const Texts& texts = m_painted;
     painter.setFont(g_globalFont.GetNormalFont());
     const QFontMetrics metrics(painter.font());
     const int runningW = metrics.horizontalAdvance(texts.runningTime);

@@ -46,11 +46,14 @@ QString FormatCounts(const StatusLabels& labels, const StatusCounts& counts, int
 CStatusStripCounter::CStatusStripCounter(DWORD nStartTick)
     : m_nStart(nStartTick), m_nLastCount(nStartTick - (kRefreshMs - kFirstRefreshMs)) {}
 
-bool CStatusStripCounter::MaybeRefresh(DWORD nNow, const std::function<StatusCounts()>& count) {
-    if (nNow - m_nLastCount < kRefreshMs) return false;
-    m_counts = count();
+bool CStatusStripCounter::IsDue(DWORD nNow) const {
+    return nNow - m_nLastCount >= kRefreshMs;
+}
+
+void CStatusStripCounter::Take(DWORD nNow, const StatusCounts& counts) {
+    m_counts = counts;
     m_nLastCount = nNow;
-    return true;
+    m_bCounted = true;
 }
 
 }  // namespace shell

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <functional>
-
 #include "platform/WinTypes.h"
 
 namespace shell {
@@ -41,15 +39,20 @@ public:
 
     explicit CStatusStripCounter(DWORD nStartTick);
 
-    // Refreshes the counts with count() when 15 s have passed since the last refresh; true when it did.
-    bool MaybeRefresh(DWORD nNow, const std::function<StatusCounts()>& count);
+    // Whether 15 s have passed since the last count (the first time 5 s after the start).
+    bool IsDue(DWORD nNow) const;
+    // The counts of a count made at nNow; the next is due 15 s later.
+    void Take(DWORD nNow, const StatusCounts& counts);
     const StatusCounts& Counts() const { return m_counts; }
+    // Whether counts were taken: before, every count is 0.
+    bool HasCounted() const { return m_bCounted; }
     DWORD StartTick() const { return m_nStart; }
 
 private:
     DWORD m_nStart;
     DWORD m_nLastCount;
     StatusCounts m_counts;
+    bool m_bCounted = false;
 };
 
 }  // namespace shell

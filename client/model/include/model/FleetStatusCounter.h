@@ -16,7 +16,9 @@
 // order the changes were noted, and a count afresh walks the vehicles and devices over as many refreshes as it
 // takes. The counts it answers are those of the last refresh that left nothing pending, so a change of many vehicles
 // shows in one step, each vehicle's part of the counts replaced whole at a time; IsCatchingUp says that more is
-// pending, and the reader refreshes again soon (between its other events) until it is not.
+// pending, and the reader refreshes again soon (between its other events) until it is not. Until the next refresh the
+// answer is that of the fleet the registries held before: a reader that wants the fleet as it is now takes the
+// answer of a refresh begun after it asked, once that leaves nothing pending.
 //
 // One global instance (g_FleetStatusCounter), refreshed on the UI thread by its one reader, the status strip, on its
 // timers (a paint only reads Counts).

@@ -237,16 +237,18 @@ TEST(StatusStrip, RunningTimeRatesAndCounts) {
 TEST(StatusStrip, CountsFirstAfterFiveSecondsThenEveryFifteen) {
     const DWORD start = 0xFFFFF000u;  // across the counter's wrap
     shell::CStatusStripCounter counter(start);
-    int counted = 0;
-    auto count = [&counted] {
-        ++counted;
-        return shell::StatusCounts{counted, 0, 0, 0};
-    };
-    EXPECT_FALSE(counter.MaybeRefresh(start + 4999, count));
+    EXPECT_FALSE(counter.IsDue(start + 4999));
     EXPECT_EQ(counter.Counts().nTotal, 0);
-    EXPECT_TRUE(counter.MaybeRefresh(start + 5000, count));
-    EXPECT_FALSE(counter.MaybeRefresh(start + 19999, count));
-    EXPECT_TRUE(counter.MaybeRefresh(start + 20000, count));
+    EXPECT_FALSE(counter.HasCounted());
+    EXPECT_TRUE(counter.IsDue(start + 5000));
+    counter.Take(start + 5000, shell::StatusCounts{1, 0, 0, 0});
+    EXPECT_TRUE(counter.HasCounted());
+    EXPECT_FALSE(counter.IsDue(start + 19999));
+    EXPECT_TRUE(counter.IsDue(start + 20000));
+    // Counts taken after they were due: the next are due 15 s after them.
+    counter.Take(start + 21000, shell::StatusCounts{2, 0, 0, 0});
+    EXPECT_FALSE(counter.IsDue(start + 35999));
+    EXPECT_TRUE(counter.IsDue(start + 36000));
     EXPECT_EQ(counter.Counts().nTotal, 2);
 }
 
