@@ -182,7 +182,7 @@ std::string CSubscription::Subscribe(int socket, const std::vector<uint8_t>& ent
     }
     if (!netcommon::CCtrlHeader::IsReply(std::span<const uint8_t>(header, sizeof header), kMainSubscribe,
                                          kSubSubscribe + 1)) {
-        return "an answer to the subscription that is none";
+        return "an answer that is not the subscription's";
     }
     if (header[4] != 0) return "subscription refused with result " + std::to_string(header[4]);
     return {};

@@ -3,9 +3,9 @@
 // The log lines of one link to the platform, in the log writer of the library that holds it (level 2, as the
 // login's loss): the first time it works, each loss with its cause and each return with how long it was down.
 // While it stays down, its failed attempts write a line at most once a minute, and bytes skipped to find the next
-// frame on a working link are summed into a line at most once a minute, so a link that never comes back or a
-// stream of garbage cannot flood the log. Every line starts with "link: " and the link's name (what it is and
-// its server's address; never a session or a password).
+// frame on a working link are summed into a line at most once a minute (NetTiming's linkRepeatLineMs), so a link
+// that never comes back or a stream of garbage cannot flood the log. Every line starts with "link: " and the link's
+// name (what it is and its server's address; never a session or a password).
 //
 // Used by the link's own thread only.
 
@@ -19,7 +19,6 @@ namespace netcommon {
 class CLinkLog {
 public:
     static constexpr int kLevel = 2;
-    static constexpr DWORD kRepeatMs = 60000;
 
     // The name's server may change between connections; a new name keeps the link's state.
     void SetName(std::string name) { m_name = std::move(name); }
@@ -40,6 +39,7 @@ private:
 
     std::string m_name;
     State m_state = State::kNever;
+    bool m_wasUp = false;
     DWORD m_downSince = 0;
     DWORD m_lastDownLine = 0;
     unsigned m_failedAttempts = 0;  // since the loss, the loss itself not counted
