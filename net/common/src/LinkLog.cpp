@@ -18,9 +18,9 @@ void CLinkLog::Up() {
     if (m_state == State::kNever) {
         CLogWriter::GetInstance()->Print(kLevel, "link: %s up", m_name.c_str());
     } else {
-        CLogWriter::GetInstance()->Print(kLevel, "link: %s up%s after %lu ms down, attempts failed: %u",
-                                         m_name.c_str(), m_wasUp ? " again" : "",
-                                         static_cast<unsigned long>(Since(m_downSince)), m_failedAttempts);
+        CLogWriter::GetInstance()->Print(kLevel, "link: %s up%s after %lu ms down, attempts failed: %u", m_name.c_str(),
+                                         m_wasUp ? " again" : "", static_cast<unsigned long>(Since(m_downSince)),
+                                         m_failedAttempts);
     }
     m_state = State::kUp;
     m_wasUp = true;
