@@ -113,7 +113,7 @@ DWORD CSubscription::ThreadRoutine(void* self) {
 }
 
 void CSubscription::WorkProcess() {
-    // Named at every start: the writer of this library may have been released and made again meanwhile.
+    // The library's log files are named after it; its link lines are its only ones.
     netcommon::CLogWriter::GetInstance()->SetModuleName("subcastra");
     netcommon::CLinkLog link;
     while (!m_thread.IsStopSet()) {
