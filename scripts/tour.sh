@@ -78,15 +78,18 @@ tour_one zh & zh_pid=$!
 status=0
 for lang in en zh; do
   pid_var=${lang}_pid
+  # The program's own account of its links to the platform (the login, the subscriptions, the status polls),
+  # from its logs in time order: a tip an entry answered with the link lost passes the tour, and these lines
+  # tell when and why a link went and when it came back. A failed run prints them all, a passed one its losses.
+  links='GPS_LOGIN_DISCNT\|login failed\|link to the platform\|link: .* \(lost\|down\|skipped\)[: ]'
   if ! wait "${!pid_var}"; then
     echo "tour: $lang failed; the end of its log:"
     tail -n 60 "$work/tour-$lang.log" || true
     status=1
+    links='link: \|GPS_LOGIN_DISCNT\|login failed\|link to the platform\|logged in again'
   fi
   grep '^tour' "$work/tour-$lang.log" || true
-  # The program's own account of its link to the platform (lost, logged in again), from its logs: a tip an
-  # entry answered with the link lost passes the tour, and this tells when and why the link went.
-  grep -h "GPS_LOGIN_DISCNT\|login failed\|link to the platform\|logged in again" "$work/program-$lang"/Log/*.log 2>/dev/null |
+  grep -h "$links" "$work/program-$lang"/Log/*.log 2>/dev/null | sort -s -k1,2 |
     sed "s/^/tour: $lang link: /" || true
 done
 echo "tour pictures: $out"

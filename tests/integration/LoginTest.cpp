@@ -300,6 +300,12 @@ TEST_F(LoginTest, SilenceReportsLossAndLogsInAgain) {
     m_sim->Directory().SetSilent(false, false);
     ASSERT_TRUE(m_codes.WaitFor(0, 2));
     EXPECT_EQ(m_sim->Directory().LoginCount(), 2);
+    // The loss's cause and the return, each once.
+    const std::string logged = testsupport::ReadFile(CLogWriter::GetInstance()->CurrentFile());
+    const size_t lost = logged.find(" lost: nothing from the user server for ");
+    EXPECT_NE(lost, std::string::npos) << logged;
+    EXPECT_LT(lost, logged.find(" up again after ")) << logged;
+    EXPECT_NE(logged.find("link: login at 127.0.0.1:"), std::string::npos) << logged;
 }
 
 TEST_F(LoginTest, LogoutSendsTwoLogouts) {

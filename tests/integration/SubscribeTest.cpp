@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "IDirLogin.h"
 #include "IVRVehiRun.h"
 #include "PlatSim.h"
 #include "SimLogin.h"
@@ -21,6 +22,7 @@
 #include "netcommon/Wire.h"
 #include "platform/FolderFiles.h"
 #include "platform/LogFile.h"
+#include "platform/Paths.h"
 #include "subcastra/subcastra.h"
 
 using namespace netcommon;
@@ -73,6 +75,22 @@ std::vector<uint8_t> AlarmRecord(const std::string& idno, uint16_t type, size_t 
     WriteText(record.data(), 32, idno, 31);
     WriteU16(&record[144], type);
     return record;
+}
+
+// The lines of the subscription library's own log: it writes beside this program, as it does beside tarnvik.
+std::string SubscriptionLogText() {
+    const std::string prefix = platform::ModuleBaseName() + "----subcastra----";
+    std::string text;
+    for (const platform::FolderFile& file : platform::ListFolderFiles(platform::ModuleFolder() + "Log/")) {
+        if (file.path.find("/" + prefix) != std::string::npos) text += testsupport::ReadFile(file.path);
+    }
+    return text;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
 }
 
 }  // namespace
@@ -158,6 +176,37 @@ TEST_F(SubscribeTest, RunningSubscriptionSendsKeysInOrderAndReconnectsAfterADrop
     LINKARA_VRDelDevice(handle, 7);
     ASSERT_TRUE(m_sim->Subs().WaitFor([&](const auto& subs) { return subs.empty(); }, kSimWaitMs));
     EXPECT_EQ(LINKARA_VRCloseVehiRun(handle), 0);
+}
+
+// A subscription whose connection the server ends writes the loss with its cause, and its return, into the
+// library's log: the lines that tell when and why a loaded client lost its link. The log outlives earlier runs of
+// this program, so the lines are counted before and after.
+TEST_F(SubscribeTest, ALostSubscriptionLogsItsCauseAndItsReturn) {
+    Begin(2);
+    void* handle = nullptr;
+    ASSERT_EQ(LINKARA_VAOpenVehiAlarm(&handle), 0);
+    char ids[1][32] = {"D1"};
+    LINKARA_VASetAlarmDevice(handle, ids, 1);
+    const std::string link =
+        "link: alarm subscription to 127.0.0.1:" + std::to_string(linkara::CIDirLogin::GetInstance()->UserServerPort());
+    const std::string lost = link + " lost: end of stream\r\n";
+    const std::string back = link + " up again after ";
+    ASSERT_EQ(LINKARA_VAStartVAChan(handle), 0);
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return SubscriptionLogText().find(link + " up\r\n") != std::string::npos; }));
+    const std::string before = SubscriptionLogText();
+    const int dropped = m_sim->Subs().Subscriptions().at(0).connection;
+    m_sim->Subs().DropAll();
+    ASSERT_TRUE(m_sim->Subs().WaitFor(
+        [&](const auto& subs) { return subs.size() == 1 && subs[0].connection != dropped; }, kSimWaitMs));
+    std::string after;
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        after = SubscriptionLogText();
+        return CountOf(after, back) > CountOf(before, back);
+    })) << after;
+    EXPECT_EQ(CountOf(after, lost), CountOf(before, lost) + 1) << after;
+    EXPECT_LT(after.rfind(lost), after.rfind(back));
+    EXPECT_EQ(LINKARA_VACloseVehiAlarm(handle), 0);
 }
 
 // A fleet's devices added one by one are handed to the subscription client once, in ascending key order; a key

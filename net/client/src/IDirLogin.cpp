@@ -7,6 +7,7 @@
 
 #include "DevChangeNotifier.h"
 #include "netcommon/CtrlHeader.h"
+#include "netcommon/LinkLog.h"
 #include "netcommon/LogWriter.h"
 #include "netcommon/LoginCodes.h"
 #include "netcommon/Md5.h"
@@ -267,6 +268,8 @@ void CIDirLogin::LoginProcess() {
     bool firstAttempt = true;
     DWORD heartbeatTime = GetTickCount();
     DWORD receiveTime = heartbeatTime;
+    int unanswered = 0;  // heartbeats sent since the last answer
+    CLinkLog link;
     uint8_t datagram[kMaxDatagramBytes];
 
     while (!m_thread.IsStopSet()) {
@@ -275,6 +278,7 @@ void CIDirLogin::LoginProcess() {
             if (HasTickElapsed(heartbeatTime, timing.heartbeatMs)) {
                 SendBareHeader(kSubHeartbeat, timing.pushAckSendMs);
                 heartbeatTime = GetTickCount();
+                ++unanswered;
             }
             sockaddr_in from{};
             const int n = RecvFromWithTimeout(m_socket, datagram, sizeof datagram, &from, timing.loggedInRecvWaitMs,
@@ -288,10 +292,15 @@ void CIDirLogin::LoginProcess() {
             // restarted server knows the session no more and stays silent, and stray bytes prove nothing.
             if (n > 0 && SameEndpoint(from, userServer)) {
                 const std::span<const uint8_t> received(datagram, static_cast<size_t>(n));
-                if (TakeUserServerDatagram(received, from)) receiveTime = GetTickCount();
+                if (TakeUserServerDatagram(received, from)) {
+                    receiveTime = GetTickCount();
+                    unanswered = 0;
+                }
             }
             if (IsLoggedIn() && HasTickElapsed(receiveTime, timing.linkLossMs)) {
                 CLogWriter::GetInstance()->Print(2, "CIDirLogin::LoginProcess GPS_LOGIN_DISCNT");
+                link.Down("nothing from the user server for " + std::to_string(GetTickCount() - receiveTime) + " ms, " +
+                          std::to_string(unanswered) + " heartbeats unanswered");
                 {
                     CNetAutoLock lock(&m_stateLock);
                     m_loggedIn = false;
@@ -314,10 +323,14 @@ void CIDirLogin::LoginProcess() {
                 firstAttempt = false;
                 heartbeatTime = GetTickCount();
                 receiveTime = heartbeatTime;
+                unanswered = 0;
+                link.SetName("login at " + UserServerAddress() + ":" + std::to_string(UserServerPort()));
+                link.Up();
                 Report(LINKARA_LOGIN_SUCCESS);
             } else {
                 CLogWriter::GetInstance()->Print(2, "CIDirLogin::LoginProcess login failed (%d): %s", code,
                                                  reason.c_str());
+                link.DownLoggedElsewhere();
                 Report(code);
                 if (firstAttempt) break;  // the caller logs in again with LINKARA_LoginDirSvr
             }

@@ -82,6 +82,7 @@ DWORD CIVSVehiStatus::ThreadRoutine(void* self) {
 }
 
 void CIVSVehiStatus::StatusProcess() {
+    m_link = netcommon::CLinkLog();
     DWORD polled = GetTickCount();
     while (!m_thread.IsStopSet()) {
         const netcommon::NetTiming timing = netcommon::GetNetTiming();
@@ -103,10 +104,12 @@ bool CIVSVehiStatus::Poll() {
     const size_t count = (body.size() - 8) / 32;
     CIDirLogin* login = CIDirLogin::GetInstance();
     const std::string address = login->UserServerAddress();
+    const unsigned short port = login->UserServerPort();
+    m_link.SetName("status polls to " + address + ":" + std::to_string(port));
     const netcommon::NetTiming timing = netcommon::GetNetTiming();
     int socket = netcommon::kNoSocket;
-    if (netcommon::ConnectToHost(&socket, address.c_str(), login->UserServerPort(), timing.oneShotConnectMs,
-                                 m_thread.StopFd()) != 0) {
+    if (netcommon::ConnectToHost(&socket, address.c_str(), port, timing.oneShotConnectMs, m_thread.StopFd()) != 0) {
+        if (!m_thread.IsStopSet()) m_link.Down("cannot connect");
         return false;
     }
     const std::string session = login->Session();
@@ -123,7 +126,11 @@ bool CIVSVehiStatus::Poll() {
     const int failed = netcommon::NetRequestTcpOn(socket, request, &result, &reply, timing.oneShotTcpSendMs,
                                                   timing.oneShotTcpReadMs, m_thread.StopFd());
     netcommon::CloseSocket(socket);
-    if (failed != 0) return false;
+    if (failed != 0) {
+        if (!m_thread.IsStopSet()) m_link.Down("no whole answer to the poll");
+        return false;
+    }
+    m_link.Up();
     // The server answered: the poll is done, and the next one waits the whole interval. A refusal, or a reply
     // too short for the count records and count on-line bytes the callback reads, gives no callback.
     if (result != 0 || reply.size() < count * (kStatusRecordSize + 1)) {

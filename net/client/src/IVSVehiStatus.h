@@ -4,6 +4,7 @@
 
 #include "LinkaraHandle.h"
 #include "linkara/linkara.h"
+#include "netcommon/LinkLog.h"
 #include "netcommon/NetLock.h"
 #include "netcommon/ThreadWrapper.h"
 
@@ -11,7 +12,8 @@ namespace linkara {
 
 // The vehicle-status channel: its thread asks the user server for the status of its devices (2/13 -> 2/14)
 // one status-poll interval after Start and then every interval; a poll that got no answer (no connection, no
-// reply) is repeated after the retry interval. An answer ends the poll: the callback comes when its result is 0
+// reply) is repeated after the retry interval, and the log tells when polls start failing and when they are
+// answered again. An answer ends the poll: the callback comes when its result is 0
 // and it holds count x 104 status bytes and count on-line bytes; a refusal or a shorter reply gives none.
 //
 // m_lock guards the device list (replaceable while running); the callback pair is set before Start.
@@ -40,6 +42,7 @@ private:
     bool m_bIdsLogged = true;
     VehiStatusCallback m_callback = nullptr;
     void* m_user = nullptr;
+    netcommon::CLinkLog m_link;  // the status thread's own: a failed poll and the next answered one in the log
 };
 
 }  // namespace linkara

@@ -42,6 +42,7 @@ void CFrameBuffer::Reset() {
     CNetAutoLock lock(&m_lock);
     m_fill = 0;
     m_consumed = 0;
+    m_skipped = 0;
 }
 
 int CFrameBuffer::Append(const void* bytes, int n) {
@@ -59,6 +60,8 @@ std::optional<FrameDesc> CFrameBuffer::NextFrame() {
     for (;;) {
         const int p = FindMarker(data, from, m_fill - kHeadSize);
         if (p < 0) {
+            // The bytes kept may start a marker: they count as skipped once the scan has passed them.
+            m_skipped += static_cast<size_t>(m_fill - kKeepWithoutMarker - m_consumed);
             if (m_fill >= kKeepWithoutMarker) {
                 std::memmove(data, data + m_fill - kKeepWithoutMarker, kKeepWithoutMarker);
                 m_fill = kKeepWithoutMarker;
@@ -73,6 +76,7 @@ std::optional<FrameDesc> CFrameBuffer::NextFrame() {
             continue;
         }
         if (p + length <= m_fill) {
+            m_skipped += static_cast<size_t>(p - m_consumed);
             FrameDesc frame;
             frame.data = data + p;
             frame.length = static_cast<uint16_t>(length);
@@ -80,6 +84,7 @@ std::optional<FrameDesc> CFrameBuffer::NextFrame() {
             frame.position = p;
             return frame;
         }
+        m_skipped += static_cast<size_t>(p - m_consumed);
         if (p > 0) {
             std::memmove(data, data + p, static_cast<size_t>(m_fill - p));
             m_fill -= p;
@@ -91,6 +96,12 @@ std::optional<FrameDesc> CFrameBuffer::NextFrame() {
 
 void CFrameBuffer::Consume(const FrameDesc& frame) {
     m_consumed = frame.position + frame.length;
+}
+
+size_t CFrameBuffer::TakeSkippedBytes() {
+    const size_t skipped = m_skipped;
+    m_skipped = 0;
+    return skipped;
 }
 
 void CFrameBuffer::Compact() {

@@ -44,7 +44,7 @@ NetTiming ScaledNetTiming(unsigned divisor) {
                          &t.runningResubscribeMs, &t.dataSendMs,          &t.dataReplyMs,
                          &t.dataAddrRetryMs,      &t.dataReconnectMs,     &t.dataRecvWaitMs,
                          &t.dataRecvHeartbeatMs,  &t.dataSendHeartbeatMs, &t.dataCloseSendMs,
-                         &t.dataSendCheckMs}) {
+                         &t.dataSendCheckMs,      &t.linkRepeatLineMs}) {
         *field = Scale(*field, divisor);
     }
     return t;

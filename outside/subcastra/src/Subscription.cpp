@@ -1,9 +1,13 @@
 #include "Subscription.h"
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "netcommon/CtrlHeader.h"
+#include "netcommon/LinkLog.h"
+#include "netcommon/LogWriter.h"
 #include "netcommon/NetSocket.h"
 #include "netcommon/NetUtil.h"
 #include "netcommon/StreamFrame.h"
@@ -20,6 +24,22 @@ using netcommon::kFrameHeartbeat;
 constexpr DWORD kConnectMs = 5000;
 constexpr DWORD kWaitStepMs = 100;
 constexpr size_t kReadBytes = 5840;
+
+std::string KindName(int kind) {
+    if (kind == SUBCASTRA_KIND_ALARM) return "alarm";
+    if (kind == SUBCASTRA_KIND_RUNNING) return "running data";
+    return "kind " + std::to_string(kind);
+}
+
+// Why a wait on the socket ended below 0 (a stop ends the connection for no fault: its cause is not logged).
+std::string WaitFailure(int ready) {
+    return ready == netcommon::kWaitStopped ? "stopped" : "wait error: " + std::string(std::strerror(errno));
+}
+
+// Why a read after readiness gave no bytes.
+std::string ReadFailure(int n) {
+    return n == 0 ? "end of stream" : "read error: " + std::string(std::strerror(errno));
+}
 
 std::mutex g_intervalLock;
 Intervals g_intervals;  // guarded by g_intervalLock
@@ -93,6 +113,9 @@ DWORD CSubscription::ThreadRoutine(void* self) {
 }
 
 void CSubscription::WorkProcess() {
+    // The library's log files are named after it; its link lines are its only ones.
+    netcommon::CLogWriter::GetInstance()->SetModuleName("subcastra");
+    netcommon::CLinkLog link;
     while (!m_thread.IsStopSet()) {
         const Intervals intervals = GetIntervals();
         std::string address;
@@ -109,14 +132,22 @@ void CSubscription::WorkProcess() {
             m_thread.WaitStop(kWaitStepMs);  // nothing to subscribe yet
             continue;
         }
+        link.SetName(KindName(m_kind) + " subscription to " + address + ":" + std::to_string(port));
+        std::string cause;
         int socket = netcommon::kNoSocket;
-        if (netcommon::ConnectToHost(&socket, address.c_str(), port, kConnectMs, m_thread.StopFd()) == 0) {
-            if (Subscribe(socket, entries, entries.size() / kEntrySize, intervals)) {
+        if (netcommon::ConnectToHost(&socket, address.c_str(), port, kConnectMs, m_thread.StopFd()) != 0) {
+            cause = "cannot connect";
+        } else {
+            cause = Subscribe(socket, entries, entries.size() / kEntrySize, intervals);
+            if (cause.empty()) {
                 netcommon::DebugTrace("subcastra: kind %d subscribed %zu devices", m_kind, entries.size() / kEntrySize);
-                RunConnection(socket, intervals);
+                link.Up();
+                cause = RunConnection(socket, intervals, &link);
             }
             netcommon::CloseSocket(socket);
         }
+        // A stop or a new device list ends a connection for no fault of the link.
+        if (!cause.empty() && !m_thread.IsStopSet()) link.Down(cause);
         bool changed = false;
         {
             netcommon::CNetAutoLock lock(&m_lock);
@@ -126,8 +157,8 @@ void CSubscription::WorkProcess() {
     }
 }
 
-bool CSubscription::Subscribe(int socket, const std::vector<uint8_t>& entries, size_t count,
-                              const Intervals& intervals) {
+std::string CSubscription::Subscribe(int socket, const std::vector<uint8_t>& entries, size_t count,
+                                     const Intervals& intervals) {
     std::vector<uint8_t> message(netcommon::kCtrlHeaderSize + 8 + entries.size(), 0);
     const std::string session = CurrentSession();
     netcommon::CCtrlHeader::Build(message.data(), kMainSubscribe, kSubSubscribe, static_cast<uint32_t>(message.size()),
@@ -137,22 +168,27 @@ bool CSubscription::Subscribe(int socket, const std::vector<uint8_t>& entries, s
     std::memcpy(&message[56], entries.data(), entries.size());
     if (netcommon::SendAll(socket, message.data(), message.size(), intervals.silenceMs, m_thread.StopFd()) !=
         static_cast<int>(message.size())) {
-        return false;
+        return "cannot send the subscription";
     }
     uint8_t header[netcommon::kCtrlHeaderSize];
     size_t got = 0;
     while (got < sizeof header) {
-        const int n = netcommon::RecvWithTimeout(socket, header + got, sizeof header - got, intervals.silenceMs,
-                                                 m_thread.StopFd());
-        if (n <= 0) return false;
+        const int ready = netcommon::WaitSocket(socket, 0, intervals.silenceMs, m_thread.StopFd());
+        if (ready == 0) return "no answer to the subscription within " + std::to_string(intervals.silenceMs) + " ms";
+        if (ready < 0) return WaitFailure(ready);
+        const int n = netcommon::RecvOnce(socket, header + got, sizeof header - got);
+        if (n <= 0) return ReadFailure(n) + " before the answer to the subscription";
         got += static_cast<size_t>(n);
     }
-    return netcommon::CCtrlHeader::IsReply(std::span<const uint8_t>(header, sizeof header), kMainSubscribe,
-                                           kSubSubscribe + 1) &&
-           header[4] == 0;
+    if (!netcommon::CCtrlHeader::IsReply(std::span<const uint8_t>(header, sizeof header), kMainSubscribe,
+                                         kSubSubscribe + 1)) {
+        return "an answer that is not the subscription's";
+    }
+    if (header[4] != 0) return "subscription refused with result " + std::to_string(header[4]);
+    return {};
 }
 
-void CSubscription::RunConnection(int socket, const Intervals& intervals) {
+std::string CSubscription::RunConnection(int socket, const Intervals& intervals, netcommon::CLinkLog* link) {
     m_frames.Reset();
     DWORD heartbeat = GetTickCount();
     DWORD received = GetTickCount();
@@ -160,38 +196,41 @@ void CSubscription::RunConnection(int socket, const Intervals& intervals) {
     while (!m_thread.IsStopSet()) {
         {
             netcommon::CNetAutoLock lock(&m_lock);
-            if (m_changed) return;  // resubscribe with the new devices
+            if (m_changed) return {};  // resubscribe with the new devices
         }
         const int ready = netcommon::WaitSocket(socket, 0, kWaitStepMs, m_thread.StopFd());
-        if (ready == netcommon::kWaitStopped || ready < 0) return;
+        if (ready < 0) return WaitFailure(ready);
         if (ready > 0) {
             const int n = netcommon::RecvOnce(socket, block, sizeof block);
-            if (n <= 0) return;
+            if (n <= 0) return ReadFailure(n);
             received = GetTickCount();
-            if (m_frames.Append(block, n) != 0) return;
+            if (m_frames.Append(block, n) != 0) return "a frame longer than the receive buffer";
             // A StopWork or CloseSubscribe from inside the data callback ends the delivery at once.
             while (!m_thread.IsStopSet()) {
                 const auto frame = m_frames.NextFrame();
                 if (!frame) break;
-                if (frame->length < 8) return;
+                if (frame->length < 8) return "a frame of length " + std::to_string(frame->length);
                 if (frame->type == kFrameData && frame->length >= 16 && m_callback != nullptr) {
                     m_callback(frame->data + 16, frame->length - 16,
                                static_cast<int>(netcommon::ReadU32(frame->data + 12)), m_user);
                 }
                 m_frames.Consume(*frame);
             }
+            link->Skipped(m_frames.TakeSkippedBytes());
             m_frames.Compact();
         } else if (netcommon::HasTickElapsed(received, intervals.silenceMs)) {
             netcommon::DebugTrace("subcastra: kind %d silent, reconnecting", m_kind);
-            return;
+            return "nothing received for " + std::to_string(intervals.silenceMs) + " ms";
         }
         if (netcommon::HasTickElapsed(heartbeat, intervals.heartbeatMs)) {
             uint8_t frame[8];
             netcommon::CStreamFrame::Build(frame, kFrameHeartbeat, 8);
-            if (netcommon::SendAll(socket, frame, sizeof frame, intervals.silenceMs, m_thread.StopFd()) != 8) return;
+            if (netcommon::SendAll(socket, frame, sizeof frame, intervals.silenceMs, m_thread.StopFd()) != 8)
+                return "cannot send a heartbeat";
             heartbeat = GetTickCount();
         }
     }
+    return {};
 }
 
 }  // namespace subcastra

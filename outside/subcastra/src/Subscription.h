@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "netcommon/FrameBuffer.h"
+#include "netcommon/LinkLog.h"
 #include "netcommon/NetLock.h"
 #include "netcommon/ThreadWrapper.h"
 #include "subcastra/subcastra.h"
@@ -23,7 +24,8 @@ void SetIntervals(const Intervals& intervals);
 std::string CurrentSession();
 
 // One subscription: its thread connects, subscribes the kind and the devices, delivers pushed records to the
-// data callback, sends heartbeats and reconnects after a loss (see PROTOCOL.md).
+// data callback, sends heartbeats and reconnects after a loss (see PROTOCOL.md). Each loss with its cause and
+// each reconnect go to this library's log (netcommon/LinkLog.h).
 //
 // m_lock guards the server and the device list, which the caller may change while the thread runs; the data
 // callback pair is set before StartWork and read by the thread without a lock.
@@ -47,9 +49,11 @@ public:
 private:
     static DWORD ThreadRoutine(void* self);
     void WorkProcess();
-    // One connection's life: returns when it ends (loss, silence, refusal, resubscription or stop).
-    void RunConnection(int socket, const Intervals& intervals);
-    bool Subscribe(int socket, const std::vector<uint8_t>& entries, size_t count, const Intervals& intervals);
+    // One connection's life: returns when it ends, with the cause of a loss (end of stream, read error, silence,
+    // a frame it cannot read), empty for a resubscription or a stop; frames skipped on the way go to link.
+    std::string RunConnection(int socket, const Intervals& intervals, netcommon::CLinkLog* link);
+    // Empty when the server accepted the subscription, else why not.
+    std::string Subscribe(int socket, const std::vector<uint8_t>& entries, size_t count, const Intervals& intervals);
 
     const int m_kind;
     netcommon::CThreadWrapper m_thread;

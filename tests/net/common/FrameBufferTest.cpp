@@ -146,7 +146,8 @@ TEST_F(FrameBufferTest, MaximalFrameArrivesInReadsWithoutLoss) {
 }
 
 // A stream cut into two reads at every position: garbage with '@' runs, a heartbeat, one '@', an error frame.
-// Whatever the cut (inside a marker, a head or a payload), the reader gets both frames, in order.
+// Whatever the cut (inside a marker, a head or a payload), the reader gets both frames, in order, and the bytes
+// skipped are counted once each, for the reader's log.
 TEST_F(FrameBufferTest, FramesCutAcrossTwoReadsAtEveryPositionComeOutWhole) {
     std::vector<uint8_t> stream = {'x', '@', '@', 'y', '@', '@', '@', 'd', '@', '@', '@', '@'};
     const std::vector<uint8_t> heartbeat = Frame(kFrameHeartbeat, {});
@@ -159,16 +160,19 @@ TEST_F(FrameBufferTest, FramesCutAcrossTwoReadsAtEveryPositionComeOutWhole) {
         SCOPED_TRACE(cut);
         m_buffer.Reset();
         std::vector<int> types;
+        size_t skipped = 0;
         for (const auto& [from, to] : {std::pair{size_t{0}, cut}, std::pair{cut, stream.size()}}) {
             ASSERT_EQ(m_buffer.Append(stream.data() + from, static_cast<int>(to - from)), 0);
             while (auto f = m_buffer.NextFrame()) {
                 types.push_back(f->type);
                 m_buffer.Consume(*f);
             }
+            skipped += m_buffer.TakeSkippedBytes();
             m_buffer.Compact();
         }
         EXPECT_EQ(types, (std::vector<int>{kFrameHeartbeat, kFrameError}));
         EXPECT_EQ(m_buffer.Fill(), 0);
+        EXPECT_EQ(skipped, 13u);  // the 12 bytes before the heartbeat and the '@' after it
     }
 }
 

@@ -49,6 +49,8 @@ public:
     void Consume(const FrameDesc& frame);
     // Moves the unconsumed tail to the front.
     void Compact();
+    // The bytes that NextFrame skipped as no frame since the last call (or Reset), for the reader's log.
+    size_t TakeSkippedBytes();
 
     int Capacity() const { return m_capacity; }
     int Fill() const { return m_fill; }
@@ -61,6 +63,7 @@ private:
     int m_capacity = 0;
     int m_fill = 0;
     int m_consumed = 0;
+    size_t m_skipped = 0;  // reader thread only
 };
 
 }  // namespace netcommon

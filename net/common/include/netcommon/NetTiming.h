@@ -59,6 +59,8 @@ struct NetTiming {
     DWORD dataSendHeartbeatMs = 5000;
     DWORD dataCloseSendMs = 500;
     DWORD dataSendCheckMs = 200;
+    // The link log: the least time between two lines of a link that stays down, or of its skipped bytes.
+    DWORD linkRepeatLineMs = 60000;
 };
 
 NetTiming GetNetTiming();

@@ -3,7 +3,8 @@
 /* The subscription client: live vehicle alarm and running data pushed by the user server. Each subscription
  * handle has its own thread that connects to the server named for it, subscribes its kind and devices, hands
  * every pushed record to the data callback, keeps the connection alive with heartbeats and reconnects after a
- * loss. The wire protocol is described in PROTOCOL.md beside the sources. */
+ * loss; each loss with its cause and each reconnect is a line of its log ("subcastra") beside the program. The
+ * wire protocol is described in PROTOCOL.md beside the sources. */
 
 #ifdef __cplusplus
 #define SUBCASTRA_API extern "C" __attribute__((visibility("default")))
