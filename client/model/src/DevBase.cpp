@@ -1,7 +1,10 @@
 #include "model/DevBase.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "model/FleetStatusCounter.h"
 #include "model/ModelEnv.h"
@@ -11,6 +14,16 @@
 #include "model/VehicleBaseMgr.h"
 
 using namespace model;
+
+namespace {
+
+// A number list of a record as a sorted list of its own size.
+std::vector<int> SortedNumbers(std::string_view list) {
+    const std::set<int> numbers = ParseNumberList(list);
+    return {numbers.begin(), numbers.end()};
+}
+
+}  // namespace
 
 namespace model {
 
@@ -47,9 +60,9 @@ void CDevBase::SetDevInfo(const DevListDevice& record) {
     {
         std::lock_guard lock(m_mutex);
         m_record = record;
-        m_channels = ParseNumberList(m_record.Text(dev::kChannelList, dev::kListSize));
-        m_ios = ParseNumberList(m_record.Text(dev::kIoList, dev::kListSize));
-        m_items3 = ParseNumberList(m_record.Text(dev::kThirdList, dev::kListSize));
+        m_channels = SortedNumbers(m_record.Text(dev::kChannelList, dev::kListSize));
+        m_ios = SortedNumbers(m_record.Text(dev::kIoList, dev::kListSize));
+        m_items3 = SortedNumbers(m_record.Text(dev::kThirdList, dev::kListSize));
     }
     NoteChanged();
 }
@@ -224,17 +237,17 @@ int CDevBase::GetIoCount() const {
 
 bool CDevBase::HasChannel(int number) const {
     std::lock_guard lock(m_mutex);
-    return m_channels.count(number) != 0;
+    return std::binary_search(m_channels.begin(), m_channels.end(), number);
 }
 
 bool CDevBase::HasIo(int number) const {
     std::lock_guard lock(m_mutex);
-    return m_ios.count(number) != 0;
+    return std::binary_search(m_ios.begin(), m_ios.end(), number);
 }
 
 bool CDevBase::HasListItem3(int number) const {
     std::lock_guard lock(m_mutex);
-    return m_items3.count(number) != 0;
+    return std::binary_search(m_items3.begin(), m_items3.end(), number);
 }
 
 namespace {

@@ -53,7 +53,9 @@ bool CFleetDownload::AddDevice(const std::shared_ptr<CVehicleBase>& vehicle, con
     device->SetDevInfo(record);
     vehicle->AdoptDevice(device);
     m_devices.emplace(record.Id(), device);
-    m_devicesByIdno.emplace(std::string(record.Idno()), device);
+    // A shared IDNO names the device of the lower id, as in the device registry, which takes this map at the login.
+    const auto [named, added] = m_devicesByIdno.emplace(std::string(record.Idno()), device);
+    if (!added && record.Id() < named->second->GetId()) named->second = device;
     return true;
 }
 
@@ -80,7 +82,7 @@ void CFleetDownload::MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) 
 
 void CFleetDownload::HandOverTo(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) {
     vehicles.MergeHandedOver(std::move(m_vehicles), m_groups);
-    devices.Merge(m_devices);
+    devices.MergeHandedOver(std::move(m_devices), std::move(m_devicesByIdno));
     Clear();
 }
 

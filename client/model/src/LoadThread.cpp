@@ -371,9 +371,8 @@ void CLoadThread::OnStatus(int nKind, const void* pRecord, void* pUser) {
         self->HandOver();
         self->PostStep(LOAD_STATUS_SUC, 0);
     } else if (nKind == kKindRecord && pRecord) {
+        // The record of a device that the list did not name is refused by the download's own look-up.
         auto record = ParseRecord<VehiStatusRecord>(Bytes(pRecord, kVehiStatusRecordSize));
-        std::string idno(record->Text(status::kIdno, status::kIdnoSize));
-        if (!self->m_fleet.DevicesByIdno().count(idno)) return;
         GpsRecord gps = record->Gps();
         CGpsConvert::ConvertPositionFor(gps, self->m_nMapType, self->m_nLangIndex);
         record->SetGps(gps);

@@ -77,6 +77,34 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     // What the registry held before goes with the locals, after the lock.
 }
 
+void CVMgrDevice::MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos) {
+    {
+        CAutoLock merging(&m_mergeLock);
+        bool empty = false;
+        {
+            CAutoLock guard(&m_lock);
+            empty = m_loadCounter == 0 && m_idMap.empty();
+        }
+        if (empty) {
+            DeviceIdMap ids;
+            DeviceIdnoMap byIdno;
+            ids.swap(devices);
+            byIdno.swap(idnos);
+            std::erase_if(ids, [](const auto& entry) { return !entry.second; });
+            std::erase_if(byIdno, [](const auto& entry) { return !entry.second; });
+            for (const auto& [id, device] : ids) device->SetChangesNoted(true);
+            Lists lists = MakeLists(ids);
+            CAutoLock guard(&m_lock);
+            Install(ids, byIdno, lists);
+            m_loadCounter = 1;
+            return;
+        }
+    }
+    Merge(devices);
+    devices.clear();
+    idnos.clear();
+}
+
 CVMgrDevice::Lists CVMgrDevice::MakeLists(const DeviceIdMap& ids) {
     auto devices = std::make_shared<std::vector<std::shared_ptr<CDevBase>>>();
     devices->reserve(ids.size());

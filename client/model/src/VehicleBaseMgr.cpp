@@ -50,15 +50,15 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::CloneVehicle(const CVehicleBase& 
 }
 
 void CVehicleBaseMgr::Merge(const VehicleMap& vehicles, const GroupMap& groups) {
-    MergeFleet(vehicles, groups, false);
+    MergeFleet(vehicles, groups, nullptr);
 }
 
 void CVehicleBaseMgr::MergeHandedOver(VehicleMap&& vehicles, const GroupMap& groups) {
-    MergeFleet(vehicles, groups, true);
+    MergeFleet(vehicles, groups, &vehicles);
     vehicles.clear();
 }
 
-void CVehicleBaseMgr::MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, bool take) {
+void CVehicleBaseMgr::MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, VehicleMap* taken) {
     // The registry's lock is held only to read what it holds and to put the result in place: the clones and the
     // indexes of a whole fleet are made beside it, so a look-up (the UI thread's) never waits for them.
     CAutoLock merging(&m_mergeLock);
@@ -71,20 +71,28 @@ void CVehicleBaseMgr::MergeFleet(const VehicleMap& vehicles, const GroupMap& gro
         currentGroups = m_groups;
         loadCounter = m_loadCounter;
     }
+    // Noted from before the registry shows it: the counter counts this registry afresh from there.
+    const auto noteFromNowOn = [](CVehicleBase& vehicle) {
+        vehicle.SetChangesNoted(true);
+        vehicle.ForEachDevice([](const DevicePtr& device) { device->SetChangesNoted(true); });
+    };
     VehicleMap next;
-    if (loadCounter == 0) {
+    if (loadCounter == 0 && taken != nullptr && current.empty()) {
+        // The handed-over map itself, keyed by its vehicles' IDNOs as the registry's is: no map made anew.
+        next.swap(*taken);
+        std::erase_if(next, [](const auto& entry) { return !entry.second; });
+        for (const auto& entry : next) noteFromNowOn(*entry.second);
+    } else if (loadCounter == 0) {
         next = std::move(current);
         for (const auto& [idno, vehicle] : vehicles) {
             if (!vehicle) continue;
             const std::string key = vehicle->GetIdno();
             if (next.count(key)) continue;
-            if (!take) {
+            if (taken == nullptr) {
                 if (auto clone = CloneVehicle(*vehicle, CloneDevices::Shared)) next.emplace(key, std::move(clone));
                 continue;
             }
-            // Noted from before the registry shows it: the counter counts this registry afresh from there.
-            vehicle->SetChangesNoted(true);
-            vehicle->ForEachDevice([](const DevicePtr& device) { device->SetChangesNoted(true); });
+            noteFromNowOn(*vehicle);
             next.emplace(key, vehicle);
         }
     } else {
@@ -133,12 +141,12 @@ CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicle
     auto list = std::make_shared<std::vector<std::shared_ptr<CVehicleBase>>>();
     list->reserve(vehicles.size());
     for (const auto& entry : vehicles) {
-        const std::shared_ptr<CVehicleBase>& vehicle = entry.second;  // a name the lambda below can take
-        list->push_back(vehicle);
-        indexes.byId.emplace(vehicle->GetId(), vehicle);
-        vehicle->ForEachDevice([&](const DevicePtr& device) {
-            indexes.byDevIdno.emplace(device->GetIdno(), vehicle);
-            indexes.byDevId.emplace(device->GetId(), vehicle);
+        const auto place = static_cast<uint32_t>(list->size());
+        list->push_back(entry.second);
+        indexes.byId.emplace(entry.second->GetId(), place);
+        entry.second->ForEachDevice([&](const DevicePtr& device) {
+            indexes.byDevIdno.emplace(device->GetIdno(), place);
+            indexes.byDevId.emplace(device->GetId(), place);
         });
     }
     indexes.list = std::move(list);
@@ -202,7 +210,7 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByIdno(std::string_vie
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleById(int32_t vehicleId) const {
     CAutoLock guard(&m_lock);
     auto it = m_byId.find(vehicleId);
-    return it == m_byId.end() ? nullptr : it->second;
+    return it == m_byId.end() ? nullptr : (*m_list)[it->second];
 }
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByName(const QString& displayName) const {
@@ -216,13 +224,16 @@ std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByName(const QString& 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevIdno(std::string_view devIdno) const {
     CAutoLock guard(&m_lock);
     auto it = m_byDevIdno.find(std::string(devIdno));
-    return it == m_byDevIdno.end() ? nullptr : it->second;
+    return it == m_byDevIdno.end() ? nullptr : (*m_list)[it->second];
 }
 
 std::shared_ptr<CVehicleBase> CVehicleBaseMgr::FindVehicleByDevId(int32_t devId) const {
     CAutoLock guard(&m_lock);
     // Devices given to a vehicle outside a merge are not indexed: then the walk finds them.
-    if (auto it = m_byDevId.find(devId); it != m_byDevId.end() && it->second->FindDeviceById(devId)) return it->second;
+    if (auto it = m_byDevId.find(devId); it != m_byDevId.end()) {
+        const std::shared_ptr<CVehicleBase>& indexed = (*m_list)[it->second];
+        if (indexed->FindDeviceById(devId)) return indexed;
+    }
     for (const auto& [idno, vehicle] : m_vehicles) {
         if (vehicle->FindDeviceById(devId)) return vehicle;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ModelTestSupport.h"
 #include "model/DevDvs.h"
 #include "model/DevGroup.h"
@@ -26,6 +28,28 @@ TEST(NumberListTest, SplitsAtCommasAndCollapsesDuplicates) {
         {"1,2,3,4", {1, 2, 3, 4}}, {"1,1,2", {1, 2}}, {"", {}}, {"7", {7}}, {"3x,abc,-2", {3, 0, -2}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseNumberList(c.list), c.expected) << c.list;
+}
+
+// A device keeps its record's channel and IO lists as the numbers they name, each once, whatever their order.
+TEST_F(DevBaseTest, ChannelAndIoListsNameEachNumberOnceInAnyOrder) {
+    struct Case {
+        const char* list;
+        std::set<int> named;
+    };
+    const Case cases[] = {
+        {"4,1,3,2", {1, 2, 3, 4}}, {"9,2,9,2", {2, 9}}, {"", {}}, {"-2,7", {-2, 7}}, {"16,3,11,8,1", {1, 3, 8, 11, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        CDevMDVR device;
+        device.SetDevInfo(MakeDevice({.channels = c.list, .ios = c.list}));
+        EXPECT_EQ(device.GetChannelCount(), static_cast<int>(c.named.size()));
+        EXPECT_EQ(device.GetIoCount(), static_cast<int>(c.named.size()));
+        for (int number = -3; number <= 17; ++number) {
+            EXPECT_EQ(device.HasChannel(number), c.named.count(number) != 0) << number;
+            EXPECT_EQ(device.HasIo(number), c.named.count(number) != 0) << number;
+        }
+    }
 }
 
 TEST_F(DevBaseTest, NonMainDeviceChannelsFollowTheMainDevice) {

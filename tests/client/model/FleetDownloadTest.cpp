@@ -122,6 +122,29 @@ TEST_F(FleetDownloadTest, FirstLoadSharesOneObjectPerDeviceAndLaterMergesCopy) {
     EXPECT_EQ(heldD3->GetVehicleIdno(), "V2");
 }
 
+// Two devices with one IDNO, the higher id listed first: the status record of that IDNO reaches the device that the
+// registries name by it after the hand-over (the lower id), whose status the tree and the strip read.
+TEST_F(FleetDownloadTest, AStatusOfASharedIdnoReachesTheDeviceTheRegistryNamesByIt) {
+    CFleetDownload download;
+    ASSERT_TRUE(download.AddVehicleRecord(MakeVehicle({.id = 1, .idno = "V1"}).Span()));
+    ASSERT_TRUE(download.AddVehicleRecord(MakeVehicle({.id = 2, .idno = "V2"}).Span()));
+    ASSERT_TRUE(download.AddDeviceRecord(MakeDevice({.id = 9, .vehicleIdno = "V2", .idno = "D1"}).Span()));
+    ASSERT_TRUE(download.AddDeviceRecord(MakeDevice({.id = 3, .vehicleIdno = "V1", .idno = "D1"}).Span()));
+    const auto status = MakeStatus("D1", Packed(2026, 3, 14, 9));
+    ASSERT_TRUE(download.ApplyStatusRecord(status.Span()));
+    CVehicleBaseMgr vehicles;
+    CVMgrDevice devices;
+    download.HandOverTo(vehicles, devices);
+
+    const auto named = devices.FindDeviceByIdno("D1");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->GetId(), 3);
+    EXPECT_EQ(named->GetStatus(), status);
+    EXPECT_EQ(vehicles.FindVehicleByIdno("V1")->GetStatus(), status);
+    EXPECT_EQ(devices.FindDeviceById(9)->GetIdno(), "D1");  // the other keeps its place by id
+    EXPECT_EQ(devices.GetDeviceCount(), 2);
+}
+
 namespace {
 
 // Two vehicles with two devices each (server version 2) or one derived device each (1), a group, and a status of

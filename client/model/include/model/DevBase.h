@@ -15,9 +15,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -176,9 +176,10 @@ private:
     std::atomic<bool> m_bChangesNoted{true};
     mutable std::mutex m_mutex;  // leaf lock: guards the members below
     model::DevListDevice m_record;
-    std::set<int> m_channels;
-    std::set<int> m_ios;
-    std::set<int> m_items3;
+    // Sorted, each number once: one block per list, where a set took a node per number of each of a fleet's devices.
+    std::vector<int> m_channels;
+    std::vector<int> m_ios;
+    std::vector<int> m_items3;
     QString m_address;
     QString m_city;
     int m_geoState = 0;

@@ -22,7 +22,8 @@ public:
     // A DevListGroup; false when short or the id is already present.
     bool AddGroupRecord(std::span<const uint8_t> record);
     // A DevListDevice (server version 2): added to the vehicle named by its vehicle IDNO; false when the
-    // record is short, the vehicle is unknown or the device id is already present.
+    // record is short, the vehicle is unknown or the device id is already present. Of two devices with one IDNO,
+    // the IDNO names the one of the lower id.
     bool AddDeviceRecord(std::span<const uint8_t> record);
     // A VehiStatusRecord (already converted for the map): updates the device with that IDNO and its
     // vehicle, newer records only. False when short or the device or vehicle is unknown.
@@ -33,7 +34,8 @@ public:
     // later merges copy.
     void MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) const;
     // MergeInto for the last time, and Clear: a first merge of the vehicle registry takes the download's vehicle
-    // objects themselves as well (nothing else holds them once the download is cleared).
+    // objects themselves as well (nothing else holds them once the download is cleared), and a first load of
+    // either registry takes the download's maps instead of making its own.
     void HandOverTo(CVehicleBaseMgr& vehicles, CVMgrDevice& devices);
     void Clear();
 

@@ -47,6 +47,10 @@ public:
     // merges delete devices missing from the download, update known ones in place and insert clones of new
     // ones. An IDNO shared by two devices keeps the one with the lower id.
     void Merge(const DeviceIdMap& devices);
+    // As Merge, for a download's maps that nobody else holds: the first load into an empty registry takes the maps
+    // themselves (the IDNO map keeping the lower id of a shared IDNO, as Merge's does) instead of making them anew.
+    // Both are left empty.
+    void MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos);
     void MergeFrom(const CVMgrDevice& other);
     // Fills a local registry with copies (record, online value, user data) by id; its IDNO index refers
     // to this registry's devices.

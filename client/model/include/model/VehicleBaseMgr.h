@@ -123,14 +123,17 @@ public:
                                                       CloneDevices devices = CloneDevices::Copies);
 
 private:
+    // Each index names a vehicle by its place in the list: a fleet's indexes take no reference of each vehicle and
+    // smaller entries.
     struct Indexes {
-        std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> byId;
-        std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> byDevIdno;
-        std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> byDevId;
+        std::unordered_map<int32_t, uint32_t> byId;
+        std::unordered_map<std::string, uint32_t> byDevIdno;
+        std::unordered_map<int32_t, uint32_t> byDevId;
         SharedVehicleList list = std::make_shared<const std::vector<std::shared_ptr<CVehicleBase>>>();
     };
-    // Both merges; take: the first merge installs the argument's vehicles themselves.
-    void MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, bool take);
+    // Both merges; taken (the argument itself, when handed over): the first merge installs its vehicles themselves,
+    // into an empty registry the map itself.
+    void MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, VehicleMap* taken);
     QString GroupNameLocked(int32_t groupId) const;
     // The indexes of a set of vehicles, made without the registry's lock.
     static Indexes BuildIndexes(const VehicleMap& vehicles);
@@ -145,9 +148,9 @@ private:
     uint64_t m_generation = 0;  // one more on every Install
     GroupMap m_groups;
     VehicleMap m_vehicles;
-    std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byId;
-    std::unordered_map<std::string, std::shared_ptr<CVehicleBase>> m_byDevIdno;
-    std::unordered_map<int32_t, std::shared_ptr<CVehicleBase>> m_byDevId;
+    std::unordered_map<int32_t, uint32_t> m_byId;  // the indexes: places in m_list
+    std::unordered_map<std::string, uint32_t> m_byDevIdno;
+    std::unordered_map<int32_t, uint32_t> m_byDevId;
     SharedVehicleList m_list = std::make_shared<const std::vector<std::shared_ptr<CVehicleBase>>>();
 };
 
