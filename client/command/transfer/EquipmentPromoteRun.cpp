@@ -56,13 +56,15 @@ void CEquipmentPromoteRun::AddTargets(int kind, int value) {
     };
     CTargetFill::Job job;
     if (kind == 1) {
-        // Every device of types 1 and 3 in the registry's order stands for its vehicle, once a vehicle.
-        auto devices = std::make_shared<std::vector<DevicePtr>>(
-            g_VMgrDevice.CollectDeviceList(kOnlineOrOffline, kTypes1And3, kOnlineOrOffline));
+        // Every device of types 1 and 3 in the registry's order stands for its vehicle, once a vehicle. The
+        // registry's own list is walked, judged device by device in the fill's slices as the online state is.
+        const SharedDeviceList devices = g_VMgrDevice.ShareDeviceList();
         auto taken = std::make_shared<std::unordered_set<int32_t>>();
         job.count = devices->size();
         job.visit = [this, devices, taken, deviceOf, fileDevType, waiting](size_t index) {
-            const auto vehicle = (*devices)[index]->FindVehicle();
+            const CDevBase& listed = *(*devices)[index];
+            if (!CVMgrDevice::MatchesFilter(listed, kOnlineOrOffline, kTypes1And3, kOnlineOrOffline)) return false;
+            const auto vehicle = listed.FindVehicle();
             if (!vehicle || !taken->insert(vehicle->GetId()).second) return false;
             const DevicePtr device = deviceOf(*vehicle);
             return device && TakeDevice(device->GetId(), fileDevType, waiting);
