@@ -26,7 +26,8 @@
 //    after the map loaded); the tree's root box set (every vehicle comes), or set and then cleared (every row
 //    leaves), as a click on it does, until the monitor list and the map are through, then 5 s more of the event
 //    loop. The time is the UI thread's longest block from the click on (CUiStallProbe); "block_cpu_ms" the same in
-//    the thread's CPU time, "through_s" the time to the list and the map through, "rss_MiB" what the resident size
+//    the thread's CPU time, "click_ms" the click's own call (the boxes set and the first slice of the monitor list's
+//    change), "through_s" the time to the list and the map through, "rss_MiB" what the resident size
 //    grew by, "rss_vs_before_tick_MiB" (RootUncheck) the resident size after the untick against before the tick,
 //    "rows" the monitor list's rows afterwards.
 //  - WholeFleetChange: at the fleet bound, each vehicle's first device online and its second offline as platsim
@@ -593,6 +594,7 @@ void RootBox(benchmark::State& state, bool checked) {
             QElapsedTimer clock;
             clock.start();
             click(checked);
+            state.counters["click_ms"] = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             SettleMonitor(session, checked ? vehicles : 0);
             state.counters["through_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
             ProcessEventsFor(5000);

@@ -15,7 +15,6 @@
 
 namespace {
 constexpr uint32_t kEveryType = 0x1111;
-constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr int kOfflineState = 1;
 
 struct StateName {
@@ -149,13 +148,12 @@ void CMonitorList::AddMonitorVehicles(const std::vector<std::shared_ptr<CVehicle
 }
 
 namespace {
-// The vehicles of the online mask (and of the groups, when given) of every type, in IDNO order, without a copy of
-// their IDNOs.
-std::vector<std::shared_ptr<CVehicleBase>> SelectVehicles(uint32_t onlineMask, const std::set<int32_t>* groups) {
+// The vehicles of the online mask of every type, in IDNO order, without a copy of their IDNOs: picked at once, as
+// the states stood at the ask.
+std::vector<std::shared_ptr<CVehicleBase>> SelectVehicles(uint32_t onlineMask) {
     std::vector<std::shared_ptr<CVehicleBase>> vehicles = g_VehicleBaseMgr.CopyVehicleList();
     std::erase_if(vehicles, [&](const std::shared_ptr<CVehicleBase>& vehicle) {
-        return !CVehicleBaseMgr::MatchesFilter(*vehicle, onlineMask, kEveryType) ||
-               (groups != nullptr && groups->count(vehicle->GetGroupId()) == 0);
+        return !CVehicleBaseMgr::MatchesFilter(*vehicle, onlineMask, kEveryType);
     });
     return vehicles;
 }
@@ -177,17 +175,35 @@ uint32_t OnlineMask(int online) {
 }
 }  // namespace
 
+void CMonitorList::AskFleetChange(bool adds, const std::set<int32_t>* groups) {
+    // Neither the online state nor anything else that changes under a status poll picks a vehicle: the walk can
+    // come in the change's slices over the list as it stood at the ask, with the same rows as a walk at once.
+    RowChange change;
+    change.fleet = g_VehicleBaseMgr.ShareVehicleList();
+    change.fleetAdds = adds;
+    if (groups == nullptr) {
+        change.picks = [](const CVehicleBase& vehicle) {
+            return model::TypeMaskAccepts(vehicle.GetDevType(), kEveryType);
+        };
+    } else {
+        change.picks = [groups = *groups](const CVehicleBase& vehicle) {
+            return groups.count(vehicle.GetGroupId()) != 0 && model::TypeMaskAccepts(vehicle.GetDevType(), kEveryType);
+        };
+    }
+    AskChange(std::move(change));
+}
+
 void CMonitorList::AddMonitorGroup(int groupId) {
     const std::set<int32_t> groups = GroupTree(groupId);
-    AddMonitorVehicles(SelectVehicles(kOnlineAndOffline, &groups));
+    AskFleetChange(true, &groups);
 }
 
 void CMonitorList::AddMonitorByOnlineState(int online) {
-    AddMonitorVehicles(SelectVehicles(OnlineMask(online), nullptr));
+    AddMonitorVehicles(SelectVehicles(OnlineMask(online)));
 }
 
 void CMonitorList::AddAllMonitorVehicles() {
-    AddMonitorVehicles(SelectVehicles(kOnlineAndOffline, nullptr));
+    AskFleetChange(true, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -283,15 +299,15 @@ std::vector<int> IdsOf(const std::vector<std::shared_ptr<CVehicleBase>>& vehicle
 
 void CMonitorList::RemoveMonitorGroup(int groupId) {
     const std::set<int32_t> groups = GroupTree(groupId);
-    RemoveVehicles(IdsOf(SelectVehicles(kOnlineAndOffline, &groups)));
+    AskFleetChange(false, &groups);
 }
 
 void CMonitorList::RemoveMonitorByOnlineState(int online) {
-    RemoveVehicles(IdsOf(SelectVehicles(OnlineMask(online), nullptr)));
+    RemoveVehicles(IdsOf(SelectVehicles(OnlineMask(online))));
 }
 
 void CMonitorList::RemoveAllMonitorVehicles() {
-    RemoveVehicles(IdsOf(SelectVehicles(kOnlineAndOffline, nullptr)));
+    AskFleetChange(false, nullptr);
 }
 
 void CMonitorList::ClearMonitorList() {
@@ -341,16 +357,23 @@ void CMonitorList::ContinueChanges() {
 }
 
 bool CMonitorList::StepChange(RowChange& change, const std::function<bool()>& sliceUp) {
-    if (change.adding.empty()) return SweepStep(change, sliceUp);
-    while (change.next < change.adding.size()) {
-        const size_t end = std::min(change.adding.size(), change.next + kChangePartRows);
-        std::vector<const CVehicleBase*> part;
-        part.reserve(end - change.next);
-        for (size_t i = change.next; i < end; ++i) part.push_back(change.adding[i].get());
+    const bool fromFleet = change.fleet && change.fleetAdds;
+    if (change.adding.empty() && !fromFleet) return SweepStep(change, sliceUp);
+    const size_t size = fromFleet ? change.fleet->size() : change.adding.size();
+    std::vector<const CVehicleBase*> part;
+    while (change.next < size) {
+        part.clear();
+        for (size_t walked = 1; change.next < size && part.size() < kChangePartRows; ++walked) {
+            const CVehicleBase* vehicle =
+                fromFleet ? (*change.fleet)[change.next].get() : change.adding[change.next].get();
+            ++change.next;
+            if (!fromFleet || change.picks(*vehicle)) part.push_back(vehicle);
+            // A fleet that picks few of its vehicles is walked by time too.
+            if (walked % kChangePartRows == 0 && sliceUp()) break;
+        }
         // Only single rows come at the top: a part at the top would put the parts in reverse order.
         AddRows(part, change.atTop, change.onlyIfAbsent);
-        change.next = end;
-        if (change.next < change.adding.size() && sliceUp()) return false;
+        if (change.next < size && sliceUp()) return false;
     }
     return true;
 }
@@ -358,11 +381,14 @@ bool CMonitorList::StepChange(RowChange& change, const std::function<bool()>& sl
 bool CMonitorList::SweepStep(RowChange& change, const std::function<bool()>& sliceUp) {
     // The rows of the vehicles are marked before any leaves: a row that takes over a vehicle's lookups when
     // another row of it leaves is not one that was asked for.
-    while (change.next < change.leavingVehicles.size()) {
-        const auto it = m_byVehicle.find(change.leavingVehicles[change.next++]);
-        if (it != m_byVehicle.end()) it->second->leaving = true;
-        if (change.next % kChangePartRows == 0 && change.next < change.leavingVehicles.size() && sliceUp())
-            return false;
+    const size_t marks = change.fleet ? change.fleet->size() : change.leavingVehicles.size();
+    while (change.next < marks) {
+        const size_t at = change.next++;
+        if (!change.fleet || change.picks(*(*change.fleet)[at])) {
+            const auto it = m_byVehicle.find(change.fleet ? (*change.fleet)[at]->GetId() : change.leavingVehicles[at]);
+            if (it != m_byVehicle.end()) it->second->leaving = true;
+        }
+        if (change.next % kChangePartRows == 0 && change.next < marks && sliceUp()) return false;
     }
     if (!change.sweeping) {
         change.sweeping = true;

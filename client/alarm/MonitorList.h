@@ -195,6 +195,11 @@ private:
     // reaches them. The sweep goes from the last row up, so the rows below it keep their places.
     struct RowChange {
         std::vector<std::shared_ptr<CVehicleBase>> adding;
+        // Or the vehicles of the fleet as it stood at the ask (the registry's own list, shared) that picks takes,
+        // walked in the change's slices: they come (fleetAdds), else their rows leave.
+        std::shared_ptr<const std::vector<std::shared_ptr<CVehicleBase>>> fleet;
+        std::function<bool(const CVehicleBase&)> picks;
+        bool fleetAdds = false;
         bool atTop = false;
         bool onlyIfAbsent = true;
         std::vector<int> leavingVehicles;
@@ -207,6 +212,8 @@ private:
     // Goes on with the change while sliceUp says no; true once it is through.
     bool StepChange(RowChange& change, const std::function<bool()>& sliceUp);
     bool SweepStep(RowChange& change, const std::function<bool()>& sliceUp);
+    // A change over the fleet's vehicles of every state and type that picks takes (of the groups, when given).
+    void AskFleetChange(bool adds, const std::set<int32_t>* groups);
     void RecountRow(size_t index);
     template <class F>
     void Notify(F f) {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <memory_resource>
 #include <unordered_set>
 
 #include "command/messaging/EraseRows.h"
@@ -26,6 +27,13 @@ constexpr int kTextStop = 39919;
 constexpr uint32_t kOnlineOrOffline = 0x11;
 constexpr uint32_t kTypes1And3 = 0x11;
 constexpr int kNoFile = -1;
+
+// The vehicles a fill from the root has taken: a fleet's worth of them, kept in blocks that go in a few frees at the
+// fill's end rather than one a vehicle.
+struct TakenVehicles {
+    std::pmr::monotonic_buffer_resource pool;
+    std::pmr::unordered_set<int32_t> ids{&pool};
+};
 
 std::shared_ptr<CDevBase> DeviceOf(int32_t devId) {
     return g_VMgrDevice.FindDeviceById(devId);
@@ -56,14 +64,16 @@ void CEquipmentPromoteRun::AddTargets(int kind, int value) {
     };
     CTargetFill::Job job;
     if (kind == 1) {
-        // Every device of types 1 and 3 in the registry's order stands for its vehicle, once a vehicle.
-        auto devices = std::make_shared<std::vector<DevicePtr>>(
-            g_VMgrDevice.CollectDeviceList(kOnlineOrOffline, kTypes1And3, kOnlineOrOffline));
-        auto taken = std::make_shared<std::unordered_set<int32_t>>();
+        // Every device of types 1 and 3 in the registry's order stands for its vehicle, once a vehicle. The
+        // registry's own list is walked, judged device by device in the fill's slices as the online state is.
+        const SharedDeviceList devices = g_VMgrDevice.ShareDeviceList();
+        auto taken = std::make_shared<TakenVehicles>();
         job.count = devices->size();
         job.visit = [this, devices, taken, deviceOf, fileDevType, waiting](size_t index) {
-            const auto vehicle = (*devices)[index]->FindVehicle();
-            if (!vehicle || !taken->insert(vehicle->GetId()).second) return false;
+            const CDevBase& listed = *(*devices)[index];
+            if (!CVMgrDevice::MatchesFilter(listed, kOnlineOrOffline, kTypes1And3, kOnlineOrOffline)) return false;
+            const auto vehicle = listed.FindVehicle();
+            if (!vehicle || !taken->ids.insert(vehicle->GetId()).second) return false;
             const DevicePtr device = deviceOf(*vehicle);
             return device && TakeDevice(device->GetId(), fileDevType, waiting);
         };

@@ -193,16 +193,6 @@ size_t CVMgrDevice::CollectDeviceIds(DeviceIdMap& out, uint32_t onlineMask, uint
     return out.size();
 }
 
-std::vector<std::shared_ptr<CDevBase>> CVMgrDevice::CollectDeviceList(uint32_t onlineMask, uint32_t typeMask,
-                                                                      uint32_t stateMask) const {
-    std::vector<std::shared_ptr<CDevBase>> devices;
-    CAutoLock guard(&m_lock);
-    devices.reserve(m_idMap.size());
-    for (const auto& [id, device] : m_idMap)
-        if (MatchesFilter(*device, onlineMask, typeMask, stateMask)) devices.push_back(device);
-    return devices;
-}
-
 size_t CVMgrDevice::CountDevices(uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask) const {
     CAutoLock guard(&m_lock);
     return static_cast<size_t>(std::count_if(m_idMap.begin(), m_idMap.end(), [&](const auto& entry) {

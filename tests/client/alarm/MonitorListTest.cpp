@@ -222,7 +222,8 @@ private:
 // Changes of a fleet's rows asked one after another, each before the one before it is through, on a clock that moves
 // 4 ms on at every look (a slice of 20 ms takes a few parts): each goes a part at a time with the slices run as the
 // pane runs them, the first slice in the call, and the rows end as if each change had been made at once in its
-// turn. Rows come at the end, a part a notification; the counts are told once, at the end, when they changed.
+// turn, also when the fleet is reloaded meanwhile. Rows come at the end, a part a notification; the counts are told
+// once, at the end, when they changed.
 TEST_F(MonitorListTest, ChangesOfManyRowsGoInSlicesAndEndAsIfEachWereMadeAtOnceInItsTurn) {
     constexpr int kVehicles = 1500;  // companies 1..50 hold 30 each
     const auto ids = [](const std::function<bool(int)>& keep) {
@@ -274,6 +275,13 @@ TEST_F(MonitorListTest, ChangesOfManyRowsGoInSlicesAndEndAsIfEachWereMadeAtOnceI
              l.RemoveMonitorGroup(7);
          },
          ids([](int id) { return 1 + (id - 1) % 50 != 7; })},
+        {"root unticked, then the fleet reloaded without most of its vehicles",
+         true,
+         [](CMonitorList& l) {
+             l.RemoveAllMonitorVehicles();
+             fleettest::LoadFleet(platsim::CFleet::Generated(100));
+         },
+         {}},
         {"root ticked, then the list cleared",
          false,
          [](CMonitorList& l) {
@@ -282,14 +290,15 @@ TEST_F(MonitorListTest, ChangesOfManyRowsGoInSlicesAndEndAsIfEachWereMadeAtOnceI
          },
          {}},
     };
-    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles));
         CMonitorList list;
         auto now = std::chrono::steady_clock::time_point{};
         list.SetClock([&now] { return now += std::chrono::milliseconds(4); });
         if (c.listedBefore) {
             for (int id : ids(every)) list.AddMonitorVehicle(*vehicle(id), 0, 0, 1);
+            list.UpdateMonitorCounts();
             while (list.IsRecountDue()) list.ContinueRecount();
         }
         const MonitorCounts before = list.Counts();

@@ -63,9 +63,6 @@ public:
     // 0x10 offline; type mask as the vehicle registry's; the state mask must share a bit with the
     // device's state code.
     size_t CollectDeviceIds(DeviceIdMap& out, uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask) const;
-    // The same devices in id order as a list: a fleet's devices without a map node each.
-    std::vector<std::shared_ptr<CDevBase>> CollectDeviceList(uint32_t onlineMask, uint32_t typeMask,
-                                                             uint32_t stateMask) const;
     // How many devices pass the same filter (nothing copied: the status strip counts every second).
     size_t CountDevices(uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask) const;
     // Every device IDNO in id order: made with each set of devices the registry takes, beside its lock, so that the
