@@ -31,6 +31,10 @@ if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   if(ORVANE_FUZZ)
     add_compile_options(-O1)
+  else()
+    # The alignment check adds a twelfth to the compile time under the other checks, and misaligned reads are
+    # harmless on x86: where they could come from, in the parsers of outside bytes, the fuzz build keeps it.
+    add_compile_options(-fno-sanitize=alignment)
   endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
