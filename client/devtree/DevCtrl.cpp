@@ -1,5 +1,5 @@
 #include "devtree/DevCtrl.h"
 
-void CDevCtrl::UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>&) {
+void CDevCtrl::UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>&, int) {
     UpdateVehicle(manager, vehicle, 0, 0);
 }

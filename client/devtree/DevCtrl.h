@@ -25,7 +25,9 @@ public:
     virtual void UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) = 0;
     // One of several vehicles changed together (a status batch), not flagged: a tree refreshes the item's images and
     // leaves its level's re-sort to the caller (the parent item goes into levels), which sorts each level once.
-    virtual void UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels);
+    // dragStream: the DRAGMAINSTREAM setting as the caller read it for all of them.
+    virtual void UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels,
+                                     int dragStream);
     // Brings the whole control up to date with the model.
     virtual void Rebuild(CDevCtrlMgr& manager) = 0;
 

@@ -333,10 +333,12 @@ std::shared_ptr<CDevCtrlMgr::VehiclesUpdate> CDevCtrlMgr::BeginUpdateVehicles(st
 }
 
 bool CDevCtrlMgr::ContinueUpdateVehicles(VehiclesUpdate& update, const std::function<bool()>& sliceUp) {
+    // Read once a part, not once a vehicle and tree: a change of the setting shows from the next part on.
+    const int dragStream = update.next < update.vehicleIds.size() ? g_ConfigLumivoINI.GetDragMainStream() : 0;
     while (update.next < update.vehicleIds.size()) {
         if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(update.vehicleIds[update.next])) {
             for (const auto& adapter : m_adapters)
-                adapter->UpdateVehicleOfMany(*this, *vehicle, update.levels[adapter->Control()]);
+                adapter->UpdateVehicleOfMany(*this, *vehicle, update.levels[adapter->Control()], dragStream);
         }
         if (++update.next % kVehiclesPerSliceAsk == 0 && sliceUp()) return false;
     }
@@ -679,7 +681,7 @@ HTREEITEM CDevCtrlMgr::FindGroupItem(CTreeCtrl* tree, int groupId) {
 // ---------------------------------------------------------------------------------------------------------------
 // Per-vehicle updates
 
-bool CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, HTREEITEM item) {
+bool CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, HTREEITEM item, int dragStream) {
     if (tree == nullptr || item == nullptr) return false;
     bool onlineChanged = false;
     int oldImage = 0;
@@ -690,9 +692,7 @@ bool CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* t
         tree->SetItemImage(item, image, image);
         onlineChanged = IsOfflineImage(oldImage) != IsOfflineImage(image);
     }
-    HTREEITEM child = tree->GetChildItem(item);
-    const int dragStream = child != nullptr ? g_ConfigLumivoINI.GetDragMainStream() : 0;
-    for (; child != nullptr; child = tree->GetNextSiblingItem(child)) {
+    for (HTREEITEM child = tree->GetChildItem(item); child != nullptr; child = tree->GetNextSiblingItem(child)) {
         const int channelImage = ChannelImage(vehicle.GetId(), ItemId(tree, child), dragStream);
         int current = 0;
         int currentSelected = 0;
@@ -706,7 +706,7 @@ bool CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* t
 int CDevCtrlMgr::RefreshVehicleItem(const CVehicleBase& vehicle, CTreeCtrl* tree, int keepOrder) {
     const HTREEITEM item = FindVehicleItem(tree, vehicle.GetId());
     if (item == nullptr) return 0;
-    if (!RefreshVehicleImages(vehicle, tree, item)) return 1;
+    if (!RefreshVehicleImages(vehicle, tree, item, g_ConfigLumivoINI.GetDragMainStream())) return 1;
     const HTREEITEM parent = tree->GetParentItem(item);
     if (parent != nullptr && keepOrder == 0) SortChildren(tree, parent);
     return 1;
@@ -715,22 +715,25 @@ int CDevCtrlMgr::RefreshVehicleItem(const CVehicleBase& vehicle, CTreeCtrl* tree
 void CDevCtrlMgr::RefreshVehicleItems(const std::vector<int>& vehicleIds, CTreeCtrl* tree) {
     if (tree == nullptr) return;
     std::set<HTREEITEM> levels;
+    const int dragStream = g_ConfigLumivoINI.GetDragMainStream();
     for (int id : vehicleIds) {
-        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id)) RefreshVehicleImages(*vehicle, tree, levels);
+        if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id))
+            RefreshVehicleImages(*vehicle, tree, levels, dragStream);
     }
     for (HTREEITEM parent : levels) SortChildren(tree, parent);
 }
 
-void CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, std::set<HTREEITEM>& levels) {
+void CDevCtrlMgr::RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, std::set<HTREEITEM>& levels,
+                                       int dragStream) {
     const HTREEITEM item = FindVehicleItem(tree, vehicle.GetId());
-    if (item == nullptr || !RefreshVehicleImages(vehicle, tree, item)) return;
+    if (item == nullptr || !RefreshVehicleImages(vehicle, tree, item, dragStream)) return;
     if (HTREEITEM parent = tree->GetParentItem(item)) levels.insert(parent);
 }
 
-void CDevCtrlMgr::UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree) {
+void CDevCtrlMgr::UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree, bool showCity) {
     // Every running vehicle passes here each refresh: the item is looked up only when its text changes.
     const int id = vehicle.GetId();
-    if (g_ConfigLumivoINI.GetShowCity() != 0) {
+    if (showCity) {
         const QString city = vehicle.GetCity();
         QString previous;
         auto it = m_cityCache.find(id);

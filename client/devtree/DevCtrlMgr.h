@@ -95,19 +95,22 @@ public:
     HTREEITEM FindVehicleItem(CTreeCtrl* tree, int vehicleId);
     HTREEITEM FindGroupItem(CTreeCtrl* tree, int groupId);
     // New images for the vehicle's item and its channel items; true when the item went from an online to an
-    // offline image or back.
-    bool RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, HTREEITEM item);
+    // offline image or back. dragStream: the DRAGMAINSTREAM setting, read once by a caller that refreshes many
+    // vehicles (each read of a setting checks its file).
+    bool RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, HTREEITEM item, int dragStream);
     // The same for the vehicle's item of the tree, if any; the item's level goes into levels when its online order
     // changed.
-    void RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, std::set<HTREEITEM>& levels);
+    void RefreshVehicleImages(const CVehicleBase& vehicle, CTreeCtrl* tree, std::set<HTREEITEM>& levels,
+                              int dragStream);
     // Images, then (unless keepOrder) the item's level re-sorted when its online state changed. 0 when the
     // tree has no item of the vehicle, else 1.
     int RefreshVehicleItem(const CVehicleBase& vehicle, CTreeCtrl* tree, int keepOrder);
     // Refreshes several vehicles of one tree: images of each, then every level whose online order changed
     // re-sorted once. The vehicles (ids) without an item are skipped.
     void RefreshVehicleItems(const std::vector<int>& vehicleIds, CTreeCtrl* tree);
-    // The vehicle item's text with the city suffix of SHOW_CITY (see the definition).
-    void UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree);
+    // The vehicle item's text with the city suffix while showCity (the SHOW_CITY setting, read once by the caller
+    // for all its vehicles; see the definition).
+    void UpdateVehicleText(const CVehicleBase& vehicle, CTreeCtrl* tree, bool showCity);
     // Flagged updates of add/remove trees: the vehicle's item follows its user mark.
     void AddOrRemoveVehicleItem(const CVehicleBase& vehicle, CDevTreeCtrl& adapter);
 

@@ -34,8 +34,9 @@ void CDevTreeCtrl::UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehic
     manager.RefreshVehicleItem(vehicle, Tree(), keepOrder);
 }
 
-void CDevTreeCtrl::UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels) {
-    if (IsLive()) manager.RefreshVehicleImages(vehicle, Tree(), levels);
+void CDevTreeCtrl::UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels,
+                                       int dragStream) {
+    if (IsLive()) manager.RefreshVehicleImages(vehicle, Tree(), levels, dragStream);
 }
 
 void CDevTreeCtrl::Rebuild(CDevCtrlMgr& manager) {

@@ -20,7 +20,8 @@ public:
                  int addRemoveMode, std::function<void(bool whole)> rebuilt = {});
 
     void UpdateVehicle(CDevCtrlMgr& manager, const CVehicleBase& vehicle, int changeFlag, int keepOrder) override;
-    void UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels) override;
+    void UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase& vehicle, std::set<HTREEITEM>& levels,
+                             int dragStream) override;
     void Rebuild(CDevCtrlMgr& manager) override;
 
     CTreeCtrl* Tree() const;

@@ -11,7 +11,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,13 +57,15 @@ template <class Row, class Key>
 CTargetFill::Job VehicleRowsJob(CChooser chooser, const std::vector<Row>& rows, Key key,
                                 std::function<void(const CVehicleBase& vehicle)> make) {
     auto chosen = std::make_shared<CChooser>(std::move(chooser));
-    auto listed = std::make_shared<std::unordered_set<int32_t>>();
+    auto listed = std::make_shared<TakenIds>();
     CTargetFill::Job job;
     job.count = chosen->Count();
-    job.begin = [&rows, key, listed] { *listed = Listed(rows, 0, key); };
+    job.begin = [&rows, key, listed] {
+        for (const Row& row : rows) listed->ids.insert(key(row));
+    };
     job.visit = [chosen, listed, make = std::move(make)](size_t index) {
         const auto vehicle = chosen->Chosen(index);
-        if (!vehicle || !listed->insert(vehicle->GetId()).second) return false;
+        if (!vehicle || !listed->ids.insert(vehicle->GetId()).second) return false;
         make(*vehicle);
         return true;
     };

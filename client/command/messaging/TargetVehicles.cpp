@@ -8,7 +8,11 @@
 namespace targetvehicles {
 
 CChooser::CChooser(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBits)
-    : m_kind(kind), m_value(value), m_onlineBits(onlineBits), m_typeBits(typeBits) {
+    : m_kind(kind),
+      m_value(value),
+      m_onlineBits(onlineBits),
+      m_typeBits(typeBits),
+      m_vehicles(std::make_shared<const std::vector<std::shared_ptr<CVehicleBase>>>()) {
     switch (kind) {
         case kEveryVehicle:
             break;
@@ -25,13 +29,13 @@ CChooser::CChooser(int kind, int32_t value, uint32_t onlineBits, uint32_t typeBi
             return;
     }
     // The registry's list is in IDNO order: a fleet is chosen in one walk, without a look-up a vehicle.
-    m_vehicles = g_VehicleBaseMgr.CopyVehicleList();
+    m_vehicles = g_VehicleBaseMgr.ShareVehicleList();
 }
 
 std::shared_ptr<CVehicleBase> CChooser::Chosen(size_t index) const {
     if (m_kind == kVehicle) return index == 0 ? g_VehicleBaseMgr.FindVehicleById(m_value) : nullptr;
-    if (index >= m_vehicles.size()) return nullptr;
-    const std::shared_ptr<CVehicleBase>& vehicle = m_vehicles[index];
+    if (index >= m_vehicles->size()) return nullptr;
+    const std::shared_ptr<CVehicleBase>& vehicle = (*m_vehicles)[index];
     if (m_kind == kGroup && m_groupIds.count(vehicle->GetGroupId()) == 0) return nullptr;
     return CVehicleBaseMgr::MatchesFilter(*vehicle, m_onlineBits, m_typeBits) ? vehicle : nullptr;
 }

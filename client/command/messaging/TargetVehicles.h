@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -25,12 +26,13 @@ constexpr uint32_t kOnlineAndOffline = 0x11;
 constexpr uint32_t kEveryType = 0x1111;
 constexpr uint32_t kTypes1And3 = 0x11;
 
-// The choice of Collect one vehicle at a time, for a walk in slices: the fleet's list (IDNO order) and the group's
-// sub-tree are taken when it is made, each vehicle is judged when it is reached.
+// The choice of Collect one vehicle at a time, for a walk in slices: the fleet's list (IDNO order; the registry's
+// shared one, not a copy) and the group's sub-tree are taken when it is made, each vehicle is judged when it is
+// reached.
 class CChooser {
 public:
     CChooser(int kind, int32_t value, uint32_t onlineBits = kOnlineAndOffline, uint32_t typeBits = kEveryType);
-    size_t Count() const { return m_kind == kVehicle ? 1 : m_vehicles.size(); }
+    size_t Count() const { return m_kind == kVehicle ? 1 : m_vehicles->size(); }
     // The vehicle of that place when it is chosen; null when not (kind 3: the vehicle of the id, not looked up
     // before now).
     std::shared_ptr<CVehicleBase> Chosen(size_t index) const;
@@ -41,7 +43,14 @@ private:
     uint32_t m_onlineBits;
     uint32_t m_typeBits;
     std::set<int32_t> m_groupIds;
-    std::vector<std::shared_ptr<CVehicleBase>> m_vehicles;
+    std::shared_ptr<const std::vector<std::shared_ptr<CVehicleBase>>> m_vehicles;
+};
+
+// The ids a fill over the fleet has taken: a fleet's worth of them, kept in blocks that go in a few frees when the
+// fill ends rather than one an id (200,000 set nodes freed one by one held the UI thread up to 150 ms).
+struct TakenIds {
+    std::pmr::monotonic_buffer_resource pool;
+    std::pmr::unordered_set<int32_t> ids{&pool};
 };
 
 // At most limit vehicles (the first ones in IDNO order).

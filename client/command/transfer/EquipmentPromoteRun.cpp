@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include <cstring>
-#include <memory_resource>
 #include <unordered_set>
 
 #include "command/messaging/EraseRows.h"
@@ -27,13 +26,6 @@ constexpr int kTextStop = 39919;
 constexpr uint32_t kOnlineOrOffline = 0x11;
 constexpr uint32_t kTypes1And3 = 0x11;
 constexpr int kNoFile = -1;
-
-// The vehicles a fill from the root has taken: a fleet's worth of them, kept in blocks that go in a few frees at the
-// fill's end rather than one a vehicle.
-struct TakenVehicles {
-    std::pmr::monotonic_buffer_resource pool;
-    std::pmr::unordered_set<int32_t> ids{&pool};
-};
 
 std::shared_ptr<CDevBase> DeviceOf(int32_t devId) {
     return g_VMgrDevice.FindDeviceById(devId);
@@ -67,7 +59,7 @@ void CEquipmentPromoteRun::AddTargets(int kind, int value) {
         // Every device of types 1 and 3 in the registry's order stands for its vehicle, once a vehicle. The
         // registry's own list is walked, judged device by device in the fill's slices as the online state is.
         const SharedDeviceList devices = g_VMgrDevice.ShareDeviceList();
-        auto taken = std::make_shared<TakenVehicles>();
+        auto taken = std::make_shared<targetvehicles::TakenIds>();
         job.count = devices->size();
         job.visit = [this, devices, taken, deviceOf, fileDevType, waiting](size_t index) {
             const CDevBase& listed = *(*devices)[index];

@@ -279,10 +279,11 @@ void CDlgPaneDev::UpdateVehicles(const std::set<int>& vehicleIds) {
 
 void CDlgPaneDev::UpdateVehicleTexts(const std::set<int>& vehicleIds) {
     // Without city texts shown or left to undo there is nothing to write.
-    if (g_ConfigLumivoINI.GetShowCity() == 0 && g_DevCtrlMgr.CityCache().empty()) return;
+    const bool showCity = g_ConfigLumivoINI.GetShowCity() != 0;
+    if (!showCity && g_DevCtrlMgr.CityCache().empty()) return;
     for (int id : vehicleIds) {
         if (const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id))
-            g_DevCtrlMgr.UpdateVehicleText(*vehicle, m_pTree);
+            g_DevCtrlMgr.UpdateVehicleText(*vehicle, m_pTree, showCity);
     }
 }
 

@@ -53,6 +53,7 @@ bool CFleetDownload::AddDevice(const std::shared_ptr<CVehicleBase>& vehicle, con
     device->SetDevInfo(record);
     vehicle->AdoptDevice(device);
     m_devices.emplace(record.Id(), device);
+    m_deviceIdnos.reset();
     // A shared IDNO names the device of the lower id, as in the device registry, which takes this map at the login.
     const auto [named, added] = m_devicesByIdno.emplace(std::string(record.Idno()), device);
     if (!added && record.Id() < named->second->GetId()) named->second = device;
@@ -82,11 +83,17 @@ void CFleetDownload::MergeInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) 
 
 void CFleetDownload::HandOverTo(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) {
     vehicles.MergeHandedOver(std::move(m_vehicles), m_groups);
-    devices.MergeHandedOver(std::move(m_devices), std::move(m_devicesByIdno));
+    devices.MergeHandedOver(std::move(m_devices), std::move(m_devicesByIdno), std::move(m_deviceIdnos));
     Clear();
 }
 
+DeviceIdnoArray CFleetDownload::DeviceIdnos() {
+    if (!m_deviceIdnos) m_deviceIdnos = MakeIdnoArray(m_devices);
+    return m_deviceIdnos;
+}
+
 void CFleetDownload::Clear() {
+    m_deviceIdnos.reset();
     m_devicesByIdno.clear();
     m_devices.clear();
     m_vehicles.clear();

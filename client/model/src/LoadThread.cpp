@@ -225,7 +225,7 @@ void CLoadThread::StartMapTableDownload() {
 int CLoadThread::StartStatusDownload() {
     StopStatus();
     // Made on the download's thread when the list came in: a whole fleet's list would hold the login window.
-    const DeviceIdnoArray ids = m_statusIds ? std::exchange(m_statusIds, nullptr) : MakeIdnoArray(m_fleet.Devices());
+    const DeviceIdnoArray ids = m_fleet.DeviceIdnos();
     if (ids->empty()) return 0;
     PostStep(LOAD_OPENING, 0);
     m_nMapType = g_ConfigLumivoINI.GetMapType();
@@ -349,7 +349,8 @@ void CLoadThread::OnDeviceList(int nKind, const void* pRecord, void* pUser) {
         return;
     }
     if (nKind == kKindDone) {
-        self->m_statusIds = MakeIdnoArray(self->m_fleet.Devices());
+        // The status request's list, here rather than in the login window; the registry takes it with the fleet.
+        self->m_fleet.DeviceIdnos();
         self->PostStep(LOAD_DOWN_DEV_SUC, 0);
         return;
     }

@@ -77,7 +77,7 @@ void CVMgrDevice::Merge(const DeviceIdMap& devices) {
     // What the registry held before goes with the locals, after the lock.
 }
 
-void CVMgrDevice::MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos) {
+void CVMgrDevice::MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos, DeviceIdnoArray idnoArray) {
     {
         CAutoLock merging(&m_mergeLock);
         bool empty = false;
@@ -90,10 +90,11 @@ void CVMgrDevice::MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos) 
             DeviceIdnoMap byIdno;
             ids.swap(devices);
             byIdno.swap(idnos);
-            std::erase_if(ids, [](const auto& entry) { return !entry.second; });
+            // A list made before an empty entry was dropped names another set of devices.
+            if (std::erase_if(ids, [](const auto& entry) { return !entry.second; }) != 0) idnoArray.reset();
             std::erase_if(byIdno, [](const auto& entry) { return !entry.second; });
             for (const auto& [id, device] : ids) device->SetChangesNoted(true);
-            Lists lists = MakeLists(ids);
+            Lists lists = MakeLists(ids, std::move(idnoArray));
             CAutoLock guard(&m_lock);
             Install(ids, byIdno, lists);
             m_loadCounter = 1;
@@ -105,11 +106,12 @@ void CVMgrDevice::MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos) 
     idnos.clear();
 }
 
-CVMgrDevice::Lists CVMgrDevice::MakeLists(const DeviceIdMap& ids) {
+CVMgrDevice::Lists CVMgrDevice::MakeLists(const DeviceIdMap& ids, DeviceIdnoArray idnos) {
     auto devices = std::make_shared<std::vector<std::shared_ptr<CDevBase>>>();
     devices->reserve(ids.size());
     for (const auto& [id, device] : ids) devices->push_back(device);
-    return {MakeIdnoArray(ids), std::move(devices)};
+    if (!idnos || idnos->size() != ids.size()) idnos = MakeIdnoArray(ids);
+    return {std::move(idnos), std::move(devices)};
 }
 
 void CVMgrDevice::Install(DeviceIdMap& ids, DeviceIdnoMap& idnos, Lists& lists) {

@@ -10,10 +10,10 @@
 #include "foundation/Language.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
+#include "frame/FleetCounterDriver.h"
 #include "model/FleetStatusCounter.h"
 #include "model/ModelEnv.h"
 #include "platform/Time.h"
-#include "platform/ui/MessageTarget.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 #include "command/statistics/DlgDevCostsTotal.h"
@@ -39,40 +39,21 @@ CDlgRealBottom::CDlgRealBottom(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     if (g_VersionsMgr.IsClientBit0() == 0) {
         m_bTimed = true;
-        platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
-        target->SetHandler(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
-            if (id == kTimerRepaint) {
-                RefreshCounts();
-                update();
-            } else if (id == kTimerCatchUp) {
-                RefreshCounts();
-                if (!g_FleetStatusCounter.IsCatchingUp()) update();
-            }
-            return 0;
-        });
-        target->SetTimer(kTimerRepaint, 1000);
+        m_nDriverTicket = CFleetCounterDriver::Join([this](bool timed, bool through) { OnRefreshed(timed, through); });
     }
 }
 
 CDlgRealBottom::~CDlgRealBottom() {
-    platform::ui::MessageTargetOf(this)->KillTimer(kTimerRepaint);
-    platform::ui::MessageTargetOf(this)->KillTimer(kTimerCatchUp);
+    if (m_bTimed) CFleetCounterDriver::Leave(m_nDriverTicket);
 }
 
-void CDlgRealBottom::RefreshCounts() {
-    // A slice of the counter's work at a time, the other events between them: a change of the whole fleet is
-    // counted in a few seconds without holding the UI thread.
-    g_FleetStatusCounter.Refresh(model::LostClock::Now());
-    platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
-    if (g_FleetStatusCounter.IsCatchingUp()) {
-        target->SetTimer(kTimerCatchUp, 0);
-        return;
-    }
-    target->KillTimer(kTimerCatchUp);
-    if (std::exchange(m_bCountAsked, false)) {
+void CDlgRealBottom::OnRefreshed(bool timed, bool through) {
+    // Counts asked for are taken once the counter is through: the fleet as the registries held it after the ask.
+    if (through && std::exchange(m_bCountAsked, false)) {
         const FleetStatusCounts& fleet = g_FleetStatusCounter.Counts();
         m_counter.Take(GetTickCount(), {fleet.nTotal, fleet.nOnline, fleet.nLost, fleet.nAlarm});
     }
+    if (timed || through) update();
 }
 
 void CDlgRealBottom::mouseReleaseEvent(QMouseEvent* event) {
@@ -88,7 +69,7 @@ CDlgRealBottom::Texts CDlgRealBottom::MakeTexts() {
     // it holds may predate the registries' last fleet (the login's hand-over comes just before the first paint).
     if (m_bTimed && !m_bCountAsked && m_counter.IsDue(now)) {
         m_bCountAsked = true;
-        platform::ui::MessageTargetOf(this)->SetTimer(kTimerCatchUp, 0);
+        CFleetCounterDriver::RefreshSoon();
     }
     const FleetStatusCounts& fleet = g_FleetStatusCounter.Counts();
     texts.bCounted = m_counter.HasCounted();

@@ -297,22 +297,22 @@ TEST_F(DevCtrlMgrTest, CityTextsFollowTheSettingOneUpdateAtATime) {
     bus1->SetCity(QStringLiteral("Harbour Town"));
     bus2->SetCity(QString());  // no city known: the unknown-position text
     g_ConfigLumivoINI.SetShowCity(1);
-    m_manager.UpdateVehicleText(*bus1, &tree);
-    m_manager.UpdateVehicleText(*bus2, &tree);
+    m_manager.UpdateVehicleText(*bus1, &tree, g_ConfigLumivoINI.GetShowCity() != 0);
+    m_manager.UpdateVehicleText(*bus2, &tree, g_ConfigLumivoINI.GetShowCity() != 0);
     EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101(Harbour Town)");
     EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 2)), "Bus 102");
     EXPECT_EQ(m_manager.CityCache().size(), 2u);
 
     // A rebuild writes plain names and keeps the cache: the suffix comes back only with a new city.
     Fill(tree);
-    m_manager.UpdateVehicleText(*bus1, &tree);
+    m_manager.UpdateVehicleText(*bus1, &tree, g_ConfigLumivoINI.GetShowCity() != 0);
     EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101");
     bus1->SetCity(QStringLiteral("Old Port"));
-    m_manager.UpdateVehicleText(*bus1, &tree);
+    m_manager.UpdateVehicleText(*bus1, &tree, g_ConfigLumivoINI.GetShowCity() != 0);
     EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101(Old Port)");
 
     g_ConfigLumivoINI.SetShowCity(0);
-    m_manager.UpdateVehicleText(*bus1, &tree);
+    m_manager.UpdateVehicleText(*bus1, &tree, g_ConfigLumivoINI.GetShowCity() != 0);
     EXPECT_EQ(tree.GetItemText(m_manager.FindVehicleItem(&tree, 1)), "Bus 101");
     EXPECT_EQ(m_manager.CityCache().size(), 1u);
 }

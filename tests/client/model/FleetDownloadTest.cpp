@@ -189,6 +189,33 @@ void ExpectSameVehicle(const CVehicleBase& taken, const CVehicleBase& copied) {
 
 }  // namespace
 
+// The status request's IDNO list is made once the devices are in, and the device registry that takes the login's fleet
+// shares that very list; a device added after it was made gives another, and a registry that merges a reload makes
+// its own. Each list names the devices it was given, in id order.
+TEST_F(FleetDownloadTest, TheStatusRequestsIdnoListIsTheOneTheRegistryTakesAtTheLogin) {
+    CFleetDownload download = LoginDownload(2);
+    const DeviceIdnoArray early = download.DeviceIdnos();
+    EXPECT_EQ(download.DeviceIdnos(), early);
+    ASSERT_TRUE(download.AddDeviceRecord(MakeDevice({.id = 5, .vehicleIdno = "V1", .idno = "D1c"}).Span()));
+    const DeviceIdnoArray list = download.DeviceIdnos();
+    EXPECT_NE(list, early);
+    const DeviceIdMap devicesOfTheList = download.Devices();
+    EXPECT_EQ(*list, *MakeIdnoArray(devicesOfTheList));
+    EXPECT_EQ(std::string(list->front().data()), "D1c");
+
+    CVehicleBaseMgr vehicles;
+    CVMgrDevice devices;
+    download.HandOverTo(vehicles, devices);
+    EXPECT_EQ(devices.GetIdnoArray(), list);
+    EXPECT_EQ(devices.GetDeviceCount(), 5);
+
+    CFleetDownload reload = LoginDownload(2);
+    const DeviceIdnoArray reloadList = reload.DeviceIdnos();
+    reload.HandOverTo(vehicles, devices);
+    EXPECT_NE(devices.GetIdnoArray(), reloadList);
+    EXPECT_EQ(*devices.GetIdnoArray(), *reloadList);
+}
+
 // The loader's hand-over at the login: the registries take the download's objects themselves (one object per vehicle
 // and per device) and the download is emptied; every vehicle is as a copying merge makes it, and its devices are the
 // device registry's. A reload handed over to the filled registries keeps their objects and updates them, and a

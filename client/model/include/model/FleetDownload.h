@@ -39,6 +39,11 @@ public:
     void HandOverTo(CVehicleBaseMgr& vehicles, CVMgrDevice& devices);
     void Clear();
 
+    // Every device IDNO in id order (the status request's list), made at the first call once the devices are in and
+    // kept until another is added; a registry that takes the download's maps at the hand-over takes this list too, so
+    // one list serves the request and the registry's readers.
+    DeviceIdnoArray DeviceIdnos();
+
     const VehicleMap& Vehicles() const { return m_vehicles; }
     const DeviceIdMap& Devices() const { return m_devices; }
     const DeviceIdnoMap& DevicesByIdno() const { return m_devicesByIdno; }
@@ -53,4 +58,5 @@ private:
     DeviceIdMap m_devices;
     DeviceIdnoMap m_devicesByIdno;
     GroupMap m_groups;
+    DeviceIdnoArray m_deviceIdnos;  // made by DeviceIdnos
 };

@@ -20,8 +20,8 @@
 // answer is that of the fleet the registries held before: a reader that wants the fleet as it is now takes the
 // answer of a refresh begun after it asked, once that leaves nothing pending.
 //
-// One global instance (g_FleetStatusCounter), refreshed on the UI thread by its one reader, the status strip, on its
-// timers (a paint only reads Counts).
+// One global instance (g_FleetStatusCounter), refreshed on the UI thread by one driver on its timers for all its
+// readers, the status strips (a paint only reads Counts).
 // The journal keeps nothing until the first Refresh, and at most one entry per device and vehicle.
 //
 // Locks: the journal's lock is a leaf (devices and vehicles note while they may hold their own locks); Refresh

@@ -101,7 +101,6 @@ private:
     UINT m_nMessage = 0;
     int m_nReload = 0;
     CFleetDownload m_fleet;
-    DeviceIdnoArray m_statusIds;  // the fleet's devices for the status request, made when their list came in
     void* m_hDevList = nullptr;
     void* m_hStatus = nullptr;
     // The map settings the status records are converted with, read once when the status download starts (the

@@ -49,8 +49,9 @@ public:
     void Merge(const DeviceIdMap& devices);
     // As Merge, for a download's maps that nobody else holds: the first load into an empty registry takes the maps
     // themselves (the IDNO map keeping the lower id of a shared IDNO, as Merge's does) instead of making them anew.
-    // Both are left empty.
-    void MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos);
+    // Both are left empty. The IDNO list made of these devices already (MakeIdnoArray), if one was, is shared as the
+    // registry's own instead of made again.
+    void MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos, DeviceIdnoArray idnoArray = nullptr);
     void MergeFrom(const CVMgrDevice& other);
     // Fills a local registry with copies (record, online value, user data) by id; its IDNO index refers
     // to this registry's devices.
@@ -84,8 +85,8 @@ private:
         DeviceIdnoArray idnos;
         SharedDeviceList devices;
     };
-    // The shared lists of a set of devices, made without the registry's lock.
-    static Lists MakeLists(const DeviceIdMap& ids);
+    // The shared lists of a set of devices, made without the registry's lock; idnos: their IDNO list, if made already.
+    static Lists MakeLists(const DeviceIdMap& ids, DeviceIdnoArray idnos = nullptr);
     // Swaps a set of devices in with its IDNO index and lists (they take the old ones); call with both locks held.
     void Install(DeviceIdMap& ids, DeviceIdnoMap& idnos, Lists& lists);
 

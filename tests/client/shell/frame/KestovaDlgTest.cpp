@@ -10,7 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
@@ -35,6 +38,7 @@
 #include "frame/DlgTopTag.h"
 #include "frame/KestovaDlg.h"
 #include "model/AlarmRecord.h"
+#include "model/FleetStatusCounter.h"
 #include "model/SvrVersion.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
@@ -709,6 +713,33 @@ TEST_F(KestovaDlgTest, TheStatusStripsDeviceCountFollowsTheChanges) {
     g_VehicleBaseMgr.Clear();
     g_VMgrDevice.Clear();
     EXPECT_TRUE(shows(0));
+}
+
+// Both strips (the bottom one and the information strip) show the one fleet counter: its slice runs once a second for
+// both, not once for each. Idle, a refresh reads its clock once.
+TEST_F(KestovaDlgTest, TheStripsRefreshTheFleetCounterOnceASecondBetweenThem) {
+    ASSERT_NE(dlg->GetDlgBottom()->GetRealBottom(), nullptr);
+    ASSERT_NE(dlg->GetRealBottom(), nullptr);
+    std::vector<std::chrono::steady_clock::time_point> refreshes;
+    g_FleetStatusCounter.SetClock([&refreshes] {
+        refreshes.push_back(std::chrono::steady_clock::now());
+        return refreshes.back();
+    });
+    const auto until = [&](const std::function<bool()>& done) {
+        return testsupport::WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return done();
+            },
+            std::chrono::seconds(30));
+    };
+    // The first count of the fleet reads the clock once per entry; from then on nothing changes.
+    const bool counted = until([&] { return !refreshes.empty() && !g_FleetStatusCounter.IsCatchingUp(); }) &&
+                         (refreshes.clear(), until([&] { return refreshes.size() >= 6; }));
+    g_FleetStatusCounter.SetClock([] { return std::chrono::steady_clock::now(); });
+    ASSERT_TRUE(counted);
+    // A refresh a second, and at most one more when the visible strip asks for its counts.
+    EXPECT_GE(refreshes[5] - refreshes[0], std::chrono::seconds(4));
 }
 
 TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {
