@@ -171,7 +171,7 @@ CARTOLA_API int MAP_DeleteVehicle(void* hMap, void* pVehicle) {
 CARTOLA_API int MAP_SetVehicleName(void* hMap, void* pVehicle, const char16_t* pszName) {
     MapVehicle* vehicle = VehicleOf(hMap, pVehicle);
     if (!vehicle) return 1;
-    vehicle->name.Assign(pszName);
+    vehicle->name = Text(pszName);
     MapOf(hMap)->SceneChanged();
     return 0;
 }
@@ -214,9 +214,9 @@ CARTOLA_API int MAP_UpdateVehicle(void* hMap, void* pVehicle, const char16_t* ps
     vehicle->SetPos(*pos);
     vehicle->nSector = nSector & 7;
     vehicle->nStateIcon = nStateIcon;
-    vehicle->speed.Assign(pszSpeed);
-    vehicle->time.Assign(pszTime);
-    vehicle->tip.Assign(pszTip);
+    vehicle->speed = Text(pszSpeed);
+    vehicle->time = Text(pszTime);
+    vehicle->tip = Text(pszTip);
     MapOf(hMap)->SceneChanged();
     return 0;
 }

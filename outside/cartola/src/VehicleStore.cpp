@@ -21,7 +21,7 @@ MapVehicle* CVehicleStore::Insert(void* key) {
     } else {
         if (m_nSlots == m_blocks.size() * kBlock) {
             auto* block = static_cast<MapVehicle*>(m_memory.allocate(sizeof(MapVehicle) * kBlock, alignof(MapVehicle)));
-            for (size_t i = 0; i < kBlock; ++i) std::construct_at(block + i, &m_memory);
+            std::uninitialized_default_construct_n(block, kBlock);
             m_blocks.push_back(block);
         }
         vehicle = &At(m_nSlots++);
@@ -34,11 +34,11 @@ MapVehicle* CVehicleStore::Insert(void* key) {
 bool CVehicleStore::Erase(void* key) {
     const auto it = m_index.find(key);
     if (it == m_index.end()) return false;
-    *it->second = MapVehicle(&m_memory);
+    *it->second = MapVehicle{};
     m_free.push_back(it->second);
     m_index.erase(it);
     if (m_index.empty()) {
-        // The last vehicle went: a fleet's slots, texts and look-up room go too, whole.
+        // The last vehicle went: a fleet's slots and look-up room go too, whole.
         EndBlocks();
         decltype(m_blocks)(&m_memory).swap(m_blocks);
         decltype(m_free)(&m_memory).swap(m_free);

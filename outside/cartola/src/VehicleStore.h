@@ -2,8 +2,9 @@
 
 // The vehicles of a map by key, kept in blocks of neighbouring slots so a paint walks them in memory order
 // (a fleet of thousands is walked on every repaint). A vehicle keeps its address until it is deleted; its slot
-// then serves the next insertion. The walk goes by slot. The slots, the vehicles' texts and the look-ups live in
-// the store's own memory, which goes back to the system whole once the last vehicle is deleted.
+// then serves the next insertion. The walk goes by slot. The slots and the look-ups live in the store's own memory,
+// which goes back to the system whole once the last vehicle is deleted. The vehicles' texts stay on the heap: in
+// memory of their own they had to be copied into a QString at every read.
 
 #include <cstddef>
 #include <memory_resource>

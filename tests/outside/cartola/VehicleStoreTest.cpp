@@ -21,7 +21,7 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
         MapVehicle* vehicle = store.Insert(&key);
         ASSERT_NE(vehicle, nullptr);
         vehicle->nIcon = 7;
-        vehicle->tip = QStringLiteral("tip of %1, long enough to need memory of its own").arg(expected.size());
+        vehicle->tip = QStringLiteral("tip of %1, a text of some length").arg(expected.size());
         expected[&key] = vehicle;
     }
     EXPECT_EQ(store.Insert(&keys[3]), nullptr);  // held already
@@ -43,7 +43,7 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
     for (const auto& [key, vehicle] : expected) EXPECT_EQ(store.Find(key), vehicle);
     EXPECT_EQ(store.Find(&keys[0]), nullptr);
     std::set<const MapVehicle*> walked;
-    EXPECT_EQ(QString(store.Find(&keys[1])->tip), QStringLiteral("tip of 1, long enough to need memory of its own"));
+    EXPECT_EQ(QString(store.Find(&keys[1])->tip), QStringLiteral("tip of 1, a text of some length"));
     store.ForEach([&](const MapVehicle& vehicle) {
         EXPECT_EQ(expected.at(vehicle.key), &vehicle);
         EXPECT_TRUE(walked.insert(&vehicle).second);
