@@ -84,8 +84,7 @@ void CMapMonitorFollower::OnRowsRemoved(const std::vector<RemovedMonitorRow>& ro
     for (const RemovedMonitorRow& removed : rows) Remove(removed.row->vehicleId);
     // The last vehicle went: the room of a fleet's entries goes too.
     if (m_entries.empty()) {
-        decltype(m_entries)(&m_memory).swap(m_entries);
-        m_memory.Release();
+        std::unordered_map<int, MapVehicleEntry*>().swap(m_entries);
         if (!IsPlacing()) std::deque<int>().swap(m_pending);
     }
 }

@@ -11,12 +11,10 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 #include "alarm/MonitorList.h"
-#include "platform/BulkMemory.h"
 
 class CDlgPaneMap;
 struct MapVehicleEntry;
@@ -55,9 +53,7 @@ private:
 
     CMonitorList* m_list;
     CDlgPaneMap& m_map;
-    // The look-ups of a fleet's entries: given back whole once the last entry went.
-    platform::CBulkMemory m_memory;
-    std::pmr::unordered_map<int, MapVehicleEntry*> m_entries{&m_memory};
+    std::unordered_map<int, MapVehicleEntry*> m_entries;
     std::deque<int> m_pending;  // vehicle ids, in the order their rows came
     QTimer m_nextSlice;
     Clock m_clock;

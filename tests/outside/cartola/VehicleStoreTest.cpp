@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
-
 #include <map>
 #include <set>
 #include <vector>
@@ -21,7 +19,6 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
         MapVehicle* vehicle = store.Insert(&key);
         ASSERT_NE(vehicle, nullptr);
         vehicle->nIcon = 7;
-        vehicle->tip = QStringLiteral("tip of %1, a text of some length").arg(expected.size());
         expected[&key] = vehicle;
     }
     EXPECT_EQ(store.Insert(&keys[3]), nullptr);  // held already
@@ -35,7 +32,6 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
     MapVehicle* reused = store.Insert(&late);
     ASSERT_NE(reused, nullptr);
     EXPECT_EQ(reused->nIcon, 0);
-    EXPECT_TRUE(reused->tip.isEmpty());
     EXPECT_EQ(reused->key, &late);
     expected[&late] = reused;
 
@@ -43,7 +39,6 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
     for (const auto& [key, vehicle] : expected) EXPECT_EQ(store.Find(key), vehicle);
     EXPECT_EQ(store.Find(&keys[0]), nullptr);
     std::set<const MapVehicle*> walked;
-    EXPECT_EQ(QString(store.Find(&keys[1])->tip), QStringLiteral("tip of 1, a text of some length"));
     store.ForEach([&](const MapVehicle& vehicle) {
         EXPECT_EQ(expected.at(vehicle.key), &vehicle);
         EXPECT_TRUE(walked.insert(&vehicle).second);
@@ -55,11 +50,7 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
 TEST(VehicleStoreTest, TheSlotsGoWithTheLastVehicle) {
     CVehicleStore store;
     std::vector<int> keys(1000);
-    for (int& key : keys) {
-        MapVehicle* vehicle = store.Insert(&key);
-        ASSERT_NE(vehicle, nullptr);
-        vehicle->name = QStringLiteral("vehicle");
-    }
+    for (int& key : keys) ASSERT_NE(store.Insert(&key), nullptr);
     EXPECT_GE(store.SlotCount(), keys.size());
     for (size_t i = 0; i + 1 < keys.size(); ++i) ASSERT_TRUE(store.Erase(&keys[i]));
     EXPECT_GE(store.SlotCount(), keys.size()) << "a vehicle still on the map keeps its place";
@@ -69,9 +60,6 @@ TEST(VehicleStoreTest, TheSlotsGoWithTheLastVehicle) {
     MapVehicle* again = store.Insert(&keys[0]);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(store.Find(&keys[0]), again);
-    EXPECT_TRUE(again->name.isEmpty());
-    again->name = QStringLiteral("again");
-    EXPECT_EQ(QString(again->name), QStringLiteral("again"));
     int walked = 0;
     store.ForEach([&walked](const MapVehicle&) { ++walked; });
     EXPECT_EQ(walked, 1);
