@@ -738,8 +738,10 @@ TEST_F(KestovaDlgTest, TheStripsRefreshTheFleetCounterOnceASecondBetweenThem) {
                          (refreshes.clear(), until([&] { return refreshes.size() >= 6; }));
     g_FleetStatusCounter.SetClock([] { return std::chrono::steady_clock::now(); });
     ASSERT_TRUE(counted);
-    // A refresh a second, and at most one more when the visible strip asks for its counts.
-    EXPECT_GE(refreshes[5] - refreshes[0], std::chrono::seconds(4));
+    // A refresh a second, and at most one more when the visible strip asks for its counts: at least four
+    // seconds' timeouts, each of which a coarse timer may fire up to 5 % early (two strips' own timers gave six
+    // refreshes in two seconds).
+    EXPECT_GE(refreshes[5] - refreshes[0], std::chrono::milliseconds(3500));
 }
 
 TEST_F(KestovaDlgTest, ToastsArePlainTextAndStack) {
