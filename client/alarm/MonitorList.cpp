@@ -36,11 +36,14 @@ CMonitorList::CMonitorList() : m_clock([] { return std::chrono::steady_clock::no
 CMonitorList::~CMonitorList() = default;
 
 void CMonitorList::SlotRelease::operator()(Slot* slot) const {
-    std::pmr::polymorphic_allocator<Slot>(memory).delete_object(slot);
+    std::pmr::polymorphic_allocator<Slot>(slot->memory).delete_object(slot);
 }
 
 CMonitorList::SlotPtr CMonitorList::NewSlot() {
-    return SlotPtr(std::pmr::polymorphic_allocator<Slot>(&m_memory).new_object<Slot>(), SlotRelease{&m_memory});
+    static_assert(sizeof(SlotPtr) == sizeof(Slot*));
+    SlotPtr slot(std::pmr::polymorphic_allocator<Slot>(&m_memory).new_object<Slot>());
+    slot->memory = &m_memory;
+    return slot;
 }
 
 void CMonitorList::AddObserver(IMonitorListObserver* observer) {

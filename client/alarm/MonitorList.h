@@ -227,12 +227,13 @@ private:
     struct Slot {
         MonitorRow row;
         int64_t place = 0;
-        bool leaving = false;  // marked by a removal under way
+        bool leaving = false;                          // marked by a removal under way
+        std::pmr::memory_resource* memory = nullptr;  // the list's, which the slot goes back to
     };
     int IndexOf(const Slot& slot) const { return static_cast<int>(slot.place - m_firstPlace); }
-    // Slots live in the list's own memory.
+    // Slots live in the list's own memory. The slot names it, so a row's pointer stays one word: rows at the top
+    // move the whole list along.
     struct SlotRelease {
-        std::pmr::memory_resource* memory = nullptr;
         void operator()(Slot* slot) const;
     };
     using SlotPtr = std::unique_ptr<Slot, SlotRelease>;
