@@ -49,18 +49,28 @@ CBulkMemory::Mapping CBulkMemory::Map(size_t bytes, size_t alignment) {
     return {at, size};
 }
 
+size_t CBulkMemory::CutSize(size_t bytes) {
+    return bytes <= kSmallMost ? RoundUp(std::max<size_t>(bytes, 1), kGrain) : RoundUp(bytes, kSmallMost);
+}
+
+CBulkMemory::FreeBlock*& CBulkMemory::FreedOf(size_t cutSize) {
+    return cutSize <= kSmallMost ? m_freedSmall[cutSize / kGrain - 1] : m_freedMiddling[cutSize / kSmallMost - 1];
+}
+
 void* CBulkMemory::do_allocate(size_t bytes, size_t alignment) {
-    if (!IsSmall(bytes, alignment)) {
+    if (!IsCut(bytes, alignment)) {
         const Mapping large = Map(bytes, alignment);
         m_large.push_back(large);
         return large.at;
     }
-    const size_t size = RoundUp(std::max<size_t>(bytes, 1), kGrain);
-    FreeBlock*& freed = m_freed[size / kGrain - 1];
+    const size_t size = CutSize(bytes);
+    FreeBlock*& freed = FreedOf(size);
     if (freed != nullptr) return std::exchange(freed, freed->next);
     if (static_cast<size_t>(m_end - m_next) < size) {
-        const Mapping chunk = Map(kChunk, kGrain);
+        // The rest of the old chunk, smaller than this block, stays unused until the release.
+        const Mapping chunk = Map(std::clamp(m_chunked / 2, kChunkLeast, kChunkMost), kGrain);
         m_chunks.push_back(chunk);
+        m_chunked += chunk.size;
         m_next = static_cast<char*>(chunk.at);
         m_end = m_next + chunk.size;
     }
@@ -68,7 +78,7 @@ void* CBulkMemory::do_allocate(size_t bytes, size_t alignment) {
 }
 
 void CBulkMemory::do_deallocate(void* p, size_t bytes, size_t alignment) {
-    if (!IsSmall(bytes, alignment)) {
+    if (!IsCut(bytes, alignment)) {
         // The newest are the likeliest to go (a container's buffer as it grows).
         const auto it = std::find_if(m_large.rbegin(), m_large.rend(), [p](const Mapping& m) { return m.at == p; });
         if (it == m_large.rend()) return;
@@ -77,7 +87,7 @@ void CBulkMemory::do_deallocate(void* p, size_t bytes, size_t alignment) {
         m_large.erase(std::next(it).base());
         return;
     }
-    FreeBlock*& freed = m_freed[RoundUp(std::max<size_t>(bytes, 1), kGrain) / kGrain - 1];
+    FreeBlock*& freed = FreedOf(CutSize(bytes));
     freed = ::new (p) FreeBlock{freed};
 }
 
@@ -85,7 +95,9 @@ void CBulkMemory::Release() {
     std::vector<Mapping> given = std::exchange(m_chunks, {});
     given.insert(given.end(), m_large.begin(), m_large.end());
     m_large.clear();
-    m_freed.fill(nullptr);
+    m_freedSmall.fill(nullptr);
+    m_freedMiddling.fill(nullptr);
+    m_chunked = 0;
     m_next = m_end = nullptr;
     if (given.empty()) return;
     if (m_unmapping.joinable()) m_unmapping.join();

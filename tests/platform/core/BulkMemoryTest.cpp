@@ -53,7 +53,27 @@ TEST(BulkMemoryTest, AFleetsObjectsGoBackWholeOnceTheyWent) {
     }
 }
 
-// What is larger than the small blocks has a mapping of its own, which goes when it is freed; alignments larger
+// Blocks of a few pages (a map's slots, 256 at a time) are cut from the chunks too, and a freed one serves the next
+// of its size; the chunks grow, so a fleet's worth takes little more than it asked for.
+TEST(BulkMemoryTest, MiddlingBlocksAreCutFromChunksAndServeTheirSizeAgain) {
+    CBulkMemory memory;
+    constexpr size_t kBlock = 160 * 1024;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 400; ++i) {
+        blocks.push_back(memory.allocate(kBlock, 16));
+        static_cast<char*>(blocks.back())[kBlock - 1] = 1;
+    }
+    const size_t held = memory.MappedBytes();
+    EXPECT_GE(held, 400 * kBlock);
+    EXPECT_LT(held, 400 * kBlock * 3 / 2 + (size_t{1} << 20));
+    for (void* block : blocks) memory.deallocate(block, kBlock, 16);
+    for (int i = 0; i < 400; ++i) memory.allocate(kBlock, 16);
+    EXPECT_EQ(memory.MappedBytes(), held);
+    memory.Release();
+    EXPECT_TRUE(Unmapped(memory)) << memory.MappedBytes();
+}
+
+// What is larger than the middling blocks has a mapping of its own, which goes when it is freed; alignments larger
 // than a page hold.
 TEST(BulkMemoryTest, LargeAllocationsGoWhenFreed) {
     CBulkMemory memory;
