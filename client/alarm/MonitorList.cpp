@@ -10,7 +10,6 @@
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
-#include "platform/Memory.h"
 #include "platform/Time.h"
 
 namespace {
@@ -35,6 +34,17 @@ int MonitorCounts::Of(int state) const {
 CMonitorList::CMonitorList() : m_clock([] { return std::chrono::steady_clock::now(); }) {}
 
 CMonitorList::~CMonitorList() = default;
+
+void CMonitorList::SlotRelease::operator()(Slot* slot) const {
+    std::pmr::polymorphic_allocator<Slot>(slot->memory).delete_object(slot);
+}
+
+CMonitorList::SlotPtr CMonitorList::NewSlot() {
+    static_assert(sizeof(SlotPtr) == sizeof(Slot*));
+    SlotPtr slot(std::pmr::polymorphic_allocator<Slot>(&m_memory).new_object<Slot>());
+    slot->memory = &m_memory;
+    return slot;
+}
 
 void CMonitorList::AddObserver(IMonitorListObserver* observer) {
     if (observer != nullptr && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
@@ -82,13 +92,13 @@ void CountState(MonitorCounts& counts, int state, int delta) {
 // Adding
 
 void CMonitorList::AddRows(const std::vector<const CVehicleBase*>& vehicles, bool atTop, bool onlyIfAbsent) {
-    std::vector<std::unique_ptr<Slot>> added;
+    std::vector<SlotPtr> added;
     added.reserve(vehicles.size());
     const uint32_t tick = GetTickCount();
     for (const CVehicleBase* vehicle : vehicles) {
         const int id = vehicle->GetId();
         if (onlyIfAbsent && HasVehicle(id)) continue;
-        auto slot = std::make_unique<Slot>();
+        SlotPtr slot = NewSlot();
         MonitorRow& row = slot->row;
         row.vehicleId = id;
         row.name = vehicle->GetDisplayName();
@@ -212,7 +222,7 @@ void CMonitorList::AddAllMonitorVehicles() {
 template <class Leaves>
 void CMonitorList::RemoveRows(Leaves leaves, size_t from) {
     const bool duplicates = m_byVehicle.size() < m_rows.size();
-    std::vector<std::unique_ptr<Slot>> gone;
+    std::vector<SlotPtr> gone;
     std::vector<RemovedMonitorRow> removed;
     size_t kept = from;
     for (size_t i = from; i < m_rows.size(); ++i) {
@@ -348,10 +358,11 @@ void CMonitorList::ContinueChanges() {
         return;
     }
     if (m_rows.empty() && m_rows.capacity() >= kRecountRowsAtLeast) {
-        // A fleet's rows went: so does their room, and what the heap holds free goes back to the system.
-        std::vector<std::unique_ptr<Slot>>().swap(m_rows);
-        std::unordered_map<int, Slot*>().swap(m_byVehicle);
-        platform::ReturnFreeMemory();
+        // A fleet's rows went: their memory goes back to the system whole, beside the UI thread. A trim of the
+        // heap would hold the heap's lock, and so every allocation of the program, for as long as it walks.
+        decltype(m_rows)(&m_memory).swap(m_rows);
+        decltype(m_byVehicle)(&m_memory).swap(m_byVehicle);
+        m_memory.Release();
     }
     UpdateMonitorCounts();
 }

@@ -18,11 +18,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "model/ModelRecords.h"
+#include "platform/BulkMemory.h"
 
 class CVehicleBase;
 
@@ -225,13 +227,24 @@ private:
     struct Slot {
         MonitorRow row;
         int64_t place = 0;
-        bool leaving = false;  // marked by a removal under way
+        bool leaving = false;                          // marked by a removal under way
+        std::pmr::memory_resource* memory = nullptr;  // the list's, which the slot goes back to
     };
     int IndexOf(const Slot& slot) const { return static_cast<int>(slot.place - m_firstPlace); }
+    // Slots live in the list's own memory. The slot names it, so a row's pointer stays one word: rows at the top
+    // move the whole list along.
+    struct SlotRelease {
+        void operator()(Slot* slot) const;
+    };
+    using SlotPtr = std::unique_ptr<Slot, SlotRelease>;
+    SlotPtr NewSlot();
 
-    std::vector<std::unique_ptr<Slot>> m_rows;
+    // The rows, their slots and the look-ups of a fleet: given back whole to the system once a change emptied the
+    // list, without a trim of the whole heap.
+    platform::CBulkMemory m_memory;
+    std::pmr::vector<SlotPtr> m_rows{&m_memory};
     // The row a vehicle is looked up by: its newest, or after that left the first of its others.
-    std::unordered_map<int, Slot*> m_byVehicle;
+    std::pmr::unordered_map<int, Slot*> m_byVehicle{&m_memory};
     int64_t m_firstPlace = 0;
     std::vector<IMonitorListObserver*> m_observers;
     MonitorCounts m_counts;     // follows every row as it comes, changes or goes

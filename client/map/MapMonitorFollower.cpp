@@ -84,7 +84,8 @@ void CMapMonitorFollower::OnRowsRemoved(const std::vector<RemovedMonitorRow>& ro
     for (const RemovedMonitorRow& removed : rows) Remove(removed.row->vehicleId);
     // The last vehicle went: the room of a fleet's entries goes too.
     if (m_entries.empty()) {
-        std::unordered_map<int, MapVehicleEntry*>().swap(m_entries);
+        decltype(m_entries)(&m_memory).swap(m_entries);
+        m_memory.Release();
         if (!IsPlacing()) std::deque<int>().swap(m_pending);
     }
 }

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 #include "alarm/MonitorList.h"
+#include "platform/BulkMemory.h"
 
 class CDlgPaneMap;
 struct MapVehicleEntry;
@@ -53,7 +55,9 @@ private:
 
     CMonitorList* m_list;
     CDlgPaneMap& m_map;
-    std::unordered_map<int, MapVehicleEntry*> m_entries;
+    // The look-ups of a fleet's entries: given back whole once the last entry went.
+    platform::CBulkMemory m_memory;
+    std::pmr::unordered_map<int, MapVehicleEntry*> m_entries{&m_memory};
     std::deque<int> m_pending;  // vehicle ids, in the order their rows came
     QTimer m_nextSlice;
     Clock m_clock;

@@ -2,19 +2,27 @@
 
 // The vehicles of a map by key, kept in blocks of neighbouring slots so a paint walks them in memory order
 // (a fleet of thousands is walked on every repaint). A vehicle keeps its address until it is deleted; its slot
-// then serves the next insertion. The walk goes by slot. Once the last vehicle is deleted the slots are freed.
+// then serves the next insertion. The walk goes by slot. The slots and the look-ups live in the store's own memory,
+// which goes back to the system whole once the last vehicle is deleted. The vehicles' texts stay on the heap: in
+// memory of their own they had to be copied into a QString at every read.
 
 #include <cstddef>
-#include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 #include "MapVehicle.h"
+#include "platform/BulkMemory.h"
 
 namespace cartola {
 
 class CVehicleStore {
 public:
+    CVehicleStore() = default;
+    ~CVehicleStore();
+    CVehicleStore(const CVehicleStore&) = delete;
+    CVehicleStore& operator=(const CVehicleStore&) = delete;
+
     // A new vehicle of the key (its other fields as a fresh MapVehicle); null for a null key or one held.
     MapVehicle* Insert(void* key);
     bool Erase(void* key);
@@ -35,11 +43,14 @@ public:
 private:
     static constexpr size_t kBlock = 256;
     MapVehicle& At(size_t slot) const { return m_blocks[slot / kBlock][slot % kBlock]; }
+    // Ends every slot's vehicle; the blocks go with the memory.
+    void EndBlocks();
 
-    std::vector<std::unique_ptr<MapVehicle[]>> m_blocks;
-    size_t m_nSlots = 0;                             // slots handed out so far
-    std::vector<MapVehicle*> m_free;                 // slots of deleted vehicles
-    std::unordered_map<void*, MapVehicle*> m_index;  // key -> its vehicle
+    platform::CBulkMemory m_memory;
+    std::pmr::vector<MapVehicle*> m_blocks{&m_memory};               // kBlock slots each
+    size_t m_nSlots = 0;                                             // slots handed out so far
+    std::pmr::vector<MapVehicle*> m_free{&m_memory};                 // slots of deleted vehicles
+    std::pmr::unordered_map<void*, MapVehicle*> m_index{&m_memory};  // key -> its vehicle
 };
 
 }  // namespace cartola

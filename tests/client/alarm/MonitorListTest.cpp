@@ -256,6 +256,15 @@ TEST_F(MonitorListTest, ChangesOfManyRowsGoInSlicesAndEndAsIfEachWereMadeAtOnceI
              l.AddAllMonitorVehicles();
          },
          ids(every)},
+        {"root ticked and unticked to the end, which gives the list's memory back, then ticked again", false,
+         [](CMonitorList& l) {
+             l.AddAllMonitorVehicles();
+             l.RemoveAllMonitorVehicles();
+             while (l.IsChanging()) l.ContinueChanges();
+             EXPECT_EQ(l.GetRowCount(), 0);
+             l.AddAllMonitorVehicles();
+         },
+         ids(every)},
         {"root ticked, then a vehicle not listed yet unticked", false,
          [&](CMonitorList& l) {
              l.AddAllMonitorVehicles();

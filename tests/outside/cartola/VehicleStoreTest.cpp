@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <map>
 #include <set>
 #include <vector>
@@ -19,6 +21,7 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
         MapVehicle* vehicle = store.Insert(&key);
         ASSERT_NE(vehicle, nullptr);
         vehicle->nIcon = 7;
+        vehicle->tip = QStringLiteral("tip of %1, a text of some length").arg(expected.size());
         expected[&key] = vehicle;
     }
     EXPECT_EQ(store.Insert(&keys[3]), nullptr);  // held already
@@ -32,6 +35,7 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
     MapVehicle* reused = store.Insert(&late);
     ASSERT_NE(reused, nullptr);
     EXPECT_EQ(reused->nIcon, 0);
+    EXPECT_TRUE(reused->tip.isEmpty());
     EXPECT_EQ(reused->key, &late);
     expected[&late] = reused;
 
@@ -39,6 +43,7 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
     for (const auto& [key, vehicle] : expected) EXPECT_EQ(store.Find(key), vehicle);
     EXPECT_EQ(store.Find(&keys[0]), nullptr);
     std::set<const MapVehicle*> walked;
+    EXPECT_EQ(QString(store.Find(&keys[1])->tip), QStringLiteral("tip of 1, a text of some length"));
     store.ForEach([&](const MapVehicle& vehicle) {
         EXPECT_EQ(expected.at(vehicle.key), &vehicle);
         EXPECT_TRUE(walked.insert(&vehicle).second);
@@ -50,7 +55,11 @@ TEST(VehicleStoreTest, VehiclesKeepTheirPlaceAndTheWalkVisitsEachLiveOneOnce) {
 TEST(VehicleStoreTest, TheSlotsGoWithTheLastVehicle) {
     CVehicleStore store;
     std::vector<int> keys(1000);
-    for (int& key : keys) ASSERT_NE(store.Insert(&key), nullptr);
+    for (int& key : keys) {
+        MapVehicle* vehicle = store.Insert(&key);
+        ASSERT_NE(vehicle, nullptr);
+        vehicle->name = QStringLiteral("vehicle");
+    }
     EXPECT_GE(store.SlotCount(), keys.size());
     for (size_t i = 0; i + 1 < keys.size(); ++i) ASSERT_TRUE(store.Erase(&keys[i]));
     EXPECT_GE(store.SlotCount(), keys.size()) << "a vehicle still on the map keeps its place";
@@ -60,6 +69,9 @@ TEST(VehicleStoreTest, TheSlotsGoWithTheLastVehicle) {
     MapVehicle* again = store.Insert(&keys[0]);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(store.Find(&keys[0]), again);
+    EXPECT_TRUE(again->name.isEmpty());
+    again->name = QStringLiteral("again");
+    EXPECT_EQ(QString(again->name), QStringLiteral("again"));
     int walked = 0;
     store.ForEach([&walked](const MapVehicle&) { ++walked; });
     EXPECT_EQ(walked, 1);
