@@ -67,7 +67,7 @@ TEST(BulkMemoryTest, MiddlingBlocksAreCutFromChunksAndServeTheirSizeAgain) {
     EXPECT_GE(held, 400 * kBlock);
     EXPECT_LT(held, 400 * kBlock * 3 / 2 + (size_t{1} << 20));
     for (void* block : blocks) memory.deallocate(block, kBlock, 16);
-    for (int i = 0; i < 400; ++i) memory.allocate(kBlock, 16);
+    for (void*& block : blocks) block = memory.allocate(kBlock, 16);
     EXPECT_EQ(memory.MappedBytes(), held);
     memory.Release();
     EXPECT_TRUE(Unmapped(memory)) << memory.MappedBytes();
