@@ -227,7 +227,7 @@ private:
     struct Slot {
         MonitorRow row;
         int64_t place = 0;
-        bool leaving = false;                          // marked by a removal under way
+        bool leaving = false;                         // marked by a removal under way
         std::pmr::memory_resource* memory = nullptr;  // the list's, which the slot goes back to
     };
     int IndexOf(const Slot& slot) const { return static_cast<int>(slot.place - m_firstPlace); }

@@ -63,7 +63,7 @@ private:
     std::shared_ptr<std::atomic<size_t>> m_mapped;
     std::array<FreeBlock*, kSmallMost / kGrain> m_freedSmall{};
     std::array<FreeBlock*, kMiddling / kSmallMost> m_freedMiddling{};
-    size_t m_chunked = 0;  // the bytes of the chunks mapped since the last release
+    size_t m_chunked = 0;    // the bytes of the chunks mapped since the last release
     char* m_next = nullptr;  // the rest of the newest chunk
     char* m_end = nullptr;
     std::vector<Mapping> m_chunks;
