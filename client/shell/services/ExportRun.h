@@ -1,10 +1,10 @@
 #pragma once
 
-// One spreadsheet export under way. Its file is made at the start, a new file of the target's folder that takes
-// the path's place only when the workbook in it is whole (CExportTarget): a folder that cannot be written is told
-// at once, before any row is read, and the path keeps what it had until then. The list's rows are read on the UI
-// thread in slices of a few milliseconds and handed through a bounded queue (CExportRowQueue) to a worker of the
-// application's thread pool, which writes them into the workbook (CExportWorkbook); the busy indicator shows over
+// One spreadsheet export under way. Its file is a new file of the target's folder that takes the path's place only
+// when the workbook in it is whole (CExportTarget); the folder is tried at the start, so a folder that cannot be
+// written is told at once, before any row is read, and the path keeps what it had until then. The list's rows are read
+// on the UI thread in slices of a few milliseconds and handed through a bounded queue (CExportRowQueue) to a worker of
+// the application's thread pool, which writes them into the workbook (CExportWorkbook); the busy indicator shows over
 // the owner meanwhile.
 //
 // The workbook holds the list as it stood at the click: the rows the list held when the export started, in their

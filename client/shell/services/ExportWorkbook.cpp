@@ -134,8 +134,8 @@ bool CExportWorkbook::Close(const std::function<bool()>& stop) {
     if (m_rows->Error() != 0) return Fail(FileFailure(m_rows->Error()), true);
     switch (error) {
         case LXW_NO_ERROR:
-            // A packing that did not read its sheet the way the rows file hands it over made no whole sheet.
-            return m_rows->IsSheetWhole() || Fail(ExportFailure::Other, false);
+            // A packing that did not read its rows the way the rows file hands them over made no whole sheet.
+            return m_nNextRow == 0 || m_rows->IsSheetWhole() || Fail(ExportFailure::Other, false);
         case LXW_ERROR_CREATING_TMPFILE:
             return Fail(FileFailure(systemError), true);
         case LXW_ERROR_CREATING_XLSX_FILE:
