@@ -47,7 +47,6 @@ public:
     void HoldSort();
     // Applies the last header click kept since HoldSort, if any; clicks sort again at once.
     void ReleaseSort();
-    bool IsSortHeld() const { return m_bSortHeld; }
     void SortColumn(int column, BOOL ascending);
     // Marks the list sorted by the column (its header's arrow) without sorting: for rows handed over in that order.
     void ShowSortedBy(int column, BOOL ascending);
