@@ -7,11 +7,11 @@
 // one step, replacing what was there; a file that was not placed goes when this goes, and a process killed
 // meanwhile leaves nothing at the path.
 //
-// A held file's name is short and the same for every path (".orvane-export-" and 13 letters or digits), so a
-// chosen name as long as the folder allows still takes its place. While the file is held, its holder keeps a lock
-// on it; a process killed meanwhile leaves a named file unlocked, and the next export into that folder removes it,
-// and nothing else: no other name, no link, no file that is still locked (another export writing). Made on one
-// thread, then used by one thread at a time.
+// A held file's name is short and of one shape whatever the chosen name (".orvane-export-" and 13 random letters or
+// digits), so a chosen name as long as the folder allows still takes its place. While the file is held, its holder
+// keeps a lock on it; a process killed meanwhile leaves a named file unlocked, and the next export into that folder
+// removes it, and nothing else: no other name, no link, no file that is still locked (another export writing). Made on
+// one thread, then used by one thread at a time.
 
 #include <QByteArray>
 #include <QString>
