@@ -84,9 +84,18 @@ bool CDlgDev3gFlowStatistic::OnInitDialog() {
     m_readers.reserve(m_vehicles.size());
     m_known.reserve(m_vehicles.size());
     m_nextVehicle = m_vehicles.begin();
+    // The answers come in their own order: a click on a heading waits for the last of them.
+    m_pList->HoldSort();
     m_sending.Start([this](const CSlicedWork::SliceUp& sliceUp) { return SendReads(sliceUp); },
-                    [this](bool) { m_pExport->setEnabled(true); });
+                    [this](bool) {
+                        m_pExport->setEnabled(true);
+                        SortOnceFilled();
+                    });
     return true;
+}
+
+void CDlgDev3gFlowStatistic::SortOnceFilled() {
+    if (!IsFilling()) m_pList->ReleaseSort();
 }
 
 bool CDlgDev3gFlowStatistic::SendReads(const CSlicedWork::SliceUp& sliceUp) {
@@ -96,7 +105,8 @@ bool CDlgDev3gFlowStatistic::SendReads(const CSlicedWork::SliceUp& sliceUp) {
         if (!device || device->IsDvs()) continue;
         auto reader = std::make_unique<CDevGet3gInfo>();
         reader->Read(device, platform::ui::HwndOf(this));
-        m_known.insert(reader.get());
+        // A read the library did not queue gets no answer.
+        if (reader->IsSent()) m_known.insert(reader.get());
         m_readers.push_back(std::move(reader));
         // A read is a command the library queues: the clock is read after each.
         if (m_nextVehicle != m_vehicles.end() && sliceUp()) return false;
@@ -106,7 +116,7 @@ bool CDlgDev3gFlowStatistic::SendReads(const CSlicedWork::SliceUp& sliceUp) {
 
 void CDlgDev3gFlowStatistic::OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader) {
     if (!msg) return;
-    const bool known = m_known.count(reader) != 0;
+    const bool known = m_known.erase(reader) != 0;
     if (known && msg->nResult == 0 && msg->nWord[0] != 0 && reader->GetDevice()) {
         const DevicePtr& device = reader->GetDevice();
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByDevId(device->GetId());
@@ -121,6 +131,7 @@ void CDlgDev3gFlowStatistic::OnAnswer(CmdResultMsg* msg, CDevGet3gInfo* reader) 
         }
     }
     LINKARA_MCReleaseMsg(msg);
+    if (known) SortOnceFilled();
 }
 
 void CDlgDev3gFlowStatistic::OnExport() {

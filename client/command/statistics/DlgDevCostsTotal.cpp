@@ -159,8 +159,12 @@ void CDlgDevCostsTotal::ShowCurrentPage() {
         if (list->GetItemCount() > 0) list->DeleteAllItems();
         list->setVisible(list == current);
         // The rows are taken apart and sorted by the column the list sorts by as the page fills: a click on a
-        // heading waits for the rows.
-        list->EnableSort(list == current ? FALSE : TRUE);
+        // heading meanwhile is kept, and sorts the rows once they are in.
+        if (list == current) {
+            list->HoldSort();
+        } else {
+            list->ReleaseSort();
+        }
     }
     m_pExport->setEnabled(false);
     m_rows.clear();
@@ -216,7 +220,7 @@ void CDlgDevCostsTotal::ShowRows() {
         return CellOf(m_rows[static_cast<size_t>(row)], column, statusColumn);
     });
     current->ShowSortedBy(current->m_nSortColumn, current->m_bSortAscending);
-    current->EnableSort(TRUE);
+    current->ReleaseSort();
     m_pExport->setEnabled(current->GetItemCount() > 0);
     FitShownList();
 }

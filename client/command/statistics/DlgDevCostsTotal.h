@@ -4,7 +4,8 @@
 // offline status, lost, costs), each a status list rebuilt from the fleet model whenever its page is shown,
 // and the current page exported to a spreadsheet. Sends no request; one modal run; opens on costs. UI thread.
 // A page's rows are taken a slice of the event loop at a time (a small set's at once) and shown together, sorted,
-// when the last slice is through; Export and a sort by a heading wait for them.
+// when the last slice is through; Export waits for them, and a click on a heading meanwhile sorts them once they are
+// in.
 
 #include <array>
 #include <cstdint>

@@ -118,6 +118,12 @@ struct CExportRun::Shared {
 
 namespace {
 
+// Called by the worker before each piece of the packing (tests).
+std::function<void()>& PackingProbe() {
+    static std::function<void()> probe;
+    return probe;
+}
+
 // Calls call with the run on the UI thread, unless the run is gone or cancelled by then.
 void PostToRun(const std::shared_ptr<CExportRun::Shared>& shared, std::function<void(CExportRun&)> call) {
     QMetaObject::invokeMethod(
@@ -131,7 +137,8 @@ void PostToRun(const std::shared_ptr<CExportRun::Shared>& shared, std::function<
 }  // namespace
 
 // The worker: the headings, then every row the reader hands over, the workbook packed into the held file, and
-// the file put at the path.
+// the file put at the path. A cancel stops it at the next batch of rows or piece of the packing: the held file
+// is neither synced nor placed, and nothing is told.
 void CExportRun::Write(const std::shared_ptr<Shared>& shared, std::shared_ptr<CExportTarget> target,
                        const QString& tableName, const QString& rowsFolder, const QStringList& headings) {
     CExportRowQueue& queue = shared->queue;
@@ -149,20 +156,32 @@ void CExportRun::Write(const std::shared_ptr<Shared>& shared, std::shared_ptr<CE
         }
         queue.Close();
         if (queue.IsCancelled()) return;  // the workbook is discarded unwritten, and the held file with it
-        if (!bWritten || !workbook.Close()) {
+        if (bWritten) {
+            if (const int error = target->Open(); error != 0) failure = ExportFailureOfErrno(error);
+        }
+        const auto stop = [&queue] {
+            if (PackingProbe()) PackingProbe()();
+            return queue.IsCancelled();
+        };
+        if (failure == ExportFailure::None && (!bWritten || !workbook.Close(stop))) {
             failure = workbook.Failure();
             bInRowsFolder = workbook.FailedInTmpFolder();
         }
     }
+    if (queue.IsCancelled()) return;
     if (failure == ExportFailure::None) {
         int error = target->Sync();
-        // Cancelled while it was packed: the path keeps what it had.
+        // Cancelled while it was synced: the path keeps what it had.
         if (error == 0 && !queue.RunUnlessCancelled([&] { error = target->Place(); })) return;
         failure = PlaceFailure(error);
     }
     target.reset();  // a file not placed goes before the outcome is told
     const QString where = bInRowsFolder ? rowsFolder : QString();
     PostToRun(shared, [failure, where](CExportRun& run) { run.OnWritten(failure, where); });
+}
+
+void CExportRun::SetPackingProbeForTests(std::function<void()> probe) {
+    PackingProbe() = std::move(probe);
 }
 
 void CExportRun::Start(const QAbstractItemModel& model, const QString& path, const QString& tableName, QWidget* owner) {

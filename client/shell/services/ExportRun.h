@@ -1,10 +1,10 @@
 #pragma once
 
-// One spreadsheet export under way. Its file is made at the start, a new file of the target's folder that takes
-// the path's place only when the workbook in it is whole (CExportTarget): a folder that cannot be written is told
-// at once, before any row is read, and the path keeps what it had until then. The list's rows are read on the UI
-// thread in slices of a few milliseconds and handed through a bounded queue (CExportRowQueue) to a worker of the
-// application's thread pool, which writes them into the workbook (CExportWorkbook); the busy indicator shows over
+// One spreadsheet export under way. Its file is a new file of the target's folder that takes the path's place only
+// when the workbook in it is whole (CExportTarget); the folder is tried at the start, so a folder that cannot be
+// written is told at once, before any row is read, and the path keeps what it had until then. The list's rows are read
+// on the UI thread in slices of a few milliseconds and handed through a bounded queue (CExportRowQueue) to a worker of
+// the application's thread pool, which writes them into the workbook (CExportWorkbook); the busy indicator shows over
 // the owner meanwhile.
 //
 // The workbook holds the list as it stood at the click: the rows the list held when the export started, in their
@@ -22,7 +22,8 @@
 // Once every row of the click's list is read, the list's changes no longer touch the export.
 //
 // The run belongs to its owner widget: the owner's destruction, the model's, or the application quitting cancels
-// it: the worker stops at its next batch of rows, the path keeps what it had, and nothing is told. Otherwise the
+// it: the worker stops at its next batch of rows or piece of the packing, the held file is neither synced nor
+// placed, the path keeps what it had, and nothing is told. Otherwise the
 // operator is told the outcome, text 35053 and the path for a whole workbook, or the text of the failure's kind
 // (35052, 35054, 35056-35059) and the path of the file or folder concerned, and the run deletes itself. A path
 // takes one export at a time: another export to a path that one is writing is refused at once. The application
@@ -34,6 +35,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "services/ExportFailure.h"
@@ -52,6 +54,8 @@ public:
     static void Start(const QAbstractItemModel& model, const QString& path, const QString& tableName, QWidget* owner);
     // The export under way that the owner holds, or null.
     static CExportRun* RunningFor(const QWidget* owner);
+    // For tests: probe runs on the worker before each piece of the packing it reads (null: none).
+    static void SetPackingProbeForTests(std::function<void()> probe);
     ~CExportRun() override;
 
     struct Shared;

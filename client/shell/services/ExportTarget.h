@@ -1,12 +1,17 @@
 #pragma once
 
-// The file an export writes, held in the target's folder from the start of the export: a new file without a
-// name (where the file system has no such files, under a hidden name of its own, made with O_EXCL). Nothing is
-// at the chosen path while the workbook is written, a link planted at that name is never written through, and a
-// folder that cannot be written is known before the first row is read. Place puts the whole file in the path's
-// place in one step, replacing what was there; a file that was not placed goes when this goes, and a process
-// killed meanwhile leaves nothing at the path (and, with an unnamed file, nothing at all). Made on one thread,
-// then used by one thread at a time.
+// The file an export writes, in the target's folder: a new file without a name where the file system has such
+// files, else a hidden file of its own name, made only when the workbook is packed into it. Nothing is at the
+// chosen path while the workbook is written, a link planted at that name is never written through, and a folder
+// that cannot be written is known before the first row is read. Place puts the whole file in the path's place in
+// one step, replacing what was there; a file that was not placed goes when this goes, and a process killed
+// meanwhile leaves nothing at the path.
+//
+// A held file's name is short and of one shape whatever the chosen name (".orvane-export-" and 13 random letters or
+// digits), so a chosen name as long as the folder allows still takes its place. While the file is held, its holder
+// keeps a lock on it; a process killed meanwhile leaves a named file unlocked, and the next export into that folder
+// removes it, and nothing else: no other name, no link, no file that is still locked (another export writing). Made on
+// one thread, then used by one thread at a time.
 
 #include <QByteArray>
 #include <QString>
@@ -20,24 +25,36 @@ public:
     CExportTarget(const CExportTarget&) = delete;
     CExportTarget& operator=(const CExportTarget&) = delete;
 
-    // 0 when the file is held, else the errno of the failure.
+    // 0 when the folder takes the file, else the errno of the failure.
     int Error() const { return m_nError; }
-    // A name that opens this file for writing whatever happens at the path meanwhile.
+    // A name that opens this file for writing whatever happens at the path meanwhile; the file is there once
+    // Open succeeded.
     QByteArray WriterName() const;
+    // Makes the file the workbook is packed into where it is not made yet, after the folder's unlocked leftovers
+    // of killed exports are gone; 0 or the errno.
+    int Open();
     // Writes the file's data to the disk, before it takes a name; 0 or the errno.
     int Sync();
     // Puts the file at the path, in place of what was there; 0 or the errno.
     int Place();
 
+    // For tests: false makes the targets made afterwards take the road of a file system without unnamed files.
+    static void SetUnnamedFilesForTests(bool allowed);
+    // A name of the kind held files take.
+    static bool IsHeldName(const QByteArray& name);
+
 private:
     int MakeNamed();
-    // Gives the held file a hidden name of the folder that make (0 or the errno) found free.
-    int TakeFreeName(const std::function<int(const QByteArray& name)>& make);
+    // A held file's name that make (0 or the errno) found free in the folder, into taken when not null.
+    int TakeFreeName(const std::function<int(const QByteArray& name)>& make, QByteArray* taken);
+    void RemoveLeftovers() const;
 
     int m_nDirFd = -1;
-    int m_nFd = -1;
+    int m_nFd = -1;  // until Open makes a named file, a stand-in that no writer can open
     int m_nError = 0;
     QByteArray m_name;      // the path's last part
     QByteArray m_heldName;  // the held file's own name in the folder; empty while it has none
+    bool m_bUnnamed = false;
+    bool m_bOpen = false;
     bool m_bPlaced = false;
 };

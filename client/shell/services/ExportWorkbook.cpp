@@ -1,21 +1,25 @@
 #include "services/ExportWorkbook.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <xlsxwriter.h>
+
+#include "services/ExportRowsFile.h"
 
 namespace {
 
 constexpr int kMaxSheetNameChars = 31;
 constexpr int kMaxCellBytes = 32767;  // the most UTF-8 text one cell of the format holds
-// Beyond the copy of the rows, what the packing writes beside them: the package's other parts, a few kB.
-constexpr unsigned long long kPackingSpareBytes = 1ULL << 20;
+// What the packing writes beside the rows, one part at a time: the package's other parts, the largest a few kB.
+constexpr off_t kPackingSpareBytes = 64 << 10;
 
 // The cell's UTF-8 text, cut to what a cell holds (a UTF-16 unit takes at most 3 bytes).
 QByteArray CellBytes(const QString& text) {
@@ -30,13 +34,28 @@ ExportFailure FileFailure(int error) {
     return failure == ExportFailure::None ? ExportFailure::Other : failure;
 }
 
+// 0 when the folder has room for bytes more, else the errno. The room is taken for a moment, which a disk quota
+// counts as it counts any file's; a file system that cannot take room ahead tells nothing.
+int RoomIn(const QByteArray& folder, off_t bytes) {
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QByteArray name = folder + "/.orvane-room-XXXXXX";
+        if ((fd = ::mkostemp(name.data(), O_CLOEXEC)) < 0) return errno;
+        ::unlink(name.constData());
+    }
+    // Taken without growing the file: the room a limit of a file's size would refuse is not what is asked.
+    const int error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0 ? 0 : errno;
+    ::close(fd);
+    return error == EOPNOTSUPP || error == ENOSYS ? 0 : error;
+}
+
 }  // namespace
 
 CExportWorkbook::CExportWorkbook(const QString& path, const QString& sheetName, const QString& tmpFolder)
-    : m_tmpFolder(QFile::encodeName(tmpFolder)) {
+    : m_tmpFolder(QFile::encodeName(tmpFolder.isEmpty() ? QDir::tempPath() : tmpFolder)) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = m_tmpFolder.isEmpty() ? nullptr : m_tmpFolder.data();
+    options.tmpdir = m_tmpFolder.data();
     m_workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (m_workbook == nullptr) {
         Fail(ExportFailure::Other, false);
@@ -45,7 +64,23 @@ CExportWorkbook::CExportWorkbook(const QString& path, const QString& sheetName, 
     // No sheet also when the temporary file of its rows cannot be made.
     errno = 0;
     m_sheet = workbook_add_worksheet(m_workbook, SheetName(sheetName).toUtf8().constData());
-    if (m_sheet == nullptr) Fail(FileFailure(errno), true);
+    if (m_sheet == nullptr) {
+        Fail(FileFailure(errno), true);
+        return;
+    }
+    // The sheet's rows go to a file of this workbook's in place of the library's own (still empty), which the
+    // library writes its rows into while it keeps one row in memory.
+    m_rows = std::make_unique<CExportRowsFile>(m_tmpFolder);
+    if (m_rows->Error() != 0) {
+        Fail(FileFailure(m_rows->Error()), true);
+        return;
+    }
+    if (m_sheet->optimize_tmpfile == nullptr || m_sheet->file != m_sheet->optimize_tmpfile) {
+        Fail(ExportFailure::Other, false);
+        return;
+    }
+    std::fclose(m_sheet->optimize_tmpfile);
+    m_sheet->optimize_tmpfile = m_sheet->file = m_rows->Stream();
 }
 
 CExportWorkbook::~CExportWorkbook() {
@@ -62,7 +97,7 @@ QString CExportWorkbook::SheetName(const QString& tableName) {
 }
 
 bool CExportWorkbook::AddRow(const QStringList& cells) {
-    if (m_sheet == nullptr || m_failure != ExportFailure::None) return false;
+    if (m_rows == nullptr || m_failure != ExportFailure::None) return false;
     const auto row = static_cast<lxw_row_t>(m_nNextRow);
     for (int c = 0; c < cells.size(); ++c) {
         const lxw_error error =
@@ -70,43 +105,37 @@ bool CExportWorkbook::AddRow(const QStringList& cells) {
         if (error != LXW_NO_ERROR) return Fail(ExportFailure::Other, false);
     }
     ++m_nNextRow;
-    // The row before this one went to the rows file as this one began. The file only grows: a write that fails
-    // found no room.
-    if (m_sheet->optimize_tmpfile != nullptr && std::ferror(m_sheet->optimize_tmpfile) != 0)
-        return Fail(ExportFailure::NoRoom, true);
+    // The row before this one went to the rows file as this one began.
+    if (m_rows->Error() != 0) return Fail(FileFailure(m_rows->Error()), true);
     return true;
 }
 
-bool CExportWorkbook::RowsFileIsWhole() {
-    FILE* rows = m_sheet != nullptr ? m_sheet->optimize_tmpfile : nullptr;
-    if (rows == nullptr) return true;
+bool CExportWorkbook::ReadyToPack() {
     // The last row is still the library's: written now, its write is checked with the others'.
     if (m_sheet->optimize_row != nullptr) lxw_worksheet_write_single_row(m_sheet);
-    if (std::fflush(rows) != 0 || std::ferror(rows) != 0) return Fail(ExportFailure::NoRoom, true);
-    // The packing copies the rows into a second file of the folder before it zips them, and cuts that copy short
-    // without a word when the folder runs out of room.
-    struct stat file {};
-    struct statvfs disk {};
-    if (::fstat(fileno(rows), &file) == 0 && ::fstatvfs(fileno(rows), &disk) == 0 && disk.f_blocks > 0 &&
-        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize <
-            static_cast<unsigned long long>(file.st_size) + kPackingSpareBytes)
-        return Fail(ExportFailure::NoRoom, true);
+    std::fflush(m_rows->Stream());
+    if (m_rows->Error() != 0) return Fail(FileFailure(m_rows->Error()), true);
+    if (const int error = RoomIn(m_tmpFolder, kPackingSpareBytes); error != 0) return Fail(FileFailure(error), true);
     return true;
 }
 
-bool CExportWorkbook::Close() {
-    if (m_workbook == nullptr || m_failure != ExportFailure::None || !RowsFileIsWhole()) {
+bool CExportWorkbook::Close(const std::function<bool()>& stop) {
+    if (m_workbook == nullptr || m_rows == nullptr || m_failure != ExportFailure::None || !ReadyToPack()) {
         Discard();
         return false;
     }
+    m_rows->HandOverAt(&m_sheet->file, stop);
     errno = 0;
     const lxw_error error = workbook_close(m_workbook);
     const int systemError = errno;
     m_workbook = nullptr;
     m_sheet = nullptr;
+    m_rows->CloseStreams();
+    if (m_rows->Error() != 0) return Fail(FileFailure(m_rows->Error()), true);
     switch (error) {
         case LXW_NO_ERROR:
-            return true;
+            // A packing that did not read its rows the way the rows file hands them over made no whole sheet.
+            return m_nNextRow == 0 || m_rows->IsSheetWhole() || Fail(ExportFailure::Other, false);
         case LXW_ERROR_CREATING_TMPFILE:
             return Fail(FileFailure(systemError), true);
         case LXW_ERROR_CREATING_XLSX_FILE:
@@ -127,11 +156,8 @@ bool CExportWorkbook::Fail(ExportFailure failure, bool bInTmpFolder) {
 
 void CExportWorkbook::Discard() {
     if (m_workbook == nullptr) return;
-    // Freeing a workbook leaves the temporary file of its rows open, and so its space taken.
-    if (m_sheet != nullptr && m_sheet->optimize_tmpfile != nullptr) {
-        std::fclose(m_sheet->optimize_tmpfile);
-        m_sheet->optimize_tmpfile = nullptr;
-    }
+    // Freeing a workbook leaves the file of its rows open, and so its space taken.
+    if (m_rows != nullptr) m_rows->CloseStreams();
     lxw_workbook_free(m_workbook);
     m_workbook = nullptr;
     m_sheet = nullptr;

@@ -1,18 +1,23 @@
 #pragma once
 
 // One export workbook as it is written: a new .xlsx file with one sheet, every cell a text, rows added in
-// order. Only the row being added is held in memory; the rows before it wait in a temporary file of the
-// given folder (removed from the folder as soon as it is made, so nothing of it stays behind) until Close
-// packs them into the workbook. Every write of the rows is checked, and so is the room the packing needs in
-// that folder, since the spreadsheet library writes there without looking at the outcome. The file at the path
-// is the caller's: it is opened only by Close, and what a failed Close wrote into it is the caller's to discard.
-// Used by one thread at a time.
+// order. Only the row being added is held in memory; the rows before it wait in a file of the given folder
+// (CExportRowsFile, removed from the folder as soon as it is made, so nothing of it stays behind), from which
+// Close packs them straight into the workbook. Every write and read of the rows is checked, and so is the room the
+// package's other parts take in that folder while they are packed, since the spreadsheet library writes them there
+// without looking at the outcome. The file at the path is the caller's: it is opened only by Close, and what a
+// failed Close wrote into it is the caller's to discard. Used by one thread at a time.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 #include "services/ExportFailure.h"
+
+class CExportRowsFile;
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -30,8 +35,9 @@ public:
 
     // The next row; false (and Failure tells why) once the workbook cannot take more.
     bool AddRow(const QStringList& cells);
-    // Writes the file; false with Failure's reason when it cannot be written completely.
-    bool Close();
+    // Writes the file; false with Failure's reason when it cannot be written completely. stop (may be empty) is
+    // asked while the rows are packed, a piece at a time; true stops the packing, which then fails.
+    bool Close(const std::function<bool()>& stop = {});
     // The first failure; None while there was none.
     ExportFailure Failure() const { return m_failure; }
     // The failure concerns the folder where the rows wait, not the file at the path.
@@ -43,10 +49,11 @@ public:
 private:
     bool Fail(ExportFailure failure, bool bInTmpFolder);
     // The rows written so far reached their file, and the folder has room for what the packing writes there.
-    bool RowsFileIsWhole();
+    bool ReadyToPack();
     void Discard();
 
     QByteArray m_tmpFolder;  // the workbook keeps a pointer to it until it is closed or freed
+    std::unique_ptr<CExportRowsFile> m_rows;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     int m_nNextRow = 0;

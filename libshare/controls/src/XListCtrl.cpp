@@ -5,6 +5,9 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <utility>
+#include <vector>
+
 #include "controls/Drawing.h"
 #include "controls/GlobalFont.h"
 #include "controls/StatusListRules.h"
@@ -126,14 +129,36 @@ void CXListCtrl::Resort() {
     SortColumn(m_nSortColumn, m_bSortAscending);
 }
 
+void CXListCtrl::HoldSort() {
+    m_bSortHeld = true;
+}
+
+void CXListCtrl::ReleaseSort() {
+    m_bSortHeld = false;
+    const int column = std::exchange(m_nHeldSortColumn, -1);
+    if (column < 0) return;
+    NumberRows();
+    SortColumn(column, m_bHeldSortAscending ? TRUE : FALSE);
+}
+
+void CXListCtrl::Click(int column) {
+    if (!m_bSortable) return;
+    if (m_bSortHeld) {
+        // A second click while held turns the kept one round, as it would the shown one.
+        const bool kept = m_nHeldSortColumn >= 0;
+        m_bHeldSortAscending = controls::ClickSortsAscending(column, kept ? m_nHeldSortColumn : m_nSortColumn,
+                                                             kept ? m_bHeldSortAscending : m_bSortAscending != FALSE);
+        m_nHeldSortColumn = column;
+        return;
+    }
+    NumberRows();
+    SortColumn(column, controls::ClickSortsAscending(column, m_nSortColumn, m_bSortAscending) ? TRUE : FALSE);
+}
+
 bool CXListCtrl::ReflectNotify(NMHDR& hdr, LRESULT* result) {
     if (hdr.code != LVN_COLUMNCLICK) return false;
     *result = 0;
-    if (m_bSortable) {
-        const int column = reinterpret_cast<NMLISTVIEW&>(hdr).iSubItem;
-        NumberRows();
-        SortColumn(column, controls::ClickSortsAscending(column, m_nSortColumn, m_bSortAscending) ? TRUE : FALSE);
-    }
+    Click(reinterpret_cast<NMLISTVIEW&>(hdr).iSubItem);
     return true;
 }
 

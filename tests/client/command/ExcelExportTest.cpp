@@ -3,7 +3,9 @@
 // that cannot be replaced or written, a full disk) with the program's words for each; the export under way while
 // the event loop turns (the busy indicator, one export of a list at a time and of a path, the file held out of
 // sight until it is whole, a list that changes meanwhile), and its owner closed or the program quitting before the
-// workbook is whole.
+// workbook is whole or while it is packed; a limit on a file's size that leaves room for the rows but not for a
+// second file as large; a name as long as the folder takes; the file of an export killed where the file system has
+// no unnamed files, removed by the next export.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,12 +37,14 @@
 
 #include "ScopedFileSizeLimit.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "XlsxReadBack.h"
 #include "common/DlgLoading.h"
 #include "common/FileChooser.h"
 #include "controls/ControlsEnv.h"
 #include "services/ExcelExport.h"
 #include "services/ExportRun.h"
+#include "services/ExportTarget.h"
 #include "services/ExportWorkbook.h"
 
 namespace {
@@ -61,9 +67,33 @@ QStringList OpenFilesIn(const QString& folder) {
     QStringList open;
     for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
         const QString target = fd.symLinkTarget();
-        if (target.startsWith(folder)) open << target;
+        if (target.startsWith(folder + u'/')) open << target;
     }
     return open;
+}
+
+// While it lives, exports take the road of a file system without unnamed files (a vfat stick, a network share).
+class ScopedNoUnnamedFiles {
+public:
+    explicit ScopedNoUnnamedFiles(bool active = true) : m_bActive(active) {
+        if (m_bActive) CExportTarget::SetUnnamedFilesForTests(false);
+    }
+    ~ScopedNoUnnamedFiles() {
+        if (m_bActive) CExportTarget::SetUnnamedFilesForTests(true);
+    }
+    ScopedNoUnnamedFiles(const ScopedNoUnnamedFiles&) = delete;
+    ScopedNoUnnamedFiles& operator=(const ScopedNoUnnamedFiles&) = delete;
+
+private:
+    bool m_bActive;
+};
+
+// The size of a workbook's first sheet, unpacked.
+qint64 SheetBytes(const QString& path) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    if (!unzip.waitForFinished(20000) || unzip.exitStatus() != QProcess::NormalExit || unzip.exitCode() != 0) return -1;
+    return unzip.readAllStandardOutput().size();
 }
 
 // While it lives, this thread reaches files as an ordinary user where the tests run as root, who writes into
@@ -84,9 +114,11 @@ private:
     bool m_bRoot;
 };
 
-// The names in a folder, hidden ones included.
+// The names in a folder, hidden ones included, by name.
 QStringList NamesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
 }
 
 // Texts by id as "T<id>", the message tips and the chooser's requests recorded; the user's cache folder in a
@@ -479,46 +511,208 @@ TEST_F(ExcelExportTest, AListThatChangesWhileItIsReadHasEachOfItsRowsOnceOrIsTol
 
 // The workbook is written into a new file of the target's folder that has no name until the workbook is whole:
 // mid-way the process holds that file while the folder shows nothing new, and a link planted at the chosen name
-// is replaced by the workbook, never written through. A second export to the same path meanwhile is refused at
-// once; the folder keeps nothing but the workbook.
+// is replaced by the workbook, never written through. Where the file system has no unnamed files, the folder shows
+// nothing new mid-way either: the named file is made only for the packing. A second export to the same path
+// meanwhile is refused at once; the folder keeps nothing but the workbook.
 TEST_F(ExcelExportTest, TheWorkbookIsHeldOutOfSightUntilItIsWholeAndThenTakesThePathsPlace) {
-    std::filesystem::create_directory(dir / "out");
-    std::filesystem::create_directory(dir / "away");
-    const QString folder = QString::fromStdString((dir / "out").string());
-    const QString path = folder + QStringLiteral("/list.xlsx");
-    const std::filesystem::path away = dir / "away/elsewhere.xlsx";
-    std::filesystem::create_symlink(away, dir / "out/list.xlsx");
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "no unnamed files");
+        const ScopedNoUnnamedFiles road(!unnamed);
+        const std::filesystem::path out = dir / (unnamed ? "unnamed" : "named");
+        std::filesystem::create_directory(out);
+        std::filesystem::create_directory(dir / "away");
+        const QString folder = QString::fromStdString(out.string());
+        const QString path = folder + QStringLiteral("/list.xlsx");
+        const std::filesystem::path away = dir / "away/elsewhere.xlsx";
+        std::filesystem::create_symlink(away, out / "list.xlsx");
 
-    ActingModel model;
-    FillRows(model, 5000);
-    QStandardItemModel other;
-    FillRows(other, 10);
-    QWidget owner, otherOwner;
-    QStringList namesMidway, heldMidway;
-    size_t tipsMidway = 0;
-    model.row = 100;
-    model.act = [&] {
-        namesMidway = NamesIn(folder);
-        heldMidway = OpenFilesIn(folder);
-        Start(other, path, &otherOwner);
-        tipsMidway = tips.size();
-    };
-    Start(model, path, &owner);
-    ASSERT_TRUE(testsupport::WaitForExports());
+        ActingModel model;
+        FillRows(model, 5000);
+        QStandardItemModel other;
+        FillRows(other, 10);
+        QWidget owner, otherOwner;
+        QStringList namesMidway, heldMidway;
+        size_t tipsMidway = 0;
+        model.row = 100;
+        model.act = [&] {
+            namesMidway = NamesIn(folder);
+            heldMidway = OpenFilesIn(folder);
+            Start(other, path, &otherOwner);
+            tipsMidway = tips.size();
+        };
+        tips.clear();
+        Start(model, path, &owner);
+        ASSERT_TRUE(testsupport::WaitForExports());
 
-    EXPECT_EQ(namesMidway, QStringList({"list.xlsx"}));  // the link alone
-    EXPECT_EQ(heldMidway.size(), 1);
-    EXPECT_EQ(tipsMidway, 1u);
-    ASSERT_EQ(tips.size(), 2u);
-    EXPECT_EQ(tips[0].second, FailureTip(35059, path));
-    EXPECT_EQ(tips[1].second, QStringLiteral("T35053") + path + u'!');
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
-    EXPECT_FALSE(std::filesystem::exists(away));
-    EXPECT_EQ(NamesIn(folder), QStringList({"list.xlsx"}));
-    EXPECT_TRUE(OpenFilesIn(folder).isEmpty());
+        EXPECT_EQ(namesMidway, QStringList({"list.xlsx"}));  // the link alone
+        EXPECT_EQ(heldMidway.size(), unnamed ? 1 : 0);
+        EXPECT_EQ(tipsMidway, 1u);
+        ASSERT_EQ(tips.size(), 2u);
+        EXPECT_EQ(tips[0].second, FailureTip(35059, path));
+        EXPECT_EQ(tips[1].second, QStringLiteral("T35053") + path + u'!');
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_FALSE(std::filesystem::exists(away));
+        EXPECT_EQ(NamesIn(folder), QStringList({"list.xlsx"}));
+        EXPECT_TRUE(OpenFilesIn(folder).isEmpty());
+        const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+        ASSERT_TRUE(sheet.bRead);
+        EXPECT_EQ(FirstCells(sheet), Rows(0, 5000));
+    }
+}
+
+// A chosen name as long as a folder takes (250 bytes: 81 Chinese characters, two letters and the suffix) is
+// exported whole, on a file system with unnamed files and on one without, and the folder keeps nothing else.
+TEST_F(ExcelExportTest, ANameAsLongAsTheFolderTakesIsExportedWhole) {
+    const QString name = QString(81, QChar(0x8F68)) + QStringLiteral("ab.xlsx");
+    ASSERT_EQ(name.toUtf8().size(), 250);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "no unnamed files");
+        const ScopedNoUnnamedFiles road(!unnamed);
+        const std::filesystem::path out = dir / (unnamed ? "unnamed" : "named");
+        std::filesystem::create_directory(out);
+        const QString folder = QString::fromStdString(out.string());
+        const QString path = folder + u'/' + name;
+        QStandardItemModel model;
+        FillRows(model, 300);
+        tips.clear();
+        Export(model, path);
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips[0].second, QStringLiteral("T35053") + path + u'!');
+        const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
+        ASSERT_TRUE(sheet.bRead);
+        EXPECT_EQ(FirstCells(sheet), Rows(0, 300));
+        EXPECT_EQ(NamesIn(folder), QStringList({name}));
+    }
+}
+
+// A limit on a file's size that leaves room for the rows but not for a second file holding the whole sheet (as a
+// disk quota with room for the rows but not for a copy of them): the workbook is exported whole, every row in it.
+TEST_F(ExcelExportTest, RoomForTheRowsButNotForASecondSheetIsEnoughForAWholeWorkbook) {
+    QStandardItemModel model;
+    FillRows(model, 3000);
+    const QString path = QString::fromStdString((dir / "limit.xlsx").string());
+    Export(model, path);
+    const qint64 sheetBytes = SheetBytes(path);
+    ASSERT_GT(sheetBytes, 0);
+    ASSERT_TRUE(QFile::remove(path));
+    tips.clear();
+    {
+        const testsupport::ScopedFileSizeLimit limit(static_cast<rlim_t>(sheetBytes - 1));
+        Start(model, path, nullptr);
+        EXPECT_TRUE(testsupport::WaitForExports());
+    }
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].second, QStringLiteral("T35053") + path + u'!');
     const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(path);
     ASSERT_TRUE(sheet.bRead);
-    EXPECT_EQ(FirstCells(sheet), Rows(0, 5000));
+    EXPECT_EQ(FirstCells(sheet), Rows(0, 3000));
+    EXPECT_EQ(SheetBytes(path), sheetBytes);
+    EXPECT_TRUE(QDir(RowsFolder()).isEmpty());
+}
+
+// The program quits while the workbook is packed (its first piece waits for the quit): the packing stops at that
+// piece, the held file is neither synced nor placed, nothing is at the path, nothing is told, and the cache folder
+// keeps nothing.
+TEST_F(ExcelExportTest, QuittingWhileTheWorkbookIsPackedStopsThePacking) {
+    QStandardItemModel model;
+    FillRows(model, 3000);
+    const QString path = QString::fromStdString((dir / "packed.xlsx").string());
+    std::atomic<int> pieces{0};
+    std::atomic<bool> quitMade{false};
+    CExportRun::SetPackingProbeForTests([&] {
+        if (pieces.fetch_add(1) == 0) testsupport::WaitUntil([&] { return quitMade.load(); }, std::chrono::minutes(1));
+    });
+    QWidget owner;
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (pieces.load() > 0) QCoreApplication::quit();
+    });
+    operatorHand.start(5);
+    Start(model, path, &owner);
+    QCoreApplication::exec();
+    operatorHand.stop();
+    quitMade = true;
+    ASSERT_TRUE(testsupport::WaitForExports());
+    CExportRun::SetPackingProbeForTests(nullptr);
+    EXPECT_EQ(pieces.load(), 1);
+    EXPECT_TRUE(tips.empty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(NamesIn(QString::fromStdString(dir.Path().string())), QStringList({"cache"}));
+    EXPECT_TRUE(QDir(RowsFolder()).isEmpty());
+    EXPECT_TRUE(OpenFilesIn(RowsFolder()).isEmpty());
+}
+
+// A process that holds an export's file where the file system has no unnamed files; its file's name.
+class HeldFile {
+public:
+    HeldFile(const QString& path, const QString& folder) {
+        const QStringList before = NamesIn(folder);
+        m_process.start(QString::fromUtf8(EXPORT_HOLDER), {path});
+        m_bHeld = m_process.waitForReadyRead(60000) && m_process.readAllStandardOutput().startsWith("held");
+        for (const QString& name : NamesIn(folder))
+            if (!before.contains(name)) m_name = name;
+    }
+    ~HeldFile() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool IsHeld() const { return m_bHeld && !m_name.isEmpty(); }
+    const QString& Name() const { return m_name; }
+    // Killed at once, as a process is that the system or the operator ends.
+    bool Kill() {
+        m_process.kill();
+        return m_process.waitForFinished(60000);
+    }
+
+private:
+    QProcess m_process;
+    QString m_name;
+    bool m_bHeld = false;
+};
+
+// Where the file system has no unnamed files, an export killed while it packs leaves its file behind, unlocked.
+// The next export into that folder removes it, and nothing else: not the file of an export still under way (locked)
+// until that one ends, not a hidden name of another kind, not a link with the name of a held file.
+TEST_F(ExcelExportTest, TheNextExportRemovesTheFileOfAKilledExportAndNothingElse) {
+    const ScopedNoUnnamedFiles road;
+    const std::filesystem::path out = dir / "stick";
+    std::filesystem::create_directory(out);
+    const QString folder = QString::fromStdString(out.string());
+    testsupport::WriteFile(out / ".list.xlsx.1x2y3z", "another's");
+    testsupport::WriteFile(out / ".orvane-export-short", "another's");
+    testsupport::WriteFile(dir / "elsewhere", "kept");
+    const QString linkName = QStringLiteral(".orvane-export-0123456789abc");
+    ASSERT_TRUE(CExportTarget::IsHeldName(linkName.toUtf8()));
+    std::filesystem::create_symlink(dir / "elsewhere", out / linkName.toStdString());
+    const QStringList others = NamesIn(folder);
+
+    HeldFile running(folder + QStringLiteral("/running.xlsx"), folder);
+    HeldFile killed(folder + QStringLiteral("/killed.xlsx"), folder);
+    ASSERT_TRUE(running.IsHeld());
+    ASSERT_TRUE(killed.IsHeld());
+    ASSERT_TRUE(killed.Kill());
+    EXPECT_TRUE(NamesIn(folder).contains(killed.Name()));  // left behind
+
+    QStandardItemModel model;
+    FillRows(model, 10);
+    Export(model, folder + QStringLiteral("/list.xlsx"));
+    QStringList expected = others + QStringList({running.Name(), QStringLiteral("list.xlsx")});
+    expected.sort();
+    EXPECT_EQ(NamesIn(folder), expected);
+
+    ASSERT_TRUE(running.Kill());
+    Export(model, folder + QStringLiteral("/list.xlsx"));
+    expected = others + QStringList({QStringLiteral("list.xlsx")});
+    expected.sort();
+    EXPECT_EQ(NamesIn(folder), expected);
+    EXPECT_EQ(testsupport::ReadFile(dir / "elsewhere"), "kept");
+    ASSERT_EQ(tips.size(), 2u);
+    const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(folder + QStringLiteral("/list.xlsx"));
+    ASSERT_TRUE(sheet.bRead);
+    EXPECT_EQ(FirstCells(sheet), Rows(0, 10));
 }
 
 TEST(ExcelExportNameTest, DefaultNameIsThePresetOrTheLocalTime) {

@@ -375,8 +375,10 @@ TEST_F(ParkedCallbackTest, TheLibraryStoppedWhileTheLoginCallbackCallsIt) {
     ReleaseWhileTheLoginCallbackRuns([](void*) { return LINKARA_GetSvrVersion(); });
 }
 
-// The login callback releases the library while another thread is releasing it: the one that took the login out
-// stops and frees it, the other finds nothing left to free.
+// The login callback releases the library while another thread is releasing it: the release that came first stops
+// the login (waiting for its callback) and makes it forget its callback, servers and session, keeping the login
+// itself for the workers that may still hold it; the other finds that release under way and leaves the login to
+// it. Both return.
 TEST_F(ParkedCallbackTest, TheLoginCallbackReleasesTheLibraryWhileAnotherThreadDoes) {
     ReleaseWhileTheLoginCallbackRuns([](void*) { return LINKARA_UnInitialize(); });
 }

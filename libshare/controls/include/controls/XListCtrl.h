@@ -7,7 +7,9 @@
 // its tool tip, and the sort header (CSortHeaderCtrl). UI thread only.
 //
 // A header click that sorts, and Resort, put each row's index into its item data first: owners of a
-// sortable list keep their own data in the id column instead.
+// sortable list keep their own data in the id column instead. While the owner still takes its rows in (HoldSort
+// until ReleaseSort), a header click sorts nothing and moves no arrow: the last one is kept, and ReleaseSort sorts
+// the rows by it, so the rows are never shown under an arrow that another order of theirs belies.
 
 #include <map>
 
@@ -41,6 +43,10 @@ public:
     void SetHeaderSortColors(COLORREF top, COLORREF bottom);
     BOOL EnableToolTips(BOOL enable);
     void EnableSort(BOOL enable) { m_bSortable = enable; }
+    // Header clicks are kept from now on, not applied.
+    void HoldSort();
+    // Applies the last header click kept since HoldSort, if any; clicks sort again at once.
+    void ReleaseSort();
     void SortColumn(int column, BOOL ascending);
     // Marks the list sorted by the column (its header's arrow) without sorting: for rows handed over in that order.
     void ShowSortedBy(int column, BOOL ascending);
@@ -62,6 +68,9 @@ public:
     BOOL m_bHideHScroll = FALSE;
     BOOL m_bToolTips = TRUE;
     BOOL m_bSortable = TRUE;
+    bool m_bSortHeld = false;
+    int m_nHeldSortColumn = -1;  // the kept click's column, -1 for none
+    bool m_bHeldSortAscending = false;
     COLORREF m_crSelected = RGB(222, 242, 255);
     COLORREF m_crEvenRow = RGB(255, 255, 255);
     COLORREF m_crOddRow = RGB(242, 245, 249);
@@ -81,5 +90,7 @@ protected:
 
 private:
     void NumberRows();
+    // The sort a header click on column asks for, after the one shown or kept.
+    void Click(int column);
     void ApplyHideHScroll();
 };

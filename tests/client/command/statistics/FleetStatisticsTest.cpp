@@ -64,9 +64,9 @@ TEST_F(FleetStatisticsTest, TheCostsOfTheFleetAreListedAtOnce) {
     EXPECT_TRUE(dialog.ExportButton()->isEnabled());
 }
 
-// A click on a heading while the page still fills waits for its rows: they come in the order the heading shows, and
-// a click then sorts them.
-TEST_F(FleetStatisticsTest, AHeadingClickedWhileThePageFillsWaitsForTheRows) {
+// A click on a heading while the page still fills is kept, and moves nothing meanwhile: once the rows are in, they
+// come sorted by that heading, under its arrow. A click then sorts them again at once.
+TEST_F(FleetStatisticsTest, AHeadingClickedWhileThePageFillsSortsTheRowsOnceTheyAreIn) {
     const fleettest::ShortSlices slices;
     CDlgDevCostsTotal dialog;
     dialog.SetVehicles(VehiclesOfTreeNode(-1, -1));
@@ -83,19 +83,21 @@ TEST_F(FleetStatisticsTest, AHeadingClickedWhileThePageFillsWaitsForTheRows) {
         for (int row = 0; row < costs->GetItemCount(); ++row) texts << costs->GetItemText(row, 0);
         return texts;
     };
+    const int filledBy = costs->m_nSortColumn;
+    ASSERT_NE(filledBy, 0);
     clickHeading(0);
+    EXPECT_EQ(costs->m_nSortColumn, filledBy);
     ASSERT_TRUE(fleettest::WaitFor([&dialog] { return !dialog.IsFilling(); }));
     ASSERT_EQ(costs->GetItemCount(), kStatisticsVehicles);
-    const QStringList filled = shown();
-    costs->Resort();
-    EXPECT_EQ(shown(), filled);
-    // The rows in, a click sorts by the name.
-    clickHeading(0);
     EXPECT_EQ(costs->m_nSortColumn, 0);
-    QStringList names = filled;
+    QStringList names = shown();
     std::sort(names.begin(), names.end());
-    if (!costs->m_bSortAscending) std::reverse(names.begin(), names.end());
-    EXPECT_EQ(shown(), names);
+    const bool ascending = costs->m_bSortAscending != FALSE;
+    EXPECT_EQ(shown(), ascending ? names : QStringList(names.rbegin(), names.rend()));
+    // The rows in, a click sorts them the other way round at once.
+    clickHeading(0);
+    EXPECT_EQ(costs->m_bSortAscending != FALSE, !ascending);
+    EXPECT_EQ(shown(), ascending ? QStringList(names.rbegin(), names.rend()) : names);
 }
 
 // The flow statistics of the whole fleet send their reads a slice at a time: the window opens before they are all

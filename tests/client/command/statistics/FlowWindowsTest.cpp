@@ -1,6 +1,7 @@
 // The flow windows and the service-state run against platsim: the settings dialog reads the demo record,
 // refuses bad settings before sending, writes with the device's own bytes, reports a failed clear; the
-// correction reaches the device; the statistics list has a row per online answering device and exports it;
+// correction reaches the device; the statistics list has a row per online answering device, sorts by a heading
+// clicked while the answers arrive once they are all in, and exports it;
 // the service-state request answers 24007, says nothing once cancelled and 24006 when the server stays silent.
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -242,6 +245,38 @@ TEST_F(FlowWindowsTest, StatisticsListRowsForOnlineAnsweringDevicesAndExportsThe
     ASSERT_TRUE(other.bRead) << "python3-openpyxl is in scripts/packages.txt";
     EXPECT_EQ(other.rows, sheet.rows);
     EXPECT_EQ(other.sheetName, sheet.sheetName);
+}
+
+// Clicks on a heading while answers are still awaited are kept and move nothing: once the last answer is in, the
+// rows come sorted by that heading, under its arrow (the demo devices' usage grows in the order they are asked, so
+// rows appended as they answer would sit under a largest-first arrow smallest first). A click then sorts at once.
+TEST_F(FlowWindowsTest, AHeadingClickedWhileAnswersArriveSortsTheRowsOnceAllAreIn) {
+    CDlgDev3gFlowStatistic dialog;
+    dialog.SetVehicles(m_vehicles);
+    dialog.Create();
+    CXListCtrl* list = dialog.List();
+    const auto clickHeading = [list](int column) { emit list->horizontalHeader()->sectionClicked(column); };
+    const auto usedToday = [list] {
+        std::vector<double> figures;
+        for (int row = 0; row < list->GetItemCount(); ++row) figures.push_back(list->GetItemText(row, 1).toDouble());
+        return figures;
+    };
+    // Today's usage, largest first: the first click sorts it smallest first.
+    clickHeading(1);
+    clickHeading(1);
+    ASSERT_TRUE(dialog.IsFilling());
+    EXPECT_EQ(list->m_nSortColumn, 0);
+    ASSERT_TRUE(SimSession::WaitFor([&] { return !dialog.IsFilling(); }));
+    ASSERT_GE(list->GetItemCount(), 2);
+    EXPECT_EQ(list->m_nSortColumn, 1);
+    EXPECT_FALSE(list->m_bSortAscending);
+    std::vector<double> figures = usedToday();
+    EXPECT_TRUE(std::is_sorted(figures.rbegin(), figures.rend()));
+    EXPECT_NE(figures.front(), figures.back());
+    clickHeading(1);
+    EXPECT_TRUE(list->m_bSortAscending);
+    figures = usedToday();
+    EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end()));
 }
 
 TEST_F(FlowWindowsTest, AListOfOnlyADvsAsksNothingAndStaysEmpty) {
