@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/LogWriter.h"
@@ -19,8 +20,9 @@ namespace netcommon {
 namespace {
 
 constexpr size_t kReplyReadBytes = 65536;  // the most one read of a reply takes
-// Reserved at once for a reply; a longer one is reserved whole once this much has arrived, so a false length costs
-// no memory.
+// Reserved at once for a reply. A longer one grows as its bytes come, each step doubling what it holds (up to the
+// announced length): a false length costs no more than twice what arrived, and a fleet's list (hundreds of MiB) is
+// moved a few times, not at every read.
 constexpr size_t kReplyReserveBytes = 16u * 1024u * 1024u;
 
 std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) {
@@ -34,8 +36,8 @@ std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) 
     return message;
 }
 
-// Asks for huge pages under a reply's whole reservation: a fleet's device list fills hundreds of MiB of fresh pages,
-// and at 4 KiB each their faults are a good part of its download. Only advice: without huge pages nothing changes.
+// Asks for huge pages under a reply's reservation: a fleet's device list fills hundreds of MiB of fresh pages, and at
+// 4 KiB each their faults are a good part of its download. Only advice: without huge pages nothing changes.
 void AdviseHugePages(std::vector<uint8_t>& reply) {
     const uintptr_t pageBytes = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(reply.data()) + pageBytes - 1) & ~(pageBytes - 1);
@@ -46,6 +48,64 @@ void AdviseHugePages(std::vector<uint8_t>& reply) {
 void ClearOuts(uint8_t* outResult, std::vector<uint8_t>* outReply) {
     if (outResult != nullptr) *outResult = 0;
     if (outReply != nullptr) outReply->clear();
+}
+
+// Reads the reply to a request sent on s: 0 with its result byte and its body (replyLength bytes, as announced), 1 on
+// a failure it logged. Throws std::bad_alloc when no memory holds what came.
+int ReadReply(int s, const NetRequest& request, DWORD nReadTimeoutMs, int nStopFd, uint8_t& result,
+              std::vector<uint8_t>& reply, size_t& replyLength) {
+    std::vector<uint8_t> head;  // the first bytes until a whole header is held
+    bool haveHeader = false;
+    std::vector<uint8_t> block(kReplyReadBytes);
+    bool full = false;  // the last read filled the block: more is probably queued, so read before waiting
+    for (;;) {
+        int n = full ? RecvOnce(s, block.data(), block.size()) : -1;
+        int ready = 1;
+        if (n < 0) {
+            ready = WaitSocket(s, 0, nReadTimeoutMs, nStopFd);
+            n = ready > 0 ? RecvOnce(s, block.data(), block.size()) : -1;
+        }
+        if (n <= 0) {
+            // A stop says nothing: the caller asked for it.
+            if (ready != kWaitStopped) {
+                CLogWriter::GetInstance()->Print(
+                    2, "reply %u/%u: %s after %zu bytes", request.mainType, request.replySubType,
+                    ready == 0 ? "nothing more came in time" : "the connection ended", head.size() + reply.size());
+            }
+            return 1;
+        }
+        full = n == static_cast<int>(block.size());
+        const uint8_t* bytes = block.data();
+        size_t count = static_cast<size_t>(n);
+        if (!haveHeader) {
+            // A header split over two reads is gathered before it is judged.
+            const size_t take = std::min(count, kCtrlHeaderSize - head.size());
+            head.insert(head.end(), bytes, bytes + take);
+            bytes += take;
+            count -= take;
+            if (head.size() < kCtrlHeaderSize) continue;
+            if (!CCtrlHeader::IsReply(head, request.mainType, request.replySubType, request.maxReplyLength)) {
+                if (CCtrlHeader::IsReply(head, request.mainType, request.replySubType, UINT32_MAX)) {
+                    CLogWriter::GetInstance()->Print(2, "reply %u/%u announces %u bytes, more than the %u allowed",
+                                                     request.mainType, request.replySubType, ReadU32(&head[8]),
+                                                     request.maxReplyLength);
+                }
+                return 1;
+            }
+            result = head[4];
+            replyLength = ReadU32(&head[8]) - kCtrlHeaderSize;
+            reply.reserve(std::min(replyLength, kReplyReserveBytes));
+            haveHeader = true;
+        }
+        // Only bytes that arrived are stored, and nothing beyond the announced length.
+        const size_t keep = std::min(count, replyLength - reply.size());
+        if (reply.size() + keep > reply.capacity()) {
+            reply.reserve(std::min(replyLength, std::max(reply.size() + keep, 2 * reply.capacity())));
+            AdviseHugePages(reply);
+        }
+        reply.insert(reply.end(), bytes, bytes + keep);
+        if (reply.size() >= replyLength) return 0;
+    }
 }
 
 }  // namespace
@@ -75,63 +135,22 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
         return 1;
     }
 
-    std::vector<uint8_t> head;  // the first bytes until a whole header is held
-    std::vector<uint8_t> reply;
     uint8_t result = 0;
+    std::vector<uint8_t> reply;
     size_t replyLength = 0;
-    bool haveHeader = false;
-    std::vector<uint8_t> block(kReplyReadBytes);
-    bool full = false;  // the last read filled the block: more is probably queued, so read before waiting
-    for (;;) {
-        int n = full ? RecvOnce(s, block.data(), block.size()) : -1;
-        int ready = 1;
-        if (n < 0) {
-            ready = WaitSocket(s, 0, nReadTimeoutMs, nStopFd);
-            n = ready > 0 ? RecvOnce(s, block.data(), block.size()) : -1;
-        }
-        if (n <= 0) {
-            // A stop says nothing: the caller asked for it.
-            if (ready != kWaitStopped) {
-                CLogWriter::GetInstance()->Print(
-                    2, "reply %u/%u: %s after %zu bytes", request.mainType, request.replySubType,
-                    ready == 0 ? "nothing more came in time" : "the connection ended", head.size() + reply.size());
-            }
+    // Memory running out (a limit on the process, a length no machine holds) fails this request, not the program.
+    try {
+        if (ReadReply(s, request, nReadTimeoutMs, nStopFd, result, reply, replyLength) != 0) {
             ClearOuts(outResult, outReply);
             return 1;
         }
-        full = n == static_cast<int>(block.size());
-        const uint8_t* bytes = block.data();
-        size_t count = static_cast<size_t>(n);
-        if (!haveHeader) {
-            // A header split over two reads is gathered before it is judged.
-            const size_t take = std::min(count, kCtrlHeaderSize - head.size());
-            head.insert(head.end(), bytes, bytes + take);
-            bytes += take;
-            count -= take;
-            if (head.size() < kCtrlHeaderSize) continue;
-            if (!CCtrlHeader::IsReply(head, request.mainType, request.replySubType, request.maxReplyLength)) {
-                if (CCtrlHeader::IsReply(head, request.mainType, request.replySubType, UINT32_MAX)) {
-                    CLogWriter::GetInstance()->Print(2, "reply %u/%u announces %u bytes, more than the %u allowed",
-                                                     request.mainType, request.replySubType, ReadU32(&head[8]),
-                                                     request.maxReplyLength);
-                }
-                return 1;
-            }
-            result = head[4];
-            replyLength = ReadU32(&head[8]) - kCtrlHeaderSize;
-            reply.reserve(std::min(replyLength, kReplyReserveBytes));
-            haveHeader = true;
-        }
-        // Only bytes that arrived are stored, and nothing beyond the announced length.
-        const size_t keep = std::min(count, replyLength - reply.size());
-        // Past its first reservation the reply has shown its length to be real: the rest is reserved at once, or a
-        // fleet's list (hundreds of MiB) would be moved into fresh pages at each doubling, most of its download.
-        if (reply.size() + keep > reply.capacity()) {
-            reply.reserve(replyLength);
-            AdviseHugePages(reply);
-        }
-        reply.insert(reply.end(), bytes, bytes + keep);
-        if (reply.size() >= replyLength) break;
+    } catch (const std::bad_alloc&) {
+        const size_t came = reply.size();
+        reply = {};  // what it held goes before the line is written
+        CLogWriter::GetInstance()->Print(2, "reply %u/%u: no memory to hold it (%zu of the %zu bytes announced came)",
+                                         request.mainType, request.replySubType, came, replyLength);
+        ClearOuts(outResult, outReply);
+        return 1;
     }
     if (outResult != nullptr) *outResult = result;
     if (outReply != nullptr) *outReply = std::move(reply);
