@@ -20,10 +20,7 @@ namespace netcommon {
 namespace {
 
 constexpr size_t kReplyReadBytes = 65536;  // the most one read of a reply takes
-// Reserved at once for a reply. A longer one grows as its bytes come, each step doubling what it holds (up to the
-// announced length): a false length costs no more than twice what arrived, and a fleet's list (hundreds of MiB) is
-// moved a few times, not at every read.
-constexpr size_t kReplyReserveBytes = 16u * 1024u * 1024u;
+constexpr size_t kReplyFirstPartBytes = 16u * 1024u * 1024u;
 
 std::vector<uint8_t> BuildMessage(const NetRequest& request, uint16_t sequence) {
     std::vector<uint8_t> message(kCtrlHeaderSize + request.bodyLength, 0);
@@ -50,10 +47,48 @@ void ClearOuts(uint8_t* outResult, std::vector<uint8_t>* outReply) {
     if (outReply != nullptr) outReply->clear();
 }
 
-// Reads the reply to a request sent on s: 0 with its result byte and its body (replyLength bytes, as announced), 1 on
-// a failure it logged. Throws std::bad_alloc when no memory holds what came.
-int ReadReply(int s, const NetRequest& request, DWORD nReadTimeoutMs, int nStopFd, uint8_t& result,
-              std::vector<uint8_t>& reply, size_t& replyLength) {
+// The bytes of a reply as they come, in parts that each take as much as all before them together (the first
+// kReplyFirstPartBytes), up to the announced length: a false length costs about twice what arrived, and nothing is
+// moved while the socket is read (moving hundreds of MiB in one go stalls the reading for seconds, long enough for a
+// server to give up sending). The parts are joined once the reply is whole.
+struct ReplyParts {
+    size_t length = 0;  // announced
+    size_t held = 0;
+    std::vector<std::vector<uint8_t>> parts;
+
+    // Keeps what fits the announced length.
+    void Add(const uint8_t* bytes, size_t count) {
+        count = std::min(count, length - held);
+        while (count > 0) {
+            if (parts.empty() || parts.back().size() == parts.back().capacity()) {
+                parts.emplace_back().reserve(std::min(length - held, std::max(kReplyFirstPartBytes, held)));
+                AdviseHugePages(parts.back());
+            }
+            std::vector<uint8_t>& part = parts.back();
+            const size_t take = std::min(count, part.capacity() - part.size());
+            part.insert(part.end(), bytes, bytes + take);
+            bytes += take;
+            count -= take;
+            held += take;
+        }
+    }
+
+    std::vector<uint8_t> Join() {
+        if (parts.size() == 1) return std::move(parts.front());
+        std::vector<uint8_t> whole;
+        whole.reserve(held);
+        AdviseHugePages(whole);
+        for (std::vector<uint8_t>& part : parts) {
+            whole.insert(whole.end(), part.begin(), part.end());
+            part = {};  // each part goes once copied: the reply is held about once over
+        }
+        return whole;
+    }
+};
+
+// Reads the reply to a request sent on s: 0 with its result byte and its whole body in reply, 1 on a failure it
+// logged. Throws std::bad_alloc when no memory holds what came.
+int ReadReply(int s, const NetRequest& request, DWORD nReadTimeoutMs, int nStopFd, uint8_t& result, ReplyParts& reply) {
     std::vector<uint8_t> head;  // the first bytes until a whole header is held
     bool haveHeader = false;
     std::vector<uint8_t> block(kReplyReadBytes);
@@ -70,7 +105,7 @@ int ReadReply(int s, const NetRequest& request, DWORD nReadTimeoutMs, int nStopF
             if (ready != kWaitStopped) {
                 CLogWriter::GetInstance()->Print(
                     2, "reply %u/%u: %s after %zu bytes", request.mainType, request.replySubType,
-                    ready == 0 ? "nothing more came in time" : "the connection ended", head.size() + reply.size());
+                    ready == 0 ? "nothing more came in time" : "the connection ended", head.size() + reply.held);
             }
             return 1;
         }
@@ -93,18 +128,11 @@ int ReadReply(int s, const NetRequest& request, DWORD nReadTimeoutMs, int nStopF
                 return 1;
             }
             result = head[4];
-            replyLength = ReadU32(&head[8]) - kCtrlHeaderSize;
-            reply.reserve(std::min(replyLength, kReplyReserveBytes));
+            reply.length = ReadU32(&head[8]) - kCtrlHeaderSize;
             haveHeader = true;
         }
-        // Only bytes that arrived are stored, and nothing beyond the announced length.
-        const size_t keep = std::min(count, replyLength - reply.size());
-        if (reply.size() + keep > reply.capacity()) {
-            reply.reserve(std::min(replyLength, std::max(reply.size() + keep, 2 * reply.capacity())));
-            AdviseHugePages(reply);
-        }
-        reply.insert(reply.end(), bytes, bytes + keep);
-        if (reply.size() >= replyLength) return 0;
+        reply.Add(bytes, count);
+        if (reply.held >= reply.length) return 0;
     }
 }
 
@@ -136,24 +164,25 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
     }
 
     uint8_t result = 0;
-    std::vector<uint8_t> reply;
-    size_t replyLength = 0;
+    ReplyParts reply;
+    std::vector<uint8_t> whole;
     // Memory running out (a limit on the process, a length no machine holds) fails this request, not the program.
     try {
-        if (ReadReply(s, request, nReadTimeoutMs, nStopFd, result, reply, replyLength) != 0) {
+        if (ReadReply(s, request, nReadTimeoutMs, nStopFd, result, reply) != 0) {
             ClearOuts(outResult, outReply);
             return 1;
         }
+        whole = reply.Join();
     } catch (const std::bad_alloc&) {
-        const size_t came = reply.size();
-        reply = {};  // what it held goes before the line is written
+        const size_t came = reply.held;
+        reply.parts = {};  // what it held goes before the line is written
         CLogWriter::GetInstance()->Print(2, "reply %u/%u: no memory to hold it (%zu of the %zu bytes announced came)",
-                                         request.mainType, request.replySubType, came, replyLength);
+                                         request.mainType, request.replySubType, came, reply.length);
         ClearOuts(outResult, outReply);
         return 1;
     }
     if (outResult != nullptr) *outResult = result;
-    if (outReply != nullptr) *outReply = std::move(reply);
+    if (outReply != nullptr) *outReply = std::move(whole);
     return 0;
 }
 

@@ -41,8 +41,9 @@ int NetRequestTcp(const NetRequest& request, uint8_t* outResult, std::vector<uin
 // Sends header and body on a connected socket and reads the reply: the first block must carry a reply header
 // for (main, reply sub); the reply holds exactly total length - 48 bytes, assembled from the blocks received.
 // A reply that announces more than the request's maxReplyLength fails, and the log says so. The reply's room grows
-// with what came (doubling, up to the announced length), so a false length costs memory only as its bytes arrive;
-// when no memory can be had for them the request fails, what it held is freed, and the log says so.
+// in steps with what came, each step as large as all before it (up to the announced length), so a false length costs
+// memory only as its bytes arrive; when no memory can be had for them the request fails, what it held is freed, and
+// the log says so.
 int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::vector<uint8_t>* outReply,
                     DWORD nSendTimeoutMs, DWORD nReadTimeoutMs, int nStopFd = -1);
 // Creates a UDP socket, resolves host and runs NetRequestUdpTo.
