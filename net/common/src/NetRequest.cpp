@@ -50,23 +50,47 @@ void ClearOuts(uint8_t* outResult, std::vector<uint8_t>* outReply) {
 // The bytes of a reply as they come, in parts that each take as much as all before them together (the first
 // kReplyFirstPartBytes), up to the announced length: a false length costs about twice what arrived, and nothing is
 // moved while the socket is read (moving hundreds of MiB in one go stalls the reading for seconds, long enough for a
-// server to give up sending). The parts are joined once the reply is whole.
+// server to give up sending). The parts are joined once the reply is whole. The first part and the whole come from
+// the heap as any reply's; the parts between are mapped on their own, so that their end leaves the C library's
+// threshold for mapping large blocks as it was (freeing a mapped block of up to 32 MiB raises it, and the blocks
+// below it that the program takes afterwards come from the heap instead).
 struct ReplyParts {
+    struct Mapped {
+        uint8_t* data;
+        size_t capacity;
+        size_t size;
+    };
     size_t length = 0;  // announced
     size_t held = 0;
-    std::vector<std::vector<uint8_t>> parts;
+    std::vector<uint8_t> first;
+    std::vector<Mapped> later;
 
-    // Keeps what fits the announced length.
+    ReplyParts() = default;
+    ReplyParts(const ReplyParts&) = delete;
+    ReplyParts& operator=(const ReplyParts&) = delete;
+    ~ReplyParts() { Release(); }
+
+    void Release() {
+        for (const Mapped& part : later) munmap(part.data, part.capacity);
+        later.clear();
+        first = {};
+    }
+
+    // Keeps what fits the announced length. Throws std::bad_alloc when no part can be had.
     void Add(const uint8_t* bytes, size_t count) {
         count = std::min(count, length - held);
+        if (count > 0 && held == 0) first.reserve(std::min(length, kReplyFirstPartBytes));
         while (count > 0) {
-            if (parts.empty() || parts.back().size() == parts.back().capacity()) {
-                parts.emplace_back().reserve(std::min(length - held, std::max(kReplyFirstPartBytes, held)));
-                AdviseHugePages(parts.back());
+            size_t take = std::min(count, first.capacity() - first.size());
+            if (take > 0) {
+                first.insert(first.end(), bytes, bytes + take);
+            } else {
+                if (later.empty() || later.back().size == later.back().capacity) Map(std::min(length - held, held));
+                Mapped& part = later.back();
+                take = std::min(count, part.capacity - part.size);
+                std::memcpy(part.data + part.size, bytes, take);
+                part.size += take;
             }
-            std::vector<uint8_t>& part = parts.back();
-            const size_t take = std::min(count, part.capacity() - part.size());
-            part.insert(part.end(), bytes, bytes + take);
             bytes += take;
             count -= take;
             held += take;
@@ -74,15 +98,27 @@ struct ReplyParts {
     }
 
     std::vector<uint8_t> Join() {
-        if (parts.size() == 1) return std::move(parts.front());
+        if (later.empty()) return std::move(first);
         std::vector<uint8_t> whole;
         whole.reserve(held);
         AdviseHugePages(whole);
-        for (std::vector<uint8_t>& part : parts) {
-            whole.insert(whole.end(), part.begin(), part.end());
-            part = {};  // each part goes once copied: the reply is held about once over
+        whole.insert(whole.end(), first.begin(), first.end());
+        first = {};
+        for (const Mapped& part : later) {
+            whole.insert(whole.end(), part.data, part.data + part.size);
+            munmap(part.data, part.capacity);  // each part goes once copied: the reply is held about once over
         }
+        later.clear();
         return whole;
+    }
+
+    // A later part of that many bytes, mapped on its own.
+    void Map(size_t capacity) {
+        later.reserve(later.size() + 1);
+        void* data = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED) throw std::bad_alloc();
+        madvise(data, capacity, MADV_HUGEPAGE);
+        later.push_back({static_cast<uint8_t*>(data), capacity, 0});
     }
 };
 
@@ -175,7 +211,7 @@ int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::v
         whole = reply.Join();
     } catch (const std::bad_alloc&) {
         const size_t came = reply.held;
-        reply.parts = {};  // what it held goes before the line is written
+        reply.Release();  // what it held goes before the line is written
         CLogWriter::GetInstance()->Print(2, "reply %u/%u: no memory to hold it (%zu of the %zu bytes announced came)",
                                          request.mainType, request.replySubType, came, reply.length);
         ClearOuts(outResult, outReply);
