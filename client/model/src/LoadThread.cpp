@@ -141,6 +141,7 @@ void CLoadThread::StopMapTable() {
     StopAndClose(m_hMapTable, g_netCalls.mapTable.stop, g_netCalls.mapTable.close);
 }
 void CLoadThread::StopStatus() {
+    m_statusStart.Wait();  // no list or start goes to a handle closed, or to another that takes its address
     StopAndClose(m_hStatus, g_netCalls.status.stop, g_netCalls.status.close);
 }
 void CLoadThread::StopDeviceList() {
@@ -238,9 +239,12 @@ int CLoadThread::StartStatusDownload() {
     }
     c.reg(m_hStatus, this, &CLoadThread::OnStatus);
     static_assert(sizeof(DeviceIdnoEntry) == 32);
-    g_netCalls.setStatusDevice(m_hStatus, reinterpret_cast<const char(*)[32]>(ids->data()),
-                               static_cast<int>(ids->size()));
-    if (c.start(m_hStatus) != 0) Fail(kStepStatus, kNotStarted);
+    // The library copies the list (12.8 MB of fresh memory at 400,000 devices), which would hold the login window:
+    // the list and the start go to the request beside it, in this order.
+    m_statusStart.Add([this, set = g_netCalls.setStatusDevice, start = c.start, handle = m_hStatus, ids] {
+        set(handle, reinterpret_cast<const char(*)[32]>(ids->data()), static_cast<int>(ids->size()));
+        if (start(handle) != 0) Fail(kStepStatus, kNotStarted);
+    });
     return 1;
 }
 

@@ -12,7 +12,8 @@ public:
     static constexpr int kRecordSize = 748;
 
     CIVAVehiAlarm();
-    // Subscribes the ids (cut to 31 characters) and the pseudo-device "@@NOTIFY_EVENT@@"; 0 or less clears.
+    // Subscribes the ids (cut to 31 characters) and the pseudo-device "@@NOTIFY_EVENT@@"; 0 or less clears. The
+    // trace (ORVANE_NET_TRACE) names a list in one line: its first and last id and its count.
     void SetAlarmDevice(const char (*ids)[32], int count);
     void SetCallback(void* user, AlarmInfoCallback callback);
 

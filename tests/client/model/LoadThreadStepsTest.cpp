@@ -1,13 +1,17 @@
-// The loader's steps and hand-over with a stand-in network library that answers at once on the caller's
-// thread (the run against the simulated platform is in loader/).
+// The loader's steps and hand-over with a stand-in network library that answers at once on the thread that starts
+// a request (the run against the simulated platform is in loader/). The status request starts on the loader's own
+// thread, so its steps are waited for.
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "ModelTestSupport.h"
+#include "WaitUntil.h"
 #include "model/LoadThread.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
@@ -23,6 +27,7 @@ HWND const kOwner = reinterpret_cast<HWND>(0x11);
 HWND const kPane = reinterpret_cast<HWND>(0x22);
 
 struct Fake {
+    static inline std::mutex lock;  // guards the three below: the status request posts from the loader's thread
     static inline std::vector<int> steps;
     static inline int paneCalls = 0;
     static inline int paneDevices = -1;
@@ -32,7 +37,16 @@ struct Fake {
     static inline NetUserInfoCallback user = nullptr;
     static inline void* userValue = nullptr;
 
+    static std::vector<int> Steps() {
+        std::lock_guard<std::mutex> guard(lock);
+        return steps;
+    }
+    static std::pair<int, int> Pane() {
+        std::lock_guard<std::mutex> guard(lock);
+        return {paneCalls, paneDevices};
+    }
     static BOOL Post(HWND w, UINT m, WPARAM s, LPARAM) {
+        std::lock_guard<std::mutex> guard(lock);
         if (w == kPane && m == WM_LOADER_DATA) {
             const std::unique_ptr<const CVMgrDevice> devices(reinterpret_cast<const CVMgrDevice*>(s));
             ++paneCalls;
@@ -154,18 +168,19 @@ TEST_F(LoadThreadStepsTest, FirstLoadStepsAndMerge) {
     EXPECT_EQ(m_loader.StartDeviceDownload(0), 0);
     m_loader.PostShieldStep();
     EXPECT_EQ(m_loader.StartStatusDownload(), 1);
-    EXPECT_EQ(Fake::steps, (std::vector<int>{1, 3, 1, 12, 1, 4, 5, 1, 14}));
+    EXPECT_TRUE(testsupport::WaitUntil([] { return Fake::Steps().size() >= 9; }));
+    EXPECT_EQ(Fake::Steps(), (std::vector<int>{1, 3, 1, 12, 1, 4, 5, 1, 14}));
     EXPECT_EQ(m_loader.GetAppInfo().I32(0), 42);
     EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 2);
     EXPECT_EQ(g_VMgrDevice.GetDeviceCount(), 1);  // the orphan device is not kept
-    EXPECT_EQ(Fake::paneCalls, 0);
+    EXPECT_EQ(Fake::Pane().first, 0);
 }
 
 TEST_F(LoadThreadStepsTest, ReloadGoesToThePaneOnly) {
     EXPECT_EQ(m_loader.StartDeviceDownload(1), 0);
     EXPECT_EQ(m_loader.StartStatusDownload(), 1);
-    EXPECT_EQ(Fake::paneCalls, 1);
-    EXPECT_EQ(Fake::paneDevices, 1);
+    EXPECT_TRUE(testsupport::WaitUntil([] { return Fake::Pane().first > 0; }));
+    EXPECT_EQ(Fake::Pane(), std::make_pair(1, 1));  // one hand-over, of one device
     EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 0);
     EXPECT_EQ(g_VMgrDevice.GetDeviceCount(), 0);
     // Starting again closes the first handle before opening the second.
@@ -177,13 +192,13 @@ TEST_F(LoadThreadStepsTest, ReloadGoesToThePaneOnly) {
 TEST_F(LoadThreadStepsTest, FailureAndEmptyStatus) {
     Fake::failUserInfo = true;
     m_loader.StartUserInfoDownload();
-    EXPECT_EQ(Fake::steps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Fake::Steps(), (std::vector<int>{1, 2}));
     EXPECT_EQ(m_loader.StartStatusDownload(), 0);
-    EXPECT_EQ(Fake::steps.size(), 2u);
+    EXPECT_EQ(Fake::Steps().size(), 2u);
     // Not installed: the request fails at once.
     SetLoadThreadNetCalls({});
     m_loader.StartMapTableDownload();
-    EXPECT_EQ(Fake::steps, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(Fake::Steps(), (std::vector<int>{1, 2, 1, 2}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "foundation/CallsInOrder.h"
 #include "model/FleetDownload.h"
 #include "model/LoadSteps.h"
 #include "model/LoadThreadNet.h"
@@ -61,7 +62,8 @@ public:
     int StartDeviceDownload(int nReload);
     void StopDeviceDownload();
     void StartMapTableDownload();
-    // 1 started, 0 when no device was downloaded (nothing posted).
+    // 1 started, 0 when no device was downloaded (nothing posted). The request takes the device list and starts on
+    // a thread of the loader's own (a fleet's list is not copied on the caller's).
     int StartStatusDownload();
     void StartCustomQuery(int nKind, int nNumberA, int nNumberB, const QString& text1, const QString& text2,
                           const int* pIds, int nCount);
@@ -103,6 +105,7 @@ private:
     CFleetDownload m_fleet;
     void* m_hDevList = nullptr;
     void* m_hStatus = nullptr;
+    CCallsInOrder m_statusStart;  // the status request's device list and start, waited for before it stops
     // The map settings the status records are converted with, read once when the status download starts (the
     // language index is read from its file).
     int m_nMapType = 0;

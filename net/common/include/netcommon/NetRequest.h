@@ -3,10 +3,10 @@
 // One-shot requests (one header and body out, one reply back) and the connect-to-any loop.
 //
 // Every function reports each failure (connect, short send, time-out, closed connection, unexpected main or
-// sub type, a reply length that is not sane) as 1; success is 0 with the reply's result byte and body in the
-// outs, which are cleared at entry and on every failure. Time-outs come from the timing table (NetTiming.h).
-// They block the calling thread and are meant for worker threads; nStopFd (CThreadWrapper::StopFd) ends a
-// wait early with a failure.
+// sub type, a reply length that is not sane, no memory to hold the reply) as 1; success is 0 with the reply's result
+// byte and body in the outs, which are cleared at entry and on every failure. Time-outs come from the timing table
+// (NetTiming.h). They block the calling thread and are meant for worker threads; nStopFd (CThreadWrapper::StopFd) ends
+// a wait early with a failure.
 
 #include <netinet/in.h>
 
@@ -40,7 +40,10 @@ int NetRequestTcp(const NetRequest& request, uint8_t* outResult, std::vector<uin
                   unsigned short port, int nStopFd = -1);
 // Sends header and body on a connected socket and reads the reply: the first block must carry a reply header
 // for (main, reply sub); the reply holds exactly total length - 48 bytes, assembled from the blocks received.
-// A reply that announces more than the request's maxReplyLength fails, and the log says so.
+// A reply that announces more than the request's maxReplyLength fails, and the log says so. The reply's room grows
+// in steps with what came, each step as large as all before it (up to the announced length), so a false length costs
+// memory only as its bytes arrive; when no memory can be had for them the request fails, what it held is freed, and
+// the log says so.
 int NetRequestTcpOn(int s, const NetRequest& request, uint8_t* outResult, std::vector<uint8_t>* outReply,
                     DWORD nSendTimeoutMs, DWORD nReadTimeoutMs, int nStopFd = -1);
 // Creates a UDP socket, resolves host and runs NetRequestUdpTo.

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "ModelTestSupport.h"
@@ -271,6 +273,44 @@ TEST_F(LoadThreadTest, FailuresPostStepTwoAndNothingElse) {
     loader.StopDeviceDownload();
     std::lock_guard<std::mutex> guard(m_windows.lock);
     EXPECT_EQ(m_windows.steps.size(), 2u);
+}
+
+// The status request takes the fleet's device list (a copy of 12.8 MB of fresh memory at 400,000 devices) and starts
+// on a thread beside the one that drives the loader, the login window's: the list before the start, and the step
+// ends as before.
+TEST_F(LoadThreadTest, TheStatusRequestTakesTheDeviceListBesideTheDrivingThread) {
+    struct Calls {
+        std::mutex lock;
+        std::vector<std::pair<std::string, std::thread::id>> seen;
+        void Note(const char* what) {
+            std::lock_guard<std::mutex> guard(lock);
+            seen.emplace_back(what, std::this_thread::get_id());
+        }
+    };
+    static Calls calls;
+    calls.seen.clear();
+    LoadThreadNetCalls net = LinkaraLoadThreadNetCalls();
+    net.setStatusDevice = [](void* h, const char(*ids)[32], int count) {
+        calls.Note("list");
+        return LinkaraLoadThreadNetCalls().setStatusDevice(h, ids, count);
+    };
+    net.status.start = [](void* h) {
+        calls.Note("start");
+        return LinkaraLoadThreadNetCalls().status.start(h);
+    };
+    SetLoadThreadNetCalls(net);
+    Begin(2);
+    g_SvrVersion.Set(2);
+    CLoadThread loader;
+    bool mapTable = false;
+    const std::vector<int> steps = Drive(loader, 0, mapTable);
+    EXPECT_EQ(steps, Expected(mapTable));
+    std::lock_guard<std::mutex> guard(calls.lock);
+    ASSERT_EQ(calls.seen.size(), 2u);
+    EXPECT_EQ(calls.seen[0].first, "list");
+    EXPECT_EQ(calls.seen[1].first, "start");
+    EXPECT_NE(calls.seen[0].second, std::this_thread::get_id());
+    EXPECT_NE(calls.seen[1].second, std::this_thread::get_id());
 }
 
 // The status of a whole fleet is as long as its device list allows, beyond the bound of other replies: here a
