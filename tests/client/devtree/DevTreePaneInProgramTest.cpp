@@ -787,6 +787,9 @@ TEST_F(DevTreePaneTest, AWholeFleetChangeReachesTheTreeAndTheMonitorListAheadOfI
     SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
     CMonitorList& monitor = events->Monitor();
     monitor.ClearMonitorList();
+    // The fill's work is capped by its clock: one that moves by the vehicle lists the whole fleet on any machine.
+    auto now = std::chrono::steady_clock::time_point{};
+    Pane()->SetMonitorFillClock([&now] { return now += 1ms; });
     Pane()->MonitorOnlineVehicles();
     ASSERT_TRUE(
         WaitFor([&] { return !Pane()->IsMonitorFilling() && !monitor.IsChanging() && !monitor.IsRecountDue(); }));
@@ -794,7 +797,6 @@ TEST_F(DevTreePaneTest, AWholeFleetChangeReachesTheTreeAndTheMonitorListAheadOfI
     const HTREEITEM root = Tree()->GetRootItem();
     ASSERT_EQ(controls::CheckIndexOf(*Tree()->Model(), root), controls::kCheckChecked);
 
-    auto now = std::chrono::steady_clock::time_point{};
     Pane()->SetMonitorFillClock([&now] { return now += 5ms; });
     uint32_t second = 9 * 3600;
     // The poll of every device, the first ones online or not; the pane's time until the tree and the monitor list
@@ -950,11 +952,25 @@ TEST_F(DevTreeLoginTest, TheLoginFillsTheTreeInSlicesWhileTheEventLoopTurnsAndSh
         QString root;
         bool loading = false;
     };
+    // The first turn of the event loop after the hand-over finds the tree not whole; a later turn, before it is whole,
+    // shows how many vehicles are in (the fleet is sorted into its companies first, over as many turns as the machine
+    // needs, and the count follows on the progress's timer).
+    std::optional<Seen> first;
     std::optional<Seen> seen;
-    QTimer::singleShot(0, Pane(), [&] { seen = Seen{Tree()->GetCount(), RootText(), LoadingShown()}; });
+    std::function<void()> look = [&] {
+        const Seen now{Tree()->GetCount(), RootText(), LoadingShown()};
+        if (!first) first = now;
+        if (now.items >= items || now.root.contains(QStringLiteral("Loading"))) {
+            seen = now;
+            return;
+        }
+        QTimer::singleShot(0, Pane(), look);
+    };
+    QTimer::singleShot(0, Pane(), look);
     m_main->SetLoginEvent(1);
     ASSERT_EQ(m_main->OnLoginAnswered(), 1);
-    ASSERT_TRUE(WaitFor([&] { return seen.has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return seen.has_value(); }, 300000));
+    EXPECT_LT(first->items, items);
     EXPECT_LT(seen->items, items);
     EXPECT_TRUE(seen->root.startsWith(QStringLiteral("All vehicles(Loading the vehicles: ")) &&
                 seen->root.endsWith(QStringLiteral(" of 10000)")))
