@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -1000,4 +1001,94 @@ TEST_F(DevTreeLoginTest, ABoxClickedWhileTheTreeRefillsIsClickedOnceTheTreeIsWho
             ASSERT_TRUE(Tree()->IsItemChecked(vehicle)) << Tree()->GetItemText(vehicle).toStdString();
     }
     EXPECT_TRUE(WaitFor([&] { return monitor.GetRowCount() == kVehicles; }));
+}
+
+// Vehicles that come online while the tree refills are ticked and listed in the monitor list: one whose item is in
+// already, one whose item is still to come. Once the tree is whole both are still ticked, though the refill gives
+// every vehicle the box it had when the refill began.
+TEST_F(DevTreeLoginTest, VehiclesTickedWhileTheTreeRefillsStayTicked) {
+    Login();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    m_main->show();
+    QCoreApplication::processEvents();
+    // The first and the last offline vehicle in the tree's order: the refill puts the first in long before the last.
+    std::vector<std::shared_ptr<CVehicleBase>> offline;
+    const auto walk = [&](auto&& self, HTREEITEM parent) -> void {
+        for (HTREEITEM item = Tree()->GetChildItem(parent); item != nullptr; item = Tree()->GetNextSiblingItem(item)) {
+            if (CDevCtrlMgr::IsGroupItem(Tree(), item)) {
+                self(self, item);
+            } else if (const auto vehicle = CDevCtrlMgr::VehicleOfItem(Tree(), item); vehicle && !vehicle->IsOnline()) {
+                offline.push_back(vehicle);
+            }
+        }
+    };
+    walk(walk, Tree()->GetRootItem());
+    ASSERT_GE(offline.size(), 2u);
+    const std::shared_ptr<CVehicleBase> early = offline.front();
+    const std::shared_ptr<CVehicleBase> late = offline.back();
+    ASSERT_FALSE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId())));
+
+    Pane()->ReloadTree();
+    ASSERT_TRUE(WaitFor(
+        [&] { return g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId()) != nullptr || !Pane()->IsTreeFilling(); }));
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    ASSERT_EQ(g_DevCtrlMgr.FindVehicleItem(Tree(), late->GetId()), nullptr);
+    for (const auto& vehicle : {early, late})
+        Pane()->ApplyVehicleStatus(
+            CVehicleStatusUpdater::MakeOnlineRecord(*vehicle, true, modeltest::Packed(2026, 3, 14, 10)));
+    ASSERT_TRUE(early->IsOnline() && late->IsOnline());
+    EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId())));
+
+    ASSERT_TRUE(WholeTree());
+    CMonitorList& monitor = events->Monitor();
+    for (const auto& vehicle : {early, late}) {
+        EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), vehicle->GetId())))
+            << vehicle->GetIdno();
+        bool listed = false;
+        for (int row = 0; row < monitor.GetRowCount(); ++row)
+            listed = listed || monitor.Row(row).vehicleId == vehicle->GetId();
+        EXPECT_TRUE(listed) << vehicle->GetIdno();
+    }
+}
+
+// A box clicked while the tree refills is clicked once the tree is whole even when another refill began meanwhile:
+// the click is kept by the company it was on, not by the item the first refill made.
+TEST_F(DevTreeLoginTest, ABoxClickedDuringARefillIsClickedAfterTheNextRefill) {
+    Login();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    m_main->show();
+    QCoreApplication::processEvents();
+    CMonitorList& monitor = events->Monitor();
+
+    Pane()->ReloadTree();
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    // The first company under the top one.
+    const HTREEITEM company = Tree()->GetChildItem(Tree()->GetChildItem(Tree()->GetRootItem()));
+    ASSERT_TRUE(CDevCtrlMgr::IsGroupItem(Tree(), company));
+    const int companyId = CDevCtrlMgr::ItemId(Tree(), company);
+    ClickBox(company);
+    Pane()->ReloadTree();
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    ASSERT_NE(g_DevCtrlMgr.FindGroupItem(Tree(), companyId), company);
+
+    ASSERT_TRUE(WholeTree());
+    const HTREEITEM clicked = g_DevCtrlMgr.FindGroupItem(Tree(), companyId);
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), clicked), controls::kCheckChecked);
+    std::set<int> vehicles;
+    for (HTREEITEM vehicle = Tree()->GetChildItem(clicked); vehicle != nullptr;
+         vehicle = Tree()->GetNextSiblingItem(vehicle)) {
+        if (!CDevCtrlMgr::IsVehicleItem(Tree(), vehicle)) continue;
+        vehicles.insert(CDevCtrlMgr::ItemId(Tree(), vehicle));
+        ASSERT_TRUE(Tree()->IsItemChecked(vehicle)) << Tree()->GetItemText(vehicle).toStdString();
+    }
+    ASSERT_FALSE(vehicles.empty());
+    // The monitor list follows the click.
+    EXPECT_TRUE(WaitFor([&] {
+        std::set<int> listed;
+        for (int row = 0; row < monitor.GetRowCount(); ++row) listed.insert(monitor.Row(row).vehicleId);
+        return std::includes(listed.begin(), listed.end(), vehicles.begin(), vehicles.end());
+    }));
 }
