@@ -1012,28 +1012,29 @@ TEST_F(DevTreeLoginTest, VehiclesTickedWhileTheTreeRefillsStayTicked) {
     SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
     m_main->show();
     QCoreApplication::processEvents();
-    // The first and the last offline vehicle in the tree's order: the refill puts the first in long before the last.
-    std::vector<std::shared_ptr<CVehicleBase>> offline;
-    const auto walk = [&](auto&& self, HTREEITEM parent) -> void {
-        for (HTREEITEM item = Tree()->GetChildItem(parent); item != nullptr; item = Tree()->GetNextSiblingItem(item)) {
-            if (CDevCtrlMgr::IsGroupItem(Tree(), item)) {
-                self(self, item);
-            } else if (const auto vehicle = CDevCtrlMgr::VehicleOfItem(Tree(), item); vehicle && !vehicle->IsOnline()) {
-                offline.push_back(vehicle);
-            }
-        }
-    };
-    walk(walk, Tree()->GetRootItem());
-    ASSERT_GE(offline.size(), 2u);
-    const std::shared_ptr<CVehicleBase> early = offline.front();
-    const std::shared_ptr<CVehicleBase> late = offline.back();
-    ASSERT_FALSE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId())));
+    // The whole fleet offline, unticked and out of the monitor list.
+    for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList())
+        for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(0);
+    ReloadTree();
+    Pane()->SetItemCheck(Tree()->GetRootItem(), false, true);
+    CMonitorList& monitor = events->Monitor();
+    monitor.ClearMonitorList();
 
+    // A vehicle whose item is in already and one whose item is still to come.
     Pane()->ReloadTree();
-    ASSERT_TRUE(WaitFor(
-        [&] { return g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId()) != nullptr || !Pane()->IsTreeFilling(); }));
+    std::shared_ptr<CVehicleBase> early;
+    ASSERT_TRUE(WaitFor([&] {
+        const HTREEITEM company = Tree()->GetChildItem(Tree()->GetChildItem(Tree()->GetRootItem()));
+        for (HTREEITEM item = Tree()->GetChildItem(company); item != nullptr && !early;
+             item = Tree()->GetNextSiblingItem(item))
+            early = CDevCtrlMgr::VehicleOfItem(Tree(), item);
+        return early != nullptr || !Pane()->IsTreeFilling();
+    }));
     ASSERT_TRUE(Pane()->IsTreeFilling());
-    ASSERT_EQ(g_DevCtrlMgr.FindVehicleItem(Tree(), late->GetId()), nullptr);
+    std::shared_ptr<CVehicleBase> late;
+    for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList())
+        if (!late && g_DevCtrlMgr.FindVehicleItem(Tree(), vehicle->GetId()) == nullptr) late = vehicle;
+    ASSERT_NE(late, nullptr);
     for (const auto& vehicle : {early, late})
         Pane()->ApplyVehicleStatus(
             CVehicleStatusUpdater::MakeOnlineRecord(*vehicle, true, modeltest::Packed(2026, 3, 14, 10)));
@@ -1041,7 +1042,6 @@ TEST_F(DevTreeLoginTest, VehiclesTickedWhileTheTreeRefillsStayTicked) {
     EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId())));
 
     ASSERT_TRUE(WholeTree());
-    CMonitorList& monitor = events->Monitor();
     for (const auto& vehicle : {early, late}) {
         EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), vehicle->GetId())))
             << vehicle->GetIdno();
