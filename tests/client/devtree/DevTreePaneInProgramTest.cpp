@@ -1012,13 +1012,22 @@ TEST_F(DevTreeLoginTest, VehiclesTickedWhileTheTreeRefillsStayTicked) {
     SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
     m_main->show();
     QCoreApplication::processEvents();
-    // The whole fleet offline, unticked and out of the monitor list.
+    // The whole fleet offline, unticked and out of the monitor list but for the last vehicle in the tree: the refill
+    // has boxes to give back.
     for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList())
         for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(0);
     ReloadTree();
     Pane()->SetItemCheck(Tree()->GetRootItem(), false, true);
     CMonitorList& monitor = events->Monitor();
     monitor.ClearMonitorList();
+    HTREEITEM ticked = Tree()->GetRootItem();
+    while (!CDevCtrlMgr::IsVehicleItem(Tree(), ticked) && Tree()->GetChildItem(ticked) != nullptr) {
+        ticked = Tree()->GetChildItem(ticked);
+        while (Tree()->GetNextSiblingItem(ticked) != nullptr) ticked = Tree()->GetNextSiblingItem(ticked);
+    }
+    ASSERT_TRUE(CDevCtrlMgr::IsVehicleItem(Tree(), ticked));
+    const int tickedId = CDevCtrlMgr::ItemId(Tree(), ticked);
+    Pane()->SetItemCheck(ticked, true, true);
 
     // A vehicle whose item is in already and one whose item is still to come.
     Pane()->ReloadTree();
@@ -1027,7 +1036,7 @@ TEST_F(DevTreeLoginTest, VehiclesTickedWhileTheTreeRefillsStayTicked) {
         const HTREEITEM company = Tree()->GetChildItem(Tree()->GetChildItem(Tree()->GetRootItem()));
         for (HTREEITEM item = Tree()->GetChildItem(company); item != nullptr && !early;
              item = Tree()->GetNextSiblingItem(item))
-            early = CDevCtrlMgr::VehicleOfItem(Tree(), item);
+            if (CDevCtrlMgr::ItemId(Tree(), item) != tickedId) early = CDevCtrlMgr::VehicleOfItem(Tree(), item);
         return early != nullptr || !Pane()->IsTreeFilling();
     }));
     ASSERT_TRUE(Pane()->IsTreeFilling());
@@ -1042,6 +1051,7 @@ TEST_F(DevTreeLoginTest, VehiclesTickedWhileTheTreeRefillsStayTicked) {
     EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId())));
 
     ASSERT_TRUE(WholeTree());
+    EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), tickedId)));
     for (const auto& vehicle : {early, late}) {
         EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), vehicle->GetId())))
             << vehicle->GetIdno();
