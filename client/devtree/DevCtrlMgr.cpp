@@ -212,7 +212,6 @@ struct CDevCtrlMgr::TreeFill {
         std::shared_ptr<CVehicleBase> first;
     };
     std::map<int, Unknown> unknown;
-    size_t items = 0;         // the items of the vehicles placed, their channels' too
     uint64_t generation = 0;  // the registry's, when the fill began (what was logged of which fleet)
     // The company under way: its vehicles' keys as they are taken, sorted once all are, and the next one to insert.
     struct Entry {
@@ -558,7 +557,6 @@ bool CDevCtrlMgr::PlaceVehicles(TreeFill& fill, const std::function<bool()>& sli
                 if (unknown.vehicles++ == 0) unknown.first = vehicle;
             } else if (it->second != TreeFill::kNotShown) {
                 fill.companies[it->second].vehicles.push_back(vehicle);
-                fill.items += 1 + (fill.showChannels != 0 ? static_cast<size_t>(vehicle->GetChannelCount()) : 0);
             }
         }
         if (fill.placed % kPlacePart == 0 && fill.placed < vehicles.size() && sliceUp()) return false;
@@ -567,8 +565,6 @@ bool CDevCtrlMgr::PlaceVehicles(TreeFill& fill, const std::function<bool()>& sli
     fill.companyOf = {};
     std::erase_if(fill.companies, [](const TreeFill::Company& company) { return company.vehicles.empty(); });
     for (const TreeFill::Company& company : fill.companies) fill.total += company.vehicles.size();
-    CTreeItemModel* model = fill.tree->Model();
-    model->Reserve(model->GetCount() + fill.items);
     LogVehiclesOfUnknownCompanies(fill);
     return true;
 }

@@ -24,8 +24,9 @@ CDevTreeFill::CDevTreeFill(CTreeCtrl* tree)
     connect(&m_progressTimer, &QTimer::timeout, this, [this] { TellProgress(); });
     // Installed after the window's own filters, so it sees a click first.
     if (m_clickable != nullptr) {
+        m_viewport = m_clickable->viewport();
         m_clickable->installEventFilter(this);
-        m_clickable->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 }
 
@@ -105,17 +106,19 @@ void CDevTreeFill::Tick(const std::vector<int>& vehicleIds) {
 }
 
 bool CDevTreeFill::eventFilter(QObject* watched, QEvent* event) {
-    if (!IsFilling() || m_clickable == nullptr) return false;
-    HTREEITEM clicked = nullptr;
+    // Only the pointers are compared before a click or a key: the tree may be on its way out (its viewport is
+    // hidden while its base class deletes it).
     const QEvent::Type type = event->type();
-    if (watched == m_clickable->viewport() &&
-        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
-        const auto* press = static_cast<QMouseEvent*>(event);
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!(press && watched == m_viewport) && !(type == QEvent::KeyPress && watched == m_clickable)) return false;
+    if (!IsFilling()) return false;
+    HTREEITEM clicked = nullptr;
+    if (press) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         UINT flags = 0;
-        const HTREEITEM item = m_clickable->HitTest(press->position().toPoint(), &flags);
-        if (press->button() == Qt::LeftButton && (flags & TVHT_ONITEMSTATEICON) != 0) clicked = item;
-    } else if (watched == m_clickable && type == QEvent::KeyPress &&
-               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        const HTREEITEM item = m_clickable->HitTest(mouse->position().toPoint(), &flags);
+        if (mouse->button() == Qt::LeftButton && (flags & TVHT_ONITEMSTATEICON) != 0) clicked = item;
+    } else if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         clicked = m_clickable->GetSelectedItem();
     }
     if (clicked == nullptr || controls::CheckIndexOf(*m_tree->Model(), clicked) == controls::kCheckNone) return false;

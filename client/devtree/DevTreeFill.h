@@ -80,7 +80,8 @@ private:
     void ApplyMarks(const std::vector<Mark>& marks);
 
     CTreeCtrl* m_tree;
-    CDGTreeCtrl* m_clickable;  // the tree as it takes box clicks, else null
+    CDGTreeCtrl* m_clickable;       // the tree as it takes box clicks, else null
+    QWidget* m_viewport = nullptr;  // the clickable tree's
     CSlicedWork m_work;
     std::shared_ptr<CDevCtrlMgr::TreeFill> m_fill;   // the one in slices
     std::weak_ptr<CDevCtrlMgr::TreeFill> m_current;  // the last one begun, while its caller holds it
