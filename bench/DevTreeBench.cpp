@@ -5,7 +5,8 @@
 //  - MainWindowToFilledTree/N: a fleet of N vehicles of two devices each (N = 200,000: what `platsim --scale 200000`
 //    serves); the main window started after login (its panes made before, as while the login window runs) until its
 //    device tree is whole. "main_window_ms": to the main window shown; "longest_block_ms", "longest_block_cpu_ms": the
-//    UI thread's longest block from the hand-over to the filled tree (CUiStallProbe).
+//    UI thread's longest block from the hand-over to the filled tree (CUiStallProbe); "fill_longest_block_ms",
+//    "fill_longest_block_cpu_ms": the same from the main window shown on, the tree's slices (the worst iteration).
 //  - RunningRecord: one running record through the subscription's callback into the model.
 //  - StatusBatch/N: one 20,000-device status batch applied by the tree pane, N devices changing state.
 //  - RunningTick: the monitor list's running refresh into the tree after 5 s of 20,000 records a second.
@@ -269,6 +270,8 @@ void MainWindowToFilledTree(benchmark::State& state) {
     double shownMs = 0;
     double longestMs = 0;
     double longestCpuMs = 0;
+    double fillLongestMs = 0;
+    double fillLongestCpuMs = 0;
     for (auto _ : state) {
         QuietHost host;
         // The panes are made while the login window runs: the hand-over starts at OnLoginAnswered.
@@ -283,11 +286,14 @@ void MainWindowToFilledTree(benchmark::State& state) {
         main->show();
         QCoreApplication::processEvents();
         shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        const CUiStallProbe fillProbe;
         while (main->GetPaneDev()->IsTreeLoading() && clock.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         longestMs = probe.LongestMs();
         longestCpuMs = probe.LongestCpuMs();
+        fillLongestMs = std::max(fillLongestMs, fillProbe.LongestMs());
+        fillLongestCpuMs = std::max(fillLongestCpuMs, fillProbe.LongestCpuMs());
         items = main->GetPaneDev()->GetTree()->GetCount();
         main.reset();
         QCoreApplication::processEvents();
@@ -296,6 +302,8 @@ void MainWindowToFilledTree(benchmark::State& state) {
     state.counters["main_window_ms"] = shownMs;
     state.counters["longest_block_ms"] = longestMs;
     state.counters["longest_block_cpu_ms"] = longestCpuMs;
+    state.counters["fill_longest_block_ms"] = fillLongestMs;
+    state.counters["fill_longest_block_cpu_ms"] = fillLongestCpuMs;
 }
 BENCHMARK(MainWindowToFilledTree)
     ->Arg(kVehicles)

@@ -9,9 +9,9 @@
 #include "controls/SortedRuns.h"
 #include "controls/TreeCtrl.h"
 #include "devtree/DevListCtrl.h"
+#include "devtree/DevTreeFill.h"
 #include "devtree/DevTreeCtrl.h"
 #include "devtree/DevTreeServices.h"
-#include "devtree/SlicedWork.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LogWriter.h"
 #include "foundation/VersionsMgr.h"
@@ -212,7 +212,6 @@ struct CDevCtrlMgr::TreeFill {
         std::shared_ptr<CVehicleBase> first;
     };
     std::map<int, Unknown> unknown;
-    size_t items = 0;         // the items of the vehicles placed, their channels' too
     uint64_t generation = 0;  // the registry's, when the fill began (what was logged of which fleet)
     // The company under way: its vehicles' keys as they are taken, sorted once all are, and the next one to insert.
     struct Entry {
@@ -240,57 +239,6 @@ struct CDevCtrlMgr::TreeFill {
         return company < companies.size() && (sorted || !entries.empty()) ? companies[company].item : nullptr;
     }
 };
-
-namespace {
-
-// The fills of one tree: a child of the tree, so that it goes with it, found by its name as the item index is. It
-// knows the fill that puts the tree's vehicles in now, whoever takes its parts, and drives the fill in slices.
-class CTreeFillRun : public QObject {
-public:
-    explicit CTreeFillRun(CTreeCtrl* tree) : QObject(tree), work(this) { setObjectName(kName); }
-
-    static CTreeFillRun* Find(const CTreeCtrl* tree) {
-        return tree != nullptr
-                   ? dynamic_cast<CTreeFillRun*>(tree->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
-                   : nullptr;
-    }
-    static CTreeFillRun& Of(CTreeCtrl* tree) {
-        if (CTreeFillRun* run = Find(tree)) return *run;
-        return *new CTreeFillRun(tree);
-    }
-    // The fill of a tree whose slices still run.
-    static CDevCtrlMgr::TreeFill* UnderWay(const CTreeCtrl* tree) {
-        CTreeFillRun* run = Find(tree);
-        return run != nullptr && run->work.IsRunning() ? run->fill.get() : nullptr;
-    }
-    // The tree's last fill begun, while its caller still holds it.
-    static std::shared_ptr<CDevCtrlMgr::TreeFill> Current(const CTreeCtrl* tree) {
-        CTreeFillRun* run = Find(tree);
-        return run != nullptr ? run->current.lock() : nullptr;
-    }
-    // Ends the slices; what was to run when the fill is through is handed to the caller.
-    std::vector<std::function<void()>> Stop() {
-        work.Stop();
-        fill.reset();
-        return std::exchange(done, {});
-    }
-
-    std::weak_ptr<CDevCtrlMgr::TreeFill> current;
-    std::shared_ptr<CDevCtrlMgr::TreeFill> fill;  // the one in slices
-    CSlicedWork work;
-    std::vector<std::function<void()>> done;  // in the order the fills were started
-
-private:
-    static constexpr const char* kName = "devtreeFillRun";
-};
-
-void RunAll(const std::vector<std::function<void()>>& callbacks) {
-    for (const auto& callback : callbacks) {
-        if (callback) callback();
-    }
-}
-
-}  // namespace
 
 CDevCtrlMgr::CDevCtrlMgr() = default;
 CDevCtrlMgr::~CDevCtrlMgr() = default;
@@ -368,43 +316,35 @@ void CDevCtrlMgr::RebuildAll() {
 // Fill
 
 void CDevCtrlMgr::FillTree(CTreeCtrl* tree, const QString& rootText, int showChannels, int, int, int insertVehicles) {
-    if (tree == nullptr) return;
-    // A fill in slices under way is replaced: what waits for it runs once this one has made the tree whole.
-    CTreeFillRun* run = CTreeFillRun::Find(tree);
-    const std::vector<std::function<void()>> waiting =
-        run != nullptr ? run->Stop() : std::vector<std::function<void()>>{};
-    {
-        CAutoLock guard(&m_lock);
-        const auto fill = BeginFill(tree, rootText, showChannels, insertVehicles);
-        ContinueFill(*fill, [] { return false; });
-    }
-    RunAll(waiting);
+    if (tree != nullptr) CDevTreeFill::Of(tree).FillAtOnce(rootText, showChannels, insertVehicles);
+}
+
+void CDevCtrlMgr::FillWhole(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles) {
+    CAutoLock guard(&m_lock);
+    const auto fill = BeginFill(tree, rootText, showChannels, insertVehicles);
+    ContinueFill(*fill, [] { return false; });
 }
 
 void CDevCtrlMgr::FillInSlices(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
                                std::function<void()> done) {
-    if (tree == nullptr) {
-        if (done) done();
-        return;
+    if (tree != nullptr) {
+        CDevTreeFill::Of(tree).Start(rootText, showChannels, insertVehicles, std::move(done));
+    } else if (done) {
+        done();
     }
-    CTreeFillRun& run = CTreeFillRun::Of(tree);
-    run.done.push_back(std::move(done));
-    run.fill = BeginFill(tree, rootText, showChannels, insertVehicles);
-    run.work.Start([this, &run](const CSlicedWork::SliceUp& sliceUp) { return ContinueFill(*run.fill, sliceUp); },
-                   [&run](bool) {
-                       // A callback may start the tree's next fill: the list is taken first.
-                       const std::vector<std::function<void()>> through = run.Stop();
-                       RunAll(through);
-                   });
 }
 
 bool CDevCtrlMgr::IsFilling(const CTreeCtrl* tree) const {
-    return CTreeFillRun::UnderWay(tree) != nullptr;
+    return CDevTreeFill::IsFilling(tree);
 }
 
 CDevCtrlMgr::FillProgress CDevCtrlMgr::GetFillProgress(const CTreeCtrl* tree) const {
-    const TreeFill* fill = CTreeFillRun::UnderWay(tree);
-    return fill != nullptr ? FillProgress{fill->inserted, fill->total} : FillProgress{};
+    const CDevTreeFill* fill = CDevTreeFill::Find(tree);
+    return fill != nullptr ? fill->GetProgress() : FillProgress{};
+}
+
+CDevCtrlMgr::FillProgress CDevCtrlMgr::ProgressOf(const TreeFill& fill) {
+    return {fill.inserted, fill.total};
 }
 
 std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, const QString& rootText,
@@ -414,7 +354,7 @@ std::shared_ptr<CDevCtrlMgr::TreeFill> CDevCtrlMgr::BeginFill(CTreeCtrl* tree, c
     fill->showChannels = showChannels;
     if (tree == nullptr) return fill;
     CAutoLock guard(&m_lock);
-    CTreeFillRun::Of(tree).current = fill;
+    CDevTreeFill::Of(tree).m_current = fill;
     tree->DeleteAllItems();
     const HTREEITEM root =
         tree->InsertItems({MakeItem(rootText, devtree::kRootImage, 0, devtree::kUncheckedState)}, TVI_ROOT).front();
@@ -617,7 +557,6 @@ bool CDevCtrlMgr::PlaceVehicles(TreeFill& fill, const std::function<bool()>& sli
                 if (unknown.vehicles++ == 0) unknown.first = vehicle;
             } else if (it->second != TreeFill::kNotShown) {
                 fill.companies[it->second].vehicles.push_back(vehicle);
-                fill.items += 1 + (fill.showChannels != 0 ? static_cast<size_t>(vehicle->GetChannelCount()) : 0);
             }
         }
         if (fill.placed % kPlacePart == 0 && fill.placed < vehicles.size() && sliceUp()) return false;
@@ -626,8 +565,6 @@ bool CDevCtrlMgr::PlaceVehicles(TreeFill& fill, const std::function<bool()>& sli
     fill.companyOf = {};
     std::erase_if(fill.companies, [](const TreeFill::Company& company) { return company.vehicles.empty(); });
     for (const TreeFill::Company& company : fill.companies) fill.total += company.vehicles.size();
-    CTreeItemModel* model = fill.tree->Model();
-    model->Reserve(model->GetCount() + fill.items);
     LogVehiclesOfUnknownCompanies(fill);
     return true;
 }
@@ -651,7 +588,9 @@ void CDevCtrlMgr::LogVehiclesOfUnknownCompanies(TreeFill& fill) {
 void CDevCtrlMgr::SortChildren(CTreeCtrl* tree, HTREEITEM parent) {
     if (tree == nullptr) return;
     // The level whose vehicles go in now is sorted once they are all in; sorted now, the rest would follow it unsorted.
-    if (const auto fill = CTreeFillRun::Current(tree); fill != nullptr && fill->LevelUnderWay() == parent) {
+    const CDevTreeFill* owner = CDevTreeFill::Find(tree);
+    if (const auto fill = owner != nullptr ? owner->m_current.lock() : nullptr;
+        fill != nullptr && fill->LevelUnderWay() == parent) {
         fill->resort = true;
         return;
     }

@@ -74,12 +74,12 @@ public:
     // The same fill a slice of the event loop at a time (CSlicedWork), so that a fleet's tree never holds the UI
     // thread: the root and the companies at once, the vehicles as the slices come (a company at a time, a large one in
     // parts), each with its image as it is when it goes in, and a level whose order changed meanwhile sorted again once
-    // its last vehicle is in; a vehicle that comes under a company ticked meanwhile comes ticked. A tree emptied or
-    // filled at once meanwhile ends the fill. One fill a tree: a fill under way is replaced, and what was to run when
-    // it is through runs when the new one is, in the order the fills were started. done runs once every vehicle is in,
-    // never after the tree is gone; a small fleet's tree is whole, and done has run, before the call returns.
+    // its last vehicle is in; a vehicle that comes under a company ticked meanwhile comes ticked. The tree's fill and
+    // what waits for it belong to its CDevTreeFill (see there); done runs once every vehicle is in, never after the
+    // tree is gone; a small fleet's tree is whole, and done has run, before the call returns.
     void FillInSlices(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
                       std::function<void()> done);
+    // Asks the tree's CDevTreeFill.
     bool IsFilling(const CTreeCtrl* tree) const;
     struct FillProgress {
         size_t inserted = 0;  // vehicles in the tree so far
@@ -87,7 +87,7 @@ public:
     };
     // Nothing while the tree is not being filled in slices.
     FillProgress GetFillProgress(const CTreeCtrl* tree) const;
-    // What a fill has done and has still to do (the fills of a tree hold it).
+    // What a fill has done and has still to do (the tree's CDevTreeFill holds it).
     struct TreeFill;
     // Re-sorts the parent's direct children; the selection stays on the same item. The level whose vehicles a fill in
     // slices puts in now is sorted when they are all in instead.
@@ -134,12 +134,16 @@ public:
     const std::map<int, QString>& CityCache() const { return m_cityCache; }
 
 private:
+    friend class CDevTreeFill;  // the one that drives a tree's fill
     // The fill in parts: BeginFill empties the tree and puts in its root and every company; each ContinueFill places
     // the fleet's vehicles under their companies, then takes the companies' vehicles (and their channels), until
     // sliceUp says so, each company's vehicles sorted as FillTree sorts them; it answers true once every vehicle is
     // in, or when the tree was emptied or filled again meanwhile.
     std::shared_ptr<TreeFill> BeginFill(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
     bool ContinueFill(TreeFill& fill, const std::function<bool()>& sliceUp);
+    // BeginFill and ContinueFill in one go.
+    void FillWhole(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles);
+    static FillProgress ProgressOf(const TreeFill& fill);
     // The fill's first part: each vehicle of the fleet it began with to its company; true once all are placed.
     bool PlaceVehicles(TreeFill& fill, const std::function<bool()>& sliceUp);
     struct Level;

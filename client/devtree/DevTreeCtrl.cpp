@@ -1,13 +1,10 @@
 #include "devtree/DevTreeCtrl.h"
 
-#include <QPointer>
-
-#include <optional>
 #include <utility>
 
 #include "controls/TreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
-#include "devtree/DevTreeChecks.h"
+#include "devtree/DevTreeFill.h"
 
 CDevTreeCtrl::CDevTreeCtrl(CTreeCtrl* tree, QWidget* owner, const QString& rootText, int showChannels,
                            int followFlagged, int addRemoveMode, std::function<void(bool)> rebuilt)
@@ -39,17 +36,12 @@ void CDevTreeCtrl::UpdateVehicleOfMany(CDevCtrlMgr& manager, const CVehicleBase&
     if (IsLive()) manager.RefreshVehicleImages(vehicle, Tree(), levels, dragStream);
 }
 
-void CDevTreeCtrl::Rebuild(CDevCtrlMgr& manager) {
+void CDevTreeCtrl::Rebuild(CDevCtrlMgr&) {
     if (!IsLive()) return;
-    CTreeCtrl* tree = Tree();
-    // The boxes as they were before the fills under way: a tree refilled midway holds only part of them.
-    std::optional<CDevTreeChecks> checks;
-    if (!manager.IsFilling(tree)) checks = CDevTreeChecks::Take(*tree);
-    manager.FillInSlices(tree, m_rootText, m_showChannels, 1,
-                         [tree = QPointer<CTreeCtrl>(tree), checks = std::move(checks), rebuilt = m_rebuilt] {
-                             if (tree == nullptr) return;
-                             if (checks) checks->Restore(*tree);
-                             if (rebuilt) rebuilt(true);
-                         });
-    if (m_rebuilt && manager.IsFilling(tree)) m_rebuilt(false);
+    // The tree's fill keeps its boxes and what is ticked or clicked meanwhile.
+    CDevTreeFill& fill = CDevTreeFill::Of(Tree());
+    fill.Start(m_rootText, m_showChannels, 1, [rebuilt = m_rebuilt] {
+        if (rebuilt) rebuilt(true);
+    });
+    if (m_rebuilt && fill.IsFilling()) m_rebuilt(false);
 }

@@ -2,9 +2,9 @@
 
 // The adapter of a registered device tree: root text, whether flagged updates reach it (and whether they add
 // or remove the vehicle's item instead of refreshing it), and whether channel items are filled. A rebuild,
-// whoever asks for it, fills the tree in slices (CDevCtrlMgr::FillInSlices), keeps the tree's check boxes and
-// tells the owner's rebuilt handler when the fill starts and when it is through (the texts the owner adds to the
-// fill, e.g. the group counts).
+// whoever asks for it, is a fill in slices of the tree's CDevTreeFill (which keeps the boxes) and tells the
+// owner's rebuilt handler when the fill starts and when it is through (the texts the owner adds to the fill, e.g.
+// the group counts).
 
 #include <QString>
 

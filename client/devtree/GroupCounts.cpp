@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "controls/TreeCtrl.h"
+#include "controls/TreeItemModel.h"
 #include "devtree/DevCtrlMgr.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -68,7 +69,7 @@ void CGroupCounts::StartRecount(std::function<void()> done) {
         if (done) done();
         return;
     }
-    m_walk.push_back({m_root, {}, m_tree->GetChildItem(m_root)});
+    m_walk.push_back(LevelOf(m_root));
     m_work.Start([this](const CSlicedWork::SliceUp& sliceUp) { return ContinueRecount(sliceUp); },
                  [this, done = std::move(done)](bool) {
                      // A tree filled again meanwhile is counted by the walk after its fill.
@@ -87,22 +88,33 @@ bool CGroupCounts::ContinueRecount(const CSlicedWork::SliceUp& sliceUp) {
     size_t counted = 0;
     while (!m_walk.empty()) {
         Level& level = m_walk.back();
-        if (level.next == nullptr) {
-            const Level done = level;
+        if (level.next == level.children.size()) {
+            const HTREEITEM item = level.item;
+            const Count count = level.count;
             m_walk.pop_back();
-            EndGroup(done.item, done.count, m_walk.empty() ? nullptr : &m_walk.back().count);
+            EndGroup(item, count, m_walk.empty() ? nullptr : &m_walk.back().count);
             continue;
         }
-        const HTREEITEM child = level.next;
-        level.next = m_tree->GetNextSiblingItem(child);
+        const HTREEITEM child = level.children[level.next++];
         if (CDevCtrlMgr::IsGroupItem(m_tree, child)) {
-            m_walk.push_back({child, {}, m_tree->GetChildItem(child)});
+            m_walk.push_back(LevelOf(child));
             continue;
         }
         CountVehicle(child, level.count);
         if (++counted % 256 == 0 && sliceUp()) return false;
     }
     return true;
+}
+
+CGroupCounts::Level CGroupCounts::LevelOf(HTREEITEM item) const {
+    Level level;
+    level.item = item;
+    if (const CTreeItemModel::Node* node = m_tree->Model()->Find(item)) {
+        level.children.reserve(node->children.size());
+        for (const CTreeItemModel::Node* child : node->children)
+            level.children.push_back(CTreeItemModel::HandleOf(child));
+    }
+    return level;
 }
 
 bool CGroupCounts::TreeReplaced() const {

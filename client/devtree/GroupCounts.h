@@ -40,12 +40,16 @@ private:
         int total = 0;
         int online = 0;
     };
-    // A group of the walk in slices: its item, what is counted below it so far and its next child to count.
+    // A group of the walk in slices: its item, what is counted below it so far, and its children as they were when
+    // the walk came to it with the next one to count (a level re-sorted between two slices moves no child past the
+    // walk, nor twice through it).
     struct Level {
         HTREEITEM item = nullptr;
         Count count;
-        HTREEITEM next = nullptr;
+        std::vector<HTREEITEM> children;
+        size_t next = 0;
     };
+    Level LevelOf(HTREEITEM item) const;
     void Clear();
     void CountLevel(HTREEITEM item, Count& count);
     // Counts the vehicle item (online as the model has it now) into count.

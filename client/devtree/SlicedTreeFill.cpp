@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "controls/TreeCtrl.h"
-#include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeFill.h"
 
 namespace {
 constexpr int kProgressHeight = 16;
@@ -15,49 +15,59 @@ constexpr int kProgressHeight = 16;
 CSlicedTreeFill::CSlicedTreeFill() = default;
 
 CSlicedTreeFill::~CSlicedTreeFill() {
-    m_waiting.reset();
+    m_alive.reset();
+    if (CDevTreeFill* fill = CDevTreeFill::Find(m_pTree)) fill->ShowProgress({});
     // The bar belongs to the tree, which may outlive the fill.
     delete m_pProgress.data();
 }
 
 void CSlicedTreeFill::HoldWhileFilling(const std::vector<QWidget*>& controls) {
-    m_held.assign(controls.begin(), controls.end());
+    m_held = controls;
 }
 
 void CSlicedTreeFill::Start(CTreeCtrl* tree, const QString& rootText, int showChannels, int insertVehicles,
                             std::function<void()> done) {
-    m_waiting = std::make_shared<bool>(true);
-    m_pTree = tree;
-    g_DevCtrlMgr.FillInSlices(tree, rootText, showChannels, insertVehicles,
-                              [this, waiting = std::weak_ptr<bool>(m_waiting), done = std::move(done)] {
-                                  if (waiting.expired()) return;
-                                  m_waiting.reset();
-                                  Finish();
-                                  if (done) done();
-                              });
-    if (!IsRunning()) return;
-    m_progress.Start(tree);
-    if (m_bHolding) return;
-    m_bHolding = true;
-    for (const QPointer<QWidget>& control : m_held)
-        if (control) control->setEnabled(false);
+    if (tree == nullptr) return;
+    CDevTreeFill& fill = CDevTreeFill::Of(tree);
+    if (m_pTree != tree) {
+        m_pTree = tree;
+        fill.Hold(m_held);
+        fill.ShowProgress([this](const CDevCtrlMgr::FillProgress& progress) { ShowProgress(progress); });
+    }
+    fill.Start(rootText, showChannels, insertVehicles, [alive = std::weak_ptr<bool>(m_alive), done = std::move(done)] {
+        if (!alive.expired() && done) done();
+    });
 }
 
 void CSlicedTreeFill::Stop() {
-    m_waiting.reset();
+    m_alive = std::make_shared<bool>(true);
     m_whenFilled = nullptr;
-    Finish();
+}
+
+bool CSlicedTreeFill::IsRunning() const {
+    return CDevTreeFill::IsFilling(m_pTree);
 }
 
 void CSlicedTreeFill::WhenFilled(std::function<void()> action) {
-    if (IsRunning()) {
-        m_whenFilled = std::move(action);
-    } else if (action) {
-        action();
+    if (!IsRunning()) {
+        if (action) action();
+        return;
     }
+    const bool queued = m_whenFilled != nullptr;
+    m_whenFilled = std::move(action);
+    if (queued) return;
+    CDevTreeFill::Of(m_pTree).WhenWhole([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired()) return;
+        if (auto action = std::exchange(m_whenFilled, nullptr)) action();
+    });
 }
 
 void CSlicedTreeFill::ShowProgress(const CDevCtrlMgr::FillProgress& progress) {
+    if (!m_pTree) return;
+    if (!IsRunning()) {
+        if (m_pProgress) m_pProgress->hide();
+        return;
+    }
     if (!m_pProgress) {
         m_pProgress = new QProgressBar(m_pTree);
         m_pProgress->setObjectName(QStringLiteral("treeFillProgress"));
@@ -72,18 +82,4 @@ void CSlicedTreeFill::ShowProgress(const CDevCtrlMgr::FillProgress& progress) {
         progress.total == 0 ? 0 : static_cast<int>(std::min<size_t>(100, progress.inserted * 100 / progress.total)));
     m_pProgress->show();
     m_pProgress->raise();
-}
-
-void CSlicedTreeFill::Finish() {
-    m_progress.Stop();
-    if (m_pProgress) m_pProgress->hide();
-    if (m_bHolding) {
-        m_bHolding = false;
-        for (const QPointer<QWidget>& control : m_held)
-            if (control) control->setEnabled(true);
-    }
-    if (auto action = std::move(m_whenFilled)) {
-        m_whenFilled = nullptr;
-        action();
-    }
 }

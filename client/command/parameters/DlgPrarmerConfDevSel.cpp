@@ -1,6 +1,7 @@
 #include "command/parameters/DlgPrarmerConfDevSel.h"
 
 #include <QFile>
+#include <QKeyEvent>
 
 #include <unordered_set>
 
@@ -61,6 +62,15 @@ bool CDlgPrarmerConfDevSel::OnInitDialog() {
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, this, 0);
     m_bRegistered = true;
     return true;
+}
+
+void CDlgPrarmerConfDevSel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        CDlgPopupBase::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_pOk->isEnabled()) m_pOk->click();
 }
 
 void CDlgPrarmerConfDevSel::OnOK() {

@@ -14,8 +14,8 @@
 #include "controls/DGTreeCtrl.h"
 #include "controls/Drawing.h"
 #include "controls/ImageList.h"
-#include "controls/TreeCheck.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeFill.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/DevTreeImageList.h"
 #include "devtree/DevTreeMessages.h"
@@ -61,6 +61,8 @@ CDlgPaneDev::CDlgPaneDev(QWidget* parent)
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kRootTextId), 1, 1, this, 0,
                                   [this](bool whole) { OnTreeRebuilt(whole); });
     m_bRegistered = true;
+    CDevTreeFill::Of(m_pTree).ShowProgress(
+        [this](const CDevCtrlMgr::FillProgress& progress) { ShowFillProgress(progress); });
 }
 
 CDlgPaneDev::~CDlgPaneDev() {
@@ -220,7 +222,7 @@ void CDlgPaneDev::OnDestroy() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
     m_monitorFill = {};
-    m_fillProgress.Stop();
+    if (CDevTreeFill* fill = CDevTreeFill::Find(m_pTree)) fill->ShowProgress({});
     m_held = {};
 }
 
@@ -247,7 +249,7 @@ void CDlgPaneDev::ReloadTree() {
 }
 
 bool CDlgPaneDev::IsTreeFilling() const {
-    return g_DevCtrlMgr.IsFilling(m_pTree);
+    return CDevTreeFill::IsFilling(m_pTree);
 }
 
 bool CDlgPaneDev::IsTreeLoading() const {
@@ -259,23 +261,13 @@ void CDlgPaneDev::OnTreeRebuilt(bool whole) {
     if (!whole) {
         if (m_pLoading == nullptr) m_pLoading = new CDlgLoading(this);
         m_pLoading->ShowLoading(m_pTree);
-        m_fillProgress.Start(m_pTree);
         return;
     }
-    m_fillProgress.Stop();
     // The counts of a fleet's tree come in slices too: the loading shows until they are written.
     m_counts.StartRecount([this] {
         if (m_pLoading != nullptr) m_pLoading->HideLoading();
     });
     HeldActions held = std::exchange(m_held, {});
-    for (HTREEITEM item : held.checkClicks) {
-        if (controls::CheckIndexOf(*m_pTree->Model(), item) == controls::kCheckNone) continue;  // gone with a refill
-        m_pTree->SetCheckState(item, controls::ToggledCheckState(*m_pTree->Model(), item), TVIS_STATEIMAGEMASK, TRUE);
-        OnItemClick(item, 1);
-    }
-    for (int id : held.ticks) {
-        if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, id)) SetItemCheck(item, true, true);
-    }
     if (held.selection) held.selection();
     if (held.monitorFill) MonitorOnlineVehicles();
 }
@@ -394,24 +386,6 @@ bool CDlgPaneDev::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pTree->viewport() && event->type() == QEvent::MouseMove) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (move->buttons() == Qt::NoButton) ShowRecordTip(move->position().toPoint());
-    }
-    // A box clicked while the tree fills is clicked once the tree is whole: the refill gives the boxes it found
-    // back at its end, and a group's box counts vehicles that are not in yet.
-    if (IsTreeFilling()) {
-        HTREEITEM clicked = nullptr;
-        if (watched == m_pTree->viewport() && event->type() == QEvent::MouseButtonPress) {
-            const auto* press = static_cast<QMouseEvent*>(event);
-            UINT flags = 0;
-            const HTREEITEM item = m_pTree->HitTest(press->position().toPoint(), &flags);
-            if (press->button() == Qt::LeftButton && (flags & TVHT_ONITEMSTATEICON) != 0) clicked = item;
-        } else if (watched == m_pTree && event->type() == QEvent::KeyPress &&
-                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-            clicked = m_pTree->GetSelectedItem();
-        }
-        if (clicked != nullptr && controls::CheckIndexOf(*m_pTree->Model(), clicked) != controls::kCheckNone) {
-            m_held.checkClicks.push_back(clicked);
-            return true;
-        }
     }
     return CShellPane::eventFilter(watched, event);
 }

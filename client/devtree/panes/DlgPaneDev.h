@@ -27,7 +27,6 @@
 #include "devtree/DevCtrlMgr.h"
 #include "devtree/DevLoginKeeper.h"
 #include "devtree/GroupCounts.h"
-#include "devtree/TreeFillProgress.h"
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 #include "foundation/CallsInOrder.h"
@@ -268,16 +267,14 @@ private:
     bool m_bTreeBusy = false;
     bool m_bCheckQuiet = false;
     bool m_bMonitorPlaced = false;
-    // What was asked of the tree while it filled, done in this order once it is whole.
+    // What was asked of the tree while it filled, done in this order once it is whole (the boxes ticked and clicked
+    // meanwhile are the tree's fill's).
     struct HeldActions {
-        std::vector<HTREEITEM> checkClicks;  // boxes the operator clicked (or toggled by Space)
-        std::vector<int> ticks;              // vehicles that came online, to be ticked
-        std::function<void()> selection;     // the last selection asked for
-        bool monitorFill = false;            // MonitorOnlineVehicles
+        std::function<void()> selection;  // the last selection asked for
+        bool monitorFill = false;         // MonitorOnlineVehicles
     };
     HeldActions m_held;
     CDlgLoading* m_pLoading = nullptr;
-    CTreeFillProgress m_fillProgress{[this](const CDevCtrlMgr::FillProgress& progress) { ShowFillProgress(progress); }};
     struct MonitorFill {
         SharedVehicleList vehicles;     // the registry's, in IDNO order; none when the list is not filled
         bool mapVehicleOnline = false;  // one was found: the walk lists the online vehicles from the first

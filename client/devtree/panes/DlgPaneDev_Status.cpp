@@ -9,6 +9,7 @@
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeFill.h"
 #include "devtree/DevTreeHost.h"
 #include "devtree/DevTreeMessages.h"
 #include "devtree/MonitorPane.h"
@@ -99,19 +100,17 @@ bool CDlgPaneDev::ContinueTreeFollow(const std::function<bool()>& sliceUp) {
     else
         through = m_counts.Update(follow.vehicleIds, follow.nextCount, sliceUp);
     if (through && follow.nextOnline < follow.online.size()) {
-        std::vector<HTREEITEM> items;
+        std::vector<int> ticks;
         std::vector<std::shared_ptr<CVehicleBase>> vehicles;
         while (follow.nextOnline < follow.online.size()) {
             if (auto vehicle = g_VehicleBaseMgr.FindVehicleById(follow.online[follow.nextOnline])) {
-                if (const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle->GetId()))
-                    items.push_back(item);
-                else if (IsTreeFilling())
-                    m_held.ticks.push_back(vehicle->GetId());  // its item is still to come
+                ticks.push_back(vehicle->GetId());
                 vehicles.push_back(std::move(vehicle));
             }
             if (++follow.nextOnline % CDevCtrlMgr::kVehiclesPerSliceAsk == 0 && sliceUp()) break;
         }
-        controls::ApplyCheckToItems(*m_pTree, items, controls::kCheckChecked);
+        // A tree still filling keeps the ticks for the items still to come and for the boxes it gives back.
+        CDevTreeFill::Of(m_pTree).Tick(ticks);
         if (IMonitorPane* events = HostMonitorPane(); events != nullptr && !vehicles.empty())
             events->AddMonitorVehicles(vehicles);
         through = follow.nextOnline == follow.online.size();
@@ -163,11 +162,7 @@ void CDlgPaneDev::MonitorOnlineVehicle(const CVehicleBase& vehicle) {
         m_batchOnline.push_back(vehicle.GetId());
         return;
     }
-    if (HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
-        SetItemCheck(item, true, true);
-    } else if (IsTreeFilling()) {
-        m_held.ticks.push_back(vehicle.GetId());  // its item is still to come
-    }
+    CDevTreeFill::Of(m_pTree).Tick({vehicle.GetId()});
     if (IMonitorPane* events = HostMonitorPane()) events->AddMonitorVehicle(vehicle, 0, 1, 1);
 }
 

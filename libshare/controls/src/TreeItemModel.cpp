@@ -9,8 +9,7 @@ CTreeItemModel::CTreeItemModel(QObject* parent) : QAbstractItemModel(parent) {}
 CTreeItemModel::~CTreeItemModel() = default;
 
 CTreeItemModel::Node* CTreeItemModel::Find(HTREEITEM item) const {
-    auto it = m_nodes.find(reinterpret_cast<quintptr>(item));
-    return it == m_nodes.end() ? nullptr : it->second.get();
+    return m_nodes.Find(reinterpret_cast<quintptr>(item));
 }
 
 CTreeItemModel::Node* CTreeItemModel::ParentNode(HTREEITEM parent) const {
@@ -56,7 +55,7 @@ HTREEITEM CTreeItemModel::InsertItem(const TVITEM& item, HTREEITEM parent, HTREE
     beginInsertRows(parentIndex, static_cast<int>(place), static_cast<int>(place));
     above->children.insert(above->children.begin() + static_cast<std::ptrdiff_t>(place), raw);
     Renumber(above, place);
-    m_nodes.emplace(raw->id, std::move(node));
+    m_nodes.Add(raw->id, std::move(node));
     endInsertRows();
     return HandleOf(raw);
 }
@@ -73,33 +72,28 @@ std::vector<HTREEITEM> CTreeItemModel::InsertItems(const std::vector<TVITEM>& it
     // each batch alone would move every item already held at each of them.
     if (above->children.capacity() < first + items.size())
         above->children.reserve(std::max(first + items.size(), 2 * above->children.capacity()));
-    if (m_nodes.size() + items.size() > m_nodes.bucket_count() * m_nodes.max_load_factor())
-        m_nodes.reserve(std::max(m_nodes.size() + items.size(), 2 * m_nodes.size()));
     for (const TVITEM& item : items) {
         std::unique_ptr<Node> node = MakeNode(item, above);
         node->row = static_cast<int>(above->children.size());
         above->children.push_back(node.get());
         handles.push_back(HandleOf(node.get()));
-        m_nodes.emplace(node->id, std::move(node));
+        const quintptr id = node->id;
+        m_nodes.Add(id, std::move(node));
     }
     endInsertRows();
     return handles;
 }
 
-void CTreeItemModel::Reserve(size_t items) {
-    if (items > m_nodes.size()) m_nodes.reserve(items);
-}
-
 void CTreeItemModel::ForgetSubtree(Node* node) {
     for (Node* child : node->children) ForgetSubtree(child);
-    m_nodes.erase(node->id);
+    m_nodes.Erase(node->id);
 }
 
 BOOL CTreeItemModel::DeleteItem(HTREEITEM item) {
     if (item == nullptr || item == TVI_ROOT) {
         beginResetModel();
         m_root.children.clear();
-        m_nodes.clear();
+        m_nodes.Clear(m_nextId);
         endResetModel();
         return TRUE;
     }

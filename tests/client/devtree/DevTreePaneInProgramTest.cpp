@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -1016,4 +1017,104 @@ TEST_F(DevTreeLoginTest, ABoxClickedWhileTheTreeRefillsIsClickedOnceTheTreeIsWho
             ASSERT_TRUE(Tree()->IsItemChecked(vehicle)) << Tree()->GetItemText(vehicle).toStdString();
     }
     EXPECT_TRUE(WaitFor([&] { return monitor.GetRowCount() == kVehicles; }));
+}
+
+// Vehicles that come online while the tree refills are ticked and listed in the monitor list: one whose item is in
+// already, one whose item is still to come. Once the tree is whole both are still ticked, though the refill gives
+// every vehicle the box it had when the refill began.
+TEST_F(DevTreeLoginTest, VehiclesTickedWhileTheTreeRefillsStayTicked) {
+    Login();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    m_main->show();
+    QCoreApplication::processEvents();
+    // The whole fleet offline, unticked and out of the monitor list but for the last vehicle in the tree: the refill
+    // has boxes to give back.
+    for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList())
+        for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(0);
+    ReloadTree();
+    Pane()->SetItemCheck(Tree()->GetRootItem(), false, true);
+    CMonitorList& monitor = events->Monitor();
+    monitor.ClearMonitorList();
+    HTREEITEM ticked = Tree()->GetRootItem();
+    while (!CDevCtrlMgr::IsVehicleItem(Tree(), ticked) && Tree()->GetChildItem(ticked) != nullptr) {
+        ticked = Tree()->GetChildItem(ticked);
+        while (Tree()->GetNextSiblingItem(ticked) != nullptr) ticked = Tree()->GetNextSiblingItem(ticked);
+    }
+    ASSERT_TRUE(CDevCtrlMgr::IsVehicleItem(Tree(), ticked));
+    const int tickedId = CDevCtrlMgr::ItemId(Tree(), ticked);
+    Pane()->SetItemCheck(ticked, true, true);
+
+    // A vehicle whose item is in already and one whose item is still to come.
+    Pane()->ReloadTree();
+    std::shared_ptr<CVehicleBase> early;
+    ASSERT_TRUE(WaitFor([&] {
+        const HTREEITEM company = Tree()->GetChildItem(Tree()->GetChildItem(Tree()->GetRootItem()));
+        for (HTREEITEM item = Tree()->GetChildItem(company); item != nullptr && !early;
+             item = Tree()->GetNextSiblingItem(item))
+            if (CDevCtrlMgr::ItemId(Tree(), item) != tickedId) early = CDevCtrlMgr::VehicleOfItem(Tree(), item);
+        return early != nullptr || !Pane()->IsTreeFilling();
+    }));
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    std::shared_ptr<CVehicleBase> late;
+    for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList())
+        if (!late && g_DevCtrlMgr.FindVehicleItem(Tree(), vehicle->GetId()) == nullptr) late = vehicle;
+    ASSERT_NE(late, nullptr);
+    for (const auto& vehicle : {early, late})
+        Pane()->ApplyVehicleStatus(
+            CVehicleStatusUpdater::MakeOnlineRecord(*vehicle, true, modeltest::Packed(2026, 3, 14, 10)));
+    ASSERT_TRUE(early->IsOnline() && late->IsOnline());
+    EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), early->GetId())));
+
+    ASSERT_TRUE(WholeTree());
+    EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), tickedId)));
+    for (const auto& vehicle : {early, late}) {
+        EXPECT_TRUE(Tree()->IsItemChecked(g_DevCtrlMgr.FindVehicleItem(Tree(), vehicle->GetId())))
+            << vehicle->GetIdno();
+        bool listed = false;
+        for (int row = 0; row < monitor.GetRowCount(); ++row)
+            listed = listed || monitor.Row(row).vehicleId == vehicle->GetId();
+        EXPECT_TRUE(listed) << vehicle->GetIdno();
+    }
+}
+
+// A box clicked while the tree refills is clicked once the tree is whole even when another refill began meanwhile:
+// the click is kept by the company it was on, not by the item the first refill made.
+TEST_F(DevTreeLoginTest, ABoxClickedDuringARefillIsClickedAfterTheNextRefill) {
+    Login();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    m_main->show();
+    QCoreApplication::processEvents();
+    CMonitorList& monitor = events->Monitor();
+
+    Pane()->ReloadTree();
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    // The first company under the top one.
+    const HTREEITEM company = Tree()->GetChildItem(Tree()->GetChildItem(Tree()->GetRootItem()));
+    ASSERT_TRUE(CDevCtrlMgr::IsGroupItem(Tree(), company));
+    const int companyId = CDevCtrlMgr::ItemId(Tree(), company);
+    ClickBox(company);
+    Pane()->ReloadTree();
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    ASSERT_NE(g_DevCtrlMgr.FindGroupItem(Tree(), companyId), company);
+
+    ASSERT_TRUE(WholeTree());
+    const HTREEITEM clicked = g_DevCtrlMgr.FindGroupItem(Tree(), companyId);
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), clicked), controls::kCheckChecked);
+    std::set<int> vehicles;
+    for (HTREEITEM vehicle = Tree()->GetChildItem(clicked); vehicle != nullptr;
+         vehicle = Tree()->GetNextSiblingItem(vehicle)) {
+        if (!CDevCtrlMgr::IsVehicleItem(Tree(), vehicle)) continue;
+        vehicles.insert(CDevCtrlMgr::ItemId(Tree(), vehicle));
+        ASSERT_TRUE(Tree()->IsItemChecked(vehicle)) << Tree()->GetItemText(vehicle).toStdString();
+    }
+    ASSERT_FALSE(vehicles.empty());
+    // The monitor list follows the click.
+    EXPECT_TRUE(WaitFor([&] {
+        std::set<int> listed;
+        for (int row = 0; row < monitor.GetRowCount(); ++row) listed.insert(monitor.Row(row).vehicleId);
+        return std::includes(listed.begin(), listed.end(), vehicles.begin(), vehicles.end());
+    }));
 }

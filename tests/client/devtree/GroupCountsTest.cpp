@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <random>
 
 #include "DevTreeTestSupport.h"
+#include "FleetTestSupport.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
 #include "model/DevBase.h"
@@ -96,4 +99,48 @@ TEST_F(GroupCountsTest, ATreeFilledAgainIsCountedAgain) {
     m_manager.FillTree(&tree, QStringLiteral("Fleet"), 0, 1, 0, 1);
     counts.Update({});
     EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), QStringLiteral("Fleet(27/60)"));
+}
+
+// The walk in slices while vehicles go online and offline every turn of the event loop and their level is re-sorted
+// by the trees' follow (online first): once the walk and the changes told meanwhile are through, every count is the
+// one a walk of the tree as it is now gives, none skipped or counted twice.
+TEST_F(GroupCountsTest, AWalkInSlicesCountsRightWhileItsLevelsAreReSorted) {
+    Fleet fleet;
+    fleet.groups = {{1, 0, "Big"}, {2, 1, "Small"}};
+    constexpr int kVehicles = 3000;
+    for (int v = 1; v <= kVehicles; ++v) {
+        const std::string name = "V" + std::to_string(v);
+        fleet.vehicles.push_back({v, name, name, v % 10 == 0 ? 2 : 1, 1, 1, 0, {v % 2}});
+    }
+    LoadFleet(fleet);
+    CDGTreeCtrl tree;
+    m_manager.FillTree(&tree, QStringLiteral("Fleet"), 0, 1, 0, 1);
+    CGroupCounts counts(&tree);
+    const fleettest::ShortSlices slices;
+    std::mt19937 random(7);
+    int turns = 0;
+    QTimer changes;
+    changes.setInterval(0);
+    QObject::connect(&changes, &QTimer::timeout, [&] {
+        std::vector<int> ids;
+        for (int i = 0; i < 200; ++i) {
+            const int id = std::uniform_int_distribution(1, kVehicles)(random);
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(id);
+            vehicle->SetOnline(vehicle->IsOnline() ? 0 : 1);
+            ids.push_back(id);
+        }
+        m_manager.RefreshVehicleItems(ids, &tree);
+        counts.Update(ids);
+        ++turns;
+    });
+    changes.start();
+    counts.StartRecount();
+    ASSERT_TRUE(counts.IsRecounting());
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !counts.IsRecounting(); }, 60000));
+    changes.stop();
+    ASSERT_GT(turns, 0);
+    const QStringList walked = Texts(tree);
+    CGroupCounts full(&tree);
+    full.Recount();
+    EXPECT_EQ(walked, Texts(tree)) << turns << " turns";
 }

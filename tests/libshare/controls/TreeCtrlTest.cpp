@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "MessageLog.h"
@@ -50,6 +52,46 @@ TEST(TreeCtrl, InsertPlacesWalksAndStaleHandles) {
     EXPECT_TRUE(tree.DeleteAllItems());
     EXPECT_EQ(tree.GetCount(), 0u);
     EXPECT_EQ(tree.GetRootItem(), nullptr);
+}
+
+// Items over several blocks of the item table: a level deleted from the middle of a block, a whole block's worth
+// deleted and the tree emptied and filled again leave every old handle stale, every live one found and the count
+// right.
+TEST(TreeCtrl, HandlesOverManyBlocksStayRightThroughDeletesAndRefills) {
+    CTreeCtrl tree;
+    std::vector<HTREEITEM> groups;
+    std::vector<std::vector<HTREEITEM>> items;
+    const auto fill = [&] {
+        groups.clear();
+        items.clear();
+        const HTREEITEM root = tree.InsertItem(QStringLiteral("root"));
+        for (int g = 0; g < 3; ++g) {
+            groups.push_back(tree.InsertItem(QString::number(g), root));
+            std::vector<TVITEM> batch(5000);
+            for (size_t i = 0; i < batch.size(); ++i) {
+                batch[i].mask = TVIF_TEXT | TVIF_PARAM;
+                batch[i].text = QString::number(i);
+                batch[i].lParam = static_cast<LPARAM>(g * 10000 + static_cast<int>(i));
+            }
+            items.push_back(tree.InsertItems(batch, groups.back()));
+        }
+    };
+    fill();
+    ASSERT_EQ(tree.GetCount(), 1u + 3u + 15000u);
+    ASSERT_TRUE(tree.DeleteItem(groups[1]));
+    EXPECT_EQ(tree.GetCount(), 1u + 2u + 10000u);
+    for (int g : {0, 2})
+        for (size_t i = 0; i < items[g].size(); i += 97)
+            ASSERT_EQ(tree.GetItemData(items[g][i]), static_cast<DWORD_PTR>(g * 10000 + static_cast<int>(i)));
+    for (HTREEITEM gone : items[1]) ASSERT_EQ(tree.GetParentItem(gone), nullptr);
+    const std::vector<std::vector<HTREEITEM>> old = items;
+    ASSERT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetCount(), 0u);
+    fill();
+    EXPECT_EQ(tree.GetCount(), 1u + 3u + 15000u);
+    for (const auto& level : old)
+        for (HTREEITEM gone : level) ASSERT_EQ(tree.GetItemText(gone), QString());
+    EXPECT_EQ(tree.GetItemData(items[2].back()), 24999u);
 }
 
 TEST(TreeCtrl, ABatchAppendsALevelInOneInsertion) {

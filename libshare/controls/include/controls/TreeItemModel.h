@@ -9,10 +9,10 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "controls/CommCtrl.h"
+#include "controls/ItemTable.h"
 
 class CTreeItemModel : public QAbstractItemModel {
     Q_OBJECT
@@ -43,10 +43,7 @@ public:
     std::vector<HTREEITEM> InsertItems(const std::vector<TVITEM>& items, HTREEITEM parent);
     // Deletes the item and everything under it; TVI_ROOT (or null) deletes all. FALSE for a stale handle.
     BOOL DeleteItem(HTREEITEM item);
-    UINT GetCount() const { return static_cast<UINT>(m_nodes.size()); }
-    // Room for this many items in all, made now: a fill that knows its size grows the item table once while it is
-    // small, instead of having a large one rehashed in one go as it grows.
-    void Reserve(size_t items);
+    UINT GetCount() const { return static_cast<UINT>(m_nodes.Size()); }
 
     Node* Find(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
@@ -102,7 +99,7 @@ private:
     void SortLevel(Node* parent, const std::function<int(const Node&, const Node&)>& compare, bool recurse);
 
     Node m_root;
-    std::unordered_map<quintptr, std::unique_ptr<Node>> m_nodes;
+    CItemTable<Node> m_nodes;  // by id, which is the item's handle
     quintptr m_nextId = 1;
     int m_quiet = 0;
 };

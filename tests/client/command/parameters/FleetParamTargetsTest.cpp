@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QTest>
 #include <QTableView>
 
 #include <set>
@@ -15,6 +16,7 @@
 #include "command/parameters/DlgParamerMutConf.h"
 #include "command/parameters/DlgPrarmerConfDevSel.h"
 #include "controls/DGTreeCtrl.h"
+#include "devtree/DevCtrlMgr.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
 #include "platform/ui/DlgItem.h"
@@ -86,6 +88,36 @@ TEST_F(FleetParamTargetsTest, OkWaitsForTheWholeTree) {
     ok->click();
     EXPECT_EQ(targets.size(), static_cast<size_t>(kParamVehicles));
     EXPECT_EQ(testsupport::Rows(application.List()), kParamVehicles);
+}
+
+// A reload of the fleet refills every registered tree, the vehicle choice's too: meanwhile OK is off and Enter does
+// nothing, and once the refilled tree is whole Enter (OK, the default button) hands over the fleet ticked before.
+TEST_F(FleetParamTargetsTest, OkAndEnterWaitForARefillOfTheTree) {
+    std::vector<int> targets;
+    CDlgParamerMutConf application;
+    application.SetVehicleList(&targets);
+    application.Create();
+    CDlgPrarmerConfDevSel selection(&application);
+    selection.SetTargetList(&targets);
+    selection.Create();
+    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }, 60000));
+    CDGTreeCtrl* tree = selection.Tree();
+    tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
+    auto* ok = static_cast<QAbstractButton*>(platform::ui::GetDlgItem(&selection, IDOK));
+
+    const fleettest::ShortSlices slices;
+    g_DevCtrlMgr.RebuildAll();
+    ASSERT_TRUE(selection.IsFilling());
+    EXPECT_FALSE(ok->isEnabled());
+    ok->click();
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_TRUE(targets.empty());
+    EXPECT_EQ(selection.result(), 0);
+    ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }, 60000));
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(targets.size(), static_cast<size_t>(kParamVehicles));
+    EXPECT_EQ(selection.result(), IDOK);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "controls/TreeCheck.h"
 #include "controls/XListCtrl.h"
 #include "linkara/linkara.h"
+#include "devtree/DevCtrlMgr.h"
 #include "devtree/pickers/DlgDevTree.h"
 #include "map/fence/DlgDevSearchFence.h"
 #include "map/fence/FenceMessages.h"
@@ -251,6 +252,31 @@ TEST_F(FenceSearchTest, ASearchWaitsForTheWholeTree) {
     ASSERT_TRUE(fleettest::WaitFor([&] { return !search.Tree()->IsFilling(); }, 60000));
     EXPECT_TRUE(search.SearchButton()->isEnabled());
     EXPECT_EQ(m_tips, QStringList({English(60020)}));
+}
+
+// A reload of the fleet refills the search's tree too: the Search button is off until the refilled tree is whole, and
+// a search the map asks for meanwhile runs then, over the vehicles still checked (not a half-filled, unchecked tree
+// that says no vehicle is checked).
+TEST_F(FenceSearchTest, ASearchWaitsForARefillOfTheTree) {
+    fleettest::LoadFleet(platsim::CFleet::Generated(2000, 1), 2);
+    CDlgDevSearchFence search(nullptr);
+    search.Create();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !search.Tree()->IsFilling(); }, 60000));
+    CDGTreeCtrl* tree = search.Tree()->Tree();
+    ASSERT_EQ(controls::CheckIndexOf(*tree->Model(), tree->GetRootItem()), controls::kCheckChecked);
+    const fleettest::ShortSlices slices;
+    g_DevCtrlMgr.RebuildAll();
+    ASSERT_TRUE(search.Tree()->IsFilling());
+    EXPECT_FALSE(search.SearchButton()->isEnabled());
+    search.StartSearchIfIdle();
+    EXPECT_FALSE(search.IsSearching());
+    EXPECT_TRUE(m_tips.isEmpty()) << m_tips.join(u'|').toStdString();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !search.Tree()->IsFilling(); }, 60000));
+    EXPECT_TRUE(search.SearchButton()->isEnabled());
+    EXPECT_EQ(controls::CheckIndexOf(*tree->Model(), tree->GetRootItem()), controls::kCheckChecked);
+    // The search ran over the checked vehicles (no server answers here), not refused for want of one.
+    EXPECT_FALSE(m_tips.contains(English(60020))) << m_tips.join(u'|').toStdString();
+    search.StopSearch();
 }
 
 namespace {
