@@ -79,6 +79,7 @@
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
+#include "controls/XListCtrl.h"
 #include "devtree/DevTreeServices.h"
 #include "devtree/status/VehicleRunning.h"
 #include "devtree/status/VehicleStatusUpdater.h"
