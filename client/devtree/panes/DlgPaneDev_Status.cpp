@@ -2,6 +2,8 @@
 
 #include "devtree/panes/DlgPaneDev.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +38,7 @@ void CDlgPaneDev::OnVehiStatus(std::unique_ptr<StatusBatch> batch) {
 
 void CDlgPaneDev::ContinueStatus() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
+    TakeStatusModel();
     const auto start = m_fillClock();
     auto now = start;  // the clock's last reading
     const auto sliceUp = [this, start, &now] {
@@ -74,7 +77,21 @@ void CDlgPaneDev::ContinueStatus() {
         }
         if (sliceUp()) break;
     }
+    m_statusSliceEnd = now;
     if (IsApplyingStatus()) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
+}
+
+void CDlgPaneDev::TakeStatusModel() {
+    if (!m_status.IsTakingModel()) return;
+    // As long as the rest of the event loop took since this pane's last slice, within kMonitorSliceMs and
+    // kModelSliceMaxMs: however much the operator keeps running, the batch has about half of the UI thread.
+    const auto start = m_fillClock();
+    const auto share = std::clamp<std::chrono::steady_clock::duration>(start - m_statusSliceEnd,
+                                                                       std::chrono::milliseconds(kMonitorSliceMs),
+                                                                       std::chrono::milliseconds(kModelSliceMaxMs));
+    m_bBatching = true;
+    m_status.ContinueModel([this, start, share] { return m_fillClock() - start >= share; });
+    m_bBatching = false;
 }
 
 void CDlgPaneDev::BeginTreeFollow() {
