@@ -116,8 +116,9 @@ public:
     // vehicle that came online, then every tree's items (each level re-sorted once). A follow starts when a batch's
     // states are through (before its events and positions), and meanwhile kTreeFollowMs after the last one, or
     // kTreeFollowShare times the work it took when that is longer, so following a large fleet's change takes a bounded
-    // share of the UI thread. Ahead of both, a batch's model part (its online values and records, for which the fleet
-    // counts wait) takes a slice of its own each turn, as long as the rest of the turn within kModelSliceMaxMs.
+    // share of the UI thread. A batch's model part (its online values and records, for which the fleet counts wait)
+    // goes ahead of both. While the slices run back to back, each lasts as long as the rest of the event loop took
+    // since the last, from kMonitorSliceMs to kStatusSliceMaxMs.
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
     // An online or offline record: applied at once, or after the batches still in slices (it came after them).
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
@@ -137,7 +138,7 @@ public:
     static constexpr int kMonitorFillMs = 3000;
     static constexpr int kTreeFollowMs = 500;
     static constexpr int kTreeFollowShare = 4;
-    static constexpr int kModelSliceMaxMs = 40;
+    static constexpr int kStatusSliceMaxMs = 40;
     // The clock the fill's slices are measured by (tests pass their own).
     using FillClock = std::function<std::chrono::steady_clock::time_point()>;
     void SetMonitorFillClock(FillClock clock) { m_fillClock = std::move(clock); }
@@ -224,8 +225,8 @@ private:
     void ContinueMonitorFill();
     // The next slice of the queued status batches and records, or of the trees' follow.
     void ContinueStatus();
-    // The first batch's model part for its own slice (see OnVehiStatus).
-    void TakeStatusModel();
+    // The time of a status slice beginning at start (see OnVehiStatus).
+    std::chrono::steady_clock::duration StatusSlice(std::chrono::steady_clock::time_point start) const;
     // The vehicles collected while batching become the next follow; ContinueTreeFollow runs it until sliceUp says so
     // and answers whether it is through; EndTreeFollow notes when (the fill's clock) and what it took.
     void BeginTreeFollow();
@@ -306,8 +307,9 @@ private:
         std::chrono::steady_clock::duration worked{};  // the time its slices took so far
     };
     TreeFollow m_follow;
-    std::chrono::steady_clock::time_point m_statusSliceEnd{};  // the fill's clock when the last status slice ended
-    std::chrono::steady_clock::time_point m_treeFollowed{};    // the fill's clock when the last follow ended
+    std::chrono::steady_clock::time_point
+        m_statusSliceEnd{};  // the fill's clock when the last status slice ended (none: idle)
+    std::chrono::steady_clock::time_point m_treeFollowed{};  // the fill's clock when the last follow ended
     std::chrono::steady_clock::duration m_lastFollowWork{};
     int m_bKeepDevLogin = 0;
     QString m_strDevUser;
