@@ -307,8 +307,8 @@ private:
         std::chrono::steady_clock::duration worked{};  // the time its slices took so far
     };
     TreeFollow m_follow;
-    std::chrono::steady_clock::time_point
-        m_statusSliceEnd{};  // the fill's clock when the last status slice ended (none: idle)
+    // The fill's clock when the last status slice ended (none: idle).
+    std::chrono::steady_clock::time_point m_statusSliceEnd{};
     std::chrono::steady_clock::time_point m_treeFollowed{};  // the fill's clock when the last follow ended
     std::chrono::steady_clock::duration m_lastFollowWork{};
     int m_bKeepDevLogin = 0;

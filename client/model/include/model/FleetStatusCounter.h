@@ -94,7 +94,6 @@ public:
     // A batch taken in slices begins and ends (each opening closed once; batches may overlap).
     void OpenBatch() { ++m_nOpenBatches; }
     void CloseBatch();
-    bool IsBatchOpen() const { return m_nOpenBatches > 0; }
     // The clock a refresh's kEvaluateMs is measured by (tests pass their own, for the slowest machine).
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     void SetClock(Clock clock) { m_clock = std::move(clock); }
