@@ -15,13 +15,17 @@
 //    slices until it has caught up; "slices" how many).
 //  - EventLoopLateness/R: 10 s of the event loop with the status poll of every device each second and R
 //    running records a second from another thread; "worst_ms" is the worst lateness of a 10 ms timer.
-//  - StatusStripLag/N: at the fleet bound (200,000 vehicles with two devices each, the devices of a vehicle with
+//  - StatusStripLag/N/A: at the fleet bound (200,000 vehicles with two devices each, the devices of a vehicle with
 //    their own times and inputs), a status poll in which N vehicles go offline (all of them: every vehicle), handed
-//    over on another thread as the library does, while the status strip takes the fleet counts once a second (the
-//    strip's own timers keep them). "count_s": from the poll's arrival to the first second that counts them; "tree_s":
-//    to the tree's root count showing them; "through_s": to the pane's end of the poll (the tree, the monitor list, the
-//    events and the positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's longest block meanwhile, in
-//    wall time and in its own CPU time. "back_...": the same for the next poll, which brings them online again.
+//    over on another thread as the library does, while the fleet counter keeps the strips' counts on its own timers;
+//    with A = 1 the operator acts meanwhile (the firmware window opened from the root at 0.5 s, a click on the root's
+//    box at 1 s, the monitor list exported at 1.5 s). "count_s": from the poll's arrival to the first count that
+//    shows it; "tree_s": to the tree's root count showing it; "through_s": to the pane's end of the poll (the tree,
+//    the monitor list, the events and the positions); "longest_block_ms", "longest_block_cpu_ms": the UI thread's
+//    longest block meanwhile, in wall time and in its own CPU time; "answers": the distinct counts the counter
+//    answered (what the strips can show) from the poll until its counts after it, "mixed" how many of them were
+//    neither the counts before the poll nor those after it ("mixed_online" the first one's online count).
+//    "back_...": the same for the next poll, which brings them online again.
 //  - RootUncheck/N, RootCheck/N: the fleet `platsim --scale N` serves, as the running program has it after the
 //    login (its first poll, the main window shown with its map, the online vehicles placed into the monitor list
 //    after the map loaded); the tree's root box set (every vehicle comes), or set and then cleared (every row
@@ -45,6 +49,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -54,6 +59,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -68,10 +74,13 @@
 #include "UiStallProbe.h"
 #include "alarm/MonitorList.h"
 #include "automation/LatenessProbe.h"
+#include "command/transfer/TransferWindows.h"
+#include "common/FileChooser.h"
 #include "common/ShellMessages.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
+#include "controls/XListCtrl.h"
 #include "devtree/DevTreeServices.h"
 #include "devtree/status/VehicleRunning.h"
 #include "devtree/status/VehicleStatusUpdater.h"
@@ -80,6 +89,7 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "linkara/linkara.h"
+#include "frame/FleetCounterDriver.h"
 #include "frame/KestovaDlg.h"
 #include "frame/KestovaHost.h"
 #include "model/DevBase.h"
@@ -95,6 +105,7 @@
 #include "alarm/panes/DlgPaneEvent.h"
 #include "platform/WindowHooks.h"
 #include "platform/ui/Window.h"
+#include "services/ExcelExport.h"
 
 namespace {
 
@@ -473,6 +484,7 @@ void StatusStripLag(benchmark::State& state) {
     Session& session = TheSession(kFleetBound);
     const std::vector<std::string>& idnos = session.Idnos();
     const int changing = static_cast<int>(state.range(0));
+    const bool acting = state.range(1) != 0;
     const int total = session.Vehicles();
     // The vehicles that go offline, spread over the fleet: both devices of each.
     std::vector<unsigned char> online(idnos.size(), 1);
@@ -481,40 +493,75 @@ void StatusStripLag(benchmark::State& state) {
     for (size_t i = 0; i < idnos.size(); ++i)
         if (offline.count(idnos[i].substr(0, idnos[i].find('-'))) != 0) online[i] = 0;
     uint32_t second = 1000;
-    const auto rootText = [&session] {
-        CDGTreeCtrl* tree = session.Pane()->GetTree();
-        return tree->GetItemText(tree->GetRootItem());
-    };
-    // Hands the poll over on another thread, as the library's status thread does, and runs the event loop with the
-    // strip's refresh a second until the counts and the tree show it (or five minutes went by).
+    CDGTreeCtrl* tree = session.Pane()->GetTree();
+    const auto rootText = [tree] { return tree->GetItemText(tree->GetRootItem()); };
+    // The operator's export writes here and its tips are answered at once.
+    QTemporaryDir folder;
+    const QString exportPath = folder.path() + QStringLiteral("/monitor.xlsx");
+    shell::ScopedFileChooser chooser([&exportPath](const shell::FileChoiceRequest&) { return exportPath; });
+    int exportTips = 0;
+    controls::SetMsgTipHook([&exportTips](int, const QString&) {
+        ++exportTips;
+        return IDOK;
+    });
+    // Hands the poll over on another thread, as the library's status thread does, and runs the event loop until the
+    // counts, the tree and the pane show it (or five minutes went by). Every count the counter answers meanwhile (what
+    // the strips show) is kept.
     struct Lag {
         double countS = -1;
         double treeS = -1;
         double throughS = -1;
         double longestMs = 0;
         double longestCpuMs = 0;
+        int answers = 0;
+        int mixed = 0;  // answers that are neither the counts before the poll nor those after it
+        int mixedOnline = -1;
+    };
+    const auto same = [](const FleetStatusCounts& a, const FleetStatusCounts& b) {
+        return a.nTotal == b.nTotal && a.nOnline == b.nOnline && a.nLost == b.nLost && a.nAlarm == b.nAlarm &&
+               a.nDevices == b.nDevices;
     };
     const auto poll = [&](const std::vector<unsigned char>& values, int expected) {
         second += 300;
         const BatchBytes bytes = MakeBatch(idnos, values, second);
         const QString treeCount = QStringLiteral("(%1/%2)").arg(expected).arg(total);
+        const FleetStatusCounts before = g_FleetStatusCounter.Counts();
         Lag lag;
+        std::vector<FleetStatusCounts> answered;
         CUiStallProbe probe;
         QElapsedTimer clock;
         clock.start();
-        QTimer strip;
-        QObject::connect(&strip, &QTimer::timeout, [&] {
-            if (lag.countS < 0 && g_FleetStatusCounter.Counts().nOnline == expected)
+        const int ticket = CFleetCounterDriver::Join([&](bool, bool) {
+            const FleetStatusCounts& counts = g_FleetStatusCounter.Counts();
+            if (answered.empty() || !same(answered.back(), counts)) answered.push_back(counts);
+            if (lag.countS < 0 && counts.nOnline == expected)
                 lag.countS = static_cast<double>(clock.elapsed()) / 1000.0;
         });
-        strip.start(1000);
         const HWND pane = platform::ui::HwndOf(session.Pane());
         std::thread library([&bytes, pane] {
             CDlgPaneDev::VehiStatusProc(bytes.records.data(), bytes.online.data(),
                                         static_cast<int>(bytes.online.size()), pane);
         });
+        // The operator meanwhile: the firmware window from the root, a click on the root's box, the monitor list
+        // exported.
+        std::vector<std::pair<qint64, std::function<void()>>> acts;
+        if (acting) {
+            acts = {{500, [] { transfer::OpenDevUpgrade(-1, -1); }},
+                    {1000,
+                     [tree] {
+                         const HTREEITEM root = tree->GetRootItem();
+                         tree->SetCheckState(root, controls::ToggledCheckState(*tree->Model(), root),
+                                             TVIS_STATEIMAGEMASK, TRUE);
+                     }},
+                    {1500, [&session] {
+                         CExcelExport().ExportListCtrlToExcel(session.Events()->ListOfTab(CDlgPaneEvent::kTabMonitor),
+                                                              CLanguage::Text(35017));
+                     }}};
+        }
+        size_t nextAct = 0;
         while ((lag.countS < 0 || lag.treeS < 0 || lag.throughS < 0) && clock.elapsed() < 300000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (nextAct < acts.size() && clock.elapsed() >= acts[nextAct].first) acts[nextAct++].second();
             const double now = static_cast<double>(clock.elapsed()) / 1000.0;
             if (lag.treeS < 0 && rootText().endsWith(treeCount)) lag.treeS = now;
             if (lag.throughS < 0 && lag.treeS >= 0 && !session.Pane()->IsApplyingStatus()) lag.throughS = now;
@@ -522,6 +569,21 @@ void StatusStripLag(benchmark::State& state) {
         library.join();
         lag.longestMs = probe.LongestMs();
         lag.longestCpuMs = probe.LongestCpuMs();
+        // The counts after the poll: a refresh begun now, once through (the operator's work may still run).
+        CFleetCounterDriver::RefreshSoon();
+        while ((g_FleetStatusCounter.IsCatchingUp() || answered.empty() ||
+                !same(answered.back(), g_FleetStatusCounter.Counts())) &&
+               clock.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ProcessEventsFor(1500);
+        CFleetCounterDriver::Leave(ticket);
+        const FleetStatusCounts after = g_FleetStatusCounter.Counts();
+        lag.answers = static_cast<int>(answered.size());
+        for (const FleetStatusCounts& counts : answered) {
+            if (same(counts, before) || same(counts, after)) continue;
+            if (lag.mixed++ == 0) lag.mixedOnline = counts.nOnline;
+        }
+        transfer::DestroyTransferWindows();
         return lag;
     };
     const std::vector<unsigned char> allOnline(idnos.size(), 1);
@@ -533,21 +595,26 @@ void StatusStripLag(benchmark::State& state) {
         state.SetIterationTime(lag.countS);
         back = poll(allOnline, total);
     }
-    state.counters["count_s"] = lag.countS;
-    state.counters["tree_s"] = lag.treeS;
-    state.counters["through_s"] = lag.throughS;
-    state.counters["longest_block_ms"] = lag.longestMs;
-    state.counters["longest_block_cpu_ms"] = lag.longestCpuMs;
-    state.counters["back_count_s"] = back.countS;
-    state.counters["back_tree_s"] = back.treeS;
-    state.counters["back_through_s"] = back.throughS;
-    state.counters["back_longest_block_ms"] = back.longestMs;
-    state.counters["back_longest_block_cpu_ms"] = back.longestCpuMs;
+    controls::SetMsgTipHook([](int, const QString&) { return IDOK; });
+    const auto report = [&state](const std::string& prefix, const Lag& l) {
+        state.counters[prefix + "count_s"] = l.countS;
+        state.counters[prefix + "tree_s"] = l.treeS;
+        state.counters[prefix + "through_s"] = l.throughS;
+        state.counters[prefix + "longest_block_ms"] = l.longestMs;
+        state.counters[prefix + "longest_block_cpu_ms"] = l.longestCpuMs;
+        state.counters[prefix + "answers"] = l.answers;
+        state.counters[prefix + "mixed"] = l.mixed;
+        state.counters[prefix + "mixed_online"] = l.mixedOnline;
+    };
+    report("", lag);
+    report("back_", back);
+    state.counters["export_tips"] = exportTips;
 }
 BENCHMARK(StatusStripLag)
-    ->Arg(1)
-    ->Arg(200)
-    ->Arg(kFleetBound)
+    ->Args({1, 0})
+    ->Args({200, 0})
+    ->Args({kFleetBound, 0})
+    ->Args({kFleetBound, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

@@ -115,7 +115,9 @@ public:
     // vehicle that came online, then every tree's items (each level re-sorted once). A follow starts when a batch's
     // states are through (before its events and positions), and meanwhile kTreeFollowMs after the last one, or
     // kTreeFollowShare times the work it took when that is longer, so following a large fleet's change takes a bounded
-    // share of the UI thread.
+    // share of the UI thread. A batch's model part (its online values and records, for which the fleet counts wait)
+    // goes ahead of both. While the slices run back to back, each lasts as long as the rest of the event loop took
+    // since the last, from kMonitorSliceMs to kStatusSliceMaxMs.
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
     // An online or offline record: applied at once, or after the batches still in slices (it came after them).
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
@@ -135,6 +137,7 @@ public:
     static constexpr int kMonitorFillMs = 3000;
     static constexpr int kTreeFollowMs = 500;
     static constexpr int kTreeFollowShare = 4;
+    static constexpr int kStatusSliceMaxMs = 40;
     // The clock the fill's slices are measured by (tests pass their own).
     using FillClock = std::function<std::chrono::steady_clock::time_point()>;
     void SetMonitorFillClock(FillClock clock) { m_fillClock = std::move(clock); }
@@ -221,6 +224,8 @@ private:
     void ContinueMonitorFill();
     // The next slice of the queued status batches and records, or of the trees' follow.
     void ContinueStatus();
+    // The time of a status slice beginning at start (see OnVehiStatus).
+    std::chrono::steady_clock::duration StatusSlice(std::chrono::steady_clock::time_point start) const;
     // The vehicles collected while batching become the next follow; ContinueTreeFollow runs it until sliceUp says so
     // and answers whether it is through; EndTreeFollow notes when (the fill's clock) and what it took.
     void BeginTreeFollow();
@@ -299,6 +304,8 @@ private:
         std::chrono::steady_clock::duration worked{};  // the time its slices took so far
     };
     TreeFollow m_follow;
+    // The fill's clock when the last status slice ended (none: idle).
+    std::chrono::steady_clock::time_point m_statusSliceEnd{};
     std::chrono::steady_clock::time_point m_treeFollowed{};  // the fill's clock when the last follow ended
     std::chrono::steady_clock::duration m_lastFollowWork{};
     int m_bKeepDevLogin = 0;

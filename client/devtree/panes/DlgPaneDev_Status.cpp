@@ -2,6 +2,8 @@
 
 #include "devtree/panes/DlgPaneDev.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,11 +40,18 @@ void CDlgPaneDev::OnVehiStatus(std::unique_ptr<StatusBatch> batch) {
 void CDlgPaneDev::ContinueStatus() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeStatusTimer);
     const auto start = m_fillClock();
+    const auto slice = StatusSlice(start);
     auto now = start;  // the clock's last reading
-    const auto sliceUp = [this, start, &now] {
+    const auto sliceUp = [this, start, slice, &now] {
         now = m_fillClock();
-        return now - start >= std::chrono::milliseconds(kMonitorSliceMs);
+        return now - start >= slice;
     };
+    // The first batch's model part (its online values and records, for which the fleet counts wait) goes first.
+    if (m_status.IsTakingModel()) {
+        m_bBatching = true;
+        m_status.ContinueModel(sliceUp);
+        m_bBatching = false;
+    }
     // The vehicles that change are followed together (a large fleet's levels take long to sort, whatever changed):
     // once a batch's states are through, and meanwhile when the last follow is far enough behind. What the operator
     // sees of the states goes ahead of the rest of the batches: a follow under way takes the slice first.
@@ -75,7 +84,19 @@ void CDlgPaneDev::ContinueStatus() {
         }
         if (sliceUp()) break;
     }
+    // Unknown until the slices run back to back.
+    m_statusSliceEnd = IsApplyingStatus() ? now : std::chrono::steady_clock::time_point{};
     if (IsApplyingStatus()) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
+}
+
+std::chrono::steady_clock::duration CDlgPaneDev::StatusSlice(std::chrono::steady_clock::time_point start) const {
+    // As long as the rest of the event loop took since the last slice, within kMonitorSliceMs and kStatusSliceMaxMs:
+    // however much the operator keeps running, the batches have about half of the UI thread.
+    const auto rest = m_statusSliceEnd == std::chrono::steady_clock::time_point{}
+                          ? std::chrono::steady_clock::duration{}
+                          : start - m_statusSliceEnd;
+    return std::clamp<std::chrono::steady_clock::duration>(rest, std::chrono::milliseconds(kMonitorSliceMs),
+                                                           std::chrono::milliseconds(kStatusSliceMaxMs));
 }
 
 void CDlgPaneDev::BeginTreeFollow() {

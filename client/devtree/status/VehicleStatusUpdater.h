@@ -11,8 +11,14 @@
 // A batch reaches the model online values first, as the fleet counts and the sink show them first: each vehicle whose
 // state the batch changes takes its records and its new state when its turn comes, and the sink follows that state at
 // once (the monitor list's row, the trees, an online vehicle's check and row); once every vehicle's state is through,
-// the sink hears of the changes' events (the event list, the linkage) in turn with the other records (positions)
-// reaching the devices and vehicles. A record on its own reaches the sink whole, in the order of a change.
+// the other records (positions) reach the devices and vehicles, which ends the model's part; the fleet counter holds
+// its counts from the batch's first step to that end (CFleetStatusCounter::OpenBatch), so the status strip shows the
+// batch whole or not at all. Then the sink hears of the changes' events (the event list, the linkage). A record on its
+// own reaches the sink whole, in the order of a change.
+//
+// A batch dropped for a newer one (see Queue) keeps its online values, folded into the newer one: each vehicle whose
+// state in it differed from the state before still changes to it and back (its events, its linkage), against its
+// state then; its records and positions go.
 //
 // A vehicle's previous state is that of all its devices (any online: online). A batch gives each of its
 // devices its own online value, so a vehicle whose devices all went quiet raises one offline record, not
@@ -73,15 +79,18 @@ public:
     // the map) and applies every vehicle whose state the batch changes. Returns the number of changes.
     int OnVehiStatus(StatusBatch& batch);
     // The same in pieces, so a large fleet's batch leaves the other events their turn: Queue keeps the batch
-    // behind those not yet through (a batch queued and not begun yet goes: this newer one supersedes it, and
-    // SupersededCount counts it); Continue applies their vehicles' states, changes and records in the same order as
-    // OnVehiStatus, asking stop after each one, and says whether every queued batch is through. A batch that comes
-    // unindexed is indexed on its first step.
+    // behind those not yet through (a batch queued and not begun yet goes: this newer one supersedes it, keeping only
+    // its online values, and SupersededCount counts it); Continue applies their vehicles' states, changes and records
+    // in the same order as OnVehiStatus, asking stop after each one, and says whether every queued batch is through.
+    // ContinueModel does the same only while the first queued batch's model part lasts (IsTakingModel), so that the
+    // caller can give it a turn of its own. A batch that comes unindexed is indexed on its first step.
     void Queue(std::unique_ptr<StatusBatch> batch);
     // Keeps an online or offline record behind the batches not yet through: it came after them, so Continue
     // applies it (as ApplyVehicleStatus) once they are, and it has the last word.
     void QueueRecord(const model::VehiAlarmRecord& record);
     bool Continue(const std::function<bool()>& stop);
+    bool IsTakingModel() const;
+    bool ContinueModel(const std::function<bool()>& stop);
     bool HasQueued() const { return !m_queued.empty(); }
     size_t SupersededCount() const { return m_nSuperseded; }
     // The OR of the batch's online values over the vehicle's devices (exact IDNO match); 0 when none is in it.
@@ -98,6 +107,14 @@ public:
 
 private:
     struct Run;
+    // A device's online value by IDNO in the batch a change of state takes.
+    using DeviceOnline = std::function<bool(const std::string& idno)>;
+    // Drops the batches queued and not begun, their online values folded into the newer one.
+    void DropNotBegun(Run& newer);
+    static void FoldInto(Run& dropped, Run& newer);
+    // The device's online values in the dropped batches (bit k: the k-th).
+    static uint8_t FoldedMask(const Run& run, const std::string& idno);
+    static uint8_t FoldedOnlyMask(const Run& run, std::string_view idno);
     // One vehicle's state, one change or one record of the run; false when the run is through.
     bool Step(Run& run);
     // The vehicle's state from the batch; a change takes the vehicle's records at once and is kept for the sink.
@@ -105,7 +122,8 @@ private:
     // The registry's device of the record takes it (its position converted for the map), once.
     static void TakeDeviceRecord(Run& run, size_t index);
     // ApplyVehicleStatus without the sink: the vehicle whose state the record changed, null when none.
-    std::shared_ptr<CVehicleBase> ApplyToModel(const model::VehiAlarmRecord& record, const StatusBatch* batchOnline);
+    // batchOnline: every device of the vehicle takes its own value from it.
+    std::shared_ptr<CVehicleBase> ApplyToModel(const model::VehiAlarmRecord& record, const DeviceOnline* batchOnline);
     // The sink's part of a vehicle's change of state.
     void Announce(const model::VehiAlarmRecord& record, const CVehicleBase& vehicle);
     // The part the operator sees of the state: the monitor list's row, the trees, an online vehicle's check and row.

@@ -53,6 +53,10 @@ void CFleetStatusCounter::Reset() {
     m_answered = {};
 }
 
+void CFleetStatusCounter::CloseBatch() {
+    if (m_nOpenBatches > 0) --m_nOpenBatches;
+}
+
 void CFleetStatusCounter::CountAfresh() {
     std::lock_guard lock(m_journalMutex);
     m_bCountAfresh = true;
@@ -60,7 +64,17 @@ void CFleetStatusCounter::CountAfresh() {
 
 FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
     const auto start = m_clock();
-    const auto spent = [this, start] { return m_clock() - start >= std::chrono::milliseconds(kEvaluateMs); };
+    // Catching up, a refresh takes as long as the rest of the program took since the last one read the clock (within
+    // kEvaluateMs and kEvaluateMaxMs): a busy event loop does not starve the counts.
+    const auto budget = m_bCatchingUp ? std::clamp<std::chrono::steady_clock::duration>(
+                                            start - m_lastRead, std::chrono::milliseconds(kEvaluateMs),
+                                            std::chrono::milliseconds(kEvaluateMaxMs))
+                                      : std::chrono::steady_clock::duration(std::chrono::milliseconds(kEvaluateMs));
+    m_lastRead = start;
+    const auto spent = [this, start, budget] {
+        m_lastRead = m_clock();
+        return m_lastRead - start >= budget;
+    };
     bool afresh = false;
     {
         std::lock_guard lock(m_journalMutex);
@@ -90,7 +104,7 @@ FleetStatusCounts CFleetStatusCounter::Refresh(const model::LostClock& clock) {
     }
     if (through) through = EvaluatePending(clock, spent);
     m_bCatchingUp = !through;
-    if (through) {
+    if (through && m_nOpenBatches == 0) {
         m_counts.nTotal = g_VehicleBaseMgr.GetVehicleCount();
         m_answered = m_counts;
     }

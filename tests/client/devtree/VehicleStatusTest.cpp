@@ -9,6 +9,8 @@
 #include "DevTreeTestSupport.h"
 #include "devtree/status/VehicleRunning.h"
 #include "model/DevBase.h"
+#include "model/FleetStatusCounter.h"
+#include "model/ModelEnv.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -238,8 +240,8 @@ TEST_F(VehicleStatusTest, ABatchsStatesReachTheSinkBeforeItsEvents) {
 }
 
 // Batches that come faster than they are applied never pile up: a batch queued and not begun yet goes when a newer one
-// comes (it gives every device's record and online value again), while the one under way and the records between
-// them are applied in order.
+// comes (it gives every device's record and online value again, and the newer one takes over its changes of state),
+// while the one under way and the records between them are applied in order.
 TEST_F(VehicleStatusTest, ANewerBatchSupersedesOneNotBegunYet) {
     LoadFleet({{}, {{4, "B", "Bus", 0, 1, 1, 0, {0}}, {7, "V", "Van", 0, 1, 1, 0, {0}}}});
     const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
@@ -253,11 +255,73 @@ TEST_F(VehicleStatusTest, ANewerBatchSupersedesOneNotBegunYet) {
     EXPECT_EQ(m_updater.SupersededCount(), 1u);
     while (!m_updater.Continue([] { return false; })) {
     }
-    // B online (the first batch), B offline (the record), B online again (the last batch); V never came online.
-    ASSERT_EQ(m_sink.events.size(), 3u);
-    EXPECT_EQ(m_sink.linkage, (std::vector<std::pair<int, bool>>{{4, true}, {4, false}, {4, true}}));
+    // B online (the first batch), B offline (the record), B online again (the last batch, from the one dropped for
+    // it); V online only in the dropped batch: online and offline again.
+    ASSERT_EQ(m_sink.events.size(), 5u);
+    EXPECT_EQ(m_sink.linkage,
+              (std::vector<std::pair<int, bool>>{{4, true}, {4, false}, {4, true}, {7, true}, {7, false}}));
     EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
     EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
+}
+
+// The status strip's counter refreshed between every step of a batch in slices (as its driver runs between the
+// pane's slices) answers the fleet before the batch or after it, never a count mixing both; after the last step it
+// answers the fleet after it.
+TEST_F(VehicleStatusTest, CountsAnsweredBetweenABatchsStepsAreTheFleetBeforeOrAfterIt) {
+    LoadFleet({{},
+               {{4, "B", "Bus", 0, 1, 1, 0, {1, 1}},
+                {5, "C", "Car", 0, 1, 1, 0, {1}},
+                {7, "V", "Van", 0, 1, 1, 0, {1}},
+                {9, "W", "Wagon", 0, 1, 1, 0, {0}}}});
+    g_FleetStatusCounter.Reset();
+    const auto refreshThrough = [] {
+        FleetStatusCounts counts = g_FleetStatusCounter.Refresh(model::LostClock::Now());
+        while (g_FleetStatusCounter.IsCatchingUp()) counts = g_FleetStatusCounter.Refresh(model::LostClock::Now());
+        return counts.nOnline;
+    };
+    ASSERT_EQ(refreshThrough(), 3);
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    m_updater.Queue(Batch({{"B-D0", 0}, {"B-D1", 0}, {"C-D0", 0}, {"V-D0", 0}, {"W-D0", 1}}, time));
+    std::vector<int> answered;
+    for (bool through = false; !through;) {
+        through = m_updater.Continue([] { return true; });
+        answered.push_back(refreshThrough());
+    }
+    for (size_t i = 0; i < answered.size(); ++i)
+        EXPECT_TRUE(answered[i] == 3 || answered[i] == 1) << "step " << i << " answered " << answered[i] << " online";
+    EXPECT_EQ(answered.back(), 1);
+    g_FleetStatusCounter.Reset();
+}
+
+// A batch dropped for a newer one before it began keeps its changes of state: each vehicle still goes to the state it
+// had in it and on (its event and linkage each time), in the order the batches came, against its state then; a vehicle
+// whose devices share its state in a batch (one offline, one online) keeps it, and a device missing from a batch is
+// offline in it.
+TEST_F(VehicleStatusTest, ABatchDroppedForANewerOneKeepsItsChangesOfState) {
+    LoadFleet(
+        {{},
+         {{4, "B", "Bus", 0, 1, 1, 0, {1, 1}}, {7, "V", "Van", 0, 1, 1, 0, {1}}, {9, "W", "Wagon", 0, 1, 1, 0, {0}}}});
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    m_updater.Queue(Batch({{"B-D0", 1}, {"B-D1", 1}, {"V-D0", 1}, {"W-D0", 0}}, time));
+    EXPECT_FALSE(m_updater.Continue([] { return true; }));  // under way
+    m_updater.Queue(Batch({{"B-D0", 0}, {"B-D1", 1}, {"V-D0", 0}, {"W-D0", 1}}, time + 1));
+    m_updater.Queue(Batch({{"B-D0", 1}, {"B-D1", 0}, {"V-D0", 1}}, time + 2));
+    m_updater.Queue(Batch({{"B-D0", 1}, {"B-D1", 1}, {"V-D0", 0}}, time + 3));
+    EXPECT_EQ(m_updater.SupersededCount(), 2u);
+    while (!m_updater.Continue([] { return false; })) {
+    }
+    // In IDNO order: V offline, online, offline; W online, offline (missing from the later two); B never changes.
+    EXPECT_EQ(m_sink.linkage,
+              (std::vector<std::pair<int, bool>>{{7, false}, {7, true}, {7, false}, {9, true}, {9, false}}));
+    ASSERT_EQ(m_sink.events.size(), 5u);
+    EXPECT_EQ(m_sink.events[0].AlarmType(), model::alarmtype::kOffline);
+    EXPECT_EQ(m_sink.events[1].AlarmType(), model::alarmtype::kOnline);
+    EXPECT_EQ(m_sink.events[3].DevIdno(), "W-D0");
+    EXPECT_EQ(m_sink.monitored, (std::vector<int>{7, 9}));
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(9)->IsOnline());
+    EXPECT_FALSE(g_VMgrDevice.FindDeviceByIdno("W-D0")->IsOnline());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

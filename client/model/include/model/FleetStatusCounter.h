@@ -12,13 +12,19 @@
 // vehicles whose lost time has come, and counts everything afresh after the global registries took another fleet
 // (their generations), the lost-time setting changed or the clock went back.
 //
-// A refresh works for kEvaluateMs of its clock (at least one entry, the clock read after each): it evaluates in the
-// order the changes were noted, and a count afresh walks the vehicles and devices over as many refreshes as it
-// takes. The counts it answers are those of the last refresh that left nothing pending, so a change of many vehicles
-// shows in one step, each vehicle's part of the counts replaced whole at a time; IsCatchingUp says that more is
-// pending, and the reader refreshes again soon (between its other events) until it is not. Until the next refresh the
-// answer is that of the fleet the registries held before: a reader that wants the fleet as it is now takes the
-// answer of a refresh begun after it asked, once that leaves nothing pending.
+// A refresh works for kEvaluateMs of its clock, more while it catches up (at least one entry, the clock read after
+// each): it evaluates in the order the changes were noted, and a count afresh walks the vehicles and devices over as
+// many refreshes as it takes. The counts it answers are those of the last refresh that left nothing pending while no
+// batch was open, so a change of many vehicles shows in one step, each vehicle's part of the counts replaced whole at a
+// time; IsCatchingUp says that more is pending, and the reader refreshes again soon (between its other events) until it
+// is not. Until the next refresh the answer is that of the fleet the registries held before: a reader that wants the
+// fleet as it is now takes the answer of a refresh begun after it asked, once that leaves nothing pending.
+//
+// A batch is a change that its maker takes into the model in slices (a status poll of the whole fleet): the journal
+// holds only what the slices so far noted, so the maker opens the batch before its first slice and closes it after
+// its last, and no count is answered in between. Each answer thus holds every batch begun either whole or not at all;
+// what was noted while it was open is evaluated meanwhile, and the first refresh after its close that leaves nothing
+// pending answers it.
 //
 // One global instance (g_FleetStatusCounter), refreshed on the UI thread by one driver on its timers for all its
 // readers, the status strips (a paint only reads Counts).
@@ -70,9 +76,11 @@ public:
     void NoteVehicle(const std::string& vehicleIdno);
 
     static constexpr int kEvaluateMs = 8;
+    static constexpr int kEvaluateMaxMs = 40;
 
     // ---- UI thread
-    // Works for kEvaluateMs (the clock decides which vehicles are lost) and answers Counts().
+    // Works for kEvaluateMs, or while it catches up as long as the rest of the program ran since the last refresh up
+    // to kEvaluateMaxMs (the clock decides which vehicles are lost), and answers Counts().
     FleetStatusCounts Refresh(const model::LostClock& clock);
     // The counts of the last refresh that left nothing pending (zero until the first count is through).
     const FleetStatusCounts& Counts() const { return m_answered; }
@@ -81,8 +89,11 @@ public:
     // The next Refresh counts everything afresh (any thread): a setting the counts depend on changed (the alarm
     // shield, which decides what is an alarm text).
     void CountAfresh();
-    // Forgets what it counted and stops the journal: the next Refresh counts afresh.
+    // Forgets what it counted and stops the journal: the next Refresh counts afresh. Batches open stay open.
     void Reset();
+    // A batch taken in slices begins and ends (each opening closed once; batches may overlap).
+    void OpenBatch() { ++m_nOpenBatches; }
+    void CloseBatch();
     // The clock a refresh's kEvaluateMs is measured by (tests pass their own, for the slowest machine).
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     void SetClock(Clock clock) { m_clock = std::move(clock); }
@@ -148,6 +159,7 @@ private:
 
     // UI thread only.
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point m_lastRead{};  // the clock's last reading by a refresh
     bool m_bCounted = false;
     uint64_t m_vehicleGeneration = 0;
     uint64_t m_deviceGeneration = 0;
@@ -163,6 +175,7 @@ private:
     };
     CountWalk m_walk;  // a count afresh under way
     bool m_bCatchingUp = false;
+    int m_nOpenBatches = 0;
     std::unordered_map<std::string, VehicleState> m_vehicles;  // by vehicle IDNO
     std::unordered_set<int32_t> m_countedDevices;              // the ids of the devices counted
     LostDueMap m_lostDue;                                      // local second -> vehicle IDNO
