@@ -168,8 +168,12 @@ void CVehicleStatusUpdater::QueueRecord(const VehiAlarmRecord& record) {
     m_queued.push_back(std::move(run));
 }
 
+bool CVehicleStatusUpdater::IsMidBatch() const {
+    return !m_queued.empty() && m_queued.front()->started;
+}
+
 bool CVehicleStatusUpdater::Continue(const std::function<bool()>& stop) {
-    while (!m_queued.empty()) {
+    while (CanContinue()) {
         if (!Step(*m_queued.front())) {
             m_queued.pop_front();
             continue;
