@@ -424,6 +424,11 @@ void CDlgPaneDev::DropReload() {
     if (!m_bDestroyed && m_status.CanContinue()) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
 }
 
+void CDlgPaneDev::OnLoaderData(const CVMgrDevice& devices) {
+    g_VMgrDevice.MergeFrom(devices);
+    ReloadDevices();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Painting and layout
 

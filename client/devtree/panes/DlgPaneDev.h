@@ -126,7 +126,8 @@ public:
     // kTreeFollowShare times the work it took when that is longer, so following a large fleet's change takes a bounded
     // share of the UI thread.
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
-    // An online or offline record: applied at once, or after the batches still in slices (it came after them).
+    // An online or offline record: applied at once, or after the batches still in slices (it came after them) or held
+    // by a reload.
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
     // Whether batches or records are still being applied in slices, or the trees still follow them.
     bool IsApplyingStatus() const {

@@ -280,7 +280,9 @@ TEST_F(VehicleStatusTest, ABatchDuringAReloadWaitsForTheNextFleet) {
     EXPECT_TRUE(m_updater.Continue([] { return false; }));  // still waiting
     EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
 
+    // The server's list says what it knows: B online.
     Fleet next = before;
+    next.vehicles[0].online = {1};
     next.vehicles.push_back({9, "X", "Xpress", 0, 1, 1, 0, {0}});
     CFleetReload reload(DownloadOf(next));
     ASSERT_TRUE(reload.Build(g_VehicleBaseMgr, g_VMgrDevice, [] { return false; }));
