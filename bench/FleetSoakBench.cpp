@@ -15,9 +15,17 @@
 //     the main window shown; counters: platsim_start_s, main_window_s, filled_tree_s (the click to the device tree
 //     whole), tree_items, longest_block_ms (the worst lateness of a 10 ms timer on the UI thread from the click to the
 //     filled tree: its longest block, within 10 ms), late_p99_ms, rss_mib (at the filled tree).
+//   FleetReload/<vehicles>: as an operator tries a reload against `platsim --scale <vehicles> --control`: logged in,
+//     the tree whole, its root ticked (every vehicle in the monitor list), then three reloads in a row, each the
+//     server's push that the device list changed (platsim's devchange) once the one before is through. Per reload n:
+//     reload<n>_block_ms (the UI thread's worst lateness of a 10 ms timer from the push to the tree whole again, its
+//     longest block within 10 ms), reload<n>_whole_s (the push to the tree whole again, the root ticked and every
+//     vehicle in the monitor list), reload<n>_rss_pct (the resident size 5 s after that against before the first
+//     reload, in per cent), reload<n>_root_ticked (1: the root's box is still set) and reload<n>_monitor_rows. The
+//     time is the longest of the three blocks; rss_before_mib the resident size before the first reload.
 // FLEET_BENCH_VEHICLES and FLEET_BENCH_SECONDS (default 10000 and 120) choose the soak's run, FLEET_LOGIN_VEHICLES
-// (default 200000, the fleet bound) the login's, FLEET_BENCH_BIN another folder of the three programs (a release
-// build's).
+// (default 200000, the fleet bound) the login's, FLEET_RELOAD_VEHICLES (the same default) the reloads', FLEET_BENCH_BIN
+// another folder of the three programs (a release build's).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -64,10 +72,11 @@ std::string ReadText(const fs::path& file) {
 }
 
 // A child program with its output in a file and, optionally, a text on its standard input.
+// With keptInput, the input stays open and its writing end is handed back there (the caller closes it).
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& output,
-            const std::string& input = {}) {
+            const std::string& input = {}, int* keptInput = nullptr) {
     int pipeFds[2] = {-1, -1};
-    if (!input.empty() && pipe(pipeFds) != 0) return -1;
+    if ((!input.empty() || keptInput != nullptr) && pipe(pipeFds) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -88,7 +97,10 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     if (pipeFds[0] >= 0) {
         close(pipeFds[0]);
         [[maybe_unused]] const ssize_t written = write(pipeFds[1], input.data(), input.size());
-        close(pipeFds[1]);
+        if (keptInput != nullptr)
+            *keptInput = pipeFds[1];
+        else
+            close(pipeFds[1]);
     }
     return pid;
 }
@@ -191,6 +203,7 @@ public:
                  "TARNVIK_TEST_CONTROL=" + (m_work / "control").string()};
     }
     ~ProgramsUnderTest() {
+        if (m_simInput >= 0) close(m_simInput);
         for (const pid_t pid : {tarnvik, sim}) {
             if (pid <= 0) continue;
             kill(pid, SIGKILL);
@@ -204,12 +217,14 @@ public:
     const fs::path& Work() const { return m_work; }
 
     // platsim with these arguments after its program; the error, or empty once its directory server listens.
+    // With --control among the arguments, its standard input stays open for SendToPlatsim.
     std::string StartPlatsim(const std::vector<std::string>& args) {
         if (m_work.empty()) return "no temporary folder";
         const auto start = Clock::now();
         std::vector<std::string> line = {(ProgramFolder() / "platsim").string()};
         line.insert(line.end(), args.begin(), args.end());
-        sim = Spawn(line, {}, m_work / "platsim.out");
+        const bool control = std::find(args.begin(), args.end(), "--control") != args.end();
+        sim = Spawn(line, {}, m_work / "platsim.out", {}, control ? &m_simInput : nullptr);
         const std::regex portLine("directory server: udp 127\\.0\\.0\\.1:(\\d+)");
         while (m_port.empty() && SecondsSince(start) < 300 && waitpid(sim, nullptr, WNOHANG) == 0) {
             std::smatch found;
@@ -234,6 +249,11 @@ public:
                 "windows", [](const std::string& a) { return a == "ok IDD_DLG_LOGIN"; }, 120, 200))
             return "no login window";
         return {};
+    }
+    // A command line to platsim's control (its answer goes to its output).
+    bool SendToPlatsim(const std::string& command) {
+        const std::string line = command + "\n";
+        return m_simInput >= 0 && write(m_simInput, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     }
     // platsim with these arguments, then tarnvik at its login window; the error, or empty.
     std::string Start(const std::vector<std::string>& platsimArgs, ControlClient& control) {
@@ -265,6 +285,7 @@ private:
     fs::path m_work;
     std::vector<std::string> m_env;
     std::string m_port;
+    int m_simInput = -1;
 };
 
 void FleetUnderLoad(benchmark::State& state) {
@@ -374,6 +395,72 @@ void FleetLogin(benchmark::State& state) {
     }
 }
 
+void FleetReload(benchmark::State& state) {
+    const int vehicles = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        ProgramsUnderTest programs;
+        ControlClient control;
+        if (const std::string error = programs.Start({"--scale", std::to_string(vehicles), "--control"}, control);
+            !error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        if (!ProgramsUnderTest::ClickLogin(control) || !ProgramsUnderTest::UntilMainWindow(control, 20) ||
+            !ProgramsUnderTest::UntilFilledTree(control, vehicles, 20)) {
+            state.SkipWithError("the login did not finish");
+            break;
+        }
+        const auto rootTicked = [&control] { return control.Ask("treeroot") == "ok 3"; };
+        const auto monitorRows = [&control] { return std::atoi(control.Ask("alarm lines monitor").c_str() + 3); };
+        // Ticked and through: the root's box set, every vehicle listed, the tree whole.
+        const auto through = [&] {
+            return control.Until(
+                "treeitems",
+                [&](const std::string& a) {
+                    return a.find("filling") == std::string::npos && rootTicked() && monitorRows() >= vehicles;
+                },
+                600, 50);
+        };
+        if (control.Ask("treetick root") != "ok" || !through()) {
+            state.SkipWithError("the root's tick did not list the fleet");
+            break;
+        }
+        // What the tick made settles first.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const int64_t before = RssKb(programs.tarnvik);
+        state.counters["rss_before_mib"] = static_cast<double>(before) / 1024;
+        double longest = 0;
+        for (int reload = 1; reload <= 3; ++reload) {
+            const std::string name = "reload" + std::to_string(reload) + "_";
+            control.Ask("lateness reset");
+            const auto pushed = Clock::now();
+            if (!programs.SendToPlatsim("devchange")) {
+                state.SkipWithError("platsim took no command");
+                return;
+            }
+            // The reload has begun when the tree fills again.
+            if (!control.Until(
+                    "treeitems", [](const std::string& a) { return a.find("filling") != std::string::npos; }, 600, 5) ||
+                !through()) {
+                state.SkipWithError("the reload did not end with the fleet listed");
+                return;
+            }
+            const double wholeS = SecondsSince(pushed);
+            const double blockMs = Fields(control.Ask("lateness")).at("max");
+            longest = std::max(longest, blockMs);
+            state.counters[name + "block_ms"] = blockMs;
+            state.counters[name + "whole_s"] = wholeS;
+            state.counters[name + "root_ticked"] = rootTicked() ? 1 : 0;
+            state.counters[name + "monitor_rows"] = monitorRows();
+            // What the old fleet held goes beside the UI thread: its memory is looked at once that had time.
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            state.counters[name + "rss_pct"] =
+                static_cast<double>(RssKb(programs.tarnvik) - before) * 100.0 / static_cast<double>(before);
+        }
+        state.SetIterationTime(longest / 1000);
+    }
+}
+
 int EnvInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
@@ -390,6 +477,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("FleetLogin", &FleetLogin)
         ->Arg(EnvInt("FLEET_LOGIN_VEHICLES", 200000))
         ->Unit(benchmark::kSecond)
+        ->UseManualTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("FleetReload", &FleetReload)
+        ->Arg(EnvInt("FLEET_RELOAD_VEHICLES", 200000))
+        ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
     benchmark::Initialize(&argc, argv);

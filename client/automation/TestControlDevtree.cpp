@@ -8,6 +8,7 @@
 //   treecommand <id>                  runs a menu command of the device tree on its selection (posted)
 //   treeitems                         "ok <n>": the items of the device tree pane; "ok <n> filling" while its
 //                                     vehicles or their counts still come in slices
+//   treeroot                          "ok <check>": the check state of the device tree's root (as in tree)
 //   treetick root|<IDNO>              the mouse on the check box of the device tree's root or of the vehicle's
 //                                     item (posted)
 
@@ -116,6 +117,15 @@ QString RunTreeItemsCommand(const QStringList&) {
     return pane != nullptr && pane->IsTreeLoading() ? answer + QStringLiteral(" filling") : answer;
 }
 
+QString RunTreeRootCommand(const QStringList&) {
+    const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    const CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+    if (pane == nullptr) return QStringLiteral("error no device tree");
+    const CDGTreeCtrl* tree = pane->GetTree();
+    const HTREEITEM root = tree->GetRootItem();
+    return QStringLiteral("ok %1").arg(root != nullptr ? controls::CheckIndexOf(*tree->Model(), root) : 0);
+}
+
 QString RunTreeTickCommand(const QStringList& words) {
     const CKestovaDlg* main = CKestovaDlg::GetMainDlg();
     CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
@@ -139,6 +149,7 @@ const CTestControl::Verb kTreeVerb("tree", &RunTreeCommand);
 const CTestControl::Verb kTreeMenuVerb("treemenu", &RunTreeMenuCommand);
 const CTestControl::Verb kTreeCommandVerb("treecommand", &RunTreeMenuCommand);
 const CTestControl::Verb kTreeItemsVerb("treeitems", &RunTreeItemsCommand);
+const CTestControl::Verb kTreeRootVerb("treeroot", &RunTreeRootCommand);
 const CTestControl::Verb kTreeTickVerb("treetick", &RunTreeTickCommand);
 
 }  // namespace

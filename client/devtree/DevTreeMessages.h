@@ -12,6 +12,7 @@ constexpr UINT WM_VEHI_STATUS = 0x1502;           // the status callback: Status
 constexpr UINT WM_DEVICE_CHANGE = 0x1503;         // the device-change callback: change code / 0
 constexpr UINT WM_DEVLIST_STAGE = 0x1504;         // the download callback: stage (2 failed, 3 finished) in the
                                                   // low 32 bits, the download's generation above / 0
+constexpr UINT WM_FLEET_BUILT = 0x1505;           // a reload's worker: CFleetReload* (owned) / the reload's number
 constexpr UINT WM_STREAM_STATE = 0x1405;          // players and recorders: vehicle id / change flag
 constexpr UINT WM_RECORD_ERROR = 0x1406;          // the local recorder: recorder key / code
 constexpr UINT WM_DEVTREE_UNUSED = 0x1407;        // answered with 0

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <memory>
 #include <utility>
 
@@ -26,6 +28,7 @@
 #include "foundation/LayoutMgr.h"
 #include "foundation/UIManager.h"
 #include "foundation/VersionsMgr.h"
+#include "model/FleetReload.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -108,6 +111,12 @@ void CDlgPaneDev::InstallMessageHandlers() {
             OnDownloadStage(CDevListDownload::StageOf(wParam));
         return 0;
     });
+    target->SetHandler(WM_FLEET_BUILT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        OnFleetBuilt(std::unique_ptr<CFleetReload>(reinterpret_cast<CFleetReload*>(wParam)),
+                     static_cast<uint32_t>(lParam));
+        return 0;
+    });
+    target->SetDiscard(WM_FLEET_BUILT, [](WPARAM wParam, LPARAM) { delete reinterpret_cast<CFleetReload*>(wParam); });
     target->SetHandler(WM_VEHI_STATUS, [this](WPARAM wParam, LPARAM) -> LRESULT {
         OnVehiStatus(std::unique_ptr<StatusBatch>(reinterpret_cast<StatusBatch*>(wParam)));
         return 0;
@@ -326,6 +335,7 @@ int CDlgPaneDev::StartDeviceDownload() {
 }
 
 void CDlgPaneDev::StopDeviceDownload() {
+    DropReload();
     m_download.Stop();
     g_VehicleRunning.Close();
 }
@@ -336,12 +346,74 @@ void CDlgPaneDev::OnDownloadStage(int stage) {
         m_download.ClearStaged();
         return;
     }
-    m_download.TakeFleet([](CFleetDownload& fleet) {
-        if (g_VersionForKEMB.IsEnabled()) fleet.MutableGroups().clear();
-        fleet.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+    DropReload();
+    std::shared_ptr<CFleetDownload> fleet = m_download.TakeFleet();
+    if (g_VersionForKEMB.IsEnabled()) fleet->MutableGroups().clear();
+    // No batch begins on the fleet being replaced: the queued ones wait for the next.
+    m_status.Hold();
+    m_reloadStop = std::make_shared<std::atomic<bool>>(false);
+    BuildFleet(std::make_unique<CFleetReload>(std::move(fleet)));
+}
+
+void CDlgPaneDev::BuildFleet(std::unique_ptr<CFleetReload> reload) {
+    auto box = std::make_shared<std::unique_ptr<CFleetReload>>(std::move(reload));
+    m_reloads.Add([box, stop = m_reloadStop, self = platform::ui::HwndOf(this), number = m_nReload] {
+        std::unique_ptr<CFleetReload> built = std::move(*box);
+        if (built->Build(g_VehicleBaseMgr, g_VMgrDevice, [&stop] { return stop->load(); }) && !stop->load()) {
+            CFleetReload* posted = built.release();
+            if (PostMessage(self, WM_FLEET_BUILT, reinterpret_cast<WPARAM>(posted), static_cast<LPARAM>(number)))
+                return;
+            built.reset(posted);
+        }
+        // Dropped: what it held goes here.
+        built.reset();
+        malloc_trim(0);
     });
+}
+
+void CDlgPaneDev::FreeBeside(std::unique_ptr<CFleetReload> reload) {
+    if (!reload) return;
+    auto box = std::make_shared<std::unique_ptr<CFleetReload>>(std::move(reload));
+    m_reloads.Add([box] {
+        box->reset();
+        // A fleet's worth of small blocks went: the allocator gives the pages back rather than keep them for the next.
+        malloc_trim(0);
+    });
+}
+
+void CDlgPaneDev::OnFleetBuilt(std::unique_ptr<CFleetReload> reload, uint32_t number) {
+    if (number != m_nReload || m_bDestroyed) {
+        FreeBeside(std::move(reload));
+        return;
+    }
+    m_builtFleet = std::move(reload);
+    SwapBuiltFleet();
+}
+
+void CDlgPaneDev::SwapBuiltFleet() {
+    // A batch begun on the fleet as it stands ends on it first (ContinueStatus comes back here).
+    if (!m_builtFleet || m_status.IsMidBatch()) return;
+    if (!m_builtFleet->SwapInto(g_VehicleBaseMgr, g_VMgrDevice)) {
+        // The registries took another fleet meanwhile: the reload is built again over it.
+        BuildFleet(std::move(m_builtFleet));
+        return;
+    }
+    FreeBeside(std::move(m_builtFleet));
+    m_reloadStop.reset();
+    m_status.Release();
     g_VersionForKEMB.RefreshVehicleMaps();
     ReloadDevices();
+    ContinueStatus();
+}
+
+void CDlgPaneDev::DropReload() {
+    ++m_nReload;
+    if (m_reloadStop) m_reloadStop->store(true);
+    m_reloadStop.reset();
+    FreeBeside(std::move(m_builtFleet));
+    if (!m_status.IsHeld()) return;
+    m_status.Release();
+    if (!m_bDestroyed && m_status.CanContinue()) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
 }
 
 void CDlgPaneDev::OnLoaderData(const CVMgrDevice& devices) {

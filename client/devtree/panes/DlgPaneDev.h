@@ -16,7 +16,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -34,6 +36,7 @@
 
 class CDGTreeCtrl;
 class CDevBase;
+class CFleetReload;
 class CDlgLoading;
 class CImageList;
 class CVehicleBase;
@@ -93,7 +96,12 @@ public:
     int StartDeviceDownload();
     void StopDeviceDownload();
     bool IsDownloading() const { return m_download.IsDownloading(); }
+    // A finished download's fleet is built beside the UI thread while the status batches wait at their gate, then
+    // swapped in whole and the trees, the monitor list, the preview cells and the channels' device lists follow it
+    // (ReloadDevices); a newer download drops the build under way.
     void OnDownloadStage(int stage);
+    // A reload's fleet is built (or dropped), swapped in or waiting for a status batch begun before it to end.
+    bool IsReloading() const { return m_status.IsHeld(); }
     // The loader's device registry of a reload while logged in (valid during the call).
     void OnLoaderData(const CVMgrDevice& devices);
 
@@ -119,7 +127,8 @@ public:
     // goes ahead of both. While the slices run back to back, each lasts as long as the rest of the event loop took
     // since the last, from kMonitorSliceMs to kStatusSliceMaxMs.
     void OnVehiStatus(std::unique_ptr<StatusBatch> batch);
-    // An online or offline record: applied at once, or after the batches still in slices (it came after them).
+    // An online or offline record: applied at once, or after the batches still in slices (it came after them) or held
+    // by a reload.
     void ApplyVehicleStatus(const model::VehiAlarmRecord& record);
     // Whether batches or records are still being applied in slices, or the trees still follow them.
     bool IsApplyingStatus() const {
@@ -266,6 +275,17 @@ private:
     CDevListDownload m_download;
     void* m_hStatus = nullptr;
     CCallsInOrder m_statusLists;  // the status channel's device lists to the library, waited for before it closes
+    // The reload's fleet built, or waiting to be swapped in until the status batch begun before it is through.
+    void OnFleetBuilt(std::unique_ptr<CFleetReload> reload, uint32_t number);
+    void SwapBuiltFleet();
+    void DropReload();
+    // Builds the reload's fleet on m_reloads and posts it back numbered, unless dropped meanwhile.
+    void BuildFleet(std::unique_ptr<CFleetReload> reload);
+    // Frees what a reload held on m_reloads, and gives its memory back.
+    void FreeBeside(std::unique_ptr<CFleetReload> reload);
+    std::unique_ptr<CFleetReload> m_builtFleet;
+    uint32_t m_nReload = 0;                           // the reload under way; one more at each start or drop
+    std::shared_ptr<std::atomic<bool>> m_reloadStop;  // the build under way asks it
     bool m_bDestroyed = false;
     bool m_bRegistered = false;
     bool m_bCheckBoxes = true;
@@ -317,4 +337,6 @@ private:
     // Whether the channel's main stream / sub-stream was shown when its menu was built.
     bool m_bMainStreamShown = false;
     bool m_bSubStreamShown = false;
+    // The reloads' builds and frees, one at a time. Last: it ends first, while what its calls post to still is.
+    CCallsInOrder m_reloads;
 };

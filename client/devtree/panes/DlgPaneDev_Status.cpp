@@ -64,7 +64,7 @@ void CDlgPaneDev::ContinueStatus() {
             EndTreeFollow(now);
         } else {
             bool through = true;
-            if (m_status.HasQueued()) {
+            if (m_status.CanContinue()) {
                 m_bBatching = true;
                 through = m_status.Continue(sliceUp);
                 m_bBatching = false;
@@ -84,9 +84,12 @@ void CDlgPaneDev::ContinueStatus() {
         }
         if (sliceUp()) break;
     }
+    // A reload's fleet waits for the batch begun before it; the batches after it wait for the fleet.
+    if (m_builtFleet && !m_status.IsMidBatch()) SwapBuiltFleet();
+    const bool more = m_status.CanContinue() || m_follow.active || !m_batchVehicles.empty() || !m_batchOnline.empty();
     // Unknown until the slices run back to back.
-    m_statusSliceEnd = IsApplyingStatus() ? now : std::chrono::steady_clock::time_point{};
-    if (IsApplyingStatus()) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
+    m_statusSliceEnd = more ? now : std::chrono::steady_clock::time_point{};
+    if (more) platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeStatusTimer, 0);
 }
 
 std::chrono::steady_clock::duration CDlgPaneDev::StatusSlice(std::chrono::steady_clock::time_point start) const {
@@ -150,7 +153,7 @@ void CDlgPaneDev::EndTreeFollow(std::chrono::steady_clock::time_point now) {
 void CDlgPaneDev::ApplyVehicleStatus(const model::VehiAlarmRecord& record) {
     // A batch still in slices came before this record: the record waits behind it (the slices' timer runs), so it
     // has the last word without the rest of a large fleet's batch in one go.
-    if (m_status.HasQueued()) {
+    if (m_status.HasQueued() || m_status.IsHeld()) {
         m_status.QueueRecord(record);
         return;
     }

@@ -1,5 +1,7 @@
 #include "devtree/status/DevListDownload.h"
 
+#include <utility>
+
 #include "devtree/DevTreeMessages.h"
 #include "devtree/DevTreeServices.h"
 #include "platform/WindowHooks.h"
@@ -60,10 +62,11 @@ void CDevListDownload::Stop() {
     ClearStaged();
 }
 
-void CDevListDownload::TakeFleet(const std::function<void(CFleetDownload&)>& fn) {
+std::shared_ptr<CFleetDownload> CDevListDownload::TakeFleet() {
+    auto fleet = std::make_shared<CFleetDownload>();
     CAutoLock guard(&m_lock);
-    fn(m_staged);
-    m_staged.Clear();
+    std::swap(*fleet, m_staged);
+    return fleet;
 }
 
 void CDevListDownload::ClearStaged() {

@@ -3,13 +3,13 @@
 // The device-list download that follows a device-change push: records arrive on the download thread and are
 // staged (vehicles, groups, devices; the model's CFleetDownload reads them with size checks); the end or the
 // failure is posted to the notify window as WM_DEVLIST_STAGE (3 finished, 2 failed) with the download's
-// generation, whose handler on the UI thread merges the staged fleet (TakeFleet) or drops it. A stage of an
+// generation, whose handler on the UI thread takes the staged fleet (TakeFleet) or drops it. A stage of an
 // earlier download still on its way when the next one started is stale (IsCurrent): it must touch neither the
 // new stage nor the model. The handle stays open after it finished and is closed by the next Start or by Stop.
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 #include "foundation/MutexLock.h"
 #include "model/FleetDownload.h"
@@ -33,8 +33,8 @@ public:
     // Whether a stage of this generation belongs to the download started last.
     bool IsCurrent(uint32_t generation) const { return generation == m_generation.load(); }
 
-    // Runs fn over the staged fleet under the stage lock (the merge), then drops the stage.
-    void TakeFleet(const std::function<void(CFleetDownload&)>& fn);
+    // The staged fleet, the stage left empty.
+    std::shared_ptr<CFleetDownload> TakeFleet();
     void ClearStaged();
 
     // One record of the download (download thread).

@@ -232,7 +232,8 @@ void CVehicleStatusUpdater::QueueRecord(const VehiAlarmRecord& record) {
 }
 
 bool CVehicleStatusUpdater::IsTakingModel() const {
-    return !m_queued.empty() && m_queued.front()->ModelPartLeft();
+    // A held gate begins no batch's model part either.
+    return CanContinue() && m_queued.front()->ModelPartLeft();
 }
 
 bool CVehicleStatusUpdater::ContinueModel(const std::function<bool()>& stop) {
@@ -244,8 +245,12 @@ bool CVehicleStatusUpdater::ContinueModel(const std::function<bool()>& stop) {
     return !IsTakingModel();
 }
 
+bool CVehicleStatusUpdater::IsMidBatch() const {
+    return !m_queued.empty() && m_queued.front()->started;
+}
+
 bool CVehicleStatusUpdater::Continue(const std::function<bool()>& stop) {
-    while (!m_queued.empty()) {
+    while (CanContinue()) {
         if (!Step(*m_queued.front())) {
             m_queued.pop_front();
             continue;

@@ -81,9 +81,10 @@ public:
     // The same in pieces, so a large fleet's batch leaves the other events their turn: Queue keeps the batch
     // behind those not yet through (a batch queued and not begun yet goes: this newer one supersedes it, keeping only
     // its online values, and SupersededCount counts it); Continue applies their vehicles' states, changes and records
-    // in the same order as OnVehiStatus, asking stop after each one, and says whether every queued batch is through.
-    // ContinueModel does the same only while the first queued batch's model part lasts (IsTakingModel), so that the
-    // caller can give it a turn of its own. A batch that comes unindexed is indexed on its first step.
+    // in the same order as OnVehiStatus, asking stop after each one, and says whether every queued batch is through or
+    // waits for the gate (Hold). ContinueModel does the same only while the first queued batch's model part lasts
+    // (IsTakingModel), so that the caller can give it a turn of its own. A batch that comes unindexed is indexed on
+    // its first step.
     void Queue(std::unique_ptr<StatusBatch> batch);
     // Keeps an online or offline record behind the batches not yet through: it came after them, so Continue
     // applies it (as ApplyVehicleStatus) once they are, and it has the last word.
@@ -92,6 +93,16 @@ public:
     bool IsTakingModel() const;
     bool ContinueModel(const std::function<bool()>& stop);
     bool HasQueued() const { return !m_queued.empty(); }
+    // The gate of a reload of the device list: while held, Continue begins no queued batch or record (one begun goes
+    // on to its end), so none reaches a fleet that is about to be replaced, nor half of it each fleet. Once released,
+    // the queued ones go onto the fleet swapped in meanwhile.
+    void Hold() { m_bHeld = true; }
+    void Release() { m_bHeld = false; }
+    bool IsHeld() const { return m_bHeld; }
+    // A batch is begun and not through.
+    bool IsMidBatch() const;
+    // Continue has a step to take now.
+    bool CanContinue() const { return !m_queued.empty() && (!m_bHeld || IsMidBatch()); }
     size_t SupersededCount() const { return m_nSuperseded; }
     // The OR of the batch's online values over the vehicle's devices (exact IDNO match); 0 when none is in it.
     static int MatchVehicleStatus(const CVehicleBase& vehicle, const StatusBatch& batch);
@@ -132,4 +143,5 @@ private:
     IVehicleStatusSink& m_sink;
     std::deque<std::unique_ptr<Run>> m_queued;
     size_t m_nSuperseded = 0;
+    bool m_bHeld = false;
 };

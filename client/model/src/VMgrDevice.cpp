@@ -106,6 +106,22 @@ void CVMgrDevice::MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos, 
     idnos.clear();
 }
 
+CVMgrDevice::Content CVMgrDevice::Prepare(DeviceIdMap devices) {
+    Content content{std::move(devices), {}, {}};
+    for (const auto& [id, device] : content.ids) content.idnos.emplace(device->GetIdno(), device);
+    content.lists = MakeLists(content.ids);
+    return content;
+}
+
+bool CVMgrDevice::SwapIn(Content& content, uint64_t generation) {
+    CAutoLock merging(&m_mergeLock);
+    CAutoLock guard(&m_lock);
+    if (m_generation != generation) return false;
+    Install(content.ids, content.idnos, content.lists);
+    m_loadCounter = 1;
+    return true;
+}
+
 CVMgrDevice::Lists CVMgrDevice::MakeLists(const DeviceIdMap& ids, DeviceIdnoArray idnos) {
     auto devices = std::make_shared<std::vector<std::shared_ptr<CDevBase>>>();
     devices->reserve(ids.size());

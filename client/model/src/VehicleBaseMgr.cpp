@@ -1,5 +1,6 @@
 #include "model/VehicleBaseMgr.h"
 
+#include <utility>
 #include <vector>
 
 #include "model/DevBase.h"
@@ -133,7 +134,7 @@ void CVehicleBaseMgr::MergeFleet(const VehicleMap& vehicles, const GroupMap& gro
     // What the registry held before goes with the locals, after the lock.
 }
 
-CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicles) {
+CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicles, const DevicesOf& devicesOf) {
     Indexes indexes;
     indexes.byId.reserve(vehicles.size());
     indexes.byDevIdno.reserve(vehicles.size() * 2);
@@ -144,10 +145,15 @@ CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicle
         const auto place = static_cast<uint32_t>(list->size());
         list->push_back(entry.second);
         indexes.byId.emplace(entry.second->GetId(), place);
-        entry.second->ForEachDevice([&](const DevicePtr& device) {
+        const auto index = [&](const DevicePtr& device) {
             indexes.byDevIdno.emplace(device->GetIdno(), place);
             indexes.byDevId.emplace(device->GetId(), place);
-        });
+        };
+        if (const auto given = devicesOf.find(entry.second.get()); given != devicesOf.end()) {
+            for (const DevicePtr& device : *given->second) index(device);
+        } else {
+            entry.second->ForEachDevice(index);
+        }
     }
     indexes.list = std::move(list);
     return indexes;
@@ -161,6 +167,21 @@ void CVehicleBaseMgr::Install(VehicleMap& vehicles, GroupMap& groups, Indexes& i
     m_byDevIdno.swap(indexes.byDevIdno);
     m_byDevId.swap(indexes.byDevId);
     m_list.swap(indexes.list);
+}
+
+CVehicleBaseMgr::Content CVehicleBaseMgr::Prepare(VehicleMap vehicles, GroupMap groups, const DevicesOf& devicesOf) {
+    Content content{std::move(vehicles), std::move(groups), {}};
+    content.indexes = BuildIndexes(content.vehicles, devicesOf);
+    return content;
+}
+
+bool CVehicleBaseMgr::SwapIn(Content& content, uint64_t generation) {
+    CAutoLock merging(&m_mergeLock);
+    CAutoLock guard(&m_lock);
+    if (m_generation != generation) return false;
+    Install(content.vehicles, content.groups, content.indexes);
+    m_loadCounter = 1;
+    return true;
 }
 
 void CVehicleBaseMgr::CopyTo(CVehicleBaseMgr& target) const {

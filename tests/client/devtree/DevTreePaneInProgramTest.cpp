@@ -389,6 +389,49 @@ TEST_F(DevTreePaneTest, TheEndOfADownloadThatALaterPushReplacedIsDropped) {
     EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("BUS-101"), nullptr);
 }
 
+// A push while a reload builds its fleet beside the UI thread drops that build: the newer download's fleet is the one
+// swapped in, the status batch that came while it was built goes onto it (its new vehicle comes online), and a vehicle
+// held from before the reloads stays whole after it left the registry.
+TEST_F(DevTreePaneTest, AReloadDuringAReloadEndsWithTheNewerFleetAndTheBatchThatCameMeanwhile) {
+    const auto held = g_VehicleBaseMgr.FindVehicleByIdno("BUS-101");
+    ASSERT_NE(held, nullptr);
+    const int downloads = shelltest::Log().nDeviceDownloads;
+    Pane()->OnDeviceChange(1);
+    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 1);
+    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+    Deliver(0, modeltest::MakeVehicle({.id = 700, .idno = "OLD-7", .groupId = 1, .channels = 1}));
+    Deliver(4, modeltest::MakeDevice({.id = 701, .vehicleIdno = "OLD-7", .idno = "DO7", .channels = "1"}));
+    Pane()->OnDownloadStage(3);
+    EXPECT_TRUE(Pane()->IsReloading());
+
+    Pane()->OnDeviceChange(1);
+    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 2);
+    EXPECT_FALSE(Pane()->IsReloading());
+    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+    Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
+    Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
+    Pane()->OnDownloadStage(3);
+    const model::VehiStatusRecord status = modeltest::MakeStatus("DN9", modeltest::Packed(2026, 3, 14, 9));
+    const unsigned char online = 1;
+    Pane()->OnVehiStatus(CVehicleStatusUpdater::CopyBatch(status.bytes.data(), &online, 1));
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("NEW-9"), nullptr) << "swapped in before the event loop turned";
+
+    ASSERT_TRUE(WaitFor([] {
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno("NEW-9");
+        return vehicle && vehicle->IsOnline();
+    }));
+    ASSERT_TRUE(WholeTree());
+    ASSERT_TRUE(WaitFor([this] { return !Pane()->IsApplyingStatus(); }));
+    EXPECT_FALSE(Pane()->IsReloading());
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("OLD-7"), nullptr);
+    EXPECT_EQ(g_VMgrDevice.FindDeviceByIdno("DO7"), nullptr);
+    EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 1);
+    EXPECT_EQ(TreeText(), (QStringList{QStringLiteral("All vehicles(1/1)"), QStringLiteral(" Demo Transport(1/1)"),
+                                       QStringLiteral("  NEW-9"), QStringLiteral("   Channel1")}));
+    EXPECT_EQ(held->GetIdno(), "BUS-101");
+    for (const DevicePtr& device : held->CopyDevices()) EXPECT_FALSE(device->GetIdno().empty());
+}
+
 TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
     const auto& registrations = shelltest::Log().deviceChangeRegistrations;
     ASSERT_FALSE(registrations.empty());

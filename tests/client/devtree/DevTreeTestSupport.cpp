@@ -14,14 +14,12 @@ std::string DeviceIdno(const Vehicle& vehicle, size_t n) {
     return vehicle.idno + "-D" + std::to_string(n);
 }
 
-void LoadFleet(const Fleet& fleet) {
-    g_VehicleBaseMgr.Clear();
-    g_VMgrDevice.Clear();
-    CFleetDownload download;
+std::shared_ptr<CFleetDownload> DownloadOf(const Fleet& fleet) {
+    auto download = std::make_shared<CFleetDownload>();
     for (const auto& [id, parent, name] : fleet.groups)
-        download.AddGroupRecord(modeltest::MakeGroup(id, parent, name).Span());
+        download->AddGroupRecord(modeltest::MakeGroup(id, parent, name).Span());
     for (const Vehicle& v : fleet.vehicles) {
-        download.AddVehicleRecord(
+        download->AddVehicleRecord(
             modeltest::MakeVehicle({v.id, v.idno, v.name, v.devType, v.group, v.channels, v.icon}).Span());
         std::string channels;
         for (int c = 1; c <= v.channels; ++c) channels += (c > 1 ? "," : "") + std::to_string(c);
@@ -34,10 +32,16 @@ void LoadFleet(const Fleet& fleet) {
             d.channels = n == 0 ? channels : std::string();
             d.main = n == 0;
             d.online = v.online[n];
-            download.AddDeviceRecord(modeltest::MakeDevice(d).Span());
+            download->AddDeviceRecord(modeltest::MakeDevice(d).Span());
         }
     }
-    download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
+    return download;
+}
+
+void LoadFleet(const Fleet& fleet) {
+    g_VehicleBaseMgr.Clear();
+    g_VMgrDevice.Clear();
+    DownloadOf(fleet)->MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
 }
 
 void GiveStatus(const std::string& devIdno, uint32_t packedTime) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "devtree/DevTreeServices.h"
 #include "services/LocalRecord.h"
 
+class CFleetDownload;
 class CTreeCtrl;
 
 namespace devtreetest {
@@ -36,7 +38,9 @@ struct Fleet {
 
 // The IDNO of device n (0-based) of a vehicle: "<vehicle IDNO>-D<n>".
 std::string DeviceIdno(const Vehicle& vehicle, size_t n);
-// Replaces the registries' content with the fleet; devices get ids vehicle id x 10 + n.
+// The fleet as a device-list download has it; devices get ids vehicle id x 10 + n.
+std::shared_ptr<CFleetDownload> DownloadOf(const Fleet& fleet);
+// Replaces the registries' content with the fleet.
 void LoadFleet(const Fleet& fleet);
 // Gives the device a fresh status record (valid position, this time) so the vehicle shows "online" state 2.
 void GiveStatus(const std::string& devIdno, uint32_t packedTime);

@@ -9,6 +9,7 @@
 #include "DevTreeTestSupport.h"
 #include "devtree/status/VehicleRunning.h"
 #include "model/DevBase.h"
+#include "model/FleetReload.h"
 #include "model/FleetStatusCounter.h"
 #include "model/ModelEnv.h"
 #include "model/VMgrDevice.h"
@@ -262,6 +263,42 @@ TEST_F(VehicleStatusTest, ANewerBatchSupersedesOneNotBegunYet) {
               (std::vector<std::pair<int, bool>>{{4, true}, {4, false}, {4, true}, {7, true}, {7, false}}));
     EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
     EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
+}
+
+// A reload holds the batches while it builds the next fleet: the batch begun before it ends on the fleet it began on,
+// one that comes meanwhile waits, and once the next fleet is in it goes onto that one, vehicles new to it included.
+TEST_F(VehicleStatusTest, ABatchDuringAReloadWaitsForTheNextFleet) {
+    const Fleet before{{}, {{4, "B", "Bus", 0, 1, 1, 0, {0}}, {7, "V", "Van", 0, 1, 1, 0, {0}}}};
+    LoadFleet(before);
+    const uint32_t time = modeltest::Packed(2026, 3, 14, 9);
+    m_updater.Queue(Batch({{"B-D0", 1}, {"V-D0", 0}}, time));
+    EXPECT_FALSE(m_updater.Continue([] { return true; }));  // under way
+    m_updater.Hold();
+    EXPECT_TRUE(m_updater.IsMidBatch());
+    m_updater.Queue(Batch({{"B-D0", 1}, {"V-D0", 1}, {"X-D0", 1}}, time + 1));
+    EXPECT_TRUE(m_updater.Continue([] { return false; }));
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(4)->IsOnline());
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+    EXPECT_TRUE(m_updater.HasQueued());
+    EXPECT_FALSE(m_updater.CanContinue());
+    EXPECT_TRUE(m_updater.Continue([] { return false; }));  // still waiting
+    EXPECT_FALSE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+
+    // The server's list says what it knows: B online.
+    Fleet next = before;
+    next.vehicles[0].online = {1};
+    next.vehicles.push_back({9, "X", "Xpress", 0, 1, 1, 0, {0}});
+    CFleetReload reload(DownloadOf(next));
+    ASSERT_TRUE(reload.Build(g_VehicleBaseMgr, g_VMgrDevice, [] { return false; }));
+    ASSERT_TRUE(reload.SwapInto(g_VehicleBaseMgr, g_VMgrDevice));
+    m_updater.Release();
+    while (!m_updater.Continue([] { return false; })) {
+    }
+    EXPECT_FALSE(m_updater.HasQueued());
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(7)->IsOnline());
+    EXPECT_TRUE(g_VehicleBaseMgr.FindVehicleById(9)->IsOnline());
+    EXPECT_TRUE(g_VMgrDevice.FindDeviceByIdno("X-D0")->IsOnline());
+    EXPECT_EQ(m_sink.linkage, (std::vector<std::pair<int, bool>>{{4, true}, {7, true}, {9, true}}));
 }
 
 // The status strip's counter refreshed between every step of a batch in slices (as its driver runs between the

@@ -79,12 +79,23 @@ public:
     uint64_t GetGeneration() const;
     static bool MatchesFilter(const CDevBase& device, uint32_t onlineMask, uint32_t typeMask, uint32_t stateMask);
 
-private:
-    DeviceIdMap CopyIdMap() const;
     struct Lists {
         DeviceIdnoArray idnos;
         SharedDeviceList devices;
     };
+    // The registry's whole content, made beside it and swapped in at once, as the vehicle registry's: the IDNO index
+    // names the device of the lower id of a shared IDNO, as a merge's does.
+    struct Content {
+        DeviceIdMap ids;
+        DeviceIdnoMap idnos;
+        Lists lists;
+    };
+    static Content Prepare(DeviceIdMap devices);
+    // As CVehicleBaseMgr::SwapIn.
+    bool SwapIn(Content& content, uint64_t generation);
+
+private:
+    DeviceIdMap CopyIdMap() const;
     // The shared lists of a set of devices, made without the registry's lock; idnos: their IDNO list, if made already.
     static Lists MakeLists(const DeviceIdMap& ids, DeviceIdnoArray idnos = nullptr);
     // Swaps a set of devices in with its IDNO index and lists (they take the old ones); call with both locks held.

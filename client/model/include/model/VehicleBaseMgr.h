@@ -122,7 +122,6 @@ public:
     static std::shared_ptr<CVehicleBase> CloneVehicle(const CVehicleBase& source,
                                                       CloneDevices devices = CloneDevices::Copies);
 
-private:
     // Each index names a vehicle by its place in the list: a fleet's indexes take no reference of each vehicle and
     // smaller entries.
     struct Indexes {
@@ -131,12 +130,29 @@ private:
         std::unordered_map<int32_t, uint32_t> byDevId;
         SharedVehicleList list = std::make_shared<const std::vector<std::shared_ptr<CVehicleBase>>>();
     };
+    // A registry's whole content with its indexes: made beside the registry (Prepare, any thread) and swapped in at
+    // once (SwapIn), so a reload of a large fleet holds the registry, and the UI thread, for a swap only.
+    struct Content {
+        VehicleMap vehicles;
+        GroupMap groups;
+        Indexes indexes;
+    };
+    // devicesOf: the devices that vehicles of the content will hold once it is in, where they differ from those they
+    // hold now (the indexes name them).
+    using DevicesOf = std::unordered_map<const CVehicleBase*, const std::vector<std::shared_ptr<CDevBase>>*>;
+    static Content Prepare(VehicleMap vehicles, GroupMap groups, const DevicesOf& devicesOf = {});
+    // Swaps the content in when the registry still holds what it held at that generation (GetGeneration), and counts
+    // it as loaded. The content then holds what the registry held, for its holder to free wherever it likes. False,
+    // and nothing changed, when another content was put in meanwhile.
+    bool SwapIn(Content& content, uint64_t generation);
+
+private:
     // Both merges; taken (the argument itself, when handed over): the first merge installs its vehicles themselves,
     // into an empty registry the map itself.
     void MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, VehicleMap* taken);
     QString GroupNameLocked(int32_t groupId) const;
     // The indexes of a set of vehicles, made without the registry's lock.
-    static Indexes BuildIndexes(const VehicleMap& vehicles);
+    static Indexes BuildIndexes(const VehicleMap& vehicles, const DevicesOf& devicesOf = {});
     // Swaps the arguments in as the registry's content (they take the old one); call with m_lock held.
     void Install(VehicleMap& vehicles, GroupMap& groups, Indexes& indexes);
 
