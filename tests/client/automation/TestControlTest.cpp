@@ -65,10 +65,10 @@ TEST(TestControl, ListensOnlyWhereNothingButASocketLies) {
 TEST(TestControl, AnswersTheSubsystemsVerbsThroughTheFilesThatAddThem) {
     shelltest::PrepareEnvironment();
     // The verbs the end-to-end tests and the scripts send, each added by its subsystem's file.
-    EXPECT_EQ(
-        shell::CTestControl::Verbs().join(u' '),
-        "alarm fence firmware map mapdraw mapmenu model motion params picture preview ptz recplay recresults "
-        "recsearch rectasks report sendfile statistics strip track tree treecommand treeitems treemenu treetick voice");
+    EXPECT_EQ(shell::CTestControl::Verbs().join(u' '),
+              "alarm fence firmware map mapdraw mapmenu model motion params picture preview ptz recplay recresults "
+              "recsearch rectasks report sendfile statistics strip track tree treecommand treeitems treemenu treeroot "
+              "treetick voice");
     testsupport::TempDir dir;
     qputenv("TARNVIK_TEST_CONTROL", QFile::encodeName(QString::fromStdString((dir / "control.sock").string())));
     std::unique_ptr<shell::CTestControl> control(shell::CTestControl::StartFromEnvironment(nullptr));
