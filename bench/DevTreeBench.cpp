@@ -693,6 +693,43 @@ void RootCheck(benchmark::State& state) {
 }
 BENCHMARK(RootCheck)->Arg(kVehicles)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// A reload of the device list as the program makes it once the next fleet is swapped in (ReloadDevices: every
+// registered tree refilled, the preview cells, the monitor list), over the program's session with the root ticked.
+// The longest hold of the UI thread until the tree is whole and its counts written; the call itself apart.
+void TreeReload(benchmark::State& state) {
+    const int vehicles = static_cast<int>(state.range(0));
+    g_session.reset();
+    {
+        Session session(vehicles, true);
+        CDGTreeCtrl* tree = session.Pane()->GetTree();
+        tree->SetCheckState(tree->GetRootItem(), static_cast<UINT>(controls::kCheckChecked) << 12, TVIS_STATEIMAGEMASK,
+                            TRUE);
+        SettleMonitor(session, vehicles);
+        for (auto _ : state) {
+            state.PauseTiming();
+            ProcessEventsFor(2000);
+            state.ResumeTiming();
+            CUiStallProbe probe;
+            QElapsedTimer clock;
+            clock.start();
+            session.Pane()->ReloadDevices();
+            state.counters["call_ms"] = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            while (session.Pane()->IsTreeLoading() && clock.elapsed() < 300000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            state.counters["whole_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
+            SettleMonitor(session, vehicles);
+            ProcessEventsFor(1000);
+            state.SetIterationTime(probe.LongestMs() / 1000.0);
+            state.counters["block_cpu_ms"] = probe.LongestCpuMs();
+            state.counters["root_checked"] =
+                controls::CheckIndexOf(*tree->Model(), tree->GetRootItem()) == controls::kCheckChecked ? 1 : 0;
+            state.counters["rows"] = session.Events()->Monitor().GetRowCount();
+        }
+    }
+    ProcessEventsFor(200);
+}
+BENCHMARK(TreeReload)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 double HeapInUseMiB() {
     return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }

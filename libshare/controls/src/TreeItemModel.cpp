@@ -1,6 +1,7 @@
 #include "controls/TreeItemModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/MergeSort.h"
 
@@ -93,8 +94,10 @@ BOOL CTreeItemModel::DeleteItem(HTREEITEM item) {
     if (item == nullptr || item == TVI_ROOT) {
         beginResetModel();
         m_root.children.clear();
-        m_nodes.Clear(m_nextId);
+        auto gone = std::make_shared<CItemTable<Node>>(std::exchange(m_nodes, CItemTable<Node>(m_nextId)));
         endResetModel();
+        // A fleet's tree is a million items, each freed on its own: they go beside the UI thread.
+        if (gone->Size() >= kFreeBesideItems) m_freeing.Add([gone = std::move(gone)] {});
         return TRUE;
     }
     Node* node = Find(item);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The items of a model by the ids it hands out one after another (the first id after a Clear is the table's base):
+// The items of a model by the ids it hands out one after another (from the table's base on):
 // slots in blocks of kBlockItems, a block made when its first id is added and freed when its last item goes. A look-up
 // is an index, and room for many items is never made (and zeroed) in one go: a fleet's tree of a million items
 // grows a block at a time as its items go in.
@@ -42,12 +42,6 @@ public:
         b.items[offset % kBlockItems].reset();
         --m_size;
         if (--b.held == 0) b.items.reset();
-    }
-    // Empties the table; the ids handed out from now on start at base.
-    void Clear(uintptr_t base) {
-        m_blocks.clear();
-        m_size = 0;
-        m_base = base;
     }
     size_t Size() const { return m_size; }
 

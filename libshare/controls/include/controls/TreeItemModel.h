@@ -13,6 +13,7 @@
 
 #include "controls/CommCtrl.h"
 #include "controls/ItemTable.h"
+#include "foundation/CallsInOrder.h"
 
 class CTreeItemModel : public QAbstractItemModel {
     Q_OBJECT
@@ -41,7 +42,8 @@ public:
     // Appends the items under parent in their order, in one insertion (one row-insert notice for the whole
     // batch, however long). The handles in order; empty when parent names no item.
     std::vector<HTREEITEM> InsertItems(const std::vector<TVITEM>& items, HTREEITEM parent);
-    // Deletes the item and everything under it; TVI_ROOT (or null) deletes all. FALSE for a stale handle.
+    // Deletes the item and everything under it; TVI_ROOT (or null) deletes all (the items of a large tree are freed
+    // on a thread of their own). FALSE for a stale handle.
     BOOL DeleteItem(HTREEITEM item);
     UINT GetCount() const { return static_cast<UINT>(m_nodes.Size()); }
 
@@ -102,4 +104,6 @@ private:
     CItemTable<Node> m_nodes;  // by id, which is the item's handle
     quintptr m_nextId = 1;
     int m_quiet = 0;
+    static constexpr size_t kFreeBesideItems = 10000;
+    CCallsInOrder m_freeing;  // last: the items freed beside go before the rest of the model
 };
