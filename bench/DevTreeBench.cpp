@@ -695,7 +695,8 @@ BENCHMARK(RootCheck)->Arg(kVehicles)->Arg(200000)->Unit(benchmark::kMillisecond)
 
 // A reload of the device list as the program makes it once the next fleet is swapped in (ReloadDevices: every
 // registered tree refilled, the preview cells, the monitor list), over the program's session with the root ticked.
-// The longest hold of the UI thread until the tree is whole and its counts written; the call itself apart.
+// The longest hold of the UI thread until the tree is whole, its counts written and the running data's set made
+// ("placed_s"); the call itself apart.
 void TreeReload(benchmark::State& state) {
     const int vehicles = static_cast<int>(state.range(0));
     g_session.reset();
@@ -718,6 +719,10 @@ void TreeReload(benchmark::State& state) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             state.counters["whole_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
             SettleMonitor(session, vehicles);
+            // The running data's set follows the rows in slices of its own.
+            while (session.Pane()->IsMonitorFilling() && clock.elapsed() < 300000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            state.counters["placed_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
             ProcessEventsFor(1000);
             state.SetIterationTime(probe.LongestMs() / 1000.0);
             state.counters["block_cpu_ms"] = probe.LongestCpuMs();

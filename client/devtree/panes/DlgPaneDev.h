@@ -32,6 +32,7 @@
 #include "devtree/status/DevListDownload.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 #include "foundation/CallsInOrder.h"
+#include "model/VMgrDevice.h"
 #include "model/VehicleBaseMgr.h"
 
 class CDGTreeCtrl;
@@ -136,8 +137,9 @@ public:
     }
     // Checks the online vehicles in the tree and lists them in the monitor list (in IDNO order), then subscribes
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
-    // and for kMonitorFillMs of that work at most; IsMonitorPlaced once the fill is through. A further call
-    // starts the fill afresh. While the tree fills, it starts once the tree is whole.
+    // and for kMonitorFillMs of that work at most; the running data's set follows in slices of its own (not
+    // capped); IsMonitorPlaced once the fill is through. A further call starts the fill afresh. While the tree
+    // fills, it starts once the tree is whole.
     void MonitorOnlineVehicles();
     bool IsMonitorPlaced() const { return m_bMonitorPlaced; }
     bool IsMonitorFilling() const { return m_monitorFill.Left(); }
@@ -305,7 +307,11 @@ private:
         bool mapVehicleOnline = false;  // one was found: the walk lists the online vehicles from the first
         size_t next = 0;
         std::chrono::steady_clock::duration spent{};
-        bool Left() const { return vehicles && next < vehicles->size(); }
+        // Once the listing is through: the registry's devices (id order) that the running data's set is brought to.
+        SharedDeviceList devices;
+        size_t nextDevice = 0;
+        bool IsListing() const { return vehicles && next < vehicles->size(); }
+        bool Left() const { return IsListing() || devices; }
     };
     MonitorFill m_monitorFill;
     FillClock m_fillClock = [] { return std::chrono::steady_clock::now(); };

@@ -217,10 +217,11 @@ void CDlgPaneDev::ContinueMonitorFill() {
     MonitorFill& fill = m_monitorFill;
     const auto start = m_fillClock();
     const auto slice = std::chrono::milliseconds(kMonitorSliceMs);
+    const auto nextSlice = [this] { platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeMonitorFillTimer, 0); };
     // A very large fleet fills for kMonitorFillMs of work at most, so the window stays responsive after the map
     // loads.
     const auto cap = std::chrono::milliseconds(kMonitorFillMs);
-    while (fill.Left()) {
+    while (fill.IsListing()) {
         const CVehicleBase& vehicle = *(*fill.vehicles)[fill.next++];
         if (!fill.mapVehicleOnline) {
             if (vehicle.IsOnline() && CVehicleBaseMgr::MatchesFilter(vehicle, 0x1, kMapTypes)) {
@@ -235,18 +236,29 @@ void CDlgPaneDev::ContinueMonitorFill() {
         }
         const auto worked = m_fillClock() - start;
         if (fill.spent + worked >= cap) break;
-        if (worked >= slice && fill.Left()) {
+        if (worked >= slice && fill.IsListing()) {
             fill.spent += worked;
-            platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeMonitorFillTimer, 0);
+            nextSlice();
+            return;
+        }
+    }
+    if (!fill.devices) {
+        fill.vehicles.reset();
+        if (events != nullptr) events->UpdateMonitorCounts();
+        fill.devices = g_VMgrDevice.ShareDeviceList();
+    }
+    // The set is changed where it differs, a few hundred devices between two looks at the clock: emptied and made
+    // anew in one go, a fleet's 400,000 devices held the UI thread for most of a second.
+    constexpr size_t kDevicesPerStep = 256;
+    const auto wanted = [](const CDevBase& device) { return CVMgrDevice::MatchesFilter(device, 0x1, kMapTypes, 0x11); };
+    while ((fill.nextDevice = g_VehicleRunning.SyncDevices(*fill.devices, fill.nextDevice, kDevicesPerStep, wanted)) <
+           fill.devices->size()) {
+        if (m_fillClock() - start >= slice) {
+            nextSlice();
             return;
         }
     }
     m_monitorFill = {};
-    if (events != nullptr) events->UpdateMonitorCounts();
-    g_VehicleRunning.DelAllDevices();
-    DeviceIdMap devices;
-    g_VMgrDevice.CollectDeviceIds(devices, 0x1, kMapTypes, 0x11);
-    g_VehicleRunning.AddDevices(devices);
     m_bMonitorPlaced = true;
     if (events != nullptr) events->StartRunningRefresh();
 }

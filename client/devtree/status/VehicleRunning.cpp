@@ -1,5 +1,7 @@
 #include "devtree/status/VehicleRunning.h"
 
+#include <algorithm>
+
 #include "devtree/DevTreeServices.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/LangMgr.h"
@@ -77,6 +79,40 @@ void CVehicleRunning::DelAllDevices() {
         for (int32_t id : m_devices) GetDevTreeServices().vrDelDevice(m_handle, id);
     }
     m_devices.clear();
+}
+
+size_t CVehicleRunning::SyncDevices(const std::vector<std::shared_ptr<CDevBase>>& list, size_t next, size_t count,
+                                    const std::function<bool(const CDevBase&)>& wanted) {
+    const size_t end = std::min(list.size(), next + count);
+    std::vector<const CDevBase*> added;
+    {
+        // The set and the list are walked side by side, both in id order.
+        CAutoLock guard(&m_lock);
+        const auto erase = [this](std::set<int32_t>::iterator it) {
+            if (m_handle != nullptr) GetDevTreeServices().vrDelDevice(m_handle, *it);
+            return m_devices.erase(it);
+        };
+        auto it = next == 0 ? m_devices.begin() : m_devices.upper_bound(list[next - 1]->GetId());
+        for (; next < end; ++next) {
+            const CDevBase& device = *list[next];
+            const int32_t id = device.GetId();
+            while (it != m_devices.end() && *it < id) it = erase(it);  // no longer in the fleet
+            const bool subscribed = it != m_devices.end() && *it == id;
+            if (wanted(device) == subscribed) {
+                if (subscribed) ++it;
+            } else if (subscribed) {
+                it = erase(it);
+            } else {
+                added.push_back(&device);
+            }
+        }
+        if (next == list.size()) {
+            while (it != m_devices.end()) it = erase(it);
+        }
+    }
+    // Opens the subscription when needed, as each add does.
+    for (const CDevBase* device : added) AddDevice(device->GetId(), device->GetIdno());
+    return next;
 }
 
 bool CVehicleRunning::HasDevice(int32_t deviceId) const {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/MutexLock.h"
 #include "foundation/StaticObject.h"
@@ -44,6 +45,14 @@ public:
     int DelDevice(int32_t deviceId);
     // Removes every subscribed device (also with no subscription open) and empties the set.
     void DelAllDevices();
+    // Brings the subscribed set a part of the way to the wanted devices of list (a registry's, in id order), so a
+    // fleet's set is changed in steps rather than emptied and made anew: takes list[next] up to count devices,
+    // each after removing the subscribed ids between it and the one before (devices the list no longer holds),
+    // and only what changes reaches the library. Returns the next device to take; once it is list's size, the
+    // subscribed ids above its last are gone too. Changes made between the calls stand where the walk has passed
+    // and are judged again where it has not.
+    size_t SyncDevices(const std::vector<std::shared_ptr<CDevBase>>& list, size_t next, size_t count,
+                       const std::function<bool(const CDevBase&)>& wanted);
     bool HasDevice(int32_t deviceId) const;
     bool IsEmpty() const;
     // Runs visit with the subscribed set while holding the subscription's lock (the monitor list's refresh).

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DevTreeTestSupport.h"
 #include "devtree/status/VehicleRunning.h"
 #include "model/DevBase.h"
+#include "model/DevMDVR.h"
 #include "model/FleetReload.h"
 #include "model/FleetStatusCounter.h"
 #include "model/ModelEnv.h"
@@ -460,4 +463,36 @@ TEST_F(VehicleRunningTest, RecordsReachTheModelOnlyWithANotifyWindowAndOnlyWhenN
     const model::VehiStatusRecord old = modeltest::MakeStatus("V-D0", older);
     CVehicleRunning::RunningCallback(old.bytes.data(), &m_running);
     EXPECT_EQ(g_VehicleBaseMgr.FindVehicleById(7)->GetStatus().Time(), newer);
+}
+
+// The set is brought to a fleet's wanted devices in steps, and only what differs reaches the library: an id the
+// list no longer holds goes as the walk passes it; a change made between two steps stands behind the walk and is
+// judged again ahead of it; an empty list empties the set.
+TEST_F(VehicleRunningTest, TheSetIsBroughtToTheWantedDevicesInStepsSendingOnlyWhatDiffers) {
+    for (const int id : {1, 3, 5, 9}) m_running.AddDevice(id, "D" + std::to_string(id));
+    g_run.adds.clear();
+    std::vector<std::shared_ptr<CDevBase>> list;
+    for (const int id : {2, 3, 5, 7, 8}) {
+        list.push_back(std::make_shared<CDevMDVR>());
+        list.back()->SetDevInfo(modeltest::MakeDevice({.id = id, .idno = "D" + std::to_string(id)}));
+    }
+    const auto wanted = [](const CDevBase& device) { return device.GetId() != 3; };
+    size_t next = m_running.SyncDevices(list, 0, 2, wanted);
+    EXPECT_EQ(next, 2U);
+    EXPECT_EQ(g_run.adds, std::vector<int>{2});
+    EXPECT_EQ(g_run.dels, (std::vector<int>{1, 3}));
+
+    m_running.DelDevice(2);        // behind the walk: stays gone
+    m_running.AddDevice(6, "D6");  // ahead, not in the list: goes
+    m_running.AddDevice(8, "D8");  // ahead, wanted: stays, sent once
+    while (next < list.size()) next = m_running.SyncDevices(list, next, 2, wanted);
+    EXPECT_EQ(g_run.adds, (std::vector<int>{2, 6, 8, 7}));
+    EXPECT_EQ(g_run.dels, (std::vector<int>{1, 3, 2, 6, 9}));
+    std::set<int32_t> subscribed;
+    m_running.VisitDevices([&subscribed](const std::set<int32_t>& devices) { subscribed = devices; });
+    EXPECT_EQ(subscribed, (std::set<int32_t>{5, 7, 8}));
+
+    EXPECT_EQ(m_running.SyncDevices({}, 0, 2, wanted), 0U);
+    EXPECT_TRUE(m_running.IsEmpty());
+    EXPECT_EQ(g_run.dels, (std::vector<int>{1, 3, 2, 6, 9, 5, 7, 8}));
 }
