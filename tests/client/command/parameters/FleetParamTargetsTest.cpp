@@ -34,6 +34,18 @@ protected:
     }
 };
 
+// The application and its vehicle choice, both handing over into targets.
+struct VehicleChoice {
+    explicit VehicleChoice(std::vector<int>* targets) : selection(&application) {
+        application.SetVehicleList(targets);
+        application.Create();
+        selection.SetTargetList(targets);
+        selection.Create();
+    }
+    CDlgParamerMutConf application;
+    CDlgPrarmerConfDevSel selection;
+};
+
 TEST_F(FleetParamTargetsTest, TheRootTickedHandsOverEveryVehicleOnce) {
     const int first = fleettest::VehicleId("V100005");
     std::vector<int> targets = {first};
@@ -70,12 +82,8 @@ TEST_F(FleetParamTargetsTest, TheRootTickedHandsOverEveryVehicleOnce) {
 TEST_F(FleetParamTargetsTest, OkWaitsForTheWholeTree) {
     const fleettest::ShortSlices slices;
     std::vector<int> targets;
-    CDlgParamerMutConf application;
-    application.SetVehicleList(&targets);
-    application.Create();
-    CDlgPrarmerConfDevSel selection(&application);
-    selection.SetTargetList(&targets);
-    selection.Create();
+    VehicleChoice choice(&targets);
+    CDlgPrarmerConfDevSel& selection = choice.selection;
     ASSERT_TRUE(selection.IsFilling());
     CDGTreeCtrl* tree = selection.Tree();
     tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
@@ -87,19 +95,15 @@ TEST_F(FleetParamTargetsTest, OkWaitsForTheWholeTree) {
     ASSERT_TRUE(ok->isEnabled());
     ok->click();
     EXPECT_EQ(targets.size(), static_cast<size_t>(kParamVehicles));
-    EXPECT_EQ(testsupport::Rows(application.List()), kParamVehicles);
+    EXPECT_EQ(testsupport::Rows(choice.application.List()), kParamVehicles);
 }
 
 // A reload of the fleet refills every registered tree, the vehicle choice's too: meanwhile OK is off and Enter does
 // nothing, and once the refilled tree is whole Enter (OK, the default button) hands over the fleet ticked before.
 TEST_F(FleetParamTargetsTest, OkAndEnterWaitForARefillOfTheTree) {
     std::vector<int> targets;
-    CDlgParamerMutConf application;
-    application.SetVehicleList(&targets);
-    application.Create();
-    CDlgPrarmerConfDevSel selection(&application);
-    selection.SetTargetList(&targets);
-    selection.Create();
+    VehicleChoice choice(&targets);
+    CDlgPrarmerConfDevSel& selection = choice.selection;
     ASSERT_TRUE(fleettest::WaitFor([&selection] { return !selection.IsFilling(); }, 60000));
     CDGTreeCtrl* tree = selection.Tree();
     tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
