@@ -1,5 +1,7 @@
 #include "devtree/DevTreeChecks.h"
 
+#include <algorithm>
+
 #include "controls/TreeCheck.h"
 #include "controls/TreeCtrl.h"
 #include "controls/TreeItemModel.h"
@@ -27,6 +29,7 @@ ItemKind KindOf(const Node& node) {
 
 CDevTreeChecks CDevTreeChecks::Take(const CTreeCtrl& tree) {
     CDevTreeChecks checks;
+    checks.m_vehicles.reserve(tree.GetCount());
     bool marked = false;
     auto walk = [&](auto&& self, const Node& node) -> void {
         const int index = CheckIndex(node);
@@ -36,10 +39,10 @@ CDevTreeChecks CDevTreeChecks::Take(const CTreeCtrl& tree) {
                 checks.m_root = index;
                 break;
             case ItemKind::Group:
-                checks.m_groups.emplace(IdOf(node), index);
+                checks.m_groups.emplace_back(IdOf(node), index);
                 break;
             case ItemKind::Vehicle:
-                checks.m_vehicles.emplace(IdOf(node), index);
+                checks.m_vehicles.emplace_back(IdOf(node), index);
                 return;  // channels carry no box
             default:
                 break;
@@ -47,7 +50,19 @@ CDevTreeChecks CDevTreeChecks::Take(const CTreeCtrl& tree) {
         for (const Node* child : node.children) self(self, *child);
     };
     if (const Node* root = tree.Model()->Find(tree.GetRootItem())) walk(walk, *root);
-    return marked ? checks : CDevTreeChecks{};
+    if (!marked) return {};
+    // An id met twice keeps its first box.
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(checks.m_vehicles.begin(), checks.m_vehicles.end(), byId);
+    std::stable_sort(checks.m_groups.begin(), checks.m_groups.end(), byId);
+    checks.m_vehicles.shrink_to_fit();
+    return checks;
+}
+
+int CDevTreeChecks::Find(const Boxes& boxes, int id, int otherwise) {
+    const auto it = std::lower_bound(boxes.begin(), boxes.end(), id,
+                                     [](const std::pair<int, int>& box, int wanted) { return box.first < wanted; });
+    return it != boxes.end() && it->first == id ? it->second : otherwise;
 }
 
 void CDevTreeChecks::Restore(CTreeCtrl& tree) const {
@@ -66,16 +81,12 @@ void CDevTreeChecks::Restore(CTreeCtrl& tree) const {
         const int current = CheckIndex(node);
         if (current == controls::kCheckNone) return current;
         int wanted = current;
-        const auto kept = [&](const std::unordered_map<int, int>& boxes) {
-            const auto it = boxes.find(IdOf(node));
-            return it != boxes.end() ? it->second : current;
-        };
         switch (KindOf(node)) {
             case ItemKind::Vehicle:
-                wanted = kept(m_vehicles);
+                wanted = Find(m_vehicles, IdOf(node), current);
                 break;
             case ItemKind::Group:
-                wanted = children >= 0 ? children : kept(m_groups);
+                wanted = children >= 0 ? children : Find(m_groups, IdOf(node), current);
                 break;
             case ItemKind::Root:
                 wanted = children >= 0 ? children : m_root;

@@ -6,7 +6,8 @@
 // a group or root without a child box keeps its own. Vehicles new to the tree stay unchecked. No check-change
 // message goes out: what the boxes stand for (the monitor list) has not changed. UI thread only.
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class CTreeCtrl;
 
@@ -17,7 +18,11 @@ public:
     void Restore(CTreeCtrl& tree) const;
 
 private:
-    std::unordered_map<int, int> m_vehicles;  // vehicle id -> check index
-    std::unordered_map<int, int> m_groups;    // group id -> check index
+    // (id, check index), sorted by id: a fleet's boxes are taken in one pass without an allocation each.
+    using Boxes = std::vector<std::pair<int, int>>;
+    static int Find(const Boxes& boxes, int id, int otherwise);
+
+    Boxes m_vehicles;
+    Boxes m_groups;
     int m_root = 0;
 };
