@@ -221,6 +221,16 @@ void CDlgPaneDev::ContinueMonitorFill() {
     // A very large fleet fills for kMonitorFillMs of work at most, so the window stays responsive after the map
     // loads.
     const auto cap = std::chrono::milliseconds(kMonitorFillMs);
+    // A slice's vehicles are ticked together: each company's level is then looked at once per slice, not once per
+    // vehicle (thousands of vehicles a company).
+    std::vector<HTREEITEM> ticks;
+    std::vector<const CVehicleBase*> listed;
+    const auto tickAndList = [&] {
+        if (m_bCheckBoxes && !ticks.empty()) controls::ApplyCheckToItems(*m_pTree, ticks, controls::kCheckChecked);
+        if (events != nullptr) {
+            for (const CVehicleBase* vehicle : listed) events->AddMonitorVehicle(*vehicle, 0, 0, 1);
+        }
+    };
     while (fill.IsListing()) {
         const CVehicleBase& vehicle = *(*fill.vehicles)[fill.next++];
         if (!fill.mapVehicleOnline) {
@@ -230,18 +240,20 @@ void CDlgPaneDev::ContinueMonitorFill() {
             }
         } else if (vehicle.IsOnline()) {
             if (const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
-                SetItemCheck(item, true, true);
-                if (events != nullptr) events->AddMonitorVehicle(vehicle, 0, 0, 1);
+                ticks.push_back(item);
+                listed.push_back(&vehicle);
             }
         }
         const auto worked = m_fillClock() - start;
         if (fill.spent + worked >= cap) break;
         if (worked >= slice && fill.IsListing()) {
+            tickAndList();
             fill.spent += worked;
             nextSlice();
             return;
         }
     }
+    tickAndList();
     if (!fill.devices) {
         fill.vehicles.reset();
         if (events != nullptr) events->UpdateMonitorCounts();

@@ -37,14 +37,12 @@ void SetChildCheck(CTreeItemModel& model, HTREEITEM item, int index, bool firstC
 
 namespace {
 
-// Whether a checkable sibling of item holds another index than index.
-bool LevelIsMixed(const CTreeItemModel& model, HTREEITEM item, int index) {
-    for (HTREEITEM s = model.GetNextSiblingItem(item); s != nullptr; s = model.GetNextSiblingItem(s)) {
-        const int other = CheckIndexOf(model, s);
-        if (other != kCheckNone && other != index) return true;
-    }
-    for (HTREEITEM s = model.GetPrevSiblingItem(item); s != nullptr; s = model.GetPrevSiblingItem(s)) {
-        const int other = CheckIndexOf(model, s);
+// Whether a checkable sibling of node holds another index than index. Over the nodes: a company of thousands of
+// vehicles is walked at every tick of one of them.
+bool LevelIsMixed(const CTreeItemModel::Node& node, int index) {
+    for (const CTreeItemModel::Node* sibling : node.parent->children) {
+        if (sibling == &node) continue;
+        const int other = static_cast<int>((sibling->state & TVIS_STATEIMAGEMASK) >> 12);
         if (other != kCheckNone && other != index) return true;
     }
     return false;
@@ -53,15 +51,20 @@ bool LevelIsMixed(const CTreeItemModel& model, HTREEITEM item, int index) {
 }  // namespace
 
 void UpdateParentCheck(CTreeItemModel& model, HTREEITEM item, int index) {
-    for (HTREEITEM parent = model.GetParentItem(item); parent != nullptr; parent = model.GetParentItem(item)) {
-        if (LevelIsMixed(model, item, index)) {
-            for (HTREEITEM a = parent; a != nullptr; a = model.GetParentItem(a)) {
-                if (CheckIndexOf(model, a) != kCheckNone) SetCheckIndex(model, a, kCheckPartial);
+    // The model's own root has no parent: the walk ends below it.
+    const auto isItem = [](const CTreeItemModel::Node* n) { return n != nullptr && n->parent != nullptr; };
+    for (const CTreeItemModel::Node* node = model.Find(item); isItem(node) && isItem(node->parent);
+         node = node->parent) {
+        CTreeItemModel::Node* parent = node->parent;
+        if (LevelIsMixed(*node, index)) {
+            for (CTreeItemModel::Node* a = parent; isItem(a); a = a->parent) {
+                if ((a->state & TVIS_STATEIMAGEMASK) != 0)
+                    model.SetNodeState(a, INDEXTOSTATEIMAGEMASK(static_cast<UINT>(kCheckPartial)), TVIS_STATEIMAGEMASK);
             }
             return;
         }
-        if (CheckIndexOf(model, parent) != kCheckNone) SetCheckIndex(model, parent, index);
-        item = parent;
+        if ((parent->state & TVIS_STATEIMAGEMASK) != 0)
+            model.SetNodeState(parent, INDEXTOSTATEIMAGEMASK(static_cast<UINT>(index)), TVIS_STATEIMAGEMASK);
     }
 }
 
