@@ -62,8 +62,10 @@ void CIVSVehiStatus::LogNewDevices() {
         m_bIdsLogged = true;
         ids = m_ids;
     }
+    netcommon::CLogWriter* log = netcommon::CLogWriter::GetInstance();
+    const auto held = log->HoldFlush();
     for (size_t at = 0; at + 32 <= ids.size() && !m_thread.IsStopSet(); at += 32)
-        netcommon::CLogWriter::GetInstance()->Print(2, "订阅车辆状态[%s]", netcommon::ReadText(&ids[at], 32).c_str());
+        log->Print(2, "订阅车辆状态[%s]", netcommon::ReadText(&ids[at], 32).c_str());
 }
 
 int CIVSVehiStatus::Start() {
@@ -139,10 +141,11 @@ bool CIVSVehiStatus::Poll() {
     }
     const uint8_t* online = reply.data() + count * kStatusRecordSize;
     if (m_callback != nullptr) m_callback(reply.data(), online, static_cast<int>(count), m_user);
+    netcommon::CLogWriter* log = netcommon::CLogWriter::GetInstance();
+    const auto held = log->HoldFlush();
     for (size_t i = 0; i < count; ++i) {
         const std::string idno = netcommon::ReadText(&reply[i * kStatusRecordSize], 32);
-        netcommon::CLogWriter::GetInstance()->Print(
-            2, online[i] != 0 ? "车辆状态回调[%s-在线]" : "车辆状态回调[%s-离线]", idno.c_str());
+        log->Print(2, online[i] != 0 ? "车辆状态回调[%s-在线]" : "车辆状态回调[%s-离线]", idno.c_str());
     }
     return true;
 }

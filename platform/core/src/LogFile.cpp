@@ -91,6 +91,16 @@ void CLogFile::SetModuleName(std::string_view name) {
     m_moduleName.assign(safe.c_str(), Utf8Fit(safe.c_str(), safe.size(), kModuleNameBytes));
 }
 
+CLogFile::CHeldFlush::CHeldFlush(CLogFile& log) : m_log(log) {
+    std::lock_guard<std::mutex> lock(m_log.m_lock);
+    ++m_log.m_nFlushHolds;
+}
+
+CLogFile::CHeldFlush::~CHeldFlush() {
+    std::lock_guard<std::mutex> lock(m_log.m_lock);
+    if (--m_log.m_nFlushHolds == 0 && m_log.m_pFile != nullptr) std::fflush(m_log.m_pFile);
+}
+
 std::string CLogFile::CurrentFile() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_pFile != nullptr ? m_currentFile : std::string();
@@ -182,7 +192,7 @@ void CLogFile::WriteLineLocked(const char* text, size_t nLength) {
     line[nLine++] = '\n';
     line[nLine] = '\0';
     if (std::fwrite(line, 1, nLine, m_pFile) == nLine) {
-        std::fflush(m_pFile);
+        if (m_nFlushHolds == 0) std::fflush(m_pFile);
         m_nFileBytes += nLine;
     }
 }

@@ -56,6 +56,19 @@ public:
     // Path of the open file, empty when none is open.
     std::string CurrentFile() const;
 
+    // While one lives, lines are written without a flush each; the last one to end flushes them. A writer of
+    // thousands of lines in a row (a whole fleet's) would otherwise make a system call per line.
+    class CHeldFlush {
+    public:
+        explicit CHeldFlush(CLogFile& log);
+        ~CHeldFlush();
+        CHeldFlush(const CHeldFlush&) = delete;
+        CHeldFlush& operator=(const CHeldFlush&) = delete;
+
+    private:
+        CLogFile& m_log;
+    };
+
     // The writer that code below the writers (the thread class) writes to in this module: the program's or the
     // library's, registered by its singleton; null when none is.
     static void SetModuleLog(CLogFile* pLog);
@@ -77,6 +90,7 @@ private:
     std::string m_currentFile;
     std::FILE* m_pFile = nullptr;
     uint64_t m_nFileBytes = 0;
+    int m_nFlushHolds = 0;
     std::unique_ptr<char[]> m_pMessage;  // kLineBufferBytes
     std::unique_ptr<char[]> m_pLine;     // kLineBufferBytes
 };
