@@ -25,7 +25,8 @@
 //     time is the longest of the three blocks; rss_before_mib the resident size before the first reload.
 // FLEET_BENCH_VEHICLES and FLEET_BENCH_SECONDS (default 10000 and 120) choose the soak's run, FLEET_LOGIN_VEHICLES
 // (default 200000, the fleet bound) the login's, FLEET_RELOAD_VEHICLES (the same default) the reloads', FLEET_BENCH_BIN
-// another folder of the three programs (a release build's).
+// another folder of the three programs (a release build's). tarnvik polls the fleet's status every second under
+// test control; LINKARA_STATUS_POLL_MS, when set, is its interval instead (the product's is five minutes).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

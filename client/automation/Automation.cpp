@@ -31,8 +31,10 @@ QStringList ThreadNames() {
 std::unique_ptr<IAppAutomation> CAutomation::Make(CTarnvikApp& app) {
     std::unique_ptr<CAutomation> automation(new CAutomation(app));
     automation->m_testControl = CTestControl::StartFromEnvironment(&app);
-    // Under test control the device tree's status batches come every second, not every five minutes.
-    if (automation->m_testControl != nullptr) qputenv("LINKARA_STATUS_POLL_MS", "1000");
+    // Under test control the device tree's status batches come every second, not every five minutes, unless the
+    // run chose its own interval.
+    if (automation->m_testControl != nullptr && !qEnvironmentVariableIsSet("LINKARA_STATUS_POLL_MS"))
+        qputenv("LINKARA_STATUS_POLL_MS", "1000");
     const QString tourFolder = app.GetOptions().tourFolder;
     if (!tourFolder.isEmpty()) automation->m_tour = std::make_unique<CTour>(&app, tourFolder);
     return automation;
