@@ -221,15 +221,13 @@ void CDlgPaneDev::ContinueMonitorFill() {
     // A very large fleet fills for kMonitorFillMs of work at most, so the window stays responsive after the map
     // loads.
     const auto cap = std::chrono::milliseconds(kMonitorFillMs);
-    // A slice's vehicles are ticked together: each company's level is then looked at once per slice, not once per
-    // vehicle (thousands of vehicles a company).
+    // Vehicles are ticked a few hundred at a time: each company's level is then looked at once per step, not once
+    // per vehicle (thousands of vehicles a company). Each is listed at once, its row's cost within the slice.
+    constexpr size_t kTicksPerStep = 256;
     std::vector<HTREEITEM> ticks;
-    std::vector<const CVehicleBase*> listed;
-    const auto tickAndList = [&] {
+    const auto tick = [&] {
         if (m_bCheckBoxes && !ticks.empty()) controls::ApplyCheckToItems(*m_pTree, ticks, controls::kCheckChecked);
-        if (events != nullptr) {
-            for (const CVehicleBase* vehicle : listed) events->AddMonitorVehicle(*vehicle, 0, 0, 1);
-        }
+        ticks.clear();
     };
     while (fill.IsListing()) {
         const CVehicleBase& vehicle = *(*fill.vehicles)[fill.next++];
@@ -241,19 +239,20 @@ void CDlgPaneDev::ContinueMonitorFill() {
         } else if (vehicle.IsOnline()) {
             if (const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
                 ticks.push_back(item);
-                listed.push_back(&vehicle);
+                if (ticks.size() >= kTicksPerStep) tick();
+                if (events != nullptr) events->AddMonitorVehicle(vehicle, 0, 0, 1);
             }
         }
         const auto worked = m_fillClock() - start;
         if (fill.spent + worked >= cap) break;
         if (worked >= slice && fill.IsListing()) {
-            tickAndList();
+            tick();
             fill.spent += worked;
             nextSlice();
             return;
         }
     }
-    tickAndList();
+    tick();
     if (!fill.devices) {
         fill.vehicles.reset();
         if (events != nullptr) events->UpdateMonitorCounts();
