@@ -222,11 +222,12 @@ void CDlgPaneDev::ContinueMonitorFill() {
     // loads.
     const auto cap = std::chrono::milliseconds(kMonitorFillMs);
     // Vehicles are ticked a few hundred at a time: each company's level is then looked at once per step, not once
-    // per vehicle (thousands of vehicles a company). Each is listed at once, its row's cost within the slice.
+    // per vehicle (thousands of vehicles a company). Each is listed at once, its row's cost within the slice. The
+    // tree's fill owns the ticks: a refill begun meanwhile keeps them.
     constexpr size_t kTicksPerStep = 256;
-    std::vector<HTREEITEM> ticks;
+    std::vector<int> ticks;
     const auto tick = [&] {
-        if (m_bCheckBoxes && !ticks.empty()) controls::ApplyCheckToItems(*m_pTree, ticks, controls::kCheckChecked);
+        if (m_bCheckBoxes && !ticks.empty()) CDevTreeFill::Of(m_pTree).Tick(ticks);
         ticks.clear();
     };
     while (fill.IsListing()) {
@@ -237,8 +238,8 @@ void CDlgPaneDev::ContinueMonitorFill() {
                 fill.next = 0;
             }
         } else if (vehicle.IsOnline()) {
-            if (const HTREEITEM item = g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId())) {
-                ticks.push_back(item);
+            if (g_DevCtrlMgr.FindVehicleItem(m_pTree, vehicle.GetId()) != nullptr) {
+                ticks.push_back(vehicle.GetId());
                 if (ticks.size() >= kTicksPerStep) tick();
                 if (events != nullptr) events->AddMonitorVehicle(vehicle, 0, 0, 1);
             }
