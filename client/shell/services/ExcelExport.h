@@ -4,7 +4,7 @@
 // which carry a row's key and status word) is written into a new .xlsx workbook, headings in the first row,
 // every cell as text. The operator picks the file through the shell's file chooser; the workbook is then
 // written by a CExportRun while the program goes on, and every outcome is shown by the export itself
-// (language texts 35051-35059). UI thread.
+// (language texts 35051-35060). UI thread.
 
 #include <QString>
 #include <QtCore/qnamespace.h>

@@ -16,8 +16,9 @@ ExportFailure ExportFailureOfErrno(int error) {
         case ENOENT:
         case ENOTDIR:
         case ELOOP:
-        case ENAMETOOLONG:
             return ExportFailure::CannotWrite;
+        case ENAMETOOLONG:
+            return ExportFailure::NameTooLong;
         default:
             return ExportFailure::Other;
     }

@@ -6,6 +6,7 @@ enum class ExportFailure {
     None,
     ListChanged,    // the list changed in a way the reading cannot follow
     CannotWrite,    // a folder that cannot be written (no permission, read-only, not a folder)
+    NameTooLong,    // the chosen name is longer than the folder's file system takes
     NoRoom,         // the disk is full, or the file grew past what the disk or the process may hold
     CannotReplace,  // the file at the path is in the way and cannot be replaced
     Busy,           // another export of the program writes the same path

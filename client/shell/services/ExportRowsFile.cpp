@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -199,7 +200,11 @@ ssize_t CExportRowsFile::ReadSheet(void* cookie, char* data, size_t size) {
         got = static_cast<ssize_t>(std::min<int64_t>(static_cast<int64_t>(size), total - at));
         std::memcpy(data, self->m_tail.constData() + (at - rowsEnd), static_cast<size_t>(got));
     }
-    if (at == self->m_nSheetServed) self->m_nSheetServed += got;
+    if (at == self->m_nSheetServed) {
+        self->m_nSheetServed += got;
+        self->m_nSheetCrc = static_cast<uint32_t>(
+            ::crc32(self->m_nSheetCrc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(got)));
+    }
     self->m_nSheetAt += got;
     return got;
 }

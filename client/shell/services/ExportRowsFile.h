@@ -38,6 +38,9 @@ public:
     int Error() const { return m_nError; }
     // The packing read the sheet to its end: its head, every row written, its tail.
     bool IsSheetWhole() const { return m_bSheetWhole && m_nError == 0; }
+    // The size and CRC-32 of the sheet the packing read, from its start on.
+    int64_t SheetSize() const;
+    uint32_t SheetCrc() const { return m_nSheetCrc; }
     // Closes the streams the library did not close (a workbook discarded, a packing that failed or stopped).
     void CloseStreams();
 
@@ -53,7 +56,6 @@ private:
 
     // The library's sheet stream, with the head written so far, taken over.
     void HandOver();
-    int64_t SheetSize() const;
     int Fail(int error);
 
     int m_nFd = -1;
@@ -67,6 +69,7 @@ private:
     QByteArray m_tail;
     int64_t m_nSheetAt = 0;      // the sheet stream's place
     int64_t m_nSheetServed = 0;  // read from its start without a gap
+    uint32_t m_nSheetCrc = 0;    // of what was served
     bool m_bSheetWhole = false;
     int m_nError = 0;
 };

@@ -35,6 +35,7 @@ constexpr int kTextListChanged = LangId(35056);
 constexpr int kTextCannotWriteFolder = LangId(35057);
 constexpr int kTextNoRoom = LangId(35058);
 constexpr int kTextBusy = LangId(35059);
+constexpr int kTextNameTooLong = LangId(35060);
 // The columns every report list keeps for itself at its end: the row's key and its status word.
 constexpr int kKeyColumns = 2;
 // A slice of reading ends after this long or this many rows, whichever comes first.
@@ -72,6 +73,8 @@ int TextOf(ExportFailure failure) {
             return kTextCannotReplace;
         case ExportFailure::Busy:
             return kTextBusy;
+        case ExportFailure::NameTooLong:
+            return kTextNameTooLong;
         case ExportFailure::None:
         case ExportFailure::Other:
             break;

@@ -1,8 +1,9 @@
 #pragma once
 
 // One spreadsheet export under way. Its file is a new file of the target's folder that takes the path's place only
-// when the workbook in it is whole (CExportTarget); the folder is tried at the start, so a folder that cannot be
-// written is told at once, before any row is read, and the path keeps what it had until then. The list's rows are read
+// when the workbook in it is whole (CExportTarget); the folder and the name are tried at the start, so a folder that
+// cannot be written or a name too long for it is told at once, before any row is read, and the path keeps what it had
+// until then. The list's rows are read
 // on the UI thread in slices of a few milliseconds and handed through a bounded queue (CExportRowQueue) to a worker of
 // the application's thread pool, which writes them into the workbook (CExportWorkbook); the busy indicator shows over
 // the owner meanwhile.
@@ -25,7 +26,7 @@
 // it: the worker stops at its next batch of rows or piece of the packing, the held file is neither synced nor
 // placed, the path keeps what it had, and nothing is told. Otherwise the
 // operator is told the outcome, text 35053 and the path for a whole workbook, or the text of the failure's kind
-// (35052, 35054, 35056-35059) and the path of the file or folder concerned, and the run deletes itself. A path
+// (35052, 35054, 35056-35060) and the path of the file or folder concerned, and the run deletes itself. A path
 // takes one export at a time: another export to a path that one is writing is refused at once. The application
 // waits for its thread pool before it ends, so a worker finishes its cleanup. UI thread.
 

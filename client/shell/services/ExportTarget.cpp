@@ -5,13 +5,14 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,23 +23,94 @@ constexpr int kNameAttempts = 32;
 constexpr mode_t kFileMode = 0666;  // narrowed by the umask, as any new file of the operator's
 constexpr char kHeldPrefix[] = ".orvane-export-";
 constexpr int kHeldPrefixBytes = sizeof(kHeldPrefix) - 1;
-constexpr int kHeldKeyChars = 13;  // a 64-bit random number in base 36
+constexpr int kKeyChars = 13;           // a 64-bit number in base 36
+constexpr int kMaxNumberDigits = 20;    // a 64-bit number in base 10
+constexpr int kStatStartTimeField = 22;  // of /proc/<pid>/stat, counted from 1
 
 std::atomic<bool> g_bUnnamedFiles{true};
 
-QByteArray NewHeldName() {
-    const QByteArray key = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    return kHeldPrefix + key.rightJustified(kHeldKeyChars, '0');
+QByteArray Key(quint64 value) {
+    return QByteArray::number(value, 36).rightJustified(kKeyChars, '0');
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+QByteArray ReadSmallFile(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
 }
 
-// The holder's lock on its file: false when someone else holds it. A file system without locks leaves the file
-// unlocked, and so out of reach of the removal of leftovers.
-bool TakeHolderLock(int fd) {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+// What tells this host's processes apart from those of another host or container that writes into the same folder:
+// its name, its machine id, and the namespace its process ids are counted in.
+const QByteArray& HostKey() {
+    static const QByteArray key = [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof(host) - 1);
+        const QByteArray namespaceLink = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/pid")).toUtf8();
+        const QByteArray identity =
+            QByteArray(host) + '\0' + ReadSmallFile("/etc/machine-id").trimmed() + '\0' + namespaceLink;
+        quint64 hash = 14695981039346656037ULL;  // FNV-1a
+        for (const char c : identity) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return Key(hash);
+    }();
+    return key;
+}
+
+// The start time of the process (clock ticks since the boot), 0 when it cannot be read; false when there is no
+// such process.
+bool StartTimeOf(pid_t pid, quint64* start) {
+    *start = 0;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+    const QByteArray stat = ReadSmallFile(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData());
+    // The command's name may hold spaces and parentheses: the fields are counted after its last ')'.
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0) return true;
+    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
+    constexpr int kIndex = kStatStartTimeField - 3;  // the fields after the name begin with the third
+    if (fields.size() > kIndex) *start = fields[kIndex].toULongLong();
+    return true;
+}
+
+// A held file's maker, as its name tells it.
+struct Maker {
+    QByteArray host;
+    pid_t pid = 0;
+    quint64 start = 0;
+};
+
+bool IsKey(const QByteArray& text) {
+    if (text.size() != kKeyChars) return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
+bool IsNumber(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > kMaxNumberDigits || (text.size() > 1 && text[0] == '0')) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The maker a held name tells; false for a name of another shape.
+bool MakerOf(const QByteArray& name, Maker* maker) {
+    if (!name.startsWith(kHeldPrefix)) return false;
+    const QList<QByteArray> parts = name.mid(kHeldPrefixBytes).split('-');
+    if (parts.size() != 4 || !IsKey(parts[0]) || !IsNumber(parts[1]) || !IsNumber(parts[2]) || !IsKey(parts[3]))
+        return false;
+    bool bPid = false;
+    const qint64 pid = parts[1].toLongLong(&bPid);
+    bool bStart = false;
+    const quint64 start = parts[2].toULongLong(&bStart);
+    if (!bPid || !bStart || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    *maker = {parts[0], static_cast<pid_t>(pid), start};
+    return true;
+}
+
+// The maker is known to be gone: no process of its id, or one started at another time. A process whose start time
+// cannot be read is taken as the maker.
+bool IsGone(const Maker& maker) {
+    quint64 start = 0;
+    if (!StartTimeOf(maker.pid, &start)) return true;
+    return start != 0 && start != maker.start;
 }
 
 }  // namespace
@@ -51,12 +123,15 @@ CExportTarget::CExportTarget(const QString& path) {
         m_nError = errno;
         return;
     }
+    // A name the folder cannot take is told now, not when the whole file is to take it.
+    if (const long maxName = ::fpathconf(m_nDirFd, _PC_NAME_MAX); maxName > 0 && m_name.size() > maxName) {
+        m_nError = ENAMETOOLONG;
+        return;
+    }
     if (g_bUnnamedFiles.load()) {
         m_nFd = ::openat(m_nDirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileMode);
         if (m_nFd >= 0) {
             m_bUnnamed = true;
-            // Held from the start: the name it takes for a moment when it is placed is then never a leftover.
-            TakeHolderLock(m_nFd);
             return;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -81,7 +156,6 @@ CExportTarget::CExportTarget(const QString& path) {
 }
 
 CExportTarget::~CExportTarget() {
-    // The name goes while the file is still held, so no remover of leftovers meets it unlocked.
     if (!m_bPlaced && !m_heldName.isEmpty()) ::unlinkat(m_nDirFd, m_heldName.constData(), 0);
     if (m_nFd >= 0) {
         // The spreadsheet library leaves its own stream on the file open when packing fails: emptied, the file
@@ -97,10 +171,16 @@ void CExportTarget::SetUnnamedFilesForTests(bool allowed) {
 }
 
 bool CExportTarget::IsHeldName(const QByteArray& name) {
-    if (name.size() != kHeldPrefixBytes + kHeldKeyChars || !name.startsWith(kHeldPrefix)) return false;
-    for (int i = kHeldPrefixBytes; i < name.size(); ++i)
-        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z'))) return false;
-    return true;
+    Maker maker;
+    return MakerOf(name, &maker);
+}
+
+QByteArray CExportTarget::NewHeldName() {
+    const pid_t pid = ::getpid();
+    quint64 start = 0;
+    StartTimeOf(pid, &start);
+    return kHeldPrefix + HostKey() + '-' + QByteArray::number(pid) + '-' + QByteArray::number(start) + '-' +
+           Key(QRandomGenerator::global()->generate64());
 }
 
 int CExportTarget::Open() {
@@ -121,15 +201,7 @@ int CExportTarget::MakeNamed() {
             const int fd =
                 ::openat(m_nDirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
             if (fd < 0) return errno;
-            // A remover of leftovers that opened the new file before its lock was taken removes it: another name.
-            struct stat held {};
-            struct stat named {};
-            if (!TakeHolderLock(fd) || ::fstat(fd, &held) != 0 ||
-                ::fstatat(m_nDirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(held, named)) {
-                ::close(fd);
-                return EEXIST;
-            }
-            // The file takes the writer's name's place; the lock goes with it.
+            // The file takes the writer's name's place.
             const int error = ::dup3(fd, m_nFd, O_CLOEXEC) < 0 ? errno : 0;
             if (error != 0) ::unlinkat(m_nDirFd, name.constData(), 0);
             ::close(fd);
@@ -162,19 +234,16 @@ void CExportTarget::RemoveLeftovers() const {
     std::vector<QByteArray> names;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name, static_cast<int>(std::strlen(entry->d_name)));
-        if (IsHeldName(name)) names.push_back(name);
+        Maker maker;
+        if (MakerOf(name, &maker) && maker.host == HostKey() && IsGone(maker)) names.push_back(name);
     }
     ::closedir(dir);
     for (const QByteArray& name : names) {
-        const int fd = ::openat(m_nDirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        // A plain file whose holder is gone, and only while its name still leads to it.
+        // Looked at, never opened: a plain file of this user that no other name leads to.
         struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(m_nDirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named))
+        if (::fstatat(m_nDirFd, name.constData(), &held, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(held.st_mode) &&
+            held.st_uid == ::geteuid() && held.st_nlink == 1)
             ::unlinkat(m_nDirFd, name.constData(), 0);
-        ::close(fd);
     }
 }
 

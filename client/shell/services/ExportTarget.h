@@ -7,11 +7,13 @@
 // one step, replacing what was there; a file that was not placed goes when this goes, and a process killed
 // meanwhile leaves nothing at the path.
 //
-// A held file's name is short and of one shape whatever the chosen name (".orvane-export-" and 13 random letters or
-// digits), so a chosen name as long as the folder allows still takes its place. While the file is held, its holder
-// keeps a lock on it; a process killed meanwhile leaves a named file unlocked, and the next export into that folder
-// removes it, and nothing else: no other name, no link, no file that is still locked (another export writing). Made on
-// one thread, then used by one thread at a time.
+// A held file's name carries its maker and is of one shape whatever the chosen name (".orvane-export-", a key of
+// the host, the maker's process id and start time, 13 random letters or digits), short enough that a chosen name as
+// long as the folder allows still takes its place. No lock marks a held file: locks on network shares and FUSE file
+// systems cover the bytes other descriptors write, or are not shared between hosts. A process killed meanwhile leaves
+// a named file behind, and the next export into that folder removes it, and nothing else: only a plain file of this
+// user with one link, whose name says it was made on this host by a process that is gone, looked at without being
+// opened. Made on one thread, then used by one thread at a time.
 
 #include <QByteArray>
 #include <QString>
@@ -25,13 +27,14 @@ public:
     CExportTarget(const CExportTarget&) = delete;
     CExportTarget& operator=(const CExportTarget&) = delete;
 
-    // 0 when the folder takes the file, else the errno of the failure.
+    // 0 when the folder takes the file, else the errno of the failure (ENAMETOOLONG for a name longer than the
+    // folder's file system takes).
     int Error() const { return m_nError; }
     // A name that opens this file for writing whatever happens at the path meanwhile; the file is there once
     // Open succeeded.
     QByteArray WriterName() const;
-    // Makes the file the workbook is packed into where it is not made yet, after the folder's unlocked leftovers
-    // of killed exports are gone; 0 or the errno.
+    // Makes the file the workbook is packed into where it is not made yet, after the folder's leftovers of killed
+    // exports are gone; 0 or the errno.
     int Open();
     // Writes the file's data to the disk, before it takes a name; 0 or the errno.
     int Sync();
@@ -42,6 +45,8 @@ public:
     static void SetUnnamedFilesForTests(bool allowed);
     // A name of the kind held files take.
     static bool IsHeldName(const QByteArray& name);
+    // A new held file's name of this process.
+    static QByteArray NewHeldName();
 
 private:
     int MakeNamed();

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <xlsxwriter.h>
 
+#include "services/ExportPackageCheck.h"
 #include "services/ExportRowsFile.h"
 
 namespace {
@@ -20,6 +23,7 @@ constexpr int kMaxSheetNameChars = 31;
 constexpr int kMaxCellBytes = 32767;  // the most UTF-8 text one cell of the format holds
 // What the packing writes beside the rows, one part at a time: the package's other parts, the largest a few kB.
 constexpr off_t kPackingSpareBytes = 64 << 10;
+constexpr char kSheetPart[] = "xl/worksheets/sheet1.xml";
 
 // The cell's UTF-8 text, cut to what a cell holds (a UTF-16 unit takes at most 3 bytes).
 QByteArray CellBytes(const QString& text) {
@@ -35,7 +39,8 @@ ExportFailure FileFailure(int error) {
 }
 
 // 0 when the folder has room for bytes more, else the errno. The room is taken for a moment, which a disk quota
-// counts as it counts any file's; a file system that cannot take room ahead tells nothing.
+// counts as it counts any file's; where the file system cannot take room ahead, its free space is asked instead (a
+// file system that does not tell it passes, and the packed file's check stands alone).
 int RoomIn(const QByteArray& folder, off_t bytes) {
     int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -44,19 +49,27 @@ int RoomIn(const QByteArray& folder, off_t bytes) {
         ::unlink(name.constData());
     }
     // Taken without growing the file: the room a limit of a file's size would refuse is not what is asked.
-    const int error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0 ? 0 : errno;
+    int error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0 ? 0 : errno;
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+        struct statvfs room {};
+        const bool bTold = ::fstatvfs(fd, &room) == 0 && room.f_blocks > 0;
+        error = bTold && static_cast<unsigned long long>(room.f_bavail) * room.f_frsize <
+                             static_cast<unsigned long long>(bytes)
+                    ? ENOSPC
+                    : 0;
+    }
     ::close(fd);
-    return error == EOPNOTSUPP || error == ENOSYS ? 0 : error;
+    return error;
 }
 
 }  // namespace
 
 CExportWorkbook::CExportWorkbook(const QString& path, const QString& sheetName, const QString& tmpFolder)
-    : m_tmpFolder(QFile::encodeName(tmpFolder.isEmpty() ? QDir::tempPath() : tmpFolder)) {
+    : m_path(QFile::encodeName(path)), m_tmpFolder(QFile::encodeName(tmpFolder.isEmpty() ? QDir::tempPath() : tmpFolder)) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_tmpFolder.data();
-    m_workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    m_workbook = workbook_new_opt(m_path.constData(), &options);
     if (m_workbook == nullptr) {
         Fail(ExportFailure::Other, false);
         return;
@@ -135,7 +148,8 @@ bool CExportWorkbook::Close(const std::function<bool()>& stop) {
     switch (error) {
         case LXW_NO_ERROR:
             // A packing that did not read its rows the way the rows file hands them over made no whole sheet.
-            return m_nNextRow == 0 || m_rows->IsSheetWhole() || Fail(ExportFailure::Other, false);
+            if (m_nNextRow > 0 && !m_rows->IsSheetWhole()) return Fail(ExportFailure::Other, false);
+            return IsPackageWhole(stop);
         case LXW_ERROR_CREATING_TMPFILE:
             return Fail(FileFailure(systemError), true);
         case LXW_ERROR_CREATING_XLSX_FILE:
@@ -144,6 +158,16 @@ bool CExportWorkbook::Close(const std::function<bool()>& stop) {
         default:
             return Fail(ExportFailure::Other, false);
     }
+}
+
+bool CExportWorkbook::IsPackageWhole(const std::function<bool()>& stop) {
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(FileFailure(errno), false);
+    std::optional<ExportPackagePart> sheet;
+    if (m_nNextRow > 0) sheet = ExportPackagePart{kSheetPart, m_rows->SheetCrc(), m_rows->SheetSize()};
+    const int error = CheckExportPackage(fd, sheet, stop);
+    ::close(fd);
+    return error == 0 || Fail(FileFailure(error), false);
 }
 
 bool CExportWorkbook::Fail(ExportFailure failure, bool bInTmpFolder) {

@@ -3,10 +3,11 @@
 // One export workbook as it is written: a new .xlsx file with one sheet, every cell a text, rows added in
 // order. Only the row being added is held in memory; the rows before it wait in a file of the given folder
 // (CExportRowsFile, removed from the folder as soon as it is made, so nothing of it stays behind), from which
-// Close packs them straight into the workbook. Every write and read of the rows is checked, and so is the room the
-// package's other parts take in that folder while they are packed, since the spreadsheet library writes them there
-// without looking at the outcome. The file at the path is the caller's: it is opened only by Close, and what a
-// failed Close wrote into it is the caller's to discard. Used by one thread at a time.
+// Close packs them straight into the workbook. Every write and read of the rows is checked. The package's other parts
+// the spreadsheet library writes into that folder without looking at the outcome: the room they take is asked before
+// they are packed, and the packed file is read back (CheckExportPackage), so Close succeeds only for a package whose
+// every part is whole. The file at the path is the caller's: it is opened only by Close, and what a failed Close
+// wrote into it is the caller's to discard. Used by one thread at a time.
 
 #include <QByteArray>
 #include <QString>
@@ -50,8 +51,11 @@ private:
     bool Fail(ExportFailure failure, bool bInTmpFolder);
     // The rows written so far reached their file, and the folder has room for what the packing writes there.
     bool ReadyToPack();
+    // The packed file read back is whole, its sheet what the rows file handed over.
+    bool IsPackageWhole(const std::function<bool()>& stop);
     void Discard();
 
+    QByteArray m_path;
     QByteArray m_tmpFolder;  // the workbook keeps a pointer to it until it is closed or freed
     std::unique_ptr<CExportRowsFile> m_rows;
     lxw_workbook* m_workbook = nullptr;
