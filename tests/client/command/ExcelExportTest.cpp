@@ -4,8 +4,10 @@
 // the event loop turns (the busy indicator, one export of a list at a time and of a path, the file held out of
 // sight until it is whole, a list that changes meanwhile), and its owner closed or the program quitting before the
 // workbook is whole or while it is packed; a limit on a file's size that leaves room for the rows but not for a
-// second file as large; a name as long as the folder takes; the file of an export killed where the file system has
-// no unnamed files, removed by the next export.
+// second file as large; a name as long as the folder takes, and one longer; the file of an export killed where the
+// file system has no unnamed files, removed by the next export, and nothing else; exports to file systems that
+// answer as SMB, NFS and vfat do (a preloaded shim, in a process of its own), and to a small tmpfs of its own that
+// runs out of room while the workbook is packed.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +22,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <sys/fsuid.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "PrivateTmpfs.h"
 #include "ScopedFileSizeLimit.h"
 #include "TempDir.h"
 #include "WaitUntil.h"
@@ -560,11 +565,21 @@ TEST_F(ExcelExportTest, TheWorkbookIsHeldOutOfSightUntilItIsWholeAndThenTakesThe
     }
 }
 
-// A chosen name as long as a folder takes (250 bytes: 81 Chinese characters, two letters and the suffix) is
-// exported whole, on a file system with unnamed files and on one without, and the folder keeps nothing else.
-TEST_F(ExcelExportTest, ANameAsLongAsTheFolderTakesIsExportedWhole) {
-    const QString name = QString(81, QChar(0x8F68)) + QStringLiteral("ab.xlsx");
-    ASSERT_EQ(name.toUtf8().size(), 250);
+// A chosen name as long as the folder takes (its file system's limit in bytes, Chinese characters of three bytes each,
+// letters and the suffix) is exported whole, on a file system with unnamed files and on one without, and the folder
+// keeps nothing else. One byte more is told at once, before a row is read, and nothing is left.
+TEST_F(ExcelExportTest, ANameAsLongAsTheFolderTakesIsExportedWholeAndALongerOneIsToldAtOnce) {
+    const long limit = pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 5);
+    const auto nameOf = [](long bytes) {
+        const long chars = (bytes - 5) / 3;
+        return QString(static_cast<qsizetype>(chars), QChar(0x8F68)) +
+               QString(static_cast<qsizetype>(bytes - 5 - chars * 3), u'a') + QStringLiteral(".xlsx");
+    };
+    const QString name = nameOf(limit);
+    const QString tooLong = nameOf(limit + 1);
+    ASSERT_EQ(name.toUtf8().size(), limit);
+    ASSERT_EQ(tooLong.toUtf8().size(), limit + 1);
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed files" : "no unnamed files");
         const ScopedNoUnnamedFiles road(!unnamed);
@@ -582,6 +597,16 @@ TEST_F(ExcelExportTest, ANameAsLongAsTheFolderTakesIsExportedWhole) {
         ASSERT_TRUE(sheet.bRead);
         EXPECT_EQ(FirstCells(sheet), Rows(0, 300));
         EXPECT_EQ(NamesIn(folder), QStringList({name}));
+
+        const QString longer = folder + u'/' + tooLong;
+        tips.clear();
+        Start(model, longer, nullptr);
+        ASSERT_EQ(tips.size(), 1u);  // before a turn of the event loop
+        EXPECT_EQ(tips[0].second, FailureTip(35060, longer));
+        EXPECT_TRUE(testsupport::WaitForExports());
+        EXPECT_EQ(tips.size(), 1u);
+        EXPECT_EQ(NamesIn(folder), QStringList({name}));
+        EXPECT_TRUE(QDir(RowsFolder()).isEmpty());
     }
 }
 
@@ -642,11 +667,37 @@ TEST_F(ExcelExportTest, QuittingWhileTheWorkbookIsPackedStopsThePacking) {
     EXPECT_TRUE(OpenFilesIn(RowsFolder()).isEmpty());
 }
 
+// The environment of a process that runs an export with the file-system shim preloaded, emulating what `emulated`
+// lists (FileSystemShim.cpp); the sanitizers' runtime lets the shim come first.
+QProcessEnvironment ShimmedEnvironment(const QString& emulated, const QString& cacheHome = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FILE_SYSTEM_SHIM));
+    env.insert(QStringLiteral("ORVANE_FS_SHIM"), emulated);
+    const QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+    if (!cacheHome.isEmpty()) env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
+    return env;
+}
+
+// An export of `rows` rows into path in a process of its own (ExportProbe.cpp) under env; what it told.
+QString ProbeExport(const QString& path, int rows, const QProcessEnvironment& env) {
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(EXPORT_PROBE), {path, QString::number(rows)});
+    if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QStringLiteral("(the probe failed)");
+    return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
 // A process that holds an export's file where the file system has no unnamed files; its file's name.
 class HeldFile {
 public:
-    HeldFile(const QString& path, const QString& folder) {
+    HeldFile(const QString& path, const QString& folder,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         const QStringList before = NamesIn(folder);
+        m_process.setProcessEnvironment(env);
         m_process.start(QString::fromUtf8(EXPORT_HOLDER), {path});
         m_bHeld = m_process.waitForReadyRead(60000) && m_process.readAllStandardOutput().startsWith("held");
         for (const QString& name : NamesIn(folder))
@@ -673,46 +724,199 @@ private:
     bool m_bHeld = false;
 };
 
-// Where the file system has no unnamed files, an export killed while it packs leaves its file behind, unlocked.
-// The next export into that folder removes it, and nothing else: not the file of an export still under way (locked)
-// until that one ends, not a hidden name of another kind, not a link with the name of a held file.
-TEST_F(ExcelExportTest, TheNextExportRemovesTheFileOfAKilledExportAndNothingElse) {
+// A held file's name ".orvane-export-<host>-<pid>-<start>-<key>" with one of its parts (0 the host, 1 the process
+// id, 2 its start time, 3 the key) changed.
+QString WithPart(const QString& heldName, int part, const QString& text) {
+    const QString prefix = QStringLiteral(".orvane-export-");
+    QStringList parts = heldName.mid(prefix.size()).split(u'-');
+    if (parts.size() != 4) return {};
+    parts[part] = text;
+    return prefix + parts.join(u'-');
+}
+
+// Records every open of the files it watches (inotify), without opening them itself.
+class OpenWatch {
+public:
+    OpenWatch() : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch() { close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool Watch(const std::filesystem::path& path) {
+        return inotify_add_watch(m_fd, path.c_str(), IN_OPEN | IN_DONT_FOLLOW) >= 0;
+    }
+    // Opens seen since the watches began.
+    int Opens() const {
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = read(m_fd, events, sizeof(events))) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_OPEN) != 0) ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+};
+
+// Where the file system has no unnamed files, an export killed while it packs leaves its file behind. The next
+// export into that folder (shared by users: 0777, not sticky) removes the files whose names say they were made on
+// this host by a process that is gone (the killed export; a process id now of a process started at another time) and
+// that are plain files of this user with one link. It keeps, without opening any of them: the file of an export still
+// under way (another process's, this process's own) until that one ends, a file of another user, a file with a
+// second link, a FIFO, a link, a file of another host, a hidden name of another kind.
+TEST_F(ExcelExportTest, TheNextExportRemovesOnlyThisUsersFilesOfGoneMakersOfThisHost) {
     const ScopedNoUnnamedFiles road;
-    const std::filesystem::path out = dir / "stick";
+    const std::filesystem::path out = dir / "share";
     std::filesystem::create_directory(out);
+    chmod(out.c_str(), 0777);
     const QString folder = QString::fromStdString(out.string());
     testsupport::WriteFile(out / ".list.xlsx.1x2y3z", "another's");
     testsupport::WriteFile(out / ".orvane-export-short", "another's");
     testsupport::WriteFile(dir / "elsewhere", "kept");
-    const QString linkName = QStringLiteral(".orvane-export-0123456789abc");
-    ASSERT_TRUE(CExportTarget::IsHeldName(linkName.toUtf8()));
-    std::filesystem::create_symlink(dir / "elsewhere", out / linkName.toStdString());
-    const QStringList others = NamesIn(folder);
 
     HeldFile running(folder + QStringLiteral("/running.xlsx"), folder);
     HeldFile killed(folder + QStringLiteral("/killed.xlsx"), folder);
     ASSERT_TRUE(running.IsHeld());
     ASSERT_TRUE(killed.IsHeld());
     ASSERT_TRUE(killed.Kill());
-    EXPECT_TRUE(NamesIn(folder).contains(killed.Name()));  // left behind
+    const QString dead = killed.Name();
+    ASSERT_TRUE(CExportTarget::IsHeldName(dead.toUtf8())) << dead.toStdString();
+    const auto at = [&out](const QString& name) { return out / name.toStdString(); };
+
+    const QString otherUsers = WithPart(dead, 3, QStringLiteral("0000000000001"));
+    testsupport::WriteFile(at(otherUsers), "another user's");
+    ASSERT_EQ(chown(at(otherUsers).c_str(), 65534, 65534), 0);
+    const QString linked = WithPart(dead, 3, QStringLiteral("0000000000002"));
+    testsupport::WriteFile(at(linked), "linked");
+    std::filesystem::create_hard_link(at(linked), out / "second link");
+    const QString fifo = WithPart(dead, 3, QStringLiteral("0000000000003"));
+    ASSERT_EQ(mkfifo(at(fifo).c_str(), 0600), 0);
+    const QString symlink = WithPart(dead, 3, QStringLiteral("0000000000004"));
+    std::filesystem::create_symlink(dir / "elsewhere", at(symlink));
+    const QString otherHosts = WithPart(dead, 0, QStringLiteral("zzzzzzzzzzzzz"));
+    testsupport::WriteFile(at(otherHosts), "another host's");
+    const QString mine = QString::fromUtf8(CExportTarget::NewHeldName());
+    testsupport::WriteFile(at(mine), "this process's");
+    const QString reused = WithPart(WithPart(running.Name(), 2, QStringLiteral("1")), 3, QStringLiteral("0000000000005"));
+    testsupport::WriteFile(at(reused), "a process id used again");
+    for (const QString& name : {otherUsers, linked, fifo, symlink, otherHosts, mine, reused})
+        ASSERT_TRUE(CExportTarget::IsHeldName(name.toUtf8())) << name.toStdString();
+    QStringList kept = NamesIn(folder);
+    kept.removeOne(dead);
+    kept.removeOne(reused);
+    OpenWatch opens;
+    for (const QString& name : kept) ASSERT_TRUE(opens.Watch(at(name))) << name.toStdString();
+    ASSERT_TRUE(opens.Watch(dir / "elsewhere"));
 
     QStandardItemModel model;
     FillRows(model, 10);
     Export(model, folder + QStringLiteral("/list.xlsx"));
-    QStringList expected = others + QStringList({running.Name(), QStringLiteral("list.xlsx")});
+    QStringList expected = kept + QStringList({QStringLiteral("list.xlsx")});
     expected.sort();
     EXPECT_EQ(NamesIn(folder), expected);
+    EXPECT_EQ(opens.Opens(), 0);
 
     ASSERT_TRUE(running.Kill());
     Export(model, folder + QStringLiteral("/list.xlsx"));
-    expected = others + QStringList({QStringLiteral("list.xlsx")});
-    expected.sort();
+    expected.removeOne(running.Name());
     EXPECT_EQ(NamesIn(folder), expected);
+    EXPECT_EQ(opens.Opens(), 0);
     EXPECT_EQ(testsupport::ReadFile(dir / "elsewhere"), "kept");
     ASSERT_EQ(tips.size(), 2u);
     const testsupport::XlsxSheet sheet = testsupport::ReadXlsxFirstSheet(folder + QStringLiteral("/list.xlsx"));
     ASSERT_TRUE(sheet.bRead);
     EXPECT_EQ(FirstCells(sheet), Rows(0, 10));
+}
+
+// Exports to file systems whose calls answer as a share's or a stick's do (emulated by the preloaded shim): SMB (a
+// flock lock fails every other descriptor's reads and writes), NFS (flock LOCK_EX needs a file open for writing), vfat;
+// none has unnamed files or takes room ahead. An export killed while it packs leaves its file there; the next export
+// is whole, told "Exported to", and the folder keeps nothing but its workbook.
+TEST_F(ExcelExportTest, ExportsToSharesAndSticksAreWholeAndRemoveTheFileOfAKilledExport) {
+    const struct {
+        const char* name;
+        const char* emulated;
+    } fileSystems[] = {
+        {"SMB", "no-tmpfile,no-fallocate,flock-smb"},
+        {"NFS", "no-tmpfile,no-fallocate,flock-nfs"},
+        {"vfat", "no-tmpfile,no-fallocate"},
+    };
+    for (const auto& fs : fileSystems) {
+        SCOPED_TRACE(fs.name);
+        const QProcessEnvironment env = ShimmedEnvironment(QString::fromLatin1(fs.emulated), cacheHome);
+        const std::filesystem::path out = dir / fs.name;
+        std::filesystem::create_directory(out);
+        const QString folder = QString::fromStdString(out.string());
+        {
+            HeldFile killed(folder + QStringLiteral("/killed.xlsx"), folder, env);
+            ASSERT_TRUE(killed.IsHeld());
+            ASSERT_TRUE(killed.Kill());
+            ASSERT_EQ(NamesIn(folder), QStringList({killed.Name()}));
+        }
+        const QString path = folder + QStringLiteral("/list.xlsx");
+        EXPECT_EQ(ProbeExport(path, 3000, env), QStringLiteral("T35053") + path + u'!');
+        EXPECT_EQ(NamesIn(folder), QStringList({QStringLiteral("list.xlsx")}));
+        const testsupport::XlsxSheet sheet = testsupport::ReadXlsxWithOpenpyxl(path);
+        ASSERT_TRUE(sheet.bRead);
+        EXPECT_EQ(FirstCells(sheet), Rows(0, 3000));
+        EXPECT_TRUE(QDir(RowsFolder()).isEmpty());
+    }
+}
+
+// The rows wait on a small file system of their own (a tmpfs), and when they are in, another program has left it
+// 4 KiB: too little for the package's other parts, one of which (the theme) the spreadsheet library then packs cut.
+// Where room can be taken ahead, and where it cannot but the file system tells its free space, the full disk is
+// told; where the file system tells room it does not have, the packed file read back is found not whole and told as
+// not written. In each the file at the path stays as it was and nothing else is left. With room enough, an export
+// whose rows and workbook are on that file system, which cannot take room ahead, is whole.
+TEST_F(ExcelExportTest, AWorkbookIsToldExportedOnlyWhenWholeOnASmallFileSystem) {
+    const struct {
+        const char* name;
+        const char* emulated;  // with "fill=" for the other program
+        bool bFill;
+        int text;  // 0: exported
+        bool bRowsFolderFull;
+    } cases[] = {
+        {"room taken ahead", "", true, 35058, true},
+        {"no room taken ahead", "no-fallocate", true, 35058, true},
+        {"no room taken ahead, free space told wrong", "no-fallocate,statvfs-roomy", true, 35052, false},
+        {"no room taken ahead, room enough", "no-fallocate", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path over = dir / "small";
+        std::filesystem::create_directory(over);
+        const testsupport::PrivateTmpfs small(over.string(), 4 << 20);
+        if (!small.SkipReason().empty()) GTEST_SKIP() << small.SkipReason();
+        const QString root = QString::fromStdString(small.Path());
+        const QString smallCache = root + QStringLiteral("/cache");
+        ASSERT_TRUE(QDir().mkpath(smallCache));
+        const QString folder = c.text == 0 ? root : QString::fromStdString(dir.Path().string());
+        const QString path = folder + QStringLiteral("/old.xlsx");
+        testsupport::WriteFile(path.toStdString(), "not a workbook");
+        const QStringList before = NamesIn(folder);
+        QString emulated = QString::fromLatin1(c.emulated);
+        if (c.bFill) emulated += QStringLiteral(",fill=%1/filler:4096").arg(root);
+
+        const QString told = ProbeExport(path, 200, ShimmedEnvironment(emulated, smallCache));
+        if (c.text == 0) {
+            EXPECT_EQ(told, QStringLiteral("T35053") + path + u'!');
+            const testsupport::XlsxSheet sheet = testsupport::ReadXlsxWithOpenpyxl(path);
+            ASSERT_TRUE(sheet.bRead);
+            EXPECT_EQ(FirstCells(sheet), Rows(0, 200));
+        } else {
+            EXPECT_EQ(told, FailureTip(c.text, c.bRowsFolderFull ? smallCache + QStringLiteral("/orvane") : path));
+            EXPECT_EQ(testsupport::ReadFile(path.toStdString()), "not a workbook");
+        }
+        EXPECT_EQ(NamesIn(folder), before);
+        EXPECT_TRUE(QDir(smallCache + QStringLiteral("/orvane")).isEmpty());
+        std::filesystem::remove(path.toStdString());
+    }
 }
 
 TEST(ExcelExportNameTest, DefaultNameIsThePresetOrTheLocalTime) {
