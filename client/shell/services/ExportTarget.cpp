@@ -23,8 +23,8 @@ constexpr int kNameAttempts = 32;
 constexpr mode_t kFileMode = 0666;  // narrowed by the umask, as any new file of the operator's
 constexpr char kHeldPrefix[] = ".orvane-export-";
 constexpr int kHeldPrefixBytes = sizeof(kHeldPrefix) - 1;
-constexpr int kKeyChars = 13;           // a 64-bit number in base 36
-constexpr int kMaxNumberDigits = 20;    // a 64-bit number in base 10
+constexpr int kKeyChars = 13;            // a 64-bit number in base 36
+constexpr int kMaxNumberDigits = 20;     // a 64-bit number in base 10
 constexpr int kStatStartTimeField = 22;  // of /proc/<pid>/stat, counted from 1
 
 std::atomic<bool> g_bUnnamedFiles{true};

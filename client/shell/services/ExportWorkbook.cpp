@@ -65,7 +65,8 @@ int RoomIn(const QByteArray& folder, off_t bytes) {
 }  // namespace
 
 CExportWorkbook::CExportWorkbook(const QString& path, const QString& sheetName, const QString& tmpFolder)
-    : m_path(QFile::encodeName(path)), m_tmpFolder(QFile::encodeName(tmpFolder.isEmpty() ? QDir::tempPath() : tmpFolder)) {
+    : m_path(QFile::encodeName(path)),
+      m_tmpFolder(QFile::encodeName(tmpFolder.isEmpty() ? QDir::tempPath() : tmpFolder)) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_tmpFolder.data();

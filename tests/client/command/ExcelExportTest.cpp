@@ -802,7 +802,8 @@ TEST_F(ExcelExportTest, TheNextExportRemovesOnlyThisUsersFilesOfGoneMakersOfThis
     testsupport::WriteFile(at(otherHosts), "another host's");
     const QString mine = QString::fromUtf8(CExportTarget::NewHeldName());
     testsupport::WriteFile(at(mine), "this process's");
-    const QString reused = WithPart(WithPart(running.Name(), 2, QStringLiteral("1")), 3, QStringLiteral("0000000000005"));
+    const QString reused =
+        WithPart(WithPart(running.Name(), 2, QStringLiteral("1")), 3, QStringLiteral("0000000000005"));
     testsupport::WriteFile(at(reused), "a process id used again");
     for (const QString& name : {otherUsers, linked, fifo, symlink, otherHosts, mine, reused})
         ASSERT_TRUE(CExportTarget::IsHeldName(name.toUtf8())) << name.toStdString();

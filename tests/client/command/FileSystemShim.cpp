@@ -122,7 +122,8 @@ void FillOnce() {
     if (Next<int (*)(int, struct statvfs*)>("fstatvfs")(fd, &room) == 0 && fstat(fd, &st) == 0) {
         const long long page = static_cast<long long>(room.f_frsize);
         const long long take = static_cast<long long>(room.f_bavail) * page - leave;
-        if (take > 0) syscall(SYS_fallocate, fd, 0, static_cast<off_t>(st.st_size), static_cast<off_t>(take / page * page));
+        if (take > 0)
+            syscall(SYS_fallocate, fd, 0, static_cast<off_t>(st.st_size), static_cast<off_t>(take / page * page));
     }
     close(fd);
 }
