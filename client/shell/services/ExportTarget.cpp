@@ -44,7 +44,8 @@ const QByteArray& HostKey() {
     static const QByteArray key = [] {
         char host[256] = {};
         ::gethostname(host, sizeof(host) - 1);
-        const QByteArray namespaceLink = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/pid")).toUtf8();
+        char namespaceLink[64] = {};
+        static_cast<void>(::readlink("/proc/self/ns/pid", namespaceLink, sizeof(namespaceLink) - 1));
         const QByteArray identity =
             QByteArray(host) + '\0' + ReadSmallFile("/etc/machine-id").trimmed() + '\0' + namespaceLink;
         quint64 hash = 14695981039346656037ULL;  // FNV-1a
@@ -106,11 +107,11 @@ bool MakerOf(const QByteArray& name, Maker* maker) {
 }
 
 // The maker is known to be gone: no process of its id, or one started at another time. A process whose start time
-// cannot be read is taken as the maker.
+// cannot be read, or a maker that could not read its own, is taken as the maker.
 bool IsGone(const Maker& maker) {
     quint64 start = 0;
     if (!StartTimeOf(maker.pid, &start)) return true;
-    return start != 0 && start != maker.start;
+    return start != 0 && maker.start != 0 && start != maker.start;
 }
 
 }  // namespace
