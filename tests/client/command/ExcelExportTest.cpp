@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "ExportTestRows.h"
 #include "PrivateTmpfs.h"
 #include "ScopedFileSizeLimit.h"
 #include "TempDir.h"
@@ -190,17 +191,6 @@ protected:
 private:
     QByteArray m_savedCache;
 };
-
-// Five columns, the last two the list's key and status word; row r reads "r<r>" in the first column.
-void FillRows(QStandardItemModel& model, int rows) {
-    model.setColumnCount(5);
-    model.setHorizontalHeaderLabels({"No.", "Time", "Address", "Relation", "Status"});
-    for (int r = 0; r < rows; ++r) {
-        model.appendRow({new QStandardItem(QStringLiteral("r%1").arg(r)), new QStandardItem(QStringLiteral("t")),
-                         new QStandardItem(QStringLiteral("a")), new QStandardItem(QString::number(r)),
-                         new QStandardItem(QStringLiteral("Normal"))});
-    }
-}
 
 // The first cells of a sheet's rows after the headings.
 QStringList FirstCells(const testsupport::XlsxSheet& sheet) {

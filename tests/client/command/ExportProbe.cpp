@@ -1,7 +1,7 @@
 // An export as the program runs one, in a process of its own, for the export tests that change what the process's
-// file calls answer (a preloaded file-system shim): the rows "r0" up to "r<rows - 1>" of a five-column list are
-// exported into the path given, with the user's cache folder the environment names; what the operator is told is
-// printed, and the process ends once the export has.
+// file calls answer (a preloaded file-system shim): the rows of FillRows (ExportTestRows.h) are exported into the path
+// given, with the user's cache folder the environment names; what the operator is told is printed, and the process ends
+// once the export has.
 
 #include <QCoreApplication>
 #include <QStandardItemModel>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ExportTestRows.h"
 #include "controls/ControlsEnv.h"
 #include "services/ExportRun.h"
 
@@ -27,13 +28,7 @@ int main(int argc, char** argv) {
         return 1;
     });
     QStandardItemModel model;
-    model.setColumnCount(5);
-    model.setHorizontalHeaderLabels({"No.", "Time", "Address", "Relation", "Status"});
-    for (int r = 0; r < rows; ++r) {
-        model.appendRow({new QStandardItem(QStringLiteral("r%1").arg(r)), new QStandardItem(QStringLiteral("t")),
-                         new QStandardItem(QStringLiteral("a")), new QStandardItem(QString::number(r)),
-                         new QStandardItem(QStringLiteral("Normal"))});
-    }
+    FillRows(model, rows);
     CExportRun::Start(model, path, QStringLiteral("Track"), nullptr);
     QCoreApplication::exec();
     QThreadPool::globalInstance()->waitForDone();
