@@ -451,8 +451,9 @@ TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
 
 namespace {
 
-// The pane over the network library's running data and platsim pushing running records of its online devices; the
-// device-list downloads stay the test's, the status channel never polls (as at the product's five minutes).
+// The pane over the network library's status and running-data channels and platsim pushing running records of its
+// online devices; the device-list downloads stay the test's. The status poll comes at the product's five minutes,
+// after the test.
 class DevTreeRunningTest : public DevTreePaneTest {
 protected:
     void SetUp() override {
@@ -463,15 +464,17 @@ protected:
         ASSERT_TRUE(m_sim->Start(options));
         m_session = std::make_unique<CLinkaraSession>(*m_sim);
         ASSERT_TRUE(m_session->LoggedIn());
-        const DevTreeServices library;
-        DevTreeServices& tree = m_services.Tree();
-        tree.vrOpenVehiRun = library.vrOpenVehiRun;
-        tree.vrSetRunningCB = library.vrSetRunningCB;
-        tree.vrAddDevice = library.vrAddDevice;
-        tree.vrDelDevice = library.vrDelDevice;
-        tree.vrStartVRChan = library.vrStartVRChan;
-        tree.vrStopVRChan = library.vrStopVRChan;
-        tree.vrCloseVehiRun = library.vrCloseVehiRun;
+        // The library's status and running-data channels, the test's device-change push and downloads.
+        DevTreeServices library;
+        const DevTreeServices& quiet = m_services.Tree();
+        library.devDeviceChangeCB = quiet.devDeviceChangeCB;
+        library.devOpenDevDownEx = quiet.devOpenDevDownEx;
+        library.devSetCharEx = quiet.devSetCharEx;
+        library.devStartDevDownEx = quiet.devStartDevDownEx;
+        library.devStopDevDownEx = quiet.devStopDevDownEx;
+        library.devCloseDevDownEx = quiet.devCloseDevDownEx;
+        library.isPreviewShown = quiet.isPreviewShown;
+        m_services.Tree() = library;
         Prepare(fleettest::SmallFleet());
         Login();
     }
