@@ -331,7 +331,9 @@ void CDlgPaneDev::OnDeviceChange(int) {
 
 int CDlgPaneDev::StartDeviceDownload() {
     StopDeviceDownload();
-    return m_download.Start(platform::ui::HwndOf(this), g_VersionForKEMB.IsEnabled() != 0);
+    const int started = m_download.Start(platform::ui::HwndOf(this), g_VersionForKEMB.IsEnabled() != 0);
+    if (started != 0) ResubscribeRunning();
+    return started;
 }
 
 void CDlgPaneDev::StopDeviceDownload() {
@@ -344,6 +346,7 @@ void CDlgPaneDev::OnDownloadStage(int stage) {
     if (stage != 3) {
         // A failed download leaves the registries and the trees as they were.
         m_download.ClearStaged();
+        ResubscribeRunning();
         return;
     }
     DropReload();

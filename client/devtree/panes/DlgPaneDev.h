@@ -233,6 +233,9 @@ private:
     void SendStatusDevices();
     // One slice of the monitor fill; the last one subscribes the running data.
     void ContinueMonitorFill();
+    // A download closes the running data's subscription: when it brings no fleet, the fleet kept subscribes again,
+    // in the monitor fill's slices (a fill still listing does it at its end).
+    void ResubscribeRunning();
     // The next slice of the queued status batches and records, or of the trees' follow.
     void ContinueStatus();
     // The time of a status slice beginning at start (see OnVehiStatus).

@@ -274,3 +274,10 @@ void CDlgPaneDev::ContinueMonitorFill() {
     m_bMonitorPlaced = true;
     if (events != nullptr) events->StartRunningRefresh();
 }
+
+void CDlgPaneDev::ResubscribeRunning() {
+    if (m_monitorFill.IsListing()) return;
+    m_monitorFill.devices = g_VMgrDevice.ShareDeviceList();
+    m_monitorFill.nextDevice = 0;
+    ContinueMonitorFill();
+}

@@ -41,6 +41,9 @@ int CVehicleRunning::Close() {
     s.vrStopVRChan(m_handle);
     s.vrCloseVehiRun(m_handle);
     m_handle = nullptr;
+    // The library's subscription went with the handle: the next adds subscribe each device anew.
+    CAutoLock guard(&m_lock);
+    m_devices.clear();
     return 0;
 }
 

@@ -33,7 +33,7 @@ public:
     // 1 when open already; else opens, sets the callback and starts; a failed start closes again and returns
     // the start's result; 0 when running.
     int Open();
-    // 1 when closed; else clears the callback, stops and closes: 0. The subscribed set stays.
+    // 1 when closed; else clears the callback, stops and closes, and empties the subscribed set: 0.
     int Close();
     bool IsOpen() const;
     // Opens when needed; 0 when the device is now subscribed, else the open result (1 when the subscription

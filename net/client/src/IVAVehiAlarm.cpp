@@ -30,11 +30,15 @@ void CIVAVehiAlarm::SetAlarmDevice(const char (*ids)[32], int count) {
         return;
     }
     const size_t n = static_cast<size_t>(count);
-    // A fleet's list (400,000 devices): one pass of copies, with no text object and no trace line per device.
+    // A fleet's list (400,000 devices): one pass of copies with no text object, and the trace's line per device
+    // only while tracing is on.
+    const bool traced = netcommon::IsDebugTraceOn();
     std::vector<uint8_t> entries((n + 1) * kEntrySize, 0);
-    for (size_t i = 0; i < n; ++i) std::memcpy(&entries[i * kEntrySize], ids[i], strnlen(ids[i], 31));
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(&entries[i * kEntrySize], ids[i], strnlen(ids[i], 31));
+        if (traced) netcommon::DebugTrace("订阅车辆报警[%.31s]", ids[i]);
+    }
     netcommon::WriteText(&entries[n * kEntrySize], 32, kNotifyEvent, 31);
-    netcommon::DebugTrace("订阅车辆报警[%.31s .. %.31s] %d", ids[0], ids[n - 1], count);
     SetDevices(entries.data(), count + 1);
 }
 

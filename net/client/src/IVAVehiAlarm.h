@@ -13,7 +13,7 @@ public:
 
     CIVAVehiAlarm();
     // Subscribes the ids (cut to 31 characters) and the pseudo-device "@@NOTIFY_EVENT@@"; 0 or less clears. The
-    // trace (ORVANE_NET_TRACE) names a list in one line: its first and last id and its count.
+    // trace (ORVANE_NET_TRACE) names each id.
     void SetAlarmDevice(const char (*ids)[32], int count);
     void SetCallback(void* user, AlarmInfoCallback callback);
 

@@ -21,9 +21,13 @@ bool HasTickElapsed(DWORD nStoredTick, DWORD nMs) {
     return elapsed >= nMs;
 }
 
-void DebugTrace(const char* format, ...) {
+bool IsDebugTraceOn() {
     static const bool enabled = std::getenv("ORVANE_NET_TRACE") != nullptr;
-    if (!enabled) return;
+    return enabled;
+}
+
+void DebugTrace(const char* format, ...) {
+    if (!IsDebugTraceOn()) return;
     char text[512];
     va_list args;
     va_start(args, format);

@@ -3,7 +3,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "platform/FolderFiles.h"
 #include "platform/Paths.h"
@@ -18,6 +21,13 @@ constexpr size_t kModuleNameBytes = 259;
 
 std::mutex g_moduleLogLock;
 CLogFile* g_pModuleLog = nullptr;  // guarded by g_moduleLogLock
+
+// The writers whose flush this thread holds, once for each hold.
+thread_local std::vector<const CLogFile*> t_heldLogs;
+
+bool HeldByThisThread(const CLogFile* log) {
+    return std::find(t_heldLogs.begin(), t_heldLogs.end(), log) != t_heldLogs.end();
+}
 
 // Cuts a UTF-8 text at a character boundary so that it fits nMax bytes (text[nMax] is a byte of the text).
 size_t Utf8Fit(const char* text, size_t nLength, size_t nMax) {
@@ -92,13 +102,14 @@ void CLogFile::SetModuleName(std::string_view name) {
 }
 
 CLogFile::CHeldFlush::CHeldFlush(CLogFile& log) : m_log(log) {
-    std::lock_guard<std::mutex> lock(m_log.m_lock);
-    ++m_log.m_nFlushHolds;
+    t_heldLogs.push_back(&log);
 }
 
 CLogFile::CHeldFlush::~CHeldFlush() {
+    t_heldLogs.erase(std::next(std::find(t_heldLogs.rbegin(), t_heldLogs.rend(), &m_log)).base());
+    if (HeldByThisThread(&m_log)) return;
     std::lock_guard<std::mutex> lock(m_log.m_lock);
-    if (--m_log.m_nFlushHolds == 0 && m_log.m_pFile != nullptr) std::fflush(m_log.m_pFile);
+    if (m_log.m_pFile != nullptr) std::fflush(m_log.m_pFile);
 }
 
 std::string CLogFile::CurrentFile() const {
@@ -192,7 +203,7 @@ void CLogFile::WriteLineLocked(const char* text, size_t nLength) {
     line[nLine++] = '\n';
     line[nLine] = '\0';
     if (std::fwrite(line, 1, nLine, m_pFile) == nLine) {
-        if (m_nFlushHolds == 0) std::fflush(m_pFile);
+        if (!HeldByThisThread(this)) std::fflush(m_pFile);
         m_nFileBytes += nLine;
     }
 }

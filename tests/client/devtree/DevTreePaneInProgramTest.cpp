@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 
 #include "FleetTestSupport.h"
 #include "alarm/MonitorList.h"
+#include "LinkaraSession.h"
 #include "ModelTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "ShellTestSupport.h"
@@ -34,6 +37,8 @@
 #include "controls/TreeCheck.h"
 #include "controls/XListCtrl.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/DevTreeServices.h"
+#include "devtree/status/VehicleRunning.h"
 #include "devtree/status/VehicleStatusUpdater.h"
 #include "foundation/LayoutMgr.h"
 #include "map/DlgPaneMap.h"
@@ -442,6 +447,129 @@ TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
     const size_t count = registrations.size();
     m_main.reset();
     EXPECT_EQ(shelltest::Log().deviceChangeRegistrations.size(), count);
+}
+
+namespace {
+
+// The pane over the network library's status and running-data channels and platsim pushing running records of its
+// online devices; the device-list downloads stay the test's. The status poll comes at the product's five minutes,
+// after the test.
+class DevTreeRunningTest : public DevTreePaneTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(std::getenv("LINKARA_STATUS_POLL_MS"), nullptr);
+        m_sim = std::make_unique<platsim::CPlatSim>(fleettest::SmallFleet());
+        platsim::CPlatSim::Options options;
+        options.activity.runningRate = 40;
+        ASSERT_TRUE(m_sim->Start(options));
+        m_session = std::make_unique<CLinkaraSession>(*m_sim);
+        ASSERT_TRUE(m_session->LoggedIn());
+        // The library's status and running-data channels, the test's device-change push and downloads.
+        DevTreeServices library;
+        const DevTreeServices& quiet = m_services.Tree();
+        library.devDeviceChangeCB = quiet.devDeviceChangeCB;
+        library.devOpenDevDownEx = quiet.devOpenDevDownEx;
+        library.devSetCharEx = quiet.devSetCharEx;
+        library.devStartDevDownEx = quiet.devStartDevDownEx;
+        library.devStopDevDownEx = quiet.devStopDevDownEx;
+        library.devCloseDevDownEx = quiet.devCloseDevDownEx;
+        library.isPreviewShown = quiet.isPreviewShown;
+        m_services.Tree() = library;
+        Prepare(fleettest::SmallFleet());
+        Login();
+    }
+    void TearDown() override {
+        DevTreePaneTest::TearDown();
+        g_VehicleRunning.Close();
+        m_session.reset();
+        m_sim.reset();
+    }
+    // A device-change push: the download starts and hands over the fleet's list as the library would.
+    void Download(const platsim::CFleet& fleet) {
+        Pane()->OnDeviceChange(1);
+        fleettest::ForEachListRecord(fleet, 2, [](int kind, std::span<uint8_t> record) {
+            ASSERT_NE(g_downCallback, nullptr);
+            g_downCallback(kind, record.data(), g_downUser);
+        });
+    }
+    // The vehicle's time in the model and in its monitor row ({} when it has no row).
+    static std::pair<uint32_t, std::optional<uint32_t>> Times(CMonitorList& monitor, const CVehicleBase& vehicle) {
+        const int row = monitor.FindRow(vehicle.GetId());
+        return {vehicle.GetStatus().Time(),
+                row >= 0 ? std::optional<uint32_t>(monitor.Row(row).status.Time()) : std::nullopt};
+    }
+
+    std::unique_ptr<platsim::CPlatSim> m_sim;
+    std::unique_ptr<CLinkaraSession> m_session;
+};
+
+}  // namespace
+
+// A download closes the running data's subscription. The fleet it brings, whether it keeps the vehicles or not, and
+// the fleet it leaves when it fails or does not start, have their running data again: the vehicle's time moves on in
+// the model and in its monitor row with no status poll.
+TEST_F(DevTreeRunningTest, RunningRecordsReachTheModelAndTheMonitorListAfterEveryDownload) {
+    for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList()) {
+        for (const DevicePtr& device : vehicle->CopyDevices()) {
+            const int online = m_sim->State().IsOnline(device->GetIdno()) ? 1 : 0;
+            device->SetOnline(online);
+            g_VMgrDevice.FindDeviceByIdno(device->GetIdno())->SetOnline(online);
+        }
+    }
+    ReloadTree();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    CMonitorList& monitor = events->Monitor();
+    Pane()->MonitorOnlineVehicles();
+
+    platsim::CFleet grown = fleettest::SmallFleet();
+    grown.vehicles.push_back({"NEW-9", "New 9", 1, {{"D90001", 1, {"CH1"}}}});
+    const auto keep = [&] {
+        Download(fleettest::SmallFleet());
+        Pane()->OnDownloadStage(3);
+    };
+    const auto grow = [&] {
+        Download(grown);
+        Pane()->OnDownloadStage(3);
+    };
+    const auto fail = [&] {
+        Download(grown);
+        Pane()->OnDownloadStage(2);
+    };
+    const auto refuse = [&] {
+        const auto start = m_services.Tree().devStartDevDownEx;
+        m_services.Tree().devStartDevDownEx = [](void*, int, int) { return 1; };
+        m_services.Apply();
+        Pane()->OnDeviceChange(1);
+        m_services.Tree().devStartDevDownEx = start;
+        m_services.Apply();
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"the first fill", [] {}},   {"a reload of the same fleet", keep}, {"a reload of a grown fleet", grow},
+        {"a failed download", fail}, {"a download not started", refuse},   {"a reload after them", keep},
+    };
+    const int bus = VehicleId("BUS-101");
+    for (const auto& [step, run] : steps) {
+        run();
+        // The reload through, the vehicle listed again.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return !Pane()->IsReloading() && !Pane()->IsTreeLoading() && !Pane()->IsMonitorFilling() &&
+                       monitor.FindRow(bus) >= 0;
+            },
+            30000))
+            << step;
+        const auto vehicle = g_VehicleBaseMgr.FindVehicleById(bus);
+        ASSERT_TRUE(vehicle) << step;
+        const auto before = Times(monitor, *vehicle);
+        const bool moved = WaitFor(
+            [&] {
+                const auto now = Times(monitor, *vehicle);
+                return now.first != before.first && now.second && now.second != before.second;
+            },
+            30000);
+        EXPECT_TRUE(moved) << "after " << step;
+    }
 }
 
 TEST_F(DevTreePaneTest, ChoosingAPreviewCellGivesTheCameraPaneTheLightAndWiperOfItsChannel) {

@@ -24,31 +24,39 @@ constexpr size_t kVehicleSize = 856;
 constexpr size_t kDeviceSize = 960;
 }  // namespace
 
-void LoadFleet(const platsim::CFleet& fleet, int serverVersion,
-               const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle) {
-    ClearModel();
-    g_SvrVersion.Set(serverVersion);
+void ForEachListRecord(const platsim::CFleet& fleet, int serverVersion,
+                       const std::function<void(int kind, std::span<uint8_t> record)>& visit) {
     const bool version2 = serverVersion == 2;
-    model::SvrAppInfo info;
-    info.SetU8(model::app::kUtf8Flag, 1);
-    g_LoginSvrInfo.SetAppInfo(info);
     std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
     const uint32_t groups = netcommon::ReadU32(&list[0]);
     const uint32_t vehicles = netcommon::ReadU32(&list[4]);
     const uint32_t devices = version2 ? netcommon::ReadU32(&list[8]) : 0;
-    CFleetDownload download;
     size_t at = version2 ? 12 : 8;
-    const auto take = [&](size_t size, const auto& add) {
+    const auto take = [&](int kind, size_t size) {
         ASSERT_LE(at + size, list.size());
-        ASSERT_TRUE(add(std::span<const uint8_t>(&list[at], size)));
+        visit(kind, std::span<uint8_t>(&list[at], size));
         at += size;
     };
-    for (uint32_t i = 0; i < groups; ++i) take(kGroupSize, [&](auto r) { return download.AddGroupRecord(r); });
-    for (uint32_t i = 0; i < vehicles; ++i) {
-        if (patchVehicle && at + kVehicleSize <= list.size()) patchVehicle(std::span<uint8_t>(&list[at], kVehicleSize));
-        take(kVehicleSize, [&](auto r) { return download.AddVehicleRecord(r); });
-    }
-    for (uint32_t i = 0; i < devices; ++i) take(kDeviceSize, [&](auto r) { return download.AddDeviceRecord(r); });
+    for (uint32_t i = 0; i < groups; ++i) take(kKindGroup, kGroupSize);
+    for (uint32_t i = 0; i < vehicles; ++i) take(kKindVehicle, kVehicleSize);
+    for (uint32_t i = 0; i < devices; ++i) take(kKindDevice, kDeviceSize);
+}
+
+void LoadFleet(const platsim::CFleet& fleet, int serverVersion,
+               const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle) {
+    ClearModel();
+    g_SvrVersion.Set(serverVersion);
+    model::SvrAppInfo info;
+    info.SetU8(model::app::kUtf8Flag, 1);
+    g_LoginSvrInfo.SetAppInfo(info);
+    CFleetDownload download;
+    ForEachListRecord(fleet, serverVersion, [&](int kind, std::span<uint8_t> record) {
+        if (kind == kKindVehicle && patchVehicle) patchVehicle(record);
+        const bool added = kind == kKindGroup     ? download.AddGroupRecord(record)
+                           : kind == kKindVehicle ? download.AddVehicleRecord(record)
+                                                  : download.AddDeviceRecord(record);
+        ASSERT_TRUE(added);
+    });
     download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
 }
 

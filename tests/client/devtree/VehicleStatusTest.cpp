@@ -420,7 +420,8 @@ protected:
 };
 }  // namespace
 
-TEST_F(VehicleRunningTest, ADeviceAddedTwiceIsSentOnceAndClosingThenAddingReopens) {
+// A closed subscription holds no device: the adds after it reopen it and send each device again.
+TEST_F(VehicleRunningTest, ADeviceAddedTwiceIsSentOnceAndAddingAfterClosingReopensAndSendsItAgain) {
     EXPECT_EQ(m_running.AddDevice(5, "D5"), 0);
     EXPECT_EQ(m_running.AddDevice(5, "D5"), 1);
     EXPECT_EQ(g_run.adds, std::vector<int>{5});
@@ -428,9 +429,11 @@ TEST_F(VehicleRunningTest, ADeviceAddedTwiceIsSentOnceAndClosingThenAddingReopen
     EXPECT_TRUE(m_running.HasDevice(5));
     EXPECT_EQ(m_running.Close(), 0);
     EXPECT_EQ(m_running.Close(), 1);
-    EXPECT_FALSE(m_running.IsEmpty());  // the set stays
+    EXPECT_TRUE(m_running.IsEmpty());
+    EXPECT_EQ(m_running.AddDevice(5, "D5"), 0);
     EXPECT_EQ(m_running.AddDevice(6, "D6"), 0);
     EXPECT_EQ(g_run.opens, 2);
+    EXPECT_EQ(g_run.adds, (std::vector<int>{5, 5, 6}));
     EXPECT_EQ(m_running.DelDevice(9), 1);
     EXPECT_EQ(m_running.DelDevice(6), 0);
     m_running.DelAllDevices();

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,9 @@ std::vector<std::string> LoggedLines(const testsupport::TempDir& dir) {
 
 }  // namespace
 
-// Held lines wait in the writer until the last hold ends, then are all in the files in their order, also those
-// that went past a rotation meanwhile.
+// Held lines wait in the writer until their thread's last hold ends, then are all in the files in their order, also
+// those that went past a rotation meanwhile. Another thread's line waits for no hold of this one: it is in the file at
+// once, after the held lines before it.
 TEST(LogFileTest, HeldLinesReachTheFilesWholeAndInOrderWhenTheLastHoldEnds) {
     testsupport::TempDir dir;
     CLogFile log(dir.Folder(), CLogFile::TextCut::kAnyByte);
@@ -51,6 +53,8 @@ TEST(LogFileTest, HeldLinesReachTheFilesWholeAndInOrderWhenTheLastHoldEnds) {
         EXPECT_EQ(size(), before);
     }
     EXPECT_EQ(size(), before) << "an inner hold's end flushes nothing while another is held";
+    std::thread([&log] { log.Print(2, "unheld"); }).join();
+    EXPECT_EQ(LoggedLines(dir), (std::vector<std::string>{"before", "held 0", "unheld"}));
     const std::string filler(200, 'x');
     constexpr int kLines = 8000;  // about 1.8 MiB: one rotation at least
     for (int i = 1; i < kLines; ++i) log.Print(2, "held %d %s", i, filler.c_str());
@@ -58,11 +62,11 @@ TEST(LogFileTest, HeldLinesReachTheFilesWholeAndInOrderWhenTheLastHoldEnds) {
     outer.reset();
 
     const std::vector<std::string> lines = LoggedLines(dir);
-    ASSERT_EQ(lines.size(), static_cast<size_t>(kLines) + 1);
-    EXPECT_EQ(lines[0], "before");
-    EXPECT_EQ(lines[1], "held 0");
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kLines) + 2);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"before", "held 0", "unheld"}));
     for (int i = 1; i < kLines; ++i)
-        ASSERT_EQ(lines[static_cast<size_t>(i) + 1], "held " + std::to_string(i) + " " + filler);
+        ASSERT_EQ(lines[static_cast<size_t>(i) + 2], "held " + std::to_string(i) + " " + filler);
 
     log.Print(2, "after");
     EXPECT_EQ(LoggedLines(dir).back(), "after") << "unheld, a line is in the file at once";

@@ -25,7 +25,7 @@ public:
 
     void SetModuleName(const char* name) { m_file.SetModuleName(name != nullptr ? name : ""); }
     void Print(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    // Lines written while the scope lives are flushed at its end (platform/LogFile.h).
+    // The lines this thread writes while the scope lives are flushed at its end (platform/LogFile.h).
     platform::CLogFile::CHeldFlush HoldFlush() { return platform::CLogFile::CHeldFlush(m_file); }
 
     int Level() const { return m_file.Level(); }

@@ -17,6 +17,8 @@ bool HasTickElapsed(DWORD nStoredTick, DWORD nMs);
 // The debugger-output trace: at most 511 characters per entry, written to stderr only when the environment
 // variable ORVANE_NET_TRACE is set (the stand-in for a debugger's output window).
 void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Whether DebugTrace writes: a caller tracing thousands of entries asks once, before making their texts.
+bool IsDebugTraceOn();
 
 // The running program's file name without folder and extension.
 std::string GetModuleBaseName();

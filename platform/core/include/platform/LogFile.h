@@ -56,8 +56,9 @@ public:
     // Path of the open file, empty when none is open.
     std::string CurrentFile() const;
 
-    // While one lives, lines are written without a flush each; the last one to end flushes them. A writer of
-    // thousands of lines in a row (a whole fleet's) would otherwise make a system call per line.
+    // While one lives, the lines of the thread that made it are written without a flush each; the thread's last
+    // hold to end flushes them. A writer of thousands of lines in a row (a whole fleet's) would otherwise make a
+    // system call per line. A line of a thread that holds none is flushed at once, with the lines before it.
     class CHeldFlush {
     public:
         explicit CHeldFlush(CLogFile& log);
@@ -90,7 +91,6 @@ private:
     std::string m_currentFile;
     std::FILE* m_pFile = nullptr;
     uint64_t m_nFileBytes = 0;
-    int m_nFlushHolds = 0;
     std::unique_ptr<char[]> m_pMessage;  // kLineBufferBytes
     std::unique_ptr<char[]> m_pLine;     // kLineBufferBytes
 };

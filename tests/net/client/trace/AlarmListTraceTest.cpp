@@ -1,6 +1,5 @@
-// The network trace (ORVANE_NET_TRACE) of the alarm subscription's device list: a fleet's list is one line, not a
-// line per device (400,000 of them for the fleet bound). A program of its own, so that the trace is on from its
-// first line.
+// The network trace (ORVANE_NET_TRACE) of the alarm subscription's device list: a line per id, cut to 31
+// characters as the subscription cuts it. A program of its own, so that the trace is on from its first line.
 
 #include <unistd.h>
 
@@ -33,17 +32,21 @@ std::string StandardErrorOf(const testsupport::TempDir& dir, Call call) {
     return testsupport::ReadFile(path);
 }
 
-TEST(AlarmListTrace, AFleetsListIsOneLineNamingItsEndsAndCount) {
+TEST(AlarmListTrace, EachIdOfTheListIsALineAsTheSubscriptionCutsIt) {
     setenv("ORVANE_NET_TRACE", "1", 1);
     constexpr int kDevices = 5000;
     std::vector<char> ids(32 * kDevices, 0);
     for (int i = 0; i < kDevices; ++i) std::snprintf(&ids[32 * i], 32, "D%d", i);
+    // An id filling its 32 bytes with no end.
+    std::fill_n(&ids[32 * (kDevices - 1)], 32, 'L');
     testsupport::TempDir dir;
     linkara::CIVAVehiAlarm alarm;
     const std::string trace =
         StandardErrorOf(dir, [&] { alarm.SetAlarmDevice(reinterpret_cast<const char(*)[32]>(ids.data()), kDevices); });
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1);
-    EXPECT_EQ(trace.substr(0, trace.find('\n') + 1), "订阅车辆报警[D0 .. D4999] 5000\r\n");
+    std::string expected;
+    for (int i = 0; i < kDevices - 1; ++i) expected += "订阅车辆报警[D" + std::to_string(i) + "]\r\n";
+    expected += "订阅车辆报警[" + std::string(31, 'L') + "]\r\n";
+    EXPECT_EQ(trace, expected);
 }
 
 }  // namespace
