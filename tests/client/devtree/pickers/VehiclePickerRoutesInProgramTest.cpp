@@ -19,6 +19,7 @@
 
 #include "FleetTestSupport.h"
 #include "MainWindowTestSupport.h"
+#include "MapCallsRecorder.h"
 #include "ShellTestSupport.h"
 #include "alarm/link/DlgAlarmSetup.h"
 #include "alarm/panes/DlgPaneEvent.h"
@@ -34,10 +35,12 @@
 #include "devtree/pickers/DlgDevList.h"
 #include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
+#include "map/DlgPaneMap.h"
 #include "model/AlarmRecord.h"
 #include "model/ArmAction.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
+#include "platform/WindowHooks.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/Window.h"
 #include "playback/ui/DlgRecSearch.h"
@@ -50,6 +53,25 @@ namespace {
 
 constexpr int kVehicles = 1000;
 constexpr UINT kTicked = 3 << 12;
+constexpr int kMarkerDispatchPicked = 3;  // the alarm marker menu's entry
+
+// An alarm of the fleet's first vehicle, with a place: the event pane lists it and the map marks it.
+model::VehiAlarmRecord Alarm(const char* key) {
+    model::VehiAlarmRecord alarm = model::VehiAlarmRecord::Make(35);  // a type the map marks
+    alarm.SetDevIdno("D100000");
+    alarm.SetText(model::alarm::kAlarmKey, model::alarm::kAlarmKeySize, key);
+    model::GpsRecord gps;
+    gps.status1 = 1;
+    gps.longitude = 113250000;
+    gps.latitude = 22540000;
+    alarm.SetGps(gps);
+    return alarm;
+}
+
+bool DispatchCarries(const char* key) {
+    CDlgSendCMD& dispatch = messaging::DispatchWindow();
+    return dispatch.Run().UsesGivenId() && dispatch.Run().GivenId() == key;
+}
 
 // What the picker showed and did at the operator's two presses of Enter.
 struct Presses {
@@ -73,6 +95,8 @@ public:
         m_timer.start();
     }
     const Presses& Result() const { return m_presses; }
+    // The picker came, was pressed and is gone.
+    bool Done() const { return m_presses.seen && !m_timer.isActive() && !m_picker; }
 
 private:
     void Step(Qt::Key key, Qt::KeyboardModifiers modifiers, int caret) {
@@ -123,6 +147,9 @@ protected:
         m_main->SetLoginEvent(1);
         ASSERT_EQ(m_main->OnLoginAnswered(), 1);
         ASSERT_TRUE(WaitFor([this] { return !m_main->GetPaneDev()->IsTreeLoading(); }, 120000));
+        ASSERT_TRUE(m_main->GetPaneMap()->InitMap());
+        m_markerMenu = m_map.clickMenu;
+        m_markerMenuUser = m_map.clickMenuUser;
         SendMessage(platform::ui::HwndOf(m_main->GetPaneEvent()), WM_EVENTPANE_START, 0, 0);
         g_ArmAction.Reset();
     }
@@ -133,6 +160,18 @@ protected:
         controls::SetMsgTipHook({});
         FleetTest::TearDown();
     }
+    // The map's alarm marker that the alarm put on the main map.
+    void* MarkAlarm(const model::VehiAlarmRecord& alarm) {
+        const std::vector<intptr_t> before = m_main->GetPaneMap()->AlarmMarkers();
+        m_main->GetPaneEvent()->AddEventRecord(alarm);
+        for (intptr_t marker : m_main->GetPaneMap()->AlarmMarkers())
+            if (std::find(before.begin(), before.end(), marker) == before.end()) return reinterpret_cast<void*>(marker);
+        return nullptr;
+    }
+
+    CMapCallsRecorder m_map;
+    mappane::MapClickMenuCB m_markerMenu = nullptr;
+    void* m_markerMenuUser = nullptr;
     shelltest::ScopedServices m_services;
     shelltest::ScopedFolders m_folders;
     shelltest::RecordingHost m_host;
@@ -154,7 +193,7 @@ TEST_F(VehiclePickerRoutesTest, EnterEndsThePickerWithTheChoiceOnlyOnceOkIsOn) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool checkMode;
-        std::function<void()> open;          // returns when the picker has ended
+        std::function<void()> open;           // opens the picker, at once or by a message
         std::function<bool()> choiceArrived;  // in the window that opened it
     };
     std::unique_ptr<CDlgAlarmSetup> linkage;
@@ -168,18 +207,19 @@ TEST_F(VehiclePickerRoutesTest, EnterEndsThePickerWithTheChoiceOnlyOnceOkIsOn) {
          [] { return true; }},
         {"the event pane's dispatch at an alarm", Qt::Key_Enter, Qt::KeypadModifier, true,
          [this] {
-             model::VehiAlarmRecord alarm = model::VehiAlarmRecord::Make(2);
-             alarm.SetDevIdno("D100000");
-             alarm.SetText(model::alarm::kAlarmKey, model::alarm::kAlarmKeySize, "K-ENTER");
              CDlgPaneEvent* pane = m_main->GetPaneEvent();
-             pane->AddEventRecord(alarm);
-             pane->AlarmListCtrl()->SetSelectionMark(0);
+             pane->AddEventRecord(Alarm("K-PANE"));
+             pane->AlarmListCtrl()->SetSelectionMark(0);  // the newest
              pane->OnAlarmDoubleClick();
          },
-         [] {
-             CDlgSendCMD& dispatch = messaging::DispatchWindow();
-             return dispatch.Run().UsesGivenId() && dispatch.Run().GivenId() == "K-ENTER";
-         }},
+         [] { return DispatchCarries("K-PANE"); }},
+        {"the map's alarm marker, picked vehicles", Qt::Key_Return, Qt::NoModifier, true,
+         [this] {
+             void* marker = MarkAlarm(Alarm("K-MAP"));
+             ASSERT_NE(marker, nullptr);
+             m_markerMenu(marker, kMarkerDispatchPicked, 0, m_markerMenuUser);
+         },
+         [] { return DispatchCarries("K-MAP"); }},
         {"the alarm linkage saved for several vehicles", Qt::Key_Return, Qt::NoModifier, true,
          [this, &linkage, first] {
              linkage = std::make_unique<CDlgAlarmSetup>(m_main.get());
@@ -202,6 +242,7 @@ TEST_F(VehiclePickerRoutesTest, EnterEndsThePickerWithTheChoiceOnlyOnceOkIsOn) {
         const fleettest::ShortSlices slices;
         PickerHand hand(route.key, route.modifiers, first);
         route.open();
+        EXPECT_TRUE(WaitFor([&hand] { return hand.Done(); }, 120000));
         const Presses& presses = hand.Result();
         ASSERT_TRUE(presses.seen);
         ASSERT_TRUE(presses.fillingAtFirst);  // else the tree filled before the first press and it shows nothing
