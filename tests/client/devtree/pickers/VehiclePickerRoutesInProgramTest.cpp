@@ -226,13 +226,14 @@ TEST_F(VehiclePickerRoutesTest, EnterEndsThePickerWithTheChoiceOnlyOnceOkIsOn) {
              linkage->show();
              ASSERT_TRUE(WaitFor([&] { return !linkage->IsFilling(); }, 60000));
              ASSERT_TRUE(linkage->SelectVehicle(first));
-             auto* saveCopy = qobject_cast<QAbstractButton*>(
-                 platform::ui::GetDlgItem(linkage.get(), CDlgAlarmSetup::kIdSaveCopy));
+             auto* saveCopy =
+                 qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(linkage.get(), CDlgAlarmSetup::kIdSaveCopy));
              ASSERT_NE(saveCopy, nullptr);
              QTest::mouseClick(saveCopy, Qt::LeftButton);
          },
          [] { return g_ArmAction.Records().size() == static_cast<size_t>(kVehicles); }},
-        {"the record search's vehicle", Qt::Key_Return, Qt::NoModifier, false, [conditions] { conditions->OnChooseVehicle(); },
+        {"the record search's vehicle", Qt::Key_Return, Qt::NoModifier, false,
+         [conditions] { conditions->OnChooseVehicle(); },
          [conditions, first] {
              return conditions->VehicleEdit()->text() == g_VehicleBaseMgr.FindVehicleById(first)->GetDisplayName();
          }},
