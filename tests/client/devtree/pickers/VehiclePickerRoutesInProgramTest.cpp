@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "AlarmTestSupport.h"
 #include "FleetTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "MapCallsRecorder.h"
@@ -36,7 +37,6 @@
 #include "foundation/LayoutMgr.h"
 #include "frame/KestovaDlg.h"
 #include "map/DlgPaneMap.h"
-#include "model/AlarmRecord.h"
 #include "model/ArmAction.h"
 #include "model/VehicleBase.h"
 #include "model/VehicleBaseMgr.h"
@@ -55,17 +55,9 @@ constexpr int kVehicles = 1000;
 constexpr UINT kTicked = 3 << 12;
 constexpr int kMarkerDispatchPicked = 3;  // the alarm marker menu's entry
 
-// An alarm of the fleet's first vehicle, with a place: the event pane lists it and the map marks it.
+// An alarm of the fleet's first vehicle, with a place: the event pane lists it and the map marks it (type 35).
 model::VehiAlarmRecord Alarm(const char* key) {
-    model::VehiAlarmRecord alarm = model::VehiAlarmRecord::Make(35);  // a type the map marks
-    alarm.SetDevIdno("D100000");
-    alarm.SetText(model::alarm::kAlarmKey, model::alarm::kAlarmKeySize, key);
-    model::GpsRecord gps;
-    gps.status1 = 1;
-    gps.longitude = 113250000;
-    gps.latitude = 22540000;
-    alarm.SetGps(gps);
-    return alarm;
+    return alarmtest::MakeAlarm(35, key, true, "D100000");
 }
 
 bool DispatchCarries(const char* key) {
