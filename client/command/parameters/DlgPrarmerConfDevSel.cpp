@@ -1,7 +1,6 @@
 #include "command/parameters/DlgPrarmerConfDevSel.h"
 
 #include <QFile>
-#include <QKeyEvent>
 
 #include <unordered_set>
 
@@ -33,6 +32,7 @@ CDlgPrarmerConfDevSel::CDlgPrarmerConfDevSel(QWidget* parent) : CDlgPopupBase(kT
     platform::ui::SetDlgCtrlID(m_pTree, kIdTree);
     m_pTree->setGeometry(12, 40, 276, 440 - 40 - 50);
     CreateOkCancelButtons(&m_pOk, &m_pCancel);
+    SetEnterButton(m_pOk);
 }
 
 CDlgPrarmerConfDevSel::~CDlgPrarmerConfDevSel() {
@@ -62,15 +62,6 @@ bool CDlgPrarmerConfDevSel::OnInitDialog() {
     g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextDevSelRoot), 0, 0, this, 0);
     m_bRegistered = true;
     return true;
-}
-
-void CDlgPrarmerConfDevSel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        CDlgPopupBase::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (m_pOk->isEnabled()) m_pOk->click();
 }
 
 void CDlgPrarmerConfDevSel::OnOK() {

@@ -4,7 +4,8 @@
 // follows the fleet while it is open. Opened from the parameter window, it has the plug-in save its whole
 // configuration into a new temporary file and opens the application window on the checked vehicles; opened
 // from the application window (a target list given), it adds the checked vehicles that list lacks and tells
-// its parent (WM_CFG_LIST_ADDED). OK is the default button, off while the tree fills (by whoever fills it).
+// its parent (WM_CFG_LIST_ADDED). Enter presses OK while it is on; OK is off while the tree fills (by whoever
+// fills it).
 
 #include <QString>
 
@@ -44,8 +45,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
-    // Enter presses OK, the default button, while it is on.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_nDevId = -1;

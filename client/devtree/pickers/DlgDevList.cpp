@@ -48,6 +48,7 @@ CDlgDevList::CDlgDevList(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
     platform::ui::SetDlgCtrlID(m_pCancel, IDCANCEL);
     connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    SetEnterButton(m_pOk);
     platform::ui::MessageTargetOf(this)->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr != nullptr && wParam == static_cast<WPARAM>(kIdTree) && hdr->code == NM_DBLCLK) OnDoubleClick();

@@ -5,6 +5,7 @@
 // groups-only build, one group. A device selector combo above the tree finds a vehicle by text. The tree is
 // filled once and shows the state at opening (it is not registered with the adapter manager); a large fleet's
 // vehicles come into it over slices of the event loop after the window shows, OK off until the last is in.
+// Enter presses OK while it is on.
 //
 // The caller sets the three options before DoModal and reads the results after IDOK.
 

@@ -32,6 +32,7 @@ CDlgGPSRecord::CDlgGPSRecord(QWidget* parent) : CDlgPopupBase(kTemplateId, paren
     connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     connect(m_pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
     connect(m_pDelete, &QAbstractButton::clicked, this, [this] { OnDelete(); });
+    SetEnterButton(m_pOk);
     platform::ui::MessageTargetOf(this)->SetHandler(WM_NOTIFY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (wParam == kIdList && hdr != nullptr && hdr->code == NM_DBLCLK) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The GPS record list (dialog 329): the operator picks a stored track file of the current login for replay,
-// or deletes such files. The file component fills the list and deletes; after OK m_strFileName holds the
-// chosen file's name.
+// or deletes such files. The file component fills the list and deletes; after OK (or Enter) m_strFileName
+// holds the chosen file's name.
 
 #include <QString>
 

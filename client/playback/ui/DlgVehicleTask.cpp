@@ -47,6 +47,7 @@ CDlgVehicleTask::CDlgVehicleTask(QWidget* parent) : CDlgPopupBase(kTemplateId, p
     m_pList = new CXListCtrl(this);
     platform::ui::SetDlgCtrlID(m_pList, kIdList);
     CreateOkCancelButtons(&m_pOk, &m_pCancel);
+    SetEnterButton(m_pOk);
     platform::ui::CMessageTarget* target = platform::ui::MessageTargetOf(this);
     target->SetHandler(kLoaderMessage, [this](WPARAM wParam, LPARAM) -> LRESULT {
         OnLoaderStep(static_cast<int>(wParam));

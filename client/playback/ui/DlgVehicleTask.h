@@ -2,7 +2,8 @@
 
 // The vehicle task list (dialog 393): the tasks (trips) the platform holds for one record-store entry in a time
 // span, asked through the after-login loader's custom query. The track replay pane opens it (modeless) with a
-// start request and replays the task the operator picks. UI thread; the loader posts its steps.
+// start request and replays the task the operator picks (OK or Enter, while a row is chosen). UI thread; the
+// loader posts its steps.
 
 #include <QString>
 

@@ -29,6 +29,7 @@
 #include "common/ProgramIcon.h"
 #include "controls/ControlsEnv.h"
 #include "controls/DlgMsgTip.h"
+#include "controls/DlgPopupBase.h"
 #include "controls/ImgBase.h"
 #include "controls/WebBrowser2.h"
 #include "foundation/ConfigLumivoINI.h"
@@ -73,10 +74,12 @@ namespace {
 CTarnvikApp* g_pApp = nullptr;
 
 // A dialog that Esc and Return reach unused drops them instead of closing: the program's dialogs never end on
-// them (the input in them would be lost). The message tips answer them as their buttons do, and the toolkit's own
-// dialogs keep their keys.
-bool DropsLeaveKeys(QObject* watched) {
+// them (the input in them would be lost). The message tips answer them as their buttons do, a popup that names the
+// button Enter presses (a picker's OK) takes Enter, and the toolkit's own dialogs keep their keys.
+bool DropsLeaveKeys(QObject* watched, int key) {
     if (qobject_cast<QDialog*>(watched) == nullptr || qobject_cast<CDlgMsgTip*>(watched) != nullptr) return false;
+    const auto* popup = qobject_cast<CDlgPopupBase*>(watched);
+    if (key != Qt::Key_Escape && popup != nullptr && popup->TakesEnter()) return false;
     return qobject_cast<QFileDialog*>(watched) == nullptr && qobject_cast<QMessageBox*>(watched) == nullptr &&
            qobject_cast<QColorDialog*>(watched) == nullptr && qobject_cast<QFontDialog*>(watched) == nullptr &&
            qobject_cast<QInputDialog*>(watched) == nullptr && qobject_cast<QProgressDialog*>(watched) == nullptr;
@@ -314,7 +317,7 @@ bool CTarnvikApp::eventFilter(QObject* watched, QEvent* event) {
             const bool target = watched->isWidgetType() && (focus == nullptr || watched == focus);
             if (leaveKey && target && g_LayoutMgr.IsFullScreen() && m_pMainWnd != nullptr)
                 m_pMainWnd->ToggleFullScreen();
-            if (leaveKey && DropsLeaveKeys(watched)) return true;
+            if (leaveKey && DropsLeaveKeys(watched, key)) return true;
             break;
         }
         case QEvent::Hide:

@@ -1,5 +1,7 @@
 #include "controls/DlgPopupBase.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -73,6 +75,17 @@ void CDlgPopupBase::MoveWindowTo(int x, int y, QWidget* window) {
 void CDlgPopupBase::showEvent(QShowEvent* event) {
     Create();
     QDialog::showEvent(event);
+}
+
+void CDlgPopupBase::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The keypad's Enter carries the keypad flag; Enter with any other modifier is QDialog's.
+    if (m_enterButton == nullptr || !enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_enterButton->isEnabled() && m_enterButton->isVisibleTo(this)) m_enterButton->click();
 }
 
 void CDlgPopupBase::paintEvent(QPaintEvent* event) {

@@ -127,6 +127,7 @@ namespace {
 class OkCancelPopup : public CDlgPopupBase {
 public:
     OkCancelPopup() : CDlgPopupBase(0, nullptr) { CreateOkCancelButtons(&ok, &cancel); }
+    void PressOkOnEnter() { SetEnterButton(ok); }
     CCxTextButton* ok = nullptr;
     CCxTextButton* cancel = nullptr;
 };
@@ -143,5 +144,37 @@ TEST(DlgPopupBase, OkAndCancelWearTheSkinsDefaultButton) {
         ASSERT_TRUE(normal->IsValid());
         EXPECT_EQ(button->size(), QSize(static_cast<int>(normal->GetWidth()), static_cast<int>(normal->GetHeight())));
         EXPECT_TRUE(button->StateImage(controls::kCxHover)->IsValid());
+    }
+}
+
+// Enter, the main key or the keypad's, ends a popup through the button it names while that button is on and shown,
+// and does nothing otherwise; Enter with another modifier, or in a popup that names no button, ends nothing.
+TEST(DlgPopupBase, EnterPressesTheNamedButtonOnlyWhileItIsOn) {
+    struct Case {
+        const char* name;
+        bool named;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool enabled;
+        bool shown;
+        int result;
+    };
+    const Case cases[] = {
+        {"Return", true, Qt::Key_Return, Qt::NoModifier, true, true, IDOK},
+        {"keypad Enter", true, Qt::Key_Enter, Qt::KeypadModifier, true, true, IDOK},
+        {"OK off", true, Qt::Key_Return, Qt::NoModifier, false, true, 0},
+        {"OK hidden", true, Qt::Key_Return, Qt::NoModifier, true, false, 0},
+        {"Ctrl+Return", true, Qt::Key_Return, Qt::ControlModifier, true, true, 0},
+        {"no button named", false, Qt::Key_Return, Qt::NoModifier, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        OkCancelPopup popup;
+        if (c.named) popup.PressOkOnEnter();
+        popup.ok->setEnabled(c.enabled);
+        popup.ok->setVisible(c.shown);
+        popup.show();
+        QTest::keyClick(&popup, c.key, c.modifiers);
+        EXPECT_EQ(popup.result(), c.result) << c.name;
+        EXPECT_EQ(popup.isVisible(), c.result == 0) << c.name;
     }
 }

@@ -7,7 +7,7 @@
 // Life cycle on Qt: the bars exist from construction; OnCreatePopup and OnInitDialog run once, at
 // Create() or at the first show (DoModal and show() call Create). Results are the Windows ids (IDOK,
 // IDCANCEL, IDYES, IDNO) handed to done(); Esc and closing the window go through OnCancel, accept()
-// through OnOK.
+// through OnOK, and Enter through the button a dialog names with SetEnterButton.
 
 #include <QDialog>
 #include <QPoint>
@@ -16,6 +16,7 @@
 
 class CCxTextButton;
 class CWndPopoTitle;
+class QAbstractButton;
 
 namespace controls {
 
@@ -50,6 +51,8 @@ public:
 
     CWndPopoTitle* TitleBar() const { return m_title; }
     CWndPopoTitle* BottomBar() const { return m_bottom; }
+    // A button Enter presses is named (SetEnterButton).
+    bool TakesEnter() const { return m_enterButton != nullptr; }
 
     // Moves a window to (x, y) in its parent's client coordinates, keeping its size, and repaints it.
     virtual void MoveWindowTo(int x, int y, QWidget* window);
@@ -69,11 +72,15 @@ protected:
     // Makes the dialog's OK and Cancel buttons (ids IDOK and IDCANCEL) with the skin's default pictures, in
     // their size; they run OnOK and OnCancel.
     void CreateOkCancelButtons(CCxTextButton** ok, CCxTextButton** cancel);
+    // The button Enter (either key) clicks while it is on; while it is off Enter does nothing. QDialog presses
+    // only a default push button, and the skinned buttons are none. Without one, Enter is QDialog's.
+    void SetEnterButton(QAbstractButton* button) { m_enterButton = button; }
 
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -86,6 +93,7 @@ private:
     bool m_ended = false;
     CWndPopoTitle* m_title = nullptr;
     CWndPopoTitle* m_bottom = nullptr;
+    QAbstractButton* m_enterButton = nullptr;  // a child
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

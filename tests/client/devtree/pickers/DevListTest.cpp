@@ -297,3 +297,50 @@ TEST_F(DevListTest, WhatReadsTheWholeTreeWaitsForTheFill) {
     EXPECT_TRUE(search->isEnabled());
     EXPECT_EQ(checked.size(), static_cast<size_t>(kVehicles));
 }
+
+// Enter, from the tree or the keypad, ends the picker as OK does once its tree is whole; typed into the combo it
+// takes the typed vehicle. Before that OK is off and Enter leaves the picker open with nothing chosen.
+TEST_F(DevListTest, EnterActsAsOkWhileOkIsOn) {
+    constexpr int kVehicles = 1000;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 1), 1);
+    const int first = fleettest::VehicleId("V100000");
+    const int last = fleettest::VehicleId("V100999");
+    struct Case {
+        const char* name;
+        int checkMode;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool inCombo;  // else in the tree
+    };
+    const Case cases[] = {
+        {"ticked root, Return", 1, Qt::Key_Return, Qt::NoModifier, false},
+        {"ticked root, keypad Enter", 1, Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"caret on a vehicle, Return", 0, Qt::Key_Return, Qt::NoModifier, false},
+        {"vehicle typed into the combo, Return there", 0, Qt::Key_Return, Qt::NoModifier, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fleettest::ShortSlices slices;
+        CDlgDevList dialog(nullptr);
+        dialog.m_nCheckMode = c.checkMode;
+        dialog.show();
+        CDGTreeCtrl* tree = dialog.Tree();
+        QWidget* target = c.inCombo ? static_cast<QWidget*>(dialog.Combo()->Combo()) : tree;
+        ASSERT_TRUE(dialog.IsFilling());
+        if (c.checkMode != 0) tree->SetCheckState(tree->GetRootItem(), kChecked, TVIS_STATEIMAGEMASK, TRUE);
+        if (c.inCombo) dialog.Combo()->Combo()->lineEdit()->setText(QStringLiteral("V100999"));
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), 0);
+        ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }, 60000));
+        if (c.checkMode == 0 && !c.inCombo) tree->SelectItem(g_DevCtrlMgr.FindVehicleItem(tree, first));
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), IDOK);
+        if (c.checkMode != 0) {
+            EXPECT_EQ(dialog.m_checkedVehicles.size(), static_cast<size_t>(kVehicles));
+        } else {
+            EXPECT_EQ(dialog.m_nSelectedVehicle, c.inCombo ? last : first);
+        }
+    }
+}

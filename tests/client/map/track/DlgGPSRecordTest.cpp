@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTest>
 
 #include <vector>
 
@@ -91,6 +92,23 @@ TEST_F(DlgGPSRecordTest, DoubleClickBelowTheRowsChoosesNothing) {
     dialog.OnListDblClk(1);
     EXPECT_EQ(dialog.m_strFileName, "b.gps");
     EXPECT_EQ(dialog.result(), IDOK);
+}
+
+// Enter, from the list or the keypad, takes the chosen file as OK does; with no row chosen the list stays open.
+TEST_F(DlgGPSRecordTest, EnterTakesTheChosenFileAsOkDoes) {
+    Save("a.gps");
+    Save("b.gps");
+    CDlgGPSRecord dialog;
+    dialog.Create();
+    dialog.show();
+    QTest::keyClick(dialog.List(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.m_strFileName.isEmpty());
+    dialog.List()->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    QTest::keyClick(dialog.List(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dialog.m_strFileName, "b.gps");
+    EXPECT_EQ(dialog.result(), IDOK);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <cstring>
@@ -405,6 +406,25 @@ TEST_F(DlgRecSearchTest, VehicleTaskListAsksAndListsTheEntrysTasks) {
     }
     g_RecordStore.Remove(12);
     model::SetLoadThreadNetCalls(saved);
+}
+
+// Enter, from the list or the keypad, takes the chosen task as OK does, and does nothing while OK is off (no task
+// listed yet).
+TEST_F(DlgRecSearchTest, EnterInTheVehicleTaskListTakesTheChosenTaskWhileOkIsOn) {
+    CDlgVehicleTask list(nullptr);
+    list.show();
+    ASSERT_FALSE(list.OkButton()->isEnabled());
+    QTest::keyClick(list.List(), Qt::Key_Return);
+    EXPECT_EQ(list.GetChosenTaskId(), -1);
+    EXPECT_TRUE(list.isVisible());
+    list.ShowTasks({MakeTask(5, 0), MakeTask(6, 0)});
+    ASSERT_TRUE(list.OkButton()->isEnabled());
+    QTest::keyClick(list.List(), Qt::Key_Return);
+    EXPECT_EQ(list.GetChosenTaskId(), 5);
+    list.List()->SetItemState(-1, 0, LVIS_SELECTED);
+    list.List()->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    QTest::keyClick(list.List(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(list.GetChosenTaskId(), 6);
 }
 
 // In the Chinese run no heading of the task list stays English.
