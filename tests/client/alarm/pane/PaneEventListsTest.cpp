@@ -65,6 +65,19 @@ protected:
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
         return vehicle ? vehicle->GetId() : 0;
     }
+    // The pane shown with the system-event list's tab current; the list.
+    CXListCtrl* ShowEventList() const {
+        pane->show();
+        pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabEvents));
+        return pane->EventListCtrl();
+    }
+    // The system-event list's texts, top to bottom.
+    QStringList EventTexts() const {
+        QStringList shown;
+        for (int row = 0; row < pane->EventListCtrl()->GetItemCount(); ++row)
+            shown << pane->EventListCtrl()->GetItemText(row, 1);
+        return shown;
+    }
 
     CDlgPaneEvent* pane = nullptr;
 };
@@ -116,20 +129,13 @@ TEST_F(PaneEventListsTest, TheEventListShowsNewestFirstAndTheHundredAndTwentyFir
 // The pane's lists do not sort by their headings: a click on the event list's text heading shows no arrow and leaves
 // the lines newest first, so a new event's place stays on top.
 TEST_F(PaneEventListsTest, AHeadingClickLeavesTheEventListNewestFirst) {
-    CXListCtrl* list = pane->EventListCtrl();
-    pane->show();
-    pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabEvents));
-    const auto texts = [list] {
-        QStringList shown;
-        for (int row = 0; row < list->GetItemCount(); ++row) shown << list->GetItemText(row, 1);
-        return shown;
-    };
+    CXListCtrl* list = ShowEventList();
     for (const char* text : {"delta", "papa", "alpha"})
         pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QLatin1String(text), 0));
     shelltest::ClickHeading(list, 1);
     EXPECT_EQ(list->m_ctlHeader->m_nSortColumn, -1);
     pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QStringLiteral("kilo"), 0));
-    EXPECT_EQ(texts(), QStringList({"kilo", "alpha", "papa", "delta"}));
+    EXPECT_EQ(EventTexts(), QStringList({"kilo", "alpha", "papa", "delta"}));
 }
 
 TEST_F(PaneEventListsTest, SendResultsOfKnownVehiclesBecomeLinesAndUnknownOnesAreDropped) {
