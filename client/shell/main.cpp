@@ -2,10 +2,15 @@
 
 #include <malloc.h>
 
+#include <csignal>
+
 #include "app/TarnvikApp.h"
 #include "automation/Automation.h"
 
 int main(int argc, char* argv[]) {
+    // Under a file-size limit (ulimit -f) the first write past it would end the process, and the main window and
+    // whatever is open with it; ignored, that write fails with EFBIG, which an export tells as a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A heap grows by whole 64 MiB at a time instead of page by page: the loader's thread makes the objects of a
     // whole fleet (about a GiB at 200,000 vehicles), and a step per page cost it a system call each. Pages not yet
     // touched take no memory.

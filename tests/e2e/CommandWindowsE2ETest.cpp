@@ -1,15 +1,18 @@
 // Command windows end to end: the real platsim with its demo fleet and the real tarnvik logged in as demo.
 // A JT/T 808 item of the tree opens the set-up host with the library's form for the vehicle; the service-state
 // command reaches the platform and says so; the flow statistics list the online devices the platform answers
-// for and their export reads back the same; the state statistics show the platform's failed disk, an offline
-// vehicle and its fee states, and from the tree's root the vehicle that went silent days ago. In the build
-// without video, the tree's text message entries open the dispatch window by the operator's mouse, with the
-// online type-2 devices' vehicles, and its commands reach their devices.
+// for and their export reads back the same, or under a file-size limit is told as a full disk with the program
+// living on; the state statistics show the platform's failed disk, an offline vehicle and its fee states, and from
+// the tree's root the vehicle that went silent days ago. In the build without video, the tree's text message entries
+// open the dispatch window by the operator's mouse, with the online type-2 devices' vehicles, and its commands reach
+// their devices.
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,15 @@ bool ChooseInTreeMenu(Control& control, const QString& target, int entry, QStrin
     menu->clear();
     for (const MenuEntry& shown : entries) *menu += QString::number(shown.id) + u' ';
     return ChooseEntry(control, entries, entry);
+}
+
+// A file-size limit below the smallest workbook.
+constexpr rlim_t kFileSizeLimit = 4096;
+
+// What became of the program: still running, or how it ended.
+std::string Fate(QProcess& program) {
+    if (!program.waitForFinished(1000)) return "running";
+    return program.exitStatus() == QProcess::CrashExit ? "killed" : "ended " + std::to_string(program.exitCode());
 }
 
 QString Menu(Control& control, const QString& target) {
@@ -137,6 +149,39 @@ TEST(CommandWindowsE2E, ServiceStateAndStatisticsShowWhatThePlatformReports) {
 
     ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
     ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
+    EXPECT_EQ(tarnvik.process.exitCode(), 0);
+}
+
+// Started from a shell under a file-size limit (`ulimit -f`), the program lives through every write the limit
+// stops: the map's tile cache and the server's logo as it logs in, which it does without them, and an export of the
+// flow statistics, which is told as a full disk, in the program's words, with nothing left in the folder. It answers
+// on and quits as ever.
+TEST(CommandWindowsE2E, AnExportPastAFileSizeLimitIsToldAndTheProgramLivesOn) {
+    DemoRun run;
+    run.place.fileSizeLimit = kFileSizeLimit;
+    const QString failure = run.Start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "; tarnvik " << Fate(run.tarnvik.process);
+    Control& control = run.control;
+    Child& tarnvik = run.tarnvik;
+
+    ASSERT_TRUE(Menu(control, QStringLiteral("root")).startsWith(QStringLiteral("ok ")));
+    ASSERT_EQ(control.Ask(QStringLiteral("treecommand 32949")), "ok");
+    ASSERT_TRUE(control.AskUntilContains(QStringLiteral("statistics flow"), QStringLiteral("Truck 01,")));
+    const QString folder = run.place.root + QStringLiteral("/exports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString workbook = folder + QStringLiteral("/flow.xlsx");
+    ASSERT_EQ(control.Ask(QStringLiteral("statistics export ") + workbook), "ok");
+    const QString tips = control.AskUntilMatch(QStringLiteral("tips"), [](const QString& a) {
+        return a.contains(English(35058)) || a.contains(English(35053));
+    });
+    ASSERT_TRUE(tips.contains(English(35058))) << tips.toStdString() << "; tarnvik " << Fate(tarnvik.process);
+    ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1")), "ok");
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+
+    ASSERT_EQ(control.Ask(QStringLiteral("quit")), "ok");
+    ASSERT_TRUE(tarnvik.process.waitForFinished(20000));
+    EXPECT_EQ(tarnvik.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarnvik.process.exitCode(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +163,13 @@ bool StartTarnvik(const Home& home, Child& tarnvik, Control& control) {
     QProcessEnvironment env = home.Environment();
     env.insert(QStringLiteral("TARNVIK_TEST_CONTROL"), home.controlSocket);
     tarnvik.process.setProcessEnvironment(env);
+    if (home.fileSizeLimit > 0) {
+        tarnvik.process.setChildProcessModifier([limit = home.fileSizeLimit] {
+            const rlimit lowered{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+            ::signal(SIGXFSZ, SIG_DFL);
+        });
+    }
     static int started = 0;
     tarnvik.PrintInto(home.root + QStringLiteral("/tarnvik-%1.log").arg(++started));
     tarnvik.process.start(home.program + QStringLiteral("/tarnvik"), {});

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "TempDir.h"
 
 namespace e2e {
@@ -73,6 +75,9 @@ struct Home {
     QString program;
     // Set before the programs start: variables of their environment beyond those below (they take precedence).
     QProcessEnvironment extraEnvironment;
+    // Set before tarnvik starts: the file-size limit in bytes it starts under as a shell's `ulimit -f` leaves it
+    // (soft and hard, SIGXFSZ at its default action); 0 for the tests' own.
+    rlim_t fileSizeLimit = 0;
     // The environment the programs run in: this home, no session bus, the offscreen platform.
     QProcessEnvironment Environment() const;
 };

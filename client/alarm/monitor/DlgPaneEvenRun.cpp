@@ -66,11 +66,18 @@ void CDlgPaneEvenRun::ShowRows(const QString& kindText, std::vector<MonitorRow> 
     Create();
     m_fill.Stop();
     m_pList->DeleteAllItems();
+    // The lines come in the monitor list's order, under no arrow; a click on a heading meanwhile is kept and sorts
+    // them once they are all in.
+    m_pList->ShowSortedBy(-1, TRUE);
+    m_pList->HoldSort();
     setWindowTitle(kindText + u':' + QString::number(rows.size()));
     m_rows = std::move(rows);
     m_next = 0;
     m_fill.Start([this](const CSlicedWork::SliceUp& sliceUp) { return FillSlice(sliceUp); },
-                 [this](bool) { std::vector<MonitorRow>().swap(m_rows); });
+                 [this](bool) {
+                     std::vector<MonitorRow>().swap(m_rows);
+                     m_pList->ReleaseSort();
+                 });
     show();
     raise();
     update();

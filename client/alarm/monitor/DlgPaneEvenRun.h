@@ -28,7 +28,8 @@ public:
     explicit CDlgPaneEvenRun(QWidget* parent);
 
     // Empties the list, titles the window "%s:%d" of the kind's text and the rows' count and shows it; the lines of
-    // the rows' texts (the monitor list's columns 0-7) follow. A fill under way gives way to it.
+    // the rows' texts (the monitor list's columns 0-7) follow, in the rows' order, and a heading clicked meanwhile
+    // sorts them once they are in. A fill under way gives way to it.
     void ShowRows(const QString& kindText, std::vector<MonitorRow> rows);
     bool IsFilling() const { return m_fill.IsRunning(); }
     CXListCtrl* List() const { return m_pList; }

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -210,6 +212,12 @@ void ClickDlgButton(QWidget* dialog, int id) {
     auto* button = qobject_cast<QAbstractButton*>(platform::ui::GetDlgItem(dialog, id));
     ASSERT_NE(button, nullptr) << id;
     button->click();
+}
+
+void ClickHeading(QTableView* list, int column) {
+    QHeaderView* header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
 }
 
 std::vector<int> MenuIds(QMenu* menu) {

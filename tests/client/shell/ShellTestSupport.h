@@ -23,6 +23,7 @@
 #include "services/LocalRecord.h"
 
 class QMenu;
+class QTableView;
 class QWidget;
 
 namespace shelltest {
@@ -130,6 +131,8 @@ std::string MenuText(QMenu* menu);
 std::vector<int> MenuIds(QMenu* menu);
 // Clicks the dialog's button of the id; a missing button fails the test.
 void ClickDlgButton(QWidget* dialog, int id);
+// A left click on the heading of the list's column, as the operator sorts by it.
+void ClickHeading(QTableView* list, int column);
 
 // The user holds exactly these privileges while the object lives (then every privilege again).
 class ScopedPrivileges {

@@ -48,7 +48,8 @@ public:
     // Applies the last header click kept since HoldSort, if any; clicks sort again at once.
     void ReleaseSort();
     void SortColumn(int column, BOOL ascending);
-    // Marks the list sorted by the column (its header's arrow) without sorting: for rows handed over in that order.
+    // Marks the list sorted by the column (its header's arrow; -1 none) without sorting: for rows handed over in that
+    // order.
     void ShowSortedBy(int column, BOOL ascending);
     // The same sort with the column's texts taken apart already, one per row in the rows' present order.
     void SortColumn(int column, BOOL ascending, const controls::CStatusSortCells& cells);

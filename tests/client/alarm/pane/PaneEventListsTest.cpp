@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+
 #include "FleetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "ViewRows.h"
@@ -20,6 +22,7 @@
 #include "common/ShellMessages.h"
 #include "controls/GlobalFont.h"
 #include "controls/OleDropTargetEx.h"
+#include "controls/StatusListRules.h"
 #include "controls/XListCtrl.h"
 #include "frame/KestovaDlg.h"
 #include "model/SvrVersion.h"
@@ -37,6 +40,14 @@ using shelltest::English;
 
 namespace {
 
+// The texts in the order a list sorted by their column shows them.
+QStringList SortedAsTheListSorts(QStringList texts, bool ascending) {
+    std::stable_sort(texts.begin(), texts.end(), [ascending](const QString& a, const QString& b) {
+        return (ascending ? controls::CompareStatusCells(a, b) : controls::CompareStatusCells(b, a)) < 0;
+    });
+    return texts;
+}
+
 class PaneEventListsTest : public fleettest::FleetTest {
 protected:
     void SetUp() override {
@@ -53,6 +64,19 @@ protected:
     static int VehicleId(const char* idno) {
         const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
         return vehicle ? vehicle->GetId() : 0;
+    }
+    // The pane shown with the system-event list's tab current; the list.
+    CXListCtrl* ShowEventList() const {
+        pane->show();
+        pane->Tabs()->setCurrentIndex(pane->TabIndex(CDlgPaneEvent::kTabEvents));
+        return pane->EventListCtrl();
+    }
+    // The system-event list's texts, top to bottom.
+    QStringList EventTexts() const {
+        QStringList shown;
+        for (int row = 0; row < pane->EventListCtrl()->GetItemCount(); ++row)
+            shown << pane->EventListCtrl()->GetItemText(row, 1);
+        return shown;
     }
 
     CDlgPaneEvent* pane = nullptr;
@@ -100,6 +124,18 @@ TEST_F(PaneEventListsTest, TheEventListShowsNewestFirstAndTheHundredAndTwentyFir
     pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QStringLiteral("last"), 0));
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("last"));
+}
+
+// The pane's lists do not sort by their headings: a click on the event list's text heading shows no arrow and leaves
+// the lines newest first, so a new event's place stays on top.
+TEST_F(PaneEventListsTest, AHeadingClickLeavesTheEventListNewestFirst) {
+    CXListCtrl* list = ShowEventList();
+    for (const char* text : {"delta", "papa", "alpha"})
+        pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QLatin1String(text), 0));
+    shelltest::ClickHeading(list, 1);
+    EXPECT_EQ(list->m_ctlHeader->m_nSortColumn, -1);
+    pane->AddSystemEvent(MakeSystemEvent(kEventCommand, QStringLiteral("kilo"), 0));
+    EXPECT_EQ(EventTexts(), QStringList({"kilo", "alpha", "papa", "delta"}));
 }
 
 TEST_F(PaneEventListsTest, SendResultsOfKnownVehiclesBecomeLinesAndUnknownOnesAreDropped) {
@@ -322,6 +358,46 @@ TEST_F(RunningVehiclesOfAFleetTest, TheWindowKeepsTheLinesAsTheyWereWhenAskedFor
     };
     EXPECT_EQ(rowTexts(0), first);
     EXPECT_EQ(rowTexts(online - 1), last);
+}
+
+// Headings clicked while the window fills are kept, and move neither the arrow nor the lines meanwhile: once every line
+// is in, all of them come in the order of the arrow the clicks left, not only those that were in at the click. A
+// click then sorts at once; shown again, the window fills in the monitor list's order under no arrow.
+TEST_F(RunningVehiclesOfAFleetTest, HeadingsClickedWhileTheWindowFillsSortEveryLineOnceTheyAreIn) {
+    const fleettest::ShortSlices shortSlices;
+    QStringList names;  // the online lines' vehicles, in the monitor list's order
+    for (int line = 0; line < pane->Monitor().GetRowCount(); ++line)
+        if (CMonitorListView::RunningKindHolds(1, pane->Monitor().Row(line).state))
+            names << pane->MonitorListCtrl()->GetItemText(line, 0);
+
+    Press(1004);
+    CDlgPaneEvenRun* window = pane->RunningWindow();
+    ASSERT_NE(window, nullptr);
+    CXListCtrl* list = window->List();
+    const auto shown = [list] {
+        QStringList texts;
+        for (int row = 0; row < list->GetItemCount(); ++row) texts << list->GetItemText(row, 0);
+        return texts;
+    };
+    ASSERT_TRUE(window->IsFilling());
+    shelltest::ClickHeading(list, 0);
+    shelltest::ClickHeading(list, 0);  // the second click turns the kept one round: descending
+    ASSERT_TRUE(window->IsFilling());
+    EXPECT_EQ(list->m_ctlHeader->m_nSortColumn, -1);
+    EXPECT_EQ(shown(), names.mid(0, list->GetItemCount()));
+    ASSERT_TRUE(fleettest::WaitFor([window] { return !window->IsFilling(); }));
+    EXPECT_EQ(list->m_ctlHeader->m_nSortColumn, 0);
+    EXPECT_FALSE(list->m_bSortAscending);
+    EXPECT_EQ(shown(), SortedAsTheListSorts(names, false));
+
+    shelltest::ClickHeading(list, 0);
+    EXPECT_TRUE(list->m_bSortAscending);
+    EXPECT_EQ(shown(), SortedAsTheListSorts(names, true));
+
+    Press(1004);
+    EXPECT_EQ(list->m_ctlHeader->m_nSortColumn, -1);
+    ASSERT_TRUE(fleettest::WaitFor([window] { return !window->IsFilling(); }));
+    EXPECT_EQ(shown(), names);
 }
 
 // The pane as the main window lays it out on a 1920-pixel screen, from a version-2 server (every tab, the alarm

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
-#include <QHeaderView>
 #include <QStringList>
-#include <QTest>
 
 #include "FleetTestSupport.h"
+#include "ShellTestSupport.h"
 #include "ViewRows.h"
 #include "command/statistics/DlgDev3gFlowStatistic.h"
 #include "command/statistics/DlgDevCostsTotal.h"
@@ -73,11 +72,6 @@ TEST_F(FleetStatisticsTest, AHeadingClickedWhileThePageFillsSortsTheRowsOnceThey
     dialog.show();
     ASSERT_TRUE(dialog.IsFilling());
     CXListCtrl* costs = dialog.ListOfPage(statestat::kPageCosts);
-    QHeaderView* header = costs->horizontalHeader();
-    const auto clickHeading = [header](int column) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
-    };
     const auto shown = [costs] {
         QStringList texts;
         for (int row = 0; row < costs->GetItemCount(); ++row) texts << costs->GetItemText(row, 0);
@@ -85,7 +79,7 @@ TEST_F(FleetStatisticsTest, AHeadingClickedWhileThePageFillsSortsTheRowsOnceThey
     };
     const int filledBy = costs->m_nSortColumn;
     ASSERT_NE(filledBy, 0);
-    clickHeading(0);
+    shelltest::ClickHeading(costs, 0);
     EXPECT_EQ(costs->m_nSortColumn, filledBy);
     ASSERT_TRUE(fleettest::WaitFor([&dialog] { return !dialog.IsFilling(); }));
     ASSERT_EQ(costs->GetItemCount(), kStatisticsVehicles);
@@ -95,7 +89,7 @@ TEST_F(FleetStatisticsTest, AHeadingClickedWhileThePageFillsSortsTheRowsOnceThey
     const bool ascending = costs->m_bSortAscending != FALSE;
     EXPECT_EQ(shown(), ascending ? names : QStringList(names.rbegin(), names.rend()));
     // The rows in, a click sorts them the other way round at once.
-    clickHeading(0);
+    shelltest::ClickHeading(costs, 0);
     EXPECT_EQ(costs->m_bSortAscending != FALSE, !ascending);
     EXPECT_EQ(shown(), ascending ? QStringList(names.rbegin(), names.rend()) : names);
 }
