@@ -24,31 +24,39 @@ constexpr size_t kVehicleSize = 856;
 constexpr size_t kDeviceSize = 960;
 }  // namespace
 
+void ForEachListRecord(const platsim::CFleet& fleet, bool version2,
+                       const std::function<void(int kind, std::span<uint8_t> record)>& visit) {
+    std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
+    size_t at = version2 ? 12 : 8;
+    const auto walk = [&](int kind, uint32_t count, size_t size) {
+        for (uint32_t i = 0; i < count; ++i, at += size) {
+            if (at + size > list.size()) {
+                ADD_FAILURE() << "a short device list";
+                return;
+            }
+            visit(kind, std::span<uint8_t>(&list[at], size));
+        }
+    };
+    walk(kGroupRecord, netcommon::ReadU32(&list[0]), kGroupSize);
+    walk(kVehicleRecord, netcommon::ReadU32(&list[4]), kVehicleSize);
+    if (version2) walk(kDeviceRecord, netcommon::ReadU32(&list[8]), kDeviceSize);
+}
+
 void LoadFleet(const platsim::CFleet& fleet, int serverVersion,
                const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle) {
     ClearModel();
     g_SvrVersion.Set(serverVersion);
-    const bool version2 = serverVersion == 2;
     model::SvrAppInfo info;
     info.SetU8(model::app::kUtf8Flag, 1);
     g_LoginSvrInfo.SetAppInfo(info);
-    std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
-    const uint32_t groups = netcommon::ReadU32(&list[0]);
-    const uint32_t vehicles = netcommon::ReadU32(&list[4]);
-    const uint32_t devices = version2 ? netcommon::ReadU32(&list[8]) : 0;
     CFleetDownload download;
-    size_t at = version2 ? 12 : 8;
-    const auto take = [&](size_t size, const auto& add) {
-        ASSERT_LE(at + size, list.size());
-        ASSERT_TRUE(add(std::span<const uint8_t>(&list[at], size)));
-        at += size;
-    };
-    for (uint32_t i = 0; i < groups; ++i) take(kGroupSize, [&](auto r) { return download.AddGroupRecord(r); });
-    for (uint32_t i = 0; i < vehicles; ++i) {
-        if (patchVehicle && at + kVehicleSize <= list.size()) patchVehicle(std::span<uint8_t>(&list[at], kVehicleSize));
-        take(kVehicleSize, [&](auto r) { return download.AddVehicleRecord(r); });
-    }
-    for (uint32_t i = 0; i < devices; ++i) take(kDeviceSize, [&](auto r) { return download.AddDeviceRecord(r); });
+    ForEachListRecord(fleet, serverVersion == 2, [&](int kind, std::span<uint8_t> record) {
+        if (kind == kVehicleRecord && patchVehicle) patchVehicle(record);
+        const bool added = kind == kGroupRecord     ? download.AddGroupRecord(record)
+                           : kind == kVehicleRecord ? download.AddVehicleRecord(record)
+                                                    : download.AddDeviceRecord(record);
+        EXPECT_TRUE(added) << kind;
+    });
     download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
 }
 
