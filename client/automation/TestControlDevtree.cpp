@@ -1,5 +1,15 @@
 // The test control's commands on the model and the device tree pane:
 //   model                             "ok vehicles=<n> devices=<n> groups=<n> idnos=<a,b,...>"
+//   model device <IDNO>               the registries' look-ups of a device IDNO: "ok id=<id> vehicle=<IDNO>
+//   holder=<IDNO>
+//                                     subscribed=<0|1>" (the registry's device, the vehicle the device IDNO names, the
+//                                     vehicle its id names, whether the status and alarm subscriptions carry it; "-"
+//                                     for none)
+//   model vehicle <IDNO>              "ok id=<id> byid=<IDNO> group=<id> devices=<IDNO,...>" (byid: the vehicle its id
+//                                     names)
+//   model shown <vehicle id>          where the vehicle is shown: "ok tree=<0|1> monitor=<0|1> map=<0|1>
+//                                     picker=<0|1|->" (the device tree pane, the monitor list, the main map, the open
+//                                     vehicle picker, "-" when none is open)
 //   tree                              the device tree pane's items, depth first:
 //                                     "ok <depth>,<image>,<check>,<text>|..." (check: 0 no box, 1 unchecked,
 //                                     2 partly, 3 checked)
@@ -12,13 +22,23 @@
 //   treetick root|<IDNO>              the mouse on the check box of the device tree's root or of the vehicle's
 //                                     item (posted)
 
+#include <QApplication>
 #include <QMenu>
+
+#include <memory>
+#include <string>
 
 #include "automation/OperatorInput.h"
 #include "automation/TestControl.h"
 #include "controls/DGTreeCtrl.h"
 #include "controls/TreeCheck.h"
+#include "alarm/MonitorList.h"
+#include "alarm/panes/DlgPaneEvent.h"
 #include "devtree/DevCtrlMgr.h"
+#include "devtree/pickers/DlgDevList.h"
+#include "map/DlgPaneMap.h"
+#include "map/MapMonitorFollower.h"
+#include "model/DevBase.h"
 #include "frame/KestovaDlg.h"
 #include "model/VMgrDevice.h"
 #include "model/VehicleBase.h"
@@ -60,7 +80,64 @@ QString TreeMenu(CDlgPaneDev& pane, const QString& target, int channel) {
     return QStringLiteral("ok ") + ids.join(u' ');
 }
 
-QString RunModelCommand(const QStringList&) {
+QString IdnoText(const std::shared_ptr<CVehicleBase>& vehicle) {
+    return vehicle ? QString::fromStdString(vehicle->GetIdno()) : QStringLiteral("-");
+}
+
+QString DeviceLookups(const std::string& idno) {
+    const auto device = g_VMgrDevice.FindDeviceByIdno(idno);
+    bool subscribed = false;
+    for (const DeviceIdnoEntry& entry : *g_VMgrDevice.GetIdnoArray()) subscribed = subscribed || entry.data() == idno;
+    return QStringLiteral("ok id=%1 vehicle=%2 holder=%3 subscribed=%4")
+        .arg(device ? QString::number(device->GetId()) : QStringLiteral("-"),
+             IdnoText(g_VehicleBaseMgr.FindVehicleByDevIdno(idno)),
+             IdnoText(device ? g_VehicleBaseMgr.FindVehicleByDevId(device->GetId()) : nullptr))
+        .arg(subscribed ? 1 : 0);
+}
+
+QString VehicleLookups(const std::string& idno) {
+    const auto vehicle = g_VehicleBaseMgr.FindVehicleByIdno(idno);
+    if (!vehicle) return QStringLiteral("ok id=- byid=- group=- devices=");
+    QStringList devices;
+    vehicle->ForEachDevice([&](const DevicePtr& device) { devices << QString::fromStdString(device->GetIdno()); });
+    return QStringLiteral("ok id=%1 byid=%2 group=%3 devices=%4")
+        .arg(vehicle->GetId())
+        .arg(IdnoText(g_VehicleBaseMgr.FindVehicleById(vehicle->GetId())))
+        .arg(vehicle->GetGroupId())
+        .arg(devices.join(u','));
+}
+
+QString WhereShown(int vehicleId) {
+    CKestovaDlg* main = CKestovaDlg::GetMainDlg();
+    CDlgPaneDev* pane = main != nullptr ? main->GetPaneDev() : nullptr;
+    CDlgPaneEvent* events = main != nullptr ? main->GetPaneEvent() : nullptr;
+    const CDlgPaneMap* map = main != nullptr ? main->GetPaneMap() : nullptr;
+    if (pane == nullptr || events == nullptr || map == nullptr) return QStringLiteral("error no main window");
+    const bool inTree = g_DevCtrlMgr.FindVehicleItem(pane->GetTree(), vehicleId) != nullptr;
+    const bool inMonitor = events->Monitor().FindRow(vehicleId) >= 0;
+    bool onMap = false;
+    if (const CMapMonitorFollower* follower = map->Follower()) {
+        for (const int placed : follower->PlacedVehicles()) onMap = onMap || placed == vehicleId;
+    }
+    QString inPicker = QStringLiteral("-");
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* picker = qobject_cast<CDlgDevList*>(window);
+        if (picker == nullptr || !picker->isVisible()) continue;
+        inPicker = g_DevCtrlMgr.FindVehicleItem(picker->Tree(), vehicleId) != nullptr ? QStringLiteral("1")
+                                                                                      : QStringLiteral("0");
+    }
+    return QStringLiteral("ok tree=%1 monitor=%2 map=%3 picker=%4")
+        .arg(inTree ? 1 : 0)
+        .arg(inMonitor ? 1 : 0)
+        .arg(onMap ? 1 : 0)
+        .arg(inPicker);
+}
+
+QString RunModelCommand(const QStringList& words) {
+    const std::string key = words.mid(2).join(u' ').toStdString();
+    if (words.value(1) == QLatin1String("device")) return DeviceLookups(key);
+    if (words.value(1) == QLatin1String("vehicle")) return VehicleLookups(key);
+    if (words.value(1) == QLatin1String("shown")) return WhereShown(words.value(2).toInt());
     VehicleMap vehicles;
     g_VehicleBaseMgr.SearchFields(QString(), QString(), QString(), QString(), vehicles);
     GroupMap groups;

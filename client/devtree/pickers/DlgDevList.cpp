@@ -57,7 +57,8 @@ CDlgDevList::CDlgDevList(QWidget* parent) : CDlgPopupBase(kTemplateId, parent) {
 }
 
 CDlgDevList::~CDlgDevList() {
-    // Its tree was never registered; the combo goes with the dialog.
+    // The combo goes with the dialog.
+    g_DevCtrlMgr.UnregisterCtrl(m_pTree);
     m_look.Release(m_pTree);
 }
 
@@ -78,6 +79,8 @@ bool CDlgDevList::OnInitDialog() {
     } else {
         m_fill.HoldWhileFilling({m_pOk});
         m_fill.Start(m_pTree, CLanguage::Text(kTextListRoot), m_nShowChannels, m_nInsertVehicles);
+        // A reload of the fleet while it is open refills it as every tree of the fleet, its ticks kept by vehicle.
+        g_DevCtrlMgr.RegisterTreeCtrl(m_pTree, CLanguage::Text(kTextListRoot), m_nShowChannels, 0, this, 0);
     }
 
     m_pCombo = std::make_unique<CDlgDevCombobox>(this);

@@ -1,7 +1,10 @@
 #include "model/FleetReload.h"
 
+#include <string>
+#include <typeinfo>
 #include <utility>
 
+#include "foundation/AutoLock.h"
 #include "model/DevBase.h"
 #include "model/DevGroup.h"
 #include "model/VehicleBase.h"
@@ -40,20 +43,27 @@ bool CFleetReload::Build(const CVehicleBaseMgr& vehicles, const CVMgrDevice& dev
     size_t done = 0;
     const auto ask = [&] { return ++done % kItemsPerAsk == 0 && stopped(); };
 
+    // The lists and indexes are made now, of what the objects that stay will hold once the swap wrote the download's
+    // records into them: a device renumbered is listed under its new IDNO, a vehicle re-created under its new id.
+    CVehicleBaseMgr::AfterSwap afterSwap;
     DeviceIdMap nextDevices;
     auto kept = currentDevices->begin();
     for (const auto& [id, device] : m_download->Devices()) {
         if (ask()) return false;
         if (!device) continue;
         while (kept != currentDevices->end() && (*kept)->GetId() < id) ++kept;
-        if (kept == currentDevices->end() || (*kept)->GetId() != id) {
+        // A device of another type may be another kind of object (the factory's): then it comes anew, as at a login.
+        if (kept == currentDevices->end() || (*kept)->GetId() != id || typeid(**kept) != typeid(*device)) {
             m_newDevices.push_back(device);
             nextDevices.emplace_hint(nextDevices.end(), id, device);
             continue;
         }
         // The download carries no status unless one came with it: the kept one is newer then.
-        if ((*kept)->GetDevInfo().bytes != device->GetDevInfo().bytes || device->HasValidStatusTime())
+        if ((*kept)->GetDevInfo().bytes != device->GetDevInfo().bytes || device->HasValidStatusTime()) {
             m_deviceChanges.push_back({*kept, device});
+            if (std::string idno = device->GetIdno(); idno != (*kept)->GetIdno())
+                afterSwap.deviceRenames.idnos.emplace(kept->get(), std::move(idno));
+        }
         nextDevices.emplace_hint(nextDevices.end(), id, *kept);
     }
 
@@ -81,6 +91,8 @@ bool CFleetReload::Build(const CVehicleBaseMgr& vehicles, const CVMgrDevice& dev
         change.target = target;
         change.source = vehicle;
         change.info = target->GetInfo().bytes != vehicle->GetInfo().bytes;
+        if (const int32_t id = vehicle->GetId(); change.info && id != target->GetId())
+            afterSwap.ids.emplace(target.get(), id);
         change.status = vehicle->HasValidStatusTime();
         change.devices = target->CopyDevices() != deviceList;
         if (change.devices) change.deviceList = std::move(deviceList);
@@ -101,17 +113,20 @@ bool CFleetReload::Build(const CVehicleBaseMgr& vehicles, const CVMgrDevice& dev
     }
     if (stopped()) return false;
 
-    CVehicleBaseMgr::DevicesOf devicesOf;
     for (const VehicleChange& change : m_vehicleChanges) {
-        if (change.devices) devicesOf.emplace(change.target.get(), &change.deviceList);
+        if (change.devices) afterSwap.devices.emplace(change.target.get(), &change.deviceList);
     }
-    m_vehicles = CVehicleBaseMgr::Prepare(std::move(next), std::move(nextGroups), devicesOf);
-    m_devices = CVMgrDevice::Prepare(std::move(nextDevices));
+    m_devices = CVMgrDevice::Prepare(std::move(nextDevices), afterSwap.deviceRenames);
+    m_vehicles = CVehicleBaseMgr::Prepare(std::move(next), std::move(nextGroups), afterSwap);
     m_built = true;
     return true;
 }
 
 bool CFleetReload::SwapInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) {
+    // No other content comes into either registry from the check to the swaps: both hold what the build saw, or
+    // nothing is written.
+    CAutoLock holdVehicles(&vehicles.ContentLock());
+    CAutoLock holdDevices(&devices.ContentLock());
     if (!m_built || vehicles.GetGeneration() != m_vehicleGeneration || devices.GetGeneration() != m_deviceGeneration)
         return false;
     // The fleet counter counts the registries afresh from here: what is new notes its changes from now on.
@@ -127,8 +142,8 @@ bool CFleetReload::SwapInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices) {
         if (change.devices) change.target->SetDevices(change.deviceList);
     }
     for (const GroupChange& change : m_groupChanges) change.target->SetInfo(change.source->GetInfo());
-    if (!vehicles.SwapIn(m_vehicles, m_vehicleGeneration)) return false;
-    devices.SwapIn(m_devices, m_deviceGeneration);
+    const bool vehiclesIn = vehicles.SwapIn(m_vehicles, m_vehicleGeneration);
+    const bool devicesIn = devices.SwapIn(m_devices, m_deviceGeneration);
     m_built = false;
-    return true;
+    return vehiclesIn && devicesIn;
 }

@@ -18,12 +18,17 @@ std::shared_ptr<CDevBase> CloneDevice(const CDevBase& source) {
     return clone;
 }
 
-DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices) {
+std::string DeviceRenames::IdnoOf(const CDevBase& device) const {
+    const auto renamed = idnos.find(&device);
+    return renamed == idnos.end() ? device.GetIdno() : renamed->second;
+}
+
+DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices, const DeviceRenames& renames) {
     auto entries = std::make_shared<std::vector<DeviceIdnoEntry>>();
     entries->reserve(devices.size());
     for (const auto& [id, device] : devices) {
         DeviceIdnoEntry& entry = entries->emplace_back();  // zeroed
-        const std::string idno = device->GetIdno();
+        const std::string idno = renames.IdnoOf(*device);
         std::memcpy(entry.data(), idno.data(), std::min(idno.size(), entry.size() - 1));
     }
     return entries;
@@ -106,10 +111,10 @@ void CVMgrDevice::MergeHandedOver(DeviceIdMap&& devices, DeviceIdnoMap&& idnos, 
     idnos.clear();
 }
 
-CVMgrDevice::Content CVMgrDevice::Prepare(DeviceIdMap devices) {
+CVMgrDevice::Content CVMgrDevice::Prepare(DeviceIdMap devices, const DeviceRenames& renames) {
     Content content{std::move(devices), {}, {}};
-    for (const auto& [id, device] : content.ids) content.idnos.emplace(device->GetIdno(), device);
-    content.lists = MakeLists(content.ids);
+    for (const auto& [id, device] : content.ids) content.idnos.emplace(renames.IdnoOf(*device), device);
+    content.lists = MakeLists(content.ids, MakeIdnoArray(content.ids, renames));
     return content;
 }
 

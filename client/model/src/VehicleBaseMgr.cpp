@@ -134,7 +134,7 @@ void CVehicleBaseMgr::MergeFleet(const VehicleMap& vehicles, const GroupMap& gro
     // What the registry held before goes with the locals, after the lock.
 }
 
-CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicles, const DevicesOf& devicesOf) {
+CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicles, const AfterSwap& afterSwap) {
     Indexes indexes;
     indexes.byId.reserve(vehicles.size());
     indexes.byDevIdno.reserve(vehicles.size() * 2);
@@ -142,17 +142,19 @@ CVehicleBaseMgr::Indexes CVehicleBaseMgr::BuildIndexes(const VehicleMap& vehicle
     auto list = std::make_shared<std::vector<std::shared_ptr<CVehicleBase>>>();
     list->reserve(vehicles.size());
     for (const auto& entry : vehicles) {
+        const CVehicleBase* vehicle = entry.second.get();
         const auto place = static_cast<uint32_t>(list->size());
         list->push_back(entry.second);
-        indexes.byId.emplace(entry.second->GetId(), place);
+        const auto id = afterSwap.ids.find(vehicle);
+        indexes.byId.emplace(id == afterSwap.ids.end() ? vehicle->GetId() : id->second, place);
         const auto index = [&](const DevicePtr& device) {
-            indexes.byDevIdno.emplace(device->GetIdno(), place);
+            indexes.byDevIdno.emplace(afterSwap.deviceRenames.IdnoOf(*device), place);
             indexes.byDevId.emplace(device->GetId(), place);
         };
-        if (const auto given = devicesOf.find(entry.second.get()); given != devicesOf.end()) {
+        if (const auto given = afterSwap.devices.find(vehicle); given != afterSwap.devices.end()) {
             for (const DevicePtr& device : *given->second) index(device);
         } else {
-            entry.second->ForEachDevice(index);
+            vehicle->ForEachDevice(index);
         }
     }
     indexes.list = std::move(list);
@@ -169,9 +171,9 @@ void CVehicleBaseMgr::Install(VehicleMap& vehicles, GroupMap& groups, Indexes& i
     m_list.swap(indexes.list);
 }
 
-CVehicleBaseMgr::Content CVehicleBaseMgr::Prepare(VehicleMap vehicles, GroupMap groups, const DevicesOf& devicesOf) {
+CVehicleBaseMgr::Content CVehicleBaseMgr::Prepare(VehicleMap vehicles, GroupMap groups, const AfterSwap& afterSwap) {
     Content content{std::move(vehicles), std::move(groups), {}};
-    content.indexes = BuildIndexes(content.vehicles, devicesOf);
+    content.indexes = BuildIndexes(content.vehicles, afterSwap);
     return content;
 }
 

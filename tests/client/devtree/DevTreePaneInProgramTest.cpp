@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "FleetEdits.h"
 #include "FleetTestSupport.h"
 #include "alarm/MonitorList.h"
 #include "LinkaraSession.h"
@@ -164,6 +165,20 @@ protected:
         QStringList out;
         out << Tree()->GetItemText(Tree()->GetRootItem());
         Dump(*Tree(), Tree()->GetRootItem(), QStringLiteral(" "), out);
+        return out;
+    }
+    // Every item's text and box, depth first.
+    QStringList Shown() const {
+        QStringList out;
+        auto walk = [&](auto&& self, HTREEITEM item, const QString& indent) -> void {
+            for (; item != nullptr; item = Tree()->GetNextSiblingItem(item)) {
+                out << QStringLiteral("%1%2 [%3]")
+                           .arg(indent, Tree()->GetItemText(item))
+                           .arg(controls::CheckIndexOf(*Tree()->Model(), item));
+                self(self, Tree()->GetChildItem(item), indent + u' ');
+            }
+        };
+        walk(walk, Tree()->GetRootItem(), QString());
         return out;
     }
     static int VehicleId(const char* idno) {
@@ -437,6 +452,74 @@ TEST_F(DevTreePaneTest, AReloadDuringAReloadEndsWithTheNewerFleetAndTheBatchThat
     for (const DevicePtr& device : held->CopyDevices()) EXPECT_FALSE(device->GetIdno().empty());
 }
 
+// A reload of a list an administrator edited shows what a fresh fill of the same list shows: the tree's items, texts,
+// counts and boxes, and the monitor list's rows.
+TEST_F(DevTreePaneTest, AReloadOfAnEditedListShowsWhatAFreshFillOfItShows) {
+    CMonitorList& monitor = m_main->GetPaneEvent()->Monitor();
+    const auto views = [&] {
+        QStringList out = Shown();
+        for (int i = 0; i < monitor.GetRowCount(); ++i) {
+            const auto vehicle = g_VehicleBaseMgr.FindVehicleById(monitor.Row(i).vehicleId);
+            out << QStringLiteral("monitor %1 %2")
+                       .arg(monitor.Row(i).vehicleId)
+                       .arg(vehicle ? QString::fromStdString(vehicle->GetIdno()) : QStringLiteral("(none)"));
+        }
+        return out;
+    };
+    const auto settled = [&] { return WholeTree() && WaitFor([&] { return !Pane()->IsMonitorFilling(); }); };
+    // The list loaded as at a login, the pane filled from it.
+    const auto fill = [&](const platsim::CFleet& fleet) {
+        fleettest::LoadFleet(fleet, 2);
+        monitor.ClearMonitorList();
+        Pane()->ReloadDevices();
+        return settled();
+    };
+    // The list as the library hands a download over after the platform's push.
+    const auto reload = [&](const platsim::CFleet& fleet) {
+        const uint64_t generation = g_VehicleBaseMgr.GetGeneration();
+        Pane()->OnDeviceChange(1);
+        fleettest::ForEachListRecord(fleet, true, [](int kind, std::span<uint8_t> record) {
+            ASSERT_NE(g_downCallback, nullptr);
+            g_downCallback(kind, record.data(), g_downUser);
+        });
+        Finish(3);
+        return WaitFor([&] { return g_VehicleBaseMgr.GetGeneration() != generation; }) && settled();
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(platsim::CFleetEdits&)> edit;
+    } edits[] = {
+        {"a device renumbered", [](auto& e) { return e.RenumberDevice("D20001", "D20001X"); }},
+        {"a device moved to another vehicle", [](auto& e) { return e.MoveDevice("D20002", "DVS-7"); }},
+        {"a vehicle moved to another company", [](auto& e) { return e.MoveVehicle("DVS-7", 2); }},
+        {"a vehicle re-created under a new id",
+         [](auto& e) {
+             const std::string removed = e.RemoveVehicle("DVS-7");
+             return removed + e.AddVehicle("DVS-7", 1, "D30001");
+         }},
+        {"a vehicle removed", [](auto& e) { return e.RemoveVehicle("BUS-101"); }},
+        {"a device removed", [](auto& e) { return e.RemoveDevice("D20002"); }},
+        {"a vehicle added", [](auto& e) { return e.AddVehicle("VAN-9", 2, "D90001"); }},
+    };
+    // Each device online from the start, whatever its place: an edit changes no other device's online value. (A
+    // vehicle that goes offline keeps its row, as after any online change, where a fresh fill lists none.)
+    platsim::CFleet base = fleettest::SmallFleet();
+    for (auto& vehicle : base.vehicles)
+        for (auto& device : vehicle.devices) device.online = true;
+    for (const auto& row : edits) {
+        SCOPED_TRACE(row.name);
+        platsim::CFleetEdits edited(base);
+        const platsim::CFleet before = *edited.Listed();
+        ASSERT_EQ(row.edit(edited), "");
+        const platsim::CFleet after = *edited.Listed();
+        ASSERT_TRUE(fill(after));
+        const QStringList fresh = views();
+        ASSERT_TRUE(fill(before));
+        ASSERT_TRUE(reload(after));
+        EXPECT_EQ(views(), fresh);
+    }
+}
+
 TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
     const auto& registrations = shelltest::Log().deviceChangeRegistrations;
     ASSERT_FALSE(registrations.empty());
@@ -487,7 +570,7 @@ protected:
     // A device-change push: the download starts and hands over the fleet's list as the library would.
     void Download(const platsim::CFleet& fleet) {
         Pane()->OnDeviceChange(1);
-        fleettest::ForEachListRecord(fleet, 2, [](int kind, std::span<uint8_t> record) {
+        fleettest::ForEachListRecord(fleet, true, [](int kind, std::span<uint8_t> record) {
             ASSERT_NE(g_downCallback, nullptr);
             g_downCallback(kind, record.data(), g_downUser);
         });
@@ -605,21 +688,7 @@ TEST_F(DevTreePaneTest, RebuildsFromOtherWindowsKeepTheCountsAndTheCheckBoxes) {
     CMonitorList& monitor = m_main->GetPaneEvent()->Monitor();
     ASSERT_TRUE(monitor.HasVehicle(bus));
     const int rows = monitor.GetRowCount();
-    // Every item's text and box, depth first.
-    const auto shown = [this] {
-        QStringList out;
-        auto walk = [&](auto&& self, HTREEITEM item, const QString& indent) -> void {
-            for (; item != nullptr; item = Tree()->GetNextSiblingItem(item)) {
-                out << QStringLiteral("%1%2 [%3]")
-                           .arg(indent, Tree()->GetItemText(item))
-                           .arg(controls::CheckIndexOf(*Tree()->Model(), item));
-                self(self, Tree()->GetChildItem(item), indent + u' ');
-            }
-        };
-        walk(walk, Tree()->GetRootItem(), QString());
-        return out;
-    };
-    const QStringList before = shown();
+    const QStringList before = Shown();
     // The root and the bus's company carry their counts; the bus is checked, the root partly.
     ASSERT_TRUE(before.front().endsWith(QStringLiteral("(2/2) [2]"))) << before.join(u'\n').toStdString();
     ASSERT_TRUE(before.contains(QStringLiteral("  City Buses(1/1) [3]"))) << before.join(u'\n').toStdString();
@@ -657,7 +726,7 @@ TEST_F(DevTreePaneTest, RebuildsFromOtherWindowsKeepTheCountsAndTheCheckBoxes) {
         shelltest::ModalCloser closer;
         r.open();
         EXPECT_EQ(closer.opened.size(), 1);
-        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(Shown(), before);
         EXPECT_TRUE(monitor.HasVehicle(bus));
         EXPECT_EQ(monitor.GetRowCount(), rows);
     }

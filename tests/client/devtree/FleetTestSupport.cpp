@@ -24,22 +24,22 @@ constexpr size_t kVehicleSize = 856;
 constexpr size_t kDeviceSize = 960;
 }  // namespace
 
-void ForEachListRecord(const platsim::CFleet& fleet, int serverVersion,
+void ForEachListRecord(const platsim::CFleet& fleet, bool version2,
                        const std::function<void(int kind, std::span<uint8_t> record)>& visit) {
-    const bool version2 = serverVersion == 2;
     std::vector<uint8_t> list = platsim::CUserDataServer::BuildDeviceList(fleet, version2);
-    const uint32_t groups = netcommon::ReadU32(&list[0]);
-    const uint32_t vehicles = netcommon::ReadU32(&list[4]);
-    const uint32_t devices = version2 ? netcommon::ReadU32(&list[8]) : 0;
     size_t at = version2 ? 12 : 8;
-    const auto take = [&](int kind, size_t size) {
-        ASSERT_LE(at + size, list.size());
-        visit(kind, std::span<uint8_t>(&list[at], size));
-        at += size;
+    const auto walk = [&](int kind, uint32_t count, size_t size) {
+        for (uint32_t i = 0; i < count; ++i, at += size) {
+            if (at + size > list.size()) {
+                ADD_FAILURE() << "a short device list";
+                return;
+            }
+            visit(kind, std::span<uint8_t>(&list[at], size));
+        }
     };
-    for (uint32_t i = 0; i < groups; ++i) take(kKindGroup, kGroupSize);
-    for (uint32_t i = 0; i < vehicles; ++i) take(kKindVehicle, kVehicleSize);
-    for (uint32_t i = 0; i < devices; ++i) take(kKindDevice, kDeviceSize);
+    walk(kGroupRecord, netcommon::ReadU32(&list[0]), kGroupSize);
+    walk(kVehicleRecord, netcommon::ReadU32(&list[4]), kVehicleSize);
+    if (version2) walk(kDeviceRecord, netcommon::ReadU32(&list[8]), kDeviceSize);
 }
 
 void LoadFleet(const platsim::CFleet& fleet, int serverVersion,
@@ -50,12 +50,12 @@ void LoadFleet(const platsim::CFleet& fleet, int serverVersion,
     info.SetU8(model::app::kUtf8Flag, 1);
     g_LoginSvrInfo.SetAppInfo(info);
     CFleetDownload download;
-    ForEachListRecord(fleet, serverVersion, [&](int kind, std::span<uint8_t> record) {
-        if (kind == kKindVehicle && patchVehicle) patchVehicle(record);
-        const bool added = kind == kKindGroup     ? download.AddGroupRecord(record)
-                           : kind == kKindVehicle ? download.AddVehicleRecord(record)
-                                                  : download.AddDeviceRecord(record);
-        ASSERT_TRUE(added);
+    ForEachListRecord(fleet, serverVersion == 2, [&](int kind, std::span<uint8_t> record) {
+        if (kind == kVehicleRecord && patchVehicle) patchVehicle(record);
+        const bool added = kind == kGroupRecord     ? download.AddGroupRecord(record)
+                           : kind == kVehicleRecord ? download.AddVehicleRecord(record)
+                                                    : download.AddDeviceRecord(record);
+        EXPECT_TRUE(added) << kind;
     });
     download.MergeInto(g_VehicleBaseMgr, g_VMgrDevice);
 }

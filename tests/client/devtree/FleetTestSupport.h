@@ -28,13 +28,10 @@ namespace fleettest {
 void LoadFleet(const platsim::CFleet& fleet, int serverVersion = 2,
                const std::function<void(std::span<uint8_t> vehicleRecord)>& patchVehicle = {});
 void ClearModel();
-
-// The device-list download's kinds of record.
-constexpr int kKindVehicle = 0;
-constexpr int kKindGroup = 1;
-constexpr int kKindDevice = 4;
-// The fleet's device-list records as the platform of that server version sends them, in order, with their kinds.
-void ForEachListRecord(const platsim::CFleet& fleet, int serverVersion,
+// The records of the device list the platform serves for the fleet, in its order, each with its kind as the list's
+// download hands it over; a visit may change the record.
+enum ListRecordKind { kVehicleRecord = 0, kGroupRecord = 1, kDeviceRecord = 4 };
+void ForEachListRecord(const platsim::CFleet& fleet, bool version2,
                        const std::function<void(int kind, std::span<uint8_t> record)>& visit);
 
 // A small fleet: two companies, a video vehicle of two devices, a vehicle of device type 3 and one of type

@@ -1,9 +1,11 @@
 #include "ControlCommands.h"
 
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "AlarmActivity.h"
@@ -28,6 +30,60 @@ bool ParseInt(const std::string& text, long low, long high, long* out) {
     *out = v;
     return true;
 }
+
+namespace {
+
+std::string EditFleet(CPlatSim& sim, const std::string& line) {
+    // A vehicle IDNO may hold blanks: it comes last and takes the rest of the line.
+    std::istringstream in(line);
+    std::string verb, edit, device, number;
+    in >> verb >> edit;
+    const auto rest = [&in] {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+        return text;
+    };
+    const auto run = [&](const std::function<std::string(CFleetEdits&)>& change) {
+        const std::string error = sim.EditFleet(change);
+        return error.empty() ? std::string("ok") : "error: " + error;
+    };
+    long company = 0;
+    if (edit == "renumber" || edit == "removedevice") {
+        in >> device;
+        const std::string next = rest();
+        if (edit == "renumber" && !device.empty() && !next.empty() && next.find(' ') == std::string::npos)
+            return run([&](CFleetEdits& e) { return e.RenumberDevice(device, next); });
+        if (edit == "removedevice" && !device.empty() && next.empty())
+            return run([&](CFleetEdits& e) { return e.RemoveDevice(device); });
+    } else if (edit == "movedevice" || edit == "adddevice") {
+        in >> device;
+        const std::string vehicle = rest();
+        if (!device.empty() && !vehicle.empty() && edit == "movedevice")
+            return run([&](CFleetEdits& e) { return e.MoveDevice(device, vehicle); });
+        if (!device.empty() && !vehicle.empty())
+            return run([&](CFleetEdits& e) { return e.AddDevice(vehicle, device); });
+    } else if (edit == "movevehicle") {
+        in >> number;
+        const std::string vehicle = rest();
+        if (ParseInt(number, 0, INT_MAX, &company) && !vehicle.empty())
+            return run([&](CFleetEdits& e) { return e.MoveVehicle(vehicle, static_cast<int>(company)); });
+    } else if (edit == "addvehicle") {
+        in >> number >> device;
+        const std::string vehicle = rest();
+        if (ParseInt(number, 0, INT_MAX, &company) && !device.empty() && !vehicle.empty())
+            return run([&](CFleetEdits& e) { return e.AddVehicle(vehicle, static_cast<int>(company), device); });
+    } else if (edit == "removevehicle") {
+        const std::string vehicle = rest();
+        if (!vehicle.empty()) return run([&](CFleetEdits& e) { return e.RemoveVehicle(vehicle); });
+    }
+    return std::string(
+        "error: usage: fleet renumber <device> <idno> | removedevice <device> | movedevice <device> <vehicle> | "
+        "adddevice <device> <vehicle> | movevehicle <company> <vehicle> | addvehicle <company> <device> <vehicle> | "
+        "removevehicle <vehicle>");
+}
+
+}  // namespace
 
 std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
     std::istringstream in(line);
@@ -65,6 +121,7 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         if (!sim.Directory().SendPush(13)) return "error: the push was not sent";
         return "ok";
     }
+    if (verb == "fleet") return EditFleet(sim, line);
     if (verb == "controls") {
         if (!first.empty()) return "error: usage: controls";
         std::string out = "ok";
@@ -190,7 +247,8 @@ std::string RunControlCommand(CPlatSim& sim, const std::string& line) {
         }
         return out;
     }
-    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, controls, "
+    return "error: unknown command (push <code> <user>, version <n>, online <device> 0|1, devchange, fleet <edit>, "
+           "controls, "
            "pwdresult <n>, voice, shieldresult <n>, silent <main>/<sub> 0|1, diskfault <device> 0|1, feestate <device> "
            "<code> <detail>, transfers, picture <device> <channel>, alarm <device> <type>, ptz <device>, jt808 <hex "
            "id>, flow <device>, "

@@ -5,6 +5,11 @@
 //   version <n>          publishes client version n from the next application-information request on
 //   online <device> 0|1  takes the device (by IDNO) offline or online; status replies say so from now on
 //   devchange            tells the logged-in client that the device list changed (push 1/13)
+//   fleet <edit>         edits the fleet the device lists describe (CFleetEdits), for the next devchange:
+//                        renumber <device> <new IDNO>, removedevice <device>, movedevice <device> <vehicle>,
+//                        adddevice <device> <vehicle>, movevehicle <company> <vehicle>,
+//                        addvehicle <company> <device> <vehicle>, removevehicle <vehicle> (IDNOs, a vehicle's last:
+//                        it may hold blanks; a company by id)
 //   pwdresult <n>        answers the next password change with result n, changing nothing
 //   shieldresult <n>     answers the user's alarm shield commands with result n from now on (0 accepts)
 //   texts                lists the texts, SMS, dispatch commands and port data received: "ok" and, for each,

@@ -51,6 +51,7 @@ struct Device {
     bool alarm = false;  // its status reports an alarm (status word 2, bit 8)
     int fixLag = 0;
     uint32_t statusBits = 0;
+    int id = 0;  // its id in the device list; 0: its place in the fleet's devices, counted from 1
 };
 
 struct Vehicle {
@@ -67,6 +68,7 @@ struct Vehicle {
     int company = 0;
     std::vector<Device> devices;
     int icon = 1;
+    int id = 0;  // its id in the device list; 0: its place in the fleet, counted from 1
 };
 
 struct User {

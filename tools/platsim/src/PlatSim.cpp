@@ -327,6 +327,13 @@ void CPlatSim::SetClientVersion(int32_t version) {
     m_userData->SetAppInfo(info);
 }
 
+std::string CPlatSim::EditFleet(const std::function<std::string(CFleetEdits&)>& edit) {
+    if (!m_edits) m_edits = std::make_unique<CFleetEdits>(m_fleet);
+    std::string error = edit(*m_edits);
+    m_userData->SetListedFleet(m_edits->Listed());
+    return error;
+}
+
 void CPlatSim::Stop() {
     if (m_activity) m_activity->Stop();
     m_live->Stop();

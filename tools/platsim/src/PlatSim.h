@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "DirectoryServer.h"
 #include "Fleet.h"
 #include "FleetActivity.h"
+#include "FleetEdits.h"
 #include "FenceStore.h"
 #include "OilCalibStore.h"
 #include "ParamReplyStore.h"
@@ -118,6 +120,9 @@ public:
     CPushToTalkServer& PushToTalk() { return *m_pushToTalk; }
     // The client version published from the next application-information request on (any thread).
     void SetClientVersion(int32_t version);
+    // An administrator's edit of the fleet (the control input's thread): the device lists describe the edited fleet
+    // from then on (CFleetEdits, made from the fleet at the first edit). The edit's error text, empty when it was made.
+    std::string EditFleet(const std::function<std::string(CFleetEdits&)>& edit);
     // One line per server: where it listens.
     std::string Describe() const;
 
@@ -159,6 +164,7 @@ private:
     std::unique_ptr<CFleetState> m_state;
     std::unique_ptr<CFleetActivity> m_activity;
     std::unique_ptr<CTrackHistory> m_history;
+    std::unique_ptr<CFleetEdits> m_edits;
 };
 
 }  // namespace platsim

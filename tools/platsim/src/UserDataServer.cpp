@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "netcommon/CtrlHeader.h"
 #include "netcommon/StreamFrame.h"
@@ -281,6 +282,7 @@ void CUserDataServer::AnswerQuery(int connection, uint16_t subType, std::span<co
 std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subType, std::span<const uint8_t> body) {
     uint16_t version = 2;
     ReplyBuilder builder;
+    std::shared_ptr<const CFleet> listed;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_bodies.find({mainType, subType});
@@ -288,17 +290,19 @@ std::vector<uint8_t> CUserDataServer::BuildReply(uint8_t mainType, uint16_t subT
         version = m_version;
         auto built = m_builders.find({mainType, subType});
         if (built != m_builders.end()) builder = built->second;
+        listed = m_listed;
     }
     if (builder) return builder(body);
     const CFleet empty;
     const CFleet& fleet = m_fleet != nullptr ? *m_fleet : empty;
+    const CFleet& devices = listed ? *listed : fleet;
     if (mainType == kMainDevice) {
         switch (subType) {
             case 76:
-                return BuildDeviceList(fleet, true, m_state);
+                return BuildDeviceList(devices, true, m_state);
             case 32:
             case 60:
-                return BuildDeviceList(fleet, false, m_state);
+                return BuildDeviceList(devices, false, m_state);
             case 13:
                 if (m_state != nullptr) return BuildStatus(*m_state, body, true);
                 return BuildStatus(CFleetState(fleet), body, true);
@@ -347,7 +351,8 @@ std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool 
         uint8_t* r = &out[at];
         const Device* main = v.devices.empty() ? nullptr : &v.devices.front();
         WriteVehicleTexts(r, MakeVehicleTexts(fleet, static_cast<size_t>(vehicleId - 1)));
-        WriteU32(r, static_cast<uint32_t>(vehicleId++));
+        WriteU32(r, static_cast<uint32_t>(v.id != 0 ? v.id : vehicleId));
+        ++vehicleId;
         WriteText(r + 4, 32, v.idno, 31);
         WriteText(r + 36, 32, v.name, 31);
         const int type = main != nullptr && main->type != 0 ? main->type : 1;
@@ -375,7 +380,8 @@ std::vector<uint8_t> CUserDataServer::BuildDeviceList(const CFleet& fleet, bool 
             bool first = true;
             for (const Device& d : v.devices) {
                 uint8_t* r = &out[at];
-                WriteU32(r, static_cast<uint32_t>(deviceId++));
+                WriteU32(r, static_cast<uint32_t>(d.id != 0 ? d.id : deviceId));
+                ++deviceId;
                 WriteText(r + 4, 32, v.idno, 31);
                 WriteText(r + 36, 32, d.idno, 31);
                 // The vehicle's SIM is its main device's.
@@ -409,6 +415,11 @@ std::vector<uint8_t> CUserDataServer::BuildStatus(const CFleetState& state, std:
         if (withOnline) out[count * kStatusSize + i] = state.IsOnline(idno) ? 1 : 0;
     }
     return out;
+}
+
+void CUserDataServer::SetListedFleet(std::shared_ptr<const CFleet> fleet) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_listed = std::move(fleet);
 }
 
 void CUserDataServer::SetReplyBuilder(uint8_t mainType, uint16_t subType, ReplyBuilder builder) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -60,6 +61,8 @@ public:
     // The devices' live state (online, position) the status and device-list replies are built from; without
     // one, the fleet's starting state. Set before Start.
     void SetFleetState(const CFleetState* state) { m_state = state; }
+    // The fleet the device lists describe from now on, as the administrator's edits left it (CFleetEdits); any thread.
+    void SetListedFleet(std::shared_ptr<const CFleet> fleet);
     void SetAppInfo(const AppInfo& info);
     AppInfo GetAppInfo() const;
     // The account's privileges as a comma list of ids ("621,627"); empty (the default) grants every privilege.
@@ -128,6 +131,7 @@ private:
     std::map<Key, int> m_drops;
     std::map<Key, std::vector<uint8_t>> m_bodies;
     std::map<Key, ReplyBuilder> m_builders;
+    std::shared_ptr<const CFleet> m_listed;  // null: the device lists describe the fleet
     std::map<uint16_t, std::vector<QueryRecord>> m_queryRecords;
     std::map<uint16_t, QueryAnswer> m_queryAnswers;
     std::map<uint16_t, bool> m_held;

@@ -3,10 +3,11 @@
 // A reload of the device list while logged in: the next fleet is built from a finished download beside the UI thread
 // (Build) and swapped into the registries whole (SwapInto). Vehicles, devices and groups that stay keep their objects,
 // and with them their live state (status, address, marks) for whoever holds them: only where the download changed
-// them do they take its record, and a vehicle its new device list, at the swap. What is new comes as the download's
-// own objects, one object per device for its vehicle and the device registry, as at the login; what goes lives on
-// while a holder keeps it. After the swap this object holds what the registries held and the download, to be freed
-// off the UI thread.
+// them do they take its record, and a vehicle its new device list, at the swap; the lists and indexes made beside name
+// them by what the swap writes. What is new comes as the download's own objects, one object per device for its vehicle
+// and the device registry, as at the login, and so does a device whose new type the factory makes another kind of
+// object; what goes lives on while a holder keeps it. After the swap this object holds what the registries held and the
+// download, to be freed off the UI thread.
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,8 @@ public:
     // says true the work is dropped and Build says false. Again after a SwapInto that said false.
     bool Build(const CVehicleBaseMgr& vehicles, const CVMgrDevice& devices, const std::function<bool()>& stopped);
     // The UI thread, after Build: the changed records onto the objects that stay, then both registries' content
-    // swapped. False, and nothing changed, when a registry took another content since Build.
+    // swapped. False, and nothing changed, when either registry took another content since Build: both are checked,
+    // and held against another content, before either is written.
     bool SwapInto(CVehicleBaseMgr& vehicles, CVMgrDevice& devices);
 
 private:

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/AutoLock.h"
@@ -30,8 +31,15 @@ using DeviceIdnoEntry = std::array<char, 32>;  // NUL-terminated device IDNO, at
 using DeviceIdnoArray = std::shared_ptr<const std::vector<DeviceIdnoEntry>>;
 using SharedDeviceList = std::shared_ptr<const std::vector<std::shared_ptr<CDevBase>>>;  // shared, never changed
 
+// The IDNOs that devices are to hold where they differ from those they hold now: a reload writes the download's records
+// into the devices that stay at its swap, and what it makes beforehand names them by these.
+struct DeviceRenames {
+    std::unordered_map<const CDevBase*, std::string> idnos;
+    std::string IdnoOf(const CDevBase& device) const;
+};
+
 // The IDNOs of the devices in the map's (id) order.
-DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices);
+DeviceIdnoArray MakeIdnoArray(const DeviceIdMap& devices, const DeviceRenames& renames = {});
 
 // A copy of a device made by the device factory for its type: record (with its number sets), online
 // value and status. The copy shares nothing with the source.
@@ -90,9 +98,12 @@ public:
         DeviceIdnoMap idnos;
         Lists lists;
     };
-    static Content Prepare(DeviceIdMap devices);
+    // renames: the IDNOs the devices will hold once the content is in, where they differ from those they hold now.
+    static Content Prepare(DeviceIdMap devices, const DeviceRenames& renames = {});
     // As CVehicleBaseMgr::SwapIn.
     bool SwapIn(Content& content, uint64_t generation);
+    // As CVehicleBaseMgr::ContentLock.
+    CMutexLock& ContentLock() { return m_mergeLock; }
 
 private:
     DeviceIdMap CopyIdMap() const;

@@ -25,6 +25,7 @@
 #include "foundation/MutexLock.h"
 #include "foundation/StaticObject.h"
 #include "model/ModelRecords.h"
+#include "model/VMgrDevice.h"
 
 class CVehicleBase;
 class CDevBase;
@@ -137,14 +138,21 @@ public:
         GroupMap groups;
         Indexes indexes;
     };
-    // devicesOf: the devices that vehicles of the content will hold once it is in, where they differ from those they
-    // hold now (the indexes name them).
-    using DevicesOf = std::unordered_map<const CVehicleBase*, const std::vector<std::shared_ptr<CDevBase>>*>;
-    static Content Prepare(VehicleMap vehicles, GroupMap groups, const DevicesOf& devicesOf = {});
+    // What the objects of a content will hold once it is in, where it differs from what they hold now (a reload's
+    // objects that stay take the download's records and device lists at its swap): the indexes name them by it.
+    struct AfterSwap {
+        std::unordered_map<const CVehicleBase*, int32_t> ids;
+        std::unordered_map<const CVehicleBase*, const std::vector<std::shared_ptr<CDevBase>>*> devices;
+        DeviceRenames deviceRenames;
+    };
+    static Content Prepare(VehicleMap vehicles, GroupMap groups, const AfterSwap& afterSwap = {});
     // Swaps the content in when the registry still holds what it held at that generation (GetGeneration), and counts
     // it as loaded. The content then holds what the registry held, for its holder to free wherever it likes. False,
     // and nothing changed, when another content was put in meanwhile.
     bool SwapIn(Content& content, uint64_t generation);
+    // Taken by whoever puts another content in: held, the generation stays (SwapIn takes it again), so a swap into two
+    // registries checks both before it writes into either.
+    CMutexLock& ContentLock() { return m_mergeLock; }
 
 private:
     // Both merges; taken (the argument itself, when handed over): the first merge installs its vehicles themselves,
@@ -152,7 +160,7 @@ private:
     void MergeFleet(const VehicleMap& vehicles, const GroupMap& groups, VehicleMap* taken);
     QString GroupNameLocked(int32_t groupId) const;
     // The indexes of a set of vehicles, made without the registry's lock.
-    static Indexes BuildIndexes(const VehicleMap& vehicles, const DevicesOf& devicesOf = {});
+    static Indexes BuildIndexes(const VehicleMap& vehicles, const AfterSwap& afterSwap = {});
     // Swaps the arguments in as the registry's content (they take the old one); call with m_lock held.
     void Install(VehicleMap& vehicles, GroupMap& groups, Indexes& indexes);
 

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "FleetEdits.h"
 #include "FleetTestSupport.h"
 #include "controls/DGTreeCtrl.h"
 #include "devtree/DevCtrlMgr.h"
@@ -158,6 +159,30 @@ TEST_F(DevListTest, CancelLeavesTheResultsUntouched) {
     static_cast<QDialog&>(dialog).reject();
     EXPECT_EQ(dialog.result(), IDCANCEL);
     EXPECT_TRUE(dialog.m_checkedVehicles.empty());
+}
+
+// A reload of the fleet while the picker is open (its vehicle gone, another moved to another company) refills its tree
+// as the other trees of the fleet: the vehicle gone leaves it, and what the operator ticked stays ticked.
+TEST_F(DevListTest, AnOpenPickerFollowsAReloadAndKeepsItsTicks) {
+    platsim::CFleetEdits edits(fleettest::SmallFleet());
+    fleettest::LoadFleet(*edits.Listed(), 1);
+    const int bus = fleettest::VehicleId("BUS-101");
+    const int camera = fleettest::VehicleId("DVS-7");
+    CDlgDevList dialog(nullptr);
+    dialog.Create();
+    CDGTreeCtrl* tree = dialog.Tree();
+    ASSERT_NE(g_DevCtrlMgr.FindVehicleItem(tree, bus), nullptr);
+    tree->SetCheckState(g_DevCtrlMgr.FindVehicleItem(tree, camera), kChecked, TVIS_STATEIMAGEMASK, TRUE);
+
+    ASSERT_EQ(edits.RemoveVehicle("BUS-101"), "");
+    ASSERT_EQ(edits.MoveVehicle("DVS-7", 2), "");
+    fleettest::LoadFleet(*edits.Listed(), 1);
+    g_DevCtrlMgr.RebuildAll();
+    ASSERT_TRUE(fleettest::WaitFor([&] { return !dialog.IsFilling(); }));
+    EXPECT_EQ(g_DevCtrlMgr.FindVehicleItem(tree, bus), nullptr);
+    EXPECT_NE(ItemAt(*tree, {"Demo Transport", "City Buses", "Depot camera"}), nullptr);
+    PressOk(dialog);
+    EXPECT_EQ(dialog.m_checkedVehicles, std::vector<int>{camera});
 }
 
 namespace {
