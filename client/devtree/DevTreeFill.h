@@ -10,6 +10,7 @@
 // the order the fills were started. UI thread only.
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -88,6 +89,7 @@ private:
     std::vector<std::function<void()>> m_waiting;    // in the order they were asked for
     std::optional<CDevTreeChecks> m_checks;          // the boxes as they were before the fill
     std::vector<Mark> m_marks;                       // ticks and clicks made meanwhile, in order
+    QPersistentModelIndex m_pressed;                 // the row of the last left press while the tree filled
     std::vector<QPointer<QWidget>> m_held;
     bool m_heldOff = false;  // the held controls were turned off by this owner
     std::function<void(const Progress&)> m_show;
