@@ -4,10 +4,10 @@
 // registered tree, a picker): it says whether the tree is whole, runs what waits for it once it is, holds the
 // controls that act on the whole tree (off while it fills), tells the tree's window how far it is, and keeps the
 // boxes. The boxes the tree held when the fill began, every tick the program makes meanwhile and every box the
-// operator clicks meanwhile (held, not applied to a part of the tree) are kept by vehicle or company and given
-// back, in the order they were made, once the tree is whole. A child of the tree, so it goes with it; a fill
-// started while another is under way replaces it, and what waited for that one runs when this one is through, in
-// the order the fills were started. UI thread only.
+// operator clicks meanwhile (held, not applied to a part of the tree; a double click as the whole tree takes it) are
+// kept by vehicle or company and given back, in the order they were made, once the tree is whole. A child of the tree,
+// so it goes with it; a fill started while another is under way replaces it, and what waited for that one runs when
+// this one is through, in the order the fills were started. UI thread only.
 
 #include <QObject>
 #include <QPersistentModelIndex>

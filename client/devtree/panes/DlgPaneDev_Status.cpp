@@ -218,8 +218,8 @@ void CDlgPaneDev::ContinueMonitorFill() {
         if (!fill.waiting) {
             fill.waiting = true;
             CDevTreeFill::Of(m_pTree).WhenWhole([self = QPointer<CDlgPaneDev>(this)] {
-                if (self == nullptr || self->m_bDestroyed || !std::exchange(self->m_monitorFill.waiting, false)) return;
-                self->ContinueMonitorFill();
+                if (self != nullptr && !self->m_bDestroyed && std::exchange(self->m_monitorFill.waiting, false))
+                    platform::ui::MessageTargetOf(self)->SetTimer(kDevTreeMonitorFillTimer, 0);
             });
         }
         return;

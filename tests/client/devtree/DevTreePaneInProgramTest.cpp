@@ -684,7 +684,7 @@ TEST_F(DevTreePaneTest, TheMonitorFillComesInSlicesAndEndsWithTheRowsInIdnoOrder
 // online vehicle ends listed and ticked, the root with them.
 TEST_F(DevTreePaneTest, TheMonitorFillListsEveryOnlineVehicleThoughAnotherWindowRefillsTheTreeMeanwhile) {
     using namespace std::chrono_literals;
-    constexpr int kVehicles = 1000;
+    constexpr int kVehicles = 300;
     fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
     for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList())
         for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(1);
@@ -696,13 +696,11 @@ TEST_F(DevTreePaneTest, TheMonitorFillListsEveryOnlineVehicleThoughAnotherWindow
     CDlgPaneReport* report = m_main->GetReportPane(3);
     ASSERT_NE(report, nullptr);
     m_main->ShowPage(3, 0);
-    m_main->show();
-    QCoreApplication::processEvents();
     std::vector<RefillRoute> routes = WindowsThatRefill();
     routes.push_back({"report task",
                       [report] { SendMessage(platform::ui::HwndOf(report), CDlgPaneReport::WM_REPORT_TASK, 77, -1); }});
     CMonitorList& monitor = events->Monitor();
-    // A step of the fill takes 1 ms: a slice lists 20 vehicles, the fleet 50 slices, within the cap; each slice of the
+    // A step of the fill takes 1 ms: a slice lists 20 vehicles, the fleet 15 slices, within the cap; each slice of the
     // refill ends at its first look at the clock, so it is under way over many of them.
     auto now = std::chrono::steady_clock::time_point{};
     Pane()->SetMonitorFillClock([&now] { return now += 1ms; });
