@@ -217,6 +217,26 @@ protected:
         ASSERT_NE(g_downCallback, nullptr);
         g_downCallback(kind, nullptr, g_downUser);
     }
+    // A push whose download (OLD-7 with its device DO7) ends without the event loop turning: its fleet is being built
+    // beside the UI thread, or waits to be swapped in, when a second push begins a download of NEW-9 (device DN9),
+    // left without its end.
+    void PushDuringABuild() const {
+        const int downloads = shelltest::Log().nDeviceDownloads;
+        Pane()->OnDeviceChange(1);
+        ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 1);
+        Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+        Deliver(0, modeltest::MakeVehicle({.id = 700, .idno = "OLD-7", .groupId = 1, .channels = 1}));
+        Deliver(4, modeltest::MakeDevice({.id = 701, .vehicleIdno = "OLD-7", .idno = "DO7", .channels = "1"}));
+        Pane()->OnDownloadStage(3);
+        ASSERT_TRUE(Pane()->IsReloading());
+
+        Pane()->OnDeviceChange(1);
+        ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 2);
+        EXPECT_TRUE(Pane()->IsReloading()) << "the push dropped the build before its own fleet was downloaded";
+        Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+        Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
+        Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
+    }
 
     shelltest::ScopedServices m_services;
     shelltest::ScopedFolders m_folders;
@@ -437,21 +457,7 @@ TEST_F(DevTreePaneTest, TheEndOfADownloadThatALaterPushReplacedIsDropped) {
 TEST_F(DevTreePaneTest, AReloadDuringAReloadEndsWithTheNewerFleetAndTheBatchThatCameMeanwhile) {
     const auto held = g_VehicleBaseMgr.FindVehicleByIdno("BUS-101");
     ASSERT_NE(held, nullptr);
-    const int downloads = shelltest::Log().nDeviceDownloads;
-    Pane()->OnDeviceChange(1);
-    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 1);
-    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
-    Deliver(0, modeltest::MakeVehicle({.id = 700, .idno = "OLD-7", .groupId = 1, .channels = 1}));
-    Deliver(4, modeltest::MakeDevice({.id = 701, .vehicleIdno = "OLD-7", .idno = "DO7", .channels = "1"}));
-    Pane()->OnDownloadStage(3);
-    EXPECT_TRUE(Pane()->IsReloading());
-
-    Pane()->OnDeviceChange(1);
-    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 2);
-    EXPECT_TRUE(Pane()->IsReloading()) << "the push dropped the build before its own fleet was downloaded";
-    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
-    Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
-    Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
+    PushDuringABuild();
     Pane()->OnDownloadStage(3);
     const model::VehiStatusRecord status = modeltest::MakeStatus("DN9", modeltest::Packed(2026, 3, 14, 9));
     const unsigned char online = 1;
@@ -477,19 +483,7 @@ TEST_F(DevTreePaneTest, AReloadDuringAReloadEndsWithTheNewerFleetAndTheBatchThat
 // A push while a reload builds its fleet, whose own download then fails: the fleet downloaded before it still lands,
 // as it would have without the push, and the tree follows it.
 TEST_F(DevTreePaneTest, AFailedDownloadAfterAPushLeavesTheFleetDownloadedBeforeItToLand) {
-    const int downloads = shelltest::Log().nDeviceDownloads;
-    Pane()->OnDeviceChange(1);
-    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 1);
-    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
-    Deliver(0, modeltest::MakeVehicle({.id = 700, .idno = "OLD-7", .groupId = 1, .channels = 1}));
-    Deliver(4, modeltest::MakeDevice({.id = 701, .vehicleIdno = "OLD-7", .idno = "DO7", .channels = "1"}));
-    Pane()->OnDownloadStage(3);
-    ASSERT_TRUE(Pane()->IsReloading());
-
-    Pane()->OnDeviceChange(1);
-    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 2);
-    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
-    Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
+    PushDuringABuild();
     Finish(2);
 
     ASSERT_TRUE(WaitFor([] { return g_VehicleBaseMgr.FindVehicleByIdno("OLD-7") != nullptr; }));
