@@ -113,16 +113,25 @@ bool CDevTreeFill::eventFilter(QObject* watched, QEvent* event) {
     if (!(press && watched == m_viewport) && !(type == QEvent::KeyPress && watched == m_clickable)) return false;
     if (!IsFilling()) return false;
     HTREEITEM clicked = nullptr;
+    bool again = false;
     if (press) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
         UINT flags = 0;
-        const HTREEITEM item = m_clickable->HitTest(mouse->position().toPoint(), &flags);
-        if (mouse->button() == Qt::LeftButton && (flags & TVHT_ONITEMSTATEICON) != 0) clicked = item;
+        const HTREEITEM item = m_clickable->HitTest(at, &flags);
+        if (mouse->button() == Qt::LeftButton) {
+            // The whole tree takes a double click on the row last pressed as no second press (QTreeView), so a box
+            // double-clicked there is toggled once. A press before the fill began was on a row the fill removed.
+            const QPersistentModelIndex row(m_clickable->indexAt(at));
+            again = type == QEvent::MouseButtonDblClick && row == m_pressed;
+            m_pressed = row;
+            if ((flags & TVHT_ONITEMSTATEICON) != 0) clicked = item;
+        }
     } else if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         clicked = m_clickable->GetSelectedItem();
     }
     if (clicked == nullptr || controls::CheckIndexOf(*m_tree->Model(), clicked) == controls::kCheckNone) return false;
-    KeepClick(clicked);
+    if (!again) KeepClick(clicked);
     return true;
 }
 

@@ -4,12 +4,13 @@
 // registered tree, a picker): it says whether the tree is whole, runs what waits for it once it is, holds the
 // controls that act on the whole tree (off while it fills), tells the tree's window how far it is, and keeps the
 // boxes. The boxes the tree held when the fill began, every tick the program makes meanwhile and every box the
-// operator clicks meanwhile (held, not applied to a part of the tree) are kept by vehicle or company and given
-// back, in the order they were made, once the tree is whole. A child of the tree, so it goes with it; a fill
-// started while another is under way replaces it, and what waited for that one runs when this one is through, in
-// the order the fills were started. UI thread only.
+// operator clicks meanwhile (held, not applied to a part of the tree; a double click as the whole tree takes it) are
+// kept by vehicle or company and given back, in the order they were made, once the tree is whole. A child of the tree,
+// so it goes with it; a fill started while another is under way replaces it, and what waited for that one runs when
+// this one is through, in the order the fills were started. UI thread only.
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -88,6 +89,7 @@ private:
     std::vector<std::function<void()>> m_waiting;    // in the order they were asked for
     std::optional<CDevTreeChecks> m_checks;          // the boxes as they were before the fill
     std::vector<Mark> m_marks;                       // ticks and clicks made meanwhile, in order
+    QPersistentModelIndex m_pressed;                 // the row of the last left press while the tree filled
     std::vector<QPointer<QWidget>> m_held;
     bool m_heldOff = false;  // the held controls were turned off by this owner
     std::function<void(const Progress&)> m_show;

@@ -222,6 +222,7 @@ void CDlgPaneDev::OnDestroy() {
     }
     // A device change pushed after this finds no pane.
     s.devDeviceChangeCB(nullptr, nullptr);
+    DropReload();
     StopDeviceDownload();
     if (m_bRegistered) {
         g_DevCtrlMgr.UnregisterCtrl(m_pTree);
@@ -278,7 +279,6 @@ void CDlgPaneDev::OnTreeRebuilt(bool whole) {
     });
     HeldActions held = std::exchange(m_held, {});
     if (held.selection) held.selection();
-    if (held.monitorFill) MonitorOnlineVehicles();
 }
 
 void CDlgPaneDev::ShowFillProgress(const CDevCtrlMgr::FillProgress& progress) {
@@ -330,6 +330,7 @@ void CDlgPaneDev::OnDeviceChange(int) {
 }
 
 int CDlgPaneDev::StartDeviceDownload() {
+    // A reload's build under way stays until this download's fleet is taken (OnDownloadStage).
     StopDeviceDownload();
     const int started = m_download.Start(platform::ui::HwndOf(this), g_VersionForKEMB.IsEnabled() != 0);
     if (started != 0) ResubscribeRunning();
@@ -337,7 +338,6 @@ int CDlgPaneDev::StartDeviceDownload() {
 }
 
 void CDlgPaneDev::StopDeviceDownload() {
-    DropReload();
     m_download.Stop();
     g_VehicleRunning.Close();
 }

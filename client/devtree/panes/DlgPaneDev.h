@@ -99,7 +99,8 @@ public:
     bool IsDownloading() const { return m_download.IsDownloading(); }
     // A finished download's fleet is built beside the UI thread while the status batches wait at their gate, then
     // swapped in whole and the trees, the monitor list, the preview cells and the channels' device lists follow it
-    // (ReloadDevices); a newer download drops the build under way.
+    // (ReloadDevices). A newer download drops the build under way once its own fleet is taken, not at its push: should
+    // it fail, the earlier fleet still lands.
     void OnDownloadStage(int stage);
     // A reload's fleet is built (or dropped), swapped in or waiting for a status batch begun before it to end.
     bool IsReloading() const { return m_status.IsHeld(); }
@@ -139,7 +140,7 @@ public:
     // their running data. The rows come in slices of kMonitorSliceMs with the other events run between them,
     // and for kMonitorFillMs of that work at most; the running data's set follows in slices of its own (not
     // capped); IsMonitorPlaced once the fill is through. A further call starts the fill afresh. While the tree
-    // fills, it starts once the tree is whole.
+    // fills (whoever refills it), the listing waits for it to be whole.
     void MonitorOnlineVehicles();
     bool IsMonitorPlaced() const { return m_bMonitorPlaced; }
     bool IsMonitorFilling() const { return m_monitorFill.Left(); }
@@ -297,11 +298,10 @@ private:
     bool m_bTreeBusy = false;
     bool m_bCheckQuiet = false;
     bool m_bMonitorPlaced = false;
-    // What was asked of the tree while it filled, done in this order once it is whole (the boxes ticked and clicked
-    // meanwhile are the tree's fill's).
+    // What was asked of the tree while it filled, done once it is whole (the boxes ticked and clicked meanwhile are the
+    // tree's fill's, the monitor fill waits for it by itself).
     struct HeldActions {
         std::function<void()> selection;  // the last selection asked for
-        bool monitorFill = false;         // MonitorOnlineVehicles
     };
     HeldActions m_held;
     CDlgLoading* m_pLoading = nullptr;
@@ -310,6 +310,7 @@ private:
         bool mapVehicleOnline = false;  // one was found: the walk lists the online vehicles from the first
         size_t next = 0;
         std::chrono::steady_clock::duration spent{};
+        bool waiting = false;  // for the tree's fill, to go on once the tree is whole
         // Once the listing is through: the registry's devices (id order) that the running data's set is brought to.
         SharedDeviceList devices;
         size_t nextDevice = 0;

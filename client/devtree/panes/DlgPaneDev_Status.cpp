@@ -2,6 +2,8 @@
 
 #include "devtree/panes/DlgPaneDev.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -199,10 +201,6 @@ void CDlgPaneDev::OnMapTimer() {
 
 void CDlgPaneDev::MonitorOnlineVehicles() {
     m_monitorFill = {};
-    if (IsTreeFilling()) {
-        m_held.monitorFill = true;
-        return;
-    }
     // The registry's vehicles in IDNO order, walked in slices: first for an online vehicle that the map shows (with
     // none, nothing is listed), then for the online vehicles with an item in the tree. Neither the tree nor the fleet
     // is walked (nor a list of IDNOs made) in one go.
@@ -213,8 +211,20 @@ void CDlgPaneDev::MonitorOnlineVehicles() {
 
 void CDlgPaneDev::ContinueMonitorFill() {
     platform::ui::MessageTargetOf(this)->KillTimer(kDevTreeMonitorFillTimer);
-    IMonitorPane* events = HostMonitorPane();
     MonitorFill& fill = m_monitorFill;
+    // The listing takes the vehicles whose items are in the tree: while any window refills it, the listing waits for
+    // the tree to be whole rather than pass over the items still to come.
+    if (fill.IsListing() && IsTreeFilling()) {
+        if (!fill.waiting) {
+            fill.waiting = true;
+            CDevTreeFill::Of(m_pTree).WhenWhole([self = QPointer<CDlgPaneDev>(this)] {
+                if (self != nullptr && !self->m_bDestroyed && std::exchange(self->m_monitorFill.waiting, false))
+                    platform::ui::MessageTargetOf(self)->SetTimer(kDevTreeMonitorFillTimer, 0);
+            });
+        }
+        return;
+    }
+    IMonitorPane* events = HostMonitorPane();
     const auto start = m_fillClock();
     const auto slice = std::chrono::milliseconds(kMonitorSliceMs);
     const auto nextSlice = [this] { platform::ui::MessageTargetOf(this)->SetTimer(kDevTreeMonitorFillTimer, 0); };

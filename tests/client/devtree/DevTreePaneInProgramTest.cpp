@@ -45,6 +45,7 @@
 #include "map/DlgPaneMap.h"
 #include "map/MapMonitorFollower.h"
 #include "frame/KestovaDlg.h"
+#include "panes/DlgPaneReport.h"
 #include "model/DevBase.h"
 #include "model/FleetStatusCounter.h"
 #include "model/ModelEnv.h"
@@ -140,17 +141,58 @@ protected:
         Pane()->ReloadTree();
         ASSERT_TRUE(WholeTree());
     }
-    // The operator's click on the item's check box.
-    void ClickBox(HTREEITEM item) const {
+    // A point on the item's check box.
+    QPoint BoxPoint(HTREEITEM item) const {
         RECT label{};
-        ASSERT_TRUE(Tree()->GetItemRect(item, &label, TRUE));
+        EXPECT_TRUE(Tree()->GetItemRect(item, &label, TRUE));
         const int y = (label.top + label.bottom) / 2;
         UINT flags = 0;
         int x = 0;
         while (x < label.left && !(Tree()->HitTest(QPoint(x, y), &flags) == item && (flags & TVHT_ONITEMSTATEICON)))
             ++x;
-        ASSERT_LT(x, label.left) << "no check box";
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y));
+        EXPECT_LT(x, label.left) << "no check box";
+        return {x + 2, y};
+    }
+    // The operator's click on the item's check box, and a double click there (the press, then the double click, as Qt
+    // delivers them).
+    void ClickBox(HTREEITEM item) const { QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, BoxPoint(item)); }
+    void DoubleClickBox(HTREEITEM item) const {
+        const QPoint box = BoxPoint(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, box);
+        QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, box);
+        QTest::mouseRelease(Tree()->viewport(), Qt::LeftButton, {}, box);
+    }
+    // The windows that refill every registered tree as they open, each opened as the operator opens it (a
+    // shelltest::ModalCloser the caller holds closes it).
+    struct RefillRoute {
+        const char* name;
+        std::function<void()> open;
+    };
+    std::vector<RefillRoute> WindowsThatRefill() const {
+        const auto offers = [](QMenu& menu, int command) {
+            for (QAction* action : menu.actions())
+                if (CMenuManager::CommandOf(action) == command) return true;
+            return false;
+        };
+        CPVFrameWnd* cell = m_main->GetPanePreview()->GetViewPane(0)->GetCell(0);
+        CDlgPaneChannelGroup* groupPane = m_main->GetPaneChannelGroup();
+        return {
+            {"polling settings",
+             [=] {
+                 QMenu menu;
+                 cell->BuildContextMenu(&menu);
+                 ASSERT_TRUE(offers(menu, ID_PV_POLLING_EDITOR));
+                 cell->OnCommand(ID_PV_POLLING_EDITOR);
+             }},
+            {"channel-group editor",
+             [=] {
+                 ASSERT_NE(groupPane, nullptr);
+                 QMenu menu;
+                 groupPane->BuildContextMenu(&menu);
+                 ASSERT_TRUE(offers(menu, CDlgPaneChannelGroup::kCmdEditor));
+                 groupPane->OnCommand(CDlgPaneChannelGroup::kCmdEditor);
+             }},
+        };
     }
     void TearDown() override {
         controls::SetMsgTipHook({});
@@ -194,6 +236,26 @@ protected:
     static void Finish(int kind) {
         ASSERT_NE(g_downCallback, nullptr);
         g_downCallback(kind, nullptr, g_downUser);
+    }
+    // A push whose download (OLD-7 with its device DO7) ends without the event loop turning: its fleet is being built
+    // beside the UI thread, or waits to be swapped in, when a second push begins a download of NEW-9 (device DN9),
+    // left without its end.
+    void PushDuringABuild() const {
+        const int downloads = shelltest::Log().nDeviceDownloads;
+        Pane()->OnDeviceChange(1);
+        ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 1);
+        Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+        Deliver(0, modeltest::MakeVehicle({.id = 700, .idno = "OLD-7", .groupId = 1, .channels = 1}));
+        Deliver(4, modeltest::MakeDevice({.id = 701, .vehicleIdno = "OLD-7", .idno = "DO7", .channels = "1"}));
+        Pane()->OnDownloadStage(3);
+        ASSERT_TRUE(Pane()->IsReloading());
+
+        Pane()->OnDeviceChange(1);
+        ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 2);
+        EXPECT_TRUE(Pane()->IsReloading()) << "the push dropped the build before its own fleet was downloaded";
+        Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
+        Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
+        Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
     }
 
     shelltest::ScopedServices m_services;
@@ -409,27 +471,13 @@ TEST_F(DevTreePaneTest, TheEndOfADownloadThatALaterPushReplacedIsDropped) {
     EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("BUS-101"), nullptr);
 }
 
-// A push while a reload builds its fleet beside the UI thread drops that build: the newer download's fleet is the one
-// swapped in, the status batch that came while it was built goes onto it (its new vehicle comes online), and a vehicle
-// held from before the reloads stays whole after it left the registry.
+// A push while a reload builds its fleet beside the UI thread: the newer download's fleet, once downloaded, drops that
+// build and is the one swapped in, the status batch that came while it was built goes onto it (its new vehicle comes
+// online), and a vehicle held from before the reloads stays whole after it left the registry.
 TEST_F(DevTreePaneTest, AReloadDuringAReloadEndsWithTheNewerFleetAndTheBatchThatCameMeanwhile) {
     const auto held = g_VehicleBaseMgr.FindVehicleByIdno("BUS-101");
     ASSERT_NE(held, nullptr);
-    const int downloads = shelltest::Log().nDeviceDownloads;
-    Pane()->OnDeviceChange(1);
-    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 1);
-    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
-    Deliver(0, modeltest::MakeVehicle({.id = 700, .idno = "OLD-7", .groupId = 1, .channels = 1}));
-    Deliver(4, modeltest::MakeDevice({.id = 701, .vehicleIdno = "OLD-7", .idno = "DO7", .channels = "1"}));
-    Pane()->OnDownloadStage(3);
-    EXPECT_TRUE(Pane()->IsReloading());
-
-    Pane()->OnDeviceChange(1);
-    ASSERT_EQ(shelltest::Log().nDeviceDownloads, downloads + 2);
-    EXPECT_FALSE(Pane()->IsReloading());
-    Deliver(1, modeltest::MakeGroup(1, 0, "Demo Transport"));
-    Deliver(0, modeltest::MakeVehicle({.id = 900, .idno = "NEW-9", .groupId = 1, .channels = 1}));
-    Deliver(4, modeltest::MakeDevice({.id = 901, .vehicleIdno = "NEW-9", .idno = "DN9", .channels = "1"}));
+    PushDuringABuild();
     Pane()->OnDownloadStage(3);
     const model::VehiStatusRecord status = modeltest::MakeStatus("DN9", modeltest::Packed(2026, 3, 14, 9));
     const unsigned char online = 1;
@@ -518,6 +566,23 @@ TEST_F(DevTreePaneTest, AReloadOfAnEditedListShowsWhatAFreshFillOfItShows) {
         ASSERT_TRUE(reload(after));
         EXPECT_EQ(views(), fresh);
     }
+}
+
+// A push while a reload builds its fleet, whose own download then fails: the fleet downloaded before it still lands,
+// as it would have without the push, and the tree follows it.
+TEST_F(DevTreePaneTest, AFailedDownloadAfterAPushLeavesTheFleetDownloadedBeforeItToLand) {
+    PushDuringABuild();
+    Finish(2);
+
+    ASSERT_TRUE(WaitFor([] { return g_VehicleBaseMgr.FindVehicleByIdno("OLD-7") != nullptr; }));
+    ASSERT_TRUE(WholeTree());
+    EXPECT_FALSE(Pane()->IsReloading());
+    EXPECT_NE(g_VMgrDevice.FindDeviceByIdno("DO7"), nullptr);
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("NEW-9"), nullptr);
+    EXPECT_EQ(g_VehicleBaseMgr.FindVehicleByIdno("BUS-101"), nullptr);
+    EXPECT_EQ(g_VehicleBaseMgr.GetVehicleCount(), 1);
+    EXPECT_EQ(TreeText(), (QStringList{QStringLiteral("All vehicles(0/1)"), QStringLiteral(" Demo Transport(0/1)"),
+                                       QStringLiteral("  OLD-7"), QStringLiteral("   Channel1")}));
 }
 
 TEST_F(DevTreePaneTest, TeardownRegistersNoDeviceChangeCallback) {
@@ -694,35 +759,8 @@ TEST_F(DevTreePaneTest, RebuildsFromOtherWindowsKeepTheCountsAndTheCheckBoxes) {
     ASSERT_TRUE(before.contains(QStringLiteral("  City Buses(1/1) [3]"))) << before.join(u'\n').toStdString();
     ASSERT_TRUE(before.contains(QStringLiteral("   BUS-101 [3]"))) << before.join(u'\n').toStdString();
 
-    const auto offers = [](QMenu& menu, int command) {
-        for (QAction* action : menu.actions())
-            if (CMenuManager::CommandOf(action) == command) return true;
-        return false;
-    };
-    CPVFrameWnd* cell = m_main->GetPanePreview()->GetViewPane(0)->GetCell(0);
-    CDlgPaneChannelGroup* groupPane = m_main->GetPaneChannelGroup();
-    ASSERT_NE(groupPane, nullptr);
-    const struct {
-        const char* route;
-        std::function<void()> open;
-    } routes[] = {
-        {"polling settings",
-         [&] {
-             QMenu menu;
-             cell->BuildContextMenu(&menu);
-             ASSERT_TRUE(offers(menu, ID_PV_POLLING_EDITOR));
-             cell->OnCommand(ID_PV_POLLING_EDITOR);
-         }},
-        {"channel-group editor",
-         [&] {
-             QMenu menu;
-             groupPane->BuildContextMenu(&menu);
-             ASSERT_TRUE(offers(menu, CDlgPaneChannelGroup::kCmdEditor));
-             groupPane->OnCommand(CDlgPaneChannelGroup::kCmdEditor);
-         }},
-    };
-    for (const auto& r : routes) {
-        SCOPED_TRACE(r.route);
+    for (const RefillRoute& r : WindowsThatRefill()) {
+        SCOPED_TRACE(r.name);
         shelltest::ModalCloser closer;
         r.open();
         EXPECT_EQ(closer.opened.size(), 1);
@@ -828,6 +866,52 @@ TEST_F(DevTreePaneTest, TheMonitorFillComesInSlicesAndEndsWithTheRowsInIdnoOrder
         EXPECT_EQ(listed(), std::vector<int>(expected.begin(), expected.begin() + static_cast<long>(c.rows)))
             << c.perVehicle.count();
         EXPECT_GT(slices, 1);
+    }
+    Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
+}
+
+// The online vehicles are listed in slices while another window refills every tree between two of them (the polling
+// settings, the channel-group editor, a report task): the listing waits for the pane's tree to be whole, so every
+// online vehicle ends listed and ticked, the root with them.
+TEST_F(DevTreePaneTest, TheMonitorFillListsEveryOnlineVehicleThoughAnotherWindowRefillsTheTreeMeanwhile) {
+    using namespace std::chrono_literals;
+    constexpr int kVehicles = 300;
+    fleettest::LoadFleet(platsim::CFleet::Generated(kVehicles, 2), 2);
+    for (const auto& vehicle : *g_VehicleBaseMgr.ShareVehicleList())
+        for (const DevicePtr& device : vehicle->CopyDevices()) device->SetOnline(1);
+    ReloadTree();
+    CDlgPaneEvent* events = m_main->GetPaneEvent();
+    SendMessage(platform::ui::HwndOf(events), WM_EVENTPANE_START, 0, 0);
+    // The report page's pane, made as its page opens; then the main page again.
+    m_main->ShowPage(7, 3);
+    CDlgPaneReport* report = m_main->GetReportPane(3);
+    ASSERT_NE(report, nullptr);
+    m_main->ShowPage(3, 0);
+    std::vector<RefillRoute> routes = WindowsThatRefill();
+    routes.push_back({"report task",
+                      [report] { SendMessage(platform::ui::HwndOf(report), CDlgPaneReport::WM_REPORT_TASK, 77, -1); }});
+    CMonitorList& monitor = events->Monitor();
+    // A step of the fill takes 1 ms: a slice lists 20 vehicles, the fleet 15 slices, within the cap; each slice of the
+    // refill ends at its first look at the clock, so it is under way over many of them.
+    auto now = std::chrono::steady_clock::time_point{};
+    Pane()->SetMonitorFillClock([&now] { return now += 1ms; });
+    const fleettest::ShortSlices slices;
+    for (const RefillRoute& r : routes) {
+        SCOPED_TRACE(r.name);
+        Pane()->SetItemCheck(Tree()->GetRootItem(), false, true);
+        monitor.ClearMonitorList();
+        Pane()->MonitorOnlineVehicles();
+        ASSERT_GT(monitor.GetRowCount(), 0);
+        ASSERT_TRUE(Pane()->IsMonitorFilling());
+        {
+            shelltest::ModalCloser closer;
+            r.open();
+        }
+        ASSERT_TRUE(Pane()->IsTreeFilling());
+        ASSERT_TRUE(Pane()->IsMonitorFilling()) << "no listing left for the refill to come between";
+        ASSERT_TRUE(WaitFor([this] { return !Pane()->IsMonitorFilling() && !Pane()->IsTreeLoading(); }));
+        EXPECT_EQ(monitor.GetRowCount(), kVehicles);
+        EXPECT_EQ(controls::CheckIndexOf(*Tree()->Model(), Tree()->GetRootItem()), controls::kCheckChecked);
     }
     Pane()->SetMonitorFillClock([] { return std::chrono::steady_clock::now(); });
 }
@@ -1257,6 +1341,32 @@ TEST_F(DevTreeLoginTest, ABoxClickedWhileTheTreeRefillsIsClickedOnceTheTreeIsWho
             ASSERT_TRUE(Tree()->IsItemChecked(vehicle)) << Tree()->GetItemText(vehicle).toStdString();
     }
     EXPECT_TRUE(WaitFor([&] { return monitor.GetRowCount() == kVehicles; }));
+}
+
+// A double click on a box while the tree refills ends as the same gesture on the whole tree: the box toggled once.
+TEST_F(DevTreeLoginTest, ADoubleClickOnABoxWhileTheTreeRefillsTogglesItOnceAsOnTheWholeTree) {
+    Login();
+    m_main->show();
+    QCoreApplication::processEvents();
+    // The first company under the top one.
+    const auto company = [this] { return Tree()->GetChildItem(Tree()->GetChildItem(Tree()->GetRootItem())); };
+    ASSERT_TRUE(CDevCtrlMgr::IsGroupItem(Tree(), company()));
+    const int companyId = CDevCtrlMgr::ItemId(Tree(), company());
+    const auto box = [&] {
+        return controls::CheckIndexOf(*Tree()->Model(), g_DevCtrlMgr.FindGroupItem(Tree(), companyId));
+    };
+    ASSERT_EQ(box(), controls::kCheckUnchecked);
+    DoubleClickBox(company());
+    const int whole = box();
+    EXPECT_EQ(whole, controls::kCheckChecked);
+
+    Pane()->SetItemCheck(company(), false, true);
+    Pane()->ReloadTree();
+    ASSERT_TRUE(Pane()->IsTreeFilling());
+    ASSERT_EQ(box(), controls::kCheckUnchecked);
+    DoubleClickBox(company());
+    ASSERT_TRUE(WholeTree());
+    EXPECT_EQ(box(), whole);
 }
 
 // Vehicles that come online while the tree refills are ticked and listed in the monitor list: one whose item is in
