@@ -20,9 +20,11 @@
 //     server's push that the device list changed (platsim's devchange) once the one before is through. Per reload n:
 //     reload<n>_block_ms (the UI thread's worst lateness of a 10 ms timer from the push to the tree whole again, its
 //     longest block within 10 ms), reload<n>_whole_s (the push to the tree whole again, the root ticked and every
-//     vehicle in the monitor list), reload<n>_rss_pct (the resident size 5 s after that against before the first
-//     reload, in per cent), reload<n>_root_ticked (1: the root's box is still set) and reload<n>_monitor_rows. The
-//     time is the longest of the three blocks; rss_before_mib the resident size before the first reload.
+//     vehicle in the monitor list), reload<n>_refill_s (the push to the refill's start), reload<n>_platsim_cpu_s and
+//     reload<n>_tarnvik_cpu_s (the processor time each program used from the push to the refill's start),
+//     reload<n>_rss_pct (the resident size 5 s after that against before the first reload, in per cent),
+//     reload<n>_root_ticked (1: the root's box is still set) and reload<n>_monitor_rows. The time is the longest of the
+//     three blocks; rss_before_mib the resident size before the first reload.
 // FLEET_BENCH_VEHICLES and FLEET_BENCH_SECONDS (default 10000 and 120) choose the soak's run, FLEET_LOGIN_VEHICLES
 // (default 200000, the fleet bound) the login's, FLEET_RELOAD_VEHICLES (the same default) the reloads', FLEET_BENCH_BIN
 // another folder of the three programs (a release build's). tarnvik polls the fleet's status every second under
@@ -43,6 +45,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -113,6 +116,22 @@ int64_t RssKb(pid_t pid) {
         if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6);
     }
     return 0;
+}
+
+// The processor time the process has used so far (user and system, all its threads), in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the program's name, which ends at the last parenthesis: utime and stime are the 12th and 13th.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) ticks += std::atof(field.c_str());
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // One line out, one line back, on tarnvik's test-control socket.
@@ -434,6 +453,8 @@ void FleetReload(benchmark::State& state) {
         for (int reload = 1; reload <= 3; ++reload) {
             const std::string name = "reload" + std::to_string(reload) + "_";
             control.Ask("lateness reset");
+            const double simCpu = CpuSeconds(programs.sim);
+            const double tarnvikCpu = CpuSeconds(programs.tarnvik);
             const auto pushed = Clock::now();
             if (!programs.SendToPlatsim("devchange")) {
                 state.SkipWithError("platsim took no command");
@@ -441,8 +462,14 @@ void FleetReload(benchmark::State& state) {
             }
             // The reload has begun when the tree fills again.
             if (!control.Until(
-                    "treeitems", [](const std::string& a) { return a.find("filling") != std::string::npos; }, 600, 5) ||
-                !through()) {
+                    "treeitems", [](const std::string& a) { return a.find("filling") != std::string::npos; }, 600, 5)) {
+                state.SkipWithError("the reload did not begin");
+                return;
+            }
+            state.counters[name + "refill_s"] = SecondsSince(pushed);
+            state.counters[name + "platsim_cpu_s"] = CpuSeconds(programs.sim) - simCpu;
+            state.counters[name + "tarnvik_cpu_s"] = CpuSeconds(programs.tarnvik) - tarnvikCpu;
+            if (!through()) {
                 state.SkipWithError("the reload did not end with the fleet listed");
                 return;
             }
