@@ -15,5 +15,10 @@ int main(int argc, char* argv[]) {
     // whole fleet (about a GiB at 200,000 vehicles), and a step per page cost it a system call each. Pages not yet
     // touched take no memory.
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    // No fast lists: the millions of small blocks of a fleet and its tree that a reload frees beside the UI thread
+    // would wait there unmerged until a larger request or the trim merged them all at once under the heap's lock,
+    // and the UI thread waited on that lock for 100-200 ms. Freed blocks merge as they go instead; each thread's own
+    // cache keeps small requests quick.
+    mallopt(M_MXFAST, 0);
     return CTarnvikApp::Main(argc, argv, &shell::CAutomation::Make);
 }
