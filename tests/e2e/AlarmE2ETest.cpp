@@ -96,13 +96,17 @@ TEST(AlarmE2E, PushedAlarmsAreListedWithVehicleTextTimeAndPlace) {
         const QString workbook = place.root + QStringLiteral("/alarms-%1.xlsx").arg(exports);
         ASSERT_EQ(control.Ask(QStringLiteral("type QFileDialog fileNameEdit ") + workbook), QStringLiteral("ok"));
         shown = control.Ask(QStringLiteral("rows IDD_DLG_PANE_EVENT 1232"));
+        // The tips are every tip shown so far: an earlier export's changed list is not this one's.
+        const int changedBefore = static_cast<int>(control.Ask(QStringLiteral("tips")).count(listChanged));
         ASSERT_EQ(control.Ask(QStringLiteral("key QFileDialog Return")), QStringLiteral("ok"));
         // The tip names the whole workbook. An end report that replaces a row not read yet stops the export, told as
         // a changed list with nothing written, and the list is exported again.
-        const QString tip = control.AskUntilMatch(
-            QStringLiteral("tips"),
-            [&](const QString& a) { return a.contains(exportedTo + workbook) || a.contains(listChanged); }, 30000);
-        ASSERT_TRUE(tip.contains(exportedTo + workbook) || tip.contains(listChanged)) << tip.toStdString();
+        const auto told = [&](const QString& a) {
+            return a.contains(exportedTo + workbook) || a.count(listChanged) > changedBefore;
+        };
+        const QString tip = control.AskUntilMatch(QStringLiteral("tips"), told, 30000);
+        ASSERT_TRUE(told(tip)) << tip.toStdString();
+        ASSERT_TRUE(control.AskUntilContains(QStringLiteral("windows"), QStringLiteral("IDD_DLG_MSGTIP")));
         ASSERT_EQ(control.Ask(QStringLiteral("clicklater IDD_DLG_MSGTIP 1")), QStringLiteral("ok"));
         if (!tip.contains(exportedTo + workbook)) {
             ASSERT_FALSE(QFile::exists(workbook)) << workbook.toStdString();
