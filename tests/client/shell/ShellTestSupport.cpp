@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ControlsEnv.h"
+#include "devtree/DevTreeFill.h"
 #include "foundation/ConfigLumivoINI.h"
 #include "foundation/Language.h"
 #include "foundation/LayoutMgr.h"
@@ -297,6 +298,10 @@ ModalCloser::ModalCloser(std::function<void(QWidget* modal)> onOpen) {
             modal->close();
     });
     m_poll.start(0);
+}
+
+bool WaitTreeWhole(const CTreeCtrl* tree) {
+    return QTest::qWaitFor([tree] { return !CDevTreeFill::IsFilling(tree); }, 10000);
 }
 
 bool ModalCloser::WaitFor(int count) const {

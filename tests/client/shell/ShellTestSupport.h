@@ -26,6 +26,8 @@ class QMenu;
 class QTableView;
 class QWidget;
 
+class CTreeCtrl;
+
 namespace shelltest {
 
 // Made once per test program (idempotent): language, skin, colours, layout gates.
@@ -133,6 +135,9 @@ std::vector<int> MenuIds(QMenu* menu);
 void ClickDlgButton(QWidget* dialog, int id);
 // A left click on the heading of the list's column, as the operator sorts by it.
 void ClickHeading(QTableView* list, int column);
+// Waits until the tree's fill is whole: on a loaded machine even a few vehicles' fill may end after the call that
+// started it. False when it is not within 10 s.
+bool WaitTreeWhole(const CTreeCtrl* tree);
 
 // The user holds exactly these privileges while the object lives (then every privilege again).
 class ScopedPrivileges {

@@ -271,6 +271,7 @@ TEST_F(ChannelGroupPaneTest, EditorAddsChannelsToTheChosenGroupAndWalksDownTheCh
     editor.Create();
     CTreeCtrl* groups = editor.GroupTree();
     CDGTreeCtrl* devices = editor.DevTree();
+    ASSERT_TRUE(shelltest::WaitTreeWhole(devices));
     groups->SelectItem(groups->GetChildItem(groups->GetRootItem()));  // a channel item names its group
 
     // A whole vehicle: its four channels.
@@ -366,6 +367,7 @@ TEST_F(ChannelGroupPaneTest, PollingSettingsEditTheChosenWindowsGroupAndItsPolli
     EXPECT_EQ(list->GetSelectionMark(), 1);
     list->SetSelectionMark(2);
     dialog.OnRemove();
+    ASSERT_TRUE(shelltest::WaitTreeWhole(dialog.DevTree()));
     dialog.DevTree()->SelectItem(dialog.DevTree()->GetChildItem(g_DevCtrlMgr.FindVehicleItem(dialog.DevTree(), 3)));
     dialog.OnAdd();
     dialog.OnAdd();  // held already: nothing more
@@ -407,6 +409,7 @@ TEST_F(ChannelGroupPaneTest, PollingSettingsWindowsAndPollingTime) {
         EXPECT_EQ(dialog.WindowCombo()->currentIndex(), c.selected) << c.window;
         EXPECT_EQ(dialog.TimeEdit()->text(), QStringLiteral("30"));
         // No group there: the list stays empty and "<<" with a channel chosen does nothing, silently.
+        ASSERT_TRUE(shelltest::WaitTreeWhole(dialog.DevTree()));
         dialog.DevTree()->SelectItem(dialog.DevTree()->GetChildItem(g_DevCtrlMgr.FindVehicleItem(dialog.DevTree(), 1)));
         dialog.OnAdd();
         EXPECT_EQ(dialog.PollingList()->GetItemCount(), 0);

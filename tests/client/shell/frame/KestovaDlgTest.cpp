@@ -608,6 +608,7 @@ TEST_F(KestovaDlgTest, TheTreesVehicleInformationEntryOpensThePageOfTheVehiclesD
     g_VMgrDevice.Merge({{420, made}});
     CDlgPaneDev* tree = dlg->GetPaneDev();
     tree->ReloadTree();
+    ASSERT_TRUE(shelltest::WaitTreeWhole(tree->GetTree()));
     tree->GetTree()->SelectItem(g_DevCtrlMgr.FindVehicleItem(tree->GetTree(), 42));
     EXPECT_TRUE(tree->OnMenuCommand(32903));
     ASSERT_NE(dlg->GetDevInfo(), nullptr);

@@ -103,6 +103,7 @@ protected:
         g_VehicleBaseMgr.Merge(vehicles, {{kGroup, MakeGroup(kGroup, "Depot")}});
         m_pane = std::make_unique<CDlgPaneDev>(nullptr);
         m_pane->ReloadTree();
+        ASSERT_TRUE(WaitTreeWhole(Tree()));
         controls::SetMsgTipHook([this](int, const QString& text) {
             m_tips << text;
             return IDOK;
