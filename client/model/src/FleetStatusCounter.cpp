@@ -18,6 +18,15 @@ namespace {
 constexpr uint32_t kAnyOnline = 0x11;
 constexpr uint32_t kCountedTypes = 0x111;
 constexpr uint32_t kCountedState = 0x100;
+// Entries freed between two looks at the clock.
+constexpr size_t kFreePart = 1024;
+
+// Erases up to count entries from the front; true when the container is empty.
+template <class Container>
+bool EraseSome(Container& container, size_t& count) {
+    for (; count > 0 && !container.empty(); --count) container.erase(container.begin());
+    return container.empty();
+}
 
 }  // namespace
 
@@ -45,6 +54,7 @@ void CFleetStatusCounter::Reset() {
     }
     m_bCounted = false;
     m_walk = {};
+    m_retired.clear();
     m_bCatchingUp = false;
     m_vehicles.clear();
     m_countedDevices.clear();
@@ -147,16 +157,17 @@ bool CFleetStatusCounter::EvaluatePending(const model::LostClock& clock, const s
 }
 
 void CFleetStatusCounter::BeginCount() {
+    Retired& retired = m_retired.emplace_back();
     {
         // What was noted before is counted by the walk; what is noted from here on is evaluated again after it.
         std::lock_guard lock(m_journalMutex);
-        m_changedDevices = {};
-        m_changedVehicles = {};
-        m_lostDevices.clear();
+        retired.changedDevices = std::exchange(m_changedDevices, {});
+        retired.changedVehicles = std::exchange(m_changedVehicles, {});
+        retired.lostDevices = std::exchange(m_lostDevices, {});
     }
-    m_vehicles.clear();
-    m_countedDevices.clear();
-    m_lostDue.clear();
+    retired.vehicles = std::exchange(m_vehicles, {});
+    retired.countedDevices = std::exchange(m_countedDevices, {});
+    retired.lostDue = std::exchange(m_lostDue, {});
     m_counts = {};
     m_bCounted = true;
     m_walk.active = true;
@@ -168,6 +179,7 @@ void CFleetStatusCounter::BeginCount() {
 }
 
 bool CFleetStatusCounter::ContinueCount(const model::LostClock& clock, const std::function<bool()>& spent) {
+    if (!FreeRetired(spent)) return false;
     // Each step evaluates one device or vehicle as a change would: the counts stay whole per vehicle, and a change
     // noted meanwhile is evaluated again after the walk.
     const std::vector<std::shared_ptr<CDevBase>>& devices = *m_walk.devices;
@@ -185,6 +197,21 @@ bool CFleetStatusCounter::ContinueCount(const model::LostClock& clock, const std
         if (spent() && m_walk.nextVehicle < vehicles.size()) return false;
     }
     m_walk = {};
+    return true;
+}
+
+bool CFleetStatusCounter::FreeRetired(const std::function<bool()>& spent) {
+    while (!m_retired.empty()) {
+        Retired& retired = m_retired.front();
+        size_t part = kFreePart;
+        const bool freed =
+            EraseSome(retired.vehicles, part) && EraseSome(retired.lostDue, part) &&
+            EraseSome(retired.countedDevices, part) && EraseSome(retired.lostDevices, part) &&
+            EraseSome(retired.changedDevices.held, part) && EraseSome(retired.changedDevices.order, part) &&
+            EraseSome(retired.changedVehicles.held, part) && EraseSome(retired.changedVehicles.order, part);
+        if (freed) m_retired.pop_front();
+        if (spent()) return m_retired.empty();
+    }
     return true;
 }
 

@@ -254,6 +254,14 @@ TEST_F(FleetStatusCounterTest, EachRefreshWorksForItsTimeAndTheCountsChangeInOne
     for (size_t i = 0; i + 1 < answered.size(); ++i) ASSERT_EQ(answered[i].nOnline, 0) << "refresh " << i;
     EXPECT_EQ(answered.back().nOnline, kVehicles);
     ExpectAsRecounted("through");
+
+    // A count afresh (the alarm shield changed) frees what it replaces over its refreshes too, and answers the counts
+    // it had until it is through.
+    g_FleetStatusCounter.CountAfresh();
+    answered.clear();
+    EXPECT_GE(refreshesThrough(answered), kVehicles);
+    for (size_t i = 0; i < answered.size(); ++i) ASSERT_EQ(answered[i].nOnline, kVehicles) << "refresh " << i;
+    ExpectAsRecounted("afresh");
 }
 
 // At the fleet bound a status poll renews every device and vehicle (a later time, another place) and changes a

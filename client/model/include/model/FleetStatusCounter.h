@@ -13,12 +13,13 @@
 // (their generations), the lost-time setting changed or the clock went back.
 //
 // A refresh works for kEvaluateMs of its clock, more while it catches up (at least one entry, the clock read after
-// each): it evaluates in the order the changes were noted, and a count afresh walks the vehicles and devices over as
-// many refreshes as it takes. The counts it answers are those of the last refresh that left nothing pending while no
-// batch was open, so a change of many vehicles shows in one step, each vehicle's part of the counts replaced whole at a
-// time; IsCatchingUp says that more is pending, and the reader refreshes again soon (between its other events) until it
-// is not. Until the next refresh the answer is that of the fleet the registries held before: a reader that wants the
-// fleet as it is now takes the answer of a refresh begun after it asked, once that leaves nothing pending.
+// each): it evaluates in the order the changes were noted, and a count afresh frees what it replaces and walks the
+// vehicles and devices over as many refreshes as it takes. The counts it answers are those of the last refresh that
+// left nothing pending while no batch was open, so a change of many vehicles shows in one step, each vehicle's part of
+// the counts replaced whole at a time; IsCatchingUp says that more is pending, and the reader refreshes again soon
+// (between its other events) until it is not. Until the next refresh the answer is that of the fleet the registries
+// held before: a reader that wants the fleet as it is now takes the answer of a refresh begun after it asked, once that
+// leaves nothing pending.
 //
 // A batch is a change that its maker takes into the model in slices (a status poll of the whole fleet): the journal
 // holds only what the slices so far noted, so the maker opens the batch before its first slice and closes it after
@@ -114,6 +115,8 @@ private:
 
     // Forgets what was counted and starts the walk over every vehicle and device.
     void BeginCount();
+    // Frees what the counts afresh before replaced until the time is spent; true when nothing is left.
+    bool FreeRetired(const std::function<bool()>& spent);
     // The walk until the time is spent; true when it is through.
     bool ContinueCount(const model::LostClock& clock, const std::function<bool()>& spent);
     // The journal's entries until the time is spent; true when it ran dry.
@@ -174,6 +177,17 @@ private:
         size_t nextDevice = 0;
     };
     CountWalk m_walk;  // a count afresh under way
+    // What a count afresh replaced, freed a part at a time by the walk's refreshes: a fleet's entries freed at once
+    // held the UI thread for tens of milliseconds.
+    struct Retired {
+        std::unordered_map<std::string, VehicleState> vehicles;
+        std::unordered_set<int32_t> countedDevices;
+        LostDueMap lostDue;
+        std::unordered_set<int32_t> lostDevices;
+        Pending<int32_t> changedDevices;
+        Pending<std::string> changedVehicles;
+    };
+    std::deque<Retired> m_retired;
     bool m_bCatchingUp = false;
     int m_nOpenBatches = 0;
     std::unordered_map<std::string, VehicleState> m_vehicles;  // by vehicle IDNO
