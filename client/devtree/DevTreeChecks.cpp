@@ -72,16 +72,20 @@ void CDevTreeChecks::Restore(CTreeCtrl& tree) const {
     if (root == nullptr) return;
     // Answers the box the node ends with (kCheckNone: none), its children's first.
     auto restore = [&](auto&& self, Node& node) -> int {
+        const ItemKind kind = KindOf(node);
         int children = -1;
-        for (Node* child : node.children) {
-            const int index = self(self, *child);
-            if (index == controls::kCheckNone) continue;
-            children = children < 0 || children == index ? index : controls::kCheckPartial;
+        // A vehicle's box is its own: its channels (most of a fleet's tree) carry none.
+        if (kind != ItemKind::Vehicle) {
+            for (Node* child : node.children) {
+                const int index = self(self, *child);
+                if (index == controls::kCheckNone) continue;
+                children = children < 0 || children == index ? index : controls::kCheckPartial;
+            }
         }
         const int current = CheckIndex(node);
         if (current == controls::kCheckNone) return current;
         int wanted = current;
-        switch (KindOf(node)) {
+        switch (kind) {
             case ItemKind::Vehicle:
                 wanted = Find(m_vehicles, IdOf(node), current);
                 break;

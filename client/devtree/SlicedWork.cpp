@@ -14,6 +14,7 @@ void CSlicedWork::Start(Step step, Done done) {
     m_step = std::move(step);
     m_done = std::move(done);
     m_running = true;
+    m_doneDeferred = false;
     Continue(false);
 }
 
@@ -30,11 +31,19 @@ void CSlicedWork::Continue(bool later) {
     // The step may stop or restart the work: it runs from a copy.
     const Step step = m_step;
     const std::chrono::milliseconds sliceMs(s_sliceMs);
-    if (!step([start, sliceMs] { return std::chrono::steady_clock::now() - start >= sliceMs; })) {
+    const auto sliceUp = [start, sliceMs] { return std::chrono::steady_clock::now() - start >= sliceMs; };
+    if (!step(sliceUp)) {
         if (m_running) m_timer.start();
         return;
     }
     if (!m_running) return;
+    // What waits for the work (a tree's boxes given back, the work that follows) gets a turn of its own when the
+    // last step spent the slice: both in one turn held the UI thread for twice the slice and more.
+    if (!std::exchange(m_doneDeferred, true) && sliceUp()) {
+        m_step = [](const SliceUp&) { return true; };
+        m_timer.start();
+        return;
+    }
     Done done = std::move(m_done);
     Stop();
     if (done) done(later);

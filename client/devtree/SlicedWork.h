@@ -3,7 +3,8 @@
 // Work done a slice of the event loop at a time, so that what grows with a fleet (a search of every vehicle, a
 // tree of them) keeps the UI thread answering: the step is called with a clock that says when the slice is over
 // and answers whether the work is through. The first slice runs in Start, so small work is done before Start
-// returns; the rest run from the event loop. UI thread only.
+// returns; the rest run from the event loop. The done runs in the slice that finished the work, or in a turn of its
+// own when that slice was spent. UI thread only.
 
 #include <QObject>
 #include <QTimer>
@@ -39,5 +40,6 @@ private:
     Step m_step;
     Done m_done;
     bool m_running = false;
+    bool m_doneDeferred = false;  // the done waits for a turn of its own, once
     QTimer m_timer;
 };
