@@ -70,13 +70,13 @@ void CGroupCounts::StartRecount(std::function<void()> done) {
         return;
     }
     m_walk.push_back(LevelOf(m_root));
-    m_work.Start([this](const CSlicedWork::SliceUp& sliceUp) { return ContinueRecount(sliceUp); },
-                 [this, done = std::move(done)](bool) {
-                     // A tree filled again meanwhile is counted by the walk after its fill.
-                     const std::vector<int> told = std::exchange(m_toldMeanwhile, {});
-                     if (!TreeReplaced()) Update(told);
-                     if (done) done();
-                 });
+    m_work.StartLater([this](const CSlicedWork::SliceUp& sliceUp) { return ContinueRecount(sliceUp); },
+                      [this, done = std::move(done)](bool) {
+                          // A tree filled again meanwhile is counted by the walk after its fill.
+                          const std::vector<int> told = std::exchange(m_toldMeanwhile, {});
+                          if (!TreeReplaced()) Update(told);
+                          if (done) done();
+                      });
 }
 
 bool CGroupCounts::ContinueRecount(const CSlicedWork::SliceUp& sliceUp) {

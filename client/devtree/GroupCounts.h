@@ -24,7 +24,8 @@ public:
     // Counts every item below the root (groups descended, anything else a vehicle) and writes every group's text.
     void Recount();
     // The same walk in slices (CSlicedWork), each group's text written once its items are counted; replaces a walk
-    // under way (its done does not run). A small tree is counted, and done has run, before the call returns.
+    // under way (its done does not run). The walk begins in the event loop's next turn: it is started as a fill ends,
+    // in the turn that gave the tree's boxes back.
     void StartRecount(std::function<void()> done = {});
     bool IsRecounting() const { return m_work.IsRunning(); }
     // The vehicles (ids) that may have gone online or offline; the others' counts stay. While a walk in slices is

@@ -10,12 +10,18 @@ CSlicedWork::CSlicedWork(QObject* parent) : QObject(parent) {
 }
 
 void CSlicedWork::Start(Step step, Done done) {
+    StartLater(std::move(step), std::move(done));
+    m_timer.stop();
+    Continue(false);
+}
+
+void CSlicedWork::StartLater(Step step, Done done) {
     Stop();
     m_step = std::move(step);
     m_done = std::move(done);
     m_running = true;
     m_doneDeferred = false;
-    Continue(false);
+    m_timer.start();
 }
 
 void CSlicedWork::Stop() {

@@ -28,6 +28,8 @@ public:
 
     // Replaces work under way.
     void Start(Step step, Done done);
+    // As Start, with the first slice in a later turn: work that another work's end starts does not lengthen that turn.
+    void StartLater(Step step, Done done);
     // Ends work under way without its done.
     void Stop();
     bool IsRunning() const { return m_running; }
